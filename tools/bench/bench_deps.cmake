@@ -1,0 +1,1 @@
+# Which libraries each benchmark links, by executable name.
