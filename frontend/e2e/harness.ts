@@ -29,6 +29,11 @@ export interface StaticSite {
 export async function serveDist(root = DIST): Promise<StaticSite> {
   const server: Server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
+    if (path === "/favicon.ico") {
+      // Browsers ask for it on their own; the app has none to give.
+      res.writeHead(204).end();
+      return;
+    }
     const file = normalize(join(root, path === "/" ? "index.html" : path));
     if (!file.startsWith(root)) {
       res.writeHead(403).end();
