@@ -23,12 +23,12 @@ std::string_view page_size_kind_name(PageSizeKind kind) {
 
 void sanitize_page_setup(PageSetup& setup) {
   const PageSetup defaults;
-  keep_finite(setup.widthPt, defaults.widthPt);
-  keep_finite(setup.heightPt, defaults.heightPt);
-  keep_finite(setup.margins.topPt, defaults.margins.topPt);
-  keep_finite(setup.margins.bottomPt, defaults.margins.bottomPt);
-  keep_finite(setup.margins.leftPt, defaults.margins.leftPt);
-  keep_finite(setup.margins.rightPt, defaults.margins.rightPt);
+  keep_finite(setup.width_pt, defaults.width_pt);
+  keep_finite(setup.height_pt, defaults.height_pt);
+  keep_finite(setup.margins.top_pt, defaults.margins.top_pt);
+  keep_finite(setup.margins.bottom_pt, defaults.margins.bottom_pt);
+  keep_finite(setup.margins.left_pt, defaults.margins.left_pt);
+  keep_finite(setup.margins.right_pt, defaults.margins.right_pt);
 }
 
 }  // namespace velmora_model::common

@@ -13,8 +13,8 @@ struct DocumentMetadata {
   std::string author;
   std::string subject;
   std::string keywords;
-  std::optional<std::string> createdAt;
-  std::optional<std::string> modifiedAt;
+  std::optional<std::string> created_at;
+  std::optional<std::string> modified_at;
   std::optional<std::string> language;
 
   bool operator==(const DocumentMetadata&) const = default;

@@ -8,7 +8,7 @@
 namespace velmora_model::common {
 
 // The named paper chosen for a page; the page's real size is always the one in
-// PageSetup::widthPt/heightPt.
+// PageSetup::width_pt/height_pt.
 enum class PageSizeKind : std::uint8_t { a4, letter, a5, custom };
 
 // JSON word of a paper size ("a4", "letter", "a5", "custom").
@@ -16,10 +16,10 @@ std::string_view page_size_kind_name(PageSizeKind kind);
 
 // Margins in points, kept in the order top, bottom, left, right.
 struct PageMargins {
-  double topPt = 72.0;
-  double bottomPt = 72.0;
-  double leftPt = 72.0;
-  double rightPt = 72.0;
+  double top_pt = 72.0;
+  double bottom_pt = 72.0;
+  double left_pt = 72.0;
+  double right_pt = 72.0;
 
   bool operator==(const PageMargins&) const = default;
 };
@@ -28,8 +28,8 @@ struct PageMargins {
 // margins, no watermark and one column.
 struct PageSetup {
   PageSizeKind size = PageSizeKind::a4;
-  double widthPt = 595.28;
-  double heightPt = 841.89;
+  double width_pt = 595.28;
+  double height_pt = 841.89;
   bool landscape = false;
   PageMargins margins;
   std::optional<std::string> watermark;

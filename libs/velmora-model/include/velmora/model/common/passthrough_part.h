@@ -9,7 +9,7 @@ namespace velmora_model::common {
 // package writer can put it back. Neither field is checked when read.
 struct PassthroughPart {
   std::string path;
-  std::string contentBase64;
+  std::string content_base64;
 
   bool operator==(const PassthroughPart&) const = default;
 };
