@@ -1,0 +1,53 @@
+// The command boundary between the front end and the back end: twenty named commands with
+// JSON arguments and one reply each. GUI-free, so the desktop shell, velmora-cli and the
+// loopback test host all run the same code.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velmora_lib::commands {
+
+// One answer of one call. `ok` true: `text` is the reply as compact JSON text.
+// `ok` false: `text` is the failure message, a plain string (not JSON-quoted).
+struct CommandReply {
+  bool ok = false;
+  std::string text;
+};
+
+// Receives the one answer of a call. Immediate commands call it on the calling thread
+// before dispatch returns; task commands call it later from a worker thread, so a GUI
+// shell has to marshal it to its main thread itself.
+using ReplyFn = std::function<void(CommandReply)>;
+
+// What the shell received as the call's arguments.
+enum class PayloadKind {
+  Json,   // JSON text of the arguments (normally an object)
+  Bytes,  // a raw bytes payload: no argument can be read from it
+};
+
+// Runs the command `name` when it is one of the twenty commands (compared byte for byte:
+// no trimming, no case folding) and returns true; the reply then arrives exactly once.
+// Returns false without calling `reply` for any other name; the caller answers that with
+// not_found_message(name).
+// `args` is the JSON text of the arguments; objects are read with keys in ascending byte
+// order and a repeated key keeps its last value. Text that is not JSON at all fails the
+// call with a message naming the command. With PayloadKind::Bytes, `args` is ignored and
+// every command that reads an argument fails with the bytes-payload argument error.
+bool dispatch_command(std::string_view name, std::string_view args, const ReplyFn& reply,
+                      PayloadKind payload = PayloadKind::Json);
+
+// dispatch_command, answering an unknown name with "Command {} not found".
+void invoke_command(std::string_view name, std::string_view args, const ReplyFn& reply,
+                    PayloadKind payload = PayloadKind::Json);
+
+// "Command {} not found" with the name filled in.
+std::string not_found_message(std::string_view name);
+
+// Whether `name` is one of the twenty commands, and whether it runs as a task on a worker
+// (true) or immediately on the calling thread (false).
+bool is_command(std::string_view name);
+bool is_task_command(std::string_view name);
+
+}  // namespace velmora_lib::commands

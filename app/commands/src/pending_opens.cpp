@@ -1,0 +1,22 @@
+#include "velmora/commands/pending_opens.h"
+
+namespace velmora_lib {
+
+void PendingOpens::append(const std::vector<std::string>& paths) {
+  std::lock_guard lock(mutex_);
+  paths_.insert(paths_.end(), paths.begin(), paths.end());
+}
+
+std::vector<std::string> PendingOpens::take() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> taken;
+  taken.swap(paths_);
+  return taken;
+}
+
+PendingOpens& pending_opens() {
+  static PendingOpens instance;
+  return instance;
+}
+
+}  // namespace velmora_lib
