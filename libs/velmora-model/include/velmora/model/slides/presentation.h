@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/model/common/document_metadata.h"
+#include "velmora/model/common/passthrough_part.h"
+#include "velmora/model/slides/slide_style.h"
+#include "velmora/model/workbook/chart_spec.h"
+
+namespace velmora_model::slides {
+
+enum class SlideAspect : std::uint8_t { widescreen16x9, standard4x3, custom };
+enum class SlideTransition : std::uint8_t { none, fade, slideLeft, zoom };
+enum class SlideElementKind : std::uint8_t { textBox, shape, image, table, chart };
+enum class ShapeKind : std::uint8_t {
+  rect, roundedRect, ellipse, triangle, diamond, arrowRight, line, star, callout
+};
+
+std::string_view slide_aspect_name(SlideAspect value);
+std::string_view slide_transition_name(SlideTransition value);
+std::string_view slide_element_kind_name(SlideElementKind value);
+std::string_view shape_kind_name(ShapeKind value);
+
+// The data of a chart element: one value per label (equal lengths are not enforced).
+struct SlideChartData {
+  calc::ChartKind kind = calc::ChartKind::Bar;
+  std::string title;
+  std::vector<std::string> labels;
+  std::vector<double> values;
+  bool operator==(const SlideChartData&) const = default;
+};
+
+// One positioned element of a slide. Which optional members it carries is not tied to its kind.
+struct SlideElement {
+  std::string id;
+  SlideElementKind kind = SlideElementKind::textBox;
+  double x_pt = 0.0;
+  double y_pt = 0.0;
+  double width_pt = 0.0;
+  double height_pt = 0.0;
+  double rotation_deg = 0.0;
+  std::int32_t z_index = 0;
+  std::optional<std::string> text;
+  std::optional<ShapeKind> shape;
+  std::optional<std::string> image_data_url;
+  std::optional<std::vector<std::vector<std::string>>> table;
+  std::optional<SlideChartData> chart;
+  ElementStyle style = ElementStyle::default_style();
+  bool operator==(const SlideElement&) const = default;
+};
+
+struct Slide {
+  std::string id;
+  std::string title;
+  std::string layout;
+  std::optional<std::string> background;  // absent: the theme's background applies
+  std::vector<SlideElement> elements;
+  std::string notes;
+  SlideTransition transition = SlideTransition::none;
+  bool hidden = false;
+  bool operator==(const Slide&) const = default;
+};
+
+// A slide deck: the payload of an envelope of kind "slides".
+struct Presentation {
+  common::DocumentMetadata metadata;
+  SlideAspect aspect = SlideAspect::widescreen16x9;
+  double width_pt = 960.0;
+  double height_pt = 540.0;
+  SlideTheme theme = SlideTheme::deep_sea();
+  bool show_slide_numbers = false;
+  std::optional<std::string> footer_text;
+  std::vector<Slide> slides;
+  std::vector<common::PassthroughPart> passthrough;
+  bool operator==(const Presentation&) const = default;
+};
+
+}  // namespace velmora_model::slides

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "velmora/model/writer/inline_node.h"
+
+namespace velmora_model::slides {
+
+// The look of one slide element.
+struct ElementStyle {
+  std::optional<std::string> fill;
+  std::optional<std::string> stroke;
+  double stroke_width_pt = 0.0;
+  double opacity = 1.0;  // not clamped
+  std::optional<std::string> text_color;
+  std::optional<std::string> font_family;
+  double font_size_pt = 20.0;
+  bool bold = false;
+  bool italic = false;
+  writer::TextAlign align = writer::TextAlign::left;
+  double corner_radius_pt = 0.0;
+
+  bool operator==(const ElementStyle&) const = default;
+
+  // The style of an element that has no style at all. It differs from a default-constructed
+  // style (what a present but empty style object reads as) in its text colour and corner
+  // radius. Named so because `default` is a C++ keyword.
+  static ElementStyle default_style();
+};
+
+// Colours and fonts of a whole deck.
+struct SlideTheme {
+  std::string name;
+  std::string background;
+  std::string surface;
+  std::string primary;
+  std::string accent;
+  std::string text_primary;
+  std::string text_muted;
+  std::string font_heading;
+  std::string font_body;
+
+  bool operator==(const SlideTheme&) const = default;
+
+  // The built-in theme "Deep Sea Glass", used wherever a deck has no theme.
+  static SlideTheme deep_sea();
+};
+
+}  // namespace velmora_model::slides

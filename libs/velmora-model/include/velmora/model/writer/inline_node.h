@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velmora_model::writer {
+
+// Alignment of paragraphs, headings, images, table cells and slide text.
+enum class TextAlign : std::uint8_t { left, center, right, justify };
+
+std::string_view text_align_name(TextAlign align);
+
+// Character formatting of a text or link run. All flags false and all optional values
+// absent means "no formatting".
+struct TextMarks {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  bool code = false;
+  bool superscript = false;
+  bool subscript = false;
+  std::optional<std::string> revision;  // "ins" or "del" for tracked changes; any text is kept
+  std::optional<std::string> font_family;
+  std::optional<double> font_size_pt;
+  std::optional<std::string> color;
+  std::optional<std::string> highlight;
+
+  bool operator==(const TextMarks&) const = default;
+};
+
+// One piece of the inline content of a paragraph or heading.
+struct InlineNode {
+  struct Text {
+    std::string text;
+    TextMarks marks;
+    bool operator==(const Text&) const = default;
+  };
+  struct Link {
+    std::string text;
+    std::string href;
+    TextMarks marks;
+    bool operator==(const Link&) const = default;
+  };
+  struct LineBreak {
+    bool operator==(const LineBreak&) const = default;
+  };
+  struct PageNumber {
+    bool operator==(const PageNumber&) const = default;
+  };
+
+  std::variant<Text, Link, LineBreak, PageNumber> value;
+
+  bool operator==(const InlineNode&) const = default;
+};
+
+}  // namespace velmora_model::writer

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/model/common/document_metadata.h"
+#include "velmora/model/common/page_setup.h"
+#include "velmora/model/common/passthrough_part.h"
+#include "velmora/model/writer/writer_block.h"
+
+namespace velmora_model::writer {
+
+// The page header or footer: three text parts and an optional page number.
+struct HeaderFooter {
+  std::string left;
+  std::string center;
+  std::string right;
+  bool show_page_number = false;
+  bool operator==(const HeaderFooter&) const = default;
+};
+
+// A comment on the document. Only the quoted passage anchors it to the body.
+struct WriterComment {
+  std::string id;
+  std::string author;
+  std::string created_at;  // kept as read, never parsed
+  std::string quote;
+  std::string text;
+  bool resolved = false;
+  bool operator==(const WriterComment&) const = default;
+};
+
+// A text document: the payload of an envelope of kind "writer".
+struct WriterDocument {
+  common::DocumentMetadata metadata;
+  common::PageSetup page_setup;
+  HeaderFooter header;
+  HeaderFooter footer;
+  std::vector<WriterBlock> blocks;
+  std::vector<WriterComment> comments;
+  std::vector<common::PassthroughPart> passthrough;
+
+  bool operator==(const WriterDocument&) const = default;
+
+  // The document the HTML, Markdown and plain-text readers start from: A4 page, a footer
+  // with the page number and one empty left-aligned paragraph.
+  static WriterDocument blank(std::string_view title);
+};
+
+}  // namespace velmora_model::writer
