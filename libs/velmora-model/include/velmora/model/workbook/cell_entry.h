@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "velmora/model/workbook/boxed_optional.h"
+#include "velmora/model/workbook/cell_style.h"
+#include "velmora/model/workbook/cell_value.h"
+
+namespace velmora_model::calc {
+
+// One stored cell of a sheet; row and col are zero-based.
+struct CellEntry {
+  std::uint32_t row = 0;
+  std::uint32_t col = 0;
+  std::string raw;
+  std::optional<std::string> formula;
+  CellValue value;
+  BoxedOptional<CellStyle> style;
+
+  friend bool operator==(const CellEntry&, const CellEntry&) = default;
+};
+
+}  // namespace velmora_model::calc

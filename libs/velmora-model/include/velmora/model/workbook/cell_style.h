@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora_model::calc {
+
+enum class CellHAlign : std::uint8_t { General, Left, Center, Right };
+enum class CellVAlign : std::uint8_t { Top, Middle, Bottom };
+
+std::string_view cell_h_align_name(CellHAlign align);  // "general", "left", ...
+std::string_view cell_v_align_name(CellVAlign align);  // "top", "middle", "bottom"
+
+// The formatting of one cell. Plain data: nothing is checked or normalised.
+struct CellStyle {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  std::optional<std::string> font_family;
+  std::optional<double> font_size_pt;
+  std::optional<std::string> text_color;
+  std::optional<std::string> fill_color;
+  CellHAlign h_align = CellHAlign::General;
+  CellVAlign v_align = CellVAlign::Middle;
+  bool wrap_text = false;
+  bool border_all = false;
+  std::optional<std::string> format_code;
+
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+}  // namespace velmora_model::calc

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora_model::calc {
+
+enum class ChartKind : std::uint8_t { Bar, Line, Area, Pie, Scatter };
+
+std::string_view chart_kind_name(ChartKind kind);  // "bar", "line", ...
+
+// One chart on a sheet; data_range is A1 range text on the chart's own sheet.
+struct ChartSpec {
+  std::string id;
+  std::string title;
+  ChartKind kind = ChartKind::Bar;
+  std::string data_range;
+  double x_px = 0.0;
+  double y_px = 0.0;
+  double width_px = 420.0;
+  double height_px = 220.0;
+
+  friend bool operator==(const ChartSpec&, const ChartSpec&) = default;
+};
+
+}  // namespace velmora_model::calc

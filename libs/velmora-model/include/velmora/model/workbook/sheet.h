@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velmora/model/workbook/cell_entry.h"
+#include "velmora/model/workbook/chart_spec.h"
+#include "velmora/model/workbook/sheet_ranges.h"
+
+namespace velmora_model::calc {
+
+// One sheet of a workbook. Cells are sparse and kept in their stored order (the
+// JSON form round-trips it); for lookups by (row, col) build a SheetCells index
+// (sheet_cells.h). Nothing here is checked against anything else.
+struct Sheet {
+  std::string id;
+  std::string name;
+  std::vector<CellEntry> cells;
+  std::map<std::uint32_t, double> col_widths;   // pixels by zero-based column
+  std::map<std::uint32_t, double> row_heights;  // pixels by zero-based row
+  std::vector<MergedRange> merges;
+  std::uint32_t freeze_rows = 0;
+  std::uint32_t freeze_cols = 0;
+  std::vector<ConditionalRule> conditional_rules;
+  std::vector<ChartSpec> charts;
+  std::map<std::string, std::string> comments;  // "{row}:{col}" -> text
+  std::vector<DataValidationRule> data_validations;
+  std::optional<std::string> tab_color;
+  bool is_protected = false;  // JSON key "protected"
+  std::vector<std::uint32_t> hidden_rows;
+  std::vector<std::uint32_t> hidden_cols;
+
+  // An empty sheet with the given id and name.
+  static Sheet blank(std::string id, std::string name);
+
+  friend bool operator==(const Sheet&, const Sheet&) = default;
+};
+
+// The comment key of a cell: "{row}:{col}", zero-based.
+std::string comment_key(std::uint32_t row, std::uint32_t col);
+
+}  // namespace velmora_model::calc

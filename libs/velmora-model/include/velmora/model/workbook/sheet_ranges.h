@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora_model::calc {
+
+// A block of cells, zero-based and inclusive at both ends. The model does not
+// require start <= end; such a range is kept as read.
+struct MergedRange {
+  std::uint32_t start_row = 0;
+  std::uint32_t start_col = 0;
+  std::uint32_t end_row = 0;
+  std::uint32_t end_col = 0;
+
+  friend bool operator==(const MergedRange&, const MergedRange&) = default;
+};
+
+enum class ConditionalOp : std::uint8_t { Gt, Gte, Lt, Lte, Eq, Contains, Between };
+
+std::string_view conditional_op_name(ConditionalOp op);  // "gt", "gte", ...
+
+// A conditional format; thresholds stay the texts they were given.
+struct ConditionalRule {
+  std::string id;
+  MergedRange range;
+  ConditionalOp op = ConditionalOp::Gt;  // JSON key "operator"
+  std::string threshold;
+  std::optional<std::string> threshold2;
+  std::string fill_color;
+  std::optional<std::string> text_color;
+
+  friend bool operator==(const ConditionalRule&, const ConditionalRule&) = default;
+};
+
+// A list validation: the cells of the range take one of the options.
+struct DataValidationRule {
+  std::string id;
+  MergedRange range;
+  std::vector<std::string> options;
+
+  friend bool operator==(const DataValidationRule&, const DataValidationRule&) = default;
+};
+
+}  // namespace velmora_model::calc

@@ -1,0 +1,68 @@
+#include "velmora/model/workbook/cell_value.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace velmora_model::calc {
+namespace {
+
+constexpr std::array<std::string_view, 9> kErrorNames = {
+    "div0", "ref", "name", "value", "na", "circ", "num", "spill", "parse"};
+constexpr std::array<std::string_view, 9> kErrorDisplay = {
+    "#DIV/0!", "#REF!", "#NAME?", "#VALUE!", "#N/A", "#CIRC!", "#NUM!", "#SPILL!", "#ERROR!"};
+
+std::string display_number(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  double t = std::trunc(x);
+  if (std::fabs(x) < 1e15 && std::fabs(x - t) < 1e-12) {
+    // |t| < 1e15, so the conversion is exact.
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(t));
+    return std::string(buf, res.ptr);
+  }
+  // Fixed notation of the exact binary value, rounded to six decimals; the
+  // largest double has 309 integer digits.
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 6);
+  std::string out(buf, res.ptr);
+  while (!out.empty() && out.back() == '0') out.pop_back();
+  while (!out.empty() && out.back() == '.') out.pop_back();
+  // A tiny negative number rounds to zero; show it as 0, never as -0.
+  if (out == "-0") out = "0";
+  return out;
+}
+
+}  // namespace
+
+std::string_view cell_error_name(CellError error) {
+  return kErrorNames[static_cast<std::size_t>(error)];
+}
+
+std::string_view cell_error_display(CellError error) {
+  return kErrorDisplay[static_cast<std::size_t>(error)];
+}
+
+std::string_view formula_locale_name(FormulaLocale locale) {
+  return locale == FormulaLocale::Tr ? "tr" : "en";
+}
+
+std::string CellValue::as_display_string() const {
+  switch (kind()) {
+    case Kind::Empty:
+      return std::string();
+    case Kind::Number:
+      return display_number(number());
+    case Kind::Text:
+      return text();
+    case Kind::Bool:
+      return boolean() ? "TRUE" : "FALSE";
+    case Kind::Error:
+      return std::string(cell_error_display(error()));
+  }
+  return std::string();
+}
+
+}  // namespace velmora_model::calc
