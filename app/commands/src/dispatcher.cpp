@@ -20,11 +20,20 @@ bool is_task_command(std::string_view name) {
 
 namespace {
 
+std::function<std::vector<std::string>()>& pending_opens_taker() {
+  static std::function<std::vector<std::string>()> taker;
+  return taker;
+}
+
 CommandReply run_command(const CommandSpec& spec, std::string_view args, PayloadKind payload) {
   return {false, "command " + std::string(spec.name) + " is not available in this build"};
 }
 
 }  // namespace
+
+void set_pending_opens_taker(std::function<std::vector<std::string>()> take) {
+  pending_opens_taker() = std::move(take);
+}
 
 bool dispatch_command(std::string_view name, std::string_view args, const ReplyFn& reply,
                       PayloadKind payload) {

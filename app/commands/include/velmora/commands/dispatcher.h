@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora_lib::commands {
 
@@ -41,6 +42,11 @@ bool dispatch_command(std::string_view name, std::string_view args, const ReplyF
 // dispatch_command, answering an unknown name with "Command {} not found".
 void invoke_command(std::string_view name, std::string_view args, const ReplyFn& reply,
                     PayloadKind payload = PayloadKind::Json);
+
+// Installs how take_pending_opens empties the shell's pending-open list (the shell owns
+// the list; the function must move the whole list out under its lock). Until one is
+// installed, take_pending_opens answers an empty array. Set it once, before dispatching.
+void set_pending_opens_taker(std::function<std::vector<std::string>()> take);
 
 // "Command {} not found" with the name filled in.
 std::string not_found_message(std::string_view name);
