@@ -1,0 +1,154 @@
+// The desktop client: every operation is one named command of the shell, passed through unchanged.
+import type { Backend, DialogFilter } from "./types";
+import type { ShellObject } from "./shell_object";
+import type {
+  AiAssistRequest,
+  AiAssistResponse,
+  AppInfo,
+  AppSettings,
+  FileFormat,
+  FormulaRecalcResult,
+  LoadedRecovery,
+  LogEntry,
+  OfficeDocument,
+  OpenDocumentResult,
+  PdfSignatureInfo,
+  PdfSignRequest,
+  Presentation,
+  RecoveryEntry,
+  SaveDocumentResult,
+  SignPdfOutput,
+  SuiteBridgeStatus,
+  Workbook,
+} from "../model";
+
+export const OPEN_FILES_EVENT = "vm://open-files";
+
+export const DEFAULT_OPEN_FILTERS: DialogFilter[] = [
+  { name: "Velmora Files", extensions: ["docx", "odt", "xlsx", "ods", "pptx", "odp", "pdf", "csv", "tsv", "md", "txt"] },
+];
+
+export class NativeBackend implements Backend {
+  readonly isNative = true;
+
+  constructor(private readonly shell: ShellObject) {}
+
+  private call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+    return this.shell.invoke(command, args) as Promise<T>;
+  }
+
+  getAppInfo(): Promise<AppInfo> {
+    return this.call("app_info");
+  }
+
+  takePendingOpens(): Promise<string[]> {
+    return this.call("take_pending_opens");
+  }
+
+  onOpenFiles(callback: (paths: string[]) => void): () => void {
+    let unlisten: (() => void) | null = null;
+    let stopped = false;
+    this.shell
+      .listen(OPEN_FILES_EVENT, (event) => {
+        if (!stopped && Array.isArray(event.payload)) callback(event.payload as string[]);
+      })
+      .then(
+        (stop) => {
+          unlisten = stop;
+        },
+        () => undefined,
+      );
+    return () => {
+      stopped = true;
+      unlisten?.();
+    };
+  }
+
+  async openFileDialog(filters?: DialogFilter[]): Promise<string | null> {
+    const answer = await this.shell.openDialog({ multiple: false, filters: filters ?? DEFAULT_OPEN_FILTERS });
+    return typeof answer === "string" ? answer : null;
+  }
+
+  async saveFileDialog(defaultPath: string, filters: DialogFilter[] = []): Promise<string | null> {
+    const answer = await this.shell.saveDialog({ defaultPath, filters });
+    return typeof answer === "string" ? answer : null;
+  }
+
+  openDocument(path: string): Promise<OpenDocumentResult> {
+    return this.call("open_document_cmd", { path });
+  }
+
+  saveDocument(path: string, format: FileFormat, document: OfficeDocument): Promise<SaveDocumentResult> {
+    return this.call("save_document_cmd", { path, format, document });
+  }
+
+  exportPdfBytes(document: OfficeDocument): Promise<string> {
+    return this.call("export_pdf_bytes_cmd", { document });
+  }
+
+  exportSlidesHandoutPdf(presentation: Presentation): Promise<string> {
+    return this.call("export_slides_handout_pdf_cmd", { presentation });
+  }
+
+  recalculateWorkbook(workbook: Workbook): Promise<FormulaRecalcResult> {
+    return this.call("recalculate_workbook_cmd", { workbook });
+  }
+
+  localizeFormula(formula: string, target: string): Promise<string> {
+    return this.call("localize_formula_cmd", { formula, target });
+  }
+
+  signPdf(pdfBase64: string, request: PdfSignRequest): Promise<SignPdfOutput> {
+    return this.call("sign_pdf_cmd", { pdfBase64, request });
+  }
+
+  verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]> {
+    return this.call("verify_pdf_cmd", { pdfBase64 });
+  }
+
+  loadSettings(): Promise<AppSettings> {
+    return this.call("load_settings_cmd");
+  }
+
+  async saveSettings(settings: AppSettings): Promise<void> {
+    await this.call("save_settings_cmd", { settings });
+  }
+
+  saveRecovery(
+    id: string,
+    title: string,
+    originalPath: string | null,
+    format: FileFormat,
+    document: OfficeDocument,
+  ): Promise<RecoveryEntry> {
+    return this.call("save_recovery_cmd", { id, title, originalPath, format, document });
+  }
+
+  listRecovery(): Promise<RecoveryEntry[]> {
+    return this.call("list_recovery_cmd");
+  }
+
+  loadRecovery(id: string): Promise<LoadedRecovery | null> {
+    return this.call("load_recovery_cmd", { id });
+  }
+
+  async clearRecovery(id: string): Promise<void> {
+    await this.call("clear_recovery_cmd", { id });
+  }
+
+  readLogs(limit = 200): Promise<LogEntry[]> {
+    return this.call("read_logs_cmd", { limit });
+  }
+
+  probeSuiteBridges(ornivelUrl: string): Promise<SuiteBridgeStatus> {
+    return this.call("probe_suite_bridges_cmd", { ornivelUrl });
+  }
+
+  async openCompanionApp(app: string, filePath: string | null = null): Promise<void> {
+    await this.call("open_companion_app_cmd", { app, filePath });
+  }
+
+  aiAssist(request: AiAssistRequest): Promise<AiAssistResponse> {
+    return this.call("ai_assist_cmd", { request });
+  }
+}

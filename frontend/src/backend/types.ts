@@ -1,0 +1,63 @@
+// The operations both back-end clients serve. A failure of the desktop client is the back end's
+// message text (a plain string); the in-page client fails with Error objects.
+import type {
+  AiAssistRequest,
+  AiAssistResponse,
+  AppInfo,
+  AppSettings,
+  FileFormat,
+  FormulaRecalcResult,
+  LoadedRecovery,
+  LogEntry,
+  OfficeDocument,
+  OpenDocumentResult,
+  PdfSignatureInfo,
+  PdfSignRequest,
+  Presentation,
+  RecoveryEntry,
+  SaveDocumentResult,
+  SignPdfOutput,
+  SuiteBridgeStatus,
+  Workbook,
+} from "../model";
+
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+export type CompanionApp = "Tabrix" | "Paglio" | "Pintrova";
+
+export interface Backend {
+  readonly isNative: boolean;
+  getAppInfo(): Promise<AppInfo>;
+  takePendingOpens(): Promise<string[]>;
+  /** Returns at once a function that stops listening. */
+  onOpenFiles(callback: (paths: string[]) => void): () => void;
+  openFileDialog(filters?: DialogFilter[]): Promise<string | null>;
+  saveFileDialog(defaultPath: string, filters?: DialogFilter[]): Promise<string | null>;
+  openDocument(path: string): Promise<OpenDocumentResult>;
+  saveDocument(path: string, format: FileFormat, document: OfficeDocument): Promise<SaveDocumentResult>;
+  exportPdfBytes(document: OfficeDocument): Promise<string>;
+  exportSlidesHandoutPdf(presentation: Presentation): Promise<string>;
+  recalculateWorkbook(workbook: Workbook): Promise<FormulaRecalcResult>;
+  localizeFormula(formula: string, target: string): Promise<string>;
+  signPdf(pdfBase64: string, request: PdfSignRequest): Promise<SignPdfOutput>;
+  verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]>;
+  loadSettings(): Promise<AppSettings>;
+  saveSettings(settings: AppSettings): Promise<void>;
+  saveRecovery(
+    id: string,
+    title: string,
+    originalPath: string | null,
+    format: FileFormat,
+    document: OfficeDocument,
+  ): Promise<RecoveryEntry>;
+  listRecovery(): Promise<RecoveryEntry[]>;
+  loadRecovery(id: string): Promise<LoadedRecovery | null>;
+  clearRecovery(id: string): Promise<void>;
+  readLogs(limit?: number): Promise<LogEntry[]>;
+  probeSuiteBridges(ornivelUrl: string): Promise<SuiteBridgeStatus>;
+  openCompanionApp(app: string, filePath?: string | null): Promise<void>;
+  aiAssist(request: AiAssistRequest): Promise<AiAssistResponse>;
+}

@@ -1,0 +1,130 @@
+// Spreadsheet payload: workbook, sheets, cells, styles, rules and charts.
+import type { DocumentMetadata, PassthroughPart } from "./common";
+
+export type FormulaLocale = "en" | "tr";
+
+export type CellErrorCode = "div0" | "ref" | "name" | "value" | "na" | "circ" | "num" | "spill" | "parse";
+
+export type CellValue =
+  | { type: "empty" }
+  | { type: "number"; v: number }
+  | { type: "text"; v: string }
+  | { type: "bool"; v: boolean }
+  | { type: "error"; code: CellErrorCode };
+
+export type CellHAlign = "general" | "left" | "center" | "right";
+export type CellVAlign = "top" | "middle" | "bottom";
+
+export interface CellStyle {
+  bold: boolean;
+  italic: boolean;
+  underline: boolean;
+  fontFamily: string | null;
+  fontSizePt: number | null;
+  textColor: string | null;
+  fillColor: string | null;
+  hAlign: CellHAlign;
+  vAlign: CellVAlign;
+  wrapText: boolean;
+  borderAll: boolean;
+  formatCode: string | null;
+}
+
+export interface CellEntry {
+  row: number;
+  col: number;
+  raw: string;
+  formula: string | null;
+  value: CellValue;
+  style: CellStyle | null;
+}
+
+export interface MergedRange {
+  startRow: number;
+  startCol: number;
+  endRow: number;
+  endCol: number;
+}
+
+export type ConditionalOp = "gt" | "gte" | "lt" | "lte" | "eq" | "contains" | "between";
+
+export interface ConditionalRule {
+  id: string;
+  range: MergedRange;
+  operator: ConditionalOp;
+  threshold: string;
+  threshold2: string | null;
+  fillColor: string;
+  textColor: string | null;
+}
+
+export interface DataValidationRule {
+  id: string;
+  range: MergedRange;
+  options: string[];
+}
+
+export type ChartKind = "bar" | "line" | "area" | "pie" | "scatter";
+
+export interface ChartSpec {
+  id: string;
+  title: string;
+  kind: ChartKind;
+  dataRange: string;
+  xPx: number;
+  yPx: number;
+  widthPx: number;
+  heightPx: number;
+}
+
+export interface Sheet {
+  id: string;
+  name: string;
+  cells: CellEntry[];
+  /** Column index (decimal text) to width in pixels. */
+  colWidths: Record<string, number>;
+  rowHeights: Record<string, number>;
+  merges: MergedRange[];
+  freezeRows: number;
+  freezeCols: number;
+  conditionalRules: ConditionalRule[];
+  charts: ChartSpec[];
+  /** Keyed "row:col", both zero-based. */
+  comments: Record<string, string>;
+  dataValidations: DataValidationRule[];
+  /** Optional: builders leave it out unless a colour is set. */
+  tabColor?: string | null;
+  protected: boolean;
+  hiddenRows: number[];
+  hiddenCols: number[];
+}
+
+export interface Workbook {
+  metadata: DocumentMetadata;
+  activeSheet: number;
+  formulaLocale: FormulaLocale;
+  sheets: Sheet[];
+  definedNames: Record<string, string>;
+  passthrough: PassthroughPart[];
+}
+
+/** A sheet with nothing in it. */
+export function blankSheet(id: string, name: string): Sheet {
+  return {
+    id,
+    name,
+    cells: [],
+    colWidths: {},
+    rowHeights: {},
+    merges: [],
+    freezeRows: 0,
+    freezeCols: 0,
+    conditionalRules: [],
+    charts: [],
+    comments: {},
+    dataValidations: [],
+    protected: false,
+    hiddenRows: [],
+    hiddenCols: [],
+  };
+}

@@ -1,0 +1,56 @@
+// PDF payload: the file as base64 with the viewer's annotations and seal records.
+import type { DocumentMetadata } from "./common";
+
+export type PdfAnnotationKind = "highlight" | "ink" | "stickyNote" | "stamp" | "signature";
+
+export interface PdfAnnotation {
+  id: string;
+  pageIndex: number;
+  kind: PdfAnnotationKind;
+  xNorm: number;
+  yNorm: number;
+  widthNorm: number;
+  heightNorm: number;
+  color: string;
+  text: string | null;
+  imageDataUrl: string | null;
+  points: [number, number][] | null;
+  author: string;
+  createdAt: string;
+}
+
+export interface PdfSignatureInfo {
+  id: string;
+  signerName: string;
+  reason: string;
+  location: string;
+  signedAt: string;
+  sha256Hex: string;
+  algorithm: string;
+  verified: boolean;
+  certificateSubject: string | null;
+  pageIndex: number;
+}
+
+export interface PdfSignRequest {
+  signerName: string;
+  reason: string;
+  location: string;
+  pageIndex: number;
+  xNorm: number;
+  yNorm: number;
+  widthNorm: number;
+  heightNorm: number;
+  signatureImageDataUrl: string | null;
+  certificateLabel: string | null;
+  p12Path: string | null;
+  p12Password: string | null;
+}
+
+export interface PdfDocumentState {
+  metadata: DocumentMetadata;
+  pdfBase64: string;
+  pageCount: number;
+  annotations: PdfAnnotation[];
+  signatures: PdfSignatureInfo[];
+}

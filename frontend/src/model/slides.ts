@@ -1,0 +1,106 @@
+// Presentation payload: slides, elements, element style and deck theme.
+import type { DocumentMetadata, PassthroughPart } from "./common";
+import type { ChartKind } from "./calc";
+import type { TextAlign } from "./writer";
+
+export type SlideAspect = "widescreen16x9" | "standard4x3" | "custom";
+export type SlideTransition = "none" | "fade" | "slideLeft" | "zoom";
+export type SlideElementKind = "textBox" | "shape" | "image" | "table" | "chart";
+export type ShapeKind =
+  | "rect"
+  | "roundedRect"
+  | "ellipse"
+  | "triangle"
+  | "diamond"
+  | "arrowRight"
+  | "line"
+  | "star"
+  | "callout";
+
+export interface ElementStyle {
+  fill: string | null;
+  stroke: string | null;
+  strokeWidthPt: number;
+  opacity: number;
+  textColor: string | null;
+  fontFamily: string | null;
+  fontSizePt: number;
+  bold: boolean;
+  italic: boolean;
+  align: TextAlign;
+  cornerRadiusPt: number;
+}
+
+export interface SlideTheme {
+  name: string;
+  background: string;
+  surface: string;
+  primary: string;
+  accent: string;
+  textPrimary: string;
+  textMuted: string;
+  fontHeading: string;
+  fontBody: string;
+}
+
+export interface SlideChartData {
+  kind: ChartKind;
+  title: string;
+  labels: string[];
+  values: number[];
+}
+
+export interface SlideElement {
+  id: string;
+  kind: SlideElementKind;
+  xPt: number;
+  yPt: number;
+  widthPt: number;
+  heightPt: number;
+  rotationDeg: number;
+  zIndex: number;
+  text: string | null;
+  shape: ShapeKind | null;
+  imageDataUrl: string | null;
+  table: string[][] | null;
+  chart: SlideChartData | null;
+  style: ElementStyle;
+}
+
+export interface Slide {
+  id: string;
+  title: string;
+  layout: string;
+  background: string | null;
+  elements: SlideElement[];
+  notes: string;
+  transition: SlideTransition;
+  hidden: boolean;
+}
+
+export interface Presentation {
+  metadata: DocumentMetadata;
+  aspect: SlideAspect;
+  widthPt: number;
+  heightPt: number;
+  theme: SlideTheme;
+  showSlideNumbers: boolean;
+  footerText: string | null;
+  slides: Slide[];
+  passthrough: PassthroughPart[];
+}
+
+/** The deck theme "Deep Sea Glass"; a new value on every call. */
+export function deepSeaTheme(): SlideTheme {
+  return {
+    name: "Deep Sea Glass",
+    background: "#0b192c",
+    surface: "#122640",
+    primary: "#38bdf8",
+    accent: "#2dd4bf",
+    textPrimary: "#f1f5f9",
+    textMuted: "#94a3b8",
+    fontHeading: "Inter, -apple-system, sans-serif",
+    fontBody: "Inter, -apple-system, sans-serif",
+  };
+}

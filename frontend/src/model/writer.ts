@@ -1,0 +1,83 @@
+// Text-document payload: blocks tagged by "type", inline runs with marks.
+import type { DocumentMetadata, PageSetup, PassthroughPart } from "./common";
+
+export type TextAlign = "left" | "center" | "right" | "justify";
+
+export interface TextMarks {
+  bold: boolean;
+  italic: boolean;
+  underline: boolean;
+  strike: boolean;
+  code: boolean;
+  superscript: boolean;
+  subscript: boolean;
+  revision: string | null;
+  fontFamily: string | null;
+  fontSizePt: number | null;
+  color: string | null;
+  highlight: string | null;
+}
+
+export type InlineNode =
+  | { type: "text"; text: string; marks: TextMarks }
+  | { type: "link"; text: string; href: string; marks: TextMarks }
+  | { type: "lineBreak" }
+  | { type: "pageNumber" };
+
+export interface TableCellData {
+  blocks: WriterBlock[];
+  colspan: number;
+  rowspan: number;
+  background: string | null;
+  align: TextAlign | null;
+}
+
+export interface TableRowData {
+  cells: TableCellData[];
+  isHeader: boolean;
+}
+
+export type WriterBlock =
+  | { type: "paragraph"; align: TextAlign; runs: InlineNode[] }
+  | { type: "heading"; level: number; align: TextAlign; runs: InlineNode[] }
+  | { type: "bulletList"; items: WriterBlock[][] }
+  | { type: "orderedList"; start: number; items: WriterBlock[][] }
+  | { type: "blockquote"; blocks: WriterBlock[] }
+  | { type: "codeBlock"; language: string | null; code: string }
+  | { type: "table"; rows: TableRowData[] }
+  | {
+      type: "image";
+      dataUrl: string;
+      alt: string;
+      widthPt: number | null;
+      heightPt: number | null;
+      align: TextAlign;
+    }
+  | { type: "horizontalRule" }
+  | { type: "pageBreak" };
+
+export interface HeaderFooter {
+  left: string;
+  center: string;
+  right: string;
+  showPageNumber: boolean;
+}
+
+export interface WriterComment {
+  id: string;
+  author: string;
+  createdAt: string;
+  quote: string;
+  text: string;
+  resolved: boolean;
+}
+
+export interface WriterDocument {
+  metadata: DocumentMetadata;
+  pageSetup: PageSetup;
+  header: HeaderFooter;
+  footer: HeaderFooter;
+  blocks: WriterBlock[];
+  comments: WriterComment[];
+  passthrough: PassthroughPart[];
+}
