@@ -1,0 +1,189 @@
+// The expression tree of a parsed formula.
+//
+// Besides the syntax, every call node carries what the evaluator needs to
+// dispatch without looking at names: the special form it is, whether it is an
+// array-routed name, the local-name slot through which a LET or LAMBDA binding
+// could shadow it, and a library target the engine fills in once per parse.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "velmora/formula/box.h"
+
+namespace velmora_formula::parser {
+
+// Row or column bound of a whole-column or whole-row range: runs to the end of
+// the sheet's used area.
+inline constexpr std::uint32_t kOpenEnd = 0xFFFFFFFFu;
+// No local-name slot: the name is never bound by LET or LAMBDA in this formula.
+inline constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+// A call whose library target the engine has not filled in.
+inline constexpr std::uint32_t kUnresolvedTarget = 0xFFFFFFFFu;
+
+enum class UnaryOp : std::uint8_t { Neg, Plus, Percent };
+
+enum class BinaryOp : std::uint8_t { Add, Sub, Mul, Div, Pow, Concat, Eq, Neq, Lt, Lte, Gt, Gte };
+
+// Names the evaluator serves itself, receiving argument expressions unevaluated.
+enum class SpecialForm : std::uint8_t {
+  None,
+  If,
+  Let,
+  Lambda,
+  IsOmitted,
+  Map,
+  Reduce,
+  Scan,
+  ByRow,
+  ByCol,
+  MakeArray,
+  Offset,
+  Cell,
+  Info,
+  GroupBy,
+  PivotBy,
+  ModeMult,
+  Row,
+  Column,
+  Rows,
+  Columns,
+  Areas,
+  Sheet,
+  Sheets,
+  IsRef,
+  IsFormula,
+  FormulaText,
+  Indirect,
+  Subtotal,
+};
+
+struct Expr {
+  struct Missing {
+    bool operator==(const Missing&) const = default;
+  };
+  struct Number {
+    double value;
+    bool operator==(const Number&) const = default;
+  };
+  struct Text {
+    std::string value;
+    bool operator==(const Text&) const = default;
+  };
+  struct Bool {
+    bool value;
+    bool operator==(const Bool&) const = default;
+  };
+  struct Name {
+    std::string name;  // ASCII letters upper-cased
+    // Dense per-formula index of this name text among the names that LET or
+    // LAMBDA bind anywhere in the formula; kNoSlot when it is never bound.
+    std::uint32_t slot = kNoSlot;
+    bool operator==(const Name& o) const { return name == o.name; }
+  };
+  struct CellRef {
+    std::optional<std::string> sheet;
+    std::uint32_t row;
+    std::uint32_t col;
+    bool operator==(const CellRef&) const = default;
+  };
+  struct SpillRef {
+    std::optional<std::string> sheet;
+    std::uint32_t row;
+    std::uint32_t col;
+    bool operator==(const SpillRef&) const = default;
+  };
+  struct Range {
+    std::optional<std::string> sheet;
+    std::uint32_t start_row;
+    std::uint32_t start_col;
+    std::uint32_t end_row;
+    std::uint32_t end_col;
+    bool operator==(const Range&) const = default;
+  };
+  struct Range3D {
+    std::string first_sheet;
+    std::string last_sheet;
+    std::uint32_t start_row;
+    std::uint32_t start_col;
+    std::uint32_t end_row;
+    std::uint32_t end_col;
+    bool operator==(const Range3D&) const = default;
+  };
+  struct Array {
+    std::vector<std::vector<Expr>> rows;  // all rows of one length
+    bool operator==(const Array&) const;
+  };
+  struct Unary {
+    UnaryOp op;
+    Box<Expr> expr;
+    bool operator==(const Unary&) const;
+  };
+  struct Binary {
+    BinaryOp op;
+    Box<Expr> left;
+    Box<Expr> right;
+    bool operator==(const Binary&) const;
+  };
+  struct Call {
+    std::string name;  // ASCII letters upper-cased
+    std::vector<Expr> args;
+    SpecialForm form = SpecialForm::None;
+    bool array_routed = false;  // arguments evaluated, result kept as an array
+    // Slot of `name` when a LET or LAMBDA of this formula binds that name
+    // (a local lambda may then shadow the function); kNoSlot otherwise.
+    std::uint32_t local_slot = kNoSlot;
+    // Library function index, filled in by the engine after parsing.
+    std::uint32_t target = kUnresolvedTarget;
+    // Compares the syntax only, not the annotations.
+    bool operator==(const Call&) const;
+  };
+  struct Invoke {
+    Box<Expr> callee;
+    std::vector<Expr> args;
+    bool operator==(const Invoke&) const;
+  };
+
+  // Alternative index = variant number.
+  enum class Kind : std::uint8_t {
+    Missing,
+    Number,
+    Text,
+    Bool,
+    Name,
+    CellRef,
+    SpillRef,
+    Range,
+    Range3D,
+    Array,
+    Unary,
+    Binary,
+    Call,
+    Invoke,
+  };
+
+  using Node = std::variant<Missing, Number, Text, Bool, Name, CellRef, SpillRef, Range, Range3D,
+                            Array, Unary, Binary, Call, Invoke>;
+  Node node;
+
+  Kind kind() const { return static_cast<Kind>(node.index()); }
+  template <class T>
+  const T* as() const {
+    return std::get_if<T>(&node);
+  }
+  template <class T>
+  T* as() {
+    return std::get_if<T>(&node);
+  }
+
+  bool operator==(const Expr& other) const { return node == other.node; }
+};
+
+// Compact one-line rendering for tests and diagnostics, e.g.
+// (Add 1 (Mul Cell(0,0) 2)), SUM(Range(0,0:1,1)), Range(Jan:Mar!0,0:*,2).
+std::string debug_tree(const Expr& expr);
+
+}  // namespace velmora_formula::parser

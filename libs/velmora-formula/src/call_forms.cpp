@@ -1,0 +1,65 @@
+#include "call_forms.h"
+
+#include <array>
+#include <utility>
+
+namespace velmora_formula::parser {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, SpecialForm>, 28> kSpecialForms = {{
+    {"IF", SpecialForm::If},
+    {"LET", SpecialForm::Let},
+    {"LAMBDA", SpecialForm::Lambda},
+    {"ISOMITTED", SpecialForm::IsOmitted},
+    {"MAP", SpecialForm::Map},
+    {"REDUCE", SpecialForm::Reduce},
+    {"SCAN", SpecialForm::Scan},
+    {"BYROW", SpecialForm::ByRow},
+    {"BYCOL", SpecialForm::ByCol},
+    {"MAKEARRAY", SpecialForm::MakeArray},
+    {"OFFSET", SpecialForm::Offset},
+    {"CELL", SpecialForm::Cell},
+    {"INFO", SpecialForm::Info},
+    {"GROUPBY", SpecialForm::GroupBy},
+    {"PIVOTBY", SpecialForm::PivotBy},
+    {"MODE.MULT", SpecialForm::ModeMult},
+    {"ROW", SpecialForm::Row},
+    {"COLUMN", SpecialForm::Column},
+    {"ROWS", SpecialForm::Rows},
+    {"COLUMNS", SpecialForm::Columns},
+    {"AREAS", SpecialForm::Areas},
+    {"SHEET", SpecialForm::Sheet},
+    {"SHEETS", SpecialForm::Sheets},
+    {"ISREF", SpecialForm::IsRef},
+    {"ISFORMULA", SpecialForm::IsFormula},
+    {"FORMULATEXT", SpecialForm::FormulaText},
+    {"INDIRECT", SpecialForm::Indirect},
+    {"SUBTOTAL", SpecialForm::Subtotal},
+}};
+
+constexpr std::array<std::string_view, 26> kArrayRouted = {
+    "SORT",     "TAKE",      "DROP",      "TOCOL",     "TOROW",      "TREND",      "UNIQUE",
+    "SORTBY",   "FILTER",    "VSTACK",    "HSTACK",    "EXPAND",     "LINEST",     "LOGEST",
+    "GROWTH",   "SEQUENCE",  "WRAPROWS",  "WRAPCOLS",  "TRANSPOSE",  "TEXTSPLIT",  "RANDARRAY",
+    "TRIMRANGE", "FREQUENCY", "CHOOSEROWS", "CHOOSECOLS", "REGEXEXTRACT"};
+
+}  // namespace
+
+SpecialForm special_form_of(std::string_view name, std::size_t arg_count) {
+  for (const auto& [form_name, form] : kSpecialForms) {
+    if (form_name == name) {
+      return form == SpecialForm::If && arg_count == 0 ? SpecialForm::None : form;
+    }
+  }
+  return SpecialForm::None;
+}
+
+bool is_array_routed(std::string_view name) {
+  for (std::string_view routed : kArrayRouted) {
+    if (routed == name) return true;
+  }
+  return false;
+}
+
+}  // namespace velmora_formula::parser

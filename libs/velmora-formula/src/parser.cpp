@@ -1,0 +1,313 @@
+#include "velmora/formula/parser.h"
+
+#include <algorithm>
+
+#include "call_forms.h"
+#include "parser_impl.h"
+#include "tree_annotations.h"
+#include "unicode.h"
+#include "velmora/formula/lexer.h"
+
+namespace velmora_formula::parser {
+
+namespace {
+
+using lexer::TokenKind;
+
+std::string option_debug(const lexer::Token* token) {
+  return token ? "Some(" + lexer::debug_string(*token) + ")" : "None";
+}
+
+std::uint32_t max_depth(const std::vector<Node>& nodes) {
+  std::uint32_t d = 0;
+  for (const Node& n : nodes) d = std::max(d, n.depth);
+  return d;
+}
+
+std::optional<BinaryOp> comparison_op(const lexer::Token* t) {
+  if (!t) return std::nullopt;
+  switch (t->kind) {
+    case TokenKind::Eq: return BinaryOp::Eq;
+    case TokenKind::Neq: return BinaryOp::Neq;
+    case TokenKind::Lt: return BinaryOp::Lt;
+    case TokenKind::Lte: return BinaryOp::Lte;
+    case TokenKind::Gt: return BinaryOp::Gt;
+    case TokenKind::Gte: return BinaryOp::Gte;
+    default: return std::nullopt;
+  }
+}
+
+std::vector<Expr> take_exprs(std::vector<Node>& nodes) {
+  std::vector<Expr> out;
+  out.reserve(nodes.size());
+  for (Node& n : nodes) out.push_back(std::move(n.expr));
+  return out;
+}
+
+}  // namespace
+
+std::string nesting_error_message() {
+  return "Formula nesting exceeds " + std::to_string(kMaxNestingDepth) + " levels";
+}
+
+std::nullopt_t Parser::fail(std::string message) {
+  if (error_.empty()) error_ = std::move(message);
+  return std::nullopt;
+}
+
+std::optional<Node> Parser::make(Expr expr, std::uint32_t child_depth) {
+  if (child_depth >= kMaxNestingDepth) return fail(nesting_error_message());
+  return Node{std::move(expr), child_depth + 1};
+}
+
+bool Parser::enter() {
+  if (++nesting_ > kMaxNestingDepth) {
+    --nesting_;
+    fail(nesting_error_message());
+    return false;
+  }
+  return true;
+}
+
+std::optional<Expr> Parser::parse_all() {
+  if (tokens_.empty()) return fail("Empty formula");
+  std::optional<Node> root = parse_comparison();
+  if (!root) return std::nullopt;
+  if (const Token* left = peek()) return fail("Unexpected token " + lexer::debug_string(*left));
+  return std::move(root->expr);
+}
+
+std::optional<Node> Parser::parse_comparison() {
+  if (!enter()) return std::nullopt;
+  std::optional<Node> left = parse_concat();
+  while (left) {
+    const std::optional<BinaryOp> op = comparison_op(peek());
+    if (!op) break;
+    ++pos_;
+    std::optional<Node> right = parse_concat();
+    if (!right) {
+      left.reset();
+      break;
+    }
+    const std::uint32_t d = std::max(left->depth, right->depth);
+    left = make(Expr{Expr::Binary{*op, std::move(left->expr), std::move(right->expr)}}, d);
+  }
+  leave();
+  return left;
+}
+
+std::optional<Node> Parser::parse_concat() {
+  std::optional<Node> left = parse_additive();
+  while (left && next_is(TokenKind::Amp)) {
+    ++pos_;
+    std::optional<Node> right = parse_additive();
+    if (!right) return std::nullopt;
+    const std::uint32_t d = std::max(left->depth, right->depth);
+    left = make(Expr{Expr::Binary{BinaryOp::Concat, std::move(left->expr), std::move(right->expr)}},
+                d);
+  }
+  return left;
+}
+
+std::optional<Node> Parser::parse_additive() {
+  std::optional<Node> left = parse_multiplicative();
+  while (left && (next_is(TokenKind::Plus) || next_is(TokenKind::Minus))) {
+    const BinaryOp op = peek()->kind == TokenKind::Plus ? BinaryOp::Add : BinaryOp::Sub;
+    ++pos_;
+    std::optional<Node> right = parse_multiplicative();
+    if (!right) return std::nullopt;
+    const std::uint32_t d = std::max(left->depth, right->depth);
+    left = make(Expr{Expr::Binary{op, std::move(left->expr), std::move(right->expr)}}, d);
+  }
+  return left;
+}
+
+std::optional<Node> Parser::parse_multiplicative() {
+  std::optional<Node> left = parse_power();
+  while (left && (next_is(TokenKind::Star) || next_is(TokenKind::Slash))) {
+    const BinaryOp op = peek()->kind == TokenKind::Star ? BinaryOp::Mul : BinaryOp::Div;
+    ++pos_;
+    std::optional<Node> right = parse_power();
+    if (!right) return std::nullopt;
+    const std::uint32_t d = std::max(left->depth, right->depth);
+    left = make(Expr{Expr::Binary{op, std::move(left->expr), std::move(right->expr)}}, d);
+  }
+  return left;
+}
+
+std::optional<Node> Parser::parse_power() {
+  std::optional<Node> left = parse_unary();
+  if (!left || !next_is(TokenKind::Caret)) return left;
+  ++pos_;
+  if (!enter()) return std::nullopt;
+  std::optional<Node> right = parse_power();  // right-associative
+  leave();
+  if (!right) return std::nullopt;
+  const std::uint32_t d = std::max(left->depth, right->depth);
+  return make(Expr{Expr::Binary{BinaryOp::Pow, std::move(left->expr), std::move(right->expr)}}, d);
+}
+
+std::optional<Node> Parser::parse_unary() {
+  if (next_is(TokenKind::Plus) || next_is(TokenKind::Minus)) {
+    const UnaryOp op = peek()->kind == TokenKind::Plus ? UnaryOp::Plus : UnaryOp::Neg;
+    ++pos_;
+    if (!enter()) return std::nullopt;
+    std::optional<Node> operand = parse_unary();
+    leave();
+    if (!operand) return std::nullopt;
+    return make(Expr{Expr::Unary{op, std::move(operand->expr)}}, operand->depth);
+  }
+  std::optional<Node> node = parse_primary_atom();
+  while (node && next_is(TokenKind::LParen)) {
+    ++pos_;
+    std::optional<std::vector<Node>> args = parse_call_args("invoke");
+    if (!args) return std::nullopt;
+    const std::uint32_t d = std::max(node->depth, max_depth(*args));
+    node = make(Expr{Expr::Invoke{std::move(node->expr), take_exprs(*args)}}, d);
+  }
+  while (node && next_is(TokenKind::Percent)) {
+    ++pos_;
+    node = make(Expr{Expr::Unary{UnaryOp::Percent, std::move(node->expr)}}, node->depth);
+  }
+  return node;
+}
+
+std::optional<Node> Parser::parse_primary_atom() {
+  const Token* t = peek();
+  if (!t) return fail("Unexpected token in expression: None");
+  switch (t->kind) {
+    case TokenKind::Number:
+      if (at_row_range()) return whole_row_range(std::nullopt);
+      ++pos_;
+      return Node{Expr{Expr::Number{t->number}}, 1};
+    case TokenKind::String:
+      ++pos_;
+      return Node{Expr{Expr::Text{t->text}}, 1};
+    case TokenKind::Bool:
+      ++pos_;
+      return Node{Expr{Expr::Bool{t->boolean}}, 1};
+    case TokenKind::Ident: {
+      if (next_is(TokenKind::LParen, 1)) {
+        const std::string written = t->text;
+        pos_ += 2;
+        std::optional<std::vector<Node>> args = parse_call_args(written);
+        if (!args) return std::nullopt;
+        Expr::Call call;
+        call.name = unicode::ascii_upper(written);
+        call.form = special_form_of(call.name, args->size());
+        call.array_routed = is_array_routed(call.name);
+        const std::uint32_t d = max_depth(*args);
+        call.args = take_exprs(*args);
+        return make(Expr{std::move(call)}, d);
+      }
+      if (next_is(TokenKind::Bang, 1)) {
+        std::string sheet = t->text;
+        pos_ += 2;
+        return parse_ref_with_sheet(std::move(sheet));
+      }
+      if (next_is(TokenKind::Colon, 1) &&
+          (next_is(TokenKind::Ident, 2) || next_is(TokenKind::QuotedIdent, 2)) &&
+          next_is(TokenKind::Bang, 3)) {
+        std::string first = t->text;
+        std::string last = peek(2)->text;
+        pos_ += 4;
+        return parse_3d_ref(std::move(first), std::move(last));
+      }
+      return parse_ref_with_sheet(std::nullopt);
+    }
+    case TokenKind::QuotedIdent: {
+      if (next_is(TokenKind::Colon, 1) &&
+          (next_is(TokenKind::Ident, 2) || next_is(TokenKind::QuotedIdent, 2)) &&
+          next_is(TokenKind::Bang, 3)) {
+        std::string first = t->text;
+        std::string last = peek(2)->text;
+        pos_ += 4;
+        return parse_3d_ref(std::move(first), std::move(last));
+      }
+      if (!next_is(TokenKind::Bang, 1)) return fail("Expected '!' after quoted sheet name");
+      std::string sheet = t->text;
+      pos_ += 2;
+      return parse_ref_with_sheet(std::move(sheet));
+    }
+    case TokenKind::LParen: {
+      ++pos_;
+      std::optional<Node> inner = parse_comparison();
+      if (!inner) return std::nullopt;
+      if (!next_is(TokenKind::RParen)) return fail("Expected ')'");
+      ++pos_;
+      return inner;
+    }
+    case TokenKind::LBrace:
+      return parse_array();
+    default:
+      return fail("Unexpected token in expression: " + option_debug(t));
+  }
+}
+
+std::optional<Node> Parser::parse_array() {
+  ++pos_;  // '{'
+  if (next_is(TokenKind::RBrace)) return fail("Empty array constant '{}'");
+  std::vector<std::vector<Expr>> rows(1);
+  std::uint32_t depth = 0;
+  for (;;) {
+    std::optional<Node> element = parse_comparison();
+    if (!element) return std::nullopt;
+    depth = std::max(depth, element->depth);
+    rows.back().push_back(std::move(element->expr));
+    const Token* t = peek();
+    if (t && (t->kind == TokenKind::Comma || t->kind == TokenKind::Backslash)) {
+      ++pos_;
+    } else if (t && t->kind == TokenKind::Semi) {
+      ++pos_;
+      rows.emplace_back();
+    } else if (t && t->kind == TokenKind::RBrace) {
+      ++pos_;
+      break;
+    } else {
+      return fail("Expected ',', ';', or '}' in array constant, found " + option_debug(t));
+    }
+  }
+  for (const auto& row : rows) {
+    if (row.size() != rows.front().size()) {
+      return fail("Jagged array constant rows must have equal length");
+    }
+  }
+  return make(Expr{Expr::Array{std::move(rows)}}, depth);
+}
+
+std::optional<std::vector<Node>> Parser::parse_call_args(const std::string& name) {
+  std::vector<Node> args;
+  if (next_is(TokenKind::RParen)) {
+    ++pos_;
+    return args;
+  }
+  for (;;) {
+    if (next_is(TokenKind::Comma) || next_is(TokenKind::Semi) || next_is(TokenKind::RParen)) {
+      args.push_back(Node{Expr{Expr::Missing{}}, 1});
+    } else {
+      std::optional<Node> arg = parse_comparison();
+      if (!arg) return std::nullopt;
+      args.push_back(std::move(*arg));
+    }
+    if (next_is(TokenKind::Comma) || next_is(TokenKind::Semi)) {
+      ++pos_;
+      continue;
+    }
+    break;
+  }
+  if (!next_is(TokenKind::RParen)) return fail("Expected ')' closing " + name + "()");
+  ++pos_;
+  return args;
+}
+
+Result<Expr> parse_formula(std::string_view formula) {
+  Result<std::vector<lexer::Token>> tokens = lexer::tokenize(formula);
+  if (!tokens) return Result<Expr>::failure(tokens.error());
+  Parser parser(std::move(tokens).value());
+  std::optional<Expr> root = parser.parse_all();
+  if (!root) return Result<Expr>::failure(parser.error());
+  assign_local_slots(*root);
+  return std::move(*root);
+}
+
+}  // namespace velmora_formula::parser

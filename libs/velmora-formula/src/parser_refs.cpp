@@ -1,0 +1,116 @@
+// Reference syntax: cell addresses, ranges, whole rows and columns, sheet
+// prefixes, three-dimensional and spill references.
+#include <algorithm>
+#include <cmath>
+
+#include "cell_address.h"
+#include "parser_impl.h"
+#include "unicode.h"
+#include "velmora/formula/parser.h"
+
+namespace velmora_formula::parser {
+
+namespace {
+
+constexpr double kMaxRowNumber = 1048576;
+
+}  // namespace
+
+std::optional<std::uint32_t> parse_col_only(std::string_view text) {
+  std::string_view s = unicode::trim_white_space(text);
+  while (!s.empty() && s.front() == '$') s.remove_prefix(1);
+  if (s.empty() || s.size() > 3) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : s) {
+    if (c >= 'A' && c <= 'Z') {
+      value = value * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
+    } else if (c >= 'a' && c <= 'z') {
+      value = value * 26 + static_cast<std::uint32_t>(c - 'a' + 1);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (value > 16384) return std::nullopt;
+  return value - 1;
+}
+
+bool Parser::is_row_number(std::size_t ahead) const {
+  const Token* t = peek(ahead);
+  if (!t || t->kind != TokenKind::Number) return false;
+  const double n = t->number;
+  return n >= 1 && n <= kMaxRowNumber && std::trunc(n) == n;
+}
+
+bool Parser::at_row_range() const {
+  return is_row_number(0) && next_is(TokenKind::Colon, 1) && is_row_number(2);
+}
+
+std::optional<Node> Parser::whole_row_range(const std::optional<std::string>& sheet) {
+  const auto n = static_cast<std::uint32_t>(peek(0)->number);
+  const auto m = static_cast<std::uint32_t>(peek(2)->number);
+  pos_ += 3;
+  return Node{Expr{Expr::Range{sheet, std::min(n, m) - 1, 0, std::max(n, m) - 1, kOpenEnd}}, 1};
+}
+
+std::optional<Node> Parser::parse_ref_with_sheet(std::optional<std::string> sheet) {
+  const Token* t = peek();
+  if (!t) return fail("Expected cell reference");
+  if (t->kind == TokenKind::Number && at_row_range()) return whole_row_range(sheet);
+  if (t->kind != TokenKind::Ident) return fail("Expected cell reference");
+
+  const std::string text = t->text;
+  ++pos_;
+  if (const auto start = detail::parse_cell_ref(text)) {
+    if (next_is(TokenKind::Hash)) {
+      ++pos_;
+      return Node{Expr{Expr::SpillRef{std::move(sheet), start->row, start->col}}, 1};
+    }
+    if (!next_is(TokenKind::Colon)) {
+      return Node{Expr{Expr::CellRef{std::move(sheet), start->row, start->col}}, 1};
+    }
+    ++pos_;
+    if (!next_is(TokenKind::Ident)) return fail("Expected end cell reference after ':'");
+    const std::string end_text = peek()->text;
+    ++pos_;
+    const auto end = detail::parse_cell_ref(end_text);
+    if (!end) return fail("Invalid range end '" + end_text + "'");
+    return Node{Expr{Expr::Range{std::move(sheet), std::min(start->row, end->row),
+                                 std::min(start->col, end->col), std::max(start->row, end->row),
+                                 std::max(start->col, end->col)}},
+                1};
+  }
+  if (const auto first_col = parse_col_only(text); first_col && next_is(TokenKind::Colon)) {
+    ++pos_;
+    if (!next_is(TokenKind::Ident)) return fail("Expected end column after ':'");
+    const std::string end_text = peek()->text;
+    ++pos_;
+    const auto last_col = parse_col_only(end_text);
+    if (!last_col) return fail("Invalid column reference '" + end_text + "'");
+    return Node{Expr{Expr::Range{std::move(sheet), 0, std::min(*first_col, *last_col), kOpenEnd,
+                                 std::max(*first_col, *last_col)}},
+                1};
+  }
+  if (sheet || next_is(TokenKind::Colon)) {
+    return fail("Unknown identifier or cell reference '" + text + "'");
+  }
+  return Node{Expr{Expr::Name{unicode::ascii_upper(text)}}, 1};
+}
+
+std::optional<Node> Parser::parse_3d_ref(std::string first_sheet, std::string last_sheet) {
+  std::optional<Node> ref = parse_ref_with_sheet(std::nullopt);
+  if (!ref) return std::nullopt;
+  if (const auto* cell = ref->expr.as<Expr::CellRef>()) {
+    return Node{Expr{Expr::Range3D{std::move(first_sheet), std::move(last_sheet), cell->row,
+                                   cell->col, cell->row, cell->col}},
+                1};
+  }
+  if (const auto* range = ref->expr.as<Expr::Range>()) {
+    return Node{Expr{Expr::Range3D{std::move(first_sheet), std::move(last_sheet),
+                                   range->start_row, range->start_col, range->end_row,
+                                   range->end_col}},
+                1};
+  }
+  return fail("Expected cell or range after 3D sheet reference");
+}
+
+}  // namespace velmora_formula::parser

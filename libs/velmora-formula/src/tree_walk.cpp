@@ -1,0 +1,89 @@
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tree_annotations.h"
+#include "velmora/formula/parser.h"
+
+namespace velmora_formula::parser {
+
+namespace {
+
+template <class E, class Visit>
+void walk(E& root, Visit&& visit) {
+  std::vector<E*> stack{&root};
+  while (!stack.empty()) {
+    E* e = stack.back();
+    stack.pop_back();
+    visit(*e);
+    // Children are pushed in reverse so that they are visited left to right.
+    std::visit(
+        [&](auto& n) {
+          using N = std::decay_t<decltype(n)>;
+          if constexpr (std::is_same_v<N, Expr::Unary>) {
+            stack.push_back(&*n.expr);
+          } else if constexpr (std::is_same_v<N, Expr::Binary>) {
+            stack.push_back(&*n.right);
+            stack.push_back(&*n.left);
+          } else if constexpr (std::is_same_v<N, Expr::Call>) {
+            for (auto it = n.args.rbegin(); it != n.args.rend(); ++it) stack.push_back(&*it);
+          } else if constexpr (std::is_same_v<N, Expr::Invoke>) {
+            for (auto it = n.args.rbegin(); it != n.args.rend(); ++it) stack.push_back(&*it);
+            stack.push_back(&*n.callee);
+          } else if constexpr (std::is_same_v<N, Expr::Array>) {
+            for (auto row = n.rows.rbegin(); row != n.rows.rend(); ++row) {
+              for (auto it = row->rbegin(); it != row->rend(); ++it) stack.push_back(&*it);
+            }
+          }
+        },
+        e->node);
+  }
+}
+
+}  // namespace
+
+void for_each_node(Expr& root, const std::function<void(Expr&)>& visit) { walk(root, visit); }
+
+void for_each_node(const Expr& root, const std::function<void(const Expr&)>& visit) {
+  walk(root, visit);
+}
+
+std::uint32_t local_slot_count(const Expr& root) {
+  std::uint32_t count = 0;
+  walk(root, [&](const Expr& e) {
+    if (const auto* name = e.as<Expr::Name>(); name && name->slot != kNoSlot) {
+      count = std::max(count, name->slot + 1);
+    }
+  });
+  return count;
+}
+
+void assign_local_slots(Expr& root) {
+  std::unordered_map<std::string, std::uint32_t> slots;
+  const auto bind = [&](const Expr& arg) {
+    if (const auto* name = arg.as<Expr::Name>()) {
+      slots.emplace(name->name, static_cast<std::uint32_t>(slots.size()));
+    }
+  };
+  walk(root, [&](Expr& e) {
+    const auto* call = e.as<Expr::Call>();
+    if (!call || call->args.empty()) return;
+    if (call->form == SpecialForm::Let) {
+      // Pairs (name, value) before the final body.
+      for (std::size_t i = 0; i + 1 < call->args.size(); i += 2) bind(call->args[i]);
+    } else if (call->form == SpecialForm::Lambda) {
+      for (std::size_t i = 0; i + 1 < call->args.size(); ++i) bind(call->args[i]);
+    }
+  });
+  if (slots.empty()) return;
+  walk(root, [&](Expr& e) {
+    if (auto* name = e.as<Expr::Name>()) {
+      if (auto it = slots.find(name->name); it != slots.end()) name->slot = it->second;
+    } else if (auto* call = e.as<Expr::Call>()) {
+      if (auto it = slots.find(call->name); it != slots.end()) call->local_slot = it->second;
+    }
+  });
+}
+
+}  // namespace velmora_formula::parser

@@ -1,0 +1,68 @@
+// Hostile input: deep nesting and arbitrary bytes parse to a tree or an error.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "velmora/formula/parser.h"
+
+namespace velmora_formula::parser {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t n) {
+  std::string out;
+  out.reserve(piece.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+constexpr std::size_t kDeep = 100'000;
+
+TEST(Robustness, DeepNestingIsAnErrorNotACrash) {
+  const std::string deep_inputs[] = {
+      repeat("(", kDeep) + "1" + repeat(")", kDeep),
+      repeat("(", kDeep),
+      repeat("-", kDeep) + "1",
+      repeat("2^", kDeep) + "2",
+      repeat("1+", kDeep) + "1",
+      repeat("1&", kDeep) + "1",
+      repeat("1=", kDeep) + "1",
+      repeat("F(", kDeep) + repeat(")", kDeep),
+      repeat("{", kDeep) + "1" + repeat("}", kDeep),
+      "1" + repeat("%", kDeep),
+      "F" + repeat("(1)", kDeep),
+  };
+  for (const std::string& input : deep_inputs) {
+    const auto result = parse_formula(input);
+    ASSERT_FALSE(result.ok()) << input.substr(0, 20);
+    EXPECT_EQ(result.error(), nesting_error_message()) << input.substr(0, 20);
+  }
+}
+
+TEST(Robustness, NestingBelowTheBoundParses) {
+  const std::size_t n = 500;
+  EXPECT_TRUE(parse_formula(repeat("(", n) + "1" + repeat(")", n)).ok());
+  EXPECT_TRUE(parse_formula(repeat("A1+", n) + "1").ok());
+  EXPECT_TRUE(parse_formula(repeat("IF(TRUE,", n) + "1" + repeat(")", n)).ok());
+}
+
+TEST(Robustness, RandomBytesGiveAValueOrAnError) {
+  std::mt19937 rng(20240611);
+  const std::string alphabet = "()+-*/^%&=<>{},;\\:!#'\"$.A1zeE9 _\xc4\x9e\xff";
+  for (int round = 0; round < 20000; ++round) {
+    std::string input;
+    const std::size_t len = rng() % 40;
+    const bool raw_bytes = round % 2 == 0;
+    for (std::size_t i = 0; i < len; ++i) {
+      input.push_back(raw_bytes ? static_cast<char>(rng() & 0xFF)
+                                : alphabet[rng() % alphabet.size()]);
+    }
+    const auto result = parse_formula(input);
+    if (!result.ok()) {
+      EXPECT_FALSE(result.error().empty()) << input;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora_formula::parser
