@@ -1,0 +1,102 @@
+// OpenDocument form to the engine's A1 form.
+#include <optional>
+
+#include "unicode.h"
+#include "velmora/formula/openformula.h"
+
+namespace velmora_formula::openformula {
+
+namespace {
+
+struct OdfRef {
+  std::string sheet;  // without leading '$'; empty when not qualified
+  std::string addr;
+};
+
+// Splits a reference end at its last full stop; nullopt without one.
+std::optional<OdfRef> split_ref(std::string_view text) {
+  const std::string_view t = unicode::trim_white_space(text);
+  if (!t.empty() && t.front() == '.') return OdfRef{"", std::string(t.substr(1))};
+  const std::size_t dot = t.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string_view sheet = t.substr(0, dot);
+  while (!sheet.empty() && sheet.front() == '$') sheet.remove_prefix(1);
+  return OdfRef{std::string(sheet), std::string(t.substr(dot + 1))};
+}
+
+std::string join(const OdfRef& ref) { return ref.sheet.empty() ? ref.addr : ref.sheet + "!" + ref.addr; }
+
+// First colon that is not inside a quoted sheet name.
+std::size_t range_colon(std::string_view content) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] == '\'') quoted = !quoted;
+    if (content[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string convert_bracket(std::string_view content) {
+  const std::size_t colon = range_colon(content);
+  if (colon == std::string_view::npos) return convert_single_odf_ref(content);
+  const std::string_view first = content.substr(0, colon);
+  const std::string_view second = content.substr(colon + 1);
+  const auto a = split_ref(first);
+  const auto b = split_ref(second);
+  if (a && b && !b->sheet.empty()) {
+    // Both ends qualified: one sheet written once, or a run of sheets.
+    if (a->sheet == b->sheet) return join(*a) + ":" + b->addr;
+    if (!a->sheet.empty()) return a->sheet + ":" + b->sheet + "!" + a->addr + ":" + b->addr;
+  }
+  return convert_single_odf_ref(first) + ":" + convert_single_odf_ref(second);
+}
+
+}  // namespace
+
+std::string convert_single_odf_ref(std::string_view text) {
+  if (const auto ref = split_ref(text)) return join(*ref);
+  return std::string(unicode::trim_white_space(text));
+}
+
+std::string openformula_to_excel(std::string_view formula) {
+  std::string_view text = unicode::trim_white_space(formula);
+  if (text.substr(0, 3) == "of:") {
+    text.remove_prefix(3);
+  } else if (text.substr(0, 5) == "oooc:") {
+    text.remove_prefix(5);
+  }
+  std::string out;
+  out.reserve(text.size());
+  int braces = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (c == '[') {
+      const std::size_t close = text.find(']', i + 1);
+      const std::size_t end = close == std::string_view::npos ? text.size() : close;
+      out += convert_bracket(text.substr(i + 1, end - i - 1));
+      i = close == std::string_view::npos ? text.size() : close + 1;
+      continue;
+    }
+    if (c == '{') ++braces;
+    if (c == '}' && braces > 0) --braces;
+    if (c == ';') {
+      out.push_back(',');
+    } else if (c == '|' && braces > 0) {
+      out.push_back(';');
+    } else {
+      out.push_back(c);
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace velmora_formula::openformula

@@ -1,0 +1,175 @@
+// The engine's A1 form to the OpenDocument form.
+#include "formula_text.h"
+#include "unicode.h"
+#include "velmora/formula/openformula.h"
+
+namespace velmora_formula::openformula {
+
+namespace {
+
+bool is_ascii_upper_or_lower(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Characters that make up one word of the formula (names, addresses, numbers);
+// an address is only looked for where a word starts.
+bool is_word_char(char32_t cp) {
+  return unicode::is_ascii_letter(cp) || unicode::is_ascii_digit(cp) || cp == '_' || cp == '.' ||
+         cp == '$' || unicode::is_alphanumeric(cp);
+}
+
+// The run of letters, digits, underscores and alphanumerics that may name a sheet.
+std::size_t sheet_run_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    const unicode::Decoded d = unicode::decode_at(text, pos);
+    if (!(unicode::is_ascii_letter(d.cp) || unicode::is_ascii_digit(d.cp) || d.cp == '_' ||
+          unicode::is_alphanumeric(d.cp))) {
+      break;
+    }
+    pos += d.size;
+  }
+  return pos;
+}
+
+std::size_t word_run_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    const unicode::Decoded d = unicode::decode_at(text, pos);
+    if (!is_word_char(d.cp)) break;
+    pos += d.size;
+  }
+  return pos;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::string_view text) : text_(text) {}
+
+  std::string run() {
+    out_ = "of:=";
+    std::size_t i = 0;
+    while (i < text_.size()) {
+      const char c = text_[i];
+      const unicode::Decoded d = unicode::decode_at(text_, i);
+      if (c == '"') {
+        const std::size_t close = text_.find('"', i + 1);
+        const std::size_t end = close == std::string_view::npos ? text_.size() : close + 1;
+        out_.append(text_.substr(i, end - i));
+        i = end;
+      } else if (c == '{' || c == '}') {
+        braces_ = c == '{' ? braces_ + 1 : (braces_ > 0 ? braces_ - 1 : 0);
+        out_.push_back(c);
+        ++i;
+      } else if (braces_ > 0 && (c == ',' || c == '\\')) {
+        out_.push_back(';');
+        ++i;
+      } else if (braces_ > 0 && c == ';') {
+        out_.push_back('|');
+        ++i;
+      } else if (c == ',') {
+        out_.push_back(';');
+        ++i;
+      } else if (c == '\'') {
+        i = quoted_sheet(i);
+      } else if ((c == '$' || is_ascii_upper_or_lower(c)) && word_starts_at(i)) {
+        i = word(i);
+      } else if (is_word_char(d.cp)) {
+        const std::size_t end = word_run_end(text_, i);
+        out_.append(text_.substr(i, end - i));
+        i = end;
+      } else {
+        out_.append(text_.substr(i, d.size));
+        i += d.size;
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  bool word_starts_at(std::size_t pos) const {
+    if (pos == 0) return true;
+    std::size_t start = pos - 1;
+    while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
+    return !is_word_char(unicode::decode_at(text_, start).cp);
+  }
+
+  // Writes the reference at `pos` qualified by `sheet`; returns the position
+  // after it, or nothing when no address starts there.
+  std::optional<std::size_t> reference(std::string_view sheet, std::size_t pos) {
+    const auto first = consume_cell_addr(text_.substr(pos));
+    if (!first) return std::nullopt;
+    std::size_t end = pos + first->length;
+    if (end < text_.size() && text_[end] == ':') {
+      if (const auto second = consume_cell_addr(text_.substr(end + 1))) {
+        out_ += "[";
+        out_.append(sheet);
+        out_ += "." + first->text + ":." + second->text + "]";
+        return end + 1 + second->length;
+      }
+    }
+    out_ += "[";
+    out_.append(sheet);
+    out_ += "." + first->text + "]";
+    return end;
+  }
+
+  std::size_t quoted_sheet(std::size_t pos) {
+    const std::size_t end = detail::quoted_end(text_, pos, '\'', true);
+    const bool closed = end > pos + 1 && text_[end - 1] == '\'';
+    if (closed && end < text_.size() && text_[end] == '!') {
+      if (const auto after = reference(text_.substr(pos, end - pos), end + 1)) return *after;
+      out_.append(text_.substr(pos, end + 1 - pos));
+      return end + 1;
+    }
+    out_.append(text_.substr(pos, end - pos));
+    return end;
+  }
+
+  std::size_t word(std::size_t pos) {
+    const std::size_t run_end = sheet_run_end(text_, pos);
+    if (run_end > pos && run_end < text_.size() && text_[run_end] == '!') {
+      if (const auto after = reference(text_.substr(pos, run_end - pos), run_end + 1)) {
+        return *after;
+      }
+      out_.append(text_.substr(pos, run_end + 1 - pos));
+      return run_end + 1;
+    }
+    if (const auto after = reference("", pos)) return *after;
+    const std::size_t end = word_run_end(text_, pos);
+    out_.append(text_.substr(pos, end - pos));
+    return end;
+  }
+
+  std::string_view text_;
+  std::string out_;
+  int braces_ = 0;
+};
+
+}  // namespace
+
+std::optional<CellAddr> consume_cell_addr(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '$') ++i;
+  const std::size_t letters_start = i;
+  while (i < text.size() && is_ascii_upper_or_lower(text[i])) ++i;
+  const std::size_t letters = i - letters_start;
+  if (letters < 1 || letters > 3) return std::nullopt;
+  if (i < text.size() && text[i] == '$') ++i;
+  const std::size_t digits_start = i;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  if (i == digits_start) return std::nullopt;
+  if (i < text.size()) {
+    const unicode::Decoded d = unicode::decode_at(text, i);
+    if (unicode::is_ascii_letter(d.cp) || unicode::is_alphanumeric(d.cp) || d.cp == '(' ||
+        d.cp == '_') {
+      return std::nullopt;
+    }
+  }
+  return CellAddr{std::string(text.substr(0, i)), i};
+}
+
+std::string excel_to_openformula(std::string_view formula) {
+  std::string_view text = unicode::trim_white_space(formula);
+  if (!text.empty() && text.front() == '=') text.remove_prefix(1);
+  return Writer(text).run();
+}
+
+}  // namespace velmora_formula::openformula

@@ -1,0 +1,89 @@
+#include "velmora/formula/openformula.h"
+
+#include <gtest/gtest.h>
+
+#include "velmora/formula/parser.h"
+
+namespace velmora_formula::openformula {
+namespace {
+
+struct Case {
+  const char* excel;
+  const char* odf;
+};
+
+// Written one way, read back the other: both texts are fixed.
+class OdfRoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OdfRoundTrip, WritesAndReadsBack) {
+  EXPECT_EQ(excel_to_openformula(GetParam().excel), GetParam().odf);
+  EXPECT_EQ(openformula_to_excel(GetParam().odf), GetParam().excel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, OdfRoundTrip,
+    ::testing::Values(
+        Case{"=SUM(A1:B2,C3)", "of:=SUM([.A1:.B2];[.C3])"},
+        Case{"=Sheet1!A1*2", "of:=[Sheet1.A1]*2"},
+        Case{"='My Sheet'!A1:B2", "of:=['My Sheet'.A1:.B2]"},
+        Case{"='Q''s'!$A$1", "of:=['Q''s'.$A$1]"},
+        Case{"=LOG10(A1)", "of:=LOG10([.A1])"},
+        Case{"=A:C", "of:=A:C"},
+        Case{"=1:5", "of:=1:5"},
+        Case{"=Sheet1!A:C", "of:=Sheet1!A:C"},
+        Case{"=\"a,b\"&A1", "of:=\"a,b\"&[.A1]"},
+        Case{"=Rate2024*x1", "of:=Rate2024*[.x1]"},
+        Case{"=LET(Rate2024,0.18,Price1*Rate2024)", "of:=LET(Rate2024;0.18;Price1*Rate2024)"},
+        Case{"=1E5+A1", "of:=1E5+[.A1]"},
+        Case{"=FORECAST.ETS(A1,B1:B9,C1:C9)", "of:=FORECAST.ETS([.A1];[.B1:.B9];[.C1:.C9])"},
+        Case{"={1,2;3,4}", "of:={1;2|3;4}"},
+        Case{"=SUM({1,2;3,4})*A1#", "of:=SUM({1;2|3;4})*[.A1]#"},
+        Case{"=Jan:Mar!B2", "of:=Jan:[Mar.B2]"},
+        Case{"='Q 1':'Q 4'!A1:C3", "of:='Q 1':['Q 4'.A1:.C3]"},
+        Case{"=SUM(Daten2!B2,'Gider Ü'!C3)", "of:=SUM([Daten2.B2];['Gider Ü'.C3])"}));
+
+TEST(OdfWrite, CommasBecomeSemicolons) {
+  EXPECT_EQ(excel_to_openformula("  =SUM(A1:B2,C3)"), "of:=SUM([.A1:.B2];[.C3])");
+  EXPECT_EQ(excel_to_openformula("={1\\2\\3}"), "of:={1;2;3}");
+  EXPECT_EQ(excel_to_openformula("=Sheet1!Total+1"), "of:=Sheet1!Total+1");
+  EXPECT_EQ(excel_to_openformula("=\"open"), "of:=\"open");
+}
+
+TEST(OdfRead, PrefixesReferencesAndSeparators) {
+  EXPECT_EQ(openformula_to_excel("oooc:=SUM([.A1];[.B1])"), "=SUM(A1,B1)");
+  EXPECT_EQ(openformula_to_excel("of:=[$Sheet2.$C$3]"), "=Sheet2!$C$3");
+  EXPECT_EQ(openformula_to_excel("=SUM([.A1];[.B1])"), "=SUM(A1,B1)");
+  EXPECT_EQ(openformula_to_excel("of:=[Sheet1.A1:Sheet1.B2]"), "=Sheet1!A1:B2");
+  EXPECT_EQ(openformula_to_excel("of:=[$Sheet1.A1:$Sheet3.B2]"), "=Sheet1:Sheet3!A1:B2");
+  EXPECT_EQ(openformula_to_excel("of:=['My Sheet'.A1:'My Sheet'.B2]"), "='My Sheet'!A1:B2");
+  EXPECT_EQ(openformula_to_excel("of:=['Jan:Feb'.A1]"), "='Jan:Feb'!A1");
+  EXPECT_EQ(openformula_to_excel("of:=[.A1"), "=A1");
+  EXPECT_EQ(openformula_to_excel("of:=\"x;y\";1"), "=\"x;y\",1");
+}
+
+TEST(OdfRead, SheetQualifiedRangesParse) {
+  for (const char* odf : {"of:=SUM([Sheet1.A1:Sheet1.B2])", "of:=SUM([Sheet1.A1:Sheet3.B2])",
+                          "of:=['My Sheet'.A1:'My Sheet'.B2]", "of:={1;2|3;4}"}) {
+    const auto parsed = parser::parse_formula(openformula_to_excel(odf));
+    EXPECT_TRUE(parsed.ok()) << odf << ": " << parsed.message();
+  }
+}
+
+TEST(OdfHelpers, CellAddressesAndSingleReferences) {
+  EXPECT_EQ(consume_cell_addr("$a$12+1")->text, "$a$12");
+  EXPECT_EQ(consume_cell_addr("XFD1")->length, 4u);
+  EXPECT_FALSE(consume_cell_addr("LOG10("));
+  EXPECT_FALSE(consume_cell_addr("A1B"));
+  EXPECT_FALSE(consume_cell_addr("A1_"));
+  EXPECT_FALSE(consume_cell_addr("ABCD1"));
+  EXPECT_FALSE(consume_cell_addr("A"));
+  EXPECT_EQ(convert_single_odf_ref(".A1"), "A1");
+  EXPECT_EQ(convert_single_odf_ref(".$B$2"), "$B$2");
+  EXPECT_EQ(convert_single_odf_ref("Sheet1.A1"), "Sheet1!A1");
+  EXPECT_EQ(convert_single_odf_ref("$Sheet1.$A$1"), "Sheet1!$A$1");
+  EXPECT_EQ(convert_single_odf_ref("'My Sheet'.A1"), "'My Sheet'!A1");
+  EXPECT_EQ(convert_single_odf_ref(" A1 "), "A1");
+}
+
+}  // namespace
+}  // namespace velmora_formula::openformula
