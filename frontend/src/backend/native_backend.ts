@@ -48,16 +48,16 @@ export class NativeBackend implements Backend {
   onOpenFiles(callback: (paths: string[]) => void): () => void {
     let unlisten: (() => void) | null = null;
     let stopped = false;
-    this.shell
-      .listen(OPEN_FILES_EVENT, (event) => {
-        if (!stopped && Array.isArray(event.payload)) callback(event.payload as string[]);
-      })
-      .then(
-        (stop) => {
-          unlisten = stop;
-        },
-        () => undefined,
-      );
+    const registered = this.shell.listen(OPEN_FILES_EVENT, (event) => {
+      if (!stopped && Array.isArray(event.payload)) callback(event.payload as string[]);
+    });
+    Promise.resolve(registered).then(
+      (stop) => {
+        unlisten = stop;
+        if (stopped) stop();
+      },
+      () => undefined,
+    );
     return () => {
       stopped = true;
       unlisten?.();
@@ -65,11 +65,13 @@ export class NativeBackend implements Backend {
   }
 
   async openFileDialog(filters?: DialogFilter[]): Promise<string | null> {
+    if (!this.shell.openDialog) return null;
     const answer = await this.shell.openDialog({ multiple: false, filters: filters ?? DEFAULT_OPEN_FILTERS });
     return typeof answer === "string" ? answer : null;
   }
 
   async saveFileDialog(defaultPath: string, filters: DialogFilter[] = []): Promise<string | null> {
+    if (!this.shell.saveDialog) return null;
     const answer = await this.shell.saveDialog({ defaultPath, filters });
     return typeof answer === "string" ? answer : null;
   }

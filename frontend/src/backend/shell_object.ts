@@ -1,5 +1,5 @@
-// The object the desktop shell injects into the page before any script runs. Its presence is how the
-// page knows it runs inside the shell; the shell's own module in src/shell/ fills it in.
+// The object the desktop shell injects into the page (window.__VELMORA_SHELL__) before any script
+// runs. Its presence is how the page knows it runs inside the shell.
 
 import type { DialogFilter } from "./types";
 
@@ -13,12 +13,12 @@ export interface ShellEvent {
 export interface ShellObject {
   /** Runs one named command; rejects with the back end's message text. */
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
-  /** Resolves, once registered, with the function that stops listening. */
-  listen(event: string, handler: (event: ShellEvent) => void): Promise<() => void>;
+  /** Registers a handler; gives the function that stops it, at once or once registered. */
+  listen(event: string, handler: (event: ShellEvent) => void): (() => void) | Promise<() => void>;
   /** The native open dialog; a path, a list, or null when cancelled. */
-  openDialog(options: { multiple: boolean; filters: DialogFilter[] }): Promise<unknown>;
+  openDialog?(options: { multiple: boolean; filters: DialogFilter[] }): Promise<unknown>;
   /** The native save dialog; a path, or null when cancelled. */
-  saveDialog(options: { defaultPath: string; filters: DialogFilter[] }): Promise<unknown>;
+  saveDialog?(options: { defaultPath: string; filters: DialogFilter[] }): Promise<unknown>;
 }
 
 /** The shell's object on the given window, or null when the page runs without the shell. */

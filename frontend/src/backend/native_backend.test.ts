@@ -1,0 +1,143 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { OfficeDocument } from "../model";
+import { blankWriterDocument } from "../templates/writer_templates";
+import { getBackend, resetBackendForTests } from "./get_backend";
+import { MemoryBackend } from "./memory_backend";
+import { DEFAULT_OPEN_FILTERS, NativeBackend } from "./native_backend";
+import { SHELL_OBJECT_NAME, type ShellEvent, type ShellObject } from "./shell_object";
+import type { Backend } from "./types";
+
+function fakeShell(reply: unknown = null) {
+  const calls: [string, Record<string, unknown>][] = [];
+  const handlers = new Map<string, (e: ShellEvent) => void>();
+  const shell: ShellObject = {
+    invoke: (command, args) => {
+      calls.push([command, args]);
+      return Promise.resolve(reply);
+    },
+    listen: (event, handler) => {
+      handlers.set(event, handler);
+      return () => handlers.delete(event);
+    },
+  };
+  return { shell, calls, handlers };
+}
+
+const doc: OfficeDocument = { kind: "writer", payload: blankWriterDocument("N") };
+
+describe("NativeBackend commands", () => {
+  const cases: [string, (b: Backend) => Promise<unknown>, string, Record<string, unknown>][] = [
+    ["getAppInfo", (b) => b.getAppInfo(), "app_info", {}],
+    ["takePendingOpens", (b) => b.takePendingOpens(), "take_pending_opens", {}],
+    ["openDocument", (b) => b.openDocument("/p.docx"), "open_document_cmd", { path: "/p.docx" }],
+    ["saveDocument", (b) => b.saveDocument("/p.odt", "odt", doc), "save_document_cmd", { path: "/p.odt", format: "odt", document: doc }],
+    ["exportPdfBytes", (b) => b.exportPdfBytes(doc), "export_pdf_bytes_cmd", { document: doc }],
+    ["localizeFormula", (b) => b.localizeFormula("=SUM(A1)", "tr"), "localize_formula_cmd", { formula: "=SUM(A1)", target: "tr" }],
+    ["verifyPdf", (b) => b.verifyPdf("QQ=="), "verify_pdf_cmd", { pdfBase64: "QQ==" }],
+    ["loadSettings", (b) => b.loadSettings(), "load_settings_cmd", {}],
+    ["saveRecovery", (b) => b.saveRecovery("tab-1", "T", null, "docx", doc), "save_recovery_cmd", { id: "tab-1", title: "T", originalPath: null, format: "docx", document: doc }],
+    ["listRecovery", (b) => b.listRecovery(), "list_recovery_cmd", {}],
+    ["loadRecovery", (b) => b.loadRecovery("tab-1"), "load_recovery_cmd", { id: "tab-1" }],
+    ["clearRecovery", (b) => b.clearRecovery("tab-1"), "clear_recovery_cmd", { id: "tab-1" }],
+    ["readLogs without a limit", (b) => b.readLogs(), "read_logs_cmd", { limit: 200 }],
+    ["readLogs with a limit", (b) => b.readLogs(5), "read_logs_cmd", { limit: 5 }],
+    ["probeSuiteBridges", (b) => b.probeSuiteBridges("http://127.0.0.1:1"), "probe_suite_bridges_cmd", { ornivelUrl: "http://127.0.0.1:1" }],
+    ["openCompanionApp without a path", (b) => b.openCompanionApp("Paglio"), "open_companion_app_cmd", { app: "Paglio", filePath: null }],
+    ["openCompanionApp with a path", (b) => b.openCompanionApp("Tabrix", "/t.xlsx"), "open_companion_app_cmd", { app: "Tabrix", filePath: "/t.xlsx" }],
+  ];
+
+  it.each(cases)("%s", async (_name, run, command, args) => {
+    const { shell, calls } = fakeShell();
+    await run(new NativeBackend(shell));
+    expect(calls).toEqual([[command, args]]);
+  });
+
+  it("passes the back end's message text through unchanged", async () => {
+    const shell: ShellObject = { invoke: () => Promise.reject("Desteklenmeyen dosya formatı: x"), listen: () => () => undefined };
+    await expect(new NativeBackend(shell).openDocument("/x")).rejects.toBe("Desteklenmeyen dosya formatı: x");
+  });
+});
+
+describe("NativeBackend dialogs and events", () => {
+  it("asks for one file with the default filter and keeps only a text answer", async () => {
+    const asked: unknown[] = [];
+    const answers: unknown[] = ["/a.docx", ["/a", "/b"], null];
+    const { shell } = fakeShell();
+    shell.openDialog = (options) => {
+      asked.push(options);
+      return Promise.resolve(answers.shift());
+    };
+    const backend = new NativeBackend(shell);
+    expect(await backend.openFileDialog()).toBe("/a.docx");
+    expect(await backend.openFileDialog()).toBeNull();
+    expect(await backend.openFileDialog([{ name: "PDF", extensions: ["pdf"] }])).toBeNull();
+    expect(asked[0]).toEqual({ multiple: false, filters: DEFAULT_OPEN_FILTERS });
+    expect(DEFAULT_OPEN_FILTERS[0].extensions).not.toContain("html");
+  });
+
+  it("hands the save dialog its default path and filters", async () => {
+    const { shell } = fakeShell();
+    let asked: unknown;
+    shell.saveDialog = (options) => {
+      asked = options;
+      return Promise.resolve(undefined);
+    };
+    expect(await new NativeBackend(shell).saveFileDialog("R.docx", [{ name: "Word", extensions: ["docx"] }])).toBeNull();
+    expect(asked).toEqual({ defaultPath: "R.docx", filters: [{ name: "Word", extensions: ["docx"] }] });
+  });
+
+  it("delivers array payloads of open-files events and stops on request", async () => {
+    const { shell, handlers } = fakeShell();
+    const got: string[][] = [];
+    const stop = new NativeBackend(shell).onOpenFiles((paths) => got.push(paths));
+    await Promise.resolve();
+    const emit = (payload: unknown) => handlers.get("vm://open-files")?.({ event: "vm://open-files", payload });
+    emit(["/a.pdf"]);
+    emit("not a list");
+    stop();
+    emit(["/b.pdf"]);
+    expect(got).toEqual([["/a.pdf"]]);
+    expect(handlers.has("vm://open-files")).toBe(false);
+  });
+
+  it("unregisters a listener whose registration finishes after the stop", async () => {
+    let release!: () => void;
+    let removed = false;
+    const shell: ShellObject = {
+      invoke: () => Promise.resolve(null),
+      listen: () =>
+        new Promise<() => void>((ok) => {
+          release = () => ok(() => (removed = true));
+        }),
+    };
+    const stop = new NativeBackend(shell).onOpenFiles(() => undefined);
+    stop();
+    release();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(removed).toBe(true);
+  });
+});
+
+describe("getBackend", () => {
+  afterEach(() => {
+    resetBackendForTests();
+    vi.unstubAllGlobals();
+  });
+
+  it("gives the in-page back end without the shell, and the same client every time", () => {
+    const backend = getBackend();
+    expect(backend).toBeInstanceOf(MemoryBackend);
+    expect(backend.isNative).toBe(false);
+    expect(getBackend()).toBe(backend);
+  });
+
+  it("gives the desktop client when the shell's object is present", () => {
+    vi.stubGlobal(SHELL_OBJECT_NAME, fakeShell().shell);
+    expect(getBackend().isNative).toBe(true);
+  });
+
+  it("ignores an object without invoke", () => {
+    vi.stubGlobal(SHELL_OBJECT_NAME, { listen: () => undefined });
+    expect(getBackend().isNative).toBe(false);
+  });
+});

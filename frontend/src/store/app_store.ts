@@ -1,0 +1,255 @@
+// The application's one state container. Flows that involve files (opening, saving, exporting,
+// closing, recovery) build on these actions elsewhere; this file holds the state and the rest.
+import { createStore, type StoreApi } from "zustand/vanilla";
+import { useStore } from "zustand";
+import type { AppSettings, DocumentKind, OfficeDocument } from "../model";
+import { defaultFormatForKind, defaultSettings } from "../model";
+import type { Backend } from "../backend/types";
+import { getBackend } from "../backend/get_backend";
+import { applyTheme, setUiLanguage } from "../i18n/language";
+import { blankTitle, buildTemplateDocument } from "../templates/catalogue";
+import { deepCopy } from "../util/clone";
+import { newId } from "../util/ids";
+import { nowIso } from "../util/time";
+import {
+  failureMessage,
+  withEdit,
+  withMetadata,
+  withRedo,
+  withRestoredSnapshot,
+  withSnapshot,
+  withUndo,
+  withoutSnapshot,
+} from "./tab_ops";
+import { HOME_TAB_ID, MAX_TOASTS, TOAST_LIFETIME_MS, type AppState, type AppStore, type DocumentTab } from "./types";
+
+/** What the store reaches outside itself; tests hand in their own. */
+export interface StoreDeps {
+  backend: () => Backend;
+  applyTheme: (themeId: string) => void;
+  setUiLanguage: (language: string) => Promise<void>;
+  /** Restarts the tab's recovery timer after an edit. */
+  onDocumentEdited: (tabId: string) => void;
+  setTimer: (run: () => void, ms: number) => unknown;
+}
+
+const defaultDeps: StoreDeps = {
+  backend: getBackend,
+  applyTheme,
+  setUiLanguage,
+  onDocumentEdited: () => undefined,
+  setTimer: (run, ms) => setTimeout(run, ms),
+};
+
+export function initialState(): AppState {
+  return {
+    initialized: false,
+    appInfo: null,
+    settings: defaultSettings(),
+    tabs: [],
+    activeTabId: HOME_TAB_ID,
+    recoveryEntries: [],
+    bridgeStatus: null,
+    aiDrawerOpen: false,
+    commandPaletteOpen: false,
+    propertiesOpen: false,
+    historyOpen: false,
+    shortcutsOpen: false,
+    settingsOpen: false,
+    settingsInitialTab: "general",
+    pendingCloseTabId: null,
+    guidedNotice: null,
+    toasts: [],
+  };
+}
+
+function newTab(title: string, document: OfficeDocument, dirty: boolean): DocumentTab {
+  return {
+    id: newId("tab"),
+    title,
+    path: null,
+    kind: document.kind,
+    format: defaultFormatForKind(document.kind),
+    document,
+    dirty,
+    savedAt: null,
+    undoStack: [],
+    redoStack: [],
+  };
+}
+
+export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<AppStore> {
+  const deps: StoreDeps = { ...defaultDeps, ...overrides };
+
+  return createStore<AppStore>()((set, get) => {
+    /** Replaces the active tab with what `change` makes of it; false when no tab is active. */
+    const changeActive = (change: (tab: DocumentTab) => DocumentTab): boolean => {
+      const { tabs, activeTabId } = get();
+      const index = tabs.findIndex((t) => t.id === activeTabId);
+      if (index < 0) return false;
+      const updated = change(tabs[index]);
+      if (updated === tabs[index]) return true;
+      set({ tabs: tabs.map((t, i) => (i === index ? updated : t)) });
+      return true;
+    };
+
+    const activeTab = (): DocumentTab | undefined => get().tabs.find((t) => t.id === get().activeTabId);
+
+    const appendTab = (tab: DocumentTab): void => set({ tabs: [...get().tabs, tab], activeTabId: tab.id });
+
+    // Start-up runs once even when asked twice (a remounted root asks again).
+    let starting: Promise<void> | null = null;
+    const start = async (): Promise<void> => {
+      const backend = deps.backend();
+      const [appInfo, settings, recoveryEntries] = await Promise.all([
+        backend.getAppInfo(),
+        backend.loadSettings(),
+        backend.listRecovery(),
+      ]);
+      set({ appInfo, settings, recoveryEntries });
+      deps.applyTheme(settings.theme);
+      await deps.setUiLanguage(settings.language);
+      set({ initialized: true });
+      void get().refreshBridges();
+    };
+
+    return {
+      ...initialState(),
+
+      bootstrap() {
+        if (starting === null) {
+          starting = start().catch((e: unknown) => {
+            starting = null;
+            throw e;
+          });
+        }
+        return starting;
+      },
+
+      setActiveTab(id) {
+        set({ activeTabId: id });
+      },
+
+      createNew(kind: DocumentKind, template = "blank") {
+        const { settings } = get();
+        const document = buildTemplateDocument(kind, template, {
+          language: settings.language,
+          formulaLocale: settings.formulaLocale,
+        });
+        const title = document.payload.metadata.title || blankTitle(kind, settings.language);
+        appendTab(newTab(title, document, false));
+      },
+
+      openDocumentTab(title, document) {
+        appendTab(newTab(title, document, true));
+      },
+
+      updateActiveDocument(document, pushUndo = true) {
+        const id = get().activeTabId;
+        if (changeActive((tab) => withEdit(tab, document, pushUndo))) deps.onDocumentEdited(id);
+      },
+
+      undoActive() {
+        changeActive(withUndo);
+      },
+
+      redoActive() {
+        changeActive(withRedo);
+      },
+
+      async updateSettings(partial: Partial<AppSettings>) {
+        const merged: AppSettings = { ...get().settings, ...partial };
+        deps.applyTheme(merged.theme);
+        if (partial.language) await deps.setUiLanguage(partial.language);
+        await deps.backend().saveSettings(merged);
+        set({ settings: merged });
+      },
+
+      async refreshBridges() {
+        try {
+          const bridgeStatus = await deps.backend().probeSuiteBridges(get().settings.ornivelUrl);
+          set({ bridgeStatus });
+        } catch {
+          // The old status stays; the drawer shows it as it was.
+        }
+      },
+
+      async openCompanion(app: string) {
+        const path = activeTab()?.path ?? null;
+        try {
+          await deps.backend().openCompanionApp(app, path);
+          get().pushToast("success", app);
+        } catch (failure) {
+          const { bridgeStatus, appInfo } = get();
+          const platform = bridgeStatus?.platform ?? appInfo?.platform ?? "desktop";
+          const body = failure instanceof Error ? failure.message : `${app} (${platform})`;
+          set({ guidedNotice: { title: app, body } });
+        }
+      },
+
+      setAiDrawerOpen: (open) => set({ aiDrawerOpen: open }),
+      setCommandPaletteOpen: (open) => set({ commandPaletteOpen: open }),
+      setPropertiesOpen: (open) => set({ propertiesOpen: open }),
+      setHistoryOpen: (open) => set({ historyOpen: open }),
+      setShortcutsOpen: (open) => set({ shortcutsOpen: open }),
+      openSettings: (page = "general") => set({ settingsOpen: true, settingsInitialTab: page }),
+      closeSettings: () => set({ settingsOpen: false }),
+      setGuidedNotice: (notice) => set({ guidedNotice: notice }),
+
+      saveSnapshot(label) {
+        changeActive((tab) => withSnapshot(tab, newId("snap"), label, nowIso()));
+      },
+
+      restoreSnapshot(id) {
+        changeActive((tab) => withRestoredSnapshot(tab, id));
+      },
+
+      deleteSnapshot(id) {
+        changeActive((tab) => withoutSnapshot(tab, id));
+      },
+
+      duplicateTab(id) {
+        const source = get().tabs.find((t) => t.id === id);
+        if (source === undefined) return;
+        const copy: DocumentTab = {
+          ...newTab(`${source.title} (Kopya)`, deepCopy(source.document), true),
+          kind: source.kind,
+          format: source.format,
+        };
+        if (source.snapshots !== undefined) copy.snapshots = [...source.snapshots];
+        appendTab(copy);
+      },
+
+      closeOtherTabs(id) {
+        const keep = get().tabs.find((t) => t.id === id);
+        if (keep === undefined) return;
+        set({ tabs: [keep], activeTabId: keep.id });
+      },
+
+      updateActiveMetadata(partial) {
+        changeActive((tab) => withMetadata(tab, partial));
+      },
+
+      pushToast(tone, message) {
+        const toast = { id: newId("toast"), tone, message };
+        set({ toasts: [...get().toasts.slice(-(MAX_TOASTS - 1)), toast] });
+        deps.setTimer(() => get().dismissToast(toast.id), TOAST_LIFETIME_MS);
+      },
+
+      dismissToast(id) {
+        const toasts = get().toasts;
+        if (toasts.some((t) => t.id === id)) set({ toasts: toasts.filter((t) => t.id !== id) });
+      },
+    };
+  });
+}
+
+/** The page's one store. */
+export const appStore = createAppStore();
+
+/** Selects one field (or derived value) of the page's store inside a component. */
+export function useAppStore<T>(selector: (state: AppStore) => T): T {
+  return useStore(appStore, selector);
+}
+
+export { failureMessage };

@@ -1,0 +1,3 @@
+export { appStore, createAppStore, initialState, useAppStore, failureMessage, type StoreDeps } from "./app_store";
+export { snapshotSummary } from "./tab_ops";
+export * from "./types";

@@ -1,0 +1,108 @@
+// The application store's records and state.
+import type {
+  AppInfo,
+  AppSettings,
+  DocumentKind,
+  DocumentMetadata,
+  FileFormat,
+  OfficeDocument,
+  RecoveryEntry,
+  SuiteBridgeStatus,
+} from "../model";
+
+export const HOME_TAB_ID = "home";
+export const MAX_UNDO = 40;
+export const MAX_SNAPSHOTS = 20;
+export const MAX_TOASTS = 4;
+export const TOAST_LIFETIME_MS = 3600;
+
+export interface VersionSnapshot {
+  id: string;
+  label: string;
+  createdAt: string;
+  summary: string;
+  document: OfficeDocument;
+}
+
+export interface DocumentTab {
+  id: string;
+  title: string;
+  path: string | null;
+  kind: DocumentKind;
+  format: FileFormat;
+  document: OfficeDocument;
+  dirty: boolean;
+  savedAt: string | null;
+  /** Earlier documents, oldest first. */
+  undoStack: OfficeDocument[];
+  /** Undone documents, oldest first. */
+  redoStack: OfficeDocument[];
+  /** Newest first; absent until the first snapshot. */
+  snapshots?: VersionSnapshot[];
+}
+
+export type ToastTone = "success" | "warning" | "error" | "info";
+
+export interface Toast {
+  id: string;
+  tone: ToastTone;
+  message: string;
+}
+
+export interface GuidedNotice {
+  title: string;
+  body: string;
+}
+
+export type SettingsPage = "general" | "logs";
+
+export interface AppState {
+  initialized: boolean;
+  appInfo: AppInfo | null;
+  settings: AppSettings;
+  tabs: DocumentTab[];
+  activeTabId: string;
+  recoveryEntries: RecoveryEntry[];
+  bridgeStatus: SuiteBridgeStatus | null;
+  aiDrawerOpen: boolean;
+  commandPaletteOpen: boolean;
+  propertiesOpen: boolean;
+  historyOpen: boolean;
+  shortcutsOpen: boolean;
+  settingsOpen: boolean;
+  settingsInitialTab: SettingsPage;
+  pendingCloseTabId: string | null;
+  guidedNotice: GuidedNotice | null;
+  toasts: Toast[];
+}
+
+export interface AppActions {
+  bootstrap(): Promise<void>;
+  setActiveTab(id: string): void;
+  createNew(kind: DocumentKind, template?: string): void;
+  openDocumentTab(title: string, document: OfficeDocument): void;
+  updateActiveDocument(document: OfficeDocument, pushUndo?: boolean): void;
+  undoActive(): void;
+  redoActive(): void;
+  updateSettings(partial: Partial<AppSettings>): Promise<void>;
+  refreshBridges(): Promise<void>;
+  openCompanion(app: string): Promise<void>;
+  setAiDrawerOpen(open: boolean): void;
+  setCommandPaletteOpen(open: boolean): void;
+  setPropertiesOpen(open: boolean): void;
+  setHistoryOpen(open: boolean): void;
+  setShortcutsOpen(open: boolean): void;
+  openSettings(page?: SettingsPage): void;
+  closeSettings(): void;
+  setGuidedNotice(notice: GuidedNotice | null): void;
+  saveSnapshot(label?: string): void;
+  restoreSnapshot(id: string): void;
+  deleteSnapshot(id: string): void;
+  duplicateTab(id: string): void;
+  closeOtherTabs(id: string): void;
+  updateActiveMetadata(partial: Partial<DocumentMetadata>): void;
+  pushToast(tone: ToastTone, message: string): void;
+  dismissToast(id: string): void;
+}
+
+export type AppStore = AppState & AppActions;
