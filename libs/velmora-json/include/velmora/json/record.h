@@ -1,0 +1,246 @@
+#pragma once
+// Records: declare the field table once, get readers for JSON text, `Value` and `Content`
+// (object form and array form) and a compact/pretty writer.
+//
+//   struct PageMargins { double topPt = 72, bottomPt = 72, leftPt = 72, rightPt = 72; };
+//
+//   template <>
+//   struct velmora_json::Codec<PageMargins> : velmora_json::RecordCodec<PageMargins> {
+//     static constexpr std::string_view expecting = "struct PageMargins";
+//     static constexpr auto fields = std::make_tuple(
+//         velmora_json::field("topPt", &PageMargins::topPt),           // required
+//         velmora_json::field("bottomPt", &PageMargins::bottomPt, velmora_json::kDefault),
+//         ...);
+//   };
+//
+// Reading rules:
+// - object form: keys matched exactly, unknown keys skipped, a repeated key fails with
+//   "duplicate field `k`" (text and Content; a Value never repeats a key), a missing required
+//   key with "missing field `k`" (first missing in declaration order). A std::optional field
+//   that is missing is empty; null is accepted only by optional fields.
+// - array form: values in declaration order; left off only at the end and only where the
+//   field is kDefault, else "invalid length i, expected struct X with N elements". Too many
+//   values: text "trailing characters", Value "invalid length n, expected fewer elements in
+//   array", Content "invalid length n, expected N elements in sequence".
+// - anything else: "invalid type: <value>, expected struct X".
+// - kDefault fields that are absent keep the value they had in the record passed in (readers
+//   start from T{}, so the member initializers are the defaults).
+// The record is read into `out` field by field; on error `out` is partly filled and should be
+// dropped.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "velmora/json/codec.h"
+
+namespace velmora_json {
+
+enum class Presence : std::uint8_t { Required, Default };
+inline constexpr Presence kRequired = Presence::Required;
+inline constexpr Presence kDefault = Presence::Default;
+
+namespace detail {
+template <class T>
+struct is_optional : std::false_type {};
+template <class U>
+struct is_optional<std::optional<U>> : std::true_type {};
+}  // namespace detail
+
+// One field: JSON key, member, presence and the codec that reads and writes the member
+// (Codec<M> unless another is named, e.g. for an enumeration stored as an integer).
+template <class Owner, class M, class C>
+struct Field {
+  std::string_view name;
+  M Owner::*member;
+  Presence presence;
+  using Member = M;
+  using FieldCodec = C;
+};
+
+template <class C = void, class Owner, class M>
+constexpr auto field(std::string_view name, M Owner::*member, Presence presence = kRequired) {
+  using Use = std::conditional_t<std::is_void_v<C>, Codec<M>, C>;
+  return Field<Owner, M, Use>{name, member, presence};
+}
+
+// "struct X with N elements" ("with 1 element").
+std::string with_elements(std::string_view expecting, std::size_t count);
+// "N elements in sequence" ("1 element in sequence").
+std::string elements_in_sequence(std::size_t count);
+
+template <class T>
+struct RecordCodec {
+  static Status read(Reader& r, T& out) {
+    int c = r.peek_ws();
+    if (c < 0) return r.peek_error(code::kEofValue);
+    if (c == '{') {
+      VJ_TRY(r.enter());
+      r.eat();
+      Status st = members(r, out);
+      r.leave();
+      if (!st.ok()) return r.fail_object(std::move(st).error());
+      return r.end_object();
+    }
+    if (c == '[') {
+      VJ_TRY(r.enter());
+      r.eat();
+      Status st = elements(r, out);
+      r.leave();
+      if (!st.ok()) return r.fail_array(std::move(st).error());
+      return r.end_array();
+    }
+    return r.invalid_type(Codec<T>::expecting);
+  }
+
+  template <class Tag>
+  static Status read(const BasicTree<Tag>& v, T& out) {
+    if (v.is_object()) {
+      std::uint64_t seen = 0;
+      for (const auto& [key, item] : v.as_object()) {
+        int idx = index_of(key);
+        if (idx < 0) continue;
+        if (seen & (std::uint64_t{1} << idx)) return Error(msg_duplicate_field(key));
+        seen |= std::uint64_t{1} << idx;
+        VJ_TRY(read_field(idx, item, out));
+      }
+      return finish_members(seen, out);
+    }
+    if (v.is_array()) {
+      const auto& items = v.as_array();
+      if (items.size() < count()) {
+        for (std::size_t i = 0; i < items.size(); ++i) VJ_TRY(read_field(static_cast<int>(i), items[i], out));
+        return missing_elements(items.size());
+      }
+      for (std::size_t i = 0; i < count(); ++i) VJ_TRY(read_field(static_cast<int>(i), items[i], out));
+      if (items.size() > count()) {
+        if constexpr (BasicTree<Tag>::kSortedKeys)
+          return Error(msg_invalid_length(items.size(), "fewer elements in array"));
+        else
+          return Error(msg_invalid_length(items.size(), elements_in_sequence(count())));
+      }
+      return ok();
+    }
+    return Error(msg_invalid_type(v.unexpected(), Codec<T>::expecting));
+  }
+
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    std::apply(
+        [&](const auto&... f) {
+          ((w.key(f.name), std::decay_t<decltype(f)>::FieldCodec::write(w, v.*(f.member))), ...);
+        },
+        Codec<T>::fields);
+    w.end_object();
+  }
+
+ private:
+  // Codec<T> is complete only once member functions are instantiated, so the field count is
+  // a function rather than a constant of this base class.
+  static constexpr std::size_t count() {
+    constexpr std::size_t n = std::tuple_size_v<std::decay_t<decltype(Codec<T>::fields)>>;
+    static_assert(n <= 64, "a record holds at most 64 fields");
+    return n;
+  }
+
+  template <std::size_t I>
+  static constexpr const auto& nth() { return std::get<I>(Codec<T>::fields); }
+
+  static int index_of(std::string_view key) {
+    int found = -1;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((found < 0 && nth<I>().name == key ? (found = static_cast<int>(I), true) : false) || ...);
+    }(std::make_index_sequence<count()>{});
+    return found;
+  }
+
+  static Presence presence_of(std::size_t idx) {
+    Presence p = kRequired;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((idx == I ? (p = nth<I>().presence, true) : false) || ...);
+    }(std::make_index_sequence<count()>{});
+    return p;
+  }
+
+  template <class Source>
+  static Status read_field(int idx, Source& src, T& out) {
+    Status st;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((idx == static_cast<int>(I)
+            ? (st = std::decay_t<decltype(nth<I>())>::FieldCodec::read(src, out.*(nth<I>().member)), true)
+            : false) ||
+       ...);
+    }(std::make_index_sequence<count()>{});
+    return st;
+  }
+
+  // After the members: the first missing field in declaration order decides.
+  static Status finish_members(std::uint64_t seen, T& out) {
+    Status st;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((seen & (std::uint64_t{1} << I) ? false : missing<I>(out, st)) || ...);
+    }(std::make_index_sequence<count()>{});
+    return st;
+  }
+
+  template <std::size_t I>
+  static bool missing(T& out, Status& st) {
+    const auto& f = nth<I>();
+    if (f.presence == kDefault) return false;
+    using M = typename std::decay_t<decltype(f)>::Member;
+    if constexpr (detail::is_optional<M>::value) {
+      (out.*(f.member)).reset();
+      return false;
+    } else {
+      st = Error(msg_missing_field(f.name));
+      return true;
+    }
+  }
+
+  // The array ended before field `from`: fine if every field from there on has a default.
+  static Status missing_elements(std::size_t from) {
+    for (std::size_t i = from; i < count(); ++i) {
+      if (presence_of(i) != kDefault)
+        return Error(msg_invalid_length(i, with_elements(Codec<T>::expecting, count())));
+    }
+    return ok();
+  }
+
+  static Status members(Reader& r, T& out) {
+    bool first = true;
+    std::uint64_t seen = 0;
+    for (;;) {
+      std::string_view key;
+      VJ_TRY_ASSIGN(bool more, r.next_key(key, first));
+      if (!more) break;
+      int idx = index_of(key);
+      if (idx < 0) {
+        VJ_TRY(r.colon());
+        VJ_TRY(r.skip_value());
+        continue;
+      }
+      if (seen & (std::uint64_t{1} << idx)) return Error(msg_duplicate_field(key));
+      seen |= std::uint64_t{1} << idx;
+      VJ_TRY(r.colon());
+      VJ_TRY(read_field(idx, r, out));
+    }
+    return finish_members(seen, out);
+  }
+
+  static Status elements(Reader& r, T& out) {
+    bool first = true;
+    for (std::size_t i = 0; i < count(); ++i) {
+      VJ_TRY_ASSIGN(bool more, r.next_element(first));
+      if (!more) return missing_elements(i);
+      VJ_TRY(read_field(static_cast<int>(i), r, out));
+    }
+    return ok();
+  }
+};
+
+}  // namespace velmora_json

@@ -1,0 +1,48 @@
+// The worked example: one field table, four ways in and out.
+#include <gtest/gtest.h>
+
+#include "example_record.h"
+
+namespace vj = velmora_json;
+using example::PageMargins;
+using example::Sample;
+
+TEST(ExampleRecord, ReadsFromTextValueAndContentAlike) {
+  const std::string text = R"({"topPt":10,"bottomPt":20.5,"leftPt":30,"rightPt":40})";
+  const PageMargins want{10, 20.5, 30, 40};
+
+  // File side: straight from the text.
+  auto direct = vj::parse_json<PageMargins>(text);
+  ASSERT_TRUE(direct.ok()) << direct.message();
+  EXPECT_EQ(*direct, want);
+
+  // Command side: from the argument tree.
+  auto value = vj::parse_value(text);
+  ASSERT_TRUE(value.ok());
+  PageMargins from_value{};
+  ASSERT_TRUE(vj::from_value(*value, from_value).ok());
+  EXPECT_EQ(from_value, want);
+
+  // Buffered: held as content first.
+  auto content = vj::parse_content(text);
+  ASSERT_TRUE(content.ok());
+  PageMargins from_content{};
+  ASSERT_TRUE(vj::from_content(*content, from_content).ok());
+  EXPECT_EQ(from_content, want);
+
+  EXPECT_EQ(vj::to_json(want), R"({"topPt":10.0,"bottomPt":20.5,"leftPt":30.0,"rightPt":40.0})");
+}
+
+TEST(ExampleRecord, NestedRecordRoundTrips) {
+  Sample s;
+  s.title = "Rapor";
+  s.size = example::PageSizeKind::Legal;
+  s.margins = {1, 2, 3, 4};
+  s.columns = 2;
+  std::string text = vj::to_json(s);
+  EXPECT_EQ(text,
+            R"({"title":"Rapor","size":"legal","margins":{"topPt":1.0,"bottomPt":2.0,"leftPt":3.0,"rightPt":4.0},"watermark":null,"columns":2})");
+  auto back = vj::parse_json<Sample>(text);
+  ASSERT_TRUE(back.ok()) << back.message();
+  EXPECT_EQ(*back, s);
+}
