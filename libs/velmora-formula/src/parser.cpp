@@ -47,7 +47,7 @@ std::vector<Expr> take_exprs(std::vector<Node>& nodes) {
 }  // namespace
 
 std::string nesting_error_message() {
-  return "Formula nesting exceeds " + std::to_string(kMaxNestingDepth) + " levels";
+  return "Formula is nested too deeply";
 }
 
 std::nullopt_t Parser::fail(std::string message) {
@@ -56,7 +56,7 @@ std::nullopt_t Parser::fail(std::string message) {
 }
 
 std::optional<Node> Parser::make(Expr expr, std::uint32_t child_depth) {
-  if (child_depth >= kMaxNestingDepth) return fail(nesting_error_message());
+  if (child_depth >= kMaxTreeDepth) return fail(nesting_error_message());
   return Node{std::move(expr), child_depth + 1};
 }
 

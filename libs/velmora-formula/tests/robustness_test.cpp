@@ -39,11 +39,15 @@ TEST(Robustness, DeepNestingIsAnErrorNotACrash) {
   }
 }
 
-TEST(Robustness, NestingBelowTheBoundParses) {
-  const std::size_t n = 500;
+TEST(Robustness, NestingUpToTheBoundsParses) {
+  // Each level of parentheses also enters the comparison level once more.
+  const std::size_t n = kMaxNestingDepth - 1;
   EXPECT_TRUE(parse_formula(repeat("(", n) + "1" + repeat(")", n)).ok());
-  EXPECT_TRUE(parse_formula(repeat("A1+", n) + "1").ok());
+  EXPECT_FALSE(parse_formula(repeat("(", n + 1) + "1" + repeat(")", n + 1)).ok());
   EXPECT_TRUE(parse_formula(repeat("IF(TRUE,", n) + "1" + repeat(")", n)).ok());
+  // A long operator chain nests in the tree, not in the parser.
+  EXPECT_TRUE(parse_formula(repeat("A1+", kMaxTreeDepth - 1) + "1").ok());
+  EXPECT_FALSE(parse_formula(repeat("A1+", kMaxTreeDepth) + "1").ok());
 }
 
 TEST(Robustness, RandomBytesGiveAValueOrAnError) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "velmora/formula/expr.h"
@@ -11,13 +12,14 @@
 
 namespace velmora_formula::parser {
 
-// Deepest nesting the parser accepts, counted both as parser recursion
-// (parentheses, prefix signs, powers, calls, array constants) and as depth of
-// the resulting tree (long operator chains), so that neither parsing nor
-// walking the tree can exhaust the stack.
-inline constexpr std::uint32_t kMaxNestingDepth = 1024;
+// Bounds that keep parsing and every later walk of the tree off the end of
+// the stack: parser recursion (parentheses, prefix signs, powers, calls, array
+// constants) may nest kMaxNestingDepth levels, and the tree (long operator
+// chains included) may be kMaxTreeDepth nodes deep. Past either bound the
+// parse fails with nesting_error_message().
+inline constexpr std::uint32_t kMaxNestingDepth = 256;
+inline constexpr std::uint32_t kMaxTreeDepth = 1024;
 
-// The message for formulas beyond kMaxNestingDepth.
 std::string nesting_error_message();
 
 // Parses one formula (a leading '=' optional). Fails with the tokenizer's or
