@@ -4,36 +4,65 @@
 #include <array>
 #include <string_view>
 
+#include "velmora/commands/dispatcher.h"
+#include "command_args.h"
+
 namespace velmora_lib::commands {
 
 enum class Runs { Immediate, Task };
 
+// Reads the arguments it needs from `args` and does the work; the reply is JSON text or the
+// failure message. Task handlers run on a worker thread.
+using Handler = CommandReply (*)(const CommandArgs& args);
+
 struct CommandSpec {
   std::string_view name;
   Runs runs;
+  Handler handler;
 };
 
+CommandReply app_info(const CommandArgs&);
+CommandReply take_pending_opens(const CommandArgs&);
+CommandReply open_document_cmd(const CommandArgs&);
+CommandReply save_document_cmd(const CommandArgs&);
+CommandReply export_pdf_bytes_cmd(const CommandArgs&);
+CommandReply export_slides_handout_pdf_cmd(const CommandArgs&);
+CommandReply recalculate_workbook_cmd(const CommandArgs&);
+CommandReply localize_formula_cmd(const CommandArgs&);
+CommandReply sign_pdf_cmd(const CommandArgs&);
+CommandReply verify_pdf_cmd(const CommandArgs&);
+CommandReply load_settings_cmd(const CommandArgs&);
+CommandReply save_settings_cmd(const CommandArgs&);
+CommandReply save_recovery_cmd(const CommandArgs&);
+CommandReply list_recovery_cmd(const CommandArgs&);
+CommandReply load_recovery_cmd(const CommandArgs&);
+CommandReply clear_recovery_cmd(const CommandArgs&);
+CommandReply read_logs_cmd(const CommandArgs&);
+CommandReply probe_suite_bridges_cmd(const CommandArgs&);
+CommandReply open_companion_app_cmd(const CommandArgs&);
+CommandReply ai_assist_cmd(const CommandArgs&);
+
 inline constexpr std::array<CommandSpec, 20> kCommandTable{{
-    {"app_info", Runs::Immediate},
-    {"take_pending_opens", Runs::Immediate},
-    {"open_document_cmd", Runs::Task},
-    {"save_document_cmd", Runs::Task},
-    {"export_pdf_bytes_cmd", Runs::Task},
-    {"export_slides_handout_pdf_cmd", Runs::Task},
-    {"recalculate_workbook_cmd", Runs::Task},
-    {"localize_formula_cmd", Runs::Immediate},
-    {"sign_pdf_cmd", Runs::Task},
-    {"verify_pdf_cmd", Runs::Task},
-    {"load_settings_cmd", Runs::Immediate},
-    {"save_settings_cmd", Runs::Immediate},
-    {"save_recovery_cmd", Runs::Task},
-    {"list_recovery_cmd", Runs::Immediate},
-    {"load_recovery_cmd", Runs::Immediate},
-    {"clear_recovery_cmd", Runs::Immediate},
-    {"read_logs_cmd", Runs::Immediate},
-    {"probe_suite_bridges_cmd", Runs::Task},
-    {"open_companion_app_cmd", Runs::Task},
-    {"ai_assist_cmd", Runs::Task},
+    {"app_info", Runs::Immediate, app_info},
+    {"take_pending_opens", Runs::Immediate, take_pending_opens},
+    {"open_document_cmd", Runs::Task, open_document_cmd},
+    {"save_document_cmd", Runs::Task, save_document_cmd},
+    {"export_pdf_bytes_cmd", Runs::Task, export_pdf_bytes_cmd},
+    {"export_slides_handout_pdf_cmd", Runs::Task, export_slides_handout_pdf_cmd},
+    {"recalculate_workbook_cmd", Runs::Task, recalculate_workbook_cmd},
+    {"localize_formula_cmd", Runs::Immediate, localize_formula_cmd},
+    {"sign_pdf_cmd", Runs::Task, sign_pdf_cmd},
+    {"verify_pdf_cmd", Runs::Task, verify_pdf_cmd},
+    {"load_settings_cmd", Runs::Immediate, load_settings_cmd},
+    {"save_settings_cmd", Runs::Immediate, save_settings_cmd},
+    {"save_recovery_cmd", Runs::Task, save_recovery_cmd},
+    {"list_recovery_cmd", Runs::Immediate, list_recovery_cmd},
+    {"load_recovery_cmd", Runs::Immediate, load_recovery_cmd},
+    {"clear_recovery_cmd", Runs::Immediate, clear_recovery_cmd},
+    {"read_logs_cmd", Runs::Immediate, read_logs_cmd},
+    {"probe_suite_bridges_cmd", Runs::Task, probe_suite_bridges_cmd},
+    {"open_companion_app_cmd", Runs::Task, open_companion_app_cmd},
+    {"ai_assist_cmd", Runs::Task, ai_assist_cmd},
 }};
 
 inline const CommandSpec* find_command(std::string_view name) {
@@ -41,5 +70,13 @@ inline const CommandSpec* find_command(std::string_view name) {
     if (spec.name == name) return &spec;
   return nullptr;
 }
+
+// Replies.
+inline CommandReply success(std::string json) { return {true, std::move(json)}; }
+inline CommandReply failure(std::string message) { return {false, std::move(message)}; }
+inline CommandReply failure(const velmora_json::Error& error) { return {false, error.message()}; }
+
+// The shell's pending-open list, as installed by set_pending_opens_taker.
+std::vector<std::string> take_pending_paths();
 
 }  // namespace velmora_lib::commands

@@ -1,11 +1,54 @@
 #include "velmora/commands/dispatcher.h"
 
 #include <exception>
+#include <mutex>
 
 #include "command_table.h"
 #include "worker_pool.h"
 
 namespace velmora_lib::commands {
+
+namespace {
+
+std::mutex taker_mutex;
+std::function<std::vector<std::string>()> pending_taker;
+
+CommandReply run_command(const CommandSpec& spec, std::string_view args, PayloadKind payload) {
+  if (payload == PayloadKind::Bytes) return spec.handler(CommandArgs(spec.name, nullptr));
+  // An empty text stands for "no arguments", as velmora-cli passes it.
+  auto parsed = velmora_json::parse_value(args.empty() ? std::string_view("{}") : args);
+  if (!parsed.ok()) {
+    return failure("invalid args for command `" + std::string(spec.name) + "`: " + parsed.error().message());
+  }
+  return spec.handler(CommandArgs(spec.name, &parsed.value()));
+}
+
+// Every call answers exactly once, also when the work ends abnormally.
+CommandReply guarded_run(const CommandSpec& spec, std::string_view args, PayloadKind payload) {
+  try {
+    return run_command(spec, args, payload);
+  } catch (const std::exception& e) {
+    return failure("command " + std::string(spec.name) + " failed: " + e.what());
+  } catch (...) {
+    return failure("command " + std::string(spec.name) + " failed");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> take_pending_paths() {
+  std::function<std::vector<std::string>()> taker;
+  {
+    std::lock_guard lock(taker_mutex);
+    taker = pending_taker;
+  }
+  return taker ? taker() : std::vector<std::string>{};
+}
+
+void set_pending_opens_taker(std::function<std::vector<std::string>()> take) {
+  std::lock_guard lock(taker_mutex);
+  pending_taker = std::move(take);
+}
 
 std::string not_found_message(std::string_view name) {
   return "Command " + std::string(name) + " not found";
@@ -18,41 +61,18 @@ bool is_task_command(std::string_view name) {
   return spec != nullptr && spec->runs == Runs::Task;
 }
 
-namespace {
-
-std::function<std::vector<std::string>()>& pending_opens_taker() {
-  static std::function<std::vector<std::string>()> taker;
-  return taker;
-}
-
-CommandReply run_command(const CommandSpec& spec, std::string_view args, PayloadKind payload) {
-  return {false, "command " + std::string(spec.name) + " is not available in this build"};
-}
-
-}  // namespace
-
-void set_pending_opens_taker(std::function<std::vector<std::string>()> take) {
-  pending_opens_taker() = std::move(take);
-}
-
 bool dispatch_command(std::string_view name, std::string_view args, const ReplyFn& reply,
                       PayloadKind payload) {
   const CommandSpec* spec = find_command(name);
   if (spec == nullptr) return false;
   if (spec->runs == Runs::Immediate) {
-    reply(run_command(*spec, args, payload));
+    reply(guarded_run(*spec, args, payload));
     return true;
   }
+  // A task owns copies of everything it needs; the caller's buffers may be gone by the time
+  // it runs. Its arguments are read on the worker, so a large document never stalls the caller.
   task_pool().post([spec, args = std::string(args), reply, payload] {
-    CommandReply answer;
-    try {
-      answer = run_command(*spec, args, payload);
-    } catch (const std::exception& e) {
-      answer = {false, "task " + std::string(spec->name) + " failed: " + e.what()};
-    } catch (...) {
-      answer = {false, "task " + std::string(spec->name) + " failed"};
-    }
-    reply(std::move(answer));
+    reply(guarded_run(*spec, args, payload));
   });
   return true;
 }

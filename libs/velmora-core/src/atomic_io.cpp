@@ -3,26 +3,18 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <uuid/uuid.h>
 
 #include <cerrno>
 #include <optional>
 
 #include "utf8.h"
+#include "velmora/json/uuid.h"
 
 namespace velmora_core::atomic_io {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string random_uuid() {
-  uuid_t raw;
-  uuid_generate_random(raw);
-  char text[37];
-  uuid_unparse_lower(raw, text);
-  return text;
-}
 
 // Follows a chain of symbolic links at the final component so that a link to the settings
 // file (kept in a dotfiles folder, say) is written through instead of being replaced.
@@ -93,7 +85,7 @@ CoreResult<std::uint64_t> atomic_write(const fs::path& requested, std::string_vi
   if (::stat(target.c_str(), &old_stat) == 0 && S_ISREG(old_stat.st_mode))
     keep_mode = old_stat.st_mode & 07777;
 
-  fs::path temp = (folder.empty() ? fs::path(".") : folder) / temporary_name(target, random_uuid());
+  fs::path temp = (folder.empty() ? fs::path(".") : folder) / temporary_name(target, velmora_json::new_uuid_v4());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     int err = errno;

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# End-to-end checks of velmora-cli in a fresh application-data folder.
+set -u
+CLI=$1
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+export HOME=$TMP/home XDG_DATA_HOME=$TMP/data
+mkdir -p "$HOME"
+DATA=$XDG_DATA_HOME/Dranvik/Velmora
+passed=0 failed=0
+
+# expect NAME EXIT STDOUT STDERR -- ARGS...
+expect() {
+  local name=$1 want_rc=$2 want_out=$3 want_err=$4
+  shift 5
+  local out err rc
+  out=$("$CLI" "$@" 2>"$TMP/err" </dev/null); rc=$?
+  err=$(cat "$TMP/err")
+  if [[ $rc == "$want_rc" && $out == "$want_out" && $err == "$want_err" ]]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL %s\n  exit %s (want %s)\n  stdout %q\n  want   %q\n  stderr %q\n  want   %q\n' \
+      "$name" "$rc" "$want_rc" "$out" "$want_out" "$err" "$want_err"
+  fi
+}
+
+expect app_info 0 \
+  "{\"name\":\"Velmora\",\"version\":\"1.1.48\",\"build\":\"153\",\"bundleId\":\"com.dranvik.velmora\",\"platform\":\"linux\",\"logDir\":\"$DATA/logs\"}" \
+  "" -- invoke app_info
+expect negative_limit 1 "" \
+  'invalid args `limit` for command `read_logs_cmd`: invalid value: integer `-1`, expected u64' \
+  -- invoke read_logs_cmd '{"limit":-1}'
+expect fractional_limit 1 "" \
+  'invalid args `limit` for command `read_logs_cmd`: invalid type: floating point `1.5`, expected u64' \
+  -- invoke read_logs_cmd '{"limit":1.5}'
+expect no_log_yet 0 "[]" "" -- invoke read_logs_cmd
+expect wrong_case 1 "" "Command App_Info not found" -- invoke App_Info
+expect trailing_space 1 "" "Command app_info  not found" -- invoke "app_info "
+expect missing_key 1 "" \
+  'invalid args `id` for command `load_recovery_cmd`: command load_recovery_cmd missing required key id' \
+  -- invoke load_recovery_cmd '{}'
+expect task_missing_key 1 "" \
+  'invalid args `path` for command `open_document_cmd`: command open_document_cmd missing required key path' \
+  -- invoke open_document_cmd
+expect pending_empty 0 "[]" "" -- invoke take_pending_opens '{"ignored":1}'
+expect no_recovery 0 "[]" "" -- invoke list_recovery_cmd
+
+# Arguments from standard input.
+out=$(printf '{"limit":0}' | "$CLI" invoke read_logs_cmd 2>&1); rc=$?
+if [[ $rc == 0 && $out == "[]" ]]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL stdin: $rc $out"; fi
+
+echo "$passed passed, $failed failed"
+[[ $failed == 0 ]]
