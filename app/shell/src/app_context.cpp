@@ -1,0 +1,58 @@
+#include "app_context.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace velmora_lib {
+namespace {
+
+constexpr size_t kContextStackBytes = 8 * 1024 * 1024;
+
+struct ContextJob {
+  AppContext context;
+  bool ok = false;
+};
+
+void* build_on_thread(void* arg) {
+  auto* job = static_cast<ContextJob*>(arg);
+  try {
+    job->context = build_app_context();
+    job->ok = true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "the generated application context failed during creation: %s\n",
+                 e.what());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+AppContext build_app_context() {
+  AppContext context;
+  context.frontend = embedded_frontend();
+  return context;
+}
+
+AppContext build_app_context_on_large_stack() {
+  ContextJob job;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStackBytes);
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attr, build_on_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(rc));
+    std::exit(101);
+  }
+  pthread_setname_np(thread, "velmora-context");
+  pthread_join(thread, nullptr);
+  if (!job.ok) std::exit(101);
+  return job.context;
+}
+
+}  // namespace velmora_lib

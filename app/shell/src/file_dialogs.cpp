@@ -1,0 +1,150 @@
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "shell_state.h"
+#include "velmora/shell/text_codec.h"
+
+namespace velmora_lib {
+namespace {
+
+using nlohmann::json;
+
+struct DialogCall {
+  GtkFileChooserNative* chooser;
+  bool multiple;
+  AnswerFn answer;
+  void* data;
+};
+
+void add_filters(GtkFileChooser* chooser, const json& options) {
+  auto filters = options.find("filters");
+  if (filters == options.end() || !filters->is_array()) return;
+  for (const auto& f : *filters) {
+    if (!f.is_object()) continue;
+    GtkFileFilter* filter = gtk_file_filter_new();
+    std::string name = f.value("name", std::string());
+    gtk_file_filter_set_name(filter, name.c_str());
+    auto extensions = f.find("extensions");
+    if (extensions != f.end() && extensions->is_array()) {
+      for (const auto& ext : *extensions) {
+        if (!ext.is_string()) continue;
+        std::string pattern = "*." + ext.get<std::string>();
+        if (ext.get<std::string>() == "*") pattern = "*";
+        // Case-insensitive: "*.[dD][oO][cC][xX]".
+        std::string folded;
+        for (char c : pattern) {
+          if (g_ascii_isalpha(c)) {
+            folded += '[';
+            folded += g_ascii_tolower(c);
+            folded += g_ascii_toupper(c);
+            folded += ']';
+          } else {
+            folded += c;
+          }
+        }
+        gtk_file_filter_add_pattern(filter, folded.c_str());
+      }
+    }
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+}
+
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* call = static_cast<DialogCall*>(data);
+  std::string reply = "null";
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    std::string list = "[";
+    for (GSList* it = files; it != nullptr; it = it->next) {
+      auto* name = static_cast<gchar*>(it->data);
+      if (list.size() > 1) list += ",";
+      list += json_quote(to_valid_utf8(name));
+      if (!call->multiple && it == files) reply = json_quote(to_valid_utf8(name));
+    }
+    g_slist_free_full(files, g_free);
+    if (call->multiple) reply = list + "]";
+  }
+  call->answer(call->data, true, reply);
+  g_object_unref(call->chooser);
+  delete call;
+}
+
+}  // namespace
+
+// The native open or save dialog; answers a path (a list with "multiple"), or null when
+// cancelled.
+void run_file_dialog(ShellState& state, bool save, const json& options, AnswerFn answer,
+                     void* data) {
+  std::string title = options.value("title", std::string());
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      title.empty() ? nullptr : title.c_str(), state.window,
+      save ? GTK_FILE_CHOOSER_ACTION_SAVE
+           : (options.value("directory", false) ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                : GTK_FILE_CHOOSER_ACTION_OPEN),
+      nullptr, nullptr);
+  GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+  bool multiple = !save && options.value("multiple", false);
+  gtk_file_chooser_set_select_multiple(fc, multiple);
+  gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+  add_filters(fc, options);
+
+  std::string default_path = options.value("defaultPath", std::string());
+  if (!default_path.empty()) {
+    if (g_file_test(default_path.c_str(), G_FILE_TEST_IS_DIR)) {
+      gtk_file_chooser_set_current_folder(fc, default_path.c_str());
+    } else {
+      gchar* dir = g_path_get_dirname(default_path.c_str());
+      gchar* base = g_path_get_basename(default_path.c_str());
+      if (g_path_is_absolute(default_path.c_str())) gtk_file_chooser_set_current_folder(fc, dir);
+      if (save) {
+        gtk_file_chooser_set_current_name(fc, base);
+      } else if (g_file_test(default_path.c_str(), G_FILE_TEST_EXISTS)) {
+        gtk_file_chooser_set_filename(fc, default_path.c_str());
+      }
+      g_free(dir);
+      g_free(base);
+    }
+  }
+  auto* call = new DialogCall{chooser, multiple, answer, data};
+  g_signal_connect(chooser, "response", G_CALLBACK(on_response), call);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
+// Shows the file selected in its folder through the desktop's file manager; falls back to
+// opening the folder.
+void reveal_item_in_dir(const std::string& path) {
+  if (path.empty()) return;
+  GFile* file = g_file_new_for_path(path.c_str());
+  gchar* uri = g_file_get_uri(file);
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  bool shown = false;
+  if (bus != nullptr) {
+    const gchar* uris[] = {uri, nullptr};
+    GVariant* result = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+    if (result != nullptr) {
+      shown = true;
+      g_variant_unref(result);
+    }
+    g_clear_error(&error);
+    g_object_unref(bus);
+  }
+  if (!shown) {
+    GFile* parent = g_file_get_parent(file);
+    if (parent != nullptr) {
+      gchar* parent_uri = g_file_get_uri(parent);
+      g_app_info_launch_default_for_uri(parent_uri, nullptr, nullptr);
+      g_free(parent_uri);
+      g_object_unref(parent);
+    }
+  }
+  g_free(uri);
+  g_object_unref(file);
+}
+
+}  // namespace velmora_lib

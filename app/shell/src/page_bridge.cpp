@@ -1,0 +1,110 @@
+#include <string>
+
+#include "shell_state.h"
+#include "velmora/shell/asset_server.h"
+#include "velmora/shell/shell_permissions.h"
+
+#if VELMORA_HAVE_COMMANDS
+#include "velmora/commands/dispatcher.h"
+#endif
+
+namespace velmora_lib {
+namespace {
+
+// One call of the page waiting for its answer.
+struct PendingCall {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+struct Answer {
+  PendingCall* call;
+  bool ok;
+  std::string text;
+};
+
+void deliver(PendingCall* call, bool ok, const std::string& text) {
+  std::string envelope = (ok ? "1" : "0") + text;
+  GBytes* bytes = g_bytes_new(envelope.data(), envelope.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(call->context, bytes);
+  g_bytes_unref(bytes);
+  webkit_script_message_reply_return_value(call->reply, value);
+  g_object_unref(value);
+  webkit_script_message_reply_unref(call->reply);
+  g_object_unref(call->context);
+  delete call;
+}
+
+gboolean deliver_on_main(gpointer data) {
+  auto* answer = static_cast<Answer*>(data);
+  deliver(answer->call, answer->ok, answer->text);
+  delete answer;
+  return G_SOURCE_REMOVE;
+}
+
+// Task commands answer from a worker thread; WebKit is only touched on the main thread.
+void answer_from_any_thread(PendingCall* call, bool ok, std::string text) {
+  if (g_main_context_is_owner(g_main_context_default())) {
+    deliver(call, ok, text);
+    return;
+  }
+  g_idle_add(deliver_on_main, new Answer{call, ok, std::move(text)});
+}
+
+void answer_shell_operation(void* data, bool ok, std::string text) {
+  answer_from_any_thread(static_cast<PendingCall*>(data), ok, std::move(text));
+}
+
+void run_command(std::string_view name, std::string_view args, PendingCall* call) {
+#if VELMORA_HAVE_COMMANDS
+  commands::invoke_command(name, args, [call](commands::CommandReply reply) {
+    answer_from_any_thread(call, reply.ok, std::move(reply.text));
+  });
+#else
+  (void)args;
+  answer_from_any_thread(call, false, "Command " + std::string(name) + " not found");
+#endif
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  auto* state = static_cast<ShellState*>(data);
+  auto* call = new PendingCall{webkit_script_message_reply_ref(reply),
+                               JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  if (!jsc_value_is_string(value)) {
+    answer_from_any_thread(call, false, "invalid message");
+    return TRUE;
+  }
+  gchar* raw = jsc_value_to_string(value);
+  std::string message = raw != nullptr ? raw : "";
+  g_free(raw);
+  size_t newline = message.find('\n');
+  std::string_view name = std::string_view(message).substr(0, newline);
+  std::string_view args = newline == std::string::npos ? std::string_view("{}")
+                                                       : std::string_view(message).substr(newline + 1);
+
+  g_debug("call %.*s", static_cast<int>(name.size()), name.data());
+  if (!is_shell_operation(name)) {
+    run_command(name, args, call);
+    return TRUE;
+  }
+  std::string_view operation = name.substr(kShellOperationPrefix.size());
+  const char* page = state->view != nullptr ? webkit_web_view_get_uri(state->view) : nullptr;
+  if (page == nullptr || !is_own_page(page, std::string(kShellScheme) + "://localhost")) {
+    answer_from_any_thread(call, false, shell_refusal(operation));
+    return TRUE;
+  }
+  run_shell_operation(*state, operation, args, answer_shell_operation, call);
+  return TRUE;
+}
+
+}  // namespace
+
+void install_page_bridge(ShellState& state, WebKitUserContentManager* content) {
+  g_signal_connect(content, "script-message-with-reply-received::velmora",
+                   G_CALLBACK(on_message), &state);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "velmora",
+                                                                         nullptr);
+}
+
+}  // namespace velmora_lib

@@ -1,0 +1,54 @@
+#pragma once
+// What the running desktop shell holds for the life of the process.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+
+#include "app_context.h"
+#include "velmora/shell/pending_opens.h"
+
+namespace velmora_lib {
+
+// A close request the page has not answered within this time no longer blocks the next one.
+inline constexpr gint64 kCloseAnswerMicros = 3 * G_USEC_PER_SEC;
+
+struct ShellState {
+  AppContext context;
+  PendingOpens pending;
+  GtkApplication* app = nullptr;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool setup_done = false;
+  bool close_allowed = false;
+  gint64 close_requested_at = 0;  // monotonic micros; 0 while no request waits for the page
+  bool drag_active = false;
+  bool drop_pending = false;
+};
+
+ShellState& shell_state();
+
+// The window "main" with its web view showing the embedded front end.
+void create_main_window(ShellState& state);
+
+// Hands an event with a JSON payload to the page's shell object; failures are ignored.
+void emit_to_page(ShellState& state, std::string_view event, std::string_view payload_json);
+
+// The user (or the page) asks to close the window: the page may veto it.
+void request_window_close(ShellState& state);
+void destroy_main_window(ShellState& state);
+
+// Installs the script message handler "velmora" that carries commands and shell operations.
+void install_page_bridge(ShellState& state, WebKitUserContentManager* content);
+
+// Runs one shell operation ("dialog.open", "window.destroy", …) with its JSON arguments; the
+// answer is "1" + reply JSON or "0" + failure message.
+using AnswerFn = void (*)(void* data, bool ok, std::string text);
+void run_shell_operation(ShellState& state, std::string_view operation, std::string_view args,
+                         AnswerFn answer, void* data);
+
+// Files dragged from other programs onto the view reach the page as "vm://drag-drop" events.
+void install_file_drop(ShellState& state);
+
+}  // namespace velmora_lib
