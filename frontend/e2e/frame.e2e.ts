@@ -1,0 +1,113 @@
+// The page in a plain browser: no shell object, so it runs on the in-page back end; the four themes
+// and both interface languages.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { ARTIFACTS, launchBrowser, serveDist, watchErrors, type StaticSite } from "./harness";
+
+let site: StaticSite;
+let browser: Browser;
+
+beforeAll(async () => {
+  site = await serveDist();
+  browser = await launchBrowser();
+  mkdirSync(ARTIFACTS, { recursive: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+async function openPage(): Promise<{ page: Page; errors: string[] }> {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  const errors = watchErrors(page);
+  await page.goto(site.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  return { page, errors };
+}
+
+const rootStyle = (page: Page) =>
+  page.evaluate(() => {
+    const css = getComputedStyle(document.documentElement);
+    return {
+      theme: document.documentElement.getAttribute("data-theme"),
+      bg: css.getPropertyValue("--vm-bg").trim(),
+      accent: css.getPropertyValue("--vm-accent").trim(),
+      font: css.getPropertyValue("--vm-font-ui").trim(),
+      scheme: css.colorScheme,
+      body: getComputedStyle(document.body).backgroundColor,
+    };
+  });
+
+test("without the shell object the page runs on the in-page back end", async () => {
+  const { page, errors } = await openPage();
+  const state = await page.evaluate(() => ({
+    hook: typeof (window as unknown as { __vmTest?: { seedFile?: unknown } }).__vmTest?.seedFile,
+    shell: "__VELMORA_SHELL__" in window,
+  }));
+  expect(state).toEqual({ hook: "function", shell: false });
+  await expect.poll(() => page.textContent('[data-testid="platform"]')).toContain("web-memory");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("shows the four themes", async () => {
+  const { page, errors } = await openPage();
+  const expected: Record<string, { bg: string; accent: string; scheme: string; body: string }> = {
+    "deep-sea-light": { bg: "#e9f2f9", accent: "#0e6785", scheme: "light", body: "rgb(233, 242, 249)" },
+    "deep-sea-dark": { bg: "#081322", accent: "#38bdf8", scheme: "dark", body: "rgb(8, 19, 34)" },
+    "warm-paper": { bg: "#f5efe6", accent: "#9a4a1c", scheme: "light", body: "rgb(245, 239, 230)" },
+    "high-contrast": { bg: "#000", accent: "#ffe600", scheme: "dark", body: "rgb(0, 0, 0)" },
+  };
+  const fonts = new Set<string>();
+  for (const [theme, want] of Object.entries(expected)) {
+    await page.selectOption('[data-testid="theme-select"]', theme);
+    await expect.poll(async () => (await rootStyle(page)).theme).toBe(theme);
+    const got = await rootStyle(page);
+    expect({ bg: got.bg, accent: got.accent, scheme: got.scheme, body: got.body }).toEqual(want);
+    fonts.add(got.font);
+    await page.waitForTimeout(300); // let the short colour transitions finish
+    await page.screenshot({ path: join(ARTIFACTS, `theme-${theme}.png`) });
+  }
+  expect(fonts.size).toBe(1);
+
+  // An id that is none of the four leaves the default colours in force.
+  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "no-such-theme"));
+  expect(await rootStyle(page)).toMatchObject({ bg: "#e9f2f9", scheme: "light" });
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("switches the interface language and remembers it", async () => {
+  const { page, errors } = await openPage();
+  // The in-page settings start in Turkish.
+  await expect.poll(() => page.textContent('[data-testid="home"] h2')).toBe("Yeni Belge Oluştur");
+  await page.selectOption('[data-testid="language-select"]', "en");
+  await expect.poll(() => page.textContent('[data-testid="home"] h2')).toBe("Create New Document");
+  expect(await page.textContent(".vm-statusbar")).toContain("Ready");
+  expect(await page.evaluate(() => localStorage.getItem("com.dranvik.preferredLanguage"))).toBe("en");
+  // The page's own title and language attribute never follow the interface.
+  expect(await page.evaluate(() => document.documentElement.lang)).toBe("tr");
+  await page.click('.vm-card[data-kind="calc"]');
+  await expect.poll(() => page.textContent(".vm-tab.active .vm-tab-title")).toBe("Untitled Workbook");
+  await page.screenshot({ path: join(ARTIFACTS, "language-en.png") });
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("the settings language overrides a stored preference and becomes the new one", async () => {
+  const page = await browser.newPage();
+  await page.addInitScript(() => {
+    if (!sessionStorage.getItem("seeded")) {
+      localStorage.setItem("com.dranvik.preferredLanguage", "en");
+      sessionStorage.setItem("seeded", "1");
+    }
+  });
+  await page.goto(site.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await expect.poll(() => page.textContent('[data-testid="home"] h2')).toBe("Yeni Belge Oluştur");
+  expect(await page.evaluate(() => localStorage.getItem("com.dranvik.preferredLanguage"))).toBe("tr");
+  await page.close();
+});
