@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "velmora/json/json.h"
+
+namespace vj = velmora_json;
+
+TEST(Writer, DoublesInShortestRoundTripLayout) {
+  struct Case {
+    double v;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {1.0, "1.0"},
+      {100.0, "100.0"},
+      {0.1, "0.1"},
+      {0.3, "0.3"},
+      {-2.5, "-2.5"},
+      {595.28, "595.28"},
+      {123456.789, "123456.789"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e16"},
+      {1.5e16, "1.5e16"},
+      {1.234e33, "1.234e33"},
+      {1234567890123456.7, "1234567890123456.8"},
+      {0.00001, "0.00001"},
+      {2.5e-5, "0.000025"},
+      {1e-7, "1e-7"},
+      {1.5e-7, "1.5e-7"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e308"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vj::format_f64(c.v), c.text) << c.text;
+  // Every finite text reads back to the same double.
+  for (const auto& c : cases) {
+    if (!std::isfinite(c.v)) continue;
+    auto back = vj::parse_json<double>(c.text);
+    ASSERT_TRUE(back.ok()) << c.text;
+    EXPECT_EQ(*back, c.v) << c.text;
+  }
+}
+
+TEST(Writer, StringEscaping) {
+  std::string out;
+  vj::append_json_string(out, std::string("a\"b\\c/\n\t\r\b\f\x01\x1f\x7f \xc3\xa7\xe2\x80\xa8"));
+  EXPECT_EQ(out, "\"a\\\"b\\\\c/\\n\\t\\r\\b\\f\\u0001\\u001f\x7f \xc3\xa7\xe2\x80\xa8\"");
+  // Escaped text reads back to the original bytes.
+  auto back = vj::parse_json<std::string>(out);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(*back, std::string("a\"b\\c/\n\t\r\b\f\x01\x1f\x7f \xc3\xa7\xe2\x80\xa8"));
+}
+
+TEST(Writer, CompactAndPrettyLayouts) {
+  auto v = vj::parse_value(R"({"b":[1,{"c":null},[]],"a":{},"d":"x","e":-3,"f":true})");
+  ASSERT_TRUE(v.ok());
+  EXPECT_EQ(vj::to_json_text(*v), R"({"a":{},"b":[1,{"c":null},[]],"d":"x","e":-3,"f":true})");
+  EXPECT_EQ(vj::to_json_text(*v, true),
+            "{\n"
+            "  \"a\": {},\n"
+            "  \"b\": [\n"
+            "    1,\n"
+            "    {\n"
+            "      \"c\": null\n"
+            "    },\n"
+            "    []\n"
+            "  ],\n"
+            "  \"d\": \"x\",\n"
+            "  \"e\": -3,\n"
+            "  \"f\": true\n"
+            "}");
+  EXPECT_EQ(vj::to_json_text(vj::Value(vj::Value::Array{}), true), "[]");
+}
+
+TEST(Writer, ContentKeepsOrderAndRepeats) {
+  auto c = vj::parse_content(R"({"b":1,"a":2.0,"b":-0})");
+  ASSERT_TRUE(c.ok());
+  std::string out;
+  vj::Writer w(out);
+  vj::write_tree(w, *c);
+  EXPECT_EQ(out, R"({"b":1,"a":2.0,"b":-0.0})");
+}
