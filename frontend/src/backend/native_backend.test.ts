@@ -59,31 +59,30 @@ describe("NativeBackend commands", () => {
 });
 
 describe("NativeBackend dialogs and events", () => {
-  it("asks for one file with the default filter and keeps only a text answer", async () => {
-    const asked: unknown[] = [];
+  it("asks the shell's open dialog for one file with the default filter and keeps only a text answer", async () => {
+    const calls: [string, Record<string, unknown>][] = [];
     const answers: unknown[] = ["/a.docx", ["/a", "/b"], null];
-    const { shell } = fakeShell();
-    shell.openDialog = (options) => {
-      asked.push(options);
-      return Promise.resolve(answers.shift());
+    const shell: ShellObject = {
+      invoke: (name, args) => {
+        calls.push([name, args]);
+        return Promise.resolve(answers.shift());
+      },
+      listen: () => () => undefined,
     };
     const backend = new NativeBackend(shell);
     expect(await backend.openFileDialog()).toBe("/a.docx");
     expect(await backend.openFileDialog()).toBeNull();
     expect(await backend.openFileDialog([{ name: "PDF", extensions: ["pdf"] }])).toBeNull();
-    expect(asked[0]).toEqual({ multiple: false, filters: DEFAULT_OPEN_FILTERS });
+    expect(calls[0]).toEqual(["shell:dialog.open", { multiple: false, filters: DEFAULT_OPEN_FILTERS }]);
+    expect(calls[2][1]).toEqual({ multiple: false, filters: [{ name: "PDF", extensions: ["pdf"] }] });
     expect(DEFAULT_OPEN_FILTERS[0].extensions).not.toContain("html");
   });
 
-  it("hands the save dialog its default path and filters", async () => {
-    const { shell } = fakeShell();
-    let asked: unknown;
-    shell.saveDialog = (options) => {
-      asked = options;
-      return Promise.resolve(undefined);
-    };
-    expect(await new NativeBackend(shell).saveFileDialog("R.docx", [{ name: "Word", extensions: ["docx"] }])).toBeNull();
-    expect(asked).toEqual({ defaultPath: "R.docx", filters: [{ name: "Word", extensions: ["docx"] }] });
+  it("hands the save dialog its default path and filters; a cancel is null", async () => {
+    const { shell, calls } = fakeShell(undefined);
+    const filters = [{ name: "Word", extensions: ["docx"] }];
+    expect(await new NativeBackend(shell).saveFileDialog("R.docx", filters)).toBeNull();
+    expect(calls).toEqual([["shell:dialog.save", { defaultPath: "R.docx", filters }]]);
   });
 
   it("delivers array payloads of open-files events and stops on request", async () => {

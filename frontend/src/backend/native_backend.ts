@@ -1,6 +1,6 @@
 // The desktop client: every operation is one named command of the shell, passed through unchanged.
 import type { Backend, DialogFilter } from "./types";
-import type { ShellObject } from "./shell_object";
+import { OPEN_DIALOG_OPERATION, SAVE_DIALOG_OPERATION, type ShellObject } from "./shell_object";
 import type {
   AiAssistRequest,
   AiAssistResponse,
@@ -65,14 +65,15 @@ export class NativeBackend implements Backend {
   }
 
   async openFileDialog(filters?: DialogFilter[]): Promise<string | null> {
-    if (!this.shell.openDialog) return null;
-    const answer = await this.shell.openDialog({ multiple: false, filters: filters ?? DEFAULT_OPEN_FILTERS });
+    const answer = await this.shell.invoke(OPEN_DIALOG_OPERATION, {
+      multiple: false,
+      filters: filters ?? DEFAULT_OPEN_FILTERS,
+    });
     return typeof answer === "string" ? answer : null;
   }
 
   async saveFileDialog(defaultPath: string, filters: DialogFilter[] = []): Promise<string | null> {
-    if (!this.shell.saveDialog) return null;
-    const answer = await this.shell.saveDialog({ defaultPath, filters });
+    const answer = await this.shell.invoke(SAVE_DIALOG_OPERATION, { defaultPath, filters });
     return typeof answer === "string" ? answer : null;
   }
 

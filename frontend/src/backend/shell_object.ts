@@ -1,7 +1,9 @@
 // The object the desktop shell injects into the page (window.__VELMORA_SHELL__) before any script
 // runs. Its presence is how the page knows it runs inside the shell.
 
-import type { DialogFilter } from "./types";
+/** The shell's own operations travel on the command channel under these names. */
+export const OPEN_DIALOG_OPERATION = "shell:dialog.open";
+export const SAVE_DIALOG_OPERATION = "shell:dialog.save";
 
 export const SHELL_OBJECT_NAME = "__VELMORA_SHELL__";
 
@@ -11,14 +13,10 @@ export interface ShellEvent {
 }
 
 export interface ShellObject {
-  /** Runs one named command; rejects with the back end's message text. */
+  /** Runs one named command, or a shell operation named "shell:…"; rejects with the message text. */
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
   /** Registers a handler; gives the function that stops it, at once or once registered. */
   listen(event: string, handler: (event: ShellEvent) => void): (() => void) | Promise<() => void>;
-  /** The native open dialog; a path, a list, or null when cancelled. */
-  openDialog?(options: { multiple: boolean; filters: DialogFilter[] }): Promise<unknown>;
-  /** The native save dialog; a path, or null when cancelled. */
-  saveDialog?(options: { defaultPath: string; filters: DialogFilter[] }): Promise<unknown>;
 }
 
 /** The shell's object on the given window, or null when the page runs without the shell. */
