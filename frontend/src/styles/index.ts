@@ -2,4 +2,5 @@
 import "./themes.css";
 import "./base.css";
 import "./shell.css";
+import "./editors.css";
 export { DEFAULT_THEME, THEME_IDS, type ThemeId } from "./themes";
