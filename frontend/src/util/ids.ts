@@ -18,5 +18,6 @@ function randomBase36(count: number): string {
 }
 
 export function newId(prefix: string, now: number = Date.now()): string {
-  return `${prefix}-${Math.max(0, Math.trunc(now)).toString(36)}-${randomBase36(5)}`;
+  const ms = Number.isFinite(now) ? Math.max(0, Math.trunc(now)) : 0;
+  return `${prefix}-${ms.toString(36)}-${randomBase36(5)}`;
 }
