@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Desktop smoke test: starts the real binary under Xvfb with a file argument and a throw-away
+# home, checks that the window shows the front end (screenshot kept in the artifacts folder),
+# that the start-up line reaches the log, and that a second launch hands its file to the
+# running instance instead of opening a second window.
+#
+#   smoke_test.sh VELMORA_BINARY ARTIFACTS_DIR [--expect-log]
+#
+# Exit status 77 (skipped) when Xvfb or the X tools are missing.
+set -uo pipefail
+
+BIN=$(readlink -f "$1")
+ARTIFACTS=$2
+EXPECT_LOG=${3:-}
+
+if [ -z "${VELMORA_SMOKE_INNER:-}" ]; then
+  for tool in xvfb-run xauth xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  mkdir -p "$ARTIFACTS"
+  # A session bus of its own, so the single-instance hand-over works on a bare machine.
+  bus=()
+  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+  export VELMORA_SMOKE_INNER=1
+  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+    "${bus[@]}" "$0" "$@"
+fi
+
+WORK=$(mktemp -d /tmp/velmora-smoke.XXXXXX)
+export HOME=$WORK/home XDG_DATA_HOME=$WORK/home/data XDG_CACHE_HOME=$WORK/home/cache
+export XDG_CONFIG_HOME=$WORK/home/config XDG_RUNTIME_DIR=$WORK/run
+export G_MESSAGES_DEBUG=velmora NO_AT_BRIDGE=1
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/docs"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf 'a,b\n1,2\n' >"$WORK/docs/report.csv"
+printf 'x\ty\n' >"$WORK/docs/second file.tsv"
+PRIMARY_LOG=$WORK/primary.log
+pid=""
+
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+  fi
+  cp "$PRIMARY_LOG" "$ARTIFACTS/desktop-smoke.log" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+# wait_for SECONDS COMMAND...: polls every 0.2 s.
+wait_for() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.2
+  done
+}
+windows() { xdotool search --onlyvisible --classname '^velmora$' 2>/dev/null | wc -l; }
+titled_window() { xdotool search --onlyvisible --name '^Velmora$'; }
+screen_has_content() {
+  import -window root "$WORK/shot.png" 2>/dev/null || return 1
+  local spread
+  spread=$(convert "$WORK/shot.png" -crop 1380x880+0+0 -colorspace Gray -format '%[fx:standard_deviation]' info: 2>/dev/null)
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }'
+}
+
+cd "$WORK/docs"
+"$BIN" report.csv --verbose >"$PRIMARY_LOG" 2>&1 &
+pid=$!
+
+if wait_for 40 titled_window; then pass "the window \"Velmora\" is shown"; else fail "no window titled Velmora"; fi
+if wait_for 20 grep -q "set-up step done" "$PRIMARY_LOG"; then pass "set-up step ran"; else fail "set-up step did not run"; fi
+if wait_for 30 screen_has_content; then pass "the front end is drawn"; else fail "the window stays blank"; fi
+cp "$WORK/shot.png" "$ARTIFACTS/desktop-smoke.png" 2>/dev/null && echo "screenshot: $ARTIFACTS/desktop-smoke.png"
+
+LOG_FILE=$XDG_DATA_HOME/Dranvik/Velmora/logs/velmora.log
+if [ "$EXPECT_LOG" = "--expect-log" ]; then
+  if wait_for 10 grep -q '"Velmora desktop shell started"' "$LOG_FILE"; then
+    pass "the log holds the start-up line"
+  else
+    fail "no start-up line in $LOG_FILE"
+  fi
+fi
+
+# A second launch hands its file to the running instance and ends at once.
+(cd "$WORK" && timeout 20 "$BIN" "docs/second file.tsv" >"$WORK/second.log" 2>&1)
+status=$?
+if [ $status -eq 0 ]; then pass "the second launch ended"; else fail "the second launch ended with $status"; cat "$WORK/second.log"; fi
+expected="open request: [\"$WORK/docs/second file.tsv\"]"
+if wait_for 10 grep -qF "$expected" "$PRIMARY_LOG"; then
+  pass "the running instance received the second file"
+else
+  fail "the running instance did not receive the second file"
+fi
+if kill -0 "$pid" 2>/dev/null; then pass "the first instance still runs"; else fail "the first instance ended"; fi
+[ "$(windows)" -eq 1 ] && pass "still one window" || fail "expected one window, found $(windows)"
+
+if [ $failures -ne 0 ]; then
+  echo "--- application output"; cat "$PRIMARY_LOG"
+  exit 1
+fi
+echo "desktop smoke test passed"
