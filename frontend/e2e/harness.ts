@@ -25,8 +25,14 @@ export interface StaticSite {
   close(): Promise<void>;
 }
 
-/** Serves dist/ on 127.0.0.1 at a random port. */
-export async function serveDist(root = DIST): Promise<StaticSite> {
+/** The content-security policy the desktop shell sends with the page. */
+export const PAGE_POLICY =
+  "default-src 'self'; script-src 'self' blob:; worker-src 'self' blob:; style-src 'self' 'unsafe-inline'; " +
+  "img-src 'self' data: blob: asset: http://asset.localhost; font-src 'self' data:; frame-src 'self' blob:; " +
+  "connect-src 'self' ipc: http://ipc.localhost http://127.0.0.1:11439";
+
+/** Serves dist/ on 127.0.0.1 at a random port; `pageHeaders` go with HTML answers. */
+export async function serveDist(root = DIST, pageHeaders: Record<string, string> = {}): Promise<StaticSite> {
   const server: Server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
     if (path === "/favicon.ico") {
@@ -41,7 +47,8 @@ export async function serveDist(root = DIST): Promise<StaticSite> {
     }
     try {
       const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
+      const extra = extname(file) === ".html" ? pageHeaders : {};
+      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream", ...extra });
       res.end(body);
     } catch {
       res.writeHead(404).end("not found");
