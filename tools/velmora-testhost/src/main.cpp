@@ -1,0 +1,66 @@
+// velmora-testhost [--port N] [FILE...]
+// Serves the embedded front end and the real command dispatcher on 127.0.0.1 for browser
+// tests. Prints the address to open (with the run's token) as the first line on stdout and
+// serves until it is killed. The files become the pending-open list, as on the desktop.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_host.h"
+#include "velmora/shell/launch_args.h"
+
+#if VELMORA_HAVE_COMMANDS
+#include "velmora/commands/dispatcher.h"
+#endif
+
+namespace {
+
+void run_command(std::string_view name, std::string_view args,
+                 std::function<void(bool, std::string)> answer) {
+#if VELMORA_HAVE_COMMANDS
+  velmora_lib::commands::invoke_command(
+      name, args, [answer](velmora_lib::commands::CommandReply reply) {
+        answer(reply.ok, std::move(reply.text));
+      });
+#else
+  (void)args;
+  answer(false, "Command " + std::string(name) + " not found");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  std::vector<const char*> rest = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+      const char* text = argv[++i];
+      auto [end, ec] = std::from_chars(text, text + std::strlen(text), port);
+      if (ec != std::errc() || port < 0 || port > 65535) {
+        std::fprintf(stderr, "velmora-testhost: bad port %s\n", text);
+        return 2;
+      }
+      continue;
+    }
+    rest.push_back(argv[i]);
+  }
+
+  velmora_testhost::TestHost host(velmora_lib::embedded_frontend(), run_command,
+                                  velmora_testhost::random_token());
+  host.pending().append(velmora_lib::filter_launch_args(static_cast<int>(rest.size()), rest.data()));
+#if VELMORA_HAVE_COMMANDS
+  velmora_lib::commands::set_pending_opens_taker([&host] { return host.pending().take(); });
+#endif
+  if (!host.start(port)) {
+    std::fprintf(stderr, "velmora-testhost: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  std::printf("%s\n", host.start_url().c_str());
+  std::fflush(stdout);
+  for (;;) pause();
+}

@@ -1,0 +1,231 @@
+#include "test_host.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <future>
+#include <random>
+
+#include "testhost_scripts.h"
+#include "velmora/shell/asset_server.h"
+#include "velmora/shell/launch_args.h"
+#include "velmora/shell/shell_permissions.h"
+#include "velmora/shell/shell_scripts.h"
+#include "velmora/shell/text_codec.h"
+
+namespace velmora_testhost {
+namespace {
+
+constexpr const char* kTokenCookie = "velmora_token";
+
+std::string cookie_value(const httplib::Request& req, const std::string& name) {
+  std::string cookies = req.get_header_value("Cookie");
+  size_t pos = 0;
+  while (pos < cookies.size()) {
+    size_t end = cookies.find(';', pos);
+    if (end == std::string::npos) end = cookies.size();
+    std::string part = cookies.substr(pos, end - pos);
+    size_t start = part.find_first_not_of(' ');
+    if (start != std::string::npos) part = part.substr(start);
+    if (part.compare(0, name.size() + 1, name + "=") == 0) return part.substr(name.size() + 1);
+    pos = end + 1;
+  }
+  return "";
+}
+
+// The page with the shell object's script put before everything else in the head, so it runs
+// before any module (classic scripts run in order, modules are deferred).
+std::string inject_shell_script(std::string page) {
+  const std::string tag = "<script src=\"/__velmora/shell.js\"></script>";
+  size_t head = page.find("<head>");
+  if (head != std::string::npos) return page.insert(head + 6, tag);
+  size_t script = page.find("<script");
+  if (script != std::string::npos) return page.insert(script, tag);
+  return tag + page;
+}
+
+}  // namespace
+
+std::string random_token() {
+  std::random_device device;
+  std::uniform_int_distribution<int> digit(0, 15);
+  std::string token;
+  for (int i = 0; i < 32; ++i) token += "0123456789abcdef"[digit(device)];
+  return token;
+}
+
+TestHost::TestHost(velmora_lib::AssetTable table, CommandRunner commands, std::string token)
+    : table_(table), commands_(std::move(commands)), token_(std::move(token)) {}
+
+TestHost::~TestHost() { stop(); }
+
+std::string TestHost::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::string TestHost::start_url() const { return origin() + "/?token=" + token_; }
+
+void TestHost::open_urls(const std::vector<std::string>& urls) {
+  std::vector<std::string> paths = velmora_lib::file_urls_to_paths(urls);
+  if (paths.empty()) return;
+  pending_.append(paths);
+  events_.push("vm://open-files", velmora_lib::paths_to_json(paths));
+}
+
+bool TestHost::authorised(const httplib::Request& req, httplib::Response& res) const {
+  std::string host = "127.0.0.1:" + std::to_string(port_);
+  if (req.get_header_value("Host") != host ||
+      (req.has_header("Origin") && req.get_header_value("Origin") != origin())) {
+    res.status = 403;
+    res.set_content("foreign origin", "text/plain");
+    return false;
+  }
+  if (req.get_param_value("token") == token_ || req.get_header_value("X-Velmora-Token") == token_ ||
+      cookie_value(req, kTokenCookie) == token_) {
+    return true;
+  }
+  res.status = 403;
+  res.set_content("missing or wrong token", "text/plain");
+  return false;
+}
+
+void TestHost::serve_page_file(const httplib::Request& req, httplib::Response& res) {
+  std::string target = req.target;
+  velmora_lib::AssetResponse r = velmora_lib::serve_asset_url(
+      table_, std::string(velmora_lib::kShellScheme) + "://localhost" + target);
+  res.status = r.status;
+  std::string body = std::move(r.body);
+  if (r.status == 200 && r.content_type == "text/html") body = inject_shell_script(std::move(body));
+  if (r.content_security_policy) res.set_header("Content-Security-Policy", *r.content_security_policy);
+  res.set_header("Cache-Control", "no-store");
+  if (req.get_param_value("token") == token_) {
+    res.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + token_ +
+                                     "; Path=/; HttpOnly; SameSite=Strict");
+  }
+  res.set_content(body, r.content_type);
+}
+
+std::string TestHost::run_shell_operation(const std::string& op, const std::string& args) {
+  {
+    std::lock_guard lock(mutex_);
+    shell_calls_.push_back(op);
+  }
+  if (op == "window.close_vetoed") return "1null";
+  if (!velmora_lib::shell_operation_granted(op)) return "0" + velmora_lib::shell_refusal(op);
+  if (op == "dialog.open" || op == "dialog.save") {
+    std::lock_guard lock(mutex_);
+    if (dialog_answers_.empty()) return "1null";
+    std::string answer = dialog_answers_.front();
+    dialog_answers_.pop_front();
+    return "1" + answer;
+  }
+  if (op == "window.close") {
+    events_.push("vm://window/close-requested", "{}");
+    return "1null";
+  }
+  if (op == "window.title") return "1\"Velmora\"";
+  if (op == "app.name") return "1\"Velmora\"";
+  // The other granted operations have no window to act on here.
+  return "1null";
+}
+
+void TestHost::invoke(const httplib::Request& req, httplib::Response& res) {
+  size_t newline = req.body.find('\n');
+  std::string name = req.body.substr(0, newline);
+  std::string args = newline == std::string::npos ? "{}" : req.body.substr(newline + 1);
+  std::string answer;
+  if (velmora_lib::is_shell_operation(name)) {
+    answer = run_shell_operation(name.substr(velmora_lib::kShellOperationPrefix.size()), args);
+  } else {
+    auto done = std::make_shared<std::promise<std::string>>();
+    auto future = done->get_future();
+    commands_(name, args, [done](bool ok, std::string text) {
+      done->set_value((ok ? "1" : "0") + text);
+    });
+    answer = future.get();
+  }
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(answer, "text/plain; charset=utf-8");
+}
+
+bool TestHost::start(int port) {
+  server_ = std::make_unique<httplib::Server>();
+  httplib::Server& s = *server_;
+  s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    return authorised(req, res) ? httplib::Server::HandlerResponse::Unhandled
+                                : httplib::Server::HandlerResponse::Handled;
+  });
+  s.Get("/__velmora/shell.js", [this](const httplib::Request&, httplib::Response& res) {
+    std::string transport(testhost_transport_script());
+    size_t at = transport.find("@TOKEN@");
+    if (at != std::string::npos) transport.replace(at, 7, velmora_lib::json_quote(token_));
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(transport + "\n" + std::string(velmora_lib::shell_object_script()),
+                    "text/javascript");
+  });
+  s.Post("/__velmora/invoke",
+         [this](const httplib::Request& req, httplib::Response& res) { invoke(req, res); });
+  s.Get("/__velmora/events", [this](const httplib::Request& req, httplib::Response& res) {
+    std::uint64_t after = 0;
+    std::string text = req.get_param_value("after");
+    for (char c : text) {
+      if (c < '0' || c > '9' || after > UINT64_MAX / 10 - 10) break;
+      after = after * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(events_.wait_after(after, std::chrono::seconds(20)), "application/json");
+  });
+  // Test controls: the desktop's open-documents request, any event, dialog answers, and the
+  // shell operations the page called.
+  s.Post("/__velmora/test/open-urls", [this](const httplib::Request& req, httplib::Response& res) {
+    auto urls = nlohmann::json::parse(req.body, nullptr, false);
+    std::vector<std::string> list;
+    if (urls.is_array()) {
+      for (const auto& u : urls) {
+        if (u.is_string()) list.push_back(u.get<std::string>());
+      }
+    }
+    open_urls(list);
+    res.set_content("null", "application/json");
+  });
+  s.Post("/__velmora/test/emit", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = nlohmann::json::parse(req.body, nullptr, false);
+    if (!body.is_object() || !body.contains("event") || !body["event"].is_string()) {
+      res.status = 400;
+      return;
+    }
+    events_.push(body["event"].get<std::string>(),
+                 body.contains("payload") ? body["payload"].dump() : "null");
+    res.set_content("null", "application/json");
+  });
+  s.Post("/__velmora/test/dialog-answer",
+         [this](const httplib::Request& req, httplib::Response& res) {
+           auto value = nlohmann::json::parse(req.body, nullptr, false);
+           if (value.is_discarded()) {
+             res.status = 400;
+             return;
+           }
+           std::lock_guard lock(mutex_);
+           dialog_answers_.push_back(value.dump());
+           res.set_content("null", "application/json");
+         });
+  s.Get("/__velmora/test/shell-calls", [this](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(mutex_);
+    res.set_content(velmora_lib::paths_to_json(shell_calls_), "application/json");
+  });
+  s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    serve_page_file(req, res);
+  });
+
+  port_ = port == 0 ? s.bind_to_any_port("127.0.0.1") : (s.bind_to_port("127.0.0.1", port) ? port : -1);
+  if (port_ <= 0) return false;
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  return true;
+}
+
+void TestHost::stop() {
+  events_.close();
+  if (server_) server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace velmora_testhost

@@ -1,0 +1,76 @@
+#pragma once
+// The loopback test host: serves the embedded front end on 127.0.0.1 with the shell object
+// injected into the page, and carries the page's commands to the real dispatcher over HTTP.
+// Every request must carry the run's token (query "token" once, then the cookie it sets, or
+// the header X-Velmora-Token); a request with an Origin or Host other than the host's own is
+// refused.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "event_queue.h"
+#include "velmora/shell/embedded_frontend.h"
+#include "velmora/shell/pending_opens.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace velmora_testhost {
+
+// Runs one command: answers (ok, reply JSON or failure message), possibly from another thread.
+using CommandRunner =
+    std::function<void(std::string_view name, std::string_view args,
+                       std::function<void(bool ok, std::string text)> answer)>;
+
+class TestHost {
+ public:
+  TestHost(velmora_lib::AssetTable table, CommandRunner commands, std::string token);
+  ~TestHost();
+
+  // Binds 127.0.0.1 (port 0: a free one) and serves on a thread of its own. False when the
+  // port cannot be bound.
+  bool start(int port = 0);
+  void stop();
+
+  int port() const { return port_; }
+  const std::string& token() const { return token_; }
+  std::string origin() const;
+  // The address to open in the browser: the origin with the token as query.
+  std::string start_url() const;
+
+  velmora_lib::PendingOpens& pending() { return pending_; }
+  // The open-documents request of the desktop: file URLs to paths, list and event.
+  void open_urls(const std::vector<std::string>& urls);
+
+ private:
+  bool authorised(const httplib::Request& req, httplib::Response& res) const;
+  void serve_page_file(const httplib::Request& req, httplib::Response& res);
+  void invoke(const httplib::Request& req, httplib::Response& res);
+  std::string run_shell_operation(const std::string& operation, const std::string& args);
+
+  velmora_lib::AssetTable table_;
+  CommandRunner commands_;
+  std::string token_;
+  int port_ = 0;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  EventQueue events_;
+  velmora_lib::PendingOpens pending_;
+
+  std::mutex mutex_;                        // guards the two lists below
+  std::deque<std::string> dialog_answers_;  // JSON values for the next dialogs
+  std::vector<std::string> shell_calls_;    // shell operations the page called, in order
+};
+
+// 32 random hexadecimal digits.
+std::string random_token();
+
+}  // namespace velmora_testhost

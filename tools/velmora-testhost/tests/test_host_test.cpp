@@ -1,0 +1,136 @@
+#include "test_host.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+namespace velmora_testhost {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// A stand-in dispatcher: "echo" answers its arguments, "later" answers from another thread,
+// "take_pending_opens" empties the host's list, everything else is unknown.
+class TestHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<TestHost>(velmora_lib::embedded_frontend(),
+                                       [this](auto name, auto args, auto answer) {
+                                         run(name, args, answer);
+                                       },
+                                       "tok123");
+    ASSERT_TRUE(host_->start());
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", host_->port());
+  }
+  void TearDown() override { host_->stop(); }
+
+  void run(std::string_view name, std::string_view args,
+           std::function<void(bool, std::string)> answer) {
+    if (name == "echo") {
+      answer(true, std::string(args));
+    } else if (name == "later") {
+      std::thread([answer] { answer(true, "\"done\""); }).detach();
+    } else if (name == "take_pending_opens") {
+      std::string out = "[";
+      for (const auto& p : host_->pending().take()) out += (out.size() > 1 ? ",\"" : "\"") + p + "\"";
+      answer(true, out + "]");
+    } else {
+      answer(false, "Command " + std::string(name) + " not found");
+    }
+  }
+
+  httplib::Headers with_token() { return {{"X-Velmora-Token", "tok123"}}; }
+
+  std::string invoke(const std::string& body) {
+    auto res = client_->Post("/__velmora/invoke", with_token(), body, "text/plain");
+    return res ? res->body : "<no answer>";
+  }
+
+  std::unique_ptr<TestHost> host_;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(TestHostTest, EveryRequestNeedsTheTokenAndTheOwnOrigin) {
+  struct Case {
+    std::string path;
+    httplib::Headers headers;
+    int status;
+  } cases[] = {
+      {"/", {}, 403},
+      {"/?token=wrong", {}, 403},
+      {"/assets/x.js", {{"X-Velmora-Token", "tok12"}}, 403},
+      {"/?token=tok123", {}, 200},
+      {"/", {{"X-Velmora-Token", "tok123"}}, 200},
+      {"/", {{"Cookie", "a=b; velmora_token=tok123"}}, 200},
+      {"/?token=tok123", {{"Origin", "http://evil.example"}}, 403},
+      {"/?token=tok123", {{"Origin", "http://127.0.0.1:1"}}, 403},
+      {"/?token=tok123", {{"Origin", host_->origin()}}, 200},
+      {"/?token=tok123", {{"Host", "evil.example"}}, 403},
+  };
+  for (const auto& c : cases) {
+    auto res = client_->Get(c.path, c.headers);
+    ASSERT_TRUE(res) << c.path;
+    EXPECT_EQ(res->status, c.status) << c.path;
+  }
+  auto first = client_->Get("/?token=tok123");
+  EXPECT_THAT(first->get_header_value("Set-Cookie"), HasSubstr("velmora_token=tok123"));
+  EXPECT_EQ(host_->start_url(), host_->origin() + "/?token=tok123");
+}
+
+TEST_F(TestHostTest, ThePageGetsTheShellObjectFirstAndThePolicy) {
+  auto page = client_->Get("/?token=tok123");
+  ASSERT_TRUE(page);
+  EXPECT_THAT(page->body, HasSubstr("<head><script src=\"/__velmora/shell.js\"></script>"));
+  EXPECT_THAT(page->get_header_value("Content-Security-Policy"),
+              StartsWith("default-src 'self'; script-src 'self' blob:"));
+  auto unknown = client_->Get("/settings", with_token());
+  EXPECT_EQ(unknown->body, page->body);
+
+  auto script = client_->Get("/__velmora/shell.js", with_token());
+  EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript");
+  EXPECT_THAT(script->body, HasSubstr("var token = \"tok123\";"));
+  EXPECT_THAT(script->body, HasSubstr("__VELMORA_SHELL__"));
+}
+
+TEST_F(TestHostTest, CommandsAndShellOperationsAnswerWithTheirEnvelope) {
+  EXPECT_EQ(invoke("echo\n{\"b\":[1,2]}"), "1{\"b\":[1,2]}");
+  EXPECT_EQ(invoke("later\n{}"), "1\"done\"");
+  EXPECT_EQ(invoke("nope\n{}"), "0Command nope not found");
+  EXPECT_THAT(invoke("shell:opener.open_url\n{\"url\":\"https://x\"}"),
+              StartsWith("0opener.open_url not allowed"));
+  EXPECT_EQ(invoke("shell:dialog.open\n{}"), "1null");
+  client_->Post("/__velmora/test/dialog-answer", with_token(), "\"/tmp/a b.docx\"",
+                "application/json");
+  EXPECT_EQ(invoke("shell:dialog.save\n{}"), "1\"/tmp/a b.docx\"");
+  EXPECT_EQ(invoke("shell:window.destroy\n{}"), "1null");
+  auto calls = client_->Get("/__velmora/test/shell-calls", with_token());
+  EXPECT_EQ(calls->body,
+            "[\"opener.open_url\",\"dialog.open\",\"dialog.save\",\"window.destroy\"]");
+}
+
+TEST_F(TestHostTest, OpenRequestsFillThePendingListAndReachThePageAsEvents) {
+  host_->pending().append({"cli.docx"});
+  client_->Post("/__velmora/test/open-urls", with_token(),
+                "[\"file:///tmp/My%20Report.docx\",\"https://example.com/\"]",
+                "application/json");
+  client_->Post("/__velmora/test/open-urls", with_token(), "[\"https://example.com/\"]",
+                "application/json");
+  EXPECT_EQ(invoke("take_pending_opens\n{}"), "1[\"cli.docx\",\"/tmp/My Report.docx\"]");
+
+  auto events = client_->Get("/__velmora/events?after=0", with_token());
+  EXPECT_EQ(events->body,
+            "[{\"seq\":1,\"event\":\"vm://open-files\",\"payload\":\"[\\\"/tmp/My "
+            "Report.docx\\\"]\"}]");
+  client_->Post("/__velmora/test/emit", with_token(),
+                "{\"event\":\"vm://drag-drop\",\"payload\":{\"type\":\"leave\"}}",
+                "application/json");
+  auto later = client_->Get("/__velmora/events?after=1", with_token());
+  EXPECT_EQ(later->body,
+            "[{\"seq\":2,\"event\":\"vm://drag-drop\",\"payload\":\"{\\\"type\\\":\\\"leave\\\"}\"}]");
+}
+
+}  // namespace
+}  // namespace velmora_testhost
