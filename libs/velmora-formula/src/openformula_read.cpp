@@ -78,6 +78,19 @@ std::string openformula_to_excel(std::string_view formula) {
       i = end;
       continue;
     }
+    if (c == '\'') {
+      // A quoted name outside brackets is copied whole, so that a quote
+      // character inside it does not open a text literal.
+      std::size_t end = i + 1;
+      while (end < text.size()) {
+        if (text[end] == '\'' && !(end + 1 < text.size() && text[end + 1] == '\'')) break;
+        end += text[end] == '\'' ? 2 : 1;
+      }
+      end = end < text.size() ? end + 1 : text.size();
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
     if (c == '[') {
       const std::size_t close = text.find(']', i + 1);
       const std::size_t end = close == std::string_view::npos ? text.size() : close;

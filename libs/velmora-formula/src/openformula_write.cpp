@@ -69,7 +69,7 @@ class Writer {
         ++i;
       } else if (c == '\'') {
         i = quoted_sheet(i);
-      } else if ((c == '$' || is_ascii_upper_or_lower(c)) && word_starts_at(i)) {
+      } else if ((c == '$' || c == '_' || unicode::is_alphabetic(d.cp)) && word_starts_at(i)) {
         i = word(i);
       } else if (is_word_char(d.cp)) {
         const std::size_t end = word_run_end(text_, i);

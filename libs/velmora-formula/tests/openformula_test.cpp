@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "velmora/formula/parser.h"
 
 namespace velmora_formula::openformula {
@@ -40,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=SUM({1,2;3,4})*A1#", "of:=SUM({1;2|3;4})*[.A1]#"},
         Case{"=Jan:Mar!B2", "of:=Jan:[Mar.B2]"},
         Case{"='Q 1':'Q 4'!A1:C3", "of:='Q 1':['Q 4'.A1:.C3]"},
+        Case{"=Şube!A1+_x!B2", "of:=[Şube.A1]+[_x.B2]"},
+        Case{"='a\"b'!A1&\"c\"&A1", "of:=['a\"b'.A1]&\"c\"&[.A1]"},
+        Case{"='a\"b'+A1", "of:='a\"b'+[.A1]"},
         Case{"=SUM(Daten2!B2,'Gider Ü'!C3)", "of:=SUM([Daten2.B2];['Gider Ü'.C3])"}));
 
 TEST(OdfWrite, CommasBecomeSemicolons) {
@@ -83,6 +90,33 @@ TEST(OdfHelpers, CellAddressesAndSingleReferences) {
   EXPECT_EQ(convert_single_odf_ref("$Sheet1.$A$1"), "Sheet1!$A$1");
   EXPECT_EQ(convert_single_odf_ref("'My Sheet'.A1"), "'My Sheet'!A1");
   EXPECT_EQ(convert_single_odf_ref(" A1 "), "A1");
+}
+
+}  // namespace
+}  // namespace velmora_formula::openformula
+
+namespace velmora_formula::openformula {
+namespace {
+
+// Any formula text written without ';', '\', '[', ']', '|' and '=' comes back
+// exactly after a trip through the OpenDocument form.
+TEST(OdfRoundTripProperty, RandomFormulasComeBackUnchanged) {
+  std::mt19937 rng(7);
+  const std::vector<std::string> pieces = {
+      "A", "b", "Z", "1", "0", "$", ":", "!", "(", ")", ",", "{", "}", "+", " ", ".", "\"",
+      "'", "_", "Ş", "ü", "#", "%", "SUM", "Sheet1", "'My Sheet'", "A1", "xfd9", "LOG10",
+      "Rate2024", "1E5", "\"a,b\""};
+  for (int round = 0; round < 20000; ++round) {
+    std::string body;
+    const std::size_t n = 1 + rng() % 12;
+    for (std::size_t i = 0; i < n; ++i) body += pieces[rng() % pieces.size()];
+    const std::size_t first = body.find_first_not_of(' ');
+    const std::size_t last = body.find_last_not_of(' ');
+    if (first == std::string::npos) continue;
+    const std::string formula = "=" + body.substr(first, last - first + 1);
+    const std::string odf = excel_to_openformula(formula);
+    ASSERT_EQ(openformula_to_excel(odf), formula) << "via " << odf;
+  }
 }
 
 }  // namespace
