@@ -1,6 +1,7 @@
 #include "velmora/json/tree.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "velmora/json/codec.h"
 #include "velmora/json/reader.h"
@@ -9,25 +10,39 @@ namespace velmora_json {
 
 namespace {
 
-// Sorts members by key; of repeated keys only the last one stays.
-template <class Object>
-void sort_unique_last_wins(Object& members) {
-  std::stable_sort(members.begin(), members.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
-    if (out != i) members[out] = std::move(members[i]);
+// Sorts members by key, keeping text order among equal keys; of repeated keys only the last
+// one stays. Objects are usually small: insertion sort needs no buffer.
+template <class It>
+It sort_unique_last_wins(It first, It last) {
+  auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (last - first <= 32) {
+    for (It i = first + 1; i < last; ++i) {
+      if (!less(*i, *(i - 1))) continue;
+      auto moving = std::move(*i);
+      It j = i;
+      do {
+        *j = std::move(*(j - 1));
+        --j;
+      } while (j > first && less(moving, *(j - 1)));
+      *j = std::move(moving);
+    }
+  } else {
+    std::stable_sort(first, last, less);
+  }
+  It out = first;
+  for (It i = first; i < last; ++i) {
+    if (i + 1 < last && (i + 1)->first == i->first) continue;
+    if (out != i) *out = std::move(*i);
     ++out;
   }
-  members.resize(out);
+  return out;
 }
 
 }  // namespace
 
 template <class Tag>
 BasicTree<Tag>::BasicTree(Object o) {
-  if constexpr (kSortedKeys) sort_unique_last_wins(o);
+  if constexpr (kSortedKeys) o.erase(sort_unique_last_wins(o.begin(), o.end()), o.end());
   data_ = std::move(o);
 }
 
@@ -74,101 +89,144 @@ Unexpected BasicTree<Tag>::unexpected() const {
 template class BasicTree<ValueTag>;
 template class BasicTree<ContentTag>;
 
+namespace {
+
+// Builds a tree from the text. Finished elements and members wait on two stacks shared by
+// all levels and move into an exactly sized vector when their container closes, so a
+// container costs one allocation however many elements it has.
 template <class Tag>
-Status Reader::read_tree(BasicTree<Tag>& out) {
+class TreeBuilder {
+ public:
   using Tree = BasicTree<Tag>;
-  int c = peek_ws();
-  switch (c) {
-    case -1: return peek_error(code::kEofValue);
-    case 'n':
-      eat();
-      VJ_TRY(parse_ident("ull"));
-      out = Tree();
-      return ok();
-    case 't':
-      eat();
-      VJ_TRY(parse_ident("rue"));
-      out = Tree(true);
-      return ok();
-    case 'f':
-      eat();
-      VJ_TRY(parse_ident("alse"));
-      out = Tree(false);
-      return ok();
-    case '"': {
-      eat();
-      std::string_view s;
-      VJ_TRY(parse_string_body(s));
-      out = Tree(s);
-      return ok();
-    }
-    case '[': {
-      VJ_TRY(enter());
-      eat();
-      typename Tree::Array items;
-      bool first = true;
-      Status st;
-      for (;;) {
-        auto more = next_element(first);
-        if (!more.ok()) {
-          st = std::move(more).error();
-          break;
-        }
-        if (!*more) break;
-        items.emplace_back();
-        st = read_tree(items.back());
-        if (!st.ok()) break;
-      }
-      leave();
-      VJ_TRY(st);
-      VJ_TRY(end_array());
-      out = Tree(std::move(items));
-      return ok();
-    }
-    case '{': {
-      VJ_TRY(enter());
-      eat();
-      typename Tree::Object members;
-      bool first = true;
-      Status st;
-      for (;;) {
-        std::string_view key;
-        auto more = next_key(key, first);
-        if (!more.ok()) {
-          st = std::move(more).error();
-          break;
-        }
-        if (!*more) break;
-        members.emplace_back(std::string(key), Tree());
-        st = colon();
-        if (!st.ok()) break;
-        st = read_tree(members.back().second);
-        if (!st.ok()) break;
-      }
-      leave();
-      VJ_TRY(st);
-      VJ_TRY(end_object());
-      out = Tree(std::move(members));
-      return ok();
-    }
-    default:
-      if (c == '-' || (c >= '0' && c <= '9')) {
-        Number n;
-        if (c == '-') eat();
-        VJ_TRY(parse_number_at(c != '-', n));
-        switch (n.kind) {
-          case Number::Kind::U64: out = Tree(n.u); break;
-          case Number::Kind::I64: out = Tree(n.i); break;
-          case Number::Kind::F64: out = Tree(n.f); break;
-        }
+  explicit TreeBuilder(Reader& r) : r_(r) {}
+
+  Status read(Tree& out) {
+    int c = r_.peek_ws();
+    switch (c) {
+      case -1: return r_.peek_error(code::kEofValue);
+      case 'n':
+        r_.eat();
+        VJ_TRY(r_.parse_ident("ull"));
+        out = Tree();
+        return ok();
+      case 't':
+        r_.eat();
+        VJ_TRY(r_.parse_ident("rue"));
+        out = Tree(true);
+        return ok();
+      case 'f':
+        r_.eat();
+        VJ_TRY(r_.parse_ident("alse"));
+        out = Tree(false);
+        return ok();
+      case '"': {
+        r_.eat();
+        std::string_view s;
+        VJ_TRY(r_.parse_string_body(s));
+        out = Tree(s);
         return ok();
       }
-      return peek_error(code::kExpectedValue);
+      case '[': return read_array(out);
+      case '{': return read_object(out);
+      default:
+        if (c == '-' || (c >= '0' && c <= '9')) {
+          Number n;
+          if (c == '-') r_.eat();
+          VJ_TRY(r_.parse_number_at(c != '-', n));
+          switch (n.kind) {
+            case Number::Kind::U64: out = Tree(n.u); break;
+            case Number::Kind::I64: out = Tree(n.i); break;
+            case Number::Kind::F64: out = Tree(n.f); break;
+          }
+          return ok();
+        }
+        return r_.peek_error(code::kExpectedValue);
+    }
   }
-}
 
-Status Reader::read_value(Value& out) { return read_tree(out); }
-Status Reader::read_content(Content& out) { return read_tree(out); }
+ private:
+  Status read_array(Tree& out) {
+    VJ_TRY(r_.enter());
+    r_.eat();
+    const std::size_t base = items_.size();
+    bool first = true;
+    Status st;
+    for (;;) {
+      auto more = r_.next_element(first);
+      if (!more.ok()) {
+        st = std::move(more).error();
+        break;
+      }
+      if (!*more) break;
+      Tree item;
+      st = read(item);
+      if (!st.ok()) break;
+      items_.push_back(std::move(item));
+    }
+    r_.leave();
+    if (st.ok()) st = r_.end_array();
+    if (!st.ok()) {
+      items_.resize(base);
+      return st;
+    }
+    typename Tree::Array array;
+    array.reserve(items_.size() - base);
+    std::move(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end(), std::back_inserter(array));
+    items_.resize(base);
+    out = Tree(std::move(array));
+    return ok();
+  }
+
+  Status read_object(Tree& out) {
+    VJ_TRY(r_.enter());
+    r_.eat();
+    const std::size_t base = members_.size();
+    bool first = true;
+    Status st;
+    for (;;) {
+      std::string_view key;
+      auto more = r_.next_key(key, first);
+      if (!more.ok()) {
+        st = std::move(more).error();
+        break;
+      }
+      if (!*more) break;
+      std::string name(key);
+      st = r_.colon();
+      if (!st.ok()) break;
+      Tree item;
+      st = read(item);
+      if (!st.ok()) break;
+      members_.emplace_back(std::move(name), std::move(item));
+    }
+    r_.leave();
+    if (st.ok()) st = r_.end_object();
+    if (!st.ok()) {
+      members_.resize(base);
+      return st;
+    }
+    auto first_it = members_.begin() + static_cast<std::ptrdiff_t>(base);
+    auto last_it = members_.end();
+    if constexpr (Tree::kSortedKeys) last_it = sort_unique_last_wins(first_it, last_it);
+    typename Tree::Object object;
+    object.reserve(static_cast<std::size_t>(last_it - first_it));
+    std::move(first_it, last_it, std::back_inserter(object));
+    members_.resize(base);
+    // Already sorted and unique: store without sorting again.
+    out = Tree::from_members(std::move(object));
+    return ok();
+  }
+
+  Reader& r_;
+  std::vector<Tree> items_;
+  std::vector<typename Tree::Member> members_;
+};
+
+}  // namespace
+
+Status Reader::read_value(Value& out) { return TreeBuilder<ValueTag>(*this).read(out); }
+Status Reader::read_content(Content& out) { return TreeBuilder<ContentTag>(*this).read(out); }
+
 
 Result<Value> parse_value(std::string_view text) {
   Reader r(text);

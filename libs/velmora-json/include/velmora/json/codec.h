@@ -235,9 +235,8 @@ struct Codec<std::vector<U>> {
     out.clear();
     out.reserve(v.as_array().size());
     for (const auto& item : v.as_array()) {
-      U value{};
-      VJ_TRY(Codec<U>::read(item, value));
-      out.push_back(std::move(value));
+      out.emplace_back();
+      VJ_TRY(Codec<U>::read(item, out.back()));
     }
     return ok();
   }
@@ -253,9 +252,9 @@ struct Codec<std::vector<U>> {
     for (;;) {
       VJ_TRY_ASSIGN(bool more, r.next_element(first));
       if (!more) return ok();
-      U value{};
-      VJ_TRY(Codec<U>::read(r, value));
-      out.push_back(std::move(value));
+      // Read in place: elements can be large records, moving each one costs.
+      out.emplace_back();
+      VJ_TRY(Codec<U>::read(r, out.back()));
     }
   }
 };

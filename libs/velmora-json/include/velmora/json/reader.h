@@ -109,8 +109,6 @@ class Reader {
   Status parse_ident(std::string_view rest);            // "ull", "rue", "alse"
 
  private:
-  template <class Tag>
-  Status read_tree(BasicTree<Tag>& out);
   Status skip_string_body();
   Status skip_number();
 

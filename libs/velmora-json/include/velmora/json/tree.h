@@ -44,6 +44,12 @@ class BasicTree {
   BasicTree(Array a) : data_(std::move(a)) {}
   // For `Value` the members are sorted by key and a repeated key keeps its last value.
   BasicTree(Object o);
+  // Members known to be in the right order already (sorted and unique for `Value`).
+  static BasicTree from_members(Object o) {
+    BasicTree t;
+    t.data_ = std::move(o);
+    return t;
+  }
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
   bool is_null() const { return kind() == Kind::Null; }
