@@ -1,1 +1,2 @@
 # Which libraries each benchmark links, by executable name.
+set(VELMORA_BENCH_DEPS_json_bench velmora::velmora-json nlohmann_json::nlohmann_json)
