@@ -4,6 +4,8 @@
 // dispatch without looking at names: the special form it is, whether it is an
 // array-routed name, the local-name slot through which a LET or LAMBDA binding
 // could shadow it, and a library target the engine fills in once per parse.
+// Sheet-qualified references likewise carry a sheet index for the engine to
+// fill in. Equality compares the syntax only, never these annotations.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,8 @@ inline constexpr std::uint32_t kOpenEnd = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 // A call whose library target the engine has not filled in.
 inline constexpr std::uint32_t kUnresolvedTarget = 0xFFFFFFFFu;
+// A sheet name the engine has not resolved to a sheet index.
+inline constexpr std::uint32_t kUnresolvedSheet = 0xFFFFFFFFu;
 
 enum class UnaryOp : std::uint8_t { Neg, Plus, Percent };
 
@@ -88,13 +92,19 @@ struct Expr {
     std::optional<std::string> sheet;
     std::uint32_t row;
     std::uint32_t col;
-    bool operator==(const CellRef&) const = default;
+    std::uint32_t sheet_index = kUnresolvedSheet;  // filled in by the engine
+    bool operator==(const CellRef& o) const {
+      return sheet == o.sheet && row == o.row && col == o.col;
+    }
   };
   struct SpillRef {
     std::optional<std::string> sheet;
     std::uint32_t row;
     std::uint32_t col;
-    bool operator==(const SpillRef&) const = default;
+    std::uint32_t sheet_index = kUnresolvedSheet;  // filled in by the engine
+    bool operator==(const SpillRef& o) const {
+      return sheet == o.sheet && row == o.row && col == o.col;
+    }
   };
   struct Range {
     std::optional<std::string> sheet;
@@ -102,7 +112,11 @@ struct Expr {
     std::uint32_t start_col;
     std::uint32_t end_row;
     std::uint32_t end_col;
-    bool operator==(const Range&) const = default;
+    std::uint32_t sheet_index = kUnresolvedSheet;  // filled in by the engine
+    bool operator==(const Range& o) const {
+      return sheet == o.sheet && start_row == o.start_row && start_col == o.start_col &&
+             end_row == o.end_row && end_col == o.end_col;
+    }
   };
   struct Range3D {
     std::string first_sheet;
@@ -111,7 +125,13 @@ struct Expr {
     std::uint32_t start_col;
     std::uint32_t end_row;
     std::uint32_t end_col;
-    bool operator==(const Range3D&) const = default;
+    std::uint32_t first_index = kUnresolvedSheet;  // filled in by the engine
+    std::uint32_t last_index = kUnresolvedSheet;
+    bool operator==(const Range3D& o) const {
+      return first_sheet == o.first_sheet && last_sheet == o.last_sheet &&
+             start_row == o.start_row && start_col == o.start_col && end_row == o.end_row &&
+             end_col == o.end_col;
+    }
   };
   struct Array {
     std::vector<std::vector<Expr>> rows;  // all rows of one length
