@@ -186,17 +186,6 @@ describe("tabs", () => {
     expect(store.getState().activeTabId).toBe(copy.id);
   });
 
-  it("closes every other tab at once, unsaved ones included", () => {
-    const { store } = setup();
-    store.getState().createNew("writer");
-    store.getState().createNew("calc");
-    store.getState().updateActiveDocument({ kind: "calc", payload: store.getState().tabs[1].document.payload } as OfficeDocument);
-    const keep = store.getState().tabs[0].id;
-    store.getState().closeOtherTabs(keep);
-    expect(store.getState().tabs.map((t) => t.id)).toEqual([keep]);
-    expect(store.getState().activeTabId).toBe(keep);
-  });
-
   it("changes metadata without an undo entry; a blank title leaves the tab title", () => {
     const { store, tab, edited } = withWriterTab();
     store.getState().updateActiveMetadata({ title: "   ", author: "Ada" });
@@ -249,18 +238,21 @@ describe("settings, bridges and companions", () => {
     expect(await backend.loadSettings()).toMatchObject({ theme: "warm-paper", language: "en" });
   });
 
-  it("keeps the old settings when saving fails, with the theme already applied", async () => {
+  it("keeps the old settings in force when saving fails and says why", async () => {
     const failing = new MemoryBackend(null);
     failing.saveSettings = () => Promise.reject("disk full");
-    const { store, themes } = setup({ backend: () => failing });
-    await expect(store.getState().updateSettings({ theme: "high-contrast" })).rejects.toBe("disk full");
-    expect(store.getState().settings.theme).toBe("deep-sea-light");
-    expect(themes).toEqual(["high-contrast"]);
+    const { store, themes, languages } = setup({ backend: () => failing });
+    expect(await store.getState().updateSettings({ theme: "high-contrast", language: "en" })).toBe(false);
+    expect(store.getState().settings).toMatchObject({ theme: "deep-sea-light", language: "tr" });
+    expect(themes).toEqual(["high-contrast", "deep-sea-light"]);
+    expect(languages).toEqual(["en", "tr"]);
+    expect(store.getState().toasts.map((t) => [t.tone, t.message])).toEqual([["error", "disk full"]]);
   });
 
   it.each([
     ["an error object gives its message", new Error("Only in the desktop app"), "Only in the desktop app"],
-    ["a plain text gives the app and the platform", "Suite bridge unavailable: x", "Tabrix (linux)"],
+    ["a plain text is the back end's message", "Tabrix is not installed", "Tabrix is not installed"],
+    ["an empty message gives the app and the platform", "", "Tabrix (linux)"],
   ])("openCompanion failure: %s", async (_name, failure, body) => {
     const backend = new MemoryBackend(null);
     backend.openCompanionApp = () => Promise.reject(failure);

@@ -4,7 +4,6 @@ import { createStore, type StoreApi } from "zustand/vanilla";
 import { useStore } from "zustand";
 import type { AppSettings, DocumentKind, OfficeDocument } from "../model";
 import { defaultFormatForKind, defaultSettings } from "../model";
-import type { Backend } from "../backend/types";
 import { getBackend } from "../backend/get_backend";
 import { applyTheme, setUiLanguage } from "../i18n/language";
 import { blankTitle, buildTemplateDocument } from "../templates/catalogue";
@@ -21,17 +20,12 @@ import {
   withUndo,
   withoutSnapshot,
 } from "./tab_ops";
+import { closeFlows } from "./close_flows";
+import { activeTab as findActiveTab, type StoreContext, type StoreDeps } from "./context";
+import { openFlows } from "./open_flows";
+import { recoveryFlows, recoveryTimers } from "./recovery_flows";
+import { saveFlows } from "./save_flows";
 import { HOME_TAB_ID, MAX_TOASTS, TOAST_LIFETIME_MS, type AppState, type AppStore, type DocumentTab } from "./types";
-
-/** What the store reaches outside itself; tests hand in their own. */
-export interface StoreDeps {
-  backend: () => Backend;
-  applyTheme: (themeId: string) => void;
-  setUiLanguage: (language: string) => Promise<void>;
-  /** Restarts the tab's recovery timer after an edit. */
-  onDocumentEdited: (tabId: string) => void;
-  setTimer: (run: () => void, ms: number) => unknown;
-}
 
 const defaultDeps: StoreDeps = {
   backend: getBackend,
@@ -39,6 +33,7 @@ const defaultDeps: StoreDeps = {
   setUiLanguage,
   onDocumentEdited: () => undefined,
   setTimer: (run, ms) => setTimeout(run, ms),
+  clearTimer: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
 };
 
 export function initialState(): AppState {
@@ -93,38 +88,20 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
       return true;
     };
 
-    const activeTab = (): DocumentTab | undefined => get().tabs.find((t) => t.id === get().activeTabId);
+    const activeTab = (): DocumentTab | undefined => findActiveTab({ get, set, deps });
 
     const appendTab = (tab: DocumentTab): void => set({ tabs: [...get().tabs, tab], activeTabId: tab.id });
 
-    // Start-up runs once even when asked twice (a remounted root asks again).
-    let starting: Promise<void> | null = null;
-    const start = async (): Promise<void> => {
-      const backend = deps.backend();
-      const [appInfo, settings, recoveryEntries] = await Promise.all([
-        backend.getAppInfo(),
-        backend.loadSettings(),
-        backend.listRecovery(),
-      ]);
-      set({ appInfo, settings, recoveryEntries });
-      deps.applyTheme(settings.theme);
-      await deps.setUiLanguage(settings.language);
-      set({ initialized: true });
-      void get().refreshBridges();
-    };
+    const ctx: StoreContext = { get, set, deps };
+    const recovery = recoveryTimers(ctx);
 
     return {
       ...initialState(),
 
-      bootstrap() {
-        if (starting === null) {
-          starting = start().catch((e: unknown) => {
-            starting = null;
-            throw e;
-          });
-        }
-        return starting;
-      },
+      ...openFlows(ctx),
+      ...saveFlows(ctx),
+      ...closeFlows(ctx),
+      ...recoveryFlows(ctx),
 
       setActiveTab(id) {
         set({ activeTabId: id });
@@ -146,7 +123,9 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
 
       updateActiveDocument(document, pushUndo = true) {
         const id = get().activeTabId;
-        if (changeActive((tab) => withEdit(tab, document, pushUndo))) deps.onDocumentEdited(id);
+        if (!changeActive((tab) => withEdit(tab, document, pushUndo))) return;
+        recovery.restart(id);
+        deps.onDocumentEdited(id);
       },
 
       undoActive() {
@@ -158,11 +137,24 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
       },
 
       async updateSettings(partial: Partial<AppSettings>) {
-        const merged: AppSettings = { ...get().settings, ...partial };
-        deps.applyTheme(merged.theme);
-        if (partial.language) await deps.setUiLanguage(partial.language);
-        await deps.backend().saveSettings(merged);
-        set({ settings: merged });
+        const previous = get().settings;
+        const merged: AppSettings = { ...previous, ...partial };
+        try {
+          deps.applyTheme(merged.theme);
+          if (partial.language) await deps.setUiLanguage(partial.language);
+          await deps.backend().saveSettings(merged);
+          set({ settings: merged });
+          return true;
+        } catch (failure) {
+          // The settings in force stay those last saved: put their theme and language back.
+          const kept = get().settings;
+          deps.applyTheme(kept.theme);
+          if (partial.language && partial.language !== kept.language) {
+            await deps.setUiLanguage(kept.language).catch(() => undefined);
+          }
+          get().pushToast("error", failureMessage(failure));
+          return false;
+        }
       },
 
       async refreshBridges() {
@@ -182,7 +174,9 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
         } catch (failure) {
           const { bridgeStatus, appInfo } = get();
           const platform = bridgeStatus?.platform ?? appInfo?.platform ?? "desktop";
-          const body = failure instanceof Error ? failure.message : `${app} (${platform})`;
+          // The back end's own words say why (not installed, refused path); they are shown as they came.
+          const message = failureMessage(failure).trim();
+          const body = message !== "" ? message : `${app} (${platform})`;
           set({ guidedNotice: { title: app, body } });
         }
       },
@@ -220,12 +214,6 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
         appendTab(copy);
       },
 
-      closeOtherTabs(id) {
-        const keep = get().tabs.find((t) => t.id === id);
-        if (keep === undefined) return;
-        set({ tabs: [keep], activeTabId: keep.id });
-      },
-
       updateActiveMetadata(partial) {
         changeActive((tab) => withMetadata(tab, partial));
       },
@@ -253,3 +241,4 @@ export function useAppStore<T>(selector: (state: AppStore) => T): T {
 }
 
 export { failureMessage };
+export type { StoreDeps };

@@ -76,15 +76,30 @@ export interface AppState {
   toasts: Toast[];
 }
 
+export type CloseAnswer = "cancel" | "save" | "discard";
+
 export interface AppActions {
   bootstrap(): Promise<void>;
+  openPath(path: string): Promise<void>;
+  openFromDialog(): Promise<void>;
+  /** Resolves true when a file was written. */
+  saveActive(saveAs?: boolean, format?: FileFormat): Promise<boolean>;
+  exportActivePdf(): Promise<boolean>;
+  previewActiveAsPdf(): Promise<void>;
+  requestCloseTab(id: string): void;
+  confirmCloseTab(answer: CloseAnswer): Promise<void>;
+  /** True when the window must stay open: a tab with unsaved changes is being asked about. */
+  vetoWindowClose(): boolean;
+  restoreRecovery(id: string): Promise<void>;
+  dismissRecovery(id: string): Promise<void>;
   setActiveTab(id: string): void;
   createNew(kind: DocumentKind, template?: string): void;
   openDocumentTab(title: string, document: OfficeDocument): void;
   updateActiveDocument(document: OfficeDocument, pushUndo?: boolean): void;
   undoActive(): void;
   redoActive(): void;
-  updateSettings(partial: Partial<AppSettings>): Promise<void>;
+  /** Resolves false (after showing why) when the settings could not be saved. */
+  updateSettings(partial: Partial<AppSettings>): Promise<boolean>;
   refreshBridges(): Promise<void>;
   openCompanion(app: string): Promise<void>;
   setAiDrawerOpen(open: boolean): void;

@@ -1,0 +1,87 @@
+// Closing tabs (with the unsaved-changes question) and the window's close request.
+import { findTab, type StoreContext } from "./context";
+import { HOME_TAB_ID, type AppStore } from "./types";
+
+type CloseActions = Pick<AppStore, "requestCloseTab" | "confirmCloseTab" | "closeOtherTabs" | "vetoWindowClose">;
+
+export function closeFlows(ctx: StoreContext): CloseActions {
+  const { get, set, deps } = ctx;
+  // Dirty tabs still to be asked about after "close others", and the tab that should end up active.
+  let queue: string[] = [];
+  let keepActive: string | null = null;
+
+  const removeTab = (id: string): void => {
+    const { tabs, activeTabId, pendingCloseTabId } = get();
+    const rest = tabs.filter((t) => t.id !== id);
+    const nextActive = activeTabId === id ? (rest.at(-1)?.id ?? HOME_TAB_ID) : activeTabId;
+    set({ tabs: rest, activeTabId: nextActive, pendingCloseTabId: pendingCloseTabId === id ? null : pendingCloseTabId });
+    void deps.backend().clearRecovery(id).catch(() => undefined);
+  };
+
+  /** Closes the queued tabs up to the next one that has unsaved changes, which is asked about. */
+  const askNext = (): void => {
+    while (queue.length > 0) {
+      const id = queue.shift()!;
+      const tab = findTab(ctx, id);
+      if (tab === undefined) continue;
+      if (tab.dirty) {
+        set({ pendingCloseTabId: id });
+        return;
+      }
+      removeTab(id);
+    }
+    if (keepActive !== null && findTab(ctx, keepActive) !== undefined) set({ activeTabId: keepActive });
+    keepActive = null;
+  };
+
+  const requestCloseTab = (id: string): void => {
+    const tab = findTab(ctx, id);
+    if (tab === undefined) return;
+    if (tab.dirty) set({ pendingCloseTabId: id });
+    else removeTab(id);
+  };
+
+  return {
+    requestCloseTab,
+
+    async confirmCloseTab(answer) {
+      const id = get().pendingCloseTabId;
+      if (id === null) return;
+      if (findTab(ctx, id) === undefined || answer === "cancel") {
+        set({ pendingCloseTabId: null });
+        askNext();
+        return;
+      }
+      if (answer === "save") {
+        set({ activeTabId: id });
+        const saved = await get().saveActive(false);
+        if (!saved) {
+          set({ pendingCloseTabId: null });
+          askNext();
+          return;
+        }
+      }
+      removeTab(id);
+      set({ pendingCloseTabId: null });
+      askNext();
+    },
+
+    closeOtherTabs(id) {
+      if (findTab(ctx, id) === undefined) return;
+      set({ activeTabId: id });
+      keepActive = id;
+      queue = get()
+        .tabs.filter((t) => t.id !== id)
+        .map((t) => t.id);
+      if (get().pendingCloseTabId === null) askNext();
+    },
+
+    vetoWindowClose() {
+      const dirty = get().tabs.find((t) => t.dirty);
+      if (dirty === undefined) return false;
+      set({ activeTabId: dirty.id });
+      requestCloseTab(dirty.id);
+      return true;
+    },
+  };
+}

@@ -1,0 +1,296 @@
+import { describe, expect, it, vi } from "vitest";
+import { MemoryBackend } from "../backend/memory_backend";
+import type { OfficeDocument } from "../model";
+import { blankWriterDocument } from "../templates/writer_templates";
+import { createAppStore } from "./app_store";
+import { RECOVERY_DELAY_MS } from "./recovery_flows";
+
+/** A store over a fresh in-page back end; timers fire only when the test says so. */
+function setup(backend = new MemoryBackend(null)) {
+  const timers = new Map<number, { run: () => void; ms: number }>();
+  let next = 0;
+  const store = createAppStore({
+    backend: () => backend,
+    applyTheme: () => undefined,
+    setUiLanguage: async () => undefined,
+    setTimer: (run, ms) => {
+      timers.set(++next, { run, ms });
+      return next;
+    },
+    clearTimer: (handle) => timers.delete(handle as number),
+  });
+  const fire = (ms: number) => {
+    for (const [id, t] of [...timers]) {
+      if (t.ms !== ms) continue;
+      timers.delete(id);
+      t.run();
+    }
+  };
+  const s = () => store.getState();
+  const messages = () => s().toasts.map((t) => `${t.tone}: ${t.message}`);
+  return { store, backend, s, fire, messages };
+}
+
+function writerDoc(text: string): OfficeDocument {
+  const payload = blankWriterDocument(text);
+  return { kind: "writer", payload };
+}
+
+function deferred<T>() {
+  let resolve!: (v: T) => void;
+  const promise = new Promise<T>((r) => (resolve = r));
+  return { promise, resolve };
+}
+
+describe("opening", () => {
+  it("opens a file as a clean tab, tells its name and format, then each warning", async () => {
+    const backend = new MemoryBackend(null);
+    backend.testHook().seedFile("/d/Report.docx", "docx", writerDoc("R"));
+    const open = backend.openDocument.bind(backend);
+    backend.openDocument = async (p) => ({ ...(await open(p)), warnings: ["w1", "w2"] });
+    const { s, messages } = setup(backend);
+    await s().openPath("/d/Report.docx");
+    expect(s().tabs).toHaveLength(1);
+    expect(s().tabs[0]).toMatchObject({ title: "Report.docx", path: "/d/Report.docx", format: "docx", dirty: false });
+    expect(s().activeTabId).toBe(s().tabs[0].id);
+    expect(messages()).toEqual(["success: Report.docx (DOCX)", "warning: w1", "warning: w2"]);
+  });
+
+  it("reads a path once: an open tab is brought forward, a read in progress is waited for", async () => {
+    const backend = new MemoryBackend(null);
+    backend.testHook().seedFile("/d/a.xlsx", "xlsx", writerDoc("A"));
+    const reads = vi.spyOn(backend, "openDocument");
+    const { s } = setup(backend);
+    await Promise.all([s().openPath("/d/a.xlsx"), s().openPath("/d/a.xlsx")]);
+    s().createNew("calc");
+    await s().openPath("/d/a.xlsx");
+    expect(reads).toHaveBeenCalledTimes(1);
+    expect(s().tabs.map((t) => t.path)).toEqual(["/d/a.xlsx", null]);
+    expect(s().activeTabId).toBe(s().tabs[0].id);
+  });
+
+  it("shows the back end's message and adds no tab when opening fails", async () => {
+    const { s, messages } = setup();
+    await s().openPath("/nope.docx");
+    expect(s().tabs).toEqual([]);
+    expect(messages()).toEqual(["error: File not found in virtual storage: /nope.docx"]);
+  });
+});
+
+describe("start-up", () => {
+  it("goes on with defaults when a first request fails: shows it, opens pending files, listens", async () => {
+    const backend = new MemoryBackend(null);
+    backend.testHook().seedFile("/p/one.docx", "docx", writerDoc("1"));
+    backend.testHook().seedFile("/p/two.docx", "docx", writerDoc("2"));
+    const load = backend.loadSettings.bind(backend);
+    let reads = 0;
+    backend.loadSettings = () => (++reads === 1 ? Promise.reject("settings file unreadable") : load());
+    backend.takePendingOpens = async () => ["/p/one.docx"];
+    let listener: ((paths: string[]) => void) | null = null;
+    backend.onOpenFiles = (cb) => {
+      listener = cb;
+      return () => undefined;
+    };
+    const { s, messages } = setup(backend);
+    await s().bootstrap();
+    expect(s()).toMatchObject({ initialized: true, appInfo: { platform: "web-memory" } });
+    expect(s().settings.theme).toBe("deep-sea-light");
+    expect(messages()[0]).toBe("error: settings file unreadable");
+    expect(s().tabs.map((t) => t.title)).toEqual(["one.docx"]);
+    listener!(["/p/two.docx"]);
+    await vi.waitFor(() => expect(s().tabs).toHaveLength(2));
+  });
+
+  it("still listens for open-files events when taking the pending list fails", async () => {
+    const backend = new MemoryBackend(null);
+    backend.takePendingOpens = () => Promise.reject("no pending list");
+    const listen = vi.spyOn(backend, "onOpenFiles");
+    const { s, messages } = setup(backend);
+    await s().bootstrap();
+    expect(listen).toHaveBeenCalledTimes(1);
+    expect(messages()).toEqual(["error: no pending list"]);
+  });
+});
+
+describe("saving", () => {
+  it("asks for a path for a never-saved tab; a cancelled dialog changes and shows nothing", async () => {
+    const backend = new MemoryBackend(null);
+    const dialog = vi.spyOn(backend, "saveFileDialog").mockResolvedValueOnce(null);
+    const { s, messages } = setup(backend);
+    s().createNew("writer");
+    expect(await s().saveActive()).toBe(false);
+    expect(dialog).toHaveBeenCalledWith("Yeni Belge.docx", expect.arrayContaining([{ name: "Word Document (.docx)", extensions: ["docx"] }]));
+    expect(s().tabs[0]).toMatchObject({ path: null, dirty: false });
+    expect(messages()).toEqual([]);
+  });
+
+  it.each([
+    ["/out/Notes.odt", "odt", "Notes.odt"],
+    ["/out/Notes.foo", "docx", "Notes.foo"],
+  ] as const)("save-as to %s writes %s", async (answer, format, title) => {
+    const { s, backend, messages } = setup();
+    s().createNew("writer");
+    backend.testHook().queueSaveDialog(answer);
+    expect(await s().saveActive(true)).toBe(true);
+    expect(backend.testHook().getFile(answer)?.format).toBe(format);
+    expect(s().tabs[0]).toMatchObject({ title, path: answer, format, dirty: false });
+    expect(s().settings.recentFiles[0].path).toBe(answer);
+    expect(messages()).toEqual([`success: ${title} (${format.toUpperCase()})`]);
+  });
+
+  it("an export leaves the tab as it was and keeps its snapshot; a plain save clears it", async () => {
+    const { s, backend, fire } = setup();
+    s().createNew("writer");
+    s().updateActiveDocument(writerDoc("edited"));
+    fire(RECOVERY_DELAY_MS);
+    const id = s().tabs[0].id;
+    expect((await backend.listRecovery()).map((e) => e.id)).toEqual([id]);
+    backend.testHook().queueSaveDialog("/out/Yeni Belge.pdf");
+    expect(await s().exportActivePdf()).toBe(true);
+    expect(s().tabs[0]).toMatchObject({ title: "Yeni Belge", path: null, format: "docx", dirty: true });
+    expect(await backend.listRecovery()).toHaveLength(1);
+    backend.testHook().queueSaveDialog("/out/Kept.docx");
+    await s().saveActive();
+    await vi.waitFor(async () => expect(await backend.listRecovery()).toEqual([]));
+  });
+
+  it("a save that ends after another edit leaves the tab dirty and its snapshot in place", async () => {
+    const backend = new MemoryBackend(null);
+    const gate = deferred<void>();
+    const save = backend.saveDocument.bind(backend);
+    backend.saveDocument = async (...args) => {
+      await gate.promise;
+      return save(...args);
+    };
+    const clear = vi.spyOn(backend, "clearRecovery");
+    const { s } = setup(backend);
+    s().createNew("writer");
+    s().updateActiveDocument(writerDoc("one"));
+    backend.testHook().queueSaveDialog("/out/a.docx");
+    const saving = s().saveActive();
+    await vi.waitFor(() => expect(backend.testHook().getFile("/out/a.docx")).toBeUndefined());
+    s().updateActiveDocument(writerDoc("two"));
+    gate.resolve();
+    expect(await saving).toBe(true);
+    expect(s().tabs[0]).toMatchObject({ path: "/out/a.docx", dirty: true });
+    expect(clear).not.toHaveBeenCalled();
+  });
+
+  it("makes a dirty PDF preview tab titled after the source", async () => {
+    const { s, messages } = setup();
+    s().createNew("writer", "report");
+    const source = s().tabs[0];
+    await s().previewActiveAsPdf();
+    const preview = s().tabs[1];
+    expect(preview).toMatchObject({ title: `${source.title.replace(/\.[^.]*$/, "")}.pdf`, kind: "pdf", dirty: true });
+    expect(messages()).toEqual([`success: ${preview.title}`]);
+    await s().previewActiveAsPdf(); // a PDF tab has nothing to preview
+    expect(s().tabs).toHaveLength(2);
+  });
+});
+
+describe("recovery", () => {
+  it("writes a snapshot 2500 ms after the last edit, only for a tab still open and dirty", async () => {
+    const { s, backend, fire } = setup();
+    const writes = vi.spyOn(backend, "saveRecovery");
+    s().createNew("writer");
+    s().updateActiveDocument(writerDoc("a"));
+    s().updateActiveDocument(writerDoc("b")); // replaces the first timer
+    fire(RECOVERY_DELAY_MS);
+    expect(writes).toHaveBeenCalledTimes(1);
+    s().updateActiveDocument(writerDoc("c"));
+    s().requestCloseTab(s().tabs[0].id);
+    await s().confirmCloseTab("discard");
+    fire(RECOVERY_DELAY_MS);
+    expect(writes).toHaveBeenCalledTimes(1);
+  });
+
+  it("restores a snapshot as a dirty tab whose own snapshot is written before the old one goes", async () => {
+    const backend = new MemoryBackend(null);
+    await backend.saveRecovery("old", "Plan.docx", "/d/Plan.docx", "docx", writerDoc("saved"));
+    await backend.saveRecovery("other", "B.xlsx", null, "xlsx", writerDoc("b"));
+    const order: string[] = [];
+    const write = backend.saveRecovery.bind(backend);
+    backend.saveRecovery = (id, ...rest) => (order.push(`save ${id === "old" ? "old" : "new"}`), write(id, ...rest));
+    const clear = backend.clearRecovery.bind(backend);
+    backend.clearRecovery = (id) => (order.push(`clear ${id}`), clear(id));
+    const { s } = setup(backend);
+    await s().bootstrap();
+    await s().restoreRecovery("old");
+    expect(order).toEqual(["save new", "clear old"]);
+    const tab = s().tabs[0];
+    expect(tab).toMatchObject({ title: "Plan.docx", path: "/d/Plan.docx", format: "docx", dirty: true });
+    expect(s().recoveryEntries.map((e) => e.id)).toEqual(["other"]);
+    expect((await backend.listRecovery()).map((e) => e.id)).toEqual(["other", tab.id]);
+    await s().dismissRecovery("other");
+    expect(s().recoveryEntries).toEqual([]);
+  });
+});
+
+describe("closing", () => {
+  it("closes a clean tab at once and makes the last remaining tab active", () => {
+    const { s } = setup();
+    s().createNew("writer");
+    s().createNew("calc");
+    s().createNew("slides");
+    const [a, b] = s().tabs.map((t) => t.id);
+    s().setActiveTab(a);
+    s().requestCloseTab(a);
+    expect(s().activeTabId).toBe(s().tabs[1].id);
+    s().requestCloseTab(b);
+    s().requestCloseTab(s().tabs[0].id);
+    expect(s().activeTabId).toBe("home");
+  });
+
+  it("asks about a dirty tab; cancel keeps it, save with a cancelled dialog keeps it, discard closes it", async () => {
+    const { s, backend } = setup();
+    s().createNew("writer");
+    s().updateActiveDocument(writerDoc("x"));
+    const id = s().tabs[0].id;
+    s().requestCloseTab(id);
+    expect(s().pendingCloseTabId).toBe(id);
+    await s().confirmCloseTab("cancel");
+    expect(s()).toMatchObject({ pendingCloseTabId: null, tabs: [{ id, dirty: true }] });
+    vi.spyOn(backend, "saveFileDialog").mockResolvedValueOnce(null);
+    s().requestCloseTab(id);
+    await s().confirmCloseTab("save");
+    expect(s()).toMatchObject({ pendingCloseTabId: null, tabs: [{ id, dirty: true }] });
+    s().requestCloseTab(id);
+    await s().confirmCloseTab("discard");
+    expect(s().tabs).toEqual([]);
+  });
+
+  it("closing the others asks about each one with unsaved changes in turn", async () => {
+    const { s } = setup();
+    for (const kind of ["writer", "calc", "slides", "writer"] as const) s().createNew(kind);
+    const [keep, dirty1, clean, dirty2] = s().tabs.map((t) => t.id);
+    for (const id of [dirty1, dirty2]) {
+      s().setActiveTab(id);
+      s().updateActiveDocument(s().tabs.find((t) => t.id === id)!.document);
+    }
+    s().closeOtherTabs(keep);
+    expect(s().pendingCloseTabId).toBe(dirty1);
+    expect(s().tabs.map((t) => t.id)).toEqual([keep, dirty1, clean, dirty2]);
+    await s().confirmCloseTab("discard");
+    expect(s().tabs.map((t) => t.id)).toEqual([keep, dirty2]);
+    expect(s().pendingCloseTabId).toBe(dirty2);
+    await s().confirmCloseTab("cancel");
+    expect(s().tabs.map((t) => t.id)).toEqual([keep, dirty2]);
+    expect(s()).toMatchObject({ pendingCloseTabId: null, activeTabId: keep });
+  });
+
+  it("vetoes the window's close while a tab is dirty and asks about the first one", () => {
+    const { s } = setup();
+    s().createNew("writer");
+    expect(s().vetoWindowClose()).toBe(false);
+    s().createNew("calc");
+    s().createNew("slides");
+    const [, second, third] = s().tabs.map((t) => t.id);
+    for (const id of [third, second]) {
+      s().setActiveTab(id);
+      s().updateActiveDocument(s().tabs.find((t) => t.id === id)!.document);
+    }
+    expect(s().vetoWindowClose()).toBe(true);
+    expect(s()).toMatchObject({ activeTabId: second, pendingCloseTabId: second });
+  });
+});

@@ -1,0 +1,72 @@
+// File names, formats and dialog filters of the open, save and export flows.
+import type { DocumentKind, FileFormat } from "../model";
+import type { DialogFilter } from "../backend/types";
+
+const KIND_FILTERS: Record<DocumentKind, DialogFilter[]> = {
+  writer: [
+    { name: "Word Document (.docx)", extensions: ["docx"] },
+    { name: "OpenDocument Text (.odt)", extensions: ["odt"] },
+    { name: "Markdown (.md)", extensions: ["md"] },
+    { name: "HTML (.html)", extensions: ["html"] },
+    { name: "PDF (.pdf)", extensions: ["pdf"] },
+  ],
+  calc: [
+    { name: "Excel Workbook (.xlsx)", extensions: ["xlsx"] },
+    { name: "OpenDocument Spreadsheet (.ods)", extensions: ["ods"] },
+    { name: "CSV (.csv)", extensions: ["csv"] },
+    { name: "TSV (.tsv)", extensions: ["tsv"] },
+    { name: "PDF (.pdf)", extensions: ["pdf"] },
+  ],
+  slides: [
+    { name: "PowerPoint (.pptx)", extensions: ["pptx"] },
+    { name: "OpenDocument Presentation (.odp)", extensions: ["odp"] },
+    { name: "PDF (.pdf)", extensions: ["pdf"] },
+  ],
+  pdf: [{ name: "PDF Document (.pdf)", extensions: ["pdf"] }],
+};
+
+/** The save dialog's filters: the kind's list, or the one filter of an explicit format. */
+export function saveDialogFilters(kind: DocumentKind, format?: FileFormat): DialogFilter[] {
+  if (format !== undefined) return [{ name: format.toUpperCase(), extensions: [format] }];
+  return KIND_FILTERS[kind].map((f) => ({ name: f.name, extensions: [...f.extensions] }));
+}
+
+const SELF_NAMED: readonly string[] = ["docx", "odt", "xlsx", "ods", "pptx", "odp", "pdf", "csv", "tsv", "html"];
+
+/** The format an extension names; an unknown or missing extension gives the fallback. */
+export function formatFromPath(path: string, fallback: FileFormat): FileFormat {
+  const dot = path.lastIndexOf(".");
+  if (dot < 0) return fallback;
+  const ext = path.slice(dot + 1).toLowerCase();
+  if (ext === "md" || ext === "markdown") return "markdown";
+  if (ext === "txt") return "plainText";
+  return SELF_NAMED.includes(ext) ? (ext as FileFormat) : fallback;
+}
+
+export function extensionOf(format: FileFormat): string {
+  if (format === "markdown") return "md";
+  if (format === "plainText") return "txt";
+  return format;
+}
+
+/** The title less its last extension. */
+export function stripExtension(title: string): string {
+  const dot = title.lastIndexOf(".");
+  return dot < 0 ? title : title.slice(0, dot);
+}
+
+/** The name the save dialog proposes: "Report.final.docx" exported to PDF gives "Report.final.pdf". */
+export function defaultSaveName(title: string, format: FileFormat): string {
+  return `${stripExtension(title)}.${extensionOf(format)}`;
+}
+
+/** The text after the last "/" or "\". */
+export function fileNameOf(path: string): string {
+  const at = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+  return path.slice(at + 1);
+}
+
+/** "Report.docx (DOCX)" — the form of the open and save notices. */
+export function fileNotice(name: string, format: string): string {
+  return `${name} (${format.toUpperCase()})`;
+}

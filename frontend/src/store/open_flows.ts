@@ -1,0 +1,123 @@
+// Start-up and opening files: by path, from the dialog, from the back end's open-files event.
+import { failureMessage } from "./tab_ops";
+import { fileNotice } from "./file_names";
+import { newId } from "../util/ids";
+import { blankStacks, type StoreContext } from "./context";
+import type { AppStore, DocumentTab } from "./types";
+
+type OpenActions = Pick<AppStore, "bootstrap" | "openPath" | "openFromDialog">;
+
+export function openFlows(ctx: StoreContext): OpenActions {
+  const { get, set, deps } = ctx;
+  // Reads in progress by path: a second request for the same file waits for the first instead.
+  const opening = new Map<string, Promise<void>>();
+  let starting: Promise<void> | null = null;
+
+  const activatePath = (path: string): boolean => {
+    const tab = get().tabs.find((t) => t.path === path);
+    if (tab !== undefined) set({ activeTabId: tab.id });
+    return tab !== undefined;
+  };
+
+  const readIntoTab = async (path: string): Promise<void> => {
+    const backend = deps.backend();
+    try {
+      const reply = await backend.openDocument(path);
+      const settings = await backend.loadSettings();
+      const tab: DocumentTab = {
+        id: newId("tab"),
+        title: reply.name,
+        path: reply.path,
+        kind: reply.document.kind,
+        format: reply.format,
+        document: reply.document,
+        dirty: false,
+        savedAt: null,
+        ...blankStacks(),
+      };
+      set({ tabs: [...get().tabs, tab], activeTabId: tab.id, settings });
+      get().pushToast("success", fileNotice(reply.name, reply.format));
+      for (const warning of reply.warnings) get().pushToast("warning", warning);
+    } catch (failure) {
+      get().pushToast("error", failureMessage(failure));
+    }
+  };
+
+  const openPath = async (path: string): Promise<void> => {
+    if (activatePath(path)) return;
+    const running = opening.get(path);
+    if (running !== undefined) {
+      await running;
+      activatePath(path);
+      return;
+    }
+    const work = readIntoTab(path);
+    opening.set(path, work);
+    try {
+      await work;
+    } finally {
+      opening.delete(path);
+    }
+  };
+
+  const start = async (): Promise<void> => {
+    const backend = deps.backend();
+    const [info, settings, recovery] = await Promise.allSettled([
+      backend.getAppInfo(),
+      backend.loadSettings(),
+      backend.listRecovery(),
+    ]);
+    // A failed request leaves its part at the defaults; start-up goes on and says what failed.
+    const failures: unknown[] = [];
+    const valueOr = <T>(result: PromiseSettledResult<T>, fallback: T): T => {
+      if (result.status === "fulfilled") return result.value;
+      failures.push(result.reason);
+      return fallback;
+    };
+    const state = get();
+    const appInfo = valueOr(info, state.appInfo);
+    const loaded = valueOr(settings, state.settings);
+    const recoveryEntries = valueOr(recovery, state.recoveryEntries);
+    deps.applyTheme(loaded.theme);
+    // Default settings do not overwrite the language the user chose before.
+    if (settings.status === "fulfilled") {
+      try {
+        await deps.setUiLanguage(loaded.language);
+      } catch (failure) {
+        failures.push(failure);
+      }
+    }
+    set({ initialized: true, appInfo, settings: loaded, recoveryEntries });
+    for (const failure of failures) get().pushToast("error", failureMessage(failure));
+    void get().refreshBridges();
+
+    let pending: string[] = [];
+    try {
+      pending = await backend.takePendingOpens();
+    } catch (failure) {
+      get().pushToast("error", failureMessage(failure));
+    }
+    backend.onOpenFiles((paths) => {
+      for (const path of paths) void openPath(path);
+    });
+    for (const path of pending) await openPath(path);
+  };
+
+  return {
+    bootstrap() {
+      if (starting === null) starting = start();
+      return starting;
+    },
+
+    openPath,
+
+    async openFromDialog() {
+      try {
+        const path = await deps.backend().openFileDialog();
+        if (path !== null) await openPath(path);
+      } catch (failure) {
+        get().pushToast("error", failureMessage(failure));
+      }
+    },
+  };
+}

@@ -1,0 +1,91 @@
+// Saving, saving under a new name, exporting and the PDF preview tab.
+import type { FileFormat, OfficeDocument } from "../model";
+import { newId } from "../util/ids";
+import { activeTab, blankStacks, type StoreContext } from "./context";
+import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, saveDialogFilters, stripExtension } from "./file_names";
+import { failureMessage } from "./tab_ops";
+import type { AppStore, DocumentTab } from "./types";
+
+type SaveActions = Pick<AppStore, "saveActive" | "exportActivePdf" | "previewActiveAsPdf">;
+
+export function saveFlows(ctx: StoreContext): SaveActions {
+  const { get, set, deps } = ctx;
+
+  const saveActive = async (saveAs = false, format?: FileFormat): Promise<boolean> => {
+    const tab = activeTab(ctx);
+    if (tab === undefined) return false;
+    const backend = deps.backend();
+    try {
+      let path = saveAs || format !== undefined ? null : tab.path;
+      if (path === null) {
+        path = await backend.saveFileDialog(
+          defaultSaveName(tab.title, format ?? tab.format),
+          saveDialogFilters(tab.kind, format),
+        );
+        if (path === null) return false;
+      }
+      const written = format ?? formatFromPath(path, tab.format);
+      const document = tab.document;
+      const reply = await backend.saveDocument(path, written, document);
+      const name = fileNameOf(reply.path);
+      const isExport = format !== undefined && format !== tab.format;
+      const settings = await backend.loadSettings();
+      // The tab as it is now: an edit made while the save ran keeps it dirty and keeps its snapshot.
+      let editedMeanwhile = false;
+      const tabs = isExport
+        ? get().tabs
+        : get().tabs.map((t): DocumentTab => {
+            if (t.id !== tab.id) return t;
+            editedMeanwhile = t.document !== document;
+            return { ...t, title: name, path: reply.path, format: reply.format, dirty: editedMeanwhile, savedAt: reply.savedAt };
+          });
+      set({ tabs, settings });
+      if (!isExport && !editedMeanwhile) void backend.clearRecovery(tab.id).catch(() => undefined);
+      get().pushToast("success", fileNotice(name, reply.format));
+      return true;
+    } catch (failure) {
+      get().pushToast("error", failureMessage(failure));
+      return false;
+    }
+  };
+
+  return {
+    saveActive,
+
+    exportActivePdf: () => saveActive(true, "pdf"),
+
+    async previewActiveAsPdf() {
+      const tab = activeTab(ctx);
+      if (tab === undefined || tab.kind === "pdf") return;
+      try {
+        const pdfBase64 = await deps.backend().exportPdfBytes(tab.document);
+        const title = `${stripExtension(tab.title)}.pdf`;
+        const document: OfficeDocument = {
+          kind: "pdf",
+          payload: {
+            metadata: { ...tab.document.payload.metadata, title },
+            pdfBase64,
+            pageCount: 1,
+            annotations: [],
+            signatures: [],
+          },
+        };
+        const preview: DocumentTab = {
+          id: newId("tab"),
+          title,
+          path: null,
+          kind: "pdf",
+          format: "pdf",
+          document,
+          dirty: true,
+          savedAt: null,
+          ...blankStacks(),
+        };
+        set({ tabs: [...get().tabs, preview], activeTabId: preview.id });
+        get().pushToast("success", title);
+      } catch (failure) {
+        get().pushToast("error", failureMessage(failure));
+      }
+    },
+  };
+}
