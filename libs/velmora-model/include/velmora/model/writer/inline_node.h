@@ -33,25 +33,32 @@ struct TextMarks {
   bool operator==(const TextMarks&) const = default;
 };
 
+// The alternatives of InlineNode stand outside it so that they are complete (with their
+// member defaults) before the variant that holds them.
+struct TextRun {
+  std::string text;
+  TextMarks marks;
+  bool operator==(const TextRun&) const = default;
+};
+struct LinkRun {
+  std::string text;
+  std::string href;
+  TextMarks marks;
+  bool operator==(const LinkRun&) const = default;
+};
+struct LineBreakNode {
+  bool operator==(const LineBreakNode&) const = default;
+};
+struct PageNumberNode {
+  bool operator==(const PageNumberNode&) const = default;
+};
+
 // One piece of the inline content of a paragraph or heading.
 struct InlineNode {
-  struct Text {
-    std::string text;
-    TextMarks marks;
-    bool operator==(const Text&) const = default;
-  };
-  struct Link {
-    std::string text;
-    std::string href;
-    TextMarks marks;
-    bool operator==(const Link&) const = default;
-  };
-  struct LineBreak {
-    bool operator==(const LineBreak&) const = default;
-  };
-  struct PageNumber {
-    bool operator==(const PageNumber&) const = default;
-  };
+  using Text = TextRun;
+  using Link = LinkRun;
+  using LineBreak = LineBreakNode;
+  using PageNumber = PageNumberNode;
 
   std::variant<Text, Link, LineBreak, PageNumber> value;
 

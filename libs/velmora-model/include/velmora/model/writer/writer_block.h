@@ -10,58 +10,72 @@
 
 namespace velmora_model::writer {
 
+struct WriterBlock;
 struct TableRowData;
+
+// The alternatives of WriterBlock stand outside it so that they are complete (with their
+// member defaults) before the variant that holds them; WriterBlock names them as its members.
+struct ParagraphBlock {
+  TextAlign align = TextAlign::left;
+  std::vector<InlineNode> runs;
+  bool operator==(const ParagraphBlock&) const = default;
+};
+struct HeadingBlock {
+  std::uint8_t level = 1;  // kept as read; users clamp to 1..6 themselves
+  TextAlign align = TextAlign::left;
+  std::vector<InlineNode> runs;
+  bool operator==(const HeadingBlock&) const = default;
+};
+// A list item is itself a list of blocks.
+struct BulletListBlock {
+  std::vector<std::vector<WriterBlock>> items;
+  bool operator==(const BulletListBlock&) const;
+};
+struct OrderedListBlock {
+  std::uint32_t start = 1;
+  std::vector<std::vector<WriterBlock>> items;
+  bool operator==(const OrderedListBlock&) const;
+};
+struct BlockquoteBlock {
+  std::vector<WriterBlock> blocks;
+  bool operator==(const BlockquoteBlock&) const;
+};
+struct CodeBlockBlock {
+  std::optional<std::string> language;
+  std::string code;
+  bool operator==(const CodeBlockBlock&) const = default;
+};
+struct TableBlock {
+  std::vector<TableRowData> rows;
+  bool operator==(const TableBlock&) const;
+};
+struct ImageBlock {
+  std::string data_url;
+  std::string alt;
+  std::optional<double> width_pt;
+  std::optional<double> height_pt;
+  TextAlign align = TextAlign::left;
+  bool operator==(const ImageBlock&) const = default;
+};
+struct HorizontalRuleBlock {
+  bool operator==(const HorizontalRuleBlock&) const = default;
+};
+struct PageBreakBlock {
+  bool operator==(const PageBreakBlock&) const = default;
+};
 
 // One block of a text document's body. Lists, quotes and table cells nest further blocks.
 struct WriterBlock {
-  struct Paragraph {
-    TextAlign align = TextAlign::left;
-    std::vector<InlineNode> runs;
-    bool operator==(const Paragraph&) const = default;
-  };
-  struct Heading {
-    std::uint8_t level = 1;  // kept as read; users clamp to 1..6 themselves
-    TextAlign align = TextAlign::left;
-    std::vector<InlineNode> runs;
-    bool operator==(const Heading&) const = default;
-  };
-  // A list item is itself a list of blocks.
-  struct BulletList {
-    std::vector<std::vector<WriterBlock>> items;
-    bool operator==(const BulletList&) const = default;
-  };
-  struct OrderedList {
-    std::uint32_t start = 1;
-    std::vector<std::vector<WriterBlock>> items;
-    bool operator==(const OrderedList&) const = default;
-  };
-  struct Blockquote {
-    std::vector<WriterBlock> blocks;
-    bool operator==(const Blockquote&) const = default;
-  };
-  struct CodeBlock {
-    std::optional<std::string> language;
-    std::string code;
-    bool operator==(const CodeBlock&) const = default;
-  };
-  struct Table {
-    std::vector<TableRowData> rows;
-    bool operator==(const Table&) const;
-  };
-  struct Image {
-    std::string data_url;
-    std::string alt;
-    std::optional<double> width_pt;
-    std::optional<double> height_pt;
-    TextAlign align = TextAlign::left;
-    bool operator==(const Image&) const = default;
-  };
-  struct HorizontalRule {
-    bool operator==(const HorizontalRule&) const = default;
-  };
-  struct PageBreak {
-    bool operator==(const PageBreak&) const = default;
-  };
+  using Paragraph = ParagraphBlock;
+  using Heading = HeadingBlock;
+  using BulletList = BulletListBlock;
+  using OrderedList = OrderedListBlock;
+  using Blockquote = BlockquoteBlock;
+  using CodeBlock = CodeBlockBlock;
+  using Table = TableBlock;
+  using Image = ImageBlock;
+  using HorizontalRule = HorizontalRuleBlock;
+  using PageBreak = PageBreakBlock;
 
   std::variant<Paragraph, Heading, BulletList, OrderedList, Blockquote, CodeBlock, Table, Image,
                HorizontalRule, PageBreak>
@@ -85,6 +99,11 @@ struct TableRowData {
   bool operator==(const TableRowData&) const = default;
 };
 
-inline bool WriterBlock::Table::operator==(const Table& other) const { return rows == other.rows; }
+inline bool BulletListBlock::operator==(const BulletListBlock& o) const { return items == o.items; }
+inline bool OrderedListBlock::operator==(const OrderedListBlock& o) const {
+  return start == o.start && items == o.items;
+}
+inline bool BlockquoteBlock::operator==(const BlockquoteBlock& o) const { return blocks == o.blocks; }
+inline bool TableBlock::operator==(const TableBlock& o) const { return rows == o.rows; }
 
 }  // namespace velmora_model::writer

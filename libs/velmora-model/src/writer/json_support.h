@@ -1,0 +1,160 @@
+#pragma once
+// Field codecs and the "type"-tagged union codec shared by the text-document, presentation
+// and PDF-state JSON forms.
+
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "velmora/json/json.h"
+
+namespace velmora_model::json_support {
+
+using velmora_json::BasicTree;
+using velmora_json::Content;
+using velmora_json::Reader;
+using velmora_json::Status;
+using velmora_json::Value;
+using velmora_json::Writer;
+
+// A float that is written as `Fallback` when it is not finite, so that a stored document never
+// carries the null that its own readers would refuse.
+template <double Fallback>
+struct FiniteF64 {
+  static Status read(Reader& r, double& out) { return velmora_json::Codec<double>::read(r, out); }
+  template <class Tag>
+  static Status read(const BasicTree<Tag>& v, double& out) {
+    return velmora_json::Codec<double>::read(v, out);
+  }
+  static void write(Writer& w, double v) { w.f64(std::isfinite(v) ? v : Fallback); }
+};
+
+// A list of floats whose non-finite members are written as 0.
+struct FiniteF64List {
+  using List = std::vector<double>;
+  static Status read(Reader& r, List& out) { return velmora_json::Codec<List>::read(r, out); }
+  template <class Tag>
+  static Status read(const BasicTree<Tag>& v, List& out) {
+    return velmora_json::Codec<List>::read(v, out);
+  }
+  static void write(Writer& w, const List& values) {
+    w.begin_array();
+    for (double v : values) w.f64(std::isfinite(v) ? v : 0.0);
+    w.end_array();
+  }
+};
+
+// A nested record read from a fresh value, so that keys missing inside it take the record's
+// own per-key defaults rather than whatever the enclosing record started with.
+template <class T>
+struct FreshRecord {
+  static Status read(Reader& r, T& out) {
+    T value{};
+    VJ_TRY(velmora_json::Codec<T>::read(r, value));
+    out = std::move(value);
+    return velmora_json::ok();
+  }
+  template <class Tag>
+  static Status read(const BasicTree<Tag>& v, T& out) {
+    T value{};
+    VJ_TRY(velmora_json::Codec<T>::read(v, value));
+    out = std::move(value);
+    return velmora_json::ok();
+  }
+  static void write(Writer& w, const T& v) { velmora_json::Codec<T>::write(w, v); }
+};
+
+// The members of a record without its braces, for records written after a tag.
+template <class T>
+void write_fields(Writer& w, const T& v) {
+  std::apply(
+      [&](const auto&... f) {
+        ((w.key(f.name), std::decay_t<decltype(f)>::FieldCodec::write(w, v.*(f.member))), ...);
+      },
+      velmora_json::Codec<T>::fields);
+}
+
+inline constexpr std::string_view kTypeKey = "type";
+
+// A union whose object form names its alternative under "type" and whose array form starts
+// with that name. Codec<Union> supplies `names` (in the order of Union::value's alternatives)
+// and `expecting`; each alternative with fields has a record Codec of its own.
+template <class Union>
+struct TaggedUnionCodec {
+  using Variant = decltype(Union::value);
+
+  static Status read(Reader& r, Union& out) {
+    velmora_json::Tagged tagged;
+    Status st = velmora_json::read_tagged(r, kTypeKey, names(), expecting(), tagged);
+    if (!st.ok()) return empty_array_as_missing_tag(std::move(st).error());
+    return read_alternative(tagged, out);
+  }
+  static Status read(const Value& v, Union& out) { return read_tree(v, out); }
+  static Status read(const Content& v, Union& out) { return read_tree(v, out); }
+
+  static void write(Writer& w, const Union& u) {
+    w.begin_object();
+    w.key(kTypeKey);
+    w.string(names()[u.value.index()]);
+    std::visit(
+        [&](const auto& alt) {
+          using A = std::decay_t<decltype(alt)>;
+          if constexpr (!std::is_empty_v<A>) write_fields(w, alt);
+        },
+        u.value);
+    w.end_object();
+  }
+
+ private:
+  static std::span<const std::string_view> names() { return velmora_json::Codec<Union>::names; }
+  static std::string_view expecting() { return velmora_json::Codec<Union>::expecting; }
+
+  // An array without even the tag lacks the tag, like an object without "type".
+  static velmora_json::Error empty_array_as_missing_tag(velmora_json::Error e) {
+    const std::string empty = velmora_json::msg_invalid_length(0, expecting());
+    const std::string& message = e.message();
+    if (message.compare(0, empty.size(), empty) != 0) return e;
+    if (message.size() != empty.size() && message.compare(empty.size(), 4, " at ") != 0) return e;
+    std::string fixed = velmora_json::msg_missing_field(kTypeKey) + message.substr(empty.size());
+    return velmora_json::Error(std::move(fixed), e.located());
+  }
+
+  template <class Tag>
+  static Status read_tree(const BasicTree<Tag>& v, Union& out) {
+    if (v.is_array() && v.as_array().empty())
+      return velmora_json::Error(velmora_json::msg_missing_field(kTypeKey));
+    velmora_json::Tagged tagged;
+    VJ_TRY(velmora_json::read_tagged(v, kTypeKey, names(), expecting(), tagged));
+    return read_alternative(tagged, out);
+  }
+
+  static Status read_alternative(const velmora_json::Tagged& tagged, Union& out) {
+    Status st = velmora_json::Error("unknown alternative");
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((tagged.variant == I ? (st = read_as<std::variant_alternative_t<I, Variant>>(tagged.rest, out), true)
+                            : false) ||
+       ...);
+    }(std::make_index_sequence<std::variant_size_v<Variant>>{});
+    return st;
+  }
+
+  template <class A>
+  static Status read_as(const Content& rest, Union& out) {
+    A alt{};
+    if constexpr (std::is_empty_v<A>) {
+      VJ_TRY(velmora_json::read_unit_variant(rest, expecting()));
+    } else {
+      VJ_TRY(velmora_json::Codec<A>::read(rest, alt));
+    }
+    out.value = std::move(alt);
+    return velmora_json::ok();
+  }
+};
+
+}  // namespace velmora_model::json_support

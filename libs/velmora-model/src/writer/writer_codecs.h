@@ -1,0 +1,178 @@
+#pragma once
+// The JSON form of the text-document records, declared once for the file side, the buffered
+// payload and the command side.
+
+#include <array>
+#include <string_view>
+#include <tuple>
+
+#include "velmora/json/json.h"
+#include "velmora/model/common/common_codecs.h"
+#include "velmora/model/writer/writer_document.h"
+#include "writer/json_support.h"
+
+namespace velmora_json {
+
+namespace vw = velmora_model::writer;
+
+template <>
+struct Codec<vw::TextAlign> : EnumCodec<vw::TextAlign> {
+  static constexpr std::array<std::string_view, 4> names = {"left", "center", "right", "justify"};
+};
+
+template <>
+struct Codec<vw::TextMarks> : RecordCodec<vw::TextMarks> {
+  using T = vw::TextMarks;
+  static constexpr std::string_view expecting = "struct TextMarks";
+  static constexpr auto fields = std::make_tuple(
+      field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
+      field("underline", &T::underline, kDefault), field("strike", &T::strike, kDefault),
+      field("code", &T::code, kDefault), field("superscript", &T::superscript, kDefault),
+      field("subscript", &T::subscript, kDefault), field("revision", &T::revision, kDefault),
+      field("fontFamily", &T::font_family, kDefault),
+      field("fontSizePt", &T::font_size_pt, kDefault), field("color", &T::color, kDefault),
+      field("highlight", &T::highlight, kDefault));
+};
+
+template <>
+struct Codec<vw::InlineNode::Text> : RecordCodec<vw::InlineNode::Text> {
+  using T = vw::InlineNode::Text;
+  static constexpr std::string_view expecting = "struct variant InlineNode::Text";
+  static constexpr auto fields =
+      std::make_tuple(field("text", &T::text), field("marks", &T::marks, kDefault));
+};
+
+template <>
+struct Codec<vw::InlineNode::Link> : RecordCodec<vw::InlineNode::Link> {
+  using T = vw::InlineNode::Link;
+  static constexpr std::string_view expecting = "struct variant InlineNode::Link";
+  static constexpr auto fields = std::make_tuple(field("text", &T::text), field("href", &T::href),
+                                                 field("marks", &T::marks, kDefault));
+};
+
+template <>
+struct Codec<vw::InlineNode> : velmora_model::json_support::TaggedUnionCodec<vw::InlineNode> {
+  static constexpr std::string_view expecting = "internally tagged enum InlineNode";
+  static constexpr std::array<std::string_view, 4> names = {"text", "link", "lineBreak",
+                                                            "pageNumber"};
+};
+
+template <>
+struct Codec<vw::WriterBlock> : velmora_model::json_support::TaggedUnionCodec<vw::WriterBlock> {
+  static constexpr std::string_view expecting = "internally tagged enum WriterBlock";
+  static constexpr std::array<std::string_view, 10> names = {
+      "paragraph", "heading", "bulletList", "orderedList",    "blockquote",
+      "codeBlock", "table",   "image",      "horizontalRule", "pageBreak"};
+};
+
+template <>
+struct Codec<vw::WriterBlock::Paragraph> : RecordCodec<vw::WriterBlock::Paragraph> {
+  using T = vw::WriterBlock::Paragraph;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::Paragraph";
+  static constexpr auto fields =
+      std::make_tuple(field("align", &T::align, kDefault), field("runs", &T::runs));
+};
+
+template <>
+struct Codec<vw::WriterBlock::Heading> : RecordCodec<vw::WriterBlock::Heading> {
+  using T = vw::WriterBlock::Heading;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::Heading";
+  static constexpr auto fields = std::make_tuple(
+      field("level", &T::level), field("align", &T::align, kDefault), field("runs", &T::runs));
+};
+
+template <>
+struct Codec<vw::WriterBlock::BulletList> : RecordCodec<vw::WriterBlock::BulletList> {
+  using T = vw::WriterBlock::BulletList;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::BulletList";
+  static constexpr auto fields = std::make_tuple(field("items", &T::items));
+};
+
+template <>
+struct Codec<vw::WriterBlock::OrderedList> : RecordCodec<vw::WriterBlock::OrderedList> {
+  using T = vw::WriterBlock::OrderedList;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::OrderedList";
+  static constexpr auto fields =
+      std::make_tuple(field("start", &T::start, kDefault), field("items", &T::items));
+};
+
+template <>
+struct Codec<vw::WriterBlock::Blockquote> : RecordCodec<vw::WriterBlock::Blockquote> {
+  using T = vw::WriterBlock::Blockquote;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::Blockquote";
+  static constexpr auto fields = std::make_tuple(field("blocks", &T::blocks));
+};
+
+template <>
+struct Codec<vw::WriterBlock::CodeBlock> : RecordCodec<vw::WriterBlock::CodeBlock> {
+  using T = vw::WriterBlock::CodeBlock;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::CodeBlock";
+  static constexpr auto fields =
+      std::make_tuple(field("language", &T::language, kDefault), field("code", &T::code));
+};
+
+template <>
+struct Codec<vw::WriterBlock::Table> : RecordCodec<vw::WriterBlock::Table> {
+  using T = vw::WriterBlock::Table;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::Table";
+  static constexpr auto fields = std::make_tuple(field("rows", &T::rows));
+};
+
+template <>
+struct Codec<vw::WriterBlock::Image> : RecordCodec<vw::WriterBlock::Image> {
+  using T = vw::WriterBlock::Image;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::Image";
+  static constexpr auto fields =
+      std::make_tuple(field("dataUrl", &T::data_url), field("alt", &T::alt),
+                      field("widthPt", &T::width_pt), field("heightPt", &T::height_pt),
+                      field("align", &T::align, kDefault));
+};
+
+template <>
+struct Codec<vw::TableCellData> : RecordCodec<vw::TableCellData> {
+  using T = vw::TableCellData;
+  static constexpr std::string_view expecting = "struct TableCellData";
+  static constexpr auto fields = std::make_tuple(
+      field("blocks", &T::blocks), field("colspan", &T::colspan, kDefault),
+      field("rowspan", &T::rowspan, kDefault), field("background", &T::background, kDefault),
+      field("align", &T::align, kDefault));
+};
+
+template <>
+struct Codec<vw::TableRowData> : RecordCodec<vw::TableRowData> {
+  using T = vw::TableRowData;
+  static constexpr std::string_view expecting = "struct TableRowData";
+  static constexpr auto fields =
+      std::make_tuple(field("cells", &T::cells), field("isHeader", &T::is_header, kDefault));
+};
+
+template <>
+struct Codec<vw::HeaderFooter> : RecordCodec<vw::HeaderFooter> {
+  using T = vw::HeaderFooter;
+  static constexpr std::string_view expecting = "struct HeaderFooter";
+  static constexpr auto fields =
+      std::make_tuple(field("left", &T::left), field("center", &T::center),
+                      field("right", &T::right), field("showPageNumber", &T::show_page_number));
+};
+
+template <>
+struct Codec<vw::WriterComment> : RecordCodec<vw::WriterComment> {
+  using T = vw::WriterComment;
+  static constexpr std::string_view expecting = "struct WriterComment";
+  static constexpr auto fields = std::make_tuple(
+      field("id", &T::id), field("author", &T::author), field("createdAt", &T::created_at),
+      field("quote", &T::quote), field("text", &T::text), field("resolved", &T::resolved));
+};
+
+template <>
+struct Codec<vw::WriterDocument> : RecordCodec<vw::WriterDocument> {
+  using T = vw::WriterDocument;
+  static constexpr std::string_view expecting = "struct WriterDocument";
+  static constexpr auto fields = std::make_tuple(
+      field("metadata", &T::metadata, kDefault), field("pageSetup", &T::page_setup, kDefault),
+      field("header", &T::header, kDefault), field("footer", &T::footer, kDefault),
+      field("blocks", &T::blocks), field("comments", &T::comments, kDefault),
+      field("passthrough", &T::passthrough, kDefault));
+};
+
+}  // namespace velmora_json

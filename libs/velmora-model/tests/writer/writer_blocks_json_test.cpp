@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "velmora/model/writer/writer_json.h"
+#include "writer/json_test_support.h"
+
+namespace velmora_model::writer {
+namespace {
+
+const test::PayloadReaders<WriterDocument> kReaders{read_writer_document_json,
+                                                    read_writer_document_buffered,
+                                                    read_writer_document_value};
+
+std::string in_document(const std::string& blocks) { return R"({"blocks":[)" + blocks + "]}"; }
+
+std::string write(const WriterDocument& doc) {
+  std::string out;
+  write_writer_document_json(doc, out);
+  return out;
+}
+
+// The written "blocks" array of a document holding `blocks`.
+std::string written_blocks(const WriterDocument& doc) {
+  const std::string text = write(doc);
+  const auto start = text.find(R"("blocks":)") + 9;
+  const auto end = text.find(R"(,"comments":)");
+  return text.substr(start, end - start);
+}
+
+struct BlockCase {
+  std::string blocks;  // the items of "blocks"
+  const char* value;
+  const char* content = nullptr;
+  const char* text = nullptr;
+};
+
+void expect_blocks(const BlockCase& c) {
+  const std::string doc = in_document(c.blocks);
+  test::expect_case(kReaders, test::Case{doc.c_str(), c.value, c.content, c.text});
+}
+
+constexpr const char* kBlockNames =
+    "one of `paragraph`, `heading`, `bulletList`, `orderedList`, `blockquote`, `codeBlock`, "
+    "`table`, `image`, `horizontalRule`, `pageBreak`";
+
+TEST(WriterBlocksJsonTest, BlockReadingCases) {
+  const BlockCase cases[] = {
+      {R"({"type":"paragraph","runs":[]})", "ok"},
+      {R"({"type":"paragraph"})", "missing field `runs`"},
+      {R"({"runs":[]})", "missing field `type`"},
+      {R"([])", "missing field `type`"},
+      {R"({"type":"paragraph","type":"heading","runs":[]})", "missing field `level`",
+       "duplicate field `type`", "duplicate field `type` at line 1 column 37"},
+      {R"({"type":"Paragraph","runs":[]})",
+       "unknown variant `Paragraph`, expected one of `paragraph`, `heading`, `bulletList`, "
+       "`orderedList`, `blockquote`, `codeBlock`, `table`, `image`, `horizontalRule`, `pageBreak`"},
+      {R"({"type":5})", "invalid type: integer `5`, expected variant identifier"},
+      {R"(5)", "invalid type: integer `5`, expected internally tagged enum WriterBlock"},
+      {R"({"type":"paragraph","align":"Left","runs":[]})",
+       "unknown variant `Left`, expected one of `left`, `center`, `right`, `justify`"},
+      {R"({"type":"paragraph","align":"centre","runs":[]})",
+       "unknown variant `centre`, expected one of `left`, `center`, `right`, `justify`"},
+      {R"({"type":"paragraph","align":null,"runs":[]})",
+       "invalid type: null, expected string or map"},
+      {R"({"type":"paragraph","runs":[],"runs":[{"type":"text","text":"a"}]})", "ok",
+       "duplicate field `runs`", "duplicate field `runs` at line 1 column"},
+      {R"({"type":"heading","runs":[]})", "missing field `level`"},
+      {R"({"type":"heading","level":256,"runs":[]})",
+       "invalid value: integer `256`, expected u8"},
+      {R"({"type":"heading","level":-1,"runs":[]})", "invalid value: integer `-1`, expected u8"},
+      {R"({"type":"heading","level":2.0,"runs":[]})",
+       "invalid type: floating point `2.0`, expected u8"},
+      {R"({"type":"orderedList","start":4294967296,"items":[]})",
+       "invalid value: integer `4294967296`, expected u32"},
+      {R"({"type":"bulletList","items":[{}]})", "invalid type: map, expected a sequence"},
+      {R"({"type":"bulletList","items":null})", "invalid type: null, expected a sequence"},
+      {R"({"type":"image","dataUrl":"d","widthPt":1,"heightPt":1})", "missing field `alt`"},
+      {R"({"type":"image","dataUrl":"d","alt":"","widthPt":"wide"})",
+       "invalid type: string \"wide\", expected f64"},
+      {R"({"type":"codeBlock"})", "missing field `code`"},
+      {R"({"type":"table","rows":[{"cells":[{}]}]})", "missing field `blocks`"},
+      {R"({"type":"table","rows":[{"isHeader":true}]})", "missing field `cells`"},
+      {R"({"type":"table","rows":[5]})", "invalid type: integer `5`, expected struct TableRowData"},
+      {R"({"type":"table","rows":[{"cells":[null]}]})",
+       "invalid type: null, expected struct TableCellData"},
+      {R"({"type":"table","rows":[{"cells":[{"blocks":[],"align":"middle"}]}]})",
+       "unknown variant `middle`, expected one of `left`, `center`, `right`, `justify`"},
+      {R"(["paragraph"])",
+       "invalid length 1, expected struct variant WriterBlock::Paragraph with 2 elements"},
+      {R"(["heading"])",
+       "invalid length 0, expected struct variant WriterBlock::Heading with 3 elements"},
+      {R"(["image","d"])",
+       "invalid length 1, expected struct variant WriterBlock::Image with 5 elements"},
+      {R"(["image","d",""])",
+       "invalid length 2, expected struct variant WriterBlock::Image with 5 elements"},
+      {R"(["bulletList"])",
+       "invalid length 0, expected struct variant WriterBlock::BulletList with 1 element"},
+      {R"(["paragraph","left",[],1])", "invalid length 3, expected 2 elements in sequence"},
+      {R"({"type":"table","rows":[[]]})",
+       "invalid length 0, expected struct TableRowData with 2 elements"},
+      {R"({"type":"table","rows":[[[[]]]]})",
+       "invalid length 0, expected struct TableCellData with 5 elements"},
+  };
+  for (const auto& c : cases) expect_blocks(c);
+}
+
+TEST(WriterBlocksJsonTest, DefaultsOfBlocksAndCells) {
+  WriterDocument doc;
+  const std::string text = in_document(
+      R"({"type":"paragraph","runs":[]},)"
+      R"({"type":"heading","level":0,"runs":[]},{"type":"heading","level":9,"runs":[]},)"
+      R"({"type":"orderedList","items":[]},{"type":"orderedList","start":0,"items":[[]]},)"
+      R"({"type":"image","dataUrl":"d","alt":""},)"
+      R"({"type":"table","rows":[{"cells":[{"blocks":[]}]}]},)"
+      R"({"type":"pageBreak","x":1},["pageBreak"],{"type":"horizontalRule","runs":5},)"
+      R"({"type":"codeBlock","code":"x = 1\n"})");
+  ASSERT_EQ(test::read_three(kReaders, text, &doc).text, "ok");
+  ASSERT_EQ(doc.blocks.size(), 11u);
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(doc.blocks[0].value), WriterBlock::Paragraph{});
+  EXPECT_EQ(std::get<WriterBlock::Heading>(doc.blocks[1].value).level, 0);
+  EXPECT_EQ(std::get<WriterBlock::Heading>(doc.blocks[2].value).level, 9);
+  EXPECT_EQ(std::get<WriterBlock::OrderedList>(doc.blocks[3].value).start, 1u);
+  EXPECT_EQ(std::get<WriterBlock::OrderedList>(doc.blocks[4].value).start, 0u);
+  EXPECT_EQ(std::get<WriterBlock::OrderedList>(doc.blocks[4].value).items.size(), 1u);
+  const auto& image = std::get<WriterBlock::Image>(doc.blocks[5].value);
+  EXPECT_FALSE(image.width_pt.has_value());
+  EXPECT_FALSE(image.height_pt.has_value());
+  const auto& cell = std::get<WriterBlock::Table>(doc.blocks[6].value).rows.at(0).cells.at(0);
+  EXPECT_EQ(cell, TableCellData{});
+  EXPECT_FALSE(std::get<WriterBlock::Table>(doc.blocks[6].value).rows[0].is_header);
+  EXPECT_TRUE(std::holds_alternative<WriterBlock::PageBreak>(doc.blocks[7].value));
+  EXPECT_TRUE(std::holds_alternative<WriterBlock::PageBreak>(doc.blocks[8].value));
+  EXPECT_TRUE(std::holds_alternative<WriterBlock::HorizontalRule>(doc.blocks[9].value));
+  EXPECT_FALSE(std::get<WriterBlock::CodeBlock>(doc.blocks[10].value).language.has_value());
+
+  EXPECT_EQ(written_blocks(doc),
+            R"([{"type":"paragraph","align":"left","runs":[]},)"
+            R"({"type":"heading","level":0,"align":"left","runs":[]},)"
+            R"({"type":"heading","level":9,"align":"left","runs":[]},)"
+            R"({"type":"orderedList","start":1,"items":[]},)"
+            R"({"type":"orderedList","start":0,"items":[[]]},)"
+            R"({"type":"image","dataUrl":"d","alt":"","widthPt":null,"heightPt":null,"align":"left"},)"
+            R"({"type":"table","rows":[{"cells":[{"blocks":[],"colspan":1,"rowspan":1,)"
+            R"("background":null,"align":null}],"isHeader":false}]},)"
+            R"({"type":"pageBreak"},{"type":"pageBreak"},{"type":"horizontalRule"},)"
+            R"({"type":"codeBlock","language":null,"code":"x = 1\n"}])");
+}
+
+TEST(WriterBlocksJsonTest, TagMayStandAnywhereAndPositionalFormsRead) {
+  WriterDocument a, b, c;
+  ASSERT_EQ(test::read_three(kReaders,
+                             in_document(R"({"align":"center","runs":[],"type":"paragraph"})"), &a)
+                .text,
+            "ok");
+  ASSERT_EQ(test::read_three(kReaders, in_document(R"(["paragraph","center",[]])"), &b).text, "ok");
+  ASSERT_EQ(test::read_three(kReaders, in_document(R"({"type":"paragraph","align":"center","runs":[]})"), &c)
+                .text,
+            "ok");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a, c);
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(a.blocks[0].value).align, TextAlign::center);
+}
+
+TEST(WriterBlocksJsonTest, NestedQuoteTableListRoundTripsOnEverySide) {
+  const std::string blocks =
+      R"([{"type":"blockquote","blocks":[{"type":"table","rows":[{"cells":[{"blocks":[)"
+      R"({"type":"bulletList","items":[[{"type":"paragraph","align":"justify","runs":[)"
+      R"({"type":"text","text":"ç\"\\\n\u0001","marks":{"bold":true,"italic":false,)"
+      R"("underline":false,"strike":false,"code":false,"superscript":true,"subscript":true,)"
+      R"("revision":"ins","fontFamily":"Inter","fontSizePt":11.5,"color":"#ff0000",)"
+      R"("highlight":"yellow"}}]}],[]]}],"colspan":2,"rowspan":0,"background":"#eeeeee",)"
+      R"("align":"right"}],"isHeader":true}]},{"type":"codeBlock","language":"rust",)"
+      R"("code":"fn main() {}"}]},{"type":"orderedList","start":7,"items":[[{"type":"image",)"
+      R"("dataUrl":"data:image/png;base64,AA==","alt":"logo","widthPt":12.25,"heightPt":1e-7,)"
+      R"("align":"center"}]]}])";
+  const std::string text = in_document(blocks.substr(1, blocks.size() - 2));
+  WriterDocument t, v, c;
+  const auto o = test::read_three(kReaders, text, &t, &v, &c);
+  ASSERT_EQ(o.text, "ok");
+  ASSERT_EQ(o.value, "ok");
+  ASSERT_EQ(o.content, "ok");
+  EXPECT_EQ(t, v);
+  EXPECT_EQ(t, c);
+  EXPECT_EQ(written_blocks(t), blocks);
+  EXPECT_EQ(write(t), write(v));
+}
+
+TEST(WriterInlineJsonTest, InlineReadingCases) {
+  const auto run_case = [](const std::string& runs, const char* value,
+                           const char* content = nullptr, const char* text = nullptr) {
+    expect_blocks({R"({"type":"paragraph","runs":[)" + runs + "]}", value, content, text});
+  };
+  run_case(R"({"type":"link","text":"a"})", "missing field `href`");
+  run_case(R"({"text":"a"})", "missing field `type`");
+  run_case(R"({"type":"Text","text":"a"})",
+           "unknown variant `Text`, expected one of `text`, `link`, `lineBreak`, `pageNumber`");
+  run_case(R"({"type":"text","text":"a","marks":null})",
+           "invalid type: null, expected struct TextMarks");
+  run_case(R"({"type":"text","text":"a","marks":{"bold":null}})",
+           "invalid type: null, expected a boolean");
+  run_case(R"({"type":"text"})", "missing field `text`");
+  run_case(R"(["text"])",
+           "invalid length 0, expected struct variant InlineNode::Text with 2 elements");
+  run_case(R"(["link","a"])",
+           "invalid length 1, expected struct variant InlineNode::Link with 3 elements");
+  run_case(R"(true)", "invalid type: boolean `true`, expected internally tagged enum InlineNode");
+  run_case(R"({"type":"text","text":"a","text":"b"})", "ok", "duplicate field `text`",
+           "duplicate field `text` at line 1 column");
+}
+
+TEST(WriterInlineJsonTest, RunsKeepOrderMarksDefaultAndUnknownRevisionsSurvive) {
+  const std::string text = in_document(
+      R"({"type":"paragraph","runs":[{"marks":{},"text":"a","type":"text"},)"
+      R"({"type":"lineBreak","text":"dropped"},)"
+      R"({"type":"link","text":"b","href":"javascript:x","marks":[]},)"
+      R"({"type":"pageNumber"},)"
+      R"({"type":"text","text":"c","marks":{"fontSizePt":12,"revision":"moved"}},)"
+      R"(["text","d",[true]]]})");
+  WriterDocument doc;
+  ASSERT_EQ(test::read_three(kReaders, text, &doc).text, "ok");
+  const auto& runs = std::get<WriterBlock::Paragraph>(doc.blocks[0].value).runs;
+  ASSERT_EQ(runs.size(), 6u);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[0].value).marks, TextMarks{});
+  EXPECT_TRUE(std::holds_alternative<InlineNode::LineBreak>(runs[1].value));
+  EXPECT_EQ(std::get<InlineNode::Link>(runs[2].value).href, "javascript:x");
+  EXPECT_TRUE(std::holds_alternative<InlineNode::PageNumber>(runs[3].value));
+  const TextMarks& marks = std::get<InlineNode::Text>(runs[4].value).marks;
+  EXPECT_EQ(marks.font_size_pt, 12.0);
+  EXPECT_EQ(marks.revision, std::optional<std::string>("moved"));
+  EXPECT_TRUE(std::get<InlineNode::Text>(runs[5].value).marks.bold);
+
+  const std::string off =
+      R"({"bold":false,"italic":false,"underline":false,"strike":false,"code":false,)"
+      R"("superscript":false,"subscript":false,"revision":null,"fontFamily":null,)"
+      R"("fontSizePt":null,"color":null,"highlight":null})";
+  const std::string written = written_blocks(doc);
+  EXPECT_EQ(written.rfind(R"([{"type":"paragraph","align":"left","runs":[{"type":"text","text":"a","marks":)" + off +
+                              R"(},{"type":"lineBreak"},{"type":"link","text":"b","href":"javascript:x","marks":)" +
+                              off + R"(},{"type":"pageNumber"},)",
+                          0),
+            0u)
+      << written;
+  EXPECT_NE(written.find(R"("revision":"moved","fontFamily":null,"fontSizePt":12.0,)"),
+            std::string::npos);
+
+  WriterDocument again;
+  ASSERT_EQ(test::read_three(kReaders, write(doc), &again).text, "ok");
+  EXPECT_EQ(again, doc);
+}
+
+}  // namespace
+}  // namespace velmora_model::writer
