@@ -29,10 +29,28 @@ void* build_on_thread(void* arg) {
   return nullptr;
 }
 
+// A rounded square in the brand's deep-sea colour.
+void draw_icon(std::array<std::uint8_t, 32 * 32 * 4>& rgba) {
+  constexpr int kSize = 32, kRadius = 7;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      int dx = x < kRadius ? kRadius - x : (x >= kSize - kRadius ? x - (kSize - kRadius - 1) : 0);
+      int dy = y < kRadius ? kRadius - y : (y >= kSize - kRadius ? y - (kSize - kRadius - 1) : 0);
+      bool inside = dx * dx + dy * dy <= kRadius * kRadius;
+      std::uint8_t* p = &rgba[static_cast<size_t>((y * kSize + x) * 4)];
+      p[0] = 14;
+      p[1] = 103;
+      p[2] = 133;
+      p[3] = inside ? 255 : 0;
+    }
+  }
+}
+
 }  // namespace
 
 AppContext build_app_context() {
   AppContext context;
+  draw_icon(context.icon_rgba);
   context.frontend = embedded_frontend();
   return context;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The application's fixed configuration: identity, the window "main", the page policy and the
 // embedded front end. Built once at start, immutable afterwards.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "velmora/shell/embedded_frontend.h"
@@ -22,6 +24,8 @@ struct AppContext {
   std::string identifier = "com.dranvik.velmora";
   std::string version = "1.1.48";
   WindowConfig window;
+  // The default window icon: 32 x 32 pixels of 8-bit RGBA, rows top to bottom.
+  std::array<std::uint8_t, 32 * 32 * 4> icon_rgba{};
   AssetTable frontend;
 };
 

@@ -153,6 +153,10 @@ void create_main_window(ShellState& state) {
   geometry.min_height = config.min_height;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
   gtk_widget_set_name(window, config.label.c_str());
+  GdkPixbuf* icon = gdk_pixbuf_new_from_data(state.context.icon_rgba.data(), GDK_COLORSPACE_RGB,
+                                             TRUE, 8, 32, 32, 32 * 4, nullptr, nullptr);
+  gtk_window_set_icon(GTK_WINDOW(window), icon);
+  g_object_unref(icon);
 
   WebKitWebContext* web = make_web_context(state);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -175,7 +179,7 @@ void create_main_window(ShellState& state) {
   state.window = GTK_WINDOW(window);
   state.view = view;
   state.close_allowed = false;
-  state.close_requested_at = 0;
+  state.close_gate = CloseGate(kCloseAnswerMicros);
   install_page_bridge(state, webkit_web_view_get_user_content_manager(view));
   install_file_drop(state);
 

@@ -36,14 +36,15 @@ void emit_to_page(ShellState& state, std::string_view event, std::string_view pa
 
 void request_window_close(ShellState& state) {
   if (state.window == nullptr) return;
-  gint64 now = g_get_monotonic_time();
-  if (state.close_requested_at != 0) {
-    // The page has not answered the last request: give it a few seconds, then let the next
-    // request close, so a hung page cannot keep the window open.
-    if (now - state.close_requested_at >= kCloseAnswerMicros) destroy_main_window(state);
-    return;
+  switch (state.close_gate.request(g_get_monotonic_time())) {
+    case CloseGate::Action::Wait:
+      return;
+    case CloseGate::Action::Close:
+      destroy_main_window(state);
+      return;
+    case CloseGate::Action::AskPage:
+      break;
   }
-  state.close_requested_at = now;
   const char* script =
       "window.__VELMORA_SHELL__ ? window.__VELMORA_SHELL__.__emit("
       "\"vm://window/close-requested\", \"{}\") : 0";

@@ -38,7 +38,7 @@ void run_shell_operation(ShellState& state, std::string_view operation, std::str
 
   // The page's answer to a close request it vetoed; not a grantable operation of its own.
   if (op == "window.close_vetoed") {
-    state.close_requested_at = 0;
+    state.close_gate.answered();
     answer(data, true, "null");
     return;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app_context.h"
+#include "velmora/shell/close_gate.h"
 #include "velmora/shell/pending_opens.h"
 
 namespace velmora_lib {
@@ -22,7 +23,7 @@ struct ShellState {
   WebKitWebView* view = nullptr;
   bool setup_done = false;
   bool close_allowed = false;
-  gint64 close_requested_at = 0;  // monotonic micros; 0 while no request waits for the page
+  CloseGate close_gate{kCloseAnswerMicros};
   bool drag_active = false;
   bool drop_pending = false;
 };
