@@ -1,0 +1,265 @@
+#pragma once
+// The JSON form of the workbook records, declared once for the file side (JSON text),
+// buffered content and the command side (argument trees); one writer serves both sides.
+// Other models reuse single codecs from here (a slide chart's kind is a ChartKind).
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <tuple>
+
+#include "velmora/json/json.h"
+#include "velmora/model/common/common_codecs.h"
+#include "velmora/model/workbook/workbook.h"
+
+namespace velmora_model::calc::json_detail {
+
+// `activeSheet`: any non-negative integer, named "usize" in messages.
+struct UsizeCodec {
+  static constexpr std::string_view expecting = "usize";
+  static velmora_json::Status read(velmora_json::Reader& r, std::uint64_t& out);
+  template <class Tag>
+  static velmora_json::Status read(const velmora_json::BasicTree<Tag>& v, std::uint64_t& out) {
+    velmora_json::Number n;
+    if (!velmora_json::detail::tree_number(v, n))
+      return velmora_json::Error(velmora_json::msg_invalid_type(v.unexpected(), expecting));
+    return velmora_json::detail::integer_from(n, out, expecting);
+  }
+  static void write(velmora_json::Writer& w, std::uint64_t v) { w.u64(v); }
+};
+
+// `colWidths` / `rowHeights`: an object keyed by the decimal text of a u32 index, read from
+// that text on every path. Written in ascending index order; a non-finite size is left out
+// (so the consumer's default applies) because null would not read back.
+struct IndexMapCodec {
+  using Map = std::map<std::uint32_t, double>;
+  static constexpr std::string_view expecting = "a map";
+  static velmora_json::Status read(velmora_json::Reader& r, Map& out);
+  static velmora_json::Status read(const velmora_json::Value& v, Map& out);
+  static velmora_json::Status read(const velmora_json::Content& v, Map& out);
+  static void write(velmora_json::Writer& w, const Map& v);
+};
+
+// A chart coordinate: any number; a non-finite one is written as the default of its field.
+template <int Default>
+struct ChartGeometryCodec {
+  static constexpr std::string_view expecting = "f64";
+  static velmora_json::Status read(velmora_json::Reader& r, double& out) {
+    return velmora_json::Codec<double>::read(r, out);
+  }
+  template <class Tag>
+  static velmora_json::Status read(const velmora_json::BasicTree<Tag>& v, double& out) {
+    return velmora_json::Codec<double>::read(v, out);
+  }
+  static void write(velmora_json::Writer& w, double v) {
+    w.f64(std::isfinite(v) ? v : static_cast<double>(Default));
+  }
+};
+
+}  // namespace velmora_model::calc::json_detail
+
+// ---- enumerations ------------------------------------------------------------------------
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::CellError>
+    : velmora_json::EnumCodec<velmora_model::calc::CellError> {
+  static constexpr std::array<std::string_view, 9> names = {
+      "div0", "ref", "name", "value", "na", "circ", "num", "spill", "parse"};
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::FormulaLocale>
+    : velmora_json::EnumCodec<velmora_model::calc::FormulaLocale> {
+  static constexpr std::array<std::string_view, 2> names = {"en", "tr"};
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::CellHAlign>
+    : velmora_json::EnumCodec<velmora_model::calc::CellHAlign> {
+  static constexpr std::array<std::string_view, 4> names = {"general", "left", "center", "right"};
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::CellVAlign>
+    : velmora_json::EnumCodec<velmora_model::calc::CellVAlign> {
+  static constexpr std::array<std::string_view, 3> names = {"top", "middle", "bottom"};
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::ConditionalOp>
+    : velmora_json::EnumCodec<velmora_model::calc::ConditionalOp> {
+  static constexpr std::array<std::string_view, 7> names = {"gt", "gte", "lt", "lte",
+                                                            "eq", "contains", "between"};
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::ChartKind>
+    : velmora_json::EnumCodec<velmora_model::calc::ChartKind> {
+  static constexpr std::array<std::string_view, 5> names = {"bar", "line", "area", "pie",
+                                                            "scatter"};
+};
+
+// ---- cell value: tagged by "type" ---------------------------------------------------------
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::CellValue> {
+  using T = velmora_model::calc::CellValue;
+  static constexpr std::string_view expecting = "internally tagged enum CellValue";
+  static velmora_json::Status read(velmora_json::Reader& r, T& out);
+  static velmora_json::Status read(const velmora_json::Value& v, T& out);
+  static velmora_json::Status read(const velmora_json::Content& v, T& out);
+  // "type" first; a non-finite number is written as the error "num".
+  static void write(velmora_json::Writer& w, const T& v);
+};
+
+// ---- records ------------------------------------------------------------------------------
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::CellStyle>
+    : velmora_json::RecordCodec<velmora_model::calc::CellStyle> {
+  using T = velmora_model::calc::CellStyle;
+  static constexpr std::string_view expecting = "struct CellStyle";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("bold", &T::bold, velmora_json::kDefault),
+      velmora_json::field("italic", &T::italic, velmora_json::kDefault),
+      velmora_json::field("underline", &T::underline, velmora_json::kDefault),
+      velmora_json::field("fontFamily", &T::font_family, velmora_json::kDefault),
+      velmora_json::field("fontSizePt", &T::font_size_pt, velmora_json::kDefault),
+      velmora_json::field("textColor", &T::text_color, velmora_json::kDefault),
+      velmora_json::field("fillColor", &T::fill_color, velmora_json::kDefault),
+      velmora_json::field("hAlign", &T::h_align, velmora_json::kDefault),
+      velmora_json::field("vAlign", &T::v_align, velmora_json::kDefault),
+      velmora_json::field("wrapText", &T::wrap_text, velmora_json::kDefault),
+      velmora_json::field("borderAll", &T::border_all, velmora_json::kDefault),
+      velmora_json::field("formatCode", &T::format_code, velmora_json::kDefault));
+};
+
+// An optional style kept on the heap: null is none, like std::optional.
+template <>
+struct velmora_json::Codec<velmora_model::calc::BoxedOptional<velmora_model::calc::CellStyle>> {
+  using Style = velmora_model::calc::CellStyle;
+  using T = velmora_model::calc::BoxedOptional<Style>;
+  static constexpr std::string_view expecting = "option";
+  static velmora_json::Status read(velmora_json::Reader& r, T& out) {
+    VJ_TRY_ASSIGN(bool is_null, r.read_null_if_present());
+    if (is_null) {
+      out.reset();
+      return velmora_json::ok();
+    }
+    return velmora_json::Codec<Style>::read(r, out.emplace());
+  }
+  template <class Tag>
+  static velmora_json::Status read(const velmora_json::BasicTree<Tag>& v, T& out) {
+    if (v.is_null()) {
+      out.reset();
+      return velmora_json::ok();
+    }
+    return velmora_json::Codec<Style>::read(v, out.emplace());
+  }
+  static void write(velmora_json::Writer& w, const T& v) {
+    if (v) velmora_json::Codec<Style>::write(w, *v); else w.null();
+  }
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::CellEntry>
+    : velmora_json::RecordCodec<velmora_model::calc::CellEntry> {
+  using T = velmora_model::calc::CellEntry;
+  static constexpr std::string_view expecting = "struct CellEntry";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("row", &T::row), velmora_json::field("col", &T::col),
+      velmora_json::field("raw", &T::raw),
+      velmora_json::field("formula", &T::formula, velmora_json::kDefault),
+      velmora_json::field("value", &T::value, velmora_json::kDefault),
+      velmora_json::field("style", &T::style, velmora_json::kDefault));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::MergedRange>
+    : velmora_json::RecordCodec<velmora_model::calc::MergedRange> {
+  using T = velmora_model::calc::MergedRange;
+  static constexpr std::string_view expecting = "struct MergedRange";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("startRow", &T::start_row), velmora_json::field("startCol", &T::start_col),
+      velmora_json::field("endRow", &T::end_row), velmora_json::field("endCol", &T::end_col));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::ConditionalRule>
+    : velmora_json::RecordCodec<velmora_model::calc::ConditionalRule> {
+  using T = velmora_model::calc::ConditionalRule;
+  static constexpr std::string_view expecting = "struct ConditionalRule";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("id", &T::id), velmora_json::field("range", &T::range),
+      velmora_json::field("operator", &T::op), velmora_json::field("threshold", &T::threshold),
+      velmora_json::field("threshold2", &T::threshold2, velmora_json::kDefault),
+      velmora_json::field("fillColor", &T::fill_color),
+      velmora_json::field("textColor", &T::text_color, velmora_json::kDefault));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::DataValidationRule>
+    : velmora_json::RecordCodec<velmora_model::calc::DataValidationRule> {
+  using T = velmora_model::calc::DataValidationRule;
+  static constexpr std::string_view expecting = "struct DataValidationRule";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("id", &T::id),
+                                                 velmora_json::field("range", &T::range),
+                                                 velmora_json::field("options", &T::options));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::ChartSpec>
+    : velmora_json::RecordCodec<velmora_model::calc::ChartSpec> {
+  using T = velmora_model::calc::ChartSpec;
+  template <int D>
+  using Geometry = velmora_model::calc::json_detail::ChartGeometryCodec<D>;
+  static constexpr std::string_view expecting = "struct ChartSpec";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("id", &T::id), velmora_json::field("title", &T::title),
+      velmora_json::field("kind", &T::kind), velmora_json::field("dataRange", &T::data_range),
+      velmora_json::field<Geometry<0>>("xPx", &T::x_px),
+      velmora_json::field<Geometry<0>>("yPx", &T::y_px),
+      velmora_json::field<Geometry<420>>("widthPx", &T::width_px),
+      velmora_json::field<Geometry<220>>("heightPx", &T::height_px));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::Sheet>
+    : velmora_json::RecordCodec<velmora_model::calc::Sheet> {
+  using T = velmora_model::calc::Sheet;
+  using IndexMap = velmora_model::calc::json_detail::IndexMapCodec;
+  static constexpr std::string_view expecting = "struct Sheet";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("id", &T::id), velmora_json::field("name", &T::name),
+      velmora_json::field("cells", &T::cells),
+      velmora_json::field<IndexMap>("colWidths", &T::col_widths, velmora_json::kDefault),
+      velmora_json::field<IndexMap>("rowHeights", &T::row_heights, velmora_json::kDefault),
+      velmora_json::field("merges", &T::merges, velmora_json::kDefault),
+      velmora_json::field("freezeRows", &T::freeze_rows, velmora_json::kDefault),
+      velmora_json::field("freezeCols", &T::freeze_cols, velmora_json::kDefault),
+      velmora_json::field("conditionalRules", &T::conditional_rules, velmora_json::kDefault),
+      velmora_json::field("charts", &T::charts, velmora_json::kDefault),
+      velmora_json::field("comments", &T::comments, velmora_json::kDefault),
+      velmora_json::field("dataValidations", &T::data_validations, velmora_json::kDefault),
+      velmora_json::field("tabColor", &T::tab_color, velmora_json::kDefault),
+      velmora_json::field("protected", &T::is_protected, velmora_json::kDefault),
+      velmora_json::field("hiddenRows", &T::hidden_rows, velmora_json::kDefault),
+      velmora_json::field("hiddenCols", &T::hidden_cols, velmora_json::kDefault));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::Workbook>
+    : velmora_json::RecordCodec<velmora_model::calc::Workbook> {
+  using T = velmora_model::calc::Workbook;
+  using Usize = velmora_model::calc::json_detail::UsizeCodec;
+  static constexpr std::string_view expecting = "struct Workbook";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("metadata", &T::metadata, velmora_json::kDefault),
+      velmora_json::field<Usize>("activeSheet", &T::active_sheet, velmora_json::kDefault),
+      velmora_json::field("formulaLocale", &T::formula_locale, velmora_json::kDefault),
+      velmora_json::field("sheets", &T::sheets),
+      velmora_json::field("definedNames", &T::defined_names, velmora_json::kDefault),
+      velmora_json::field("passthrough", &T::passthrough, velmora_json::kDefault));
+};
