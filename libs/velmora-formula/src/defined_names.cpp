@@ -20,7 +20,7 @@ bool inserts_bare(std::string_view definition) {
 
 // One pass over the text; `replaced` tells whether anything changed.
 std::string expand_once(std::string_view text, const DefinedNames& names, bool& replaced) {
-  const auto locals = local_names::find_local_names(text);
+  local_names::LocalNameCursor locals(local_names::find_local_names(text));
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -41,7 +41,7 @@ std::string expand_once(std::string_view text, const DefinedNames& names, bool& 
     const std::size_t end = detail::word_end(text, i);
     const std::string_view word = text.substr(i, end - i);
     const char32_t next = detail::next_non_space(text, end);
-    const auto found = (next == '(' || next == '!' || local_names::is_local_name_at(locals, word, i))
+    const auto found = (next == '(' || next == '!' || locals.is_bound_at(word, i))
                            ? names.end()
                            : names.find(unicode::ascii_upper(word));
     if (found == names.end()) {

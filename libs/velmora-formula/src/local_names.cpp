@@ -1,5 +1,6 @@
 #include "velmora/formula/local_names.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "formula_text.h"
@@ -116,14 +117,31 @@ std::vector<LocalName> find_local_names(std::string_view text) {
   return out;
 }
 
-bool is_local_name_at(const std::vector<LocalName>& names, std::string_view ident,
-                      std::size_t pos) {
-  if (names.empty()) return false;
-  const std::string upper = unicode::ascii_upper(ident);
-  for (const LocalName& n : names) {
-    if (n.scope_begin <= pos && pos <= n.scope_end && n.name == upper) return true;
+LocalNameCursor::LocalNameCursor(std::vector<LocalName> names) : by_begin_(std::move(names)) {
+  std::stable_sort(by_begin_.begin(), by_begin_.end(),
+                   [](const LocalName& a, const LocalName& b) {
+                     return a.scope_begin < b.scope_begin;
+                   });
+}
+
+bool LocalNameCursor::is_bound_at(std::string_view ident, std::size_t pos) {
+  if (by_begin_.empty()) return false;
+  const auto ends_later = [this](std::size_t a, std::size_t b) {
+    return by_begin_[a].scope_end > by_begin_[b].scope_end;
+  };
+  while (next_ < by_begin_.size() && by_begin_[next_].scope_begin <= pos) {
+    ++bound_[by_begin_[next_].name];
+    active_.push_back(next_++);
+    std::push_heap(active_.begin(), active_.end(), ends_later);
   }
-  return false;
+  while (!active_.empty() && by_begin_[active_.front()].scope_end < pos) {
+    std::pop_heap(active_.begin(), active_.end(), ends_later);
+    --bound_[by_begin_[active_.back()].name];
+    active_.pop_back();
+  }
+  if (active_.empty()) return false;
+  const auto it = bound_.find(unicode::ascii_upper(ident));
+  return it != bound_.end() && it->second > 0;
 }
 
 }  // namespace velmora_formula::local_names

@@ -95,7 +95,7 @@ class Translator {
   }
 
   void word(std::string_view w, std::size_t pos, std::size_t end) {
-    if (local_names::is_local_name_at(locals_, w, pos)) {
+    if (locals_.is_bound_at(w, pos)) {
       out_.append(w);
       return;
     }
@@ -117,7 +117,7 @@ class Translator {
 
   std::string_view text_;
   bool to_english_;
-  std::vector<local_names::LocalName> locals_;
+  local_names::LocalNameCursor locals_;
   std::string out_;
   int braces_ = 0;
 };

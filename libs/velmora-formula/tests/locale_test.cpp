@@ -82,9 +82,12 @@ TEST(LocalNames, FindsLetAndLambdaBindingsWithTheirScope) {
   std::vector<std::string> found;
   for (const auto& n : names) found.push_back(n.name);
   EXPECT_EQ(found, (std::vector<std::string>{"X", "Y", "A", "B"}));
-  EXPECT_TRUE(local_names::is_local_name_at(names, "a", f.find("a, 2")));
-  EXPECT_FALSE(local_names::is_local_name_at(names, "c", f.find("c")));
-  EXPECT_FALSE(local_names::is_local_name_at(names, "b", f.size() - 1));
+  local_names::LocalNameCursor cursor(names);
+  EXPECT_FALSE(cursor.is_bound_at("x", 0));
+  EXPECT_TRUE(cursor.is_bound_at("X", f.find("x+y")));
+  EXPECT_TRUE(cursor.is_bound_at("a", f.find("a, 2")));
+  EXPECT_FALSE(cursor.is_bound_at("x", f.find("a, 2")));  // the LAMBDA has closed
+  EXPECT_FALSE(cursor.is_bound_at("b", f.find("c")));
   // Values and bodies are not bound names; arguments that are not one word neither.
   const auto none = local_names::find_local_names("=LET(1+x, y, z)+LAMBDA(\"p\", {1,2}, q)");
   EXPECT_TRUE(none.empty());

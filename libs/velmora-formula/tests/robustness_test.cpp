@@ -4,6 +4,9 @@
 #include <random>
 #include <string>
 
+#include "velmora/formula/defined_names.h"
+#include "velmora/formula/locale.h"
+#include "velmora/formula/openformula.h"
 #include "velmora/formula/parser.h"
 
 namespace velmora_formula::parser {
@@ -66,6 +69,29 @@ TEST(Robustness, RandomBytesGiveAValueOrAnError) {
       EXPECT_FALSE(result.error().empty()) << input;
     }
   }
+}
+
+TEST(Robustness, TextRewritesAcceptAnyBytes) {
+  std::mt19937 rng(99);
+  const engine::DefinedNames names = {{"X", "X+1"}, {"R", "A1:B2"}};
+  const std::string alphabet = "(){}[]|,;\\:!'\"$.=A1xLETlambda _\xc4\xb0\xff";
+  for (int round = 0; round < 20000; ++round) {
+    std::string input;
+    const std::size_t len = rng() % 40;
+    for (std::size_t i = 0; i < len; ++i) {
+      input.push_back(round % 2 ? static_cast<char>(rng() & 0xFF)
+                                : alphabet[rng() % alphabet.size()]);
+    }
+    // Each rewrite returns some text; the parser then decides.
+    (void)parse_formula(locale::translate_formula_tokens(input, false, false));
+    (void)parse_formula(locale::translate_formula_tokens(input, false, true));
+    (void)parse_formula(openformula::openformula_to_excel(input));
+    (void)parse_formula(openformula::excel_to_openformula(input));
+    (void)parse_formula(engine::expand_defined_names(input, names));
+  }
+  const std::string deep = repeat("LET(x,", kDeep) + repeat(")", kDeep);
+  EXPECT_EQ(locale::translate_formula_tokens(deep, false, true).size(),
+            deep.size() + kDeep * (std::string("İZİN").size() - 3));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora_formula::local_names {
@@ -22,9 +23,22 @@ struct LocalName {
 // argument counts only when it is a single identifier.
 std::vector<LocalName> find_local_names(std::string_view formula);
 
-// True when the identifier `ident` written at byte offset `pos` is one of the
-// names bound around that position.
-bool is_local_name_at(const std::vector<LocalName>& names, std::string_view ident,
-                      std::size_t pos);
+// Answers "is this identifier bound here?" while a rewrite walks the text
+// from left to right, in time linear in the text.
+class LocalNameCursor {
+ public:
+  explicit LocalNameCursor(std::vector<LocalName> names);
+
+  // True when `ident` (compared with its ASCII letters upper-cased) is bound
+  // by a call whose parentheses enclose byte offset `pos`. Offsets must not
+  // decrease from one call to the next.
+  bool is_bound_at(std::string_view ident, std::size_t pos);
+
+ private:
+  std::vector<LocalName> by_begin_;    // sorted by scope_begin
+  std::size_t next_ = 0;               // first scope not yet entered
+  std::vector<std::size_t> active_;    // entered scopes, a heap on scope_end
+  std::unordered_map<std::string, int> bound_;  // name -> number of active scopes
+};
 
 }  // namespace velmora_formula::local_names
