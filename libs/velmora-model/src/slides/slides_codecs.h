@@ -1,0 +1,124 @@
+#pragma once
+// The JSON form of the presentation records, declared once for the file side, the buffered
+// payload and the command side.
+
+#include <array>
+#include <string_view>
+#include <tuple>
+
+#include "velmora/json/json.h"
+#include "velmora/model/common/common_codecs.h"
+#include "velmora/model/slides/presentation.h"
+#include "velmora/model/workbook/workbook_codecs.h"
+#include "writer/json_support.h"
+#include "writer/writer_codecs.h"
+
+namespace velmora_json {
+
+namespace vs = velmora_model::slides;
+namespace vjs = velmora_model::json_support;
+
+template <>
+struct Codec<vs::SlideAspect> : EnumCodec<vs::SlideAspect> {
+  static constexpr std::array<std::string_view, 3> names = {"widescreen16x9", "standard4x3",
+                                                            "custom"};
+};
+
+template <>
+struct Codec<vs::SlideTransition> : EnumCodec<vs::SlideTransition> {
+  static constexpr std::array<std::string_view, 4> names = {"none", "fade", "slideLeft", "zoom"};
+};
+
+template <>
+struct Codec<vs::SlideElementKind> : EnumCodec<vs::SlideElementKind> {
+  static constexpr std::array<std::string_view, 5> names = {"textBox", "shape", "image", "table",
+                                                            "chart"};
+};
+
+template <>
+struct Codec<vs::ShapeKind> : EnumCodec<vs::ShapeKind> {
+  static constexpr std::array<std::string_view, 9> names = {
+      "rect", "roundedRect", "ellipse", "triangle", "diamond", "arrowRight", "line", "star",
+      "callout"};
+};
+
+// Every key may be absent; the member initializers of ElementStyle are the per-key defaults.
+template <>
+struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
+  using T = vs::ElementStyle;
+  static constexpr std::string_view expecting = "struct ElementStyle";
+  static constexpr auto fields = std::make_tuple(
+      field("fill", &T::fill, kDefault), field("stroke", &T::stroke, kDefault),
+      field<vjs::FiniteF64<0.0>>("strokeWidthPt", &T::stroke_width_pt, kDefault),
+      field<vjs::FiniteF64<1.0>>("opacity", &T::opacity, kDefault),
+      field("textColor", &T::text_color, kDefault),
+      field("fontFamily", &T::font_family, kDefault),
+      field<vjs::FiniteF64<20.0>>("fontSizePt", &T::font_size_pt, kDefault),
+      field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
+      field("align", &T::align, kDefault),
+      field<vjs::FiniteF64<0.0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault));
+};
+
+template <>
+struct Codec<vs::SlideTheme> : RecordCodec<vs::SlideTheme> {
+  using T = vs::SlideTheme;
+  static constexpr std::string_view expecting = "struct SlideTheme";
+  static constexpr auto fields = std::make_tuple(
+      field("name", &T::name), field("background", &T::background),
+      field("surface", &T::surface), field("primary", &T::primary), field("accent", &T::accent),
+      field("textPrimary", &T::text_primary), field("textMuted", &T::text_muted),
+      field("fontHeading", &T::font_heading), field("fontBody", &T::font_body));
+};
+
+template <>
+struct Codec<vs::SlideChartData> : RecordCodec<vs::SlideChartData> {
+  using T = vs::SlideChartData;
+  static constexpr std::string_view expecting = "struct SlideChartData";
+  static constexpr auto fields =
+      std::make_tuple(field("kind", &T::kind), field("title", &T::title),
+                      field("labels", &T::labels), field<vjs::FiniteF64List>("values", &T::values));
+};
+
+template <>
+struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
+  using T = vs::SlideElement;
+  static constexpr std::string_view expecting = "struct SlideElement";
+  static constexpr auto fields = std::make_tuple(
+      field("id", &T::id), field("kind", &T::kind),
+      field<vjs::FiniteF64<0.0>>("xPt", &T::x_pt), field<vjs::FiniteF64<0.0>>("yPt", &T::y_pt),
+      field<vjs::FiniteF64<0.0>>("widthPt", &T::width_pt),
+      field<vjs::FiniteF64<0.0>>("heightPt", &T::height_pt),
+      field<vjs::FiniteF64<0.0>>("rotationDeg", &T::rotation_deg, kDefault),
+      field("zIndex", &T::z_index, kDefault), field("text", &T::text, kDefault),
+      field("shape", &T::shape, kDefault), field("imageDataUrl", &T::image_data_url, kDefault),
+      field("table", &T::table, kDefault), field("chart", &T::chart, kDefault),
+      // A present style starts from the per-key defaults, not from ElementStyle::default_style.
+      field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault));
+};
+
+template <>
+struct Codec<vs::Slide> : RecordCodec<vs::Slide> {
+  using T = vs::Slide;
+  static constexpr std::string_view expecting = "struct Slide";
+  static constexpr auto fields = std::make_tuple(
+      field("id", &T::id), field("title", &T::title), field("layout", &T::layout),
+      field("background", &T::background, kDefault), field("elements", &T::elements),
+      field("notes", &T::notes, kDefault), field("transition", &T::transition, kDefault),
+      field("hidden", &T::hidden, kDefault));
+};
+
+template <>
+struct Codec<vs::Presentation> : RecordCodec<vs::Presentation> {
+  using T = vs::Presentation;
+  static constexpr std::string_view expecting = "struct Presentation";
+  static constexpr auto fields = std::make_tuple(
+      field("metadata", &T::metadata, kDefault), field("aspect", &T::aspect, kDefault),
+      field<vjs::FiniteF64<960.0>>("widthPt", &T::width_pt),
+      field<vjs::FiniteF64<540.0>>("heightPt", &T::height_pt),
+      field("theme", &T::theme, kDefault),
+      field("showSlideNumbers", &T::show_slide_numbers, kDefault),
+      field("footerText", &T::footer_text, kDefault), field("slides", &T::slides),
+      field("passthrough", &T::passthrough, kDefault));
+};
+
+}  // namespace velmora_json
