@@ -20,6 +20,14 @@ afterAll(async () => {
   await site?.close();
 });
 
+/** Picks a value in the settings dialog's general page and closes the dialog again. */
+async function chooseSetting(page: Page, testId: string, value: string): Promise<void> {
+  await page.click('[data-testid="open-settings-btn"]');
+  await page.click('[data-testid="settings-tab-general"]');
+  await page.selectOption(`[data-testid="${testId}"]`, value);
+  await page.click('[data-testid="settings-close-btn"]');
+}
+
 async function openPage(): Promise<{ page: Page; errors: string[] }> {
   const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
   const errors = watchErrors(page);
@@ -48,7 +56,8 @@ test("without the shell object the page runs on the in-page back end", async () 
     shell: "__VELMORA_SHELL__" in window,
   }));
   expect(state).toEqual({ hook: "function", shell: false });
-  await expect.poll(() => page.textContent('[data-testid="platform"]')).toContain("web-memory");
+  await page.click('[data-testid="statusbar-version-btn"]');
+  await expect.poll(() => page.textContent('[data-testid="settings-modal"]')).toContain("web-memory");
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -63,7 +72,7 @@ test("shows the four themes", async () => {
   };
   const fonts = new Set<string>();
   for (const [theme, want] of Object.entries(expected)) {
-    await page.selectOption('[data-testid="theme-select"]', theme);
+    await chooseSetting(page, "settings-theme-select", theme);
     await expect.poll(async () => (await rootStyle(page)).theme).toBe(theme);
     const got = await rootStyle(page);
     expect({ bg: got.bg, accent: got.accent, scheme: got.scheme, body: got.body }).toEqual(want);
@@ -83,9 +92,9 @@ test("shows the four themes", async () => {
 test("switches the interface language and remembers it", async () => {
   const { page, errors } = await openPage();
   // The in-page settings start in Turkish.
-  await expect.poll(() => page.textContent('[data-testid="home"] h2')).toBe("Yeni Belge Oluştur");
-  await page.selectOption('[data-testid="language-select"]', "en");
-  await expect.poll(() => page.textContent('[data-testid="home"] h2')).toBe("Create New Document");
+  await expect.poll(() => page.textContent('[data-testid="home-hub"] h2')).toBe("Yeni Belge Oluştur");
+  await chooseSetting(page, "settings-language-select", "en");
+  await expect.poll(() => page.textContent('[data-testid="home-hub"] h2')).toBe("Create New Document");
   expect(await page.textContent(".vm-statusbar")).toContain("Ready");
   expect(await page.evaluate(() => localStorage.getItem("com.dranvik.preferredLanguage"))).toBe("en");
   // The page's own title and language attribute never follow the interface.
@@ -107,7 +116,7 @@ test("the settings language overrides a stored preference and becomes the new on
   });
   await page.goto(site.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
-  await expect.poll(() => page.textContent('[data-testid="home"] h2')).toBe("Yeni Belge Oluştur");
+  await expect.poll(() => page.textContent('[data-testid="home-hub"] h2')).toBe("Yeni Belge Oluştur");
   expect(await page.evaluate(() => localStorage.getItem("com.dranvik.preferredLanguage"))).toBe("tr");
   await page.close();
 });

@@ -29,7 +29,9 @@ test("the page starts and switches theme under the policy without a violation", 
   const response = await page.goto(site.url);
   expect(response?.headers()["content-security-policy"]).toBe(PAGE_POLICY);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
-  await page.selectOption('[data-testid="theme-select"]', "warm-paper");
+  await page.click('[data-testid="open-settings-btn"]');
+  await page.selectOption('[data-testid="settings-theme-select"]', "warm-paper");
+  await page.click('[data-testid="settings-close-btn"]');
   await page.click('.vm-card[data-kind="slides"]');
   await page.waitForSelector('[data-testid="document"]');
   // The policy itself is in force: an inline script does not run.

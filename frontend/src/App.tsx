@@ -1,38 +1,39 @@
-// A minimal frame over the store: title bar with tabs, theme and language, the home hub, notices.
+// The page's root: title bar, workspace, status bar, and every dialog (each renders nothing while closed).
 import { useEffect } from "react";
-import { HomeHub } from "./frame/HomeHub";
+import { CommandPalette } from "./palette/CommandPalette";
+import { GuidedNoticeDialog } from "./frame/dialogs/GuidedNoticeDialog";
+import { UnsavedChangesDialog } from "./frame/dialogs/UnsavedChangesDialog";
+import { VersionHistoryDialog } from "./frame/dialogs/VersionHistoryDialog";
 import { StatusBar } from "./frame/StatusBar";
 import { TitleBar } from "./frame/TitleBar";
 import { ToastStack } from "./frame/ToastStack";
-import { appStore, failureMessage, useAppStore } from "./store";
-
-function ActiveDocument() {
-  const tab = useAppStore((s) => s.tabs.find((t) => t.id === s.activeTabId));
-  if (tab === undefined) return <HomeHub />;
-  return (
-    <section className="vm-editor-host" data-testid="document">
-      <div className="vm-home-inner" style={{ padding: 32 }}>
-        <h2>{tab.title}</h2>
-      </div>
-    </section>
-  );
-}
+import { useDesktopEvents } from "./frame/useDesktopEvents";
+import { useWindowKeys } from "./frame/useWindowKeys";
+import { Workspace } from "./frame/Workspace";
+import { DocumentPropertiesDialog } from "./properties/DocumentPropertiesDialog";
+import { SettingsDialog } from "./settings/SettingsDialog";
+import { ShortcutsDialog } from "./shortcuts/ShortcutsDialog";
+import { appStore, useAppStore } from "./store";
 
 export function App() {
   useEffect(() => {
-    appStore
-      .getState()
-      .bootstrap()
-      .catch((e: unknown) => appStore.getState().pushToast("error", failureMessage(e)));
+    void appStore.getState().bootstrap();
   }, []);
+  useWindowKeys();
+  const dropping = useDesktopEvents();
   const initialized = useAppStore((s) => s.initialized);
   return (
     <div className="vm-shell" data-initialized={initialized ? "true" : "false"}>
       <TitleBar />
-      <main className="vm-workspace">
-        <ActiveDocument />
-      </main>
+      <Workspace dropping={dropping} />
       <StatusBar />
+      <CommandPalette />
+      <DocumentPropertiesDialog />
+      <VersionHistoryDialog />
+      <ShortcutsDialog />
+      <SettingsDialog />
+      <UnsavedChangesDialog />
+      <GuidedNoticeDialog />
       <ToastStack />
     </div>
   );

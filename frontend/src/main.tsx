@@ -1,13 +1,34 @@
 import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
+import { createRoot, type Root } from "react-dom/client";
 import "./styles";
 import { initI18n } from "./i18n";
 import { App } from "./App";
+import { getBackend } from "./backend/get_backend";
+import { appStore, initialState } from "./store";
 
 initI18n();
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+const container = document.getElementById("root")!;
+let root: Root = mount();
+
+function mount(): Root {
+  const next = createRoot(container);
+  next.render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  );
+  return next;
+}
+
+// In a plain browser the in-page back end outlives the front end, so a test can restart the
+// front end over the same back end and see what a real restart would offer (recovery snapshots).
+getBackend();
+const hook = window.__vmTest;
+if (hook !== undefined) {
+  hook.reloadFrontEnd = () => {
+    root.unmount();
+    appStore.setState(initialState());
+    root = mount();
+  };
+}

@@ -43,6 +43,8 @@ export interface MemoryTestHook {
   getFile(path: string): StoredFile | undefined;
   queueOpenDialog(answer: string | null): void;
   queueSaveDialog(answer: string | null): void;
+  /** Starts the front end again over this same back end, as a reload of the page would. */
+  reloadFrontEnd?: () => void;
 }
 
 declare global {

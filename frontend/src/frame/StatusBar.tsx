@@ -1,18 +1,56 @@
+import { History } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import { getBackend } from "../backend/get_backend";
 import { useAppStore } from "../store";
+import { APP_BUILD, APP_VERSION } from "../version";
+
+function DocumentStatus() {
+  const { t } = useTranslation();
+  const tab = useAppStore((s) => s.tabs.find((x) => x.id === s.activeTabId));
+  const setPropertiesOpen = useAppStore((s) => s.setPropertiesOpen);
+  const setHistoryOpen = useAppStore((s) => s.setHistoryOpen);
+  if (tab === undefined) return <span>{t("app.ready")}</span>;
+  const count = tab.snapshots?.length ?? 0;
+  return (
+    <>
+      <button
+        type="button"
+        className="vm-btn ghost"
+        data-testid="statusbar-doc-props-btn"
+        title={t("app.docProps")}
+        onClick={() => setPropertiesOpen(true)}
+      >
+        {`${tab.title} · ${tab.format.toUpperCase()}${tab.dirty ? " *" : ""} · ${t("app.docProps")}`}
+      </button>
+      <button
+        type="button"
+        className="vm-btn ghost"
+        data-testid="statusbar-history-btn"
+        title={t("history.title")}
+        onClick={() => setHistoryOpen(true)}
+      >
+        <History size={13} />
+        {t("history.btn")}
+        {count > 0 ? ` (${count})` : ""}
+      </button>
+    </>
+  );
+}
 
 export function StatusBar() {
   const { t } = useTranslation();
-  const platform = useAppStore((s) => s.appInfo?.platform ?? "");
+  const version = useAppStore((s) => s.appInfo?.version ?? APP_VERSION);
+  const build = useAppStore((s) => s.appInfo?.build ?? APP_BUILD);
+  const openSettings = useAppStore((s) => s.openSettings);
   return (
     <footer className="vm-statusbar">
       <div className="vm-status-group">
-        <span>{t("app.ready")}</span>
+        <DocumentStatus />
       </div>
       <div className="vm-status-group">
-        <span className="vm-badge success">{t("app.offlineBadge")}</span>
-        <span data-testid="platform">{getBackend().isNative ? platform : `${platform} · MemoryBackend`}</span>
+        <span>{t("app.offlineBadge")}</span>
+        <button type="button" className="vm-btn ghost" data-testid="statusbar-version-btn" onClick={() => openSettings("logs")}>
+          {`v${version} #${build}`}
+        </button>
       </div>
     </footer>
   );

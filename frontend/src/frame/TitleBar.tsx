@@ -1,86 +1,136 @@
+// The window's title bar: brand, tab strip, actions and the tab menu.
+import { useState } from "react";
+import { FolderOpen, Keyboard, MessageSquare, Printer, Redo2, Save, Settings, Sparkles, Undo2, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import { useAppStore } from "../store";
+import { runAction } from "../actions/registry";
+import { openFeedbackPage } from "../assistant/feedback";
+import { KIND_COLOUR } from "../home/gallery";
+import { appStore, useAppStore } from "../store";
 import { HOME_TAB_ID } from "../store/types";
-import { THEME_IDS } from "../styles/themes";
+import { TabMenu, type TabMenuAt } from "./TabMenu";
 
-const THEME_LABEL_KEYS: Record<string, string> = {
-  "deep-sea-light": "settings.themeLight",
-  "deep-sea-dark": "settings.themeDark",
-  "warm-paper": "settings.themeWarm",
-  "high-contrast": "settings.themeContrast",
-};
+function TabStrip({ onMenu }: { onMenu: (at: TabMenuAt) => void }) {
+  const tabs = useAppStore((s) => s.tabs);
+  const activeTabId = useAppStore((s) => s.activeTabId);
+  const setActiveTab = useAppStore((s) => s.setActiveTab);
+  const requestCloseTab = useAppStore((s) => s.requestCloseTab);
+  return (
+    <div className="vm-tabs" role="tablist">
+      {tabs.map((tab) => (
+        <div
+          key={tab.id}
+          role="tab"
+          tabIndex={0}
+          aria-selected={tab.id === activeTabId}
+          className={`vm-tab${tab.id === activeTabId ? " active" : ""}`}
+          data-testid={`doc-tab-${tab.kind}`}
+          onClick={() => setActiveTab(tab.id)}
+          onKeyDown={(e) => {
+            if (e.key === "Enter" || e.key === " ") setActiveTab(tab.id);
+          }}
+          onContextMenu={(e) => {
+            e.preventDefault();
+            onMenu({ tabId: tab.id, x: e.clientX, y: e.clientY });
+          }}
+        >
+          <span className="vm-tab-dot" style={{ background: KIND_COLOUR[tab.kind] }} />
+          <span className="vm-tab-title">{tab.title}</span>
+          {tab.dirty && <span className="vm-tab-dirty">•</span>}
+          <button
+            type="button"
+            className="vm-tab-close"
+            aria-label={`Close ${tab.title}`}
+            onClick={(e) => {
+              e.stopPropagation();
+              requestCloseTab(tab.id);
+            }}
+          >
+            <X size={12} />
+          </button>
+        </div>
+      ))}
+    </div>
+  );
+}
 
-const KIND_COLOURS: Record<string, string> = {
-  writer: "var(--vm-writer)",
-  calc: "var(--vm-calc)",
-  slides: "var(--vm-slides)",
-  pdf: "var(--vm-pdf)",
-};
+function DocumentActions() {
+  const { t } = useTranslation();
+  const canUndo = useAppStore((s) => (s.tabs.find((x) => x.id === s.activeTabId)?.undoStack.length ?? 0) > 0);
+  const canRedo = useAppStore((s) => (s.tabs.find((x) => x.id === s.activeTabId)?.redoStack.length ?? 0) > 0);
+  const run = (id: string) => runAction(id, appStore.getState());
+  return (
+    <>
+      <button type="button" className="vm-btn ghost icon-only" title={t("app.undo")} aria-label={t("app.undo")} disabled={!canUndo} onClick={() => run("undo")}>
+        <Undo2 size={15} />
+      </button>
+      <button type="button" className="vm-btn ghost icon-only" title={t("app.redo")} aria-label={t("app.redo")} disabled={!canRedo} onClick={() => run("redo")}>
+        <Redo2 size={15} />
+      </button>
+      <button type="button" className="vm-btn ghost icon-only" title={t("app.print")} aria-label={t("app.print")} onClick={() => run("print")}>
+        <Printer size={15} />
+      </button>
+      <button type="button" className="vm-btn primary" data-testid="titlebar-save-btn" onClick={() => run("save")}>
+        <Save size={14} />
+        {t("app.save")}
+      </button>
+    </>
+  );
+}
 
 export function TitleBar() {
   const { t } = useTranslation();
-  const tabs = useAppStore((s) => s.tabs);
-  const activeTabId = useAppStore((s) => s.activeTabId);
-  const settings = useAppStore((s) => s.settings);
-  const setActiveTab = useAppStore((s) => s.setActiveTab);
-  const updateSettings = useAppStore((s) => s.updateSettings);
-  const pushToast = useAppStore((s) => s.pushToast);
-
-  const change = (partial: Parameters<typeof updateSettings>[0]) => {
-    updateSettings(partial).catch((e: unknown) => pushToast("error", e instanceof Error ? e.message : String(e)));
-  };
+  const onHome = useAppStore((s) => !s.tabs.some((x) => x.id === s.activeTabId));
+  const drawerOpen = useAppStore((s) => s.aiDrawerOpen);
+  const [menu, setMenu] = useState<TabMenuAt | null>(null);
+  const state = () => appStore.getState();
 
   return (
     <header className="vm-titlebar">
       <button
         type="button"
-        className={`vm-tab${activeTabId === HOME_TAB_ID ? " active" : ""}`}
-        onClick={() => setActiveTab(HOME_TAB_ID)}
+        className={`vm-brand${onHome ? " active" : ""}`}
+        data-testid="nav-home-btn"
+        onClick={() => state().setActiveTab(HOME_TAB_ID)}
       >
-        <span className="vm-brand">
-          <span className="vm-brand-mark" />
-          {t("app.name")}
-        </span>
+        <span className="vm-brand-mark">VM</span>
+        Velmora
       </button>
-      <nav className="vm-tabs" aria-label="tabs">
-        {tabs.map((tab) => (
-          <button
-            key={tab.id}
-            type="button"
-            className={`vm-tab${tab.id === activeTabId ? " active" : ""}`}
-            onClick={() => setActiveTab(tab.id)}
-          >
-            <span className="vm-tab-dot" style={{ background: KIND_COLOURS[tab.kind] }} />
-            <span className="vm-tab-title">{tab.title}</span>
-            {tab.dirty && <span className="vm-tab-dirty">●</span>}
-          </button>
-        ))}
-      </nav>
+      <TabStrip onMenu={setMenu} />
       <div className="vm-titlebar-actions">
-        <select
-          className="vm-select"
-          aria-label={t("settings.theme")}
-          data-testid="theme-select"
-          value={settings.theme}
-          onChange={(e) => change({ theme: e.target.value })}
+        <button type="button" className="vm-btn ghost icon-only" title={t("app.openFile")} aria-label={t("app.openFile")} onClick={() => runAction("open", state())}>
+          <FolderOpen size={15} />
+        </button>
+        {!onHome && <DocumentActions />}
+        <button type="button" className="vm-btn ghost" title={`${t("app.commandPalette")} (⌘K)`} data-testid="open-palette-btn" onClick={() => runAction("open-palette", state())}>
+          ⌘K
+        </button>
+        <button
+          type="button"
+          className={`vm-btn ghost${drawerOpen ? " active" : ""}`}
+          data-testid="toggle-ai-drawer-btn"
+          onClick={() => state().setAiDrawerOpen(!state().aiDrawerOpen)}
         >
-          {THEME_IDS.map((id) => (
-            <option key={id} value={id}>
-              {t(THEME_LABEL_KEYS[id])}
-            </option>
-          ))}
-        </select>
-        <select
-          className="vm-select"
-          aria-label={t("settings.language")}
-          data-testid="language-select"
-          value={settings.language}
-          onChange={(e) => change({ language: e.target.value })}
+          <Sparkles size={14} />
+          {t("app.aiAssistant")}
+        </button>
+        <button type="button" className="vm-btn ghost icon-only" data-testid="open-shortcuts-btn" title={`${t("app.shortcuts")} (⌘/)`} aria-label={t("app.shortcuts")} onClick={() => runAction("shortcuts", state())}>
+          <Keyboard size={15} />
+        </button>
+        <button
+          type="button"
+          className="vm-btn ghost icon-only"
+          data-testid="open-feedback-btn"
+          title={t("app.feedbackTooltip")}
+          aria-label={t("app.feedback")}
+          onClick={() => void openFeedbackPage(state().settings.language, state().appInfo?.version, state().appInfo?.platform)}
         >
-          <option value="tr">Türkçe</option>
-          <option value="en">English</option>
-        </select>
+          <MessageSquare size={15} />
+        </button>
+        <button type="button" className="vm-btn ghost icon-only" data-testid="open-settings-btn" title={t("app.settings")} aria-label={t("app.settings")} onClick={() => runAction("open-settings", state())}>
+          <Settings size={15} />
+        </button>
       </div>
+      {menu !== null && <TabMenu at={menu} onClose={() => setMenu(null)} />}
     </header>
   );
 }

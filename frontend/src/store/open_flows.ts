@@ -12,6 +12,7 @@ export function openFlows(ctx: StoreContext): OpenActions {
   // Reads in progress by path: a second request for the same file waits for the first instead.
   const opening = new Map<string, Promise<void>>();
   let starting: Promise<void> | null = null;
+  let started = false;
 
   const activatePath = (path: string): boolean => {
     const tab = get().tabs.find((t) => t.path === path);
@@ -105,7 +106,14 @@ export function openFlows(ctx: StoreContext): OpenActions {
 
   return {
     bootstrap() {
-      if (starting === null) starting = start();
+      // Once per page: a second call while starting shares the first; only a store put back to
+      // its initial state (a front end started again over the same back end) starts anew.
+      if (starting === null || (started && !get().initialized)) {
+        started = false;
+        starting = start().finally(() => {
+          started = true;
+        });
+      }
       return starting;
     },
 

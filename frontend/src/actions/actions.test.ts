@@ -1,0 +1,82 @@
+import { describe, expect, it } from "vitest";
+import { MemoryBackend } from "../backend/memory_backend";
+import { EN_TABLE } from "../i18n/tables";
+import { createAppStore } from "../store";
+import { shortcutAction, type KeyPress } from "./keys";
+import { filterPalette, highlightedIndex, stepIndex } from "./palette_filter";
+import { actionLabel, PALETTE_ACTIONS, runAction } from "./registry";
+
+const english = (key: string): string => {
+  const [group, name] = key.split(".");
+  return EN_TABLE[group]?.[name] ?? key;
+};
+const entries = PALETTE_ACTIONS.map((a) => ({ id: a.id, label: actionLabel(a, english), category: a.category }));
+
+describe("command palette", () => {
+  it("finds entries by label and category, ignoring case and surrounding spaces", () => {
+    expect(filterPalette(entries, "  PdF ").map((e) => e.id)).toEqual(["tpl-pdf", "preview-sign-pdf", "export-pdf"]);
+    expect(filterPalette(entries, "theme").map((e) => e.id)).toEqual([
+      "theme-light",
+      "theme-dark",
+      "theme-warm",
+      "theme-contrast",
+    ]);
+    expect(filterPalette(entries, "   ")).toHaveLength(32);
+    expect(filterPalette(entries, "zzz")).toEqual([]);
+  });
+
+  it("wraps the highlight around and keeps it inside the shown entries", () => {
+    expect(stepIndex(0, 5, -1)).toBe(4);
+    expect(stepIndex(4, 5, 1)).toBe(0);
+    expect(stepIndex(9, 3, 1)).toBe(0); // a stale position counts as the last entry
+    expect(stepIndex(0, 0, 1)).toBe(0);
+    expect(highlightedIndex(7, 3)).toBe(2);
+    expect(highlightedIndex(7, 0)).toBe(0);
+  });
+
+  it("lang-en switches interface and formula language together", async () => {
+    const store = createAppStore({
+      backend: () => new MemoryBackend(null),
+      applyTheme: () => undefined,
+      setUiLanguage: async () => undefined,
+    });
+    runAction("lang-en", store.getState());
+    await new Promise((r) => setTimeout(r, 0));
+    expect(store.getState().settings).toMatchObject({ language: "en", formulaLocale: "en" });
+  });
+});
+
+describe("keyboard shortcuts", () => {
+  const store = createAppStore({ backend: () => new MemoryBackend(null), applyTheme: () => undefined });
+  const press = (key: string, extra: Partial<KeyPress> = {}): KeyPress => ({
+    key,
+    metaKey: false,
+    ctrlKey: true,
+    shiftKey: false,
+    target: null,
+    ...extra,
+  });
+
+  it("needs ⌘ or Ctrl, and leaves print and close to the page on the home hub", () => {
+    const home = store.getState();
+    expect(shortcutAction(press("k", { ctrlKey: false }), home)).toBeNull();
+    expect(shortcutAction(press("K", { ctrlKey: false, metaKey: true }), home)).toBe("open-palette");
+    expect(shortcutAction(press("S", { shiftKey: true }), home)).toBe("save-as");
+    expect(shortcutAction(press("p"), home)).toBeNull();
+    expect(shortcutAction(press("w"), home)).toBeNull();
+    expect(shortcutAction(press("z"), home)).toBeNull();
+  });
+
+  it("leaves undo to text fields and to text documents", () => {
+    store.getState().createNew("calc");
+    const calc = store.getState();
+    const input = { closest: (sel: string) => (sel.includes("input") ? {} : null), isContentEditable: false };
+    expect(shortcutAction(press("z"), calc)).toBe("undo");
+    expect(shortcutAction(press("z", { shiftKey: true }), calc)).toBe("redo");
+    expect(shortcutAction(press("y"), calc)).toBe("redo");
+    expect(shortcutAction(press("z", { target: input as unknown as EventTarget }), calc)).toBeNull();
+    store.getState().createNew("writer");
+    expect(shortcutAction(press("z"), store.getState())).toBeNull();
+    expect(shortcutAction(press("w"), store.getState())).toBe("close-tab");
+  });
+});

@@ -1,0 +1,47 @@
+// The window's keyboard shortcuts: which action a key press with ⌘ or Ctrl runs.
+import type { AppStore } from "../store";
+
+export interface KeyPress {
+  key: string;
+  metaKey: boolean;
+  ctrlKey: boolean;
+  shiftKey: boolean;
+  target: EventTarget | null;
+}
+
+/** Whether the key press comes from a place that keeps its own undo (fields, the text editor). */
+function ownsUndo(target: EventTarget | null): boolean {
+  if (target === null || typeof (target as Element).closest !== "function") return false;
+  const element = target as HTMLElement;
+  if (element.isContentEditable) return true;
+  return element.closest("input, textarea, [contenteditable=''], [contenteditable='true'], .ProseMirror") !== null;
+}
+
+/** The action the key press runs, or null to leave the key to the page. */
+export function shortcutAction(press: KeyPress, state: AppStore): string | null {
+  if (!press.metaKey && !press.ctrlKey) return null;
+  const key = press.key.toLowerCase();
+  const active = state.tabs.find((t) => t.id === state.activeTabId);
+  switch (key) {
+    case "k":
+      return "open-palette";
+    case "s":
+      return press.shiftKey ? "save-as" : "save";
+    case "o":
+      return "open";
+    case "p":
+      return active ? "print-document" : null;
+    case "z":
+    case "y":
+      if (ownsUndo(press.target) || active === undefined || active.kind === "writer") return null;
+      return key === "y" || press.shiftKey ? "redo" : "undo";
+    case ",":
+      return "open-settings";
+    case "/":
+      return "shortcuts";
+    case "w":
+      return active ? "close-tab" : null;
+    default:
+      return null;
+  }
+}

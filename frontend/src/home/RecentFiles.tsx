@@ -1,0 +1,51 @@
+import { Clock } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import { useAppStore } from "../store";
+import { SECTION_HEADING } from "./gallery";
+
+export function RecentFiles() {
+  const { t } = useTranslation();
+  const recent = useAppStore((s) => s.settings.recentFiles);
+  const openPath = useAppStore((s) => s.openPath);
+  return (
+    <section>
+      <h2 style={{ ...SECTION_HEADING, display: "flex", alignItems: "center", gap: 6 }}>
+        <Clock size={14} />
+        {t("home.recentFiles")}
+      </h2>
+      {recent.length === 0 ? (
+        <div
+          style={{
+            padding: 18,
+            borderRadius: 12,
+            border: "1px dashed var(--vm-border-strong)",
+            color: "var(--vm-fg-muted)",
+            fontSize: 12.5,
+          }}
+        >
+          {t("home.noRecent")}
+        </div>
+      ) : (
+        <div style={{ display: "flex", flexDirection: "column", gap: 6 }}>
+          {recent.map((file) => (
+            <button
+              key={file.path}
+              type="button"
+              className="vm-btn"
+              data-testid="home-recent-file"
+              style={{ height: 38, padding: "0 14px", justifyContent: "space-between" }}
+              onClick={() => void openPath(file.path)}
+            >
+              <span style={{ display: "flex", alignItems: "center", gap: 8, minWidth: 0 }}>
+                <span className="vm-badge">{file.format.toUpperCase()}</span>
+                <b>{file.name}</b>
+                <span style={{ fontSize: 11.5, color: "var(--vm-fg-muted)" }}>{file.path}</span>
+              </span>
+              <span style={{ fontSize: 11, color: "var(--vm-fg-muted)" }}>{new Date(file.openedAt).toLocaleDateString()}</span>
+            </button>
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}

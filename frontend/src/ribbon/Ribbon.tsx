@@ -1,0 +1,131 @@
+// The shared tool-bar widgets of the editors: tabbed ribbon, groups, stacks, rows and big buttons.
+import { useState, type ReactNode, type Ref } from "react";
+import { ChevronDown, ChevronUp } from "lucide-react";
+import { useTranslation } from "react-i18next";
+
+export interface RibbonTab {
+  id: string;
+  label: string;
+}
+
+interface RibbonTabsProps {
+  tabs: readonly RibbonTab[];
+  active: string;
+  onChange: (id: string) => void;
+  rightSlot?: ReactNode;
+  children: ReactNode;
+  ariaLabel: string;
+}
+
+export function RibbonTabs({ tabs, active, onChange, rightSlot, children, ariaLabel }: RibbonTabsProps) {
+  const { t } = useTranslation();
+  const [collapsed, setCollapsed] = useState(false);
+  return (
+    <div className={`vm-ribbon-shell${collapsed ? " is-collapsed" : ""}`}>
+      <div className="vm-ribbon-tabbar" role="tablist" aria-label={ariaLabel}>
+        <div className="vm-ribbon-tab-list">
+          {tabs.map((tab) => (
+            <button
+              key={tab.id}
+              type="button"
+              role="tab"
+              aria-selected={tab.id === active}
+              data-testid={`ribbon-tab-${tab.id}`}
+              className={`vm-ribbon-tab${tab.id === active ? " active" : ""}`}
+              onClick={() => {
+                onChange(tab.id);
+                setCollapsed(false);
+              }}
+              onDoubleClick={() => setCollapsed((c) => !c)}
+            >
+              {tab.label}
+            </button>
+          ))}
+        </div>
+        <div className="vm-ribbon-right">
+          {rightSlot}
+          <button
+            type="button"
+            className="vm-btn ghost icon-only"
+            style={{ width: 24, height: 24 }}
+            data-testid="ribbon-collapse-toggle"
+            aria-expanded={!collapsed}
+            title={collapsed ? t("ribbon.expand") : t("ribbon.collapse")}
+            onClick={() => setCollapsed((c) => !c)}
+          >
+            {collapsed ? <ChevronDown size={13} /> : <ChevronUp size={13} />}
+          </button>
+        </div>
+      </div>
+      {!collapsed && (
+        <div className="vm-ribbon vm-ribbon-deck" role="toolbar" aria-label={ariaLabel}>
+          {children}
+        </div>
+      )}
+    </div>
+  );
+}
+
+export function RibbonGroup({
+  label,
+  children,
+  contextual = false,
+  testId,
+}: {
+  label: string;
+  children: ReactNode;
+  contextual?: boolean;
+  testId?: string;
+}) {
+  return (
+    <div className={`vm-rgroup${contextual ? " contextual" : ""}`} data-testid={testId}>
+      <div className="vm-rgroup-body">{children}</div>
+      <div className="vm-rgroup-label">{label}</div>
+    </div>
+  );
+}
+
+export function RibbonStack({ children }: { children: ReactNode }) {
+  return <div className="vm-rstack">{children}</div>;
+}
+
+export function RibbonRow({ children }: { children: ReactNode }) {
+  return <div className="vm-rrow">{children}</div>;
+}
+
+interface RibbonButtonProps {
+  icon: ReactNode;
+  label: string;
+  active?: boolean;
+  primary?: boolean;
+  danger?: boolean;
+  disabled?: boolean;
+  title?: string;
+  testId?: string;
+  buttonRef?: Ref<HTMLButtonElement>;
+  ariaExpanded?: boolean;
+  ariaHaspopup?: boolean | "menu" | "dialog" | "listbox";
+  onClick: () => void;
+}
+
+export function RibbonButton(props: RibbonButtonProps) {
+  const className = ["vm-rhero", props.active && "active", props.primary && "primary", props.danger && "danger"]
+    .filter(Boolean)
+    .join(" ");
+  return (
+    <button
+      type="button"
+      ref={props.buttonRef}
+      className={className}
+      disabled={props.disabled}
+      title={props.title ?? props.label}
+      data-testid={props.testId}
+      aria-expanded={props.ariaExpanded}
+      aria-haspopup={props.ariaHaspopup}
+      onClick={props.onClick}
+    >
+      <span className="vm-rhero-icon">{props.icon}</span>
+      <span className="vm-rhero-label">{props.label}</span>
+    </button>
+  );
+}
