@@ -1,15 +1,19 @@
-// velmora-testhost [--port N] [FILE...]
+// velmora-testhost [--port N] [--dist DIR] [FILE...]
 // Serves the embedded front end and the real command dispatcher on 127.0.0.1 for browser
 // tests. Prints the address to open (with the run's token) as the first line on stdout and
 // serves until it is killed. The files become the pending-open list, as on the desktop.
+// With --dist the front end is packed from that folder at start instead of the table compiled
+// in, so browser tests see the front end they just built.
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "frontend_pack.h"
 #include "test_host.h"
 #include "velmora/shell/launch_args.h"
 
@@ -36,6 +40,7 @@ void run_command(std::string_view name, std::string_view args,
 
 int main(int argc, char** argv) {
   int port = 0;
+  std::string dist;
   std::vector<const char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
@@ -47,10 +52,26 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    if (std::strcmp(argv[i], "--dist") == 0 && i + 1 < argc) {
+      dist = argv[++i];
+      continue;
+    }
     rest.push_back(argv[i]);
   }
 
-  velmora_testhost::TestHost host(velmora_lib::embedded_frontend(), run_command,
+  std::unique_ptr<velmora_lib::pack::OwnedAssetTable> packed;
+  velmora_lib::AssetTable table = velmora_lib::embedded_frontend();
+  if (!dist.empty()) {
+    try {
+      packed = std::make_unique<velmora_lib::pack::OwnedAssetTable>(
+          velmora_lib::pack::pack_folder(dist, 4));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velmora-testhost: %s\n", e.what());
+      return 1;
+    }
+    table = packed->table();
+  }
+  velmora_testhost::TestHost host(table, run_command,
                                   velmora_testhost::random_token());
   host.pending().append(velmora_lib::filter_launch_args(static_cast<int>(rest.size()), rest.data()));
 #if VELMORA_HAVE_COMMANDS
