@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "formula_text.h"
-#include "function_names.h"
 #include "unicode.h"
+#include "velmora/formula/function_names.h"
 #include "velmora/formula/local_names.h"
 
 namespace velmora_formula::locale {
@@ -13,11 +13,15 @@ namespace {
 
 using NameMap = std::unordered_map<std::string_view, std::string_view>;
 
-// First match in table order wins, so later duplicates are not inserted.
+// Each Turkish name belongs to one function, and each function's first
+// Turkish name is the one written towards Turkish.
 const NameMap& turkish_to_english() {
   static const NameMap map = [] {
     NameMap m;
-    for (const FunctionName& n : function_names()) m.emplace(n.turkish, n.english);
+    for (const FunctionName& n : function_names()) {
+      if (!n.turkish.empty()) m.emplace(n.turkish, n.english);
+      if (!n.turkish_second.empty()) m.emplace(n.turkish_second, n.english);
+    }
     return m;
   }();
   return map;
@@ -26,7 +30,9 @@ const NameMap& turkish_to_english() {
 const NameMap& english_to_turkish() {
   static const NameMap map = [] {
     NameMap m;
-    for (const FunctionName& n : function_names()) m.emplace(n.english, n.turkish);
+    for (const FunctionName& n : function_names()) {
+      if (!n.turkish.empty()) m.emplace(n.english, n.turkish);
+    }
     return m;
   }();
   return map;

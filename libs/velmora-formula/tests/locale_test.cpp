@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "velmora/formula/function_names.h"
 #include "velmora/formula/local_names.h"
 
 namespace velmora_formula::locale {
@@ -74,6 +75,24 @@ TEST(NameTable, LookupsAndTurkishUpper) {
   EXPECT_EQ(tr_to_en_name("i̇zin"), std::nullopt);  // dotted i plus combining dot: not İZİN
   EXPECT_EQ(tr_to_en_name("izin"), "LET");
   EXPECT_EQ(turkish_upper("iıçöüğş straße"), "İIÇÖÜĞŞ STRASSE");
+}
+
+TEST(NameTable, EveryRowTranslatesBothWays) {
+  for (const FunctionName& row : function_names()) {
+    if (row.turkish.empty()) {
+      EXPECT_EQ(en_to_tr_name(row.english), std::nullopt) << row.english;
+      continue;
+    }
+    EXPECT_EQ(en_to_tr_name(row.english), row.turkish) << row.english;
+    EXPECT_EQ(tr_to_en_name(row.turkish), row.english) << row.turkish;
+    if (!row.turkish_second.empty()) {
+      EXPECT_EQ(tr_to_en_name(row.turkish_second), row.english) << row.turkish_second;
+    }
+  }
+  EXPECT_TRUE(is_first_level_function("SEARCH"));
+  EXPECT_TRUE(is_first_level_function("PI"));
+  EXPECT_FALSE(is_first_level_function("CHISQ.DIST.RT"));
+  EXPECT_FALSE(is_first_level_function("sum"));
 }
 
 TEST(LocalNames, FindsLetAndLambdaBindingsWithTheirScope) {
