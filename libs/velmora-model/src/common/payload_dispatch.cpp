@@ -26,8 +26,8 @@ namespace slides_codec = velmora_model::slides;
 #include "placeholder_payloads.h"
 namespace slides_codec = velmora_model::common::placeholder;
 #endif
-#if __has_include("velmora/model/pdf/pdf_document_state_json.h")
-#include "velmora/model/pdf/pdf_document_state_json.h"
+#if __has_include("velmora/model/pdf/pdf_json.h")
+#include "velmora/model/pdf/pdf_json.h"
 namespace pdf_codec = velmora_model::pdf;
 #else
 #include "placeholder_payloads.h"

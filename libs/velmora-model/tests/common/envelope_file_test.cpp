@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "envelope_samples.h"
@@ -37,6 +39,28 @@ TEST(EnvelopeText, WrittenFormReadsBackToTheSameBytes) {
     const std::string text = envelope(kind, payload);
     EXPECT_EQ(round(text), text);
   }
+}
+
+TEST(EnvelopeText, PayloadBeforeKindReadsTheSameDocumentForEveryKind) {
+  for (const auto& [kind, payload] : {std::pair{"writer", kWriter}, std::pair{"calc", kCalc},
+                                      std::pair{"slides", kSlides}, std::pair{"pdf", kPdf}}) {
+    const std::string held = R"({"payload":)" + payload + R"(,"kind":")" + kind + R"("})";
+    EXPECT_EQ(round(held), envelope(kind, payload));
+  }
+}
+
+TEST(EnvelopeText, NonFiniteLengthsNeverReachTheStoredText) {
+  writer::WriterDocument doc;
+  doc.page_setup.width_pt = std::numeric_limits<double>::infinity();
+  doc.page_setup.margins.right_pt = std::nan("");
+  std::string out;
+  write_document_json(OfficeDocument{doc}, out);
+  EXPECT_NE(out.find(R"("widthPt":595.28)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("rightPt":72.0})"), std::string::npos) << out;
+  vj::Reader r(out);
+  auto back = read_document_json(r);
+  ASSERT_TRUE(back.ok()) << back.message();
+  EXPECT_EQ(std::get<0>(back->payload).page_setup, PageSetup{});
 }
 
 TEST(EnvelopeText, AcceptedFormsGiveTheWrittenForm) {

@@ -99,6 +99,19 @@ TEST(EnvelopeValue, RefusedArgumentsNameTheFault) {
   for (const auto& [text, want] : cases) EXPECT_EQ(read_arg(text), "error: " + want) << text;
 }
 
+// The example values of the documentation, spelled as written there.
+TEST(EnvelopeValue, DocumentedExampleValues) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"kind": {"calc": null}, "payload": )" + kCalc + "}", envelope("calc", kCalc)},
+      {R"({"kind": {"calc": 1}, "payload": )" + kCalc + "}", "error: invalid type: integer `1`, expected unit"},
+      {R"({"kind": "calc"})", "error: missing field `payload`"},
+      {R"({"kind": "writer", "payload": {}})", "error: missing field `blocks`"},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(read_arg(text), want) << text;
+  EXPECT_NE(written(OfficeDocument{writer::WriterDocument{}}).find(R"("watermark":null,"columns":1})"),
+            std::string::npos);
+}
+
 TEST(EnvelopeValue, KindAndFormatValues) {
   const std::string formats =
       "expected one of `docx`, `odt`, `xlsx`, `ods`, `pptx`, `odp`, `pdf`, `markdown`, `csv`, "
