@@ -1,8 +1,8 @@
 #include "velmora/formula/defined_names.h"
 
-#include "cell_address.h"
 #include "formula_text.h"
 #include "unicode.h"
+#include "velmora/model/workbook/cell_ref.h"
 #include "velmora/formula/local_names.h"
 
 namespace velmora_formula::engine {
@@ -15,7 +15,7 @@ constexpr int kMaxPasses = 6;
 bool inserts_bare(std::string_view definition) {
   return definition.find(':') != std::string_view::npos ||
          definition.find('!') != std::string_view::npos ||
-         detail::parse_cell_ref(definition).has_value();
+         velmora_model::calc::parse_cell_ref(definition).has_value();
 }
 
 // One pass over the text; `replaced` tells whether anything changed.

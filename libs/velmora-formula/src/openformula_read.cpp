@@ -1,8 +1,9 @@
 // OpenDocument form to the engine's A1 form.
+#include "velmora/formula/openformula.h"
+
 #include <optional>
 
 #include "unicode.h"
-#include "velmora/formula/openformula.h"
 
 namespace velmora_formula::openformula {
 

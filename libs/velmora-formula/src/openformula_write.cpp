@@ -1,7 +1,8 @@
 // The engine's A1 form to the OpenDocument form.
+#include "velmora/formula/openformula.h"
+
 #include "formula_text.h"
 #include "unicode.h"
-#include "velmora/formula/openformula.h"
 
 namespace velmora_formula::openformula {
 

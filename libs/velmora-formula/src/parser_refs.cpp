@@ -1,12 +1,13 @@
 // Reference syntax: cell addresses, ranges, whole rows and columns, sheet
 // prefixes, three-dimensional and spill references.
+#include "velmora/formula/parser.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "cell_address.h"
 #include "parser_impl.h"
 #include "unicode.h"
-#include "velmora/formula/parser.h"
+#include "velmora/model/workbook/cell_ref.h"
 
 namespace velmora_formula::parser {
 
@@ -60,7 +61,7 @@ std::optional<Node> Parser::parse_ref_with_sheet(std::optional<std::string> shee
 
   const std::string text = t->text;
   ++pos_;
-  if (const auto start = detail::parse_cell_ref(text)) {
+  if (const auto start = velmora_model::calc::parse_cell_ref(text)) {
     if (next_is(TokenKind::Hash)) {
       ++pos_;
       return Node{Expr{Expr::SpillRef{std::move(sheet), start->row, start->col}}, 1};
@@ -72,7 +73,7 @@ std::optional<Node> Parser::parse_ref_with_sheet(std::optional<std::string> shee
     if (!next_is(TokenKind::Ident)) return fail("Expected end cell reference after ':'");
     const std::string end_text = peek()->text;
     ++pos_;
-    const auto end = detail::parse_cell_ref(end_text);
+    const auto end = velmora_model::calc::parse_cell_ref(end_text);
     if (!end) return fail("Invalid range end '" + end_text + "'");
     return Node{Expr{Expr::Range{std::move(sheet), std::min(start->row, end->row),
                                  std::min(start->col, end->col), std::max(start->row, end->row),

@@ -1,10 +1,11 @@
+#include "velmora/formula/parser.h"
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "tree_annotations.h"
-#include "velmora/formula/parser.h"
 
 namespace velmora_formula::parser {
 
