@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
 #include "envelope_samples.h"
+#include "velmora/json/rfc3339.h"
 #include "velmora/model/common/document_value.h"
 
 namespace velmora_model::ipc {
@@ -193,6 +195,18 @@ TEST(AppRecords, RepliesAreWrittenWithEveryKeyInOrder) {
   EXPECT_EQ(text.substr(text.find(",\"evaluatedCells\"")),
             R"(,"evaluatedCells":2,"circularRefs":["A1","B2"],"elapsedMs":null})");
   EXPECT_EQ(text.rfind(R"({"workbook":{"metadata":)", 0), 0u) << text;
+}
+
+TEST(AppRecords, TimeStampsShowAFractionOnlyWhenThereIsOne) {
+  using std::chrono::nanoseconds;
+  const vj::SystemTime second{std::chrono::seconds(1714557600)};  // 2024-05-01T10:00:00Z
+  const std::pair<long long, const char*> cases[] = {
+      {0, "2024-05-01T10:00:00+00:00"},
+      {500'000'000, "2024-05-01T10:00:00.500+00:00"},
+      {120'000, "2024-05-01T10:00:00.000120+00:00"},
+      {7, "2024-05-01T10:00:00.000000007+00:00"},
+  };
+  for (const auto& [ns, want] : cases) EXPECT_EQ(vj::format_rfc3339(second + nanoseconds(ns)), want);
 }
 
 }  // namespace
