@@ -3,36 +3,15 @@
 #include <string>
 #include <utility>
 
-// The payload codecs of the four kinds; a kind whose codec has not landed yet
-// is served by a placeholder with the same interface.
-#if __has_include("velmora/model/writer/writer_json.h")
-#include "velmora/model/writer/writer_json.h"
-namespace text_codec = velmora_model::writer;
-#else
-#include "placeholder_payloads.h"
-namespace text_codec = velmora_model::common::placeholder;
-#endif
-#if __has_include("velmora/model/workbook/workbook_json.h")
-#include "velmora/model/workbook/workbook_json.h"
-namespace calc_codec = velmora_model::calc;
-#else
-#include "placeholder_payloads.h"
-namespace calc_codec = velmora_model::common::placeholder;
-#endif
-#if __has_include("velmora/model/slides/presentation_json.h")
-#include "velmora/model/slides/presentation_json.h"
-namespace slides_codec = velmora_model::slides;
-#else
-#include "placeholder_payloads.h"
-namespace slides_codec = velmora_model::common::placeholder;
-#endif
-#if __has_include("velmora/model/pdf/pdf_json.h")
 #include "velmora/model/pdf/pdf_json.h"
+#include "velmora/model/slides/presentation_json.h"
+#include "velmora/model/workbook/workbook_json.h"
+#include "velmora/model/writer/writer_json.h"
+
+namespace text_codec = velmora_model::writer;
+namespace calc_codec = velmora_model::calc;
+namespace slides_codec = velmora_model::slides;
 namespace pdf_codec = velmora_model::pdf;
-#else
-#include "placeholder_payloads.h"
-namespace pdf_codec = velmora_model::common::placeholder;
-#endif
 
 namespace velmora_model::common::payload {
 namespace {
