@@ -89,3 +89,17 @@ export function watchErrors(page: Page): string[] {
   });
   return errors;
 }
+
+/** A fresh page of the app on the in-page back end, once start-up has finished. */
+export async function openApp(browser: Browser, url: string): Promise<{ page: Page; errors: string[] }> {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  const errors = watchErrors(page);
+  await page.goto(url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  return { page, errors };
+}
+
+/** The texts of the notices shown now. */
+export function toastTexts(page: Page): Promise<string[]> {
+  return page.$$eval(".vm-toast", (els) => els.map((e) => (e.textContent ?? "").trim()));
+}

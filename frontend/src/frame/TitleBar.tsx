@@ -60,7 +60,7 @@ function DocumentActions() {
   const run = (id: string) => runAction(id, appStore.getState());
   return (
     <>
-      <button type="button" className="vm-btn ghost icon-only" title={t("app.undo")} aria-label={t("app.undo")} disabled={!canUndo} onClick={() => run("undo")}>
+      <button type="button" className="vm-btn ghost icon-only" data-testid="titlebar-undo-btn" title={t("app.undo")} aria-label={t("app.undo")} disabled={!canUndo} onClick={() => run("undo")}>
         <Undo2 size={15} />
       </button>
       <button type="button" className="vm-btn ghost icon-only" title={t("app.redo")} aria-label={t("app.redo")} disabled={!canRedo} onClick={() => run("redo")}>
@@ -97,7 +97,7 @@ export function TitleBar() {
       </button>
       <TabStrip onMenu={setMenu} />
       <div className="vm-titlebar-actions">
-        <button type="button" className="vm-btn ghost icon-only" title={t("app.openFile")} aria-label={t("app.openFile")} onClick={() => runAction("open", state())}>
+        <button type="button" className="vm-btn ghost icon-only" data-testid="titlebar-open-btn" title={t("app.openFile")} aria-label={t("app.openFile")} onClick={() => runAction("open", state())}>
           <FolderOpen size={15} />
         </button>
         {!onHome && <DocumentActions />}
