@@ -93,7 +93,7 @@ struct TaggedUnionCodec {
     velmora_json::Tagged tagged;
     Status st = velmora_json::read_tagged(r, kTypeKey, names(), expecting(), tagged);
     if (!st.ok()) return empty_array_as_missing_tag(std::move(st).error());
-    return read_alternative(tagged, out);
+    return read_alternative(tagged.variant, tagged.rest, out);
   }
   static Status read(const Value& v, Union& out) { return read_tree(v, out); }
   static Status read(const Content& v, Union& out) { return read_tree(v, out); }
@@ -125,33 +125,48 @@ struct TaggedUnionCodec {
     return velmora_json::Error(std::move(fixed), e.located());
   }
 
+  // An object in a tree is read in place: the alternative's record skips the "type" member
+  // like any key it does not know, so no member (an image's data URL, say) is copied on the
+  // way. Arrays go through the held rest of read_tagged.
   template <class Tag>
   static Status read_tree(const BasicTree<Tag>& v, Union& out) {
+    if (v.is_object()) {
+      std::size_t variant = 0;
+      bool have_tag = false;
+      for (const auto& [key, item] : v.as_object()) {
+        if (key != kTypeKey) continue;
+        if (have_tag) return velmora_json::Error(velmora_json::msg_duplicate_field(kTypeKey));
+        if (!item.is_string())
+          return velmora_json::Error(
+              velmora_json::msg_invalid_type(item.unexpected(), "variant identifier"));
+        VJ_TRY_ASSIGN(variant, velmora_json::variant_index(names(), item.as_string()));
+        have_tag = true;
+      }
+      if (!have_tag) return velmora_json::Error(velmora_json::msg_missing_field(kTypeKey));
+      return read_alternative(variant, v, out);
+    }
     if (v.is_array() && v.as_array().empty())
       return velmora_json::Error(velmora_json::msg_missing_field(kTypeKey));
     velmora_json::Tagged tagged;
     VJ_TRY(velmora_json::read_tagged(v, kTypeKey, names(), expecting(), tagged));
-    return read_alternative(tagged, out);
+    return read_alternative(tagged.variant, tagged.rest, out);
   }
 
-  static Status read_alternative(const velmora_json::Tagged& tagged, Union& out) {
+  template <class Source>
+  static Status read_alternative(std::size_t variant, const Source& fields, Union& out) {
     Status st = velmora_json::Error("unknown alternative");
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((tagged.variant == I ? (st = read_as<std::variant_alternative_t<I, Variant>>(tagged.rest, out), true)
-                            : false) ||
+      ((variant == I ? (st = read_as<std::variant_alternative_t<I, Variant>>(fields, out), true)
+                     : false) ||
        ...);
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
     return st;
   }
 
-  template <class A>
-  static Status read_as(const Content& rest, Union& out) {
+  template <class A, class Source>
+  static Status read_as(const Source& fields, Union& out) {
     A alt{};
-    if constexpr (std::is_empty_v<A>) {
-      VJ_TRY(velmora_json::read_unit_variant(rest, expecting()));
-    } else {
-      VJ_TRY(velmora_json::Codec<A>::read(rest, alt));
-    }
+    if constexpr (!std::is_empty_v<A>) VJ_TRY(velmora_json::Codec<A>::read(fields, alt));
     out.value = std::move(alt);
     return velmora_json::ok();
   }
