@@ -4,14 +4,27 @@
 # that the start-up line reaches the log, and that a second launch hands its file to the
 # running instance instead of opening a second window.
 #
-#   smoke_test.sh VELMORA_BINARY ARTIFACTS_DIR [--expect-log]
+#   smoke_test.sh VELMORA_BINARY ARTIFACTS_DIR [--expect-log] [--frontend DIST_DIR]
 #
+# --expect-log: the binary writes the log (the start-up line must be there).
+# --frontend: the front end built into the binary came from DIST_DIR; when it is a real build
+# (not the built-in page), the page must take the pending list and open the file through the
+# command bridge, and the log must show the file opened once the back end can open it.
 # Exit status 77 (skipped) when Xvfb or the X tools are missing.
 set -uo pipefail
 
 BIN=$(readlink -f "$1")
 ARTIFACTS=$2
-EXPECT_LOG=${3:-}
+shift 2
+EXPECT_LOG=""
+FRONTEND=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --expect-log) EXPECT_LOG=1 ;;
+    --frontend) FRONTEND=$2; shift ;;
+  esac
+  shift
+done
 
 if [ -z "${VELMORA_SMOKE_INNER:-}" ]; then
   for tool in xvfb-run xauth xdotool import convert; do
@@ -23,7 +36,7 @@ if [ -z "${VELMORA_SMOKE_INNER:-}" ]; then
   command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
   export VELMORA_SMOKE_INNER=1
   exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-    "${bus[@]}" "$0" "$@"
+    "${bus[@]}" "$0" "$BIN" "$ARTIFACTS" ${EXPECT_LOG:+--expect-log} ${FRONTEND:+--frontend "$FRONTEND"}
 fi
 
 WORK=$(mktemp -d /tmp/velmora-smoke.XXXXXX)
@@ -78,11 +91,32 @@ if wait_for 30 screen_has_content; then pass "the front end is drawn"; else fail
 cp "$WORK/shot.png" "$ARTIFACTS/desktop-smoke.png" 2>/dev/null && echo "screenshot: $ARTIFACTS/desktop-smoke.png"
 
 LOG_FILE=$XDG_DATA_HOME/Dranvik/Velmora/logs/velmora.log
-if [ "$EXPECT_LOG" = "--expect-log" ]; then
+if [ -n "$EXPECT_LOG" ]; then
   if wait_for 10 grep -q '"Velmora desktop shell started"' "$LOG_FILE"; then
     pass "the log holds the start-up line"
   else
     fail "no start-up line in $LOG_FILE"
+  fi
+fi
+
+# The real front end reaches the back end through the bridge: it takes the pending list and
+# opens the command-line file.
+if [ -n "$FRONTEND" ] && [ -f "$FRONTEND/index.html" ] && ! grep -q "front end was not built" "$FRONTEND/index.html"; then
+  if wait_for 20 grep -q "call take_pending_opens" "$PRIMARY_LOG"; then pass "the page took the pending list"; else fail "the page never called take_pending_opens"; fi
+  if wait_for 20 grep -q "call open_document_cmd" "$PRIMARY_LOG"; then pass "the page opens report.csv"; else fail "the page never called open_document_cmd"; fi
+  if [ -n "$EXPECT_LOG" ]; then
+    opened_or_unavailable() {
+      grep -q '"Opened report.csv' "$LOG_FILE" ||
+        grep -q "open_document_cmd failed: .*not available" "$PRIMARY_LOG"
+    }
+    wait_for 20 opened_or_unavailable
+    if grep -q '"Opened report.csv' "$LOG_FILE" 2>/dev/null; then
+      pass "the log shows report.csv opened"
+    elif grep -q "open_document_cmd failed: .*not available" "$PRIMARY_LOG"; then
+      echo "note: open_document_cmd is not available in this build; not checking the Opened line"
+    else
+      fail "no \"Opened report.csv\" line in $LOG_FILE"
+    fi
   fi
 fi
 

@@ -15,6 +15,7 @@ namespace {
 struct PendingCall {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
+  std::string name;
 };
 
 struct Answer {
@@ -24,6 +25,7 @@ struct Answer {
 };
 
 void deliver(PendingCall* call, bool ok, const std::string& text) {
+  if (!ok) g_debug("%s failed: %s", call->name.c_str(), text.c_str());
   std::string envelope = (ok ? "1" : "0") + text;
   GBytes* bytes = g_bytes_new(envelope.data(), envelope.size());
   JSCValue* value = jsc_value_new_string_from_bytes(call->context, bytes);
@@ -70,7 +72,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                     gpointer data) {
   auto* state = static_cast<ShellState*>(data);
   auto* call = new PendingCall{webkit_script_message_reply_ref(reply),
-                               JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+                               JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), ""};
   if (!jsc_value_is_string(value)) {
     answer_from_any_thread(call, false, "invalid message");
     return TRUE;
@@ -83,7 +85,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   std::string_view args = newline == std::string::npos ? std::string_view("{}")
                                                        : std::string_view(message).substr(newline + 1);
 
-  g_debug("call %.*s", static_cast<int>(name.size()), name.data());
+  call->name = std::string(name);
+  g_debug("call %s", call->name.c_str());
   if (!is_shell_operation(name)) {
     run_command(name, args, call);
     return TRUE;
