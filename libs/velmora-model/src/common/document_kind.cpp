@@ -3,13 +3,7 @@
 namespace velmora_model::common {
 
 std::string_view document_kind_name(DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::writer: return "writer";
-    case DocumentKind::calc: return "calc";
-    case DocumentKind::slides: return "slides";
-    case DocumentKind::pdf: return "pdf";
-  }
-  return "writer";
+  return kDocumentKindNames[static_cast<std::size_t>(kind)];
 }
 
 std::string_view document_kind_variant_name(DocumentKind kind) {

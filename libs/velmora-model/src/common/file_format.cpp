@@ -6,10 +6,6 @@
 namespace velmora_model::common {
 namespace {
 
-constexpr std::array<std::string_view, FileFormat::kCount> kJsonNames = {
-    "docx", "odt", "xlsx", "ods", "pptx", "odp",
-    "pdf", "markdown", "csv", "tsv", "html", "plainText"};
-
 constexpr std::array<std::string_view, FileFormat::kCount> kVariantNames = {
     "Docx", "Odt", "Xlsx", "Ods", "Pptx", "Odp",
     "Pdf", "Markdown", "Csv", "Tsv", "Html", "PlainText"};
@@ -46,7 +42,7 @@ std::optional<FileFormat> FileFormat::from_extension(std::string_view extension)
 }
 
 std::string_view file_format_name(FileFormat format) {
-  return kJsonNames[static_cast<std::size_t>(format.operator Value())];
+  return kFileFormatNames[static_cast<std::size_t>(format.operator Value())];
 }
 
 std::string_view file_format_variant_name(FileFormat format) {

@@ -13,11 +13,6 @@
 
 namespace velmora_model::common {
 
-inline constexpr std::array<std::string_view, 4> kDocumentKindNames = {"writer", "calc", "slides",
-                                                                        "pdf"};
-inline constexpr std::array<std::string_view, 12> kFileFormatNames = {
-    "docx", "odt", "xlsx", "ods", "pptx", "odp", "pdf", "markdown", "csv", "tsv", "html", "plainText"};
-
 // Exact, case-sensitive name matching; an unknown name fails with
 // "unknown variant `{}`, expected one of …" listing every name in index order.
 velmora_json::Result<DocumentKind> document_kind_from_name(std::string_view name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -27,6 +28,10 @@ class FileFormat {
  private:
   Value value_ = docx;
 };
+
+// JSON names in index order.
+inline constexpr std::array<std::string_view, FileFormat::kCount> kFileFormatNames = {
+    "docx", "odt", "xlsx", "ods", "pptx", "odp", "pdf", "markdown", "csv", "tsv", "html", "plainText"};
 
 // JSON name ("docx" … "plainText").
 std::string_view file_format_name(FileFormat format);
