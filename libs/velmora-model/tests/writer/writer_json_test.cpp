@@ -64,6 +64,10 @@ TEST(WriterDocumentJsonTest, DocumentLevelCases) {
       {R"({"blocks":[],"pageSetup":{"size":"legal","widthPt":612,"heightPt":1008,)"
        R"("landscape":false,"margins":[72,72,72,72]}})",
        "unknown variant `legal`, expected one of `a4`, `letter`, `a5`, `custom`"},
+      // A Legal page travels as a custom size; the word "legal" itself is refused above.
+      {R"({"blocks":[],"pageSetup":{"size":"custom","widthPt":612,"heightPt":1008,)"
+       R"("landscape":false,"margins":[72,72,72,72]}})",
+       "ok"},
       {R"({"blocks":{}})", "invalid type: map, expected a sequence"},
   };
   for (const Case& c : cases) expect_case(c);
