@@ -1,6 +1,6 @@
 // The JSON form of a cell value: an object tagged by "type" anywhere in it, or an array
-// whose first element is the tag. The tag is read first; the other members are held as
-// buffered content and then read as the variant's one field.
+// whose first element is the tag. From text the tag is read first and the other members are
+// held as buffered content, then read as the variant's one field; trees are read in place.
 #include "velmora/model/workbook/workbook_codecs.h"
 
 #include <cmath>
@@ -68,45 +68,7 @@ Status tree_tag(const BasicTree<Tag>& tag, std::size_t& index) {
 }
 
 template <class Tag>
-Status tagged_tree(const BasicTree<Tag>& v, Tagged& out) {
-  if (v.is_object()) {
-    bool have_tag = false;
-    Content::Object rest;
-    for (const auto& [key, item] : v.as_object()) {
-      if (key == kTypeKey) {
-        if (have_tag) return Error(msg_duplicate_field(kTypeKey));
-        VJ_TRY(tree_tag(item, out.variant));
-        have_tag = true;
-        continue;
-      }
-      if constexpr (BasicTree<Tag>::kSortedKeys)
-        rest.emplace_back(key, to_content(item));
-      else
-        rest.emplace_back(key, item);
-    }
-    if (!have_tag) return Error(msg_missing_field(kTypeKey));
-    out.rest = Content(std::move(rest));
-    return ok();
-  }
-  if (v.is_array()) {
-    const auto& items = v.as_array();
-    if (items.empty()) return Error(msg_missing_field(kTypeKey));
-    VJ_TRY(tree_tag(items[0], out.variant));
-    Content::Array rest;
-    rest.reserve(items.size() - 1);
-    for (std::size_t i = 1; i < items.size(); ++i) {
-      if constexpr (BasicTree<Tag>::kSortedKeys)
-        rest.push_back(to_content(items[i]));
-      else
-        rest.push_back(items[i]);
-    }
-    out.rest = Content(std::move(rest));
-    return ok();
-  }
-  return Error(msg_invalid_type(v.unexpected(), Codec<CellValue>::expecting));
-}
-
-Status read_field(std::size_t variant, const Content& item, CellValue& out) {
+Status read_field(std::size_t variant, const BasicTree<Tag>& item, CellValue& out) {
   switch (variant) {
     case 1: {
       double d = 0;
@@ -135,36 +97,71 @@ Status read_field(std::size_t variant, const Content& item, CellValue& out) {
   }
 }
 
-// The held members as the variant's record: Empty takes nothing; the others take "v" (or
-// "code" for an error) once, ignoring other members.
-Status decode(const Tagged& t, Source source, CellValue& out) {
-  if (t.variant == 0) {
+// The variant's record from the members of an object (the tag among them or not): Empty takes
+// nothing; the others take "v" (or "code" for an error) once and ignore every other member.
+template <class Tag>
+Status decode_members(std::size_t variant, const BasicTree<Tag>& object, CellValue& out) {
+  if (variant == 0) {
     out = CellValue();
     return ok();
   }
-  const std::string_view name = t.variant == 4 ? "code" : "v";
-  if (t.rest.is_object()) {
-    bool seen = false;
-    for (const auto& [key, item] : t.rest.as_object()) {
-      if (key != name) continue;
-      if (seen) return Error(msg_duplicate_field(name));
-      VJ_TRY(read_field(t.variant, item, out));
-      seen = true;
-    }
-    if (!seen) return Error(msg_missing_field(name));
+  const std::string_view name = variant == 4 ? "code" : "v";
+  bool seen = false;
+  for (const auto& [key, item] : object.as_object()) {
+    if (key != name) continue;
+    if (seen) return Error(msg_duplicate_field(name));
+    VJ_TRY(read_field(variant, item, out));
+    seen = true;
+  }
+  if (!seen) return Error(msg_missing_field(name));
+  return ok();
+}
+
+// The variant's record from the array elements after the tag.
+template <class Tag>
+Status decode_elements(std::size_t variant, const typename BasicTree<Tag>::Array& items,
+                       std::size_t first, Source source, CellValue& out) {
+  if (variant == 0) {
+    out = CellValue();
     return ok();
   }
-  const auto& items = t.rest.as_array();
-  if (items.empty()) {
-    return Error(msg_invalid_length(0, with_elements(kVariantNames[t.variant], 1)));
+  const std::size_t count = items.size() - first;
+  if (count == 0) {
+    return Error(msg_invalid_length(0, with_elements(kVariantNames[variant], 1)));
   }
-  VJ_TRY(read_field(t.variant, items[0], out));
-  if (items.size() > 1) {
-    return Error(msg_invalid_length(items.size(), source == Source::Value
-                                                      ? std::string("fewer elements in array")
-                                                      : elements_in_sequence(1)));
+  VJ_TRY(read_field(variant, items[first], out));
+  if (count > 1) {
+    return Error(msg_invalid_length(count, source == Source::Value
+                                               ? std::string("fewer elements in array")
+                                               : elements_in_sequence(1)));
   }
   return ok();
+}
+
+// Trees are read in place: the tag first (over all members, so a bad or repeated tag is
+// reported before any field), then the variant's field.
+template <class Tag>
+Status read_tree(const BasicTree<Tag>& v, Source source, CellValue& out) {
+  if (v.is_object()) {
+    bool have_tag = false;
+    std::size_t variant = 0;
+    for (const auto& [key, item] : v.as_object()) {
+      if (key != kTypeKey) continue;
+      if (have_tag) return Error(msg_duplicate_field(kTypeKey));
+      VJ_TRY(tree_tag(item, variant));
+      have_tag = true;
+    }
+    if (!have_tag) return Error(msg_missing_field(kTypeKey));
+    return decode_members(variant, v, out);
+  }
+  if (v.is_array()) {
+    const auto& items = v.as_array();
+    if (items.empty()) return Error(msg_missing_field(kTypeKey));
+    std::size_t variant = 0;
+    VJ_TRY(tree_tag(items[0], variant));
+    return decode_elements<Tag>(variant, items, 1, source, out);
+  }
+  return Error(msg_invalid_type(v.unexpected(), Codec<CellValue>::expecting));
 }
 
 }  // namespace
@@ -183,19 +180,16 @@ Status Codec<CellValue>::read(Reader& r, CellValue& out) {
     VJ_TRY(read_tagged(r, kTypeKey, kTags, expecting, t));
   }
   // Faults in the held members carry no position; the enclosing record locates them.
-  return decode(t, Source::Text, out);
+  if (t.rest.is_object()) return decode_members(t.variant, t.rest, out);
+  return decode_elements<ContentTag>(t.variant, t.rest.as_array(), 0, Source::Text, out);
 }
 
 Status Codec<CellValue>::read(const Value& v, CellValue& out) {
-  Tagged t;
-  VJ_TRY(tagged_tree(v, t));
-  return decode(t, Source::Value, out);
+  return read_tree(v, Source::Value, out);
 }
 
 Status Codec<CellValue>::read(const Content& v, CellValue& out) {
-  Tagged t;
-  VJ_TRY(tagged_tree(v, t));
-  return decode(t, Source::Content, out);
+  return read_tree(v, Source::Content, out);
 }
 
 void Codec<CellValue>::write(Writer& w, const CellValue& v) {
