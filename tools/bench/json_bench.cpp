@@ -246,6 +246,60 @@ double walk(const nlohmann::json& v) {
   }
 }
 
+// Visits every value with the pull reader, touching each number, string and key.
+vj::Status pull_walk(vj::Reader& r, double& sum) {
+  switch (r.peek_kind()) {
+    case vj::Peek::Number: {
+      vj::Number n;
+      VJ_TRY(r.read_number(n, "number"));
+      sum += n.as_f64();
+      return vj::ok();
+    }
+    case vj::Peek::String: {
+      std::string_view s;
+      VJ_TRY(r.read_str(s));
+      sum += static_cast<double>(s.size());
+      return vj::ok();
+    }
+    case vj::Peek::True:
+    case vj::Peek::False: {
+      bool b = false;
+      VJ_TRY(r.read_bool(b));
+      sum += b;
+      return vj::ok();
+    }
+    case vj::Peek::Array: {
+      VJ_TRY(r.enter());
+      r.eat();
+      bool first = true;
+      for (;;) {
+        VJ_TRY_ASSIGN(bool more, r.next_element(first));
+        if (!more) break;
+        VJ_TRY(pull_walk(r, sum));
+      }
+      r.leave();
+      return r.end_array();
+    }
+    case vj::Peek::Object: {
+      VJ_TRY(r.enter());
+      r.eat();
+      bool first = true;
+      for (;;) {
+        std::string_view key;
+        VJ_TRY_ASSIGN(bool more, r.next_key(key, first));
+        if (!more) break;
+        sum += static_cast<double>(key.size());
+        VJ_TRY(r.colon());
+        VJ_TRY(pull_walk(r, sum));
+      }
+      r.leave();
+      return r.end_object();
+    }
+    default:
+      return r.skip_value();
+  }
+}
+
 void set_bytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * workbook_text().size()));
   state.counters["MB"] = static_cast<double>(workbook_text().size()) / 1e6;
@@ -270,6 +324,18 @@ void BM_VelmoraValue(benchmark::State& state) {
     auto v = vj::parse_value(text);
     if (!v.ok()) state.SkipWithError(v.error().message().c_str());
     benchmark::DoNotOptimize(walk(*v));
+  }
+  set_bytes(state);
+}
+
+void BM_VelmoraPullWalk(benchmark::State& state) {
+  const std::string& text = workbook_text();
+  for (auto _ : state) {
+    vj::Reader r(text);
+    double sum = 0;
+    vj::Status st = pull_walk(r, sum);
+    if (!st.ok()) state.SkipWithError(st.error().message().c_str());
+    benchmark::DoNotOptimize(sum);
   }
   set_bytes(state);
 }
@@ -314,6 +380,7 @@ void BM_NlohmannDump(benchmark::State& state) {
 
 BENCHMARK(BM_VelmoraRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelmoraValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelmoraPullWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelmoraSkip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelmoraWrite)->Unit(benchmark::kMillisecond);
