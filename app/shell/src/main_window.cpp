@@ -14,8 +14,13 @@ std::string own_origin() { return std::string(kShellScheme) + "://localhost"; }
 void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* state = static_cast<ShellState*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  AssetResponse r = serve_asset_url(state->context.frontend, uri != nullptr ? uri : "");
-  if (r.status != 200) g_warning("%s", r.body.c_str());
+  std::string path = asset_path_from_url(uri != nullptr ? uri : "");
+  AssetResponse r = serve_asset_path(state->context.frontend, path);
+  if (r.status != 200) {
+    g_critical("%s", r.body.c_str());
+  } else if (r.key != "/" + path && !(path.empty() && r.key == "/index.html")) {
+    g_debug("no file %s: answered with %s", path.c_str(), r.key.c_str());
+  }
 
   gsize size = r.body.size();
   gpointer bytes = g_malloc(size > 0 ? size : 1);
@@ -174,7 +179,6 @@ void create_main_window(ShellState& state) {
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_javascript(settings, TRUE);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
 
   state.window = GTK_WINDOW(window);
   state.view = view;
