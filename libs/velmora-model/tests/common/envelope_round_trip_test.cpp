@@ -113,5 +113,25 @@ TEST(EnvelopeRoundTrip, PopulatedDocumentsOfEveryKind) {
   }
 }
 
+// Every cut of a valid envelope is refused with a message, on the direct and
+// the held path alike; none is taken for a shorter document.
+TEST(EnvelopeRoundTrip, TruncatedTextIsAlwaysRefused) {
+  for (const OfficeDocument& doc : documents()) {
+    std::string text;
+    write_document_json(doc, text);
+    const std::size_t payload_at = text.find(R"(,"payload":)");
+    const std::string held = R"({"payload":)" + text.substr(payload_at + 11, text.size() - payload_at - 12) +
+                             "," + text.substr(1, payload_at - 1) + "}";
+    for (const std::string& full : {text, held}) {
+      for (std::size_t n = 0; n < full.size(); ++n) {
+        vj::Reader r(std::string_view(full).substr(0, n));
+        auto got = read_document_json(r);
+        ASSERT_FALSE(got.ok()) << full.substr(0, n);
+        EXPECT_NE(got.message().find(" at line 1 column "), std::string::npos) << got.message();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora_model::common
