@@ -1,9 +1,8 @@
 #include "velmora/formula/lexer.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include <optional>
 
+#include "decimal.h"
 #include "unicode.h"
 
 namespace velmora_formula::lexer {
@@ -26,60 +25,6 @@ bool starts_identifier(char32_t cp) {
 bool continues_identifier(char32_t cp) {
   return unicode::is_ascii_letter(cp) || unicode::is_ascii_digit(cp) || cp == '$' ||
          cp == '.' || cp == '_' || unicode::is_alphanumeric(cp);
-}
-
-// Decimal text to double the way a correctly rounded parser does it: the whole
-// text must be consumed; overflow gives infinity, underflow zero.
-bool convert_number(std::string_view text, double& value) {
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  const auto res = std::from_chars(first, last, value, std::chars_format::general);
-  if (res.ptr != last) return false;
-  if (res.ec == std::errc()) return true;
-  if (res.ec != std::errc::result_out_of_range) return false;
-  // Decide between overflow and underflow from the decimal exponent of the
-  // first significant digit.
-  long long exponent = 0;
-  const std::size_t e = text.find_first_of("eE");
-  if (e != std::string_view::npos) {
-    std::string_view exp_text = text.substr(e + 1);
-    bool negative = false;
-    if (!exp_text.empty() && (exp_text[0] == '+' || exp_text[0] == '-')) {
-      negative = exp_text[0] == '-';
-      exp_text.remove_prefix(1);
-    }
-    for (char c : exp_text) {
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (c - '0');
-    }
-    if (negative) exponent = -exponent;
-  }
-  const std::string_view mantissa = text.substr(0, e);
-  long long lead = 0;  // position of the first significant digit relative to the point
-  bool seen_point = false;
-  bool found = false;
-  long long int_digits = 0;
-  long long frac_zeros = 0;
-  for (char c : mantissa) {
-    if (c == '.') {
-      seen_point = true;
-      continue;
-    }
-    if (!seen_point) {
-      if (found || c != '0') {
-        found = true;
-        ++int_digits;
-      }
-    } else if (!found) {
-      if (c == '0') {
-        ++frac_zeros;
-      } else {
-        found = true;
-      }
-    }
-  }
-  lead = found ? (int_digits > 0 ? int_digits : -frac_zeros) : 0;
-  value = (exponent + lead > 0) ? std::numeric_limits<double>::infinity() : 0.0;
-  return true;
 }
 
 class Scanner {
@@ -108,12 +53,12 @@ class Scanner {
         const std::size_t start = pos_;
         scan_number();
         const std::string_view number_text = text_.substr(start, pos_ - start);
-        double value = 0;
-        if (!convert_number(number_text, value)) {
+        const std::optional<double> value = detail::parse_decimal(number_text, false);
+        if (!value) {
           return Result<std::vector<Token>>::failure("Invalid number '" +
                                                      std::string(number_text) + "'");
         }
-        tokens_.push_back(Token::num(value));
+        tokens_.push_back(Token::num(*value));
         continue;
       }
       if (starts_identifier(c)) {
