@@ -5,67 +5,12 @@
 #include <cstddef>
 #include <limits>
 
+#include "velmora/json/whitespace.h"
+
 namespace velmora_model::calc {
-namespace {
-
-// The characters with the Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
-// Decodes the well-formed UTF-8 sequence at s[i]; returns its length, 0 if invalid.
-std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) {
-  unsigned char b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    out = b0;
-    return 1;
-  }
-  std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (len == 0 || i + len > s.size()) return 0;
-  char32_t c = b0 & (0x3F >> (len - 1));
-  for (std::size_t k = 1; k < len; ++k) {
-    unsigned char b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  out = c;
-  return len;
-}
-
-std::string_view trim_white_space(std::string_view s) {
-  // Leading.
-  while (!s.empty()) {
-    char32_t c;
-    std::size_t len = decode_at(s, 0, c);
-    if (len == 0 || !is_white_space(c)) break;
-    s.remove_prefix(len);
-  }
-  // Trailing: step back over continuation bytes to the start of the last character.
-  while (!s.empty()) {
-    std::size_t start = s.size() - 1;
-    while (start > 0 && s.size() - start < 4 &&
-           (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
-      --start;
-    }
-    char32_t c;
-    std::size_t len = decode_at(s, start, c);
-    if (len != s.size() - start || !is_white_space(c)) break;
-    s.remove_suffix(len);
-  }
-  return s;
-}
-
-}  // namespace
 
 std::optional<CellAddress> parse_cell_ref(std::string_view text) {
-  std::string_view trimmed = trim_white_space(text);
+  std::string_view trimmed = velmora_json::trim_unicode_whitespace(text);
   std::string ref;
   ref.reserve(trimmed.size());
   for (char c : trimmed) {

@@ -384,3 +384,20 @@ TEST(WorkbookJson, DocumentedExamplesRoundTrip) {
 
 }  // namespace
 }  // namespace velmora_model::calc
+
+namespace velmora_model::calc {
+namespace {
+
+// An unknown key is skipped whatever it holds, nested arrays and objects included.
+TEST(WorkbookJson, DeepUnknownValuesAreSkipped) {
+  const std::string text =
+      R"({"extra":)" + std::string(120, '[') + R"({"a":{"b":[1,"x",null]}})" +
+      std::string(120, ']') + R"(,"sheets":[]})";
+  velmora_json::Reader r(text);
+  auto result = read_workbook_json(r);
+  ASSERT_TRUE(result.ok()) << result.message();
+  EXPECT_EQ(*result, Workbook{});
+}
+
+}  // namespace
+}  // namespace velmora_model::calc
