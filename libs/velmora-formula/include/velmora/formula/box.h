@@ -10,10 +10,11 @@ template <class T>
 class Box {
  public:
   Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
-  Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+  // A moved-from Box holds nothing; copying or comparing it stays safe.
+  Box(const Box& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
   Box(Box&&) noexcept = default;
   Box& operator=(const Box& other) {
-    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+    if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
     return *this;
   }
   Box& operator=(Box&&) noexcept = default;
@@ -24,7 +25,9 @@ class Box {
   T* operator->() { return ptr_.get(); }
   const T* operator->() const { return ptr_.get(); }
 
-  bool operator==(const Box& other) const { return *ptr_ == *other.ptr_; }
+  bool operator==(const Box& other) const {
+    return ptr_ && other.ptr_ ? *ptr_ == *other.ptr_ : ptr_ == other.ptr_;
+  }
 
  private:
   std::unique_ptr<T> ptr_;
