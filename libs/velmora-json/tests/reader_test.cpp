@@ -178,3 +178,12 @@ TEST(Reader, ValueSortsKeysAndKeepsLastRepeat) {
   EXPECT_EQ(c->as_object()[0].first, "b");
   EXPECT_EQ(c->find("b")->as_u64(), 1u);
 }
+
+TEST(Tree, BuiltInCodeLikeParsed) {
+  vj::Value built(vj::Value::Object{{"z", 1LL}, {"a", vj::Value::Array{true, nullptr, 2.5, "s", -3}},
+                                    {"z", 2ULL}});
+  EXPECT_EQ(vj::to_json_text(built), R"({"a":[true,null,2.5,"s",-3],"z":2})");
+  EXPECT_TRUE(built == vj::parse_value(vj::to_json_text(built)).value());
+  EXPECT_EQ(built.find("z")->as_u64(), 2u);
+  EXPECT_EQ(built.find("y"), nullptr);
+}

@@ -37,6 +37,13 @@ class BasicTree {
   }
   BasicTree(int v) : BasicTree(static_cast<std::int64_t>(v)) {}
   BasicTree(unsigned v) : BasicTree(static_cast<std::uint64_t>(v)) {}
+  template <class I, class = std::enable_if_t<std::is_same_v<I, long long> &&
+                                              !std::is_same_v<long long, std::int64_t>>>
+  BasicTree(I v) : BasicTree(static_cast<std::int64_t>(v)) {}
+  template <class I, class = std::enable_if_t<std::is_same_v<I, unsigned long long> &&
+                                              !std::is_same_v<unsigned long long, std::uint64_t>>,
+            int = 0>
+  BasicTree(I v) : BasicTree(static_cast<std::uint64_t>(v)) {}
   BasicTree(double v) : data_(v) {}
   BasicTree(std::string s) : data_(std::move(s)) {}
   BasicTree(std::string_view s) : data_(std::string(s)) {}
