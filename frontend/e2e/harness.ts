@@ -103,3 +103,73 @@ export async function openApp(browser: Browser, url: string): Promise<{ page: Pa
 export function toastTexts(page: Page): Promise<string[]> {
   return page.$$eval(".vm-toast", (els) => els.map((e) => (e.textContent ?? "").trim()));
 }
+
+/** The loopback test host serving the page over the real C++ back end (built with the C++ tree). */
+export const TESTHOST =
+  process.env.VELMORA_TESTHOST ?? resolve(import.meta.dirname, "..", "..", "build", "tools", "velmora-testhost", "velmora-testhost");
+
+export interface TestHost {
+  /** The page's address, with the run's token. */
+  url: string;
+  /** A test control of the host (open-urls, emit, dialog-answer), with the token. */
+  control(path: string, body?: unknown): Promise<unknown>;
+  close(): Promise<void>;
+}
+
+/** Starts the test host on the built front end with its own application-data folder. */
+export async function startTestHost(dataHome: string, files: string[] = []): Promise<TestHost> {
+  const { spawn } = await import("node:child_process");
+  const child = spawn(TESTHOST, ["--dist", DIST, ...files], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, HOME: dataHome },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const url = await new Promise<string>((ok, fail) => {
+    let text = "";
+    child.stdout!.on("data", (chunk: Buffer) => {
+      text += chunk.toString("utf8");
+      const line = text.split("\n");
+      if (line.length > 1) ok(line[0].trim());
+    });
+    child.on("exit", (code) => fail(new Error(`test host ended with ${code}`)));
+  });
+  const address = new URL(url);
+  const token = address.searchParams.get("token") ?? "";
+  return {
+    url,
+    async control(path, body) {
+      const response = await fetch(new URL(path, address.origin), {
+        method: body === undefined ? "GET" : "POST",
+        headers: { "X-Velmora-Token": token },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+      const text = await response.text();
+      return text === "" ? null : JSON.parse(text);
+    },
+    close: () =>
+      new Promise<void>((ok) => {
+        child.removeAllListeners("exit");
+        child.once("exit", () => ok());
+        child.kill("SIGTERM");
+      }),
+  };
+}
+
+/** Keeps every notice the page shows, also those gone again; read with `shownToasts`. */
+export async function recordToasts(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    const log: string[] = [];
+    (window as unknown as { __toastLog: string[] }).__toastLog = log;
+    new MutationObserver((records) => {
+      for (const r of records)
+        for (const node of Array.from(r.addedNodes)) {
+          if (!(node instanceof HTMLElement)) continue;
+          const toasts = node.classList.contains("vm-toast") ? [node] : Array.from(node.querySelectorAll(".vm-toast"));
+          for (const toast of toasts) log.push(`${toast.className}: ${toast.textContent ?? ""}`);
+        }
+    }).observe(document, { childList: true, subtree: true });
+  });
+}
+
+export function shownToasts(page: Page): Promise<string[]> {
+  return page.evaluate(() => (window as unknown as { __toastLog: string[] }).__toastLog);
+}

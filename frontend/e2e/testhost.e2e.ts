@@ -1,0 +1,94 @@
+// The shell over the real back end, through the loopback test host: start-up, pending and later
+// opens, settings kept on disk, the window's close request and dropped files.
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import {
+  launchBrowser,
+  openApp,
+  recordToasts,
+  shownToasts,
+  startTestHost,
+  TESTHOST,
+  toastTexts,
+  watchErrors,
+  type TestHost,
+} from "./harness";
+
+const available = existsSync(TESTHOST);
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (!available) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-"));
+  host = await startTestHost(dataHome, ["/nowhere/pending.docx"]);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+test.skipIf(!available)("starts on the real back end, reports failed opens and keeps listening", async () => {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  const errors = watchErrors(page);
+  await recordToasts(page);
+  await page.goto(host.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  expect(await page.evaluate(() => "__VELMORA_SHELL__" in window)).toBe(true);
+  // The pending path could not be opened: the back end's message shows, start-up went on.
+  const failures = async () => (await shownToasts(page)).filter((t) => t.includes("error")).length;
+  await expect.poll(failures).toBe(1);
+  await page.click('[data-testid="statusbar-version-btn"]');
+  await expect.poll(() => page.textContent('[data-testid="settings-modal"]')).toContain("linux");
+  await page.keyboard.press("Escape");
+
+  // A later open-files event is still heard.
+  await host.control("/__velmora/test/open-urls", ["file:///nowhere/later.xlsx"]);
+  await expect.poll(failures).toBe(2);
+  expect(await page.$$('[role="tab"]')).toHaveLength(0);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test.skipIf(!available)("settings are written to disk and read again on the next start", async () => {
+  const { page } = await openApp(browser, host.url);
+  await page.keyboard.press("Control+,");
+  await page.click('[data-testid="settings-tab-general"]');
+  await page.selectOption('[data-testid="settings-theme-select"]', "warm-paper");
+  await page.fill('[data-testid="settings-ornivel-url"]', "http://127.0.0.1:11440");
+  await page.click('[data-testid="settings-save-url-btn"]');
+  await expect.poll(() => toastTexts(page)).toContain("Ayarlar kaydedildi");
+  await page.reload();
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  expect(await page.evaluate(() => document.documentElement.getAttribute("data-theme"))).toBe("warm-paper");
+  const file = join(dataHome, "Dranvik", "Velmora", "settings.json");
+  expect(JSON.parse(readFileSync(file, "utf8"))).toMatchObject({ theme: "warm-paper", ornivelUrl: "http://127.0.0.1:11440" });
+  await page.close();
+});
+
+test.skipIf(!available)("the window's close request is vetoed while a tab is unsaved; drops show the overlay", async () => {
+  const { page, errors } = await openApp(browser, host.url);
+  await page.click('[data-testid="home-new-calc"]');
+  await host.control("/__velmora/test/emit", { event: "vm://drag-drop", payload: { type: "enter", paths: ["/x.csv"], position: { x: 10, y: 10 } } });
+  await page.waitForSelector('[data-testid="drop-overlay"]');
+  await host.control("/__velmora/test/emit", { event: "vm://drag-drop", payload: { type: "leave" } });
+  await expect.poll(() => page.$('[data-testid="drop-overlay"]')).toBeNull();
+
+  await page.click('[data-testid="doc-tab-calc"]', { button: "right" });
+  await page.click('[data-testid="tab-ctx-duplicate"]');
+  await host.control("/__velmora/test/emit", { event: "vm://window/close-requested", payload: null });
+  await page.waitForSelector('[data-testid="unsaved-changes-modal"]');
+  await expect.poll(() => host.control("/__velmora/test/shell-calls")).toEqual(expect.arrayContaining(["window.close_vetoed"]));
+  await page.click('[data-testid="unsaved-discard-btn"]');
+  await host.control("/__velmora/test/emit", { event: "vm://window/close-requested", payload: null });
+  await expect.poll(() => host.control("/__velmora/test/shell-calls")).toEqual(expect.arrayContaining(["window.destroy"]));
+  expect(errors).toEqual([]);
+  await page.close();
+});
