@@ -106,8 +106,9 @@ TEST(AppRecords, SettingsFileLayoutIsIndentedByTwoSpaces) {
             "  \"recentFiles\": []\n}");
   s.recent_files.push_back({"/a.csv", "a.csv", common::DocumentKind::calc, common::FileFormat::csv, "t"});
   const std::string pretty = vj::to_json(s, true);
-  EXPECT_NE(pretty.find("  \"recentFiles\": [\n    {\n      \"path\": \"/a.csv\",\n"), std::string::npos)
-      << pretty;
+  EXPECT_EQ(pretty.substr(pretty.find("  \"recentFiles\"")),
+            "  \"recentFiles\": [\n    {\n      \"path\": \"/a.csv\",\n      \"name\": \"a.csv\",\n"
+            "      \"kind\": \"calc\",\n      \"format\": \"csv\",\n      \"openedAt\": \"t\"\n    }\n  ]\n}");
   auto back = vj::parse_json<AppSettings>(pretty);
   ASSERT_TRUE(back.ok()) << back.message();
   EXPECT_EQ(*back, s);
