@@ -84,7 +84,7 @@ export function AiBridgeDrawer() {
           <textarea
             className="vm-input"
             rows={4}
-            style={{ resize: "vertical" }}
+            style={{ resize: "vertical", height: "auto", minHeight: 84 }}
             data-testid="ai-prompt-input"
             placeholder={t("bridges.promptPlaceholder")}
             value={prompt}

@@ -1,5 +1,5 @@
 // The command palette: every palette action, filtered by the typed query.
-import { useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { Search, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { filterPalette, highlightedIndex, stepIndex } from "../actions/palette_filter";
@@ -18,9 +18,13 @@ export function CommandPalette() {
     [t],
   );
   const shown = useMemo(() => filterPalette(entries, query), [entries, query]);
+  const highlighted = highlightedIndex(position, shown.length);
+  const list = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    list.current?.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: "nearest" });
+  }, [open, highlighted, shown]);
   if (!open) return null;
 
-  const highlighted = highlightedIndex(position, shown.length);
   const close = () => setOpen(false);
   const run = (id: string) => {
     close();
@@ -70,7 +74,7 @@ export function CommandPalette() {
             <X size={14} />
           </button>
         </div>
-        <div className="vm-modal-body" style={{ padding: 6 }}>
+        <div className="vm-modal-body" style={{ padding: 6 }} ref={list}>
           {shown.length === 0 ? (
             <div style={{ textAlign: "center", padding: 16, color: "var(--vm-fg-muted)" }}>{t("app.noCommands")}</div>
           ) : (
