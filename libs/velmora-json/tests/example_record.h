@@ -57,3 +57,32 @@ struct velmora_json::Codec<example::Sample> : velmora_json::RecordCodec<example:
       velmora_json::field("watermark", &example::Sample::watermark),
       velmora_json::field("columns", &example::Sample::columns, velmora_json::kDefault));
 };
+
+namespace example {
+
+// A record whose state is private: fields go through accessors.
+class Counter {
+ public:
+  std::uint32_t count() const { return count_; }
+  void set_count(std::uint32_t c) { count_ = c; }
+  const std::optional<std::string>& label() const { return label_; }
+  void set_label(std::optional<std::string> l) { label_ = std::move(l); }
+
+ private:
+  std::uint32_t count_ = 0;
+  std::optional<std::string> label_ = "unset";
+};
+
+}  // namespace example
+
+template <>
+struct velmora_json::Codec<example::Counter> : velmora_json::RecordCodec<example::Counter> {
+  static constexpr std::string_view expecting = "struct Counter";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::accessor<example::Counter, std::uint32_t>(
+          "count", [](const example::Counter& c) { return c.count(); },
+          [](example::Counter& c, std::uint32_t v) { c.set_count(v); }),
+      velmora_json::accessor<example::Counter, std::optional<std::string>>(
+          "label", [](const example::Counter& c) -> const auto& { return c.label(); },
+          [](example::Counter& c, std::optional<std::string>&& v) { c.set_label(std::move(v)); }));
+};

@@ -46,3 +46,17 @@ TEST(ExampleRecord, NestedRecordRoundTrips) {
   ASSERT_TRUE(back.ok()) << back.message();
   EXPECT_EQ(*back, s);
 }
+
+TEST(ExampleRecord, AccessorFields) {
+  auto c = vj::parse_json<example::Counter>(R"({"count":3})");
+  ASSERT_TRUE(c.ok()) << c.message();
+  EXPECT_EQ(c->count(), 3u);
+  EXPECT_FALSE(c->label().has_value());  // a missing optional is empty
+  EXPECT_EQ(vj::to_json(*c), R"({"count":3,"label":null})");
+  EXPECT_EQ(vj::parse_json<example::Counter>(R"({"label":"x"})").error().message(),
+            "missing field `count` at line 1 column 13");
+  auto v = vj::parse_value(R"([7,"x"])");
+  example::Counter from_value;
+  ASSERT_TRUE(vj::from_value(*v, from_value).ok());
+  EXPECT_EQ(from_value.label(), std::optional<std::string>("x"));
+}

@@ -13,6 +13,8 @@
 //         ...);
 //   };
 //
+// A field may also go through functions: velmora_json::accessor<Owner, M>("key", get, set).
+//
 // Reading rules:
 // - object form: keys matched exactly, unknown keys skipped, a repeated key fails with
 //   "duplicate field `k`" (text and Content; a Value never repeats a key), a missing required
@@ -54,6 +56,7 @@ struct is_optional<std::optional<U>> : std::true_type {};
 
 // One field: JSON key, member, presence and the codec that reads and writes the member
 // (Codec<M> unless another is named, e.g. for an enumeration stored as an integer).
+// RecordCodec uses only name, presence, Member, read(), write() and clear().
 template <class Owner, class M, class C>
 struct Field {
   std::string_view name;
@@ -61,12 +64,48 @@ struct Field {
   Presence presence;
   using Member = M;
   using FieldCodec = C;
+
+  template <class Source>
+  Status read(Source& src, Owner& out) const { return C::read(src, out.*member); }
+  void write(Writer& w, const Owner& v) const { C::write(w, v.*member); }
+  void clear(Owner& out) const {
+    if constexpr (detail::is_optional<M>::value) (out.*member).reset();
+  }
 };
 
 template <class C = void, class Owner, class M>
 constexpr auto field(std::string_view name, M Owner::*member, Presence presence = kRequired) {
   using Use = std::conditional_t<std::is_void_v<C>, Codec<M>, C>;
   return Field<Owner, M, Use>{name, member, presence};
+}
+
+// A field reached through functions instead of a member: `get(const Owner&)` gives the value
+// to write (by value or reference), `set(Owner&, M&&)` stores a value read into a fresh M.
+template <class Owner, class M, class C, class Get, class Set>
+struct AccessorField {
+  std::string_view name;
+  Get get;
+  Set set;
+  Presence presence;
+  using Member = M;
+  using FieldCodec = C;
+
+  template <class Source>
+  Status read(Source& src, Owner& out) const {
+    M value{};
+    VJ_TRY(C::read(src, value));
+    set(out, std::move(value));
+    return ok();
+  }
+  void write(Writer& w, const Owner& v) const { C::write(w, get(v)); }
+  void clear(Owner& out) const {
+    if constexpr (detail::is_optional<M>::value) set(out, M{});
+  }
+};
+
+template <class Owner, class M, class C = Codec<M>, class Get, class Set>
+constexpr auto accessor(std::string_view name, Get get, Set set, Presence presence = kRequired) {
+  return AccessorField<Owner, M, C, Get, Set>{name, get, set, presence};
 }
 
 // "struct X with N elements" ("with 1 element").
@@ -133,7 +172,7 @@ struct RecordCodec {
     w.begin_object();
     std::apply(
         [&](const auto&... f) {
-          ((w.key(f.name), std::decay_t<decltype(f)>::FieldCodec::write(w, v.*(f.member))), ...);
+          ((w.key(f.name), f.write(w, v)), ...);
         },
         Codec<T>::fields);
     w.end_object();
@@ -172,7 +211,7 @@ struct RecordCodec {
     Status st;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((idx == static_cast<int>(I)
-            ? (st = std::decay_t<decltype(nth<I>())>::FieldCodec::read(src, out.*(nth<I>().member)), true)
+            ? (st = nth<I>().read(src, out), true)
             : false) ||
        ...);
     }(std::make_index_sequence<count()>{});
@@ -194,7 +233,7 @@ struct RecordCodec {
     if (f.presence == kDefault) return false;
     using M = typename std::decay_t<decltype(f)>::Member;
     if constexpr (detail::is_optional<M>::value) {
-      (out.*(f.member)).reset();
+      f.clear(out);
       return false;
     } else {
       st = Error(msg_missing_field(f.name));
