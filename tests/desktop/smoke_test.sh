@@ -5,11 +5,14 @@
 # running instance instead of opening a second window.
 #
 #   smoke_test.sh VELMORA_BINARY ARTIFACTS_DIR [--expect-log] [--frontend DIST_DIR]
+#                 [--drag-source PROGRAM]
 #
 # --expect-log: the binary writes the log (the start-up line must be there).
 # --frontend: the front end built into the binary came from DIST_DIR; when it is a real build
 # (not the built-in page), the page must take the pending list and open the file through the
 # command bridge, and the log must show the file opened once the back end can open it.
+# --drag-source: with a real front end, a file dragged from this helper window onto ours must
+# be opened by the page too.
 # Exit status 77 (skipped) when Xvfb or the X tools are missing.
 set -uo pipefail
 
@@ -18,10 +21,12 @@ ARTIFACTS=$2
 shift 2
 EXPECT_LOG=""
 FRONTEND=""
+DRAG_SOURCE=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --expect-log) EXPECT_LOG=1 ;;
     --frontend) FRONTEND=$2; shift ;;
+    --drag-source) DRAG_SOURCE=$2; shift ;;
   esac
   shift
 done
@@ -36,7 +41,8 @@ if [ -z "${VELMORA_SMOKE_INNER:-}" ]; then
   command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
   export VELMORA_SMOKE_INNER=1
   exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-    "${bus[@]}" "$0" "$BIN" "$ARTIFACTS" ${EXPECT_LOG:+--expect-log} ${FRONTEND:+--frontend "$FRONTEND"}
+    "${bus[@]}" "$0" "$BIN" "$ARTIFACTS" ${EXPECT_LOG:+--expect-log} ${FRONTEND:+--frontend "$FRONTEND"} \
+    ${DRAG_SOURCE:+--drag-source "$DRAG_SOURCE"}
 fi
 
 WORK=$(mktemp -d /tmp/velmora-smoke.XXXXXX)
@@ -49,8 +55,10 @@ printf 'a,b\n1,2\n' >"$WORK/docs/report.csv"
 printf 'x\ty\n' >"$WORK/docs/second file.tsv"
 PRIMARY_LOG=$WORK/primary.log
 pid=""
+drag_pid=""
 
 cleanup() {
+  [ -n "$drag_pid" ] && kill "$drag_pid" 2>/dev/null
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
     kill "$pid" 2>/dev/null
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -72,7 +80,14 @@ wait_for() {
     sleep 0.2
   done
 }
-windows() { xdotool search --onlyvisible --classname '^velmora$' 2>/dev/null | wc -l; }
+# Top-level windows of the application (GTK's 1x1 helper windows off screen do not count).
+windows() {
+  local n=0 id
+  for id in $(xdotool search --onlyvisible --classname '^velmora$' 2>/dev/null); do
+    xdotool getwindowgeometry "$id" 2>/dev/null | grep -qE 'Geometry: [0-9]{3,}x[0-9]{3,}' && n=$((n + 1))
+  done
+  echo "$n"
+}
 titled_window() { xdotool search --onlyvisible --name '^Velmora$'; }
 screen_has_content() {
   import -window root "$WORK/shot.png" 2>/dev/null || return 1
@@ -118,6 +133,26 @@ if [ -n "$FRONTEND" ] && [ -f "$FRONTEND/index.html" ] && ! grep -q "front end w
       fail "no \"Opened report.csv\" line in $LOG_FILE"
     fi
   fi
+fi
+
+# A file dragged from another program onto the window reaches the page, which opens it.
+if [ -n "$FRONTEND" ] && [ -n "$DRAG_SOURCE" ] && grep -q "call open_document_cmd" "$PRIMARY_LOG"; then
+  printf 'dropped\n' >"$WORK/docs/dropped.txt"
+  opens_before=$(grep -c "call open_document_cmd" "$PRIMARY_LOG")
+  "$DRAG_SOURCE" "$WORK/docs/dropped.txt" >/dev/null 2>&1 &
+  drag_pid=$!
+  if wait_for 10 xdotool search --onlyvisible --name '^velmora-drag-source$'; then
+    sleep 0.5
+    xdotool mousemove 1480 160 mousedown 1
+    for x in 1460 1440 1400 1300 1100 900 700 700 700; do xdotool mousemove "$x" 400; sleep 0.15; done
+    xdotool mouseup 1
+    more_opens() { [ "$(grep -c "call open_document_cmd" "$PRIMARY_LOG")" -gt "$opens_before" ]; }
+    if wait_for 10 more_opens; then pass "a dropped file is opened"; else fail "the dropped file was not opened"; fi
+  else
+    fail "the drag source window did not appear"
+  fi
+  kill "$drag_pid" 2>/dev/null
+  drag_pid=""
 fi
 
 # A second launch hands its file to the running instance and ends at once.

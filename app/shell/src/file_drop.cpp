@@ -40,6 +40,10 @@ gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint
   auto* state = static_cast<ShellState*>(data);
   if (!is_external_file_drag(context)) return FALSE;
   if (!state->drag_active) {
+    if (state->leave_source != 0) {  // left and came back before the page heard of it
+      g_source_remove(state->leave_source);
+      state->leave_source = 0;
+    }
     state->drag_active = true;
     state->drop_pending = false;
     request_paths(widget, context, time);  // "enter" goes out when the paths arrive
@@ -51,11 +55,21 @@ gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint
   return TRUE;
 }
 
+gboolean emit_leave_later(gpointer data) {
+  auto* state = static_cast<ShellState*>(data);
+  state->leave_source = 0;
+  emit_drag(*state, "leave", "", "");
+  return G_SOURCE_REMOVE;
+}
+
+// GTK sends a leave just before every drop; the leave is held back until the main loop is idle
+// so that a drop can take it back and the page sees enter, over …, drop.
 void on_drag_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer data) {
   auto* state = static_cast<ShellState*>(data);
   if (!is_external_file_drag(context)) return;
-  // GTK also sends a leave just before a drop; the page then sees leave followed by drop.
-  if (state->drag_active && !state->drop_pending) emit_drag(*state, "leave", "", "");
+  if (state->drag_active && state->leave_source == 0) {
+    state->leave_source = g_idle_add(emit_leave_later, state);
+  }
   state->drag_active = false;
   g_signal_stop_emission_by_name(widget, "drag-leave");
 }
@@ -64,6 +78,10 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, gu
                       gpointer data) {
   auto* state = static_cast<ShellState*>(data);
   if (!is_external_file_drag(context)) return FALSE;
+  if (state->leave_source != 0) {
+    g_source_remove(state->leave_source);
+    state->leave_source = 0;
+  }
   state->drop_pending = true;
   request_paths(widget, context, time);
   g_signal_stop_emission_by_name(widget, "drag-drop");

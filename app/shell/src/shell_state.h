@@ -26,6 +26,7 @@ struct ShellState {
   CloseGate close_gate{kCloseAnswerMicros};
   bool drag_active = false;
   bool drop_pending = false;
+  guint leave_source = 0;  // a held-back drag leave
 };
 
 ShellState& shell_state();
