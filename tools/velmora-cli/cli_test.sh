@@ -46,6 +46,20 @@ expect task_missing_key 1 "" \
 expect pending_empty 0 "[]" "" -- invoke take_pending_opens '{"ignored":1}'
 expect no_recovery 0 "[]" "" -- invoke list_recovery_cmd
 
+# Settings and recovery through the real files.
+DEFAULTS='{"language":"tr","theme":"deep-sea-light","formulaLocale":"tr","defaultPaperSize":"a4","autosaveIntervalSec":30,"ornivelUrl":"http://127.0.0.1:11439","ornivelModel":"auto","recentFiles":[]}'
+expect load_defaults 0 "$DEFAULTS" "" -- invoke load_settings_cmd
+PAPER=${DEFAULTS/deep-sea-light/paper}
+expect save_settings 0 "null" "" -- invoke save_settings_cmd "{\"settings\":$PAPER}"
+expect load_saved 0 "$PAPER" "" -- invoke load_settings_cmd
+if [[ -f $DATA/settings.json && $(head -n 2 "$DATA/settings.json") == $'{\n  "language": "tr",' ]]; then
+  passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL settings.json layout"; fi
+expect save_recovery_bad_format 1 "" \
+  'invalid args `format` for command `save_recovery_cmd`: unknown variant `doc`, expected one of `docx`, `odt`, `xlsx`, `ods`, `pptx`, `odp`, `pdf`, `markdown`, `csv`, `tsv`, `html`, `plainText`' \
+  -- invoke save_recovery_cmd '{"id":"t","title":"T","format":"doc","document":{}}'
+expect clear_unknown 0 "null" "" -- invoke clear_recovery_cmd '{"id":"never"}'
+expect load_unknown 0 "null" "" -- invoke load_recovery_cmd '{"id":"never"}'
+
 # Arguments from standard input.
 out=$(printf '{"limit":0}' | "$CLI" invoke read_logs_cmd 2>&1); rc=$?
 if [[ $rc == 0 && $out == "[]" ]]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL stdin: $rc $out"; fi

@@ -100,7 +100,7 @@ TEST_F(DispatcherTest, BytesPayloadFailsOnTheFirstArgument) {
 
 TEST_F(DispatcherTest, CommandsWithoutArgumentsIgnoreWhatTheArgumentsHold) {
   for (std::string_view args : {"{}", "{\"x\":1}", "[1,2]", "null", "7"}) {
-    for (std::string_view name : {"app_info", "take_pending_opens", "list_recovery_cmd"})
+    for (std::string_view name : {"app_info", "take_pending_opens", "load_settings_cmd", "list_recovery_cmd"})
       EXPECT_TRUE(call(name, args).reply.ok) << name << " " << args;
   }
 }

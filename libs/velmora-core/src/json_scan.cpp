@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
-#include "utf8.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace velmora_core::detail {
 
@@ -13,47 +14,14 @@ namespace {
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
 
-// Index of the first byte at or after `i` that is '"', '\\', a control byte or >= 0x80.
-// Eight bytes at a time: string bodies are the bulk of a large document (images above all).
-std::size_t scan_plain_ascii(const char* p, std::size_t i, std::size_t n) {
-  while (i + 8 <= n) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    std::uint64_t q = w ^ (kOnes * '"');
-    std::uint64_t b = w ^ (kOnes * '\\');
-    std::uint64_t special = ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w) | w;
-    if (special & kHigh) break;
-    i += 8;
-  }
-  for (; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(p[i]);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return i;
-  }
-  return n;
+inline bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+inline const char* skip_ws(const char* p, const char* end) {
+  while (p < end && is_ws(*p)) ++p;
+  return p;
 }
 
-// Length of the well-formed UTF-8 sequence at p[0] (a byte >= 0x80), or 0.
-std::size_t utf8_sequence(const unsigned char* p, std::size_t left) {
-  unsigned char c = p[0];
-  std::size_t len;
-  std::uint32_t cp, min;
-  if ((c & 0xE0) == 0xC0) {
-    len = 2, cp = c & 0x1F, min = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    len = 3, cp = c & 0x0F, min = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    len = 4, cp = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (left < len) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((p[k] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[k] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
+inline bool is_digit(const char* p, const char* end) { return p < end && *p >= '0' && *p <= '9'; }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -80,15 +48,155 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// Length of the well-formed UTF-8 sequence at p (its first byte >= 0x80), or 0.
+size_t utf8_sequence(const unsigned char* p, size_t left) {
+  unsigned char c = p[0];
+  size_t len;
+  std::uint32_t cp, min;
+  if ((c & 0xE0) == 0xC0) {
+    len = 2, cp = c & 0x1F, min = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    len = 3, cp = c & 0x0F, min = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    len = 4, cp = c & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (left < len) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[k] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+// After a backslash: one escape, decoded into `out` when given; the position after it, or
+// nullptr. Surrogates must pair up, as the document reader demands.
+const char* escape(const char* p, const char* end, std::string* out) {
+  if (p >= end) return nullptr;
+  char e = *p++;
+  switch (e) {
+    case '"': case '\\': case '/':
+      if (out) out->push_back(e);
+      return p;
+    case 'b': if (out) out->push_back('\b'); return p;
+    case 'f': if (out) out->push_back('\f'); return p;
+    case 'n': if (out) out->push_back('\n'); return p;
+    case 'r': if (out) out->push_back('\r'); return p;
+    case 't': if (out) out->push_back('\t'); return p;
+    case 'u': break;
+    default: return nullptr;
+  }
+  auto hex4 = [&](std::uint32_t& v) {
+    if (end - p < 4) return false;
+    v = 0;
+    for (int k = 0; k < 4; ++k) {
+      int h = hex_value(p[k]);
+      if (h < 0) return false;
+      v = v * 16 + static_cast<std::uint32_t>(h);
+    }
+    p += 4;
+    return true;
+  };
+  std::uint32_t cp;
+  if (!hex4(cp) || (cp >= 0xDC00 && cp <= 0xDFFF)) return nullptr;
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    if (end - p < 2 || p[0] != '\\' || p[1] != 'u') return nullptr;
+    p += 2;
+    std::uint32_t low;
+    if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return nullptr;
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+  }
+  if (out) append_utf8(*out, cp);
+  return p;
+}
+
+// After the opening quote: the position after the closing quote, or nullptr. Runs of plain
+// ASCII go eight bytes at a time, jumping straight to the first byte that needs a look.
+const char* skip_string(const char* p, const char* end) {
+  for (;;) {
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the instruction set allows (every x86-64 does).
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // Signed compare: bytes >= 0x80 are negative, so "v < 0x20" catches controls and
+      // non-ASCII bytes together.
+      __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                     _mm_cmplt_epi8(v, space));
+      int mask = _mm_movemask_epi8(special);
+      if (mask != 0) {
+        p += __builtin_ctz(static_cast<unsigned>(mask));
+        break;
+      }
+      p += 16;
+    }
+#endif
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::uint64_t q = w ^ (kOnes * '"');
+      std::uint64_t b = w ^ (kOnes * '\\');
+      std::uint64_t special = (((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w) | w) & kHigh;
+      if (special != 0) {
+        p += __builtin_ctzll(special) / 8;
+        break;
+      }
+      p += 8;
+    }
+    if (p >= end) return nullptr;
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"') return p + 1;
+    if (c == '\\') {
+      p = escape(p + 1, end, nullptr);
+      if (p == nullptr) return nullptr;
+    } else if (c >= 0x80) {
+      size_t len = utf8_sequence(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(end - p));
+      if (len == 0) return nullptr;
+      p += len;
+    } else if (c < 0x20) {
+      return nullptr;
+    } else {
+      ++p;  // a plain byte of the last few
+    }
+  }
+}
+
+const char* skip_number(const char* p, const char* end) {
+  if (*p == '-') ++p;
+  if (!is_digit(p, end)) return nullptr;
+  if (*p == '0') {
+    ++p;
+  } else {
+    while (is_digit(p, end)) ++p;
+  }
+  if (p < end && *p == '.') {
+    ++p;
+    if (!is_digit(p, end)) return nullptr;
+    while (is_digit(p, end)) ++p;
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (!is_digit(p, end)) return nullptr;
+    while (is_digit(p, end)) ++p;
+  }
+  return p;
+}
+
+const char* skip_word(const char* p, const char* end, std::string_view word) {
+  if (static_cast<size_t>(end - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0) return nullptr;
+  return p + word.size();
+}
+
 }  // namespace
 
 int JsonScanner::peek_ws() {
-  while (pos_ < text_.size()) {
-    char c = text_[pos_];
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return static_cast<unsigned char>(c);
-    ++pos_;
-  }
-  return -1;
+  pos_ = static_cast<size_t>(skip_ws(text_.data() + pos_, text_.data() + text_.size()) - text_.data());
+  return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1;
 }
 
 bool JsonScanner::consume(char c) {
@@ -97,176 +205,100 @@ bool JsonScanner::consume(char c) {
   return true;
 }
 
-// After the backslash: one escape, decoded into `out` when given.
-bool JsonScanner::escape(std::string* out) {
-  const std::size_t n = text_.size();
-  if (pos_ >= n) return false;
-  char e = text_[pos_++];
-  switch (e) {
-    case '"': case '\\': case '/':
-      if (out) out->push_back(e);
-      return true;
-    case 'b': if (out) out->push_back('\b'); return true;
-    case 'f': if (out) out->push_back('\f'); return true;
-    case 'n': if (out) out->push_back('\n'); return true;
-    case 'r': if (out) out->push_back('\r'); return true;
-    case 't': if (out) out->push_back('\t'); return true;
-    case 'u': break;
-    default: return false;
-  }
-  auto hex4 = [&](std::uint32_t& v) {
-    if (n - pos_ < 4) return false;
-    v = 0;
-    for (int k = 0; k < 4; ++k) {
-      int h = hex_value(text_[pos_ + k]);
-      if (h < 0) return false;
-      v = v * 16 + static_cast<std::uint32_t>(h);
-    }
-    pos_ += 4;
-    return true;
-  };
-  std::uint32_t cp;
-  if (!hex4(cp)) return false;
-  if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
-  if (cp >= 0xD800 && cp <= 0xDBFF) {
-    if (n - pos_ < 2 || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') return false;
-    pos_ += 2;
-    std::uint32_t low;
-    if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-  }
-  if (out) append_utf8(*out, cp);
-  return true;
-}
-
-bool JsonScanner::skip_string() {
-  const char* p = text_.data();
-  const std::size_t n = text_.size();
-  ++pos_;  // the opening quote
-  for (;;) {
-    pos_ = scan_plain_ascii(p, pos_, n);
-    if (pos_ >= n) return false;
-    unsigned char c = static_cast<unsigned char>(p[pos_]);
-    if (c == '"') {
-      ++pos_;
-      return true;
-    }
-    if (c == '\\') {
-      ++pos_;
-      if (!escape(nullptr)) return false;
-    } else if (c >= 0x80) {
-      std::size_t len = utf8_sequence(reinterpret_cast<const unsigned char*>(p + pos_), n - pos_);
-      if (len == 0) return false;
-      pos_ += len;
-    } else {
-      return false;  // a control character
-    }
-  }
-}
-
 bool JsonScanner::read_string(std::string& out) {
   out.clear();
   if (peek_ws() != '"') return false;
-  std::size_t start = pos_ + 1;
-  if (!skip_string()) return false;
-  std::string_view body = text_.substr(start, pos_ - start - 1);
-  if (body.find('\\') == std::string_view::npos) {
-    out.assign(body);
-    return true;
-  }
-  JsonScanner inner(body);
-  while (inner.pos_ < body.size()) {
-    char c = body[inner.pos_++];
-    if (c != '\\') {
-      out.push_back(c);
-    } else if (!inner.escape(&out)) {
-      return false;
+  const char* begin = text_.data() + pos_ + 1;
+  const char* end = text_.data() + text_.size();
+  const char* after = skip_string(begin, end);
+  if (after == nullptr) return false;
+  pos_ = static_cast<size_t>(after - text_.data());
+  const char* body_end = after - 1;
+  for (const char* p = begin; p < body_end;) {
+    if (*p != '\\') {
+      out.push_back(*p++);
+    } else {
+      p = escape(p + 1, body_end, &out);
+      if (p == nullptr) return false;
     }
   }
-  return true;
-}
-
-bool JsonScanner::skip_number() {
-  const std::size_t n = text_.size();
-  auto digit = [&] { return pos_ < n && text_[pos_] >= '0' && text_[pos_] <= '9'; };
-  if (pos_ < n && text_[pos_] == '-') ++pos_;
-  if (!digit()) return false;
-  if (text_[pos_] == '0') {
-    ++pos_;
-  } else {
-    while (digit()) ++pos_;
-  }
-  if (pos_ < n && text_[pos_] == '.') {
-    ++pos_;
-    if (!digit()) return false;
-    while (digit()) ++pos_;
-  }
-  if (pos_ < n && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-    ++pos_;
-    if (pos_ < n && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
-    if (!digit()) return false;
-    while (digit()) ++pos_;
-  }
-  return true;
-}
-
-bool JsonScanner::skip_literal(std::string_view word) {
-  if (text_.substr(pos_, word.size()) != word) return false;
-  pos_ += word.size();
   return true;
 }
 
 bool JsonScanner::skip_value(int open_around) {
-  // One byte per open container: '[' or '{'. Iterative, so hostile nesting cannot overflow
-  // the stack; the depth limit matches the document reader's.
-  std::vector<char> open;
-  for (;;) {
-    int c = peek_ws();
-    bool scalar = true;
-    switch (c) {
-      case '"': if (!skip_string()) return false; break;
-      case 'n': if (!skip_literal("null")) return false; break;
-      case 't': if (!skip_literal("true")) return false; break;
-      case 'f': if (!skip_literal("false")) return false; break;
-      case '[':
-      case '{':
-        if (static_cast<int>(open.size()) + open_around >= kMaxDepth) return false;
-        open.push_back(static_cast<char>(c));
-        ++pos_;
-        scalar = false;
-        break;
-      default:
-        if (c == '-' || (c >= '0' && c <= '9')) {
-          if (!skip_number()) return false;
-          break;
-        }
-        return false;
-    }
-    // After a value, or just inside a new container: close what ends here, then find where
-    // the next value starts.
-    bool fresh = !scalar;
-    for (;;) {
-      if (open.empty()) return true;
-      char frame = open.back();
-      int d = peek_ws();
-      char close = frame == '[' ? ']' : '}';
-      if (d == close) {
-        ++pos_;
-        open.pop_back();
-        fresh = false;
-        continue;
-      }
-      if (!fresh) {
-        if (d != ',') return false;
-        ++pos_;
-      }
-      if (frame == '{') {
-        if (peek_ws() != '"' || !skip_string()) return false;
-        if (!consume(':')) return false;
-      }
+  const char* p = text_.data() + pos_;
+  const char* const end = text_.data() + text_.size();
+  const int limit = kMaxDepth - open_around;
+  char open[kMaxDepth + 1];  // '[' or '{' per open container
+  int depth = 0;
+  auto fail = [&] {
+    pos_ = static_cast<size_t>(p - text_.data());
+    return false;
+  };
+
+value:
+  p = skip_ws(p, end);
+  if (p >= end) return fail();
+  switch (*p) {
+    case '"':
+      p = skip_string(p + 1, end);
       break;
-    }
+    case '{':
+    case '[':
+      if (depth >= limit) return fail();
+      open[depth++] = *p++;
+      p = skip_ws(p, end);
+      if (p < end && *p == (open[depth - 1] == '[' ? ']' : '}')) {
+        ++p;
+        --depth;
+        goto after_value;
+      }
+      if (open[depth - 1] == '{') goto key;
+      goto value;
+    case 't': p = skip_word(p, end, "true"); break;
+    case 'f': p = skip_word(p, end, "false"); break;
+    case 'n': p = skip_word(p, end, "null"); break;
+    default:
+      if (*p == '-' || (*p >= '0' && *p <= '9')) {
+        p = skip_number(p, end);
+        break;
+      }
+      return fail();
   }
+  if (p == nullptr) {
+    p = end;
+    return fail();
+  }
+
+after_value:
+  while (depth > 0) {
+    p = skip_ws(p, end);
+    if (p >= end) return fail();
+    char frame = open[depth - 1];
+    if (*p == ',') {
+      ++p;
+      if (frame == '{') goto key;
+      goto value;
+    }
+    if (*p != (frame == '[' ? ']' : '}')) return fail();
+    ++p;
+    --depth;
+  }
+  pos_ = static_cast<size_t>(p - text_.data());
+  return true;
+
+key:
+  p = skip_ws(p, end);
+  if (p >= end || *p != '"') return fail();
+  p = skip_string(p + 1, end);
+  if (p == nullptr) {
+    p = end;
+    return fail();
+  }
+  p = skip_ws(p, end);
+  if (p >= end || *p != ':') return fail();
+  ++p;
+  goto value;
 }
 
 }  // namespace velmora_core::detail

@@ -30,11 +30,6 @@ class JsonScanner {
   bool at_end_after_ws() { return peek_ws() < 0; }
 
  private:
-  bool skip_string();
-  bool skip_number();
-  bool skip_literal(std::string_view word);
-  bool escape(std::string* out);
-
   std::string_view text_;
   std::size_t pos_ = 0;
 };

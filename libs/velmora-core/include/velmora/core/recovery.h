@@ -1,0 +1,63 @@
+// Recovery snapshots: one compact JSON file per snapshot id in the folder "recovery" of
+// the application-data folder, holding {"entry": RecoveryEntry, "document": the envelope}.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/core/core_result.h"
+#include "velmora/core/settings.h"
+#include "velmora/json/result.h"
+#include "velmora/model/common/office_document.h"
+
+namespace velmora_core::recovery {
+
+using settings::BaseDir;
+using velmora_model::common::FileFormat;
+using velmora_model::common::OfficeDocument;
+using velmora_model::ipc::RecoveryEntry;
+
+struct StoredRecovery {
+  RecoveryEntry entry;
+  OfficeDocument document;
+};
+
+// The id's ASCII letters, digits, '-' and '_', in order; everything else left out.
+std::string reduce_id(std::string_view id);
+
+std::filesystem::path recovery_dir(const BaseDir& base);
+
+// Saves the document under the reduced id, replacing an older snapshot whole, and returns
+// its entry (savedAt = now). An id that keeps no character after reduction is refused
+// (CoreError::Io) instead of being saved as ".json".
+CoreResult<RecoveryEntry> save_recovery_snapshot(const BaseDir& base, std::string_view id,
+                                                 std::string title,
+                                                 std::optional<std::string> original_path,
+                                                 FileFormat format, const OfficeDocument& document);
+
+// The snapshot of that id; nothing when there is none; CoreError::Io when the file cannot
+// be read, CoreError::Serialization when it is not a snapshot.
+CoreResult<std::optional<StoredRecovery>> load_recovery_snapshot(const BaseDir& base, std::string_view id);
+
+// The entries of every readable snapshot, newest savedAt first (stable for equal times).
+// Documents are checked for well-formedness and envelope shape without being built, so
+// listing stays fast however large the snapshots are. Never fails.
+std::vector<RecoveryEntry> list_recovery_snapshots(const BaseDir& base = std::nullopt);
+
+// Removes the snapshot; every failure is ignored.
+void clear_recovery_snapshot(const BaseDir& base, std::string_view id);
+
+// The file's content: {"entry":...,"document":...}, compact.
+std::string write_stored_recovery(const StoredRecovery& stored);
+// Reads a file's text (object or two-element array form).
+velmora_json::Result<StoredRecovery> read_stored_recovery(std::string_view text);
+
+// Whether a file's text is a snapshot, giving its entry, without building the document.
+// Agrees with read_stored_recovery on everything but the inside of the payload, which is
+// only checked to be well-formed JSON.
+std::optional<RecoveryEntry> scan_stored_recovery(std::string_view text);
+
+}  // namespace velmora_core::recovery

@@ -1,0 +1,148 @@
+#include "velmora/core/csv_io.h"
+
+#include <utility>
+
+#include "velmora/formula/literal_value.h"
+
+namespace velmora_core::csv_io {
+namespace {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::FormulaLocale;
+using velmora_model::calc::Sheet;
+using velmora_model::calc::Workbook;
+
+// Splits the text by the record and field rules and hands each non-empty field to `emit`.
+class RecordSplitter {
+ public:
+  RecordSplitter(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+
+  template <class Emit>
+  void run(Emit&& emit) {
+    std::uint32_t row = 0;
+    while (pos_ < text_.size()) {
+      if (at_line_break()) {
+        skip_line_break();  // an empty line makes no record
+        continue;
+      }
+      std::uint32_t col = 0;
+      while (true) {
+        std::string_view field = read_field();
+        if (!field.empty()) emit(row, col, field);
+        if (pos_ < text_.size() && text_[pos_] == delimiter_) {
+          ++pos_;
+          ++col;
+          continue;
+        }
+        break;
+      }
+      skip_line_break();
+      ++row;
+    }
+  }
+
+ private:
+  bool at_line_break() const { return text_[pos_] == '\n' || text_[pos_] == '\r'; }
+
+  void skip_line_break() {
+    if (pos_ >= text_.size()) return;
+    if (text_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    } else if (text_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+
+  // Runs to the next delimiter or line break outside quotes. An unquoted field is a view into
+  // the text; a quoted one is assembled in the scratch buffer.
+  std::string_view read_field() {
+    if (pos_ >= text_.size() || text_[pos_] != '"') {
+      std::size_t start = pos_;
+      while (pos_ < text_.size()) {
+        char c = text_[pos_];
+        if (c == delimiter_ || c == '\n' || c == '\r') break;
+        ++pos_;
+      }
+      return text_.substr(start, pos_ - start);
+    }
+    scratch_.clear();
+    ++pos_;
+    while (pos_ < text_.size()) {
+      std::size_t quote = text_.find('"', pos_);
+      if (quote == std::string_view::npos) {  // left open: runs to the end of the text
+        scratch_.append(text_.substr(pos_));
+        pos_ = text_.size();
+        return scratch_;
+      }
+      scratch_.append(text_.substr(pos_, quote - pos_));
+      pos_ = quote + 1;
+      if (pos_ < text_.size() && text_[pos_] == '"') {
+        scratch_.push_back('"');
+        ++pos_;
+        continue;
+      }
+      break;
+    }
+    // Whatever follows the closing quote belongs to the field up to the next delimiter.
+    std::size_t start = pos_;
+    while (pos_ < text_.size()) {
+      char c = text_[pos_];
+      if (c == delimiter_ || c == '\n' || c == '\r') break;
+      ++pos_;
+    }
+    scratch_.append(text_.substr(start, pos_ - start));
+    return scratch_;
+  }
+
+  std::string_view text_;
+  char delimiter_;
+  std::size_t pos_ = 0;
+  std::string scratch_;
+};
+
+}  // namespace
+
+char detect_delimiter(std::string_view text, bool tab_forced) {
+  if (tab_forced) return '\t';
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  for (char c : line) {
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (commas == 0 && semicolons == 0 && tabs == 0) return ',';
+  if (tabs >= std::max(commas, semicolons)) return '\t';
+  if (semicolons >= commas) return ';';
+  return ',';
+}
+
+CoreResult<CsvWorkbook> read_csv_workbook(std::string_view bytes, std::string_view file_name,
+                                          bool tab_forced) {
+  DecodedText decoded = decode_smart_text(bytes);
+  const char delimiter = detect_delimiter(decoded.text, tab_forced);
+
+  CsvWorkbook result;
+  if (is_windows_1254_label(decoded.label)) result.warnings.emplace_back(kCsvWindows1254Warning);
+
+  Workbook& workbook = result.workbook;
+  workbook.metadata.title = std::string(file_name);
+  workbook.active_sheet = 0;
+  workbook.formula_locale = delimiter == ';' ? FormulaLocale::Tr : FormulaLocale::En;
+  Sheet sheet = Sheet::blank("sheet-1", std::string(file_name));
+
+  RecordSplitter splitter(decoded.text, delimiter);
+  splitter.run([&sheet](std::uint32_t row, std::uint32_t col, std::string_view field) {
+    CellEntry& cell = sheet.cells.emplace_back();
+    cell.row = row;
+    cell.col = col;
+    cell.raw = std::string(field);
+    cell.value = velmora_formula::engine::parse_literal_value(field);
+  });
+  workbook.sheets.push_back(std::move(sheet));
+  return result;
+}
+
+}  // namespace velmora_core::csv_io

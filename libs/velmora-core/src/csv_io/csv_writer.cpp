@@ -1,0 +1,76 @@
+#include "velmora/core/csv_io.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace velmora_core::csv_io {
+namespace {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::Sheet;
+using velmora_model::calc::Workbook;
+
+void append_field(std::string& out, std::string_view field, char delimiter) {
+  const bool quote = field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) !=
+                     std::string_view::npos;
+  if (!quote) {
+    out.append(field);
+    return;
+  }
+  out.push_back('"');
+  for (char c : field) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+std::string cell_text(const CellEntry& cell) {
+  return cell.value.is_empty() ? cell.raw : cell.value.as_display_string();
+}
+
+}  // namespace
+
+CoreResult<std::string> write_csv_bytes(const Workbook& workbook, char delimiter) {
+  if (workbook.sheets.empty()) return std::string();
+  const Sheet& sheet = workbook.active_sheet < workbook.sheets.size()
+                           ? workbook.sheets[workbook.active_sheet]
+                           : workbook.sheets.front();
+
+  std::uint32_t last_row = 0, last_col = 0;
+  for (const CellEntry& cell : sheet.cells) {
+    last_row = std::max(last_row, cell.row);
+    last_col = std::max(last_col, cell.col);
+  }
+  // Cells in row order; the stable sort keeps list order within a row, so a later cell at the
+  // same position replaces an earlier one.
+  std::vector<std::size_t> order(sheet.cells.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&sheet](std::size_t a, std::size_t b) {
+    return sheet.cells[a].row < sheet.cells[b].row;
+  });
+
+  std::string out;
+  std::vector<std::string> fields(static_cast<std::size_t>(last_col) + 1);
+  std::size_t next = 0;
+  for (std::uint64_t row = 0; row <= last_row; ++row) {
+    for (std::string& f : fields) f.clear();
+    while (next < order.size() && sheet.cells[order[next]].row == row) {
+      const CellEntry& cell = sheet.cells[order[next]];
+      fields[cell.col] = cell_text(cell);
+      ++next;
+    }
+    if (fields.size() == 1 && fields[0].empty()) {
+      out.append("\"\"\n");
+      continue;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out.push_back(delimiter);
+      append_field(out, fields[i], delimiter);
+    }
+    out.push_back('\n');
+  }
+  return out;
+}
+
+}  // namespace velmora_core::csv_io

@@ -1,0 +1,155 @@
+#include "velmora/core/text_decode.h"
+
+#include <array>
+#include <cstdint>
+
+#include "utf8.h"
+
+namespace velmora_core::csv_io {
+namespace {
+
+// 0x80..0x9F of Windows-1254 as the WHATWG Encoding Standard maps them.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x008E, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x009E, 0x0178};
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string decode_windows_1254(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (char c : bytes) append_utf8(out, windows_1254_code_point(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Each maximal ill-formed subpart becomes one U+FFFD, as the Unicode standard recommends.
+std::string decode_utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      append_utf8(out, kReplacement);
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    int got = 0;
+    while (got < extra && j < n) {
+      unsigned char b = p[j];
+      bool ok = got == 0 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+      if (!ok) break;
+      ++j;
+      ++got;
+    }
+    if (got == extra) {
+      out.append(bytes.substr(i, j - i));
+    } else {
+      append_utf8(out, kReplacement);
+    }
+    i = j;
+  }
+  return out;
+}
+
+std::string decode_utf16(std::string_view bytes, bool little_endian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t units = bytes.size() / 2;
+  auto unit_at = [&](std::size_t k) -> char16_t {
+    unsigned a = p[2 * k], b = p[2 * k + 1];
+    return static_cast<char16_t>(little_endian ? (a | (b << 8)) : ((a << 8) | b));
+  };
+  for (std::size_t k = 0; k < units; ++k) {
+    char16_t u = unit_at(k);
+    if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+      char16_t next = unit_at(k + 1);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (next - 0xDC00));
+        ++k;
+        continue;
+      }
+    }
+    append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : static_cast<char32_t>(u));
+  }
+  if (bytes.size() % 2 != 0) append_utf8(out, kReplacement);
+  return out;
+}
+
+bool starts_with(std::string_view bytes, std::string_view prefix) {
+  return bytes.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+char32_t windows_1254_code_point(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  switch (byte) {
+    case 0xD0: return 0x011E;  // Ğ
+    case 0xDD: return 0x0130;  // İ
+    case 0xDE: return 0x015E;  // Ş
+    case 0xF0: return 0x011F;  // ğ
+    case 0xFD: return 0x0131;  // ı
+    case 0xFE: return 0x015F;  // ş
+    default: return byte;
+  }
+}
+
+DecodedText decode_smart_text(std::string_view bytes) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  const bool utf8_mark = starts_with(bytes, kUtf8Mark);
+  if (utf8_mark && detail::is_valid_utf8(bytes.substr(3))) {
+    return {std::string(bytes.substr(3)), kLabelUtf8Bom};
+  }
+  if (!utf8_mark && detail::is_valid_utf8(bytes)) return {std::string(bytes), kLabelUtf8};
+  if (utf8_mark) return {decode_utf8_lossy(bytes.substr(3)), kLabelUtf8Lossy};
+  if (starts_with(bytes, "\xFF\xFE")) return {decode_utf16(bytes.substr(2), true), kLabelUtf8Bom};
+  if (starts_with(bytes, "\xFE\xFF")) return {decode_utf16(bytes.substr(2), false), kLabelUtf8Bom};
+  return {decode_windows_1254(bytes), kLabelWindows1254};
+}
+
+bool is_windows_1254_label(std::string_view label) {
+  return label.find("Windows-1254") != std::string_view::npos;
+}
+
+}  // namespace velmora_core::csv_io
