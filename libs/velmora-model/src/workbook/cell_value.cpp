@@ -8,8 +8,6 @@
 namespace velmora_model::calc {
 namespace {
 
-constexpr std::array<std::string_view, 9> kErrorNames = {
-    "div0", "ref", "name", "value", "na", "circ", "num", "spill", "parse"};
 constexpr std::array<std::string_view, 9> kErrorDisplay = {
     "#DIV/0!", "#REF!", "#NAME?", "#VALUE!", "#N/A", "#CIRC!", "#NUM!", "#SPILL!", "#ERROR!"};
 
@@ -38,7 +36,7 @@ std::string display_number(double x) {
 }  // namespace
 
 std::string_view cell_error_name(CellError error) {
-  return kErrorNames[static_cast<std::size_t>(error)];
+  return kCellErrorNames[static_cast<std::size_t>(error)];
 }
 
 std::string_view cell_error_display(CellError error) {
@@ -46,7 +44,7 @@ std::string_view cell_error_display(CellError error) {
 }
 
 std::string_view formula_locale_name(FormulaLocale locale) {
-  return locale == FormulaLocale::Tr ? "tr" : "en";
+  return kFormulaLocaleNames[static_cast<std::size_t>(locale)];
 }
 
 std::string CellValue::as_display_string() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,10 @@ namespace velmora_model::calc {
 
 enum class CellHAlign : std::uint8_t { General, Left, Center, Right };
 enum class CellVAlign : std::uint8_t { Top, Middle, Bottom };
+
+inline constexpr std::array<std::string_view, 4> kCellHAlignNames = {"general", "left", "center",
+                                                                    "right"};
+inline constexpr std::array<std::string_view, 3> kCellVAlignNames = {"top", "middle", "bottom"};
 
 std::string_view cell_h_align_name(CellHAlign align);  // "general", "left", ...
 std::string_view cell_v_align_name(CellVAlign align);  // "top", "middle", "bottom"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,10 @@ namespace velmora_model::calc {
 // The nine error values of a cell, in their fixed order.
 enum class CellError : std::uint8_t { Div0, Ref, Name, Value, Na, Circ, Num, Spill, Parse };
 
+// Stored names, in the order of the enumeration.
+inline constexpr std::array<std::string_view, 9> kCellErrorNames = {
+    "div0", "ref", "name", "value", "na", "circ", "num", "spill", "parse"};
+
 // "div0" ... "parse": the name stored in JSON.
 std::string_view cell_error_name(CellError error);
 // "#DIV/0!" ... "#ERROR!": the text a user sees.
@@ -19,6 +24,8 @@ std::string_view cell_error_display(CellError error);
 
 // The language of function names in a workbook's formulas.
 enum class FormulaLocale : std::uint8_t { En, Tr };
+
+inline constexpr std::array<std::string_view, 2> kFormulaLocaleNames = {"en", "tr"};
 
 std::string_view formula_locale_name(FormulaLocale locale);  // "en" or "tr"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,6 +8,9 @@
 namespace velmora_model::calc {
 
 enum class ChartKind : std::uint8_t { Bar, Line, Area, Pie, Scatter };
+
+inline constexpr std::array<std::string_view, 5> kChartKindNames = {"bar", "line", "area", "pie",
+                                                                   "scatter"};
 
 std::string_view chart_kind_name(ChartKind kind);  // "bar", "line", ...
 

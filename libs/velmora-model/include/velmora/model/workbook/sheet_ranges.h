@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct MergedRange {
 };
 
 enum class ConditionalOp : std::uint8_t { Gt, Gte, Lt, Lte, Eq, Contains, Between };
+
+inline constexpr std::array<std::string_view, 7> kConditionalOpNames = {
+    "gt", "gte", "lt", "lte", "eq", "contains", "between"};
 
 std::string_view conditional_op_name(ConditionalOp op);  // "gt", "gte", ...
 

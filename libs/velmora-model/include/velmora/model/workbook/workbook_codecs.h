@@ -65,40 +65,37 @@ struct ChartGeometryCodec {
 template <>
 struct velmora_json::Codec<velmora_model::calc::CellError>
     : velmora_json::EnumCodec<velmora_model::calc::CellError> {
-  static constexpr std::array<std::string_view, 9> names = {
-      "div0", "ref", "name", "value", "na", "circ", "num", "spill", "parse"};
+  static constexpr const auto& names = velmora_model::calc::kCellErrorNames;
 };
 
 template <>
 struct velmora_json::Codec<velmora_model::calc::FormulaLocale>
     : velmora_json::EnumCodec<velmora_model::calc::FormulaLocale> {
-  static constexpr std::array<std::string_view, 2> names = {"en", "tr"};
+  static constexpr const auto& names = velmora_model::calc::kFormulaLocaleNames;
 };
 
 template <>
 struct velmora_json::Codec<velmora_model::calc::CellHAlign>
     : velmora_json::EnumCodec<velmora_model::calc::CellHAlign> {
-  static constexpr std::array<std::string_view, 4> names = {"general", "left", "center", "right"};
+  static constexpr const auto& names = velmora_model::calc::kCellHAlignNames;
 };
 
 template <>
 struct velmora_json::Codec<velmora_model::calc::CellVAlign>
     : velmora_json::EnumCodec<velmora_model::calc::CellVAlign> {
-  static constexpr std::array<std::string_view, 3> names = {"top", "middle", "bottom"};
+  static constexpr const auto& names = velmora_model::calc::kCellVAlignNames;
 };
 
 template <>
 struct velmora_json::Codec<velmora_model::calc::ConditionalOp>
     : velmora_json::EnumCodec<velmora_model::calc::ConditionalOp> {
-  static constexpr std::array<std::string_view, 7> names = {"gt", "gte", "lt", "lte",
-                                                            "eq", "contains", "between"};
+  static constexpr const auto& names = velmora_model::calc::kConditionalOpNames;
 };
 
 template <>
 struct velmora_json::Codec<velmora_model::calc::ChartKind>
     : velmora_json::EnumCodec<velmora_model::calc::ChartKind> {
-  static constexpr std::array<std::string_view, 5> names = {"bar", "line", "area", "pie",
-                                                            "scatter"};
+  static constexpr const auto& names = velmora_model::calc::kChartKindNames;
 };
 
 // ---- cell value: tagged by "type" ---------------------------------------------------------
