@@ -1,5 +1,8 @@
 // Reading a workbook-shaped JSON text of about 20 MB: typed records straight from the text,
-// the command-side value tree, and nlohmann::json for comparison.
+// the command-side value tree, a pull-reader walk, and nlohmann::json for comparison.
+// Repeated runs free and re-map the large record vectors every iteration, so page faults
+// weigh heavily on a virtual machine; for the steady state of a process that keeps its heap,
+// run with GLIBC_TUNABLES=glibc.malloc.mmap_threshold=1000000000:glibc.malloc.trim_threshold=4000000000
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
