@@ -5,7 +5,7 @@
 # running instance instead of opening a second window.
 #
 #   smoke_test.sh VELMORA_BINARY ARTIFACTS_DIR [--expect-log] [--frontend DIST_DIR]
-#                 [--drag-source PROGRAM]
+#                 [--drag-source PROGRAM] [--close-window PROGRAM]
 #
 # --expect-log: the binary writes the log (the start-up line must be there).
 # --frontend: the front end built into the binary came from DIST_DIR; when it is a real build
@@ -13,6 +13,8 @@
 # command bridge, and the log must show the file opened once the back end can open it.
 # --drag-source: with a real front end, a file dragged from this helper window onto ours must
 # be opened by the page too.
+# --close-window: at the end the window gets a close request (as from the title bar's close
+# button); with nothing unsaved the page lets it close and the application ends with status 0.
 # Exit status 77 (skipped) when Xvfb or the X tools are missing.
 set -uo pipefail
 
@@ -22,11 +24,13 @@ shift 2
 EXPECT_LOG=""
 FRONTEND=""
 DRAG_SOURCE=""
+CLOSE_WINDOW=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --expect-log) EXPECT_LOG=1 ;;
     --frontend) FRONTEND=$2; shift ;;
     --drag-source) DRAG_SOURCE=$2; shift ;;
+    --close-window) CLOSE_WINDOW=$2; shift ;;
   esac
   shift
 done
@@ -42,7 +46,7 @@ if [ -z "${VELMORA_SMOKE_INNER:-}" ]; then
   export VELMORA_SMOKE_INNER=1
   exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
     "${bus[@]}" "$0" "$BIN" "$ARTIFACTS" ${EXPECT_LOG:+--expect-log} ${FRONTEND:+--frontend "$FRONTEND"} \
-    ${DRAG_SOURCE:+--drag-source "$DRAG_SOURCE"}
+    ${DRAG_SOURCE:+--drag-source "$DRAG_SOURCE"} ${CLOSE_WINDOW:+--close-window "$CLOSE_WINDOW"}
 fi
 
 WORK=$(mktemp -d /tmp/velmora-smoke.XXXXXX)
@@ -81,13 +85,13 @@ wait_for() {
   done
 }
 # Top-level windows of the application (GTK's 1x1 helper windows off screen do not count).
-windows() {
-  local n=0 id
+window_ids() {
+  local id
   for id in $(xdotool search --onlyvisible --classname '^velmora$' 2>/dev/null); do
-    xdotool getwindowgeometry "$id" 2>/dev/null | grep -qE 'Geometry: [0-9]{3,}x[0-9]{3,}' && n=$((n + 1))
+    xdotool getwindowgeometry "$id" 2>/dev/null | grep -qE 'Geometry: [0-9]{3,}x[0-9]{3,}' && echo "$id"
   done
-  echo "$n"
 }
+windows() { window_ids | wc -l; }
 titled_window() { xdotool search --onlyvisible --name '^Velmora$'; }
 screen_has_content() {
   import -window root "$WORK/shot.png" 2>/dev/null || return 1
@@ -167,6 +171,22 @@ else
 fi
 if kill -0 "$pid" 2>/dev/null; then pass "the first instance still runs"; else fail "the first instance ended"; fi
 [ "$(windows)" -eq 1 ] && pass "still one window" || fail "expected one window, found $(windows)"
+
+# Closing: no tab holds changes, so the page does not veto and the application ends.
+if [ -n "$CLOSE_WINDOW" ] && kill -0 "$pid" 2>/dev/null; then
+  main_window=$(window_ids | head -1)
+  "$CLOSE_WINDOW" "$main_window"
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  if wait_for 15 ended; then
+    wait "$pid"
+    status=$?
+    pid=""
+    [ $status -eq 0 ] && pass "closing the window ends the application" ||
+      fail "the application ended with status $status after closing"
+  else
+    fail "the window did not close"
+  fi
+fi
 
 if [ $failures -ne 0 ]; then
   echo "--- application output"; cat "$PRIMARY_LOG"
