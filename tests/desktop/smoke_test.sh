@@ -42,7 +42,10 @@ if [ -z "${VELMORA_SMOKE_INNER:-}" ]; then
   mkdir -p "$ARTIFACTS"
   # A session bus of its own, so the single-instance hand-over works on a bare machine.
   bus=()
-  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+  if command -v dbus-run-session >/dev/null; then
+    bus=(dbus-run-session --)
+    export VELMORA_SMOKE_BUS=1
+  fi
   export VELMORA_SMOKE_INNER=1
   exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
     "${bus[@]}" "$0" "$BIN" "$ARTIFACTS" ${EXPECT_LOG:+--expect-log} ${FRONTEND:+--frontend "$FRONTEND"} \
@@ -159,18 +162,23 @@ if [ -n "$FRONTEND" ] && [ -n "$DRAG_SOURCE" ] && grep -q "call open_document_cm
   drag_pid=""
 fi
 
-# A second launch hands its file to the running instance and ends at once.
-(cd "$WORK" && timeout 20 "$BIN" "docs/second file.tsv" >"$WORK/second.log" 2>&1)
-status=$?
-if [ $status -eq 0 ]; then pass "the second launch ended"; else fail "the second launch ended with $status"; cat "$WORK/second.log"; fi
-expected="open request: [\"$WORK/docs/second file.tsv\"]"
-if wait_for 10 grep -qF "$expected" "$PRIMARY_LOG"; then
-  pass "the running instance received the second file"
+# A second launch hands its file to the running instance and ends at once. That needs a
+# session bus (the package dbus provides dbus-run-session).
+if [ -z "${VELMORA_SMOKE_BUS:-}" ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  echo "note: no session bus (install dbus); not checking the hand-over to the running instance"
 else
-  fail "the running instance did not receive the second file"
+  (cd "$WORK" && timeout 20 "$BIN" "docs/second file.tsv" >"$WORK/second.log" 2>&1)
+  status=$?
+  if [ $status -eq 0 ]; then pass "the second launch ended"; else fail "the second launch ended with $status"; cat "$WORK/second.log"; fi
+  expected="open request: [\"$WORK/docs/second file.tsv\"]"
+  if wait_for 10 grep -qF "$expected" "$PRIMARY_LOG"; then
+    pass "the running instance received the second file"
+  else
+    fail "the running instance did not receive the second file"
+  fi
+  if kill -0 "$pid" 2>/dev/null; then pass "the first instance still runs"; else fail "the first instance ended"; fi
+  [ "$(windows)" -eq 1 ] && pass "still one window" || fail "expected one window, found $(windows)"
 fi
-if kill -0 "$pid" 2>/dev/null; then pass "the first instance still runs"; else fail "the first instance ended"; fi
-[ "$(windows)" -eq 1 ] && pass "still one window" || fail "expected one window, found $(windows)"
 
 # Closing: no tab holds changes, so the page does not veto and the application ends.
 if [ -n "$CLOSE_WINDOW" ] && kill -0 "$pid" 2>/dev/null; then
