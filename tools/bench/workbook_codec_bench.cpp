@@ -2,6 +2,11 @@
 // parsed into a value tree, read into a Workbook and written back as reply text, stage by
 // stage and whole, beside nlohmann::json parsing and dumping the same text. Every benchmark
 // counts the bytes of the workbook text, so the MB/s figures compare directly.
+//
+// The whole-road figures depend heavily on whether freed memory goes back to the system: the
+// value tree of the argument is several times the text, and in a virtual machine every page
+// fetched again costs a fault. For steady-state figures run with
+//   GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=4294967295
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
