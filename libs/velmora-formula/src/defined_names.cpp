@@ -19,7 +19,8 @@ bool inserts_bare(std::string_view definition) {
 }
 
 // One pass over the text; `replaced` tells whether anything changed.
-std::string expand_once(std::string_view text, const DefinedNames& names, bool& replaced) {
+std::string expand_once(std::string_view text, const DefinedNames& names, bool& replaced,
+                        std::size_t limit) {
   local_names::LocalNameCursor locals(local_names::find_local_names(text));
   std::string out;
   out.reserve(text.size());
@@ -53,6 +54,7 @@ std::string expand_once(std::string_view text, const DefinedNames& names, bool& 
       out += "(" + found->second + ")";
       replaced = true;
     }
+    if (out.size() > limit) return out;
     i = end;
   }
   return out;
@@ -60,15 +62,24 @@ std::string expand_once(std::string_view text, const DefinedNames& names, bool& 
 
 }  // namespace
 
-std::string expand_defined_names(std::string_view formula, const DefinedNames& names) {
+std::optional<std::string> expand_defined_names_within(std::string_view formula,
+                                                       const DefinedNames& names,
+                                                       std::size_t limit) {
   std::string text(formula);
   if (names.empty()) return text;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     bool replaced = false;
-    text = expand_once(text, names, replaced);
+    std::string next = expand_once(text, names, replaced, limit);
+    if (next.size() > limit) return std::nullopt;
+    text = std::move(next);
     if (!replaced) break;
   }
   return text;
+}
+
+std::string expand_defined_names(std::string_view formula, const DefinedNames& names) {
+  auto text = expand_defined_names_within(formula, names, kDefaultExpansionLimit);
+  return text ? std::move(*text) : std::string(formula);
 }
 
 }  // namespace velmora_formula::engine

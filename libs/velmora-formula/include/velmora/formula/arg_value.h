@@ -1,0 +1,126 @@
+// The value of one function argument or array result, and the coercions every
+// function shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "velmora/model/workbook/cell_value.h"
+
+namespace velmora_formula::functions {
+
+using velmora_model::calc::CellError;
+using velmora_model::calc::CellValue;
+
+struct CriteriaIndex;
+
+// A rectangle of values held by the engine's cell grid, read in place. The
+// engine detaches a block (copies its values) before a spill would change
+// cells under it, so a block always reads as the range did when it was taken.
+class RangeBlock {
+ public:
+  RangeBlock(const CellValue* base, std::size_t stride, std::uint32_t rows, std::uint32_t cols);
+  ~RangeBlock();
+
+  std::uint32_t rows() const { return rows_; }
+  std::uint32_t cols() const { return cols_; }
+  const CellValue* row(std::uint32_t r) const {
+    return detached_.empty() ? base_ + std::size_t{r} * stride_ : detached_.data() + std::size_t{r} * cols_;
+  }
+  void detach();
+  // Lookup index for equality criteria, built on first use.
+  const CriteriaIndex& criteria_index() const;
+
+ private:
+  const CellValue* base_;
+  std::size_t stride_;
+  std::uint32_t rows_, cols_;
+  std::vector<CellValue> detached_;
+  mutable std::unique_ptr<CriteriaIndex> index_;
+};
+
+// One argument: a scalar, or a row-major matrix that either owns its values
+// (shared, so copies are cheap) or reads a RangeBlock.
+class ArgValue {
+ public:
+  ArgValue() = default;
+  ArgValue(CellValue v) : scalar_(std::move(v)) {}
+  static ArgValue matrix(std::uint32_t rows, std::uint32_t cols, std::vector<CellValue> values);
+  static ArgValue view(std::shared_ptr<const RangeBlock> block);
+
+  bool is_matrix() const { return kind_ != Kind::Scalar; }
+  bool is_scalar() const { return kind_ == Kind::Scalar; }
+  std::uint32_t rows() const { return is_matrix() ? rows_ : 1; }
+  std::uint32_t cols() const { return is_matrix() ? cols_ : 1; }
+  std::size_t size() const { return is_matrix() ? std::size_t{rows_} * cols_ : 1; }
+  const CellValue& scalar() const { return scalar_; }
+
+  // Element (r, c) of the matrix, or the scalar itself.
+  const CellValue& at(std::uint32_t r, std::uint32_t c) const;
+  // Row-major element i.
+  const CellValue& at(std::size_t i) const;
+  // The block behind a range reference, or null.
+  const RangeBlock* block() const { return block_.get(); }
+
+  // Top-left element (Empty for an empty matrix), or the scalar.
+  CellValue as_scalar() const;
+  const CellValue& scalar_ref() const;
+  // Every element in row-major order (copies).
+  std::vector<CellValue> iter_values() const;
+
+  // Calls f(const CellValue&) for every element in row-major order.
+  template <class F>
+  void for_each(F&& f) const {
+    if (kind_ == Kind::Scalar) {
+      f(scalar_);
+      return;
+    }
+    for (std::uint32_t r = 0; r < rows_; ++r) {
+      const CellValue* row = row_ptr(r);
+      for (std::uint32_t c = 0; c < cols_; ++c) f(row[c]);
+    }
+  }
+  const CellValue* row_ptr(std::uint32_t r) const {
+    return kind_ == Kind::View ? block_->row(r) : owned_->data() + std::size_t{r} * cols_;
+  }
+
+ private:
+  enum class Kind : std::uint8_t { Scalar, Owned, View };
+  Kind kind_ = Kind::Scalar;
+  CellValue scalar_;
+  std::uint32_t rows_ = 0, cols_ = 0;
+  std::shared_ptr<const std::vector<CellValue>> owned_;
+  std::shared_ptr<const RangeBlock> block_;
+};
+
+// The number in a value: Empty 0, booleans 1/0, number texts (comma read as
+// a decimal point); an error value fails with its error, other text with #VALUE!.
+std::variant<double, CellError> to_number(const CellValue& v);
+// The truth of a value; numbers by |x| > 2^-52; TRUE/FALSE/DOĞRU/YANLIŞ texts.
+std::variant<bool, CellError> to_bool(const CellValue& v);
+// Formula equality: numbers within 1e-9, texts without regard to case, Empty
+// equal to 0 and to the empty text; an error equals nothing.
+bool values_equal(const CellValue& a, const CellValue& b);
+// Numbers of an argument list: scalars coerced, matrices numbers only; the first
+// error met fails the collection.
+std::variant<std::vector<double>, CellError> collect_numbers(std::span<const ArgValue> args);
+// Positions where both lists hold numbers.
+std::pair<std::vector<double>, std::vector<double>> collect_xy_pairs(const ArgValue& x,
+                                                                      const ArgValue& y);
+std::variant<double, CellError> arg_as_number(const ArgValue& a);
+std::variant<bool, CellError> arg_as_bool(const ArgValue& a);
+
+// Decimal text (sign, fraction, exponent; inf/infinity/nan words) to a number,
+// without trimming or comma replacement.
+std::optional<double> parse_number_text(std::string_view text);
+
+// A float to an integer type, saturating at its bounds; NaN gives 0.
+std::int64_t saturate_i64(double x);
+
+}  // namespace velmora_formula::functions

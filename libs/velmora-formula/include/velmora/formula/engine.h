@@ -1,0 +1,36 @@
+// Whole-workbook recalculation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "velmora/model/workbook/workbook.h"
+
+namespace velmora_formula::engine {
+
+// A cell during recalculation; ordered by (sheet, row, column).
+struct CellKey {
+  std::uint32_t sheet = 0;
+  std::uint32_t row = 0;
+  std::uint32_t col = 0;
+  friend auto operator<=>(const CellKey&, const CellKey&) = default;
+};
+
+struct RecalcReport {
+  std::vector<std::string> circular_refs;  // A1 texts without sheet, first detection order
+  double elapsed_ms = 0;
+  std::uint32_t evaluated_cells = 0;
+};
+
+// Recalculates every formula of the workbook in place and writes the values
+// back (spilled values into empty or appended cells). Never fails: a problem
+// of a formula becomes its cell's error value. Evaluation runs on a helper
+// thread with a large stack; a reference chain deeper than that stack allows
+// ends in #NUM! instead of overflowing it, and so does a defined-name
+// expansion past kMaxExpandedFormula bytes.
+RecalcReport recalculate_workbook(velmora_model::calc::Workbook& workbook);
+
+inline constexpr std::size_t kMaxExpandedFormula = 1u << 20;
+
+}  // namespace velmora_formula::engine

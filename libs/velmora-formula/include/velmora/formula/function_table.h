@@ -1,0 +1,64 @@
+// The dispatch table of the worksheet functions. Every family of functions
+// contributes one table of rows (name, dispatch level, minimum argument count,
+// result shape, finiteness check, kernel); one shared runner checks the
+// argument count, calls the kernel and checks the result, so a kernel holds
+// only its computation. Call targets are resolved once per parsed call.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "velmora/formula/arg_value.h"
+
+namespace velmora_formula::functions {
+
+// A kernel's answer: a value (scalar or matrix) or an error.
+using FnResult = std::variant<ArgValue, CellError>;
+// `name` is the upper-case English name, so that names computing alike share a kernel.
+using Kernel = FnResult (*)(std::string_view name, std::span<const ArgValue> args);
+
+// The levels of the chain, earliest first. A name listed at two levels is
+// served by the earlier one.
+enum class Level : std::uint8_t {
+  First,         // call_function_inner
+  Extra,         // call_extra_function
+  StatsFinance,  // eval_stats_finance_function
+  Excel365,      // try_eval_excel365_array
+  Regex,
+  ArrayFunction,  // try_eval_array_function
+  OddBond,
+  Engineering,
+};
+
+enum class Shape : std::uint8_t {
+  Scalar,  // result is one value
+  Array,   // result may be a matrix: kept whole for an array-routed call, else cut to its top-left
+};
+
+struct FunctionRow {
+  std::string_view name;
+  Level level;
+  std::uint8_t min_args;  // fewer arguments: #VALUE! before any is read
+  Shape shape;
+  bool unchecked;  // a non-finite number result is returned as it is
+  Kernel kernel;
+};
+
+inline constexpr std::uint32_t kNoFunction = 0xFFFFFFFFu;
+
+// Index of the row serving an upper-case name, or kNoFunction (#NAME?).
+std::uint32_t find_function(std::string_view name);
+const FunctionRow& function_row(std::uint32_t index);
+
+// Runs one row on evaluated arguments: the count check, the kernel, and the
+// result check (a NaN or infinite number becomes #NUM! unless unchecked).
+FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args);
+
+// The scalar chain by name: the answer of the first level serving `name`, cut
+// to one value; an unknown name gives #NAME?.
+std::variant<CellValue, CellError> call_function_inner(std::string_view name,
+                                                       std::span<const ArgValue> args);
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,232 @@
+#include "velmora/formula/arg_value.h"
+
+#include <cmath>
+#include <limits>
+
+#include "criteria_index.h"
+#include "decimal.h"
+#include "text_case.h"
+#include "unicode.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+const CellValue kEmpty;
+constexpr double kEpsilon = 2.220446049250313e-16;
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RangeBlock::RangeBlock(const CellValue* base, std::size_t stride, std::uint32_t rows,
+                       std::uint32_t cols)
+    : base_(base), stride_(stride), rows_(rows), cols_(cols) {}
+
+RangeBlock::~RangeBlock() = default;
+
+void RangeBlock::detach() {
+  if (!detached_.empty() || std::size_t{rows_} * cols_ == 0) return;
+  std::vector<CellValue> copy;
+  copy.reserve(std::size_t{rows_} * cols_);
+  for (std::uint32_t r = 0; r < rows_; ++r) {
+    const CellValue* row = base_ + std::size_t{r} * stride_;
+    copy.insert(copy.end(), row, row + cols_);
+  }
+  detached_ = std::move(copy);
+}
+
+const CriteriaIndex& RangeBlock::criteria_index() const {
+  if (!index_) index_ = std::make_unique<CriteriaIndex>(build_criteria_index(*this));
+  return *index_;
+}
+
+ArgValue ArgValue::matrix(std::uint32_t rows, std::uint32_t cols, std::vector<CellValue> values) {
+  ArgValue a;
+  a.kind_ = Kind::Owned;
+  a.rows_ = rows;
+  a.cols_ = cols;
+  a.owned_ = std::make_shared<const std::vector<CellValue>>(std::move(values));
+  return a;
+}
+
+ArgValue ArgValue::view(std::shared_ptr<const RangeBlock> block) {
+  ArgValue a;
+  a.kind_ = Kind::View;
+  a.rows_ = block->rows();
+  a.cols_ = block->cols();
+  a.block_ = std::move(block);
+  return a;
+}
+
+const CellValue& ArgValue::at(std::uint32_t r, std::uint32_t c) const {
+  if (kind_ == Kind::Scalar) return scalar_;
+  return row_ptr(r)[c];
+}
+
+const CellValue& ArgValue::at(std::size_t i) const {
+  if (kind_ == Kind::Scalar) return scalar_;
+  if (kind_ == Kind::Owned) return (*owned_)[i];
+  return block_->row(static_cast<std::uint32_t>(i / cols_))[i % cols_];
+}
+
+const CellValue& ArgValue::scalar_ref() const {
+  if (kind_ == Kind::Scalar) return scalar_;
+  if (rows_ == 0 || cols_ == 0) return kEmpty;
+  return row_ptr(0)[0];
+}
+
+CellValue ArgValue::as_scalar() const { return scalar_ref(); }
+
+std::vector<CellValue> ArgValue::iter_values() const {
+  std::vector<CellValue> out;
+  out.reserve(size());
+  for_each([&](const CellValue& v) { out.push_back(v); });
+  return out;
+}
+
+std::optional<double> parse_number_text(std::string_view text) {
+  std::string_view body = text;
+  bool negative = false;
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
+    negative = body[0] == '-';
+    body.remove_prefix(1);
+  }
+  if (ascii_iequals(body, "inf") || ascii_iequals(body, "infinity")) {
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+  }
+  if (ascii_iequals(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  return detail::parse_decimal(text, true);
+}
+
+std::variant<double, CellError> to_number(const CellValue& v) {
+  switch (v.kind()) {
+    case CellValue::Kind::Empty:
+      return 0.0;
+    case CellValue::Kind::Number:
+      return v.number();
+    case CellValue::Kind::Bool:
+      return v.boolean() ? 1.0 : 0.0;
+    case CellValue::Kind::Error:
+      return v.error();
+    case CellValue::Kind::Text:
+      break;
+  }
+  std::string text(unicode::trim_white_space(v.text()));
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+  if (auto n = parse_number_text(text)) return *n;
+  return CellError::Value;
+}
+
+std::variant<bool, CellError> to_bool(const CellValue& v) {
+  switch (v.kind()) {
+    case CellValue::Kind::Empty:
+      return false;
+    case CellValue::Kind::Number:
+      return std::fabs(v.number()) > kEpsilon;
+    case CellValue::Kind::Bool:
+      return v.boolean();
+    case CellValue::Kind::Error:
+      return v.error();
+    case CellValue::Kind::Text:
+      break;
+  }
+  std::string t(unicode::trim_white_space(v.text()));
+  for (char& c : t) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (t == "TRUE" || t == "DO\xC4\x9ERU") return true;
+  if (t == "FALSE" || t == "YANLI\xC5\x9E") return false;
+  return CellError::Value;
+}
+
+bool values_equal(const CellValue& a, const CellValue& b) {
+  using K = CellValue::Kind;
+  const K ka = a.kind(), kb = b.kind();
+  if (ka == K::Error || kb == K::Error) return false;
+  if (ka == K::Empty) {
+    if (kb == K::Empty) return true;
+    if (kb == K::Number) return std::fabs(b.number()) < 1e-9;
+    if (kb == K::Text) return b.text().empty();
+    return false;
+  }
+  if (kb == K::Empty) return values_equal(b, a);
+  if (ka != kb) return false;
+  switch (ka) {
+    case K::Number:
+      return std::fabs(a.number() - b.number()) < 1e-9;
+    case K::Bool:
+      return a.boolean() == b.boolean();
+    case K::Text:
+      return a.text() == b.text() || detail::lower_text(a.text()) == detail::lower_text(b.text());
+    default:
+      return false;
+  }
+}
+
+std::variant<std::vector<double>, CellError> collect_numbers(std::span<const ArgValue> args) {
+  std::vector<double> out;
+  for (const ArgValue& a : args) {
+    if (a.is_scalar()) {
+      const CellValue& v = a.scalar();
+      if (v.is_empty()) continue;
+      auto n = to_number(v);
+      if (auto* e = std::get_if<CellError>(&n)) return *e;
+      out.push_back(std::get<double>(n));
+      continue;
+    }
+    std::optional<CellError> failure;
+    for (std::uint32_t r = 0; r < a.rows() && !failure; ++r) {
+      const CellValue* row = a.row_ptr(r);
+      for (std::uint32_t c = 0; c < a.cols(); ++c) {
+        if (row[c].is_number()) {
+          out.push_back(row[c].number());
+        } else if (row[c].is_error()) {
+          failure = row[c].error();
+          break;
+        }
+      }
+    }
+    if (failure) return *failure;
+  }
+  return out;
+}
+
+std::pair<std::vector<double>, std::vector<double>> collect_xy_pairs(const ArgValue& x,
+                                                                      const ArgValue& y) {
+  std::pair<std::vector<double>, std::vector<double>> out;
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const CellValue& a = x.at(i);
+    const CellValue& b = y.at(i);
+    if (a.is_number() && b.is_number()) {
+      out.first.push_back(a.number());
+      out.second.push_back(b.number());
+    }
+  }
+  return out;
+}
+
+std::variant<double, CellError> arg_as_number(const ArgValue& a) { return to_number(a.scalar_ref()); }
+std::variant<bool, CellError> arg_as_bool(const ArgValue& a) { return to_bool(a.scalar_ref()); }
+
+std::int64_t saturate_i64(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (x <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(x);
+}
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,143 @@
+// Function calls: a lambda bound to the call's name, the special forms IF,
+// LET, LAMBDA and ISOMITTED, and ordinary calls through the function table.
+#include "context.h"
+#include "velmora/formula/function_table.h"
+
+namespace velmora_formula::engine {
+
+namespace {
+
+using parser::SpecialForm;
+
+EvalResult eval_if(const Expr::Call& call, const CellKey& cur, EvalContext& ctx, const Env& env) {
+  EvalResult cond = eval_binding(call.args[0], cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&cond)) return *err;
+  const LocalBinding& b = std::get<LocalBinding>(cond);
+  if (std::holds_alternative<LambdaValue>(b)) return CellError::Value;
+  CellValue scalar;
+  if (const ArgValue* v = std::get_if<ArgValue>(&b)) scalar = v->as_scalar();
+  auto truth = functions::to_bool(scalar);
+  if (const CellError* err = std::get_if<CellError>(&truth)) return *err;
+  if (std::get<bool>(truth)) {
+    if (call.args.size() == 1) return value_of(CellValue::from_bool(true));
+    return eval_binding(call.args[1], cur, ctx, env);
+  }
+  if (call.args.size() <= 2) return value_of(CellValue::from_bool(false));
+  return eval_binding(call.args[2], cur, ctx, env);
+}
+
+EvalResult eval_let(const Expr::Call& call, const CellKey& cur, EvalContext& ctx, const Env& env) {
+  const std::size_t n = call.args.size();
+  if (n < 3 || n % 2 == 0) return CellError::Value;
+  Env scope = env;
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    const auto* name = call.args[i].as<Expr::Name>();
+    if (!name || name->slot == parser::kNoSlot) return CellError::Value;
+    EvalResult value = eval_binding(call.args[i + 1], cur, ctx, scope);
+    if (const CellError* err = std::get_if<CellError>(&value)) return *err;
+    scope = bind(std::move(scope), name->slot, std::get<LocalBinding>(std::move(value)));
+  }
+  return eval_binding(call.args[n - 1], cur, ctx, scope);
+}
+
+EvalResult eval_lambda(const Expr::Call& call, const Env& env) {
+  if (call.args.empty()) return CellError::Value;
+  LambdaValue lambda{{}, &call.args.back(), env};
+  for (std::size_t i = 0; i + 1 < call.args.size(); ++i) {
+    const auto* name = call.args[i].as<Expr::Name>();
+    if (!name || name->slot == parser::kNoSlot) return CellError::Value;
+    lambda.params.push_back(name->slot);
+  }
+  return LocalBinding(std::move(lambda));
+}
+
+EvalResult eval_is_omitted(const Expr::Call& call, const Env& env) {
+  bool omitted = false;
+  if (!call.args.empty()) {
+    const Expr& a = call.args[0];
+    if (a.kind() == Expr::Kind::Missing) {
+      omitted = true;
+    } else if (const auto* name = a.as<Expr::Name>(); name && name->slot != parser::kNoSlot) {
+      const LocalBinding* b = lookup(env, name->slot);
+      omitted = b && std::holds_alternative<Omitted>(*b);
+    }
+  }
+  return value_of(CellValue::from_bool(omitted));
+}
+
+EvalResult call_local_lambda(const LambdaValue& lambda, const Expr::Call& call,
+                             const CellKey& cur, EvalContext& ctx, const Env& env) {
+  std::vector<LocalBinding> args;
+  args.reserve(call.args.size());
+  for (const Expr& a : call.args) {
+    if (a.kind() == Expr::Kind::Missing) {
+      args.emplace_back(Omitted{});
+      continue;
+    }
+    EvalResult r = eval_binding(a, cur, ctx, env);
+    if (const CellError* err = std::get_if<CellError>(&r)) return *err;
+    args.push_back(std::get<LocalBinding>(std::move(r)));
+  }
+  return invoke_lambda(lambda, std::move(args), cur, ctx);
+}
+
+EvalResult ordinary_call(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                         const Env& env) {
+  std::vector<ArgValue> args;
+  args.reserve(call.args.size());
+  for (const Expr& a : call.args) {
+    auto v = eval_arg(a, cur, ctx, env);
+    if (const CellError* err = std::get_if<CellError>(&v)) return *err;
+    args.push_back(std::get<ArgValue>(std::move(v)));
+  }
+  if (call.target == functions::kNoFunction) return value_of(CellValue::from_error(CellError::Name));
+  const functions::FunctionRow& row = functions::function_row(call.target);
+  functions::FnResult result = functions::run_function(row, args);
+  if (call.array_routed && row.shape == functions::Shape::Array) {
+    if (const CellError* err = std::get_if<CellError>(&result)) return *err;
+    return LocalBinding(std::get<ArgValue>(std::move(result)));
+  }
+  if (const CellError* err = std::get_if<CellError>(&result)) {
+    return value_of(CellValue::from_error(*err));
+  }
+  const ArgValue& v = std::get<ArgValue>(result);
+  if (v.is_scalar()) return LocalBinding(std::get<ArgValue>(std::move(result)));
+  return value_of(v.as_scalar());
+}
+
+}  // namespace
+
+EvalResult eval_call_binding(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                             const Env& env) {
+  if (call.local_slot != parser::kNoSlot && env) {
+    if (const LocalBinding* b = lookup(env, call.local_slot)) {
+      if (const auto* lambda = std::get_if<LambdaValue>(b)) {
+        return call_local_lambda(*lambda, call, cur, ctx, env);
+      }
+    }
+  }
+  switch (call.form) {
+    case SpecialForm::None:
+      return ordinary_call(call, cur, ctx, env);
+    case SpecialForm::If:
+      return eval_if(call, cur, ctx, env);
+    case SpecialForm::Let:
+      return eval_let(call, cur, ctx, env);
+    case SpecialForm::Lambda:
+      return eval_lambda(call, env);
+    case SpecialForm::IsOmitted:
+      return eval_is_omitted(call, env);
+    case SpecialForm::Map:
+    case SpecialForm::Reduce:
+    case SpecialForm::Scan:
+    case SpecialForm::ByRow:
+    case SpecialForm::ByCol:
+    case SpecialForm::MakeArray:
+      return eval_lambda_helper(call, cur, ctx, env);
+    default:
+      // Forms whose families have not landed yet.
+      return value_of(CellValue::from_error(CellError::Name));
+  }
+}
+
+}  // namespace velmora_formula::engine

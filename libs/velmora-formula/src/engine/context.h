@@ -1,0 +1,200 @@
+// What one recalculation holds while it evaluates: the cell grids, the parsed
+// formulas, the spill records, the range cache and the bindings of LET and
+// LAMBDA. Internal to the engine.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "velmora/formula/arg_value.h"
+#include "velmora/formula/engine.h"
+#include "velmora/formula/expr.h"
+
+namespace velmora_formula::engine {
+
+using functions::ArgValue;
+using functions::CellError;
+using functions::CellValue;
+using parser::Expr;
+
+// ---- bindings of LET and LAMBDA names, by the slot the parser gave each name
+
+struct EnvNode;
+// A persistent list: binding a name adds one node in front; captures share it.
+using Env = std::shared_ptr<const EnvNode>;
+
+struct Omitted {};
+struct LambdaValue {
+  std::vector<std::uint32_t> params;  // slots
+  const Expr* body;                   // lives in the formula's tree for the whole call
+  Env env;
+};
+using LocalBinding = std::variant<ArgValue, Omitted, LambdaValue>;
+
+struct EnvNode {
+  std::uint32_t slot;
+  LocalBinding value;
+  Env parent;
+};
+
+inline Env bind(Env env, std::uint32_t slot, LocalBinding value) {
+  return std::make_shared<const EnvNode>(EnvNode{slot, std::move(value), std::move(env)});
+}
+inline const LocalBinding* lookup(const Env& env, std::uint32_t slot) {
+  for (const EnvNode* n = env.get(); n; n = n->parent.get()) {
+    if (n->slot == slot) return &n->value;
+  }
+  return nullptr;
+}
+
+// An evaluation step gives a binding or fails with an error.
+using EvalResult = std::variant<LocalBinding, CellError>;
+
+inline EvalResult value_of(CellValue v) { return LocalBinding(ArgValue(std::move(v))); }
+
+// ---- cells
+
+enum CellState : std::uint8_t {
+  kOccupied = 1,   // non-blank raw text or a formula
+  kFormula = 2,
+  kVisiting = 4,
+  kEvaluated = 8,
+  kSpilledHere = 16,
+};
+
+struct SparseCell {
+  CellValue value;
+  std::uint8_t state = 0;
+  std::uint32_t formula = 0;
+};
+
+// One sheet's cells: a dense block over the used extent when it is compact
+// enough, with a hash map for cells outside it (sparse sheets, far spills).
+struct SheetGrid {
+  std::uint32_t rows = 0, cols = 0;  // dense block (0 x 0 when the sheet is sparse)
+  std::vector<CellValue> values;
+  std::vector<std::uint8_t> state;
+  std::vector<std::uint32_t> formula;
+  std::unordered_map<std::uint64_t, SparseCell> sparse;
+  std::uint32_t used_row = 0, used_col = 0;
+  std::vector<std::uint32_t> hidden_rows;
+
+  bool in_block(std::uint32_t r, std::uint32_t c) const { return r < rows && c < cols; }
+  std::size_t offset(std::uint32_t r, std::uint32_t c) const { return std::size_t{r} * cols + c; }
+};
+
+struct FormulaCell {
+  CellKey key;
+  std::string text;
+  std::optional<Expr> expr;
+  CellError error = CellError::Parse;
+};
+
+struct SpillRecord {
+  std::uint32_t rows, cols;
+  std::vector<CellValue> values;
+};
+
+struct CachedRange {
+  std::uint32_t sheet, r1, c1, r2, c2;
+  std::shared_ptr<functions::RangeBlock> block;
+};
+
+// A range being read cell by cell. A spill into it before the read ends makes
+// it keep a copy of what it read so far (cells read earlier keep the values
+// they had then).
+struct RangePass {
+  std::uint32_t sheet, r1, c1, r2, c2;
+  std::size_t pos = 0;
+  bool copying = false;
+  std::vector<CellValue> copy;
+};
+
+struct RangeKey {
+  std::uint32_t sheet, r1, c1, r2, c2;
+  bool operator==(const RangeKey&) const = default;
+};
+struct RangeKeyHash {
+  std::size_t operator()(const RangeKey& k) const {
+    std::uint64_t h = k.sheet;
+    for (std::uint32_t v : {k.r1, k.c1, k.r2, k.c2}) h = (h ^ v) * 0x100000001B3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
+struct EvalContext {
+  std::unordered_map<std::string, std::uint32_t> sheet_index;  // lower-cased name
+  std::vector<std::string> sheet_names;
+  std::vector<SheetGrid> grids;
+  std::vector<FormulaCell> formulas;
+  std::map<CellKey, SpillRecord> spills;
+  std::map<CellKey, CellValue> spilled;
+  std::vector<std::string> circular_refs;
+  std::unordered_map<std::string, bool> circular_seen;
+  std::uint32_t evaluated_cells = 0;
+  std::uint32_t lambda_depth = 0;
+  // Range blocks read in place, by rectangle; a spill into one detaches and drops it.
+  std::unordered_map<RangeKey, CachedRange, RangeKeyHash> range_cache;
+  std::vector<RangePass*> passes;
+  // Evaluation stops descending below this stack address (error #NUM!).
+  std::uintptr_t stack_floor = 0;
+};
+
+// ---- steps
+
+// The value of a cell, evaluated on first demand and memoised.
+CellValue evaluate_key(const CellKey& key, EvalContext& ctx);
+// A cell's current value without evaluating it (Empty when it has none).
+const CellValue& stored_value(const EvalContext& ctx, std::uint32_t sheet, std::uint32_t row,
+                              std::uint32_t col);
+// Writes a spilled value (grid and `spilled`).
+void write_spilled(EvalContext& ctx, const CellKey& key, const CellValue& v);
+std::uint8_t cell_state(const EvalContext& ctx, std::uint32_t sheet, std::uint32_t row,
+                        std::uint32_t col);
+bool is_occupied(const EvalContext& ctx, std::uint32_t sheet, std::uint32_t row, std::uint32_t col);
+// Before values change under a rectangle: detach and forget cached blocks over it.
+void invalidate_ranges(EvalContext& ctx, std::uint32_t sheet, std::uint32_t r1, std::uint32_t c1,
+                       std::uint32_t r2, std::uint32_t c2);
+
+EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env);
+std::variant<ArgValue, CellError> eval_arg(const Expr& e, const CellKey& cur, EvalContext& ctx,
+                                           const Env& env);
+CellValue eval_expr(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env);
+
+CellValue eval_unary(parser::UnaryOp op, const CellValue& v);
+CellValue eval_binary(parser::BinaryOp op, const CellValue& a, const CellValue& b);
+std::variant<ArgValue, CellError> broadcast_binary(parser::BinaryOp op, const ArgValue& l,
+                                                   const ArgValue& r);
+
+// Ranges: a matrix of the rectangle (open ends clipped to the used extent).
+EvalResult eval_range(std::uint32_t sheet, std::uint32_t r1, std::uint32_t c1, std::uint32_t r2,
+                      std::uint32_t c2, EvalContext& ctx);
+EvalResult eval_range_3d(std::uint32_t first, std::uint32_t last, std::uint32_t r1,
+                         std::uint32_t c1, std::uint32_t r2, std::uint32_t c2, EvalContext& ctx);
+std::optional<std::uint32_t> find_sheet(const EvalContext& ctx, std::string_view name);
+
+EvalResult eval_call_binding(const parser::Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                             const Env& env);
+EvalResult invoke_lambda(const LambdaValue& lambda, std::vector<LocalBinding> args,
+                         const CellKey& cur, EvalContext& ctx);
+EvalResult eval_lambda_helper(const parser::Expr::Call& call, const CellKey& cur,
+                              EvalContext& ctx, const Env& env);
+
+// True when the stack is too deep to descend further.
+bool stack_exhausted(const EvalContext& ctx);
+
+inline constexpr std::size_t kMaxCells = 250000;
+
+// Sheet annotations the engine writes into reference nodes after parsing.
+inline constexpr std::uint32_t kUnknownSheet = parser::kUnresolvedSheet - 1;  // #REF!
+inline constexpr std::uint32_t kColonSheet = parser::kUnresolvedSheet - 2;    // 'A:B'!X1 as 3D
+// Resolves sheet names and call targets of a parsed formula, once.
+void annotate_tree(Expr& root, const EvalContext& ctx);
+
+}  // namespace velmora_formula::engine

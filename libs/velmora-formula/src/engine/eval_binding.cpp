@@ -1,0 +1,186 @@
+// Evaluation of one expression node.
+#include "../unicode.h"
+#include "context.h"
+
+namespace velmora_formula::engine {
+
+namespace {
+
+struct Sheets {
+  std::uint32_t first, last;  // equal for a plain reference
+  bool three_d = false;
+};
+
+std::variant<Sheets, CellError> resolve_sheet(const std::optional<std::string>& name,
+                                              std::uint32_t index, const CellKey& cur,
+                                              const EvalContext& ctx) {
+  if (!name) return Sheets{cur.sheet, cur.sheet};
+  if (index < ctx.grids.size()) return Sheets{index, index};
+  if (index == kColonSheet) {
+    const std::size_t colon = name->find(':');
+    auto a = find_sheet(ctx, unicode::trim_white_space(name->substr(0, colon)));
+    auto b = find_sheet(ctx, unicode::trim_white_space(name->substr(colon + 1)));
+    if (a && b) return Sheets{*a, *b, true};
+  }
+  return CellError::Ref;
+}
+
+EvalResult range_of(const Sheets& s, std::uint32_t r1, std::uint32_t c1, std::uint32_t r2,
+                    std::uint32_t c2, EvalContext& ctx) {
+  if (s.three_d) return eval_range_3d(s.first, s.last, r1, c1, r2, c2, ctx);
+  return eval_range(s.first, r1, c1, r2, c2, ctx);
+}
+
+// An operand of an operator: a failure or a lambda stops, an omitted marker is Empty.
+std::variant<ArgValue, CellError> operand(const Expr& e, const CellKey& cur, EvalContext& ctx,
+                                          const Env& env) {
+  EvalResult r = eval_binding(e, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&r)) return *err;
+  LocalBinding& b = std::get<LocalBinding>(r);
+  if (std::holds_alternative<LambdaValue>(b)) return CellError::Value;
+  if (std::holds_alternative<Omitted>(b)) return ArgValue();
+  return std::get<ArgValue>(std::move(b));
+}
+
+EvalResult eval_unary_node(const Expr::Unary& u, const CellKey& cur, EvalContext& ctx,
+                           const Env& env) {
+  auto v = operand(*u.expr, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&v)) return *err;
+  const ArgValue& a = std::get<ArgValue>(v);
+  if (a.is_scalar()) return value_of(eval_unary(u.op, a.scalar()));
+  std::vector<CellValue> out;
+  out.reserve(a.size());
+  a.for_each([&](const CellValue& x) { out.push_back(eval_unary(u.op, x)); });
+  return LocalBinding(ArgValue::matrix(a.rows(), a.cols(), std::move(out)));
+}
+
+EvalResult eval_array(const Expr::Array& arr, const CellKey& cur, EvalContext& ctx,
+                      const Env& env) {
+  if (arr.rows.empty()) return CellError::Value;
+  const std::size_t cols = arr.rows[0].size();
+  std::vector<CellValue> out;
+  for (const auto& row : arr.rows) {
+    if (row.size() != cols) return CellError::Value;
+    for (const Expr& x : row) out.push_back(eval_expr(x, cur, ctx, env));
+  }
+  return LocalBinding(ArgValue::matrix(static_cast<std::uint32_t>(arr.rows.size()),
+                                       static_cast<std::uint32_t>(cols), std::move(out)));
+}
+
+EvalResult eval_invoke(const Expr::Invoke& inv, const CellKey& cur, EvalContext& ctx,
+                       const Env& env) {
+  EvalResult callee = eval_binding(*inv.callee, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&callee)) return *err;
+  const LambdaValue* lambda = std::get_if<LambdaValue>(&std::get<LocalBinding>(callee));
+  if (!lambda) return CellError::Value;
+  std::vector<LocalBinding> args;
+  args.reserve(inv.args.size());
+  for (const Expr& a : inv.args) {
+    if (a.kind() == Expr::Kind::Missing) {
+      args.emplace_back(Omitted{});
+      continue;
+    }
+    EvalResult r = eval_binding(a, cur, ctx, env);
+    if (const CellError* err = std::get_if<CellError>(&r)) return *err;
+    args.push_back(std::get<LocalBinding>(std::move(r)));
+  }
+  return invoke_lambda(*lambda, std::move(args), cur, ctx);
+}
+
+}  // namespace
+
+EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env) {
+  if (stack_exhausted(ctx)) return CellError::Num;
+  switch (e.kind()) {
+    case Expr::Kind::Missing:
+      return value_of(CellValue());
+    case Expr::Kind::Number:
+      return value_of(CellValue::from_number(e.as<Expr::Number>()->value));
+    case Expr::Kind::Text:
+      return value_of(CellValue::from_text(e.as<Expr::Text>()->value));
+    case Expr::Kind::Bool:
+      return value_of(CellValue::from_bool(e.as<Expr::Bool>()->value));
+    case Expr::Kind::Name: {
+      const auto* n = e.as<Expr::Name>();
+      if (n->slot != parser::kNoSlot) {
+        if (const LocalBinding* b = lookup(env, n->slot)) return *b;
+      }
+      return value_of(CellValue::from_error(CellError::Name));
+    }
+    case Expr::Kind::CellRef: {
+      const auto* c = e.as<Expr::CellRef>();
+      auto s = resolve_sheet(c->sheet, c->sheet_index, cur, ctx);
+      if (const CellError* err = std::get_if<CellError>(&s)) return *err;
+      const Sheets& sh = std::get<Sheets>(s);
+      if (sh.three_d) return range_of(sh, c->row, c->col, c->row, c->col, ctx);
+      return value_of(evaluate_key({sh.first, c->row, c->col}, ctx));
+    }
+    case Expr::Kind::SpillRef: {
+      const auto* c = e.as<Expr::SpillRef>();
+      std::uint32_t sheet = cur.sheet;
+      if (c->sheet) {
+        if (c->sheet_index >= ctx.grids.size()) return CellError::Ref;
+        sheet = c->sheet_index;
+      }
+      const CellKey anchor{sheet, c->row, c->col};
+      CellValue v = evaluate_key(anchor, ctx);
+      auto it = ctx.spills.find(anchor);
+      if (it == ctx.spills.end()) return value_of(std::move(v));
+      return LocalBinding(ArgValue::matrix(it->second.rows, it->second.cols, it->second.values));
+    }
+    case Expr::Kind::Range: {
+      const auto* r = e.as<Expr::Range>();
+      auto s = resolve_sheet(r->sheet, r->sheet_index, cur, ctx);
+      if (const CellError* err = std::get_if<CellError>(&s)) return *err;
+      return range_of(std::get<Sheets>(s), r->start_row, r->start_col, r->end_row, r->end_col, ctx);
+    }
+    case Expr::Kind::Range3D: {
+      const auto* r = e.as<Expr::Range3D>();
+      if (r->first_index >= ctx.grids.size() || r->last_index >= ctx.grids.size()) {
+        return CellError::Ref;
+      }
+      return eval_range_3d(r->first_index, r->last_index, r->start_row, r->start_col, r->end_row,
+                           r->end_col, ctx);
+    }
+    case Expr::Kind::Array:
+      return eval_array(*e.as<Expr::Array>(), cur, ctx, env);
+    case Expr::Kind::Unary:
+      return eval_unary_node(*e.as<Expr::Unary>(), cur, ctx, env);
+    case Expr::Kind::Binary: {
+      const auto* b = e.as<Expr::Binary>();
+      auto l = operand(*b->left, cur, ctx, env);
+      if (const CellError* err = std::get_if<CellError>(&l)) return *err;
+      auto r = operand(*b->right, cur, ctx, env);
+      if (const CellError* err = std::get_if<CellError>(&r)) return *err;
+      auto out = broadcast_binary(b->op, std::get<ArgValue>(l), std::get<ArgValue>(r));
+      if (const CellError* err = std::get_if<CellError>(&out)) return *err;
+      return LocalBinding(std::get<ArgValue>(std::move(out)));
+    }
+    case Expr::Kind::Call:
+      return eval_call_binding(*e.as<Expr::Call>(), cur, ctx, env);
+    case Expr::Kind::Invoke:
+      return eval_invoke(*e.as<Expr::Invoke>(), cur, ctx, env);
+  }
+  return CellError::Value;
+}
+
+std::variant<ArgValue, CellError> eval_arg(const Expr& e, const CellKey& cur, EvalContext& ctx,
+                                           const Env& env) {
+  EvalResult r = eval_binding(e, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&r)) return *err;
+  LocalBinding& b = std::get<LocalBinding>(r);
+  if (std::holds_alternative<LambdaValue>(b)) return CellError::Value;
+  if (std::holds_alternative<Omitted>(b)) return ArgValue();
+  return std::get<ArgValue>(std::move(b));
+}
+
+CellValue eval_expr(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env) {
+  EvalResult r = eval_binding(e, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&r)) return CellValue::from_error(*err);
+  const LocalBinding& b = std::get<LocalBinding>(r);
+  if (std::holds_alternative<LambdaValue>(b)) return CellValue::from_error(CellError::Value);
+  if (std::holds_alternative<Omitted>(b)) return CellValue();
+  return std::get<ArgValue>(b).as_scalar();
+}
+
+}  // namespace velmora_formula::engine

@@ -1,0 +1,183 @@
+// Reading a cell: memoised evaluation on demand, cycles and spills.
+#include <algorithm>
+
+#include "context.h"
+#include "velmora/model/workbook/cell_ref.h"
+
+namespace velmora_formula::engine {
+
+namespace {
+
+const CellValue kEmpty;
+constexpr std::uint64_t kMaxSpill = 2000;
+
+std::uint64_t sparse_key(std::uint32_t r, std::uint32_t c) {
+  return (std::uint64_t{r} << 32) | c;
+}
+
+struct Slot {
+  CellValue* value = nullptr;
+  std::uint8_t* state = nullptr;
+  std::uint32_t* formula = nullptr;
+};
+
+Slot find_slot(EvalContext& ctx, const CellKey& k, bool create) {
+  if (k.sheet >= ctx.grids.size()) return {};
+  SheetGrid& g = ctx.grids[k.sheet];
+  if (g.in_block(k.row, k.col)) {
+    const std::size_t o = g.offset(k.row, k.col);
+    return {&g.values[o], &g.state[o], &g.formula[o]};
+  }
+  auto it = g.sparse.find(sparse_key(k.row, k.col));
+  if (it == g.sparse.end()) {
+    if (!create) return {};
+    it = g.sparse.emplace(sparse_key(k.row, k.col), SparseCell{}).first;
+  }
+  return {&it->second.value, &it->second.state, &it->second.formula};
+}
+
+// Stored values are never NaN or infinite.
+CellValue finite_or_num(CellValue v) {
+  if (v.is_number()) return velmora_model::calc::stored_number(v.number());
+  return v;
+}
+
+std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
+  const std::uint64_t s = std::uint64_t{a} + b;
+  return s > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(s);
+}
+
+// The anchor's value for an array result; spills it when it fits.
+CellValue place_array(const CellKey& key, const ArgValue& array, EvalContext& ctx) {
+  const std::uint32_t rows = array.rows(), cols = array.cols();
+  const std::uint64_t cells = std::uint64_t{rows} * cols;
+  CellValue anchor = cells == 0 ? CellValue() : finite_or_num(array.at(0, 0));
+  if (cells > kMaxSpill || (rows <= 1 && cols <= 1)) return anchor;
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    for (std::uint32_t j = 0; j < cols; ++j) {
+      if (i == 0 && j == 0) continue;
+      if (is_occupied(ctx, key.sheet, saturating_add(key.row, i), saturating_add(key.col, j))) {
+        return CellValue::from_error(CellError::Spill);
+      }
+    }
+  }
+  invalidate_ranges(ctx, key.sheet, key.row, key.col, saturating_add(key.row, rows - 1),
+                    saturating_add(key.col, cols - 1));
+  SpillRecord record{rows, cols, array.iter_values()};
+  for (CellValue& v : record.values) v = finite_or_num(std::move(v));
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    for (std::uint32_t j = 0; j < cols; ++j) {
+      if (i == 0 && j == 0) continue;
+      write_spilled(ctx, {key.sheet, saturating_add(key.row, i), saturating_add(key.col, j)},
+                    record.values[std::size_t{i} * cols + j]);
+    }
+  }
+  ctx.spills[key] = std::move(record);
+  return anchor;
+}
+
+CellValue finish(const CellKey& key, EvalResult result, EvalContext& ctx) {
+  if (const CellError* e = std::get_if<CellError>(&result)) return CellValue::from_error(*e);
+  LocalBinding& b = std::get<LocalBinding>(result);
+  if (std::holds_alternative<Omitted>(b)) return CellValue();
+  if (std::holds_alternative<LambdaValue>(b)) return CellValue::from_error(CellError::Value);
+  const ArgValue& v = std::get<ArgValue>(b);
+  if (v.is_scalar()) return finite_or_num(v.scalar());
+  return place_array(key, v, ctx);
+}
+
+}  // namespace
+
+bool stack_exhausted(const EvalContext& ctx) {
+  char probe;
+  return reinterpret_cast<std::uintptr_t>(&probe) < ctx.stack_floor;
+}
+
+const CellValue& stored_value(const EvalContext& ctx, std::uint32_t sheet, std::uint32_t row,
+                              std::uint32_t col) {
+  if (sheet >= ctx.grids.size()) return kEmpty;
+  const SheetGrid& g = ctx.grids[sheet];
+  if (g.in_block(row, col)) return g.values[g.offset(row, col)];
+  auto it = g.sparse.find(sparse_key(row, col));
+  return it == g.sparse.end() ? kEmpty : it->second.value;
+}
+
+std::uint8_t cell_state(const EvalContext& ctx, std::uint32_t sheet, std::uint32_t row,
+                        std::uint32_t col) {
+  const SheetGrid& g = ctx.grids[sheet];
+  if (g.in_block(row, col)) return g.state[g.offset(row, col)];
+  auto it = g.sparse.find(sparse_key(row, col));
+  return it == g.sparse.end() ? 0 : it->second.state;
+}
+
+bool is_occupied(const EvalContext& ctx, std::uint32_t sheet, std::uint32_t row, std::uint32_t col) {
+  const SheetGrid& g = ctx.grids[sheet];
+  if (g.in_block(row, col)) return g.state[g.offset(row, col)] & kOccupied;
+  auto it = g.sparse.find(sparse_key(row, col));
+  return it != g.sparse.end() && (it->second.state & kOccupied);
+}
+
+void write_spilled(EvalContext& ctx, const CellKey& key, const CellValue& v) {
+  Slot s = find_slot(ctx, key, true);
+  *s.value = v;
+  *s.state |= kSpilledHere;
+  ctx.spilled[key] = v;
+}
+
+void invalidate_ranges(EvalContext& ctx, std::uint32_t sheet, std::uint32_t r1, std::uint32_t c1,
+                       std::uint32_t r2, std::uint32_t c2) {
+  for (RangePass* p : ctx.passes) {
+    const bool overlaps = p->sheet == sheet && p->r1 <= r2 && r1 <= p->r2 && p->c1 <= c2 && c1 <= p->c2;
+    if (!overlaps || p->copying) continue;
+    p->copying = true;
+    const std::uint32_t width = p->c2 - p->c1 + 1;
+    p->copy.reserve(p->pos);
+    for (std::size_t i = 0; i < p->pos; ++i) {
+      p->copy.push_back(stored_value(ctx, sheet, p->r1 + static_cast<std::uint32_t>(i / width),
+                                     p->c1 + static_cast<std::uint32_t>(i % width)));
+    }
+  }
+  for (auto it = ctx.range_cache.begin(); it != ctx.range_cache.end();) {
+    const CachedRange& c = it->second;
+    const bool overlaps = c.sheet == sheet && c.r1 <= r2 && r1 <= c.r2 && c.c1 <= c2 && c1 <= c.c2;
+    if (!overlaps) {
+      ++it;
+      continue;
+    }
+    // Holders other than the cache keep reading the values they were given.
+    if (c.block.use_count() > 1) c.block->detach();
+    it = ctx.range_cache.erase(it);
+  }
+}
+
+CellValue evaluate_key(const CellKey& key, EvalContext& ctx) {
+  Slot s = find_slot(ctx, key, false);
+  if (!s.value) return CellValue();
+  const std::uint8_t state = *s.state;
+  if (state & kEvaluated) return *s.value;
+  if (state & kVisiting) {
+    std::string a1 = velmora_model::calc::format_cell_ref(key.row, key.col);
+    if (ctx.circular_seen.emplace(a1, true).second) ctx.circular_refs.push_back(std::move(a1));
+    return CellValue::from_error(CellError::Circ);
+  }
+  if (!(state & kFormula)) return *s.value;
+
+  const std::uint32_t index = *s.formula;
+  *s.state |= kVisiting;
+  CellValue value;
+  if (stack_exhausted(ctx)) {
+    value = CellValue::from_error(CellError::Num);
+  } else {
+    const FormulaCell& f = ctx.formulas[index];
+    EvalResult result = f.expr ? eval_binding(*f.expr, key, ctx, nullptr) : EvalResult(f.error);
+    value = finish(key, std::move(result), ctx);
+  }
+  // Evaluation may have grown the sparse map; look the slot up again.
+  s = find_slot(ctx, key, true);
+  *s.state = static_cast<std::uint8_t>((*s.state & ~kVisiting) | kEvaluated);
+  *s.value = value;
+  ++ctx.evaluated_cells;
+  return value;
+}
+
+}  // namespace velmora_formula::engine

@@ -1,0 +1,128 @@
+// Unary and binary operators on values, and their broadcasting over arrays.
+#include <cmath>
+
+#include "../text_case.h"
+#include "context.h"
+
+namespace velmora_formula::engine {
+
+namespace {
+
+using parser::BinaryOp;
+using parser::UnaryOp;
+constexpr double kTinyDivisor = 2.220446049250313e-16;
+
+CellValue number_or_num(double x) {
+  return std::isfinite(x) ? CellValue::from_number(x) : CellValue::from_error(CellError::Num);
+}
+
+CellValue bool_value(bool b) { return CellValue::from_bool(b); }
+
+}  // namespace
+
+CellValue eval_unary(UnaryOp op, const CellValue& v) {
+  auto n = functions::to_number(v);
+  if (const CellError* e = std::get_if<CellError>(&n)) return CellValue::from_error(*e);
+  const double x = std::get<double>(n);
+  switch (op) {
+    case UnaryOp::Neg:
+      return CellValue::from_number(-x);
+    case UnaryOp::Plus:
+      return CellValue::from_number(x);
+    case UnaryOp::Percent:
+      return CellValue::from_number(x / 100);
+  }
+  return CellValue::from_number(x);
+}
+
+CellValue eval_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
+  if (a.is_error()) return a;
+  if (b.is_error()) return b;
+  switch (op) {
+    case BinaryOp::Eq:
+      return bool_value(functions::values_equal(a, b));
+    case BinaryOp::Neq:
+      return bool_value(!functions::values_equal(a, b));
+    case BinaryOp::Lt:
+    case BinaryOp::Lte:
+    case BinaryOp::Gt:
+    case BinaryOp::Gte: {
+      auto x = functions::to_number(a);
+      auto y = functions::to_number(b);
+      int cmp;
+      if (std::holds_alternative<double>(x) && std::holds_alternative<double>(y)) {
+        const double p = std::get<double>(x), q = std::get<double>(y);
+        cmp = p < q ? -1 : (p > q ? 1 : 0);
+        if (std::isnan(p) || std::isnan(q)) cmp = 2;  // every ordering is false
+      } else {
+        const int c = detail::lower_text(a.as_display_string())
+                          .compare(detail::lower_text(b.as_display_string()));
+        cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
+      }
+      if (cmp == 2) return bool_value(false);
+      switch (op) {
+        case BinaryOp::Lt: return bool_value(cmp < 0);
+        case BinaryOp::Lte: return bool_value(cmp <= 0);
+        case BinaryOp::Gt: return bool_value(cmp > 0);
+        default: return bool_value(cmp >= 0);
+      }
+    }
+    case BinaryOp::Concat:
+      return CellValue::from_text(a.as_display_string() + b.as_display_string());
+    default:
+      break;
+  }
+  auto xn = functions::to_number(a);
+  auto yn = functions::to_number(b);
+  if (!std::holds_alternative<double>(xn) || !std::holds_alternative<double>(yn)) {
+    return CellValue::from_error(CellError::Value);
+  }
+  const double x = std::get<double>(xn), y = std::get<double>(yn);
+  switch (op) {
+    case BinaryOp::Add: return number_or_num(x + y);
+    case BinaryOp::Sub: return number_or_num(x - y);
+    case BinaryOp::Mul: return number_or_num(x * y);
+    case BinaryOp::Div:
+      if (std::fabs(y) < kTinyDivisor) return CellValue::from_error(CellError::Div0);
+      return number_or_num(x / y);
+    case BinaryOp::Pow: return number_or_num(std::pow(x, y));
+    default: return CellValue::from_error(CellError::Value);
+  }
+}
+
+std::variant<ArgValue, CellError> broadcast_binary(BinaryOp op, const ArgValue& l,
+                                                   const ArgValue& r) {
+  if (l.is_scalar() && r.is_scalar()) return ArgValue(eval_binary(op, l.scalar(), r.scalar()));
+  std::vector<CellValue> out;
+  if (l.is_scalar() || r.is_scalar()) {
+    const ArgValue& m = l.is_scalar() ? r : l;
+    out.reserve(m.size());
+    for (std::uint32_t i = 0; i < m.rows(); ++i) {
+      const CellValue* row = m.row_ptr(i);
+      for (std::uint32_t j = 0; j < m.cols(); ++j) {
+        out.push_back(l.is_scalar() ? eval_binary(op, l.scalar(), row[j])
+                                    : eval_binary(op, row[j], r.scalar()));
+      }
+    }
+    return ArgValue::matrix(m.rows(), m.cols(), std::move(out));
+  }
+  const std::uint32_t rows = std::max(l.rows(), r.rows());
+  const std::uint32_t cols = std::max(l.cols(), r.cols());
+  if (std::uint64_t{rows} * cols > kMaxCells) return CellError::Num;
+  static const CellValue kNa = CellValue::from_error(CellError::Na);
+  auto element = [](const ArgValue& m, std::uint32_t i, std::uint32_t j) -> const CellValue& {
+    const std::uint32_t ri = m.rows() == 1 ? 0 : i;
+    const std::uint32_t cj = m.cols() == 1 ? 0 : j;
+    if (ri >= m.rows() || cj >= m.cols()) return kNa;
+    return m.at(ri, cj);
+  };
+  out.reserve(std::size_t{rows} * cols);
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    for (std::uint32_t j = 0; j < cols; ++j) {
+      out.push_back(eval_binary(op, element(l, i, j), element(r, i, j)));
+    }
+  }
+  return ArgValue::matrix(rows, cols, std::move(out));
+}
+
+}  // namespace velmora_formula::engine

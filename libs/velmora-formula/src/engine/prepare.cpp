@@ -1,0 +1,177 @@
+// Preparation of a recalculation: sheets, defined names, cell grids and the
+// parsed formulas with their sheet names and call targets resolved.
+#include <algorithm>
+
+#include "../text_case.h"
+#include "../unicode.h"
+#include "context.h"
+#include "prepare.h"
+#include "velmora/formula/defined_names.h"
+#include "velmora/formula/function_table.h"
+#include "velmora/formula/literal_value.h"
+#include "velmora/formula/locale.h"
+#include "velmora/formula/parser.h"
+
+namespace velmora_formula::engine {
+
+namespace {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::Sheet;
+using velmora_model::calc::Workbook;
+
+// A sheet's block is dense when it is small or at least an eighth full.
+constexpr std::uint64_t kDenseAlways = 1u << 16;
+constexpr std::uint64_t kDenseMax = 1u << 22;
+
+bool blank(std::string_view s) { return unicode::trim_white_space(s).empty(); }
+
+DefinedNames defined_names_of(const Workbook& wb) {
+  DefinedNames names;
+  for (const auto& [key, def] : wb.defined_names) {
+    const std::string name = unicode::ascii_upper(unicode::trim_white_space(key));
+    std::string_view d = unicode::trim_white_space(def);
+    while (!d.empty() && d.front() == '=') d.remove_prefix(1);
+    if (name.empty() || d.empty()) continue;
+    names[name] = std::string(d);
+  }
+  return names;
+}
+
+void resolve_sheet(const std::optional<std::string>& name, std::uint32_t& index,
+                   const EvalContext& ctx) {
+  if (!name) return;
+  if (auto s = find_sheet(ctx, *name)) {
+    index = *s;
+  } else {
+    index = name->find(':') != std::string::npos ? kColonSheet : kUnknownSheet;
+  }
+}
+
+// The parse result of one formula text (already in English).
+void parse_into(FormulaCell& cell, std::string_view english, const DefinedNames& names,
+                const EvalContext& ctx) {
+  const auto expanded = expand_defined_names_within(english, names, kMaxExpandedFormula);
+  if (!expanded) {
+    cell.error = CellError::Num;
+    return;
+  }
+  auto parsed = parser::parse_formula(*expanded);
+  if (!parsed) {
+    cell.error = CellError::Parse;
+    return;
+  }
+  cell.expr = std::move(parsed).value();
+  annotate_tree(*cell.expr, ctx);
+}
+
+}  // namespace
+
+void annotate_tree(Expr& root, const EvalContext& ctx) {
+  parser::for_each_node(root, [&](Expr& e) {
+    if (auto* c = e.as<Expr::CellRef>()) {
+      resolve_sheet(c->sheet, c->sheet_index, ctx);
+    } else if (auto* s = e.as<Expr::SpillRef>()) {
+      resolve_sheet(s->sheet, s->sheet_index, ctx);
+      if (s->sheet_index == kColonSheet) s->sheet_index = kUnknownSheet;
+    } else if (auto* r = e.as<Expr::Range>()) {
+      resolve_sheet(r->sheet, r->sheet_index, ctx);
+    } else if (auto* r3 = e.as<Expr::Range3D>()) {
+      auto a = find_sheet(ctx, unicode::trim_white_space(r3->first_sheet));
+      auto b = find_sheet(ctx, unicode::trim_white_space(r3->last_sheet));
+      r3->first_index = a ? *a : kUnknownSheet;
+      r3->last_index = b ? *b : kUnknownSheet;
+    } else if (auto* call = e.as<Expr::Call>()) {
+      if (call->form == parser::SpecialForm::None) call->target = functions::find_function(call->name);
+    }
+  });
+}
+
+std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
+  for (std::uint32_t i = 0; i < wb.sheets.size(); ++i) {
+    ctx.sheet_index[detail::lower_text(wb.sheets[i].name)] = i;
+    ctx.sheet_names.push_back(wb.sheets[i].name);
+  }
+  const DefinedNames names = defined_names_of(wb);
+  ctx.grids.resize(wb.sheets.size());
+
+  for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
+    Sheet& sheet = wb.sheets[si];
+    std::erase_if(sheet.cells, [](const CellEntry& c) {
+      return blank(c.raw) && !c.formula && !c.style.has_value();
+    });
+    SheetGrid& g = ctx.grids[si];
+    g.hidden_rows = sheet.hidden_rows;
+    std::uint64_t occupied = 0;
+    for (const CellEntry& c : sheet.cells) {
+      if (blank(c.raw) && !c.formula) continue;
+      g.used_row = std::max(g.used_row, c.row);
+      g.used_col = std::max(g.used_col, c.col);
+      ++occupied;
+    }
+    const std::uint64_t area = (std::uint64_t{g.used_row} + 1) * (std::uint64_t{g.used_col} + 1);
+    if (occupied > 0 && area <= kDenseMax && (area <= kDenseAlways || area <= 8 * occupied)) {
+      g.rows = g.used_row + 1;
+      g.cols = g.used_col + 1;
+      g.values.resize(area);
+      g.state.assign(area, 0);
+      g.formula.assign(area, 0);
+    }
+  }
+
+  // Classification, in stored cell order.
+  for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
+    SheetGrid& g = ctx.grids[si];
+    for (CellEntry& c : wb.sheets[si].cells) {
+      const std::string_view raw = unicode::trim_white_space(c.raw);
+      if (raw.empty() && !c.formula) continue;
+      CellValue* value;
+      std::uint8_t* state;
+      std::uint32_t* formula;
+      if (g.in_block(c.row, c.col)) {
+        const std::size_t o = g.offset(c.row, c.col);
+        value = &g.values[o];
+        state = &g.state[o];
+        formula = &g.formula[o];
+      } else {
+        SparseCell& s = g.sparse[(std::uint64_t{c.row} << 32) | c.col];
+        value = &s.value;
+        state = &s.state;
+        formula = &s.formula;
+      }
+      *state = kOccupied;
+      const std::string_view field =
+          c.formula ? unicode::trim_white_space(*c.formula) : std::string_view();
+      if (!raw.empty() && raw.front() == '=') {
+        const std::string english = locale::translate_formula_tokens(raw, true, false);
+        c.formula = english;
+        FormulaCell cell{{si, c.row, c.col}, std::string(raw)};
+        parse_into(cell, english, names, ctx);
+        *state |= kFormula;
+        *formula = static_cast<std::uint32_t>(ctx.formulas.size());
+        ctx.formulas.push_back(std::move(cell));
+      } else if (!field.empty() && field.front() == '=') {
+        const std::string english = locale::translate_formula_tokens(field, true, false);
+        FormulaCell cell{{si, c.row, c.col}, english};
+        parse_into(cell, english, names, ctx);
+        *state |= kFormula;
+        *formula = static_cast<std::uint32_t>(ctx.formulas.size());
+        ctx.formulas.push_back(std::move(cell));
+      } else {
+        c.formula.reset();
+        c.value = parse_literal_value(c.raw);
+        *value = c.value;
+      }
+    }
+  }
+
+  // A cell written twice keeps its last entry; evaluation order is by key.
+  std::vector<std::uint32_t> order(ctx.formulas.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return ctx.formulas[a].key < ctx.formulas[b].key;
+  });
+  return order;
+}
+
+}  // namespace velmora_formula::engine

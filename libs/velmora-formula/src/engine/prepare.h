@@ -1,0 +1,16 @@
+// Building a recalculation's context from a workbook.
+#pragma once
+
+#include <vector>
+
+#include "context.h"
+#include "velmora/model/workbook/workbook.h"
+
+namespace velmora_formula::engine {
+
+// Cleans the sheets (blank unstyled cells removed, literal values re-derived,
+// raw-text formulas rewritten in English) and fills the context. Returns the
+// formula indices in evaluation order.
+std::vector<std::uint32_t> prepare(velmora_model::calc::Workbook& wb, EvalContext& ctx);
+
+}  // namespace velmora_formula::engine

@@ -1,0 +1,126 @@
+// recalculate_workbook: prepare, evaluate every formula in key order on a
+// thread with a large stack, write the values back.
+#include <pthread.h>
+
+#include <chrono>
+#include <unordered_map>
+
+#include "../unicode.h"
+#include "context.h"
+#include "prepare.h"
+#include "velmora/formula/engine.h"
+
+namespace velmora_formula::engine {
+
+namespace {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::Workbook;
+
+// Reference chains run as deep as this stack allows; pages are only touched
+// as deep as a chain really goes.
+constexpr std::size_t kEvalStack = std::size_t{1} << 30;
+constexpr std::size_t kStackMargin = std::size_t{1} << 20;
+
+struct Job {
+  EvalContext* ctx;
+  const std::vector<std::uint32_t>* order;
+};
+
+void set_stack_floor(EvalContext& ctx) {
+  pthread_attr_t attr;
+  void* addr = nullptr;
+  std::size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &addr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  char probe;
+  const auto here = reinterpret_cast<std::uintptr_t>(&probe);
+  const auto low = reinterpret_cast<std::uintptr_t>(addr);
+  if (addr && size > 2 * kStackMargin && here > low + kStackMargin) {
+    ctx.stack_floor = low + kStackMargin;
+  } else {
+    // Unknown bounds: assume a small stack below the current position.
+    ctx.stack_floor = here > (std::uintptr_t{4} << 20) ? here - (std::uintptr_t{4} << 20) : 0;
+  }
+}
+
+void* run_job(void* arg) {
+  Job& job = *static_cast<Job*>(arg);
+  set_stack_floor(*job.ctx);
+  for (std::uint32_t i : *job.order) evaluate_key(job.ctx->formulas[i].key, *job.ctx);
+  return nullptr;
+}
+
+void evaluate_all(EvalContext& ctx, const std::vector<std::uint32_t>& order) {
+  Job job{&ctx, &order};
+  pthread_attr_t attr;
+  pthread_t thread;
+  bool started = false;
+  if (pthread_attr_init(&attr) == 0) {
+    if (pthread_attr_setstacksize(&attr, kEvalStack) == 0 &&
+        pthread_create(&thread, &attr, run_job, &job) == 0) {
+      started = true;
+    }
+    pthread_attr_destroy(&attr);
+  }
+  if (started) {
+    pthread_join(thread, nullptr);
+  } else {
+    run_job(&job);
+  }
+}
+
+void write_back(Workbook& wb, EvalContext& ctx) {
+  for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
+    auto& cells = wb.sheets[si].cells;
+    for (CellEntry& c : cells) {
+      const std::uint8_t state = cell_state(ctx, si, c.row, c.col);
+      if (state & (kOccupied | kSpilledHere)) c.value = stored_value(ctx, si, c.row, c.col);
+    }
+    auto first = ctx.spilled.lower_bound(CellKey{si, 0, 0});
+    auto last = ctx.spilled.lower_bound(CellKey{si + 1, 0, 0});
+    if (first == last) continue;
+    std::unordered_map<std::uint64_t, std::size_t> existing;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      existing[(std::uint64_t{cells[i].row} << 32) | cells[i].col] = i;
+    }
+    for (auto it = first; it != last; ++it) {
+      const std::uint64_t k = (std::uint64_t{it->first.row} << 32) | it->first.col;
+      auto found = existing.find(k);
+      if (found != existing.end()) {
+        CellEntry& c = cells[found->second];
+        if (unicode::trim_white_space(c.raw).empty()) {
+          if (!c.formula) c.value = it->second;
+        }
+        continue;
+      }
+      CellEntry added;
+      added.row = it->first.row;
+      added.col = it->first.col;
+      added.value = it->second;
+      cells.push_back(std::move(added));
+    }
+  }
+}
+
+}  // namespace
+
+RecalcReport recalculate_workbook(Workbook& workbook) {
+  const auto start = std::chrono::system_clock::now();
+  EvalContext ctx;
+  const std::vector<std::uint32_t> order = prepare(workbook, ctx);
+  evaluate_all(ctx, order);
+  write_back(workbook, ctx);
+  RecalcReport report;
+  report.circular_refs = std::move(ctx.circular_refs);
+  report.evaluated_cells = ctx.evaluated_cells;
+  const auto end = std::chrono::system_clock::now();
+  if (end > start) {
+    report.elapsed_ms = std::chrono::duration<double, std::milli>(end - start).count();
+  }
+  return report;
+}
+
+}  // namespace velmora_formula::engine

@@ -1,0 +1,144 @@
+// COUNTIF, COUNTIFS, SUMIF, SUMIFS, AVERAGEIF, AVERAGEIFS, MAXIFS and MINIFS.
+// Criteria are compiled once per call; a plain equality criterion over a
+// range reference visits only the positions the range's lookup index names.
+#include <algorithm>
+#include <optional>
+
+#include "../criteria_index.h"
+#include "families.h"
+#include "kernel_util.h"
+#include "velmora/formula/criteria.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+struct Pair {
+  const ArgValue* list;
+  CompiledCriterion criterion;
+};
+
+std::vector<Pair> compile_pairs(std::span<const ArgValue> args) {
+  std::vector<Pair> pairs;
+  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+    pairs.push_back({&args[i], CompiledCriterion(args[i + 1].scalar_ref())});
+  }
+  return pairs;
+}
+
+// Ascending positions of `pair` that can match, when its index can tell.
+std::optional<std::vector<std::uint32_t>> indexed_positions(const Pair& pair) {
+  const RangeBlock* block = pair.list->block();
+  if (!block) return std::nullopt;
+  const auto& num = pair.criterion.equal_number();
+  const auto& text = pair.criterion.equal_text();
+  if (!num && !text) return std::nullopt;
+  const CriteriaIndex& index = block->criteria_index();
+  if (num) return positions_equal_to(index, *num);
+  auto it = index.texts.find(*text);
+  if (it == index.texts.end()) return std::vector<std::uint32_t>{};
+  return it->second;
+}
+
+// Calls visit(i) for each position below `limit` that every pair accepts; a
+// position past a pair's end is tested as Empty when `past_end_empty`, else fails.
+template <class Visit>
+void walk_matches(std::span<const Pair> pairs, std::size_t limit, bool past_end_empty,
+                  Visit&& visit) {
+  static const CellValue kEmpty;
+  auto rest_match = [&](std::size_t i, std::size_t from) {
+    for (std::size_t p = from; p < pairs.size(); ++p) {
+      const Pair& pair = pairs[p];
+      if (i >= pair.list->size()) {
+        if (!past_end_empty || !pair.criterion.matches(kEmpty)) return false;
+      } else if (!pair.criterion.matches(pair.list->at(i))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!pairs.empty()) {
+    if (auto positions = indexed_positions(pairs[0])) {
+      for (std::uint32_t i : *positions) {
+        if (i >= limit) break;
+        if (rest_match(i, 1)) visit(i);
+      }
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < limit; ++i) {
+    if (rest_match(i, 0)) visit(i);
+  }
+}
+
+FnResult count_ifs(std::string_view name, std::span<const ArgValue> args) {
+  std::span<const ArgValue> used = args;
+  if (name == "COUNTIF") {
+    used = args.subspan(0, 2);
+  } else if (args.size() % 2 != 0) {
+    return CellError::Value;
+  }
+  const std::vector<Pair> pairs = compile_pairs(used);
+  double n = 0;
+  walk_matches(pairs, pairs[0].list->size(), false, [&](std::size_t) { ++n; });
+  return number_result(n);
+}
+
+FnResult sum_if(std::string_view name, std::span<const ArgValue> args) {
+  const std::vector<Pair> pairs = compile_pairs(args.subspan(0, 2));
+  const ArgValue& values = args.size() >= 3 ? args[2] : args[0];
+  double sum = 0, count = 0;
+  walk_matches(pairs, std::min(values.size(), args[0].size()), false, [&](std::size_t i) {
+    const CellValue& v = values.at(i);
+    if (v.is_number()) {
+      sum += v.number();
+      ++count;
+    }
+  });
+  if (name == "AVERAGEIF") {
+    if (count == 0) return CellError::Div0;
+    return number_result(sum / count);
+  }
+  return number_result(sum);
+}
+
+FnResult value_ifs(std::string_view name, std::span<const ArgValue> args) {
+  if (args.size() % 2 == 0) return CellError::Value;
+  const std::vector<Pair> pairs = compile_pairs(args.subspan(1));
+  const ArgValue& values = args[0];
+  const bool past_end_empty = name != "SUMIFS";
+  double sum = 0, count = 0, best = 0;
+  walk_matches(pairs, values.size(), past_end_empty, [&](std::size_t i) {
+    const CellValue& v = values.at(i);
+    if (!v.is_number()) return;
+    const double x = v.number();
+    if (count == 0) best = x;
+    if (name == "MAXIFS") best = std::max(best, x);
+    if (name == "MINIFS") best = std::min(best, x);
+    sum += x;
+    ++count;
+  });
+  if (name == "SUMIFS") return number_result(sum);
+  if (name == "AVERAGEIFS") {
+    if (count == 0) return CellError::Div0;
+    return number_result(sum / count);
+  }
+  return number_result(best);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"COUNTIF", Level::First, 2, Shape::Scalar, true, count_ifs},
+    {"COUNTIFS", Level::First, 2, Shape::Scalar, true, count_ifs},
+    {"SUMIF", Level::First, 2, Shape::Scalar, false, sum_if},
+    {"AVERAGEIF", Level::First, 2, Shape::Scalar, false, sum_if},
+    {"SUMIFS", Level::First, 3, Shape::Scalar, false, value_ifs},
+    {"AVERAGEIFS", Level::First, 3, Shape::Scalar, false, value_ifs},
+    {"MAXIFS", Level::First, 3, Shape::Scalar, false, value_ifs},
+    {"MINIFS", Level::First, 3, Shape::Scalar, false, value_ifs},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> conditional_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,16 @@
+// The function families. Adding a family: one file with its table of rows and
+// kernels, and one line in registry.cpp.
+#pragma once
+
+#include <span>
+
+#include "velmora/formula/function_table.h"
+
+namespace velmora_formula::functions {
+
+std::span<const FunctionRow> aggregate_functions();
+std::span<const FunctionRow> conditional_functions();
+std::span<const FunctionRow> logic_functions();
+std::span<const FunctionRow> generated_array_functions();
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,21 @@
+// Small helpers shared by the function kernels.
+#pragma once
+
+#include <variant>
+
+#include "velmora/formula/function_table.h"
+
+namespace velmora_formula::functions {
+
+inline FnResult number_result(double x) { return ArgValue(CellValue::from_number(x)); }
+inline FnResult bool_result(bool b) { return ArgValue(CellValue::from_bool(b)); }
+inline FnResult value_result(CellValue v) { return ArgValue(std::move(v)); }
+
+// Reads an optional number argument: absent or empty takes the default.
+inline std::variant<double, CellError> opt_number(std::span<const ArgValue> args, std::size_t i,
+                                                  double fallback) {
+  if (i >= args.size() || args[i].scalar_ref().is_empty()) return fallback;
+  return arg_as_number(args[i]);
+}
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,69 @@
+#include "velmora/formula/function_table.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "families.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+struct Registry {
+  std::vector<FunctionRow> rows;
+  std::unordered_map<std::string_view, std::uint32_t> by_name;
+};
+
+const Registry& registry() {
+  static const Registry reg = [] {
+    Registry r;
+    const std::span<const FunctionRow> families[] = {
+        aggregate_functions(),
+        conditional_functions(),
+        logic_functions(),
+        generated_array_functions(),
+    };
+    for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
+    for (std::uint32_t i = 0; i < r.rows.size(); ++i) {
+      auto [it, inserted] = r.by_name.emplace(r.rows[i].name, i);
+      if (!inserted && r.rows[i].level < r.rows[it->second].level) it->second = i;
+    }
+    return r;
+  }();
+  return reg;
+}
+
+}  // namespace
+
+std::uint32_t find_function(std::string_view name) {
+  const Registry& r = registry();
+  auto it = r.by_name.find(name);
+  return it == r.by_name.end() ? kNoFunction : it->second;
+}
+
+const FunctionRow& function_row(std::uint32_t index) { return registry().rows[index]; }
+
+FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args) {
+  if (args.size() < row.min_args) return CellError::Value;
+  FnResult result = row.kernel(row.name, args);
+  if (row.unchecked) return result;
+  if (const ArgValue* v = std::get_if<ArgValue>(&result); v && v->is_scalar()) {
+    if (v->scalar().is_number() && !std::isfinite(v->scalar().number())) {
+      return ArgValue(CellValue::from_error(CellError::Num));
+    }
+  }
+  return result;
+}
+
+std::variant<CellValue, CellError> call_function_inner(std::string_view name,
+                                                       std::span<const ArgValue> args) {
+  const std::uint32_t index = find_function(name);
+  if (index == kNoFunction) return CellError::Name;
+  FnResult result = run_function(function_row(index), args);
+  if (const CellError* e = std::get_if<CellError>(&result)) return *e;
+  return std::get<ArgValue>(result).as_scalar();
+}
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,156 @@
+// Formula results in a one-sheet workbook: operators, broadcasting, ranges,
+// special forms, lambdas and the lambda helpers.
+#include <gtest/gtest.h>
+
+#include "workbook_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+struct Case {
+  std::vector<CellText> cells;  // the formula under test sits in Z1 unless a cell says otherwise
+  std::string formula;
+  std::vector<std::pair<std::string, std::string>> expected;  // address -> shown value
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.formula; }
+
+class Formula : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Formula, Evaluates) {
+  const Case& c = GetParam();
+  std::vector<CellText> cells = c.cells;
+  cells.push_back({"Z1", c.formula});
+  Workbook wb = make_book({{"Sheet1", cells}});
+  engine::recalculate_workbook(wb);
+  for (const auto& [ref, want] : c.expected) EXPECT_EQ(shown_at(wb, 0, ref), want) << ref;
+}
+
+const std::vector<CellText> kNone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, Formula,
+    ::testing::Values(
+        Case{kNone, "=1/0", {{"Z1", "#DIV/0!"}}},
+        Case{kNone, "=1/1E-17", {{"Z1", "#DIV/0!"}}},
+        Case{kNone, "=1/1E-15", {{"Z1", "999999999999999.875"}}},
+        Case{kNone, "=2^1024", {{"Z1", "#NUM!"}}},
+        Case{kNone, "=-1^0.5", {{"Z1", "#NUM!"}}},
+        Case{kNone, "=0^0", {{"Z1", "1"}}},
+        Case{kNone, "=\"a\"&1", {{"Z1", "\"a1\""}}},
+        Case{kNone, "=TRUE&\"\"", {{"Z1", "\"TRUE\""}}},
+        Case{kNone, "=\"abc\"=\"ABC\"", {{"Z1", "TRUE"}}},
+        Case{kNone, "=\"abc\"<\"abd\"", {{"Z1", "TRUE"}}},
+        Case{kNone, "=2<\"10\"", {{"Z1", "TRUE"}}},
+        Case{kNone, "=10<\"9a\"", {{"Z1", "TRUE"}}},
+        Case{kNone, "=\"apple\"<\"Banana\"", {{"Z1", "TRUE"}}},
+        Case{kNone, "=\"x\"+1", {{"Z1", "#VALUE!"}}},
+        Case{{{"A1", "=NA()"}}, "=A1+1", {{"Z1", "#N/A"}}},
+        Case{kNone, "=1E999", {{"Z1", "#NUM!"}}},
+        Case{kNone, "=50%", {{"Z1", "0.5"}}},
+        Case{{{"A1", "10"}}, "=-A1%", {{"Z1", "-0.1"}}},
+        Case{kNone, "=NOSUCHFUNCTION(1)", {{"Z1", "#NAME?"}}},
+        Case{kNone, "=ISERROR(NOSUCHFUNCTION(1))", {{"Z1", "TRUE"}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Broadcasting, Formula,
+    ::testing::Values(
+        Case{kNone, "={1,2,3}*2", {{"Z1", "2"}, {"AA1", "4"}, {"AB1", "6"}}},
+        Case{kNone, "={1;2}+{10,20}", {{"Z1", "11"}, {"AA1", "21"}, {"Z2", "12"}, {"AA2", "22"}}},
+        Case{kNone, "={1,2,3}+{1,2}", {{"Z1", "2"}, {"AA1", "4"}, {"AB1", "#N/A"}}},
+        Case{kNone, "={5}+{1,2;3,4}", {{"Z1", "6"}, {"AA1", "7"}, {"Z2", "8"}, {"AA2", "9"}}},
+        Case{kNone, "=-{1,\"a\"}", {{"Z1", "-1"}, {"AA1", "#VALUE!"}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, Formula,
+    ::testing::Values(
+        Case{{{"A1", "1"}, {"A5", "2"}, {"A10", "3"}, {"B11", "x"}}, "=SUM(A:A)", {{"Z1", "6"}}},
+        Case{{{"A2", "1"}, {"C2", "2"}}, "=SUM(2:2)", {{"Z1", "3"}}},
+        Case{{{"A1", "1"}, {"B1", "2"}, {"A2", "3"}, {"B2", "4"}},
+             "=A1:B2",
+             {{"Z1", "1"}, {"AA1", "2"}, {"Z2", "3"}, {"AA2", "4"}}},
+        Case{kNone, "=SUM(A2:SG501)", {{"Z1", "#NUM!"}}},
+        Case{kNone, "=SUM(A2:SF501)", {{"Z1", "0"}}},
+        Case{{{"A1", "=SEQUENCE(3)"}}, "=SUM(A1#)", {{"Z1", "6"}}},
+        Case{{{"A1", "5"}}, "=SUM(A1#)", {{"Z1", "5"}}},
+        Case{kNone, "=Sheet2!A1", {{"Z1", "#REF!"}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SpecialForms, Formula,
+    ::testing::Values(
+        Case{kNone, "=IF(TRUE,1,1/0)", {{"Z1", "1"}}},
+        Case{kNone, "=IF(FALSE,1/0,2)", {{"Z1", "2"}}},
+        Case{kNone, "=IF(TRUE)", {{"Z1", "TRUE"}}},
+        Case{kNone, "=IF(FALSE,1)", {{"Z1", "FALSE"}}},
+        Case{kNone, "=IF(1,,2)", {{"Z1", "<empty>"}}},
+        Case{kNone, "=IF(TRUE,1,2,3)", {{"Z1", "1"}}},
+        Case{{{"A1", "=NA()"}}, "=IF(A1,1,2)", {{"Z1", "#N/A"}}},
+        Case{kNone, "=IFERROR(IF(\"yes\",1,2),7)", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=IF(TRUE,SEQUENCE(3),0)", {{"Z1", "1"}, {"Z3", "3"}}},
+        Case{kNone, "=IF(TRUE,LAMBDA(x,x),0)(5)", {{"Z1", "5"}}},
+        Case{kNone, "=LET(x,2,y,x*3,x+y)", {{"Z1", "8"}}},
+        Case{kNone, "=LET(x,1,x,x+1,x)", {{"Z1", "2"}}},
+        Case{kNone, "=LET(x,1)", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=LET(x,1,y,2)", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=LET(A1,1,A1)", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=let(x,2,X*2)", {{"Z1", "4"}}},
+        Case{kNone, "=LET(x,1,y)", {{"Z1", "#NAME?"}}},
+        Case{kNone, "=LET(f,LAMBDA(a,b,a*b),f(3,4))", {{"Z1", "12"}}},
+        Case{kNone, "=LET(f,LAMBDA(a,b,IF(ISOMITTED(b),a,a+b)),f(5))", {{"Z1", "5"}}},
+        Case{kNone, "=LET(f,LAMBDA(a,b,IF(ISOMITTED(b),a,a+b)),f(5,1))", {{"Z1", "6"}}},
+        Case{kNone, "=LET(f,LAMBDA(a,b,IF(ISOMITTED(b),a,a+b)),f(5,))", {{"Z1", "5"}}},
+        Case{kNone, "=LET(SUM,LAMBDA(x,x*10),SUM(2))", {{"Z1", "20"}}},
+        Case{kNone, "=LET(x,5,x(1))", {{"Z1", "#NAME?"}}},
+        Case{kNone, "=SUM(LAMBDA(x,x))", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=ISOMITTED(x)", {{"Z1", "FALSE"}}},
+        Case{kNone, "=ISOMITTED()", {{"Z1", "FALSE"}}},
+        Case{kNone, "=LAMBDA(x,x+1)", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=LET(x,10,f,LAMBDA(y,x+y),x,100,f(1))", {{"Z1", "11"}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    LambdaHelpers, Formula,
+    ::testing::Values(
+        Case{{{"A1", "1"}, {"A2", "2"}, {"A3", "3"}},
+             "=MAP(A1:A3,LAMBDA(x,x*2))",
+             {{"Z1", "2"}, {"Z2", "4"}, {"Z3", "6"}}},
+        Case{{{"A1", "1"}, {"A2", "2"}, {"A3", "3"}, {"B1", "10"}, {"B2", "20"}, {"B3", "30"}},
+             "=MAP(A1:A3,B1:B3,LAMBDA(a,b,a+b))",
+             {{"Z1", "11"}, {"Z2", "22"}, {"Z3", "33"}}},
+        Case{{{"A1", "1"}, {"A2", "2"}, {"A3", "3"}},
+             "=MAP(A1:A3,10,LAMBDA(a,b,a+b))",
+             {{"Z1", "11"}, {"Z3", "13"}}},
+        Case{{{"A1", "1"}, {"A2", "2"}, {"A3", "3"}, {"B1", "10"}, {"B2", "20"}},
+             "=MAP(A1:A3,B1:B2,LAMBDA(a,b,b))",
+             {{"Z1", "10"}, {"Z2", "20"}, {"Z3", "#N/A"}}},
+        Case{{{"A1", "1"}, {"A2", "2"}, {"A3", "3"}},
+             "=MAP(A1:A3,LAMBDA(a,b,ISOMITTED(b)))",
+             {{"Z1", "TRUE"}}},
+        Case{{{"A1", "1"}, {"A2", "2"}, {"A3", "3"}},
+             "=MAP(A1:A3,A1:A3,LAMBDA(a,a))",
+             {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=MAP(SEQUENCE(300,200),LAMBDA(x,x))", {{"Z1", "#NUM!"}}},
+        Case{kNone, "=SUM(MAKEARRAY(250,200,LAMBDA(r,c,r)))", {{"Z1", "6275000"}}},
+        Case{kNone, "=MAKEARRAY(250,201,LAMBDA(r,c,r))", {{"Z1", "#NUM!"}}},
+        Case{kNone, "=REDUCE(0,{1,2,3},LAMBDA(a,v,a+v))", {{"Z1", "6"}}},
+        Case{kNone, "=REDUCE(,{1,2},LAMBDA(a,v,a+v))", {{"Z1", "3"}}},
+        Case{kNone,
+             "=SCAN(0,{1,2;3,4},LAMBDA(a,v,a+v))",
+             {{"Z1", "1"}, {"AA1", "3"}, {"Z2", "6"}, {"AA2", "10"}}},
+        Case{kNone, "=REDUCE(1,{1},LAMBDA(a,v,SEQUENCE(2)))", {{"Z1", "1"}, {"Z2", "2"}}},
+        Case{kNone, "=BYROW({1,2;3,4},LAMBDA(r,SUM(r)))", {{"Z1", "3"}, {"Z2", "7"}}},
+        Case{kNone, "=BYCOL({1,2;3,4},LAMBDA(r,SUM(r)))", {{"Z1", "4"}, {"AA1", "6"}}},
+        Case{{{"A1", "1"}, {"B1", "2"}, {"A2", "3"}, {"B2", "4"}},
+             "=BYROW(A1:B2,LAMBDA(r,r))",
+             {{"Z1", "1"}, {"Z2", "3"}}},
+        Case{kNone,
+             "=MAKEARRAY(2,3,LAMBDA(r,c,r*10+c))",
+             {{"Z1", "11"}, {"AB1", "13"}, {"Z2", "21"}, {"AB2", "23"}}},
+        Case{kNone, "=MAKEARRAY(0.9,3,LAMBDA(r,c,r))", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=MAKEARRAY(\"x\",3,LAMBDA(r,c,r))", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=LET(f,LAMBDA(g,n,IF(n=0,0,g(g,n-1))),f(f,31))", {{"Z1", "0"}}},
+        Case{kNone, "=LET(f,LAMBDA(g,n,IF(n=0,0,g(g,n-1))),f(f,32))", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=LAMBDA(x,y,x+y)(1,2,3)", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=LAMBDA(x,y,x)(1)", {{"Z1", "1"}}}));
+
+}  // namespace
+}  // namespace velmora_formula::testing

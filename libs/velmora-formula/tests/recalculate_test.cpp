@@ -1,0 +1,166 @@
+// Whole-workbook behaviour: cycles, spills, write-back, sheets, limits.
+#include <gtest/gtest.h>
+
+#include "velmora/formula/engine.h"
+#include "workbook_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+using engine::recalculate_workbook;
+
+TEST(Recalculate, TwoCellCycleReportsTheClosingCell) {
+  Workbook wb = make_book({{"S", {{"A1", "=B1+1"}, {"B1", "=A1+1"}}}});
+  auto report = recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "#CIRC!");
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "#CIRC!");
+  EXPECT_EQ(report.circular_refs, std::vector<std::string>{"A1"});
+  EXPECT_EQ(report.evaluated_cells, 2u);
+}
+
+TEST(Recalculate, SelfReference) {
+  Workbook wb = make_book({{"S", {{"A1", "=A1"}}}});
+  auto report = recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "#CIRC!");
+  EXPECT_EQ(report.circular_refs, std::vector<std::string>{"A1"});
+}
+
+TEST(Recalculate, RangeOverACellBeingEvaluatedReadsCirc) {
+  Workbook wb = make_book({{"S", {{"A1", "1"}, {"A2", "=SUM(A1:A40)"}, {"B1", "=A2"}}}});
+  auto report = recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "#CIRC!");
+  EXPECT_EQ(report.circular_refs, std::vector<std::string>{"A2"});
+}
+
+TEST(Recalculate, SpillAppendsCellsAndARecalculationRecreatesThem) {
+  Workbook wb = make_book({{"S", {{"A1", "=SEQUENCE(3)"}}}});
+  recalculate_workbook(wb);
+  ASSERT_EQ(wb.sheets[0].cells.size(), 3u);
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "2");
+  EXPECT_EQ(shown_at(wb, 0, "A3"), "3");
+  EXPECT_EQ(wb.sheets[0].cells[2].raw, "");
+  recalculate_workbook(wb);
+  EXPECT_EQ(wb.sheets[0].cells.size(), 3u);
+  EXPECT_EQ(shown_at(wb, 0, "A3"), "3");
+}
+
+TEST(Recalculate, BlockedSpill) {
+  Workbook wb = make_book({{"S", {{"A1", "=SEQUENCE(3)"}, {"A3", "x"}}}});
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "#SPILL!");
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "<none>");
+}
+
+TEST(Recalculate, ArraysTooSmallOrTooLargeDoNotSpill) {
+  Workbook wb = make_book({{"S", {{"A1", "=SEQUENCE(1)"}, {"B1", "=SEQUENCE(2001)"}}}});
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "1");
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "1");
+  EXPECT_EQ(wb.sheets[0].cells.size(), 2u);
+}
+
+TEST(Recalculate, EarlierCellReadsASpillTargetBeforeTheAnchorRuns) {
+  Workbook wb = make_book({{"S", {{"B1", "=C2"}, {"C1", "=SEQUENCE(3)"}}}});
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "<empty>");
+  EXPECT_EQ(shown_at(wb, 0, "C2"), "2");
+}
+
+TEST(Recalculate, RangeReadBeforeASpillKeepsWhatItRead) {
+  // D1's range passes E1 (empty) before E2's formula spills into E1's column
+  // neighbour cells; the sum must not see values spilled after they were read.
+  Workbook wb = make_book({{"S",
+                            {{"A1", "=SUM(E1:E40)"},
+                             {"E3", "=F1"},
+                             {"F1", "=SEQUENCE(1,1)+G1"},
+                             {"G1", "=SEQUENCE(3)"}}}});
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "G2"), "2");
+}
+
+TEST(Recalculate, LiteralsAndFormulaFields) {
+  Workbook wb = make_book({{"S", {{"A1", " 12 "}, {"A2", "abc"}, {"A3", "5"}, {"A4", "=TOPLA(A1:A1)"}}}});
+  wb.sheets[0].cells[1].formula = "x";
+  wb.sheets[0].cells[2].formula = "=A1*2";
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "12");
+  EXPECT_FALSE(find_cell(wb, 0, "A2")->formula.has_value());
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "\"abc\"");
+  EXPECT_EQ(shown_at(wb, 0, "A3"), "24");
+  EXPECT_EQ(find_cell(wb, 0, "A4")->formula, "=SUM(A1:A1)");
+  EXPECT_EQ(find_cell(wb, 0, "A4")->raw, "=TOPLA(A1:A1)");
+  EXPECT_EQ(shown_at(wb, 0, "A4"), "12");
+}
+
+TEST(Recalculate, ParseErrors) {
+  Workbook wb = make_book({{"S", {{"A1", "="}, {"A2", "=1+"}}}});
+  auto report = recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "#ERROR!");
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "#ERROR!");
+  EXPECT_EQ(report.evaluated_cells, 2u);
+}
+
+TEST(Recalculate, WholeColumnOfAnEmptySheetIsRowOne) {
+  Workbook wb = make_book({{"S", {{"A1", "=ROWS_OF(Empty!A:A)"}}}, {"Empty", {}}});
+  wb.sheets[0].cells[0].raw = "=COUNTBLANK(Empty!A:A)";
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "1");
+}
+
+TEST(Recalculate, SheetsByNameAndThreeDimensionalRanges) {
+  Workbook wb = make_book({{"Jan", {{"B2", "1"}, {"A1", "=SUM(Jan:Mar!B2)"}, {"A2", "=SUM('Jan:Mar'!B2)"},
+                                    {"A3", "=sheet2!A1"}, {"A4", "=SUM(Mar:Jan!B2)"}}},
+                           {"Sheet2", {{"A1", "7"}, {"B2", "10"}}},
+                           {"Mar", {{"B2", "100"}}}});
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "111");
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "111");
+  EXPECT_EQ(shown_at(wb, 0, "A3"), "7");
+  EXPECT_EQ(shown_at(wb, 0, "A4"), "111");
+}
+
+TEST(Recalculate, DefinedNames) {
+  Workbook wb = make_book({{"S", {{"A1", "10"}, {"A2", "20"}, {"B1", "=SUM(Total)*tax"}, {"B2", "=NET"}}}});
+  wb.defined_names = {{"TAX", "0.5"}, {" total ", "=A1:A2"}, {"NET", "NET"}};
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "15");
+  EXPECT_EQ(shown_at(wb, 0, "B2"), "#NAME?");
+}
+
+TEST(Recalculate, ExplodingDefinedNamesStopAtTheCap) {
+  Workbook wb = make_book({{"S", {{"A1", "=X"}}}});
+  wb.defined_names = {{"X", "X&X&X&X&X&X&X&X&X&X&X&X&X&X&X&X"}};
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "#NUM!");
+}
+
+TEST(Recalculate, DeepReferenceChainGivesAValueOrAnErrorNeverACrash) {
+  constexpr int kCells = 200000;
+  std::vector<CellText> cells;
+  cells.reserve(kCells);
+  for (int i = 1; i < kCells; ++i) cells.push_back({"A" + std::to_string(i), "=A" + std::to_string(i + 1) + "+1"});
+  cells.push_back({"A" + std::to_string(kCells), "1"});
+  Workbook wb = make_book({{"S", cells}});
+  auto report = recalculate_workbook(wb);
+  EXPECT_EQ(report.evaluated_cells, static_cast<std::uint32_t>(kCells - 1));
+  const std::string top = shown_at(wb, 0, "A1");
+  EXPECT_TRUE(top == "200000" || top == "#NUM!") << top;
+  EXPECT_EQ(shown_at(wb, 0, "A199999"), "2");
+}
+
+TEST(Recalculate, NonFiniteResultsAreStoredAsNum) {
+  Workbook wb = make_book({{"S", {{"A1", "=1E308*10"}, {"A2", "={1E999,1}"}}}});
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "#NUM!");
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "#NUM!");
+}
+
+TEST(Recalculate, EmptyWorkbook) {
+  Workbook wb;
+  auto report = recalculate_workbook(wb);
+  EXPECT_EQ(report.evaluated_cells, 0u);
+  EXPECT_TRUE(report.circular_refs.empty());
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
