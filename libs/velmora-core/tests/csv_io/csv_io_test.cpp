@@ -1,0 +1,204 @@
+#include "velmora/core/csv_io.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velmora_core::csv_io {
+namespace {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::FormulaLocale;
+using velmora_model::calc::Sheet;
+using velmora_model::calc::Workbook;
+
+using Grid = std::map<std::pair<std::uint32_t, std::uint32_t>, std::string>;
+
+Grid raw_grid(const Workbook& workbook) {
+  Grid grid;
+  for (const CellEntry& cell : workbook.sheets.at(0).cells) grid[{cell.row, cell.col}] = cell.raw;
+  return grid;
+}
+
+CsvWorkbook read(std::string_view bytes, bool tab = false) {
+  auto result = read_csv_workbook(bytes, "data.csv", tab);
+  EXPECT_TRUE(result.ok());
+  return std::move(result).value();
+}
+
+struct DelimiterCase {
+  std::string text;
+  bool forced;
+  char expected;
+};
+
+TEST(DetectDelimiter, JudgesTheFirstLine) {
+  const DelimiterCase cases[] = {
+      {"a,b,c;d", false, ','},       {"a,b;c;d", false, ';'},
+      {"a;b\tc", false, '\t'},       {"", false, ','},
+      {"\na;b;c", false, ','},       {"a,b\r\nx;y;z;w", false, ','},
+      {"a,b;c\td", false, '\t'},     {"a,b;c", false, ';'},
+      {"\"a;b\",c", false, ';'},     {"a,b,c", true, '\t'},
+      {"plain", false, ','},
+  };
+  for (const DelimiterCase& c : cases) {
+    EXPECT_EQ(detect_delimiter(c.text, c.forced), c.expected) << c.text;
+  }
+}
+
+struct SplitCase {
+  const char* name;
+  std::string bytes;
+  Grid grid;
+};
+
+TEST(ReadCsvWorkbook, SplitsRecordsAndFields) {
+  const SplitCase cases[] = {
+      {"crlf_and_lf", "a,b\r\nc,d\ne", {{{0, 0}, "a"}, {{0, 1}, "b"}, {{1, 0}, "c"}, {{1, 1}, "d"}, {{2, 0}, "e"}}},
+      {"lone_cr_ends_record", "a\rb", {{{0, 0}, "a"}, {{1, 0}, "b"}}},
+      {"blank_line_makes_no_row", "a\n\n\r\nb\n", {{{0, 0}, "a"}, {{1, 0}, "b"}}},
+      {"empty_fields_keep_columns", "a,,c\n,x", {{{0, 0}, "a"}, {{0, 2}, "c"}, {{1, 1}, "x"}}},
+      {"quoted_delimiter_and_break", "\"a,b\",\"l1\r\nl2\"\nz",
+       {{{0, 0}, "a,b"}, {{0, 1}, "l1\r\nl2"}, {{1, 0}, "z"}}},
+      {"doubled_quote", "\"say \"\"hi\"\"\",x", {{{0, 0}, "say \"hi\""}, {{0, 1}, "x"}}},
+      {"text_after_closing_quote", "\"ab\"cd,e", {{{0, 0}, "abcd"}, {{0, 1}, "e"}}},
+      {"quote_inside_unquoted_field", "a\"b,c", {{{0, 0}, "a\"b"}, {{0, 1}, "c"}}},
+      {"open_quote_runs_to_end", "\"abc,d\ne", {{{0, 0}, "abc,d\ne"}}},
+      {"fields_not_trimmed", " 12 ,x", {{{0, 0}, " 12 "}, {{0, 1}, "x"}}},
+      {"quoted_empty_field_keeps_row", "\"\"\nb", {{{1, 0}, "b"}}},
+      {"ragged_records", "a\nb,c,d", {{{0, 0}, "a"}, {{1, 0}, "b"}, {{1, 1}, "c"}, {{1, 2}, "d"}}},
+  };
+  for (const SplitCase& c : cases) {
+    EXPECT_EQ(raw_grid(read(c.bytes).workbook), c.grid) << c.name;
+  }
+}
+
+TEST(ReadCsvWorkbook, MarkedSemicolonFileIsTurkishLocale) {
+  CsvWorkbook r = read("\xEF\xBB\xBF" "a;b\r\n1;2");
+  const Workbook& wb = r.workbook;
+  EXPECT_TRUE(r.warnings.empty());
+  EXPECT_EQ(wb.formula_locale, FormulaLocale::Tr);
+  ASSERT_EQ(wb.sheets.size(), 1u);
+  const Sheet& sheet = wb.sheets[0];
+  ASSERT_EQ(sheet.cells.size(), 4u);
+  EXPECT_EQ(sheet.cells[0].value, CellValue::from_text("a"));
+  EXPECT_EQ(sheet.cells[1].value, CellValue::from_text("b"));
+  EXPECT_EQ(sheet.cells[2].value, CellValue::from_number(1));
+  EXPECT_EQ(sheet.cells[3].value, CellValue::from_number(2));
+  EXPECT_EQ(sheet.cells[3].row, 1u);
+  EXPECT_EQ(sheet.cells[3].col, 1u);
+}
+
+TEST(ReadCsvWorkbook, WorkbookShape) {
+  auto result = read_csv_workbook("x", "Rapor 2024.csv", false);
+  ASSERT_TRUE(result.ok());
+  const Workbook& wb = result.value().workbook;
+  EXPECT_EQ(wb.metadata.title, "Rapor 2024.csv");
+  EXPECT_EQ(wb.formula_locale, FormulaLocale::En);
+  EXPECT_EQ(wb.active_sheet, 0u);
+  EXPECT_EQ(wb.sheets[0].id, "sheet-1");
+  EXPECT_EQ(wb.sheets[0].name, "Rapor 2024.csv");
+  EXPECT_FALSE(wb.sheets[0].cells[0].formula.has_value());
+}
+
+TEST(ReadCsvWorkbook, EmptyFileGivesOneEmptySheet) {
+  CsvWorkbook r = read("");
+  ASSERT_EQ(r.workbook.sheets.size(), 1u);
+  EXPECT_TRUE(r.workbook.sheets[0].cells.empty());
+  EXPECT_TRUE(r.warnings.empty());
+}
+
+TEST(ReadCsvWorkbook, Windows1254BytesAreConvertedWithOneWarning) {
+  CsvWorkbook r = read("Ad\xFD,Soyad\n");
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "Türkçe Windows-1254 kodlaması otomatik algılandı ve UTF-8'e çevrildi.");
+  EXPECT_EQ(r.workbook.sheets[0].cells[0].raw, "Ad\xC4\xB1");
+}
+
+TEST(ReadCsvWorkbook, TabFlagSplitsAtTabsOnly) {
+  CsvWorkbook r = read("a,b\tc", true);
+  EXPECT_EQ(raw_grid(r.workbook), (Grid{{{0, 0}, "a,b"}, {{0, 1}, "c"}}));
+}
+
+TEST(ReadCsvWorkbook, ValuesAreLiteralsNotFormulas) {
+  CsvWorkbook r = read("1,5;true;DO\xC4\x9ERU;=A1+1; 12 ");
+  const auto& cells = r.workbook.sheets[0].cells;
+  ASSERT_EQ(cells.size(), 5u);
+  EXPECT_EQ(cells[0].value, CellValue::from_text("1,5"));
+  EXPECT_EQ(cells[1].value, CellValue::from_bool(true));
+  EXPECT_EQ(cells[2].value, CellValue::from_bool(true));
+  EXPECT_EQ(cells[3].value, CellValue::from_text("=A1+1"));
+  EXPECT_FALSE(cells[3].formula.has_value());
+  EXPECT_EQ(cells[4].raw, " 12 ");
+  EXPECT_EQ(cells[4].value, CellValue::from_number(12));
+}
+
+Workbook workbook_of(std::vector<CellEntry> cells) {
+  Workbook wb;
+  Sheet sheet = Sheet::blank("s", "S");
+  sheet.cells = std::move(cells);
+  wb.sheets.push_back(std::move(sheet));
+  return wb;
+}
+
+CellEntry text_cell(std::uint32_t row, std::uint32_t col, std::string text) {
+  CellEntry cell;
+  cell.row = row;
+  cell.col = col;
+  cell.raw = text;
+  cell.value = CellValue::from_text(std::move(text));
+  return cell;
+}
+
+std::string write(const Workbook& wb, char delimiter) {
+  auto bytes = write_csv_bytes(wb, delimiter);
+  EXPECT_TRUE(bytes.ok());
+  return bytes.value();
+}
+
+TEST(WriteCsvBytes, WritesTheActiveSheetAsRecords) {
+  CellEntry formula = text_cell(0, 1, "");
+  formula.raw = "=1+1";
+  formula.formula = "=1+1";
+  formula.value = CellValue::from_number(2);
+  CellEntry raw_only;
+  raw_only.row = 1;
+  raw_only.raw = "kept";
+  const struct {
+    const char* name;
+    Workbook workbook;
+    char delimiter;
+    std::string expected;
+  } cases[] = {
+      {"corners", workbook_of({text_cell(0, 0, "a"), text_cell(2, 2, "c")}), ',', "a,,\n,,\n,,c\n"},
+      {"no_cells", workbook_of({}), ',', "\"\"\n"},
+      {"single_column_gap", workbook_of({text_cell(2, 0, "x")}), ',', "\"\"\n\"\"\nx\n"},
+      {"quoting", workbook_of({text_cell(0, 0, "a,b"), text_cell(0, 1, "say \"hi\""), text_cell(0, 2, "l1\nl2")}),
+       ',', "\"a,b\",\"say \"\"hi\"\"\",\"l1\nl2\"\n"},
+      {"comma_bare_under_tab", workbook_of({text_cell(0, 0, "a,b"), text_cell(0, 1, "c")}), '\t', "a,b\tc\n"},
+      {"value_display_and_raw", workbook_of({formula, raw_only}), ',', ",2\nkept,\n"},
+      {"later_cell_wins", workbook_of({text_cell(0, 0, "old"), text_cell(0, 0, "new")}), ',', "new\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(write(c.workbook, c.delimiter), c.expected) << c.name;
+}
+
+TEST(WriteCsvBytes, PicksTheSheet) {
+  Workbook wb = workbook_of({text_cell(0, 0, "first")});
+  wb.sheets.push_back(Sheet::blank("t", "T"));
+  wb.sheets[1].cells.push_back(text_cell(0, 0, "second"));
+  wb.active_sheet = 1;
+  EXPECT_EQ(write(wb, ','), "second\n");
+  wb.active_sheet = 9;
+  EXPECT_EQ(write(wb, ','), "first\n");
+  EXPECT_EQ(write(Workbook{}, ','), "");
+}
+
+TEST(CsvRoundTrip, ReadBackGivesTheSameTexts) {
+  Workbook wb = workbook_of({text_cell(0, 0, "a,\"b\""), text_cell(1, 1, "line\r\nbreak"), text_cell(1, 2, "x")});
+  CsvWorkbook again = read(write(wb, ','));
+  EXPECT_EQ(raw_grid(again.workbook), raw_grid(wb));
+}
+
+}  // namespace
+}  // namespace velmora_core::csv_io

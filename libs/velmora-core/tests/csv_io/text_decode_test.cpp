@@ -1,0 +1,54 @@
+#include "velmora/core/text_decode.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora_core::csv_io {
+namespace {
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  std::string text;
+  std::string_view label;
+};
+
+class DecodeSmartText : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeSmartText, GivesTextAndLabel) {
+  const DecodeCase& c = GetParam();
+  DecodedText decoded = decode_smart_text(c.bytes);
+  EXPECT_EQ(decoded.text, c.text);
+  EXPECT_EQ(decoded.label, c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeSmartText,
+    ::testing::Values(
+        DecodeCase{"empty", "", "", kLabelUtf8},
+        DecodeCase{"utf8", "a\xC4\x9F", "a\xC4\x9F", kLabelUtf8},
+        DecodeCase{"utf8_mark", "\xEF\xBB\xBF" "a;b", "a;b", kLabelUtf8Bom},
+        DecodeCase{"mark_only", "\xEF\xBB\xBF", "", kLabelUtf8Bom},
+        // A mark before malformed bytes: one replacement per malformed sequence.
+        DecodeCase{"mark_then_malformed", "\xEF\xBB\xBF" "a\xFD" "b\xE2\x82", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD",
+                   kLabelUtf8Lossy},
+        // FD is the dotless i, D0 G with breve, DD capital I with dot, 80 the euro sign.
+        DecodeCase{"windows_1254", "\xFD\xD0\xDD\x80", "\xC4\xB1\xC4\x9E\xC4\xB0\xE2\x82\xAC",
+                   kLabelWindows1254},
+        DecodeCase{"windows_1254_undefined_slot", "\x8E", "\xC2\x8E", kLabelWindows1254},
+        // UTF-16 under its mark is not Turkish text: it gets a label without "Windows-1254".
+        DecodeCase{"utf16_le", std::string("\xFF\xFE" "a\0\x1F\x01", 6), "a\xC4\x9F", kLabelUtf8Bom},
+        DecodeCase{"utf16_be", std::string("\xFE\xFF\0a\xD8\x3D\xDE\x00", 8), "a\xF0\x9F\x98\x80",
+                   kLabelUtf8Bom},
+        DecodeCase{"utf16_lone_surrogate_and_odd_byte", std::string("\xFF\xFE\x00\xD8" "a", 5),
+                   "\xEF\xBF\xBD\xEF\xBF\xBD", kLabelUtf8Bom}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecodeSmartText, OnlyWindows1254IsLabelledAsTurkish) {
+  EXPECT_TRUE(is_windows_1254_label(kLabelWindows1254));
+  EXPECT_FALSE(is_windows_1254_label(kLabelUtf8));
+  EXPECT_FALSE(is_windows_1254_label(kLabelUtf8Bom));
+  EXPECT_FALSE(is_windows_1254_label(kLabelUtf8Lossy));
+}
+
+}  // namespace
+}  // namespace velmora_core::csv_io
