@@ -1,5 +1,7 @@
 #include "velmora/json/tagged.h"
 
+#include <string>
+
 #include "velmora/json/enum_codec.h"
 
 namespace velmora_json {
@@ -40,11 +42,11 @@ Status tagged_members(Reader& r, std::string_view tag_key, std::span<const std::
   return ok();
 }
 
-Status tagged_elements(Reader& r, std::span<const std::string_view> names,
-                       std::string_view expecting, Tagged& out) {
+Status tagged_elements(Reader& r, std::string_view tag_key,
+                       std::span<const std::string_view> names, Tagged& out) {
   bool first = true;
   VJ_TRY_ASSIGN(bool more, r.next_element(first));
-  if (!more) return Error(msg_invalid_length(0, expecting));
+  if (!more) return Error(msg_missing_field(tag_key));
   VJ_TRY(read_tag(r, names, out.variant));
   Content::Array rest;
   for (;;) {
@@ -57,6 +59,27 @@ Status tagged_elements(Reader& r, std::span<const std::string_view> names,
   return ok();
 }
 
+// A tag held in a tree: a variant name, or in buffered content also the variant's index.
+template <class Tag>
+Status tree_tag(const BasicTree<Tag>& tag, std::span<const std::string_view> names,
+                std::size_t& index) {
+  if (tag.is_string()) {
+    VJ_TRY_ASSIGN(index, variant_index(names, tag.as_string()));
+    return ok();
+  }
+  if constexpr (!BasicTree<Tag>::kSortedKeys) {
+    if (tag.kind() == BasicTree<Tag>::Kind::U64) {
+      if (tag.as_u64() < names.size()) {
+        index = static_cast<std::size_t>(tag.as_u64());
+        return ok();
+      }
+      return Error(msg_invalid_value(Unexpected::unsigned_int(tag.as_u64()),
+                                     "variant index 0 <= i < " + std::to_string(names.size())));
+    }
+  }
+  return Error(msg_invalid_type(tag.unexpected(), "variant identifier"));
+}
+
 template <class Tag>
 Status read_tagged_tree(const BasicTree<Tag>& v, std::string_view tag_key,
                         std::span<const std::string_view> names, std::string_view expecting,
@@ -67,8 +90,7 @@ Status read_tagged_tree(const BasicTree<Tag>& v, std::string_view tag_key,
     for (const auto& [key, item] : v.as_object()) {
       if (key == tag_key) {
         if (have_tag) return Error(msg_duplicate_field(tag_key));
-        if (!item.is_string()) return Error(msg_invalid_type(item.unexpected(), "variant identifier"));
-        VJ_TRY_ASSIGN(out.variant, variant_index(names, item.as_string()));
+        VJ_TRY(tree_tag(item, names, out.variant));
         have_tag = true;
         continue;
       }
@@ -83,9 +105,8 @@ Status read_tagged_tree(const BasicTree<Tag>& v, std::string_view tag_key,
   }
   if (v.is_array()) {
     const auto& items = v.as_array();
-    if (items.empty()) return Error(msg_invalid_length(0, expecting));
-    if (!items[0].is_string()) return Error(msg_invalid_type(items[0].unexpected(), "variant identifier"));
-    VJ_TRY_ASSIGN(out.variant, variant_index(names, items[0].as_string()));
+    if (items.empty()) return Error(msg_missing_field(tag_key));
+    VJ_TRY(tree_tag(items[0], names, out.variant));
     Content::Array rest;
     for (std::size_t i = 1; i < items.size(); ++i) {
       if constexpr (BasicTree<Tag>::kSortedKeys)
@@ -116,7 +137,7 @@ Status read_tagged(Reader& r, std::string_view tag_key, std::span<const std::str
   if (c == '[') {
     VJ_TRY(r.enter());
     r.eat();
-    Status st = tagged_elements(r, names, expecting, out);
+    Status st = tagged_elements(r, tag_key, names, out);
     r.leave();
     if (!st.ok()) return r.fail_array(std::move(st).error());
     return r.end_array();

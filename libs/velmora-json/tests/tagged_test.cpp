@@ -143,9 +143,8 @@ TEST(Tagged, FaultsInsideTheVariantAreLocatedAfterTheEnclosingObject) {
       {R"({"row":0,"value":5})",
        "invalid type: integer `5`, expected internally tagged enum CellValue at line 1 column 18",
        "invalid type: integer `5`, expected internally tagged enum CellValue"},
-      {R"({"row":0,"value":[]})",
-       "invalid length 0, expected internally tagged enum CellValue at line 1 column 19",
-       "invalid length 0, expected internally tagged enum CellValue"},
+      {R"({"row":0,"value":[]})", "missing field `type` at line 1 column 19",
+       "missing field `type`"},
   };
   for (const auto& c : cases) {
     auto e = vj::parse_json<Entry>(c.text);
@@ -156,4 +155,15 @@ TEST(Tagged, FaultsInsideTheVariantAreLocatedAfterTheEnclosingObject) {
     vj::Status st = vj::from_value(*v, from_value);
     EXPECT_EQ(st.ok() ? "ok" : st.error().message(), c.value_message) << c.text;
   }
+}
+
+TEST(Tagged, BufferedTagMayBeTheVariantIndex) {
+  auto c = vj::parse_content(R"({"type":1,"v":2.5})");
+  CellValue out;
+  ASSERT_TRUE(vj::from_content(*c, out).ok());
+  EXPECT_EQ(out.kind, CellValue::Number);
+  EXPECT_EQ(vj::from_content(*vj::parse_content(R"({"type":3})"), out).error().message(),
+            "invalid value: integer `3`, expected variant index 0 <= i < 3");
+  EXPECT_EQ(vj::from_value(*vj::parse_value(R"({"type":1,"v":2.5})"), out).error().message(),
+            "invalid type: integer `1`, expected variant identifier");
 }

@@ -20,8 +20,8 @@ struct Tagged {
 
 // `expecting` names the union in messages, e.g. "internally tagged enum CellValue".
 // Object form: "missing field `type`", "duplicate field `type`", unknown tag names; array form:
-// the tag first ("invalid length 0, expected <expecting>" when empty); other values:
-// "invalid type: {}, expected <expecting>".
+// the tag first ("missing field `type`" when empty); other values: "invalid type: {}, expected
+// <expecting>". A tag in buffered content may also be the variant's index (0-based).
 Status read_tagged(Reader& r, std::string_view tag_key, std::span<const std::string_view> names,
                    std::string_view expecting, Tagged& out);
 Status read_tagged(const Value& v, std::string_view tag_key,
