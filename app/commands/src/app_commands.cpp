@@ -4,6 +4,7 @@
 #include "command_table.h"
 #include "velmora/core/logger.h"
 #include "velmora/json/writer.h"
+#include "velmora/model/common/app_records_json.h"
 
 namespace velmora_lib::commands {
 
@@ -38,17 +39,10 @@ std::string lossy_utf8(std::string_view bytes) {
 }  // namespace
 
 CommandReply app_info(const CommandArgs&) {
-  std::string out;
-  velmora_json::Writer w(out);
-  w.begin_object();
-  w.key("name"), w.string(kAppName);
-  w.key("version"), w.string(kAppVersion);
-  w.key("build"), w.string(kAppBuild);
-  w.key("bundleId"), w.string(kBundleId);
-  w.key("platform"), w.string(kPlatform);
-  w.key("logDir"), w.string(lossy_utf8(velmora_core::logger::default_logs_dir().native()));
-  w.end_object();
-  return success(std::move(out));
+  velmora_model::ipc::AppInfo info{std::string(kAppName), std::string(kAppVersion), std::string(kAppBuild),
+                                   std::string(kBundleId), std::string(kPlatform),
+                                   lossy_utf8(velmora_core::logger::default_logs_dir().native())};
+  return success(velmora_json::to_json(info));
 }
 
 CommandReply take_pending_opens(const CommandArgs&) {

@@ -5,43 +5,14 @@
 
 #include "command_table.h"
 #include "velmora/formula/locale.h"
-#include "velmora/json/messages.h"
 #include "velmora/json/writer.h"
-#include "velmora/model/workbook/cell_value.h"
+#include "velmora/model/workbook/workbook_json.h"
 
 namespace velmora_lib::commands {
 
 using velmora_model::calc::FormulaLocale;
 
 namespace {
-
-// "en" / "tr" as a string, or a one-key object {"tr": null}.
-Result<FormulaLocale> read_formula_locale(const Value& value) {
-  static constexpr std::string_view kNames[] = {"en", "tr"};
-  const Value* payload = nullptr;
-  std::string_view name;
-  if (value.is_string()) {
-    name = value.as_string();
-  } else if (value.is_object()) {
-    if (value.as_object().size() != 1)
-      return velmora_json::Error(velmora_json::msg_invalid_value(value.unexpected(), "map with a single key"));
-    name = value.as_object().front().first;
-    payload = &value.as_object().front().second;
-  } else {
-    return velmora_json::Error(velmora_json::msg_invalid_type(value.unexpected(), "string or map"));
-  }
-  FormulaLocale locale;
-  if (name == "en") {
-    locale = FormulaLocale::En;
-  } else if (name == "tr") {
-    locale = FormulaLocale::Tr;
-  } else {
-    return velmora_json::Error(velmora_json::msg_unknown_variant(name, kNames));
-  }
-  if (payload != nullptr && !payload->is_null())
-    return velmora_json::Error(velmora_json::msg_invalid_type(payload->unexpected(), "unit"));
-  return locale;
-}
 
 // True when the first character after any Unicode white space is '='.
 bool starts_formula(std::string_view text) {
@@ -62,7 +33,7 @@ bool starts_formula(std::string_view text) {
 CommandReply localize_formula_cmd(const CommandArgs& args) {
   auto formula = args.text("formula");
   if (!formula.ok()) return failure(formula.error());
-  auto target = args.record<FormulaLocale>("target", read_formula_locale);
+  auto target = args.record<FormulaLocale>("target", velmora_model::calc::read_formula_locale_value);
   if (!target.ok()) return failure(target.error());
   std::string out;
   if (target.value() == FormulaLocale::Tr && starts_formula(formula.value())) {

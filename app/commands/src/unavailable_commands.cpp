@@ -1,7 +1,11 @@
-// Commands whose services are not part of this build yet. They read their arguments like
-// the finished commands will (so argument errors are already the real ones) and then fail
-// with a message that names the missing service.
+// Commands whose services are not part of this build yet. They read every argument with
+// the real readers, in order (so argument failures are already the final ones), and then
+// fail with a message that names the missing service.
 #include "command_table.h"
+#include "record_replies.h"
+#include "velmora/model/pdf/pdf_json.h"
+#include "velmora/model/slides/presentation_json.h"
+#include "velmora/model/workbook/workbook_json.h"
 
 namespace velmora_lib::commands {
 
@@ -13,66 +17,73 @@ CommandReply unavailable(const CommandArgs& args, std::string_view service) {
   return failure(std::move(message));
 }
 
-// Reads the keys in order: text keys as text, the others for presence only.
-CommandReply check_then_unavailable(const CommandArgs& args,
-                                    std::initializer_list<std::pair<std::string_view, bool>> keys,
-                                    std::string_view service) {
-  for (const auto& [key, is_text] : keys) {
-    if (is_text) {
-      if (auto v = args.text(key); !v.ok()) return failure(v.error());
-    } else {
-      if (auto v = args.required(key); !v.ok()) return failure(v.error());
-    }
-  }
-  return unavailable(args, service);
+Result<velmora_model::ipc::AiAssistRequest> read_ai_request(const Value& v) {
+  velmora_model::ipc::AiAssistRequest request{};
+  auto read = velmora_json::from_value(v, request);
+  if (!read.ok()) return std::move(read).error();
+  return request;
 }
-
-constexpr bool kText = true;
-constexpr bool kRecord = false;
 
 }  // namespace
 
+#define VELMORA_READ_OR_FAIL(expr) \
+  if (auto read_ = (expr); !read_.ok()) return failure(read_.error())
+
 CommandReply open_document_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"path", kText}}, "the document service");
+  VELMORA_READ_OR_FAIL(args.text("path"));
+  return unavailable(args, "the document service");
 }
 
 CommandReply save_document_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"path", kText}, {"format", kRecord}, {"document", kRecord}},
-                                "the document service");
+  VELMORA_READ_OR_FAIL(args.text("path"));
+  VELMORA_READ_OR_FAIL(args.record<FileFormat>("format", read_file_format_arg));
+  VELMORA_READ_OR_FAIL(args.record<OfficeDocument>("document", read_document_arg));
+  return unavailable(args, "the document service");
 }
 
 CommandReply export_pdf_bytes_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"document", kRecord}}, "the PDF exporter");
+  VELMORA_READ_OR_FAIL(args.record<OfficeDocument>("document", read_document_arg));
+  return unavailable(args, "the PDF exporter");
 }
 
 CommandReply export_slides_handout_pdf_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"presentation", kRecord}}, "the PDF exporter");
+  VELMORA_READ_OR_FAIL(args.record<velmora_model::slides::Presentation>(
+      "presentation", velmora_model::slides::read_presentation_value));
+  return unavailable(args, "the PDF exporter");
 }
 
 CommandReply recalculate_workbook_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"workbook", kRecord}}, "the formula engine");
+  VELMORA_READ_OR_FAIL(args.record<velmora_model::calc::Workbook>("workbook", velmora_model::calc::read_workbook_value));
+  return unavailable(args, "the formula engine");
 }
 
 CommandReply sign_pdf_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"pdfBase64", kText}, {"request", kRecord}}, "PDF sealing");
+  VELMORA_READ_OR_FAIL(args.text("pdfBase64"));
+  VELMORA_READ_OR_FAIL(args.record<velmora_model::pdf::PdfSignRequest>("request", velmora_model::pdf::read_pdf_sign_request_value));
+  return unavailable(args, "PDF sealing");
 }
 
 CommandReply verify_pdf_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"pdfBase64", kText}}, "PDF sealing");
+  VELMORA_READ_OR_FAIL(args.text("pdfBase64"));
+  return unavailable(args, "PDF sealing");
 }
 
 CommandReply probe_suite_bridges_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"ornivelUrl", kText}}, "the companion bridge");
+  VELMORA_READ_OR_FAIL(args.text("ornivelUrl"));
+  return unavailable(args, "the companion bridge");
 }
 
 CommandReply open_companion_app_cmd(const CommandArgs& args) {
-  if (auto app = args.text("app"); !app.ok()) return failure(app.error());
-  if (auto file = args.optional_text("filePath"); !file.ok()) return failure(file.error());
+  VELMORA_READ_OR_FAIL(args.text("app"));
+  VELMORA_READ_OR_FAIL(args.optional_text("filePath"));
   return unavailable(args, "the companion bridge");
 }
 
 CommandReply ai_assist_cmd(const CommandArgs& args) {
-  return check_then_unavailable(args, {{"request", kRecord}}, "the AI gateway client");
+  VELMORA_READ_OR_FAIL(args.record<velmora_model::ipc::AiAssistRequest>("request", read_ai_request));
+  return unavailable(args, "the AI gateway client");
 }
+
+#undef VELMORA_READ_OR_FAIL
 
 }  // namespace velmora_lib::commands

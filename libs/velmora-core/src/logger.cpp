@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "velmora/json/rfc3339.h"
-#include "velmora/json/writer.h"
+#include "velmora/model/common/app_records_json.h"
 
 namespace velmora_core::logger {
 
@@ -76,18 +76,7 @@ fs::path default_app_data_dir() {
 fs::path default_logs_dir() { return default_app_data_dir() / "logs"; }
 
 std::string log_line(const LogEntry& entry) {
-  std::string out;
-  out.reserve(64 + entry.message.size());
-  out += "{\"timestamp\":";
-  velmora_json::append_json_string(out, entry.timestamp);
-  out += ",\"level\":";
-  velmora_json::append_json_string(out, entry.level);
-  out += ",\"module\":";
-  velmora_json::append_json_string(out, entry.module);
-  out += ",\"message\":";
-  velmora_json::append_json_string(out, entry.message);
-  out += '}';
-  return out;
+  return velmora_json::to_json(entry);
 }
 
 void append_log(const fs::path& dir, std::string_view level, std::string_view module,

@@ -1,10 +1,12 @@
 // Small builders that keep text-document expectations readable in tests.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "velmora/model/writer/writer_document.h"
+#include "velmora/model/writer/writer_json.h"
 
 namespace velmora_core::testing {
 
@@ -70,3 +72,15 @@ inline WriterBlock table(std::vector<TableRowData> rows) {
 inline WriterBlock hr() { return WriterBlock{WriterBlock::HorizontalRule{}}; }
 
 }  // namespace velmora_core::testing
+
+namespace velmora_model::writer {
+// Failures print blocks as the JSON of a document holding them.
+inline void PrintTo(const WriterBlock& block, std::ostream* os) {
+  WriterDocument doc;
+  doc.blocks = {block};
+  std::string json;
+  write_writer_document_json(doc, json);
+  const std::size_t at = json.find("\"blocks\":");
+  *os << (at == std::string::npos ? json : json.substr(at, json.find("],\"comments\"") - at + 1));
+}
+}  // namespace velmora_model::writer

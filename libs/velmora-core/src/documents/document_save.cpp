@@ -1,0 +1,137 @@
+#include "velmora/core/document_service.h"
+
+#include "documents/format_tables.h"
+#include "velmora/core/atomic_io.h"
+#include "velmora/core/csv_io.h"
+#include "velmora/core/html_io.h"
+#include "velmora/core/markdown.h"
+#include "velmora/json/base64.h"
+#include "velmora/json/rfc3339.h"
+#include "velmora/json/whitespace.h"
+
+namespace velmora_core::service {
+namespace {
+
+using velmora_model::common::document_kind_variant_name;
+using velmora_model::common::DocumentKind;
+using velmora_model::common::file_format_variant_name;
+namespace model_writer = velmora_model::writer;
+namespace model_calc = velmora_model::calc;
+namespace model_slides = velmora_model::slides;
+namespace model_pdf = velmora_model::pdf;
+
+CoreError mismatch(DocumentKind kind, FileFormat format) {
+  std::string text(document_kind_variant_name(kind));
+  text.append(" belgesi ");
+  text.append(file_format_variant_name(format));
+  text.append(" formatına kaydedilemez");
+  return CoreError::unsupported(std::move(text));
+}
+
+// A pair the matrix allows whose writer has not joined the build yet.
+CoreError writer_missing(FileFormat format) {
+  return CoreError::unsupported("Desteklenmeyen dosya formatı: " +
+                                std::string(file_format_variant_name(format)));
+}
+
+// The formats each kind can be written as, besides pdf, which every kind can.
+bool kind_holds_format(DocumentKind kind, FileFormat format) {
+  switch (kind) {
+    case DocumentKind::writer:
+      return format == FileFormat::docx || format == FileFormat::odt ||
+             format == FileFormat::markdown || format == FileFormat::plainText ||
+             format == FileFormat::html;
+    case DocumentKind::calc:
+      return format == FileFormat::xlsx || format == FileFormat::ods ||
+             format == FileFormat::markdown || format == FileFormat::csv ||
+             format == FileFormat::tsv;
+    case DocumentKind::slides:
+      return format == FileFormat::pptx || format == FileFormat::odp ||
+             format == FileFormat::markdown;
+    case DocumentKind::pdf:
+      return false;
+  }
+  return false;
+}
+
+// Markdown and plain text share these bytes: each block's Markdown and one line feed.
+std::string block_markdown(const model_writer::WriterDocument& doc) {
+  std::string out;
+  for (const auto& block : doc.blocks) {
+    markdown::write_block_md(block, out);
+    out.push_back('\n');
+  }
+  return out;
+}
+
+CoreResult<std::string> serialize_text(FileFormat format, const OfficeDocument& document) {
+  const auto& payload = document.payload;
+  if (const auto* doc = std::get_if<model_writer::WriterDocument>(&payload)) {
+    if (format == FileFormat::html) return markdown::writer_to_html(*doc);
+    return block_markdown(*doc);
+  }
+  if (const auto* workbook = std::get_if<model_calc::Workbook>(&payload)) {
+    if (format == FileFormat::csv) return csv_io::write_csv_bytes(*workbook, ',');
+    if (format == FileFormat::tsv) return csv_io::write_csv_bytes(*workbook, '\t');
+    return markdown::calc_to_markdown(*workbook);
+  }
+  return markdown::slides_to_markdown(std::get<model_slides::Presentation>(payload));
+}
+
+CoreResult<std::string> stored_pdf_bytes(const model_pdf::PdfDocumentState& state,
+                                         const OfficeDocument& document) {
+  auto decoded = velmora_json::base64_decode(velmora_json::trim_unicode_whitespace(state.pdf_base64));
+  if (!decoded.ok()) {
+    return CoreError::unsupported("Geçersiz PDF base64: " + decoded.error().message());
+  }
+  if (const detail::PdfEmbedder embed = detail::pdf_annotation_embedder()) {
+    return embed(std::move(decoded.value()), document);
+  }
+  return writer_missing(FileFormat::pdf);
+}
+
+}  // namespace
+
+CoreResult<std::string> export_to_pdf_bytes(const OfficeDocument& document) {
+  if (const auto* state = std::get_if<model_pdf::PdfDocumentState>(&document.payload)) {
+    return stored_pdf_bytes(*state, document);
+  }
+  if (const detail::PdfExporter exporter = detail::pdf_exporter(document.kind())) {
+    return exporter(document);
+  }
+  return writer_missing(FileFormat::pdf);
+}
+
+CoreResult<std::string> serialize_document(FileFormat format, const OfficeDocument& document) {
+  const DocumentKind kind = document.kind();
+  if (format == FileFormat::pdf) return export_to_pdf_bytes(document);
+  if (!kind_holds_format(kind, format)) return mismatch(kind, format);
+  switch (format) {
+    case FileFormat::markdown:
+    case FileFormat::plainText:
+    case FileFormat::html:
+    case FileFormat::csv:
+    case FileFormat::tsv:
+      return serialize_text(format, document);
+    default:
+      break;
+  }
+  if (const detail::PackageWriter writer = detail::package_writer(format)) return writer(document);
+  return writer_missing(format);
+}
+
+CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format,
+                                             const OfficeDocument& document) {
+  auto bytes = serialize_document(format, document);
+  if (!bytes.ok()) return bytes.error();
+  auto written = atomic_io::atomic_write(std::filesystem::path(std::string(path)), bytes.value());
+  if (!written.ok()) return written.error();
+  SaveDocumentResult result;
+  result.path = std::string(path);
+  result.format = format;
+  result.bytes_written = bytes.value().size();
+  result.saved_at = velmora_json::now_rfc3339();
+  return result;
+}
+
+}  // namespace velmora_core::service
