@@ -12,6 +12,8 @@
 //            velmora_json::field("topPt", &PageMargins::topPt), ...);
 //      };
 //    Fields are kRequired (default) or kDefault; a std::optional member reads null as empty.
+//    A field can name its own codec (field<MyCodec>(...)) or go through functions (accessor).
+//    Unions tagged by a key inside the object: read_tagged (tagged.h).
 // 3. Read:
 //      file side, straight from text:   Reader r(text); PageMargins m{}; VJ_TRY(read_json(r, m));
 //                                       VJ_TRY(r.finish());     or  parse_json<PageMargins>(text)
