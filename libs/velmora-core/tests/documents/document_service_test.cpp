@@ -1,0 +1,250 @@
+#include "velmora/core/document_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "documents/zip_fixture.h"
+#include "temp_dir.h"
+#include "velmora/model/common/file_format.h"
+
+namespace velmora_core::service {
+namespace {
+
+namespace fs = std::filesystem;
+using velmora_core::testing::read_file;
+using velmora_core::testing::TempDir;
+using velmora_core::testing::write_file;
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::Sheet;
+using velmora_model::calc::Workbook;
+using velmora_model::common::DocumentKind;
+using velmora_model::common::file_format_variant_name;
+using velmora_model::common::document_kind_variant_name;
+using velmora_model::pdf::PdfDocumentState;
+using velmora_model::slides::Presentation;
+using velmora_model::writer::WriterBlock;
+using velmora_model::writer::WriterDocument;
+
+class DocumentServiceTest : public ::testing::Test {
+ protected:
+  std::string file(const std::string& name, const std::string& bytes) {
+    fs::path p = dir_.path() / name;
+    write_file(p, bytes);
+    return p.string();
+  }
+  TempDir dir_;
+};
+
+const WriterDocument& writer_of(const OpenDocumentResult& r) {
+  return std::get<WriterDocument>(r.document.payload);
+}
+
+TEST_F(DocumentServiceTest, OpensTextFormats) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    FileFormat format;
+    DocumentKind kind;
+  } cases[] = {
+      {"a.csv", "x,y\n1,2", FileFormat::csv, DocumentKind::calc},
+      {"a.tsv", "x\ty", FileFormat::tsv, DocumentKind::calc},
+      {"a.md", "# T", FileFormat::markdown, DocumentKind::writer},
+      {"a.txt", "plain", FileFormat::plainText, DocumentKind::writer},
+      {"a.html", "<p>x</p>", FileFormat::html, DocumentKind::writer},
+  };
+  for (const auto& c : cases) {
+    std::string path = file(c.name, c.bytes);
+    auto opened = open_document(path);
+    ASSERT_TRUE(opened.ok()) << c.name << ": " << opened.error().message();
+    EXPECT_EQ(opened.value().path, path);
+    EXPECT_EQ(opened.value().name, c.name);
+    EXPECT_EQ(opened.value().format, c.format) << c.name;
+    EXPECT_EQ(opened.value().document.kind(), c.kind) << c.name;
+    EXPECT_TRUE(opened.value().warnings.empty()) << c.name;
+  }
+}
+
+TEST_F(DocumentServiceTest, PlainTextHeadingBecomesAHeading) {
+  auto opened = open_document(file("notes.txt", "# Title\nbody"));
+  ASSERT_TRUE(opened.ok());
+  const WriterDocument& doc = writer_of(opened.value());
+  EXPECT_EQ(doc.metadata.title, "notes.txt");
+  ASSERT_EQ(doc.blocks.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<WriterBlock::Heading>(doc.blocks[0].value));
+}
+
+TEST_F(DocumentServiceTest, Windows1254TextGivesOneWarning) {
+  for (const char* name : {"t.md", "t.txt", "t.html"}) {
+    auto opened = open_document(file(name, "Ba\xFEl\xFDk"));
+    ASSERT_TRUE(opened.ok()) << name;
+    EXPECT_EQ(opened.value().warnings,
+              std::vector<std::string>{"Türkçe Windows-1254 kodlaması otomatik algılandı."})
+        << name;
+  }
+  auto csv = open_document(file("t.csv", "Ba\xFEl\xFDk"));
+  ASSERT_TRUE(csv.ok());
+  EXPECT_EQ(csv.value().warnings,
+            std::vector<std::string>{"Türkçe Windows-1254 kodlaması otomatik algılandı ve UTF-8'e çevrildi."});
+}
+
+TEST_F(DocumentServiceTest, OpenFailures) {
+  const std::string missing = (dir_.path() / "missing.csv").string();
+  auto r = open_document(missing);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message(), "I/O error: No such file or directory");
+
+  const std::string zip = file("archive.zip", velmora_core::testing::stored_zip({{"a.txt", "x"}}));
+  r = open_document(zip);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message(),
+            "Unsupported format or mismatched document type: Desteklenmeyen dosya formatı: " + zip);
+
+  r = open_document(dir_.path().string());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind(), CoreError::Kind::Io);
+}
+
+// Package and PDF readers join the service later; until then their files are refused, not read.
+TEST_F(DocumentServiceTest, FormatsWithoutAReaderAreRefused) {
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"x.txt", "%PDF-1.4\n"}, {"x.docx", "PK\x03\x04"}, {"x.ods", "junk"}}) {
+    std::string path = file(name, bytes);
+    auto r = open_document(path);
+    ASSERT_FALSE(r.ok()) << name;
+    EXPECT_EQ(r.error().kind(), CoreError::Kind::Unsupported) << name;
+  }
+}
+
+TEST_F(DocumentServiceTest, FilesOverTheCeilingAreNotRead) {
+  const fs::path big = dir_.path() / "big.csv";
+  write_file(big, "");
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxFileBytes) + 1), 0);  // sparse
+  auto r = open_document(big.string());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message(), "I/O error: File too large");
+}
+
+OfficeDocument writer_doc(std::vector<WriterBlock> blocks) {
+  WriterDocument doc = WriterDocument::blank("d");
+  doc.blocks = std::move(blocks);
+  return OfficeDocument{std::move(doc)};
+}
+
+OfficeDocument sample(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::writer: return writer_doc({});
+    case DocumentKind::calc: return OfficeDocument{Workbook{}};
+    case DocumentKind::slides: return OfficeDocument{Presentation{}};
+    case DocumentKind::pdf: {
+      PdfDocumentState state;
+      state.pdf_base64 = "JVBERi0=";
+      return OfficeDocument{state};
+    }
+  }
+  return {};
+}
+
+TEST(SerializeDocument, KindAndFormatMatrix) {
+  const char* allowed[] = {
+      // writer, calc, slides, pdf: the formats each can be saved as
+      "docx odt pdf markdown html plainText", "xlsx ods pdf markdown csv tsv", "pptx odp pdf markdown", "pdf"};
+  for (DocumentKind kind : velmora_model::common::kAllDocumentKinds) {
+    const std::string holds = std::string(" ") + allowed[static_cast<int>(kind)] + " ";
+    for (int f = 0; f < FileFormat::kCount; ++f) {
+      const FileFormat format(static_cast<FileFormat::Value>(f));
+      const std::string json_name(velmora_model::common::file_format_name(format));
+      auto bytes = serialize_document(format, sample(kind));
+      const std::string mismatch = "Unsupported format or mismatched document type: " +
+                                   std::string(document_kind_variant_name(kind)) + " belgesi " +
+                                   std::string(file_format_variant_name(format)) + " formatına kaydedilemez";
+      if (holds.find(" " + json_name + " ") == std::string::npos) {
+        ASSERT_FALSE(bytes.ok()) << json_name;
+        EXPECT_EQ(bytes.error().message(), mismatch);
+      } else if (!bytes.ok()) {
+        EXPECT_NE(bytes.error().message(), mismatch);
+      }
+    }
+  }
+  EXPECT_EQ(serialize_document(FileFormat::tsv, writer_doc({})).error().message(),
+            "Unsupported format or mismatched document type: Writer belgesi Tsv formatına kaydedilemez");
+}
+
+TEST(SerializeDocument, TextFormats) {
+  WriterBlock::Heading heading;
+  heading.runs = {velmora_model::writer::InlineNode{velmora_model::writer::TextRun{"T", {}}}};
+  OfficeDocument doc = writer_doc({WriterBlock{heading}});
+  EXPECT_EQ(serialize_document(FileFormat::markdown, doc).value(), "# T\n\n");
+  EXPECT_EQ(serialize_document(FileFormat::plainText, doc).value(), "# T\n\n");
+  EXPECT_EQ(serialize_document(FileFormat::markdown, writer_doc({})).value(), "");
+  EXPECT_TRUE(serialize_document(FileFormat::html, doc).value().starts_with("<!DOCTYPE html>"));
+
+  Workbook wb;
+  wb.sheets.push_back(Sheet::blank("s", "S"));
+  CellEntry a, b;
+  a.raw = "a";
+  a.value = CellValue::from_text("a");
+  b.col = 1;
+  b.raw = "b";
+  b.value = CellValue::from_text("b");
+  wb.sheets[0].cells = {a, b};
+  EXPECT_EQ(serialize_document(FileFormat::csv, OfficeDocument{wb}).value(), "a,b\n");
+  EXPECT_EQ(serialize_document(FileFormat::tsv, OfficeDocument{wb}).value(), "a\tb\n");
+  EXPECT_EQ(serialize_document(FileFormat::markdown, OfficeDocument{Presentation{}}).value(), "# Presentation\n\n");
+}
+
+TEST(ExportToPdfBytes, StoredPdfBase64IsCheckedStrictly) {
+  PdfDocumentState state;
+  state.pdf_base64 = "JVBE\nRi0=";
+  auto r = export_to_pdf_bytes(OfficeDocument{state});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message(),
+            "Unsupported format or mismatched document type: Geçersiz PDF base64: Invalid symbol 10, offset 4.");
+  state.pdf_base64 = " \nJVBERi0=\n ";
+  r = export_to_pdf_bytes(OfficeDocument{state});
+  if (!r.ok()) {
+    EXPECT_EQ(r.error().inner().find("Geçersiz PDF base64"), std::string::npos);
+  }
+}
+
+TEST_F(DocumentServiceTest, SaveWritesAtomicallyAndReports) {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::blank("s", "S"));
+  CellEntry a;
+  a.raw = "x,y";
+  a.value = CellValue::from_text("x,y");
+  wb.sheets[0].cells = {a};
+  const std::string path = (dir_.path() / "new" / "out.csv").string();
+  auto saved = save_document(path, FileFormat::csv, OfficeDocument{wb});
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  EXPECT_EQ(read_file(path), "\"x,y\"\n");
+  EXPECT_EQ(saved.value().path, path);
+  EXPECT_EQ(saved.value().format, FileFormat::csv);
+  EXPECT_EQ(saved.value().bytes_written, 6u);
+  EXPECT_TRUE(saved.value().saved_at.ends_with("+00:00"));
+
+  auto reopened = open_document(path);
+  ASSERT_TRUE(reopened.ok());
+  EXPECT_EQ(std::get<Workbook>(reopened.value().document.payload).sheets[0].cells[0].raw, "x,y");
+}
+
+TEST_F(DocumentServiceTest, FailedSerialisationWritesNothing) {
+  const std::string path = file("keep.md", "old");
+  auto saved = save_document(path, FileFormat::xlsx, writer_doc({}));
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(read_file(path), "old");
+  auto empty = save_document(path, FileFormat::plainText, writer_doc({}));
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(empty.value().bytes_written, 0u);
+  EXPECT_EQ(read_file(path), "");
+}
+
+TEST(DisplayName, FallsBackForUnusualPaths) {
+  EXPECT_EQ(display_name("/x/Rapor.csv", "Untitled"), "Rapor.csv");
+  EXPECT_EQ(display_name("/", "Untitled"), "Untitled");
+  EXPECT_EQ(display_name("/x/\xFF", "Document"), "Document");
+}
+
+}  // namespace
+}  // namespace velmora_core::service
