@@ -193,7 +193,7 @@ struct RecordCodec {
   static int index_of(std::string_view key) {
     int found = -1;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((found < 0 && nth<I>().name == key ? (found = static_cast<int>(I), true) : false) || ...);
+      (void)((found < 0 && nth<I>().name == key ? (found = static_cast<int>(I), true) : false) || ...);
     }(std::make_index_sequence<count()>{});
     return found;
   }
@@ -201,7 +201,7 @@ struct RecordCodec {
   static Presence presence_of(std::size_t idx) {
     Presence p = kRequired;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((idx == I ? (p = nth<I>().presence, true) : false) || ...);
+      (void)((idx == I ? (p = nth<I>().presence, true) : false) || ...);
     }(std::make_index_sequence<count()>{});
     return p;
   }
@@ -210,10 +210,7 @@ struct RecordCodec {
   static Status read_field(int idx, Source& src, T& out) {
     Status st;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((idx == static_cast<int>(I)
-            ? (st = nth<I>().read(src, out), true)
-            : false) ||
-       ...);
+      (void)((idx == static_cast<int>(I) ? (st = nth<I>().read(src, out), true) : false) || ...);
     }(std::make_index_sequence<count()>{});
     return st;
   }
@@ -222,7 +219,7 @@ struct RecordCodec {
   static Status finish_members(std::uint64_t seen, T& out) {
     Status st;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((seen & (std::uint64_t{1} << I) ? false : missing<I>(out, st)) || ...);
+      (void)((seen & (std::uint64_t{1} << I) ? false : missing<I>(out, st)) || ...);
     }(std::make_index_sequence<count()>{});
     return st;
   }
