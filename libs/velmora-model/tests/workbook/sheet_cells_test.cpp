@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +71,34 @@ TEST(SheetCells, LaterDuplicateWinsAndEmptySheet) {
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(none.find(0, 0), SheetCells::npos);
   EXPECT_TRUE(none.value(0, 0).is_empty());
+}
+
+// Random cells and rectangles, in both layouts, against a plain scan of the list.
+TEST(SheetCells, AgreesWithAScanOfTheList) {
+  std::mt19937 rng(7);
+  for (std::uint32_t span : {8u, 3000u}) {
+    std::uniform_int_distribution<std::uint32_t> coord(0, span);
+    std::vector<CellEntry> cells;
+    for (int i = 0; i < 300; ++i) cells.push_back(cell(coord(rng), coord(rng) % 40, i));
+    SheetCells index(cells);
+    for (int q = 0; q < 200; ++q) {
+      std::uint32_t r0 = coord(rng), r1 = coord(rng), c0 = coord(rng) % 41, c1 = coord(rng) % 41;
+      std::set<std::pair<std::uint32_t, std::uint32_t>> expected;
+      for (const CellEntry& e : cells) {
+        if (e.row >= r0 && e.row <= r1 && e.col >= c0 && e.col <= c1) expected.emplace(e.row, e.col);
+      }
+      auto seen = visit(index, r0, c0, r1, c1);
+      EXPECT_EQ(std::set(seen.begin(), seen.end()), expected);
+      EXPECT_EQ(seen.size(), expected.size());  // each cell once, in row-major order
+      EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+      std::uint32_t r = coord(rng), c = coord(rng) % 40;
+      std::size_t last = SheetCells::npos;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].row == r && cells[i].col == c) last = i;
+      }
+      EXPECT_EQ(index.find(r, c), last);
+    }
+  }
 }
 
 }  // namespace
