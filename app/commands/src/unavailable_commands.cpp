@@ -5,7 +5,6 @@
 #include "record_replies.h"
 #include "velmora/model/pdf/pdf_json.h"
 #include "velmora/model/slides/presentation_json.h"
-#include "velmora/model/workbook/workbook_json.h"
 
 namespace velmora_lib::commands {
 
@@ -50,11 +49,6 @@ CommandReply export_slides_handout_pdf_cmd(const CommandArgs& args) {
   VELMORA_READ_OR_FAIL(args.record<velmora_model::slides::Presentation>(
       "presentation", velmora_model::slides::read_presentation_value));
   return unavailable(args, "the PDF exporter");
-}
-
-CommandReply recalculate_workbook_cmd(const CommandArgs& args) {
-  VELMORA_READ_OR_FAIL(args.record<velmora_model::calc::Workbook>("workbook", velmora_model::calc::read_workbook_value));
-  return unavailable(args, "the formula engine");
 }
 
 CommandReply sign_pdf_cmd(const CommandArgs& args) {

@@ -147,7 +147,7 @@ TEST_F(DispatcherTest, AppInfoNamesTheLogFolder) {
 
 TEST_F(DispatcherTest, TaskThatThrowsStillAnswersOnce) {
   // Unavailable services fail with a message naming the command; the pool keeps serving.
-  auto reply = fails("recalculate_workbook_cmd", "{\"workbook\":{}}");
+  auto reply = fails("verify_pdf_cmd", "{\"pdfBase64\":\"\"}");
   EXPECT_FALSE(reply.empty());
   EXPECT_TRUE(call("open_document_cmd", "{\"path\":\"/nope\"}").handled);
 }
