@@ -38,7 +38,7 @@ struct CannedAnswer {
 
 class StubGateway {
  public:
-  StubGateway() {
+  explicit StubGateway(std::string host = "127.0.0.1") : host_(std::move(host)) {
     auto handle = [this](const httplib::Request& request, httplib::Response& response) {
       CannedAnswer answer;
       {
@@ -61,7 +61,7 @@ class StubGateway {
     };
     server_.Get(".*", handle);
     server_.Post(".*", handle);
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_.bind_to_any_port(host_);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() only reaches a server that is already running.
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -93,10 +93,11 @@ class StubGateway {
   }
 
   int port() const { return port_; }
-  // "http://127.0.0.1:{port}".
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // "http://{host}:{port}".
+  std::string url() const { return "http://" + host_ + ":" + std::to_string(port_); }
 
  private:
+  std::string host_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;

@@ -163,6 +163,13 @@ TEST_F(Companions, StatusReportsGatewayAndEntries) {
   EXPECT_FALSE(silent.ornivel_reachable);
   EXPECT_TRUE(silent.ornivel_models.empty());
   EXPECT_TRUE(silent.tabrix_available);
+
+  // Unlike a question to the assistant, the status asks whatever address it is given.
+  testing::StubGateway elsewhere("127.0.0.2");
+  elsewhere.answer_models(R"({"data":[{"id":"far"}]})");
+  SuiteBridgeStatus far = probe_suite_bridges(elsewhere.url(), host());
+  EXPECT_TRUE(far.ornivel_reachable);
+  EXPECT_EQ(far.ornivel_models, std::vector<std::string>{"far"});
 }
 
 // ---- the Linux layer's pieces ----
