@@ -42,7 +42,7 @@ std::variant<ArgValue, CellError> operand(const Expr& e, const CellKey& cur, Eva
   return std::get<ArgValue>(std::move(b));
 }
 
-EvalResult eval_unary_node(const Expr::Unary& u, const CellKey& cur, EvalContext& ctx,
+[[gnu::noinline]] EvalResult eval_unary_node(const Expr::Unary& u, const CellKey& cur, EvalContext& ctx,
                            const Env& env) {
   auto v = operand(*u.expr, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&v)) return *err;
@@ -54,7 +54,7 @@ EvalResult eval_unary_node(const Expr::Unary& u, const CellKey& cur, EvalContext
   return LocalBinding(ArgValue::matrix(a.rows(), a.cols(), std::move(out)));
 }
 
-EvalResult eval_array(const Expr::Array& arr, const CellKey& cur, EvalContext& ctx,
+[[gnu::noinline]] EvalResult eval_array(const Expr::Array& arr, const CellKey& cur, EvalContext& ctx,
                       const Env& env) {
   if (arr.rows.empty()) return CellError::Value;
   const std::size_t cols = arr.rows[0].size();
@@ -67,7 +67,7 @@ EvalResult eval_array(const Expr::Array& arr, const CellKey& cur, EvalContext& c
                                        static_cast<std::uint32_t>(cols), std::move(out)));
 }
 
-EvalResult eval_invoke(const Expr::Invoke& inv, const CellKey& cur, EvalContext& ctx,
+[[gnu::noinline]] EvalResult eval_invoke(const Expr::Invoke& inv, const CellKey& cur, EvalContext& ctx,
                        const Env& env) {
   EvalResult callee = eval_binding(*inv.callee, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&callee)) return *err;
@@ -87,75 +87,104 @@ EvalResult eval_invoke(const Expr::Invoke& inv, const CellKey& cur, EvalContext&
   return invoke_lambda(*lambda, std::move(args), cur, ctx);
 }
 
-}  // namespace
+// Each node kind has its own function so that eval_binding, which every
+// level of a reference chain passes through, keeps a small stack frame.
+[[gnu::noinline]] EvalResult eval_name(const Expr::Name& n, const Env& env) {
+  if (n.slot != parser::kNoSlot) {
+    if (const LocalBinding* b = lookup(env, n.slot)) return *b;
+  }
+  return value_of(CellValue::from_error(CellError::Name));
+}
 
-EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env) {
-  if (stack_exhausted(ctx)) return CellError::Num;
+[[gnu::noinline]] EvalResult eval_cell_ref(const Expr::CellRef& c, const CellKey& cur,
+                                           EvalContext& ctx) {
+  auto s = resolve_sheet(c.sheet, c.sheet_index, cur, ctx);
+  if (const CellError* err = std::get_if<CellError>(&s)) return *err;
+  const Sheets& sh = std::get<Sheets>(s);
+  if (sh.three_d) return range_of(sh, c.row, c.col, c.row, c.col, ctx);
+  return value_of(evaluate_key({sh.first, c.row, c.col}, ctx));
+}
+
+[[gnu::noinline]] EvalResult eval_spill_ref(const Expr::SpillRef& c, const CellKey& cur,
+                                            EvalContext& ctx) {
+  std::uint32_t sheet = cur.sheet;
+  if (c.sheet) {
+    if (c.sheet_index >= ctx.grids.size()) return CellError::Ref;
+    sheet = c.sheet_index;
+  }
+  const CellKey anchor{sheet, c.row, c.col};
+  CellValue v = evaluate_key(anchor, ctx);
+  auto it = ctx.spills.find(anchor);
+  if (it == ctx.spills.end()) return value_of(std::move(v));
+  return LocalBinding(ArgValue::matrix(it->second.rows, it->second.cols, it->second.values));
+}
+
+[[gnu::noinline]] EvalResult eval_range_node(const Expr::Range& r, const CellKey& cur,
+                                             EvalContext& ctx) {
+  auto s = resolve_sheet(r.sheet, r.sheet_index, cur, ctx);
+  if (const CellError* err = std::get_if<CellError>(&s)) return *err;
+  return range_of(std::get<Sheets>(s), r.start_row, r.start_col, r.end_row, r.end_col, ctx);
+}
+
+[[gnu::noinline]] EvalResult eval_range3d_node(const Expr::Range3D& r, EvalContext& ctx) {
+  if (r.first_index >= ctx.grids.size() || r.last_index >= ctx.grids.size()) return CellError::Ref;
+  return eval_range_3d(r.first_index, r.last_index, r.start_row, r.start_col, r.end_row,
+                       r.end_col, ctx);
+}
+
+[[gnu::noinline]] EvalResult eval_binary_node(const Expr::Binary& b, const CellKey& cur,
+                                              EvalContext& ctx, const Env& env) {
+  auto l = operand(*b.left, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&l)) return *err;
+  auto r = operand(*b.right, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&r)) return *err;
+  const ArgValue& la = std::get<ArgValue>(l);
+  const ArgValue& ra = std::get<ArgValue>(r);
+  if (la.is_scalar() && ra.is_scalar()) return value_of(eval_binary(b.op, la.scalar(), ra.scalar()));
+  auto out = broadcast_binary(b.op, la, ra);
+  if (const CellError* err = std::get_if<CellError>(&out)) return *err;
+  return LocalBinding(std::get<ArgValue>(std::move(out)));
+}
+
+[[gnu::noinline]] EvalResult eval_literal(const Expr& e) {
   switch (e.kind()) {
-    case Expr::Kind::Missing:
-      return value_of(CellValue());
     case Expr::Kind::Number:
       return value_of(CellValue::from_number(e.as<Expr::Number>()->value));
     case Expr::Kind::Text:
       return value_of(CellValue::from_text(e.as<Expr::Text>()->value));
     case Expr::Kind::Bool:
       return value_of(CellValue::from_bool(e.as<Expr::Bool>()->value));
-    case Expr::Kind::Name: {
-      const auto* n = e.as<Expr::Name>();
-      if (n->slot != parser::kNoSlot) {
-        if (const LocalBinding* b = lookup(env, n->slot)) return *b;
-      }
-      return value_of(CellValue::from_error(CellError::Name));
-    }
-    case Expr::Kind::CellRef: {
-      const auto* c = e.as<Expr::CellRef>();
-      auto s = resolve_sheet(c->sheet, c->sheet_index, cur, ctx);
-      if (const CellError* err = std::get_if<CellError>(&s)) return *err;
-      const Sheets& sh = std::get<Sheets>(s);
-      if (sh.three_d) return range_of(sh, c->row, c->col, c->row, c->col, ctx);
-      return value_of(evaluate_key({sh.first, c->row, c->col}, ctx));
-    }
-    case Expr::Kind::SpillRef: {
-      const auto* c = e.as<Expr::SpillRef>();
-      std::uint32_t sheet = cur.sheet;
-      if (c->sheet) {
-        if (c->sheet_index >= ctx.grids.size()) return CellError::Ref;
-        sheet = c->sheet_index;
-      }
-      const CellKey anchor{sheet, c->row, c->col};
-      CellValue v = evaluate_key(anchor, ctx);
-      auto it = ctx.spills.find(anchor);
-      if (it == ctx.spills.end()) return value_of(std::move(v));
-      return LocalBinding(ArgValue::matrix(it->second.rows, it->second.cols, it->second.values));
-    }
-    case Expr::Kind::Range: {
-      const auto* r = e.as<Expr::Range>();
-      auto s = resolve_sheet(r->sheet, r->sheet_index, cur, ctx);
-      if (const CellError* err = std::get_if<CellError>(&s)) return *err;
-      return range_of(std::get<Sheets>(s), r->start_row, r->start_col, r->end_row, r->end_col, ctx);
-    }
-    case Expr::Kind::Range3D: {
-      const auto* r = e.as<Expr::Range3D>();
-      if (r->first_index >= ctx.grids.size() || r->last_index >= ctx.grids.size()) {
-        return CellError::Ref;
-      }
-      return eval_range_3d(r->first_index, r->last_index, r->start_row, r->start_col, r->end_row,
-                           r->end_col, ctx);
-    }
+    default:
+      return value_of(CellValue());
+  }
+}
+
+}  // namespace
+
+EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env) {
+  if (stack_exhausted(ctx)) return CellError::Num;
+  switch (e.kind()) {
+    case Expr::Kind::Missing:
+    case Expr::Kind::Number:
+    case Expr::Kind::Text:
+    case Expr::Kind::Bool:
+      return eval_literal(e);
+    case Expr::Kind::Name:
+      return eval_name(*e.as<Expr::Name>(), env);
+    case Expr::Kind::CellRef:
+      return eval_cell_ref(*e.as<Expr::CellRef>(), cur, ctx);
+    case Expr::Kind::SpillRef:
+      return eval_spill_ref(*e.as<Expr::SpillRef>(), cur, ctx);
+    case Expr::Kind::Range:
+      return eval_range_node(*e.as<Expr::Range>(), cur, ctx);
+    case Expr::Kind::Range3D:
+      return eval_range3d_node(*e.as<Expr::Range3D>(), ctx);
     case Expr::Kind::Array:
       return eval_array(*e.as<Expr::Array>(), cur, ctx, env);
     case Expr::Kind::Unary:
       return eval_unary_node(*e.as<Expr::Unary>(), cur, ctx, env);
-    case Expr::Kind::Binary: {
-      const auto* b = e.as<Expr::Binary>();
-      auto l = operand(*b->left, cur, ctx, env);
-      if (const CellError* err = std::get_if<CellError>(&l)) return *err;
-      auto r = operand(*b->right, cur, ctx, env);
-      if (const CellError* err = std::get_if<CellError>(&r)) return *err;
-      auto out = broadcast_binary(b->op, std::get<ArgValue>(l), std::get<ArgValue>(r));
-      if (const CellError* err = std::get_if<CellError>(&out)) return *err;
-      return LocalBinding(std::get<ArgValue>(std::move(out)));
-    }
+    case Expr::Kind::Binary:
+      return eval_binary_node(*e.as<Expr::Binary>(), cur, ctx, env);
     case Expr::Kind::Call:
       return eval_call_binding(*e.as<Expr::Call>(), cur, ctx, env);
     case Expr::Kind::Invoke:

@@ -48,7 +48,7 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
 }
 
 // The anchor's value for an array result; spills it when it fits.
-CellValue place_array(const CellKey& key, const ArgValue& array, EvalContext& ctx) {
+[[gnu::noinline]] CellValue place_array(const CellKey& key, const ArgValue& array, EvalContext& ctx) {
   const std::uint32_t rows = array.rows(), cols = array.cols();
   const std::uint64_t cells = std::uint64_t{rows} * cols;
   CellValue anchor = cells == 0 ? CellValue() : finite_or_num(array.at(0, 0));
@@ -150,28 +150,33 @@ void invalidate_ranges(EvalContext& ctx, std::uint32_t sheet, std::uint32_t r1, 
   }
 }
 
+namespace {
+
+[[gnu::noinline]] CellValue close_cycle(const CellKey& key, EvalContext& ctx) {
+  std::string a1 = velmora_model::calc::format_cell_ref(key.row, key.col);
+  if (ctx.circular_seen.emplace(a1, true).second) ctx.circular_refs.push_back(std::move(a1));
+  return CellValue::from_error(CellError::Circ);
+}
+
+[[gnu::noinline]] CellValue run_formula(const CellKey& key, std::uint32_t index, EvalContext& ctx) {
+  if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
+  const FormulaCell& f = ctx.formulas[index];
+  EvalResult result = f.expr ? eval_binding(*f.expr, key, ctx, nullptr) : EvalResult(f.error);
+  return finish(key, std::move(result), ctx);
+}
+
+}  // namespace
+
 CellValue evaluate_key(const CellKey& key, EvalContext& ctx) {
   Slot s = find_slot(ctx, key, false);
   if (!s.value) return CellValue();
   const std::uint8_t state = *s.state;
   if (state & kEvaluated) return *s.value;
-  if (state & kVisiting) {
-    std::string a1 = velmora_model::calc::format_cell_ref(key.row, key.col);
-    if (ctx.circular_seen.emplace(a1, true).second) ctx.circular_refs.push_back(std::move(a1));
-    return CellValue::from_error(CellError::Circ);
-  }
+  if (state & kVisiting) return close_cycle(key, ctx);
   if (!(state & kFormula)) return *s.value;
 
-  const std::uint32_t index = *s.formula;
   *s.state |= kVisiting;
-  CellValue value;
-  if (stack_exhausted(ctx)) {
-    value = CellValue::from_error(CellError::Num);
-  } else {
-    const FormulaCell& f = ctx.formulas[index];
-    EvalResult result = f.expr ? eval_binding(*f.expr, key, ctx, nullptr) : EvalResult(f.error);
-    value = finish(key, std::move(result), ctx);
-  }
+  CellValue value = run_formula(key, *s.formula, ctx);
   // Evaluation may have grown the sparse map; look the slot up again.
   s = find_slot(ctx, key, true);
   *s.state = static_cast<std::uint8_t>((*s.state & ~kVisiting) | kEvaluated);

@@ -119,6 +119,10 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
     }
   }
 
+  std::size_t candidates = 0;
+  for (const Sheet& sheet : wb.sheets) candidates += sheet.cells.size();
+  ctx.formulas.reserve(candidates);
+
   // Classification, in stored cell order.
   for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
     SheetGrid& g = ctx.grids[si];

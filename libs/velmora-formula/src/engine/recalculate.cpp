@@ -1,6 +1,7 @@
 // recalculate_workbook: prepare, evaluate every formula in key order on a
 // thread with a large stack, write the values back.
 #include <pthread.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <unordered_map>
@@ -53,13 +54,26 @@ void* run_job(void* arg) {
   return nullptr;
 }
 
+// The evaluation stack: reserved, not committed; on Linux backed by huge
+// pages where the system allows, so that a deep chain takes few page faults.
+void* map_stack() {
+  void* p = mmap(nullptr, kEvalStack, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(p, kEvalStack, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
 void evaluate_all(EvalContext& ctx, const std::vector<std::uint32_t>& order) {
   Job job{&ctx, &order};
+  void* stack = map_stack();
   pthread_attr_t attr;
   pthread_t thread;
   bool started = false;
-  if (pthread_attr_init(&attr) == 0) {
-    if (pthread_attr_setstacksize(&attr, kEvalStack) == 0 &&
+  if (stack && pthread_attr_init(&attr) == 0) {
+    if (pthread_attr_setstack(&attr, stack, kEvalStack) == 0 &&
         pthread_create(&thread, &attr, run_job, &job) == 0) {
       started = true;
     }
@@ -70,6 +84,7 @@ void evaluate_all(EvalContext& ctx, const std::vector<std::uint32_t>& order) {
   } else {
     run_job(&job);
   }
+  if (stack) munmap(stack, kEvalStack);
 }
 
 void write_back(Workbook& wb, EvalContext& ctx) {
