@@ -1,0 +1,102 @@
+// Argument coercions: to_number, to_bool, values_equal, collect_numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "velmora/formula/arg_value.h"
+
+namespace velmora_formula::functions {
+namespace {
+
+CellValue N(double x) { return CellValue::from_number(x); }
+CellValue T(const char* s) { return CellValue::from_text(s); }
+CellValue B(bool b) { return CellValue::from_bool(b); }
+CellValue E(CellError e) { return CellValue::from_error(e); }
+
+std::string outcome(const std::variant<double, CellError>& r) {
+  if (auto* e = std::get_if<CellError>(&r)) return std::string(velmora_model::calc::cell_error_display(*e));
+  return CellValue::from_number(std::get<double>(r)).as_display_string();
+}
+
+TEST(ToNumber, Cases) {
+  struct Case {
+    CellValue in;
+    std::string want;
+  } cases[] = {
+      {T(" 42 "), "42"},   {T("1,5"), "1.5"},      {T("1,000"), "1"},
+      {T("1,234.5"), "#VALUE!"}, {T(""), "#VALUE!"}, {T("   "), "#VALUE!"},
+      {T("TRUE"), "#VALUE!"}, {B(true), "1"},     {T("1e3"), "1000"},
+      {CellValue(), "0"},  {E(CellError::Na), "#N/A"}, {T(".5"), "0.5"}, {T("5."), "5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outcome(to_number(c.in)), c.want) << c.in.as_display_string();
+  auto inf = to_number(T("-inf"));
+  EXPECT_EQ(std::get<double>(inf), -std::numeric_limits<double>::infinity());
+}
+
+TEST(ToBool, Cases) {
+  struct Case {
+    CellValue in;
+    int want;  // 1 true, 0 false, -1 #VALUE!
+  } cases[] = {
+      {N(0.5), 1}, {N(-1), 1}, {N(1e-17), 0}, {T(" true "), 1}, {T("DO\xC4\x9ERU"), 1},
+      {T("do\xC4\x9Fru"), -1}, {T("yanli\xC5\x9E"), 0}, {T("yes"), -1}, {CellValue(), 0},
+      {N(std::nan("")), 0},
+  };
+  for (const Case& c : cases) {
+    auto r = to_bool(c.in);
+    const int got = std::holds_alternative<CellError>(r) ? -1 : std::get<bool>(r);
+    EXPECT_EQ(got, c.want) << c.in.as_display_string();
+  }
+}
+
+TEST(ValuesEqual, Table) {
+  struct Case {
+    CellValue a, b;
+    bool equal;
+  } cases[] = {
+      {CellValue(), N(0), true},        {CellValue(), T(""), true},
+      {N(0.1 + 0.2), N(0.3), true},     {N(1), N(1.000000002), false},
+      {T("ABC"), T("abc"), true},       {T("\xC4\xB0"), T("i\xCC\x87"), true},
+      {N(1), T("1"), false},            {B(true), N(1), false},
+      {B(false), CellValue(), false},   {E(CellError::Na), E(CellError::Na), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(values_equal(c.a, c.b), c.equal) << c.a.as_display_string() << " vs " << c.b.as_display_string();
+    EXPECT_EQ(values_equal(c.b, c.a), c.equal);
+  }
+}
+
+TEST(CollectNumbers, ScalarsCoercedMatricesNumbersOnly) {
+  std::vector<ArgValue> args{ArgValue(T("7")),
+                             ArgValue::matrix(1, 4, {N(1), T("x"), B(true), CellValue()})};
+  auto r = collect_numbers(args);
+  EXPECT_EQ(std::get<std::vector<double>>(r), (std::vector<double>{7, 1}));
+  std::vector<ArgValue> bad{ArgValue(T("x"))};
+  EXPECT_EQ(std::get<CellError>(collect_numbers(bad)), CellError::Value);
+  std::vector<ArgValue> err{ArgValue::matrix(1, 3, {N(1), E(CellError::Div0), T("#N/A")})};
+  EXPECT_EQ(std::get<CellError>(collect_numbers(err)), CellError::Div0);
+}
+
+TEST(CollectXyPairs, SkipsPositionsWithoutTwoNumbers) {
+  auto [xs, ys] = collect_xy_pairs(ArgValue::matrix(1, 4, {N(1), N(2), T("a"), N(4)}),
+                                   ArgValue::matrix(1, 5, {N(10), CellValue(), N(30), N(40), N(50)}));
+  EXPECT_EQ(xs, (std::vector<double>{1, 4}));
+  EXPECT_EQ(ys, (std::vector<double>{10, 40}));
+}
+
+TEST(Saturate, FloatToInteger) {
+  EXPECT_EQ(saturate_i64(std::nan("")), 0);
+  EXPECT_EQ(saturate_i64(1e300), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(saturate_i64(-1e300), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(saturate_i64(-2.9), -2);
+}
+
+TEST(AsScalar, TopLeftOrEmpty) {
+  EXPECT_EQ(ArgValue::matrix(3, 2, {N(1), N(2), N(3), N(4), N(5), N(6)}).as_scalar(), N(1));
+  EXPECT_EQ(ArgValue::matrix(0, 0, {}).as_scalar(), CellValue());
+  EXPECT_EQ(ArgValue(E(CellError::Na)).as_scalar(), E(CellError::Na));
+}
+
+}  // namespace
+}  // namespace velmora_formula::functions

@@ -1,0 +1,145 @@
+// Criteria, wildcard matching and wildcard search; the conditional aggregates.
+#include <gtest/gtest.h>
+
+#include "velmora/formula/criteria.h"
+#include "workbook_fixture.h"
+
+namespace velmora_formula::functions {
+namespace {
+
+CellValue N(double x) { return CellValue::from_number(x); }
+CellValue T(const char* s) { return CellValue::from_text(s); }
+CellValue B(bool b) { return CellValue::from_bool(b); }
+
+TEST(MatchesCriteria, Table) {
+  struct Case {
+    CellValue criterion;
+    CellValue value;
+    bool match;
+  } cases[] = {
+      {N(5), N(5), true},          {N(5), N(5.0000000001), true}, {N(5), T("5"), false},
+      {N(5), B(true), false},      {T("5"), T("5"), true},        {T("5"), N(5), false},
+      {T("5"), T(" 5"), false},    {T("=5"), N(5), true},         {T("=5"), T("5"), true},
+      {T("=5"), T("abc"), false},  {T("<3"), CellValue(), true},  {T("<3"), B(false), true},
+      {T("<3"), T("2"), true},     {T(">=TRUE"), B(true), false}, {T("<>"), N(0), true},
+      {T("<>"), CellValue(), false}, {T("<>"), T(""), false},     {T("="), CellValue(), true},
+      {T("="), T(""), true},       {T("="), N(0), false},         {T(""), CellValue(), true},
+      {T(""), T("x"), false},      {T("a*"), T("Apple"), true},   {T("a*"), T("a"), true},
+      {T("a*"), T("banana"), false}, {T("<>a*"), T("banana"), true}, {T("<>a*"), CellValue(), true},
+      {T("<>a*"), T("apple"), false}, {T("=a*"), T("apple"), true}, {T(">1,5"), N(2), false},
+      {T(">1.5"), N(2), true},     {T("  >=10  "), N(10), true},  {T("1*"), N(15), true},
+      {CellValue::from_error(velmora_model::calc::CellError::Na), CellValue::from_error(velmora_model::calc::CellError::Na), false},
+      {T("<>"), CellValue::from_error(velmora_model::calc::CellError::Na), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matches_criteria(c.value, c.criterion), c.match)
+        << "criterion " << c.criterion.as_display_string() << " value " << c.value.as_display_string();
+  }
+}
+
+TEST(Wildcards, Matches) {
+  struct Case {
+    const char* pattern;
+    const char* subject;
+    bool match;
+  } cases[] = {
+      {"a?c", "ABC", true}, {"*", "", true},      {"?", "", false},      {"", "", true},
+      {"", "a", false},     {"~*", "*", true},    {"~*", "x", false},    {"a~", "a~", true},
+      {"*b*", "abc", true}, {"a*b*c", "aXbYbZc", true}, {"?", "\xC4\x9F", true},
+      {"a*", "apple", true}, {"a", "apple", false}, {"*c", "abcbc", true}, {"a*c", "abcb", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(excel_wildcard_matches(c.pattern, c.subject), c.match) << c.pattern << " / " << c.subject;
+  }
+}
+
+TEST(Wildcards, Find) {
+  EXPECT_EQ(excel_wildcard_find("b?", "abcd"), 1u);
+  EXPECT_EQ(excel_wildcard_find("x", "abc"), std::nullopt);
+  EXPECT_EQ(excel_wildcard_find("", "abc"), 0u);
+  EXPECT_EQ(excel_wildcard_find("c", "abc"), 2u);
+  EXPECT_EQ(excel_wildcard_find("*", ""), 0u);
+}
+
+}  // namespace
+}  // namespace velmora_formula::functions
+
+namespace velmora_formula::testing {
+namespace {
+
+// Column A: 1, 2, 3, a, (empty), then B has a shorter sum range.
+TEST(ConditionalAggregates, Table) {
+  struct Case {
+    const char* formula;
+    const char* want;
+  } cases[] = {
+      {"=COUNTIF(A1:A5,\">1\")", "2"},
+      {"=COUNTIF(A1:A5,\"a\")", "1"},
+      {"=COUNTIF(A1:A5,\"=\")", "1"},
+      {"=COUNTIF(A1:A5,\"<3\")", "3"},
+      {"=COUNTIF(A1:A5,C1:C2)", "1"},
+      {"=SUMIF(A1:A3,\">1\")", "5"},
+      {"=SUMIF(A1:A3,\">1\",B1:B2)", "20"},
+      {"=SUMIF(A1:A3,\">5\")", "0"},
+      {"=AVERAGEIF(A1:A3,\">5\")", "#DIV/0!"},
+      {"=COUNTIFS(A1:A3,\">0\",B1:B3)", "#VALUE!"},
+      {"=SUMIFS(A1:A3,B1:B3)", "#VALUE!"},
+      {"=SUMIFS(A1:A3,A1:A3,\">0\",B1:B2,\">0\")", "3"},
+      {"=AVERAGEIFS(A1:A3,A1:A3,\">0\",B1:B2,\"\")", "3"},
+      {"=MAXIFS(A1:A3,A1:A3,\">5\")", "0"},
+      {"=MINIFS(D1:D2,D1:D2,\"<>x\")", "-1"},
+      {"=SUMIF(E1:E3,\"k\",F1:F3)", "4"},
+      {"=SUMIFS(F1:F3,E1:E3,\"K\")", "4"},
+      {"=SUMIFS(A1:A40,A1:A40,2)", "2"},
+      {"=COUNTIF(A1:A40,2)", "1"},
+      {"=COUNTIF(E1:E40,\"k\")", "2"},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = make_book({{"S",
+                              {{"A1", "1"}, {"A2", "2"}, {"A3", "3"}, {"A4", "a"},
+                               {"B1", "10"}, {"B2", "20"}, {"C1", "a"}, {"C2", "1"},
+                               {"D1", "-1"}, {"D2", "5"}, {"E1", "k"}, {"E2", "z"},
+                               {"E3", "K"}, {"F1", "1"}, {"F2", "2"}, {"F3", "3"},
+                               {"F4", "#N/A"}, {"Z1", c.formula}}}});
+    engine::recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, "Z1"), c.want) << c.formula;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
+
+namespace velmora_formula::testing {
+namespace {
+
+// Equality criteria over a range reference answer through the range's lookup
+// index; the same question asked through an operator walks every cell.
+TEST(ConditionalAggregates, IndexedEqualityAgreesWithTheWalk) {
+  std::vector<CellText> cells;
+  const char* keys[] = {"k", "K", "z", "2", "2"};
+  for (int r = 1; r <= 60; ++r) {
+    const std::string row = std::to_string(r);
+    cells.push_back({"A" + row, r % 5 == 3 ? std::string(keys[r % 4]) : std::to_string(r % 4)});
+    cells.push_back({"B" + row, std::to_string(r)});
+  }
+  cells.push_back({"D1", "=SUMIFS(B1:B60,A1:A60,2)"});
+  cells.push_back({"D2", "=SUMIFS(B1:B60,A1:A60,\"=2\")-SUMIFS(B1:B60,A1:A60,\"2\")"});
+  cells.push_back({"D3", "=SUMIF(A1:A60,\"k\",B1:B60)"});
+  cells.push_back({"D4", "=SUMIF(A1:A60,\"=k\",B1:B60)"});
+  cells.push_back({"D5", "=COUNTIFS(A1:A60,1,B1:B60,\">30\")"});
+  cells.push_back({"D6", "=COUNTIFS(A1:A60,\"=1\",B1:B60,\">30\")"});
+  cells.push_back({"D7", "=AVERAGEIFS(B1:B60,A1:A60,3)"});
+  cells.push_back({"D8", "=AVERAGEIFS(B1:B60,A1:A60,\"=3\")"});
+  Workbook wb = make_book({{"S", cells}});
+  engine::recalculate_workbook(wb);
+  // "=2" also matches the texts "2"; "2" matches only them: the difference is the numbers.
+  EXPECT_EQ(shown_at(wb, 0, "D2"), shown_at(wb, 0, "D1"));
+  EXPECT_NE(shown_at(wb, 0, "D1"), "0");
+  EXPECT_EQ(shown_at(wb, 0, "D3"), shown_at(wb, 0, "D4"));
+  EXPECT_NE(shown_at(wb, 0, "D3"), "0");
+  EXPECT_EQ(shown_at(wb, 0, "D5"), shown_at(wb, 0, "D6"));
+  EXPECT_EQ(shown_at(wb, 0, "D7"), shown_at(wb, 0, "D8"));
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
