@@ -56,6 +56,9 @@ WORK=$(mktemp -d /tmp/velmora-smoke.XXXXXX)
 export HOME=$WORK/home XDG_DATA_HOME=$WORK/home/data XDG_CACHE_HOME=$WORK/home/cache
 export XDG_CONFIG_HOME=$WORK/home/config XDG_RUNTIME_DIR=$WORK/run
 export G_MESSAGES_DEBUG=velmora NO_AT_BRIDGE=1
+# In a sanitizer build the toolkit's own allocations kept until exit (fontconfig, JavaScriptCore)
+# would count as leaks and turn the exit status non-zero; our code's leaks are the unit tests' job.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/docs"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf 'a,b\n1,2\n' >"$WORK/docs/report.csv"
