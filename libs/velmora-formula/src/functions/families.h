@@ -12,5 +12,11 @@ std::span<const FunctionRow> aggregate_functions();
 std::span<const FunctionRow> conditional_functions();
 std::span<const FunctionRow> logic_functions();
 std::span<const FunctionRow> generated_array_functions();
+std::span<const FunctionRow> date_functions();
+std::span<const FunctionRow> text_functions();
+std::span<const FunctionRow> text_search_functions();
+std::span<const FunctionRow> text_format_functions();
+std::span<const FunctionRow> radix_functions();
+std::span<const FunctionRow> regex_functions();
 
 }  // namespace velmora_formula::functions

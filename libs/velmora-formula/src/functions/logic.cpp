@@ -1,4 +1,10 @@
-// TRUE, FALSE, NOT, AND, OR, NA, ISERROR, ISNA, IFERROR and IFNA.
+// TRUE, FALSE, NA, NOT, AND, OR, XOR, IF, IFS, IFERROR, IFNA, CHOOSE, SWITCH
+// and the type tests. Every argument arrives evaluated; the choosing functions
+// only pick among values.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "families.h"
 #include "kernel_util.h"
 
@@ -17,27 +23,43 @@ FnResult not_fn(std::string_view, std::span<const ArgValue> args) {
   return bool_result(!std::get<bool>(b));
 }
 
-// AND and OR over every value; empty values and texts inside ranges are skipped.
-FnResult and_or(std::string_view name, std::span<const ArgValue> args) {
-  const bool is_and = name == "AND";
-  bool result = is_and;
-  bool seen = false;
+// AND, OR and XOR read every non-empty value, texts inside ranges included,
+// and never stop early: an error after a deciding value is still the result.
+FnResult and_or_xor(std::string_view name, std::span<const ArgValue> args) {
+  std::size_t true_count = 0, false_count = 0;
   for (const ArgValue& a : args) {
     std::optional<CellError> failure;
     a.for_each([&](const CellValue& v) {
-      if (failure || v.is_empty() || (a.is_matrix() && v.is_text())) return;
+      if (failure || v.is_empty()) return;
       auto b = to_bool(v);
       if (const CellError* e = std::get_if<CellError>(&b)) {
         failure = *e;
         return;
       }
-      seen = true;
-      result = is_and ? (result && std::get<bool>(b)) : (result || std::get<bool>(b));
+      ++(std::get<bool>(b) ? true_count : false_count);
     });
     if (failure) return *failure;
   }
-  if (!seen) return CellError::Value;
-  return bool_result(result);
+  if (name == "AND") return bool_result(false_count == 0);
+  if (name == "OR") return bool_result(true_count > 0);
+  return bool_result(true_count % 2 == 1);
+}
+
+FnResult if_fn(std::string_view, std::span<const ArgValue> args) {
+  auto c = arg_as_bool(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&c)) return *e;
+  if (std::get<bool>(c)) return args.size() < 2 ? bool_result(true) : value_result(args[1].as_scalar());
+  return args.size() < 3 ? bool_result(false) : value_result(args[2].as_scalar());
+}
+
+FnResult ifs(std::string_view, std::span<const ArgValue> args) {
+  if (args.size() < 2 || args.size() % 2 != 0) return CellError::Value;
+  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+    auto c = arg_as_bool(args[i]);
+    if (const CellError* e = std::get_if<CellError>(&c)) return *e;
+    if (std::get<bool>(c)) return value_result(args[i + 1].as_scalar());
+  }
+  return CellError::Na;
 }
 
 FnResult is_error(std::string_view name, std::span<const ArgValue> args) {
@@ -46,10 +68,38 @@ FnResult is_error(std::string_view name, std::span<const ArgValue> args) {
   return bool_result(v.is_error());
 }
 
+FnResult is_type(std::string_view name, std::span<const ArgValue> args) {
+  const CellValue& v = args[0].scalar_ref();
+  if (name == "ISBLANK") return bool_result(v.is_empty());
+  if (name == "ISNUMBER") return bool_result(v.is_number());
+  if (name == "ISTEXT") return bool_result(v.is_text());
+  return bool_result(!v.is_text());  // ISNONTEXT
+}
+
 FnResult if_error(std::string_view name, std::span<const ArgValue> args) {
   const CellValue& v = args[0].scalar_ref();
   const bool replace = v.is_error() && (name == "IFERROR" || v.error() == CellError::Na);
-  return value_result(replace ? args[1].as_scalar() : v);
+  if (!replace) return value_result(v);
+  if (args.size() < 2) return CellError::Value;
+  return value_result(args[1].as_scalar());
+}
+
+FnResult choose(std::string_view, std::span<const ArgValue> args) {
+  auto n = arg_as_number(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&n)) return *e;
+  const std::int64_t index = std::max<std::int64_t>(0, saturate_i64(std::trunc(std::get<double>(n))));
+  if (index == 0 || static_cast<std::uint64_t>(index) >= args.size()) return CellError::Value;
+  return value_result(args[static_cast<std::size_t>(index)].as_scalar());
+}
+
+FnResult switch_fn(std::string_view, std::span<const ArgValue> args) {
+  const CellValue& e = args[0].scalar_ref();
+  std::size_t i = 1;
+  for (; i + 1 < args.size(); i += 2) {
+    if (values_equal(e, args[i].scalar_ref())) return value_result(args[i + 1].as_scalar());
+  }
+  if (i < args.size()) return value_result(args[i].as_scalar());
+  return CellError::Na;
 }
 
 constexpr FunctionRow kRows[] = {
@@ -57,12 +107,21 @@ constexpr FunctionRow kRows[] = {
     {"FALSE", Level::First, 0, Shape::Scalar, false, constant},
     {"NA", Level::First, 0, Shape::Scalar, false, constant},
     {"NOT", Level::First, 1, Shape::Scalar, false, not_fn},
-    {"AND", Level::First, 1, Shape::Scalar, false, and_or},
-    {"OR", Level::First, 1, Shape::Scalar, false, and_or},
+    {"AND", Level::First, 0, Shape::Scalar, false, and_or_xor},
+    {"OR", Level::First, 0, Shape::Scalar, false, and_or_xor},
+    {"XOR", Level::First, 0, Shape::Scalar, false, and_or_xor},
+    {"IF", Level::First, 1, Shape::Scalar, false, if_fn},
+    {"IFS", Level::First, 0, Shape::Scalar, false, ifs},
+    {"IFERROR", Level::First, 1, Shape::Scalar, false, if_error},
+    {"IFNA", Level::First, 1, Shape::Scalar, false, if_error},
+    {"CHOOSE", Level::First, 1, Shape::Scalar, false, choose},
+    {"SWITCH", Level::First, 3, Shape::Scalar, false, switch_fn},
+    {"ISBLANK", Level::First, 1, Shape::Scalar, false, is_type},
     {"ISERROR", Level::First, 1, Shape::Scalar, false, is_error},
     {"ISNA", Level::First, 1, Shape::Scalar, false, is_error},
-    {"IFERROR", Level::First, 2, Shape::Scalar, false, if_error},
-    {"IFNA", Level::First, 2, Shape::Scalar, false, if_error},
+    {"ISNUMBER", Level::First, 1, Shape::Scalar, false, is_type},
+    {"ISTEXT", Level::First, 1, Shape::Scalar, false, is_type},
+    {"ISNONTEXT", Level::First, 1, Shape::Scalar, false, is_type},
 };
 
 }  // namespace

@@ -24,6 +24,12 @@ const Registry& registry() {
         conditional_functions(),
         logic_functions(),
         generated_array_functions(),
+        date_functions(),
+        text_functions(),
+        text_search_functions(),
+        text_format_functions(),
+        radix_functions(),
+        regex_functions(),
     };
     for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {

@@ -1,0 +1,120 @@
+#include "dates_calendar.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+
+namespace velmora_formula::functions {
+
+namespace {
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+// Days since 1970-01-01 of a civil date (400-year cycles of 146,097 days).
+std::int64_t days_from_epoch(std::int64_t y, std::uint32_t m, std::uint32_t d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = floor_div(y, 400);
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t mp = m > 2 ? m - 3 : m + 9;
+  const std::int64_t doy = (153 * mp + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+constexpr std::int64_t kEpochSerial = 25569;  // 1970-01-01
+
+}  // namespace
+
+std::int64_t days_from_civil(std::int64_t year, std::uint32_t month, std::uint32_t day) {
+  return days_from_epoch(year, month, day) + kEpochSerial;
+}
+
+double naive_date_to_serial(const NaiveDate& date) {
+  return static_cast<double>(days_from_civil(date.year, date.month, date.day));
+}
+
+std::optional<NaiveDate> day_to_naive_date(std::int64_t day) {
+  if (day < kMinSerial || day > kMaxSerial) return std::nullopt;
+  const std::int64_t z = day - kEpochSerial + 719468;
+  const std::int64_t era = floor_div(z, 146097);
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  return NaiveDate{static_cast<std::int32_t>(y), static_cast<std::uint32_t>(m),
+                   static_cast<std::uint32_t>(d)};
+}
+
+std::optional<std::int64_t> serial_day(double serial) {
+  if (!std::isfinite(serial)) return std::nullopt;
+  const double t = std::trunc(serial);
+  if (t < static_cast<double>(kMinSerial) || t > static_cast<double>(kMaxSerial)) return std::nullopt;
+  return static_cast<std::int64_t>(t);
+}
+
+std::optional<NaiveDate> serial_to_naive_date(double serial) {
+  auto day = serial_day(serial);
+  if (!day) return std::nullopt;
+  return day_to_naive_date(*day);
+}
+
+bool is_valid_date(std::int64_t year, std::int64_t month, std::int64_t day) {
+  if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1) return false;
+  return day <= days_in_month(static_cast<std::int32_t>(year), static_cast<std::uint32_t>(month));
+}
+
+std::int64_t days_in_month(std::int32_t year, std::uint32_t month) {
+  const std::int64_t first = days_from_epoch(year, month, 1);
+  const std::int64_t next =
+      month == 12 ? days_from_epoch(std::int64_t{year} + 1, 1, 1) : days_from_epoch(year, month + 1, 1);
+  return std::clamp<std::int64_t>(next - first, 28, 31);
+}
+
+std::int64_t days360_calc(const NaiveDate& start, const NaiveDate& end, bool european) {
+  std::int64_t d1 = start.day, d2 = end.day;
+  if (d1 == 31) d1 = 30;
+  if (d2 == 31 && (european || d1 == 30)) d2 = 30;
+  return (std::int64_t{end.year} - start.year) * 360 +
+         (std::int64_t{end.month} - std::int64_t{start.month}) * 30 + (d2 - d1);
+}
+
+int weekday_sunday_first(std::int64_t day) {
+  const std::int64_t r = ((day % 7) + 7) % 7;  // serial 0 is a Saturday
+  return r == 0 ? 7 : static_cast<int>(r);
+}
+
+int iso_week_number(std::int64_t day) {
+  const std::int64_t monday_index = (((day - 2) % 7) + 7) % 7;  // serial 2 is a Monday
+  const std::int64_t thursday = day - monday_index + 3;
+  // The ISO year is the year of the week's Thursday; the week is its ordinal among that year's Thursdays.
+  const std::int64_t z = thursday - kEpochSerial + 719468;
+  const std::int64_t era = floor_div(z, 146097);
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy_march = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy_march + 2) / 153;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  const std::int64_t ordinal = thursday - days_from_epoch(y, 1, 1) - kEpochSerial;
+  return static_cast<int>(ordinal / 7 + 1);
+}
+
+double utc_now_serial(bool date_only) {
+  const auto now = std::chrono::system_clock::now();
+  const std::int64_t secs =
+      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  const std::int64_t days = floor_div(secs, 86400);
+  const double serial = static_cast<double>(days + kEpochSerial);
+  if (date_only) return serial;
+  return serial + static_cast<double>(secs - days * 86400) / 86400.0;
+}
+
+}  // namespace velmora_formula::functions

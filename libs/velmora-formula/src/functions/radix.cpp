@@ -1,0 +1,143 @@
+// BIN2DEC, HEX2DEC, DEC2BIN, DEC2HEX, ROMAN and ARABIC: signed 64-bit values,
+// no two's complement, no digit limit beyond the 64-bit range.
+#include "radix.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "../unicode.h"
+#include "families.h"
+#include "text_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr std::array<std::pair<std::int64_t, std::string_view>, 13> kRoman = {{
+    {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+    {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"},
+}};
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  return 99;
+}
+
+// An optionally signed integer in `base`; none for anything else or past the 64-bit range.
+std::optional<std::int64_t> parse_radix(std::string_view text, int base) {
+  text = unicode::trim_white_space(text);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int d = digit_value(c);
+    if (d >= base) return std::nullopt;
+    if (value > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) {
+      return std::nullopt;
+    }
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+  }
+  return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+}
+
+FnResult to_decimal(std::string_view name, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  auto value = parse_radix(text, name == "BIN2DEC" ? 2 : 16);
+  if (!value) return CellError::Num;
+  return number_result(static_cast<double>(*value));
+}
+
+FnResult from_decimal(std::string_view name, std::span<const ArgValue> args) {
+  FN_TRY(x, num_at(args, 0));
+  const std::int64_t value = saturate_i64(std::trunc(x));
+  std::optional<std::uint64_t> places;
+  if (args.size() > 1) {
+    FN_TRY(p, arg_as_number(args[1]));
+    places = static_cast<std::uint64_t>(std::max<std::int64_t>(0, saturate_i64(std::trunc(p))));
+  }
+  if (value < 0) return CellError::Num;
+  const unsigned shift = name == "DEC2BIN" ? 1 : 4;
+  std::string digits;
+  auto v = static_cast<std::uint64_t>(value);
+  do {
+    digits.insert(digits.begin(), "0123456789ABCDEF"[v & ((1u << shift) - 1)]);
+    v >>= shift;
+  } while (v != 0);
+  if (!places) return value_result(CellValue::from_text(std::move(digits)));
+  if (*places < digits.size()) return CellError::Num;
+  if (*places > kMaxTextChars) return CellError::Value;
+  digits.insert(0, static_cast<std::size_t>(*places) - digits.size(), '0');
+  return value_result(CellValue::from_text(std::move(digits)));
+}
+
+FnResult roman(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(x, num_at(args, 0));
+  auto text = to_roman(saturate_i64(std::trunc(x)));
+  if (!text) return CellError::Value;
+  return value_result(CellValue::from_text(std::move(*text)));
+}
+
+FnResult arabic(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  auto value = from_roman(text);
+  if (!value) return CellError::Value;
+  return number_result(static_cast<double>(*value));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"ARABIC", Level::First, 0, Shape::Scalar, false, arabic},
+    {"BIN2DEC", Level::First, 0, Shape::Scalar, false, to_decimal},
+    {"DEC2BIN", Level::First, 0, Shape::Scalar, false, from_decimal},
+    {"DEC2HEX", Level::First, 0, Shape::Scalar, false, from_decimal},
+    {"HEX2DEC", Level::First, 0, Shape::Scalar, false, to_decimal},
+    {"ROMAN", Level::First, 0, Shape::Scalar, false, roman},
+};
+
+}  // namespace
+
+std::optional<std::string> to_roman(std::int64_t value) {
+  if (value < 0 || value > 3999) return std::nullopt;
+  std::string out;
+  for (const auto& [amount, letters] : kRoman) {
+    while (value >= amount) {
+      out += letters;
+      value -= amount;
+    }
+  }
+  return out;
+}
+
+std::optional<std::int64_t> from_roman(std::string_view text) {
+  text = unicode::trim_white_space(text);
+  std::vector<std::int64_t> values;
+  values.reserve(text.size());
+  for (char c : text) {
+    switch (c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) {
+      case 'M': values.push_back(1000); break;
+      case 'D': values.push_back(500); break;
+      case 'C': values.push_back(100); break;
+      case 'L': values.push_back(50); break;
+      case 'X': values.push_back(10); break;
+      case 'V': values.push_back(5); break;
+      case 'I': values.push_back(1); break;
+      default: return std::nullopt;
+    }
+  }
+  std::int64_t sum = 0;  // a cell text is far too short to overflow this
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    sum += i + 1 < values.size() && values[i + 1] > values[i] ? -values[i] : values[i];
+  }
+  return sum;
+}
+
+std::span<const FunctionRow> radix_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

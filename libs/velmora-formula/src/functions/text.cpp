@@ -1,0 +1,216 @@
+// CHAR, CLEAN, CODE, CONCAT, CONCATENATE, EXACT, LEFT, LEN, LOWER, MID, PROPER,
+// REPT, RIGHT, TEXTJOIN, TRIM, UPPER and VALUE. Counts and positions are in
+// characters (Unicode scalar values).
+#include <algorithm>
+#include <cmath>
+
+#include "../text_case.h"
+#include "../unicode.h"
+#include "families.h"
+#include "text_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+// A count argument: clamped at 0, truncated, saturating.
+std::size_t count_of(double x) {
+  if (!(x > 0)) return 0;
+  return static_cast<std::size_t>(std::min<std::int64_t>(saturate_i64(std::trunc(x)), INT64_MAX));
+}
+
+FnResult char_fn(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(n, num_at(args, 0));
+  const std::int64_t cp = std::max<std::int64_t>(0, saturate_i64(std::trunc(n)));
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return CellError::Value;
+  std::string out;
+  unicode::append_utf8(out, static_cast<char32_t>(cp));
+  return value_result(CellValue::from_text(std::move(out)));
+}
+
+FnResult clean(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return value_result(CellValue::from_text(std::move(text)));
+}
+
+FnResult code(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  if (text.empty()) return CellError::Value;
+  return number_result(static_cast<double>(unicode::decode_at(text, 0).cp));
+}
+
+// Every cell of every argument in order; the first error value is the result.
+FnResult concat(std::string_view, std::span<const ArgValue> args) {
+  std::string out;
+  for (const ArgValue& a : args) {
+    std::optional<CellError> failure;
+    a.for_each([&](const CellValue& v) {
+      if (failure) return;
+      if (v.is_error()) {
+        failure = v.error();
+        return;
+      }
+      if (out.size() <= kMaxTextChars * 4) out += v.as_display_string();
+    });
+    if (failure) return *failure;
+  }
+  return text_result(std::move(out));
+}
+
+FnResult textjoin(std::string_view, std::span<const ArgValue> args) {
+  if (args.size() < 3) return CellError::Value;
+  FN_TRY(delimiter, text_at(args, 0));
+  FN_TRY(ignore_empty, arg_as_bool(args[1]));
+  std::string out;
+  bool first = true;
+  for (const ArgValue& a : args.subspan(2)) {
+    std::optional<CellError> failure;
+    a.for_each([&](const CellValue& v) {
+      if (failure) return;
+      if (v.is_error()) {
+        failure = v.error();
+        return;
+      }
+      std::string piece = v.as_display_string();
+      if (ignore_empty && piece.empty()) return;
+      if (out.size() > kMaxTextChars * 4) return;
+      if (!first) out += delimiter;
+      out += piece;
+      first = false;
+    });
+    if (failure) return *failure;
+  }
+  return text_result(std::move(out));
+}
+
+FnResult exact(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(a, text_at(args, 0));
+  FN_TRY(b, text_at(args, 1));
+  return bool_result(to_u32(a) == to_u32(b));
+}
+
+FnResult left_right(std::string_view name, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  double n = 1;
+  if (args.size() > 1) {
+    FN_TRY(given, arg_as_number(args[1]));
+    n = given;
+  }
+  const std::u32string chars = to_u32(text);
+  const std::size_t count = std::min(count_of(n), chars.size());
+  const std::u32string_view all(chars);
+  return value_result(CellValue::from_text(
+      to_utf8(name == "LEFT" ? all.substr(0, count) : all.substr(chars.size() - count))));
+}
+
+FnResult len(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  return number_result(static_cast<double>(char_count(text)));
+}
+
+FnResult lower(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  return text_result(detail::lower_text(text));
+}
+
+FnResult upper(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : to_u32(text)) unicode::append_upper(out, cp);
+  return text_result(std::move(out));
+}
+
+FnResult mid(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  FN_TRY(start, num_at(args, 1));
+  FN_TRY(count, num_at(args, 2));
+  const std::int64_t s = saturate_i64(std::trunc(start));
+  const std::int64_t n = saturate_i64(std::trunc(count));
+  if (s < 1 || n < 0) return CellError::Value;
+  const std::u32string chars = to_u32(text);
+  if (static_cast<std::uint64_t>(s) > chars.size()) return value_result(CellValue::from_text(""));
+  return value_result(CellValue::from_text(
+      to_utf8(std::u32string_view(chars).substr(static_cast<std::size_t>(s - 1),
+                                                static_cast<std::size_t>(n)))));
+}
+
+FnResult proper(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  std::string out;
+  out.reserve(text.size());
+  bool in_word = false;
+  for (char32_t cp : to_u32(text)) {
+    if (!unicode::is_alphabetic(cp)) {
+      unicode::append_utf8(out, cp);
+      in_word = false;
+      continue;
+    }
+    if (in_word) {
+      out += to_utf8(lower_u32(std::u32string_view(&cp, 1)));
+    } else {
+      unicode::append_upper(out, cp);
+    }
+    in_word = true;
+  }
+  return text_result(std::move(out));
+}
+
+FnResult rept(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  FN_TRY(n, num_at(args, 1));
+  const std::size_t times = std::min<std::size_t>(count_of(n), 1000);
+  if (times > 0 && char_count(text) * times > kMaxTextChars) return CellError::Value;
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return value_result(CellValue::from_text(std::move(out)));
+}
+
+FnResult trim(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  std::string out;
+  bool pending_space = false;
+  for (char32_t cp : to_u32(text)) {
+    if (unicode::is_white_space(cp)) {
+      pending_space = !out.empty();
+      continue;
+    }
+    if (pending_space) out += ' ';
+    pending_space = false;
+    unicode::append_utf8(out, cp);
+  }
+  return value_result(CellValue::from_text(std::move(out)));
+}
+
+FnResult value_fn(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(n, num_at(args, 0));
+  return number_result(n);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"CHAR", Level::First, 0, Shape::Scalar, false, char_fn},
+    {"CLEAN", Level::First, 0, Shape::Scalar, false, clean},
+    {"CODE", Level::First, 0, Shape::Scalar, false, code},
+    {"CONCAT", Level::First, 0, Shape::Scalar, false, concat},
+    {"CONCATENATE", Level::First, 0, Shape::Scalar, false, concat},
+    {"EXACT", Level::First, 0, Shape::Scalar, false, exact},
+    {"LEFT", Level::First, 0, Shape::Scalar, false, left_right},
+    {"LEN", Level::First, 0, Shape::Scalar, false, len},
+    {"LOWER", Level::First, 0, Shape::Scalar, false, lower},
+    {"MID", Level::First, 0, Shape::Scalar, false, mid},
+    {"PROPER", Level::First, 0, Shape::Scalar, false, proper},
+    {"REPT", Level::First, 0, Shape::Scalar, false, rept},
+    {"RIGHT", Level::First, 0, Shape::Scalar, false, left_right},
+    {"TEXTJOIN", Level::First, 0, Shape::Scalar, false, textjoin},
+    {"TRIM", Level::First, 0, Shape::Scalar, false, trim},
+    {"UPPER", Level::First, 0, Shape::Scalar, false, upper},
+    {"VALUE", Level::First, 0, Shape::Scalar, false, value_fn},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> text_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

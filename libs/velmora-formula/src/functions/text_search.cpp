@@ -1,0 +1,185 @@
+// FIND, SEARCH, SUBSTITUTE, TEXTBEFORE and TEXTAFTER. Case-insensitive
+// searches run over a lower-cased copy whose code points remember their
+// original characters, so positions always count characters of the text as given.
+#include <algorithm>
+#include <cmath>
+
+#include "families.h"
+#include "text_args.h"
+#include "velmora/formula/criteria.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+// Position of `needle` in `hay` at or after `from`, or npos.
+std::size_t find_in(std::u32string_view hay, std::u32string_view needle, std::size_t from = 0) {
+  return hay.find(needle, from);
+}
+
+FnResult find_search(std::string_view name, std::span<const ArgValue> args) {
+  FN_TRY(needle, text_at(args, 0));
+  FN_TRY(within, text_at(args, 1));
+  std::int64_t start = 1;
+  if (args.size() > 2) {
+    // A start that is not a number, or below 1, searches from the beginning.
+    auto n = arg_as_number(args[2]);
+    const double* x = std::get_if<double>(&n);
+    if (x && *x >= 1) start = saturate_i64(std::trunc(*x));
+  }
+  const std::u32string text = to_u32(within);
+  const std::size_t offset =
+      static_cast<std::uint64_t>(start - 1) >= text.size() ? text.size() : static_cast<std::size_t>(start - 1);
+  const std::u32string_view area = std::u32string_view(text).substr(offset);
+  const auto found = [&](std::size_t chars_before) {
+    return number_result(static_cast<double>(start) + static_cast<double>(chars_before));
+  };
+  if (name == "FIND") {
+    if (needle.empty()) return found(0);
+    const std::size_t at = find_in(area, to_u32(needle));
+    if (at == std::u32string_view::npos) return CellError::Value;
+    return found(at);
+  }
+  const LoweredText lowered = lower_chars(area);
+  const auto original_index = [&](std::size_t lowered_pos) {
+    return lowered_pos < lowered.origin.size() ? lowered.origin[lowered_pos] : area.size();
+  };
+  if (needle.find_first_of("*?~") != std::string::npos) {
+    auto at = excel_wildcard_find(needle, to_utf8(area));
+    if (!at) return CellError::Value;
+    return found(original_index(*at));
+  }
+  const std::size_t at = find_in(lowered.cps, lower_u32(to_u32(needle)));
+  if (at == std::u32string::npos) return CellError::Value;
+  return found(original_index(at));
+}
+
+FnResult substitute(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  FN_TRY(old_text, text_at(args, 1));
+  FN_TRY(new_text, text_at(args, 2));
+  constexpr std::size_t kByteBudget = kMaxTextChars * 4;  // beyond it the result is too long anyway
+  std::string out;
+  if (old_text.empty()) {
+    for (char32_t cp : to_u32(text)) {
+      if (out.size() > kByteBudget) return CellError::Value;
+      out += new_text;
+      out += to_utf8(std::u32string_view(&cp, 1));
+    }
+    out += new_text;
+    return text_result(std::move(out));
+  }
+  std::size_t pos = 0;
+  while (true) {
+    if (out.size() > kByteBudget) return CellError::Value;
+    const std::size_t at = text.find(old_text, pos);
+    if (at == std::string::npos) break;
+    out.append(text, pos, at - pos);
+    out += new_text;
+    pos = at + old_text.size();
+  }
+  out.append(text, pos, std::string::npos);
+  return text_result(std::move(out));
+}
+
+// The number of an optional argument, truncated; absent or empty reads as `fallback`.
+Or<std::int64_t> optional_int(std::span<const ArgValue> args, std::size_t i, std::int64_t fallback) {
+  if (i >= args.size() || args[i].scalar_ref().is_empty()) return fallback;
+  auto n = arg_as_number(args[i]);
+  if (const CellError* e = std::get_if<CellError>(&n)) return *e;
+  return saturate_i64(std::trunc(std::get<double>(n)));
+}
+
+struct Match {
+  std::size_t start, end;  // code points of the searched text
+};
+
+FnResult eval_text_before_after(bool before, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  if (args.size() < 2) return CellError::Value;
+  std::vector<std::string> delimiters;
+  std::optional<CellError> failure;
+  args[1].for_each([&](const CellValue& v) {
+    if (failure) return;
+    if (v.is_error()) {
+      failure = v.error();
+      return;
+    }
+    delimiters.push_back(v.as_display_string());
+  });
+  if (failure) return *failure;
+  if (delimiters.empty()) return CellError::Value;
+  FN_TRY(instance, optional_int(args, 2, 1));
+  if (instance == 0) return CellError::Value;
+  FN_TRY(mode, optional_int(args, 3, 0));
+  FN_TRY(match_end, optional_int(args, 4, 0));
+  const CellValue* if_not_found =
+      args.size() > 5 && !args[5].scalar_ref().is_empty() ? &args[5].scalar_ref() : nullptr;
+
+  const auto whole = [&] { return value_result(CellValue::from_text(text)); };
+  const auto empty = [] { return value_result(CellValue::from_text("")); };
+  if (std::any_of(delimiters.begin(), delimiters.end(), [](const std::string& d) { return d.empty(); })) {
+    return (instance > 0) == before ? empty() : whole();
+  }
+
+  const std::u32string chars = to_u32(text);
+  const bool insensitive = mode == 1;
+  LoweredText searched;
+  if (insensitive) {
+    searched = lower_chars(chars);
+  } else {
+    searched.cps = chars;
+    searched.origin.resize(chars.size());
+    for (std::size_t i = 0; i < chars.size(); ++i) searched.origin[i] = i;
+  }
+  std::vector<std::u32string> needles;
+  for (const std::string& d : delimiters) needles.push_back(insensitive ? lower_u32(to_u32(d)) : to_u32(d));
+
+  const std::u32string_view hay(searched.cps);
+  const std::uint64_t wanted = instance > 0 ? static_cast<std::uint64_t>(instance)
+                                            : 0 - static_cast<std::uint64_t>(instance);
+  std::vector<Match> matches;
+  for (std::size_t p = 0; p < hay.size();) {
+    bool hit = false;
+    for (const std::u32string& n : needles) {
+      if (hay.substr(p, n.size()) == n) {
+        matches.push_back({p, p + n.size()});
+        p += n.size();
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) ++p;
+    if (instance > 0 && matches.size() >= wanted) break;
+  }
+
+  if (matches.size() < wanted) {
+    if (match_end == 1) return (instance > 0) == before ? whole() : empty();
+    if (if_not_found) return value_result(*if_not_found);
+    return CellError::Na;
+  }
+  const Match& m = instance > 0 ? matches[wanted - 1] : matches[matches.size() - wanted];
+  // A match covers every original character it touches.
+  const std::size_t first = searched.origin[m.start];
+  const std::size_t past = searched.origin[m.end - 1] + 1;
+  const std::u32string_view all(chars);
+  return value_result(CellValue::from_text(to_utf8(before ? all.substr(0, first) : all.substr(past))));
+}
+
+FnResult text_before_after(std::string_view name, std::span<const ArgValue> args) {
+  return eval_text_before_after(name == "TEXTBEFORE", args);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"FIND", Level::First, 0, Shape::Scalar, false, find_search},
+    {"SEARCH", Level::First, 0, Shape::Scalar, false, find_search},
+    {"SUBSTITUTE", Level::First, 0, Shape::Scalar, false, substitute},
+    {"TEXTBEFORE", Level::First, 1, Shape::Scalar, false, text_before_after},
+    {"TEXTAFTER", Level::First, 1, Shape::Scalar, false, text_before_after},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> text_search_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions
