@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "utf8.h"
 #include "velmora/formula/literal_value.h"
 
 namespace velmora_core::csv_io {
@@ -121,8 +122,14 @@ char detect_delimiter(std::string_view text, bool tab_forced) {
 
 CoreResult<CsvWorkbook> read_csv_workbook(std::string_view bytes, std::string_view file_name,
                                           bool tab_forced) {
-  DecodedText decoded = decode_smart_text(bytes);
-  const char delimiter = detect_delimiter(decoded.text, tab_forced);
+  // Plain UTF-8, the usual case, is split in place instead of being copied first.
+  DecodedText decoded;
+  std::string_view text = bytes;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || !detail::is_valid_utf8(bytes)) {
+    decoded = decode_smart_text(bytes);
+    text = decoded.text;
+  }
+  const char delimiter = detect_delimiter(text, tab_forced);
 
   CsvWorkbook result;
   if (is_windows_1254_label(decoded.label)) result.warnings.emplace_back(kCsvWindows1254Warning);
@@ -133,7 +140,13 @@ CoreResult<CsvWorkbook> read_csv_workbook(std::string_view bytes, std::string_vi
   workbook.formula_locale = delimiter == ';' ? FormulaLocale::Tr : FormulaLocale::En;
   Sheet sheet = Sheet::blank("sheet-1", std::string(file_name));
 
-  RecordSplitter splitter(decoded.text, delimiter);
+  // Every field ends at a delimiter or a line break (or the end), so their count bounds the
+  // number of cells; reserving it once spares the large cell list its repeated moves.
+  std::size_t bound = 1;
+  for (char c : text) bound += (c == delimiter) | (c == '\n') | (c == '\r');
+  sheet.cells.reserve(bound);
+
+  RecordSplitter splitter(text, delimiter);
   splitter.run([&sheet](std::uint32_t row, std::uint32_t col, std::string_view field) {
     CellEntry& cell = sheet.cells.emplace_back();
     cell.row = row;
