@@ -41,7 +41,7 @@ FnResult count_values(std::string_view name, std::span<const ArgValue> args) {
 
 constexpr FunctionRow kRows[] = {
     {"SUM", Level::First, 0, Shape::Scalar, false, sum_like},
-    {"AVERAGE", Level::First, 1, Shape::Scalar, false, sum_like},
+    {"AVERAGE", Level::First, 0, Shape::Scalar, false, sum_like},
     {"COUNT", Level::First, 0, Shape::Scalar, true, sum_like},
     {"MIN", Level::First, 0, Shape::Scalar, false, sum_like},
     {"MAX", Level::First, 0, Shape::Scalar, false, sum_like},

@@ -18,5 +18,10 @@ std::span<const FunctionRow> text_search_functions();
 std::span<const FunctionRow> text_format_functions();
 std::span<const FunctionRow> radix_functions();
 std::span<const FunctionRow> regex_functions();
+std::span<const FunctionRow> elementary_functions();
+std::span<const FunctionRow> rounding_functions();
+std::span<const FunctionRow> order_statistic_functions();
+std::span<const FunctionRow> dispersion_functions();
+std::span<const FunctionRow> regression_functions();
 
 }  // namespace velmora_formula::functions

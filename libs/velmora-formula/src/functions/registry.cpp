@@ -30,6 +30,11 @@ const Registry& registry() {
         text_format_functions(),
         radix_functions(),
         regex_functions(),
+        elementary_functions(),
+        rounding_functions(),
+        order_statistic_functions(),
+        dispersion_functions(),
+        regression_functions(),
     };
     for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {

@@ -1,0 +1,215 @@
+// Variance and standard deviation, mean deviations, geometric and harmonic
+// means, skewness, kurtosis, STANDARDIZE, covariance, correlation and the
+// least-squares line. Means come first and deviations from them in a second
+// pass.
+#include <algorithm>
+#include <cmath>
+
+#include "families.h"
+#include "numeric_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+using Numbers = std::variant<std::vector<double>, CellError>;
+
+double mean_of(const std::vector<double>& xs) {
+  double sum = 0;
+  for (double x : xs) sum += x;
+  return sum / static_cast<double>(xs.size());
+}
+
+double squared_deviations(const std::vector<double>& xs, double m) {
+  double ss = 0;
+  for (double x : xs) ss += (x - m) * (x - m);
+  return ss;
+}
+
+// VAR, VAR.S, VARP, VAR.P, STDEV, STDEV.S, STDEVP, STDEV.P: a name ending in
+// P is the population form.
+FnResult variance(std::string_view name, std::span<const ArgValue> args) {
+  Numbers collected = collect_numbers(args);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& xs = std::get<std::vector<double>>(collected);
+  const bool population = name.back() == 'P';
+  const std::size_t need = population ? 1 : 2;
+  if (xs.size() < need) return CellError::Div0;
+  const double n = static_cast<double>(xs.size());
+  const double v = squared_deviations(xs, mean_of(xs)) / (population ? n : n - 1);
+  return number_result(name.starts_with("STDEV") ? std::sqrt(v) : v);
+}
+
+FnResult avedev(std::string_view, std::span<const ArgValue> args) {
+  Numbers collected = collect_numbers(args);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& xs = std::get<std::vector<double>>(collected);
+  if (xs.empty()) return CellError::Num;
+  const double m = mean_of(xs);
+  double sum = 0;
+  for (double x : xs) sum += std::fabs(x - m);
+  return number_result(sum / static_cast<double>(xs.size()));
+}
+
+FnResult devsq(std::string_view, std::span<const ArgValue> args) {
+  Numbers collected = collect_numbers(args);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& xs = std::get<std::vector<double>>(collected);
+  if (xs.empty()) return number_result(0);
+  return number_result(squared_deviations(xs, mean_of(xs)));
+}
+
+FnResult geo_har_mean(std::string_view name, std::span<const ArgValue> args) {
+  Numbers collected = collect_numbers(args);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& xs = std::get<std::vector<double>>(collected);
+  if (xs.empty()) return CellError::Num;
+  for (double x : xs) {
+    if (x <= 0) return CellError::Num;
+  }
+  const double n = static_cast<double>(xs.size());
+  double sum = 0;
+  if (name == "GEOMEAN") {
+    for (double x : xs) sum += std::log(x);
+    return number_result(std::exp(sum / n));
+  }
+  for (double x : xs) sum += 1 / x;
+  return number_result(n / sum);
+}
+
+FnResult skew_kurt(std::string_view name, std::span<const ArgValue> args) {
+  Numbers collected = collect_numbers(args);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& xs = std::get<std::vector<double>>(collected);
+  const bool kurt = name == "KURT";
+  if (xs.size() < (kurt ? 4u : 3u)) return CellError::Div0;
+  const double n = static_cast<double>(xs.size());
+  const double m = mean_of(xs);
+  const double s = std::sqrt(squared_deviations(xs, m) / (n - 1));
+  if (s < 1e-12) return CellError::Div0;
+  double sum = 0;
+  for (double x : xs) {
+    const double z = (x - m) / s;
+    sum += kurt ? z * z * z * z : z * z * z;
+  }
+  if (!kurt) return number_result(n / ((n - 1) * (n - 2)) * sum);
+  return number_result(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) * sum -
+                       3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
+}
+
+FnResult standardize(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  const double mean = read(1);
+  const double sd = read(2);
+  if (read.failed()) return read.error();
+  if (sd <= 0) return CellError::Num;
+  return number_result((x - mean) / sd);
+}
+
+struct Moments {
+  double n = 0, mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
+};
+
+Moments moments(const std::vector<double>& xs, const std::vector<double>& ys) {
+  Moments mo;
+  mo.n = static_cast<double>(xs.size());
+  mo.mx = mean_of(xs);
+  mo.my = mean_of(ys);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const double dx = xs[i] - mo.mx, dy = ys[i] - mo.my;
+    mo.sxy += dx * dy;
+    mo.sxx += dx * dx;
+    mo.syy += dy * dy;
+  }
+  return mo;
+}
+
+// COVAR, COVARIANCE.P, COVARIANCE.S, PEARSON and RSQ over the positions where
+// both arguments hold numbers.
+FnResult paired(std::string_view name, std::span<const ArgValue> args) {
+  const auto [xs, ys] = collect_xy_pairs(args[0], args[1]);
+  if (xs.empty()) return CellError::Div0;
+  if (name == "COVARIANCE.S" && xs.size() == 1) return CellError::Div0;
+  const Moments mo = moments(xs, ys);
+  if (name == "COVARIANCE.S") return number_result(mo.sxy / (mo.n - 1));
+  if (name == "PEARSON") {
+    const double r = std::sqrt(mo.sxx * mo.syy);
+    if (r < 1e-12) return CellError::Div0;
+    return number_result(mo.sxy / r);
+  }
+  if (name == "RSQ") {
+    if (std::fabs(mo.sxx * mo.syy) < 1e-12) return CellError::Div0;
+    return number_result(mo.sxy * mo.sxy / (mo.sxx * mo.syy));
+  }
+  return number_result(mo.sxy / mo.n);
+}
+
+// SLOPE, INTERCEPT and CORREL read each argument's numbers on its own and pair
+// them by their place in the two lists.
+FnResult separate(std::string_view name, std::span<const ArgValue> args) {
+  Numbers first = numbers_of(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&first)) return *e;
+  Numbers second = numbers_of(args[1]);
+  if (const CellError* e = std::get_if<CellError>(&second)) return *e;
+  auto& ys = std::get<std::vector<double>>(first);
+  auto& xs = std::get<std::vector<double>>(second);
+  const std::size_t n = std::min(xs.size(), ys.size());
+  if (n < 2) return CellError::Div0;
+  xs.resize(n);
+  ys.resize(n);
+  const Moments mo = moments(xs, ys);
+  if (name == "CORREL") {
+    const double r = std::sqrt(mo.sxx * mo.syy);
+    if (r < 1e-12) return CellError::Div0;
+    return number_result(mo.sxy / r);
+  }
+  if (std::fabs(mo.sxx) < 1e-12) return CellError::Div0;
+  if (name == "SLOPE") return number_result(mo.sxy / mo.sxx);
+  return number_result(mo.my - mo.mx * (mo.sxy / mo.sxx));
+}
+
+FnResult forecast(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  const auto [xs, ys] = collect_xy_pairs(args[2], args[1]);
+  if (xs.size() < 2) return CellError::Div0;
+  const Moments mo = moments(xs, ys);
+  if (std::fabs(mo.sxx) < 1e-12) return CellError::Div0;
+  return number_result(mo.my + (x - mo.mx) * (mo.sxy / mo.sxx));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"VAR", Level::First, 0, Shape::Scalar, false, variance},
+    {"VAR.S", Level::First, 0, Shape::Scalar, false, variance},
+    {"VARP", Level::First, 0, Shape::Scalar, false, variance},
+    {"VAR.P", Level::First, 0, Shape::Scalar, false, variance},
+    {"STDEV", Level::First, 0, Shape::Scalar, false, variance},
+    {"STDEV.S", Level::First, 0, Shape::Scalar, false, variance},
+    {"STDEVP", Level::First, 0, Shape::Scalar, false, variance},
+    {"STDEV.P", Level::First, 0, Shape::Scalar, false, variance},
+    {"AVEDEV", Level::First, 0, Shape::Scalar, false, avedev},
+    {"DEVSQ", Level::First, 0, Shape::Scalar, false, devsq},
+    {"GEOMEAN", Level::First, 0, Shape::Scalar, false, geo_har_mean},
+    {"HARMEAN", Level::First, 0, Shape::Scalar, false, geo_har_mean},
+    {"SKEW", Level::First, 0, Shape::Scalar, false, skew_kurt},
+    {"KURT", Level::First, 0, Shape::Scalar, false, skew_kurt},
+    {"STANDARDIZE", Level::First, 0, Shape::Scalar, false, standardize},
+    {"COVAR", Level::First, 2, Shape::Scalar, false, paired},
+    {"COVARIANCE.P", Level::First, 2, Shape::Scalar, false, paired},
+    {"COVARIANCE.S", Level::First, 2, Shape::Scalar, false, paired},
+    {"PEARSON", Level::First, 2, Shape::Scalar, false, paired},
+    {"RSQ", Level::First, 2, Shape::Scalar, false, paired},
+    {"CORREL", Level::First, 2, Shape::Scalar, false, separate},
+    {"SLOPE", Level::First, 2, Shape::Scalar, false, separate},
+    {"INTERCEPT", Level::First, 2, Shape::Scalar, false, separate},
+    {"FORECAST", Level::First, 3, Shape::Scalar, false, forecast},
+    {"FORECAST.LINEAR", Level::First, 3, Shape::Scalar, false, forecast},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> dispersion_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,101 @@
+// Helpers shared by the numeric function families: argument reading in order
+// with the first failure kept, the total order of doubles, and saturating
+// conversions.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "kernel_util.h"
+
+namespace velmora_formula::functions {
+
+// Reads number arguments left to right. After the first failure (a missing
+// argument is #VALUE!) every later read gives 0 and reads nothing, so a kernel
+// may read all it needs and check once.
+class NumberArgs {
+ public:
+  explicit NumberArgs(std::span<const ArgValue> args) : args_(args) {}
+
+  double operator()(std::size_t i) {
+    if (error_) return 0;
+    if (i >= args_.size()) {
+      error_ = CellError::Value;
+      return 0;
+    }
+    auto r = arg_as_number(args_[i]);
+    if (const CellError* e = std::get_if<CellError>(&r)) {
+      error_ = *e;
+      return 0;
+    }
+    return std::get<double>(r);
+  }
+  // Argument i when present, else the fallback (an empty slot is present and reads 0).
+  double optional(std::size_t i, double fallback) {
+    return i < args_.size() ? (*this)(i) : fallback;
+  }
+  bool failed() const { return error_.has_value(); }
+  CellError error() const { return *error_; }
+
+ private:
+  std::span<const ArgValue> args_;
+  std::optional<CellError> error_;
+};
+
+// The IEEE-754 total order: -NaN < -inf < ... < -0 < +0 < ... < inf < +NaN.
+inline std::int64_t total_order_key(double x) {
+  const auto bits = std::bit_cast<std::int64_t>(x);
+  return bits < 0 ? bits ^ INT64_MAX : bits;
+}
+inline bool total_less(double a, double b) { return total_order_key(a) < total_order_key(b); }
+
+// A float truncated to an unsigned 64-bit integer, saturating; NaN and
+// negatives give 0.
+inline std::uint64_t saturate_u64(double x) {
+  if (!(x > 0)) return 0;
+  if (x >= 18446744073709551616.0) return UINT64_MAX;
+  return static_cast<std::uint64_t>(x);
+}
+
+inline std::int32_t saturate_i32(double x) {
+  const std::int64_t v = saturate_i64(x);
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<std::int32_t>(v);
+}
+
+// The numbers among an argument's cells in row-major order; texts, booleans
+// and empty cells are skipped, the first error value met is the failure.
+inline std::variant<std::vector<double>, CellError> collect_arg_nums(const ArgValue& a) {
+  std::vector<double> out;
+  std::optional<CellError> failure;
+  a.for_each([&](const CellValue& v) {
+    if (failure) return;
+    if (v.is_number()) {
+      out.push_back(v.number());
+    } else if (v.is_error()) {
+      failure = v.error();
+    }
+  });
+  if (failure) return *failure;
+  return out;
+}
+
+// A one-column matrix of the cells. (The row count is taken before the cells
+// move: argument evaluation order is unspecified.)
+inline ArgValue column_of(std::vector<CellValue> cells) {
+  const auto rows = static_cast<std::uint32_t>(cells.size());
+  return ArgValue::matrix(rows, 1, std::move(cells));
+}
+
+// The numbers of one argument alone, with the conversions of collect_numbers.
+inline std::variant<std::vector<double>, CellError> numbers_of(const ArgValue& a) {
+  return collect_numbers(std::span<const ArgValue>(&a, 1));
+}
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,179 @@
+// Rounding to digits and multiples, integer parts and remainders, GCD, LCM,
+// FACT, COMBIN and PERMUT.
+#include <cmath>
+#include <numeric>
+
+#include "families.h"
+#include "numeric_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr double kEps = 2.220446049250313e-16;
+
+FnResult int_fn(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  return number_result(std::floor(x));
+}
+
+FnResult mod_fn(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double n = read(0);
+  const double d = read(1);
+  if (read.failed()) return read.error();
+  if (std::fabs(d) < kEps) return CellError::Div0;
+  return number_result(n - d * std::floor(n / d));
+}
+
+FnResult quotient(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double n = read(0);
+  const double d = read(1);
+  if (read.failed()) return read.error();
+  if (std::fabs(d) < 1e-12) return CellError::Div0;
+  return number_result(std::trunc(n / d));
+}
+
+// ROUND, ROUNDDOWN and ROUNDUP scale by 10^digits built by repeated
+// multiplication, as the rounding of stored results expects. Past 308 digits
+// the scale is infinite (or zero) and the product would be NaN: the number
+// itself, or 0, is the answer then.
+FnResult round_digits(std::string_view name, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  const double digits = read.optional(1, 0);
+  if (read.failed()) return read.error();
+  const std::int32_t n = saturate_i32(digits);
+  if (n >= 309) return number_result(x);
+  if (n <= -309) return number_result(0);
+  double f = 1;
+  for (std::int32_t i = 0; i < std::abs(n); ++i) f *= 10;
+  if (n < 0) f = 1 / f;
+  const double scaled = x * f;
+  double r;
+  if (name == "ROUND") {
+    r = std::round(scaled);
+  } else if (name == "ROUNDDOWN") {
+    r = std::trunc(scaled);
+  } else {
+    r = x < 0 ? std::floor(scaled) : std::ceil(scaled);
+  }
+  return number_result(r / f);
+}
+
+FnResult ceiling_floor(std::string_view name, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  const double sig = read.optional(1, 1);
+  if (read.failed()) return read.error();
+  const bool ceiling = name == "CEILING";
+  if (std::fabs(sig) < kEps) {
+    if (ceiling) return number_result(0);
+    return CellError::Div0;
+  }
+  return number_result(sig * (ceiling ? std::ceil(x / sig) : std::floor(x / sig)));
+}
+
+FnResult mround(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  const double multiple = read(1);
+  if (read.failed()) return read.error();
+  if (std::fabs(multiple) < 1e-12) return number_result(0);
+  if (x != 0 && (x > 0) != (multiple > 0)) return CellError::Num;
+  return number_result(multiple * std::round(x / multiple));
+}
+
+FnResult even(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  return number_result(x < 0 ? 2 * std::floor(x / 2) : 2 * std::ceil(x / 2));
+}
+
+FnResult odd(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  const std::int64_t n = saturate_i64(std::ceil(std::fabs(x))) | 1;
+  return number_result(static_cast<double>(x < 0 ? -n : n));
+}
+
+FnResult fact(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  const std::int64_t n = saturate_i64(x);
+  if (n < 0 || n > 170) return CellError::Num;
+  double r = 1;
+  for (std::int64_t i = 2; i <= n; ++i) r *= static_cast<double>(i);
+  return number_result(r);
+}
+
+FnResult gcd_lcm(std::string_view name, std::span<const ArgValue> args) {
+  auto collected = collect_numbers(args);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const bool lcm = name == "LCM";
+  std::uint64_t acc = lcm ? 1 : 0;
+  for (double v : std::get<std::vector<double>>(collected)) {
+    if (v < 0) return CellError::Num;
+    const std::uint64_t m = saturate_u64(v);
+    if (!lcm) {
+      if (m != 0) acc = std::gcd(acc, m);
+      continue;
+    }
+    if (m == 0) return number_result(0);
+    const std::uint64_t q = acc / std::gcd(acc, m);
+    std::uint64_t product;
+    acc = __builtin_mul_overflow(q, m, &product) ? UINT64_MAX : product;
+  }
+  return number_result(static_cast<double>(acc));
+}
+
+// The running product stays positive, so once it is infinite the result is
+// #NUM! whatever follows: stopping there bounds the walk (a few thousand
+// steps at most) without changing any finite answer.
+FnResult combin_permut(std::string_view name, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const std::int64_t n = saturate_i64(read(0));
+  if (read.failed()) return read.error();
+  if (args.size() < 2) return CellError::Value;
+  const std::int64_t k = saturate_i64(read(1));
+  if (read.failed()) return read.error();
+  if (k > n || n < 0 || k < 0) return CellError::Num;
+  const bool combin = name == "COMBIN";
+  double r = 1;
+  for (std::int64_t i = 1; i <= k && std::isfinite(r); ++i) {
+    r *= static_cast<double>(n - i + 1);
+    if (combin) r /= static_cast<double>(i);
+  }
+  return number_result(r);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"INT", Level::First, 0, Shape::Scalar, false, int_fn},
+    {"MOD", Level::First, 0, Shape::Scalar, false, mod_fn},
+    {"QUOTIENT", Level::First, 0, Shape::Scalar, false, quotient},
+    {"ROUND", Level::First, 0, Shape::Scalar, false, round_digits},
+    {"ROUNDDOWN", Level::First, 0, Shape::Scalar, false, round_digits},
+    {"ROUNDUP", Level::First, 0, Shape::Scalar, false, round_digits},
+    {"CEILING", Level::First, 0, Shape::Scalar, false, ceiling_floor},
+    {"FLOOR", Level::First, 0, Shape::Scalar, false, ceiling_floor},
+    {"MROUND", Level::First, 0, Shape::Scalar, false, mround},
+    {"EVEN", Level::First, 0, Shape::Scalar, false, even},
+    {"ODD", Level::First, 0, Shape::Scalar, true, odd},
+    {"FACT", Level::First, 0, Shape::Scalar, false, fact},
+    {"GCD", Level::First, 0, Shape::Scalar, true, gcd_lcm},
+    {"LCM", Level::First, 0, Shape::Scalar, true, gcd_lcm},
+    {"COMBIN", Level::First, 0, Shape::Scalar, false, combin_permut},
+    {"PERMUT", Level::First, 0, Shape::Scalar, false, combin_permut},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> rounding_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

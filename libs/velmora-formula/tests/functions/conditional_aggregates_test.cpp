@@ -1,0 +1,35 @@
+// Conditional aggregates: error values in ranges and criteria never fail the
+// call, number texts in the value range are not numbers, shapes differ.
+#include <gtest/gtest.h>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(ConditionalAggregateErrors, Table) {
+  // A: 1, #N/A, 3. B: 10, 20, "5" (a text). C: #DIV/0!.
+  const std::vector<CellText> cells = {{"A1", "1"},  {"A2", "=NA()"}, {"A3", "3"},
+                                       {"B1", "10"}, {"B2", "20"},    {"B3", "=\"5\""},
+                                       {"C1", "=1/0"}};
+  const FormulaCase cases[] = {
+      {"=SUMIF(A1:A3,\"<>0\")", "4"},
+      {"=SUMIF(B1:B3,\"<>0\",A1:A3)", "4"},
+      {"=SUMIF(A1:A3,\">0\",B1:B3)", "10"},
+      {"=SUMIFS(A1:A3,B1:B3,\"<>x\")", "4"},
+      {"=AVERAGEIFS(A1:A3,B1:B3,\"<>x\")", "2"},
+      {"=MAXIFS(A1:A3,B1:B3,\"<>x\")", "3"},
+      {"=MINIFS(A1:A3,B1:B3,\"<>x\")", "1"},
+      {"=COUNTIF(A1:A3,C1)", "0"},
+      {"=COUNTIF(A1:A3,\"#N/A\")", "0"},
+      {"=COUNTIF(A1:A3,\"=#N/A\")", "1"},
+      {"=COUNTIFS(A1:A3,\"<>\",B1:B3,\"<>\")", "3"},
+      {"=AVERAGEIF(A1:A3,\">5\",B1:B3)", "#DIV/0!"},
+      {"=COUNTIF(A1:A3)", "#VALUE!"},
+      {"=SUMIFS(A1:A3,B1:B3,\">0\",C1)", "#VALUE!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,97 @@
+// Dispersion, shape and two-variable statistics: the two ways of pairing
+// data, spread tolerances and the errors of too few values.
+#include <gtest/gtest.h>
+
+#include <charconv>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(DispersionStatistics, Table) {
+  const FormulaCase cases[] = {
+      {"=VAR(1,2,3,4)", "1.6666666666666667"},
+      {"=VAR.S(1,2,3,4)", "1.6666666666666667"},
+      {"=VAR.P(1,2,3,4)", "1.25"},
+      {"=VARP(1,2,3,4)", "1.25"},
+      {"=STDEV(2,4,4,4,5,5,7,9)", "2.138089935299395"},
+      {"=STDEV.P(2,4,4,4,5,5,7,9)", "2"},
+      {"=STDEVP(2,4,4,4,5,5,7,9)", "2"},
+      {"=VAR(5)", "#DIV/0!"},
+      {"=VARP(5)", "0"},
+      {"=VAR()", "#DIV/0!"},
+      {"=STDEVP()", "#DIV/0!"},
+      {"=STDEV.S(1,\"x\")", "#VALUE!"},
+      {"=AVEDEV(1,2,3,4)", "1"},
+      {"=AVEDEV()", "#NUM!"},
+      {"=DEVSQ(1,2,3,4)", "5"},
+      {"=DEVSQ()", "0"},
+      {"=GEOMEAN(1,4)", "2"},
+      {"=GEOMEAN(1,0)", "#NUM!"},
+      {"=GEOMEAN()", "#NUM!"},
+      {"=HARMEAN(1,4)", "1.6"},
+      {"=HARMEAN(-1,4)", "#NUM!"},
+      {"=SKEW(1,2,3)", "0"},
+      {"=SKEW(1,2)", "#DIV/0!"},
+      {"=SKEW(2,2,2)", "#DIV/0!"},
+      {"=KURT(1,2,3)", "#DIV/0!"},
+      {"=STANDARDIZE(5,3,2)", "1"},
+      {"=STANDARDIZE(5,3,0)", "#NUM!"},
+      {"=STANDARDIZE(5,3)", "#VALUE!"},
+      {"=STANDARDIZE(NA())", "#N/A"},
+      {"=COVAR({1,2,3},{1,2,4})", "1"},
+      {"=COVARIANCE.P({1,2,3},{1,2,4})", "1"},
+      {"=COVARIANCE.S({1,2,3},{1,2,4})", "1.5"},
+      {"=COVARIANCE.S({1},{2})", "#DIV/0!"},
+      {"=COVAR({1},{2})", "0"},
+      {"=COVAR({\"a\"},{2})", "#DIV/0!"},
+      {"=COVAR({1,2})", "#VALUE!"},
+      {"=PEARSON({1,2,3},{5,5,5})", "#DIV/0!"},
+      {"=SLOPE({2,4,6},{1,2,3})", "2"},
+      {"=INTERCEPT({2,4,6},{1,2,3})", "0"},
+      {"=FORECAST(4,{2,4,6},{1,2,3})", "8"},
+      {"=FORECAST.LINEAR(4,{2,4,6},{1,2,3})", "8"},
+      {"=SLOPE({1,2},{3,3})", "#DIV/0!"},
+      {"=SLOPE({1},{3})", "#DIV/0!"},
+      {"=FORECAST(1,{2},{1})", "#DIV/0!"},
+      {"=FORECAST({2,4,6},{1,2,3})", "#VALUE!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
+}
+
+double number_of(const std::string& shown) {
+  double x = 0;
+  auto res = std::from_chars(shown.data(), shown.data() + shown.size(), x);
+  EXPECT_EQ(res.ec, std::errc()) << shown;
+  return x;
+}
+
+TEST(DispersionStatistics, ShapeStatisticsWithinRounding) {
+  EXPECT_NEAR(number_of(eval_exact({}, "=SKEW(1,2,4)")), 0.9352195295828241, 1e-14);
+  EXPECT_NEAR(number_of(eval_exact({}, "=KURT(1,2,3,4)")), -1.2, 1e-14);
+  EXPECT_NEAR(number_of(eval_exact({}, "=RSQ({1,2,3},{1,2,4})")), 0.9642857142857141, 1e-14);
+}
+
+TEST(DispersionStatistics, BlankPairsAreDroppedOrShiftedByFunction) {
+  // First range 1, 2, blank, 4; second 2, 4, 6, 8.
+  const std::vector<CellText> cells = {{"A1", "1"}, {"A2", "2"}, {"A4", "4"},
+                                       {"B1", "2"}, {"B2", "4"}, {"B3", "6"}, {"B4", "8"}};
+  EXPECT_EQ(eval_exact(cells, "=PEARSON(A1:A4,B1:B4)"), "1");
+  EXPECT_NEAR(number_of(eval_exact(cells, "=CORREL(A1:A4,B1:B4)")), 0.9819805060619656, 1e-14);
+}
+
+TEST(DispersionStatistics, ErrorsFailSeparateListsButNotPairs) {
+  const std::vector<CellText> cells = {{"A1", "2"}, {"A2", "4"}, {"A3", "=NA()"}, {"A4", "8"},
+                                       {"B1", "1"}, {"B2", "2"}, {"B3", "3"},   {"B4", "4"}};
+  EXPECT_EQ(eval_exact(cells, "=SLOPE(A1:A4,B1:B4)"), "#N/A");
+  EXPECT_EQ(eval_exact(cells, "=INTERCEPT(B1:B4,A1:A4)"), "#N/A");
+  EXPECT_EQ(eval_exact(cells, "=CORREL(A1:A4,B1:B4)"), "#N/A");
+  EXPECT_EQ(eval_exact(cells, "=PEARSON(A1:A4,B1:B4)"), "1");
+  EXPECT_EQ(eval_exact(cells, "=COVAR(A1:A4,B1:B4)"), "3.1111111111111107");
+  EXPECT_EQ(eval_exact(cells, "=FORECAST(5,A1:A4,B1:B4)"), "10");
+  EXPECT_EQ(eval_exact(cells, "=RSQ(A1:A4,B1:B4)"), "1");
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,97 @@
+// Aggregates and order statistics: list coercions, empty lists, ties, k and
+// quartile truncation, SUMPRODUCT shapes and SUBTOTAL selection.
+#include <gtest/gtest.h>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(OrderStatistics, Table) {
+  const FormulaCase cases[] = {
+      {"=SUM(1,\"2\",TRUE)", "4"},
+      {"=SUM()", "0"},
+      {"=PRODUCT()", "0"},
+      {"=PRODUCT(2,\"3\",4)", "24"},
+      {"=AVERAGE()", "#DIV/0!"},
+      {"=MAX()", "0"},
+      {"=MIN()", "0"},
+      {"=COUNT(1,\"x\")", "#VALUE!"},
+      {"=MEDIAN()", "#NUM!"},
+      {"=MEDIAN(3,1,2)", "2"},
+      {"=MEDIAN(4,1,3,2)", "2.5"},
+      {"=MODE(1,2,2,3,3)", "2"},
+      {"=MODE(3,3,1,2,2)", "3"},
+      {"=MODE(1,2,3)", "#N/A"},
+      {"=MODE(1,1.0000000001)", "1"},
+      {"=MODE.SNGL(5,1,5)", "5"},
+      {"=MODE()", "#N/A"},
+      {"=LARGE({5,1,3},1)", "5"},
+      {"=SMALL({5,1,3},3)", "5"},
+      {"=LARGE({5,1,3},0)", "#NUM!"},
+      {"=LARGE({5,1,3},4)", "#NUM!"},
+      {"=LARGE({5,1,3},1.9)", "5"},
+      {"=SMALL({5,1,3},-1)", "#NUM!"},
+      {"=LARGE({5,1,3})", "#VALUE!"},
+      {"=RANK(3,{5,3,3,1})", "2"},
+      {"=RANK(3,{5,3,3,1},1)", "2"},
+      {"=RANK(1,{5,3,3,1},1)", "1"},
+      {"=RANK(4,{5,3,1})", "#N/A"},
+      {"=RANK.EQ(5,{5,3,1},0)", "1"},
+      {"=PERCENTILE({1,2,3,4},0.5)", "2.5"},
+      {"=PERCENTILE({1,2,3,4},1)", "4"},
+      {"=PERCENTILE({1,2,3,4},0)", "1"},
+      {"=PERCENTILE({1,2,3,4},1.1)", "#NUM!"},
+      {"=PERCENTILE.INC({\"a\"},0.5)", "#NUM!"},
+      {"=QUARTILE({1,2,3,4},1)", "1.75"},
+      {"=QUARTILE({1,2,3,4},1.9)", "1.75"},
+      {"=QUARTILE({1,2,3,4},5)", "#NUM!"},
+      {"=QUARTILE({1,2,3,4},-0.5)", "1"},
+      {"=QUARTILE.INC({1,2,3,4},4)", "4"},
+      {"=SUMPRODUCT({1,2},{3,4})", "11"},
+      {"=SUMPRODUCT({1,2},{3,4,5})", "#VALUE!"},
+      {"=SUMPRODUCT({TRUE,2},{3,4})", "11"},
+      {"=SUMPRODUCT({\"5\",2},{3,4})", "8"},
+      {"=SUMPRODUCT({0,1},{NA(),1})", "#N/A"},
+      {"=SUMPRODUCT(3)", "3"},
+      {"=SUMPRODUCT()", "#VALUE!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
+}
+
+TEST(OrderStatistics, RangesCountOnlyTheirNumbers) {
+  const std::vector<CellText> mixed = {{"A1", "1"}, {"A2", "'2"}, {"A3", "TRUE"}};
+  EXPECT_EQ(eval_exact(mixed, "=SUM(A1:A4)"), "1");
+  EXPECT_EQ(eval_exact(mixed, "=COUNT(A1:A4)"), "1");
+  EXPECT_EQ(eval_exact(mixed, "=PRODUCT(A1:A4,3)"), "3");
+  const std::vector<CellText> with_error = {{"A1", "1"}, {"A2", "=NA()"}};
+  EXPECT_EQ(eval_exact(with_error, "=SUM(A1:A2)"), "#N/A");
+  EXPECT_EQ(eval_exact(with_error, "=MEDIAN(A1:A2)"), "#N/A");
+  EXPECT_EQ(eval_exact(with_error, "=LARGE(A1:A2,1)"), "#N/A");
+  // The quartile is read before the array, so its error wins.
+  EXPECT_EQ(eval_exact(with_error, "=QUARTILE(A1:A2,1/0)"), "#DIV/0!");
+  EXPECT_EQ(eval_exact(with_error, "=PERCENTILE(A1:A2,1/0)"), "#N/A");
+}
+
+TEST(OrderStatistics, CountaAndCountblankCountErrorsAndEmptyTexts) {
+  const std::vector<CellText> cells = {
+      {"A1", "1"}, {"A2", "=\"\""}, {"A3", "FALSE"}, {"A4", "=1/0"}};
+  EXPECT_EQ(eval_exact(cells, "=COUNTA(A1:A5)"), "4");
+  EXPECT_EQ(eval_exact(cells, "=COUNTBLANK(A1:A5)"), "2");
+}
+
+TEST(OrderStatistics, ModeOfManyValuesKeepsTheFirstOfTheMostFrequent) {
+  // 200 distinct values, then 7 and 3 twice each: 7 was met first among the pair.
+  std::vector<CellText> cells;
+  for (int i = 1; i <= 200; ++i) cells.push_back({"A" + std::to_string(i), std::to_string(i * 10 + 1000)});
+  cells.push_back({"A201", "7"});
+  cells.push_back({"A202", "3"});
+  cells.push_back({"A203", "3"});
+  cells.push_back({"A204", "7"});
+  EXPECT_EQ(eval_exact(cells, "=MODE(A1:A204)"), "7");
+  EXPECT_EQ(eval_exact(cells, "=MEDIAN(A1:A204)"), "1985");
+  EXPECT_EQ(eval_exact(cells, "=SMALL(A1:A204,3)"), "7");
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,92 @@
+// Rounding, integer parts, remainders, GCD/LCM and the combinatorics.
+#include <gtest/gtest.h>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(RoundingFunctions, Table) {
+  const FormulaCase cases[] = {
+      {"=ROUND(2.5)", "3"},
+      {"=ROUND(-2.5)", "-3"},
+      {"=ROUND(2.5,)", "3"},
+      {"=ROUND(1234.5678,-2)", "1200"},
+      {"=ROUND(0.125,2)", "0.13"},
+      {"=ROUND(1.005,2)", "1"},
+      {"=ROUND(2.5,0.9)", "3"},
+      {"=ROUND(1.5,400)", "1.5"},
+      {"=ROUND(1.5,-400)", "0"},
+      {"=ROUND(1.5,1E300)", "1.5"},
+      {"=ROUND(3.14159,-1E300)", "0"},
+      {"=ROUNDDOWN(-3.7)", "-3"},
+      {"=ROUNDUP(-3.2)", "-4"},
+      {"=ROUNDUP(3.2,0)", "4"},
+      {"=ROUNDUP(3.14159,3)", "3.142"},
+      {"=INT(-2.5)", "-3"},
+      {"=MOD(-3,2)", "1"},
+      {"=MOD(3,-2)", "-1"},
+      {"=MOD(5,0)", "#DIV/0!"},
+      {"=MOD(5,1E-17)", "#DIV/0!"},
+      {"=MOD(5)", "#VALUE!"},
+      {"=MOD(NA())", "#N/A"},
+      {"=QUOTIENT(-7,2)", "-3"},
+      {"=QUOTIENT(1,1E-13)", "#DIV/0!"},
+      {"=CEILING(2.1)", "3"},
+      {"=CEILING(-2.5,-1)", "-3"},
+      {"=CEILING(2.5,-1)", "2"},
+      {"=CEILING(5,0)", "0"},
+      {"=FLOOR(5,0)", "#DIV/0!"},
+      {"=FLOOR(-2.5)", "-3"},
+      {"=MROUND(10,3)", "9"},
+      {"=MROUND(7.5,5)", "10"},
+      {"=MROUND(-10,-3)", "-9"},
+      {"=MROUND(10,-3)", "#NUM!"},
+      {"=MROUND(0,-3)", "0"},
+      {"=MROUND(5,0)", "0"},
+      {"=EVEN(1.5)", "2"},
+      {"=EVEN(-1)", "-2"},
+      {"=EVEN(0)", "0"},
+      {"=ODD(0)", "1"},
+      {"=ODD(2)", "3"},
+      {"=ODD(-2.5)", "-3"},
+      {"=ODD(1E300)", "9223372036854775808"},
+      {"=FACT(5.9)", "120"},
+      {"=FACT(0)", "1"},
+      {"=FACT(170)", "7.257415615307994e+306"},
+      {"=FACT(171)", "#NUM!"},
+      {"=FACT(-1)", "#NUM!"},
+      {"=GCD(12,18,0)", "6"},
+      {"=GCD()", "0"},
+      {"=GCD(12.7,18)", "6"},
+      {"=GCD(-4,8)", "#NUM!"},
+      {"=GCD(-0.5)", "#NUM!"},
+      {"=LCM(4,6)", "12"},
+      {"=LCM()", "1"},
+      {"=LCM(0,-1)", "0"},
+      {"=LCM(-1,0)", "#NUM!"},
+      {"=LCM(1E19,3,7)", "18446744073709551616"},
+      {"=COMBIN(5,2)", "10"},
+      {"=PERMUT(5,2)", "20"},
+      {"=COMBIN(5,0)", "1"},
+      {"=COMBIN(2,5)", "#NUM!"},
+      {"=COMBIN(5.9,2.9)", "10"},
+      {"=COMBIN(5)", "#VALUE!"},
+      {"=COMBIN(NA())", "#N/A"},
+      {"=COMBIN(-1,0)", "#NUM!"},
+      {"=COMBIN(60,30)", "118264581564861424"},
+      {"=COMBIN(1E18,5E17)", "#NUM!"},
+      {"=PERMUT(1E18,1E18)", "#NUM!"},
+      {"=COMBIN(1E18,1)", "1e+18"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
+}
+
+TEST(RoundingFunctions, GcdReadsOnlyTheNumbersOfARange) {
+  const std::vector<CellText> cells = {{"A1", "12"}, {"A2", "x"}, {"A3", "TRUE"}, {"A4", "18"}};
+  EXPECT_EQ(eval_exact(cells, "=GCD(A1:A4)"), "6");
+  EXPECT_EQ(eval_exact({{"A1", "12"}, {"A2", "=NA()"}}, "=LCM(A1:A2)"), "#N/A");
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
