@@ -112,7 +112,7 @@ FnResult edate_eomonth(std::string_view name, std::span<const ArgValue> args) {
     month0 += 12;
     --year;
   }
-  if (year < kMinYear || year > kMaxYear) return CellError::Num;
+  if (year < kMinYear - 1 || year > kMaxYear) return CellError::Num;
   const auto month = static_cast<std::uint32_t>(month0 + 1);
   const std::int64_t dim = days_in_month(static_cast<std::int32_t>(year), month);
   const std::int64_t day = name == "EDATE" ? std::min<std::int64_t>(start.day, dim) : dim;

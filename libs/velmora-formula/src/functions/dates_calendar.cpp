@@ -67,8 +67,12 @@ std::optional<NaiveDate> serial_to_naive_date(double serial) {
 }
 
 bool is_valid_date(std::int64_t year, std::int64_t month, std::int64_t day) {
-  if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1) return false;
-  return day <= days_in_month(static_cast<std::int32_t>(year), static_cast<std::uint32_t>(month));
+  if (year < kMinYear - 1 || year > kMaxYear || month < 1 || month > 12 || day < 1) return false;
+  const auto y = static_cast<std::int32_t>(year);
+  const auto m = static_cast<std::uint32_t>(month);
+  if (day > days_in_month(y, m)) return false;
+  const std::int64_t serial = days_from_civil(y, m, static_cast<std::uint32_t>(day));
+  return serial >= kMinSerial && serial <= kMaxSerial;
 }
 
 std::int64_t days_in_month(std::int32_t year, std::uint32_t month) {

@@ -13,8 +13,9 @@ struct NaiveDate {
   std::uint32_t day;    // 1..days of the month
 };
 
-inline constexpr std::int64_t kMinSerial = -96'439'724;  // -262143-01-01
-inline constexpr std::int64_t kMaxSerial = 95'051'805;   // 262142-12-31
+// The serial range is the contract; its first day is the last of the year -262144.
+inline constexpr std::int64_t kMinSerial = -96'439'724;
+inline constexpr std::int64_t kMaxSerial = 95'051'805;  // 262142-12-31
 inline constexpr std::int32_t kMinYear = -262'143;
 inline constexpr std::int32_t kMaxYear = 262'142;
 
@@ -27,7 +28,7 @@ std::optional<NaiveDate> day_to_naive_date(std::int64_t day);
 std::optional<NaiveDate> serial_to_naive_date(double serial);
 // A whole day count of a serial truncated toward zero, none when not representable.
 std::optional<std::int64_t> serial_day(double serial);
-// Whether a year, month and day form an existing, representable date.
+// Whether a year, month and day form an existing date with a representable serial.
 bool is_valid_date(std::int64_t year, std::int64_t month, std::int64_t day);
 
 std::int64_t days_in_month(std::int32_t year, std::uint32_t month);

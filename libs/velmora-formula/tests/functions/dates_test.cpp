@@ -1,0 +1,189 @@
+// Serial numbers and the calendar helpers, and the date and time functions:
+// range limits, truncation, the closed-form day walks against a step-by-step walk.
+#include <gtest/gtest.h>
+
+#include "functions/dates_calendar.h"
+#include "text_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+using functions::NaiveDate;
+
+std::string date_text(std::optional<NaiveDate> d) {
+  if (!d) return "none";
+  return std::to_string(d->year) + "-" + std::to_string(d->month) + "-" + std::to_string(d->day);
+}
+
+TEST(DateSerials, MapToTheProlepticCalendar) {
+  const std::pair<double, std::string> cases[] = {
+      {60, "1900-2-28"},       {61, "1900-3-1"},          {0, "1899-12-30"},
+      {-1, "1899-12-29"},      {0.75, "1899-12-30"},      {-0.5, "1899-12-30"},
+      {-1.5, "1899-12-29"},    {45351, "2024-2-29"},      {25569, "1970-1-1"},
+      {95051805, "262142-12-31"}, {-96439724, "-262144-12-31"}, {95051806, "none"},
+      {-96439725, "none"},     {1e300, "none"},           {-INFINITY, "none"},
+      {NAN, "none"},
+  };
+  for (const auto& [serial, want] : cases) {
+    EXPECT_EQ(date_text(functions::serial_to_naive_date(serial)), want) << serial;
+  }
+  EXPECT_EQ(functions::naive_date_to_serial({2024, 2, 29}), 45351);
+  EXPECT_EQ(functions::naive_date_to_serial({0, 1, 1}), -693959);
+}
+
+TEST(DateSerials, MonthLengthsAndDays360) {
+  EXPECT_EQ(functions::days_in_month(2024, 2), 29);
+  EXPECT_EQ(functions::days_in_month(1900, 2), 28);
+  EXPECT_EQ(functions::days_in_month(2000, 2), 29);
+  EXPECT_EQ(functions::days_in_month(2023, 12), 31);
+  struct Span {
+    NaiveDate start, end;
+    std::int64_t us, european;
+  };
+  const Span spans[] = {
+      {{2023, 1, 31}, {2023, 3, 31}, 60, 60},
+      {{2023, 1, 30}, {2023, 3, 31}, 60, 60},
+      {{2023, 1, 15}, {2023, 3, 31}, 76, 75},
+      {{2023, 2, 28}, {2023, 3, 31}, 33, 32},
+      {{2023, 3, 31}, {2023, 1, 15}, -75, -75},
+  };
+  for (const Span& s : spans) {
+    EXPECT_EQ(functions::days360_calc(s.start, s.end, false), s.us);
+    EXPECT_EQ(functions::days360_calc(s.start, s.end, true), s.european);
+  }
+}
+
+void expect_all(const std::vector<FnCase>& cases) {
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
+}
+
+TEST(DateFunctions, BuildingAndTakingApart) {
+  expect_all({
+      {"=DATE(2024,2,29)", "45351"},
+      {"=DATE(2023,2,29)", "#NUM!"},
+      {"=DATE(2023,13,1)", "#NUM!"},
+      {"=DATE(2023,0,10)", "#NUM!"},
+      {"=DATE(2023,-1,10)", "#NUM!"},
+      {"=DATE(1900,1,1)", "2"},
+      {"=DATE(1900,3,1)", "61"},
+      {"=DATE(99,1,1)", "-657799"},
+      {"=DATE(NA(),1)", "#N/A"},
+      {"=DATE(2023,1)", "#VALUE!"},
+      {"=YEAR(0)", "1899"},
+      {"=MONTH(0)", "12"},
+      {"=DAY(0)", "30"},
+      {"=YEAR(-1)", "1899"},
+      {"=DAY(-1)", "29"},
+      {"=DAY(45351.9)", "29"},
+      {"=YEAR(1E10)", "#NUM!"},
+      {"=WEEKDAY(45351)", "5"},
+      {"=WEEKDAY(45351,2)", "5"},
+      {"=WEEKDAY(0)", "7"},
+      {"=WEEKNUM(DATE(2021,1,1))", "53"},
+      {"=ISOWEEKNUM(DATE(2021,1,1))", "53"},
+      {"=ISOWEEKNUM(DATE(2026,12,31))", "53"},
+      {"=ISOWEEKNUM(DATE(2024,12,30))", "1"},
+      {"=ISOWEEKNUM(DATE(2024,2,29))", "9"},
+      {"=DAYS(10.9,2.1)", "8"},
+      {"=DAYS(1)", "#VALUE!"},
+      {"=DAYS360(DATE(2023,1,15),DATE(2023,3,31))", "76"},
+      {"=DAYS360(DATE(2023,1,15),DATE(2023,3,31),TRUE)", "75"},
+      {"=DAYS360(DATE(2023,1,15),DATE(2023,3,31),\"x\")", "#VALUE!"},
+  });
+}
+
+TEST(DateFunctions, MonthSteps) {
+  expect_all({
+      {"=EDATE(DATE(2023,1,31),1)=DATE(2023,2,28)", "TRUE"},
+      {"=EOMONTH(DATE(2023,1,15),0)=DATE(2023,1,31)", "TRUE"},
+      {"=EOMONTH(DATE(2024,3,10),-1)=DATE(2024,2,29)", "TRUE"},
+      {"=EDATE(DATE(2023,1,31),-13)=DATE(2021,12,31)", "TRUE"},
+      {"=EDATE(DATE(2023,1,31),1E15)", "#NUM!"},
+      {"=EDATE(DATE(2023,1,31),-1E15)", "#NUM!"},
+      {"=EDATE(NA())", "#VALUE!"},
+      {"=EOMONTH(NA(),1)", "#N/A"},
+  });
+}
+
+TEST(DateFunctions, TimeOfDay) {
+  expect_all({
+      {"=HOUR(0.75)", "18"},
+      {"=MINUTE(0.5+1/1440)", "1"},
+      {"=SECOND(0.99999999)", "0"},
+      {"=HOUR(0.99999999)", "0"},
+      {"=HOUR(-0.25)", "18"},
+      {"=SECOND(1/86400*1.5)", "2"},
+      {"=TIME(12,30,0)", "0.5208333333333334"},
+      {"=TIME(-1,0,0)", "#NUM!"},
+      {"=TIME(0,-30,3600)", "0.020833333333333332"},
+      {"=TIME(25,0,0)", "0.041666666666666664"},
+      {"=TIME(1,2)", "#VALUE!"},
+  });
+}
+
+TEST(DateFunctions, DifferencesAndWorkingDays) {
+  expect_all({
+      {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,1),\"M\")", "1"},
+      {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,1),\"d\")", "30"},
+      {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,1),\" Y \")", "0"},
+      {"=DATEDIF(DATE(2020,1,31),DATE(2021,1,31),\"Y\")", "1"},
+      {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,1),\"md\")", "#NUM!"},
+      {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,1),\"YD\")", "#NUM!"},
+      {"=DATEDIF(DATE(2020,3,1),DATE(2020,1,31),\"D\")", "#NUM!"},
+      {"=DATEDIF(NA(),1)", "#VALUE!"},
+      {"=NETWORKDAYS(DATE(2024,2,5),DATE(2024,2,11))", "5"},
+      {"=NETWORKDAYS(DATE(2024,2,11),DATE(2024,2,5))", "-5"},
+      {"=NETWORKDAYS(DATE(2024,2,5),DATE(2024,2,11),DATE(2024,2,6))", "5"},
+      {"=NETWORKDAYS(DATE(2024,2,10),DATE(2024,2,11))", "0"},
+      {"=WORKDAY(DATE(2024,2,9),1)=DATE(2024,2,12)", "TRUE"},
+      {"=WORKDAY(DATE(2024,2,10),0)=DATE(2024,2,10)", "TRUE"},
+      {"=WORKDAY(DATE(2024,2,12),-1)=DATE(2024,2,9)", "TRUE"},
+      {"=WORKDAY(DATE(2024,2,10),-1)=DATE(2024,2,9)", "TRUE"},
+      {"=WORKDAY(1,1E18)", "#NUM!"},
+      {"=WORKDAY(95051800,10)", "#NUM!"},
+      {"=DATE(-262144,12,31)", "-96439724"},
+      {"=DATE(-262144,12,30)", "#NUM!"},
+      {"=EDATE(-96439724,0)", "-96439724"},
+      {"=YEARFRAC(DATE(2023,1,1),DATE(2024,1,1),1)", "0.999315537303217"},
+      {"=YEARFRAC(DATE(2024,1,1),DATE(2023,1,1))", "1"},
+      {"=YEARFRAC(DATE(2023,1,1),DATE(2024,1,1),5)", "#NUM!"},
+      {"=YEARFRAC(DATE(2023,1,15),DATE(2023,3,31),4)", "0.20833333333333334"},
+  });
+}
+
+// The closed forms agree with walking one day at a time.
+TEST(DateFunctions, WorkingDayClosedFormsMatchTheWalk) {
+  const auto weekday = [](std::int64_t day) {
+    const int w = functions::weekday_sunday_first(day);
+    return w != 1 && w != 7;
+  };
+  std::vector<CellText> cells;
+  std::vector<std::string> expected;
+  for (std::int64_t start = -10; start < 10; ++start) {
+    for (std::int64_t n = -12; n <= 12; ++n) {
+      std::int64_t d = start, left = n < 0 ? -n : n;
+      while (left > 0) {
+        d += n > 0 ? 1 : -1;
+        if (weekday(d)) --left;
+      }
+      std::int64_t count = 0;
+      for (std::int64_t k = std::min(start, start + n); k <= std::max(start, start + n); ++k) {
+        count += weekday(k) ? 1 : 0;
+      }
+      const std::string row = std::to_string(cells.size() / 2 + 1);
+      cells.push_back({"A" + row, "=WORKDAY(" + std::to_string(start) + "," + std::to_string(n) + ")"});
+      cells.push_back({"B" + row, "=NETWORKDAYS(" + std::to_string(start) + "," +
+                                      std::to_string(start + n) + ")"});
+      expected.push_back(std::to_string(d));
+      expected.push_back(std::to_string(n < 0 ? -count : count));
+    }
+  }
+  Workbook wb = make_book({{"Sheet1", cells}});
+  engine::recalculate_workbook(wb);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(shown_at(wb, 0, cells[i].ref), expected[i]) << cells[i].raw;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

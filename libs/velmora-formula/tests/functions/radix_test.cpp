@@ -1,0 +1,55 @@
+// Number bases and Roman numerals.
+#include <gtest/gtest.h>
+
+#include "text_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(RadixFunctions, Table) {
+  const FnCase cases[] = {
+      {"=BIN2DEC(1010)", "10"},
+      {"=BIN2DEC(\"102\")", "#NUM!"},
+      {"=BIN2DEC(\" 1111111111 \")", "1023"},
+      {"=BIN2DEC(\"-101\")", "-5"},
+      {"=BIN2DEC(\"+\")", "#NUM!"},
+      {"=HEX2DEC(\"\")", "#NUM!"},
+      {"=HEX2DEC(\"ff\")", "255"},
+      {"=HEX2DEC(\"-1A\")", "-26"},
+      {"=HEX2DEC(\"7FFFFFFFFFFFFFFF\")=2^63", "TRUE"},
+      {"=HEX2DEC(\"8000000000000000\")", "#NUM!"},
+      {"=HEX2DEC(\"-8000000000000000\")=-2^63", "TRUE"},
+      {"=HEX2DEC(NA())", "#N/A"},
+      {"=DEC2BIN(5,8)", "\"00000101\""},
+      {"=DEC2BIN(5,2)", "#NUM!"},
+      {"=DEC2BIN(-1)", "#NUM!"},
+      {"=DEC2BIN(1023)", "\"1111111111\""},
+      {"=DEC2BIN(2048)", "\"100000000000\""},
+      {"=DEC2BIN(0)", "\"0\""},
+      {"=DEC2BIN(5.9)", "\"101\""},
+      {"=DEC2HEX(255)", "\"FF\""},
+      {"=DEC2HEX(255,4)", "\"00FF\""},
+      {"=DEC2HEX(255,-4)", "#NUM!"},
+      {"=DEC2HEX(1,1E9)", "#VALUE!"},
+      {"=DEC2HEX(1E300)", "\"7FFFFFFFFFFFFFFF\""},
+      {"=ROMAN(1999)", "\"MCMXCIX\""},
+      {"=ROMAN(3999)", "\"MMMCMXCIX\""},
+      {"=ROMAN(4000)", "#VALUE!"},
+      {"=ROMAN(-1)", "#VALUE!"},
+      {"=ROMAN(0)", "\"\""},
+      {"=ROMAN(2.7)", "\"II\""},
+      {"=ARABIC(\"mcmxcix\")", "1999"},
+      {"=ARABIC(\"   \")", "0"},
+      {"=ARABIC(\"X IV\")", "#VALUE!"},
+      {"=ARABIC(\"-X\")", "#VALUE!"},
+      {"=ARABIC(\"IIII\")", "4"},
+      {"=ARABIC(\"IC\")", "99"},
+      {"=ARABIC(\"VX\")", "5"},
+      {"=ARABIC(\"MMMM\")", "4000"},
+      {"=ARABIC()", "#VALUE!"},
+  };
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

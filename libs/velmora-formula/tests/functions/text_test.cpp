@@ -1,0 +1,170 @@
+// Text functions, TEXTBEFORE and TEXTAFTER: character counts, exact texts,
+// argument reading order and the length cap on built texts.
+#include <gtest/gtest.h>
+
+#include "text_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+// A1:A2 hold the delimiters - and --; B1 is empty; C1 an error; D1:D3 a, empty text, b.
+const std::vector<CellText> kBook = {{"A1", "-"}, {"A2", "--"}, {"C1", "=1/0"},
+                                     {"D1", "a"},  {"D2", "=\"\""}, {"D3", "b"}};
+
+void expect_all(const std::vector<FnCase>& cases) {
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row(kBook, c.formula), c.expected) << c.formula;
+}
+
+TEST(TextFunctions, LengthsAndSlices) {
+  expect_all({
+      {"=LEFT(\"abc\")", "\"a\""},
+      {"=LEFT(\"abc\",-1)", "\"\""},
+      {"=LEFT(\"ağç\",2)", "\"ağ\""},
+      {"=RIGHT(\"abc\",5)", "\"abc\""},
+      {"=RIGHT(\"abçd\",2.9)", "\"çd\""},
+      {"=MID(\"abcdef\",0,2)", "#VALUE!"},
+      {"=MID(\"abcdef\",2,-1)", "#VALUE!"},
+      {"=MID(\"abc\",5,2)", "\"\""},
+      {"=MID(\"şeker\",2,3)", "\"eke\""},
+      {"=MID(\"abc\",2)", "#VALUE!"},
+      {"=MID(NA(),2)", "#N/A"},
+      {"=LEN(1/3)", "8"},
+      {"=LEN(B1)", "0"},
+      {"=LEN(TRUE)", "4"},
+      {"=LEN(\"İş\")", "2"},
+      {"=LEN(C1)", "#DIV/0!"},
+      {"=LEN()", "#VALUE!"},
+  });
+}
+
+TEST(TextFunctions, CharactersAndCase) {
+  expect_all({
+      {"=CHAR(65)", "\"A\""},
+      {"=CHAR(252)", "\"ü\""},
+      {"=CHAR(55296)", "#VALUE!"},
+      {"=CHAR(1114112)", "#VALUE!"},
+      {"=LEN(CHAR(0))", "1"},
+      {"=CODE(\"€\")", "8364"},
+      {"=CODE(\"\")", "#VALUE!"},
+      {"=PROPER(\"hello wORLD\")", "\"Hello World\""},
+      {"=PROPER(\"2nd\")", "\"2Nd\""},
+      // No language rules: the capital I lower-cases to i, not to the dotless ı.
+      {"=PROPER(\"ışık IŞIK\")", "\"Işık Işik\""},
+      {"=UPPER(\"straße\")", "\"STRASSE\""},
+      {"=LOWER(\"ABC İ\")", "\"abc i̇\""},
+      {"=TRIM(\"  a \t b  \")", "\"a b\""},
+      {"=TRIM(\"\u00a0x\u00a0\u00a0y\")", "\"x y\""},
+      {"=CLEAN(\"a\tb\")", "\"ab\""},
+      {"=LEN(CLEAN(CHAR(127)))", "1"},
+      {"=EXACT(\"a\",\"A\")", "FALSE"},
+      {"=EXACT(1,\"1\")", "TRUE"},
+  });
+}
+
+TEST(TextFunctions, JoiningAndRepeating) {
+  expect_all({
+      {"=CONCAT(1/4,TRUE)", "\"0.25TRUE\""},
+      {"=CONCAT()", "\"\""},
+      {"=CONCAT(D1:D3,\"!\")", "\"ab!\""},
+      {"=CONCATENATE(\"x\",C1,NA())", "#DIV/0!"},
+      {"=TEXTJOIN(\", \",TRUE,D1:D3)", "\"a, b\""},
+      {"=TEXTJOIN(\", \",FALSE,D1:D3)", "\"a, , b\""},
+      {"=TEXTJOIN(\"-\",TRUE,B1,\"x\",\"\",\"y\")", "\"x-y\""},
+      {"=TEXTJOIN(\",\",TRUE)", "#VALUE!"},
+      {"=TEXTJOIN(\",\",\"maybe\",\"a\")", "#VALUE!"},
+      {"=TEXTJOIN(\",\",TRUE,\"a\",C1)", "#DIV/0!"},
+      {"=LEN(REPT(\"ab\",2000))", "2000"},
+      {"=REPT(\"ab\",-3)", "\"\""},
+      {"=REPT(\"ab\",2.7)", "\"abab\""},
+      {"=LEN(REPT(REPT(\"x\",1000),32))", "32000"},
+      {"=REPT(REPT(\"x\",1000),33)", "#VALUE!"},
+      {"=SUBSTITUTE(\"aaa\",\"a\",\"b\")", "\"bbb\""},
+      {"=SUBSTITUTE(\"abcb\",\"b\",\"x\",1)", "\"axcx\""},
+      {"=SUBSTITUTE(\"abc\",\"\",\"-\")", "\"-a-b-c-\""},
+      {"=SUBSTITUTE(\"aaaa\",\"aa\",\"b\")", "\"bb\""},
+      {"=SUBSTITUTE(REPT(\"a\",1000),\"a\",REPT(\"b\",100))", "#VALUE!"},
+  });
+}
+
+TEST(TextFunctions, FindAndSearch) {
+  expect_all({
+      {"=FIND(\"b\",\"abcb\",3)", "4"},
+      {"=FIND(\"B\",\"abc\")", "#VALUE!"},
+      {"=FIND(\"\",\"abc\")", "1"},
+      {"=FIND(\"\",\"abc\",9)", "9"},
+      {"=FIND(\"c\",\"abc\",-4)", "3"},
+      {"=FIND(\"c\",\"abc\",\"x\")", "3"},
+      {"=FIND(\"ç\",\"ağaç\")", "4"},
+      {"=SEARCH(\"B\",\"abc\")", "2"},
+      {"=SEARCH(\"b?d\",\"abcd\")", "2"},
+      {"=SEARCH(\"c*\",\"abcd\",2)", "3"},
+      {"=SEARCH(\"z\",\"abc\")", "#VALUE!"},
+      // İ lower-cases to two code points; positions still count the original characters.
+      {"=SEARCH(\"x\",\"İİx\")", "3"},
+      {"=SEARCH(\"x?\",\"İİxy\")", "3"},
+      {"=SEARCH(\"i\",\"aİ\")", "2"},
+  });
+}
+
+TEST(TextFunctions, NumbersAsText) {
+  expect_all({
+      {"=VALUE(\" 1,5 \")", "1.5"},
+      {"=VALUE(B1)", "0"},
+      {"=VALUE(TRUE)", "1"},
+      {"=VALUE(\"1,234.5\")", "#VALUE!"},
+      {"=NUMBERVALUE(\"1.234,5\",\",\",\".\")", "1234.5"},
+      {"=NUMBERVALUE(\"50%\")", "0.5"},
+      {"=NUMBERVALUE(\"50%%\")", "0.005"},
+      {"=NUMBERVALUE(\" 1 000 \")", "1000"},
+      {"=NUMBERVALUE(\"\")", "#VALUE!"},
+      {"=NUMBERVALUE(\"1,5\",\",\",\",\")", "15"},
+      {"=NUMBERVALUE(\"1e999\")", "#NUM!"},
+      {"=NUMBERVALUE(\"1\",C1)", "#DIV/0!"},
+      {"=TEXT(0.256,\"0.0%\")", "\"25.6%\""},
+      {"=TEXT(3.14159,\"0.00\")", "\"3.14\""},
+      {"=TEXT(0.5,\"0%\")", "\"50%\""},
+      {"=TEXT(2.5,\"0\")", "\"2.5\""},
+      {"=TEXT(2.5,\"0.\")", "\"2\""},
+      {"=TEXT(0.125,\"0.00\")", "\"0.12\""},
+      {"=TEXT(-0.001,\"0.00\")", "\"-0.00\""},
+      {"=TEXT(1234.5,\"#,##0\")", "\"1234.5\""},
+      {"=TEXT(45000,\"dd.mm.yyyy\")", "\"45000\""},
+      {"=TEXT(1E+21,\"0\")", "\"1000000000000000000000\""},
+      {"=TEXT(\"abc\",\"0\")", "#VALUE!"},
+  });
+}
+
+TEST(TextFunctions, TextBeforeAndAfter) {
+  expect_all({
+      {"=TEXTBEFORE(\"a-b-c\",\"-\")", "\"a\""},
+      {"=TEXTBEFORE(\"a-b-c\",\"-\",2)", "\"a-b\""},
+      {"=TEXTBEFORE(\"a-b-c\",\"-\",-1)", "\"a-b\""},
+      {"=TEXTAFTER(\"a-b-c\",\"-\")", "\"b-c\""},
+      {"=TEXTAFTER(\"a-b-c\",\"-\",-1)", "\"c\""},
+      {"=TEXTBEFORE(\"a-b-c\",\"-\",3)", "#N/A"},
+      {"=TEXTBEFORE(\"a-b-c\",\"-\",3,,1)", "\"a-b-c\""},
+      {"=TEXTAFTER(\"a-b-c\",\"-\",3,,1)", "\"\""},
+      {"=TEXTBEFORE(\"a-b-c\",\"-\",-3,,1)", "\"\""},
+      {"=TEXTAFTER(\"a--b\",A1:A2)", "\"-b\""},
+      {"=TEXTBEFORE(\"aXbxc\",\"x\")", "\"aXb\""},
+      {"=TEXTBEFORE(\"aXbxc\",\"x\",,1)", "\"a\""},
+      {"=TEXTBEFORE(\"abc\",\"\")", "\"\""},
+      {"=TEXTAFTER(\"abc\",\"\")", "\"abc\""},
+      {"=TEXTBEFORE(\"abc\",\"\",-1)", "\"abc\""},
+      {"=TEXTAFTER(\"abc\",\"\",-1)", "\"\""},
+      {"=TEXTAFTER(\"abc\",\"x\",,,,\"none\")", "\"none\""},
+      {"=TEXTAFTER(\"abc\",\"x\",,,,B1)", "#N/A"},
+      {"=TEXTAFTER(\"abc\",\"x\",,,,NA())", "#N/A"},
+      {"=TEXTAFTER(\"abc\",\"b\",0)", "#VALUE!"},
+      {"=TEXTAFTER(\"abc\",C1)", "#DIV/0!"},
+      {"=TEXTAFTER(\"abc\")", "#VALUE!"},
+      {"=TEXTAFTER(\"aaa\",\"aa\")", "\"a\""},
+      {"=TEXTAFTER(\"aaa\",\"aa\",2)", "#N/A"},
+      // Positions refer to the original characters although İ lower-cases to two code points.
+      {"=TEXTAFTER(\"İİxAB\",\"x\",,1)", "\"AB\""},
+      {"=TEXTBEFORE(\"İİxAB\",\"Xa\",,1)", "\"İİ\""},
+  });
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
