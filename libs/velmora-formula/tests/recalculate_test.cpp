@@ -67,15 +67,33 @@ TEST(Recalculate, EarlierCellReadsASpillTargetBeforeTheAnchorRuns) {
 }
 
 TEST(Recalculate, RangeReadBeforeASpillKeepsWhatItRead) {
-  // D1's range passes E1 (empty) before E2's formula spills into E1's column
-  // neighbour cells; the sum must not see values spilled after they were read.
+  // A1 reads E1 (still empty), then E2, whose evaluation makes D1 spill into E1.
+  // G1 reads the same range after the spill. F45 widens the used area so the
+  // range lies inside the sheet's grid.
   Workbook wb = make_book({{"S",
                             {{"A1", "=SUM(E1:E40)"},
-                             {"E3", "=F1"},
-                             {"F1", "=SEQUENCE(1,1)+G1"},
-                             {"G1", "=SEQUENCE(3)"}}}});
+                             {"D1", "=SEQUENCE(1,2)"},
+                             {"E2", "=D1"},
+                             {"G1", "=SUM(E1:E40)"},
+                             {"F45", "x"}}}});
   recalculate_workbook(wb);
-  EXPECT_EQ(shown_at(wb, 0, "G2"), "2");
+  EXPECT_EQ(shown_at(wb, 0, "E1"), "2");
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "1");
+  EXPECT_EQ(shown_at(wb, 0, "G1"), "3");
+}
+
+TEST(Recalculate, ASpillUnderAHeldRangeLeavesItsValuesAndLaterReadersSeeTheSpill) {
+  // A1 holds E1:E40 in r while x makes D1 spill into E1; G1 reads the range afterwards.
+  Workbook wb = make_book({{"S",
+                            {{"A1", "=LET(r,E1:E40,x,D1,SUM(r))"},
+                             {"D1", "=SEQUENCE(1,2)"},
+                             {"G1", "=SUM(E1:E40)"},
+                             {"E3", "4"},
+                             {"F45", "x"}}}});
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "E1"), "2");
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "4");
+  EXPECT_EQ(shown_at(wb, 0, "G1"), "6");
 }
 
 TEST(Recalculate, LiteralsAndFormulaFields) {
