@@ -47,7 +47,7 @@ if [ -z "${VELMORA_SMOKE_INNER:-}" ]; then
     export VELMORA_SMOKE_BUS=1
   fi
   export VELMORA_SMOKE_INNER=1
-  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  exec timeout --kill-after=10 420 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
     "${bus[@]}" "$0" "$BIN" "$ARTIFACTS" ${EXPECT_LOG:+--expect-log} ${FRONTEND:+--frontend "$FRONTEND"} \
     ${DRAG_SOURCE:+--drag-source "$DRAG_SOURCE"} ${CLOSE_WINDOW:+--close-window "$CLOSE_WINDOW"}
 fi
@@ -110,9 +110,15 @@ cd "$WORK/docs"
 "$BIN" report.csv --verbose >"$PRIMARY_LOG" 2>&1 &
 pid=$!
 
-if wait_for 40 titled_window; then pass "the window \"Velmora\" is shown"; else fail "no window titled Velmora"; fi
-if wait_for 20 grep -q "set-up step done" "$PRIMARY_LOG"; then pass "set-up step ran"; else fail "set-up step did not run"; fi
-if wait_for 30 screen_has_content; then pass "the front end is drawn"; else fail "the window stays blank"; fi
+# Deadlines are generous: on a loaded machine (ctest -j) the web process can take long to start.
+if wait_for 90 titled_window; then pass "the window \"Velmora\" is shown"; else fail "no window titled Velmora"; fi
+if wait_for 30 grep -q "set-up step done" "$PRIMARY_LOG"; then pass "set-up step ran"; else fail "set-up step did not run"; fi
+REAL_FRONTEND=""
+if [ -n "$FRONTEND" ] && [ -f "$FRONTEND/index.html" ] && ! grep -q "front end was not built" "$FRONTEND/index.html"; then
+  REAL_FRONTEND=1
+  wait_for 120 grep -q "call " "$PRIMARY_LOG"  # the page's script runs
+fi
+if wait_for 90 screen_has_content; then pass "the front end is drawn"; else fail "the window stays blank"; fi
 cp "$WORK/shot.png" "$ARTIFACTS/desktop-smoke.png" 2>/dev/null && echo "screenshot: $ARTIFACTS/desktop-smoke.png"
 
 LOG_FILE=$XDG_DATA_HOME/Dranvik/Velmora/logs/velmora.log
@@ -126,15 +132,15 @@ fi
 
 # The real front end reaches the back end through the bridge: it takes the pending list and
 # opens the command-line file.
-if [ -n "$FRONTEND" ] && [ -f "$FRONTEND/index.html" ] && ! grep -q "front end was not built" "$FRONTEND/index.html"; then
-  if wait_for 20 grep -q "call take_pending_opens" "$PRIMARY_LOG"; then pass "the page took the pending list"; else fail "the page never called take_pending_opens"; fi
-  if wait_for 20 grep -q "call open_document_cmd" "$PRIMARY_LOG"; then pass "the page opens report.csv"; else fail "the page never called open_document_cmd"; fi
+if [ -n "$REAL_FRONTEND" ]; then
+  if wait_for 60 grep -q "call take_pending_opens" "$PRIMARY_LOG"; then pass "the page took the pending list"; else fail "the page never called take_pending_opens"; fi
+  if wait_for 60 grep -q "call open_document_cmd" "$PRIMARY_LOG"; then pass "the page opens report.csv"; else fail "the page never called open_document_cmd"; fi
   if [ -n "$EXPECT_LOG" ]; then
     opened_or_unavailable() {
       grep -q '"Opened report.csv' "$LOG_FILE" ||
         grep -q "open_document_cmd failed: .*not available" "$PRIMARY_LOG"
     }
-    wait_for 20 opened_or_unavailable
+    wait_for 60 opened_or_unavailable
     if grep -q '"Opened report.csv' "$LOG_FILE" 2>/dev/null; then
       pass "the log shows report.csv opened"
     elif grep -q "open_document_cmd failed: .*not available" "$PRIMARY_LOG"; then
@@ -146,18 +152,26 @@ if [ -n "$FRONTEND" ] && [ -f "$FRONTEND/index.html" ] && ! grep -q "front end w
 fi
 
 # A file dragged from another program onto the window reaches the page, which opens it.
-if [ -n "$FRONTEND" ] && [ -n "$DRAG_SOURCE" ] && grep -q "call open_document_cmd" "$PRIMARY_LOG"; then
+if [ -n "$REAL_FRONTEND" ] && [ -n "$DRAG_SOURCE" ] && grep -q "call open_document_cmd" "$PRIMARY_LOG"; then
   printf 'dropped\n' >"$WORK/docs/dropped.txt"
   opens_before=$(grep -c "call open_document_cmd" "$PRIMARY_LOG")
   "$DRAG_SOURCE" "$WORK/docs/dropped.txt" >/dev/null 2>&1 &
   drag_pid=$!
-  if wait_for 10 xdotool search --onlyvisible --name '^velmora-drag-source$'; then
-    sleep 0.5
+  more_opens() { [ "$(grep -c "call open_document_cmd" "$PRIMARY_LOG")" -gt "$opens_before" ]; }
+  drag_once() {
     xdotool mousemove 1480 160 mousedown 1
+    local x
     for x in 1460 1440 1400 1300 1100 900 700 700 700; do xdotool mousemove "$x" 400; sleep 0.15; done
     xdotool mouseup 1
-    more_opens() { [ "$(grep -c "call open_document_cmd" "$PRIMARY_LOG")" -gt "$opens_before" ]; }
-    if wait_for 10 more_opens; then pass "a dropped file is opened"; else fail "the dropped file was not opened"; fi
+  }
+  if wait_for 30 xdotool search --onlyvisible --name '^velmora-drag-source$'; then
+    sleep 0.5
+    # A loaded machine may drop the pointer gesture; try it up to three times.
+    for _ in 1 2 3; do
+      drag_once
+      wait_for 20 more_opens && break
+    done
+    if more_opens; then pass "a dropped file is opened"; else fail "the dropped file was not opened"; fi
   else
     fail "the drag source window did not appear"
   fi
@@ -170,11 +184,11 @@ fi
 if [ -z "${VELMORA_SMOKE_BUS:-}" ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   echo "note: no session bus (install dbus); not checking the hand-over to the running instance"
 else
-  (cd "$WORK" && timeout 20 "$BIN" "docs/second file.tsv" >"$WORK/second.log" 2>&1)
+  (cd "$WORK" && timeout 60 "$BIN" "docs/second file.tsv" >"$WORK/second.log" 2>&1)
   status=$?
   if [ $status -eq 0 ]; then pass "the second launch ended"; else fail "the second launch ended with $status"; cat "$WORK/second.log"; fi
   expected="open request: [\"$WORK/docs/second file.tsv\"]"
-  if wait_for 10 grep -qF "$expected" "$PRIMARY_LOG"; then
+  if wait_for 30 grep -qF "$expected" "$PRIMARY_LOG"; then
     pass "the running instance received the second file"
   else
     fail "the running instance did not receive the second file"
@@ -188,7 +202,7 @@ if [ -n "$CLOSE_WINDOW" ] && kill -0 "$pid" 2>/dev/null; then
   main_window=$(window_ids | head -1)
   "$CLOSE_WINDOW" "$main_window"
   ended() { ! kill -0 "$pid" 2>/dev/null; }
-  if wait_for 15 ended; then
+  if wait_for 30 ended; then
     wait "$pid"
     status=$?
     pid=""
