@@ -28,23 +28,6 @@ Result<velmora_model::ipc::AiAssistRequest> read_ai_request(const Value& v) {
 #define VELMORA_READ_OR_FAIL(expr) \
   if (auto read_ = (expr); !read_.ok()) return failure(read_.error())
 
-CommandReply open_document_cmd(const CommandArgs& args) {
-  VELMORA_READ_OR_FAIL(args.text("path"));
-  return unavailable(args, "the document service");
-}
-
-CommandReply save_document_cmd(const CommandArgs& args) {
-  VELMORA_READ_OR_FAIL(args.text("path"));
-  VELMORA_READ_OR_FAIL(args.record<FileFormat>("format", read_file_format_arg));
-  VELMORA_READ_OR_FAIL(args.record<OfficeDocument>("document", read_document_arg));
-  return unavailable(args, "the document service");
-}
-
-CommandReply export_pdf_bytes_cmd(const CommandArgs& args) {
-  VELMORA_READ_OR_FAIL(args.record<OfficeDocument>("document", read_document_arg));
-  return unavailable(args, "the PDF exporter");
-}
-
 CommandReply export_slides_handout_pdf_cmd(const CommandArgs& args) {
   VELMORA_READ_OR_FAIL(args.record<velmora_model::slides::Presentation>(
       "presentation", velmora_model::slides::read_presentation_value));

@@ -1,0 +1,65 @@
+// open_document_cmd, save_document_cmd and export_pdf_bytes_cmd. Each runs on a worker:
+// the document work first, then (only on success) the recent-file entry and the log line.
+#include "command_table.h"
+#include "record_replies.h"
+#include "velmora/core/document_service.h"
+#include "velmora/core/logger.h"
+#include "velmora/core/settings.h"
+#include "velmora/json/base64.h"
+#include "velmora/json/rfc3339.h"
+
+namespace velmora_lib::commands {
+
+namespace service = velmora_core::service;
+namespace logger = velmora_core::logger;
+using velmora_model::common::file_format_variant_name;
+using velmora_model::ipc::RecentFileEntry;
+
+namespace {
+
+void log_io(const std::string& message) { logger::append_log(logger::default_logs_dir(), "INFO", "io", message); }
+
+}  // namespace
+
+CommandReply open_document_cmd(const CommandArgs& args) {
+  auto path = args.text("path");
+  if (!path.ok()) return failure(path.error());
+  auto opened = service::open_document(path.value());
+  if (!opened.ok()) return failure(opened.error().message());
+  const auto& result = opened.value();
+  velmora_core::settings::push_recent_file(
+      std::nullopt, RecentFileEntry{result.path, result.name, result.document.kind(), result.format,
+                                    velmora_json::now_rfc3339()});
+  log_io("Opened " + result.name + " (" + std::string(file_format_variant_name(result.format)) + ")");
+  return success(velmora_json::to_json(result));
+}
+
+CommandReply save_document_cmd(const CommandArgs& args) {
+  auto path = args.text("path");
+  if (!path.ok()) return failure(path.error());
+  auto format = args.record<FileFormat>("format", read_file_format_arg);
+  if (!format.ok()) return failure(format.error());
+  auto document = args.record<OfficeDocument>("document", read_document_arg);
+  if (!document.ok()) return failure(document.error());
+  auto saved = service::save_document(path.value(), format.value(), document.value());
+  if (!saved.ok()) return failure(saved.error().message());
+  const auto& result = saved.value();
+  std::string name = service::display_name(path.value(), "Document");
+  velmora_core::settings::push_recent_file(
+      std::nullopt, RecentFileEntry{result.path, name, document.value().kind(), format.value(), result.saved_at});
+  log_io("Saved " + name + " (" + std::string(file_format_variant_name(format.value())) + ", " +
+         std::to_string(result.bytes_written) + " bytes)");
+  return success(velmora_json::to_json(result));
+}
+
+CommandReply export_pdf_bytes_cmd(const CommandArgs& args) {
+  auto document = args.record<OfficeDocument>("document", read_document_arg);
+  if (!document.ok()) return failure(document.error());
+  auto bytes = service::export_to_pdf_bytes(document.value());
+  if (!bytes.ok()) return failure(bytes.error().message());
+  std::string out;
+  velmora_json::append_json_string(out, velmora_json::base64_encode(bytes.value()));
+  return success(std::move(out));
+}
+
+}  // namespace velmora_lib::commands
