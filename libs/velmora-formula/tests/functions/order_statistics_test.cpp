@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "math_fixture.h"
+#include "functions/order_statistics_modes.h"
 
 namespace velmora_formula::testing {
 namespace {
@@ -91,6 +92,61 @@ TEST(OrderStatistics, ModeOfManyValuesKeepsTheFirstOfTheMostFrequent) {
   EXPECT_EQ(eval_exact(cells, "=MODE(A1:A204)"), "7");
   EXPECT_EQ(eval_exact(cells, "=MEDIAN(A1:A204)"), "1985");
   EXPECT_EQ(eval_exact(cells, "=SMALL(A1:A204,3)"), "7");
+}
+
+// MODE.MULT's kernel on evaluated arguments: the engine's form hands it the
+// values, and it answers the column of modes.
+std::string modes_of(const std::vector<functions::ArgValue>& args) {
+  functions::FnResult r = functions::mode_mult(args);
+  if (const auto* e = std::get_if<velmora_model::calc::CellError>(&r)) {
+    return exact(CellValue::from_error(*e));
+  }
+  const auto& m = std::get<functions::ArgValue>(r);
+  std::string out = std::to_string(m.rows()) + "x" + std::to_string(m.cols()) + ":";
+  for (std::size_t i = 0; i < m.size(); ++i) out += (i ? ";" : "") + exact(m.at(i));
+  return out;
+}
+
+functions::ArgValue n(double x) { return functions::ArgValue(CellValue::from_number(x)); }
+
+TEST(OrderStatistics, ModeMultKernel) {
+  using functions::ArgValue;
+  const auto matrix = ArgValue::matrix(2, 2, {CellValue::from_number(1), CellValue::from_number(1),
+                                              CellValue::from_number(2), CellValue::from_number(2)});
+  EXPECT_EQ(modes_of({n(1), n(2), n(2), n(3), n(3), n(4)}), "2x1:2;3");
+  EXPECT_EQ(modes_of({n(5), n(5), n(1), n(1), n(1)}), "1x1:1");
+  EXPECT_EQ(modes_of({matrix}), "2x1:1;2");
+  EXPECT_EQ(modes_of({n(1), n(1 + 1e-10), n(2)}), "1x1:1");
+  EXPECT_EQ(modes_of({n(1), n(2), n(3)}), "#N/A");
+  EXPECT_EQ(modes_of({}), "#N/A");
+  EXPECT_EQ(modes_of({ArgValue(CellValue::from_text("2")), ArgValue(CellValue::from_text("2"))}),
+            "#N/A");
+  EXPECT_EQ(modes_of({ArgValue(CellValue::from_bool(true)), ArgValue(CellValue::from_bool(true))}),
+            "#N/A");
+  const auto with_error =
+      ArgValue::matrix(3, 1, {CellValue::from_number(1), CellValue::from_number(1),
+                              CellValue::from_error(velmora_model::calc::CellError::Div0)});
+  EXPECT_EQ(modes_of({with_error}), "#DIV/0!");
+}
+
+// SUBTOTAL reaches the library through the engine's form, which has already
+// dropped hidden rows; here its number selects the function.
+TEST(OrderStatistics, SubtotalSelectsByNumber) {
+  using functions::ArgValue;
+  const auto values = ArgValue::matrix(3, 1, {CellValue::from_number(1), CellValue::from_number(2),
+                                              CellValue::from_number(3)});
+  const std::pair<double, std::string> cases[] = {
+      {9, "6"},  {109, "6"},       {1.7, "2"},       {7, "1"},         {11, "0.6666666666666666"},
+      {2, "3"},  {12, "#VALUE!"}, {0, "#VALUE!"}, {100, "#VALUE!"}, {-1E300, "#VALUE!"},
+  };
+  for (const auto& [number, want] : cases) {
+    const ArgValue args[] = {n(number), values};
+    auto r = functions::call_function_inner("SUBTOTAL", args);
+    const CellValue v = std::holds_alternative<CellValue>(r)
+                            ? std::get<CellValue>(r)
+                            : CellValue::from_error(std::get<velmora_model::calc::CellError>(r));
+    EXPECT_EQ(exact(v), want) << number;
+  }
 }
 
 }  // namespace
