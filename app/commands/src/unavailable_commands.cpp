@@ -16,13 +16,6 @@ CommandReply unavailable(const CommandArgs& args, std::string_view service) {
   return failure(std::move(message));
 }
 
-Result<velmora_model::ipc::AiAssistRequest> read_ai_request(const Value& v) {
-  velmora_model::ipc::AiAssistRequest request{};
-  auto read = velmora_json::from_value(v, request);
-  if (!read.ok()) return std::move(read).error();
-  return request;
-}
-
 }  // namespace
 
 #define VELMORA_READ_OR_FAIL(expr) \
@@ -43,22 +36,6 @@ CommandReply sign_pdf_cmd(const CommandArgs& args) {
 CommandReply verify_pdf_cmd(const CommandArgs& args) {
   VELMORA_READ_OR_FAIL(args.text("pdfBase64"));
   return unavailable(args, "PDF sealing");
-}
-
-CommandReply probe_suite_bridges_cmd(const CommandArgs& args) {
-  VELMORA_READ_OR_FAIL(args.text("ornivelUrl"));
-  return unavailable(args, "the companion bridge");
-}
-
-CommandReply open_companion_app_cmd(const CommandArgs& args) {
-  VELMORA_READ_OR_FAIL(args.text("app"));
-  VELMORA_READ_OR_FAIL(args.optional_text("filePath"));
-  return unavailable(args, "the companion bridge");
-}
-
-CommandReply ai_assist_cmd(const CommandArgs& args) {
-  VELMORA_READ_OR_FAIL(args.record<velmora_model::ipc::AiAssistRequest>("request", read_ai_request));
-  return unavailable(args, "the AI gateway client");
 }
 
 #undef VELMORA_READ_OR_FAIL
