@@ -23,5 +23,9 @@ std::span<const FunctionRow> rounding_functions();
 std::span<const FunctionRow> order_statistic_functions();
 std::span<const FunctionRow> dispersion_functions();
 std::span<const FunctionRow> regression_functions();
+std::span<const FunctionRow> lookup_functions();
+std::span<const FunctionRow> financial_functions();
+std::span<const FunctionRow> array_select_functions();
+std::span<const FunctionRow> array_reshape_functions();
 
 }  // namespace velmora_formula::functions

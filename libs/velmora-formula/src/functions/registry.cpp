@@ -35,6 +35,10 @@ const Registry& registry() {
         order_statistic_functions(),
         dispersion_functions(),
         regression_functions(),
+        lookup_functions(),
+        financial_functions(),
+        array_select_functions(),
+        array_reshape_functions(),
     };
     for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {

@@ -1,0 +1,257 @@
+// FV, PV, PMT, NPER, RATE, IPMT, PPMT, NPV, IRR, MIRR, FVSCHEDULE, EFFECT,
+// NOMINAL, DDB, SLN and SYD. Every payment falls at the end of its period.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "families.h"
+#include "kernel_util.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr double kEps = 2.220446049250313e-16;
+
+// Reads the numbers of args[0..count) in order; the first failure wins. An
+// argument past the end is #VALUE!, read only when it is reached.
+template <std::size_t N>
+std::optional<CellError> read_numbers(std::span<const ArgValue> args, double (&out)[N],
+                                      std::size_t required) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i >= args.size()) {
+      if (i < required) return CellError::Value;
+      return std::nullopt;
+    }
+    auto n = arg_as_number(args[i]);
+    if (const CellError* e = std::get_if<CellError>(&n)) return *e;
+    out[i] = std::get<double>(n);
+  }
+  return std::nullopt;
+}
+
+FnResult fv_pv(std::string_view name, std::span<const ArgValue> args) {
+  double a[4] = {0, 0, 0, 0};
+  if (auto e = read_numbers(args, a, 3)) return *e;
+  const double rate = a[0], nper = a[1], pmt = a[2], last = a[3];
+  if (std::fabs(rate) < kEps) return number_result(-(pmt * nper + last));
+  const double g = std::pow(1 + rate, nper);
+  if (name == "FV") return number_result(-(last * g + pmt * (g - 1) / rate));
+  return number_result(-(pmt * (g - 1) / rate + last) / g);
+}
+
+FnResult pmt(std::string_view, std::span<const ArgValue> args) {
+  double a[4] = {0, 0, 0, 0};
+  if (auto e = read_numbers(args, a, 3)) return *e;
+  const double rate = a[0], nper = a[1], pv = a[2], fv = a[3];
+  if (std::fabs(nper) < kEps) return CellError::Num;
+  if (std::fabs(rate) < kEps) return number_result(-(pv + fv) / nper);
+  const double g = std::pow(1 + rate, nper);
+  return number_result(-rate * (pv * g + fv) / (g - 1));
+}
+
+FnResult nper(std::string_view, std::span<const ArgValue> args) {
+  double a[4] = {0, 0, 0, 0};
+  if (auto e = read_numbers(args, a, 3)) return *e;
+  const double rate = a[0], pmt = a[1], pv = a[2], fv = a[3];
+  if (std::fabs(rate) < 1e-12) {
+    if (std::fabs(pmt) < 1e-12) return CellError::Div0;
+    return number_result(-(pv + fv) / pmt);
+  }
+  const double x = (pmt - rate * fv) / (pmt + rate * pv);
+  if (!(x > 0)) return CellError::Num;
+  return number_result(std::log(x) / std::log(1 + rate));
+}
+
+FnResult rate(std::string_view, std::span<const ArgValue> args) {
+  double a[4] = {0, 0, 0, 0};
+  if (auto e = read_numbers(args, a, 3)) return *e;
+  const double n = a[0], pmt = a[1], pv = a[2], fv = a[3];
+  double r = 0.1;
+  if (args.size() >= 6) {
+    auto g = arg_as_number(args[5]);
+    if (const CellError* e = std::get_if<CellError>(&g)) return *e;
+    r = std::get<double>(g);
+  }
+  double next = r;
+  for (int step = 0; step < 80; ++step) {
+    const double g = std::pow(1 + r, n);
+    const double c = std::pow(1 + r, n - 1);
+    const double f = pv * g + pmt * (g - 1) / r + fv;
+    const double df = n * pv * c + pmt * (n * r * c - (g - 1)) / (r * r);
+    if (std::fabs(df) < 1e-12) return number_result(r);
+    next = r - f / df;
+    if (std::fabs(next - r) < 1e-9) return number_result(next);
+    r = next;
+  }
+  return number_result(next);
+}
+
+FnResult ipmt_ppmt(std::string_view name, std::span<const ArgValue> args) {
+  double a[5] = {0, 0, 0, 0, 0};
+  if (auto e = read_numbers(args, a, 4)) return *e;
+  const double rate = a[0], per = a[1], n = a[2], pv = a[3], fv = a[4];
+  if (!(n > 0) || per < 1 || per > n) return CellError::Num;
+  if (std::fabs(n) < 1e-12) return CellError::Div0;
+  double payment, interest;
+  if (std::fabs(rate) < 1e-12) {
+    payment = -(pv + fv) / n;
+    interest = 0;
+  } else {
+    const double g = std::pow(1 + rate, n);
+    payment = -rate * (pv * g + fv) / (g - 1);
+    const double h = std::pow(1 + rate, per - 1);
+    interest = -rate * (pv * h + payment * (h - 1) / rate);
+  }
+  return number_result(name == "IPMT" ? interest : payment - interest);
+}
+
+std::variant<std::vector<double>, CellError> flows(std::span<const ArgValue> args) {
+  return collect_numbers(args);
+}
+
+FnResult npv(std::string_view, std::span<const ArgValue> args) {
+  auto r = arg_as_number(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&r)) return *e;
+  auto values = flows(args.subspan(1));
+  if (const CellError* e = std::get_if<CellError>(&values)) return *e;
+  const double rate = std::get<double>(r);
+  double sum = 0;
+  const auto& v = std::get<std::vector<double>>(values);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    sum += v[i] / std::pow(1 + rate, static_cast<double>(i + 1));
+  }
+  return number_result(sum);
+}
+
+FnResult irr(std::string_view, std::span<const ArgValue> args) {
+  auto values = flows(args);
+  if (const CellError* e = std::get_if<CellError>(&values)) return *e;
+  const auto& v = std::get<std::vector<double>>(values);
+  if (v.size() < 2) return CellError::Num;
+  double r = 0.1, next = r;
+  for (int step = 0; step < 100; ++step) {
+    double f = v[0], df = 0;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+      const double k = static_cast<double>(i);
+      f += v[i] / std::pow(1 + r, k);
+      df -= k * v[i] / std::pow(1 + r, k + 1);
+    }
+    if (std::fabs(df) < 1e-12) return number_result(r);
+    next = r - f / df;
+    if (std::fabs(next - r) < 1e-9) return number_result(next);
+    r = next;
+  }
+  return number_result(next);
+}
+
+FnResult mirr(std::string_view, std::span<const ArgValue> args) {
+  auto values = flows(args.subspan(0, 1));
+  if (const CellError* e = std::get_if<CellError>(&values)) return *e;
+  double a[2] = {0, 0};
+  if (auto e = read_numbers(args.subspan(1), a, 2)) return *e;
+  const double finance = a[0], reinvest = a[1];
+  const auto& v = std::get<std::vector<double>>(values);
+  const std::size_t n = v.size();
+  if (n < 2) return CellError::Div0;
+  double pos = 0, neg = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (v[i] > 0) pos += v[i] * std::pow(1 + reinvest, static_cast<double>(n - 1 - i));
+    if (v[i] < 0) neg += v[i] / std::pow(1 + finance, static_cast<double>(i));
+  }
+  if (std::fabs(neg) < 1e-12 || !(pos > 0)) return CellError::Div0;
+  return number_result(std::pow(-pos / neg, 1.0 / static_cast<double>(n - 1)) - 1);
+}
+
+FnResult fvschedule(std::string_view, std::span<const ArgValue> args) {
+  auto p = arg_as_number(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&p)) return *e;
+  auto rates = collect_numbers(args.subspan(1, 1));
+  if (const CellError* e = std::get_if<CellError>(&rates)) return *e;
+  double value = std::get<double>(p);
+  for (double r : std::get<std::vector<double>>(rates)) value *= 1 + r;
+  return number_result(value);
+}
+
+FnResult effect_nominal(std::string_view name, std::span<const ArgValue> args) {
+  double a[2] = {0, 0};
+  if (auto e = read_numbers(args, a, 2)) return *e;
+  if (!(a[0] > 0)) return CellError::Num;
+  const double n = std::trunc(a[1]);
+  if (!(n >= 1)) return CellError::Num;
+  if (name == "EFFECT") return number_result(std::pow(1 + a[0] / n, n) - 1);
+  return number_result(n * (std::pow(1 + a[0], 1 / n) - 1));
+}
+
+FnResult ddb(std::string_view, std::span<const ArgValue> args) {
+  double a[5] = {0, 0, 0, 0, 2};
+  if (auto e = read_numbers(args, a, 4)) return *e;
+  const double cost = a[0], salvage = a[1], life = a[2], factor = a[4];
+  const double period = std::trunc(a[3]);
+  if (cost < 0 || salvage < 0 || !(life > 0) || !(period >= 1) || !(factor > 0)) {
+    return CellError::Num;
+  }
+  // The walk ends early once nothing is left to depreciate or the charge has
+  // underflowed to zero: later periods then give 0 as the full walk would.
+  // Past kWalk periods the geometric stretch is taken in one step.
+  constexpr std::int64_t kWalk = std::int64_t{1} << 20;
+  double book = cost, depreciation = 0;
+  const std::int64_t periods = saturate_i64(period);
+  const std::int64_t walked = std::min(periods, kWalk);
+  for (std::int64_t p = 1; p <= walked; ++p) {
+    depreciation = std::min(factor * book / life, std::max(book - salvage, 0.0));
+    book -= depreciation;
+    if (depreciation == 0) return number_result(0);
+  }
+  if (periods == walked) return number_result(depreciation);
+  // Still in the stretch where the charge is the rate times the book value,
+  // so factor < life and q lies in (0, 1).
+  const double q = 1 - factor / life;
+  const double t = static_cast<double>(periods - walked - 1);  // steps before the wanted one
+  double s = std::numeric_limits<double>::infinity();           // first step whose charge is capped
+  if (salvage > 0) s = std::max(0.0, std::floor(std::log(salvage / book) / std::log(q)));
+  if (t < s) return number_result(factor / life * book * std::pow(q, t));
+  if (t == s) return number_result(std::max(book * std::pow(q, s) - salvage, 0.0));
+  return number_result(0);
+}
+
+FnResult sln(std::string_view, std::span<const ArgValue> args) {
+  double a[3] = {0, 0, 0};
+  if (auto e = read_numbers(args, a, 3)) return *e;
+  if (std::fabs(a[2]) < 1e-12) return CellError::Div0;
+  return number_result((a[0] - a[1]) / a[2]);
+}
+
+FnResult syd(std::string_view, std::span<const ArgValue> args) {
+  double a[4] = {0, 0, 0, 0};
+  if (auto e = read_numbers(args, a, 4)) return *e;
+  const double cost = a[0], salvage = a[1], life = a[2], per = a[3];
+  if (per > life || !(life > 0) || !(per > 0)) return CellError::Num;
+  return number_result((cost - salvage) * (life - per + 1) * 2 / (life * (life + 1)));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"FV", Level::First, 0, Shape::Scalar, false, fv_pv},
+    {"PV", Level::First, 0, Shape::Scalar, false, fv_pv},
+    {"PMT", Level::First, 0, Shape::Scalar, false, pmt},
+    {"NPER", Level::First, 0, Shape::Scalar, false, nper},
+    {"RATE", Level::First, 0, Shape::Scalar, false, rate},
+    {"IPMT", Level::First, 0, Shape::Scalar, false, ipmt_ppmt},
+    {"PPMT", Level::First, 0, Shape::Scalar, false, ipmt_ppmt},
+    {"NPV", Level::First, 2, Shape::Scalar, false, npv},
+    {"IRR", Level::First, 1, Shape::Scalar, false, irr},
+    {"MIRR", Level::First, 3, Shape::Scalar, false, mirr},
+    {"FVSCHEDULE", Level::First, 2, Shape::Scalar, false, fvschedule},
+    {"EFFECT", Level::First, 0, Shape::Scalar, false, effect_nominal},
+    {"NOMINAL", Level::First, 0, Shape::Scalar, false, effect_nominal},
+    {"DDB", Level::First, 0, Shape::Scalar, false, ddb},
+    {"SLN", Level::First, 0, Shape::Scalar, false, sln},
+    {"SYD", Level::First, 0, Shape::Scalar, false, syd},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> financial_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "fnlookup_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+// A3: a text whose split would be 16,001 x 16,001 cells.
+const std::vector<CellText> kCells = {
+    {"A1", "1.5"}, {"A2", "a,b;c"}, {"A3", std::string(16000, ',') + std::string(16000, ';')}};
+
+class Generated : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(Generated, Evaluates) {
+  const BlockCase& c = GetParam();
+  EXPECT_EQ(eval_block(kCells, c.formula, c.rows, c.cols), c.expected)
+      << c.formula;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequence, Generated,
+    ::testing::Values(BlockCase{"=SEQUENCE(3)", 4, 1, "1;2;3;<none>"},
+                      BlockCase{"=SEQUENCE(2,2,0,0.5)", 2, 2, "0,0.5;1,1.5"},
+                      BlockCase{"=SEQUENCE(0)", 1, 1, "#NUM!"},
+                      BlockCase{"=SEQUENCE(2.9,0.5)", 1, 1, "#NUM!"},
+                      BlockCase{"=SEQUENCE(1000,251)", 1, 1, "#NUM!"},
+                      BlockCase{"=INDEX(SEQUENCE(500,500),500,500)", 1, 1, "250000"},
+                      BlockCase{"=SEQUENCE(B1)", 1, 1, "#NUM!"},
+                      BlockCase{"=SEQUENCE(\"x\")", 1, 1, "#VALUE!"},
+                      BlockCase{"=SEQUENCE(2,1,1e308,1e308)", 2, 1, "1e+308;#NUM!"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RandArray, Generated,
+    ::testing::Values(BlockCase{"=RANDARRAY(2,2,5,5)", 2, 2, "5,5;5,5"},
+                      BlockCase{"=RANDARRAY(1,1,2,1)", 1, 1, "#VALUE!"},
+                      BlockCase{"=RANDARRAY(0)", 1, 1, "#VALUE!"},
+                      BlockCase{"=RANDARRAY(501,500)", 1, 1, "#NUM!"},
+                      BlockCase{"=RANDARRAY(1000,1,1.2,1.8,TRUE)", 1, 1, "#VALUE!"},
+                      BlockCase{"=RANDARRAY(1,1,0,1,\"x\")", 1, 1, "#VALUE!"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TextSplit, Generated,
+    ::testing::Values(BlockCase{"=TEXTSPLIT(A2,\",\",\";\")", 2, 2, "\"a\",\"b\";\"c\",#N/A"},
+                      BlockCase{"=TEXTSPLIT(\"a,,b\",\",\")", 1, 3, "\"a\",\"\",\"b\""},
+                      BlockCase{"=TEXTSPLIT(\"a,,b\",\",\",,TRUE)", 1, 3, "\"a\",\"b\",<none>"},
+                      BlockCase{"=TEXTSPLIT(\";x;\",\",\",\";\")", 3, 1, "\"\";\"x\";\"\""},
+                      BlockCase{"=TEXTSPLIT(\";x;\",\",\",\";\",TRUE)", 2, 1, "\"x\";<none>"},
+                      BlockCase{"=TEXTSPLIT(\"abc\",\"\")", 1, 1, "#VALUE!"},
+                      BlockCase{"=TEXTSPLIT(\"abc\",\"\",\"\")", 1, 1, "#VALUE!"},
+                      BlockCase{"=TEXTSPLIT(\"abc\",\",\")", 1, 2, "\"abc\",<none>"},
+                      BlockCase{"=TEXTSPLIT(\"\",\",\")", 1, 1, "\"\""},
+                      BlockCase{"=TEXTSPLIT(\"\",\",\",,TRUE)", 1, 1, "#VALUE!"},
+                      BlockCase{"=TEXTSPLIT(A1,\".\")", 1, 2, "\"1\",\"5\""},
+                      BlockCase{"=TEXTSPLIT(NA(),\",\")", 1, 1, "#N/A"},
+                      BlockCase{"=TEXTSPLIT(\"aXbxc\",\"x\")", 1, 2, "\"aXb\",\"c\""},
+                      BlockCase{"=TEXTSPLIT(A3,\",\",\";\")", 1, 1, "#NUM!"}));
+
+// Whole numbers stay within [1, 6] and reach both ends; two calls differ.
+TEST(RandArray, WholeNumbersAndFreshSeeds) {
+  Workbook wb = make_book({{"Sheet1",
+                            {{"A1", "=RANDARRAY(200,1,1,6,TRUE)"}, {"B1", "=RANDARRAY(200)"},
+                             {"C1", "=RANDARRAY(200)"}}}});
+  engine::recalculate_workbook(wb);
+  std::set<double> whole;
+  bool differ = false;
+  for (int r = 0; r < 200; ++r) {
+    const auto* a = find_cell(wb, 0, "A" + std::to_string(r + 1));
+    const auto* b = find_cell(wb, 0, "B" + std::to_string(r + 1));
+    const auto* c = find_cell(wb, 0, "C" + std::to_string(r + 1));
+    ASSERT_TRUE(a && b && c);
+    whole.insert(a->value.number());
+    const double u = b->value.number();
+    EXPECT_TRUE(u >= 0 && u < 1) << u;
+    differ = differ || u != c->value.number();
+  }
+  EXPECT_EQ(whole, (std::set<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(differ);
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

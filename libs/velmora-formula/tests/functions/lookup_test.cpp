@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "fnlookup_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+const std::vector<CellText> kCells = {
+    {"A1", "1"}, {"B1", "2"}, {"C1", "3"}, {"A2", "4"}, {"B2", "5"}, {"C2", "6"},
+    {"A3", "7"}, {"B3", "8"}, {"C3", "9"}, {"D1", "1"}, {"D2", "7"}, {"D3", "3"},
+    {"D4", "1"}, {"E1", "a"}, {"F1", "x"}, {"E2", "b"}, {"F2", "y"}, {"E3", "12"},
+    {"F3", "z"},
+};
+
+class Lookup : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(Lookup, Evaluates) {
+  const BlockCase& c = GetParam();
+  EXPECT_EQ(eval_block(kCells, c.formula, c.rows, c.cols), c.expected) << c.formula;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Match, Lookup,
+    ::testing::Values(BlockCase{"=MATCH(5,{1,5,5,7})", 1, 1, "2"},
+                      BlockCase{"=MATCH(6,{1,5,5,7})", 1, 1, "3"},
+                      BlockCase{"=MATCH(6,{7,5,1})", 1, 1, "3"},
+                      BlockCase{"=MATCH(6,{9,7,5,1},-1)", 1, 1, "2"},
+                      BlockCase{"=MATCH(\"x\",{\"a\",\"b\"})", 1, 1, "#VALUE!"},
+                      BlockCase{"=MATCH(\"b*\",{\"abc\",\"bcd\"},0)", 1, 1, "2"},
+                      BlockCase{"=MATCH(\"BCD\",{\"abc\",\"bcd\"},0)", 1, 1, "2"},
+                      BlockCase{"=MATCH(0,{1,2})", 1, 1, "#N/A"},
+                      BlockCase{"=MATCH(1,{1,2},NA())", 1, 1, "#N/A"},
+                      BlockCase{"=MATCH(1,{1,2},\"x\")", 1, 1, "#VALUE!"},
+                      BlockCase{"=MATCH(\"1*\",{5,12},0)", 1, 1, "2"},
+                      BlockCase{"=MATCH(5,A1:C3)", 1, 1, "5"},
+                      BlockCase{"=MATCH(1)", 1, 1, "#VALUE!"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Index, Lookup,
+    ::testing::Values(BlockCase{"=INDEX(A1:C3,2,3)", 1, 1, "6"},
+                      BlockCase{"=INDEX(A1:C3,0,1)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX(A1:C3,4)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX(A1:C3,-1)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX(A1:C3,3.9,1.2)", 1, 1, "7"},
+                      BlockCase{"=INDEX(5,1)", 1, 1, "#VALUE!"},
+                      BlockCase{"=INDEX({1,2,3,4,5},3)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX(A1:C3,\"x\")", 1, 1, "#VALUE!"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    LookupVector, Lookup,
+    ::testing::Values(BlockCase{"=LOOKUP(2.5,{1,2,3},{\"a\",\"b\",\"c\"})", 1, 1, "\"b\""},
+                      BlockCase{"=LOOKUP(\"b\",{\"a\",\"c\"})", 1, 1, "\"a\""},
+                      BlockCase{"=LOOKUP(0,{1,2})", 1, 1, "#N/A"},
+                      BlockCase{"=LOOKUP(5,{1,4,9;10,20,30})", 1, 1, "20"},
+                      BlockCase{"=LOOKUP(5,A1:C3)", 1, 1, "6"},
+                      BlockCase{"=LOOKUP(3,{1,2,3},{\"a\",\"b\"})", 1, 1, "#N/A"},
+                      BlockCase{"=LOOKUP(\"B\",E1:E3,F1:F3)", 1, 1, "\"z\""},
+                      BlockCase{"=LOOKUP(7,7)", 1, 1, "7"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Lookup,
+    ::testing::Values(BlockCase{"=VLOOKUP(5,D1:D4,1)", 1, 1, "1"},
+                      BlockCase{"=VLOOKUP(\"B\",E1:F3,2,FALSE)", 1, 1, "\"y\""},
+                      BlockCase{"=VLOOKUP(\"B\",E1:F3,2)", 1, 1, "\"y\""},
+                      BlockCase{"=VLOOKUP(\"c\",E1:F3,2)", 1, 1, "#N/A"},
+                      BlockCase{"=VLOOKUP(1,E1:F3,0)", 1, 1, "#REF!"},
+                      BlockCase{"=VLOOKUP(1,E1:F3,3)", 1, 1, "#REF!"},
+                      BlockCase{"=VLOOKUP(1,5,1)", 1, 1, "#VALUE!"},
+                      BlockCase{"=VLOOKUP(4,A1:C3,3,FALSE)", 1, 1, "6"},
+                      BlockCase{"=VLOOKUP(5,A1:C3,3,FALSE)", 1, 1, "#N/A"},
+                      BlockCase{"=VLOOKUP(\"1?\",E1:F3,2,FALSE)", 1, 1, "\"z\""},
+                      BlockCase{"=HLOOKUP(5,A1:C3,3)", 1, 1, "9"},
+                      BlockCase{"=HLOOKUP(3,A1:C3,2,FALSE)", 1, 1, "6"},
+                      BlockCase{"=HLOOKUP(3,A1:C3,4)", 1, 1, "#REF!"},
+                      BlockCase{"=HLOOKUP(4,A1:C3,1,FALSE)", 1, 1, "#N/A"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    XLookup, Lookup,
+    ::testing::Values(
+        BlockCase{"=XLOOKUP(4,{1,3,5},{\"a\",\"b\",\"c\"},\"none\",1)", 1, 1, "\"c\""},
+        BlockCase{"=XLOOKUP(4,{1,3,5},{\"a\",\"b\",\"c\"},\"none\",-1)", 1, 1, "\"b\""},
+        BlockCase{"=XLOOKUP(4,{1,3,5},{\"a\",\"b\",\"c\"},\"none\",0)", 1, 1, "\"none\""},
+        BlockCase{"=XLOOKUP(4,{1,3,5},{\"a\",\"b\",\"c\"})", 1, 1, "#N/A"},
+        BlockCase{"=XLOOKUP(4,{1,3,5},{\"a\",\"b\",\"c\"},,0)", 1, 1, "#N/A"},
+        BlockCase{"=XLOOKUP(4,{1,3,5},{\"a\",\"b\",\"c\"},\"none\",3)", 1, 1, "#VALUE!"},
+        BlockCase{"=XLOOKUP(2,{2,1,2},{\"x\",\"y\",\"z\"},,0,-1)", 1, 1, "\"z\""},
+        BlockCase{"=XLOOKUP(5,{1,3,5},{\"a\",\"b\"})", 1, 1, "#REF!"},
+        BlockCase{"=XLOOKUP(\"b*\",{\"abc\",\"bcd\"},{1,2})", 1, 1, "#N/A"},
+        BlockCase{"=XLOOKUP(\"b*\",{\"abc\",\"bcd\"},{1,2},,2)", 1, 1, "2"},
+        BlockCase{"=XLOOKUP(9,{1,3},{1,2},NA())", 1, 1, "#N/A"},
+        BlockCase{"=XLOOKUP(\"x\",{1,3},{1,2},,1)", 1, 1, "#VALUE!"},
+        BlockCase{"=XLOOKUP(3,{5,3.0000000000001,1},{\"a\",\"b\",\"c\"},,1)", 1, 1, "\"b\""},
+        BlockCase{"=XMATCH(2,{2,1,2},0,-1)", 1, 1, "3"},
+        BlockCase{"=XMATCH(4,{1,3,5},1)", 1, 1, "3"},
+        BlockCase{"=XMATCH(4,{1,3,5},-1)", 1, 1, "2"},
+        BlockCase{"=XMATCH(3,{1,3,5},-1)", 1, 1, "2"},
+        BlockCase{"=XMATCH(4,{1,3,5},3)", 1, 1, "#N/A"},
+        BlockCase{"=XMATCH(\"a\",{1,3,5},3)", 1, 1, "#VALUE!"},
+        BlockCase{"=XMATCH(\"B\",{\"a\",\"b\"})", 1, 1, "2"}));
+
+// Ranges long enough to be searched through the lookup index must answer as a
+// scan would: first or last of duplicates, case-insensitive texts, numbers
+// within 1e-9, Empty only for keys that equal it, one column of a table.
+std::vector<CellText> long_table() {
+  std::vector<CellText> cells;
+  for (int r = 1; r <= 200; ++r) {
+    const std::string row = std::to_string(r);
+    if (r != 150) cells.push_back({"A" + row, std::to_string(r % 50)});
+    cells.push_back({"B" + row, r % 3 == 0 ? "Key" + std::to_string(r % 7) : std::to_string(r)});
+    cells.push_back({"C" + row, "row" + row});
+  }
+  return cells;
+}
+
+TEST(LookupIndex, AgreesWithScan) {
+  const std::vector<CellText> cells = long_table();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"=MATCH(7,A1:A200,0)", "7"},
+      {"=XMATCH(7,A1:A200,0,-1)", "157"},
+      {"=XMATCH(7.0000000001,A1:A200)", "7"},
+      {"=XMATCH(0,A1:A200)", "50"},
+      {"=XMATCH(\"\",A1:A200)", "150"},
+      {"=XLOOKUP(\"key3\",B1:B200,C1:C200)", "\"row3\""},
+      {"=XLOOKUP(\"KEY3\",B1:B200,C1:C200,,0,-1)", "\"row192\""},
+      {"=XLOOKUP(\"nothing\",B1:B200,C1:C200,\"-\")", "\"-\""},
+      {"=VLOOKUP(12,A1:C200,3,FALSE)", "\"row12\""},
+      {"=VLOOKUP(5,B1:C200,2,FALSE)", "\"row5\""},
+      {"=VLOOKUP(\"row5\",B1:C200,2,FALSE)", "#N/A"},
+      {"=VLOOKUP(101,A1:C200,3,FALSE)", "#N/A"},
+      {"=VLOOKUP(12,A1:C200,3,TRUE)", "\"row12\""},
+      {"=VLOOKUP(\"Key*\",B1:C200,2,FALSE)", "\"row3\""},
+      {"=MATCH(TRUE,A1:A200,0)", "#N/A"},
+  };
+  for (const auto& [formula, expected] : cases) {
+    EXPECT_EQ(eval_block(cells, formula), expected) << formula;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
