@@ -20,7 +20,9 @@ TEST(RegexFunctions, Table) {
       {"=REGEXTEST(\"abc\",\"(\")", "#VALUE!"},
       {"=REGEXEXTRACT(\"abc\",\"(\")", "#VALUE!"},
       {"=REGEXREPLACE(\"abc\",\"(\",\"x\")", "#VALUE!"},
-      {"=REGEXTEST(\"abc\",\"a{1000}{1000}\")", "#VALUE!"},
+      // Each letter class compiles to a large program; a hundred of them pass the 1 MiB limit.
+      {"=REGEXTEST(\"abc\",\"\\pL{3}\")", "TRUE"},
+      {"=REGEXTEST(\"abc\",\"\\pL{100}\")", "#VALUE!"},
       {"=REGEXTEST(\"abc\")", "#VALUE!"},
       {"=REGEXTEST(A1)", "#DIV/0!"},
       {"=REGEXTEST(A1,\"(\")", "#DIV/0!"},
