@@ -28,14 +28,24 @@ struct Job {
   const std::vector<std::uint32_t>* order;
 };
 
-void set_stack_floor(EvalContext& ctx) {
+// The lowest address and the size of the running thread's stack.
+void current_stack(void*& addr, std::size_t& size) {
+#if defined(__APPLE__)
+  size = pthread_get_stacksize_np(pthread_self());
+  addr = static_cast<char*>(pthread_get_stackaddr_np(pthread_self())) - size;
+#else
   pthread_attr_t attr;
-  void* addr = nullptr;
-  std::size_t size = 0;
   if (pthread_getattr_np(pthread_self(), &attr) == 0) {
     pthread_attr_getstack(&attr, &addr, &size);
     pthread_attr_destroy(&attr);
   }
+#endif
+}
+
+void set_stack_floor(EvalContext& ctx) {
+  void* addr = nullptr;
+  std::size_t size = 0;
+  current_stack(addr, size);
   char probe;
   const auto here = reinterpret_cast<std::uintptr_t>(&probe);
   const auto low = reinterpret_cast<std::uintptr_t>(addr);
@@ -57,8 +67,12 @@ void* run_job(void* arg) {
 // The evaluation stack: reserved, not committed; on Linux backed by huge
 // pages where the system allows, so that a deep chain takes few page faults.
 void* map_stack() {
-  void* p = mmap(nullptr, kEvalStack, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+#if defined(MAP_STACK) && defined(MAP_NORESERVE)
+  constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK;
+#else
+  constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#endif
+  void* p = mmap(nullptr, kEvalStack, PROT_READ | PROT_WRITE, kFlags, -1, 0);
   if (p == MAP_FAILED) return nullptr;
 #ifdef MADV_HUGEPAGE
   madvise(p, kEvalStack, MADV_HUGEPAGE);
