@@ -3,6 +3,8 @@
 // Repeated runs free and re-map the large record vectors every iteration, so page faults
 // weigh heavily on a virtual machine; for the steady state of a process that keeps its heap,
 // run with GLIBC_TUNABLES=glibc.malloc.mmap_threshold=1000000000:glibc.malloc.trim_threshold=4000000000
+// The value tree keeps its containers in its own pool, which holds on to its pages, so its
+// figure is about the same either way; compare it with nlohmann under the default settings.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>

@@ -5,7 +5,8 @@
 //
 // The whole-road figures depend heavily on whether freed memory goes back to the system: the
 // value tree of the argument is several times the text, and in a virtual machine every page
-// fetched again costs a fault. For steady-state figures run with
+// fetched again costs a fault. The tree's containers come from a pool that keeps its pages;
+// the Workbook and the reply text still use the heap. For steady-state figures of those run with
 //   GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=4294967295
 #include <benchmark/benchmark.h>
 

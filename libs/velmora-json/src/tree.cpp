@@ -1,6 +1,7 @@
 #include "velmora/json/tree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "velmora/json/codec.h"
@@ -205,21 +206,57 @@ class TreeBuilder {
       members_.resize(base);
       return st;
     }
-    auto first_it = members_.begin() + static_cast<std::ptrdiff_t>(base);
-    auto last_it = members_.end();
-    if constexpr (Tree::kSortedKeys) last_it = sort_unique_last_wins(first_it, last_it);
     typename Tree::Object object;
-    object.reserve(static_cast<std::size_t>(last_it - first_it));
-    std::move(first_it, last_it, std::back_inserter(object));
+    if constexpr (Tree::kSortedKeys) {
+      take_sorted(base, object);
+    } else {
+      object.reserve(members_.size() - base);
+      std::move(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end(), std::back_inserter(object));
+    }
     members_.resize(base);
     // Already sorted and unique: store without sorting again.
     out = Tree::from_members(std::move(object));
     return ok();
   }
 
+  // Moves the members above base into out in key order, each once; of repeated keys the last
+  // stays. Keys mostly arrive in order already; otherwise the sort works on positions, so the
+  // members themselves move only once.
+  void take_sorted(std::size_t base, typename Tree::Object& out) {
+    auto* m = members_.data() + base;
+    const std::size_t n = members_.size() - base;
+    bool ordered = true;
+    for (std::size_t i = 1; i < n && ordered; ++i) ordered = m[i - 1].first < m[i].first;
+    if (ordered) {
+      out.reserve(n);
+      for (std::size_t i = 0; i < n; ++i) out.push_back(std::move(m[i]));
+      return;
+    }
+    order_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
+    auto less = [m](std::uint32_t a, std::uint32_t b) { return m[a].first < m[b].first; };
+    if (n <= 32) {
+      for (std::size_t i = 1; i < n; ++i) {
+        const std::uint32_t moving = order_[i];
+        std::size_t j = i;
+        for (; j > 0 && less(moving, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        order_[j] = moving;
+      }
+    } else {
+      std::stable_sort(order_.begin(), order_.end(), less);
+    }
+    std::size_t unique = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (i + 1 == n || m[order_[i]].first != m[order_[i + 1]].first) ++unique;
+    out.reserve(unique);
+    for (std::size_t i = 0; i < n; ++i)
+      if (i + 1 == n || m[order_[i]].first != m[order_[i + 1]].first) out.push_back(std::move(m[order_[i]]));
+  }
+
   Reader& r_;
   std::vector<Tree> items_;
   std::vector<typename Tree::Member> members_;
+  std::vector<std::uint32_t> order_;
 };
 
 }  // namespace

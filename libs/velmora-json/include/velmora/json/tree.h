@@ -12,6 +12,7 @@
 
 #include "velmora/json/messages.h"
 #include "velmora/json/result.h"
+#include "velmora/json/tree_allocator.h"
 #include "velmora/json/tree_fwd.h"
 
 namespace velmora_json {
@@ -23,10 +24,13 @@ template <class Tag>
 class BasicTree {
  public:
   enum class Kind : std::uint8_t { Null, Bool, U64, I64, F64, String, Array, Object };
-  using Array = std::vector<BasicTree>;
-  using Member = std::pair<std::string, BasicTree>;
-  using Object = std::vector<Member>;
   static constexpr bool kSortedKeys = std::is_same_v<Tag, ValueTag>;
+  // Command-side containers live in the tree pool (tree_allocator.h).
+  template <class T>
+  using Vector = std::conditional_t<kSortedKeys, std::vector<T, detail::TreeAllocator<T>>, std::vector<T>>;
+  using Array = Vector<BasicTree>;
+  using Member = std::pair<std::string, BasicTree>;
+  using Object = Vector<Member>;
 
   BasicTree() = default;
   BasicTree(std::nullptr_t) {}
