@@ -36,8 +36,10 @@ with tempfile.TemporaryDirectory() as dist:
     with open(os.path.join(dist, "assets", "app-1.js"), "w") as f:
         f.write("console.log(1);\n")
 
+    # The back end keeps settings and logs under the data folder: a throw-away one.
+    env = dict(os.environ, HOME=dist, XDG_DATA_HOME=os.path.join(dist, "data"))
     host = subprocess.Popen([binary, "--dist", dist, "/tmp/report.docx", "--flag"],
-                            stdout=subprocess.PIPE, text=True)
+                            stdout=subprocess.PIPE, text=True, env=env)
     try:
         start = host.stdout.readline().strip()
         check(start.startswith("http://127.0.0.1:") and "/?token=" in start,
