@@ -83,17 +83,23 @@ TEST(Recalculate, RangeReadBeforeASpillKeepsWhatItRead) {
 }
 
 TEST(Recalculate, ASpillUnderAHeldRangeLeavesItsValuesAndLaterReadersSeeTheSpill) {
-  // A1 holds E1:E40 in r while x makes D1 spill into E1; G1 reads the range afterwards.
-  Workbook wb = make_book({{"S",
-                            {{"A1", "=LET(r,E1:E40,x,D1,SUM(r))"},
-                             {"D1", "=SEQUENCE(1,2)"},
-                             {"G1", "=SUM(E1:E40)"},
-                             {"E3", "4"},
-                             {"F45", "x"}}}});
-  recalculate_workbook(wb);
-  EXPECT_EQ(shown_at(wb, 0, "E1"), "2");
-  EXPECT_EQ(shown_at(wb, 0, "A1"), "4");
-  EXPECT_EQ(shown_at(wb, 0, "G1"), "6");
+  // A1 holds the range in r while x makes D1 spill into E1; G1 reads the range
+  // afterwards. Small and large ranges take different roads (large ones are cached).
+  for (const std::string last : {"40", "1100"}) {
+    const std::string range = "E1:E" + last;
+    Workbook wb = make_book({{"S",
+                              {{"A1", "=LET(r," + range + ",x,D1,SUM(r))"},
+                               {"D1", "=SEQUENCE(1,2)"},
+                               {"G1", "=SUM(" + range + ")"},
+                               {"H1", "=SUM(" + range + ")"},
+                               {"E3", "4"},
+                               {"F2000", "x"}}}});
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, "E1"), "2") << range;
+    EXPECT_EQ(shown_at(wb, 0, "A1"), "4") << range;
+    EXPECT_EQ(shown_at(wb, 0, "G1"), "6") << range;
+    EXPECT_EQ(shown_at(wb, 0, "H1"), "6") << range;
+  }
 }
 
 TEST(Recalculate, LiteralsAndFormulaFields) {

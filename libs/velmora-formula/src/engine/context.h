@@ -141,6 +141,10 @@ struct EvalContext {
   std::uint32_t lambda_depth = 0;
   // Range blocks read in place, by rectangle; a spill into one detaches and drops it.
   std::unordered_map<RangeKey, CachedRange, RangeKeyHash> range_cache;
+  // Smaller blocks are not worth a cache entry but must still be detached
+  // before a spill changes them while someone holds them.
+  std::vector<std::pair<RangeKey, std::weak_ptr<functions::RangeBlock>>> live_views;
+  std::size_t live_views_prune_at = 1024;
   std::vector<RangePass*> passes;
   // Evaluation stops descending below this stack address (error #NUM!).
   std::uintptr_t stack_floor = 0;

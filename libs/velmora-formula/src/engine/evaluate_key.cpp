@@ -137,6 +137,12 @@ void invalidate_ranges(EvalContext& ctx, std::uint32_t sheet, std::uint32_t r1, 
                                      p->c1 + static_cast<std::uint32_t>(i % width)));
     }
   }
+  for (auto& [k, weak] : ctx.live_views) {
+    const bool overlaps = k.sheet == sheet && k.r1 <= r2 && r1 <= k.r2 && k.c1 <= c2 && c1 <= k.c2;
+    if (!overlaps) continue;
+    if (auto block = weak.lock()) block->detach();
+    weak.reset();
+  }
   for (auto it = ctx.range_cache.begin(); it != ctx.range_cache.end();) {
     const CachedRange& c = it->second;
     const bool overlaps = c.sheet == sheet && c.r1 <= r2 && r1 <= c.r2 && c.c1 <= c2 && c1 <= c.c2;

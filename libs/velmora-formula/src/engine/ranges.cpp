@@ -9,8 +9,10 @@ namespace velmora_formula::engine {
 
 namespace {
 
-// Smaller ranges are copied: cheaper than registering a view.
+// Smaller ranges are copied: cheaper than registering a view. Views from
+// kCachedCells on are kept for reuse by later references to the same rectangle.
 constexpr std::uint64_t kMinViewCells = 32;
+constexpr std::uint64_t kCachedCells = 1024;
 
 std::uint32_t clip_end(std::uint32_t start, std::uint32_t end, std::uint32_t used) {
   return end == parser::kOpenEnd ? std::max(start, used) : end;
@@ -26,7 +28,7 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
   SheetGrid& g = ctx.grids[sheet];
   const bool in_block = g.in_block(r2, c2);
   const bool want_view = in_block && area >= kMinViewCells;
-  if (want_view) {
+  if (want_view && area >= kCachedCells) {
     auto it = ctx.range_cache.find(RangeKey{sheet, r1, c1, r2, c2});
     if (it != ctx.range_cache.end()) return ArgValue::view(it->second.block);
   }
@@ -72,7 +74,16 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
     return ArgValue::matrix(rows, cols, std::move(values));
   }
   auto block = std::make_shared<functions::RangeBlock>(&g.values[g.offset(r1, c1)], g.cols, rows, cols);
-  ctx.range_cache.emplace(RangeKey{sheet, r1, c1, r2, c2}, CachedRange{sheet, r1, c1, r2, c2, block});
+  const RangeKey key{sheet, r1, c1, r2, c2};
+  if (area >= kCachedCells) {
+    ctx.range_cache.emplace(key, CachedRange{sheet, r1, c1, r2, c2, block});
+  } else {
+    if (ctx.live_views.size() >= ctx.live_views_prune_at) {
+      std::erase_if(ctx.live_views, [](const auto& v) { return v.second.expired(); });
+      ctx.live_views_prune_at = std::max<std::size_t>(1024, 2 * ctx.live_views.size());
+    }
+    ctx.live_views.emplace_back(key, block);
+  }
   return ArgValue::view(std::move(block));
 }
 
