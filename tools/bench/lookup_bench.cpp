@@ -3,11 +3,12 @@
 // 10,000 lookup formulas, each looking up a different key:
 //   VlookupExact   VLOOKUP(key, $A$1:$C$100000, 3, FALSE)       (number keys)
 //   XlookupExact   XLOOKUP(key, $B$1:$B$100000, $C$1:$C$100000) (text keys)
-//   XlookupNearest XLOOKUP(key, $A..., $C..., , -1)             (1,000 formulas: a scan each)
+//   XlookupNearest XLOOKUP(key + 1, $A..., $C..., , -1)         (next smaller number key)
 //   Baseline       =key, the same workbook without lookups
-// The exact ones search through the range's lookup index, built once per
-// range and recalculation. The time is the recalculation alone, in wall-clock
-// time: recalculation runs on a helper thread.
+// All three search through the range's lookup index, built once per range
+// and recalculation (the nearest match because column A holds numbers only).
+// The time is the recalculation alone, in wall-clock time: recalculation runs
+// on a helper thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,4 +103,4 @@ void BM_Baseline(benchmark::State& s) { run(s, Kind::Baseline); }
 BENCHMARK(BM_Baseline)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VlookupExact)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlookupExact)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XlookupNearest)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlookupNearest)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -185,6 +185,7 @@ std::variant<std::optional<std::size_t>, CellError> nearest(const ArgValue& keys
   auto x = to_number(key);
   if (const CellError* e = std::get_if<CellError>(&x)) return *e;
   const double target = std::get<double>(x);
+  if (auto indexed = nearest_indexed(keys, target, above, tolerance, inclusive)) return *indexed;
   std::optional<std::size_t> best;
   double best_value = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "lookup_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -84,6 +85,41 @@ std::optional<std::size_t> find_pattern(const ArgValue& list, const std::string&
   return scan(list, lane, backward, [&](const CellValue& v) {
     return excel_wildcard_matches(pattern, v.as_display_string());
   });
+}
+
+std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, double x,
+                                                          bool above, double tolerance,
+                                                          bool inclusive) {
+  const RangeBlock* block = list.block();
+  if (!block || list.size() < kMinIndexed) return std::nullopt;
+  const auto& nums = block->criteria_index().numbers;  // sorted by (value, position)
+  if (nums.size() != list.size()) return std::nullopt;
+  using Entry = std::pair<double, std::uint32_t>;
+  const auto by_value = [](const Entry& e, double v) { return e.first < v; };
+  const auto first_of = [&](double v) -> std::optional<std::size_t> {
+    return std::lower_bound(nums.begin(), nums.end(), v, by_value)->second;
+  };
+  if (tolerance > 0) {
+    std::optional<std::size_t> best;
+    for (auto it = std::lower_bound(nums.begin(), nums.end(), x - tolerance, by_value);
+         it != nums.end() && it->first <= x + tolerance; ++it) {
+      if (std::fabs(it->first - x) < tolerance && (!best || it->second < *best)) best = it->second;
+    }
+    if (best) return best;
+  }
+  if (above) {
+    // First entry with value >= x (inclusive) or > x.
+    auto it = inclusive ? std::lower_bound(nums.begin(), nums.end(), x, by_value)
+                        : std::upper_bound(nums.begin(), nums.end(), x,
+                                           [](double v, const Entry& e) { return v < e.first; });
+    if (it == nums.end()) return std::optional<std::size_t>();
+    return std::optional<std::size_t>(it->second);
+  }
+  auto it = inclusive ? std::upper_bound(nums.begin(), nums.end(), x,
+                                         [](double v, const Entry& e) { return v < e.first; })
+                      : std::lower_bound(nums.begin(), nums.end(), x, by_value);
+  if (it == nums.begin()) return std::optional<std::size_t>();
+  return first_of(std::prev(it)->first);
 }
 
 std::optional<std::size_t> find_exact(const ArgValue& list, const CellValue& key, Lane lane,

@@ -39,4 +39,14 @@ std::optional<std::size_t> find_exact(const ArgValue& list, const CellValue& key
 std::optional<std::size_t> find_pattern(const ArgValue& list, const std::string& pattern,
                                         Lane lane, bool backward = false);
 
+// The nearest-key search of XLOOKUP and XMATCH through the lookup index,
+// when `list` is a large range holding numbers only (so every candidate reads
+// as a number): with tolerance > 0 a key within it of x is taken first; then
+// the smallest key above x (`above`) or the largest below it, x itself
+// qualifying when `inclusive`; the first position among equal keys. Nothing
+// when the index cannot answer, and the caller scans.
+std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, double x,
+                                                          bool above, double tolerance,
+                                                          bool inclusive);
+
 }  // namespace velmora_formula::functions

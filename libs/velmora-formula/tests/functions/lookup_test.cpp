@@ -136,5 +136,29 @@ TEST(LookupIndex, AgreesWithScan) {
   }
 }
 
+// Nearest matches on a range of numbers only go through the index; the same
+// values as a computed array (A1:A100+0) are scanned. Both must agree,
+// duplicates, near-equal keys and both ends included.
+TEST(LookupIndex, NearestAgreesWithScan) {
+  std::vector<CellText> cells;
+  for (int r = 1; r <= 100; ++r) {
+    const int v = (r * 37) % 41;  // values 0..40, most of them twice
+    cells.push_back({"A" + std::to_string(r), r == 60 ? "7.0000000000001" : std::to_string(v)});
+    cells.push_back({"B" + std::to_string(r), std::to_string(r)});
+  }
+  for (const char* x : {"-1", "0", "7", "7.5", "20", "40", "41", "7.00000000000005"}) {
+    for (const char* mode : {"1", "-1"}) {
+      for (const std::string call : {"XMATCH(" + std::string(x) + ",A1:A100%," + mode + ")",
+                                     "XLOOKUP(" + std::string(x) + ",A1:A100%,B1:B100,\"-\"," +
+                                         mode + ")"}) {
+        std::string indexed = call, scanned = call;
+        indexed.replace(indexed.find('%'), 1, "");
+        scanned.replace(scanned.find('%'), 1, "+0");
+        EXPECT_EQ(eval_block(cells, "=" + indexed), eval_block(cells, "=" + scanned)) << indexed;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing
