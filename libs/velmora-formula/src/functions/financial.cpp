@@ -195,7 +195,7 @@ FnResult ddb(std::string_view, std::span<const ArgValue> args) {
   // The walk ends early once nothing is left to depreciate or the charge has
   // underflowed to zero: later periods then give 0 as the full walk would.
   // Past kWalk periods the geometric stretch is taken in one step.
-  constexpr std::int64_t kWalk = std::int64_t{1} << 20;
+  constexpr std::int64_t kWalk = std::int64_t{1} << 22;
   double book = cost, depreciation = 0;
   const std::int64_t periods = saturate_i64(period);
   const std::int64_t walked = std::min(periods, kWalk);

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=DDB(1000,100,5,4)", 1, 1, "86.4"},
                       BlockCase{"=DDB(1000,100,5,6)", 1, 1, "0"},
                       BlockCase{"=DDB(1000,100,5,7)", 1, 1, "0"},
+                      BlockCase{"=DDB(1000,500,1e7,3465737)", 1, 1, "0"},
                       BlockCase{"=DDB(1000,0,5,1e15)", 1, 1, "0"}));
 
 // Results of iterations and powers, to the precision their algorithms give.
@@ -74,6 +75,9 @@ TEST(FinanceNear, Values) {
       {"=NOMINAL(0.12682503013196977,12)", 0.12},
       {"=DDB(1000,100,5,5)", 29.6},
       {"=DDB(1000,100,1e9,3e6)", 1.9880359320719853e-06},
+      {"=DDB(1000,100,1e10,5e6)", 1.998001000066178e-07},
+      {"=DDB(1000,500,1e7,3465735)", 0.00010000003112453518},
+      {"=DDB(1000,500,1e7,3465736)", 5.56226447656627e-05},
   };
   for (const auto& [formula, expected] : cases) {
     const std::string got = eval_block(kCells, formula);
