@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kListThreads = 4;
+constexpr size_t kListThreads = 8;
 
 fs::path snapshot_path(const BaseDir& base, std::string_view reduced) {
   return recovery_dir(base) / (std::string(reduced) + ".json");
