@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "fnlookup_fixture.h"
+#include "block_fixture.h"
 
 namespace velmora_formula::testing {
 namespace {

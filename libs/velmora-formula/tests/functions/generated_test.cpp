@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "fnlookup_fixture.h"
+#include "block_fixture.h"
 
 namespace velmora_formula::testing {
 namespace {

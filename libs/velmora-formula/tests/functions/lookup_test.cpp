@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fnlookup_fixture.h"
+#include "block_fixture.h"
 
 namespace velmora_formula::testing {
 namespace {
