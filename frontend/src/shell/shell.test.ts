@@ -96,3 +96,21 @@ test("dialogs send their options and pass the answer through", async () => {
     { name: "shell:dialog.save", args: { defaultPath: "/tmp/x.docx", filters } },
   ]);
 });
+
+test("file drags reach the webview handler; opening a URL is refused by the shell", async () => {
+  const { getCurrentWebview } = await import("./webview");
+  const { openUrl } = await import("./opener");
+  const emit = (shell as unknown as { __emit(e: string, p: string): number }).__emit;
+  const seen: string[] = [];
+  const stop = await getCurrentWebview().onDragDropEvent(({ payload }) => {
+    seen.push(payload.type === "drop" ? `drop ${payload.paths.join(",")}` : payload.type);
+  });
+  emit("vm://drag-drop", '{"type":"enter","paths":["/a.csv"],"position":{"x":1,"y":2}}');
+  emit("vm://drag-drop", '{"type":"drop","paths":["/a.csv","/b c.md"],"position":{"x":1,"y":2}}');
+  stop();
+  emit("vm://drag-drop", '{"type":"leave"}');
+  expect(seen).toEqual(["enter", "drop /a.csv,/b c.md"]);
+
+  answer = (name) => (name === "shell:opener.open_url" ? "0opener.open_url not allowed" : "1null");
+  await expect(openUrl("https://example.com/")).rejects.toBe("opener.open_url not allowed");
+});
