@@ -1,0 +1,59 @@
+// Opening and saving a real file through the real back end: the file on disk changes, and the
+// log and the recent files show both steps.
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+
+const available = existsSync(TESTHOST);
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (!available) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-files-"));
+  host = await startTestHost(dataHome);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+test.skipIf(!available)("a CSV file opens from disk, saves back, and shows in the log and recent files", async () => {
+  const file = join(dataHome, "tablo.csv");
+  writeFileSync(file, "Ad;Tutar\r\nKira;1200\r\nFatura;340\r\n");
+  const { page, errors } = await openApp(browser, host.url);
+
+  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[role="tab"]');
+  expect(await page.textContent('[role="tab"]')).toContain("tablo");
+
+  const before = readFileSync(file, "utf8");
+  await page.keyboard.press("Control+s");
+  const appData = join(dataHome, "Dranvik", "Velmora");
+  const log = () => {
+    try {
+      return readFileSync(join(appData, "logs", "velmora.log"), "utf8");
+    } catch {
+      return "";
+    }
+  };
+  await expect.poll(log, { timeout: 15_000 }).toMatch(/Saved tablo\.csv \(Csv, \d+ bytes\)/);
+  expect(log()).toContain("Opened tablo.csv (Csv)");
+  // The saved file still holds the table (the writer may change the delimiter or line ends).
+  const after = readFileSync(file, "utf8");
+  for (const word of ["Ad", "Tutar", "Kira", "1200", "Fatura", "340"]) expect(after).toContain(word);
+  expect(after.length).toBeGreaterThan(before.length / 2);
+
+  const settings = JSON.parse(readFileSync(join(appData, "settings.json"), "utf8"));
+  expect(settings.recentFiles[0]).toMatchObject({ path: file, kind: "calc", format: "csv" });
+  expect(settings.recentFiles.filter((r: { path: string }) => r.path === file)).toHaveLength(1);
+  expect(errors).toEqual([]);
+  await page.close();
+});
