@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "velmora/core/process_memory.h"
 #include "velmora/formula/engine.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/model/workbook/workbook.h"
@@ -23,6 +24,9 @@
 namespace calc = velmora_model::calc;
 
 namespace {
+
+// The allocator settings of the application, so the figures are those a command sees.
+const bool kAllocatorTuned = (velmora_core::keep_freed_memory_for_reuse(), true);
 
 constexpr std::uint32_t kRows = 100000;
 

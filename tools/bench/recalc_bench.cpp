@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "velmora/core/process_memory.h"
 #include "velmora/formula/engine.h"
 #include "velmora/json/tree.h"
 #include "velmora/model/workbook/cell_ref.h"
@@ -20,6 +21,9 @@ namespace calc = velmora_model::calc;
 namespace vj = velmora_json;
 
 namespace {
+
+// The allocator settings of the application, so the figures are those a command sees.
+const bool kAllocatorTuned = (velmora_core::keep_freed_memory_for_reuse(), true);
 
 enum class Shape { Forward, Reverse, Sliding, Sumifs };
 

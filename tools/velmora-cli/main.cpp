@@ -13,6 +13,7 @@
 #include <string>
 
 #include "velmora/commands/dispatcher.h"
+#include "velmora/core/process_memory.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora_core::keep_freed_memory_for_reuse();
   if (argc < 3 || argc > 4 || std::string(argv[1]) != "invoke") return usage();
   const std::string name = argv[2];
   std::string args;

@@ -1,3 +1,7 @@
 #include "run.h"
+#include "velmora/core/process_memory.h"
 
-int main(int argc, char** argv) { return velmora_lib::run(argc, argv); }
+int main(int argc, char** argv) {
+  velmora_core::keep_freed_memory_for_reuse();
+  return velmora_lib::run(argc, argv);
+}

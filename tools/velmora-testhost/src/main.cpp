@@ -19,6 +19,7 @@
 
 #if VELMORA_HAVE_COMMANDS
 #include "velmora/commands/dispatcher.h"
+#include "velmora/core/process_memory.h"
 #endif
 
 namespace {
@@ -39,6 +40,9 @@ void run_command(std::string_view name, std::string_view args,
 }  // namespace
 
 int main(int argc, char** argv) {
+#if VELMORA_HAVE_COMMANDS
+  velmora_core::keep_freed_memory_for_reuse();
+#endif
   int port = 0;
   std::string dist;
   std::vector<const char*> rest = {argv[0]};

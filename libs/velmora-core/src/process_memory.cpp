@@ -1,0 +1,21 @@
+#include "velmora/core/process_memory.h"
+
+#include <cstddef>  // defines __GLIBC__ where the C library is glibc
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace velmora_core {
+
+void keep_freed_memory_for_reuse() {
+#if defined(__GLIBC__)
+  // Blocks below 1 GiB come from the heap, so that freeing them keeps their pages (older
+  // allocators cap the threshold at 32 MiB); the heap is trimmed only past 1 GiB of free space.
+  constexpr int kGiB = 1 << 30;
+  if (mallopt(M_MMAP_THRESHOLD, kGiB) == 0) mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, kGiB);
+#endif
+}
+
+}  // namespace velmora_core
