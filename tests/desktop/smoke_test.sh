@@ -10,7 +10,7 @@
 # --expect-log: the binary writes the log (the start-up line must be there).
 # --frontend: the front end built into the binary came from DIST_DIR; when it is a real build
 # (not the built-in page), the page must take the pending list and open the file through the
-# command bridge, and the log must show the file opened once the back end can open it.
+# command bridge, and the log must show the file opened.
 # --drag-source: with a real front end, a file dragged from this helper window onto ours must
 # be opened by the page too.
 # --close-window: at the end the window gets a close request (as from the title bar's close
@@ -136,17 +136,11 @@ if [ -n "$REAL_FRONTEND" ]; then
   if wait_for 60 grep -q "call take_pending_opens" "$PRIMARY_LOG"; then pass "the page took the pending list"; else fail "the page never called take_pending_opens"; fi
   if wait_for 60 grep -q "call open_document_cmd" "$PRIMARY_LOG"; then pass "the page opens report.csv"; else fail "the page never called open_document_cmd"; fi
   if [ -n "$EXPECT_LOG" ]; then
-    opened_or_unavailable() {
-      grep -q '"Opened report.csv' "$LOG_FILE" ||
-        grep -q "open_document_cmd failed: .*not available" "$PRIMARY_LOG"
-    }
-    wait_for 60 opened_or_unavailable
-    if grep -q '"Opened report.csv' "$LOG_FILE" 2>/dev/null; then
+    if wait_for 60 grep -qF '"Opened report.csv (Csv)"' "$LOG_FILE"; then
       pass "the log shows report.csv opened"
-    elif grep -q "open_document_cmd failed: .*not available" "$PRIMARY_LOG"; then
-      echo "note: open_document_cmd is not available in this build; not checking the Opened line"
     else
-      fail "no \"Opened report.csv\" line in $LOG_FILE"
+      fail "no \"Opened report.csv (Csv)\" line in $LOG_FILE"
+      grep -F "open_document_cmd failed" "$PRIMARY_LOG"
     fi
   fi
 fi
