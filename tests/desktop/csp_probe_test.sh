@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Content-security policy in the real webview: starts the real binary under Xvfb with the test
+# hook VELMORA_SHELL_TEST_PROBE pointing at a listener on another port of 127.0.0.1, and checks
+# that the page's fetch to it is refused (the listener sees no request) and that an inline
+# script added to the page does not run, with the policy reporting both violations.
+#
+#   csp_probe_test.sh VELMORA_BINARY
+#
+# Exit status 77 (skipped) when Xvfb or python3 is missing.
+set -uo pipefail
+
+BIN=$(readlink -f "$1")
+
+if [ -z "${VELMORA_CSP_INNER:-}" ]; then
+  for tool in xvfb-run xauth python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  bus=()
+  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+  export VELMORA_CSP_INNER=1
+  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
+    "${bus[@]}" "$0" "$BIN"
+fi
+
+WORK=$(mktemp -d /tmp/velmora-csp.XXXXXX)
+export HOME=$WORK/home XDG_DATA_HOME=$WORK/home/data XDG_CACHE_HOME=$WORK/home/cache
+export XDG_CONFIG_HOME=$WORK/home/config XDG_RUNTIME_DIR=$WORK/run
+export NO_AT_BRIDGE=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+APP_LOG=$WORK/app.log
+REQUESTS=$WORK/requests.log
+pid=""
+listener_pid=""
+
+cleanup() {
+  local p
+  for p in "$pid" "$listener_pid"; do
+    [ -n "$p" ] || continue
+    kill "$p" 2>/dev/null
+    for _ in $(seq 30); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$p" 2>/dev/null
+  done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+wait_for() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.2
+  done
+}
+
+# A listener on a free port that records the path of every request it gets. 11439 is a port
+# the policy allows, so it is never used.
+python3 - "$WORK/port" "$REQUESTS" <<'PY' &
+import http.server, socket, sys
+port_file, log_file = sys.argv[1], sys.argv[2]
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(log_file, "a") as f:
+            f.write(self.path + "\n")
+        self.send_response(200)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.end_headers()
+        self.wfile.write(b"ok")
+    def log_message(self, *args):
+        pass
+while True:
+    server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+    if server.server_address[1] != 11439:
+        break
+    server.server_close()
+with open(port_file + ".tmp", "w") as f:
+    f.write(str(server.server_address[1]))
+import os
+os.rename(port_file + ".tmp", port_file)
+server.serve_forever()
+PY
+listener_pid=$!
+if ! wait_for 20 test -s "$WORK/port"; then
+  fail "the listener did not start"
+  exit 1
+fi
+PORT=$(cat "$WORK/port")
+# The listener records requests: a request from outside the page must show up.
+python3 -c "import urllib.request, sys; urllib.request.urlopen(sys.argv[1], timeout=10).read()" \
+  "http://127.0.0.1:$PORT/listener-check"
+if grep -qx "/listener-check" "$REQUESTS" 2>/dev/null; then
+  pass "the listener on port $PORT records requests"
+else
+  fail "the listener on port $PORT does not record requests"
+fi
+
+cd "$WORK"
+VELMORA_SHELL_TEST_PROBE=$PORT "$BIN" >"$APP_LOG" 2>&1 &
+pid=$!
+
+# Generous: under a parallel ctest the web process can take long to start.
+if wait_for 120 grep -q "csp probe" "$APP_LOG"; then
+  line=$(grep -m1 "csp probe" "$APP_LOG")
+  echo "$line"
+  verdict=$(python3 - "$line" <<'PY'
+import json, sys
+line = sys.argv[1]
+if "csp probe: " not in line:
+    print("the probe did not run: " + line)
+    sys.exit(0)
+outcome = json.loads(line.split("csp probe: ", 1)[1])
+violations = outcome.get("violations", [])
+checks = [
+    (outcome.get("fetch") == "refused", "the fetch to the other port was refused",
+     "the fetch to the other port was not refused"),
+    ("connect-src" in violations, "the policy reported connect-src",
+     "the policy reported no connect-src violation"),
+    (outcome.get("inline_script_ran") is False, "the inline script did not run",
+     "the inline script ran"),
+    (any(v.startswith("script-src") for v in violations), "the policy reported script-src",
+     "the policy reported no script-src violation"),
+]
+for ok, good, bad in checks:
+    print(("ok " if ok else "FAIL ") + (good if ok else bad))
+PY
+)
+  while IFS= read -r check; do
+    case "$check" in
+      "ok "*) pass "${check#ok }" ;;
+      *) fail "${check#FAIL }" ;;
+    esac
+  done <<<"$verdict"
+else
+  fail "no probe outcome from the shell"
+fi
+
+if grep -q "velmora-csp-probe" "$REQUESTS" 2>/dev/null; then
+  fail "the listener received the page's request"
+else
+  pass "the listener received nothing from the page"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "--- application output"; cat "$APP_LOG"
+  exit 1
+fi
+echo "csp probe test passed"
