@@ -1,6 +1,7 @@
 // Function calls: a lambda bound to the call's name, the special forms IF,
 // LET, LAMBDA and ISOMITTED, and ordinary calls through the function table.
 #include "context.h"
+#include "reference_forms.h"
 #include "velmora/formula/function_table.h"
 
 namespace velmora_formula::engine {
@@ -134,6 +135,22 @@ EvalResult eval_call_binding(const Expr::Call& call, const CellKey& cur, EvalCon
     case SpecialForm::ByCol:
     case SpecialForm::MakeArray:
       return eval_lambda_helper(call, cur, ctx, env);
+    case SpecialForm::Row:
+    case SpecialForm::Column:
+    case SpecialForm::Rows:
+    case SpecialForm::Columns:
+    case SpecialForm::Areas:
+    case SpecialForm::Sheet:
+    case SpecialForm::Sheets:
+    case SpecialForm::IsRef:
+    case SpecialForm::IsFormula:
+    case SpecialForm::FormulaText:
+    case SpecialForm::Indirect:
+      return eval_reference_form(call, cur, ctx, env);
+    case SpecialForm::ModeMult:
+      return eval_mode_mult(call, cur, ctx, env);
+    case SpecialForm::Subtotal:
+      return eval_subtotal(call, cur, ctx, env);
     default:
       // Forms whose families have not landed yet.
       return value_of(CellValue::from_error(CellError::Name));

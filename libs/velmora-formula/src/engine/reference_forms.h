@@ -1,0 +1,22 @@
+// Special forms the evaluator serves itself beyond IF, LET and the lambdas.
+#pragma once
+
+#include "context.h"
+
+namespace velmora_formula::engine {
+
+// ROW, COLUMN, ROWS, COLUMNS, AREAS, SHEET, SHEETS, ISREF, ISFORMULA,
+// FORMULATEXT and INDIRECT.
+EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                               const Env& env);
+
+// MODE.MULT: every most frequent number, one per row.
+EvalResult eval_mode_mult(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                          const Env& env);
+
+// SUBTOTAL: leaves out hidden rows (function numbers from 100) and cells whose
+// own formula holds a SUBTOTAL.
+EvalResult eval_subtotal(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                         const Env& env);
+
+}  // namespace velmora_formula::engine

@@ -1,0 +1,138 @@
+// Forms the evaluator serves itself: reference and sheet questions, INDIRECT,
+// MODE.MULT and SUBTOTAL with hidden rows and nested subtotals.
+#include <gtest/gtest.h>
+
+#include "workbook_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+struct Case {
+  std::string formula;  // evaluated in C5 of the second sheet, Report
+  std::vector<std::string> expected;  // C5, C6, ... (a column result spills down)
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.formula; }
+
+// Data holds the numbers of the subtotal cases; Report holds the formula.
+Workbook book_with(const std::string& formula) {
+  Workbook wb = make_book({
+      {"Data",
+       {{"A1", "1"},
+        {"A2", "2"},
+        {"A3", "3"},
+        {"A4", "=SUBTOTAL(9,A1:A3)"},
+        {"A5", "=10+SUBTOTAL(9,A1:A2)"},
+        {"B2", "7"},
+        {"D1", "=1+1"},
+        {"D2", "=1+"},
+        {"D3", "1+1"},
+        {"E1", "1"},
+        {"E2", "=1/0"}}},
+      {"Report", {{"A1", "=SEQUENCE(4)"}, {"B2", "b2"}, {"C5", formula}}},
+      {"Archive", {}},
+  });
+  wb.sheets[0].hidden_rows = {1};
+  return wb;
+}
+
+class Form : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Form, Evaluates) {
+  const Case& c = GetParam();
+  Workbook wb = book_with(c.formula);
+  engine::recalculate_workbook(wb);
+  for (std::size_t i = 0; i < c.expected.size(); ++i) {
+    const std::string ref = "C" + std::to_string(5 + i);
+    EXPECT_EQ(shown_at(wb, 1, ref), c.expected[i]) << ref;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowsAndColumns, Form,
+    ::testing::Values(Case{"=ROW()", {"5"}}, Case{"=COLUMN()", {"3"}},
+                      Case{"=ROW(B7:D9)", {"7"}}, Case{"=COLUMN(D1)", {"4"}},
+                      Case{"=ROW(NoSuchSheet!B7)", {"7"}}, Case{"=ROW(1+1)", {"#VALUE!"}},
+                      Case{"=ROW(A1#)", {"#VALUE!"}}, Case{"=ROWS(A1:A10)", {"10"}},
+                      Case{"=ROWS(A1)", {"1"}}, Case{"=COLUMNS(A1:C1)", {"3"}},
+                      Case{"=ROWS({1;2;3})", {"3"}}, Case{"=ROWS(SEQUENCE(4))", {"4"}},
+                      Case{"=ROWS(5)", {"1"}}, Case{"=ROWS(A1#)", {"4"}},
+                      Case{"=ROWS()", {"#VALUE!"}}, Case{"=ROWS(1/0)", {"#DIV/0!"}},
+                      // Open ends count up to the used extent, never past 32 bits.
+                      Case{"=ROWS(Data!A:A)", {"5"}}, Case{"=COLUMNS(Data!1:1)", {"5"}},
+                      Case{"=COLUMNS(Data!A:B)", {"2"}}, Case{"=AREAS(A1:B2)", {"1"}},
+                      Case{"=AREAS(Data:Archive!A1)", {"#VALUE!"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, Form,
+    ::testing::Values(Case{"=SHEETS()", {"3"}}, Case{"=SHEET()", {"2"}},
+                      Case{"=SHEET(archive!A1)", {"3"}}, Case{"=SHEET(\" Archive \")", {"3"}},
+                      Case{"=SHEET(\"Nope\")", {"#N/A"}}, Case{"=SHEET(Nope!A1)", {"#N/A"}},
+                      Case{"=SHEET(1/0)", {"#DIV/0!"}}, Case{"=ISREF(A1)", {"TRUE"}},
+                      Case{"=ISREF(A1:B2)", {"TRUE"}}, Case{"=ISREF(A1#)", {"FALSE"}},
+                      Case{"=ISREF(Data:Archive!A1)", {"FALSE"}},
+                      Case{"=ISREF(INDIRECT(\"A1\"))", {"FALSE"}}, Case{"=ISREF()", {"FALSE"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    FormulaCells, Form,
+    ::testing::Values(Case{"=ISFORMULA(Data!D1)", {"TRUE"}}, Case{"=ISFORMULA(Data!D2)", {"TRUE"}},
+                      Case{"=ISFORMULA(Data!D3)", {"FALSE"}},
+                      Case{"=ISFORMULA(Data!D1:D2)", {"#VALUE!"}},
+                      Case{"=ISFORMULA(Nope!D1)", {"#REF!"}},
+                      Case{"=FORMULATEXT(Data!D1)", {"\"=1+1\""}},
+                      Case{"=FORMULATEXT(Data!D3)", {"#N/A"}}, Case{"=FORMULATEXT()", {"#N/A"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Indirect, Form,
+    ::testing::Values(Case{"=INDIRECT(\"B2\")", {"\"b2\""}},
+                      Case{"=INDIRECT(\" data ! $b$2 \")", {"7"}},
+                      Case{"=INDIRECT(\"'Data'!B2\")", {"7"}},
+                      Case{"=INDIRECT(\"A1:B2\")", {"#REF!"}}, Case{"=INDIRECT(1/0)", {"#REF!"}},
+                      Case{"=INDIRECT(\"\")", {"#REF!"}}, Case{"=INDIRECT(\"Nope!A1\")", {"#REF!"}},
+                      Case{"=INDIRECT()", {"#VALUE!"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ModeMult, Form,
+    ::testing::Values(Case{"=MODE.MULT(1,2,2,3,3,4)", {"2", "3"}},
+                      Case{"=MODE.MULT(5,5,1,1,1)", {"1", "<none>"}},
+                      Case{"=MODE.MULT({1,1;2,2})", {"1", "2"}}, Case{"=MODE.MULT(1,2,3)", {"#N/A"}},
+                      Case{"=MODE.MULT()", {"#N/A"}}, Case{"=MODE.MULT(\"2\",\"2\")", {"#N/A"}},
+                      Case{"=MODE.MULT(TRUE,TRUE)", {"#N/A"}},
+                      Case{"=MODE.MULT(1,1+1E-10,2)", {"1", "<none>"}},
+                      Case{"=MODE.MULT(1,1,,2)", {"1", "<none>"}},
+                      Case{"=MODE.MULT(1,1,LAMBDA(x,x))", {"#VALUE!"}},
+                      Case{"=MODE.MULT(Data!E1:E2,1)", {"#DIV/0!"}},
+                      Case{"=ROWS(MODE.MULT(1,1,2,2))", {"2"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Subtotal, Form,
+    ::testing::Values(Case{"=SUBTOTAL(9,Data!A1:A5)", {"6"}},
+                      Case{"=SUBTOTAL(109,Data!A1:A5)", {"4"}},
+                      Case{"=SUBTOTAL(2,Data!A1:A5)", {"3"}},
+                      Case{"=SUBTOTAL(102,Data!A1:A5)", {"2"}},
+                      Case{"=SUBTOTAL(9,Data!A1:A3,SUM(Data!A4))", {"12"}},
+                      Case{"=SUBTOTAL(109,Data!A2)", {"0"}}, Case{"=SUBTOTAL(9,Data!A2)", {"2"}},
+                      Case{"=SUBTOTAL(109.9,Data!A1:A3)", {"4"}},
+                      Case{"=SUBTOTAL(\"109\",Data!A1:A3)", {"4"}},
+                      Case{"=SUBTOTAL(9,Data!A:A)", {"6"}}, Case{"=SUBTOTAL(9,Nope!A1:A3)", {"#REF!"}},
+                      Case{"=SUBTOTAL(9)", {"#VALUE!"}}, Case{"=SUBTOTAL(1E300,1)", {"#VALUE!"}},
+                      Case{"=SUBTOTAL(109,Data:Data!A1:A3)", {"6"}},
+                      Case{"=SUBTOTAL(1/0,1)", {"#DIV/0!"}}));
+
+// Hidden columns play no part.
+TEST(Subtotal, HiddenRowSkippedOnlyFromHundred) {
+  Workbook wb = make_book({{"S",
+                            {{"A1", "1"},
+                             {"B1", "10"},
+                             {"A2", "2"},
+                             {"B2", "20"},
+                             {"C1", "=SUBTOTAL(109,A1:B2)"},
+                             {"C2", "=SUBTOTAL(9,A1:B2)"}}}});
+  wb.sheets[0].hidden_rows = {0};
+  engine::recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "C1"), "22");
+  EXPECT_EQ(shown_at(wb, 0, "C2"), "33");
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
