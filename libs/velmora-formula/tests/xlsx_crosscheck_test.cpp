@@ -73,7 +73,11 @@ bool served_form(SpecialForm f) {
     case SpecialForm::If: case SpecialForm::Let: case SpecialForm::Lambda:
     case SpecialForm::IsOmitted: case SpecialForm::Map: case SpecialForm::Reduce:
     case SpecialForm::Scan: case SpecialForm::ByRow: case SpecialForm::ByCol:
-    case SpecialForm::MakeArray:
+    case SpecialForm::MakeArray: case SpecialForm::ModeMult: case SpecialForm::Row:
+    case SpecialForm::Column: case SpecialForm::Rows: case SpecialForm::Columns:
+    case SpecialForm::Areas: case SpecialForm::Sheet: case SpecialForm::Sheets:
+    case SpecialForm::IsRef: case SpecialForm::IsFormula: case SpecialForm::FormulaText:
+    case SpecialForm::Indirect: case SpecialForm::Subtotal:
       return true;
     default:
       return false;
