@@ -119,6 +119,45 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=SUBTOTAL(109,Data:Data!A1:A3)", {"6"}},
                       Case{"=SUBTOTAL(1/0,1)", {"#DIV/0!"}}));
 
+// Report: A1:A4 spill 1..4, B2 "b2"; Data: A1..A3 1, 2, 3, B2 7.
+INSTANTIATE_TEST_SUITE_P(
+    Offset, Form,
+    ::testing::Values(Case{"=OFFSET(Data!A1,1,1)", {"7"}},
+                      Case{"=OFFSET(Data!A1:B2,1,0)", {"2", "3"}},
+                      Case{"=SUM(OFFSET(Data!A1,0,0,3,2))", {"13"}},
+                      Case{"=OFFSET(B2,-1,-1)", {"1"}}, Case{"=OFFSET(A1,-1,0)", {"#REF!"}},
+                      Case{"=OFFSET(A1,0,0,0,1)", {"#REF!"}},
+                      Case{"=OFFSET(Data!A1,1.9,0)", {"2"}}, Case{"=OFFSET(Data!A1,-0.5,0)", {"1"}},
+                      Case{"=OFFSET(A1,\"x\",0)", {"#VALUE!"}},
+                      Case{"=OFFSET(A1,0,0,500,501)", {"#NUM!"}},
+                      Case{"=ROWS(OFFSET(Z1,0,0,500,500))", {"500"}},
+                      Case{"=OFFSET(INDEX(A1:A3,1),1,0)", {"#VALUE!"}},
+                      Case{"=OFFSET(A1,0)", {"#VALUE!"}}, Case{"=OFFSET(Nope!A1,0,0)", {"#REF!"}},
+                      // Far distances saturate and land off the sheet instead of wrapping.
+                      Case{"=OFFSET(A1,1E300,0)", {"#REF!"}},
+                      Case{"=OFFSET(A1,4294967295,0)", {"<empty>"}},
+                      Case{"=OFFSET(A1,4294967295,0,2)", {"#REF!"}},
+                      Case{"=OFFSET(A1,-1E300,0)", {"#REF!"}},
+                      Case{"=SUM(OFFSET(Data!A:A,0,0))", {"25"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CellAndInfo, Form,
+    ::testing::Values(Case{"=CELL(\"row\",C7)", {"7"}}, Case{"=CELL(\"col\",C7)", {"3"}},
+                      Case{"=CELL(\" ADDRESS \",C7)", {"\"$C$7\""}},
+                      Case{"=CELL(\"address\",AB10)", {"\"$AB$10\""}},
+                      Case{"=CELL(\"type\",Z9)", {"\"b\""}}, Case{"=CELL(\"type\",B2)", {"\"l\""}},
+                      Case{"=CELL(\"type\",A1)", {"\"v\""}}, Case{"=CELL(\"format\")", {"\"G\""}},
+                      Case{"=CELL(\"contents\",B2)", {"\"b2\""}},
+                      Case{"=CELL(\"filename\",A1)", {"\"[Velmora]Report\""}},
+                      Case{"=CELL(\"filename\",Data!A1)", {"\"[Velmora]Data\""}},
+                      Case{"=CELL(\"filename\",Missing!A1)", {"#REF!"}},
+                      Case{"=CELL(\"color\",A1)", {"#VALUE!"}}, Case{"=CELL(\"width\")", {"#VALUE!"}},
+                      Case{"=CELL(1)", {"#VALUE!"}}, Case{"=CELL(NA())", {"#N/A"}},
+                      Case{"=CELL(\"row\",1)", {"#VALUE!"}}, Case{"=CELL()", {"#VALUE!"}},
+                      Case{"=INFO(\"ReCalc\")", {"\"Automatic\""}}, Case{"=INFO(\"numfile\")", {"3"}},
+                      Case{"=INFO(\"directory\")", {"#VALUE!"}},
+                      Case{"=INFO(\"origin\")", {"\"$A$1\""}}));
+
 // Hidden columns play no part.
 TEST(Subtotal, HiddenRowSkippedOnlyFromHundred) {
   Workbook wb = make_book({{"S",

@@ -151,6 +151,12 @@ EvalResult eval_call_binding(const Expr::Call& call, const CellKey& cur, EvalCon
       return eval_mode_mult(call, cur, ctx, env);
     case SpecialForm::Subtotal:
       return eval_subtotal(call, cur, ctx, env);
+    case SpecialForm::Offset:
+      return eval_offset(call, cur, ctx, env);
+    case SpecialForm::Cell:
+      return eval_cell_info(call, cur, ctx, env);
+    case SpecialForm::Info:
+      return eval_system_info(call, cur, ctx, env);
     default:
       // Forms whose families have not landed yet.
       return value_of(CellValue::from_error(CellError::Name));

@@ -19,4 +19,13 @@ EvalResult eval_mode_mult(const Expr::Call& call, const CellKey& cur, EvalContex
 EvalResult eval_subtotal(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env);
 
+// OFFSET: the block at a distance from a written reference.
+EvalResult eval_offset(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                       const Env& env);
+// CELL: a question about one cell. INFO: a question about the host.
+EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                          const Env& env);
+EvalResult eval_system_info(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                            const Env& env);
+
 }  // namespace velmora_formula::engine
