@@ -63,6 +63,14 @@ try {
   const unknown = await page.evaluate(() =>
     window.__VELMORA_SHELL__.invoke("no_such_cmd", {}).then(() => "resolved", (e) => e));
   check(unknown === "Command no_such_cmd not found", `an unknown command rejects with text: ${unknown}`);
+  const settings = await page.evaluate(() =>
+    window.__VELMORA_SHELL__.invoke("load_settings_cmd", {}).then(JSON.stringify, (e) => `rejected ${e}`));
+  check(settings.includes('"theme":"deep-sea-light"') && settings.includes('"recentFiles":[]'),
+    `load_settings_cmd gives the defaults in a fresh folder: ${settings}`);
+  const badArgs = await page.evaluate(() =>
+    window.__VELMORA_SHELL__.invoke("read_logs_cmd", { limit: -1 }).then(() => "resolved", (e) => e));
+  check(badArgs === "invalid args `limit` for command `read_logs_cmd`: invalid value: integer `-1`, expected u64",
+    `an argument error rejects with the message string: ${badArgs}`);
 
   await page.evaluate(() => {
     window.__seen = [];
