@@ -77,7 +77,8 @@ bool served_form(SpecialForm f) {
     case SpecialForm::Column: case SpecialForm::Rows: case SpecialForm::Columns:
     case SpecialForm::Areas: case SpecialForm::Sheet: case SpecialForm::Sheets:
     case SpecialForm::IsRef: case SpecialForm::IsFormula: case SpecialForm::FormulaText:
-    case SpecialForm::Indirect: case SpecialForm::Subtotal:
+    case SpecialForm::Indirect: case SpecialForm::Subtotal: case SpecialForm::Offset:
+    case SpecialForm::Cell: case SpecialForm::Info:
       return true;
     default:
       return false;
