@@ -78,7 +78,8 @@ bool served_form(SpecialForm f) {
     case SpecialForm::Areas: case SpecialForm::Sheet: case SpecialForm::Sheets:
     case SpecialForm::IsRef: case SpecialForm::IsFormula: case SpecialForm::FormulaText:
     case SpecialForm::Indirect: case SpecialForm::Subtotal: case SpecialForm::Offset:
-    case SpecialForm::Cell: case SpecialForm::Info:
+    case SpecialForm::Cell: case SpecialForm::Info: case SpecialForm::GroupBy:
+    case SpecialForm::PivotBy:
       return true;
     default:
       return false;

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "../functions/order_statistics_modes.h"
+#include "velmora/formula/function_table.h"
 #include "context.h"
 #include "reference_forms.h"
 

@@ -157,8 +157,12 @@ EvalResult eval_call_binding(const Expr::Call& call, const CellKey& cur, EvalCon
       return eval_cell_info(call, cur, ctx, env);
     case SpecialForm::Info:
       return eval_system_info(call, cur, ctx, env);
+    case SpecialForm::GroupBy:
+      return eval_groupby(call, cur, ctx, env);
+    case SpecialForm::PivotBy:
+      return eval_pivotby(call, cur, ctx, env);
     default:
-      // Forms whose families have not landed yet.
+      // Every form is served above.
       return value_of(CellValue::from_error(CellError::Name));
   }
 }

@@ -28,4 +28,10 @@ EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContex
 EvalResult eval_system_info(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                             const Env& env);
 
+// GROUPBY and PIVOTBY: values aggregated per key, groups in order of first appearance.
+EvalResult eval_groupby(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                        const Env& env);
+EvalResult eval_pivotby(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                        const Env& env);
+
 }  // namespace velmora_formula::engine
