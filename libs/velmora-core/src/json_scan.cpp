@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "velmora/json/utf8.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -30,46 +33,7 @@ int hex_value(char c) {
   return -1;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
-// Length of the well-formed UTF-8 sequence at p (its first byte >= 0x80), or 0.
-size_t utf8_sequence(const unsigned char* p, size_t left) {
-  unsigned char c = p[0];
-  size_t len;
-  std::uint32_t cp, min;
-  if ((c & 0xE0) == 0xC0) {
-    len = 2, cp = c & 0x1F, min = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    len = 3, cp = c & 0x0F, min = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    len = 4, cp = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (left < len) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((p[k] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[k] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
 
 // After a backslash: one escape, decoded into `out` when given; the position after it, or
 // nullptr. Surrogates must pair up, as the document reader demands.
@@ -108,7 +72,7 @@ const char* escape(const char* p, const char* end, std::string* out) {
     if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return nullptr;
     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
   }
-  if (out) append_utf8(*out, cp);
+  if (out) velmora_json::utf8::append(*out, cp);
   return p;
 }
 
@@ -154,7 +118,8 @@ const char* skip_string(const char* p, const char* end) {
       p = escape(p + 1, end, nullptr);
       if (p == nullptr) return nullptr;
     } else if (c >= 0x80) {
-      size_t len = utf8_sequence(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(end - p));
+      std::uint32_t cp;
+      size_t len = velmora_json::utf8::decode(std::string_view(p, static_cast<size_t>(end - p)), 0, cp);
       if (len == 0) return nullptr;
       p += len;
     } else if (c < 0x20) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "velmora/json/utf8.h"
+
 namespace velmora_formula::unicode {
 
 struct Decoded {
@@ -17,7 +19,7 @@ struct Decoded {
 // yields U+FFFD covering one byte, so every byte is visited exactly once.
 Decoded decode_at(std::string_view text, std::size_t pos);
 
-void append_utf8(std::string& out, char32_t cp);
+inline void append_utf8(std::string& out, char32_t cp) { velmora_json::utf8::append(out, cp); }
 
 bool is_white_space(char32_t cp);  // Unicode White_Space
 bool is_alphabetic(char32_t cp);   // Unicode Alphabetic

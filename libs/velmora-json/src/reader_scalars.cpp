@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "utf8.h"
+#include "velmora/json/utf8.h"
 
 namespace velmora_json {
 

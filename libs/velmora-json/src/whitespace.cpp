@@ -1,6 +1,6 @@
 #include "velmora/json/whitespace.h"
 
-#include "utf8.h"
+#include "velmora/json/utf8.h"
 
 namespace velmora_json {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "utf8.h"
+#include "velmora/json/utf8.h"
 
 namespace velmora_core::csv_io {
 namespace {
@@ -16,28 +17,11 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 std::string decode_windows_1254(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) append_utf8(out, windows_1254_code_point(static_cast<unsigned char>(c)));
+  for (char c : bytes) velmora_json::utf8::append(out, windows_1254_code_point(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -68,7 +52,7 @@ std::string decode_utf8_lossy(std::string_view bytes) {
       if (c == 0xF0) lo = 0x90;
       if (c == 0xF4) hi = 0x8F;
     } else {
-      append_utf8(out, kReplacement);
+      velmora_json::utf8::append(out, kReplacement);
       ++i;
       continue;
     }
@@ -84,7 +68,7 @@ std::string decode_utf8_lossy(std::string_view bytes) {
     if (got == extra) {
       out.append(bytes.substr(i, j - i));
     } else {
-      append_utf8(out, kReplacement);
+      velmora_json::utf8::append(out, kReplacement);
     }
     i = j;
   }
@@ -105,14 +89,14 @@ std::string decode_utf16(std::string_view bytes, bool little_endian) {
     if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
       char16_t next = unit_at(k + 1);
       if (next >= 0xDC00 && next <= 0xDFFF) {
-        append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (next - 0xDC00));
+        velmora_json::utf8::append(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (next - 0xDC00));
         ++k;
         continue;
       }
     }
-    append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : static_cast<char32_t>(u));
+    velmora_json::utf8::append(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : static_cast<char32_t>(u));
   }
-  if (bytes.size() % 2 != 0) append_utf8(out, kReplacement);
+  if (bytes.size() % 2 != 0) velmora_json::utf8::append(out, kReplacement);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "html_io/html_text.h"
+#include "velmora/json/utf8.h"
 
 namespace velmora_core::html_io {
 namespace {
@@ -76,7 +77,7 @@ std::string decode_html_entities(std::string_view text) {
     }
     if (!replaced) {
       if (auto cp = numeric_reference(name)) {
-        detail::append_utf8(out, *cp);
+        velmora_json::utf8::append(out, *cp);
         replaced = true;
       }
     }

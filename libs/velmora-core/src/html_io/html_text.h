@@ -10,8 +10,6 @@ namespace velmora_core::html_io::detail {
 // The code point at `i` and its length in bytes; a malformed byte reads as itself, length 1.
 std::pair<char32_t, std::size_t> next_code_point(std::string_view text, std::size_t i);
 
-void append_utf8(std::string& out, char32_t cp);
-
 // Every run of Unicode white space as one space.
 std::string collapse_white_space(std::string_view text);
 

@@ -1,11 +1,15 @@
+// UTF-8 encoding and strict decoding, shared by every library that handles text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace velmora_json::utf8 {
 
+// Encodes one code point; the caller keeps it at or below U+10FFFF.
 inline void append(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -25,7 +29,8 @@ inline void append(std::string& out, std::uint32_t cp) {
 }
 
 // Decodes the sequence at s[i]; returns its length, or 0 when it is not well-formed UTF-8
-// (overlong forms, surrogates and values past U+10FFFF included).
+// (overlong forms, surrogates, truncation and values past U+10FFFF included). Readers that
+// must refuse such text stop on 0; readers that must go on substitute U+FFFD for one byte.
 inline std::size_t decode(std::string_view s, std::size_t i, std::uint32_t& cp) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
   unsigned char c = byte(0);
@@ -39,7 +44,7 @@ inline std::size_t decode(std::string_view s, std::size_t i, std::uint32_t& cp) 
   else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
   else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
   else return 0;
-  if (i + len > s.size()) return 0;
+  if (len > s.size() - i) return 0;
   for (std::size_t k = 1; k < len; ++k) {
     if ((byte(k) & 0xC0) != 0x80) return 0;
     cp = (cp << 6) | (byte(k) & 0x3F);
@@ -48,8 +53,17 @@ inline std::size_t decode(std::string_view s, std::size_t i, std::uint32_t& cp) 
   return len;
 }
 
+// True when the whole text is well-formed UTF-8. Runs of ASCII are checked eight bytes at a time.
 inline bool valid(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    if (s.size() - i >= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, s.data() + i, 8);
+      if ((chunk & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;
