@@ -122,6 +122,16 @@ Status read_tagged_tree(const BasicTree<Tag>& v, std::string_view tag_key,
 
 }  // namespace
 
+Status read_variant_tag(const Value& tag, std::span<const std::string_view> names,
+                        std::size_t& index) {
+  return tree_tag(tag, names, index);
+}
+
+Status read_variant_tag(const Content& tag, std::span<const std::string_view> names,
+                        std::size_t& index) {
+  return tree_tag(tag, names, index);
+}
+
 Status read_tagged(Reader& r, std::string_view tag_key, std::span<const std::string_view> names,
                    std::string_view expecting, Tagged& out) {
   int c = r.peek_ws();

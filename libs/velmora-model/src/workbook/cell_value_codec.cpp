@@ -20,53 +20,6 @@ constexpr std::array<std::string_view, 5> kVariantNames = {
 // Where the value came from decides one message: an over-long array form.
 enum class Source { Text, Content, Value };
 
-Status read_tag_text(Reader& r, std::size_t& index) {
-  std::string_view name;
-  VJ_TRY(r.read_str(name, "variant identifier"));
-  auto found = variant_index(kTags, name);
-  if (!found.ok()) return r.locate(std::move(found).error());
-  index = *found;
-  return ok();
-}
-
-// The array form from text: the tag, then every further element held as content. An empty
-// array lacks its tag, so it fails like an object without one.
-Status tagged_elements(Reader& r, Tagged& out) {
-  bool first = true;
-  VJ_TRY_ASSIGN(bool more, r.next_element(first));
-  if (!more) return Error(msg_missing_field(kTypeKey));
-  VJ_TRY(read_tag_text(r, out.variant));
-  Content::Array rest;
-  for (;;) {
-    VJ_TRY_ASSIGN(more, r.next_element(first));
-    if (!more) break;
-    rest.emplace_back();
-    VJ_TRY(r.read_content(rest.back()));
-  }
-  out.rest = Content(std::move(rest));
-  return ok();
-}
-
-// The tag of a tree: a string; in buffered content also the variant's number.
-template <class Tag>
-Status tree_tag(const BasicTree<Tag>& tag, std::size_t& index) {
-  if (tag.is_string()) {
-    VJ_TRY_ASSIGN(index, variant_index(kTags, tag.as_string()));
-    return ok();
-  }
-  if constexpr (!BasicTree<Tag>::kSortedKeys) {
-    if (tag.kind() == BasicTree<Tag>::Kind::U64) {
-      if (tag.as_u64() < kTags.size()) {
-        index = static_cast<std::size_t>(tag.as_u64());
-        return ok();
-      }
-      return Error(msg_invalid_value(Unexpected::unsigned_int(tag.as_u64()),
-                                     "variant index 0 <= i < 5"));
-    }
-  }
-  return Error(msg_invalid_type(tag.unexpected(), "variant identifier"));
-}
-
 template <class Tag>
 Status read_field(std::size_t variant, const BasicTree<Tag>& item, CellValue& out) {
   switch (variant) {
@@ -148,7 +101,7 @@ Status read_tree(const BasicTree<Tag>& v, Source source, CellValue& out) {
     for (const auto& [key, item] : v.as_object()) {
       if (key != kTypeKey) continue;
       if (have_tag) return Error(msg_duplicate_field(kTypeKey));
-      VJ_TRY(tree_tag(item, variant));
+      VJ_TRY(read_variant_tag(item, kTags, variant));
       have_tag = true;
     }
     if (!have_tag) return Error(msg_missing_field(kTypeKey));
@@ -158,7 +111,7 @@ Status read_tree(const BasicTree<Tag>& v, Source source, CellValue& out) {
     const auto& items = v.as_array();
     if (items.empty()) return Error(msg_missing_field(kTypeKey));
     std::size_t variant = 0;
-    VJ_TRY(tree_tag(items[0], variant));
+    VJ_TRY(read_variant_tag(items[0], kTags, variant));
     return decode_elements<Tag>(variant, items, 1, source, out);
   }
   return Error(msg_invalid_type(v.unexpected(), Codec<CellValue>::expecting));
@@ -167,18 +120,8 @@ Status read_tree(const BasicTree<Tag>& v, Source source, CellValue& out) {
 }  // namespace
 
 Status Codec<CellValue>::read(Reader& r, CellValue& out) {
-  int c = r.peek_ws();
   Tagged t;
-  if (c == '[') {
-    VJ_TRY(r.enter());
-    r.eat();
-    Status st = tagged_elements(r, t);
-    r.leave();
-    if (!st.ok()) return r.fail_array(std::move(st).error());
-    VJ_TRY(r.end_array());
-  } else {
-    VJ_TRY(read_tagged(r, kTypeKey, kTags, expecting, t));
-  }
+  VJ_TRY(read_tagged(r, kTypeKey, kTags, expecting, t));
   // Faults in the held members carry no position; the enclosing record locates them.
   if (t.rest.is_object()) return decode_members(t.variant, t.rest, out);
   return decode_elements<ContentTag>(t.variant, t.rest.as_array(), 0, Source::Text, out);

@@ -31,6 +31,12 @@ Status read_tagged(const Content& v, std::string_view tag_key,
                    std::span<const std::string_view> names, std::string_view expecting,
                    Tagged& out);
 
+// One tag held in a tree: a variant name, or in buffered content also the variant's index.
+Status read_variant_tag(const Value& tag, std::span<const std::string_view> names,
+                        std::size_t& index);
+Status read_variant_tag(const Content& tag, std::span<const std::string_view> names,
+                        std::size_t& index);
+
 // For a variant without fields: any object or array is accepted (its members are ignored).
 Status read_unit_variant(const Content& rest, std::string_view expecting);
 
