@@ -1,5 +1,6 @@
 // The assistant's request and how an answer becomes part of a document.
 import type { AiAssistRequest, AiAssistResponse, AppSettings, OfficeDocument, Presentation, Slide, WriterBlock } from "../model";
+import { plainMarks } from "../model";
 import type { DocumentTab } from "../store";
 
 /** The request for the tab active now (none on the home hub). */
@@ -28,20 +29,7 @@ export function answerParagraph(text: string): WriterBlock {
       {
         type: "text",
         text,
-        marks: {
-          bold: false,
-          italic: false,
-          underline: false,
-          strike: false,
-          code: false,
-          superscript: false,
-          subscript: false,
-          revision: null,
-          fontFamily: null,
-          fontSizePt: null,
-          color: null,
-          highlight: null,
-        },
+        marks: plainMarks(),
       },
     ],
   } as WriterBlock;

@@ -18,6 +18,25 @@ export interface TextMarks {
   highlight: string | null;
 }
 
+/** Marks of plain text, with the given ones set. */
+export function plainMarks(over: Partial<TextMarks> = {}): TextMarks {
+  return {
+    bold: false,
+    italic: false,
+    underline: false,
+    strike: false,
+    code: false,
+    superscript: false,
+    subscript: false,
+    revision: null,
+    fontFamily: null,
+    fontSizePt: null,
+    color: null,
+    highlight: null,
+    ...over,
+  };
+}
+
 export type InlineNode =
   | { type: "text"; text: string; marks: TextMarks }
   | { type: "link"; text: string; href: string; marks: TextMarks }

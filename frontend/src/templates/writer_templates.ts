@@ -7,10 +7,10 @@ import type {
   TableCellData,
   TableRowData,
   TextAlign,
-  TextMarks,
   WriterBlock,
   WriterDocument,
 } from "../model";
+import { plainMarks } from "../model";
 import { nowIso } from "../util/time";
 import { metadataAt, metadataWithTimes, type MetadataFields } from "./shared";
 
@@ -19,30 +19,12 @@ const MUTED = "#475569";
 const TEAL = "#0D8A78";
 const HEADER_CELL_BG = "#E9F2F9";
 
-function marks(over: Partial<TextMarks> = {}): TextMarks {
-  return {
-    bold: false,
-    italic: false,
-    underline: false,
-    strike: false,
-    code: false,
-    superscript: false,
-    subscript: false,
-    revision: null,
-    fontFamily: null,
-    fontSizePt: null,
-    color: null,
-    highlight: null,
-    ...over,
-  };
-}
-
-const plain = (text: string): InlineNode => ({ type: "text", text, marks: marks() });
-const bold = (text: string): InlineNode => ({ type: "text", text, marks: marks({ bold: true }) });
-const accent = (text: string): InlineNode => ({ type: "text", text, marks: marks({ bold: true, color: ACCENT }) });
-const muted = (text: string): InlineNode => ({ type: "text", text, marks: marks({ color: MUTED }) });
-const italic = (text: string): InlineNode => ({ type: "text", text, marks: marks({ italic: true }) });
-const tealBold = (text: string): InlineNode => ({ type: "text", text, marks: marks({ bold: true, color: TEAL }) });
+const plain = (text: string): InlineNode => ({ type: "text", text, marks: plainMarks() });
+const bold = (text: string): InlineNode => ({ type: "text", text, marks: plainMarks({ bold: true }) });
+const accent = (text: string): InlineNode => ({ type: "text", text, marks: plainMarks({ bold: true, color: ACCENT }) });
+const muted = (text: string): InlineNode => ({ type: "text", text, marks: plainMarks({ color: MUTED }) });
+const italic = (text: string): InlineNode => ({ type: "text", text, marks: plainMarks({ italic: true }) });
+const tealBold = (text: string): InlineNode => ({ type: "text", text, marks: plainMarks({ bold: true, color: TEAL }) });
 
 const heading = (level: number, runs: InlineNode[], align: TextAlign = "left"): WriterBlock => ({
   type: "heading",
@@ -249,7 +231,7 @@ export function meetingTemplate(now: Date = new Date()): WriterDocument {
   const run = (text: string, isBold = false, color: string | null = null): InlineNode => ({
     type: "text",
     text,
-    marks: marks({ bold: isBold, color }),
+    marks: plainMarks({ bold: isBold, color }),
   });
   return document(
     metadataAt(
