@@ -37,6 +37,25 @@ std::optional<BinaryOp> comparison_op(const lexer::Token* t) {
   }
 }
 
+std::optional<BinaryOp> concat_op(const lexer::Token* t) {
+  if (t && t->kind == TokenKind::Amp) return BinaryOp::Concat;
+  return std::nullopt;
+}
+
+std::optional<BinaryOp> additive_op(const lexer::Token* t) {
+  if (!t) return std::nullopt;
+  if (t->kind == TokenKind::Plus) return BinaryOp::Add;
+  if (t->kind == TokenKind::Minus) return BinaryOp::Sub;
+  return std::nullopt;
+}
+
+std::optional<BinaryOp> multiplicative_op(const lexer::Token* t) {
+  if (!t) return std::nullopt;
+  if (t->kind == TokenKind::Star) return BinaryOp::Mul;
+  if (t->kind == TokenKind::Slash) return BinaryOp::Div;
+  return std::nullopt;
+}
+
 std::vector<Expr> take_exprs(std::vector<Node>& nodes) {
   std::vector<Expr> out;
   out.reserve(nodes.size());
@@ -77,62 +96,38 @@ std::optional<Expr> Parser::parse_all() {
   return std::move(root->expr);
 }
 
-std::optional<Node> Parser::parse_comparison() {
-  if (!enter()) return std::nullopt;
-  std::optional<Node> left = parse_concat();
+std::optional<Node> Parser::parse_left_assoc(std::optional<Node> (Parser::*operand)(),
+                                             BinaryOpOf op_of) {
+  std::optional<Node> left = (this->*operand)();
   while (left) {
-    const std::optional<BinaryOp> op = comparison_op(peek());
+    const std::optional<BinaryOp> op = op_of(peek());
     if (!op) break;
     ++pos_;
-    std::optional<Node> right = parse_concat();
-    if (!right) {
-      left.reset();
-      break;
-    }
+    std::optional<Node> right = (this->*operand)();
+    if (!right) return std::nullopt;
     const std::uint32_t d = std::max(left->depth, right->depth);
     left = make(Expr{Expr::Binary{*op, std::move(left->expr), std::move(right->expr)}}, d);
   }
-  leave();
   return left;
+}
+
+std::optional<Node> Parser::parse_comparison() {
+  if (!enter()) return std::nullopt;
+  std::optional<Node> node = parse_left_assoc(&Parser::parse_concat, comparison_op);
+  leave();
+  return node;
 }
 
 std::optional<Node> Parser::parse_concat() {
-  std::optional<Node> left = parse_additive();
-  while (left && next_is(TokenKind::Amp)) {
-    ++pos_;
-    std::optional<Node> right = parse_additive();
-    if (!right) return std::nullopt;
-    const std::uint32_t d = std::max(left->depth, right->depth);
-    left = make(Expr{Expr::Binary{BinaryOp::Concat, std::move(left->expr), std::move(right->expr)}},
-                d);
-  }
-  return left;
+  return parse_left_assoc(&Parser::parse_additive, concat_op);
 }
 
 std::optional<Node> Parser::parse_additive() {
-  std::optional<Node> left = parse_multiplicative();
-  while (left && (next_is(TokenKind::Plus) || next_is(TokenKind::Minus))) {
-    const BinaryOp op = peek()->kind == TokenKind::Plus ? BinaryOp::Add : BinaryOp::Sub;
-    ++pos_;
-    std::optional<Node> right = parse_multiplicative();
-    if (!right) return std::nullopt;
-    const std::uint32_t d = std::max(left->depth, right->depth);
-    left = make(Expr{Expr::Binary{op, std::move(left->expr), std::move(right->expr)}}, d);
-  }
-  return left;
+  return parse_left_assoc(&Parser::parse_multiplicative, additive_op);
 }
 
 std::optional<Node> Parser::parse_multiplicative() {
-  std::optional<Node> left = parse_power();
-  while (left && (next_is(TokenKind::Star) || next_is(TokenKind::Slash))) {
-    const BinaryOp op = peek()->kind == TokenKind::Star ? BinaryOp::Mul : BinaryOp::Div;
-    ++pos_;
-    std::optional<Node> right = parse_power();
-    if (!right) return std::nullopt;
-    const std::uint32_t d = std::max(left->depth, right->depth);
-    left = make(Expr{Expr::Binary{op, std::move(left->expr), std::move(right->expr)}}, d);
-  }
-  return left;
+  return parse_left_assoc(&Parser::parse_power, multiplicative_op);
 }
 
 std::optional<Node> Parser::parse_power() {

@@ -29,6 +29,10 @@ class Parser {
   using Token = lexer::Token;
   using TokenKind = lexer::TokenKind;
 
+  using BinaryOpOf = std::optional<BinaryOp> (*)(const Token*);
+  // One left-associative level: operands from `operand`, joined while `op_of` names the next token.
+  std::optional<Node> parse_left_assoc(std::optional<Node> (Parser::*operand)(), BinaryOpOf op_of);
+
   // Precedence levels, lowest first.
   std::optional<Node> parse_comparison();
   std::optional<Node> parse_concat();
