@@ -200,25 +200,11 @@ std::optional<Node> Parser::parse_primary_atom() {
         pos_ += 2;
         return parse_ref_with_sheet(std::move(sheet));
       }
-      if (next_is(TokenKind::Colon, 1) &&
-          (next_is(TokenKind::Ident, 2) || next_is(TokenKind::QuotedIdent, 2)) &&
-          next_is(TokenKind::Bang, 3)) {
-        std::string first = t->text;
-        std::string last = peek(2)->text;
-        pos_ += 4;
-        return parse_3d_ref(std::move(first), std::move(last));
-      }
+      if (at_3d_ref()) return parse_3d_ref();
       return parse_ref_with_sheet(std::nullopt);
     }
     case TokenKind::QuotedIdent: {
-      if (next_is(TokenKind::Colon, 1) &&
-          (next_is(TokenKind::Ident, 2) || next_is(TokenKind::QuotedIdent, 2)) &&
-          next_is(TokenKind::Bang, 3)) {
-        std::string first = t->text;
-        std::string last = peek(2)->text;
-        pos_ += 4;
-        return parse_3d_ref(std::move(first), std::move(last));
-      }
+      if (at_3d_ref()) return parse_3d_ref();
       if (!next_is(TokenKind::Bang, 1)) return fail("Expected '!' after quoted sheet name");
       std::string sheet = t->text;
       pos_ += 2;

@@ -46,7 +46,9 @@ class Parser {
   // Arguments after an opening parenthesis up to and including ')'.
   std::optional<std::vector<Node>> parse_call_args(const std::string& name);
   std::optional<Node> parse_ref_with_sheet(std::optional<std::string> sheet);
-  std::optional<Node> parse_3d_ref(std::string first_sheet, std::string last_sheet);
+  // `first:last!` (either name quoted or not) opening a reference across sheets.
+  bool at_3d_ref() const;
+  std::optional<Node> parse_3d_ref();
   std::optional<Node> whole_row_range(const std::optional<std::string>& sheet);
 
   const Token* peek(std::size_t ahead = 0) const {

@@ -97,7 +97,16 @@ std::optional<Node> Parser::parse_ref_with_sheet(std::optional<std::string> shee
   return Node{Expr{Expr::Name{unicode::ascii_upper(text)}}, 1};
 }
 
-std::optional<Node> Parser::parse_3d_ref(std::string first_sheet, std::string last_sheet) {
+bool Parser::at_3d_ref() const {
+  return next_is(TokenKind::Colon, 1) &&
+         (next_is(TokenKind::Ident, 2) || next_is(TokenKind::QuotedIdent, 2)) &&
+         next_is(TokenKind::Bang, 3);
+}
+
+std::optional<Node> Parser::parse_3d_ref() {
+  std::string first_sheet = peek()->text;
+  std::string last_sheet = peek(2)->text;
+  pos_ += 4;
   std::optional<Node> ref = parse_ref_with_sheet(std::nullopt);
   if (!ref) return std::nullopt;
   if (const auto* cell = ref->expr.as<Expr::CellRef>()) {
