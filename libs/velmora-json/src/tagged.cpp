@@ -137,20 +137,10 @@ Status read_tagged(Reader& r, std::string_view tag_key, std::span<const std::str
   int c = r.peek_ws();
   if (c < 0) return r.peek_error(code::kEofValue);
   if (c == '{') {
-    VJ_TRY(r.enter());
-    r.eat();
-    Status st = tagged_members(r, tag_key, names, out);
-    r.leave();
-    if (!st.ok()) return r.fail_object(std::move(st).error());
-    return r.end_object();
+    return r.in_object([&] { return tagged_members(r, tag_key, names, out); });
   }
   if (c == '[') {
-    VJ_TRY(r.enter());
-    r.eat();
-    Status st = tagged_elements(r, tag_key, names, out);
-    r.leave();
-    if (!st.ok()) return r.fail_array(std::move(st).error());
-    return r.end_array();
+    return r.in_array([&] { return tagged_elements(r, tag_key, names, out); });
   }
   return r.invalid_type(expecting);
 }

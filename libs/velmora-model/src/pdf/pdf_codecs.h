@@ -33,12 +33,7 @@ struct Codec<vp::PdfPoint> {
     int c = r.peek_ws();
     if (c < 0) return r.peek_error(code::kEofValue);
     if (c != '[') return r.invalid_type(expecting);
-    VJ_TRY(r.enter());
-    r.eat();
-    Status st = elements(r, out);
-    r.leave();
-    if (!st.ok()) return r.fail_array(std::move(st).error());
-    return r.end_array();
+    return r.in_array([&] { return elements(r, out); });
   }
 
   template <class Tag>

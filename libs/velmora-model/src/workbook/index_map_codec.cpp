@@ -154,13 +154,10 @@ Status IndexMapCodec::read(Reader& r, Map& out) {
   int c = r.peek_ws();
   if (c < 0) return r.peek_error(code::kEofValue);
   if (c != '{') return r.invalid_type(expecting);
-  VJ_TRY(r.enter());
-  r.eat();
-  out.clear();
-  Status st = text_members(r, out);
-  r.leave();
-  if (!st.ok()) return r.fail_object(std::move(st).error());
-  return r.end_object();
+  return r.in_object([&] {
+    out.clear();
+    return text_members(r, out);
+  });
 }
 
 Status IndexMapCodec::read(const velmora_json::Value& v, Map& out) { return read_tree(v, out); }

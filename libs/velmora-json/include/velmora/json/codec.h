@@ -221,13 +221,10 @@ struct Codec<std::vector<U>> {
     int c = r.peek_ws();
     if (c < 0) return r.peek_error(code::kEofValue);
     if (c != '[') return r.invalid_type(expecting);
-    VJ_TRY(r.enter());
-    r.eat();
-    out.clear();
-    Status st = elements(r, out);
-    r.leave();
-    if (!st.ok()) return r.fail_array(std::move(st).error());
-    return r.end_array();
+    return r.in_array([&] {
+      out.clear();
+      return elements(r, out);
+    });
   }
   template <class Tag>
   static Status read(const BasicTree<Tag>& v, std::vector<U>& out) {
@@ -268,13 +265,10 @@ struct Codec<std::map<std::string, U>> {
     int c = r.peek_ws();
     if (c < 0) return r.peek_error(code::kEofValue);
     if (c != '{') return r.invalid_type(expecting);
-    VJ_TRY(r.enter());
-    r.eat();
-    out.clear();
-    Status st = members(r, out);
-    r.leave();
-    if (!st.ok()) return r.fail_object(std::move(st).error());
-    return r.end_object();
+    return r.in_object([&] {
+      out.clear();
+      return members(r, out);
+    });
   }
   template <class Tag>
   static Status read(const BasicTree<Tag>& v, Map& out) {

@@ -98,6 +98,28 @@ class Reader {
   // and locates `e` where that left the reader (unless `e` is located already).
   Error fail_object(Error e);
   Error fail_array(Error e);
+  // At '{' / '[' (not consumed): runs `body` over the members / elements within the depth
+  // limit, then consumes the closing bracket; a failure inside is finished and located as above.
+  template <class Body>
+  Status in_object(Body&& body) {
+    Status entered = enter();
+    if (!entered.ok()) return entered;
+    eat();
+    Status st = body();
+    leave();
+    if (!st.ok()) return fail_object(std::move(st).error());
+    return end_object();
+  }
+  template <class Body>
+  Status in_array(Body&& body) {
+    Status entered = enter();
+    if (!entered.ok()) return entered;
+    eat();
+    Status st = body();
+    leave();
+    if (!st.ok()) return fail_array(std::move(st).error());
+    return end_array();
+  }
 
   // ---- trees
   Status read_value(Value& out);      // keys sorted, a repeated key keeps its last value

@@ -119,20 +119,10 @@ struct RecordCodec {
     int c = r.peek_ws();
     if (c < 0) return r.peek_error(code::kEofValue);
     if (c == '{') {
-      VJ_TRY(r.enter());
-      r.eat();
-      Status st = members(r, out);
-      r.leave();
-      if (!st.ok()) return r.fail_object(std::move(st).error());
-      return r.end_object();
+      return r.in_object([&] { return members(r, out); });
     }
     if (c == '[') {
-      VJ_TRY(r.enter());
-      r.eat();
-      Status st = elements(r, out);
-      r.leave();
-      if (!st.ok()) return r.fail_array(std::move(st).error());
-      return r.end_array();
+      return r.in_array([&] { return elements(r, out); });
     }
     return r.invalid_type(Codec<T>::expecting);
   }
