@@ -1,4 +1,4 @@
-#include "velmora/model/workbook/chart_spec.h"
+#include "velmora/model/workbook/chart.h"
 #include "velmora/model/workbook/cell_style.h"
 #include "velmora/model/workbook/sheet_ranges.h"
 

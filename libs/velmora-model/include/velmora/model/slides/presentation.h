@@ -9,7 +9,7 @@
 #include "velmora/model/common/document_metadata.h"
 #include "velmora/model/common/passthrough_part.h"
 #include "velmora/model/slides/slide_style.h"
-#include "velmora/model/workbook/chart_spec.h"
+#include "velmora/model/workbook/chart.h"
 
 namespace velmora_model::slides {
 

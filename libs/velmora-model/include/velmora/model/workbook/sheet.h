@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "velmora/model/workbook/cell_entry.h"
-#include "velmora/model/workbook/chart_spec.h"
+#include "velmora/model/workbook/chart.h"
 #include "velmora/model/workbook/sheet_ranges.h"
 
 namespace velmora_model::calc {
