@@ -4,8 +4,10 @@
 //   VlookupExact   VLOOKUP(key, $A$1:$C$100000, 3, FALSE)       (number keys)
 //   XlookupExact   XLOOKUP(key, $B$1:$B$100000, $C$1:$C$100000) (text keys)
 //   XlookupNearest XLOOKUP(key + 1, $A..., $C..., , -1)         (next smaller number key)
+//   VlookupApprox  VLOOKUP(key + 1, $A$1:$C$100000, 3)          (last key not above, unsorted)
+//   MatchApprox    MATCH(key + 1, $A$1:$A$100000, 1)
 //   Baseline       =key, the same workbook without lookups
-// All three search through the range's lookup index, built once per range
+// All of them search through the range's lookup index, built once per range
 // and recalculation (the nearest match because column A holds numbers only).
 // The time is the recalculation alone, in wall-clock time: recalculation runs
 // on a helper thread.
@@ -30,7 +32,7 @@ const bool kAllocatorTuned = (velmora_core::keep_freed_memory_for_reuse(), true)
 
 constexpr std::uint32_t kRows = 100000;
 
-enum class Kind { Vlookup, Xlookup, Nearest, Baseline };
+enum class Kind { Vlookup, Xlookup, Nearest, VlookupApprox, MatchApprox, Baseline };
 
 void put(calc::Sheet& sheet, std::uint32_t row, std::uint32_t col, std::string raw) {
   calc::CellEntry e;
@@ -54,7 +56,10 @@ calc::Workbook make_book(Kind kind, std::uint32_t formulas) {
   const std::string last = std::to_string(kRows);
   std::uniform_int_distribution<std::uint32_t> pick(0, kRows - 1);
   for (std::uint32_t f = 0; f < formulas; ++f) {
-    const std::uint32_t key = keys[pick(rng)] + (kind == Kind::Nearest ? 1 : 0);
+    // Key + 1 is never a key: the nearest and approximate lookups find the one below it.
+    const bool between = kind == Kind::Nearest || kind == Kind::VlookupApprox ||
+                         kind == Kind::MatchApprox;
+    const std::uint32_t key = keys[pick(rng)] + (between ? 1 : 0);
     put(sheet, f, 3, kind == Kind::Xlookup ? "key" + std::to_string(key) : std::to_string(key));
     const std::string d = calc::format_cell_ref(f, 3);
     std::string formula;
@@ -67,6 +72,12 @@ calc::Workbook make_book(Kind kind, std::uint32_t formulas) {
         break;
       case Kind::Nearest:
         formula = "=XLOOKUP(" + d + ",$A$1:$A$" + last + ",$C$1:$C$" + last + ",,-1)";
+        break;
+      case Kind::VlookupApprox:
+        formula = "=VLOOKUP(" + d + ",$A$1:$C$" + last + ",3)";
+        break;
+      case Kind::MatchApprox:
+        formula = "=MATCH(" + d + ",$A$1:$A$" + last + ",1)";
         break;
       case Kind::Baseline:
         formula = "=" + d;
@@ -100,6 +111,8 @@ void run(benchmark::State& state, Kind kind) {
 void BM_VlookupExact(benchmark::State& s) { run(s, Kind::Vlookup); }
 void BM_XlookupExact(benchmark::State& s) { run(s, Kind::Xlookup); }
 void BM_XlookupNearest(benchmark::State& s) { run(s, Kind::Nearest); }
+void BM_VlookupApprox(benchmark::State& s) { run(s, Kind::VlookupApprox); }
+void BM_MatchApprox(benchmark::State& s) { run(s, Kind::MatchApprox); }
 void BM_Baseline(benchmark::State& s) { run(s, Kind::Baseline); }
 
 }  // namespace
@@ -108,3 +121,5 @@ BENCHMARK(BM_Baseline)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_VlookupExact)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlookupExact)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlookupNearest)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VlookupApprox)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchApprox)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);

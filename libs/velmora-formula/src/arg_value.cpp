@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "approx_index.h"
 #include "criteria_index.h"
 #include "decimal.h"
 #include "text_case.h"
@@ -48,6 +49,11 @@ void RangeBlock::detach() {
 const CriteriaIndex& RangeBlock::criteria_index() const {
   if (!index_) index_ = std::make_unique<CriteriaIndex>(build_criteria_index(*this));
   return *index_;
+}
+
+ApproxIndex& RangeBlock::approx_index() const {
+  if (!approx_) approx_ = std::make_unique<ApproxIndex>();
+  return *approx_;
 }
 
 ArgValue ArgValue::matrix(std::uint32_t rows, std::uint32_t cols, std::vector<CellValue> values) {

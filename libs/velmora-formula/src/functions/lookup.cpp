@@ -1,6 +1,6 @@
-// INDEX, MATCH, LOOKUP, VLOOKUP, HLOOKUP, XLOOKUP and XMATCH. Exact matches go
-// through lookup_search (indexed on large ranges); the approximate modes look
-// at every candidate, since none of them assumes sorted data.
+// INDEX, MATCH, LOOKUP, VLOOKUP, HLOOKUP, XLOOKUP and XMATCH. None of them
+// assumes sorted data: the approximate modes answer as a look at every
+// candidate would, through lookup_search's index on large ranges.
 #include <cmath>
 #include <optional>
 #include <string>
@@ -53,6 +53,7 @@ FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
 
 // Last position whose candidate reads as a number on the wanted side of x.
 std::optional<std::size_t> last_not_beyond(const ArgValue& list, double x, bool below) {
+  if (auto indexed = last_number_indexed(list, whole_list(list), x, below)) return *indexed;
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < list.size(); ++i) {
     auto n = reads_as_number(list.at(i));
@@ -108,16 +109,24 @@ FnResult lookup_fn(std::string_view, std::span<const ArgValue> args) {
   if (n_keys == 0) return CellError::Na;
   std::optional<std::size_t> chosen;
   if (auto x = reads_as_number(key)) {
-    for (std::size_t k = 0; k < n_keys; ++k) {
-      auto n = reads_as_number(keys->at(key_lane.begin + k * key_lane.stride));
-      if (n && *n <= *x + 1e-12) chosen = k;
+    if (auto indexed = last_number_indexed(*keys, key_lane, *x + 1e-12, true)) {
+      chosen = *indexed;
+    } else {
+      for (std::size_t k = 0; k < n_keys; ++k) {
+        auto n = reads_as_number(keys->at(key_lane.begin + k * key_lane.stride));
+        if (n && *n <= *x + 1e-12) chosen = k;
+      }
     }
   } else {
     const std::string target = detail::lower_text(key.as_display_string());
-    for (std::size_t k = 0; k < n_keys; ++k) {
-      const std::string text =
-          detail::lower_text(keys->at(key_lane.begin + k * key_lane.stride).as_display_string());
-      if (text <= target) chosen = k;
+    if (auto indexed = last_text_indexed(*keys, key_lane, target)) {
+      chosen = *indexed;
+    } else {
+      for (std::size_t k = 0; k < n_keys; ++k) {
+        const std::string text =
+            detail::lower_text(keys->at(key_lane.begin + k * key_lane.stride).as_display_string());
+        if (text <= target) chosen = k;
+      }
     }
   }
   if (!chosen) return CellError::Na;
@@ -156,9 +165,13 @@ FnResult table_lookup(std::string_view name, std::span<const ArgValue> args) {
     hit = find_equal(table, key, lane);
     if (!hit) {
       if (auto x = reads_as_number(key)) {
-        for (std::size_t p = lane.begin; p < lane.end; p += lane.stride) {
-          auto n = reads_as_number(table.at(p));
-          if (n && *n <= *x) hit = p;
+        if (auto indexed = last_number_indexed(table, lane, *x, true)) {
+          if (*indexed) hit = lane.begin + **indexed * lane.stride;
+        } else {
+          for (std::size_t p = lane.begin; p < lane.end; p += lane.stride) {
+            auto n = reads_as_number(table.at(p));
+            if (n && *n <= *x) hit = p;
+          }
         }
       }
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../approx_index.h"
 #include "../criteria_index.h"
 #include "../text_case.h"
 #include "velmora/formula/criteria.h"
@@ -120,6 +121,21 @@ std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, 
                       : std::lower_bound(nums.begin(), nums.end(), x, by_value);
   if (it == nums.begin()) return std::optional<std::size_t>();
   return first_of(std::prev(it)->first);
+}
+
+std::optional<std::optional<std::size_t>> last_number_indexed(const ArgValue& list, Lane lane,
+                                                              double y, bool below) {
+  const RangeBlock* block = list.block();
+  if (!block || lane_length(lane) < kMinIndexed) return std::nullopt;
+  return last_number_not_beyond(number_lane_index(*block, {lane.begin, lane.end, lane.stride}), y,
+                                below);
+}
+
+std::optional<std::optional<std::size_t>> last_text_indexed(const ArgValue& list, Lane lane,
+                                                            const std::string& target) {
+  const RangeBlock* block = list.block();
+  if (!block || lane_length(lane) < kMinIndexed) return std::nullopt;
+  return last_text_not_above(text_lane_index(*block, {lane.begin, lane.end, lane.stride}), target);
 }
 
 std::optional<std::size_t> find_exact(const ArgValue& list, const CellValue& key, Lane lane,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "velmora/formula/arg_value.h"
 
@@ -48,5 +49,15 @@ std::optional<std::size_t> find_pattern(const ArgValue& list, const std::string&
 std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, double x,
                                                           bool above, double tolerance,
                                                           bool inclusive);
+
+// The approximate searches of MATCH, VLOOKUP, HLOOKUP and LOOKUP through the
+// lookup index, on a large range: the last lane step k (position begin + k *
+// stride) whose key reads as a number <= y (`below`) or >= y, or whose
+// lower-cased display text is <= `target`. Nothing when the index cannot
+// answer, and the caller scans.
+std::optional<std::optional<std::size_t>> last_number_indexed(const ArgValue& list, Lane lane,
+                                                              double y, bool below);
+std::optional<std::optional<std::size_t>> last_text_indexed(const ArgValue& list, Lane lane,
+                                                            const std::string& target);
 
 }  // namespace velmora_formula::functions

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+
 #include "block_fixture.h"
+#include "velmora/formula/function_table.h"
 
 namespace velmora_formula::testing {
 namespace {
@@ -156,6 +160,62 @@ TEST(LookupIndex, NearestAgreesWithScan) {
         scanned.replace(scanned.find('%'), 1, "+0");
         EXPECT_EQ(eval_block(cells, "=" + indexed), eval_block(cells, "=" + scanned)) << indexed;
       }
+    }
+  }
+}
+
+// The approximate modes of MATCH, LOOKUP, VLOOKUP and HLOOKUP on a range read
+// in place go through the index; the same values as an owned array are
+// scanned. Keys of every kind (numbers with duplicates, numeric texts,
+// booleans, empty cells, texts, errors) and lookup values between, on and
+// beyond them must give the same answers.
+std::string run(std::string_view name, std::vector<functions::ArgValue> args) {
+  const auto result = functions::run_function(
+      functions::function_row(functions::find_function(name)), args);
+  if (const auto* e = std::get_if<functions::CellError>(&result)) return show(CellValue::from_error(*e));
+  return show(std::get<functions::ArgValue>(result).as_scalar());
+}
+
+TEST(LookupIndex, ApproximateAgreesWithScan) {
+  std::mt19937 rng(11);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const std::vector<CellValue> kinds = {
+      CellValue(),         CellValue::from_bool(true),  CellValue::from_bool(false),
+      CellValue::from_text("apple"), CellValue::from_text("B"), CellValue::from_text("12"),
+      CellValue::from_text(""),      CellValue::from_error(functions::CellError::Na),
+  };
+  const auto random_value = [&]() {
+    if (pick(3) == 0) return kinds[static_cast<std::size_t>(pick(static_cast<int>(kinds.size())))];
+    return CellValue::from_number(pick(40) - 5 + (pick(4) == 0 ? 0.5 : 0.0));
+  };
+  for (const auto [rows, cols] : {std::pair{150u, 3u}, std::pair{3u, 150u}, std::pair{150u, 1u},
+                                  std::pair{1u, 150u}, std::pair{100u, 100u}}) {
+    std::vector<CellValue> values(std::size_t{rows} * cols);
+    for (auto& v : values) v = random_value();
+    const auto block = std::make_shared<functions::RangeBlock>(values.data(), cols, rows, cols);
+    const auto indexed = functions::ArgValue::view(block);
+    const auto scanned = functions::ArgValue::matrix(rows, cols, values);
+    for (int trial = 0; trial < 60; ++trial) {
+      const CellValue key = pick(5) == 0 ? random_value()
+                                         : CellValue::from_number(pick(50) - 10 + pick(4) * 0.25);
+      const functions::ArgValue k(key);
+      const functions::ArgValue two(CellValue::from_number(2));
+      const functions::ArgValue flag(CellValue::from_bool(true));
+      const auto check = [&](std::string_view name, std::vector<functions::ArgValue> tail) {
+        std::vector<functions::ArgValue> a = {k, indexed}, b = {k, scanned};
+        a.insert(a.end(), tail.begin(), tail.end());
+        b.insert(b.end(), tail.begin(), tail.end());
+        EXPECT_EQ(run(name, a), run(name, b))
+            << name << " of " << show(key) << " in " << rows << "x" << cols;
+      };
+      check("LOOKUP", {});
+      if (rows == 1 || cols == 1) {
+        check("MATCH", {});
+        check("MATCH", {functions::ArgValue(CellValue::from_number(-1))});
+        check("LOOKUP", {scanned});
+      }
+      if (cols >= 2) check("VLOOKUP", {two, flag});
+      if (rows >= 2) check("HLOOKUP", {two});
     }
   }
 }

@@ -19,6 +19,7 @@ using velmora_model::calc::CellError;
 using velmora_model::calc::CellValue;
 
 struct CriteriaIndex;
+struct ApproxIndex;
 
 // A rectangle of values held by the engine's cell grid, read in place. The
 // engine detaches a block (copies its values) before a spill would change
@@ -36,6 +37,8 @@ class RangeBlock {
   void detach();
   // Lookup index for equality criteria, built on first use.
   const CriteriaIndex& criteria_index() const;
+  // Per-lane indexes of the approximate lookups, filled on first use.
+  ApproxIndex& approx_index() const;
 
  private:
   const CellValue* base_;
@@ -43,6 +46,7 @@ class RangeBlock {
   std::uint32_t rows_, cols_;
   std::vector<CellValue> detached_;
   mutable std::unique_ptr<CriteriaIndex> index_;
+  mutable std::unique_ptr<ApproxIndex> approx_;
 };
 
 // One argument: a scalar, or a row-major matrix that either owns its values
