@@ -49,19 +49,8 @@ bool contains_subtotal(const Expr& e) {
 }
 
 bool is_nested_subtotal(const EvalContext& ctx, const CellKey& k) {
-  if (!(cell_state(ctx, k.sheet, k.row, k.col) & kFormula)) return false;
-  const SheetGrid& g = ctx.grids[k.sheet];
-  std::uint32_t index = 0;
-  if (g.in_block(k.row, k.col)) {
-    index = g.formula[g.offset(k.row, k.col)];
-  } else {
-    auto it = g.sparse.find((std::uint64_t{k.row} << 32) | k.col);
-    if (it == g.sparse.end()) return false;
-    index = it->second.formula;
-  }
-  if (index >= ctx.formulas.size()) return false;
-  const FormulaCell& f = ctx.formulas[index];
-  return f.expr && contains_subtotal(*f.expr);
+  const FormulaCell* f = formula_at(ctx, k);
+  return f && f->expr && contains_subtotal(*f->expr);
 }
 
 double truncated_i32(double x) {

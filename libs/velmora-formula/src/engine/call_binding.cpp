@@ -66,21 +66,6 @@ EvalResult eval_is_omitted(const Expr::Call& call, const Env& env) {
   return value_of(CellValue::from_bool(omitted));
 }
 
-EvalResult call_local_lambda(const LambdaValue& lambda, const Expr::Call& call,
-                             const CellKey& cur, EvalContext& ctx, const Env& env) {
-  std::vector<LocalBinding> args;
-  args.reserve(call.args.size());
-  for (const Expr& a : call.args) {
-    if (a.kind() == Expr::Kind::Missing) {
-      args.emplace_back(Omitted{});
-      continue;
-    }
-    EvalResult r = eval_binding(a, cur, ctx, env);
-    if (const CellError* err = std::get_if<CellError>(&r)) return *err;
-    args.push_back(std::get<LocalBinding>(std::move(r)));
-  }
-  return invoke_lambda(lambda, std::move(args), cur, ctx);
-}
 
 EvalResult ordinary_call(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env) {
@@ -113,7 +98,7 @@ EvalResult eval_call_binding(const Expr::Call& call, const CellKey& cur, EvalCon
   if (call.local_slot != parser::kNoSlot && env) {
     if (const LocalBinding* b = lookup(env, call.local_slot)) {
       if (const auto* lambda = std::get_if<LambdaValue>(b)) {
-        return call_local_lambda(*lambda, call, cur, ctx, env);
+        return invoke_lambda_on(*lambda, call.args, cur, ctx, env);
       }
     }
   }
@@ -165,6 +150,22 @@ EvalResult eval_call_binding(const Expr::Call& call, const CellKey& cur, EvalCon
       // Every form is served above.
       return value_of(CellValue::from_error(CellError::Name));
   }
+}
+
+EvalResult invoke_lambda_on(const LambdaValue& lambda, const std::vector<Expr>& arg_exprs,
+                            const CellKey& cur, EvalContext& ctx, const Env& env) {
+  std::vector<LocalBinding> args;
+  args.reserve(arg_exprs.size());
+  for (const Expr& a : arg_exprs) {
+    if (a.kind() == Expr::Kind::Missing) {
+      args.emplace_back(Omitted{});
+      continue;
+    }
+    EvalResult r = eval_binding(a, cur, ctx, env);
+    if (const CellError* err = std::get_if<CellError>(&r)) return *err;
+    args.push_back(std::get<LocalBinding>(std::move(r)));
+  }
+  return invoke_lambda(lambda, std::move(args), cur, ctx);
 }
 
 }  // namespace velmora_formula::engine

@@ -187,6 +187,10 @@ EvalResult eval_call_binding(const parser::Expr::Call& call, const CellKey& cur,
                              const Env& env);
 EvalResult invoke_lambda(const LambdaValue& lambda, std::vector<LocalBinding> args,
                          const CellKey& cur, EvalContext& ctx);
+// Evaluates each argument expression (an omitted one stays omitted; the first error wins)
+// and invokes the lambda on them.
+EvalResult invoke_lambda_on(const LambdaValue& lambda, const std::vector<parser::Expr>& arg_exprs,
+                            const CellKey& cur, EvalContext& ctx, const Env& env);
 EvalResult eval_lambda_helper(const parser::Expr::Call& call, const CellKey& cur,
                               EvalContext& ctx, const Env& env);
 

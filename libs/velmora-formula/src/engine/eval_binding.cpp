@@ -73,18 +73,7 @@ std::variant<ArgValue, CellError> operand(const Expr& e, const CellKey& cur, Eva
   if (const CellError* err = std::get_if<CellError>(&callee)) return *err;
   const LambdaValue* lambda = std::get_if<LambdaValue>(&std::get<LocalBinding>(callee));
   if (!lambda) return CellError::Value;
-  std::vector<LocalBinding> args;
-  args.reserve(inv.args.size());
-  for (const Expr& a : inv.args) {
-    if (a.kind() == Expr::Kind::Missing) {
-      args.emplace_back(Omitted{});
-      continue;
-    }
-    EvalResult r = eval_binding(a, cur, ctx, env);
-    if (const CellError* err = std::get_if<CellError>(&r)) return *err;
-    args.push_back(std::get<LocalBinding>(std::move(r)));
-  }
-  return invoke_lambda(*lambda, std::move(args), cur, ctx);
+  return invoke_lambda_on(*lambda, inv.args, cur, ctx, env);
 }
 
 // Each node kind has its own function so that eval_binding, which every

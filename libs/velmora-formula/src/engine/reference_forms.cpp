@@ -80,19 +80,6 @@ EvalResult sheet_position(const Expr::Call& call, const CellKey& cur, EvalContex
   return s ? number(*s + 1.0) : error_value(CellError::Na);
 }
 
-const FormulaCell* formula_at(const EvalContext& ctx, const CellKey& k) {
-  if (!(cell_state(ctx, k.sheet, k.row, k.col) & kFormula)) return nullptr;
-  const SheetGrid& g = ctx.grids[k.sheet];
-  std::uint32_t index = 0;
-  if (g.in_block(k.row, k.col)) {
-    index = g.formula[g.offset(k.row, k.col)];
-  } else {
-    auto it = g.sparse.find((std::uint64_t{k.row} << 32) | k.col);
-    if (it == g.sparse.end()) return nullptr;
-    index = it->second.formula;
-  }
-  return index < ctx.formulas.size() ? &ctx.formulas[index] : nullptr;
-}
 
 // ISFORMULA and FORMULATEXT: a single written cell, on a known sheet.
 EvalResult formula_question(const Expr::Call& call, bool text, const CellKey& cur,
@@ -174,6 +161,20 @@ EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalC
     default:
       return error_value(CellError::Name);
   }
+}
+
+const FormulaCell* formula_at(const EvalContext& ctx, const CellKey& k) {
+  if (!(cell_state(ctx, k.sheet, k.row, k.col) & kFormula)) return nullptr;
+  const SheetGrid& g = ctx.grids[k.sheet];
+  std::uint32_t index = 0;
+  if (g.in_block(k.row, k.col)) {
+    index = g.formula[g.offset(k.row, k.col)];
+  } else {
+    auto it = g.sparse.find((std::uint64_t{k.row} << 32) | k.col);
+    if (it == g.sparse.end()) return nullptr;
+    index = it->second.formula;
+  }
+  return index < ctx.formulas.size() ? &ctx.formulas[index] : nullptr;
 }
 
 }  // namespace velmora_formula::engine

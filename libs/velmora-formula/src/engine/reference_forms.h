@@ -5,6 +5,9 @@
 
 namespace velmora_formula::engine {
 
+// The formula cell at a key, or nullptr when the cell holds no formula.
+const FormulaCell* formula_at(const EvalContext& ctx, const CellKey& k);
+
 // ROW, COLUMN, ROWS, COLUMNS, AREAS, SHEET, SHEETS, ISREF, ISFORMULA,
 // FORMULATEXT and INDIRECT.
 EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
