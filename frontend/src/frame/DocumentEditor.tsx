@@ -1,16 +1,18 @@
 // Mounts the editor of the active tab's kind. Each editor hands back whole payloads; the frame
 // wraps them with the tab's kind and makes one undo step of each.
 import { appStore, type DocumentTab } from "../store";
+import { SlidesEditor } from "../slides";
 import { EditorPlaceholder } from "./EditorPlaceholder";
 
-/** The change callback every editor receives. */
+/** The change callback every editor receives; `pushUndo` false continues the last undo step. */
 export function onPayloadChange(kind: DocumentTab["kind"]) {
-  return (payload: DocumentTab["document"]["payload"]) =>
-    appStore.getState().updateActiveDocument({ kind, payload } as DocumentTab["document"]);
+  return (payload: DocumentTab["document"]["payload"], pushUndo = true) =>
+    appStore.getState().updateActiveDocument({ kind, payload } as DocumentTab["document"], pushUndo);
 }
 
 export function DocumentEditor({ tab }: { tab: DocumentTab }) {
   // Each kind's editor takes the place of the placeholder here when it lands, with the props
   // tabId/doc (writer), workbook (calc), presentation (slides) or pdf, and onChange.
+  if (tab.document.kind === "slides") return <SlidesEditor presentation={tab.document.payload} onChange={onPayloadChange("slides")} />;
   return <EditorPlaceholder tab={tab} />;
 }

@@ -1,0 +1,192 @@
+// One element of a slide as a positioned box: its frame, content, badge and handles.
+import { memo, type CSSProperties, type PointerEvent as ReactPointerEvent } from "react";
+import type { SlideElement, SlideTheme } from "../../model";
+import type { Corner } from "../ops/geometry";
+import type { ElementAnim } from "../ops/types";
+import { cssPaint } from "../ops/css_paint";
+import { isPolygonShape } from "../drawing/ShapeSvg";
+import { ElementContent } from "./ElementContent";
+
+export interface ElementFlags {
+  primary: boolean;
+  multi: boolean;
+  locked: boolean;
+  shadow: boolean;
+  dashed: boolean;
+  flipH: boolean;
+  flipV: boolean;
+  editing: boolean;
+  heldBack: boolean;
+  revealing: boolean;
+}
+
+export interface ElementHandlers {
+  onPointerDown?: (e: ReactPointerEvent, element: SlideElement) => void;
+  onHandleDown?: (e: ReactPointerEvent, element: SlideElement, handle: Corner | "rotate") => void;
+  onClick?: (e: React.MouseEvent, element: SlideElement) => void;
+  onDoubleClick?: (element: SlideElement) => void;
+  onContextMenu?: (e: React.MouseEvent, element: SlideElement) => void;
+  onText?: (id: string, text: string) => void;
+  onTable?: (id: string, table: string[][]) => void;
+  onEndEdit?: () => void;
+}
+
+interface Props {
+  element: SlideElement;
+  theme: SlideTheme;
+  scale: number;
+  interactive: boolean;
+  flags: ElementFlags;
+  anim: ElementAnim | undefined;
+  handlers: ElementHandlers;
+}
+
+const num = (v: number, fallback = 0) => (Number.isFinite(v) ? v : fallback);
+
+function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Props): CSSProperties {
+  const s = e.style;
+  const polygon = e.kind === "shape" && isPolygonShape(e.shape);
+  const selected = flags.primary || flags.multi;
+  const transforms: string[] = [];
+  if (num(e.rotationDeg) !== 0) transforms.push(`rotate(${num(e.rotationDeg)}deg)`);
+  if (flags.flipH) transforms.push("scaleX(-1)");
+  if (flags.flipV) transforms.push("scaleY(-1)");
+  if (flags.heldBack && anim?.effect === "flyUp") transforms.push("translateY(28px)");
+  if (flags.heldBack && anim?.effect === "zoom") transforms.push("scale(0.84)");
+  let border: string;
+  if (polygon) border = flags.primary ? "1.5px dashed #38bdf8" : "none";
+  else if (s.stroke !== null || flags.dashed) {
+    const width = Math.max(1, (num(s.strokeWidthPt) || (flags.dashed ? 2 : 1)) * scale);
+    border = `${width}px ${flags.dashed ? "dashed" : "solid"} ${cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}`;
+  } else border = flags.primary ? "1.5px dashed #38bdf8" : "1px solid transparent";
+  const radius =
+    e.kind === "shape" && e.shape === "ellipse"
+      ? "50%"
+      : `${(e.kind === "shape" && e.shape === "roundedRect" ? num(s.cornerRadiusPt) || 10 : num(s.cornerRadiusPt)) * scale}px`;
+  const pad = polygon || e.kind === "chart" ? `${4 * scale}px` : `${8 * scale}px ${12 * scale}px`;
+  const justify = s.align === "center" ? "center" : s.align === "right" ? "flex-end" : "flex-start";
+  return {
+    position: "absolute",
+    left: num(e.xPt) * scale,
+    top: num(e.yPt) * scale,
+    width: Math.max(0, num(e.widthPt)) * scale,
+    height: Math.max(0, num(e.heightPt)) * scale,
+    boxSizing: "border-box",
+    opacity: flags.heldBack ? 0 : num(s.opacity, 1),
+    transform: transforms.length > 0 ? transforms.join(" ") : undefined,
+    transition: flags.revealing ? "opacity 320ms cubic-bezier(0.22, 1, 0.36, 1), transform 340ms cubic-bezier(0.22, 1, 0.36, 1)" : undefined,
+    pointerEvents: flags.heldBack ? "none" : undefined,
+    background: polygon ? "transparent" : cssPaint(s.fill) ?? "transparent",
+    border,
+    borderRadius: radius,
+    boxShadow: flags.shadow && !polygon ? "0 10px 26px rgba(0, 0, 0, 0.32)" : undefined,
+    filter: flags.shadow && polygon ? "drop-shadow(0 8px 14px rgba(0, 0, 0, 0.34))" : undefined,
+    outline: selected ? (flags.locked ? "2px dashed #f59e0b" : "2px solid rgba(56, 189, 248, 0.72)") : undefined,
+    padding: pad,
+    color: cssPaint(s.textColor) ?? cssPaint(theme.textPrimary) ?? "#f1f5f9",
+    fontSize: Math.max(7, num(s.fontSizePt, 20) * scale),
+    fontWeight: s.bold ? 700 : 400,
+    fontStyle: s.italic ? "italic" : undefined,
+    textAlign: s.align,
+    lineHeight: 1.35,
+    whiteSpace: "pre-wrap",
+    overflowWrap: "break-word",
+    display: "flex",
+    alignItems: e.kind === "shape" ? "center" : "flex-start",
+    justifyContent: justify,
+    cursor: interactive ? (flags.locked ? "not-allowed" : flags.editing ? "text" : "move") : "default",
+    overflow: flags.primary ? "visible" : "hidden",
+  };
+}
+
+const HANDLE: CSSProperties = {
+  position: "absolute",
+  width: 10,
+  height: 10,
+  borderRadius: 2,
+  background: "#38bdf8",
+  border: "1.5px solid #fff",
+  boxSizing: "border-box",
+  transform: "translate(-50%, -50%)",
+  zIndex: 3,
+};
+
+const CORNERS: Record<Corner, CSSProperties> = {
+  nw: { left: 0, top: 0, cursor: "nwse-resize" },
+  ne: { left: "100%", top: 0, cursor: "nesw-resize" },
+  sw: { left: 0, top: "100%", cursor: "nesw-resize" },
+  se: { left: "100%", top: "100%", cursor: "nwse-resize" },
+};
+
+function Handles({ element, handlers }: { element: SlideElement; handlers: ElementHandlers }) {
+  return (
+    <>
+      <div style={{ position: "absolute", left: "50%", top: -18, width: 1.5, height: 18, background: "#38bdf8", transform: "translateX(-50%)", pointerEvents: "none" }} />
+      <div
+        data-testid="slide-rotate-handle"
+        title="Rotate"
+        onPointerDown={(e) => handlers.onHandleDown?.(e, element, "rotate")}
+        style={{ ...HANDLE, left: "50%", top: -30, width: 12, height: 12, borderRadius: "50%", border: "2px solid #fff", cursor: "grab" }}
+      />
+      {(Object.keys(CORNERS) as Corner[]).map((c) => (
+        <div key={c} data-testid={`slide-resize-${c}`} onPointerDown={(e) => handlers.onHandleDown?.(e, element, c)} style={{ ...HANDLE, ...CORNERS[c] }} />
+      ))}
+    </>
+  );
+}
+
+export const ElementBox = memo(function ElementBox(props: Props) {
+  const { element, interactive, flags, anim, handlers } = props;
+  const data: Record<string, string | undefined> = {
+    "data-dashed": flags.dashed ? "true" : undefined,
+    "data-flipped-h": flags.flipH ? "true" : undefined,
+    "data-flipped-v": flags.flipV ? "true" : undefined,
+  };
+  if (interactive) {
+    data["data-testid"] = `slide-el-${element.id}`;
+    if (flags.multi) data["data-multi-selected"] = "true";
+  }
+  return (
+    <div
+      {...data}
+      style={frameStyle(props)}
+      onPointerDown={interactive ? (e) => handlers.onPointerDown?.(e, element) : undefined}
+      onClick={interactive ? (e) => handlers.onClick?.(e, element) : undefined}
+      onDoubleClick={interactive ? () => handlers.onDoubleClick?.(element) : undefined}
+      onContextMenu={interactive ? (e) => handlers.onContextMenu?.(e, element) : undefined}
+    >
+      <ElementContent {...props} />
+      {interactive && anim !== undefined && anim.effect !== "none" && (
+        <span
+          data-testid={`slide-el-anim-badge-${element.id}`}
+          style={{
+            position: "absolute",
+            left: -6,
+            top: -10,
+            background: "#0e6785",
+            color: "#fff",
+            fontWeight: 700,
+            fontSize: 9.5,
+            borderRadius: 999,
+            border: "1.5px solid #fff",
+            padding: "0 5px",
+            lineHeight: "14px",
+            pointerEvents: "none",
+          }}
+        >
+          {`▶ ${anim.order}`}
+        </span>
+      )}
+      {interactive && flags.primary && !flags.locked && !flags.editing && <Handles element={element} handlers={handlers} />}
+    </div>
+  );
+}, sameBox);
+
+function sameBox(a: Props, b: Props): boolean {
+  if (a.element !== b.element || a.theme !== b.theme || a.scale !== b.scale || a.interactive !== b.interactive) return false;
+  if (a.anim !== b.anim || a.handlers !== b.handlers) return false;
+  const fa = a.flags as unknown as Record<string, boolean>;
+  const fb = b.flags as unknown as Record<string, boolean>;
+  for (const k in fa) if (fa[k] !== fb[k]) return false;
+  return true;
+}

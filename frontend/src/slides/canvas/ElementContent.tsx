@@ -1,0 +1,112 @@
+// What an element box holds: picture, chart, shape outline with its label, table, or text.
+import { useEffect, useRef } from "react";
+import type { SlideElement, SlideTheme } from "../../model";
+import { cssPaint, safeImageSrc } from "../ops/css_paint";
+import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
+import { SlideChartSvg } from "../drawing/SlideChartSvg";
+import type { ElementFlags, ElementHandlers } from "./ElementBox";
+
+interface Props {
+  element: SlideElement;
+  theme: SlideTheme;
+  scale: number;
+  interactive: boolean;
+  flags: ElementFlags;
+  handlers: ElementHandlers;
+}
+
+function TextEditor({ element, handlers, style }: { element: SlideElement; handlers: ElementHandlers; style?: React.CSSProperties }) {
+  const ref = useRef<HTMLTextAreaElement>(null);
+  useEffect(() => {
+    ref.current?.focus();
+  }, []);
+  return (
+    <textarea
+      ref={ref}
+      data-testid="slide-text-editor"
+      value={element.text ?? ""}
+      onChange={(e) => handlers.onText?.(element.id, e.target.value)}
+      onBlur={() => handlers.onEndEdit?.()}
+      onPointerDown={(e) => e.stopPropagation()}
+      style={{
+        width: "100%",
+        height: "100%",
+        border: "none",
+        outline: "none",
+        resize: "none",
+        background: "transparent",
+        color: "inherit",
+        font: "inherit",
+        textAlign: "inherit",
+        padding: 0,
+        ...style,
+      }}
+    />
+  );
+}
+
+function TableContent({ element, theme, scale, interactive, flags, handlers }: Props) {
+  const table = element.table ?? [];
+  const editable = interactive && flags.primary;
+  const border = `1px solid ${cssPaint(theme.primary) ?? "#38bdf8"}`;
+  return (
+    <table style={{ width: "100%", height: "100%", borderCollapse: "collapse", fontSize: Math.max(8, 13 * scale) }}>
+      <tbody>
+        {table.map((row, r) => (
+          <tr key={r} style={r === 0 ? { fontWeight: 700, background: "rgba(56, 189, 248, 0.18)" } : undefined}>
+            {row.map((cell, c) => (
+              <td key={c} style={{ border, padding: 4 * scale }}>
+                {editable ? (
+                  <input
+                    data-testid={`slide-table-cell-${r}-${c}`}
+                    value={cell}
+                    onPointerDown={(e) => e.stopPropagation()}
+                    onChange={(e) => handlers.onTable?.(element.id, table.map((row2, r2) => (r2 === r ? row2.map((v, c2) => (c2 === c ? e.target.value : v)) : row2)))}
+                    style={{ width: "100%", border: "none", background: "transparent", color: "inherit", font: "inherit", padding: 0, outline: "none" }}
+                  />
+                ) : (
+                  cell
+                )}
+              </td>
+            ))}
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+
+export function ElementContent(props: Props) {
+  const { element: e, theme, flags, handlers } = props;
+  if (e.kind === "image" && e.imageDataUrl) {
+    const src = safeImageSrc(e.imageDataUrl);
+    return src ? <img src={src} alt="" draggable={false} style={{ width: "100%", height: "100%", objectFit: "contain", pointerEvents: "none" }} /> : null;
+  }
+  if (e.kind === "chart" && e.chart) return <SlideChartSvg chart={e.chart} theme={theme} />;
+  if (e.kind === "shape" && e.shape && isPolygonShape(e.shape)) {
+    const s = e.style;
+    return (
+      <>
+        <div style={{ position: "absolute", inset: 0, pointerEvents: "none" }}>
+          <ShapeSvg
+            shape={e.shape}
+            fill={cssPaint(s.fill) ?? cssPaint(theme.surface) ?? "#122640"}
+            stroke={cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}
+            strokeWidth={s.strokeWidthPt || 2}
+            dashed={flags.dashed}
+          />
+        </div>
+        {flags.editing ? (
+          <div style={{ position: "relative", width: "80%", height: "60%", margin: "0 auto" }}>
+            <TextEditor element={e} handlers={handlers} style={{ textAlign: "center" }} />
+          </div>
+        ) : e.text ? (
+          <div style={{ position: "relative", width: "82%", margin: "0 auto", textAlign: "center" }}>{e.text}</div>
+        ) : null}
+      </>
+    );
+  }
+  if (e.kind === "table" && e.table) return <TableContent {...props} />;
+  if (flags.editing) return <TextEditor element={e} handlers={handlers} />;
+  return e.text ?? null;
+}

@@ -1,0 +1,39 @@
+// The editor's frame, top to bottom: hidden file choosers, ribbon, the filmstrip / stage / inspector
+// row, the status bar; menus and dialogs above everything.
+import { useEffect } from "react";
+import type { Presentation } from "../../model";
+import { SlidesRibbon } from "../ribbon/SlidesRibbon";
+import { ElementInspector } from "../inspector/ElementInspector";
+import { CanvasContextMenu } from "../menus/CanvasContextMenu";
+import { ElementContextMenu } from "../menus/ElementContextMenu";
+import { useEd, useEditorApi } from "./editor_context";
+import { FilePickers } from "./FilePickers";
+import { Filmstrip } from "./Filmstrip";
+import { MasterDialog } from "./MasterDialog";
+import { Stage } from "./Stage";
+import { StatusBar } from "./StatusBar";
+import { useEditorKeys } from "./useEditorKeys";
+
+export function EditorBody({ presentation }: { presentation: Presentation }) {
+  const api = useEditorApi();
+  const showFilmstrip = useEd((s) => s.showFilmstrip);
+  const showInspector = useEd((s) => s.showInspector);
+  const masterOpen = useEd((s) => s.masterOpen);
+  useEditorKeys();
+  useEffect(() => () => api.store.setState({ elementMenu: null, canvasMenu: null }), [api]);
+  return (
+    <section className="vm-editor-host" data-testid="document" data-kind="slides" style={{ display: "flex", flexDirection: "column", minHeight: 0, flex: 1 }}>
+      <FilePickers />
+      <SlidesRibbon presentation={presentation} />
+      <div className="vm-slides-shell">
+        {showFilmstrip && <Filmstrip presentation={presentation} />}
+        <Stage presentation={presentation} />
+        {showInspector && <ElementInspector presentation={presentation} />}
+      </div>
+      <StatusBar presentation={presentation} />
+      <CanvasContextMenu />
+      <ElementContextMenu presentation={presentation} />
+      {masterOpen && <MasterDialog presentation={presentation} />}
+    </section>
+  );
+}

@@ -1,0 +1,32 @@
+// One key listener on the window while the editor is shown (not while the master dialog is open).
+import { useEffect } from "react";
+import { keyCommand } from "../ops/keys";
+import { useEditorApi } from "./editor_context";
+
+export function useEditorKeys(): void {
+  const api = useEditorApi();
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const ed = api.store.getState();
+      if (ed.masterOpen || e.defaultPrevented) return;
+      const target = e.target as HTMLElement | null;
+      const inField = target !== null && typeof target.closest === "function" && target.closest("input, textarea, select") !== null;
+      const answer = keyCommand(
+        { key: e.key, meta: e.metaKey || e.ctrlKey, shift: e.shiftKey, inField },
+        ed.selectedId !== null || ed.selectedIds.size > 0,
+      );
+      if (answer === null) return;
+      // Handled keys never reach the page's default action (⌘D would bookmark, ⌘A select the page).
+      e.preventDefault();
+      if (answer === "focusJump") {
+        const field = document.querySelector<HTMLInputElement>('[data-testid="slides-jump-input"]');
+        field?.focus();
+        field?.select();
+        return;
+      }
+      api.run(answer);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [api]);
+}

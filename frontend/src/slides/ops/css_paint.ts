@@ -1,0 +1,60 @@
+// What the stage may hand to CSS as a paint: a colour, a linear gradient of colours, or a picture
+// given as a data: image address. Anything else from a file is kept in the deck but not painted.
+
+const HEX = /^#(?:[0-9a-f]{3}|[0-9a-f]{4}|[0-9a-f]{6}|[0-9a-f]{8})$/i;
+const NAMED = /^[a-z]{3,20}$/i;
+const FUNC = /^(?:rgba?|hsla?)\(\s*[-+0-9.%,\s/deg]*\)$/i;
+const STOP = /^(#[0-9a-f]{3,8}|(?:rgba?|hsla?)\([-+0-9.%,\s/deg]*\)|[a-z]{3,20})(\s+-?[0-9.]+%?)?$/i;
+const DATA_URL = /^data:image\/[a-z0-9.+-]+(;[a-z0-9=.+-]+)*,[a-z0-9+/=%\s._-]*$/i;
+
+export function isColor(value: string): boolean {
+  const v = value.trim();
+  return HEX.test(v) || FUNC.test(v) || (NAMED.test(v) && v.toLowerCase() !== "inherit" && v.toLowerCase() !== "initial");
+}
+
+/** Splits at commas outside parentheses. */
+function topLevelParts(text: string): string[] {
+  const parts: string[] = [];
+  let depth = 0;
+  let start = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (c === "(") depth++;
+    else if (c === ")") depth--;
+    else if (c === "," && depth === 0) {
+      parts.push(text.slice(start, i).trim());
+      start = i + 1;
+    }
+  }
+  parts.push(text.slice(start).trim());
+  return parts;
+}
+
+function isGradient(value: string): boolean {
+  const m = /^linear-gradient\(\s*(-?[0-9.]+)deg\s*,(.*)\)$/is.exec(value.trim());
+  if (m === null || !Number.isFinite(Number(m[1]))) return false;
+  const stops = topLevelParts(m[2]);
+  return stops.length >= 2 && stops.every((s) => STOP.test(s));
+}
+
+export function isImagePaint(value: string): boolean {
+  const m = /^url\((.*)\)$/s.exec(value.trim());
+  return m !== null && DATA_URL.test(m[1]);
+}
+
+/** The value when it is a paint the stage draws, else null. */
+export function cssPaint(value: string | null | undefined): string | null {
+  if (value === null || value === undefined) return null;
+  if (isColor(value) || isGradient(value) || isImagePaint(value)) return value.trim();
+  return null;
+}
+
+/** A picture address the stage loads: data: image addresses only. */
+export function safeImageSrc(value: string | null | undefined): string | null {
+  return typeof value === "string" && DATA_URL.test(value) ? value : null;
+}
+
+/** A value for a colour field (six hex digits), or the fallback. */
+export function colorField(value: string | null | undefined, fallback: string): string {
+  return typeof value === "string" && /^#[0-9a-f]{6}$/i.test(value) ? value.toLowerCase() : fallback;
+}

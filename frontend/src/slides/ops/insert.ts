@@ -1,0 +1,142 @@
+// New elements with the exact values the editor writes, and the operations that add them.
+import type { ElementStyle, Presentation, ShapeKind, SlideElement, SlideTheme } from "../../model";
+import { activeSlide, uniqueId, withActiveSlide } from "./deck";
+import type { EditorState, OpInput, OpResult } from "./types";
+
+export const TEXT_BOX_TEXT = "Yeni Metin Kutusu (çift tıklayıp düzenle)";
+export const SHAPE_TEXT = "Şekil";
+export const TABLE_CELLS: readonly (readonly string[])[] = [
+  ["Aşama", "Hedef", "Durum"],
+  ["Q1", "Çekirdek Motor", "Tamamlandı"],
+  ["Q2", "Çapraz Platform Yayın", "Aktif"],
+];
+
+export function fullStyle(parts: Partial<ElementStyle>): ElementStyle {
+  return {
+    fill: null,
+    stroke: null,
+    strokeWidthPt: 0,
+    opacity: 1,
+    textColor: null,
+    fontFamily: null,
+    fontSizePt: 14,
+    bold: false,
+    italic: false,
+    align: "left",
+    cornerRadiusPt: 0,
+    ...parts,
+  };
+}
+
+export function shapeSize(shape: ShapeKind): [number, number] {
+  switch (shape) {
+    case "ellipse":
+    case "star":
+    case "diamond":
+    case "triangle":
+      return [170, 160];
+    case "line":
+      return [280, 36];
+    case "arrowRight":
+      return [240, 68];
+    default:
+      return [240, 120];
+  }
+}
+
+function base(id: string, kind: SlideElement["kind"], x: number, y: number, w: number, h: number, z: number, style: ElementStyle): SlideElement {
+  return {
+    id,
+    kind,
+    xPt: x,
+    yPt: y,
+    widthPt: w,
+    heightPt: h,
+    rotationDeg: 0,
+    zIndex: z,
+    text: null,
+    shape: null,
+    imageDataUrl: null,
+    table: null,
+    chart: null,
+    style,
+  };
+}
+
+export function textBoxElement(id: string, z: number, theme: SlideTheme): SlideElement {
+  const style = fullStyle({ textColor: theme.textPrimary, fontSizePt: 22, cornerRadiusPt: 6 });
+  return { ...base(id, "textBox", 120, 180, 420, 90, z, style), text: TEXT_BOX_TEXT };
+}
+
+export function shapeElement(id: string, z: number, theme: SlideTheme, shape: ShapeKind): SlideElement {
+  const [w, h] = shapeSize(shape);
+  const style = fullStyle({
+    fill: theme.surface,
+    stroke: theme.primary,
+    strokeWidthPt: 2,
+    textColor: theme.textPrimary,
+    fontSizePt: 18,
+    bold: true,
+    align: "center",
+    cornerRadiusPt: shape === "roundedRect" ? 14 : 0,
+  });
+  const text = shape === "arrowRight" || shape === "line" ? null : SHAPE_TEXT;
+  return { ...base(id, "shape", 260, 180, w, h, z, style), shape, text };
+}
+
+export function tableElement(id: string, z: number, theme: SlideTheme): SlideElement {
+  const style = fullStyle({ fill: theme.surface, stroke: theme.primary, strokeWidthPt: 1, textColor: theme.textPrimary, cornerRadiusPt: 6 });
+  return { ...base(id, "table", 120, 170, 640, 200, z, style), table: TABLE_CELLS.map((r) => [...r]) };
+}
+
+export function chartElement(id: string, z: number, theme: SlideTheme): SlideElement {
+  const style = fullStyle({
+    fill: theme.surface,
+    stroke: theme.primary,
+    strokeWidthPt: 1,
+    textColor: theme.textPrimary,
+    align: "center",
+    cornerRadiusPt: 10,
+  });
+  return {
+    ...base(id, "chart", 180, 140, 520, 290, z, style),
+    chart: { kind: "bar", title: "Çeyreklik Performans", labels: ["Q1", "Q2", "Q3", "Q4"], values: [42, 68, 84, 112] },
+  };
+}
+
+export function imageElement(id: string, z: number, dataUrl: string): SlideElement {
+  return { ...base(id, "image", 220, 120, 420, 260, z, fullStyle({ align: "center", cornerRadiusPt: 8 })), imageDataUrl: dataUrl };
+}
+
+/** Appends an element made for the active slide and selects it. */
+export function appendElement(
+  deck: Presentation,
+  ed: EditorState,
+  make: (id: string, z: number) => SlideElement,
+  prefix: string,
+  now: number,
+): OpResult | null {
+  const slide = activeSlide(deck, ed);
+  if (slide === undefined) return null;
+  const element = make(uniqueId(deck, `${prefix}${now}`), slide.elements.length + 1);
+  return {
+    deck: withActiveSlide(deck, ed, (s) => ({ ...s, elements: [...s.elements, element] })),
+    state: { selectedId: element.id },
+  };
+}
+
+export const addTextBox = ({ deck, ed, env }: OpInput) =>
+  appendElement(deck, ed, (id, z) => textBoxElement(id, z, deck.theme), "txt-", env.now());
+
+export const addShape = (shape: ShapeKind) => ({ deck, ed, env }: OpInput) =>
+  appendElement(deck, ed, (id, z) => shapeElement(id, z, deck.theme, shape), "shp-", env.now());
+
+export const addTable = ({ deck, ed, env }: OpInput) =>
+  appendElement(deck, ed, (id, z) => tableElement(id, z, deck.theme), "tbl-", env.now());
+
+export const addChart = ({ deck, ed, env }: OpInput) =>
+  appendElement(deck, ed, (id, z) => chartElement(id, z, deck.theme), "cht-", env.now());
+
+/** Pictures are taken only as data: addresses of an image type. */
+export const addImage = (dataUrl: string) => ({ deck, ed, env }: OpInput) =>
+  /^data:image\//i.test(dataUrl) ? appendElement(deck, ed, (id, z) => imageElement(id, z, dataUrl), "img-", env.now()) : null;
