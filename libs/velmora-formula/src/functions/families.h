@@ -27,5 +27,10 @@ std::span<const FunctionRow> lookup_functions();
 std::span<const FunctionRow> financial_functions();
 std::span<const FunctionRow> array_select_functions();
 std::span<const FunctionRow> array_reshape_functions();
+std::span<const FunctionRow> error_bessel_functions();
+std::span<const FunctionRow> normal_distribution_functions();
+std::span<const FunctionRow> gamma_distribution_functions();
+std::span<const FunctionRow> discrete_distribution_functions();
+std::span<const FunctionRow> coupon_period_functions();
 
 }  // namespace velmora_formula::functions

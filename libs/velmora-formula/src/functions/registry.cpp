@@ -39,6 +39,11 @@ const Registry& registry() {
         financial_functions(),
         array_select_functions(),
         array_reshape_functions(),
+        error_bessel_functions(),
+        normal_distribution_functions(),
+        gamma_distribution_functions(),
+        discrete_distribution_functions(),
+        coupon_period_functions(),
     };
     for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {

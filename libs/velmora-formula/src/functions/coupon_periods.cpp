@@ -1,0 +1,58 @@
+// COUPNUM, COUPDAYS, COUPDAYSNC, COUPDAYBS, COUPNCD and COUPPCD on the
+// day-count model: coupon periods are equal fractions of a year laid back from
+// maturity, never calendar dates.
+#include <cmath>
+
+#include "arg_reader.h"
+#include "day_count.h"
+#include "families.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+struct CouponArgs {
+  double settlement, maturity, frequency;
+  int basis;
+};
+
+std::variant<CouponArgs, CellError> read_coupon_args(std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double s = in.number(0), m = in.number(1), f = in.number(2), b = in.number_or(3, 0);
+  if (in.failed()) return in.error();
+  // Written so that a NaN date fails too.
+  if (!(whole_date(m) > whole_date(s))) return CellError::Num;
+  const auto frequency = read_frequency(f);
+  const auto basis = read_basis(b);
+  if (!frequency || !basis) return CellError::Num;
+  return CouponArgs{s, m, *frequency, *basis};
+}
+
+FnResult coupon_fn(std::string_view name, std::span<const ArgValue> args) {
+  auto read = read_coupon_args(args);
+  if (const CellError* e = std::get_if<CellError>(&read)) return *e;
+  const CouponArgs& a = std::get<CouponArgs>(read);
+  const double e = coupon_year_days(a.basis) / a.frequency;
+  if (name == "COUPDAYS") return number_result(e);
+  const CouponPosition p = coupon_position(a.settlement, a.maturity, a.frequency, a.basis);
+  if (name == "COUPNUM") return number_result(p.count);
+  if (name == "COUPDAYSNC") return number_result(e * p.remaining);
+  if (name == "COUPDAYBS") return number_result(e * (1 - p.remaining));
+  if (name == "COUPNCD") return number_result(round_half_away(whole_date(a.settlement) + e * p.remaining));
+  return number_result(round_half_away(whole_date(a.settlement) - e * (1 - p.remaining)));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"COUPNUM", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
+    {"COUPDAYS", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
+    {"COUPDAYSNC", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
+    {"COUPDAYBS", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
+    {"COUPNCD", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
+    {"COUPPCD", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> coupon_period_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,210 @@
+// The binomial, negative binomial, hypergeometric and Poisson distributions
+// (each a probability or a cumulative sum) and PROB.
+//
+// A cumulative sum is defined term by term with every binomial coefficient,
+// power and factorial computed afresh. The walk here gives the same bits
+// faster: a coefficient C(n, k) is the prefix product of its row up to
+// min(k, n - k), so one row's prefixes serve every term (and a prefix that
+// reached infinity stays there); k! is carried from term to term. The sum stops
+// once it is settled (NaN, or infinite where nothing clamps it afterwards).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "arg_reader.h"
+#include "families.h"
+#include "int_power.h"
+#include "walk_limit.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+
+std::int64_t sat_add(std::int64_t a, std::int64_t b) {
+  std::int64_t r;
+  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return r;
+}
+
+// C(n, k) for whole n, k >= 0: c = c·(n - j)/(j + 1) for j below
+// min(k, n - k). The product stops once infinite (it would stay so); before
+// that it at least doubles per step, so it takes at most about 1100 steps.
+double binomial(std::int64_t n, std::int64_t k) {
+  if (k > n) return 0;
+  const std::int64_t m = std::min(k, n - k);
+  double c = 1;
+  for (std::int64_t j = 0; j < m && c != kInf; ++j) {
+    c = c * static_cast<double>(n - j) / static_cast<double>(j + 1);
+  }
+  return c;
+}
+
+// The coefficients C(n, ·) of one row: prefix products kept as they are first
+// needed, bit for bit those of `binomial`.
+class BinomialRow {
+ public:
+  explicit BinomialRow(std::int64_t n) : n_(n), prefix_{1.0} {}
+
+  double at(std::int64_t k) {
+    if (k > n_ || k < 0) return 0;
+    const std::int64_t m = std::min(k, n_ - k);
+    while (static_cast<std::int64_t>(prefix_.size()) <= m && prefix_.back() != kInf) {
+      const auto j = static_cast<std::int64_t>(prefix_.size()) - 1;
+      prefix_.push_back(prefix_.back() * static_cast<double>(n_ - j) / static_cast<double>(j + 1));
+    }
+    if (static_cast<std::int64_t>(prefix_.size()) <= m) return kInf;
+    return prefix_[static_cast<std::size_t>(m)];
+  }
+
+ private:
+  std::int64_t n_;
+  std::vector<double> prefix_;
+};
+
+// k! as the product 2·3·…·k, stopping at infinity.
+double factorial(std::int64_t k) {
+  double f = 1;
+  for (std::int64_t i = 2; i <= k && f != kInf; ++i) f *= static_cast<double>(i);
+  return f;
+}
+
+// A non-negative whole count as an int_power exponent.
+std::uint64_t expo(std::int64_t k) { return static_cast<std::uint64_t>(k); }
+
+FnResult binom_dist(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const std::int64_t k = saturate_i64(in.number(0));
+  const std::int64_t n = saturate_i64(in.number(1));
+  const double p = in.number(2);
+  const bool cumulative = in.flag(3);
+  if (in.failed()) return in.error();
+  if (n < k || k < 0 || n < 0 || !(p >= 0 && p <= 1)) return CellError::Num;
+  const double q = 1 - p;
+  if (!cumulative) return number_result(binomial(n, k) * int_power(p, expo(k)) * int_power(q, expo(n - k)));
+  BinomialRow row(n);
+  WalkBudget budget;
+  double sum = 0;
+  for (std::int64_t i = 0; i <= k; ++i) {
+    if (!budget.take()) return CellError::Num;
+    sum += row.at(i) * int_power(p, expo(i)) * int_power(q, expo(n - i));
+    if (std::isnan(sum) || sum == kInf) break;  // settled: nothing clamps it
+  }
+  return number_result(sum);
+}
+
+FnResult negbinom_dist(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const std::int64_t f = saturate_i64(in.number(0));
+  const std::int64_t s = saturate_i64(in.number(1));
+  const double p = in.number(2);
+  const bool cumulative = in.flag_or(3, false);
+  if (in.failed()) return in.error();
+  if (!(p < 1) || f < 0 || s < 1 || !(p > 0)) return CellError::Num;
+  const double ps = int_power(p, expo(s));
+  const double q = 1 - p;
+  if (!cumulative) return number_result(binomial(sat_add(f, s - 1), f) * ps * int_power(q, expo(f)));
+  // Each term has a row of its own, so its coefficient is a fresh product;
+  // its steps count against the walk.
+  WalkBudget budget;
+  double sum = 0;
+  for (std::int64_t i = 0; i <= f; ++i) {
+    const std::int64_t n = sat_add(i, s - 1);
+    if (!budget.take(1 + std::min<std::int64_t>(std::min(i, n - i), 1100))) return CellError::Num;
+    sum += binomial(n, i) * ps * int_power(q, expo(i));
+    if (std::isnan(sum)) break;
+  }
+  return number_result(clamp01(sum));
+}
+
+FnResult hypgeom_dist(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const std::int64_t x = saturate_i64(in.number(0));
+  const std::int64_t n = saturate_i64(in.number(1));
+  const std::int64_t big_k = saturate_i64(in.number(2));
+  const std::int64_t big_n = saturate_i64(in.number(3));
+  const bool cumulative = in.flag_or(4, false);
+  if (in.failed()) return in.error();
+  if (big_n < n || x < 0 || n < 1 || big_k < 1 || big_n < 1 || x > big_k || big_k > big_n ||
+      x > n || x < (n - big_n) + big_k) {
+    return CellError::Num;
+  }
+  const double total = binomial(big_n, n);
+  if (!cumulative) return number_result(binomial(big_k, x) * binomial(big_n - big_k, n - x) / total);
+  BinomialRow successes(big_k), failures(big_n - big_k);
+  WalkBudget budget;
+  double sum = 0;
+  for (std::int64_t i = std::max<std::int64_t>(0, (n - big_n) + big_k); i <= x; ++i) {
+    if (!budget.take()) return CellError::Num;
+    sum += successes.at(i) * failures.at(n - i) / total;
+    if (std::isnan(sum)) break;
+  }
+  return number_result(clamp01(sum));
+}
+
+FnResult poisson(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const std::int64_t k = saturate_i64(in.number(0));
+  const double lambda = in.number(1);
+  const bool cumulative = in.flag(2);
+  if (in.failed()) return in.error();
+  if (k < 0 || !(lambda > 0)) return CellError::Num;
+  const double e = std::exp(-lambda);
+  if (!cumulative) return number_result(e * int_power(lambda, expo(k)) / factorial(k));
+  WalkBudget budget;
+  double sum = 0, fact = 1;
+  for (std::int64_t i = 0; i <= k; ++i) {
+    if (i >= 2) fact *= static_cast<double>(i);
+    // Past 170!, every term is 0 while λ^i stays finite, as it does for λ <= 1.
+    if (fact == kInf && lambda <= 1) break;
+    if (!budget.take()) return CellError::Num;
+    sum += e * int_power(lambda, expo(i)) / fact;
+    if (std::isnan(sum) || sum == kInf) break;
+  }
+  return number_result(sum);
+}
+
+FnResult prob(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const std::vector<double> xs = in.list(0);
+  const std::vector<double> ps = in.list(1);
+  if (in.failed()) return in.error();
+  const double lower = in.number(2);
+  const double upper = in.number_or(3, lower);
+  if (in.failed()) return in.error();
+  if (xs.empty() || xs.size() != ps.size()) return CellError::Na;
+  double total = 0;
+  for (double p : ps) {
+    if (!(p >= 0 && p <= 1)) return CellError::Num;
+    total += p;
+  }
+  if (std::fabs(total - 1) > 1e-6) return CellError::Num;
+  double sum = 0;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (xs[i] >= lower && xs[i] <= upper) sum += ps[i];
+  }
+  return number_result(sum);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"BINOM.DIST", Level::Extra, 0, Shape::Scalar, false, binom_dist},
+    {"BINOMDIST", Level::Extra, 0, Shape::Scalar, false, binom_dist},
+    {"NEGBINOM.DIST", Level::Extra, 0, Shape::Scalar, false, negbinom_dist},
+    {"NEGBINOMDIST", Level::Extra, 0, Shape::Scalar, false, negbinom_dist},
+    {"HYPGEOM.DIST", Level::Extra, 0, Shape::Scalar, false, hypgeom_dist},
+    {"HYPGEOMDIST", Level::Extra, 0, Shape::Scalar, false, hypgeom_dist},
+    {"POISSON", Level::Extra, 0, Shape::Scalar, false, poisson},
+    {"POISSON.DIST", Level::Extra, 0, Shape::Scalar, false, poisson},
+    {"PROB", Level::Extra, 0, Shape::Scalar, false, prob},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> discrete_distribution_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,118 @@
+// GAMMA and GAMMALN, the chi-square, Student t, exponential and Weibull
+// distributions, on the log-gamma, incomplete gamma and incomplete beta
+// routines.
+#include <cmath>
+
+#include "arg_reader.h"
+#include "families.h"
+#include "special_functions.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+
+FnResult gamma_fn(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0);
+  if (in.failed()) return in.error();
+  if (x > 0) return number_result(std::exp(gamma_ln(x)));
+  if (std::fabs(x - std::round(x)) < 1e-12) return CellError::Num;  // a pole
+  return number_result(kPi / (std::sin(kPi * x) * std::exp(gamma_ln(1 - x))));
+}
+
+FnResult gammaln(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0);
+  if (in.failed()) return in.error();
+  if (!(x > 0)) return CellError::Num;
+  return number_result(gamma_ln(x));
+}
+
+FnResult chisq_dist(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0), k = in.whole(1);
+  const bool cumulative = in.flag(2);
+  if (in.failed()) return in.error();
+  if (x < 0 || !(k >= 1)) return CellError::Num;
+  if (cumulative) return number_result(reg_lower_gamma(k / 2, x / 2));
+  if (x == 0) return number_result(k == 2 ? 0.5 : 0);
+  return number_result(
+      std::exp(((k / 2 - 1) * std::log(x) - x / 2) - (k / 2) * 0.6931471805599453 - gamma_ln(k / 2)));
+}
+
+FnResult chisq_dist_rt(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0), k = in.whole(1);
+  if (in.failed()) return in.error();
+  if (x < 0 || !(k >= 1)) return CellError::Num;
+  return number_result(clamp01(1 - reg_lower_gamma(k / 2, x / 2)));
+}
+
+FnResult t_dist(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0), nu = in.whole(1);
+  const bool cumulative = in.flag(2);
+  if (in.failed()) return in.error();
+  if (!(nu >= 1)) return CellError::Num;
+  if (cumulative) {
+    const double tail = 0.5 * reg_inc_beta(nu / 2, 0.5, nu / (nu + x * x));
+    return number_result(clamp01(x >= 0 ? 1 - tail : tail));
+  }
+  return number_result(std::exp(gamma_ln((nu + 1) / 2) - gamma_ln(nu / 2) -
+                                0.5 * std::log(nu * kPi) -
+                                ((nu + 1) / 2) * std::log(x * x / nu + 1)));
+}
+
+FnResult t_dist_2t(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0), nu = in.whole(1);
+  if (in.failed()) return in.error();
+  if (x < 0 || !(nu >= 1)) return CellError::Num;
+  return number_result(clamp01(reg_inc_beta(nu / 2, 0.5, nu / (nu + x * x))));
+}
+
+FnResult expon_dist(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0), lambda = in.number(1);
+  const bool cumulative = in.flag(2);
+  if (in.failed()) return in.error();
+  if (x < 0 || !(lambda > 0)) return CellError::Num;
+  const double e = std::exp(-lambda * x);
+  return number_result(cumulative ? 1 - e : lambda * e);
+}
+
+FnResult weibull(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0), alpha = in.number(1), beta = in.number(2);
+  const bool cumulative = in.flag(3);
+  if (in.failed()) return in.error();
+  if (x < 0 || !(alpha > 0) || !(beta > 0)) return CellError::Num;
+  const double u = std::pow(x / beta, alpha);
+  if (cumulative) return number_result(1 - std::exp(-u));
+  return number_result((alpha / beta) * std::pow(x / beta, alpha - 1) * std::exp(-u));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"GAMMA", Level::Extra, 0, Shape::Scalar, false, gamma_fn},
+    {"GAMMALN", Level::Extra, 0, Shape::Scalar, false, gammaln},
+    {"GAMMALN.PRECISE", Level::Extra, 0, Shape::Scalar, false, gammaln},
+    {"CHISQ.DIST", Level::Extra, 0, Shape::Scalar, false, chisq_dist},
+    {"CHISQ.DIST.RT", Level::Extra, 0, Shape::Scalar, false, chisq_dist_rt},
+    {"CHIDIST", Level::Extra, 0, Shape::Scalar, false, chisq_dist_rt},
+    {"T.DIST", Level::Extra, 0, Shape::Scalar, false, t_dist},
+    {"T.DIST.2T", Level::Extra, 0, Shape::Scalar, false, t_dist_2t},
+    {"EXPON.DIST", Level::Extra, 0, Shape::Scalar, false, expon_dist},
+    {"EXPONDIST", Level::Extra, 0, Shape::Scalar, false, expon_dist},
+    {"WEIBULL", Level::Extra, 0, Shape::Scalar, false, weibull},
+    {"WEIBULL.DIST", Level::Extra, 0, Shape::Scalar, false, weibull},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> gamma_distribution_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,169 @@
+// The normal, standard normal and lognormal distributions, their inverse,
+// GAUSS, CONFIDENCE, the one-sample z-test, the Fisher transformation and
+// STEYX. Every normal value goes through the error-function approximation.
+#include <algorithm>
+#include <cmath>
+
+#include "arg_reader.h"
+#include "families.h"
+#include "special_functions.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kSqrt2Pi = 2.5066282746310002;
+
+FnResult norm_dist(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0), mean = in.number(1), sd = in.number(2);
+  const bool cumulative = in.flag(3);
+  if (in.failed()) return in.error();
+  if (!(sd > 0)) return CellError::Num;
+  const double z = (x - mean) / sd;
+  if (cumulative) return number_result(norm_s_dist(z));
+  return number_result(std::exp(-z * z / 2) / (sd * kSqrt2Pi));
+}
+
+FnResult norm_s_dist_fn(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double z = in.number(0);
+  const bool cumulative = in.flag_or(1, true);
+  if (in.failed()) return in.error();
+  return number_result(cumulative ? norm_s_dist(z) : norm_s_density(z));
+}
+
+FnResult norm_s_inv_fn(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0);
+  if (in.failed()) return in.error();
+  if (!(p > 0 && p < 1)) return CellError::Num;
+  return number_result(norm_s_inv(p));
+}
+
+FnResult phi(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0);
+  if (in.failed()) return in.error();
+  return number_result(norm_s_density(x));
+}
+
+FnResult gauss(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double z = in.number(0);
+  if (in.failed()) return in.error();
+  return number_result(erf_approx(z / kSqrt2) * 0.5);
+}
+
+FnResult lognorm_dist(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0), mean = in.number(1), sd = in.number(2);
+  const bool cumulative = in.flag_or(3, true);
+  if (in.failed()) return in.error();
+  if (!(x > 0) || !(sd > 0)) return CellError::Num;
+  const double z = (std::log(x) - mean) / sd;
+  if (cumulative) return number_result(norm_s_dist(z));
+  return number_result(std::exp(-z * z / 2) / (sd * x * kSqrt2Pi));
+}
+
+FnResult confidence(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double alpha = in.number(0), sd = in.number(1), n = in.whole(2);
+  if (in.failed()) return in.error();
+  if (!(alpha > 0 && alpha < 1) || !(sd > 0) || !(n >= 1)) return CellError::Num;
+  return number_result(sd * norm_s_inv(1 - alpha / 2) / std::sqrt(n));
+}
+
+FnResult z_test(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const std::vector<double> v = in.list(0);
+  if (in.failed()) return in.error();
+  const double x = in.number(1);
+  if (in.failed()) return in.error();
+  if (v.empty()) return CellError::Na;
+  const double n = static_cast<double>(v.size());
+  double sum = 0;
+  for (double d : v) sum += d;
+  const double mean = sum / n;
+  double sigma;
+  if (in.has(2)) {
+    sigma = in.number(2);
+    if (in.failed()) return in.error();
+  } else {
+    if (v.size() == 1) return CellError::Div0;
+    double ss = 0;
+    for (double d : v) ss += (d - mean) * (d - mean);
+    sigma = std::sqrt(ss / (n - 1));
+  }
+  if (!(sigma > 0)) return CellError::Div0;
+  const double z = (mean - x) / (sigma / std::sqrt(n));
+  return number_result(1 - (1 + erf_approx(z / kSqrt2)) * 0.5);
+}
+
+FnResult fisher(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0);
+  if (in.failed()) return in.error();
+  if (!(std::fabs(x) < 1)) return CellError::Num;
+  return number_result(0.5 * std::log((1 + x) / (1 - x)));
+}
+
+FnResult fisher_inv(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double y = in.number(0);
+  if (in.failed()) return in.error();
+  const double e = std::exp(2 * y);
+  return number_result((e - 1) / (e + 1));
+}
+
+FnResult steyx(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const std::vector<double> ys = in.list(0);
+  const std::vector<double> xs = in.list(1);
+  if (in.failed()) return in.error();
+  const std::size_t n = std::min(ys.size(), xs.size());
+  if (n < 3) return CellError::Div0;
+  const double nd = static_cast<double>(n);
+  double sx = 0, sy = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    sx += xs[i];
+    sy += ys[i];
+  }
+  const double mx = sx / nd, my = sy / nd;
+  double sxx = 0, syy = 0, sxy = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double dx = xs[i] - mx, dy = ys[i] - my;
+    sxx += dx * dx;
+    syy += dy * dy;
+    sxy += dx * dy;
+  }
+  if (std::fabs(sxx) < 2.220446049250313e-16) return CellError::Div0;
+  return number_result(std::sqrt(std::max(syy - sxy * sxy / sxx, 0.0) / (nd - 2)));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"NORM.DIST", Level::Extra, 0, Shape::Scalar, false, norm_dist},
+    {"NORMDIST", Level::Extra, 0, Shape::Scalar, false, norm_dist},
+    {"NORM.S.DIST", Level::Extra, 0, Shape::Scalar, false, norm_s_dist_fn},
+    {"NORMSDIST", Level::Extra, 0, Shape::Scalar, false, norm_s_dist_fn},
+    {"NORM.S.INV", Level::Extra, 0, Shape::Scalar, false, norm_s_inv_fn},
+    {"NORMSINV", Level::Extra, 0, Shape::Scalar, false, norm_s_inv_fn},
+    {"PHI", Level::Extra, 0, Shape::Scalar, false, phi},
+    {"GAUSS", Level::Extra, 0, Shape::Scalar, false, gauss},
+    {"LOGNORM.DIST", Level::Extra, 0, Shape::Scalar, false, lognorm_dist},
+    {"LOGNORMDIST", Level::Extra, 0, Shape::Scalar, false, lognorm_dist},
+    {"CONFIDENCE", Level::Extra, 0, Shape::Scalar, false, confidence},
+    {"CONFIDENCE.NORM", Level::Extra, 0, Shape::Scalar, false, confidence},
+    {"Z.TEST", Level::Extra, 0, Shape::Scalar, false, z_test},
+    {"ZTEST", Level::Extra, 0, Shape::Scalar, false, z_test},
+    {"FISHER", Level::Extra, 0, Shape::Scalar, false, fisher},
+    {"FISHERINV", Level::Extra, 0, Shape::Scalar, false, fisher_inv},
+    {"STEYX", Level::Extra, 0, Shape::Scalar, false, steyx},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> normal_distribution_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

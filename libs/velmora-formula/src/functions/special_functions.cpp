@@ -1,0 +1,156 @@
+#include "special_functions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr double kFpMin = 1e-30;
+
+double clamp01(double x) {
+  if (x < 0) return 0;
+  if (x > 1) return 1;
+  return x;
+}
+
+// The continued fraction of the incomplete beta function (modified Lentz).
+double beta_fraction(double a, double b, double x) {
+  const double qab = a + b, qap = a + 1, qam = a - 1;
+  double c = 1;
+  double d = 1 - qab * x / qap;
+  if (std::fabs(d) < kFpMin) d = kFpMin;
+  d = 1 / d;
+  double h = d;
+  for (int m = 1; m <= 200; ++m) {
+    const double md = m;
+    const double m2 = 2 * md;
+    double aa = md * (b - md) * x / ((qam + m2) * (a + m2));
+    d = 1 + aa * d;
+    c = 1 + aa / c;
+    if (std::fabs(c) < kFpMin) c = kFpMin;
+    if (std::fabs(d) < kFpMin) d = kFpMin;
+    d = 1 / d;
+    h *= d * c;
+    aa = -(a + md) * (qab + md) * x / ((a + m2) * (qap + m2));
+    d = 1 + aa * d;
+    c = 1 + aa / c;
+    if (std::fabs(c) < kFpMin) c = kFpMin;
+    if (std::fabs(d) < kFpMin) d = kFpMin;
+    d = 1 / d;
+    const double del = d * c;
+    h = h * del;
+    if (std::fabs(del - 1) < 1e-13) break;
+  }
+  return h;
+}
+
+}  // namespace
+
+double erf_approx(double x) {
+  const double a = std::fabs(x);
+  const double t = 1 / (1 + 0.3275911 * a);
+  const double poly =
+      0.254829592 +
+      t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429)));
+  const double y = 1 - t * poly * std::exp(-a * a);
+  return x < 0 ? -y : y;
+}
+
+double norm_s_dist(double z) { return (1 + erf_approx(z / 1.4142135623730951)) / 2; }
+
+double norm_s_density(double z) { return std::exp(-z * z / 2) / 2.5066282746310002; }
+
+double gamma_ln(double x) {
+  const double z = x - 1;
+  const double t = z + 7.5;
+  double a = 0.9999999999998099;
+  a += 676.5203681218851 / (z + 1);
+  a -= 1259.1392167224028 / (z + 2);
+  a += 771.3234287776531 / (z + 3);
+  a -= 176.6150291621406 / (z + 4);
+  a += 12.507343278686905 / (z + 5);
+  a -= 0.13857109526572012 / (z + 6);
+  a += 9.984369578019572e-6 / (z + 7);
+  a += 1.5056327351493116e-7 / (z + 8);
+  return (z + 0.5) * std::log(t) + 0.9189385332046727 - t + std::log(a);
+}
+
+double reg_inc_beta(double a, double b, double x) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  const double bt = std::exp(gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b) + a * std::log(x) +
+                             b * std::log(1 - x));
+  double r;
+  if (x < (a + 1) / (a + b + 2)) {
+    r = bt * beta_fraction(a, b, x) / a;
+  } else {
+    r = 1 - bt * beta_fraction(b, a, 1 - x) / b;
+  }
+  return clamp01(r);
+}
+
+double reg_lower_gamma(double a, double x) {
+  if (x <= 0) return 0;
+  const double gln = gamma_ln(a);
+  if (x < a + 1) {
+    double ap = a;
+    double del = 1 / a;
+    double sum = del;
+    for (int n = 0; n < 200; ++n) {
+      ap += 1;
+      del = del * x / ap;
+      sum += del;
+      if (std::fabs(del) < std::fabs(sum) * 1e-13) break;
+    }
+    return clamp01(sum * std::exp(a * std::log(x) - x - gln));
+  }
+  double b = x + 1 - a;
+  double c = 1 / kFpMin;
+  double d = 1 / b;
+  double h = d;
+  for (int i = 1; i <= 200; ++i) {
+    const double id = i;
+    const double an = -id * (id - a);
+    b += 2;
+    d = an * d + b;
+    if (std::fabs(d) < kFpMin) d = kFpMin;
+    c = b + an / c;
+    if (std::fabs(c) < kFpMin) c = kFpMin;
+    d = 1 / d;
+    const double del = d * c;
+    h *= del;
+    if (std::fabs(del - 1) < 1e-13) break;
+  }
+  const double q = clamp01(std::exp(a * std::log(x) - x - gln) * h);
+  return clamp01(1 - q);
+}
+
+double norm_s_inv(double p) {
+  constexpr double a1 = -39.69683028665376, a2 = 220.9460984245205, a3 = -275.9285104469687,
+                   a4 = 138.357751867269, a5 = -30.66479806614716, a6 = 2.506628277459239;
+  constexpr double b1 = -54.47609879822406, b2 = 161.5858368580409, b3 = -155.6989798598866,
+                   b4 = 66.80131188771972, b5 = -13.28068155288572;
+  constexpr double c1 = -0.007784894002430293, c2 = -0.3223964580411365,
+                   c3 = -2.400758277161838, c4 = -2.549732539343734, c5 = 4.374664141464968,
+                   c6 = 2.938163982698783;
+  constexpr double d1 = 0.007784695709041462, d2 = 0.3224671290700398, d3 = 2.445134137142996,
+                   d4 = 3.754408661907416;
+  if (p < 0.02425) {
+    const double q = std::sqrt(-2 * std::log(p));
+    return (((((c1 * q + c2) * q + c3) * q + c4) * q + c5) * q + c6) /
+           ((((d1 * q + d2) * q + d3) * q + d4) * q + 1);
+  }
+  if (p <= 0.97575) {
+    const double q = p - 0.5;
+    const double r = q * q;
+    return (((((a1 * r + a2) * r + a3) * r + a4) * r + a5) * r + a6) * q /
+           (((((b1 * r + b2) * r + b3) * r + b4) * r + b5) * r + 1);
+  }
+  const double q = std::sqrt(-2 * std::log(1 - p));
+  return -(((((c1 * q + c2) * q + c3) * q + c4) * q + c5) * q + c6) /
+         ((((d1 * q + d2) * q + d3) * q + d4) * q + 1);
+}
+
+}  // namespace velmora_formula::functions

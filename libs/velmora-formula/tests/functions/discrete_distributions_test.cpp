@@ -1,0 +1,88 @@
+// The discrete distributions and PROB through formulas: exact probabilities,
+// whole-number truncation, 0^0, the domain checks, long and huge walks, and
+// PROB's pairing rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+const std::vector<CellText> kCells = {
+    {"A1", "1"}, {"A2", "2"}, {"A3", "3"}, {"B1", "0.2"}, {"B2", "0.3"}, {"B3", "0.5"},
+    {"C1", "x"}, {"C2", "=NA()"},
+};
+
+TEST(DiscreteDistributions, Table) {
+  const FormulaCase cases[] = {
+      {"=BINOM.DIST(3,10,0.5,FALSE)", "0.1171875"},
+      {"=BINOM.DIST(3,10,0.5,TRUE)", "0.171875"},
+      {"=BINOMDIST(3.9,10,0.5,FALSE)", "0.1171875"},
+      {"=BINOM.DIST(0,5,0,FALSE)", "1"},
+      {"=BINOM.DIST(5,5,1,TRUE)", "1"},
+      {"=BINOM.DIST(11,10,0.5,TRUE)", "#NUM!"},
+      {"=BINOM.DIST(-1,10,0.5,TRUE)", "#NUM!"},
+      {"=BINOM.DIST(1,10,1.5,TRUE)", "#NUM!"},
+      {"=BINOM.DIST(1,10,\"nan\",TRUE)", "#NUM!"},
+      {"=BINOM.DIST(3,10,0.5)", "#VALUE!"},
+      {"=BINOM.DIST(NA(),10,0.5)", "#N/A"},
+      // Trial counts near 2^63: the terms settle into NaN at once.
+      {"=BINOM.DIST(1E18,9E18,0.5,TRUE)", "#NUM!"},
+      {"=BINOM.DIST(9E18,9E18,0,TRUE)", "#NUM!"},
+      {"=POISSON(2,3,FALSE)", "0.22404180765538775"},
+      {"=POISSON(2,3,TRUE)", "0.42319008112684353"},
+      {"=POISSON.DIST(2.9,3,TRUE)", "0.42319008112684353"},
+      {"=POISSON(-1,3,TRUE)", "#NUM!"},
+      {"=POISSON(1,0,TRUE)", "#NUM!"},
+      {"=POISSON(200,1,FALSE)", "0"},
+      {"=POISSON(9E18,0.5,TRUE)=POISSON(170,0.5,TRUE)", "TRUE"},
+      {"=POISSON(9E18,2,TRUE)", "#NUM!"},
+      {"=POISSON(1E7,1.0000001,TRUE)", "#NUM!"},
+      {"=HYPGEOM.DIST(1,4,8,20,FALSE)", "0.3632610939112487"},
+      {"=HYPGEOMDIST(1,4,8,20)", "0.3632610939112487"},
+      {"=HYPGEOM.DIST(4,4,8,20,TRUE)", "1"},
+      {"=HYPGEOM.DIST(1,4,0,20,FALSE)", "#NUM!"},
+      {"=HYPGEOM.DIST(5,4,8,20,FALSE)", "#NUM!"},
+      {"=HYPGEOM.DIST(0,15,8,20,FALSE)", "#NUM!"},
+      {"=HYPGEOM.DIST(1,4,8,3,FALSE)", "#NUM!"},
+      {"=HYPGEOM.DIST(1,4,8)", "#VALUE!"},
+      {"=HYPGEOM.DIST(1,4,8,9E18,TRUE)", "1"},
+      {"=NEGBINOM.DIST(10,5,0.25,TRUE)=NEGBINOMDIST(10,5,0.25,TRUE)", "TRUE"},
+      {"=NEGBINOM.DIST(10,5,1,FALSE)", "#NUM!"},
+      {"=NEGBINOM.DIST(10,5,0,FALSE)", "#NUM!"},
+      {"=NEGBINOM.DIST(10,0,0.5,FALSE)", "#NUM!"},
+      {"=NEGBINOM.DIST(-1,1,0.5,FALSE)", "#NUM!"},
+      {"=NEGBINOM.DIST(9E18,9E18,0.5,TRUE)", "#NUM!"},
+      {"=NEGBINOM.DIST(0,9E18,0.5,FALSE)", "0"},
+      {"=PROB({1,2,3},{0.2,0.3,0.5},2)", "0.3"},
+      {"=PROB({1,2,3},{0.2,0.3,0.5},2,3)", "0.8"},
+      {"=PROB(A1:A3,B1:B3,1,3)", "1"},
+      {"=PROB(A1:A3,B1:B3,3,1)", "0"},
+      {"=PROB({1,2,3},{0.2,0.3,0.499},2)", "#NUM!"},
+      {"=PROB({1,2,3},{-0.2,0.7,0.5},2)", "#NUM!"},
+      {"=PROB({1,2},{0.2,0.3,0.5},2)", "#N/A"},
+      {"=PROB(C1,C1,2)", "#N/A"},
+      {"=PROB({1,2,3},{0.2,0.3,0.5})", "#VALUE!"},
+      {"=PROB(C2,{0.2,0.3,0.5})", "#N/A"},
+      {"=PROB({1,2,3},{0.2,0.3,0.5},NA())", "#N/A"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(kCells, c.formula), c.expected) << c.formula;
+}
+
+// Values whose powers go through square-and-multiply: to 1e-12 relative.
+TEST(DiscreteDistributions, PowersToTwelveDigits) {
+  const std::pair<const char*, double> cases[] = {
+      {"=NEGBINOM.DIST(10,5,0.25,FALSE)", 0.05504866037517786},
+      {"=BINOM.DIST(40,100,0.37,TRUE)", 0.76698486298273},
+      {"=BINOM.DIST(70,100,0.37,TRUE)", 0.9999999999946009},
+  };
+  for (const auto& [formula, want] : cases) {
+    const double got = std::stod(eval_exact(kCells, formula));
+    EXPECT_NEAR(got, want, 1e-12 * std::fabs(want)) << formula;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,55 @@
+// GAMMA, GAMMALN and the chi-square, t, exponential and Weibull distributions
+// through formulas: the Lanczos digits, poles, whole degrees of freedom and
+// the domain checks.
+#include <gtest/gtest.h>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(GammaDistributions, Table) {
+  const FormulaCase cases[] = {
+      {"=GAMMA(5)", "23.99999999999996"},
+      {"=GAMMA(0.5)", "1.772453850905515"},
+      {"=GAMMA(-0.5)", "-3.544907701811031"},
+      {"=GAMMA(0)", "#NUM!"},
+      {"=GAMMA(-1)", "#NUM!"},
+      {"=GAMMA(-2.0000000000001)", "#NUM!"},
+      {"=GAMMA(172)", "#NUM!"},
+      {"=GAMMA()", "#VALUE!"},
+      {"=GAMMALN(0)", "#NUM!"},
+      {"=GAMMALN(1)", "-8.881784197001252e-16"},
+      {"=GAMMALN.PRECISE(1)", "-8.881784197001252e-16"},
+      {"=CHISQ.DIST(0,2,FALSE)", "0.5"},
+      {"=CHISQ.DIST(0,1,FALSE)", "0"},
+      {"=CHISQ.DIST(2,2,TRUE)", "0.6321205588285572"},
+      {"=CHISQ.DIST(2,2)", "#VALUE!"},
+      {"=CHIDIST(3.84,1)", "0.05004352124869904"},
+      {"=CHISQ.DIST.RT(3.84,1.7)", "0.05004352124869904"},
+      {"=CHISQ.DIST.RT(-1,1)", "#NUM!"},
+      {"=CHISQ.DIST.RT(1,0.9)", "#NUM!"},
+      {"=CHISQ.DIST(1,0.9,TRUE)", "#NUM!"},
+      {"=T.DIST(2,10,TRUE)", "0.9633059826146299"},
+      {"=T.DIST(2,10,FALSE)", "0.06114576632121834"},
+      {"=T.DIST(2,10.9,FALSE)", "0.06114576632121834"},
+      {"=T.DIST(-2,10,TRUE)=1-T.DIST(2,10,TRUE)", "TRUE"},
+      {"=T.DIST(2,0.5,TRUE)", "#NUM!"},
+      {"=T.DIST.2T(2,10)", "0.07338803477074037"},
+      {"=T.DIST.2T(-2,10)", "#NUM!"},
+      {"=EXPON.DIST(0,1,FALSE)", "1"},
+      {"=EXPONDIST(1,1,TRUE)=1-EXP(-1)", "TRUE"},
+      {"=EXPON.DIST(1,0,TRUE)", "#NUM!"},
+      {"=EXPON.DIST(-1,1,TRUE)", "#NUM!"},
+      {"=WEIBULL(0,1,1,FALSE)", "1"},
+      {"=WEIBULL(0,0.5,1,FALSE)", "#NUM!"},
+      {"=WEIBULL.DIST(2,1,2,TRUE)=1-EXP(-1)", "TRUE"},
+      {"=WEIBULL(1,1,0,TRUE)", "#NUM!"},
+      {"=WEIBULL(1,1,1)", "#VALUE!"},
+      {"=WEIBULL(NA(),1,1)", "#N/A"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,110 @@
+#include "functions/special_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "functions/day_count.h"
+#include "functions/int_power.h"
+
+namespace velmora_formula::functions {
+namespace {
+
+TEST(ErfApprox, KeepsTheApproximationsOwnDigits) {
+  EXPECT_EQ(erf_approx(0), 9.999999717180685e-10);
+  EXPECT_EQ(erf_approx(1), 0.8427006897475899);
+  EXPECT_EQ(erf_approx(-1), -erf_approx(1));
+  EXPECT_EQ(norm_s_dist(0), 0.5000000005);
+  EXPECT_EQ(norm_s_dist(1.96), 0.9750021738917761);
+  EXPECT_EQ(norm_s_density(1), 0.24197072451914337);
+}
+
+TEST(GammaLn, KnownValues) {
+  EXPECT_NEAR(gamma_ln(1), 0, 1e-15);
+  EXPECT_NEAR(gamma_ln(2), 0, 1e-15);
+  EXPECT_NEAR(gamma_ln(0.5), 0.5723649429247001, 1e-14);
+  EXPECT_EQ(std::exp(gamma_ln(5)), 23.99999999999996);
+}
+
+TEST(RegIncBeta, EndsAndUniformCase) {
+  for (double a : {0.5, 1.0, 3.0, 40.0}) {
+    for (double b : {0.5, 2.0, 17.0}) {
+      EXPECT_EQ(reg_inc_beta(a, b, 0), 0);
+      EXPECT_EQ(reg_inc_beta(a, b, -1), 0);
+      EXPECT_EQ(reg_inc_beta(a, b, 1), 1);
+      EXPECT_EQ(reg_inc_beta(a, b, 2), 1);
+    }
+  }
+  for (double x : {0.01, 0.3, 0.5, 0.77, 0.999}) EXPECT_NEAR(reg_inc_beta(1, 1, x), x, 1e-14);
+}
+
+TEST(RegIncBeta, NeverLeavesTheUnitInterval) {
+  // Extreme shapes where the fraction's front factor and rounding meet.
+  for (double a : {1e-3, 0.5, 1e3, 1e6}) {
+    for (double b : {1e-3, 0.5, 1e3, 1e6}) {
+      for (double x : {1e-300, 1e-12, 0.5, 1 - 1e-12}) {
+        const double r = reg_inc_beta(a, b, x);
+        EXPECT_TRUE(r >= 0 && r <= 1) << a << " " << b << " " << x << " " << r;
+      }
+    }
+  }
+}
+
+TEST(RegLowerGamma, EndsAndExponentialCase) {
+  EXPECT_EQ(reg_lower_gamma(2.5, 0), 0);
+  EXPECT_EQ(reg_lower_gamma(2.5, -3), 0);
+  for (double x : {0.1, 1.0, 1.9, 2.5, 10.0, 40.0}) {
+    EXPECT_NEAR(reg_lower_gamma(1, x), 1 - std::exp(-x), 1e-13) << x;
+  }
+}
+
+TEST(NormSInv, RegionsWithoutRefinement) {
+  EXPECT_EQ(norm_s_inv(0.5), 0);
+  EXPECT_NEAR(norm_s_inv(0.02425), -1.97296104908487, 1e-14);
+  EXPECT_EQ(norm_s_inv(0.975), 1.959963986120195);
+  // The tails mirror each other through the same coefficients.
+  EXPECT_NEAR(norm_s_inv(0.001), -norm_s_inv(0.999), 1e-12);
+  EXPECT_NEAR(norm_s_inv(0.001), -3.090232306167813, 1e-8);
+}
+
+TEST(IntPower, SquareAndMultiply) {
+  EXPECT_EQ(int_power(0, 0), 1);
+  EXPECT_EQ(int_power(0, 5), 0);
+  EXPECT_EQ(int_power(-2, 5), -32);
+  EXPECT_EQ(int_power(0.5, 10), 0.0009765625);
+  EXPECT_EQ(int_power(1.5, 3), 3.375);
+  EXPECT_EQ(int_power(1, 9223372036854775807ull), 1);
+  EXPECT_EQ(int_power(-1, 9223372036854775807ull), -1);
+  EXPECT_EQ(int_power(0.999, 9223372036854775807ull), 0);
+  EXPECT_EQ(int_power(1.001, 9223372036854775807ull), std::numeric_limits<double>::infinity());
+  EXPECT_NEAR(int_power(1.0075, 360), std::pow(1.0075, 360), 1e-12 * std::pow(1.0075, 360));
+}
+
+TEST(DayCount, CouponPosition) {
+  // 365 days at two coupons a year.
+  auto p1 = coupon_position(45000, 45365, 2, 1);
+  EXPECT_EQ(p1.periods, 2);
+  EXPECT_EQ(p1.count, 2);
+  EXPECT_EQ(p1.remaining, 1);
+  auto p0 = coupon_position(45000.9, 45365, 2, 0);
+  EXPECT_EQ(p0.count, 3);
+  EXPECT_NEAR(p0.remaining, 0.0277777777777, 1e-12);
+  EXPECT_EQ(coupon_position(45364, 45365, 4, 0).count, 1);
+  EXPECT_TRUE(std::isnan(days_between(std::nan(""), 45000)));
+  EXPECT_EQ(days_between(-1e300, 1e300), 2e300);
+  EXPECT_FALSE(read_basis(5));
+  EXPECT_FALSE(read_basis(-1));
+  EXPECT_FALSE(read_basis(std::nan("")));
+  EXPECT_EQ(read_basis(4.9), 4);
+  EXPECT_FALSE(read_frequency(3));
+  EXPECT_FALSE(read_frequency(0));
+  EXPECT_EQ(read_frequency(2.7), 2);
+  EXPECT_EQ(year_days(1), 365);
+  EXPECT_EQ(coupon_year_days(1), 365.25);
+  EXPECT_EQ(coupon_year_days(3), 365);
+  EXPECT_EQ(coupon_year_days(4), 360);
+}
+
+}  // namespace
+}  // namespace velmora_formula::functions
