@@ -1,4 +1,5 @@
-// open_document_cmd, save_document_cmd and export_pdf_bytes_cmd. Each runs on a worker:
+// open_document_cmd, save_document_cmd, export_pdf_bytes_cmd and
+// export_slides_handout_pdf_cmd. Each runs on a worker:
 // the document work first, then (only on success) the recent-file entry and the log line.
 #include "command_table.h"
 #include "record_replies.h"
@@ -7,6 +8,8 @@
 #include "velmora/core/settings.h"
 #include "velmora/json/base64.h"
 #include "velmora/json/rfc3339.h"
+#include "velmora/model/slides/presentation_json.h"
+#include "velmora/pdf/export/exports.h"
 
 namespace velmora_lib::commands {
 
@@ -59,6 +62,20 @@ CommandReply export_pdf_bytes_cmd(const CommandArgs& args) {
   if (!bytes.ok()) return failure(bytes.error().message());
   std::string out;
   velmora_json::append_json_string(out, velmora_json::base64_encode(bytes.value()));
+  return success(std::move(out));
+}
+
+}  // namespace velmora_lib::commands
+
+namespace velmora_lib::commands {
+
+CommandReply export_slides_handout_pdf_cmd(const CommandArgs& args) {
+  auto presentation = args.record<velmora_model::slides::Presentation>(
+      "presentation", velmora_model::slides::read_presentation_value);
+  if (!presentation.ok()) return failure(presentation.error());
+  std::string out;
+  velmora_json::append_json_string(
+      out, velmora_json::base64_encode(velmora_pdf::exports::export_slides_handout_to_pdf(presentation.value())));
   return success(std::move(out));
 }
 

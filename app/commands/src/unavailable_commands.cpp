@@ -4,7 +4,6 @@
 #include "command_table.h"
 #include "record_replies.h"
 #include "velmora/model/pdf/pdf_json.h"
-#include "velmora/model/slides/presentation_json.h"
 
 namespace velmora_lib::commands {
 
@@ -20,12 +19,6 @@ CommandReply unavailable(const CommandArgs& args, std::string_view service) {
 
 #define VELMORA_READ_OR_FAIL(expr) \
   if (auto read_ = (expr); !read_.ok()) return failure(read_.error())
-
-CommandReply export_slides_handout_pdf_cmd(const CommandArgs& args) {
-  VELMORA_READ_OR_FAIL(args.record<velmora_model::slides::Presentation>(
-      "presentation", velmora_model::slides::read_presentation_value));
-  return unavailable(args, "the PDF exporter");
-}
 
 CommandReply sign_pdf_cmd(const CommandArgs& args) {
   VELMORA_READ_OR_FAIL(args.text("pdfBase64"));

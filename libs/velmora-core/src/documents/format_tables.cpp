@@ -1,11 +1,33 @@
 #include "documents/format_tables.h"
 
+#include "velmora/pdf/export/exports.h"
+
 namespace velmora_core::service::detail {
 
 // The package and PDF libraries register here as they arrive.
 PackageReader package_reader(FileFormat) { return nullptr; }
 PackageWriter package_writer(FileFormat) { return nullptr; }
-PdfExporter pdf_exporter(DocumentKind) { return nullptr; }
+
+PdfExporter pdf_exporter(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::writer:
+      return [](const OfficeDocument& d) -> CoreResult<std::string> {
+        return velmora_pdf::exports::export_writer_to_pdf(std::get<velmora_model::writer::WriterDocument>(d.payload));
+      };
+    case DocumentKind::calc:
+      return [](const OfficeDocument& d) -> CoreResult<std::string> {
+        return velmora_pdf::exports::export_calc_to_pdf(std::get<velmora_model::calc::Workbook>(d.payload));
+      };
+    case DocumentKind::slides:
+      return [](const OfficeDocument& d) -> CoreResult<std::string> {
+        return velmora_pdf::exports::export_slides_to_pdf(std::get<velmora_model::slides::Presentation>(d.payload));
+      };
+    case DocumentKind::pdf:
+      break;
+  }
+  return nullptr;
+}
+
 PdfEmbedder pdf_annotation_embedder() { return nullptr; }
 
 CoreError unsupported_file(std::string_view path) {

@@ -1,0 +1,71 @@
+// One PDF page being drawn: its content-stream text, the images it shows and its links.
+// Positions are points from the top-left corner, y downwards (a box names its top edge, a
+// text its baseline); every operation converts to PDF user space itself. Numbers that are not
+// finite are written as 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmora_pdf::canvas {
+
+// A link rectangle, already in PDF user space (lower-left, upper-right corners).
+struct PdfLinkAnnotation {
+  std::string uri;
+  double x1 = 0;
+  double y1 = 0;
+  double x2 = 0;
+  double y2 = 0;
+  bool operator==(const PdfLinkAnnotation&) const = default;
+};
+
+struct PdfPoint {
+  double x = 0;
+  double y = 0;
+};
+
+class PdfPage {
+ public:
+  PdfPage(double width, double height);
+
+  double width() const { return width_; }
+  double height() const { return height_; }
+  const std::string& content() const { return content_; }
+  const std::vector<std::string>& images_used() const { return images_used_; }
+  const std::vector<PdfLinkAnnotation>& links() const { return links_; }
+
+  void set_fill_rgb(double r, double g, double b);
+  void set_stroke_rgb(double r, double g, double b);
+  void fill_rect(double x, double y, double w, double h);
+  void stroke_rect(double x, double y, double w, double h, double line_width);
+  void stroke_line(double x1, double y1, double x2, double y2, double line_width);
+  // Fewer than three points draw nothing.
+  void fill_polygon(const std::vector<PdfPoint>& points);
+  void stroke_polygon(const std::vector<PdfPoint>& points, double line_width);
+  // The closed path only, without a painting operator; the caller appends one ("f").
+  void append_ellipse_path(double cx, double cy, double rx, double ry);
+  void stroke_ellipse(double cx, double cy, double rx, double ry, double line_width);
+  // Appends raw operator text (such as "f\n" after an ellipse path).
+  void append_raw(std::string_view text) { content_.append(text); }
+  // `font` is a resource name "F1" to "F5"; characters outside the font encoding print as "?".
+  void draw_text(std::string_view font, std::string_view text, double size, double x, double y);
+  // Centred on (cx, cy) along its own direction, turned counter-clockwise by angle degrees.
+  void draw_rotated_text(std::string_view font, std::string_view text, double size, double cx,
+                         double cy, double angle_deg);
+  // A name already on the page is listed once in images_used().
+  void draw_image(std::string_view name, double x, double y, double w, double h);
+  // Records nothing for an empty or unsafe URI (only http, https and mailto, without line
+  // breaks); the rectangle is at least 2 points wide and high and stays on the page.
+  void add_link(std::string_view uri, double x, double y, double w, double h);
+
+ private:
+  double width_;
+  double height_;
+  std::string content_;
+  std::vector<std::string> images_used_;
+  std::vector<PdfLinkAnnotation> links_;
+};
+
+}  // namespace velmora_pdf::canvas

@@ -1,0 +1,186 @@
+#include "velmora/pdf/canvas/builder.h"
+
+#include <algorithm>
+
+#include "canvas/deflate.h"
+#include "canvas/pdf_number.h"
+#include "velmora/pdf/canvas/text.h"
+
+namespace velmora_pdf::canvas {
+
+namespace {
+
+constexpr std::string_view kHeader("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", 15);
+constexpr std::string_view kEncoding =
+    "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [ 208 /Gbreve 221 "
+    "/Idotaccent 222 /Scedilla 240 /gbreve 253 /dotlessi 254 /scedilla ] >>";
+constexpr std::string_view kBaseFonts[5] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
+                                            "Courier", "Helvetica-BoldOblique"};
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// An information string: ASCII as a literal; anything else as UTF-16 so that readers show the
+// letters themselves (the fonts' one-byte encoding does not apply to metadata).
+std::string info_string(std::string_view text) {
+  if (is_ascii(text)) return "(" + encode_turkish_pdf_literal(text) + ")";
+  return encode_pdf_utf16be_hex(text);
+}
+
+// The URI inside a literal string: parentheses and backslashes escaped, bytes beyond ASCII
+// kept as percent-encoded UTF-8 (a dropped letter would lead elsewhere), controls dropped.
+std::string escape_uri(std::string_view uri) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(uri.size());
+  for (char ch : uri) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '(' || c == ')' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(ch);
+    } else if (c >= 32 && c <= 126) {
+      out.push_back(ch);
+    } else if (c >= 0x80) {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
+    }
+  }
+  return out;
+}
+
+std::string num(std::size_t n) { return std::to_string(n); }
+
+}  // namespace
+
+std::string PdfBuilder::register_image(PdfImage image) {
+  std::string name = "Im" + num(images_.size() + 1);
+  images_.emplace_back(name, std::move(image));
+  return name;
+}
+
+std::string PdfBuilder::build() && {
+  if (pages_.empty()) pages_.emplace_back(595.28, 841.89);
+  const std::size_t I = images_.size();
+  const std::size_t P = pages_.size();
+  const std::size_t B = bookmarks_.size();
+  const std::size_t O = 10 + I + 2 * P;
+  const std::size_t first_link = B > 0 ? O + B + 1 : O;
+  std::size_t link_count = 0;
+  for (const auto& page : pages_) link_count += page.links().size();
+  auto page_object = [&](std::size_t i) { return 10 + I + 2 * i; };
+
+  std::string out;
+  out.reserve(8192);
+  out.append(kHeader);
+  std::vector<std::size_t> offsets;
+  offsets.reserve(first_link + link_count);
+  auto begin = [&](std::size_t number) {
+    offsets.push_back(out.size());
+    out.append(num(number)).append(" 0 obj\n");
+  };
+  auto end = [&] { out.append("\nendobj\n"); };
+  auto object = [&](std::size_t number, std::string_view body) {
+    begin(number);
+    out.append(body);
+    end();
+  };
+
+  if (B > 0) {
+    object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines " + num(O) + " 0 R /PageMode /UseOutlines >>");
+  } else {
+    object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  }
+  std::string kids;
+  for (std::size_t i = 0; i < P; ++i) kids.append(num(page_object(i))).append(" 0 R ");
+  object(2, "<< /Type /Pages /Kids [ " + kids + "] /Count " + num(P) + " >>");
+  object(3, kEncoding);
+  for (std::size_t f = 0; f < 5; ++f) {
+    object(4 + f, "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(kBaseFonts[f]) +
+                      " /Encoding 3 0 R >>");
+  }
+  object(9, "<< /Title " + info_string(title_) + " /Author " + info_string(author_) +
+                " /Producer (Velmora 1.1.48) >>");
+
+  for (std::size_t k = 0; k < I; ++k) {
+    const PdfImage& image = images_[k].second;
+    begin(10 + k);
+    out.append("<< /Type /XObject /Subtype /Image /Width ").append(num(image.width));
+    out.append(" /Height ").append(num(image.height)).append(" /ColorSpace /").append(image.color_space);
+    out.append(" /BitsPerComponent 8 /Filter /").append(image.filter);
+    out.append(" /Length ").append(num(image.data.size())).append(" >>\nstream\n");
+    out.append(image.data).append("\nendstream");
+    end();
+  }
+
+  std::size_t next_link = first_link;
+  for (std::size_t i = 0; i < P; ++i) {
+    const PdfPage& page = pages_[i];
+    begin(page_object(i));
+    out.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ");
+    detail::append_fixed_list(out, 2, page.width(), page.height());
+    out.append("] /Resources << /Font << /F1 4 0 R /F2 5 0 R /F3 6 0 R /F4 7 0 R /F5 8 0 R >>");
+    if (!page.images_used().empty()) {
+      out.append(" /XObject << ");
+      for (const auto& name : page.images_used()) {
+        for (std::size_t k = 0; k < I; ++k) {
+          if (images_[k].first == name) {
+            out.append("/").append(name).append(" ").append(num(10 + k)).append(" 0 R ");
+            break;
+          }
+        }
+      }
+      out.append(">>");
+    }
+    out.append(" >>");
+    if (!page.links().empty()) {
+      out.append(" /Annots [ ");
+      for (std::size_t l = 0; l < page.links().size(); ++l) out.append(num(next_link++)).append(" 0 R ");
+      out.append("]");
+    }
+    out.append(" /Contents ").append(num(page_object(i) + 1)).append(" 0 R >>");
+    end();
+
+    begin(page_object(i) + 1);
+    const std::string compressed = detail::deflate_level6(page.content()).value_or(std::string());
+    out.append("<< /Length ").append(num(compressed.size())).append(" /Filter /FlateDecode >>\nstream\n");
+    out.append(compressed).append("\nendstream");
+    end();
+  }
+
+  if (B > 0) {
+    object(O, "<< /Type /Outlines /First " + num(O + 1) + " 0 R /Last " + num(O + B) +
+                  " 0 R /Count " + num(B) + " >>");
+    for (std::size_t j = 0; j < B; ++j) {
+      std::string body = "<< /Title " + encode_pdf_utf16be_hex(bookmarks_[j].title) + " /Parent " + num(O) + " 0 R";
+      if (j > 0) body += " /Prev " + num(O + j) + " 0 R";
+      if (j + 1 < B) body += " /Next " + num(O + 2 + j) + " 0 R";
+      body += " /Dest [" + num(page_object(std::min(bookmarks_[j].page_index, P - 1))) + " 0 R /Fit] >>";
+      object(O + 1 + j, body);
+    }
+  }
+
+  std::size_t link_number = first_link;
+  for (const auto& page : pages_) {
+    for (const auto& link : page.links()) {
+      std::string body = "<< /Type /Annot /Subtype /Link /Rect [";
+      detail::append_fixed_list(body, 2, link.x1, link.y1, link.x2, link.y2);
+      body += "] /Border [0 0 0] /A << /S /URI /URI (" + escape_uri(link.uri) + ") >> >>";
+      object(link_number++, body);
+    }
+  }
+
+  const std::size_t xref = out.size();
+  const std::size_t size = offsets.size() + 1;
+  out.append("xref\n0 ").append(num(size)).append("\n0000000000 65535 f \n");
+  for (std::size_t offset : offsets) {
+    const std::string digits = num(offset);
+    out.append(digits.size() < 10 ? 10 - digits.size() : 0, '0').append(digits).append(" 00000 n \n");
+  }
+  out.append("trailer\n<< /Size ").append(num(size)).append(" /Root 1 0 R /Info 9 0 R >>\nstartxref\n");
+  out.append(num(xref)).append("\n%%EOF\n");
+  return out;
+}
+
+}  // namespace velmora_pdf::canvas

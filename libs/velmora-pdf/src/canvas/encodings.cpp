@@ -1,0 +1,78 @@
+// The two ways text enters a PDF file: a one-byte literal in the fonts' encoding (WinAnsi
+// with Ğ İ Ş ğ ı ş in place of Ð Ý Þ ð ý þ), and UTF-16BE hex for outline and info strings.
+#include "canvas/code_points.h"
+#include "velmora/pdf/canvas/text.h"
+
+namespace velmora_pdf::canvas {
+
+namespace {
+
+void append_octal(std::string& out, unsigned code) {
+  out.push_back('\\');
+  out.push_back(static_cast<char>('0' + ((code >> 6) & 7)));
+  out.push_back(static_cast<char>('0' + ((code >> 3) & 7)));
+  out.push_back(static_cast<char>('0' + (code & 7)));
+}
+
+// The byte code of a character in the fonts' encoding, or -1 when it has none (ASCII is
+// handled by the caller).
+int encoded_code(std::uint32_t cp) {
+  switch (cp) {
+    case 0x011E: return 208;  // Ğ
+    case 0x011F: return 240;  // ğ
+    case 0x0130: return 221;  // İ
+    case 0x0131: return 253;  // ı
+    case 0x015E: return 222;  // Ş
+    case 0x015F: return 254;  // ş
+    case 0x2013: return 150;
+    case 0x2014: return 151;
+    case 0x2022: return 149;
+    case 0x20AC: return 128;
+    default: break;
+  }
+  if (cp >= 0xA0 && cp <= 0xFF) return static_cast<int>(cp);
+  return -1;
+}
+
+}  // namespace
+
+std::string encode_turkish_pdf_literal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
+    if (cp == '(' || cp == ')' || cp == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(cp));
+    } else if (cp >= 32 && cp <= 126) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp == 0x20BA) {
+      out.append("TL");
+    } else if (int code = encoded_code(cp); code >= 0) {
+      append_octal(out, static_cast<unsigned>(code));
+    } else {
+      out.push_back('?');
+    }
+  });
+  return out;
+}
+
+std::string encode_pdf_utf16be_hex(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "<FEFF";
+  auto unit = [&](std::uint32_t u) {
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(u >> shift) & 0xF]);
+  };
+  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
+    if (cp >= 0x10000) {
+      const std::uint32_t v = cp - 0x10000;
+      unit(0xD800 + (v >> 10));
+      unit(0xDC00 + (v & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  });
+  out.push_back('>');
+  return out;
+}
+
+}  // namespace velmora_pdf::canvas

@@ -1,0 +1,149 @@
+#include "velmora/pdf/canvas/page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "canvas/pdf_number.h"
+#include "velmora/pdf/canvas/text.h"
+#include "velmora/pdf/export/links.h"
+
+namespace velmora_pdf::canvas {
+
+using detail::append_fixed;
+using detail::append_fixed_list;
+
+PdfPage::PdfPage(double width, double height) : width_(width), height_(height) {
+  content_.reserve(2048);
+}
+
+void PdfPage::set_fill_rgb(double r, double g, double b) {
+  append_fixed_list(content_, 3, r, g, b);
+  content_.append(" rg\n");
+}
+
+void PdfPage::set_stroke_rgb(double r, double g, double b) {
+  append_fixed_list(content_, 3, r, g, b);
+  content_.append(" RG\n");
+}
+
+void PdfPage::fill_rect(double x, double y, double w, double h) {
+  append_fixed_list(content_, 2, x, height_ - y - h, w, h);
+  content_.append(" re f\n");
+}
+
+void PdfPage::stroke_rect(double x, double y, double w, double h, double line_width) {
+  append_fixed(content_, line_width, 2);
+  content_.append(" w ");
+  append_fixed_list(content_, 2, x, height_ - y - h, w, h);
+  content_.append(" re S\n");
+}
+
+void PdfPage::stroke_line(double x1, double y1, double x2, double y2, double line_width) {
+  append_fixed(content_, line_width, 2);
+  content_.append(" w ");
+  append_fixed_list(content_, 2, x1, height_ - y1);
+  content_.append(" m ");
+  append_fixed_list(content_, 2, x2, height_ - y2);
+  content_.append(" l S\n");
+}
+
+namespace {
+
+void append_polygon_path(std::string& out, const std::vector<PdfPoint>& points, double height) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    append_fixed_list(out, 2, points[i].x, height - points[i].y);
+    out.append(i == 0 ? " m " : " l ");
+  }
+}
+
+}  // namespace
+
+void PdfPage::fill_polygon(const std::vector<PdfPoint>& points) {
+  if (points.size() < 3) return;
+  append_polygon_path(content_, points, height_);
+  content_.append("h f\n");
+}
+
+void PdfPage::stroke_polygon(const std::vector<PdfPoint>& points, double line_width) {
+  if (points.size() < 3) return;
+  append_fixed(content_, line_width, 2);
+  content_.append(" w ");
+  append_polygon_path(content_, points, height_);
+  content_.append("h S\n");
+}
+
+void PdfPage::append_ellipse_path(double cx, double cy, double rx, double ry) {
+  constexpr double k = 0.5522847498;
+  const double y = height_ - cy;
+  append_fixed_list(content_, 2, cx + rx, y);
+  content_.append(" m ");
+  const double curves[4][6] = {
+      {cx + rx, y + k * ry, cx + k * rx, y + ry, cx, y + ry},
+      {cx - k * rx, y + ry, cx - rx, y + k * ry, cx - rx, y},
+      {cx - rx, y - k * ry, cx - k * rx, y - ry, cx, y - ry},
+      {cx + k * rx, y - ry, cx + rx, y - k * ry, cx + rx, y},
+  };
+  for (const auto& c : curves) {
+    append_fixed_list(content_, 2, c[0], c[1], c[2], c[3], c[4], c[5]);
+    content_.append(" c ");
+  }
+  content_.append("h ");
+}
+
+void PdfPage::stroke_ellipse(double cx, double cy, double rx, double ry, double line_width) {
+  append_fixed(content_, line_width, 2);
+  content_.append(" w ");
+  append_ellipse_path(cx, cy, rx, ry);
+  content_.append("S\n");
+}
+
+void PdfPage::draw_text(std::string_view font, std::string_view text, double size, double x,
+                        double y) {
+  content_.append("BT /").append(font).push_back(' ');
+  append_fixed(content_, size, 1);
+  content_.append(" Tf 1 0 0 1 ");
+  append_fixed_list(content_, 2, x, height_ - y);
+  content_.append(" Tm (").append(encode_turkish_pdf_literal(text)).append(") Tj ET\n");
+}
+
+void PdfPage::draw_rotated_text(std::string_view font, std::string_view text, double size,
+                                double cx, double cy, double angle_deg) {
+  const double a = angle_deg * std::numbers::pi / 180.0;
+  const double s = std::sin(a);
+  const double c = std::cos(a);
+  const double w = estimate_text_width(text, font, size);
+  const double x0 = cx - c * w / 2 + 0.35 * size * s;
+  const double y0 = (height_ - cy) - s * w / 2 - 0.35 * size * c;
+  content_.append("BT /").append(font).push_back(' ');
+  append_fixed(content_, size, 1);
+  content_.append(" Tf ");
+  append_fixed_list(content_, 4, c, s, -s, c);
+  content_.push_back(' ');
+  append_fixed_list(content_, 2, x0, y0);
+  content_.append(" Tm (").append(encode_turkish_pdf_literal(text)).append(") Tj ET\n");
+}
+
+void PdfPage::draw_image(std::string_view name, double x, double y, double w, double h) {
+  content_.append("q\n");
+  append_fixed(content_, w, 2);
+  content_.append(" 0 0 ");
+  append_fixed_list(content_, 2, h, x, height_ - y - h);
+  content_.append(" cm\n/").append(name).append(" Do\nQ\n");
+  if (std::find(images_used_.begin(), images_used_.end(), name) == images_used_.end()) {
+    images_used_.emplace_back(name);
+  }
+}
+
+void PdfPage::add_link(std::string_view uri, double x, double y, double w, double h) {
+  if (!exports::is_safe_link_url(uri)) return;
+  PdfLinkAnnotation link;
+  link.uri = std::string(exports::trim_link(uri));
+  link.x1 = std::max(x, 0.0);
+  link.y1 = std::max(height_ - y - h, 0.0);
+  link.x2 = std::min(x + std::max(w, 2.0), width_);
+  link.y2 = std::max(height_ - y, link.y1 + 2);
+  links_.push_back(std::move(link));
+}
+
+}  // namespace velmora_pdf::canvas

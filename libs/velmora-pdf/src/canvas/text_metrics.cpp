@@ -1,0 +1,85 @@
+// Width estimates and word wrap: fixed per-character widths, never a font file.
+#include <unicode/uchar.h>
+
+#include <cmath>
+
+#include "canvas/code_points.h"
+#include "velmora/pdf/canvas/text.h"
+
+namespace velmora_pdf::canvas {
+
+namespace {
+
+double em_width(std::uint32_t cp) {
+  switch (cp) {
+    case ' ':
+      return 0.28;
+    case '!': case '\'': case ',': case '.': case ':': case ';': case 'i': case 'l': case '|':
+    case 0x130: case 0x131:  // İ ı
+      return 0.25;
+    case '(': case ')': case '[': case ']': case 'f': case 'j': case 'r': case 't':
+      return 0.33;
+    case 'M': case 'W': case 'm': case 'w':
+      return 0.8;
+    default:
+      break;
+  }
+  if (cp >= 'A' && cp <= 'Z') return 0.66;
+  if (cp >= 0xC0 && cp <= 0x1F3FF && u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_UPPERCASE)) {
+    return 0.66;
+  }
+  return 0.52;
+}
+
+}  // namespace
+
+double estimate_text_width(std::string_view text, std::string_view font, double size) {
+  if (font == "F4") return size * 0.6 * static_cast<double>(detail::count_code_points(text));
+  double ems = 0;
+  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) { ems += em_width(cp); });
+  const double bold = (font == "F2" || font == "F5") ? 1.05 : 1.0;
+  return size * ems * bold;
+}
+
+std::vector<std::string> wrap_text(std::string_view text, double size, double max_width) {
+  const double raw = std::floor(max_width / (size * 0.52));
+  // At least 8; a quotient that is not a number counts as 0, an infinite one as unbounded.
+  std::size_t capacity = 8;
+  if (raw > 8) capacity = raw >= 1e15 ? std::size_t{1} << 50 : static_cast<std::size_t>(raw);
+
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view paragraph =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (paragraph.empty()) {
+      lines.emplace_back();
+    } else {
+      std::string line;
+      std::size_t line_chars = 0;
+      for (std::string_view word : detail::split_whitespace(paragraph)) {
+        const std::size_t word_chars = detail::count_code_points(word);
+        if (line_chars == 0 && line.empty()) {
+          line.assign(word);
+          line_chars = word_chars;
+        } else if (line_chars + 1 + word_chars <= capacity) {
+          line.push_back(' ');
+          line.append(word);
+          line_chars += 1 + word_chars;
+        } else {
+          lines.push_back(std::move(line));
+          line.assign(word);
+          line_chars = word_chars;
+        }
+      }
+      if (!line.empty()) lines.push_back(std::move(line));
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+}  // namespace velmora_pdf::canvas

@@ -1,0 +1,107 @@
+// Handouts: A4 portrait pages with two visible slides each, as simplified thumbnails (filled
+// boxes and text) beside their notes and lines for writing.
+#include "export/slides_shared.h"
+#include "velmora/json/whitespace.h"
+#include "velmora/pdf/canvas/builder.h"
+#include "velmora/pdf/export/exports.h"
+#include "velmora/pdf/export/links.h"
+
+namespace velmora_pdf::exports {
+
+namespace {
+
+using canvas::PdfPage;
+using detail::fill_hex;
+namespace slides = velmora_model::slides;
+
+struct Thumb {
+  double th, sx, sy;
+};
+
+void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb& g,
+               const slides::Presentation& p, canvas::PdfBuilder& builder, PdfPage& page) {
+  const std::string_view title = velmora_json::trim_unicode_whitespace(slide.title);
+  const std::string heading = title.empty() ? "Slide " + std::to_string(n) : std::to_string(n) + ". " + std::string(title);
+  page.set_fill_rgb(0.08, 0.16, 0.26);
+  page.draw_text("F2", heading, 10.5, 36, t - 8);
+  builder.push_bookmark({std::string(velmora_json::trim_unicode_whitespace(heading)), builder.page_count()});
+
+  const std::string& background = slide.background ? *slide.background : p.theme.background;
+  fill_hex(page, !background.empty() && background.front() == '#' ? background : p.theme.background);
+  page.fill_rect(36, t, 272, g.th);
+  page.set_stroke_rgb(0.65, 0.74, 0.84);
+  page.stroke_rect(36, t, 272, g.th, 0.9);
+
+  for (const auto* e : detail::stacking_order(slide)) {
+    const double x = 36 + g.sx * detail::finite0(e->x_pt);
+    const double y = t + g.sy * detail::finite0(e->y_pt);
+    const double w = std::max(g.sx * detail::finite0(e->width_pt), 4.0);
+    const double h = std::max(g.sy * detail::finite0(e->height_pt), 4.0);
+    if (e->style.fill) {
+      fill_hex(page, *e->style.fill);
+      page.fill_rect(x, y, w, h);
+    }
+    if (!e->text) continue;
+    fill_hex(page, e->style.text_color ? *e->style.text_color : p.theme.text_primary);
+    const char* font = e->style.bold ? "F2" : "F1";
+    double s = std::clamp(g.sy * e->style.font_size_pt, 5.5, 16.0);
+    if (s != s) s = 5.5;
+    const auto lines = canvas::wrap_text(*e->text, s, std::max(w - 4, 20.0));
+    for (std::size_t i = 0; i < lines.size() && i < 6; ++i) {
+      const double baseline = y + s + 2 + 1.25 * s * static_cast<double>(i);
+      if (baseline > t + g.th - 4) break;
+      page.draw_text(font, lines[i], s, x + 2, baseline);
+      if (auto url = find_first_safe_url(lines[i])) {
+        page.add_link(*url, x + 2, std::max(baseline - s, t), std::max(w - 4, 16.0), 1.25 * s);
+      }
+    }
+  }
+
+  page.set_fill_rgb(0.32, 0.42, 0.52);
+  page.draw_text("F2", "Notes", 9, 326, t + 10);
+  double y = t + 26;
+  const std::string_view notes = velmora_json::trim_unicode_whitespace(slide.notes);
+  if (!notes.empty()) {
+    const auto lines = canvas::wrap_text(notes, 9, 233.28);
+    const std::size_t drawn = std::min<std::size_t>(lines.size(), 8);
+    page.set_fill_rgb(0.14, 0.20, 0.28);
+    for (std::size_t i = 0; i < drawn; ++i) page.draw_text("F1", lines[i], 9, 326, t + 26 + 14.0 * static_cast<double>(i));
+    y = t + 26 + 14.0 * static_cast<double>(drawn) + 8;
+  }
+  page.set_stroke_rgb(0.80, 0.85, 0.90);
+  for (; y <= t + g.th + 70; y += 22) page.stroke_line(326, y, 559.28, y, 0.5);
+}
+
+}  // namespace
+
+std::string export_slides_handout_to_pdf(const velmora_model::slides::Presentation& presentation) {
+  canvas::PdfBuilder builder(presentation.metadata.title + " (Handout)", presentation.metadata.author);
+  std::vector<const slides::Slide*> visible;
+  for (const auto& slide : presentation.slides) {
+    if (!slide.hidden) visible.push_back(&slide);
+  }
+  // The scale follows the deck's size; a size that cannot be one takes the 960 x 540 default.
+  const auto [W, H] = detail::slide_size(presentation);
+  const double r = std::clamp(H / std::max(W, 1.0), 0.45, 0.9);
+  Thumb g;
+  g.th = std::min(272 * r, 210.0);
+  g.sx = 272 / std::max(W, 1.0);
+  g.sy = g.th / H;
+  const std::string_view title = velmora_json::trim_unicode_whitespace(presentation.metadata.title);
+  for (std::size_t p = 0; 2 * p < visible.size(); ++p) {
+    PdfPage page(595.28, 841.89);
+    page.set_fill_rgb(0.05, 0.30, 0.42);
+    page.draw_text("F2", title.empty() ? "Presentation Handout" : title, 13, 36, 48);
+    page.set_fill_rgb(0.42, 0.50, 0.58);
+    page.draw_text("F1", "Page " + std::to_string(p + 1), 9, 495.28, 48);
+    page.set_stroke_rgb(0.80, 0.86, 0.92);
+    page.stroke_line(36, 60, 559.28, 60, 0.8);
+    for (std::size_t k = 0; k < 2 && 2 * p + k < visible.size(); ++k) {
+      draw_slot(*visible[2 * p + k], 2 * p + k + 1, k == 0 ? 96 : 444, g, presentation, builder, page);
+    }
+    builder.push_page(std::move(page));
+  }
+  return std::move(builder).build();
+}
+
+}  // namespace velmora_pdf::exports

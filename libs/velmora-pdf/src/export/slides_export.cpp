@@ -1,0 +1,215 @@
+// Presentations: one page per visible slide, background, elements in stacking order, footer
+// and slide number. Elements are drawn unrotated.
+#include "export/slide_background.h"
+#include "export/slides_shared.h"
+#include "velmora/json/whitespace.h"
+#include "velmora/pdf/canvas/builder.h"
+#include "velmora/pdf/canvas/image.h"
+#include "velmora/pdf/export/exports.h"
+#include "velmora/pdf/export/links.h"
+
+namespace velmora_pdf::exports {
+
+namespace {
+
+using canvas::PdfPage;
+using canvas::PdfPoint;
+using detail::fill_hex;
+using detail::stroke_hex;
+namespace slides = velmora_model::slides;
+
+struct Box {
+  double x, y, w, h;
+  PdfPoint at(double fx, double fy) const { return {x + fx * w, y + fy * h}; }
+};
+
+std::vector<PdfPoint> shape_points(const Box& b, std::initializer_list<std::pair<double, double>> fractions) {
+  std::vector<PdfPoint> out;
+  for (auto [fx, fy] : fractions) out.push_back(b.at(fx, fy));
+  return out;
+}
+
+void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+  const auto& style = e.style;
+  const double lw = std::max(detail::finite0(style.stroke_width_pt), 1.0);
+  const auto shape = e.kind == slides::SlideElementKind::shape ? e.shape : std::nullopt;
+  const auto kind = shape.value_or(slides::ShapeKind::rect);
+  auto polygon = [&](const std::vector<PdfPoint>& points, bool always_filled) {
+    if (style.fill || always_filled) {
+      fill_hex(page, style.fill ? *style.fill : theme.surface);
+      page.fill_polygon(points);
+    }
+    if (style.stroke) {
+      stroke_hex(page, *style.stroke);
+      page.stroke_polygon(points, lw);
+    }
+  };
+  switch (kind) {
+    case slides::ShapeKind::ellipse:
+      if (style.fill) {
+        fill_hex(page, *style.fill);
+        page.append_ellipse_path(b.x + b.w / 2, b.y + b.h / 2, b.w / 2, b.h / 2);
+        page.append_raw("f\n");
+      }
+      if (style.stroke) {
+        stroke_hex(page, *style.stroke);
+        page.stroke_ellipse(b.x + b.w / 2, b.y + b.h / 2, b.w / 2, b.h / 2, lw);
+      }
+      return;
+    case slides::ShapeKind::triangle:
+      polygon(shape_points(b, {{0.5, 0}, {1, 1}, {0, 1}}), false);
+      return;
+    case slides::ShapeKind::diamond:
+      polygon(shape_points(b, {{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}), false);
+      return;
+    case slides::ShapeKind::arrowRight:
+      polygon(shape_points(b, {{0, 0.28}, {0.68, 0.28}, {0.68, 0}, {1, 0.5}, {0.68, 1}, {0.68, 0.72}, {0, 0.72}}), true);
+      return;
+    case slides::ShapeKind::star:
+      polygon(shape_points(b, {{0.5, 0.04}, {0.63, 0.36}, {0.97, 0.38}, {0.71, 0.59}, {0.79, 0.93},
+                               {0.5, 0.74}, {0.21, 0.93}, {0.29, 0.59}, {0.03, 0.38}, {0.37, 0.36}}),
+              true);
+      return;
+    case slides::ShapeKind::callout:
+      polygon(shape_points(b, {{0, 0}, {1, 0}, {1, 0.74}, {0.38, 0.74}, {0.18, 1}, {0.24, 0.74}, {0, 0.74}}), true);
+      return;
+    case slides::ShapeKind::line:
+      stroke_hex(page, style.stroke ? *style.stroke : theme.primary);
+      page.stroke_line(b.x, b.y + b.h / 2, b.x + b.w, b.y + b.h / 2, std::max(detail::finite0(style.stroke_width_pt), 2.0));
+      return;
+    default:
+      if (style.fill) {
+        fill_hex(page, *style.fill);
+        page.fill_rect(b.x, b.y, b.w, b.h);
+      }
+      if (style.stroke) {
+        stroke_hex(page, *style.stroke);
+        page.stroke_rect(b.x, b.y, b.w, b.h, lw);
+      }
+      return;
+  }
+}
+
+void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+  const auto& style = e.style;
+  fill_hex(page, style.text_color ? *style.text_color : theme.text_primary);
+  const char* font = style.bold ? "F2" : style.italic ? "F3" : "F1";
+  double s = std::clamp(style.font_size_pt, 8.0, 72.0);
+  if (s != s) s = 8;
+  const double width = std::max(b.w - 16, 40.0);
+  const auto lines = canvas::wrap_text(*e.text, s, width);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double baseline = b.y + 8 + s + 1.35 * s * static_cast<double>(i);
+    const double lw = canvas::estimate_text_width(lines[i], "F1", s);
+    double x = b.x + 8;
+    if (style.align == velmora_model::writer::TextAlign::center) x += std::max((width - lw) / 2, 0.0);
+    if (style.align == velmora_model::writer::TextAlign::right) x += std::max(width - lw, 0.0);
+    page.draw_text(font, lines[i], s, x, baseline);
+    if (auto url = find_first_safe_url(lines[i])) {
+      const double link_w = std::clamp(canvas::estimate_text_width(lines[i], font, s), 24.0, std::max(b.w - 16, 24.0));
+      page.add_link(*url, x, baseline - s, link_w, 1.25 * s);
+    }
+  }
+}
+
+void draw_image(const slides::SlideElement& e, const Box& b, canvas::PdfBuilder& builder, PdfPage& page) {
+  auto image = canvas::decode_data_url_image(*e.image_data_url);
+  if (!image) return;
+  const double r = std::max<double>(image->width, 1) / std::max<double>(image->height, 1);
+  double dw = b.w, dh = b.h;
+  if (r <= std::max(b.w, 1.0) / std::max(b.h, 1.0)) {
+    dw = b.h * r;
+  } else {
+    dh = b.w / r;
+  }
+  const std::string name = builder.register_image(std::move(*image));
+  page.draw_image(name, b.x + (b.w - dw) / 2, b.y + (b.h - dh) / 2, dw, dh);
+}
+
+void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+  double m = 1;
+  for (double v : chart.values) m = std::max(m, std::fabs(detail::finite0(v)));
+  fill_hex(page, theme.text_primary);
+  page.draw_text("F2", chart.title, 12, b.x + 12, b.y + 20);
+  const std::size_t q = chart.values.size();
+  if (q == 0) return;
+  const double plot_w = std::max(b.w - 32, 40.0);
+  const double plot_h = std::max(b.h - 56, 24.0);
+  const double slot = plot_w / static_cast<double>(q);
+  const double bar = std::min(0.58 * slot, 48.0);
+  const double base = b.y + b.h - 24;
+  for (std::size_t i = 0; i < q; ++i) {
+    const double x = b.x + 16 + slot * static_cast<double>(i) + (slot - bar) / 2;
+    const double h = std::max(plot_h * std::max(detail::finite0(chart.values[i]), 0.0) / m, 4.0);
+    fill_hex(page, theme.primary);
+    page.fill_rect(x, base - h, bar, h);
+    if (i < chart.labels.size()) {
+      fill_hex(page, theme.text_muted);
+      page.draw_text("F1", chart.labels[i], 9, x, base + 12);
+    }
+  }
+}
+
+void draw_table(const std::vector<std::vector<std::string>>& table, const slides::SlideTheme& theme,
+                const Box& b, PdfPage& page) {
+  std::size_t c = 1;
+  for (const auto& row : table) c = std::max(c, row.size());
+  const std::size_t r = std::max<std::size_t>(table.size(), 1);
+  const double row_h = std::clamp(b.h / static_cast<double>(r), 18.0, 48.0);
+  const double col_w = b.w / static_cast<double>(c);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t j = 0; j < table[i].size(); ++j) {
+      const double cx = b.x + col_w * static_cast<double>(j);
+      const double cy = b.y + row_h * static_cast<double>(i);
+      stroke_hex(page, theme.primary);
+      page.stroke_rect(cx, cy, col_w, row_h, 0.7);
+      fill_hex(page, theme.text_primary);
+      page.draw_text("F1", table[i][j], 11, cx + 6, cy + 15);
+    }
+  }
+}
+
+}  // namespace
+
+std::string export_slides_to_pdf(const velmora_model::slides::Presentation& presentation) {
+  canvas::PdfBuilder builder(presentation.metadata.title, presentation.metadata.author);
+  const auto [W, H] = detail::slide_size(presentation);
+  const auto& theme = presentation.theme;
+  std::size_t total = 0;
+  for (const auto& slide : presentation.slides) total += slide.hidden ? 0 : 1;
+  total = std::max<std::size_t>(total, 1);
+  std::size_t n = 0;
+  for (const auto& slide : presentation.slides) {
+    if (slide.hidden) continue;
+    ++n;
+    const std::string_view title = velmora_json::trim_unicode_whitespace(slide.title);
+    builder.push_bookmark({title.empty() ? "Slide " + std::to_string(n) : std::to_string(n) + ". " + std::string(title),
+                           builder.page_count()});
+    PdfPage page(W, H);
+    detail::paint_slide_background(slide, theme, builder, page);
+    for (const auto* e : detail::stacking_order(slide)) {
+      const Box b{detail::finite0(e->x_pt), detail::finite0(e->y_pt), detail::finite0(e->width_pt),
+                  detail::finite0(e->height_pt)};
+      draw_shape(*e, theme, b, page);
+      if (e->text) draw_text(*e, theme, b, page);
+      if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);
+      if (e->kind == slides::SlideElementKind::chart && e->chart) draw_chart(*e->chart, theme, b, page);
+      if (e->kind == slides::SlideElementKind::table && e->table) draw_table(*e->table, theme, b, page);
+    }
+    if (presentation.footer_text) {
+      const std::string_view footer = velmora_json::trim_unicode_whitespace(*presentation.footer_text);
+      if (!footer.empty()) {
+        fill_hex(page, theme.text_muted);
+        page.draw_text("F1", footer, 10.5, 24, H - 18);
+      }
+    }
+    if (presentation.show_slide_numbers) {
+      fill_hex(page, theme.text_muted);
+      page.draw_text("F1", std::to_string(n) + " / " + std::to_string(total), 11, W - 58, H - 18);
+    }
+    builder.push_page(std::move(page));
+  }
+  return std::move(builder).build();
+}
+
+}  // namespace velmora_pdf::exports

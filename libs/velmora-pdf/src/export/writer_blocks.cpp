@@ -1,0 +1,212 @@
+// Placement of each kind of text-document block at the cursor.
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/code_points.h"
+#include "export/writer_layout.h"
+#include "velmora/pdf/canvas/image.h"
+#include "velmora/pdf/canvas/text.h"
+
+namespace velmora_pdf::exports::detail {
+
+namespace {
+
+constexpr double kAccent[3] = {0.06, 0.4, 0.52};
+
+double heading_size(std::uint8_t level) {
+  switch (level) {
+    case 1: return 22;
+    case 2: return 17;
+    case 3: return 14;
+    default: return 12.5;
+  }
+}
+
+// A long code block continues on the next pages, each part on its own background; a block
+// that fits on one page is never split.
+void render_code_block(const writer::CodeBlockBlock& block, WriterLayout& layout, double x, double aw) {
+  const auto lines = canvas::wrap_text(block.code, 9.5, aw - 16);
+  const std::size_t n = lines.size();
+  const double whole = 14.0 * static_cast<double>(n) + 12;
+  if (layout.y + whole > layout.B && whole <= layout.B - layout.T) layout.page_turn();
+  std::size_t i = 0;
+  while (i < n) {
+    auto lines_fitting = [&] {
+      const double room = std::floor((layout.B - layout.y - 12) / 14);
+      return room >= 1 ? static_cast<std::size_t>(std::min(room, 1e9)) : std::size_t{0};
+    };
+    std::size_t count = n - i;
+    if (layout.y + 14.0 * static_cast<double>(count) + 12 > layout.B) {
+      std::size_t room = lines_fitting();
+      if (room == 0) {
+        layout.page_turn();
+        room = std::max<std::size_t>(lines_fitting(), 1);
+      }
+      count = std::min(count, room);
+    }
+    PdfPage& page = layout.page;
+    page.set_fill_rgb(0.94, 0.96, 0.98);
+    page.fill_rect(x, layout.y, aw, 14.0 * static_cast<double>(count) + 12);
+    page.set_fill_rgb(0.1, 0.16, 0.25);
+    layout.y += 6;
+    for (std::size_t k = 0; k < count; ++k, ++i) {
+      page.draw_text("F4", lines[i], 9.5, x + 8, layout.y + 10);
+      layout.y += 14;
+    }
+    layout.y += 10;
+  }
+}
+
+std::string cell_text(const writer::TableCellData& cell) {
+  std::string text;
+  bool first = true;
+  for (const auto& block : cell.blocks) {
+    const std::vector<writer::InlineNode>* runs = nullptr;
+    if (const auto* p = std::get_if<writer::ParagraphBlock>(&block.value)) runs = &p->runs;
+    if (const auto* h = std::get_if<writer::HeadingBlock>(&block.value)) runs = &h->runs;
+    if (!first) text.push_back(' ');
+    first = false;
+    if (!runs) continue;
+    for (const auto& run : *runs) {
+      if (const auto* t = std::get_if<writer::TextRun>(&run.value)) text += t->text;
+      else if (const auto* l = std::get_if<writer::LinkRun>(&run.value)) text += l->text;
+      else if (std::holds_alternative<writer::LineBreakNode>(run.value)) text += ' ';
+      else text += '1';
+    }
+  }
+  // The first 36 characters.
+  std::size_t chars = 0;
+  std::size_t cut = text.size();
+  canvas::detail::for_each_code_point(text, [&, pos = std::size_t{0}](std::uint32_t, std::string_view b) mutable {
+    if (chars == 36 && cut == text.size()) cut = pos;
+    ++chars;
+    pos += b.size();
+  });
+  text.resize(cut);
+  return text;
+}
+
+void render_table(const writer::TableBlock& table, WriterLayout& layout, double x, double aw) {
+  std::size_t n = 1;
+  for (const auto& row : table.rows) n = std::max(n, row.cells.size());
+  const double cw = aw / static_cast<double>(n);
+  for (const auto& row : table.rows) {
+    layout.ensure(22);
+    PdfPage& page = layout.page;
+    for (std::size_t j = 0; j < row.cells.size(); ++j) {
+      const auto& cell = row.cells[j];
+      const double cx = x + cw * static_cast<double>(j);
+      const double width = cw * std::max<std::uint32_t>(cell.colspan, 1);
+      if (cell.background) {
+        const auto c = canvas::parse_hex_rgb(*cell.background);
+        page.set_fill_rgb(c.r, c.g, c.b);
+        page.fill_rect(cx, layout.y, width, 22);
+      } else if (row.is_header) {
+        page.set_fill_rgb(0.91, 0.95, 0.98);
+        page.fill_rect(cx, layout.y, width, 22);
+      }
+      page.set_stroke_rgb(0.78, 0.84, 0.9);
+      page.stroke_rect(cx, layout.y, width, 22, 0.6);
+      page.set_fill_rgb(0.08, 0.14, 0.22);
+      page.draw_text(row.is_header ? "F2" : "F1", cell_text(cell), 9.5, cx + 5, layout.y + 14.5);
+    }
+    layout.y += 22;
+  }
+  layout.y += 8;
+}
+
+void render_image(const writer::ImageBlock& block, WriterLayout& layout, double x, double width) {
+  const double aw = std::max(width, 60.0);
+  // A size that is not a finite number counts as absent, so the cursor stays a number.
+  auto finite = [](std::optional<double> v) { return v && std::isfinite(*v) ? v : std::nullopt; };
+  const std::optional<double> width_pt = finite(block.width_pt);
+  const std::optional<double> height_pt = finite(block.height_pt);
+  auto image = canvas::decode_data_url_image(block.data_url);
+  if (image) {
+    const double r = std::max<double>(image->width, 1) / std::max<double>(image->height, 1);
+    double w = std::min(width_pt.value_or(320), aw);
+    double h = height_pt ? *height_pt : w / r;
+    if (h > 360) {
+      h = 360;
+      w = std::min(360 * r, aw);
+    }
+    layout.ensure(h + 12);
+    double ix = x;
+    if (block.align == writer::TextAlign::right) ix += std::max(aw - w, 0.0);
+    if (block.align == writer::TextAlign::center) ix += std::max(aw - w, 0.0) / 2;
+    const std::string name = layout.builder.register_image(std::move(*image));
+    layout.page.draw_image(name, ix, layout.y, w, h);
+    layout.y += h + 12;
+    return;
+  }
+  const double ph = height_pt ? std::min(*height_pt, 160.0) : 60;
+  layout.ensure(ph + 10);
+  PdfPage& page = layout.page;
+  page.set_stroke_rgb(0.75, 0.82, 0.88);
+  page.stroke_rect(x, layout.y, std::min(aw, 300.0), ph, 0.8);
+  page.set_fill_rgb(0.4, 0.47, 0.56);
+  page.draw_text("F3", block.alt.empty() ? "[Image]" : block.alt, 10, x + 10, layout.y + ph / 2);
+  layout.y += ph + 10;
+}
+
+}  // namespace
+
+void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout, double x,
+                         double width, double indent) {
+  const double X = x + indent;
+  const double AW = width - indent;
+  std::visit(
+      [&](const auto& b) {
+        using T = std::decay_t<decltype(b)>;
+        if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
+          render_rich_runs(b.runs, false, "#1A2433", b.align, 11, X, AW, layout);
+          layout.y += 5;
+        } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
+          const double size = heading_size(b.level);
+          layout.y += 6;
+          layout.ensure(1.4 * size);
+          const std::string title = heading_outline_text(b.runs);
+          if (!title.empty()) {
+            layout.builder.push_bookmark({title, static_cast<std::size_t>(layout.page_number - 1)});
+          }
+          render_rich_runs(b.runs, true, "#0F2238", b.align, size, X, AW, layout);
+          layout.y += 4;
+        } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
+          for (const auto& item : b.items) {
+            layout.ensure(16);
+            layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
+            layout.page.draw_text("F2", "\u2022", 11, X + 4, layout.y + 11);
+            for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 16);
+          }
+        } else if constexpr (std::is_same_v<T, writer::OrderedListBlock>) {
+          std::uint64_t number = b.start;
+          for (const auto& item : b.items) {
+            layout.ensure(16);
+            layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
+            layout.page.draw_text("F2", std::to_string(number++) + ".", 10.5, X + 2, layout.y + 11);
+            for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 20);
+          }
+        } else if constexpr (std::is_same_v<T, writer::BlockquoteBlock>) {
+          const double y0 = layout.y;
+          for (const auto& inner : b.blocks) render_writer_block(inner, layout, x, width, indent + 14);
+          layout.page.set_stroke_rgb(kAccent[0], kAccent[1], kAccent[2]);
+          layout.page.stroke_line(X + 4, y0 + 2, X + 4, std::max(layout.y - 4, y0 + 10), 2);
+        } else if constexpr (std::is_same_v<T, writer::CodeBlockBlock>) {
+          render_code_block(b, layout, X, AW);
+        } else if constexpr (std::is_same_v<T, writer::TableBlock>) {
+          render_table(b, layout, X, AW);
+        } else if constexpr (std::is_same_v<T, writer::ImageBlock>) {
+          render_image(b, layout, X, AW);
+        } else if constexpr (std::is_same_v<T, writer::HorizontalRuleBlock>) {
+          layout.ensure(16);
+          layout.page.set_stroke_rgb(0.75, 0.8, 0.86);
+          layout.page.stroke_line(X, layout.y + 6, x + width, layout.y + 6, 0.75);
+          layout.y += 16;
+        } else {
+          layout.page_turn();
+        }
+      },
+      block.value);
+}
+
+}  // namespace velmora_pdf::exports::detail

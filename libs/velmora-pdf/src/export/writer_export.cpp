@@ -1,0 +1,118 @@
+// Text documents: blocks flow top to bottom at a cursor, in one to three columns; a block
+// that does not fit starts a new page.
+#include <algorithm>
+#include <cmath>
+
+#include "export/writer_layout.h"
+#include "velmora/json/whitespace.h"
+#include "velmora/pdf/canvas/text.h"
+#include "velmora/pdf/export/exports.h"
+
+namespace velmora_pdf::exports {
+
+namespace detail {
+
+namespace {
+
+double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+}  // namespace
+
+WriterLayout::WriterLayout(const writer::WriterDocument& document)
+    : doc(document), builder(document.metadata.title, document.metadata.author), page(0, 0) {
+  const auto& setup = document.page_setup;
+  double w = setup.width_pt;
+  double h = setup.height_pt;
+  // A size that cannot be a page falls back to A4 portrait as a whole.
+  if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) {
+    w = 595.28;
+    h = 841.89;
+  }
+  W = setup.landscape ? h : w;
+  H = setup.landscape ? w : h;
+  T = finite_or(setup.margins.top_pt, 72);
+  bottom_margin = finite_or(setup.margins.bottom_pt, 72);
+  B = H - bottom_margin;
+  L = finite_or(setup.margins.left_pt, 72);
+  R = finite_or(setup.margins.right_pt, 72);
+  C = std::clamp<int>(setup.columns, 1, 3);
+  G = C >= 2 ? 20 : 0;
+  CW = std::max((std::max(W - L - R, 120.0) - G * (C - 1)) / C, 96.0);
+  page = PdfPage(W, H);
+  y = T;
+  decorate();
+}
+
+void WriterLayout::page_turn() {
+  builder.push_page(std::move(page));
+  page = PdfPage(W, H);
+  ++page_number;
+  y = T;
+  decorate();
+}
+
+void WriterLayout::decorate() {
+  if (doc.page_setup.watermark && !velmora_json::is_blank(*doc.page_setup.watermark)) {
+    page.set_fill_rgb(0.86, 0.89, 0.92);
+    page.draw_rotated_text("F2", *doc.page_setup.watermark, 56, W / 2, H / 2, 38);
+  }
+  if (C >= 2) {
+    page.set_stroke_rgb(0.86, 0.89, 0.92);
+    for (int i = 1; i < C; ++i) {
+      const double x = L + CW * i + (i - 0.5) * G;
+      page.stroke_line(x, T, x, B, 0.5);
+    }
+  }
+  page.set_fill_rgb(0.42, 0.48, 0.56);
+  auto place = [&](const std::string& left, const std::string& center, const std::string& right,
+                   double baseline) {
+    if (!left.empty()) page.draw_text("F1", left, 9, L, baseline);
+    if (!center.empty()) {
+      const double w = canvas::estimate_text_width(center, "F1", 9);
+      page.draw_text("F1", center, 9, std::max((W - w) / 2, L), baseline);
+    }
+    if (!right.empty()) {
+      const double w = canvas::estimate_text_width(right, "F1", 9);
+      page.draw_text("F1", right, 9, std::max(W - R - w, L), baseline);
+    }
+  };
+  place(doc.header.left, doc.header.center, doc.header.right, std::max(0.55 * T, 24.0));
+
+  const auto& footer = doc.footer;
+  std::string center = footer.center;
+  std::string right = footer.right;
+  const std::string number = std::to_string(page_number);
+  if (footer.show_page_number && footer.right.empty()) {
+    center = std::string(velmora_json::trim_unicode_whitespace(footer.center + "  " + number));
+  } else if (footer.show_page_number) {
+    right = footer.right + "  " + number;
+  }
+  place(footer.left, center, right, H - std::max(0.45 * bottom_margin, 20.0));
+}
+
+}  // namespace detail
+
+std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& document) {
+  detail::WriterLayout layout(document);
+  int column = 0;
+  for (const auto& block : document.blocks) {
+    double x = layout.L;
+    if (layout.C >= 2) {
+      if (layout.y > layout.B - 36) {
+        ++column;
+        if (column < layout.C) {
+          layout.y = layout.T;
+        } else {
+          layout.page_turn();
+          column = 0;
+        }
+      }
+      x = layout.L + (layout.CW + layout.G) * column;
+    }
+    detail::render_writer_block(block, layout, x, layout.CW, 0);
+  }
+  layout.builder.push_page(std::move(layout.page));
+  return std::move(layout.builder).build();
+}
+
+}  // namespace velmora_pdf::exports

@@ -1,0 +1,55 @@
+// The running state of one text-document export: page geometry, the current page and the
+// cursor. Lengths in points, y downwards from the top edge.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "velmora/model/writer/writer_document.h"
+#include "velmora/pdf/canvas/builder.h"
+#include "velmora/pdf/canvas/page.h"
+
+namespace velmora_pdf::exports::detail {
+
+namespace writer = velmora_model::writer;
+using canvas::PdfBuilder;
+using canvas::PdfPage;
+
+struct WriterLayout {
+  explicit WriterLayout(const writer::WriterDocument& document);
+
+  const writer::WriterDocument& doc;
+  double W = 0, H = 0;          // page size
+  double T = 0, B = 0;          // top margin, bottom limit
+  double L = 0, R = 0;          // left and right margins
+  double bottom_margin = 0;
+  int C = 1;                    // columns
+  double G = 0, CW = 0;         // column gap and width
+  PdfBuilder builder;
+  PdfPage page;
+  int page_number = 1;
+  double y = 0;
+
+  // Pushes the page, starts the next one, decorates it and puts the cursor at the top.
+  void page_turn();
+  // A page turn when `needed` more points do not fit below the cursor.
+  void ensure(double needed) {
+    if (y + needed > B) page_turn();
+  }
+  void decorate();
+};
+
+// Places one block at the cursor; nested blocks come back here with a larger indent.
+void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout, double x,
+                         double width, double indent);
+
+// Tokenises, wraps and draws the runs of one paragraph or heading.
+void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
+                      std::string_view base_color, writer::TextAlign align, double base_size,
+                      double x, double width, WriterLayout& layout);
+
+// The text of a heading for the outline: runs joined, a line break as a space, page numbers
+// left out, trimmed.
+std::string heading_outline_text(const std::vector<writer::InlineNode>& runs);
+
+}  // namespace velmora_pdf::exports::detail

@@ -1,0 +1,191 @@
+// Paragraph and heading text: runs become styled words, words become lines by estimated
+// width, lines are drawn with their highlights, links and decorations.
+#include <algorithm>
+#include <optional>
+
+#include "export/writer_layout.h"
+#include "velmora/json/whitespace.h"
+#include "velmora/pdf/canvas/text.h"
+
+namespace velmora_pdf::exports::detail {
+
+namespace {
+
+struct StyledToken {
+  std::string text;
+  std::string color;
+  std::optional<std::string> highlight;
+  std::optional<std::string> link;
+  const char* font = "F1";
+  double size = 11;
+  double rise = 0;
+  double width = 0;
+  bool underline = false;
+  bool strike = false;
+  bool line_break = false;
+};
+
+struct Line {
+  std::vector<StyledToken> tokens;
+  double width = 0;
+};
+
+StyledToken line_break_token() {
+  StyledToken t;
+  t.line_break = true;
+  return t;
+}
+
+void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool is_link,
+                   const std::string& href, bool heading, std::string_view base_color,
+                   double base_size, std::vector<StyledToken>& out) {
+  StyledToken style;
+  double s = std::clamp(marks.font_size_pt.value_or(base_size), 7.0, 48.0);
+  if (!(s == s)) s = 7;  // a size that is not a number
+  if (marks.code) {
+    style.font = "F4";
+  } else {
+    const bool bold = heading || marks.bold;
+    style.font = bold && marks.italic ? "F5" : bold ? "F2" : marks.italic ? "F3" : "F1";
+  }
+  if (marks.superscript) {
+    style.size = 0.72 * s;
+    style.rise = -0.28 * s;
+  } else if (marks.subscript) {
+    style.size = 0.72 * s;
+    style.rise = 0.18 * s;
+  } else {
+    style.size = s;
+  }
+  const bool ins = marks.revision == "ins";
+  const bool del = marks.revision == "del";
+  if (ins) {
+    style.color = "#0B6E60";
+  } else if (del) {
+    style.color = "#B91C1C";
+  } else if (marks.color) {
+    style.color = *marks.color;
+  } else {
+    style.color = is_link ? "#0E6785" : std::string(base_color);
+  }
+  if (marks.highlight && !marks.highlight->empty()) {
+    style.highlight = marks.highlight;
+  } else if (ins) {
+    style.highlight = "#D1FAE5";
+  } else if (del) {
+    style.highlight = "#FEE2E2";
+  }
+  style.underline = marks.underline || is_link || ins;
+  style.strike = marks.strike || del;
+  if (is_link) style.link = href;
+
+  auto emit = [&](std::string piece) {
+    StyledToken t = style;
+    t.width = canvas::estimate_text_width(piece, t.font, t.size);
+    t.text = std::move(piece);
+    out.push_back(std::move(t));
+  };
+  std::string gathered;
+  for (char c : text) {
+    if (c == ' ') {
+      gathered.push_back(c);
+      emit(std::move(gathered));
+      gathered.clear();
+    } else if (c == '\n') {
+      if (!gathered.empty()) emit(std::move(gathered));
+      gathered.clear();
+      out.push_back(line_break_token());
+    } else {
+      gathered.push_back(c);
+    }
+  }
+  if (!gathered.empty()) emit(std::move(gathered));
+}
+
+}  // namespace
+
+std::string heading_outline_text(const std::vector<writer::InlineNode>& runs) {
+  std::string text;
+  for (const auto& run : runs) {
+    if (const auto* t = std::get_if<writer::TextRun>(&run.value)) text += t->text;
+    else if (const auto* l = std::get_if<writer::LinkRun>(&run.value)) text += l->text;
+    else if (std::holds_alternative<writer::LineBreakNode>(run.value)) text += ' ';
+  }
+  return std::string(velmora_json::trim_unicode_whitespace(text));
+}
+
+void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
+                      std::string_view base_color, writer::TextAlign align, double base_size,
+                      double x, double width, WriterLayout& layout) {
+  std::vector<StyledToken> tokens;
+  for (const auto& run : runs) {
+    if (const auto* t = std::get_if<writer::TextRun>(&run.value)) {
+      tokenize_text(t->text, t->marks, false, {}, heading, base_color, base_size, tokens);
+    } else if (const auto* l = std::get_if<writer::LinkRun>(&run.value)) {
+      tokenize_text(l->text, l->marks, true, l->href, heading, base_color, base_size, tokens);
+    } else if (std::holds_alternative<writer::LineBreakNode>(run.value)) {
+      tokens.push_back(line_break_token());
+    } else {
+      StyledToken t;
+      t.text = std::to_string(layout.page_number);
+      t.font = "F1";
+      t.size = base_size;
+      t.color = std::string(base_color);
+      t.width = canvas::estimate_text_width(t.text, t.font, t.size);
+      tokens.push_back(std::move(t));
+    }
+  }
+
+  std::vector<Line> lines(1);
+  for (auto& token : tokens) {
+    if (token.line_break) {
+      lines.emplace_back();
+      continue;
+    }
+    Line* line = &lines.back();
+    if (!line->tokens.empty() && line->width + token.width > width) {
+      lines.emplace_back();
+      line = &lines.back();
+    }
+    line->width += token.width;
+    line->tokens.push_back(std::move(token));
+  }
+
+  PdfPage* page = nullptr;
+  for (const auto& line : lines) {
+    double m = base_size;
+    for (const auto& t : line.tokens) m = std::max(m, t.size);
+    const double line_height = (heading ? 1.42 : 1.48) * m;
+    layout.ensure(line_height);
+    page = &layout.page;
+    double cx = x;
+    if (align == writer::TextAlign::center) cx += std::max(width - line.width, 0.0) / 2;
+    if (align == writer::TextAlign::right) cx += std::max(width - line.width, 0.0);
+    const double baseline = layout.y + m;
+    for (const auto& t : line.tokens) {
+      if (t.highlight) {
+        const auto c = canvas::parse_hex_rgb(*t.highlight);
+        page->set_fill_rgb(c.r, c.g, c.b);
+        page->fill_rect(cx, layout.y + 1, std::max(t.width, 2.0), m + 3);
+      }
+      const auto c = canvas::parse_hex_rgb(t.color);
+      page->set_fill_rgb(c.r, c.g, c.b);
+      page->draw_text(t.font, t.text, t.size, cx, baseline + t.rise);
+      if (t.link) page->add_link(*t.link, cx, layout.y + 1, std::max(t.width, 4.0), m + 3);
+      if (t.underline) {
+        page->set_stroke_rgb(c.r, c.g, c.b);
+        const double uy = baseline + t.rise + 1.8;
+        page->stroke_line(cx, uy, cx + t.width, uy, 0.65);
+      }
+      if (t.strike) {
+        page->set_stroke_rgb(c.r, c.g, c.b);
+        const double sy = baseline + t.rise - 0.3 * t.size;
+        page->stroke_line(cx, sy, cx + t.width, sy, 0.75);
+      }
+      cx += t.width;
+    }
+    layout.y += line_height;
+  }
+}
+
+}  // namespace velmora_pdf::exports::detail

@@ -1,0 +1,93 @@
+#include "velmora/pdf/canvas/page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace velmora_pdf::canvas {
+namespace {
+
+struct OpCase {
+  const char* name;
+  std::function<void(PdfPage&)> draw;
+  const char* expected;
+};
+
+TEST(PdfPage, EachOperationAppendsItsExactText) {
+  const OpCase cases[] = {
+      {"fill colour", [](PdfPage& p) { p.set_fill_rgb(0.08, 0.14, 0.2225); }, "0.080 0.140 0.223 rg\n"},
+      {"stroke colour", [](PdfPage& p) { p.set_stroke_rgb(1, 0, 0.5); }, "1.000 0.000 0.500 RG\n"},
+      {"fill rect", [](PdfPage& p) { p.fill_rect(10, 20, 30, 40); }, "10.00 41.89 30.00 40.00 re f\n"},
+      {"stroke rect", [](PdfPage& p) { p.stroke_rect(10, 20, 30, 40, 0.5); },
+       "0.50 w 10.00 41.89 30.00 40.00 re S\n"},
+      {"line", [](PdfPage& p) { p.stroke_line(1, 2, 3, 4, 0.75); }, "0.75 w 1.00 99.89 m 3.00 97.89 l S\n"},
+      {"polygon", [](PdfPage& p) { p.fill_polygon({{0, 0}, {10, 0}, {5, 10}}); },
+       "0.00 101.89 m 10.00 101.89 l 5.00 91.89 l h f\n"},
+      {"stroked polygon", [](PdfPage& p) { p.stroke_polygon({{0, 0}, {10, 0}, {5, 10}}, 2); },
+       "2.00 w 0.00 101.89 m 10.00 101.89 l 5.00 91.89 l h S\n"},
+      {"two points", [](PdfPage& p) { p.fill_polygon({{0, 0}, {10, 0}}); }, ""},
+      {"text", [](PdfPage& p) { p.draw_text("F1", "Ağaç (İş)", 11, 72, 50); },
+       "BT /F1 11.0 Tf 1 0 0 1 72.00 51.89 Tm (A\\360a\\347 \\(\\335\\376\\)) Tj ET\n"},
+      {"not finite", [](PdfPage& p) { p.fill_rect(NAN, INFINITY, 1, 1); }, "0.00 0.00 1.00 1.00 re f\n"},
+      {"negative rounding to zero", [](PdfPage& p) { p.fill_rect(-0.001, 0, 1, 1); }, "0.00 100.89 1.00 1.00 re f\n"},
+      {"image", [](PdfPage& p) { p.draw_image("Im1", 10, 20, 30, 40); },
+       "q\n30.00 0 0 40.00 10.00 41.89 cm\n/Im1 Do\nQ\n"},
+      {"ellipse", [](PdfPage& p) { p.append_ellipse_path(50, 51.89, 10, 20); },
+       "60.00 50.00 m 60.00 61.05 55.52 70.00 50.00 70.00 c 44.48 70.00 40.00 61.05 40.00 50.00 c "
+       "40.00 38.95 44.48 30.00 50.00 30.00 c 55.52 30.00 60.00 38.95 60.00 50.00 c h "},
+  };
+  for (const auto& c : cases) {
+    PdfPage page(200, 101.89);
+    c.draw(page);
+    EXPECT_EQ(page.content(), c.expected) << c.name;
+  }
+}
+
+TEST(PdfPage, TextOnA4) {
+  PdfPage page(595.28, 841.89);
+  page.draw_text("F1", "x", 11, 72, 100);
+  EXPECT_EQ(page.content(), "BT /F1 11.0 Tf 1 0 0 1 72.00 741.89 Tm (x) Tj ET\n");
+}
+
+TEST(PdfPage, RotatedTextCentresOnItsPoint) {
+  PdfPage page(595.28, 841.89);
+  // "WW" in F2 at 10: width 2 * 0.8 * 10 * 1.05 = 16.8; at 90 degrees c = 0, s = 1.
+  page.draw_rotated_text("F2", "WW", 10, 100, 200, 90);
+  // x0 = 100 - 0 + 3.5 = 103.5; y0 = 641.89 - 8.4 - 0 = 633.49
+  EXPECT_EQ(page.content(), "BT /F2 10.0 Tf 0.0000 1.0000 -1.0000 0.0000 103.50 633.49 Tm (WW) Tj ET\n");
+}
+
+TEST(PdfPage, StrokedEllipseWrapsThePath) {
+  PdfPage page(10, 10);
+  page.stroke_ellipse(5, 5, 1, 1, 0.5);
+  EXPECT_TRUE(page.content().starts_with("0.50 w 6.00 5.00 m "));
+  EXPECT_TRUE(page.content().ends_with(" c h S\n"));
+}
+
+TEST(PdfPage, ImageNamesAreListedOnce) {
+  PdfPage page(100, 100);
+  page.draw_image("Im1", 0, 0, 1, 1);
+  page.draw_image("Im2", 0, 0, 1, 1);
+  page.draw_image("Im1", 5, 5, 1, 1);
+  EXPECT_EQ(page.images_used(), (std::vector<std::string>{"Im1", "Im2"}));
+  EXPECT_EQ(page.content().find("/Im1 Do", page.content().find("/Im2 Do")) != std::string::npos, true);
+}
+
+TEST(PdfPage, LinksAreFilteredTrimmedAndKeptOnThePage) {
+  PdfPage page(200, 100);
+  page.add_link("  HTTPS://Example.COM/A  ", 10, 20, 0, 10);
+  page.add_link("javascript:alert(1)", 0, 0, 10, 10);
+  page.add_link("ftp://x", 0, 0, 10, 10);
+  page.add_link("http://a\nb", 0, 0, 10, 10);
+  page.add_link("   ", 0, 0, 10, 10);
+  page.add_link("mailto:a@b.c", -5, 95, 500, 10);
+  ASSERT_EQ(page.links().size(), 2u);
+  EXPECT_EQ(page.links()[0], (PdfLinkAnnotation{"HTTPS://Example.COM/A", 10, 70, 12, 80}));
+  // Clamped to the page: never left of or below it, at least 2 high.
+  EXPECT_EQ(page.links()[1], (PdfLinkAnnotation{"mailto:a@b.c", 0, 0, 200, 5}));
+  EXPECT_TRUE(page.content().empty());
+}
+
+}  // namespace
+}  // namespace velmora_pdf::canvas

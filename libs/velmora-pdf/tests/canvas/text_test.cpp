@@ -1,0 +1,65 @@
+#include "velmora/pdf/canvas/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora_pdf::canvas {
+namespace {
+
+TEST(EncodeTurkishPdfLiteral, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Ağaç (İş)", "A\\360a\\347 \\(\\335\\376\\)"},
+      {"ÇÖÜçöü", "\\307\\326\\334\\347\\366\\374"},
+      {"Ğğİış", "\\320\\360\\335\\375\\376"},
+      {"₺5", "TL5"},
+      {"a\tb\nc", "a?b?c"},
+      {"–—•€", "\\226\\227\\225\\200"},
+      {"Ð é", "\\320 \\351"},  // Ð takes Ğ's place in the encoding
+      {"back\\slash", "back\\\\slash"},
+      {"中\x7f\xc2\x85", "???"},
+      {"\xff", "?"},  // not UTF-8
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(encode_turkish_pdf_literal(in), out) << in;
+}
+
+TEST(EncodePdfUtf16BeHex, UnitsWithByteOrderMark) {
+  EXPECT_EQ(encode_pdf_utf16be_hex("Aş"), "<FEFF0041015F>");
+  EXPECT_EQ(encode_pdf_utf16be_hex(""), "<FEFF>");
+  EXPECT_EQ(encode_pdf_utf16be_hex("\xF0\x9F\x98\x80"), "<FEFFD83DDE00>");
+}
+
+TEST(EstimateTextWidth, FontsAndClasses) {
+  EXPECT_DOUBLE_EQ(estimate_text_width("Wi", "F1", 10), 10.5);
+  EXPECT_DOUBLE_EQ(estimate_text_width("Wi", "F2", 10), 11.025);
+  EXPECT_DOUBLE_EQ(estimate_text_width("ab", "F4", 10), 12);
+  EXPECT_DOUBLE_EQ(estimate_text_width("şö", "F4", 10), 12);  // characters, not bytes
+  EXPECT_DOUBLE_EQ(estimate_text_width("İı ", "F1", 1), 0.25 + 0.25 + 0.28);
+  EXPECT_DOUBLE_EQ(estimate_text_width("ÇŞ", "F3", 1), 1.32);  // upper case beyond ASCII
+  EXPECT_DOUBLE_EQ(estimate_text_width("ç1", "F1", 1), 1.04);
+}
+
+TEST(WrapText, CapacityParagraphsAndLongWords) {
+  using L = std::vector<std::string>;
+  // size 10, width 100: 19 characters per line
+  EXPECT_EQ(wrap_text("aaaa bbbb cccc dddd eeee", 10, 100), (L{"aaaa bbbb cccc dddd", "eeee"}));
+  // width 10 still allows 8
+  EXPECT_EQ(wrap_text("aaaa bbb cc", 10, 10), (L{"aaaa bbb", "cc"}));
+  EXPECT_EQ(wrap_text("a\n\nb", 10, 100), (L{"a", "", "b"}));
+  EXPECT_EQ(wrap_text("a\n", 10, 100), (L{"a", ""}));
+  EXPECT_EQ(wrap_text("   ", 10, 100), (L{""}));
+  EXPECT_EQ(wrap_text("", 10, 100), (L{""}));
+  EXPECT_EQ(wrap_text("x " + std::string(30, 'w') + " y", 10, 100), (L{"x", std::string(30, 'w'), "y"}));
+  EXPECT_EQ(wrap_text("a  \t b\r c", 10, 100), (L{"a b c"}));
+  EXPECT_EQ(wrap_text("a b", 10, NAN), (L{"a b"}));
+  EXPECT_EQ(wrap_text("a b", 0, 10), (L{"a b"}));
+}
+
+TEST(ParseHexRgb, ColoursAndFallback) {
+  EXPECT_EQ(parse_hex_rgb("#1e293b"), (Rgb{30 / 255.0, 41 / 255.0, 59 / 255.0}));
+  EXPECT_EQ(parse_hex_rgb(" ##1E293B "), (Rgb{30 / 255.0, 41 / 255.0, 59 / 255.0}));
+  for (const char* bad : {"#1e293", "#1e29g3", "", "red", "#fff"}) EXPECT_EQ(parse_hex_rgb(bad), kFallbackColor) << bad;
+}
+
+}  // namespace
+}  // namespace velmora_pdf::canvas

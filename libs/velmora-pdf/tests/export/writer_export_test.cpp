@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "export/writer_fixture.h"
+#include "pdf_inspect.h"
+#include "png_fixture.h"
+#include "velmora/json/base64.h"
+#include "velmora/pdf/export/exports.h"
+
+namespace velmora_pdf::exports {
+namespace {
+
+using namespace velmora_pdf::testing;
+
+PdfFile exported(const w::WriterDocument& d) { return PdfFile(export_writer_to_pdf(d)); }
+
+std::string media_box(const PdfFile& pdf, std::size_t page = 0) {
+  const std::string& body = pdf.object(pdf.pages().at(page));
+  const std::size_t start = body.find("/MediaBox [");
+  return body.substr(start + 11, body.find(']', start) - start - 11);
+}
+
+TEST(ExportWriterToPdf, EmptyDocumentIsOneDecoratedPage) {
+  PdfFile pdf = exported(doc({}));
+  ASSERT_TRUE(pdf.valid());
+  ASSERT_EQ(pdf.pages().size(), 1u);
+  EXPECT_EQ(media_box(pdf), "0 0 595.28 841.89");
+  // The blank document's footer shows the page number centred: (595.28 - 5.2*0.9... ) / 2
+  EXPECT_NE(pdf.page_content(0).find("BT /F1 9.0 Tf 1 0 0 1 295.30 32.40 Tm (1) Tj ET"), std::string::npos)
+      << pdf.page_content(0);
+}
+
+TEST(ExportWriterToPdf, PageSizeComesFromTheLengths) {
+  struct Case {
+    double width, height;
+    bool landscape;
+    velmora_model::common::PageSizeKind size;
+    const char* box;
+  };
+  const Case cases[] = {
+      {595.28, 841.89, true, velmora_model::common::PageSizeKind::a4, "0 0 841.89 595.28"},
+      {595.28, 841.89, false, velmora_model::common::PageSizeKind::letter, "0 0 595.28 841.89"},
+      {NAN, 500, false, velmora_model::common::PageSizeKind::custom, "0 0 595.28 841.89"},
+      {-10, 500, true, velmora_model::common::PageSizeKind::custom, "0 0 841.89 595.28"},
+      {300, 0, false, velmora_model::common::PageSizeKind::custom, "0 0 595.28 841.89"},
+  };
+  for (const auto& c : cases) {
+    auto d = doc({para("x")});
+    d.page_setup.width_pt = c.width;
+    d.page_setup.height_pt = c.height;
+    d.page_setup.landscape = c.landscape;
+    d.page_setup.size = c.size;
+    EXPECT_EQ(media_box(exported(d)), c.box);
+  }
+}
+
+TEST(ExportWriterToPdf, FooterPlacesThePageNumber) {
+  struct Case {
+    const char* center;
+    const char* right;
+    bool show;
+    const char* expect_center;
+    const char* expect_right;
+  };
+  const Case cases[] = {
+      {"Seite", "", true, "(Seite  1)", nullptr},
+      {"Seite", "Draft", true, "(Seite)", "(Draft  1)"},
+      {"", "", true, "(1)", nullptr},
+      {"", "", false, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto d = doc({});
+    d.footer.center = c.center;
+    d.footer.right = c.right;
+    d.footer.show_page_number = c.show;
+    const std::string content = exported(d).page_content(0);
+    if (c.expect_center) EXPECT_NE(content.find(c.expect_center), std::string::npos) << content;
+    if (c.expect_right) EXPECT_NE(content.find(c.expect_right), std::string::npos) << content;
+    if (!c.expect_center && !c.expect_right) EXPECT_EQ(content.find(" Tj"), std::string::npos) << content;
+  }
+}
+
+TEST(ExportWriterToPdf, ColumnsAndTheirRules) {
+  auto d = doc({});
+  for (int i = 0; i < 120; ++i) d.blocks.push_back(para("line " + std::to_string(i)));
+  d.page_setup.columns = 2;
+  const std::string content = exported(d).page_content(0);
+  // CW = (451.28 - 20) / 2 = 215.64; the rule between the columns at 72 + 215.64 + 10.
+  EXPECT_NE(content.find("0.50 w 297.64 769.89 m 297.64 72.00 l S"), std::string::npos);
+  EXPECT_NE(content.find("1 0 0 1 307.64 "), std::string::npos);  // second column
+  d.page_setup.columns = 0;
+  EXPECT_EQ(exported(d).page_content(0).find("1 0 0 1 307.64 "), std::string::npos);
+  d.page_setup.columns = 5;
+  // Three columns: CW = (451.28 - 40) / 3 = 137.09, the third starts at 72 + 2 * 157.09.
+  EXPECT_NE(exported(d).page_content(0).find("1 0 0 1 386.19 "), std::string::npos);
+}
+
+TEST(ExportWriterToPdf, HeadingsBecomeOutlineEntries) {
+  w::TextMarks italic;
+  italic.italic = true;
+  auto d = doc({heading(1, "One"), heading(4, {text("   ")}), w::WriterBlock{w::PageBreakBlock{}},
+                w::WriterBlock{w::PageBreakBlock{}}, heading(2, {text("Three "), text("a", italic)}), heading(3, "Also")});
+  PdfFile pdf = exported(d);
+  ASSERT_EQ(pdf.pages().size(), 3u);
+  const std::size_t O = 10 + 2 * 3;
+  EXPECT_NE(pdf.object(O).find("/Count 3"), std::string::npos);
+  EXPECT_NE(pdf.object(O + 1).find("/Dest [10 0 R /Fit]"), std::string::npos);
+  EXPECT_NE(pdf.object(O + 2).find("/Dest [14 0 R /Fit]"), std::string::npos);
+  EXPECT_NE(pdf.object(O + 3).find("/Dest [14 0 R /Fit]"), std::string::npos);
+  EXPECT_NE(pdf.page_content(0).find("/F2 22.0 Tf"), std::string::npos);
+  EXPECT_NE(pdf.page_content(0).find("/F2 12.5 Tf"), std::string::npos);
+  EXPECT_NE(pdf.page_content(2).find("/F5 17.0 Tf"), std::string::npos);  // italic in a heading
+}
+
+TEST(ExportWriterToPdf, RunMarks) {
+  w::TextMarks code, big, small, sup, ins, del;
+  code.code = true;
+  code.bold = true;
+  big.font_size_pt = 100;
+  small.font_size_pt = 3;
+  sup.superscript = true;
+  ins.revision = "ins";
+  del.revision = "del";
+  auto d = doc({para({text("c ", code), text("b ", big), text("s ", small), text("x ", sup), text("i ", ins),
+                      text("d", del), link("bad", "javascript:alert(1)"), link("ok", "https://example.com")})});
+  PdfFile pdf = exported(d);
+  const std::string content = pdf.page_content(0);
+  EXPECT_NE(content.find("/F4 11.0 Tf"), std::string::npos);
+  EXPECT_NE(content.find("/F1 48.0 Tf"), std::string::npos);
+  EXPECT_NE(content.find("/F1 7.0 Tf"), std::string::npos);
+  EXPECT_NE(content.find("/F1 7.9 Tf"), std::string::npos);  // 0.72 * 11
+  EXPECT_NE(content.find("0.820 0.980 0.898 rg"), std::string::npos);  // insertion background
+  EXPECT_NE(content.find("0.725 0.110 0.110 rg"), std::string::npos);  // deletion text
+  // Both links are drawn in the link colour, underlined; only the safe one is an annotation.
+  EXPECT_EQ(count_of(content, "0.055 0.404 0.522 RG"), 2u);
+  EXPECT_EQ(count_of(pdf.bytes(), "/Subtype /Link"), 1u);
+  EXPECT_NE(pdf.bytes().find("/URI (https://example.com)"), std::string::npos);
+}
+
+TEST(ExportWriterToPdf, EmptyParagraphAdvancesALineAndGap) {
+  auto d = doc({para(std::vector<w::InlineNode>{}), para("x")});
+  const std::string content = exported(d).page_content(0);
+  // y = 72 + 16.28 + 5; baseline + 11: 841.89 - 104.28 = 737.61
+  EXPECT_NE(content.find("1 0 0 1 72.00 737.61 Tm (x)"), std::string::npos) << content;
+}
+
+TEST(ExportWriterToPdf, ListsNumberFromTheirStart) {
+  w::OrderedListBlock list;
+  list.start = 5;
+  list.items = {{para("a")}, {para("b")}, {}};
+  const std::string content = exported(doc({w::WriterBlock{list}})).page_content(0);
+  EXPECT_NE(content.find("(5.)"), std::string::npos);
+  EXPECT_NE(content.find("(6.)"), std::string::npos);
+  EXPECT_NE(content.find("(7.)"), std::string::npos);
+  w::BulletListBlock bullets;
+  bullets.items = {{para("a")}};
+  EXPECT_NE(exported(doc({w::WriterBlock{bullets}})).page_content(0).find("(\\225) Tj"), std::string::npos);
+}
+
+TEST(ExportWriterToPdf, LongCodeBlockContinuesOnTheNextPage) {
+  w::CodeBlockBlock code;
+  for (int i = 0; i < 60; ++i) code.code += "line" + std::to_string(i) + "\n";
+  code.code += "last";
+  auto d = doc({para("intro"), w::WriterBlock{code}, para("after")});
+  PdfFile pdf = exported(d);
+  ASSERT_EQ(pdf.pages().size(), 2u);
+  std::string all;
+  for (std::size_t p = 0; p < 2; ++p) all += pdf.page_content(p);
+  for (int i = 0; i < 60; ++i) EXPECT_NE(all.find("(line" + std::to_string(i) + ")"), std::string::npos) << i;
+  EXPECT_NE(pdf.page_content(1).find("(last)"), std::string::npos);
+  EXPECT_NE(pdf.page_content(0).find("(line0)"), std::string::npos);  // starts below the intro
+  // Every line stays above the bottom margin (PDF y of baselines at least 72).
+  for (std::size_t p = 0; p < 2; ++p) {
+    const std::string c = pdf.page_content(p);
+    for (std::size_t pos = c.find("/F4 9.5 Tf 1 0 0 1 "); pos != std::string::npos; pos = c.find("/F4 9.5 Tf 1 0 0 1 ", pos + 1)) {
+      const double y = std::stod(c.substr(c.find(' ', pos + 19) + 1));
+      EXPECT_GE(y, 72.0);
+    }
+  }
+  // A short block that does not fit moves whole to the next page.
+  w::CodeBlockBlock short_code;
+  short_code.code = "a\nb";
+  auto d2 = doc({});
+  for (int i = 0; i < 38; ++i) d2.blocks.push_back(para("p"));
+  d2.blocks.push_back(w::WriterBlock{short_code});
+  PdfFile pdf2 = exported(d2);
+  ASSERT_EQ(pdf2.pages().size(), 2u);
+  EXPECT_NE(pdf2.page_content(1).find("(a)"), std::string::npos);
+  EXPECT_NE(pdf2.page_content(1).find("(b)"), std::string::npos);
+}
+
+TEST(ExportWriterToPdf, TablesUseTheWidestRow) {
+  w::TableBlock table;
+  auto cell = [](std::string t, std::uint32_t colspan = 1) {
+    w::TableCellData c;
+    c.blocks = {para(std::move(t))};
+    c.colspan = colspan;
+    return c;
+  };
+  table.rows = {{{cell("wide", 2), cell("b")}, true}, {{cell("1"), cell("2"), cell(std::string(40, 'z'))}, false}};
+  const std::string content = exported(doc({w::WriterBlock{table}})).page_content(0);
+  // 451.28 / 3 = 150.43 per column; the spanning header cell is two columns wide.
+  EXPECT_NE(content.find("72.00 747.89 300.85 22.00 re f"), std::string::npos) << content;
+  EXPECT_NE(content.find("1 0 0 1 227.43 755.39 Tm (b)"), std::string::npos);  // the next cell starts at column 2
+  EXPECT_NE(content.find("(" + std::string(36, 'z') + ")"), std::string::npos);
+  EXPECT_NE(content.find("/F2 9.5 Tf"), std::string::npos);
+}
+
+TEST(ExportWriterToPdf, ImagesAndPlaceholders) {
+  PngSpec spec{4, 2, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, std::vector<unsigned char>(24, 9)};
+  w::ImageBlock png{"data:image/png;base64," + velmora_json::base64_encode(write_png(spec)), "", std::nullopt,
+                    std::nullopt, w::TextAlign::center};
+  w::ImageBlock gif{"data:image/gif;base64,R0lGODlhAQABAAAAACw=", "A chart", std::nullopt, NAN, w::TextAlign::left};
+  PdfFile pdf = exported(doc({w::WriterBlock{png}, w::WriterBlock{gif}}));
+  const std::string content = pdf.page_content(0);
+  // 320 wide, 160 high, centred in 451.28.
+  EXPECT_NE(content.find("q\n320.00 0 0 160.00 137.64 609.89 cm\n/Im1 Do\nQ"), std::string::npos) << content;
+  EXPECT_NE(pdf.object(10).find("/Width 4 /Height 2"), std::string::npos);
+  EXPECT_NE(content.find("/F3 10.0 Tf"), std::string::npos);
+  EXPECT_NE(content.find("(A chart)"), std::string::npos);
+}
+
+TEST(ExportWriterToPdf, PageBreakFirstLeavesAnEmptyFirstPage) {
+  PdfFile pdf = exported(doc({w::WriterBlock{w::PageBreakBlock{}}, para("x")}));
+  ASSERT_EQ(pdf.pages().size(), 2u);
+  EXPECT_EQ(pdf.page_content(0).find("(x)"), std::string::npos);
+  EXPECT_NE(pdf.page_content(1).find("(x)"), std::string::npos);
+  EXPECT_NE(pdf.page_content(1).find("(2) Tj"), std::string::npos);
+}
+
+TEST(ExportWriterToPdf, MarginsLargerThanThePageStillPlaceEveryLine) {
+  auto d = doc({para("a"), para("b"), para("c")});
+  d.page_setup.margins.top_pt = 2000;
+  d.page_setup.margins.bottom_pt = 2000;
+  d.page_setup.margins.left_pt = NAN;
+  PdfFile pdf = exported(d);
+  ASSERT_TRUE(pdf.valid());
+  std::string all;
+  for (std::size_t p = 0; p < pdf.pages().size(); ++p) all += pdf.page_content(p);
+  for (const char* t : {"(a)", "(b)", "(c)"}) EXPECT_NE(all.find(t), std::string::npos);
+  EXPECT_EQ(all.find("nan"), std::string::npos);
+}
+
+TEST(ExportWriterToPdf, QuoteBarIsDrawnWhereTheQuoteEnds) {
+  w::BlockquoteBlock quote;
+  quote.blocks = {para("q")};
+  const std::string content = exported(doc({w::WriterBlock{quote}})).page_content(0);
+  // From y0 + 2 = 74 down to y - 4 = 72 + 16.28 + 5 - 4.
+  EXPECT_NE(content.find("2.00 w 76.00 767.89 m 76.00 752.61 l S"), std::string::npos) << content;
+}
+
+}  // namespace
+}  // namespace velmora_pdf::exports
