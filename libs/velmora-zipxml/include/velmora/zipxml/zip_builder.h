@@ -1,0 +1,58 @@
+// ZipBuilder: assembles every package the suite writes. Entries come out in name order with
+// a fixed time stamp, so the same set of entries gives the same bytes whatever the order in
+// which they were added; an optional entry ("mimetype" of OpenDocument) is written first and
+// stored.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "velmora/model/common/passthrough_part.h"
+#include "velmora/zipxml/result.h"
+
+namespace velmora_zipxml::zip_builder {
+
+using velmora_model::common::PassthroughPart;
+
+class ZipBuilder {
+ public:
+  // Sets the entry written first, uncompressed; replaces an earlier one. UnsafePath when the
+  // name fails the entry-name guard.
+  Status<> set_stored_first(std::string_view name, std::string bytes);
+
+  // Stores the bytes under the normalised name, replacing an entry of that name. On
+  // UnsafePath nothing is added.
+  Status<> add_bytes(std::string_view name, std::string bytes);
+  Status<> add_utf8(std::string_view name, std::string_view text);
+
+  // Writes back, in list order, the preserved parts the writer did not produce itself: a part
+  // whose path is already an entry (or the stored-first entry), or that is the relationship
+  // part "…/_rels/NAME.rels" of an entry NAME, is skipped without being decoded. Fails with
+  // UnsafePath or Base64 (strict decoding); parts before the failing one stay added.
+  Status<> add_passthrough(const std::vector<PassthroughPart>& parts);
+
+  // True when an entry (or the stored-first entry) has this normalised name.
+  bool contains(std::string_view name) const;
+  // The names that finish() will write, in their order: the stored-first entry, then the
+  // others by name. The OOXML writers derive their content types from it.
+  std::vector<std::string> entry_names() const;
+
+  // The archive's bytes: stored-first entry stored, every other entry Deflate level 6, all
+  // dated 1980-01-01 00:00:00 with mode 0644. Zip when an entry repeats the stored-first
+  // entry's name or the archive would need ZIP64 structures.
+  Result<std::string> finish() &&;
+
+ private:
+  std::optional<std::pair<std::string, std::string>> stored_first_;
+  std::map<std::string, std::string, std::less<>> entries_;
+};
+
+}  // namespace velmora_zipxml::zip_builder
+
+namespace velmora_zipxml {
+using zip_builder::ZipBuilder;
+}  // namespace velmora_zipxml

@@ -1,0 +1,142 @@
+#include "entry_data.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "zip_format.h"
+
+namespace velmora_zipxml::detail {
+namespace {
+
+constexpr std::uint64_t kFirstReserve = 1'048'576;
+// zlib counts its buffers in 32-bit units; larger inputs are fed in pieces.
+constexpr std::uint64_t kZlibChunk = 1u << 30;
+
+Status<> check_crc(const CentralRecord& record, std::string_view data) {
+  if (crc32_of(data) != record.crc32) {
+    return ZipXmlError::io("checksum mismatch in entry '" + record.name + "'");
+  }
+  return {};
+}
+
+Result<std::string> inflate_raw(std::string_view input, const CentralRecord& record,
+                                std::uint64_t cap) {
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return ZipXmlError::io("cannot start inflating");
+  std::string out;
+  out.resize(static_cast<std::size_t>(std::min({record.uncompressed_size, kFirstReserve, cap})));
+  std::uint64_t produced = 0;
+  std::uint64_t consumed = 0;
+  int ret = Z_OK;
+  while (true) {
+    if (produced == out.size()) {
+      if (produced >= cap) break;  // one byte beyond the limit: the caller reports it
+      const std::uint64_t want = std::max<std::uint64_t>({out.size() * 2, record.uncompressed_size, 4096});
+      out.resize(static_cast<std::size_t>(std::min(want, cap)));
+    }
+    if (z.avail_in == 0 && consumed < input.size()) {
+      const std::uint64_t piece = std::min(input.size() - consumed, kZlibChunk);
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data() + consumed));
+      z.avail_in = static_cast<uInt>(piece);
+      consumed += piece;
+    }
+    const std::uint64_t room = std::min<std::uint64_t>(out.size() - produced, kZlibChunk);
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    z.avail_out = static_cast<uInt>(room);
+    ret = inflate(&z, Z_NO_FLUSH);
+    produced += room - z.avail_out;
+    if (ret == Z_STREAM_END) break;
+    if (ret == Z_BUF_ERROR && z.avail_in == 0 && consumed == input.size()) {
+      inflateEnd(&z);
+      return ZipXmlError::io("truncated Deflate data in entry '" + record.name + "'");
+    }
+    if (ret != Z_OK && ret != Z_BUF_ERROR) {
+      inflateEnd(&z);
+      return ZipXmlError::io("corrupt Deflate data in entry '" + record.name + "'");
+    }
+    if (ret == Z_OK && z.avail_in == 0 && consumed == input.size() && z.avail_out != 0) {
+      inflateEnd(&z);
+      return ZipXmlError::io("truncated Deflate data in entry '" + record.name + "'");
+    }
+  }
+  inflateEnd(&z);
+  out.resize(static_cast<std::size_t>(produced));
+  if (ret == Z_STREAM_END) {
+    if (auto crc = check_crc(record, out); !crc.ok()) return std::move(crc).error();
+  }
+  return out;
+}
+
+}  // namespace
+
+std::uint32_t crc32_of(std::string_view bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t piece = std::min<std::size_t>(bytes.size() - pos, kZlibChunk);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + pos), static_cast<uInt>(piece));
+    pos += piece;
+  }
+  return static_cast<std::uint32_t>(crc);
+}
+
+EntrySpan locate_entry(std::string_view archive, const CentralRecord& record) {
+  EntrySpan span;
+  span.begin = record.local_header_offset;
+  const std::uint64_t size = archive.size();
+  const std::uint64_t bare_end =
+      span.begin <= size ? std::min(size, span.begin + std::min(kLocalHeaderSize, size - span.begin))
+                         : size;
+  span.data_begin = span.end = bare_end;
+  ByteReader in(archive, record.local_header_offset);
+  std::uint32_t sig = 0;
+  std::uint16_t name_length = 0, extra_length = 0;
+  if (!in.u32(sig) || sig != kLocalHeaderSig || !in.skip(22) || !in.u16(name_length) ||
+      !in.u16(extra_length) || !in.skip(static_cast<std::uint64_t>(name_length) + extra_length)) {
+    return span;
+  }
+  span.data_begin = in.pos();
+  if (record.compressed_size > size - span.data_begin) {
+    span.end = size;
+    return span;  // data out of range: header_ok stays false
+  }
+  span.end = span.data_begin + record.compressed_size;
+  span.header_ok = true;
+  return span;
+}
+
+Status<> check_no_overlap(std::vector<EntrySpan> spans, std::uint64_t directory_begin,
+                          std::uint64_t directory_end) {
+  std::sort(spans.begin(), spans.end(),
+            [](const EntrySpan& a, const EntrySpan& b) { return a.begin < b.begin; });
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const EntrySpan& s = spans[i];
+    const bool into_directory = s.begin < directory_end && s.end > directory_begin;
+    const bool into_next = i + 1 < spans.size() && s.end > spans[i + 1].begin;
+    if (into_directory || into_next) {
+      return ZipXmlError::zip("entries overlap each other or the central directory");
+    }
+  }
+  return {};
+}
+
+Result<std::string> read_entry_data(std::string_view archive, const CentralRecord& record,
+                                    const EntrySpan& span, std::uint64_t max_size) {
+  if (!span.header_ok) {
+    return ZipXmlError::zip("damaged local header or data out of range for entry '" + record.name + "'");
+  }
+  const std::string_view data = archive.substr(span.data_begin, span.end - span.data_begin);
+  const std::uint64_t cap = max_size == std::numeric_limits<std::uint64_t>::max() ? max_size : max_size + 1;
+  if (record.method == kMethodStored) {
+    std::string out(data.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), cap))));
+    if (out.size() <= max_size) {
+      if (auto crc = check_crc(record, out); !crc.ok()) return std::move(crc).error();
+    }
+    return out;
+  }
+  return inflate_raw(data, record, cap);
+}
+
+}  // namespace velmora_zipxml::detail

@@ -1,0 +1,201 @@
+#include "velmora/zipxml/zip_builder.h"
+
+#include <zlib.h>
+
+#include "velmora/json/base64.h"
+#include "velmora/zipxml/safe_zip.h"
+#include "zip_format.h"
+
+namespace velmora_zipxml::zip_builder {
+namespace {
+
+using namespace velmora_zipxml::detail;
+
+constexpr std::uint16_t kVersionNeeded = 20;
+// Made on Unix (3), so that readers honour the permission bits in the external attributes.
+constexpr std::uint16_t kVersionMadeBy = (3 << 8) | 20;
+constexpr std::uint16_t kDosTime = 0;
+constexpr std::uint16_t kDosDate = 0x0021;  // 1980-01-01
+constexpr std::uint32_t kRegularFile0644 = 0100644u << 16;
+constexpr std::uint64_t kMax32 = 0xFFFFFFFE;
+
+// For "dir/_rels/NAME.rels" the name of the part it belongs to, "dir/NAME"; empty otherwise.
+std::string rels_source(std::string_view path) {
+  constexpr std::string_view kRels = "_rels/";
+  constexpr std::string_view kSuffix = ".rels";
+  const std::size_t at = path.rfind(kRels);
+  if (at == std::string_view::npos || (at != 0 && path[at - 1] != '/')) return {};
+  const std::string_view file = path.substr(at + kRels.size());
+  if (file.find('/') != std::string_view::npos || file.size() <= kSuffix.size() ||
+      file.substr(file.size() - kSuffix.size()) != kSuffix) {
+    return {};
+  }
+  return std::string(path.substr(0, at)) + std::string(file.substr(0, file.size() - kSuffix.size()));
+}
+
+struct Written {
+  std::string_view name;
+  std::uint16_t method;
+  std::uint32_t crc;
+  std::uint64_t compressed;
+  std::uint64_t size;
+  std::uint64_t offset;
+};
+
+std::uint16_t flags_for(std::string_view name) {
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return kFlagUtf8;
+  }
+  return 0;
+}
+
+void put_common(std::string& out, const Written& w) {
+  put16(out, kVersionNeeded);
+  put16(out, flags_for(w.name));
+  put16(out, w.method);
+  put16(out, kDosTime);
+  put16(out, kDosDate);
+  put32(out, w.crc);
+  put32(out, static_cast<std::uint32_t>(w.compressed));
+  put32(out, static_cast<std::uint32_t>(w.size));
+  put16(out, static_cast<std::uint32_t>(w.name.size()));
+  put16(out, 0);  // no extra fields
+}
+
+// Deflates `data` at level 6 straight into the end of `out`.
+Status<> deflate_into(std::string& out, std::string_view data, std::string_view name) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return ZipXmlError::io("cannot start compressing '" + std::string(name) + "'");
+  }
+  const std::size_t start = out.size();
+  const uLong bound = deflateBound(&z, static_cast<uLong>(data.size()));
+  out.resize(start + bound);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+  z.avail_out = static_cast<uInt>(bound);
+  const int ret = deflate(&z, Z_FINISH);
+  const std::size_t written = bound - z.avail_out;
+  deflateEnd(&z);
+  if (ret != Z_STREAM_END) {
+    out.resize(start);
+    return ZipXmlError::io("cannot compress '" + std::string(name) + "'");
+  }
+  out.resize(start + written);
+  return {};
+}
+
+Status<> write_entry(std::string& out, std::vector<Written>& written, std::string_view name,
+                     std::string_view data, bool stored) {
+  if (data.size() > kMax32 || out.size() > kMax32) {
+    return ZipXmlError::zip("archive too large without ZIP64 structures at entry '" + std::string(name) + "'");
+  }
+  Written w{name, stored ? kMethodStored : kMethodDeflate, crc32_of(data), 0, data.size(), out.size()};
+  put32(out, kLocalHeaderSig);
+  const std::size_t sizes_at = out.size() + 14;
+  put_common(out, w);
+  out.append(name);
+  const std::size_t data_at = out.size();
+  if (stored) {
+    out.append(data);
+  } else if (auto r = deflate_into(out, data, name); !r.ok()) {
+    return std::move(r).error();
+  }
+  w.compressed = out.size() - data_at;
+  if (w.compressed > kMax32) {
+    return ZipXmlError::zip("archive too large without ZIP64 structures at entry '" + std::string(name) + "'");
+  }
+  patch32(out, sizes_at, static_cast<std::uint32_t>(w.compressed));
+  written.push_back(w);
+  return {};
+}
+
+}  // namespace
+
+Status<> ZipBuilder::set_stored_first(std::string_view name, std::string bytes) {
+  VZ_TRY_ASSIGN(std::string normalised, validate_entry_path(name));
+  stored_first_.emplace(std::move(normalised), std::move(bytes));
+  return {};
+}
+
+Status<> ZipBuilder::add_bytes(std::string_view name, std::string bytes) {
+  VZ_TRY_ASSIGN(std::string normalised, validate_entry_path(name));
+  entries_.insert_or_assign(std::move(normalised), std::move(bytes));
+  return {};
+}
+
+Status<> ZipBuilder::add_utf8(std::string_view name, std::string_view text) {
+  return add_bytes(name, std::string(text));
+}
+
+bool ZipBuilder::contains(std::string_view name) const {
+  return entries_.find(name) != entries_.end() || (stored_first_ && stored_first_->first == name);
+}
+
+Status<> ZipBuilder::add_passthrough(const std::vector<PassthroughPart>& parts) {
+  for (const PassthroughPart& part : parts) {
+    VZ_TRY_ASSIGN(std::string path, validate_entry_path(part.path));
+    if (contains(path)) continue;
+    // The relationships of a part the writer produced describe the source file's version of
+    // it; attached to ours they would point at parts that are not there.
+    if (const std::string source = rels_source(path); !source.empty() && contains(source)) continue;
+    auto decoded = velmora_json::base64_decode(part.content_base64);
+    if (!decoded.ok()) return ZipXmlError::base64(decoded.error().message());
+    entries_.emplace(std::move(path), std::move(decoded.value()));
+  }
+  return {};
+}
+
+std::vector<std::string> ZipBuilder::entry_names() const {
+  std::vector<std::string> names;
+  names.reserve(entries_.size() + 1);
+  if (stored_first_) names.push_back(stored_first_->first);
+  for (const auto& [name, bytes] : entries_) names.push_back(name);
+  return names;
+}
+
+Result<std::string> ZipBuilder::finish() && {
+  if (stored_first_ && entries_.count(stored_first_->first) != 0) {
+    return ZipXmlError::zip("duplicate entry name '" + stored_first_->first + "'");
+  }
+  if (entries_.size() + (stored_first_ ? 1 : 0) > 0xFFFF) {
+    return ZipXmlError::zip("too many entries without ZIP64 structures");
+  }
+  std::size_t expected = 0;
+  for (const auto& [name, bytes] : entries_) expected += name.size() * 2 + bytes.size() / 3 + 128;
+  std::string out;
+  out.reserve(expected);
+  std::vector<Written> written;
+  written.reserve(entries_.size() + 1);
+  if (stored_first_) VZ_TRY(write_entry(out, written, stored_first_->first, stored_first_->second, true));
+  for (const auto& [name, bytes] : entries_) VZ_TRY(write_entry(out, written, name, bytes, false));
+
+  const std::uint64_t directory_offset = out.size();
+  for (const Written& w : written) {
+    put32(out, kCentralHeaderSig);
+    put16(out, kVersionMadeBy);
+    put_common(out, w);
+    put16(out, 0);  // comment
+    put16(out, 0);  // disk
+    put16(out, 0);  // internal attributes
+    put32(out, kRegularFile0644);
+    put32(out, static_cast<std::uint32_t>(w.offset));
+    out.append(w.name);
+  }
+  const std::uint64_t directory_size = out.size() - directory_offset;
+  if (directory_offset > kMax32 || directory_size > kMax32) {
+    return ZipXmlError::zip("archive too large without ZIP64 structures");
+  }
+  put32(out, kEndOfDirectorySig);
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, static_cast<std::uint32_t>(written.size()));
+  put16(out, static_cast<std::uint32_t>(written.size()));
+  put32(out, static_cast<std::uint32_t>(directory_size));
+  put32(out, static_cast<std::uint32_t>(directory_offset));
+  put16(out, 0);  // no archive comment
+  return out;
+}
+
+}  // namespace velmora_zipxml::zip_builder

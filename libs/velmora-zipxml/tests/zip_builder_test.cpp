@@ -1,0 +1,171 @@
+#include "velmora/zipxml/zip_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "velmora/json/base64.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace velmora_zipxml {
+namespace {
+
+using velmora_model::common::PassthroughPart;
+
+std::string hex(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+// Entry names in archive order, read from the central directory.
+std::vector<std::string> archive_order(const std::string& zip) {
+  std::vector<std::string> names;
+  std::size_t pos = 0;
+  while ((pos = zip.find("PK\x01\x02", pos)) != std::string::npos) {
+    const std::size_t length = static_cast<unsigned char>(zip[pos + 28]) | (static_cast<unsigned char>(zip[pos + 29]) << 8);
+    names.push_back(zip.substr(pos + 46, length));
+    pos += 46 + length;
+  }
+  return names;
+}
+
+TEST(ZipBuilder, AddingTable) {
+  ZipBuilder b;
+  ASSERT_TRUE(b.add_utf8("xl/workbook.xml", "<w/>").ok());
+  ASSERT_TRUE(b.add_utf8("[Content_Types].xml", "<t/>").ok());
+  ASSERT_TRUE(b.add_utf8("_rels/.rels", "<r/>").ok());
+  ASSERT_TRUE(b.add_utf8("word/document.xml", "first").ok());
+  ASSERT_TRUE(b.add_utf8("word\\document.xml", "second").ok());
+  ASSERT_TRUE(b.add_bytes("media\\image1.png", std::string("\x89PNG\0", 5)).ok());
+  auto unsafe = b.add_utf8("/abs.xml", "x");
+  ASSERT_FALSE(unsafe.ok());
+  EXPECT_EQ(unsafe.error(), ZipXmlError::unsafe_path("/abs.xml"));
+  const std::vector<std::string> expected{"[Content_Types].xml", "_rels/.rels", "media/image1.png",
+                                          "word/document.xml", "xl/workbook.xml"};
+  EXPECT_EQ(b.entry_names(), expected);
+  auto zip = std::move(b).finish();
+  ASSERT_TRUE(zip.ok());
+  EXPECT_EQ(archive_order(*zip), expected);
+  auto back = SafeZipArchive::from_bytes_with_limits(*zip, {});
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  EXPECT_EQ(*back->get_bytes("word/document.xml"), "second");
+  EXPECT_EQ(*back->get_bytes("media/image1.png"), std::string("\x89PNG\0", 5));
+}
+
+TEST(ZipBuilder, OpenDocumentOrderPutsMimetypeFirstAndStored) {
+  ZipBuilder b;
+  for (const char* name : {"styles.xml", "settings.xml", "meta.xml", "content.xml", "META-INF/manifest.xml"}) {
+    ASSERT_TRUE(b.add_utf8(name, "<x/>").ok());
+  }
+  ASSERT_TRUE(b.set_stored_first("mimetype", "application/vnd.oasis.opendocument.spreadsheet").ok());
+  auto zip = std::move(b).finish();
+  ASSERT_TRUE(zip.ok());
+  EXPECT_EQ(archive_order(*zip), (std::vector<std::string>{"mimetype", "META-INF/manifest.xml", "content.xml",
+                                                           "meta.xml", "settings.xml", "styles.xml"}));
+  // Stored: the media type stands in the clear right after the first local header.
+  EXPECT_EQ(zip->substr(38, 46), "application/vnd.oasis.opendocument.spreadsheet");
+}
+
+TEST(ZipBuilder, SameEntriesGiveSameBytesWhateverTheOrder) {
+  const std::vector<std::pair<std::string, std::string>> parts{
+      {"b.xml", "<b/>"}, {"a.xml", std::string(5000, 'a')}, {"c/d.bin", "\x01\x02"}};
+  std::vector<std::size_t> order{0, 1, 2};
+  std::string first;
+  do {
+    ZipBuilder b;
+    for (std::size_t i : order) ASSERT_TRUE(b.add_utf8(parts[i].first, parts[i].second).ok());
+    auto zip = std::move(b).finish();
+    ASSERT_TRUE(zip.ok());
+    if (first.empty()) first = *zip;
+    EXPECT_EQ(*zip, first);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(ZipBuilder, GoldenBytesOfASmallPackage) {
+  ZipBuilder b;
+  ASSERT_TRUE(b.add_utf8("a.xml", "<a/>").ok());
+  ASSERT_TRUE(b.set_stored_first("mimetype", "text/x").ok());
+  auto zip = std::move(b).finish();
+  ASSERT_TRUE(zip.ok());
+  // Local headers, central directory and end record byte for byte: version 2.0 made on Unix,
+  // DOS date 0x0021 and time 0, mode 0100644, no extra fields or comments.
+  EXPECT_EQ(hex(*zip),
+            "504b030414000000000000002100d59f12c10600000006000000080000006d696d65747970657465"
+            "78742f78504b030414000000080000002100d41cd101060000000400000005000000612e786d6cb3"
+            "49d4b70300504b0102140314000000000000002100d59f12c1060000000600000008000000000000"
+            "0000000000a481000000006d696d6574797065504b0102140314000000080000002100d41cd10106"
+            "00000004000000050000000000000000000000a4812c000000612e786d6c504b0506000000000200"
+            "020069000000550000000000");
+}
+
+TEST(ZipBuilder, EmptyBuilderGivesAnEmptyArchive) {
+  auto zip = ZipBuilder().finish();
+  ASSERT_TRUE(zip.ok());
+  EXPECT_EQ(*zip, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  auto back = SafeZipArchive::from_bytes_with_limits(*zip, {});
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(back->empty());
+}
+
+TEST(ZipBuilder, StoredFirstNameRepeatedAmongEntriesFailsToFinish) {
+  ZipBuilder b;
+  ASSERT_TRUE(b.set_stored_first("mimetype", "a").ok());
+  ASSERT_TRUE(b.add_utf8("mimetype", "b").ok());
+  auto zip = std::move(b).finish();
+  ASSERT_FALSE(zip.ok());
+  EXPECT_EQ(zip.error().kind(), ZipXmlError::Kind::Zip);
+}
+
+TEST(ZipBuilder, PassthroughTable) {
+  const std::string b64 = velmora_json::base64_encode(std::string("kept"));
+  struct Case {
+    const char* what;
+    std::vector<PassthroughPart> parts;
+    std::string error;                        // empty: success
+    std::vector<std::string> names;           // entries afterwards
+  };
+  const Case cases[] = {
+      {"written back in name order", {{"z/x.bin", b64}, {"customXml\\item1.xml", b64}}, "",
+       {"mimetype", "customXml/item1.xml", "word/_rels/document.xml.rels", "word/document.xml", "z/x.bin"}},
+      {"produced path skipped even with other or invalid content",
+       {{"word/document.xml", "not base64!"}, {"word/document.xml", b64}}, "",
+       {"mimetype", "word/_rels/document.xml.rels", "word/document.xml"}},
+      {"stored-first name skipped", {{"mimetype", "!!"}}, "",
+       {"mimetype", "word/_rels/document.xml.rels", "word/document.xml"}},
+      {"relationships of a produced part are not attached to it", {{"word/_rels/styles.xml.rels", b64}}, "",
+       {"mimetype", "word/_rels/document.xml.rels", "word/document.xml"}},
+      {"relationships of a part that is not ours are kept", {{"word/_rels/other.xml.rels", b64}}, "",
+       {"mimetype", "word/_rels/document.xml.rels", "word/_rels/other.xml.rels", "word/document.xml"}},
+      {"missing padding", {{"a.bin", b64}, {"b.bin", "a2VwdA"}}, "Base64 decode error: Invalid padding",
+       {"mimetype", "a.bin", "word/_rels/document.xml.rels", "word/document.xml"}},
+      {"unsafe path ends the call", {{"a.bin", b64}, {"../b.bin", b64}, {"c.bin", b64}},
+       "Unsafe archive path rejected (Zip-Slip guard): ../b.bin",
+       {"mimetype", "a.bin", "word/_rels/document.xml.rels", "word/document.xml"}},
+  };
+  for (const Case& c : cases) {
+    ZipBuilder b;
+    ASSERT_TRUE(b.set_stored_first("mimetype", "x").ok());
+    ASSERT_TRUE(b.add_utf8("word/document.xml", "<ours/>").ok());
+    ASSERT_TRUE(b.add_utf8("word/styles.xml", "<ours/>").ok());
+    ASSERT_TRUE(b.add_utf8("word/_rels/document.xml.rels", "<ours/>").ok());
+    auto r = b.add_passthrough(c.parts);
+    EXPECT_EQ(r.ok() ? std::string() : r.error().message(), c.error) << c.what;
+    auto names = b.entry_names();
+    names.erase(std::remove(names.begin(), names.end(), "word/styles.xml"), names.end());
+    EXPECT_EQ(names, c.names) << c.what;
+    auto zip = std::move(b).finish();
+    ASSERT_TRUE(zip.ok());
+    auto back = SafeZipArchive::from_bytes_with_limits(*zip, {});
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back->get_bytes("word/document.xml"), "<ours/>") << c.what;
+    if (auto z = back->get_bytes("z/x.bin")) EXPECT_EQ(*z, "kept");
+  }
+}
+
+}  // namespace
+}  // namespace velmora_zipxml
