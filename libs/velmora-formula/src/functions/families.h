@@ -32,5 +32,16 @@ std::span<const FunctionRow> normal_distribution_functions();
 std::span<const FunctionRow> gamma_distribution_functions();
 std::span<const FunctionRow> discrete_distribution_functions();
 std::span<const FunctionRow> coupon_period_functions();
+std::span<const FunctionRow> reciprocal_trig_functions();
+std::span<const FunctionRow> combinatorics_bit_functions();
+std::span<const FunctionRow> base_functions();
+std::span<const FunctionRow> information_functions();
+std::span<const FunctionRow> formatted_number_functions();
+std::span<const FunctionRow> text_link_functions();
+std::span<const FunctionRow> sum_rank_functions();
+std::span<const FunctionRow> convert_functions();
+std::span<const FunctionRow> array_to_text_functions();
+std::span<const FunctionRow> complex_text_functions();
+std::span<const FunctionRow> complex_functions();
 
 }  // namespace velmora_formula::functions

@@ -26,28 +26,6 @@ int digit_value(char c) {
   return 99;
 }
 
-// An optionally signed integer in `base`; none for anything else or past the 64-bit range.
-std::optional<std::int64_t> parse_radix(std::string_view text, int base) {
-  text = unicode::trim_white_space(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    const int d = digit_value(c);
-    if (d >= base) return std::nullopt;
-    if (value > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) {
-      return std::nullopt;
-    }
-    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-  }
-  return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
-}
-
 FnResult to_decimal(std::string_view name, std::span<const ArgValue> args) {
   FN_TRY(text, text_at(args, 0));
   auto value = parse_radix(text, name == "BIN2DEC" ? 2 : 16);
@@ -136,6 +114,36 @@ std::optional<std::int64_t> from_roman(std::string_view text) {
     sum += i + 1 < values.size() && values[i + 1] > values[i] ? -values[i] : values[i];
   }
   return sum;
+}
+
+std::optional<std::int64_t> parse_radix(std::string_view text, int base) {
+  text = unicode::trim_white_space(text);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int d = digit_value(c);
+    if (d >= base) return std::nullopt;
+    if (value > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) {
+      return std::nullopt;
+    }
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+  }
+  return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+}
+
+std::string radix_digits(std::uint64_t value, unsigned radix) {
+  std::string digits;
+  do {
+    digits.push_back("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[value % radix]);
+    value /= radix;
+  } while (value != 0);
+  return {digits.rbegin(), digits.rend()};
 }
 
 std::span<const FunctionRow> radix_functions() { return kRows; }

@@ -44,6 +44,17 @@ const Registry& registry() {
         gamma_distribution_functions(),
         discrete_distribution_functions(),
         coupon_period_functions(),
+        reciprocal_trig_functions(),
+        combinatorics_bit_functions(),
+        base_functions(),
+        information_functions(),
+        formatted_number_functions(),
+        text_link_functions(),
+        sum_rank_functions(),
+        convert_functions(),
+        array_to_text_functions(),
+        complex_text_functions(),
+        complex_functions(),
     };
     for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {

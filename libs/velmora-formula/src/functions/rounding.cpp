@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "decimal_scale.h"
 #include "families.h"
 #include "numeric_args.h"
 
@@ -37,10 +38,8 @@ FnResult quotient(std::string_view, std::span<const ArgValue> args) {
   return number_result(std::trunc(n / d));
 }
 
-// ROUND, ROUNDDOWN and ROUNDUP scale by 10^digits built by repeated
-// multiplication, as the rounding of stored results expects. Past 308 digits
-// the scale is infinite (or zero) and the product would be NaN: the number
-// itself, or 0, is the answer then.
+// Past 308 digits the scale is infinite (or zero) and the product would be
+// NaN: the number itself, or 0, is the answer then.
 FnResult round_digits(std::string_view name, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const double x = read(0);
@@ -49,9 +48,7 @@ FnResult round_digits(std::string_view name, std::span<const ArgValue> args) {
   const std::int32_t n = saturate_i32(digits);
   if (n >= 309) return number_result(x);
   if (n <= -309) return number_result(0);
-  double f = 1;
-  for (std::int32_t i = 0; i < std::abs(n); ++i) f *= 10;
-  if (n < 0) f = 1 / f;
+  const double f = decimal_scale(n);
   const double scaled = x * f;
   double r;
   if (name == "ROUND") {

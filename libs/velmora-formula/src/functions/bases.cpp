@@ -1,0 +1,98 @@
+// BASE, DECIMAL, DEC2OCT and OCT2DEC (plain 64-bit values, no ten-digit limit,
+// no two's complement), and the engineering level's HEX2BIN, HEX2OCT and
+// OCT2HEX.
+#include <cmath>
+
+#include "../unicode.h"
+#include "families.h"
+#include "numeric_args.h"
+#include "radix.h"
+#include "radix_text.h"
+#include "text_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+std::uint32_t saturate_u32(double x) {
+  const std::uint64_t v = saturate_u64(x);
+  return v > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(v);
+}
+
+// Left-pads with "0" to `length`; a longer text is kept whole. Padding past
+// the text cap is #VALUE!.
+FnResult padded(std::string digits, std::uint64_t length) {
+  if (length > kMaxTextChars) return CellError::Value;
+  if (length > digits.size()) digits.insert(0, static_cast<std::size_t>(length) - digits.size(), '0');
+  return value_result(CellValue::from_text(std::move(digits)));
+}
+
+FnResult base(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double number = std::trunc(read(0));
+  const double radix = read(1);
+  const double min_length = read.optional(2, 0);
+  if (read.failed()) return read.error();
+  if (!(number >= 0)) return CellError::Num;
+  const std::uint32_t r = saturate_u32(radix);
+  if (r < 2 || r > 36) return CellError::Num;
+  return padded(radix_digits(saturate_u64(number), r), saturate_u64(min_length));
+}
+
+FnResult decimal(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  FN_TRY(radix, num_at(args, 1));
+  const std::uint32_t r = saturate_u32(radix);
+  if (r < 2 || r > 36) return CellError::Num;
+  std::string_view digits = unicode::trim_white_space(text);
+  if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+  if (digits.empty()) return CellError::Num;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    unsigned d = 99;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'Z') d = static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'z') d = static_cast<unsigned>(c - 'a' + 10);
+    if (d >= r || value > (UINT64_MAX - d) / r) return CellError::Num;
+    value = value * r + d;
+  }
+  return number_result(static_cast<double>(value));
+}
+
+FnResult dec2oct(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(x, num_at(args, 0));
+  const std::int64_t n = saturate_i64(x);
+  if (n < 0) return CellError::Num;
+  std::string digits = radix_digits(static_cast<std::uint64_t>(n), 8);
+  if (args.size() < 2) return value_result(CellValue::from_text(std::move(digits)));
+  FN_TRY(places, arg_as_number(args[1]));
+  return padded(std::move(digits), saturate_u64(places));
+}
+
+FnResult oct2dec(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  const auto value = parse_radix(text, 8);
+  if (!value) return CellError::Num;
+  return number_result(static_cast<double>(*value));
+}
+
+template <unsigned From, unsigned To>
+FnResult radix_text(std::string_view, std::span<const ArgValue> args) {
+  return convert_radix_text(args, From, To);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"BASE", Level::Extra, 0, Shape::Scalar, false, base},
+    {"DEC2OCT", Level::Extra, 0, Shape::Scalar, false, dec2oct},
+    {"DECIMAL", Level::Extra, 0, Shape::Scalar, false, decimal},
+    {"OCT2DEC", Level::Extra, 0, Shape::Scalar, false, oct2dec},
+    {"HEX2BIN", Level::Engineering, 0, Shape::Scalar, false, radix_text<16, 2>},
+    {"HEX2OCT", Level::Engineering, 0, Shape::Scalar, false, radix_text<16, 8>},
+    {"OCT2HEX", Level::Engineering, 0, Shape::Scalar, false, radix_text<8, 16>},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> base_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

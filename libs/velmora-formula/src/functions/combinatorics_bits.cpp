@@ -1,0 +1,173 @@
+// FACTDOUBLE, COMBINA, PERMUTATIONA, MULTINOMIAL, the bit operations, DELTA,
+// GESTEP and SERIESSUM.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "families.h"
+#include "numeric_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+std::int64_t whole(double x) { return saturate_i64(x); }
+
+FnResult factdouble(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  std::int64_t n = whole(read(0));
+  if (read.failed()) return read.error();
+  if (n < -1 || n > 300) return CellError::Num;
+  double d = 1;
+  for (; n > 1; n -= 2) d *= static_cast<double>(n);
+  return number_result(d);
+}
+
+FnResult combina(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const std::int64_t n = whole(read(0));
+  const std::int64_t k = whole(read(1));
+  if (read.failed()) return read.error();
+  if (n < 0 || k < 0) return CellError::Num;
+  if (n == 0) return k == 0 ? number_result(1) : FnResult(CellError::Num);
+  const auto m = static_cast<std::uint64_t>(n - 1);
+  std::uint64_t top = static_cast<std::uint64_t>(k) + m;
+  const std::uint64_t r = std::min(static_cast<std::uint64_t>(k), m);
+  // Every factor top / i exceeds 1, so the product overflows within about a
+  // thousand steps whenever r is large.
+  double d = 1;
+  for (std::uint64_t i = 1; i <= r; ++i) {
+    d = (d * static_cast<double>(top)) / static_cast<double>(i);
+    --top;
+    if (std::isinf(d)) return CellError::Num;
+  }
+  return number_result(d);
+}
+
+FnResult permutationa(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const std::int64_t n = whole(read(0));
+  const std::int64_t k = whole(read(1));
+  if (read.failed()) return read.error();
+  if (n < 0 || k < 0) return CellError::Num;
+  return number_result(std::pow(static_cast<double>(n), static_cast<double>(k)));
+}
+
+// 2 · 3 · ... · v in floating point; stops once the product is infinite.
+double factorial_product(std::int64_t v) {
+  double f = 1;
+  for (std::int64_t i = 2; i <= v && !std::isinf(f); ++i) f *= static_cast<double>(i);
+  return f;
+}
+
+FnResult multinomial(std::string_view, std::span<const ArgValue> args) {
+  std::vector<std::int64_t> values;
+  std::int64_t sum = 0;
+  for (const ArgValue& a : args) {
+    auto nums = collect_arg_nums(a);
+    if (const CellError* e = std::get_if<CellError>(&nums)) return *e;
+    for (double x : std::get<std::vector<double>>(nums)) {
+      const std::int64_t v = whole(x);
+      if (v < 0) return CellError::Num;
+      values.push_back(v);
+      sum = v > INT64_MAX - sum ? INT64_MAX : sum + v;
+    }
+  }
+  double result = factorial_product(sum);
+  if (std::isinf(result)) return CellError::Num;
+  for (std::int64_t v : values) result /= factorial_product(v);
+  return number_result(result);
+}
+
+enum class BitOp { And, Or, Xor };
+
+template <BitOp Op>
+FnResult bit_op(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const std::int64_t a = whole(read(0));
+  const std::int64_t b = whole(read(1));
+  if (read.failed()) return read.error();
+  if (a < 0 || b < 0) return CellError::Num;
+  const auto ua = static_cast<std::uint64_t>(a);
+  const auto ub = static_cast<std::uint64_t>(b);
+  std::uint64_t r;
+  if constexpr (Op == BitOp::And) {
+    r = ua & ub;
+  } else if constexpr (Op == BitOp::Or) {
+    r = ua | ub;
+  } else {
+    r = ua ^ ub;
+  }
+  return number_result(static_cast<double>(r));
+}
+
+// BITLSHIFT and BITRSHIFT: a negative amount shifts the other way.
+FnResult bit_shift(std::string_view name, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const std::int64_t n = whole(read(0));
+  const double amount = read(1);
+  if (read.failed()) return read.error();
+  if (n < 0) return CellError::Num;
+  std::int32_t s = saturate_i32(amount);
+  if (s < -53 || s > 53) return CellError::Num;
+  if (name == "BITRSHIFT") s = -s;
+  const auto u = static_cast<std::uint64_t>(n);
+  const std::uint64_t r = s >= 0 ? u << s : u >> -s;
+  return number_result(static_cast<double>(r));
+}
+
+FnResult delta(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double a = read(0);
+  const double b = read.optional(1, 0);
+  if (read.failed()) return read.error();
+  return number_result(std::fabs(a - b) <= 1e-12 ? 1 : 0);
+}
+
+FnResult gestep(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  const double step = read.optional(1, 0);
+  if (read.failed()) return read.error();
+  return number_result(x >= step ? 1 : 0);
+}
+
+FnResult seriessum(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  const double n = read(1);
+  const double m = read(2);
+  if (read.failed()) return read.error();
+  std::vector<double> coefficients;
+  if (args.size() > 3) {
+    auto nums = collect_arg_nums(args[3]);
+    if (const CellError* e = std::get_if<CellError>(&nums)) return *e;
+    coefficients = std::move(std::get<std::vector<double>>(nums));
+  }
+  double sum = 0;
+  for (std::size_t i = 0; i < coefficients.size(); ++i) {
+    sum += coefficients[i] * std::pow(x, n + static_cast<double>(i) * m);
+  }
+  return number_result(sum);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"BITAND", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::And>},
+    {"BITLSHIFT", Level::Extra, 0, Shape::Scalar, false, bit_shift},
+    {"BITOR", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::Or>},
+    {"BITRSHIFT", Level::Extra, 0, Shape::Scalar, false, bit_shift},
+    {"BITXOR", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::Xor>},
+    {"COMBINA", Level::Extra, 0, Shape::Scalar, false, combina},
+    {"DELTA", Level::Extra, 0, Shape::Scalar, false, delta},
+    {"FACTDOUBLE", Level::Extra, 0, Shape::Scalar, false, factdouble},
+    {"GESTEP", Level::Extra, 0, Shape::Scalar, false, gestep},
+    {"MULTINOMIAL", Level::Extra, 0, Shape::Scalar, false, multinomial},
+    {"PERMUTATIONA", Level::Extra, 0, Shape::Scalar, false, permutationa},
+    {"SERIESSUM", Level::Extra, 0, Shape::Scalar, false, seriessum},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> combinatorics_bit_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,126 @@
+// Reading and writing complex numbers as text, and COMPLEX.
+#include "complex_text.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "../unicode.h"
+#include "families.h"
+#include "numeric_args.h"
+#include "text_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr double kZeroPart = 1e-12;
+
+std::optional<double> part(std::string_view text) { return parse_number_text(text); }
+
+std::variant<Complex, CellError> parse_complex_text(std::string_view raw) {
+  std::string text;
+  for (char c : unicode::trim_white_space(raw)) {
+    if (c != ' ') text.push_back(c);
+  }
+  if (text.empty()) return CellError::Num;
+  const char last = text.back();
+  if (last != 'i' && last != 'j') {
+    auto re = part(text);
+    if (!re) return CellError::Num;
+    return Complex{*re, 0, 'i'};
+  }
+  const std::string_view body = std::string_view(text).substr(0, text.size() - 1);
+  if (body.empty()) return Complex{0, 1, last};
+  if (body.size() == 1) {
+    if (body[0] == '+') return Complex{0, 1, last};
+    if (body[0] == '-') return Complex{0, -1, last};
+    auto im = part(body);
+    if (!im) return CellError::Num;
+    return Complex{0, *im, last};
+  }
+  // The split is the last sign that does not belong to an exponent; the
+  // first character is never a split point.
+  std::size_t split = 0;
+  for (std::size_t k = body.size() - 1; k >= 1; --k) {
+    if ((body[k] == '+' || body[k] == '-') && body[k - 1] != 'e' && body[k - 1] != 'E') {
+      split = k;
+      break;
+    }
+  }
+  if (split == 0) {
+    auto im = part(body);
+    if (!im) return CellError::Num;
+    return Complex{0, *im, last};
+  }
+  auto re = part(body.substr(0, split));
+  if (!re) return CellError::Num;
+  if (split == body.size() - 1) return Complex{*re, body[split] == '-' ? -1.0 : 1.0, last};
+  auto im = part(body.substr(split));
+  if (!im) return CellError::Num;
+  return Complex{*re, *im, last};
+}
+
+FnResult complex_fn(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double re = read(0);
+  const double im = read(1);
+  if (read.failed()) return read.error();
+  char suffix = 'i';
+  if (args.size() > 2) {
+    FN_TRY(text, text_at(args, 2));
+    if (text != "i" && text != "j") return CellError::Value;
+    suffix = text[0];
+  }
+  return value_result(CellValue::from_text(format_complex(suffix, re, im)));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"COMPLEX", Level::Engineering, 0, Shape::Scalar, false, complex_fn},
+};
+
+}  // namespace
+
+std::variant<Complex, CellError> parse_complex(const CellValue& v) {
+  if (v.is_number()) return Complex{v.number(), 0, 'i'};
+  if (v.is_error()) return v.error();
+  if (v.is_text()) return parse_complex_text(v.text());
+  return CellError::Num;
+}
+
+std::string format_coeff(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  if (std::fabs(x) < kZeroPart) return "0";
+  if (std::fabs(x) < 1e15 && std::fabs(x - std::trunc(x)) < kZeroPart) {
+    return std::to_string(static_cast<std::int64_t>(std::round(x)));
+  }
+  char buf[400];  // 309 integer digits, a point and ten decimals at most
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 10);
+  std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string format_complex(char suffix, double re, double im) {
+  if (std::fabs(re) < kZeroPart) re = 0;
+  if (std::fabs(im) < kZeroPart) im = 0;
+  if (im == 0) return format_coeff(re);
+  const double m = std::fabs(im);
+  const std::string coeff = std::fabs(m - 1) < kZeroPart ? "" : format_coeff(m);
+  if (re != 0) return format_coeff(re) + (im < 0 ? "-" : "+") + coeff + suffix;
+  return (im < 0 ? "-" : "") + coeff + suffix;
+}
+
+std::variant<Complex, CellError> complex_div(double a, double b, double c, double d) {
+  const double q = c * c + d * d;
+  if (!std::isfinite(q) || q < 1e-30) return CellError::Num;
+  const double re = (a * c + b * d) / q;
+  const double im = (b * c - a * d) / q;
+  if (!std::isfinite(re) || !std::isfinite(im)) return CellError::Num;
+  return Complex{re, im, 'i'};
+}
+
+std::span<const FunctionRow> complex_text_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,112 @@
+// DOLLAR and FIXED (numbers as text with a point and thousands commas,
+// whatever the formula locale), DOLLARDE and DOLLARFR.
+#include "formatted_numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "decimal_scale.h"
+#include "families.h"
+#include "numeric_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+std::string non_finite_word(double x) {
+  if (std::isnan(x)) return "NaN";
+  return x < 0 ? "-inf" : "inf";
+}
+
+// Fixed notation: `precision` decimals correctly rounded (an exact tie to the
+// even digit), or the shortest text that reads back when there is none.
+std::string fixed_text(double x, std::optional<int> precision) {
+  if (!std::isfinite(x)) return non_finite_word(x);
+  char buf[512];  // 309 integer digits, a point and 12 decimals at most
+  const auto res = precision ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, *precision)
+                             : std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
+
+// The number with `decimals` decimals; a negative count rounds to a multiple
+// of a power of ten, halves away from zero.
+std::string with_decimals(double v, std::int32_t decimals) {
+  if (decimals >= 0) return fixed_text(v, std::min(decimals, 12));
+  const std::int64_t places = -static_cast<std::int64_t>(decimals);
+  // Past 308 places the scale is infinite and every finite number rounds to 0.
+  if (places >= 309) return std::isfinite(v) ? "0" : non_finite_word(v);
+  const double p = decimal_scale(places);
+  return fixed_text(p * std::round(v / p), std::nullopt);
+}
+
+FnResult dollar(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double number = read(0);
+  const double decimals = read.optional(1, 2);
+  if (read.failed()) return read.error();
+  const std::string magnitude = with_decimals(std::fabs(number), saturate_i32(decimals));
+  const std::string grouped = add_thousands_commas(magnitude);
+  const auto shown = parse_number_text(magnitude);
+  if (number < 0 && shown && *shown > 0) return value_result(CellValue::from_text("($" + grouped + ")"));
+  return value_result(CellValue::from_text("$" + grouped));
+}
+
+FnResult fixed(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double number = read(0);
+  const double decimals = read.optional(1, 2);
+  if (read.failed()) return read.error();
+  bool no_commas = false;
+  if (args.size() > 2) {
+    auto flag = arg_as_bool(args[2]);
+    if (const CellError* e = std::get_if<CellError>(&flag)) return *e;
+    no_commas = std::get<bool>(flag);
+  }
+  std::string text = with_decimals(number, saturate_i32(decimals));
+  return value_result(CellValue::from_text(no_commas ? text : add_thousands_commas(text)));
+}
+
+// DOLLARDE and DOLLARFR: the fraction's digit count sets the decimal scale.
+FnResult dollar_fraction(std::string_view name, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  const double f = std::trunc(read(1));
+  if (read.failed()) return read.error();
+  if (std::isnan(f) || f < 0) return CellError::Num;
+  if (f < 1) return CellError::Div0;
+  const double i = std::trunc(x);
+  const double r = x - i;
+  const double k = std::max(std::ceil(std::log10(f)), 1.0);
+  const double p = decimal_scale(saturate_i64(k));
+  return number_result(name == "DOLLARDE" ? i + (r * p) / f : i + (r * f) / p);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"DOLLAR", Level::Extra, 0, Shape::Scalar, false, dollar},
+    {"DOLLARDE", Level::Extra, 0, Shape::Scalar, false, dollar_fraction},
+    {"DOLLARFR", Level::Extra, 0, Shape::Scalar, false, dollar_fraction},
+    {"FIXED", Level::Extra, 0, Shape::Scalar, false, fixed},
+};
+
+}  // namespace
+
+std::string add_thousands_commas(std::string_view text) {
+  std::string out;
+  if (!text.empty() && text[0] == '-') {
+    out.push_back('-');
+    text.remove_prefix(1);
+  }
+  const std::size_t point = text.find('.');
+  const std::string_view integer = text.substr(0, point);
+  for (std::size_t i = 0; i < integer.size(); ++i) {
+    if (i > 0 && (integer.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(integer[i]);
+  }
+  if (point != std::string_view::npos) out.append(text.substr(point));
+  return out;
+}
+
+std::span<const FunctionRow> formatted_number_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

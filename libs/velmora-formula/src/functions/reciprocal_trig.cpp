@@ -1,0 +1,94 @@
+// The reciprocal circular and hyperbolic functions, the inverse hyperbolic
+// functions and the inverse cotangents.
+#include <cmath>
+
+#include "families.h"
+#include "numeric_args.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+// A denominator this small makes the reciprocal meaningless: #DIV/0!.
+constexpr double kNearZero = 1e-15;
+
+template <double (*Denominator)(double)>
+FnResult reciprocal(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  const double d = Denominator(x);
+  if (std::fabs(d) < kNearZero) return CellError::Div0;
+  return number_result(1 / d);
+}
+
+double cos_of(double x) { return std::cos(x); }
+double sin_of(double x) { return std::sin(x); }
+double tan_of(double x) { return std::tan(x); }
+double sinh_of(double x) { return std::sinh(x); }
+double tanh_of(double x) { return std::tanh(x); }
+
+FnResult sech(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  return number_result(1 / std::cosh(x));
+}
+
+FnResult asinh(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  return number_result(std::asinh(x));
+}
+
+FnResult acosh(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  if (!(x >= 1)) return CellError::Num;
+  return number_result(std::acosh(x));
+}
+
+FnResult atanh(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  if (!(std::fabs(x) < 1)) return CellError::Num;
+  return number_result(0.5 * std::log1p((x + x) / (1 - x)));
+}
+
+FnResult acot(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  return number_result(1.5707963267948966 - std::atan(x));
+}
+
+FnResult acoth(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const double x = read(0);
+  if (read.failed()) return read.error();
+  if (!(std::fabs(x) > 1)) return CellError::Num;
+  return number_result(0.5 * std::log((x + 1) / (x - 1)));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"ACOSH", Level::Extra, 0, Shape::Scalar, false, acosh},
+    {"ACOT", Level::Extra, 0, Shape::Scalar, false, acot},
+    {"ACOTH", Level::Extra, 0, Shape::Scalar, false, acoth},
+    {"ASINH", Level::Extra, 0, Shape::Scalar, false, asinh},
+    {"ATANH", Level::Extra, 0, Shape::Scalar, false, atanh},
+    {"COT", Level::Extra, 0, Shape::Scalar, false, reciprocal<tan_of>},
+    {"COTH", Level::Extra, 0, Shape::Scalar, false, reciprocal<tanh_of>},
+    {"CSC", Level::Extra, 0, Shape::Scalar, false, reciprocal<sin_of>},
+    {"CSCH", Level::Extra, 0, Shape::Scalar, false, reciprocal<sinh_of>},
+    {"SEC", Level::Extra, 0, Shape::Scalar, false, reciprocal<cos_of>},
+    {"SECH", Level::Extra, 0, Shape::Scalar, false, sech},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> reciprocal_trig_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

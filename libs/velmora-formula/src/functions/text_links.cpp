@@ -1,0 +1,161 @@
+// REPLACE, UNICHAR, UNICODE, ENCODEURL, HYPERLINK, VALUETOTEXT, SPARKLINE and
+// ADDRESS.
+#include <algorithm>
+#include <cmath>
+
+#include "../text_case.h"
+#include "../unicode.h"
+#include "families.h"
+#include "numeric_args.h"
+#include "text_args.h"
+#include "velmora/model/workbook/cell_ref.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+FnResult text_value(std::string text) { return value_result(CellValue::from_text(std::move(text))); }
+
+FnResult replace(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(old_text, text_at(args, 0));
+  FN_TRY(start, num_at(args, 1));
+  FN_TRY(count, num_at(args, 2));
+  FN_TRY(new_text, text_at(args, 3));
+  const std::int64_t s = saturate_i64(start);
+  const std::int64_t c = saturate_i64(count);
+  if (s < 1 || c < 0) return CellError::Value;
+  const std::u32string chars = to_u32(old_text);
+  const auto n = static_cast<std::uint64_t>(chars.size());
+  const std::uint64_t a = std::min(static_cast<std::uint64_t>(s - 1), n);
+  const std::uint64_t b = std::min(a + static_cast<std::uint64_t>(c), n);  // both below 2^63: no wrap
+  std::string out = to_utf8(std::u32string_view(chars).substr(0, a));
+  out += new_text;
+  out += to_utf8(std::u32string_view(chars).substr(b));
+  return text_result(std::move(out));
+}
+
+FnResult unichar(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(x, num_at(args, 0));
+  const std::uint64_t wide = saturate_u64(x);
+  const std::uint64_t cp = std::min<std::uint64_t>(wide, UINT32_MAX);
+  if (cp >= 0x110000 || (cp >= 0xD800 && cp <= 0xDFFF)) return CellError::Value;
+  std::string out;
+  unicode::append_utf8(out, static_cast<char32_t>(cp));
+  return text_value(std::move(out));
+}
+
+FnResult unicode_fn(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  if (text.empty()) return CellError::Value;
+  return number_result(static_cast<double>(unicode::decode_at(text, 0).cp));
+}
+
+FnResult encodeurl(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(text, text_at(args, 0));
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (unicode::is_ascii_letter(c) || unicode::is_ascii_digit(c) || c == '-' || c == '.' || c == '_' ||
+        c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back("0123456789ABCDEF"[c >> 4]);
+      out.push_back("0123456789ABCDEF"[c & 15]);
+    }
+  }
+  return text_value(std::move(out));
+}
+
+FnResult hyperlink(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(link, text_at(args, 0));
+  if (args.size() < 2) return text_value(std::move(link));
+  FN_TRY(friendly, text_at(args, 1));
+  return text_value(friendly.empty() ? std::move(link) : std::move(friendly));
+}
+
+FnResult valuetotext(std::string_view, std::span<const ArgValue> args) {
+  if (args.empty()) return CellError::Value;
+  bool strict = false;
+  if (args.size() > 1) {
+    FN_TRY(format, arg_as_number(args[1]));
+    strict = saturate_i64(format) == 1;
+  }
+  const CellValue& v = args[0].scalar_ref();
+  if (v.is_error()) return v.error();
+  if (strict && v.is_text()) return text_value("\"" + v.text() + "\"");
+  return text_value(v.as_display_string());
+}
+
+bool is_win_loss(std::string_view type) {
+  return type == "wl" || type == "winloss" || type == "win/loss" || type == "kazanc" || type == "kazanç";
+}
+
+FnResult sparkline(std::string_view, std::span<const ArgValue> args) {
+  if (args.empty()) return CellError::Value;
+  auto collected = collect_arg_nums(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const std::vector<double>& nums = std::get<std::vector<double>>(collected);
+  if (nums.empty()) return text_value("");
+  if (nums.size() > kMaxTextChars) return CellError::Value;
+  bool win_loss = false;
+  if (args.size() > 1) {
+    const std::string type = args[1].scalar_ref().as_display_string();
+    win_loss = is_win_loss(detail::lower_text(unicode::trim_white_space(type)));
+  }
+  std::string out;
+  if (win_loss) {
+    for (double v : nums) unicode::append_utf8(out, v > 1e-12 ? U'\u25B2' : v < -1e-12 ? U'\u25BC' : U'\u25AA');
+    return text_value(std::move(out));
+  }
+  double lo = INFINITY, hi = -INFINITY;
+  for (double v : nums) {
+    if (std::isnan(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  const bool flat = std::fabs(hi - lo) < 1e-12;
+  for (double v : nums) {
+    std::int64_t level = 3;
+    // A NaN level (from a NaN or infinite number) reads as the lowest bar.
+    if (!flat) level = std::clamp<std::int64_t>(saturate_i64(std::round(((v - lo) / (hi - lo)) * 7)), 0, 7);
+    unicode::append_utf8(out, static_cast<char32_t>(0x2581 + level));
+  }
+  return text_value(std::move(out));
+}
+
+FnResult address(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  const std::int64_t row = saturate_i64(read(0));
+  const std::int64_t col = saturate_i64(read(1));
+  const std::int64_t abs_num = saturate_i64(read.optional(2, 1));
+  if (read.failed()) return read.error();
+  if (row < 1 || col < 1) return CellError::Value;
+  const std::string letters =
+      velmora_model::calc::col_index_to_label(static_cast<std::uint32_t>(std::min<std::int64_t>(col - 1, UINT32_MAX)));
+  const std::string digits = std::to_string(row);
+  switch (abs_num) {
+    case 1: return text_value("$" + letters + "$" + digits);
+    case 2: return text_value(letters + "$" + digits);
+    case 3: return text_value("$" + letters + digits);
+    case 4: return text_value(letters + digits);
+    default: return CellError::Value;
+  }
+}
+
+constexpr FunctionRow kRows[] = {
+    {"ADDRESS", Level::Extra, 0, Shape::Scalar, false, address},
+    {"ENCODEURL", Level::Extra, 0, Shape::Scalar, false, encodeurl},
+    {"HYPERLINK", Level::Extra, 0, Shape::Scalar, false, hyperlink},
+    {"REPLACE", Level::Extra, 0, Shape::Scalar, false, replace},
+    {"SPARKLINE", Level::Extra, 0, Shape::Scalar, false, sparkline},
+    {"UNICHAR", Level::Extra, 0, Shape::Scalar, false, unichar},
+    {"UNICODE", Level::Extra, 0, Shape::Scalar, false, unicode_fn},
+    {"VALUETOTEXT", Level::Extra, 0, Shape::Scalar, false, valuetotext},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> text_link_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

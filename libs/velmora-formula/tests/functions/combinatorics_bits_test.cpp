@@ -1,0 +1,83 @@
+// Double factorial, combinations and permutations with repetition, the
+// multinomial, the bit operations, DELTA, GESTEP and SERIESSUM.
+#include <gtest/gtest.h>
+
+#include "text_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(CombinatoricsBitFunctions, Table) {
+  const FnCase cases[] = {
+      {"=FACTDOUBLE(-1)", "1"},
+      {"=FACTDOUBLE(0)", "1"},
+      {"=FACTDOUBLE(6)", "48"},
+      {"=FACTDOUBLE(7.9)", "105"},
+      {"=FACTDOUBLE(-2)", "#NUM!"},
+      {"=FACTDOUBLE(301)", "#NUM!"},
+      {"=FACTDOUBLE(300)>1E307", "TRUE"},
+      {"=FACTDOUBLE(1E300)", "#NUM!"},
+      {"=COMBINA(4,3)", "20"},
+      {"=COMBINA(0,0)", "1"},
+      {"=COMBINA(0,2)", "#NUM!"},
+      {"=COMBINA(3,0)", "1"},
+      {"=COMBINA(10,3)", "220"},
+      {"=COMBINA(-1,2)", "#NUM!"},
+      {"=COMBINA(2,-1)", "#NUM!"},
+      {"=COMBINA(1,1E18)", "1"},
+      {"=COMBINA(2,1E18)=1E18", "TRUE"},
+      {"=COMBINA(9E18,9E18)", "#NUM!"},  // overflows after a few factors, no long walk
+      {"=COMBINA(NA(),-1)", "#N/A"},
+      {"=PERMUTATIONA(3,2)", "9"},
+      {"=PERMUTATIONA(0,0)", "1"},
+      {"=PERMUTATIONA(10,400)", "#NUM!"},
+      {"=PERMUTATIONA(-1,2)", "#NUM!"},
+      {"=MULTINOMIAL(2,3,4)", "1260"},
+      {"=MULTINOMIAL()", "1"},
+      {"=MULTINOMIAL(\"2\",3)", "1"},
+      {"=MULTINOMIAL(-0.5)", "1"},
+      {"=MULTINOMIAL(-1)", "#NUM!"},
+      {"=MULTINOMIAL({1,2},A1,TRUE)", "12"},
+      {"=MULTINOMIAL(100,71)", "#NUM!"},
+      {"=MULTINOMIAL(9E18,9E18)", "#NUM!"},  // the sum saturates, the factorial stops at infinity
+      {"=MULTINOMIAL(A1:A3,A5)", "#N/A"},
+      {"=BITAND(5,3)", "1"},
+      {"=BITOR(5,3)", "7"},
+      {"=BITXOR(5,3)", "6"},
+      {"=BITAND(-1,3)", "#NUM!"},
+      {"=BITOR(3,-1)", "#NUM!"},
+      {"=BITAND(2^50,2^50)=2^50", "TRUE"},
+      {"=BITXOR(2^60,1)=2^60", "TRUE"},
+      {"=BITAND(5)", "#VALUE!"},
+      {"=BITLSHIFT(1,53)=2^53", "TRUE"},
+      {"=BITLSHIFT(1,54)", "#NUM!"},
+      {"=BITLSHIFT(1,-54)", "#NUM!"},
+      {"=BITLSHIFT(4,-2)", "1"},
+      {"=BITRSHIFT(4,-2)", "16"},
+      {"=BITRSHIFT(13,2)", "3"},
+      {"=BITLSHIFT(2^62,2)", "0"},  // bits past bit 63 are lost
+      {"=BITLSHIFT(-1,1)", "#NUM!"},
+      {"=BITLSHIFT(1,1E10)", "#NUM!"},
+      {"=DELTA(1,1+1E-13)", "1"},
+      {"=DELTA(1,1.000001)", "0"},
+      {"=DELTA(5)", "0"},
+      {"=DELTA(0)", "1"},
+      {"=GESTEP(0)", "1"},
+      {"=GESTEP(-1)", "0"},
+      {"=GESTEP(5,5)", "1"},
+      {"=GESTEP(4.9,5)", "0"},
+      {"=DELTA(NA(),1)", "#N/A"},
+      {"=SERIESSUM(2,1,1,{1,1})", "6"},
+      {"=SERIESSUM(0,-1,1,{1})", "#NUM!"},
+      {"=SERIESSUM(2,0,2)", "0"},
+      {"=SERIESSUM(2,1,1,{1,\"x\",1})", "6"},
+      {"=SERIESSUM(2,1,1,A4:A5)", "#DIV/0!"},
+      {"=SERIESSUM(2,1)", "#VALUE!"},
+      {"=SERIESSUM(0.5,0,1,A1:A3)", "1.75"},
+  };
+  const std::vector<CellText> cells = {{"A1", "1"}, {"A2", "1"}, {"A3", "1"}, {"A4", "=1/0"}, {"A5", "=NA()"}};
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

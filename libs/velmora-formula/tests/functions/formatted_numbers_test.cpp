@@ -1,0 +1,65 @@
+// DOLLAR, FIXED, DOLLARDE, DOLLARFR and the thousands grouping.
+#include <gtest/gtest.h>
+
+#include "functions/formatted_numbers.h"
+#include "text_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(FormattedNumberFunctions, Table) {
+  const FnCase cases[] = {
+      {"=DOLLAR(1234.567)", "\"$1,234.57\""},
+      {"=DOLLAR(-1234.567)", "\"($1,234.57)\""},
+      {"=DOLLAR(1234.567,-2)", "\"$1,200\""},
+      {"=DOLLAR(5,0)", "\"$5\""},
+      {"=DOLLAR(-0.001)", "\"$0.00\""},
+      {"=DOLLAR(1,20)", "\"$1.000000000000\""},
+      {"=DOLLAR(-5,-1)", "\"($10)\""},
+      {"=DOLLAR(-4,-1)", "\"$0\""},
+      {"=DOLLAR(123,-400)", "\"$0\""},
+      {"=DOLLAR(123,-1E10)", "\"$0\""},  // decimals saturate, then negate without overflow
+      {"=DOLLAR(1E21,-1)", "\"$1,000,000,000,000,000,000,000\""},
+      {"=DOLLAR(\"x\")", "#VALUE!"},
+      {"=DOLLAR()", "#VALUE!"},
+      {"=DOLLAR(1,NA())", "#N/A"},
+      {"=FIXED(1234.567)", "\"1,234.57\""},
+      {"=FIXED(-1234.567,1)", "\"-1,234.6\""},
+      {"=FIXED(1234.567,1,TRUE)", "\"1234.6\""},
+      {"=FIXED(1234567,-3)", "\"1,235,000\""},
+      {"=FIXED(-1500,-3)", "\"-2,000\""},
+      {"=FIXED(2.5,0)", "\"2\""},
+      {"=FIXED(3.5,0)", "\"4\""},
+      {"=FIXED(2.675,2)", "\"2.67\""},
+      {"=FIXED(0.125,2)", "\"0.12\""},
+      {"=FIXED(999)", "\"999.00\""},
+      {"=FIXED(1234,)", "\"1,234\""},
+      {"=FIXED(-1234,-500)", "\"0\""},
+      {"=FIXED(1,2,\"x\")", "#VALUE!"},
+      {"=FIXED(\"inf\")", "\"inf\""},
+      {"=DOLLARDE(1.02,16)", "1.125"},
+      {"=DOLLARFR(1.125,16)", "1.02"},
+      {"=DOLLARDE(1.02,0)", "#DIV/0!"},
+      {"=DOLLARDE(1.02,0.9)", "#DIV/0!"},
+      {"=DOLLARDE(1.02,-1)", "#NUM!"},
+      {"=DOLLARDE(-1.02,16)", "-1.125"},
+      {"=DOLLARDE(1.5,1)", "6"},
+      {"=DOLLARFR(1.5,1)", "1.05"},
+      {"=DOLLARDE(1.1,32)", "1.3125000000000002"},
+      {"=DOLLARDE(1.02)", "#VALUE!"},
+      {"=DOLLARFR(NA(),0)", "#N/A"},
+      {"=DOLLARDE(1.5,1.7E308)", "#NUM!"},
+  };
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
+}
+
+TEST(FormattedNumberFunctions, ThousandsCommas) {
+  EXPECT_EQ(functions::add_thousands_commas("-1234567.891"), "-1,234,567.891");
+  EXPECT_EQ(functions::add_thousands_commas("999"), "999");
+  EXPECT_EQ(functions::add_thousands_commas("1000"), "1,000");
+  EXPECT_EQ(functions::add_thousands_commas("123456."), "123,456.");
+  EXPECT_EQ(functions::add_thousands_commas(""), "");
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,53 @@
+// Reciprocal trigonometric and inverse hyperbolic functions: near-zero
+// denominators, domains, argument coercion.
+#include <gtest/gtest.h>
+
+#include "text_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(ReciprocalTrigFunctions, Table) {
+  const FnCase cases[] = {
+      {"=COT(0)", "#DIV/0!"},
+      {"=CSC(0)", "#DIV/0!"},
+      {"=CSCH(0)", "#DIV/0!"},
+      {"=COTH(0)", "#DIV/0!"},
+      {"=SEC(0)", "1"},
+      {"=SECH(0)", "1"},
+      {"=SEC(1)", "1.8508157176809255"},
+      {"=CSC(1)", "1.1883951057781212"},
+      {"=CSCH(1)", "0.8509181282393216"},
+      {"=COTH(1)", "1.3130352854993315"},
+      {"=SECH(1)", "0.6480542736638855"},
+      {"=SECH(1000)", "0"},
+      // cos(pi/2) is about 6.1e-17, near zero; tan(pi/2) is large, so COT is small.
+      {"=SEC(PI()/2)", "#DIV/0!"},
+      {"=COT(PI()/2)", "6.123233995736766e-17"},
+      {"=ACOSH(1)", "0"},
+      {"=ACOSH(2)", "1.3169578969248166"},
+      {"=ACOSH(0.999)", "#NUM!"},
+      {"=ASINH(1)", "0.881373587019543"},
+      {"=ATANH(1)", "#NUM!"},
+      {"=ATANH(-1)", "#NUM!"},
+      {"=ABS(ATANH(0.5)-0.5493061443340549)<1E-15", "TRUE"},
+      {"=ATANH(-0.5)=-ATANH(0.5)", "TRUE"},
+      {"=ACOTH(1)", "#NUM!"},
+      {"=ACOTH(0.5)", "#NUM!"},
+      {"=ACOTH(2)=0.5*LN(3)", "TRUE"},
+      {"=ACOT(0)", "1.5707963267948966"},
+      {"=ACOT(-1)", "2.356194490192345"},
+      {"=COT(\"1\")=COT(1)", "TRUE"},
+      {"=SEC(TRUE)=SEC(1)", "TRUE"},
+      {"=COT(A1)", "#DIV/0!"},
+      {"=COT()", "#VALUE!"},
+      {"=SEC(\"x\")", "#VALUE!"},
+      {"=ACOSH(NA())", "#N/A"},
+      {"=SEC({0,1})", "1"},
+      {"=ASINH(\"inf\")", "#NUM!"},
+  };
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,70 @@
+// SUMSQ, the paired sums of squares, TRIMMEAN, RANK.AVG, PERCENTRANK and
+// PERCENTOF.
+#include <gtest/gtest.h>
+
+#include "text_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(SumRankFunctions, Table) {
+  const FnCase cases[] = {
+      {"=SUMSQ(3,4)", "25"},
+      {"=SUMSQ(\"3\")", "0"},
+      {"=SUMSQ()", "0"},
+      {"=SUMSQ(A1:A4,2)", "9"},
+      {"=SUMSQ(1,A6)", "#N/A"},
+      {"=SUMSQ(1E200,1)", "#NUM!"},
+      {"=SUMXMY2({1,2},{1,2,3})", "#N/A"},
+      {"=SUMX2MY2({2},{1})", "3"},
+      {"=SUMX2PY2({2},{1})", "5"},
+      {"=SUMXMY2({1,2,3},{2,2,5})", "5"},
+      {"=SUMXMY2(A1:A3,B1:B3)", "#N/A"},  // the text in A2 is skipped, so the lists differ in length
+      {"=SUMXMY2(A1:A2,B1)", "1"},  // positions pair within each list: 1 with 2
+      {"=SUMXMY2()", "0"},
+      {"=SUMX2PY2(A6,{1})", "#N/A"},
+      {"=TRIMMEAN({1,2,3,4,100},0.4)", "3"},
+      {"=TRIMMEAN({1,2,3,4,100},0.39)", "22"},
+      {"=TRIMMEAN({1},0.5)", "1"},
+      {"=TRIMMEAN({1,2},1)", "#NUM!"},
+      {"=TRIMMEAN({1,2},-0.1)", "#NUM!"},
+      {"=TRIMMEAN(\"x\",0.5)", "#NUM!"},
+      {"=TRIMMEAN({1,2})", "#VALUE!"},
+      {"=TRIMMEAN(A6)", "#N/A"},
+      {"=TRIMMEAN({1,2},\"nan\")", "#NUM!"},
+      {"=RANK.AVG(2,{1,2,2,3})", "2.5"},
+      {"=RANK.AVG(2,{1,2,2,3},1)", "2.5"},
+      {"=RANK.AVG(3,{1,2,2,3})", "1"},
+      {"=RANK.AVG(3,{1,2,2,3},1)", "4"},
+      {"=RANK.AVG(5,{1,2})", "#N/A"},
+      {"=RANK.AVG(1)", "#N/A"},
+      {"=RANK.AVG()", "#VALUE!"},
+      {"=RANK.AVG(1,A6)", "#N/A"},
+      {"=RANK.AVG(2,{1,2},NA())", "#N/A"},
+      {"=PERCENTRANK({1,2,3,4},2)", "0.333"},
+      {"=PERCENTRANK({1,2,3,4},2.5)", "0.5"},
+      {"=PERCENTRANK({1,2,3,4},2,1)", "0.3"},
+      {"=PERCENTRANK({1,2,3,4},5)", "#N/A"},
+      {"=PERCENTRANK({1,2,3,4},0)", "#N/A"},
+      {"=PERCENTRANK({7},7)", "1"},
+      {"=PERCENTRANK({1,2,3,4},2,15)", "0.3333333333"},
+      {"=PERCENTRANK({1,2,3,4},2,0)", "#NUM!"},
+      {"=PERCENTRANK({4,3,1,2},2)", "0.333"},
+      {"=PERCENTRANK({1,2,3,4},\"nan\")", "#N/A"},
+      {"=PERCENTRANK(\"x\",1)", "#NUM!"},
+      {"=PERCENTRANK({1,2})", "#VALUE!"},
+      {"=PERCENTRANK.INC({1,2,3,4},2)", "0.333"},
+      {"=PERCENTRANK.INC({1,2,3,4},3.7,2)", "0.9"},
+      {"=PERCENTOF(2,8)", "0.25"},
+      {"=PERCENTOF(2,0)", "#DIV/0!"},
+      {"=PERCENTOF(\"x\",A2)", "#DIV/0!"},
+      {"=PERCENTOF(A1:A4,A1:A4)", "1"},
+      {"=PERCENTOF(A6,1)", "#N/A"},
+  };
+  const std::vector<CellText> cells = {{"A1", "1"}, {"A2", "x"}, {"A3", "2"}, {"A4", "TRUE"},
+                                       {"A6", "=NA()"}, {"B1", "2"},  {"B2", "3"}, {"B3", "4"}};
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,88 @@
+// REPLACE, UNICHAR, UNICODE, ENCODEURL, HYPERLINK, VALUETOTEXT, SPARKLINE and
+// ADDRESS.
+#include <gtest/gtest.h>
+
+#include "text_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(TextLinkFunctions, Table) {
+  const FnCase cases[] = {
+      {"=REPLACE(\"abcdef\",2,3,\"XY\")", "\"aXYef\""},
+      {"=REPLACE(\"abc\",10,1,\"X\")", "\"abcX\""},
+      {"=REPLACE(\"abc\",2,0,\"X\")", "\"aXbc\""},
+      {"=REPLACE(\"abc\",0,1,\"X\")", "#VALUE!"},
+      {"=REPLACE(\"abc\",1,-1,\"X\")", "#VALUE!"},
+      {"=REPLACE(\"açb\",3,1,\"X\")", "\"açX\""},
+      {"=REPLACE(\"abc\",2,1E300,\"\")", "\"a\""},  // start + count saturates
+      {"=REPLACE(\"abc\",1E300,1E300,\"d\")", "\"abcd\""},
+      {"=REPLACE(123,2,1,\"x\")", "\"1x3\""},
+      {"=REPLACE(\"abc\",2,1)", "#VALUE!"},
+      {"=REPLACE(NA(),0,1,\"X\")", "#N/A"},
+      {"=LEN(REPLACE(B1,1,0,B2))", "32767"},
+      {"=REPLACE(B1,1,0,B2&\"b\")", "#VALUE!"},
+      {"=UNICHAR(65)", "\"A\""},
+      {"=UNICHAR(65.9)", "\"A\""},
+      {"=CODE(UNICHAR(0))", "0"},
+      {"=LEN(UNICHAR(-5))", "1"},
+      {"=UNICHAR(55296)", "#VALUE!"},
+      {"=UNICHAR(1114112)", "#VALUE!"},
+      {"=UNICHAR(1E20)", "#VALUE!"},
+      {"=UNICHAR(231)", "\"ç\""},
+      {"=UNICODE(\"A\")", "65"},
+      {"=UNICODE(1)", "49"},
+      {"=UNICODE(A9)", "#VALUE!"},
+      {"=UNICODE(\"ğx\")", "287"},
+      {"=ENCODEURL(\"a b&c\")", "\"a%20b%26c\""},
+      {"=ENCODEURL(\"ç\")", "\"%C3%A7\""},
+      {"=ENCODEURL(\"-._~\")", "\"-._~\""},
+      {"=ENCODEURL(\"/?\")", "\"%2F%3F\""},
+      {"=HYPERLINK(\"http://x\",A9)", "\"http://x\""},
+      {"=HYPERLINK(\"http://x\",\"site\")", "\"site\""},
+      {"=HYPERLINK(\"http://x\")", "\"http://x\""},
+      {"=HYPERLINK(\"http://x\",NA())", "#N/A"},
+      {"=VALUETOTEXT(\"abc\",1)", "\"\"abc\"\""},
+      {"=VALUETOTEXT(\"a\"\"b\",1)", "\"\"a\"b\"\""},  // inner quotes are not doubled
+      {"=VALUETOTEXT(\"abc\",0)", "\"abc\""},
+      {"=VALUETOTEXT(\"abc\",2)", "\"abc\""},
+      {"=VALUETOTEXT(1.5,1)", "\"1.5\""},
+      {"=VALUETOTEXT(TRUE,1)", "\"TRUE\""},
+      {"=VALUETOTEXT(NA())", "#N/A"},
+      {"=VALUETOTEXT(NA(),1/0)", "#DIV/0!"},
+      {"=VALUETOTEXT(A9)", "\"\""},
+      {"=SPARKLINE({1,2,3})", "\"▁▅█\""},
+      {"=SPARKLINE({5,5})", "\"▄▄\""},
+      {"=SPARKLINE({1,-1,0},\" WinLoss \")", "\"▲▼▪\""},
+      {"=SPARKLINE({1,-1,0},\"KAZANÇ\")", "\"▲▼▪\""},
+      {"=SPARKLINE({1,-1})", "\"█▁\""},
+      {"=SPARKLINE({1,-1},NA())", "\"█▁\""},
+      {"=SPARKLINE({1,-1},\"line\")", "\"█▁\""},
+      {"=SPARKLINE(\"x\")", "\"\""},
+      {"=SPARKLINE(A3:A4)", "#N/A"},
+      {"=SPARKLINE(A1:A3)", "\"▁█\""},
+      {"=SPARKLINE()", "#VALUE!"},
+      {"=ADDRESS(5,3)", "\"$C$5\""},
+      {"=ADDRESS(5,3,2)", "\"C$5\""},
+      {"=ADDRESS(5,3,3)", "\"$C5\""},
+      {"=ADDRESS(5,3,4)", "\"C5\""},
+      {"=ADDRESS(1,16385)", "\"$XFE$1\""},
+      {"=ADDRESS(1,27,4,FALSE,\"S\")", "\"AA1\""},
+      {"=ADDRESS(0,1)", "#VALUE!"},
+      {"=ADDRESS(1,0)", "#VALUE!"},
+      {"=ADDRESS(1,1,5)", "#VALUE!"},
+      {"=ADDRESS(1,1E300,4)", "\"MWLQKWV1\""},  // the column index saturates at 2^32 - 1
+      {"=ADDRESS(1E300,1,4)", "\"A9223372036854775807\""},
+      {"=ADDRESS(1)", "#VALUE!"},
+  };
+  const std::vector<CellText> cells = {{"A1", "2"},
+                                       {"A2", "x"},
+                                       {"A3", "9"},
+                                       {"A4", "=NA()"},
+                                       {"B1", "=REPT(REPT(\"a\",1000),30)"},
+                                       {"B2", "=REPT(\"b\",1000)&REPT(\"b\",1000)&REPT(\"b\",767)"}};
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
