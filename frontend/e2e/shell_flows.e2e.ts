@@ -41,7 +41,8 @@ function hook<T>(page: Page, run: (h: Hook, arg: unknown) => T, arg?: unknown): 
 }
 
 const activeTabTitle = (page: Page) => page.textContent(".vm-tab.active .vm-tab-title");
-const summary = (page: Page) => page.textContent('[data-testid="document-summary"]');
+/** The number of top-level blocks the text editor shows, as text. */
+const summary = (page: Page) => page.$$eval(".ProseMirror > *", (els) => String(els.length));
 const statusText = (page: Page) => page.textContent('[data-testid="statusbar-doc-props-btn"]');
 
 /** A small text document with two paragraphs. */
@@ -80,7 +81,7 @@ test("the hub's template gallery opens a new tab", async () => {
   // The brand button goes home; the tab stays.
   await page.click('[data-testid="nav-home-btn"]');
   await page.waitForSelector('[data-testid="home-hub"]');
-  expect(await page.$$('[role="tab"]')).toHaveLength(1);
+  expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(1);
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -99,7 +100,7 @@ test("opens and saves through the dialogs; Ctrl+S saves in place, save-as change
   await hook(page, (h) => h.queueOpenDialog("/docs/Plan.docx"));
   await page.click('[data-testid="home-open-btn"]');
   await expect.poll(() => activeTabTitle(page)).toBe("Plan.docx");
-  expect(await page.$$('[role="tab"]')).toHaveLength(1);
+  expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(1);
 
   // Ctrl+S writes to the tab's own path without asking.
   await hook(page, (h) => h.seedFile("/docs/Plan.docx", "docx", null));
@@ -121,7 +122,7 @@ test("opens and saves through the dialogs; Ctrl+S saves in place, save-as change
   ]);
   await page.click('[data-testid="home-recent-file"] >> nth=1');
   await expect.poll(() => activeTabTitle(page)).toBe("Plan.docx");
-  expect(await page.$$('[role="tab"]')).toHaveLength(2);
+  expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(2);
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -142,11 +143,11 @@ test("a tab with unsaved changes asks before it closes", async () => {
   expect(await dialog.count()).toBe(1);
   await page.click('[data-testid="unsaved-cancel-btn"]');
   expect(await dialog.count()).toBe(0);
-  expect(await page.$$('[role="tab"]')).toHaveLength(2);
+  expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(2);
   // Ctrl+W asks again; Don't Save closes it and the last remaining tab becomes active.
   await page.keyboard.press("Control+w");
   await page.click('[data-testid="unsaved-discard-btn"]');
-  await expect.poll(() => page.$$('[role="tab"]').then((t) => t.length)).toBe(1);
+  await expect.poll(() => page.$$('.vm-tab[role="tab"]').then((t) => t.length)).toBe(1);
   expect(await activeTabTitle(page)).toBe("Yeni Belge");
   // A clean tab closes at once and the hub comes back.
   await page.keyboard.press("Control+w");

@@ -52,7 +52,7 @@ test.skipIf(!available)("starts on the real back end, reports failed opens and k
   // A later open-files event is still heard.
   await host.control("/__velmora/test/open-urls", ["file:///nowhere/later.xlsx"]);
   await expect.poll(failures).toBe(2);
-  expect(await page.$$('[role="tab"]')).toHaveLength(0);
+  expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(0);
   expect(errors).toEqual([]);
   await page.close();
 });

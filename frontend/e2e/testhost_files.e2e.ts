@@ -31,8 +31,8 @@ test.skipIf(!available)("a CSV file opens from disk, saves back, and shows in th
   const { page, errors } = await openApp(browser, host.url);
 
   await host.control("/__velmora/test/open-urls", [`file://${file}`]);
-  await page.waitForSelector('[role="tab"]');
-  expect(await page.textContent('[role="tab"]')).toContain("tablo");
+  await page.waitForSelector('.vm-tab[role="tab"]');
+  expect(await page.textContent('.vm-tab[role="tab"]')).toContain("tablo");
 
   const before = readFileSync(file, "utf8");
   await page.keyboard.press("Control+s");

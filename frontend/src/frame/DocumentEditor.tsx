@@ -3,6 +3,7 @@
 import { appStore, type DocumentTab } from "../store";
 import { SlidesEditor } from "../slides";
 import { EditorPlaceholder } from "./EditorPlaceholder";
+import { WriterEditor } from "../writer/WriterEditor";
 
 /** The change callback every editor receives; `pushUndo` false continues the last undo step. */
 export function onPayloadChange(kind: DocumentTab["kind"]) {
@@ -14,5 +15,6 @@ export function DocumentEditor({ tab }: { tab: DocumentTab }) {
   // Each kind's editor takes the place of the placeholder here when it lands, with the props
   // tabId/doc (writer), workbook (calc), presentation (slides) or pdf, and onChange.
   if (tab.document.kind === "slides") return <SlidesEditor presentation={tab.document.payload} onChange={onPayloadChange("slides")} />;
+  if (tab.document.kind === "writer") return <WriterEditor key={tab.id} tabId={tab.id} doc={tab.document.payload} onChange={onPayloadChange("writer")} />;
   return <EditorPlaceholder tab={tab} />;
 }

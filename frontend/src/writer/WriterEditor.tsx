@@ -1,0 +1,281 @@
+// The text editor of a tab: ribbon and bars, outline, page and status bar around one editing view.
+import { useCallback, useEffect, useMemo, useRef } from "react";
+import { TextSelection } from "prosemirror-state";
+import { Lock } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import { appStore } from "../store";
+import type { HeaderFooter, PageSetup, WriterDocument } from "../model";
+import { useReadAloud } from "../speech/useReadAloud";
+import { activeFormat, selectionText } from "./editor/active_format";
+import { deleteBlock, duplicateBlock, moveBlock } from "./editor/commands";
+import { replaceAllMatches, replaceMatch, selectMatch } from "./editor/find_commands";
+import { revisionList } from "./editor/revisions";
+import { useFindMatches } from "./editor/use_find";
+import { useWriterView } from "./editor/use_writer_view";
+import { outlineEntries, outlineMarkdown } from "./ops/outline";
+import { toPlainText } from "./ops/plain_text";
+import { documentStats } from "./ops/stats";
+import { writerSchema } from "./schema/schema";
+import { WriterContextMenu, MiniToolbar } from "./ui/ContextMenu";
+import { FindBar, LinkBar } from "./ui/FindBar";
+import { OutlineSidebar } from "./ui/OutlineSidebar";
+import { Page } from "./ui/Page";
+import { PageSetupBar, WriterRuler } from "./ui/PageSetupBar";
+import { ReadingBanner } from "./ui/ReadingBanner";
+import { WriterRibbon } from "./ui/ribbon/WriterRibbon";
+import { StatusBar } from "./ui/StatusBar";
+import { useWriterActions } from "./ui/use_actions";
+import { useViewState } from "./ui/view_state";
+import "./writer.css";
+
+export interface WriterEditorProps {
+  tabId: string;
+  doc: WriterDocument;
+  onChange: (doc: WriterDocument) => void;
+}
+
+/** What the page shows for a document whose page records are missing (an in-page test seed). */
+const DEFAULT_PAGE: PageSetup = {
+  size: "a4",
+  widthPt: 595.28,
+  heightPt: 841.89,
+  landscape: false,
+  margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 },
+  watermark: null,
+  columns: 1,
+};
+const EMPTY_BAND: HeaderFooter = { left: "", center: "", right: "", showPageNumber: false };
+
+function withPageRecords(doc: WriterDocument): WriterDocument {
+  if (doc.pageSetup && doc.header && doc.footer && doc.metadata) return doc;
+  return {
+    ...doc,
+    metadata: doc.metadata ?? { title: "", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+    pageSetup: doc.pageSetup ?? DEFAULT_PAGE,
+    header: doc.header ?? EMPTY_BAND,
+    footer: doc.footer ?? EMPTY_BAND,
+  };
+}
+
+export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
+  const doc = useMemo(() => withPageRecords(given), [given]);
+  const { t, i18n } = useTranslation();
+  const [view, set] = useViewState();
+  const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
+  const { mountRef, viewRef, state } = useWriterView({ doc, onChange, readOnly: view.readOnly, trackChanges: view.trackChanges, toggleFind });
+  const actions = useWriterActions({ viewRef, doc, onChange, view, set });
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const readAloud = useReadAloud();
+
+  const stats = useMemo(() => documentStats(doc.blocks), [doc.blocks]);
+  const outline = useMemo(() => outlineEntries(doc.blocks), [doc.blocks]);
+  const format = activeFormat(state);
+  const selection = selectionText(state);
+  const revisions = state ? revisionList(state.doc) : [];
+  const find = useFindMatches(state?.doc ?? null, { query: view.findQuery, matchCase: view.matchCase, wholeWord: view.wholeWord, regex: view.regex }, view.showFind);
+  const cursorInTable = state ? hasAncestor(state, "table") : false;
+
+  // Window keys while mounted: the statistics key is left to the statistics modal; Escape leaves reading mode.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Escape" && view.readingMode) set({ readingMode: false, lineFocus: false });
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [view.readingMode, set]);
+
+  const currentBlock = () => (viewRef.current ? viewRef.current.state.selection.$from.index(0) : 0);
+
+  function jumpToBlock(index: number) {
+    const pm = viewRef.current;
+    if (!pm) return;
+    const d = pm.state.doc;
+    let pos = 0;
+    if (index < d.childCount) for (let i = 0; i < index; i++) pos += d.child(i).nodeSize;
+    const target = Math.min(pos + 1, d.content.size - 1);
+    pm.dispatch(pm.state.tr.setSelection(TextSelection.near(pm.state.doc.resolve(Math.max(0, target)))).scrollIntoView());
+    pm.focus();
+  }
+
+  function changeHeadingLevel(index: number, change: -1 | 1) {
+    const pm = viewRef.current;
+    if (!pm || view.readOnly) return;
+    const d = pm.state.doc;
+    if (index >= d.childCount) return;
+    const node = d.child(index);
+    if (node.type !== writerSchema.nodes.heading) return;
+    const old = Number(node.attrs.level);
+    const next = Math.min(3, Math.max(1, old + change));
+    if (next === old) return;
+    let pos = 0;
+    for (let i = 0; i < index; i++) pos += d.child(i).nodeSize;
+    pm.dispatch(pm.state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, level: next }));
+  }
+
+  function findNext() {
+    const pm = viewRef.current;
+    const n = find.matches.length;
+    if (!pm || n === 0) return;
+    pm.dispatch(selectMatch(pm.state, find.matches[view.matchCursor % n]));
+    pm.focus();
+    set({ matchCursor: ((view.matchCursor % n) + 1) % n });
+  }
+
+  function replaceCurrent() {
+    const pm = viewRef.current;
+    const n = find.matches.length;
+    if (!pm || n === 0) return;
+    pm.dispatch(replaceMatch(pm.state, find.matches[view.matchCursor % n], view.replacement));
+    pm.focus();
+  }
+
+  function replaceAll() {
+    const pm = viewRef.current;
+    const n = find.matches.length;
+    if (!pm || n === 0) return;
+    pm.dispatch(replaceAllMatches(pm.state, find.matches, view.replacement));
+    set({ matchCursor: 0 });
+    appStore.getState().pushToast("success", `${t("writer.replaceAll")}: ${n}`);
+  }
+
+  function toggleReadAloud() {
+    const language = i18n.language.startsWith("en") ? "en" : "tr";
+    const text = selection.trim() || toPlainText(doc);
+    if (readAloud.supported) readAloud.toggle(text, language);
+    else appStore.getState().pushToast("info", t("writer.readAloudUnsupported"));
+  }
+
+  const modeLayout = view.focusMode || view.readingMode;
+  const miniAnchor = useMemo(() => {
+    const pm = viewRef.current;
+    if (!pm || !state || state.selection.empty || view.formatPainterActive) return null;
+    try {
+      const a = pm.coordsAtPos(state.selection.from);
+      const b = pm.coordsAtPos(state.selection.to);
+      return { left: (a.left + b.right) / 2, top: Math.min(a.top, b.top) - 10, bottom: Math.max(a.bottom, b.bottom) };
+    } catch {
+      return null;
+    }
+  }, [state, view.formatPainterActive, viewRef]);
+
+  return (
+    <section className="vm-editor-host vm-writer-host" data-testid="document" data-kind="writer">
+      {view.readingMode ? <ReadingBanner view={view} set={set} title={doc.metadata.title} /> : (
+        <WriterRibbon view={view} set={set} format={format} doc={doc} actions={actions} cursorInTable={cursorInTable} />
+      )}
+      {view.readOnly && (
+        <div className="vm-writer-readonly" data-testid="writer-readonly-banner">
+          <Lock size={14} color="#d97706" />
+          <span>{t("writer.readOnlyBanner")}</span>
+          <button type="button" className="vm-btn" data-testid="writer-unlock-btn" onClick={actions.toggleReadOnly}>
+            {t("writer.unlockDoc")}
+          </button>
+        </div>
+      )}
+      {view.showFind && (
+        <FindBar view={view} set={set} count={find.matches.length} status={find.status} onNext={findNext} onReplace={replaceCurrent} onReplaceAll={replaceAll} />
+      )}
+      {view.showLinkBar && <LinkBar view={view} set={set} onApply={actions.applyLink} />}
+      {view.showPageSetup && (
+        <PageSetupBar
+          pageSetup={doc.pageSetup}
+          header={doc.header}
+          footer={doc.footer}
+          differentFirstPage={view.differentFirstPage}
+          autoCorrect={view.autoCorrect}
+          onChangePageSetup={actions.changePageSetup}
+          onChangeHeader={actions.changeHeader}
+          onChangeFooter={actions.changeFooter}
+          onToggleDifferentFirstPage={() => set((v) => ({ differentFirstPage: !v.differentFirstPage }))}
+          onToggleAutoCorrect={() => set((v) => ({ autoCorrect: !v.autoCorrect }))}
+        />
+      )}
+      <div className="vm-writer-progress" data-testid="writer-scroll-progress" aria-hidden="true">
+        <span style={{ width: `${view.scrollPct}%` }} />
+      </div>
+      <div className="vm-writer-shell">
+        {view.showOutline && !modeLayout && (
+          <OutlineSidebar
+            view={view}
+            set={set}
+            entries={outline}
+            blockCount={state?.doc.childCount ?? doc.blocks.length}
+            currentBlock={currentBlock}
+            onJump={jumpToBlock}
+            onLevel={changeHeadingLevel}
+            onCopyOutline={() => void actions.copy(outlineMarkdown(outline), t("writer.outlineCopied"))}
+          />
+        )}
+        <div
+          ref={scrollRef}
+          className="vm-writer-scroll"
+          onScroll={(e) => {
+            const el = e.currentTarget;
+            const s = el.scrollHeight - el.clientHeight;
+            const pct = s > 8 ? Math.min(100, Math.round((el.scrollTop / s) * 100)) : 0;
+            if (pct !== view.scrollPct) set({ scrollPct: pct });
+          }}
+          onMouseMove={(e) => {
+            if (view.readingMode && view.lineFocus) set({ pointerY: e.clientY });
+          }}
+        >
+          {view.showRuler && !modeLayout && <WriterRuler pageSetup={doc.pageSetup} />}
+          <Page
+            view={view}
+            pageSetup={doc.pageSetup}
+            header={doc.header}
+            footer={doc.footer}
+            title={doc.metadata.title}
+            stats={stats}
+            mountRef={mountRef}
+            onHeader={actions.changeHeader}
+            onOpenStats={() => undefined}
+            onContextMenu={(x, y) => set({ contextMenu: { x, y } })}
+            onMouseUp={actions.paintSelection}
+          />
+        </div>
+      </div>
+      {view.readingMode && view.lineFocus && <LineFocus y={view.pointerY} />}
+      <StatusBar
+        view={view}
+        set={set}
+        stats={stats}
+        selection={selection}
+        revisionCount={revisions.length}
+        readAloud={{ speaking: readAloud.speaking, rate: readAloud.rate, onToggle: toggleReadAloud, onRate: readAloud.cycleRate }}
+        onCopyText={actions.copyEditorText}
+        onScroll={(to) => scrollRef.current?.scrollTo({ top: to === "top" ? 0 : scrollRef.current.scrollHeight, behavior: "smooth" })}
+        onOpenStats={() => undefined}
+      />
+      {view.contextMenu && (
+        <WriterContextMenu
+          x={view.contextMenu.x}
+          y={view.contextMenu.y}
+          inTable={cursorInTable}
+          locked={view.readOnly}
+          actions={actions}
+          onLink={() => set({ showLinkBar: true })}
+          onMoveBlock={(dir) => actions.run(moveBlock(dir))}
+          onDuplicateBlock={() => actions.run(duplicateBlock)}
+          onDeleteBlock={() => actions.run(deleteBlock)}
+          onClose={() => set({ contextMenu: null })}
+        />
+      )}
+      {!view.contextMenu && <MiniToolbar anchor={miniAnchor} format={format} actions={actions} />}
+    </section>
+  );
+}
+
+function hasAncestor(state: NonNullable<ReturnType<typeof useWriterView>["state"]>, name: string): boolean {
+  const $from = state.selection.$from;
+  for (let d = $from.depth; d > 0; d--) if ($from.node(d).type.name === name) return true;
+  return false;
+}
+
+function LineFocus({ y }: { y: number }) {
+  const dim = "rgba(7, 17, 31, 0.56)";
+  const background = `linear-gradient(to bottom, ${dim} 0px, ${dim} ${Math.max(46, y - 52)}px, transparent ${Math.max(46, y - 46)}px, transparent ${y + 46}px, ${dim} ${y + 52}px, ${dim} 100%)`;
+  return <div className="vm-writer-line-focus" data-testid="writer-line-focus-overlay" aria-hidden="true" style={{ background }} />;
+}
+
+

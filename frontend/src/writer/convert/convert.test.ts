@@ -1,0 +1,193 @@
+import { describe, expect, test } from "vitest";
+import { Node } from "prosemirror-model";
+import { EditorState } from "prosemirror-state";
+import type { WriterBlock, WriterDocument } from "../../model";
+import { blankWriterDocument, contractTemplate, cvTemplate, meetingTemplate, reportTemplate } from "../../templates";
+import { writerSchema } from "../schema/schema";
+import { toEditorDoc } from "./to_editor";
+import { toWriterBlocks } from "./to_writer";
+import { br, cell, code, h, hr, image, link, ol, p, pa, pageBreak, pageNo, quote, table, text, ul } from "./convert_fixtures";
+
+/** Model → editor → model through freshly built nodes, so no cached block is handed back. */
+function roundTrip(blocks: WriterBlock[]): WriterBlock[] {
+  const doc = toEditorDoc({ blocks });
+  doc.check();
+  return toWriterBlocks(Node.fromJSON(writerSchema, doc.toJSON()));
+}
+
+describe("what the converters keep", () => {
+  const cases: [string, WriterBlock[]][] = [
+    ["paragraph alignments", [pa("left", text("a")), pa("center", text("b")), pa("right", text("c")), pa("justify", text("d"))]],
+    ["heading levels 1 to 6", [1, 2, 3, 4, 5, 6].map((l) => h(l, text(`H${l}`)))],
+    ["heading levels outside 1-6 as stored", [h(0, text("zero")), h(7, text("seven")), h(255, text("max"))]],
+    ["each flag mark", (["bold", "italic", "underline", "strike", "code", "superscript", "subscript"] as const).map((k) => p(text(k, { [k]: true })))],
+    ["superscript and subscript together", [p(text("both", { superscript: true, subscript: true }))]],
+    [
+      "each valued mark",
+      [
+        p(text("ins", { revision: "ins" }), text("del", { revision: "del" }), text("moved", { revision: "moved" })),
+        p(text("font", { fontFamily: "Georgia, serif" }), text("size", { fontSizePt: 16.5 })),
+        p(text("red", { color: "#ff0000" }), text("hl", { highlight: "#bbf7d0" })),
+      ],
+    ],
+    ["all marks at once", [p(text("x", { bold: true, italic: true, underline: true, strike: true, code: true, revision: "ins", fontFamily: "Inter", fontSizePt: 9, color: "red", highlight: "#fef08a" }))]],
+    ["links with marks beside plain text", [p(text("see "), link("here", "https://a.test/x", { bold: true }), text(" now"))]],
+    ["a stored link to a refused target", [p(link("click", "javascript:alert(1)"))]],
+    ["line breaks and page-number fields", [p(text("Page "), pageNo, br, text("next"))]],
+    ["empty paragraph and heading", [p(), h(2)]],
+    ["bullet and ordered lists, nested", [ul([p(text("a")), ul([p(text("a1"))])], [p(text("b"))]), ol(3, [p(text("c"))])]],
+    ["ordered list starting at 0", [ol(0, [p(text("zero"))])]],
+    ["blockquote with a list inside", [quote(p(text("q")), ul([p(text("i"))]))]],
+    ["code blocks", [code("let a = 1;\n  b()\n", "ts"), code(""), code("x", "")]],
+    [
+      "tables with header row, spans, backgrounds and cell alignment",
+      [
+        table(
+          { cells: [cell([p(text("H1"))], { background: "#E9F2F9" }), cell([p(text("H2"))], { align: "center" })], isHeader: true },
+          { cells: [cell([p(text("a"))], { colspan: 2, align: "right" })], isHeader: false },
+          { cells: [cell([p(text("b")), ul([p(text("in cell"))])], { rowspan: 1 }), cell([quote(p(text("c")))])], isHeader: false },
+        ),
+      ],
+    ],
+    ["images with sizes and alignment", [image({ alt: "logo", widthPt: 120, heightPt: 40, align: "right" }), image({ widthPt: 0, align: "center" })]],
+    ["rules and page breaks only", [hr, pageBreak, hr]],
+  ];
+  test.each(cases)("%s", (_name, blocks) => {
+    expect(roundTrip(blocks)).toEqual(blocks);
+  });
+});
+
+describe("what the first edit changes, and only that", () => {
+  const cases: [string, WriterBlock[], WriterBlock[]][] = [
+    ["equal neighbouring runs join", [p(text("a"), text("b"))], [p(text("ab"))]],
+    ["equal neighbouring links join", [p(link("a", "u"), link("b", "u"))], [p(link("ab", "u"))]],
+    ["empty runs go", [p(text(""), text("a"), link("", ""))], [p(text("a"))]],
+    ["an empty-text link shows its address", [p(link("", "https://x.test"))], [p(link("https://x.test", "https://x.test"))]],
+    ["an empty address makes a text run", [p(link("t", "", { bold: true }))], [p(text("t", { bold: true }))]],
+    [
+      "empty optional texts and a 0 size become null",
+      [p(text("a", { revision: "", fontFamily: "", color: "", highlight: "", fontSizePt: 0 }))],
+      [p(text("a"))],
+    ],
+    ["0 spans become 1, empty background null", [table({ cells: [cell([p(text("a"))], { colspan: 0, rowspan: 0, background: "" })], isHeader: false })], [table({ cells: [cell([p(text("a"))])], isHeader: false })]],
+    ["an empty list gains an item", [ul()], [ul([p()])]],
+    ["an empty item, quote and cell gain a paragraph", [ul([]), quote(), table({ cells: [cell([])], isHeader: false })], [ul([p()]), quote(p()), table({ cells: [cell([p()])], isHeader: false })]],
+    ["a list item not starting with a paragraph gains one", [ul([ul([p(text("x"))])])], [ul([p(), ul([p(text("x"))])])]],
+    ["a table without rows is left out", [p(text("a")), table(), p(text("b"))], [p(text("a")), p(text("b"))]],
+    ["no blocks gives one empty paragraph", [], [p()]],
+    ["a header row without cells is a body row", [table({ cells: [], isHeader: true }, { cells: [cell([p(text("a"))])], isHeader: false })], [table({ cells: [], isHeader: false }, { cells: [cell([p(text("a"))])], isHeader: false })]],
+  ];
+  test.each(cases)("%s", (_name, input, expected) => {
+    expect(roundTrip(input)).toEqual(expected);
+  });
+});
+
+test("a row is a header row only when all its cells are header cells", () => {
+  const c = (type: "table_cell" | "table_header", value: string) =>
+    writerSchema.nodes[type].create(null, writerSchema.nodes.paragraph.create(null, writerSchema.text(value)));
+  const row = (...cells: Node[]) => writerSchema.nodes.table_row.create(null, cells);
+  const doc = writerSchema.nodes.doc.create(null, [
+    writerSchema.nodes.table.create(null, [
+      row(c("table_header", "A"), c("table_header", "B")),
+      row(c("table_header", "r1"), c("table_cell", "1")),
+    ]),
+  ]);
+  const [t] = toWriterBlocks(doc) as [Extract<WriterBlock, { type: "table" }>];
+  expect(t.rows.map((r) => r.isHeader)).toEqual([true, false]);
+});
+
+test("untouched blocks come back as the very objects that were read", () => {
+  const blocks = [p(text(""), text("a"), pageNo), h(9, text("x")), table(), ol(0)];
+  const doc = toEditorDoc({ blocks });
+  const back = toWriterBlocks(doc);
+  expect(back[0]).toBe(blocks[0]);
+  expect(back[1]).toBe(blocks[1]);
+  expect(back[2]).toBe(blocks[3]);
+});
+
+describe("templates survive load, edit and save", () => {
+  const templates: [string, WriterDocument][] = [
+    ["blank", blankWriterDocument("T")],
+    ["report", reportTemplate()],
+    ["cv", cvTemplate()],
+    ["contract", contractTemplate()],
+    ["meeting", meetingTemplate(new Date(2026, 0, 5))],
+  ];
+  test.each(templates)("%s", (_name, document) => {
+    // The blank paragraph's empty run is the one listed change templates meet.
+    const expected = document.blocks.map((b) =>
+      b.type === "paragraph" ? { ...b, runs: b.runs.filter((r) => r.type !== "text" || r.text !== "") } : b,
+    );
+    expect(roundTrip(document.blocks)).toEqual(expected);
+  });
+});
+
+// A generator of documents in the form the converters keep (no empty or equal neighbouring runs).
+function rng(seed: number) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s + 0x6d2b79f5) >>> 0;
+    let t = s;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+function generate(seed: number): WriterBlock[] {
+  const r = rng(seed);
+  const pick = <T,>(xs: readonly T[]) => xs[Math.floor(r() * xs.length)];
+  const word = () => pick(["alpha", "beta", "ğüş", "İstanbul", "x y", "  spaced ", "a.b!"]);
+  const runs = () => {
+    const out = [];
+    const count = Math.floor(r() * 4);
+    for (let i = 0; i < count; i++) {
+      const marks = { bold: i % 2 === 0 && r() < 0.5, italic: r() < 0.3, color: r() < 0.2 ? "#123456" : null, fontSizePt: r() < 0.2 ? 14 : null, revision: r() < 0.1 ? "ins" : null };
+      const kind = r();
+      if (kind < 0.15) out.push(br);
+      else if (kind < 0.2) out.push(pageNo);
+      else if (kind < 0.35) out.push(link(`${word()}${i}`, `https://e.test/${i}`, marks));
+      else out.push(text(`${word()}${i}`, { ...marks, underline: i % 2 === 1 }));
+    }
+    return out;
+  };
+  const block = (depth: number): WriterBlock => {
+    const kind = depth > 2 ? r() * 0.3 : r();
+    if (kind < 0.2) return pa(pick(["left", "center", "right", "justify"] as const), ...runs());
+    if (kind < 0.3) return h(Math.floor(r() * 9), ...runs());
+    if (kind < 0.4) return code(word(), r() < 0.5 ? null : "js");
+    if (kind < 0.5) return ul(...Array.from({ length: 1 + Math.floor(r() * 2) }, () => [p(...runs()), ...(r() < 0.3 ? [block(depth + 1)] : [])]));
+    if (kind < 0.6) return ol(Math.floor(r() * 3), [p(...runs())]);
+    if (kind < 0.7) return quote(block(depth + 1));
+    if (kind < 0.8) {
+      const header = r() < 0.5;
+      return table(
+        { cells: [cell([block(depth + 1)], { background: r() < 0.5 ? "#eee" : null }), cell([p(...runs())], { align: "center" })], isHeader: header },
+        { cells: [cell([p(...runs())], { colspan: 2 })], isHeader: false },
+      );
+    }
+    if (kind < 0.85) return image({ alt: word(), widthPt: r() < 0.5 ? 50 : null, heightPt: r() < 0.5 ? 20 : null });
+    if (kind < 0.9) return hr;
+    if (kind < 0.95) return pageBreak;
+    return p(...runs());
+  };
+  return Array.from({ length: 2 + Math.floor(r() * 8) }, () => block(0));
+}
+
+test.each(Array.from({ length: 40 }, (_, i) => 1000 + i))("generated document %i: load, one keystroke, save", (seed) => {
+  const blocks = generate(seed);
+  expect(roundTrip(blocks)).toEqual(blocks);
+  // Through an editor state as the frame does it: the edit touches one block, the rest are kept.
+  const state = EditorState.create({ doc: toEditorDoc({ blocks }) });
+  let at = -1;
+  state.doc.descendants((node, pos) => {
+    if (at < 0 && node.isTextblock && node.type.name !== "code_block") at = pos + 1;
+    return at < 0;
+  });
+  if (at < 0) return;
+  const next = state.apply(state.tr.insertText("Z", at));
+  const saved = toWriterBlocks(next.doc);
+  const changed = saved.filter((b, i) => b !== blocks[i]);
+  expect(changed.length).toBeLessThanOrEqual(1);
+  expect(JSON.stringify(saved)).toContain("Z");
+});

@@ -1,0 +1,102 @@
+// Character formatting between the model's TextMarks and the editor's marks.
+import type { Mark } from "prosemirror-model";
+import { plainMarks, type TextAlign, type TextMarks } from "../../model";
+import { writerSchema } from "../schema/schema";
+
+export const emptyTextMarks: TextMarks = Object.freeze(plainMarks()) as TextMarks;
+
+const m = writerSchema.marks;
+
+/** The editor marks of a run; a link mark only for a non-empty address. */
+export function toEditorMarks(marks: TextMarks, href: string | null): Mark[] {
+  const out: Mark[] = [];
+  if (marks.bold) out.push(m.strong.create());
+  if (marks.italic) out.push(m.em.create());
+  if (marks.underline) out.push(m.underline.create());
+  if (marks.strike) out.push(m.strike.create());
+  if (marks.code) out.push(m.code.create());
+  if (marks.superscript) out.push(m.superscript.create());
+  if (marks.subscript) out.push(m.subscript.create());
+  if (marks.revision) out.push(m.revision.create({ kind: marks.revision }));
+  if (href) out.push(m.link.create({ href }));
+  if (marks.color) out.push(m.textColor.create({ color: marks.color }));
+  if (marks.fontFamily) out.push(m.fontFamily.create({ family: marks.fontFamily }));
+  if (marks.fontSizePt) out.push(m.fontSize.create({ sizePt: marks.fontSizePt }));
+  if (marks.highlight) out.push(m.highlight.create({ color: marks.highlight }));
+  // Already in rank order, as the library keeps mark sets.
+  return out;
+}
+
+/** The TextMarks record of a text node's marks and the link address it carries, if any. */
+export function toTextMarks(marks: readonly Mark[]): { marks: TextMarks; href: string | null } {
+  const out = plainMarks();
+  let href: string | null = null;
+  for (const mark of marks) {
+    const a = mark.attrs;
+    switch (mark.type.name) {
+      case "strong":
+        out.bold = true;
+        break;
+      case "em":
+        out.italic = true;
+        break;
+      case "underline":
+        out.underline = true;
+        break;
+      case "strike":
+        out.strike = true;
+        break;
+      case "code":
+        out.code = true;
+        break;
+      case "superscript":
+        out.superscript = true;
+        break;
+      case "subscript":
+        out.subscript = true;
+        break;
+      case "revision":
+        out.revision = a.kind ? String(a.kind) : "ins";
+        break;
+      case "fontFamily":
+        out.fontFamily = a.family ? String(a.family) : null;
+        break;
+      case "fontSize": {
+        const size = Number(a.sizePt);
+        out.fontSizePt = Number.isFinite(size) && size !== 0 ? size : 12;
+        break;
+      }
+      case "textColor":
+        out.color = a.color ? String(a.color) : null;
+        break;
+      case "highlight":
+        out.highlight = a.color ? String(a.color) : "#fef08a";
+        break;
+      case "link":
+        href = a.href ? String(a.href) : null;
+        break;
+    }
+  }
+  return { marks: out, href };
+}
+
+export function sameTextMarks(a: TextMarks, b: TextMarks): boolean {
+  return (
+    a.bold === b.bold &&
+    a.italic === b.italic &&
+    a.underline === b.underline &&
+    a.strike === b.strike &&
+    a.code === b.code &&
+    a.superscript === b.superscript &&
+    a.subscript === b.subscript &&
+    a.revision === b.revision &&
+    a.fontFamily === b.fontFamily &&
+    a.fontSizePt === b.fontSizePt &&
+    a.color === b.color &&
+    a.highlight === b.highlight
+  );
+}
+
+export function normalizeAlign(value: unknown): TextAlign {
+  return value === "center" || value === "right" || value === "justify" ? value : "left";
+}

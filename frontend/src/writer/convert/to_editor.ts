@@ -1,0 +1,134 @@
+// Document blocks to the editor document. Every block, row and cell is converted once per object:
+// the results are kept on the object's identity, so an echo of the editor's own change or an
+// edit elsewhere rebuilds only what changed, and the blocks made from editor nodes map straight
+// back to those nodes.
+import type { Node } from "prosemirror-model";
+import type { InlineNode, TableCellData, TableRowData, WriterBlock, WriterDocument } from "../../model";
+import { writerSchema } from "../schema/schema";
+import { remember, nodeOfBlock } from "./cache";
+import { toEditorMarks } from "./marks";
+
+const n = writerSchema.nodes;
+
+const emptyParagraph = () => n.paragraph.create({ align: "left" });
+
+/** The inline content of a paragraph or heading; empty runs give nothing. */
+export function toEditorInline(runs: readonly InlineNode[]): Node[] {
+  const out: Node[] = [];
+  for (const run of runs) {
+    switch (run.type) {
+      case "text":
+        if (run.text !== "") out.push(writerSchema.text(run.text, toEditorMarks(run.marks, null)));
+        break;
+      case "link": {
+        // A link without text shows its address, so the link itself is not lost.
+        const text = run.text !== "" ? run.text : run.href;
+        if (text !== "") out.push(writerSchema.text(text, toEditorMarks(run.marks, run.href || null)));
+        break;
+      }
+      case "lineBreak":
+        out.push(n.hard_break.create());
+        break;
+      case "pageNumber":
+        out.push(n.page_number.create());
+        break;
+    }
+  }
+  return out;
+}
+
+function blockList(blocks: readonly WriterBlock[]): Node[] {
+  const out: Node[] = [];
+  for (const block of blocks) {
+    const node = toEditorNode(block);
+    if (node !== null) out.push(node);
+  }
+  return out;
+}
+
+/** Content of a quote or cell: at least one block. */
+function filled(blocks: readonly WriterBlock[]): Node[] {
+  const out = blockList(blocks);
+  return out.length > 0 ? out : [emptyParagraph()];
+}
+
+/** A list item must start with a paragraph. */
+function listItem(blocks: readonly WriterBlock[]): Node {
+  const content = blockList(blocks);
+  if (content.length === 0 || content[0].type !== n.paragraph) content.unshift(emptyParagraph());
+  return n.list_item.create(null, content);
+}
+
+function listItems(items: readonly WriterBlock[][]): Node[] {
+  return items.length > 0 ? items.map(listItem) : [listItem([])];
+}
+
+const span = (value: number) => (Number.isInteger(value) && value >= 1 ? value : 1);
+
+function cellNode(cell: TableCellData, header: boolean): Node {
+  const type = header ? n.table_header : n.table_cell;
+  return type.create(
+    {
+      colspan: span(cell.colspan),
+      rowspan: span(cell.rowspan),
+      colwidth: null,
+      background: cell.background || null,
+      align: cell.align ?? null,
+    },
+    filled(cell.blocks),
+  );
+}
+
+function rowNode(row: TableRowData): Node {
+  return n.table_row.create(
+    null,
+    row.cells.map((cell) => cellNode(cell, row.isHeader)),
+  );
+}
+
+function convert(block: WriterBlock): Node | null {
+  switch (block.type) {
+    case "paragraph":
+      return n.paragraph.create({ align: block.align }, toEditorInline(block.runs));
+    case "heading":
+      return n.heading.create({ level: block.level, align: block.align }, toEditorInline(block.runs));
+    case "bulletList":
+      return n.bullet_list.create(null, listItems(block.items));
+    case "orderedList":
+      return n.ordered_list.create({ order: block.start }, listItems(block.items));
+    case "blockquote":
+      return n.blockquote.create(null, filled(block.blocks));
+    case "codeBlock":
+      return n.code_block.create({ language: block.language }, block.code === "" ? null : writerSchema.text(block.code));
+    case "table":
+      // A table without rows has no valid editor form and nothing to show.
+      return block.rows.length === 0 ? null : n.table.create(null, block.rows.map(rowNode));
+    case "image":
+      return n.image.create({
+        src: block.dataUrl,
+        alt: block.alt,
+        widthPt: block.widthPt,
+        heightPt: block.heightPt,
+        align: block.align,
+      });
+    case "horizontalRule":
+      return n.horizontal_rule.create();
+    case "pageBreak":
+      return n.page_break.create();
+  }
+}
+
+/** One block as an editor node; null for a table without rows. */
+export function toEditorNode(block: WriterBlock): Node | null {
+  const known = nodeOfBlock(block);
+  if (known !== undefined) return known;
+  const node = convert(block);
+  if (node !== null) remember(block, node);
+  return node;
+}
+
+/** The editor document of a text document's blocks; never empty. */
+export function toEditorDoc(doc: Pick<WriterDocument, "blocks">): Node {
+  const content = blockList(doc.blocks);
+  return n.doc.create(null, content.length > 0 ? content : [emptyParagraph()]);
+}

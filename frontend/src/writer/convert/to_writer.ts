@@ -1,0 +1,131 @@
+// The editor document back to document blocks. A node that was made from a block, or already
+// converted, gives that same block object back, so an edit rebuilds only the changed path.
+import type { Node } from "prosemirror-model";
+import type { InlineNode, TableCellData, TableRowData, WriterBlock } from "../../model";
+import { writerSchema } from "../schema/schema";
+import { blockOfNode, remember } from "./cache";
+import { normalizeAlign, sameTextMarks, toTextMarks } from "./marks";
+
+const n = writerSchema.nodes;
+
+/** The runs of a paragraph or heading; adjacent runs with equal marks and address become one. */
+export function toWriterRuns(node: Node): InlineNode[] {
+  const runs: InlineNode[] = [];
+  node.forEach((child) => {
+    if (child.isText) {
+      const text = child.text ?? "";
+      const { marks, href } = toTextMarks(child.marks);
+      const last = runs[runs.length - 1];
+      if (href) {
+        if (last?.type === "link" && last.href === href && sameTextMarks(last.marks, marks)) {
+          runs[runs.length - 1] = { ...last, text: last.text + text };
+        } else runs.push({ type: "link", text, href, marks });
+      } else if (last?.type === "text" && sameTextMarks(last.marks, marks)) {
+        runs[runs.length - 1] = { ...last, text: last.text + text };
+      } else runs.push({ type: "text", text, marks });
+    } else if (child.type === n.hard_break) runs.push({ type: "lineBreak" });
+    else if (child.type === n.page_number) runs.push({ type: "pageNumber" });
+  });
+  return runs;
+}
+
+function children(node: Node): WriterBlock[] {
+  const out: WriterBlock[] = [];
+  node.forEach((child) => out.push(toWriterBlock(child)));
+  return out;
+}
+
+const count = (value: unknown) => {
+  const v = Number(value);
+  return Number.isInteger(v) && v >= 1 ? v : 1;
+};
+
+function level(value: unknown): number {
+  const v = Math.floor(Number(value));
+  return Number.isFinite(v) ? Math.min(255, Math.max(0, v)) : 1;
+}
+
+function start(value: unknown): number {
+  const v = Math.floor(Number(value));
+  return Number.isFinite(v) && v >= 0 ? Math.min(v, 4294967295) : 1;
+}
+
+const optionalNumber = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : null);
+
+function cell(node: Node): TableCellData {
+  const a = node.attrs;
+  return {
+    blocks: children(node),
+    colspan: count(a.colspan),
+    rowspan: count(a.rowspan),
+    background: a.background ? String(a.background) : null,
+    align: a.align == null ? null : normalizeAlign(a.align),
+  };
+}
+
+function row(node: Node): TableRowData {
+  const cells: TableCellData[] = [];
+  let allHeader = node.childCount > 0;
+  node.forEach((c) => {
+    cells.push(cell(c));
+    if (c.type !== n.table_header) allHeader = false;
+  });
+  // Only a row of header cells is a header row: a pasted header column stays body cells.
+  return { cells, isHeader: allHeader };
+}
+
+function convert(node: Node): WriterBlock {
+  const a = node.attrs;
+  switch (node.type) {
+    case n.heading:
+      return { type: "heading", level: level(a.level), align: normalizeAlign(a.align), runs: toWriterRuns(node) };
+    case n.bullet_list:
+      return { type: "bulletList", items: listItems(node) };
+    case n.ordered_list:
+      return { type: "orderedList", start: start(a.order), items: listItems(node) };
+    case n.blockquote:
+      return { type: "blockquote", blocks: children(node) };
+    case n.code_block:
+      return { type: "codeBlock", language: a.language == null ? null : String(a.language), code: node.textContent };
+    case n.table: {
+      const rows: TableRowData[] = [];
+      node.forEach((r) => rows.push(row(r)));
+      return { type: "table", rows };
+    }
+    case n.image:
+      return {
+        type: "image",
+        dataUrl: a.src ? String(a.src) : "",
+        alt: a.alt ? String(a.alt) : "",
+        widthPt: optionalNumber(a.widthPt),
+        heightPt: optionalNumber(a.heightPt),
+        align: normalizeAlign(a.align),
+      };
+    case n.horizontal_rule:
+      return { type: "horizontalRule" };
+    case n.page_break:
+      return { type: "pageBreak" };
+    default:
+      return { type: "paragraph", align: normalizeAlign(a.align), runs: toWriterRuns(node) };
+  }
+}
+
+function listItems(node: Node): WriterBlock[][] {
+  const items: WriterBlock[][] = [];
+  node.forEach((item) => items.push(children(item)));
+  return items;
+}
+
+/** One editor block node as a document block. */
+export function toWriterBlock(node: Node): WriterBlock {
+  const known = blockOfNode(node);
+  if (known !== undefined) return known;
+  const block = convert(node);
+  remember(block, node);
+  return block;
+}
+
+/** One block per top-level node of the editor document, in order. */
+export function toWriterBlocks(doc: Node): WriterBlock[] {
+  return children(doc);
+}

@@ -1,0 +1,46 @@
+// The editor's own keys, in front of the library's base keymap.
+import { chainCommands } from "prosemirror-commands";
+import { redo, undo } from "prosemirror-history";
+import { keymap } from "prosemirror-keymap";
+import { splitListItem } from "prosemirror-schema-list";
+import type { Command, Plugin } from "prosemirror-state";
+import { goToNextCell } from "prosemirror-tables";
+import { writerSchema } from "../schema/schema";
+import { bulletList, duplicateBlock, headingCommand, liftItem, moveBlock, paragraphCommand, sinkItem, toggle } from "./commands";
+
+export interface KeymapHooks {
+  /** Block moves and duplicates are refused while the document is locked. */
+  locked: () => boolean;
+  toggleFind: () => void;
+}
+
+const unlessLocked =
+  (hooks: KeymapHooks, command: Command): Command =>
+  (state, dispatch, view) =>
+    hooks.locked() ? true : command(state, dispatch, view);
+
+export function editorKeymap(hooks: KeymapHooks): Plugin {
+  return keymap({
+    "Mod-z": undo,
+    "Mod-y": redo,
+    "Shift-Mod-z": redo,
+    "Mod-b": toggle("strong"),
+    "Mod-i": toggle("em"),
+    "Mod-u": toggle("underline"),
+    "Mod-1": headingCommand(1),
+    "Mod-2": headingCommand(2),
+    "Mod-3": headingCommand(3),
+    "Mod-0": paragraphCommand,
+    "Shift-Mod-l": bulletList,
+    "Alt-ArrowUp": unlessLocked(hooks, moveBlock(-1)),
+    "Alt-ArrowDown": unlessLocked(hooks, moveBlock(1)),
+    "Shift-Alt-ArrowDown": unlessLocked(hooks, duplicateBlock),
+    "Mod-f": () => {
+      hooks.toggleFind();
+      return true;
+    },
+    Enter: splitListItem(writerSchema.nodes.list_item),
+    Tab: chainCommands(goToNextCell(1), sinkItem),
+    "Shift-Tab": chainCommands(goToNextCell(-1), liftItem),
+  });
+}

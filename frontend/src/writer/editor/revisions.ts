@@ -1,0 +1,78 @@
+// Tracked changes: recording typed insertions, and the list of revision entries. Entries are worked
+// out per top-level block and kept on the block node's identity, so typing elsewhere costs nothing.
+import type { Node } from "prosemirror-model";
+import type { Transaction } from "prosemirror-state";
+import { writerSchema } from "../schema/schema";
+
+export interface RevisionEntry {
+  id: string;
+  from: number;
+  to: number;
+  kind: "ins" | "del";
+  text: string;
+}
+
+const rev = writerSchema.marks.revision;
+
+/** Gives the content a transaction inserts the insertion mark, inside the same transaction. */
+export function recordInsertions(tr: Transaction): void {
+  const ranges: [number, number][] = [];
+  tr.mapping.maps.forEach((map, i) => {
+    map.forEach((_oldStart, _oldEnd, newStart, newEnd) => {
+      if (newEnd <= newStart) return;
+      const rest = tr.mapping.slice(i + 1);
+      ranges.push([rest.map(newStart, 1), rest.map(newEnd, -1)]);
+    });
+  });
+  for (const [from, to] of ranges) {
+    if (to > from) tr.addMark(from, to, rev.create({ kind: "ins" }));
+  }
+}
+
+interface LocalEntry {
+  from: number;
+  firstTo: number;
+  to: number;
+  kind: "ins" | "del";
+  text: string;
+}
+
+const perBlock = new WeakMap<Node, LocalEntry[]>();
+
+function blockEntries(block: Node): LocalEntry[] {
+  const known = perBlock.get(block);
+  if (known) return known;
+  const out: LocalEntry[] = [];
+  block.descendants((node, pos) => {
+    if (!node.isText) return true;
+    const mark = rev.isInSet(node.marks);
+    if (!mark) return false;
+    const kind = mark.attrs.kind === "del" ? "del" : "ins";
+    const from = pos + 1;
+    const to = from + node.nodeSize;
+    const last = out[out.length - 1];
+    if (last && last.kind === kind && last.to === from) {
+      last.to = to;
+      last.text += node.text ?? "";
+    } else out.push({ from, firstTo: to, to, kind, text: node.text ?? "" });
+    return false;
+  });
+  perBlock.set(block, out);
+  return out;
+}
+
+/** Every run of tracked text in document order; neighbouring runs of one kind make one entry. */
+export function revisionList(doc: Node): RevisionEntry[] {
+  const out: RevisionEntry[] = [];
+  let offset = 0;
+  doc.forEach((block) => {
+    for (const e of blockEntries(block)) {
+      const from = offset + e.from;
+      const to = offset + e.to;
+      const id = `rev-${from}-${offset + e.firstTo}-${e.kind}`;
+      out.push({ id, from, to, kind: e.kind, text: e.text });
+    }
+    offset += block.nodeSize;
+  });
+  return out;
+}

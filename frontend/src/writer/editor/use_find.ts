@@ -1,0 +1,122 @@
+// Find matches of the editor document. Matches are kept per top-level block node and per pattern,
+// so a keystroke searches one block again. Regular expressions run in a worker that is ended when
+// it takes longer than the budget; its results belong to the block nodes they were made from.
+import { useEffect, useRef, useState } from "react";
+import type { Node } from "prosemirror-model";
+import { compilePattern, matchText, patternSource, type FindOptions, type Match } from "../ops/find";
+
+export const FIND_BUDGET_MS = 250;
+
+export type FindStatus = "idle" | "ok" | "invalid" | "tooSlow" | "searching";
+
+type Local = [number, number][];
+
+function blockTexts(block: Node): [number, string][] {
+  const out: [number, string][] = [];
+  if (block.isText) return [[0, block.text ?? ""]];
+  block.descendants((node, pos) => {
+    if (node.isText) out.push([pos + 1, node.text ?? ""]);
+    return true;
+  });
+  return out;
+}
+
+function searchBlock(block: Node, re: RegExp): Local {
+  const out: Local = [];
+  for (const [offset, text] of blockTexts(block)) for (const [a, b] of matchText(text, re)) out.push([offset + a, offset + b]);
+  return out;
+}
+
+/** All matches of a document from the per-block results; null when a block has none yet. */
+function assemble(doc: Node, cache: WeakMap<Node, Local>): Match[] | null {
+  const out: Match[] = [];
+  let offset = 0;
+  let complete = true;
+  doc.forEach((block) => {
+    const local = cache.get(block);
+    if (local === undefined) complete = false;
+    else for (const [a, b] of local) out.push({ from: offset + a, to: offset + b });
+    offset += block.nodeSize;
+  });
+  return complete ? out : null;
+}
+
+interface Pending {
+  worker: Worker;
+  timer: ReturnType<typeof setTimeout>;
+}
+
+export function useFindMatches(doc: Node | null, opts: FindOptions, active: boolean): { matches: Match[]; status: FindStatus } {
+  const caches = useRef(new Map<string, WeakMap<Node, Local>>());
+  const slow = useRef(new Set<string>());
+  const pending = useRef<Pending | null>(null);
+  const [, setTick] = useState(0);
+
+  useEffect(
+    () => () => {
+      if (pending.current) {
+        clearTimeout(pending.current.timer);
+        pending.current.worker.terminate();
+      }
+    },
+    [],
+  );
+
+  if (!active || doc === null) return { matches: [], status: "idle" };
+  const re = compilePattern(opts);
+  if (re === null) return { matches: [], status: "idle" };
+  if (re === "invalid") return { matches: [], status: "invalid" };
+  const key = `${re.source}/${re.flags}`;
+  if (slow.current.has(key)) return { matches: [], status: "tooSlow" };
+  let cache = caches.current.get(key);
+  if (cache === undefined) {
+    // One pattern's results at a time: a new pattern drops the old results.
+    caches.current.clear();
+    cache = new WeakMap();
+    caches.current.set(key, cache);
+  }
+  if (!opts.regex) {
+    doc.forEach((block) => {
+      if (!cache!.has(block)) cache!.set(block, searchBlock(block, re));
+    });
+    return { matches: assemble(doc, cache) ?? [], status: "ok" };
+  }
+  const done = assemble(doc, cache);
+  if (done !== null) return { matches: done, status: "ok" };
+  if (pending.current === null && typeof Worker !== "undefined") startWorker(doc, key, cache);
+  return { matches: [], status: "searching" };
+
+  function startWorker(current: Node, patternKey: string, target: WeakMap<Node, Local>) {
+    const source = patternSource(opts)!;
+    const nodes: Node[] = [];
+    current.forEach((block) => {
+      if (!target.has(block)) nodes.push(block);
+    });
+    const worker = new Worker(new URL("./find_worker.ts", import.meta.url), { type: "module" });
+    const finish = () => {
+      clearTimeout(pending.current?.timer);
+      worker.terminate();
+      pending.current = null;
+      setTick((t) => t + 1);
+    };
+    const timer = setTimeout(() => {
+      slow.current.add(patternKey);
+      finish();
+    }, FIND_BUDGET_MS);
+    pending.current = { worker, timer };
+    worker.onmessage = (event: MessageEvent<{ results: { key: number; matches: Local }[] }>) => {
+      for (const { key: i, matches } of event.data.results) target.set(nodes[i], matches);
+      finish();
+    };
+    worker.onerror = () => {
+      slow.current.add(patternKey);
+      finish();
+    };
+    worker.postMessage({
+      id: 0,
+      source: source.source,
+      flags: source.flags,
+      blocks: nodes.map((block, i) => ({ key: i, texts: blockTexts(block) })),
+    });
+  }
+}

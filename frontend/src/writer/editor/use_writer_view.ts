@@ -1,0 +1,121 @@
+// The editing view of one mounted editor: created once, kept in step with the document property,
+// and every change of its own handed to onChange as a new document value.
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { baseKeymap } from "prosemirror-commands";
+import { history } from "prosemirror-history";
+import { keymap } from "prosemirror-keymap";
+import { EditorState, type Transaction } from "prosemirror-state";
+import { tableEditing } from "prosemirror-tables";
+import { EditorView } from "prosemirror-view";
+import type { WriterDocument } from "../../model";
+import { toEditorDoc } from "../convert/to_editor";
+import { toWriterBlocks } from "../convert/to_writer";
+import { editorKeymap } from "./keymap";
+import { recordInsertions } from "./revisions";
+
+export interface WriterViewOptions {
+  doc: WriterDocument;
+  onChange: (doc: WriterDocument) => void;
+  readOnly: boolean;
+  trackChanges: boolean;
+  toggleFind: () => void;
+}
+
+const OUTSIDE = "vmOutsideChange";
+
+/** Ticks the boxes ☐ and ☑ at or just before a clicked position. */
+function toggleCheckbox(view: EditorView, pos: number): boolean {
+  const size = view.state.doc.content.size;
+  for (const at of [pos, pos - 1]) {
+    if (at < 0 || at >= size) continue;
+    const ch = view.state.doc.textBetween(at, at + 1, "", "");
+    if (ch === "☐" || ch === "☑") {
+      view.dispatch(view.state.tr.insertText(ch === "☐" ? "☑" : "☐", at, at + 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+/** Replaces only the range where the view's document and the given one differ. */
+export function followDocument(state: EditorState, doc: WriterDocument): Transaction | null {
+  const next = toEditorDoc(doc);
+  const current = state.doc;
+  const start = current.content.findDiffStart(next.content);
+  if (start === null) return null;
+  const end = current.content.findDiffEnd(next.content)!;
+  let endA = end.a;
+  let endB = end.b;
+  const overlap = start - Math.min(endA, endB);
+  if (overlap > 0) {
+    endA += overlap;
+    endB += overlap;
+  }
+  return state.tr.replace(start, endA, next.slice(start, endB)).setMeta(OUTSIDE, true);
+}
+
+export function useWriterView(options: WriterViewOptions) {
+  const mountRef = useRef<HTMLDivElement | null>(null);
+  const viewRef = useRef<EditorView | null>(null);
+  const [state, setState] = useState<EditorState | null>(null);
+  const latest = useRef(options);
+  latest.current = options;
+  /** The document value the editor last handed out, and the newest full document it knows. */
+  const emitted = useRef<WriterDocument | null>(null);
+  const known = useRef<WriterDocument>(options.doc);
+
+  useLayoutEffect(() => {
+    const host = mountRef.current;
+    if (host === null) return;
+    const initial = EditorState.create({
+      doc: toEditorDoc(latest.current.doc),
+      plugins: [
+        history(),
+        tableEditing({ allowTableNodeSelection: false }),
+        editorKeymap({ locked: () => latest.current.readOnly, toggleFind: () => latest.current.toggleFind() }),
+        keymap(baseKeymap),
+      ],
+    });
+    const view: EditorView = new EditorView(host, {
+      state: initial,
+      editable: () => !latest.current.readOnly,
+      attributes: { "data-testid": "writer-editor-content" },
+      handleClick: (v, pos) => toggleCheckbox(v, pos),
+      dispatchTransaction(tr) {
+        if (latest.current.trackChanges && tr.docChanged && !tr.getMeta(OUTSIDE)) recordInsertions(tr);
+        const next = view.state.apply(tr);
+        view.updateState(next);
+        setState(next);
+        if (tr.docChanged && !tr.getMeta(OUTSIDE)) {
+          const doc: WriterDocument = { ...known.current, blocks: toWriterBlocks(next.doc) };
+          emitted.current = doc;
+          known.current = doc;
+          latest.current.onChange(doc);
+        }
+      },
+    });
+    viewRef.current = view;
+    setState(view.state);
+    return () => {
+      view.destroy();
+      viewRef.current = null;
+    };
+  }, []);
+
+  // An outside change (a tool, the shell's undo, a restored version) replaces what differs; the
+  // echo of the editor's own change is the very value it emitted and is left alone.
+  useEffect(() => {
+    const doc = options.doc;
+    known.current = doc;
+    const view = viewRef.current;
+    if (view === null || doc === emitted.current) return;
+    const tr = followDocument(view.state, doc);
+    if (tr !== null) view.dispatch(tr);
+  }, [options.doc]);
+
+  useEffect(() => {
+    viewRef.current?.setProps({ editable: () => !latest.current.readOnly });
+  }, [options.readOnly]);
+
+  return { mountRef, viewRef, state };
+}

@@ -1,0 +1,241 @@
+// The one schema of the text editor. It follows the text-document model closely; the converters
+// translate between the two. Attributes the model carries but the page does not show (heading
+// levels outside 1-6, image height and alignment, cell alignment, list start 0, page-number fields)
+// are kept here so nothing of a stored document is lost on the first edit.
+import { Schema, type DOMOutputSpec, type MarkSpec, type NodeSpec } from "prosemirror-model";
+import OrderedMap from "orderedmap";
+import { addListNodes } from "prosemirror-schema-list";
+import { tableNodes } from "prosemirror-tables";
+import { element, isSafeHref } from "./safe";
+
+/** Nodes holding their content in the element itself. */
+const withContent = (dom: HTMLElement): DOMOutputSpec => ({ dom, contentDOM: dom });
+
+/** Heading levels outside 1-6 stay as stored and are drawn as the nearest level. */
+export function drawnLevel(level: unknown): number {
+  const n = Number(level);
+  if (!Number.isFinite(n) || n < 1) return 1;
+  return n > 6 ? 6 : Math.floor(n);
+}
+
+function alignStyle(align: unknown): Record<string, string | null> {
+  return { "text-align": typeof align === "string" && align !== "left" ? align : null };
+}
+
+function cssAlign(dom: HTMLElement): string {
+  return dom.style.textAlign || "left";
+}
+
+const nodes: Record<string, NodeSpec> = {
+  doc: { content: "block+" },
+  paragraph: {
+    content: "inline*",
+    group: "block",
+    attrs: { align: { default: "left" } },
+    parseDOM: [{ tag: "p", getAttrs: (dom) => ({ align: cssAlign(dom as HTMLElement) }) }],
+    toDOM: (node) => withContent(element("p", {}, alignStyle(node.attrs.align))),
+  },
+  heading: {
+    content: "inline*",
+    group: "block",
+    defining: true,
+    attrs: { level: { default: 1 }, align: { default: "left" } },
+    parseDOM: [1, 2, 3, 4, 5, 6].map((level) => ({
+      tag: `h${level}`,
+      getAttrs: (dom: HTMLElement) => ({ level, align: cssAlign(dom) }),
+    })),
+    toDOM: (node) => withContent(element(`h${drawnLevel(node.attrs.level)}`, {}, alignStyle(node.attrs.align))),
+  },
+  blockquote: {
+    content: "block+",
+    group: "block",
+    defining: true,
+    parseDOM: [{ tag: "blockquote" }],
+    toDOM: () => ["blockquote", 0],
+  },
+  code_block: {
+    content: "text*",
+    marks: "",
+    group: "block",
+    code: true,
+    defining: true,
+    attrs: { language: { default: null } },
+    parseDOM: [{ tag: "pre", preserveWhitespace: "full" }],
+    toDOM: () => ["pre", ["code", 0]],
+  },
+  horizontal_rule: {
+    group: "block",
+    parseDOM: [{ tag: "hr" }],
+    toDOM: () => ["hr"],
+  },
+  page_break: {
+    group: "block",
+    atom: true,
+    selectable: true,
+    parseDOM: [{ tag: "div[data-page-break]" }],
+    toDOM: () => ["div", { class: "vm-page-break", "data-page-break": "true", contenteditable: "false" }, "Sayfa Sonu"],
+  },
+  image: {
+    group: "block",
+    draggable: true,
+    attrs: {
+      src: {},
+      alt: { default: "" },
+      widthPt: { default: null },
+      heightPt: { default: null },
+      align: { default: "center" },
+    },
+    parseDOM: [
+      {
+        tag: "img[src]",
+        getAttrs: (dom) => {
+          const src = (dom as HTMLElement).getAttribute("src") ?? "";
+          if (!isSafeHref(src)) return false;
+          return { src, alt: (dom as HTMLElement).getAttribute("alt") ?? "", widthPt: null };
+        },
+      },
+    ],
+    toDOM: (node) => {
+      const width = node.attrs.widthPt;
+      const src = String(node.attrs.src ?? "");
+      return element(
+        "img",
+        { src: isSafeHref(src) ? src : null, alt: String(node.attrs.alt ?? ""), "data-align": String(node.attrs.align) },
+        { "max-width": typeof width === "number" && width !== 0 ? `${width}pt` : null },
+      );
+    },
+  },
+  text: { group: "inline" },
+  hard_break: {
+    inline: true,
+    group: "inline",
+    selectable: false,
+    parseDOM: [{ tag: "br" }],
+    toDOM: () => ["br"],
+  },
+  page_number: {
+    inline: true,
+    group: "inline",
+    atom: true,
+    parseDOM: [{ tag: "span[data-page-number]" }],
+    toDOM: () => ["span", { class: "vm-page-number-field", "data-page-number": "true", contenteditable: "false" }, "#"],
+  },
+};
+
+const listed = addListNodes(OrderedMap.from(nodes), "paragraph block*", "block");
+
+const tables = tableNodes({
+  tableGroup: "block",
+  cellContent: "block+",
+  cellAttributes: {
+    background: {
+      default: null,
+      getFromDOM: (dom) => (dom as HTMLElement).style.backgroundColor || null,
+    },
+    align: { default: null, getFromDOM: () => null },
+  },
+});
+
+function cellToDOM(tag: "td" | "th") {
+  return (node: import("prosemirror-model").Node): DOMOutputSpec => {
+    const { colspan, rowspan, colwidth, background, align } = node.attrs;
+    const dom = element(
+      tag,
+      {
+        colspan: colspan !== 1 ? String(colspan) : null,
+        rowspan: rowspan !== 1 ? String(rowspan) : null,
+        "data-colwidth": Array.isArray(colwidth) ? colwidth.join(",") : null,
+      },
+      { "background-color": background, "text-align": align },
+    );
+    return withContent(dom);
+  };
+}
+
+const tableSpecs = {
+  ...tables,
+  table_cell: { ...tables.table_cell, toDOM: cellToDOM("td") },
+  table_header: { ...tables.table_header, toDOM: cellToDOM("th") },
+};
+
+function styleMark(tag: string, property: string, value: string): DOMOutputSpec {
+  return withContent(element(tag, {}, { [property]: value }));
+}
+
+const marks: Record<string, MarkSpec> = {
+  strong: { parseDOM: [{ tag: "strong" }, { tag: "b" }], toDOM: () => ["strong", 0] },
+  em: { parseDOM: [{ tag: "em" }, { tag: "i" }], toDOM: () => ["em", 0] },
+  underline: { parseDOM: [{ tag: "u" }], toDOM: () => ["u", 0] },
+  strike: {
+    parseDOM: [
+      { tag: "s" },
+      { tag: "del", getAttrs: (dom) => ((dom as HTMLElement).classList.contains("vm-rev-del") ? false : null) },
+    ],
+    toDOM: () => ["s", 0],
+  },
+  code: { parseDOM: [{ tag: "code" }], toDOM: () => ["code", 0] },
+  // Superscript and subscript exclude each other through the editing commands, not the schema, so
+  // a stored run carrying both stays a valid node and keeps both.
+  superscript: { parseDOM: [{ tag: "sup" }], toDOM: () => ["sup", 0] },
+  subscript: { parseDOM: [{ tag: "sub" }], toDOM: () => ["sub", 0] },
+  revision: {
+    attrs: { kind: { default: "ins" } },
+    parseDOM: [
+      { tag: "ins", getAttrs: () => ({ kind: "ins" }) },
+      { tag: "del.vm-rev-del", priority: 60, getAttrs: () => ({ kind: "del" }) },
+    ],
+    toDOM: (mark) =>
+      mark.attrs.kind === "del"
+        ? ["del", { class: "vm-rev-del", "data-rev": "del" }, 0]
+        : ["ins", { class: "vm-rev-ins", "data-rev": "ins" }, 0],
+  },
+  link: {
+    attrs: { href: {} },
+    inclusive: false,
+    parseDOM: [
+      {
+        tag: "a[href]",
+        getAttrs: (dom) => {
+          const href = (dom as HTMLElement).getAttribute("href") ?? "";
+          return isSafeHref(href) ? { href } : false;
+        },
+      },
+    ],
+    toDOM: (mark) => {
+      const href = String(mark.attrs.href ?? "");
+      // A stored link to a refused target keeps its mark but is drawn without a live address.
+      if (!isSafeHref(href)) return ["a", { class: "vm-link-inert" }, 0];
+      return ["a", { href, rel: "noopener noreferrer", target: "_blank" }, 0];
+    },
+  },
+  textColor: {
+    attrs: { color: {} },
+    parseDOM: [{ style: "color", getAttrs: (value) => (value ? { color: value } : false) }],
+    toDOM: (mark) => styleMark("span", "color", String(mark.attrs.color)),
+  },
+  fontFamily: {
+    attrs: { family: {} },
+    parseDOM: [{ style: "font-family", getAttrs: (value) => (value ? { family: value } : false) }],
+    toDOM: (mark) => styleMark("span", "font-family", String(mark.attrs.family)),
+  },
+  fontSize: {
+    attrs: { sizePt: {} },
+    parseDOM: [
+      {
+        style: "font-size",
+        getAttrs: (value) => {
+          const size = parseFloat(value);
+          return Number.isFinite(size) ? { sizePt: size } : false;
+        },
+      },
+    ],
+    toDOM: (mark) => styleMark("span", "font-size", `${Number(mark.attrs.sizePt)}pt`),
+  },
+  highlight: {
+    attrs: { color: { default: "#fef08a" } },
+    parseDOM: [{ tag: "mark", getAttrs: (dom) => ({ color: (dom as HTMLElement).style.backgroundColor || "#fef08a" }) }],
+    toDOM: (mark) => styleMark("mark", "background-color", String(mark.attrs.color)),
+  },
+};
+
+export const writerSchema = new Schema({ nodes: listed.append(tableSpecs), marks });

@@ -1,0 +1,113 @@
+// The editor's view state: lives while the editor is mounted, never saved with the document.
+import { useCallback, useState } from "react";
+import type { Mark } from "prosemirror-model";
+
+export interface Bookmark {
+  id: string;
+  name: string;
+  blockIdx: number;
+}
+
+export interface ViewState {
+  activeTab: string;
+  focusMode: boolean;
+  readingMode: boolean;
+  lineFocus: boolean;
+  pointerY: number;
+  showOutline: boolean;
+  sidebarTab: "outline" | "bookmarks";
+  bookmarks: Bookmark[];
+  bookmarkName: string;
+  outlineFilter: string;
+  outlineH1Only: boolean;
+  showRuler: boolean;
+  showFind: boolean;
+  findQuery: string;
+  matchCase: boolean;
+  wholeWord: boolean;
+  regex: boolean;
+  matchCursor: number;
+  replacement: string;
+  showLinkBar: boolean;
+  linkHref: string;
+  showPageSetup: boolean;
+  differentFirstPage: boolean;
+  autoCorrect: boolean;
+  trackChanges: boolean;
+  readOnly: boolean;
+  showPilcrows: boolean;
+  showLineNumbers: boolean;
+  firstLineIndent: boolean;
+  paraSpacing: "tight" | "normal" | "relaxed";
+  spellCheck: boolean;
+  lineSpacing: number;
+  fontSizePt: number;
+  zoom: number;
+  textColor: string;
+  pageTint: string;
+  pageBorder: "none" | "thin" | "double" | "accent";
+  formatPainterActive: boolean;
+  painterMarks: readonly Mark[];
+  wordGoal: number | null;
+  goalEditing: boolean;
+  goalText: string;
+  scrollPct: number;
+  contextMenu: { x: number; y: number } | null;
+}
+
+export const INITIAL_VIEW: ViewState = {
+  activeTab: "home",
+  focusMode: false,
+  readingMode: false,
+  lineFocus: false,
+  pointerY: 280,
+  showOutline: true,
+  sidebarTab: "outline",
+  bookmarks: [],
+  bookmarkName: "",
+  outlineFilter: "",
+  outlineH1Only: false,
+  showRuler: true,
+  showFind: false,
+  findQuery: "",
+  matchCase: false,
+  wholeWord: false,
+  regex: false,
+  matchCursor: 0,
+  replacement: "",
+  showLinkBar: false,
+  linkHref: "https://",
+  showPageSetup: false,
+  differentFirstPage: false,
+  autoCorrect: true,
+  trackChanges: false,
+  readOnly: false,
+  showPilcrows: false,
+  showLineNumbers: false,
+  firstLineIndent: false,
+  paraSpacing: "normal",
+  spellCheck: true,
+  lineSpacing: 1.65,
+  fontSizePt: 12,
+  zoom: 1,
+  textColor: "#0e6785",
+  pageTint: "default",
+  pageBorder: "none",
+  formatPainterActive: false,
+  painterMarks: [],
+  wordGoal: null,
+  goalEditing: false,
+  goalText: "500",
+  scrollPct: 0,
+  contextMenu: null,
+};
+
+export type SetView = (patch: Partial<ViewState> | ((v: ViewState) => Partial<ViewState>)) => void;
+
+export function useViewState(): [ViewState, SetView] {
+  const [view, setRaw] = useState<ViewState>(INITIAL_VIEW);
+  const set = useCallback<SetView>((patch) => {
+    setRaw((v) => ({ ...v, ...(typeof patch === "function" ? patch(v) : patch) }));
+  }, []);
+  return [view, set];
+}
