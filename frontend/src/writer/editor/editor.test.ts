@@ -1,0 +1,120 @@
+import { describe, expect, test } from "vitest";
+import { EditorState, TextSelection, type Command } from "prosemirror-state";
+import type { WriterBlock } from "../../model";
+import { toEditorDoc } from "../convert/to_editor";
+import { toWriterBlocks } from "../convert/to_writer";
+import { h, p, text } from "../convert/convert_fixtures";
+import { writerSchema } from "../schema/schema";
+import { activeFormat } from "./active_format";
+import { clearFormatting, duplicateBlock, moveBlock, setAlign, toggle } from "./commands";
+import { replaceAllMatches, replaceMatch } from "./find_commands";
+import { recordInsertions, revisionList } from "./revisions";
+import { followDocument } from "./use_writer_view";
+
+const docWith = (blocks: WriterBlock[]) => ({
+  metadata: { title: "", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+  pageSetup: { size: "a4" as const, widthPt: 595.28, heightPt: 841.89, landscape: false, margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 }, watermark: null, columns: 1 },
+  header: { left: "", center: "", right: "", showPageNumber: false },
+  footer: { left: "", center: "", right: "", showPageNumber: false },
+  blocks,
+  comments: [],
+  passthrough: [],
+});
+
+function stateOf(blocks: WriterBlock[], from?: number, to?: number): EditorState {
+  const state = EditorState.create({ doc: toEditorDoc({ blocks }) });
+  if (from === undefined) return state;
+  return state.apply(state.tr.setSelection(TextSelection.create(state.doc, from, to ?? from)));
+}
+
+function run(state: EditorState, command: Command): EditorState {
+  let next = state;
+  command(state, (tr) => {
+    next = state.apply(tr);
+  });
+  return next;
+}
+
+const blocksOf = (state: EditorState) => toWriterBlocks(state.doc);
+
+describe("commands", () => {
+  test("superscript and subscript take each other's place", () => {
+    let s = stateOf([p(text("abc"))], 1, 4);
+    s = run(s, toggle("subscript"));
+    s = run(s, toggle("superscript"));
+    expect(blocksOf(s)).toEqual([p(text("abc", { superscript: true }))]);
+  });
+
+  test("clear formatting keeps tracked changes", () => {
+    const s = run(stateOf([p(text("abc", { bold: true, color: "red", revision: "ins" }))], 1, 4), clearFormatting);
+    expect(blocksOf(s)).toEqual([p(text("abc", { revision: "ins" }))]);
+  });
+
+  test("alignment reaches paragraphs and headings touched by the selection", () => {
+    const s = run(stateOf([p(text("a")), h(2, text("b")), p(text("c"))], 1, 5), setAlign("center"));
+    expect(blocksOf(s).map((b) => (b as { align: string }).align)).toEqual(["center", "center", "left"]);
+  });
+
+  test("a heading of level 5 shows as h3 in the style gallery", () => {
+    expect(activeFormat(stateOf([h(5, text("x"))], 1)).blockStyle).toBe("h3");
+  });
+
+  test("blocks move and duplicate", () => {
+    const s = stateOf([p(text("a")), p(text("b"))], 4);
+    expect(blocksOf(run(s, moveBlock(-1)))).toEqual([p(text("b")), p(text("a"))]);
+    expect(run(s, moveBlock(1)).doc.eq(s.doc)).toBe(true);
+    expect(blocksOf(run(s, duplicateBlock))).toEqual([p(text("a")), p(text("b")), p(text("b"))]);
+  });
+});
+
+describe("find replacements", () => {
+  test("replace keeps the marks of the replaced text, replace all goes last to first", () => {
+    const s = stateOf([p(text("cat and cat", { bold: true }))]);
+    expect(blocksOf(s.apply(replaceMatch(s, { from: 1, to: 4 }, "dog")))).toEqual([p(text("dog and cat", { bold: true }))]);
+    const all = s.apply(replaceAllMatches(s, [{ from: 1, to: 4 }, { from: 9, to: 12 }], "a lion"));
+    expect(blocksOf(all)).toEqual([p(text("a lion and a lion", { bold: true }))]);
+  });
+
+  test("a link survives a replacement only when the text after it is linked too", () => {
+    const link = writerSchema.marks.link.create({ href: "u" });
+    const doc = writerSchema.node("doc", null, [writerSchema.node("paragraph", null, [writerSchema.text("abcd", [link]), writerSchema.text("e")])]);
+    const s = EditorState.create({ doc });
+    const inner = s.apply(replaceMatch(s, { from: 1, to: 3 }, "X")).doc.firstChild!;
+    expect(inner.firstChild!.text).toBe("Xcd");
+    const atEnd = s.apply(replaceMatch(s, { from: 3, to: 5 }, "Y")).doc.firstChild!;
+    expect(atEnd.textContent).toBe("abYe");
+    expect(atEnd.child(1).marks).toEqual([]);
+  });
+});
+
+describe("following the document property", () => {
+  test("an equal document changes nothing; a changed block is replaced alone", () => {
+    const blocks = [p(text("one")), p(text("two")), p(text("three"))];
+    const s = EditorState.create({ doc: toEditorDoc({ blocks }) });
+    expect(followDocument(s, docWith(blocks))).toBeNull();
+    // An equal value that is not the same object (a restored copy) is recognised too.
+    expect(followDocument(s, docWith(structuredClone(blocks)))).toBeNull();
+    const changed = [blocks[0], p(text("TWO")), blocks[2]];
+    const tr = followDocument(s, docWith(changed))!;
+    const next = s.apply(tr);
+    expect(blocksOf(next)).toEqual(changed);
+    expect(next.doc.child(0)).toBe(s.doc.child(0));
+    expect(next.doc.child(2)).toBe(s.doc.child(2));
+  });
+});
+
+describe("tracked changes", () => {
+  test("typed text gets the insertion mark; neighbouring runs of one kind make one entry", () => {
+    const s = stateOf([p(text("ab"))], 3);
+    const tr = s.tr.insertText("xy");
+    recordInsertions(tr);
+    const next = s.apply(tr);
+    expect(blocksOf(next)).toEqual([p(text("ab"), text("xy", { revision: "ins" }))]);
+
+    const two = stateOf([p(text("b", { bold: true, revision: "ins" }), text("c", { revision: "ins" }), text("d"), text("e", { revision: "del" }))]);
+    expect(revisionList(two.doc)).toEqual([
+      { id: "rev-1-2-ins", from: 1, to: 3, kind: "ins", text: "bc" },
+      { id: "rev-4-5-del", from: 4, to: 5, kind: "del", text: "e" },
+    ]);
+  });
+});

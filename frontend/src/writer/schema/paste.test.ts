@@ -1,0 +1,126 @@
+// @vitest-environment jsdom
+import { describe, expect, test } from "vitest";
+import { DOMParser as PMParser, DOMSerializer, type Node } from "prosemirror-model";
+import { writerSchema } from "./schema";
+import { isSafeHref } from "./safe";
+
+function parse(html: string): Node {
+  const host = document.createElement("div");
+  host.innerHTML = html;
+  return PMParser.fromSchema(writerSchema).parse(host);
+}
+
+/** Text pieces with the names (and chosen attributes) of their marks. */
+function marked(doc: Node): [string, string[]][] {
+  const out: [string, string[]][] = [];
+  doc.descendants((n) => {
+    if (n.isText) out.push([n.text!, n.marks.map((m) => (m.attrs.kind ? `${m.type.name}:${m.attrs.kind}` : m.type.name))]);
+    return true;
+  });
+  return out;
+}
+
+describe("pasted HTML", () => {
+  test("tag marks, including the tracked-change exception", () => {
+    expect(marked(parse("<p><b>b</b><i>i</i><u>u</u><s>s</s><del>d</del></p>"))).toEqual([
+      ["b", ["strong"]],
+      ["i", ["em"]],
+      ["u", ["underline"]],
+      // s and del give the same mark, so they join into one text node.
+      ["sd", ["strike"]],
+    ]);
+    expect(marked(parse('<p><del class="vm-rev-del">x</del><ins>y</ins></p>'))).toEqual([
+      ["x", ["revision:del"]],
+      ["y", ["revision:ins"]],
+    ]);
+  });
+
+  test.each([
+    ['<p><span style="font-size:16px">a</span></p>', "fontSize", { sizePt: 16 }],
+    ['<p><mark>a</mark></p>', "highlight", { color: "#fef08a" }],
+    ['<p><span style="color:red">a</span></p>', "textColor", { color: "red" }],
+  ])("%s", (html, mark, attrs) => {
+    const doc = parse(html);
+    expect(doc.firstChild!.firstChild!.marks.map((m) => [m.type.name, m.attrs])).toEqual([[mark, attrs]]);
+  });
+
+  test("a keyword font size gives no mark", () => {
+    expect(parse('<p><span style="font-size:larger">a</span></p>').firstChild!.firstChild!.marks).toEqual([]);
+  });
+
+  test("block attributes", () => {
+    const doc = parse('<p style="text-align:center">c</p><p>l</p><ol start="3"><li><p>x</p></li></ol><ol><li><p>y</p></li></ol><img src="data:image/png;base64,AA"><div data-page-break="true">Sayfa Sonu</div>');
+    const nodes: [string, Record<string, unknown>][] = [];
+    doc.forEach((n) => nodes.push([n.type.name, n.attrs]));
+    expect(nodes).toEqual([
+      ["paragraph", { align: "center" }],
+      ["paragraph", { align: "left" }],
+      ["ordered_list", { order: 3 }],
+      ["ordered_list", { order: 1 }],
+      ["image", { src: "data:image/png;base64,AA", alt: "", widthPt: null, heightPt: null, align: "center" }],
+      ["page_break", {}],
+    ]);
+  });
+
+  test.each([
+    '<a href="javascript:alert(1)">x</a>',
+    '<a href=" JaVa\tScript:alert(1)">x</a>',
+    '<a href="vbscript:msgbox">x</a>',
+    '<a href="data:text/html,<script>alert(1)</script>">x</a>',
+    '<a href="&#x01;javascript:alert(1)">x</a>',
+  ])("a refused link keeps its text unlinked: %s", (html) => {
+    expect(marked(parse(`<p>${html}</p>`))).toEqual([["x", []]]);
+  });
+
+  test("allowed links stay", () => {
+    expect(parse('<p><a href="https://a.test">x</a><a href="data:image/png;base64,AA">y</a></p>').firstChild!.childCount).toBe(2);
+    expect(marked(parse('<p><a href="mailto:a@b.test">m</a></p>'))[0][1]).toEqual(["link"]);
+  });
+
+  test("scripts, frames and handlers are not stored", () => {
+    const doc = parse('<p onclick="alert(1)">a<script>alert(2)</script><iframe src="x"></iframe><img src="javascript:alert(3)" onerror="alert(4)"></p>');
+    const json = JSON.stringify(doc.toJSON());
+    expect(json).not.toMatch(/alert|onclick|onerror|iframe|script/);
+    expect(doc.textContent).toBe("a");
+  });
+});
+
+describe("drawn output", () => {
+  const serializer = DOMSerializer.fromSchema(writerSchema);
+  const draw = (node: Node) => {
+    const host = document.createElement("div");
+    host.appendChild(serializer.serializeFragment(node.content));
+    return host.innerHTML;
+  };
+
+  test("a stored colour cannot carry extra CSS", () => {
+    const mark = writerSchema.marks.textColor.create({ color: "red; background-image: url(https://x.test/a.png)" });
+    const doc = writerSchema.node("doc", null, [writerSchema.node("paragraph", null, [writerSchema.text("a", [mark])])]);
+    expect(draw(doc)).not.toContain("url(");
+  });
+
+  test("a stored link to a refused target is drawn without a live address", () => {
+    const mark = writerSchema.marks.link.create({ href: "javascript:alert(1)" });
+    const doc = writerSchema.node("doc", null, [writerSchema.node("paragraph", null, [writerSchema.text("a", [mark])])]);
+    expect(draw(doc)).not.toContain("href");
+  });
+
+  test("headings outside 1-6 are drawn as the nearest level; page breaks keep their Turkish label", () => {
+    const doc = writerSchema.node("doc", null, [
+      writerSchema.node("heading", { level: 0 }, [writerSchema.text("z")]),
+      writerSchema.node("heading", { level: 9 }, [writerSchema.text("n")]),
+      writerSchema.node("page_break"),
+    ]);
+    expect(draw(doc)).toBe('<h1>z</h1><h6>n</h6><div class="vm-page-break" data-page-break="true" contenteditable="false">Sayfa Sonu</div>');
+  });
+
+  test.each([
+    ["https://a.test", true],
+    ["data:image/png;base64,AA", true],
+    ["relative/path", true],
+    ["java script:x", false],
+    ["DATA:text/plain,x", false],
+  ])("isSafeHref(%j) is %s", (href, safe) => {
+    expect(isSafeHref(href)).toBe(safe);
+  });
+});
