@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "pdf_inspect.h"
+#include "velmora/pdf/export/exports.h"
+
+namespace velmora_pdf::exports {
+namespace {
+
+using namespace velmora_pdf::testing;
+namespace calc = velmora_model::calc;
+
+calc::CellEntry cell(std::uint32_t row, std::uint32_t col, calc::CellValue value, std::string raw = "") {
+  calc::CellEntry e;
+  e.row = row;
+  e.col = col;
+  e.raw = raw.empty() ? value.as_display_string() : raw;
+  e.value = std::move(value);
+  return e;
+}
+
+calc::CellEntry number(std::uint32_t row, std::uint32_t col, double v, std::optional<std::string> format = std::nullopt) {
+  calc::CellEntry e = cell(row, col, calc::CellValue::from_number(v));
+  if (format) {
+    calc::CellStyle style;
+    style.format_code = format;
+    e.style = style;
+  }
+  return e;
+}
+
+calc::Workbook book(std::vector<calc::CellEntry> cells) {
+  calc::Workbook wb;
+  wb.sheets.push_back(calc::Sheet::blank("s1", "Sayfa 1"));
+  wb.sheets[0].cells = std::move(cells);
+  return wb;
+}
+
+PdfFile exported(const calc::Workbook& wb) { return PdfFile(export_calc_to_pdf(wb)); }
+
+TEST(ExportCalcToPdf, WorkbookWithoutSheetsIsOneBlankPage) {
+  PdfFile pdf = exported(calc::Workbook{});
+  ASSERT_TRUE(pdf.valid());
+  EXPECT_EQ(pdf.pages().size(), 1u);
+  EXPECT_EQ(pdf.page_content(0), "");
+}
+
+TEST(ExportCalcToPdf, EmptySheetPrintsTitleHeaderAndOneCell) {
+  PdfFile pdf = exported(book({}));
+  const std::string c = pdf.page_content(0);
+  EXPECT_NE(c.find("BT /F2 14.0 Tf 1 0 0 1 36.00 545.28 Tm (Sayfa 1) Tj ET"), std::string::npos);
+  EXPECT_NE(c.find("(A) Tj"), std::string::npos);
+  EXPECT_EQ(c.find("(B) Tj"), std::string::npos);
+  EXPECT_NE(c.find("(1) Tj"), std::string::npos);
+  EXPECT_NE(c.find("0.50 w 68.00 495.28 737.89 19.00 re S"), std::string::npos) << c;
+  EXPECT_NE(pdf.object(13).find("/Title <FEFF"), std::string::npos);  // the sheet's outline entry
+}
+
+TEST(ExportCalcToPdf, GridStopsAtColumnJAndRow501) {
+  PdfFile pdf = exported(book({cell(0, 11, calc::CellValue::from_text("far")), cell(699, 0, calc::CellValue::from_text("deep"))}));
+  // 501 rows: 25 on the first page, 26 on each further one -> 20 pages.
+  ASSERT_EQ(pdf.pages().size(), 20u);
+  std::string all;
+  for (std::size_t p = 0; p < 20; ++p) all += pdf.page_content(p);
+  EXPECT_NE(all.find("(J) Tj"), std::string::npos);
+  EXPECT_EQ(all.find("(K) Tj"), std::string::npos);
+  EXPECT_NE(all.find("(501) Tj"), std::string::npos);
+  EXPECT_EQ(all.find("(502) Tj"), std::string::npos);
+  EXPECT_EQ(all.find("far"), std::string::npos);
+  EXPECT_EQ(all.find("deep"), std::string::npos);
+  EXPECT_NE(pdf.page_content(1).find("(26) Tj"), std::string::npos);
+  EXPECT_EQ(pdf.page_content(0).find("(26) Tj"), std::string::npos);
+}
+
+TEST(ExportCalcToPdf, NumberFormats) {
+  const std::pair<std::optional<std::string>, const char*> cases[] = {
+      {"0.0%", "(25.6%)"}, {"\u20BA#,##0.00", "(TL 1234.50)"}, {"#,##0.00", "(1234.50)"},
+      {"0", "(1234.5)"},   {"$0.00", "($1234.50)"},               {"0.00 \u20AC", "(\\2001234.50)"},
+      {std::nullopt, "(1234.5)"},
+  };
+  for (const auto& [format, expected] : cases) {
+    const double v = format == "0.0%" ? 0.256 : 1234.5;
+    const std::string c = exported(book({number(0, 0, v, format)})).page_content(0);
+    EXPECT_NE(c.find(expected), std::string::npos) << expected;
+  }
+}
+
+TEST(ExportCalcToPdf, LinksFromTextAndHyperlinkFormulas) {
+  calc::CellEntry formula = cell(1, 0, calc::CellValue::from_text("Site"), "=KÖPRÜ(\"https://example.com/k\"; \"Site\")");
+  formula.formula = "=KÖPRÜ(\"https://example.com/k\", \"Site\")";
+  PdfFile pdf = exported(book({cell(0, 0, calc::CellValue::from_text("https://example.com/a")),
+                               cell(0, 1, calc::CellValue::from_text("ftp://example.com/b")), formula}));
+  EXPECT_EQ(count_of(pdf.bytes(), "/Subtype /Link"), 2u);
+  EXPECT_NE(pdf.bytes().find("/URI (https://example.com/a)"), std::string::npos);
+  EXPECT_NE(pdf.bytes().find("/URI (https://example.com/k)"), std::string::npos);
+  EXPECT_NE(pdf.page_content(0).find("0.050 0.360 0.720 rg"), std::string::npos);
+}
+
+TEST(ExportCalcToPdf, FirstMatchingRuleColoursTheCell) {
+  calc::Workbook wb = book({number(0, 0, 7)});
+  calc::ConditionalRule between{"r1", {0, 0, 5, 5}, calc::ConditionalOp::Between, "10", "5", "#ff0000", "#00ff00"};
+  calc::ConditionalRule gt{"r2", {0, 0, 5, 5}, calc::ConditionalOp::Gt, "1", std::nullopt, "#0000ff", std::nullopt};
+  wb.sheets[0].conditional_rules = {between, gt};
+  std::string c = exported(wb).page_content(0);
+  EXPECT_NE(c.find("1.000 0.000 0.000 rg"), std::string::npos);
+  EXPECT_EQ(c.find("0.000 0.000 1.000 rg"), std::string::npos);
+  EXPECT_NE(c.find("0.000 1.000 0.000 rg"), std::string::npos);
+  wb.sheets[0].conditional_rules = {{"r3", {0, 0, 0, 0}, calc::ConditionalOp::Gt, "abc", std::nullopt, "#ff0000", std::nullopt},
+                                    {"r4", {0, 0, 0, 0}, calc::ConditionalOp::Contains, "7", std::nullopt, "#0000ff", std::nullopt}};
+  c = exported(wb).page_content(0);
+  EXPECT_EQ(c.find("1.000 0.000 0.000 rg"), std::string::npos);
+  EXPECT_NE(c.find("0.000 0.000 1.000 rg"), std::string::npos);
+}
+
+TEST(ExportCalcToPdf, MergedCellsDrawOneBox) {
+  calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("m")), cell(0, 2, calc::CellValue::from_text("c"))});
+  wb.sheets[0].merges = {{0, 0, 1, 2}};
+  std::string c = exported(wb).page_content(0);
+  // Three columns of 245.96 each: one box 737.89 wide and 38 high; C1 under the merge draws nothing.
+  EXPECT_NE(c.find("68.00 476.28 737.89 38.00 re S"), std::string::npos) << c;
+  EXPECT_EQ(c.find("(c) Tj"), std::string::npos);
+  wb.sheets[0].cells = {cell(0, 0, calc::CellValue::from_text("m"))};
+  c = exported(wb).page_content(0);
+  EXPECT_NE(c.find("68.00 476.28 737.89 38.00 re S"), std::string::npos);  // one column only
+}
+
+TEST(ExportCalcToPdf, ValuesComeFromARecalculatedCopy) {
+  calc::CellEntry f = cell(0, 1, calc::CellValue::from_number(0), "=A1*2");
+  f.formula = "=A1*2";
+  calc::Workbook wb = book({number(0, 0, 21), f});
+  EXPECT_NE(exported(wb).page_content(0).find("(42) Tj"), std::string::npos);
+  EXPECT_EQ(wb.sheets[0].cells[1].value, calc::CellValue::from_number(0));  // the caller's workbook is untouched
+}
+
+TEST(ExportCalcToPdf, Charts) {
+  calc::Workbook wb = book({cell(1, 1, calc::CellValue::from_text("a")), number(1, 2, 1), cell(2, 1, calc::CellValue::from_text(" ")),
+                            number(2, 2, 1), number(3, 2, 2), cell(4, 2, calc::CellValue::from_text("x"))});
+  calc::ChartSpec pie{"c1", "Shares", calc::ChartKind::Pie, "B2:C5"};
+  calc::ChartSpec line{"c2", "", calc::ChartKind::Line, "Sheet1!B2:C5"};
+  calc::ChartSpec empty{"c3", "None", calc::ChartKind::Bar, "A1:A3"};
+  wb.sheets[0].charts = {pie, line, empty};
+  PdfFile pdf = exported(wb);
+  ASSERT_EQ(pdf.pages().size(), 2u);  // the second chart does not fit below the first
+  const std::string c = pdf.page_content(0);
+  const std::string c2 = pdf.page_content(1);
+  EXPECT_NE(c.find("(a \\(25%\\))"), std::string::npos) << c;
+  EXPECT_NE(c.find("(R3 \\(25%\\))"), std::string::npos);
+  EXPECT_NE(c.find("(R4 \\(50%\\))"), std::string::npos);
+  // The second chart falls back to the default range: values from column C (largest column).
+  EXPECT_NE(c2.find("BT /F2 11.0 Tf 1 0 0 1 50.00 541.28 Tm (Chart) Tj"), std::string::npos) << c2;
+  EXPECT_EQ((c + c2).find("(None)"), std::string::npos);
+  EXPECT_EQ(c2.find("(A) Tj"), std::string::npos);  // no header row on a chart's page
+}
+
+TEST(ExportCalcToPdf, EveryChartKindDraws) {
+  for (auto kind : {calc::ChartKind::Bar, calc::ChartKind::Line, calc::ChartKind::Area, calc::ChartKind::Scatter, calc::ChartKind::Pie}) {
+    calc::Workbook wb = book({number(0, 1, 3), number(1, 1, -2), number(2, 1, 5)});
+    wb.sheets[0].charts = {{"c", "K", kind, "A1:B3"}};
+    PdfFile pdf = exported(wb);
+    ASSERT_TRUE(pdf.valid());
+    const std::string c = pdf.page_content(0);
+    EXPECT_NE(c.find("(K) Tj"), std::string::npos);
+    if (kind == calc::ChartKind::Bar) EXPECT_NE(c.find("re f"), std::string::npos);
+    if (kind == calc::ChartKind::Line) EXPECT_EQ(count_of(c, " l S\n"), 3u);  // axis and two joins
+    if (kind == calc::ChartKind::Scatter) EXPECT_EQ(count_of(c, " l S\n"), 1u);
+    if (kind == calc::ChartKind::Area) EXPECT_NE(c.find("0.840 0.930 0.960 rg"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace velmora_pdf::exports

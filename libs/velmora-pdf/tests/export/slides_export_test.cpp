@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "export/slides_fixture.h"
+#include "pdf_inspect.h"
+#include "png_fixture.h"
+#include "velmora/json/base64.h"
+#include "velmora/pdf/export/exports.h"
+
+namespace velmora_pdf::exports {
+namespace {
+
+using namespace velmora_pdf::testing;
+
+PdfFile exported(const sl::Presentation& p) { return PdfFile(export_slides_to_pdf(p)); }
+
+std::string png_data_url(unsigned w, unsigned h) {
+  PngSpec spec{w, h, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, std::vector<unsigned char>(w * h * 3, 200)};
+  return "data:image/png;base64," + velmora_json::base64_encode(write_png(spec));
+}
+
+TEST(ExportSlidesToPdf, NoVisibleSlidesGiveTheBlankPage) {
+  for (const auto& p : {deck({}), deck({slide("a", {}, true)})}) {
+    PdfFile pdf = exported(p);
+    ASSERT_EQ(pdf.pages().size(), 1u);
+    EXPECT_EQ(pdf.object(1), "<< /Type /Catalog /Pages 2 0 R >>");
+    EXPECT_EQ(pdf.page_content(0), "");
+  }
+}
+
+TEST(ExportSlidesToPdf, HiddenSlidesAreNotCounted) {
+  sl::Presentation p = deck({slide("One"), slide("Two", {}, true), slide("  ")});
+  p.show_slide_numbers = true;
+  p.footer_text = "  Gizli  ";
+  PdfFile pdf = exported(p);
+  ASSERT_EQ(pdf.pages().size(), 2u);
+  EXPECT_NE(pdf.page_content(0).find("BT /F1 11.0 Tf 1 0 0 1 902.00 18.00 Tm (1 / 2) Tj ET"), std::string::npos);
+  EXPECT_NE(pdf.page_content(1).find("(2 / 2)"), std::string::npos);
+  EXPECT_NE(pdf.page_content(0).find("BT /F1 10.5 Tf 1 0 0 1 24.00 18.00 Tm (Gizli) Tj ET"), std::string::npos);
+  EXPECT_EQ(pdf.object(2), "<< /Type /Pages /Kids [ 10 0 R 12 0 R ] /Count 2 >>");
+  // Outline "1. One" and "Slide 2".
+  EXPECT_EQ(pdf.object(15), "<< /Title <FEFF0031002E0020004F006E0065> /Parent 14 0 R /Next 16 0 R /Dest [10 0 R /Fit] >>");
+  EXPECT_EQ(pdf.object(16), "<< /Title <FEFF0053006C00690064006500200032> /Parent 14 0 R /Prev 15 0 R /Dest [12 0 R /Fit] >>");
+}
+
+TEST(ExportSlidesToPdf, PageSizeFallsBackTo960By540) {
+  sl::Presentation p = deck({slide("a")});
+  p.width_pt = NAN;
+  const std::string& page = exported(p).object(10);
+  EXPECT_NE(page.find("/MediaBox [0 0 960.00 540.00]"), std::string::npos);
+}
+
+TEST(ExportSlidesToPdf, GradientBackgrounds) {
+  sl::Slide s = slide("g");
+  s.background = "linear-gradient(135deg, #0b192c, #0e6785)";
+  std::string c = exported(deck({s})).page_content(0);
+  EXPECT_EQ(count_of(c, " re f\n"), 48u);
+  EXPECT_TRUE(c.starts_with("0.043 0.101 0.176 rg\n0.00 527.95 960.00 12.05 re f\n")) << c.substr(0, 80);
+  s.background = "linear-gradient(#0e6785, red)";
+  c = exported(deck({s})).page_content(0);
+  EXPECT_TRUE(c.starts_with("0.080 0.140 0.220 rg\n0.00 0.00 960.00 540.00 re f\n")) << c.substr(0, 80);
+  s.background = "linear-gradient(to right, #000000 30%, #ffffff 150%)";
+  c = exported(deck({s})).page_content(0);
+  EXPECT_TRUE(c.starts_with("0.000 0.000 0.000 rg\n")) << c.substr(0, 80);  // s = 0.01 <= 0.3
+  EXPECT_NE(c.find("0.985 0.985 0.985 rg\n0.00 -0.80 960.00 12.05 re f"), std::string::npos) << c;
+}
+
+TEST(ExportSlidesToPdf, PictureBackgroundsAndTheirFallback) {
+  sl::Slide s = slide("p");
+  s.background = "url('" + png_data_url(2, 1) + "')";
+  PdfFile pdf = exported(deck({s}));
+  EXPECT_NE(pdf.page_content(0).find("q\n960.00 0 0 540.00 0.00 0.00 cm\n/Im1 Do\nQ"), std::string::npos);
+  s.background = "url(data:image/gif;base64,R0lGODlhAQABAAAAACw=)";
+  sl::Presentation p = deck({s});
+  p.theme.background = "#102030";
+  EXPECT_TRUE(exported(p).page_content(0).starts_with("0.063 0.125 0.188 rg\n0.00 0.00 960.00 540.00 re f\n"));
+}
+
+TEST(ExportSlidesToPdf, ElementsInStackingOrder) {
+  auto a = element(sl::SlideElementKind::shape, 0, 0, 10, 10);
+  a.style.fill = "#ff0000";
+  auto b = a;
+  b.style.fill = "#00ff00";
+  b.z_index = -1;
+  auto c = a;
+  c.style.fill = "#0000ff";
+  const std::string content = exported(deck({slide("z", {a, b, c})})).page_content(0);
+  const std::size_t green = content.find("0.000 1.000 0.000 rg");
+  const std::size_t red = content.find("1.000 0.000 0.000 rg");
+  const std::size_t blue = content.find("0.000 0.000 1.000 rg");
+  EXPECT_LT(green, red);
+  EXPECT_LT(red, blue);
+}
+
+TEST(ExportSlidesToPdf, ShapesTextAndSizes) {
+  auto line = element(sl::SlideElementKind::shape, 10, 10, 100, 20);
+  line.shape = sl::ShapeKind::line;
+  line.style.stroke_width_pt = 0.5;
+  auto rect = element(sl::SlideElementKind::shape, 10, 10, 100, 20);
+  rect.style.stroke = "#000000";
+  auto star = element(sl::SlideElementKind::shape, 10, 10, 100, 20);
+  star.shape = sl::ShapeKind::star;
+  auto big = text_box("Big", 100);
+  auto small = text_box("Small", 4);
+  small.rotation_deg = 45;
+  auto link = text_box("see https://example.com/x.");
+  const std::string c = exported(deck({slide("s", {line, rect, star, big, small, link})})).page_content(0);
+  EXPECT_NE(c.find("2.00 w 10.00 520.00 m 110.00 520.00 l S"), std::string::npos) << c;
+  EXPECT_NE(c.find("1.00 w 10.00 510.00 100.00 20.00 re S"), std::string::npos);
+  EXPECT_NE(c.find("0.071 0.149 0.251 rg\n60.00 529.20 m"), std::string::npos);  // star in the theme's surface
+  EXPECT_NE(c.find("/F1 72.0 Tf 1 0 0 1 108.00 360.00 Tm (Big)"), std::string::npos);
+  EXPECT_NE(c.find("/F1 8.0 Tf 1 0 0 1 108.00 424.00 Tm (Small)"), std::string::npos);  // unrotated
+  PdfFile pdf = exported(deck({slide("s", {link})}));
+  EXPECT_NE(pdf.bytes().find("/URI (https://example.com/x)"), std::string::npos);
+}
+
+TEST(ExportSlidesToPdf, FullPagePictureCoversThePageOrIsLetterboxed) {
+  auto full = element(sl::SlideElementKind::image, 0, 0, 960, 540);
+  full.image_data_url = png_data_url(16, 9);
+  EXPECT_NE(exported(deck({slide("f", {full})})).page_content(0).find("q\n960.00 0 0 540.00 0.00 0.00 cm\n/Im1 Do"),
+            std::string::npos);
+  full.image_data_url = png_data_url(4, 3);
+  EXPECT_NE(exported(deck({slide("f", {full})})).page_content(0).find("q\n720.00 0 0 540.00 120.00 0.00 cm\n/Im1 Do"),
+            std::string::npos);
+  full.image_data_url = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
+  EXPECT_EQ(exported(deck({slide("f", {full})})).page_content(0).find(" Do"), std::string::npos);
+}
+
+TEST(ExportSlidesToPdf, ChartsAndTables) {
+  auto chart = element(sl::SlideElementKind::chart, 0, 0, 200, 100);
+  chart.chart = sl::SlideChartData{velmora_model::calc::ChartKind::Pie, "Sales", {"a", "b"}, {-3, 0}};
+  std::string c = exported(deck({slide("c", {chart})})).page_content(0);
+  EXPECT_NE(c.find("(Sales) Tj"), std::string::npos);
+  EXPECT_EQ(count_of(c, " 4.00 re f"), 2u) << c;  // two 4-point stubs
+  auto table = element(sl::SlideElementKind::table, 0, 0, 300, 30);
+  table.table = std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"d"}};
+  c = exported(deck({slide("t", {table})})).page_content(0);
+  EXPECT_EQ(count_of(c, "0.70 w "), 4u);  // missing cells stay unframed
+  EXPECT_NE(c.find("0.70 w 100.00 522.00 100.00 18.00 re S"), std::string::npos) << c;
+}
+
+}  // namespace
+}  // namespace velmora_pdf::exports
