@@ -246,14 +246,16 @@ class SheetPrinter {
     const bool bold = style && style->bold;
     const bool italic = style && style->italic;
     const char* font = bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
-    const std::string text = truncate_chars(format_value(entry), 24 * static_cast<std::size_t>(span));
+    const std::string formatted = format_value(entry);
+    const std::string text = truncate_chars(formatted, 24 * static_cast<std::size_t>(span));
 
     std::optional<std::string> link;
     if (entry.formula) {
       if (auto target = hyperlink_target(*entry.formula); target && is_safe_link_url(*target)) link = target;
     }
     if (!link) {
-      const std::string_view trimmed = velmora_json::trim_unicode_whitespace(text);
+      // The whole text links, also where only its start is drawn.
+      const std::string_view trimmed = velmora_json::trim_unicode_whitespace(formatted);
       if (is_safe_link_url(trimmed)) link = std::string(trimmed);
     }
 
