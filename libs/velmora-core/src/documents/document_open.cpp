@@ -2,6 +2,7 @@
 
 #include "documents/file_read.h"
 #include "documents/format_tables.h"
+#include "documents/package_detect.h"
 #include "velmora/core/csv_io.h"
 #include "velmora/core/format_detect.h"
 #include "velmora/core/html_io.h"
@@ -25,6 +26,7 @@ CoreResult<OfficeDocument> read_text_document(FileFormat format, std::string_vie
 
 CoreResult<OfficeDocument> read_document(FileFormat format, std::string_view path,
                                          std::string_view bytes, std::string_view name,
+                                         const velmora_zipxml::SafeZipArchive* opened,
                                          std::vector<std::string>& warnings) {
   switch (format) {
     case FileFormat::markdown:
@@ -42,7 +44,7 @@ CoreResult<OfficeDocument> read_document(FileFormat format, std::string_view pat
       break;
   }
   if (const detail::PackageReader reader = detail::package_reader(format)) {
-    return reader(bytes, name);
+    return reader(bytes, name, opened);
   }
   return detail::unsupported_file(path);
 }
@@ -57,15 +59,17 @@ CoreResult<OpenDocumentResult> open_document(std::string_view path) {
   auto bytes = detail::read_file_bytes(path, kMaxFileBytes);
   if (!bytes.ok()) return bytes.error();
   std::string name = display_name(path, "Untitled");
-  auto format = detect::detect_format(path, bytes.value());
-  if (!format) return detail::unsupported_file(path);
+  const detect::detail::Detection detected = detect::detail::detect_keeping_archive(path, bytes.value());
+  if (!detected.format) return detail::unsupported_file(path);
+  const FileFormat format = *detected.format;
 
   OpenDocumentResult result;
-  auto document = read_document(*format, path, bytes.value(), name, result.warnings);
+  auto document = read_document(format, path, bytes.value(), name,
+                                detected.archive ? &*detected.archive : nullptr, result.warnings);
   if (!document.ok()) return document.error();
   result.path = std::string(path);
   result.name = std::move(name);
-  result.format = *format;
+  result.format = format;
   result.document = std::move(document.value());
   return result;
 }

@@ -1,29 +1,53 @@
 #include "velmora/core/format_detect.h"
 
-#include "documents/zip_probe.h"
+#include "documents/package_detect.h"
 #include "utf8.h"
 
 namespace velmora_core::detect {
 namespace {
 
-std::optional<FileFormat> from_package(std::string_view bytes) {
-  auto probe = detail::probe_zip(bytes);
-  if (!probe) return std::nullopt;
-  if (const detail::ZipEntry* mimetype = probe->find("mimetype")) {
-    // OpenDocument packages store "mimetype" uncompressed as their first entry.
-    if (auto text = probe->stored_bytes(bytes, *mimetype); text && velmora_core::detail::is_valid_utf8(*text)) {
-      if (text->find("opendocument.text") != std::string_view::npos) return FileFormat::odt;
-      if (text->find("opendocument.spreadsheet") != std::string_view::npos) return FileFormat::ods;
-      if (text->find("opendocument.presentation") != std::string_view::npos) return FileFormat::odp;
-    }
+using velmora_zipxml::SafeZipArchive;
+
+std::optional<FileFormat> from_entries(const SafeZipArchive& archive) {
+  if (auto mimetype = archive.get_utf8("mimetype"); mimetype.ok() && mimetype.value()) {
+    const std::string& text = **mimetype;
+    // Containment, so that the template and master variants count as their base type.
+    if (text.find("opendocument.text") != std::string::npos) return FileFormat::odt;
+    if (text.find("opendocument.spreadsheet") != std::string::npos) return FileFormat::ods;
+    if (text.find("opendocument.presentation") != std::string::npos) return FileFormat::odp;
   }
-  if (probe->find("word/document.xml")) return FileFormat::docx;
-  if (probe->find("xl/workbook.xml")) return FileFormat::xlsx;
-  if (probe->find("ppt/presentation.xml")) return FileFormat::pptx;
+  if (archive.get_bytes("word/document.xml")) return FileFormat::docx;
+  if (archive.get_bytes("xl/workbook.xml")) return FileFormat::xlsx;
+  if (archive.get_bytes("ppt/presentation.xml")) return FileFormat::pptx;
   return std::nullopt;
 }
 
+std::optional<FileFormat> from_extension(std::string_view path) {
+  auto name = file_name_of(path);
+  if (!name) return std::nullopt;
+  auto extension = extension_of(*name);
+  if (!extension) return std::nullopt;
+  return FileFormat::from_extension(*extension);
+}
+
 }  // namespace
+
+namespace detail {
+
+Detection detect_keeping_archive(std::string_view path, std::string_view bytes) {
+  if (bytes.substr(0, 5) == "%PDF-") return {FileFormat::pdf, std::nullopt};
+  if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
+    // The same limits as the package readers; a package that does not open under them
+    // leaves the decision to the extension, and the reader then reports the damage.
+    auto archive = SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{});
+    if (archive.ok()) {
+      if (auto format = from_entries(*archive)) return {format, std::move(archive).value()};
+    }
+  }
+  return {from_extension(path), std::nullopt};
+}
+
+}  // namespace detail
 
 std::optional<std::string> file_name_of(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -42,15 +66,7 @@ std::optional<std::string_view> extension_of(std::string_view name) {
 }
 
 std::optional<FileFormat> detect_format(std::string_view path, std::string_view bytes) {
-  if (bytes.substr(0, 5) == "%PDF-") return FileFormat::pdf;
-  if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
-    if (auto format = from_package(bytes)) return format;
-  }
-  auto name = file_name_of(path);
-  if (!name) return std::nullopt;
-  auto extension = extension_of(*name);
-  if (!extension) return std::nullopt;
-  return FileFormat::from_extension(*extension);
+  return detail::detect_keeping_archive(path, bytes).format;
 }
 
 }  // namespace velmora_core::detect

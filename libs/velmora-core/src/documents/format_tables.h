@@ -9,6 +9,7 @@
 #include "velmora/core/core_result.h"
 #include "velmora/model/common/file_format.h"
 #include "velmora/model/common/office_document.h"
+#include "velmora/zipxml/safe_zip.h"
 
 namespace velmora_core::service::detail {
 
@@ -17,8 +18,12 @@ using velmora_model::common::FileFormat;
 using velmora_model::common::OfficeDocument;
 
 // docx, odt, xlsx, ods, pptx, odp and pdf: the file's bytes and name to a document; the
-// reader's failure already wrapped as CoreError::Ooxml, ::Odf or ::Pdf.
-using PackageReader = CoreResult<OfficeDocument> (*)(std::string_view bytes, std::string_view name);
+// reader's failure already wrapped as CoreError::Ooxml, ::Odf or ::Pdf. `opened` is the
+// package that format detection already opened under the package limits (the package
+// readers then read it instead of inflating the bytes again); null when the extension
+// decided the format.
+using PackageReader = CoreResult<OfficeDocument> (*)(std::string_view bytes, std::string_view name,
+                                                     const velmora_zipxml::SafeZipArchive* opened);
 PackageReader package_reader(FileFormat format);
 
 // docx, odt, xlsx, ods, pptx and odp: a document of the matching kind to the file's bytes.

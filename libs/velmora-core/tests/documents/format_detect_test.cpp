@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/zip_fixture.h"
+#include "velmora/zipxml/zip_builder.h"
 
 namespace velmora_core::detect {
 namespace {
@@ -67,6 +68,30 @@ TEST(DetectFormat, DamagedArchivesNeverFail) {
   for (std::size_t cut = 4; cut < good.size(); ++cut) {
     auto format = detect_format("/a/x.md", good.substr(0, cut));
     EXPECT_TRUE(format == FileFormat::markdown) << cut;
+  }
+}
+
+// Detection opens the package like the readers do: compressed entries count, and a package
+// that breaks a rule of the reader leaves the decision to the extension.
+TEST(DetectFormat, PackagesOpenLikeTheReadersOpenThem) {
+  velmora_zipxml::ZipBuilder odt;
+  ASSERT_TRUE(odt.set_stored_first("mimetype", "application/vnd.oasis.opendocument.presentation").ok());
+  velmora_zipxml::ZipBuilder deflated_mimetype;
+  ASSERT_TRUE(deflated_mimetype.add_utf8("mimetype", "application/vnd.oasis.opendocument.spreadsheet").ok());
+  velmora_zipxml::ZipBuilder backslashes;
+  ASSERT_TRUE(backslashes.add_utf8("xl\\workbook.xml", "<workbook/>").ok());
+  std::string bad_checksum = package("application/vnd.oasis.opendocument.text");
+  bad_checksum[30 + 8] ^= 1;  // one bit of the stored "mimetype" text
+  const std::string unsafe = stored_zip({{"../word/document.xml", "<w/>"}});
+  const DetectCase cases[] = {
+      {"stored first mimetype", "/a/x.bin", std::move(odt).finish().value(), FileFormat::odp},
+      {"deflated mimetype", "/a/x.bin", std::move(deflated_mimetype).finish().value(), FileFormat::ods},
+      {"names normalised on opening", "/a/x.bin", std::move(backslashes).finish().value(), FileFormat::xlsx},
+      {"checksum mismatch uses extension", "/a/x.md", bad_checksum, FileFormat::markdown},
+      {"unsafe entry name uses extension", "/a/x.csv", unsafe, FileFormat::csv},
+  };
+  for (const DetectCase& c : cases) {
+    EXPECT_EQ(detect_format(c.path, c.bytes), c.expected) << c.name;
   }
 }
 

@@ -17,6 +17,16 @@ inline void put32(std::string& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
+// CRC-32 of the ZIP format, bit by bit (the fixtures are small).
+inline std::uint32_t crc32_of(const std::string& data) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char c : data) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
 // Entries in the given order, stored; `declared_size` overrides the uncompressed size written
 // into the central directory when it is not zero (to break the limits).
 inline std::string stored_zip(const std::vector<std::pair<std::string, std::string>>& entries,
@@ -26,7 +36,7 @@ inline std::string stored_zip(const std::vector<std::pair<std::string, std::stri
     const auto offset = static_cast<std::uint32_t>(out.size());
     put32(out, 0x04034b50);
     put16(out, 20); put16(out, 0); put16(out, 0); put16(out, 0); put16(out, 0);
-    put32(out, 0);  // CRC, unchecked by the probe
+    put32(out, crc32_of(data));
     put32(out, static_cast<std::uint32_t>(data.size()));
     put32(out, static_cast<std::uint32_t>(data.size()));
     put16(out, static_cast<std::uint32_t>(name.size())); put16(out, 0);
@@ -35,7 +45,7 @@ inline std::string stored_zip(const std::vector<std::pair<std::string, std::stri
     put32(directory, 0x02014b50);
     put16(directory, 20); put16(directory, 20); put16(directory, 0); put16(directory, 0);
     put16(directory, 0); put16(directory, 0);
-    put32(directory, 0);
+    put32(directory, crc32_of(data));
     put32(directory, static_cast<std::uint32_t>(data.size()));
     put32(directory, declared_size != 0 ? declared_size : static_cast<std::uint32_t>(data.size()));
     put16(directory, static_cast<std::uint32_t>(name.size()));
