@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     args = argv[3];
   } else if (!::isatty(STDIN_FILENO)) {
-    args.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // Read in blocks: a document of megabytes should not cost a character-wise copy.
+    char block[1 << 16];
+    for (ssize_t n; (n = ::read(STDIN_FILENO, block, sizeof block)) > 0;) args.append(block, static_cast<std::size_t>(n));
   }
   if (args.find_first_not_of(" \t\r\n") == std::string::npos) args = "{}";
 

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# PDF export of a long text document through export_pdf_bytes_cmd beside LibreOffice's
+# --convert-to pdf of the same document, in one run.
+#
+#   tools/bench/pdf_export_bench.sh [VELMORA_CLI] [SECTIONS] [RUNS]
+#
+# The document is generated as Markdown (headings, paragraphs with bold and italic, lists, a
+# table and a code block per section), opened with open_document_cmd and saved as HTML with
+# save_document_cmd, so both programs get the same content. SECTIONS defaults to 256 (about
+# 300 of our pages); RUNS to 3 (the best run of each side counts). LibreOffice's start-up is
+# measured on a one-paragraph file in the same run and subtracted for its net time; ours is
+# measured the same way. Everything runs in a throw-away folder with its own LibreOffice
+# profile, so the user's recent files, log and LibreOffice settings stay untouched.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+cli="${1:-$root/build/tools/velmora-cli/velmora-cli}"
+sections="${2:-256}"
+runs="${3:-3}"
+
+if [[ ! -x "$cli" ]]; then
+  echo "velmora-cli not found at $cli (build the target velmora-cli first)" >&2
+  exit 2
+fi
+command -v soffice >/dev/null || { echo "soffice not found (apt-get install libreoffice-writer-nogui)" >&2; exit 2; }
+command -v pdfinfo >/dev/null || { echo "pdfinfo not found (apt-get install poppler-utils)" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$cli" "$work" "$sections" "$runs" <<'PY'
+import base64, json, os, random, re, subprocess, sys, time
+
+cli, work, sections, runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), HOME=work)
+rng = random.Random(11)
+words = ("rapor bütçe çalışma şube ödeme öğrenci ılık ağaç İstanbul Ankara gelir gider plan yıl "
+         "toplantı karar sonuç analiz proje müşteri satış hedef değer oran").split()
+
+def sentence():
+    return " ".join(rng.choice(words) for _ in range(rng.randint(8, 16))).capitalize() + "."
+
+def markdown(n):
+    out = []
+    for s in range(n):
+        out.append("# Bölüm %d: %s\n" % (s + 1, sentence()))
+        for _ in range(5):
+            out.append(" ".join(sentence() for _ in range(5)) + " **kalın** ve *eğik* metin.\n")
+        out.append("- " + sentence() + "\n- " + sentence() + "\n- " + sentence() + "\n")
+        out.append("| Ay | Tutar | Oran |\n|---|---|---|\n" +
+                   "".join("| %s | %d | %d%% |\n" % (rng.choice(words), rng.randrange(10000), rng.randrange(100)) for _ in range(4)))
+        out.append("```\n" + "".join("toplam_%d = deger * %d\n" % (k, k) for k in range(6)) + "```\n")
+    return "\n".join(out)
+
+def invoke(name, args):
+    done = subprocess.run([cli, "invoke", name], input=json.dumps(args).encode(), stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env)
+    if done.returncode != 0:
+        sys.exit(name + " failed: " + done.stderr.decode("utf-8", "replace").strip())
+    return done.stdout
+
+def prepare(name, text):
+    md = os.path.join(work, name + ".md")
+    with open(md, "w", encoding="utf-8") as f:
+        f.write(text)
+    document = json.loads(invoke("open_document_cmd", {"path": md}))["document"]
+    html = os.path.join(work, name + ".html")
+    invoke("save_document_cmd", {"path": html, "format": "html", "document": document})
+    request = os.path.join(work, name + ".json")
+    with open(request, "w", encoding="utf-8") as f:
+        json.dump({"document": document}, f, ensure_ascii=False)
+    return request, html
+
+def pages(pdf):
+    info = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, check=True).stdout.decode()
+    return int(re.search(r"Pages:\s+(\d+)", info).group(1))
+
+def velmora(request, out_pdf):
+    with open(request, "rb") as f:
+        payload = f.read()
+    start = time.perf_counter()
+    done = subprocess.run([cli, "invoke", "export_pdf_bytes_cmd"], input=payload, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env)
+    elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit("export_pdf_bytes_cmd failed: " + done.stderr.decode("utf-8", "replace").strip())
+    with open(out_pdf, "wb") as f:
+        f.write(base64.b64decode(json.loads(done.stdout)))
+    return elapsed
+
+profile = "file://" + os.path.join(work, "lo-profile")
+def libreoffice(html):
+    outdir = os.path.join(work, "lo-out")
+    start = time.perf_counter()
+    done = subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
+                           "--outdir", outdir, html], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    elapsed = time.perf_counter() - start
+    pdf = os.path.join(outdir, os.path.splitext(os.path.basename(html))[0] + ".pdf")
+    if done.returncode != 0 or not os.path.exists(pdf):
+        sys.exit("soffice failed: " + done.stderr.decode("utf-8", "replace").strip())
+    return elapsed, pdf
+
+big_request, big_html = prepare("long", markdown(sections))
+small_request, small_html = prepare("short", "Bir paragraf.\n")
+
+libreoffice(small_html)  # first start creates the profile; not timed
+ours_pdf = os.path.join(work, "velmora.pdf")
+v_big = min(velmora(big_request, ours_pdf) for _ in range(runs))
+v_small = min(velmora(small_request, os.path.join(work, "velmora-short.pdf")) for _ in range(runs))
+lo_big, lo_pdf = min(libreoffice(big_html) for _ in range(runs))
+lo_small = min(libreoffice(small_html)[0] for _ in range(runs))
+
+v_net = max(v_big - v_small, 1e-6)
+lo_net = max(lo_big - lo_small, 1e-6)
+print("document: %d sections, %d KB of HTML" % (sections, os.path.getsize(big_html) // 1024))
+print("pages: velmora %d, libreoffice %d" % (pages(ours_pdf), pages(lo_pdf)))
+print("velmora export_pdf_bytes_cmd:   %.3f s (one paragraph %.3f s, net %.3f s)" % (v_big, v_small, v_net))
+print("libreoffice --convert-to pdf:   %.3f s (one paragraph %.3f s, net %.3f s)" % (lo_big, lo_small, lo_net))
+print("ratio libreoffice / velmora: raw %.1fx, net %.1fx" % (lo_big / v_big, lo_net / v_net))
+PY
