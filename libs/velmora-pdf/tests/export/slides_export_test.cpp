@@ -47,7 +47,7 @@ TEST(ExportSlidesToPdf, HiddenSlidesAreNotCounted) {
 TEST(ExportSlidesToPdf, PageSizeFallsBackTo960By540) {
   sl::Presentation p = deck({slide("a")});
   p.width_pt = NAN;
-  const std::string& page = exported(p).object(10);
+  const std::string page = exported(p).object(10);
   EXPECT_NE(page.find("/MediaBox [0 0 960.00 540.00]"), std::string::npos);
 }
 
