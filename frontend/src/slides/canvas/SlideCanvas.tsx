@@ -257,8 +257,8 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
           />
         );
       })}
-      {guides?.x !== undefined && <div style={{ position: "absolute", left: guides.x * scale, top: 0, bottom: 0, width: 1, background: "#38bdf8", pointerEvents: "none" }} />}
-      {guides?.y !== undefined && <div style={{ position: "absolute", top: guides.y * scale, left: 0, right: 0, height: 1, background: "#38bdf8", pointerEvents: "none" }} />}
+      {guides?.x !== undefined && <div data-testid="slide-guide-x" style={{ position: "absolute", left: guides.x * scale, top: 0, bottom: 0, width: 1, background: "#38bdf8", pointerEvents: "none" }} />}
+      {guides?.y !== undefined && <div data-testid="slide-guide-y" style={{ position: "absolute", top: guides.y * scale, left: 0, right: 0, height: 1, background: "#38bdf8", pointerEvents: "none" }} />}
       {footer !== "" && (
         <div
           data-testid={interactive ? "slide-footer-badge" : undefined}

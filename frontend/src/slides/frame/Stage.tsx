@@ -50,9 +50,9 @@ export function Stage({ presentation: deck }: { presentation: Presentation }) {
   return (
     <div className="vm-slides-stage-wrap">
       {selectedIds.size >= 2 && <MultiSelectionBar />}
-      <div className="vm-slides-canvas-area" style={{ cursor: painter ? "copy" : undefined }}>
+      <div className="vm-slides-canvas-area" style={{ cursor: painter ? "copy" : undefined, justifyContent: "flex-start", alignItems: "flex-start", minWidth: 0, minHeight: 0 }}>
         {slide === undefined ? (
-          <div data-testid="slides-empty-stage" style={{ display: "flex", flexDirection: "column", alignItems: "center", gap: 12, color: "var(--vm-fg-muted)" }}>
+          <div data-testid="slides-empty-stage" style={{ margin: "auto", display: "flex", flexDirection: "column", alignItems: "center", gap: 12, color: "var(--vm-fg-muted)" }}>
             <span>{t("slides.noSlides")}</span>
             <button type="button" className="vm-btn primary" data-testid="slides-empty-new-slide" onClick={() => api.run(command(addSlide))}>
               <Plus size={14} /> {t("slides.newSlide")}
