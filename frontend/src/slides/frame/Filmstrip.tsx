@@ -1,4 +1,5 @@
-// The column of slide cards. Only cards near the visible part of the column draw their slide.
+// The column of slide cards. Only the cards near the visible part of the column are mounted; the
+// others are empty space of the same height, so a long deck costs no more than a short one.
 import { memo, useCallback, useEffect, useRef, useState } from "react";
 import { Copy, Eye, EyeOff } from "lucide-react";
 import { useTranslation } from "react-i18next";
@@ -23,8 +24,8 @@ interface CardProps {
   heightPt: number;
   showNumbers: boolean;
   footerText: string | null;
-  visible: boolean;
   dragging: boolean;
+  top: number;
   onDragStart: (index: number) => void;
   onDrop: (index: number) => void;
   onDragEnd: () => void;
@@ -33,7 +34,7 @@ interface CardProps {
 const Card = memo(function Card(p: CardProps) {
   const { t } = useTranslation();
   const api = useEditorApi();
-  const height = p.heightPt * SCALE;
+  const height = (Number.isFinite(p.heightPt) && p.heightPt > 0 ? p.heightPt : 540) * SCALE;
   return (
     <div
       className={`vm-slide-thumb${p.active ? " active" : ""}`}
@@ -52,7 +53,7 @@ const Card = memo(function Card(p: CardProps) {
       }}
       onDragEnd={p.onDragEnd}
       onClick={() => api.run(command(showSlide(p.index)))}
-      style={{ opacity: p.dragging ? 0.5 : p.slide.hidden ? 0.55 : 1, flex: "0 0 auto" }}
+      style={{ position: "absolute", left: 0, right: 0, top: p.top, height: HEADER + height, opacity: p.dragging ? 0.5 : p.slide.hidden ? 0.55 : 1 }}
     >
       <div style={{ display: "flex", alignItems: "center", gap: 4, height: HEADER, padding: "0 6px", fontSize: 11, color: "var(--vm-fg-muted)" }}>
         <span>#{p.index + 1}</span>
@@ -89,17 +90,15 @@ const Card = memo(function Card(p: CardProps) {
         )}
       </div>
       <div style={{ height, display: "flex", justifyContent: "center", pointerEvents: "none" }}>
-        {p.visible && (
-          <SlideCanvas
-            slide={p.slide}
-            theme={p.theme}
-            widthPt={p.widthPt}
-            heightPt={p.heightPt}
-            scale={SCALE}
-            slideNumberLabel={p.showNumbers ? `${p.index + 1} / ${p.count}` : undefined}
-            footerText={p.footerText}
-          />
-        )}
+        <SlideCanvas
+          slide={p.slide}
+          theme={p.theme}
+          widthPt={p.widthPt}
+          heightPt={p.heightPt}
+          scale={SCALE}
+          slideNumberLabel={p.showNumbers ? `${p.index + 1} / ${p.count}` : undefined}
+          footerText={p.footerText}
+        />
       </div>
     </div>
   );
@@ -113,16 +112,22 @@ export function Filmstrip({ presentation: deck }: { presentation: Presentation }
   const scroller = useRef<HTMLDivElement>(null);
   const [range, setRange] = useState<[number, number]>([0, 12]);
   const [dragFrom, setDragFrom] = useState<number | null>(null);
-  const cardHeight = deck.heightPt * SCALE + HEADER + 4 + CARD_GAP;
+  const thumbHeight = (Number.isFinite(deck.heightPt) && deck.heightPt > 0 ? deck.heightPt : 540) * SCALE;
+  // One card: header, picture, 2-pixel borders, then the gap to the next.
+  const cardHeight = HEADER + thumbHeight + 4 + CARD_GAP;
 
   const measure = useCallback(() => {
     const el = scroller.current;
     if (!el) return;
-    const first = Math.floor(el.scrollTop / cardHeight) - 2;
+    const first = Math.max(0, Math.floor(el.scrollTop / cardHeight) - 2);
     const last = Math.ceil((el.scrollTop + el.clientHeight) / cardHeight) + 2;
     setRange((r) => (r[0] === first && r[1] === last ? r : [first, last]));
   }, [cardHeight]);
-  useEffect(measure, [measure, deck.slides.length]);
+  useEffect(() => {
+    measure();
+    window.addEventListener("resize", measure);
+    return () => window.removeEventListener("resize", measure);
+  }, [measure, deck.slides.length]);
 
   // Keep the active card in view when the slide changes from elsewhere.
   useEffect(() => {
@@ -148,25 +153,30 @@ export function Filmstrip({ presentation: deck }: { presentation: Presentation }
       <div style={{ display: "flex", gap: 4, fontSize: 12, fontWeight: 600 }}>
         <span className="vm-badge">{t("slides.tabThumbnails")}</span>
       </div>
-      {deck.slides.map((slide, i) => (
-        <Card
-          key={`${slide.id}\u0000${i}`}
-          slide={slide}
-          index={i}
-          count={deck.slides.length}
-          active={i === index}
-          theme={deck.theme}
-          widthPt={deck.widthPt}
-          heightPt={deck.heightPt}
-          showNumbers={deck.showSlideNumbers}
-          footerText={deck.footerText}
-          visible={i >= range[0] && i <= range[1]}
-          dragging={dragFrom === i}
-          onDragStart={setDragFrom}
-          onDrop={onDrop}
-          onDragEnd={onDragEnd}
-        />
-      ))}
+      <div style={{ position: "relative", flex: "0 0 auto", height: Math.max(0, deck.slides.length * cardHeight - CARD_GAP) }}>
+        {deck.slides.slice(range[0], range[1] + 1).map((slide, k) => {
+          const i = range[0] + k;
+          return (
+            <Card
+              key={`${slide.id}\u0000${i}`}
+              slide={slide}
+              index={i}
+              count={deck.slides.length}
+              active={i === index}
+              theme={deck.theme}
+              widthPt={deck.widthPt}
+              heightPt={deck.heightPt}
+              showNumbers={deck.showSlideNumbers}
+              footerText={deck.footerText}
+              dragging={dragFrom === i}
+              top={i * cardHeight}
+              onDragStart={setDragFrom}
+              onDrop={onDrop}
+              onDragEnd={onDragEnd}
+            />
+          );
+        })}
+      </div>
     </nav>
   );
 }

@@ -131,6 +131,19 @@ function words(text: string): number {
   return t === "" ? 0 : t.split(/\s+/).length;
 }
 
+// Per-slide word counts, kept as long as the slide record lives: an edit recounts one slide only.
+const slideWords = new WeakMap<Slide, number>();
+
+function wordsOf(slide: Slide): number {
+  let n = slideWords.get(slide);
+  if (n === undefined) {
+    n = words(slide.notes);
+    for (const e of slide.elements) n += words(e.text ?? "");
+    slideWords.set(slide, n);
+  }
+  return n;
+}
+
 /** Minutes to present the visible slides: 130 words a minute plus 15 seconds a slide, at least 1. */
 export function talkMinutes(deck: Presentation): number {
   let total = 0;
@@ -138,8 +151,7 @@ export function talkMinutes(deck: Presentation): number {
   for (const s of deck.slides) {
     if (s.hidden) continue;
     slides++;
-    total += words(s.notes);
-    for (const e of s.elements) total += words(e.text ?? "");
+    total += wordsOf(s);
   }
   const seconds = Math.round((total / 130) * 60 + 15 * slides);
   return Math.max(1, Math.round(seconds / 60));

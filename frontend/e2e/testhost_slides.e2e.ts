@@ -1,0 +1,62 @@
+// The slide editor over the real back end: an edited deck saves as Markdown, and after a reload the
+// recovery snapshot brings the edit back.
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { newest, openPitchDeck, stageIds } from "./slides_helpers";
+
+const available = existsSync(TESTHOST);
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (!available) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-slides-"));
+  host = await startTestHost(dataHome);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+test.skipIf(!available)("an edited deck saves as Markdown listing its slides; a reload offers its recovery snapshot", async () => {
+  const { page, errors } = await openApp(browser, host.url);
+  await openPitchDeck(page);
+  await page.click('[data-testid="slides-new-slide-btn"]');
+  await page.click('[data-testid="slides-add-text-btn"]');
+  const id = await newest(page, "txt-");
+  await page.dblclick(`[data-testid="slide-el-${id}"]`);
+  await page.fill('[data-testid="slide-text-editor"]', "Gerçek arka uç notu");
+  await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });
+  await page.fill('[data-testid="slides-inspector-title-input"]', "Kapanış Özeti");
+
+  const file = join(dataHome, "sunum.md");
+  await host.control("/__velmora/test/dialog-answer", file);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(file), { timeout: 15_000 }).toBe(true);
+  const markdown = readFileSync(file, "utf8");
+  for (const text of ["Kapanış Özeti", "Slayt 4 Başlığı", "Gerçek arka uç notu", "Teşekkürler"]) expect(markdown).toContain(text);
+  expect(markdown.indexOf("Teşekkürler")).toBeLessThan(markdown.indexOf("Kapanış Özeti"));
+
+  // Another edit, the snapshot timer, then the page starts again.
+  await page.click('[data-testid="slides-add-text-btn"]');
+  const second = await newest(page, "txt-");
+  await page.waitForTimeout(3000);
+  await page.reload();
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await page.click('[data-testid="home-recovery-restore"]');
+  await page.waitForSelector('[data-testid="slides-active-canvas"]');
+  await page.fill('[data-testid="slides-jump-input"]', "4");
+  await page.keyboard.press("Enter");
+  expect(await stageIds(page)).toEqual(expect.arrayContaining([id, second]));
+  expect(await page.textContent(`[data-testid="slide-el-${id}"]`)).toBe("Gerçek arka uç notu");
+  expect(errors).toEqual([]);
+  await page.close();
+});
