@@ -27,7 +27,7 @@ export interface ElementHandlers {
   onDoubleClick?: (element: SlideElement) => void;
   onContextMenu?: (e: React.MouseEvent, element: SlideElement) => void;
   onText?: (id: string, text: string) => void;
-  onTable?: (id: string, table: string[][]) => void;
+  onTable?: (id: string, table: string[][], gesture?: string) => void;
   onEndEdit?: () => void;
 }
 

@@ -45,8 +45,11 @@ function TextEditor({ element, handlers, style }: { element: SlideElement; handl
   );
 }
 
+let cellRun = 0;
+
 function TableContent({ element, theme, scale, interactive, flags, handlers }: Props) {
   const table = element.table ?? [];
+  const run = useRef<string | undefined>(undefined);
   const editable = interactive && flags.primary;
   const border = `1px solid ${cssPaint(theme.primary) ?? "#38bdf8"}`;
   return (
@@ -61,7 +64,11 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
                     data-testid={`slide-table-cell-${r}-${c}`}
                     value={cell}
                     onPointerDown={(e) => e.stopPropagation()}
-                    onChange={(e) => handlers.onTable?.(element.id, table.map((row2, r2) => (r2 === r ? row2.map((v, c2) => (c2 === c ? e.target.value : v)) : row2)))}
+                    onFocus={() => (run.current = `cell-${++cellRun}`)}
+                    onBlur={() => (run.current = undefined)}
+                    onChange={(e) =>
+                      handlers.onTable?.(element.id, table.map((row2, r2) => (r2 === r ? row2.map((v, c2) => (c2 === c ? e.target.value : v)) : row2)), run.current)
+                    }
                     style={{ width: "100%", border: "none", background: "transparent", color: "inherit", font: "inherit", padding: 0, outline: "none" }}
                   />
                 ) : (

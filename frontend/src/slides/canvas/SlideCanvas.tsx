@@ -149,8 +149,8 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
       onText(id, text) {
         p().onUpdateElement?.(id, { text }, `text-${id}-${editSerial.current}`);
       },
-      onTable(id, table) {
-        p().onUpdateElement?.(id, { table });
+      onTable(id, table, gesture) {
+        p().onUpdateElement?.(id, { table }, gesture);
       },
       onEndEdit() {
         setEditingId(null);

@@ -8,27 +8,38 @@ interface Props {
   theme: SlideTheme;
 }
 
-// Thousands of values still draw; past this many only the first are labelled, the rest would overlap.
+// Past this many items, bars and pie slices are drawn as one path per palette colour without value
+// labels, and line markers and legend lines stop: thousands of values stay cheap to draw, and their
+// labels would overlap anyway.
 const MAX_LABELS = 200;
+
+/** The items' shapes joined into one path per colour. */
+function merged<T extends { color: string }>(items: T[], d: (item: T) => string) {
+  const byColor = new Map<string, string[]>();
+  for (const it of items) {
+    const parts = byColor.get(it.color) ?? [];
+    parts.push(d(it));
+    byColor.set(it.color, parts);
+  }
+  return [...byColor].map(([color, parts]) => ({ color, d: parts.join(" ") }));
+}
 
 function Bars({ chart, theme }: Props) {
   const bars = barLayout(chart);
   return (
     <>
       <line x1={26} y1={148} x2={294} y2={148} stroke={theme.textMuted} strokeWidth={1} opacity={0.5} />
-      {bars.map((b, i) => (
+      {bars.length > MAX_LABELS &&
+        merged(bars, (b) => `M${b.x} ${b.y}h${b.w}v${b.h}h${-b.w}Z`).map((m) => <path key={m.color} d={m.d} fill={m.color} />)}
+      {bars.slice(0, bars.length > MAX_LABELS ? 0 : bars.length).map((b, i) => (
         <g key={i}>
           <rect x={b.x} y={b.y} width={b.w} height={b.h} rx={4} fill={b.color} />
-          {i < MAX_LABELS && (
-            <>
-              <text x={b.x + b.w / 2} y={b.y - 5} textAnchor="middle" fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
-                {valueText(b.value)}
-              </text>
-              <text x={b.x + b.w / 2} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
-                {cutLabel(b.label, 40)}
-              </text>
-            </>
-          )}
+          <text x={b.x + b.w / 2} y={b.y - 5} textAnchor="middle" fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
+            {valueText(b.value)}
+          </text>
+          <text x={b.x + b.w / 2} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
+            {cutLabel(b.label, 40)}
+          </text>
         </g>
       ))}
     </>
@@ -41,19 +52,15 @@ function Line({ chart, theme }: Props) {
     <>
       <line x1={28} y1={148} x2={296} y2={148} stroke={theme.textMuted} strokeWidth={1} opacity={0.5} />
       <polyline points={points.map((p) => `${p.x},${p.y}`).join(" ")} fill="none" stroke={theme.primary} strokeWidth={3} strokeLinejoin="round" />
-      {points.map((p, i) => (
+      {points.slice(0, MAX_LABELS).map((p, i) => (
         <g key={i}>
           <circle cx={p.x} cy={p.y} r={4.5} fill={theme.accent} stroke={theme.background} strokeWidth={1.5} />
-          {i < MAX_LABELS && (
-            <>
-              <text x={p.x} y={p.y - 8} textAnchor="middle" fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
-                {valueText(p.value)}
-              </text>
-              <text x={p.x} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
-                {cutLabel(p.label, 40)}
-              </text>
-            </>
-          )}
+          <text x={p.x} y={p.y - 8} textAnchor="middle" fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
+            {valueText(p.value)}
+          </text>
+          <text x={p.x} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
+            {cutLabel(p.label, 40)}
+          </text>
         </g>
       ))}
     </>
@@ -62,9 +69,11 @@ function Line({ chart, theme }: Props) {
 
 function Pie({ chart, theme }: Props) {
   const slices = pieLayout(chart);
+  const many = slices.length > MAX_LABELS;
   return (
     <>
-      {slices.map((s, i) =>
+      {many && merged(slices.filter((s) => s.path), (s) => s.path!).map((m) => <path key={m.color} d={m.d} fill={m.color} stroke={theme.surface} strokeWidth={1.5} />)}
+      {slices.slice(0, many ? 0 : slices.length).map((s, i) =>
         s.path === null ? (
           <circle key={i} cx={PIE_CENTER.x} cy={PIE_CENTER.y} r={PIE_CENTER.r} fill={s.color} stroke={theme.surface} strokeWidth={1.5} />
         ) : s.path === "" ? null : (

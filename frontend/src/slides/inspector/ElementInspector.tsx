@@ -20,6 +20,7 @@ function SlideMode({ deck }: { deck: Presentation }) {
   const activeIdx = useEd((s) => s.activeIdx);
   const lockedIds = useEd((s) => s.lockedIds);
   const titleRun = useTypingRun();
+  const bgRun = useTypingRun();
   const slide = activeSlide(deck, { activeIdx });
   if (!slide) return null;
   const layers = slide.elements.map((e, i) => ({ e, i })).sort((a, b) => b.e.zIndex - a.e.zIndex || a.i - b.i);
@@ -42,7 +43,7 @@ function SlideMode({ deck }: { deck: Presentation }) {
             type="color"
             data-testid="slides-inspector-bg-input"
             value={colorField(slide.background ?? deck.theme.background, "#000000")}
-            onChange={(e) => api.run(command(setSlideBackground(e.target.value)))}
+            onChange={(e) => api.run(command(setSlideBackground(e.target.value)), bgRun.gesture())} onFocus={bgRun.onFocus} onBlur={bgRun.onBlur}
           />
           {slide.background !== null && (
             <button type="button" className="vm-btn ghost" data-testid="slides-inspector-bg-reset" onClick={() => api.run(command(setSlideBackground(null)))}>

@@ -41,6 +41,8 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
   const painter = useEd((s) => s.formatPainter !== null);
   const anim = useEd((s) => s.elementAnims.get(e.id));
   const chartRun = useTypingRun();
+  const pick = useTypingRun();
+  const picked = { onFocus: pick.onFocus, onBlur: pick.onBlur };
   const slide = activeSlide(deck, { activeIdx });
   const theme = deck.theme;
   const W = deck.widthPt;
@@ -68,9 +70,9 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
           <Toggle testId="slides-rotate-90-btn" label="90°" onClick={() => patch({ rotationDeg: (((e.rotationDeg + 90) % 360) + 360) % 360 })} />
           {e.rotationDeg !== 0 && <Toggle testId="slides-rotate-reset-btn" label="0°" onClick={() => patch({ rotationDeg: 0 })} />}
         </Row>
-        <input type="range" min={0} max={360} step={5} aria-label={t("slides.rotation")} value={Number.isFinite(e.rotationDeg) ? e.rotationDeg : 0} onChange={(x) => patch({ rotationDeg: Number(x.target.value) })} />
+        <input type="range" min={0} max={360} step={5} aria-label={t("slides.rotation")} {...picked} value={Number.isFinite(e.rotationDeg) ? e.rotationDeg : 0} onChange={(x) => patch({ rotationDeg: Number(x.target.value) }, pick.gesture())} />
         <span style={{ fontSize: 12 }}>{`${t("slides.opacity")}: ${pct}%`}</span>
-        <input type="range" min={10} max={100} step={5} aria-label={t("slides.opacity")} value={Number.isFinite(pct) ? pct : 100} onChange={(x) => style({ opacity: Number(x.target.value) / 100 })} />
+        <input type="range" min={10} max={100} step={5} aria-label={t("slides.opacity")} {...picked} value={Number.isFinite(pct) ? pct : 100} onChange={(x) => style({ opacity: Number(x.target.value) / 100 }, pick.gesture())} />
         <Row>
           {[25, 50, 75, 100].map((n) => (
             <Toggle key={n} testId={`slides-opacity-preset-${n}`} label={`${n}%`} pressed={pct === n} onClick={() => style({ opacity: n / 100 })} />
@@ -90,11 +92,11 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
       <Section title={t("slides.fillColor")}>
         <Row>
           <label style={{ fontSize: 12 }}>
-            {t("slides.fillColor")} <input type="color" value={colorField(e.style.fill ?? theme.surface, "#000000")} onChange={(x) => style({ fill: x.target.value })} />
+            {t("slides.fillColor")} <input type="color" {...picked} value={colorField(e.style.fill ?? theme.surface, "#000000")} onChange={(x) => style({ fill: x.target.value }, pick.gesture())} />
           </label>
           <label style={{ fontSize: 12 }}>
             {t("slides.strokeColor")}{" "}
-            <input type="color" value={colorField(e.style.stroke ?? theme.primary, "#000000")} onChange={(x) => style({ stroke: x.target.value, strokeWidthPt: e.style.strokeWidthPt || 2 })} />
+            <input type="color" {...picked} value={colorField(e.style.stroke ?? theme.primary, "#000000")} onChange={(x) => style({ stroke: x.target.value, strokeWidthPt: e.style.strokeWidthPt || 2 }, pick.gesture())} />
           </label>
         </Row>
         <Row>
@@ -146,7 +148,7 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
             <Toggle testId="slides-font-inc-btn" label="+" title={t("slides.fontSizeInc")} onClick={() => style({ fontSizePt: Math.min(72, Math.round(e.style.fontSizePt) + 2) })} />
             <Toggle label={<b>B</b>} pressed={e.style.bold} onClick={() => style({ bold: !e.style.bold })} />
             <Toggle label={<i>I</i>} pressed={e.style.italic} onClick={() => style({ italic: !e.style.italic })} />
-            <input type="color" title={t("slides.textColor")} value={colorField(e.style.textColor ?? theme.textPrimary, "#000000")} onChange={(x) => style({ textColor: x.target.value })} />
+            <input type="color" title={t("slides.textColor")} {...picked} value={colorField(e.style.textColor ?? theme.textPrimary, "#000000")} onChange={(x) => style({ textColor: x.target.value }, pick.gesture())} />
           </Row>
           {link && (
             <button type="button" className="vm-btn ghost" data-testid="slides-open-link-btn" title={link} onClick={() => window.open(link, "_blank", "noopener,noreferrer")}>

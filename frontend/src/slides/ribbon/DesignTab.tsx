@@ -28,6 +28,7 @@ export function DesignTab({ deck }: { deck: Presentation }) {
   const activeIdx = useEd((s) => s.activeIdx);
   const showGrid = useEd((s) => s.showGrid);
   const footerRun = useTypingRun();
+  const pick = useTypingRun();
   const slide = activeSlide(deck, { activeIdx });
   const run = (c: Parameters<typeof command>[0]) => () => api.run(command(c));
   const bg = slide?.background ?? null;
@@ -71,8 +72,8 @@ export function DesignTab({ deck }: { deck: Presentation }) {
                 {x.name.split(" ")[0]}
               </button>
             ))}
-            <input type="color" data-testid="slides-theme-primary-color" title={t("slides.themePrimaryColor")} value={colorField(deck.theme.primary, "#000000")} onChange={(e) => api.run(command(changeThemeColor("primary", e.target.value)))} />
-            <input type="color" data-testid="slides-theme-accent-color" title={t("slides.themeAccentColor")} value={colorField(deck.theme.accent, "#000000")} onChange={(e) => api.run(command(changeThemeColor("accent", e.target.value)))} />
+            <input type="color" data-testid="slides-theme-primary-color" title={t("slides.themePrimaryColor")} value={colorField(deck.theme.primary, "#000000")} onChange={(e) => api.run(command(changeThemeColor("primary", e.target.value)), pick.gesture())} onFocus={pick.onFocus} onBlur={pick.onBlur} />
+            <input type="color" data-testid="slides-theme-accent-color" title={t("slides.themeAccentColor")} value={colorField(deck.theme.accent, "#000000")} onChange={(e) => api.run(command(changeThemeColor("accent", e.target.value)), pick.gesture())} onFocus={pick.onFocus} onBlur={pick.onBlur} />
           </RibbonRow>
         </RibbonStack>
       </RibbonGroup>
@@ -83,7 +84,7 @@ export function DesignTab({ deck }: { deck: Presentation }) {
               <option value="widescreen16x9">16:9 (960×540)</option>
               <option value="standard4x3">4:3 (800×600)</option>
             </select>
-            <input type="color" title={t("slides.slideBg")} data-testid="slides-bg-color" value={colorField(bg?.startsWith("#") ? bg : deck.theme.background, "#000000")} onChange={(e) => api.run(command(setSlideBackground(e.target.value)))} />
+            <input type="color" title={t("slides.slideBg")} data-testid="slides-bg-color" value={colorField(bg?.startsWith("#") ? bg : deck.theme.background, "#000000")} onChange={(e) => api.run(command(setSlideBackground(e.target.value)), pick.gesture())} onFocus={pick.onFocus} onBlur={pick.onBlur} />
             {backgroundGradients.map((g, i) => (
               <button
                 key={g.name}
