@@ -68,7 +68,7 @@ export function SlidesEditor({ presentation, onChange }: SlidesEditorProps) {
     return unsubscribe;
   }, [store]);
   useEffect(() => {
-    store.setState({ jumpText: String(index + 1) });
+    store.setState({ jumpText: String(index + 1), selectedIds: new Set() });
   }, [index, store]);
 
   return (

@@ -7,6 +7,24 @@ const FUNC = /^(?:rgba?|hsla?)\(\s*[-+0-9.%,\s/deg]*\)$/i;
 const STOP = /^(#[0-9a-f]{3,8}|(?:rgba?|hsla?)\([-+0-9.%,\s/deg]*\)|[a-z]{3,20})(\s+-?[0-9.]+%?)?$/i;
 const DATA_URL = /^data:image\/[a-z0-9.+-]+(;[a-z0-9=.+-]+)*,[a-z0-9+/=%\s._-]*$/i;
 
+// Pictures can be tens of megabytes of text: the answers for long values are remembered, so that
+// redrawing an element does not scan its picture again. Records keep the same string when edited.
+const LONG = 4096;
+const rememberedPaints = new Map<string, boolean>();
+const rememberedSources = new Map<string, boolean>();
+
+/** `test` of a value, remembered for long values (keyed by the stored text itself, never a slice). */
+function rememberedTest(remembered: Map<string, boolean>, value: string, test: (v: string) => boolean): boolean {
+  if (value.length < LONG) return test(value);
+  let known = remembered.get(value);
+  if (known === undefined) {
+    known = test(value);
+    if (remembered.size >= 32) remembered.delete(remembered.keys().next().value!);
+    remembered.set(value, known);
+  }
+  return known;
+}
+
 export function isColor(value: string): boolean {
   const v = value.trim();
   return HEX.test(v) || FUNC.test(v) || (NAMED.test(v) && v.toLowerCase() !== "inherit" && v.toLowerCase() !== "initial");
@@ -38,20 +56,23 @@ function isGradient(value: string): boolean {
 }
 
 export function isImagePaint(value: string): boolean {
-  const m = /^url\((.*)\)$/s.exec(value.trim());
-  return m !== null && DATA_URL.test(m[1]);
+  return rememberedTest(rememberedPaints, value, (text) => {
+    const v = text.trim();
+    return v.startsWith("url(") && v.endsWith(")") && DATA_URL.test(v.slice(4, -1));
+  });
 }
 
 /** The value when it is a paint the stage draws, else null. */
 export function cssPaint(value: string | null | undefined): string | null {
   if (value === null || value === undefined) return null;
-  if (isColor(value) || isGradient(value) || isImagePaint(value)) return value.trim();
+  if (value.startsWith("url(")) return isImagePaint(value) ? value : null;
+  if (isColor(value) || isGradient(value)) return value.trim();
   return null;
 }
 
 /** A picture address the stage loads: data: image addresses only. */
 export function safeImageSrc(value: string | null | undefined): string | null {
-  return typeof value === "string" && DATA_URL.test(value) ? value : null;
+  return typeof value === "string" && rememberedTest(rememberedSources, value, (v) => DATA_URL.test(v)) ? value : null;
 }
 
 /** A value for a colour field (six hex digits), or the fallback. */
