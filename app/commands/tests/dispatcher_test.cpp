@@ -146,8 +146,8 @@ TEST_F(DispatcherTest, AppInfoNamesTheLogFolder) {
 }
 
 TEST_F(DispatcherTest, TaskThatThrowsStillAnswersOnce) {
-  // Unavailable services fail with a message naming the command; the pool keeps serving.
-  auto reply = fails("verify_pdf_cmd", "{\"pdfBase64\":\"\"}");
+  // A failed task answers with its message; the pool keeps serving.
+  auto reply = fails("verify_pdf_cmd", "{\"pdfBase64\":\"=\"}");
   EXPECT_FALSE(reply.empty());
   EXPECT_TRUE(call("open_document_cmd", "{\"path\":\"/nope\"}").handled);
 }

@@ -25,53 +25,10 @@ std::string decode_windows_1254(std::string_view bytes) {
   return out;
 }
 
-// Each maximal ill-formed subpart becomes one U+FFFD, as the Unicode standard recommends.
 std::string decode_utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    unsigned char c = p[i];
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      velmora_json::utf8::append(out, kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    int got = 0;
-    while (got < extra && j < n) {
-      unsigned char b = p[j];
-      bool ok = got == 0 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
-      if (!ok) break;
-      ++j;
-      ++got;
-    }
-    if (got == extra) {
-      out.append(bytes.substr(i, j - i));
-    } else {
-      velmora_json::utf8::append(out, kReplacement);
-    }
-    i = j;
-  }
+  velmora_json::utf8::append_lossy(out, bytes);
   return out;
 }
 

@@ -1,11 +1,15 @@
 #include "documents/format_tables.h"
 
+#include "documents/pdf_documents.h"
 #include "velmora/pdf/export/exports.h"
 
 namespace velmora_core::service::detail {
 
 // The package and PDF libraries register here as they arrive.
-PackageReader package_reader(FileFormat) { return nullptr; }
+PackageReader package_reader(FileFormat format) {
+  if (format == FileFormat::pdf) return read_pdf_file;
+  return nullptr;
+}
 PackageWriter package_writer(FileFormat) { return nullptr; }
 
 PdfExporter pdf_exporter(DocumentKind kind) {
@@ -28,7 +32,7 @@ PdfExporter pdf_exporter(DocumentKind kind) {
   return nullptr;
 }
 
-PdfEmbedder pdf_annotation_embedder() { return nullptr; }
+PdfEmbedder pdf_annotation_embedder() { return embed_pdf_document; }
 
 CoreError unsupported_file(std::string_view path) {
   return CoreError::unsupported("Desteklenmeyen dosya formatı: " + std::string(path));

@@ -106,10 +106,10 @@ TEST_F(DocumentServiceTest, OpenFailures) {
   EXPECT_EQ(r.error().kind(), CoreError::Kind::Io);
 }
 
-// Package and PDF readers join the service later; until then their files are refused, not read.
+// Package readers join the service later; until then their files are refused, not read.
 TEST_F(DocumentServiceTest, FormatsWithoutAReaderAreRefused) {
   for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
-           {"x.txt", "%PDF-1.4\n"}, {"x.docx", "PK\x03\x04"}, {"x.ods", "junk"}}) {
+           {"x.docx", "PK\x03\x04"}, {"x.ods", "junk"}}) {
     std::string path = file(name, bytes);
     auto r = open_document(path);
     ASSERT_FALSE(r.ok()) << name;

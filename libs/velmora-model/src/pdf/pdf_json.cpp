@@ -40,6 +40,15 @@ void write_pdf_document_state_json(const PdfDocumentState& state, std::string& o
   vj::write_json(w, state);
 }
 
+vj::Result<std::vector<PdfAnnotation>> read_pdf_annotation_list_text(std::string_view text) {
+  return vj::parse_json<std::vector<PdfAnnotation>>(text);
+}
+
+void write_pdf_annotation_list_json(const std::vector<PdfAnnotation>& list, std::string& out) {
+  vj::Writer w(out);
+  vj::write_json(w, list);
+}
+
 vj::Result<PdfSignRequest> read_pdf_sign_request_json(vj::Reader& r) {
   PdfSignRequest request{};
   VJ_TRY(vj::read_json(r, request));

@@ -27,6 +27,8 @@ class CoreError {
   static CoreError io(std::error_code code);
   static CoreError io(int errno_value) { return io(std::error_code(errno_value, std::generic_category())); }
   static CoreError io(std::string description) { return {Kind::Io, std::move(description)}; }
+  // A PdfError, kept as its message ("Invalid PDF document: ...").
+  static CoreError pdf(std::string message) { return {Kind::Pdf, std::move(message)}; }
   static CoreError serialization(std::string message) { return {Kind::Serialization, std::move(message)}; }
   static CoreError unsupported(std::string text) { return {Kind::Unsupported, std::move(text)}; }
   static CoreError suite_bridge(std::string text) { return {Kind::SuiteBridge, std::move(text)}; }

@@ -76,4 +76,52 @@ inline bool valid(std::string_view s) {
   return true;
 }
 
+// Appends `bytes` as well-formed UTF-8: each maximal ill-formed subpart becomes one U+FFFD, as
+// the Unicode standard recommends (the same text as Rust's from_utf8_lossy).
+inline void append_lossy(std::string& out, std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      append(out, 0xFFFD);
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    int got = 0;
+    while (got < extra && j < n) {
+      unsigned char b = p[j];
+      bool ok = got == 0 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+      if (!ok) break;
+      ++j;
+      ++got;
+    }
+    if (got == extra) {
+      out.append(bytes.substr(i, j - i));
+    } else {
+      append(out, 0xFFFD);
+    }
+    i = j;
+  }
+}
+
 }  // namespace velmora_json::utf8

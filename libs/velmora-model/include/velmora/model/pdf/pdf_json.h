@@ -7,6 +7,7 @@
 // values as null.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/json/json.h"
@@ -23,6 +24,11 @@ velmora_json::Result<PdfDocumentState> read_pdf_document_state_value(const velmo
 // coordinate is written as 0 so that the text always reads back.
 void write_pdf_document_state_json(const PdfDocumentState& state, std::string& out);
 void write_pdf_document_state_json(velmora_json::Writer& w, const PdfDocumentState& state);
+
+// An annotation list as a whole JSON text (the annotation lines appended to PDF files): JSON
+// white space around the array is allowed, anything else after it fails.
+velmora_json::Result<std::vector<PdfAnnotation>> read_pdf_annotation_list_text(std::string_view text);
+void write_pdf_annotation_list_json(const std::vector<PdfAnnotation>& list, std::string& out);
 
 // The "request" argument of the seal command.
 velmora_json::Result<PdfSignRequest> read_pdf_sign_request_json(velmora_json::Reader& r);

@@ -1,0 +1,23 @@
+// PDF files in the document service: opening builds the viewer's state from the file's own
+// lines, saving and exporting append the current annotation list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "velmora/core/core_result.h"
+#include "velmora/model/common/office_document.h"
+
+namespace velmora_core::service::detail {
+
+// The file's bytes as a pdf document titled `name`: page estimate, checked seals and the last
+// annotation list. Bytes without the "%PDF-" header fail with CoreError::Pdf, as a save of them
+// would later.
+CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view bytes,
+                                                                std::string_view name);
+
+// The decoded bytes of a pdf document with its annotation list appended.
+CoreResult<std::string> embed_pdf_document(std::string bytes,
+                                           const velmora_model::common::OfficeDocument& document);
+
+}  // namespace velmora_core::service::detail

@@ -1,0 +1,140 @@
+// PDF files through the document service and the seal facade.
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+#include "velmora/core/document_service.h"
+#include "velmora/core/pdf_seal.h"
+#include "velmora/json/base64.h"
+#include "velmora/pdf/sign/sign.h"
+
+namespace velmora_core::service {
+namespace {
+
+namespace fs = std::filesystem;
+using velmora_core::testing::read_file;
+using velmora_core::testing::TempDir;
+using velmora_core::testing::write_file;
+using velmora_model::pdf::PdfAnnotation;
+using velmora_model::pdf::PdfAnnotationKind;
+using velmora_model::pdf::PdfDocumentState;
+using velmora_model::pdf::PdfSignRequest;
+
+constexpr const char* kPdf =
+    "%PDF-1.4\n1 0 obj\n<< /Type /Page >>\nendobj\n2 0 obj\n<< /Type /Page >>\nendobj\n"
+    "trailer\n<< >>\nstartxref\n9\n%%EOF\n";
+
+PdfSignRequest request() {
+  PdfSignRequest r;
+  r.signer_name = "Ada";
+  return r;
+}
+
+PdfAnnotation highlight(std::string text) {
+  PdfAnnotation a;
+  a.id = "h";
+  a.kind = PdfAnnotationKind::highlight;
+  a.text = std::move(text);
+  return a;
+}
+
+class PdfDocuments : public ::testing::Test {
+ protected:
+  std::string file(const std::string& name, const std::string& bytes) {
+    fs::path p = dir_.path() / name;
+    write_file(p, bytes);
+    return p.string();
+  }
+  TempDir dir_;
+};
+
+TEST_F(PdfDocuments, OpenBuildsTheViewerState) {
+  std::string sealed = velmora_pdf::sign::sign_pdf_bytes(kPdf, request()).value().bytes;
+  std::string annotated = velmora_pdf::sign::embed_pdf_annotations(sealed, {highlight("x")}).value();
+  // The header decides over the extension.
+  auto opened = open_document(file("scan.txt", annotated));
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  EXPECT_EQ(opened.value().format, FileFormat::pdf);
+  EXPECT_EQ(opened.value().name, "scan.txt");
+  EXPECT_TRUE(opened.value().warnings.empty());
+  const auto& state = std::get<PdfDocumentState>(opened.value().document.payload);
+  EXPECT_EQ(state.metadata.title, "scan.txt");
+  EXPECT_EQ(state.metadata.author, "");
+  EXPECT_EQ(state.metadata.created_at, std::nullopt);
+  EXPECT_EQ(state.pdf_base64, velmora_json::base64_encode(annotated));
+  EXPECT_EQ(state.page_count, 2u);
+  ASSERT_EQ(state.signatures.size(), 1u);
+  EXPECT_TRUE(state.signatures[0].verified);
+  EXPECT_EQ(state.annotations, std::vector<PdfAnnotation>{highlight("x")});
+}
+
+TEST_F(PdfDocuments, PdfNameWithoutHeaderFailsAtOnce) {
+  for (const std::string bytes : {"", "%PDF", "%PDF 1.4", "hello"}) {
+    auto opened = open_document(file("broken.pdf", bytes));
+    ASSERT_FALSE(opened.ok()) << bytes;
+    EXPECT_EQ(opened.error().message(), "PDF error: Invalid PDF document: File does not begin with %PDF- header");
+  }
+}
+
+TEST_F(PdfDocuments, SaveAppendsTheCurrentAnnotations) {
+  PdfDocumentState state;
+  state.pdf_base64 = " " + velmora_json::base64_encode(kPdf) + "\n";
+  fs::path target = dir_.path() / "out.pdf";
+  // Nothing to add: the stored bytes as they are.
+  auto saved = save_document(target.string(), FileFormat::pdf, OfficeDocument{state});
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  EXPECT_EQ(read_file(target), kPdf);
+  EXPECT_EQ(saved.value().bytes_written, std::string(kPdf).size());
+
+  state.annotations = {highlight("x")};
+  ASSERT_TRUE(save_document(target.string(), FileFormat::pdf, OfficeDocument{state}).ok());
+  std::string written = read_file(target);
+  EXPECT_EQ(velmora_pdf::sign::extract_pdf_annotations(written), state.annotations);
+  EXPECT_TRUE(written.ends_with("\nstartxref\n9\n%%EOF\n"));
+  auto exported = export_to_pdf_bytes(OfficeDocument{state});
+  ASSERT_TRUE(exported.ok());
+  EXPECT_EQ(exported.value(), written);
+
+  // A redaction box would hide nothing in the file: the save fails and the old file stays.
+  state.annotations.push_back(highlight("REDACT"));
+  auto refused = save_document(target.string(), FileFormat::pdf, OfficeDocument{state});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(),
+            "PDF error: Invalid PDF document: Redaction boxes must be applied before the PDF is written");
+  EXPECT_EQ(read_file(target), written);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+
+  state.pdf_base64 = velmora_json::base64_encode("plain text");
+  state.annotations.clear();
+  auto not_pdf = export_to_pdf_bytes(OfficeDocument{state});
+  ASSERT_FALSE(not_pdf.ok());
+  EXPECT_EQ(not_pdf.error().message(), "PDF error: Invalid PDF document: File does not begin with %PDF- header");
+}
+
+TEST(SignPdfDocument, DecodesSealsAndEncodes) {
+  auto sealed = sign_pdf_document("\t " + velmora_json::base64_encode(kPdf) + "\u3000\n", request());
+  ASSERT_TRUE(sealed.ok()) << sealed.error().message();
+  auto bytes = velmora_json::base64_decode(sealed.value().pdf_base64);
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_TRUE(bytes.value().starts_with(kPdf));
+  auto found = velmora_pdf::sign::verify_pdf_signatures(bytes.value());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], sealed.value().signature);
+
+  struct Case {
+    std::string base64;
+    std::string message;
+  };
+  const std::string unsupported = "Unsupported format or mismatched document type: Geçersiz PDF verisi: ";
+  for (const Case& c : {Case{"JVBE\nRi0=", unsupported + "Invalid symbol 10, offset 4."},
+                        Case{"JVBERi0", unsupported + "Invalid padding"},
+                        Case{"", "PDF error: Invalid PDF document: File does not begin with %PDF- header"},
+                        Case{velmora_json::base64_encode("hello"),
+                             "PDF error: Invalid PDF document: File does not begin with %PDF- header"}}) {
+    auto failed = sign_pdf_document(c.base64, request());
+    ASSERT_FALSE(failed.ok()) << c.base64;
+    EXPECT_EQ(failed.error().message(), c.message) << c.base64;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_core::service

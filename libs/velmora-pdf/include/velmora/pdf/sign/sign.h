@@ -1,0 +1,74 @@
+// Seals, seal checks, annotation lists and the page estimate of PDF files. Nothing here parses
+// the PDF: seals and annotation lists are comment lines appended to the file, each followed by
+// "startxref", the file's last cross-reference offset and "%%EOF" so that strict readers still
+// find the file's end. All functions take the file's bytes by reference and leave them as they
+// are; the scans work on the bytes and copy nothing but the marker lines they read.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "velmora/model/pdf/pdf_document_state.h"
+#include "velmora/pdf/pdf_error.h"
+
+namespace velmora_pdf::sign {
+
+using velmora_model::pdf::PdfAnnotation;
+using velmora_model::pdf::PdfSignatureInfo;
+using velmora_model::pdf::PdfSignRequest;
+
+inline constexpr std::string_view kSealMarker = "%VELMORA-SIG-V1:";
+inline constexpr std::string_view kAnnotationMarker = "%VELMORA-ANNOT-V1:";
+inline constexpr std::string_view kAlgorithmPlain = "SHA-256 / Velmora Seal";
+inline constexpr std::string_view kAlgorithmPkcs12 = "PKCS#12 X.509 + SHA-256";
+inline constexpr std::string_view kDefaultSubject = "Verified PKCS#12 Certificate";
+
+struct SealOptions {
+  // How long "openssl" may take to read a certificate before it is killed; a FIFO or a stalled
+  // mount as the certificate path would otherwise hold the worker for ever.
+  std::chrono::milliseconds openssl_timeout{30'000};
+};
+
+// The default options; the environment variable VELMORA_TEST_OPENSSL_TIMEOUT_SECONDS (1 to 30)
+// shortens the time-out for end-to-end tests.
+SealOptions default_seal_options();
+
+struct SealedPdf {
+  std::string bytes;
+  PdfSignatureInfo signature;
+};
+
+// Appends one seal line. Fails with InvalidPdf "File does not begin with %PDF- header"; with a
+// certificate path: Signing "Invalid certificate path" (a path beginning with '-'),
+// "OpenSSL unavailable: {}", "Could not unlock PKCS#12 certificate (check file and password)"
+// or "OpenSSL did not finish within {} seconds".
+PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& request);
+PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& request,
+                                    const SealOptions& options);
+
+// One record per readable seal line, in file order; never fails, needs no PDF header. A seal is
+// verified when its sealed bytes still hash to the stored digest and everything after them is
+// what this layer appends (marker lines, empty lines, "%%EOF", and "startxref" with the sealed
+// part's own offset): an incremental update appended later changes what viewers show.
+std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes);
+
+// The bytes with the annotation list appended as one line; the bytes unchanged when the list
+// is empty and the file has never held an annotation line. Fails with InvalidPdf "File does not
+// begin with %PDF- header", or "Redaction boxes must be applied before the PDF is written" for a
+// list holding a redaction box (a highlight whose text is exactly "REDACT"), which would hide
+// nothing in the written file.
+PdfResult<std::string> embed_pdf_annotations(std::string_view pdf,
+                                             const std::vector<PdfAnnotation>& annotations);
+
+// The list of the last readable annotation line, or empty; never fails.
+std::vector<PdfAnnotation> extract_pdf_annotations(std::string_view bytes);
+
+// The number of "/Type /Page" tokens (at least 1); page objects inside compressed object streams
+// are not seen. Never fails.
+std::uint32_t count_pdf_pages(std::string_view bytes);
+
+}  // namespace velmora_pdf::sign

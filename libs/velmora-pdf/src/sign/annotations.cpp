@@ -1,0 +1,44 @@
+#include "file_tail.h"
+#include "line_scan.h"
+#include "pdf_header.h"
+#include "velmora/model/pdf/pdf_json.h"
+#include "velmora/pdf/sign/sign.h"
+
+namespace velmora_pdf::sign {
+
+namespace {
+
+// A redaction box covers text that stays in the page content, which this layer never changes.
+bool is_redaction_box(const PdfAnnotation& annotation) {
+  return annotation.kind == velmora_model::pdf::PdfAnnotationKind::highlight &&
+         annotation.text && *annotation.text == "REDACT";
+}
+
+}  // namespace
+
+PdfResult<std::string> embed_pdf_annotations(std::string_view pdf,
+                                             const std::vector<PdfAnnotation>& annotations) {
+  if (!detail::has_pdf_header(pdf)) return detail::missing_header();
+  for (const auto& annotation : annotations) {
+    if (is_redaction_box(annotation))
+      return PdfError::invalid_pdf("Redaction boxes must be applied before the PDF is written");
+  }
+  // An empty list is written only to supersede an earlier line; the marker anywhere in the
+  // file counts, as the file's text would show it.
+  if (annotations.empty() && detail::find_bytes(pdf, kAnnotationMarker, 0) == std::string_view::npos)
+    return std::string(pdf);
+  std::string json;
+  velmora_model::pdf::write_pdf_annotation_list_json(annotations, json);
+  return detail::append_marker_line(pdf, kAnnotationMarker, json);
+}
+
+std::vector<PdfAnnotation> extract_pdf_annotations(std::string_view bytes) {
+  std::vector<PdfAnnotation> current;
+  detail::for_each_marker_line(bytes, kAnnotationMarker, [&](std::string_view json) {
+    auto list = velmora_model::pdf::read_pdf_annotation_list_text(json);
+    if (list.ok()) current = std::move(list.value());
+  });
+  return current;
+}
+
+}  // namespace velmora_pdf::sign
