@@ -7,7 +7,11 @@ namespace velmora_core::service::detail {
 
 // The package and PDF libraries register here as they arrive.
 PackageReader package_reader(FileFormat format) {
-  if (format == FileFormat::pdf) return read_pdf_file;
+  if (format == FileFormat::pdf) {
+    return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*) {
+      return read_pdf_file(bytes, name);
+    };
+  }
   return nullptr;
 }
 PackageWriter package_writer(FileFormat) { return nullptr; }
