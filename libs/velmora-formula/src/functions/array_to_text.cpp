@@ -10,17 +10,15 @@ namespace {
 
 // With `strict`, a text is quoted and its quotes doubled; anything else is its
 // display text (error values included).
-void append_value_text(std::string& out, bool strict, const CellValue& v) {
-  if (!(strict && v.is_text())) {
-    out += v.as_display_string();
-    return;
-  }
-  out.push_back('"');
+std::string value_text(bool strict, const CellValue& v) {
+  if (!(strict && v.is_text())) return v.as_display_string();
+  std::string out = "\"";
   for (char c : v.text()) {
     if (c == '"') out.push_back('"');
     out.push_back(c);
   }
   out.push_back('"');
+  return out;
 }
 
 FnResult arraytotext(std::string_view, std::span<const ArgValue> args) {
@@ -36,7 +34,7 @@ FnResult arraytotext(std::string_view, std::span<const ArgValue> args) {
   std::string out;
   if (a.is_scalar()) {
     if (strict) out.push_back('{');
-    append_value_text(out, strict, a.scalar());
+    out += value_text(strict, a.scalar());
     if (strict) out.push_back('}');
     return text_result(std::move(out));
   }
@@ -48,7 +46,7 @@ FnResult arraytotext(std::string_view, std::span<const ArgValue> args) {
     if (r > 0 && !strict) out.push_back(' ');
     for (std::uint32_t c = 0; c < a.cols(); ++c) {
       if (c > 0) out += strict ? "," : ", ";
-      append_value_text(out, strict, a.at(r, c));
+      out += value_text(strict, a.at(r, c));
       if (out.size() > kByteBudget) return CellError::Value;
     }
   }
