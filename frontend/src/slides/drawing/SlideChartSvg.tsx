@@ -1,7 +1,7 @@
 // A slide chart drawn in a 320 × 180 box that keeps its proportions inside the element.
 import { memo } from "react";
 import type { SlideChartData, SlideTheme } from "../../model";
-import { barLayout, cutLabel, lineLayout, PIE_CENTER, pieLayout, valueText } from "../ops/chart_geometry";
+import { barLayout, lineLayout, PIE_CENTER, pieLayout, valueText } from "../ops/chart_geometry";
 
 interface Props {
   chart: SlideChartData;
@@ -38,7 +38,7 @@ function Bars({ chart, theme }: Props) {
             {valueText(b.value)}
           </text>
           <text x={b.x + b.w / 2} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
-            {cutLabel(b.label, 40)}
+            {b.label}
           </text>
         </g>
       ))}
@@ -59,7 +59,7 @@ function Line({ chart, theme }: Props) {
             {valueText(p.value)}
           </text>
           <text x={p.x} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
-            {cutLabel(p.label, 40)}
+            {p.label}
           </text>
         </g>
       ))}
@@ -84,7 +84,7 @@ function Pie({ chart, theme }: Props) {
         <g key={`l${i}`} transform={`translate(194 ${46 + 20 * i})`}>
           <rect width={10} height={10} rx={2} fill={s.color} />
           <text x={16} y={9} fontSize={10.5} fill={theme.textPrimary}>
-            {`${cutLabel(s.label, 40)}: ${valueText(s.value)}`}
+            {`${s.label}: ${valueText(s.value)}`}
           </text>
         </g>
       ))}

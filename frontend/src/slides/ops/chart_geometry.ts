@@ -93,9 +93,3 @@ export const PIE_CENTER = { x: CX, y: CY, r: R };
 export function valueText(v: number): string {
   return String(v);
 }
-
-/** At most n characters of a label, never splitting a character made of two code units. */
-export function cutLabel(text: string, n: number): string {
-  const chars = Array.from(text);
-  return chars.length <= n ? text : chars.slice(0, n).join("");
-}
