@@ -1,10 +1,10 @@
 // Shown above the stage while two or more elements are selected.
 import { AlignHorizontalJustifyCenter, AlignHorizontalJustifyStart, AlignVerticalJustifyCenter, AlignVerticalJustifyStart, Copy, Group, Trash2, Ungroup, X } from "lucide-react";
-import { useTranslation } from "react-i18next";
 import { alignSelection, groupSelection, matchSize, ungroupSelection, type AlignMode } from "../ops/arrange";
 import { deleteTargets, duplicateSelection } from "../ops/clipboard";
 import { command } from "../ops/types";
 import { useEd, useEditorApi } from "./editor_context";
+import { useTexts } from "./use_texts";
 
 const ALIGN: [AlignMode, string, typeof AlignHorizontalJustifyStart][] = [
   ["left", "slides-multi-align-left", AlignHorizontalJustifyStart],
@@ -14,7 +14,7 @@ const ALIGN: [AlignMode, string, typeof AlignHorizontalJustifyStart][] = [
 ];
 
 export function MultiSelectionBar() {
-  const { t } = useTranslation();
+  const t = useTexts();
   const api = useEditorApi();
   const selectedIds = useEd((s) => s.selectedIds);
   const groupOf = useEd((s) => s.groupOf);

@@ -1,17 +1,17 @@
 // Speaker notes of the active slide, with counts, copy and clear.
 import { useRef } from "react";
 import { ClipboardCopy, Eraser } from "lucide-react";
-import { useTranslation } from "react-i18next";
 import type { Presentation } from "../../model";
 import { activeSlide, effectiveIndex } from "../ops/deck";
 import { notesCounts, setNotes } from "../ops/slide_ops";
 import { command } from "../ops/types";
 import { useEd, useEditorApi } from "./editor_context";
+import { useTexts } from "./use_texts";
 
 let focusSerial = 0;
 
 export function NotesPanel({ presentation: deck }: { presentation: Presentation }) {
-  const { t } = useTranslation();
+  const t = useTexts();
   const api = useEditorApi();
   const activeIdx = useEd((s) => s.activeIdx);
   const slide = activeSlide(deck, { activeIdx });

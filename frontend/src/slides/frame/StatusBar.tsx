@@ -1,15 +1,15 @@
 // The status bar: slide jump, aspect, master, counts and talk time; panel toggles and zoom.
 import { Grid3x3, NotebookPen, PanelLeft, PanelRight } from "lucide-react";
-import { useTranslation } from "react-i18next";
 import type { Presentation } from "../../model";
 import { activeSlide, effectiveIndex } from "../ops/deck";
 import { changeAspect, jumpTarget, talkMinutes } from "../ops/slide_ops";
 import { command } from "../ops/types";
 import { useEd, useEditorApi } from "./editor_context";
 import { useMemo } from "react";
+import { useTexts } from "./use_texts";
 
 export function StatusBar({ presentation: deck }: { presentation: Presentation }) {
-  const { t } = useTranslation();
+  const t = useTexts();
   const api = useEditorApi();
   const activeIdx = useEd((s) => s.activeIdx);
   const jumpText = useEd((s) => s.jumpText);

@@ -16,7 +16,9 @@ export function useEditorKeys(): void {
         ed.selectedId !== null || ed.selectedIds.size > 0,
       );
       if (answer === null) return;
-      // Handled keys never reach the page's default action (⌘D would bookmark, ⌘A select the page).
+      // A row whose condition fails (⌘C without a selection) leaves the key to the page; handled keys
+      // never reach the page's default action (⌘D would bookmark, ⌘A select the page).
+      if (answer !== "focusJump" && !answer(api.input())) return;
       e.preventDefault();
       if (answer === "focusJump") {
         const field = document.querySelector<HTMLInputElement>('[data-testid="slides-jump-input"]');

@@ -1,6 +1,5 @@
 // The panel at the right: the slide's title, background and layers, or the selected element's format.
 import { ArrowDown, ArrowUp, Lock, Trash2, Unlock } from "lucide-react";
-import { useTranslation } from "react-i18next";
 import type { Presentation } from "../../model";
 import { reorderLayer, toggleLock, unlockAll } from "../ops/arrange";
 import { deleteOne } from "../ops/clipboard";
@@ -13,9 +12,10 @@ import { command } from "../ops/types";
 import { useEd, useEditorApi } from "../frame/editor_context";
 import { ElementSections } from "./ElementSections";
 import { Section, useTypingRun } from "./fields";
+import { useTexts } from "../frame/use_texts";
 
 function SlideMode({ deck }: { deck: Presentation }) {
-  const { t } = useTranslation();
+  const t = useTexts();
   const api = useEditorApi();
   const activeIdx = useEd((s) => s.activeIdx);
   const lockedIds = useEd((s) => s.lockedIds);
@@ -95,7 +95,7 @@ function SlideMode({ deck }: { deck: Presentation }) {
 }
 
 export function ElementInspector({ presentation: deck }: { presentation: Presentation }) {
-  const { t } = useTranslation();
+  const t = useTexts();
   const activeIdx = useEd((s) => s.activeIdx);
   const selectedId = useEd((s) => s.selectedId);
   const selected = findElement(activeSlide(deck, { activeIdx }), selectedId);

@@ -10,6 +10,7 @@ import { changeCase, firstLink, toggleListMarkers } from "../ops/text";
 import { command, type AnimEffect } from "../ops/types";
 import { useEd, useEditorApi } from "../frame/editor_context";
 import { fieldNumber, NumberField, Row, Section, Toggle, useTypingRun } from "./fields";
+import { useTexts } from "../frame/use_texts";
 
 const FONT_SIZES = [8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 38, 42, 48, 54, 64, 72];
 const SHAPES: [ShapeKind, string][] = [
@@ -30,7 +31,8 @@ const orZero = (text: string) => {
 };
 
 export function ElementSections({ deck, element: e }: { deck: Presentation; element: SlideElement }) {
-  const { t, i18n } = useTranslation();
+  const { i18n } = useTranslation();
+  const t = useTexts();
   const api = useEditorApi();
   const activeIdx = useEd((s) => s.activeIdx);
   const locked = useEd((s) => s.lockedIds.has(e.id));

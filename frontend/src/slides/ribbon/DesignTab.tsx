@@ -1,5 +1,4 @@
 // The design tab: themes, deck font, theme colours, aspect, backgrounds, grid, numbers, footer, logo.
-import { useTranslation } from "react-i18next";
 import type { Presentation, SlideAspect } from "../../model";
 import { RibbonGroup, RibbonRow, RibbonStack } from "../../ribbon/Ribbon";
 import { colorField, cssPaint } from "../ops/css_paint";
@@ -21,9 +20,10 @@ import { command } from "../ops/types";
 import { useEd, useEditorApi } from "../frame/editor_context";
 import { openPicker } from "../frame/FilePickers";
 import { useTypingRun } from "../inspector/fields";
+import { useTexts } from "../frame/use_texts";
 
 export function DesignTab({ deck }: { deck: Presentation }) {
-  const { t } = useTranslation();
+  const t = useTexts();
   const api = useEditorApi();
   const activeIdx = useEd((s) => s.activeIdx);
   const showGrid = useEd((s) => s.showGrid);

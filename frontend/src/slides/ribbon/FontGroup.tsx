@@ -1,16 +1,16 @@
 // The home tab's font group, shown while an element is selected.
 import { AlignCenter, AlignLeft, AlignRight, Bold, Italic } from "lucide-react";
-import { useTranslation } from "react-i18next";
 import type { ElementStyle, Presentation, SlideElement } from "../../model";
 import { RibbonGroup, RibbonRow, RibbonStack } from "../../ribbon/Ribbon";
 import { colorField } from "../ops/css_paint";
 import { updateElement } from "../ops/selection";
 import { useEditorApi } from "../frame/editor_context";
+import { useTexts } from "../frame/use_texts";
 
 const SIZES = [14, 18, 22, 28, 34, 42, 54];
 
 export function FontGroup({ deck, element: e }: { deck: Presentation; element: SlideElement }) {
-  const { t } = useTranslation();
+  const t = useTexts();
   const api = useEditorApi();
   const style = (s: Partial<ElementStyle>) => api.apply({ deck: updateElement(api.deck(), api.store.getState(), e.id, { style: { ...e.style, ...s } }) });
   const size = Math.round(e.style.fontSizePt);

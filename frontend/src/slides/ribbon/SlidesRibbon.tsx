@@ -1,7 +1,6 @@
 // The slide editor's ribbon: home, insert, design, transitions and slideshow tabs.
 import { useState } from "react";
 import { ArrowDown, ArrowRight, ArrowUp, BarChart3, Circle, Copy, Diamond, EyeOff, Image, Minus, MessageSquare, Plus, Square, Star, Table, Trash2, Triangle, Type, Eye, PenTool, Play } from "lucide-react";
-import { useTranslation } from "react-i18next";
 import type { Presentation, SlideTransition } from "../../model";
 import { appStore } from "../../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../../ribbon/Ribbon";
@@ -13,6 +12,7 @@ import { useEd, useEditorApi } from "../frame/editor_context";
 import { openPicker } from "../frame/FilePickers";
 import { DesignTab } from "./DesignTab";
 import { FontGroup } from "./FontGroup";
+import { useTexts } from "../frame/use_texts";
 
 const TRANSITIONS: [SlideTransition, string][] = [
   ["none", "None"],
@@ -30,7 +30,7 @@ function Small({ title, onClick, children, disabled, testId, pressed, danger }: 
 }
 
 export function SlidesRibbon({ presentation: deck }: { presentation: Presentation }) {
-  const { t } = useTranslation();
+  const t = useTexts();
   const api = useEditorApi();
   const [tab, setTab] = useState("home");
   const activeIdx = useEd((s) => s.activeIdx);
