@@ -38,18 +38,18 @@ class ArgReader {
 
   // The numbers of a list argument; an absent one is an empty list.
   std::vector<double> list(std::size_t i) {
-    if (error_ || !has(i)) return {};
+    if (failed_ || !has(i)) return {};
     return take(collect_arg_nums(args_[i]), std::vector<double>{});
   }
 
-  bool failed() const { return error_.has_value(); }
-  CellError error() const { return *error_; }
+  bool failed() const { return failed_; }
+  CellError error() const { return error_; }
 
  private:
   bool ok(std::size_t i) {
-    if (error_) return false;
+    if (failed_) return false;
     if (i >= args_.size()) {
-      error_ = CellError::Value;
+      fail(CellError::Value);
       return false;
     }
     return true;
@@ -57,14 +57,20 @@ class ArgReader {
   template <typename T>
   T take(std::variant<T, CellError> r, T fallback) {
     if (const CellError* e = std::get_if<CellError>(&r)) {
-      error_ = *e;
+      fail(*e);
       return fallback;
     }
     return std::move(std::get<T>(r));
   }
 
+  void fail(CellError e) {
+    failed_ = true;
+    error_ = e;
+  }
+
   std::span<const ArgValue> args_;
-  std::optional<CellError> error_;
+  bool failed_ = false;
+  CellError error_ = CellError::Value;
 };
 
 }  // namespace velmora_formula::functions

@@ -43,5 +43,10 @@ std::span<const FunctionRow> convert_functions();
 std::span<const FunctionRow> array_to_text_functions();
 std::span<const FunctionRow> complex_text_functions();
 std::span<const FunctionRow> complex_functions();
+std::span<const FunctionRow> coupon_bond_functions();
+std::span<const FunctionRow> discount_security_functions();
+std::span<const FunctionRow> odd_bond_functions();
+std::span<const FunctionRow> depreciation_functions();
+std::span<const FunctionRow> forecast_ets_functions();
 
 }  // namespace velmora_formula::functions

@@ -55,6 +55,11 @@ const Registry& registry() {
         array_to_text_functions(),
         complex_text_functions(),
         complex_functions(),
+        coupon_bond_functions(),
+        discount_security_functions(),
+        odd_bond_functions(),
+        depreciation_functions(),
+        forecast_ets_functions(),
     };
     for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {

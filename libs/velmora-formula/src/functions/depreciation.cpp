@@ -1,0 +1,210 @@
+// DB, AMORLINC, AMORDEGRC, CUMIPMT, CUMPRINC, PDURATION and RRI.
+//
+// DB, AMORDEGRC and the cumulative loan sums are walks over periods. Each stops
+// as soon as the rest of the walk can no longer change the answer (DB's running
+// total stops changing, AMORDEGRC's book value and branch repeat, a loan
+// balance is no longer finite); beyond that a walk gets kWalkLimit steps.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "arg_reader.h"
+#include "day_count.h"
+#include "families.h"
+#include "int_power.h"
+#include "walk_limit.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+FnResult db(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double cost = in.number(0), salvage = in.number(1);
+  const std::int64_t life = saturate_i64(in.number(2)), period = saturate_i64(in.number(3));
+  const std::int64_t month = saturate_i64(in.number_or(4, 12));
+  if (in.failed()) return in.error();
+  if (!(cost >= 0) || !(salvage >= 0) || life < 1 || period < 1 || month < 1 || month > 12 ||
+      period - (month < 12 ? 1 : 0) > life) {
+    return CellError::Num;
+  }
+  if (cost == 0) return number_result(0);
+  double rate = 1 - std::pow(salvage / cost, 1.0 / static_cast<double>(life));
+  rate = round_half_away(rate * 1000) / 1000;
+  const double m = static_cast<double>(month);
+  const double first = cost * rate * m / 12;
+  if (period == 1) return number_result(first);
+  double total = first, dep = 0;
+  WalkBudget budget;
+  for (std::int64_t p = 2; p <= period; ++p) {
+    dep = (cost - total) * rate;
+    if (p - 1 == life) dep = dep * (12 - m) / 12;
+    const double next = total + dep;
+    if (next == total && p < period) {
+      // Every later period charges this same amount, the one after the last
+      // full year that amount scaled as above (which leaves the total alone too).
+      dep = (cost - total) * rate;
+      if (period - 1 == life) dep = dep * (12 - m) / 12;
+      return number_result(dep);
+    }
+    total = next;
+    if (!budget.take()) return CellError::Num;
+  }
+  return number_result(dep);
+}
+
+struct AmorArgs {
+  double cost, salvage, rate, years;  // years: purchase to end of first period (0 if the same day)
+  std::int64_t period;
+};
+
+std::variant<AmorArgs, CellError> read_amor(std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double cost = in.number(0), purchased = in.number(1), first = in.number(2),
+               salvage = in.number(3);
+  const std::int64_t period = saturate_i64(in.number(4));
+  const double rate = in.number(5), basis = in.number_or(6, 0);
+  if (in.failed()) return in.error();
+  const double days = days_between(purchased, first);
+  if (!(days >= 0) || !(salvage < cost) || !(cost > 0) || !(salvage >= 0) || period < 0 ||
+      !(rate > 0)) {
+    return CellError::Num;
+  }
+  double years = 0;
+  if (days != 0) {
+    const auto b = read_basis(basis);
+    if (!b) return CellError::Num;
+    years = days / year_days(*b);
+  }
+  return AmorArgs{cost, salvage, rate, years, period};
+}
+
+FnResult amorlinc(std::string_view, std::span<const ArgValue> args) {
+  auto read = read_amor(args);
+  if (const CellError* e = std::get_if<CellError>(&read)) return *e;
+  const AmorArgs& a = std::get<AmorArgs>(read);
+  const double d0 = a.years == 0 ? 0 : std::min(a.rate * a.cost * a.years, a.cost - a.salvage);
+  if (a.period == 0) return number_result(d0);
+  const double yearly = a.rate * a.cost;
+  return number_result(std::min(
+      yearly,
+      std::max(a.cost - a.salvage - (d0 + yearly * static_cast<double>(a.period - 1)), 0.0)));
+}
+
+FnResult amordegrc(std::string_view, std::span<const ArgValue> args) {
+  auto read = read_amor(args);
+  if (const CellError* e = std::get_if<CellError>(&read)) return *e;
+  const AmorArgs& a = std::get<AmorArgs>(read);
+  const double life = 1 / a.rate;
+  const double coefficient = life < 3 ? 1 : life < 5 ? 1.5 : life <= 6 ? 2 : 2.5;
+  const double r = a.rate * coefficient;
+  const double d0 = std::min(round_half_away(a.cost * (r * a.years)), a.cost - a.salvage);
+  if (a.period == 0) return number_result(d0);
+  double book = a.cost - d0;
+  double n = std::ceil(life) - 1;
+  double dep = 0;
+  WalkBudget budget;
+  for (std::int64_t i = 1; i <= a.period; ++i) {
+    if (book <= a.salvage) return number_result(0);
+    const double rest = std::max(book - a.salvage, 0.0);
+    if (n == 1) {
+      dep = round_half_away(rest * 0.5);
+    } else if (n < 1) {
+      dep = round_half_away(rest);
+    } else {
+      dep = std::min(round_half_away(r * book), rest);
+    }
+    const double next = book - dep;
+    const double next_n = n - 1;
+    if (next == book && i < a.period && n != 1) {
+      // The same book value in the same branch charges the same again: the
+      // answer is this charge unless the count reaches 1 before the wanted
+      // period (the branch changes there).
+      if (n < 1) break;
+      const double same_left = next_n - 1;  // further periods still in this branch
+      if (!(same_left < static_cast<double>(a.period - i))) break;
+      i += static_cast<std::int64_t>(same_left);
+      n = 1;
+      continue;
+    }
+    book = next;
+    n = next_n;
+    if (!budget.take()) return CellError::Num;
+  }
+  return number_result(std::max(dep, 0.0));
+}
+
+// The interest (CUMIPMT) or principal (CUMPRINC) parts of the payments from
+// period start to end of an annuity loan.
+FnResult eval_cum_loan(std::string_view name, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double rate = in.number(0);
+  const std::int64_t n = saturate_i64(in.number(1));
+  const double pv = in.number(2);
+  const std::int64_t start = saturate_i64(in.number(3)), end = saturate_i64(in.number(4)),
+                     type = saturate_i64(in.number(5));
+  if (in.failed()) return in.error();
+  if (!(rate > 0) || n <= 0 || !(pv > 0) || n < end || start < 1 || end < start ||
+      (type != 0 && type != 1)) {
+    return CellError::Num;
+  }
+  const bool interest = name == "CUMIPMT";
+  const double g = int_power(1 + rate, static_cast<std::uint64_t>(n));
+  double pmt = -rate * g * pv / (g - 1);
+  double balance = pv, sum = 0;
+  WalkBudget budget;
+  std::int64_t i = 1;
+  if (type == 1) {
+    pmt = pmt / (1 + rate);
+    if (start == 1) sum += interest ? 0 : pmt;
+    balance = pv + pmt;
+    i = 2;
+  }
+  for (; i <= end; ++i) {
+    if (!std::isfinite(balance)) return CellError::Num;  // every later part is not finite either
+    if (!budget.take()) return CellError::Num;
+    double part_interest, part_principal;
+    if (type == 0) {
+      part_interest = -balance * rate;
+      part_principal = pmt + balance * rate;
+    } else {
+      part_interest = -(balance + pmt) * rate;
+      part_principal = pmt + rate * (balance + pmt);
+    }
+    balance = balance + part_principal;
+    if (i >= start) sum += interest ? part_interest : part_principal;
+  }
+  return number_result(sum);
+}
+
+FnResult pduration(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double rate = in.number(0), pv = in.number(1), fv = in.number(2);
+  if (in.failed()) return in.error();
+  if (!(rate > 0) || !(pv > 0) || !(fv > 0)) return CellError::Num;
+  return number_result(std::log(fv / pv) / std::log(1 + rate));
+}
+
+FnResult rri(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double n = in.number(0), pv = in.number(1), fv = in.number(2);
+  if (in.failed()) return in.error();
+  if (!(n > 0) || !(pv > 0) || !(fv >= 0)) return CellError::Num;
+  return number_result(std::pow(fv / pv, 1 / n) - 1);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"DB", Level::Extra, 0, Shape::Scalar, false, db},
+    {"AMORLINC", Level::Extra, 0, Shape::Scalar, false, amorlinc},
+    {"AMORDEGRC", Level::Extra, 0, Shape::Scalar, false, amordegrc},
+    {"CUMIPMT", Level::Extra, 0, Shape::Scalar, false, eval_cum_loan},
+    {"CUMPRINC", Level::Extra, 0, Shape::Scalar, false, eval_cum_loan},
+    {"PDURATION", Level::Extra, 0, Shape::Scalar, false, pduration},
+    {"RRI", Level::Extra, 0, Shape::Scalar, false, rri},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> depreciation_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions
