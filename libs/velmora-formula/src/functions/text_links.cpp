@@ -105,7 +105,9 @@ FnResult sparkline(std::string_view, std::span<const ArgValue> args) {
   }
   std::string out;
   if (win_loss) {
-    for (double v : nums) unicode::append_utf8(out, v > 1e-12 ? U'\u25B2' : v < -1e-12 ? U'\u25BC' : U'\u25AA');
+    for (double v : nums) {
+      unicode::append_utf8(out, v > 1e-12 ? U'\u25B2' : v < -1e-12 ? U'\u25BC' : U'\u25AA');
+    }
     return text_value(std::move(out));
   }
   double lo = INFINITY, hi = -INFINITY;
@@ -131,8 +133,8 @@ FnResult address(std::string_view, std::span<const ArgValue> args) {
   const std::int64_t abs_num = saturate_i64(read.optional(2, 1));
   if (read.failed()) return read.error();
   if (row < 1 || col < 1) return CellError::Value;
-  const std::string letters =
-      velmora_model::calc::col_index_to_label(static_cast<std::uint32_t>(std::min<std::int64_t>(col - 1, UINT32_MAX)));
+  const auto index = static_cast<std::uint32_t>(std::min<std::int64_t>(col - 1, UINT32_MAX));
+  const std::string letters = velmora_model::calc::col_index_to_label(index);
   const std::string digits = std::to_string(row);
   switch (abs_num) {
     case 1: return text_value("$" + letters + "$" + digits);

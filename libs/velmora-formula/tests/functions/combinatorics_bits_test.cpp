@@ -75,7 +75,8 @@ TEST(CombinatoricsBitFunctions, Table) {
       {"=SERIESSUM(2,1)", "#VALUE!"},
       {"=SERIESSUM(0.5,0,1,A1:A3)", "1.75"},
   };
-  const std::vector<CellText> cells = {{"A1", "1"}, {"A2", "1"}, {"A3", "1"}, {"A4", "=1/0"}, {"A5", "=NA()"}};
+  const std::vector<CellText> cells = {
+      {"A1", "1"}, {"A2", "1"}, {"A3", "1"}, {"A4", "=1/0"}, {"A5", "=NA()"}};
   for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
 }
 

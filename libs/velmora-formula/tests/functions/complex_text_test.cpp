@@ -84,9 +84,10 @@ TEST(ComplexText, Divide) {
   ASSERT_TRUE(std::holds_alternative<Complex>(q));
   EXPECT_EQ(std::get<Complex>(q).re, 0);
   EXPECT_EQ(std::get<Complex>(q).im, -1);
-  EXPECT_TRUE(std::holds_alternative<velmora_model::calc::CellError>(functions::complex_div(1, 0, 1e-16, 0)));
-  EXPECT_TRUE(std::holds_alternative<velmora_model::calc::CellError>(functions::complex_div(1, 0, 1e200, 0)));
-  EXPECT_TRUE(std::holds_alternative<velmora_model::calc::CellError>(functions::complex_div(1e300, 0, 1e-10, 0)));
+  using velmora_model::calc::CellError;
+  EXPECT_TRUE(std::holds_alternative<CellError>(functions::complex_div(1, 0, 1e-16, 0)));     // near-zero divisor
+  EXPECT_TRUE(std::holds_alternative<CellError>(functions::complex_div(1, 0, 1e200, 0)));     // divisor overflows
+  EXPECT_TRUE(std::holds_alternative<CellError>(functions::complex_div(1e300, 0, 1e-10, 0)));  // quotient overflows
 }
 
 TEST(ComplexText, ComplexFunction) {

@@ -64,7 +64,8 @@ TEST(ExtraDispatch, NamesAtTheirLevels) {
       {"IMSEC", Level::Engineering},     {"IMSECH", Level::Engineering},    {"IMSIN", Level::Engineering},
       {"IMSINH", Level::Engineering},    {"IMSQRT", Level::Engineering},    {"IMSUB", Level::Engineering},
       {"IMSUM", Level::Engineering},     {"IMTAN", Level::Engineering},     {"HEX2BIN", Level::Engineering},
-      {"HEX2OCT", Level::Engineering},   {"OCT2HEX", Level::Engineering},   {"ARRAYTOTEXT", Level::Engineering},
+      {"HEX2OCT", Level::Engineering},   {"OCT2HEX", Level::Engineering},
+      {"ARRAYTOTEXT", Level::Engineering},
   };
   for (const auto& [name, level] : names) {
     const std::uint32_t index = functions::find_function(name);

@@ -47,7 +47,8 @@ TEST(InformationFunctions, Table) {
       {"=ISODD(1E300)", "TRUE"},  // saturates at 2^63 - 1
       {"=ISEVEN()", "#VALUE!"},
   };
-  const std::vector<CellText> cells = {{"A1", "7"}, {"A2", "x"}, {"A3", "1"}, {"A4", "=A4+1"}, {"A5", "=NoSuchSheet!A1"}};
+  const std::vector<CellText> cells = {
+      {"A1", "7"}, {"A2", "x"}, {"A3", "1"}, {"A4", "=A4+1"}, {"A5", "=NoSuchSheet!A1"}};
   for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
 }
 

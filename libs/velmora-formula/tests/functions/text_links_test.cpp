@@ -62,6 +62,8 @@ TEST(TextLinkFunctions, Table) {
       {"=SPARKLINE(A3:A4)", "#N/A"},
       {"=SPARKLINE(A1:A3)", "\"▁█\""},
       {"=SPARKLINE()", "#VALUE!"},
+      {"=LEN(SPARKLINE(SEQUENCE(32767)))", "32767"},
+      {"=SPARKLINE(SEQUENCE(32768))", "#VALUE!"},  // one character per number, past the text limit
       {"=ADDRESS(5,3)", "\"$C$5\""},
       {"=ADDRESS(5,3,2)", "\"C$5\""},
       {"=ADDRESS(5,3,3)", "\"$C5\""},
