@@ -159,6 +159,17 @@ class SheetPrinter {
     cols_ = sheet.cells.empty() ? 1 : std::min<std::uint32_t>(max_col, 9) + 1;
     rows_ = sheet.cells.empty() ? 1 : std::min<std::uint32_t>(max_row, 500) + 1;
     col_w_ = 737.89 / cols_;
+    // Only ranges that reach the printed grid can shape or colour a printed cell; keeping
+    // their order keeps "the first one wins".
+    auto on_grid = [&](const calc::MergedRange& r) {
+      return r.start_row < rows_ && r.start_col < cols_ && r.end_row >= r.start_row && r.end_col >= r.start_col;
+    };
+    for (const auto& m : sheet.merges) {
+      if (on_grid(m)) merges_.push_back(&m);
+    }
+    for (const auto& rule : sheet.conditional_rules) {
+      if (on_grid(rule.range)) rules_.push_back(&rule);
+    }
   }
 
   void print() {
@@ -205,12 +216,13 @@ class SheetPrinter {
     for (std::uint32_t c = 0; c < cols_; ++c) {
       std::uint32_t span = 1;
       double height = 19;
-      const auto merge = std::find_if(sheet_.merges.begin(), sheet_.merges.end(),
-                                      [&](const calc::MergedRange& m) { return holds(m, r, c); });
-      if (merge != sheet_.merges.end()) {
-        if (merge->start_row != r || merge->start_col != c) continue;
-        span = std::min(merge->end_col, cols_ - 1) - c + 1;
-        height = (static_cast<double>(merge->end_row) - r + 1) * 19;
+      const auto found_merge = std::find_if(merges_.begin(), merges_.end(),
+                                            [&](const calc::MergedRange* m) { return holds(*m, r, c); });
+      if (found_merge != merges_.end()) {
+        const calc::MergedRange& merge = **found_merge;
+        if (merge.start_row != r || merge.start_col != c) continue;
+        span = std::min(merge.end_col, cols_ - 1) - c + 1;
+        height = (static_cast<double>(merge.end_row) - r + 1) * 19;
       }
       const double x = 68 + col_w_ * c;
       const double w = span * col_w_;
@@ -226,9 +238,9 @@ class SheetPrinter {
   void cell(const calc::CellEntry& entry, std::uint32_t r, std::uint32_t c, double x, double y,
             double w, double h, std::uint32_t span) {
     const calc::ConditionalRule* rule = nullptr;
-    for (const auto& candidate : sheet_.conditional_rules) {
-      if (holds(candidate.range, r, c) && rule_matches(candidate, entry.value)) {
-        rule = &candidate;
+    for (const auto* candidate : rules_) {
+      if (holds(candidate->range, r, c) && rule_matches(*candidate, entry.value)) {
+        rule = candidate;
         break;
       }
     }
@@ -286,6 +298,8 @@ class SheetPrinter {
   const calc::Sheet& sheet_;
   canvas::PdfBuilder& builder_;
   detail::CellIndex cells_;
+  std::vector<const calc::MergedRange*> merges_;
+  std::vector<const calc::ConditionalRule*> rules_;
   PdfPage page_{kCalcPageW, kCalcPageH};
   std::uint32_t cols_ = 1;
   std::uint32_t rows_ = 1;
