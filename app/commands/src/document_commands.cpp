@@ -22,6 +22,18 @@ namespace {
 
 void log_io(const std::string& message) { logger::append_log(logger::default_logs_dir(), "INFO", "io", message); }
 
+// PDF bytes as the reply's JSON string. Base64 needs no escaping, so the text goes into a
+// buffer of its final size without a character-wise pass.
+std::string base64_json_string(std::string_view bytes) {
+  const std::string encoded = velmora_json::base64_encode(bytes);
+  std::string out;
+  out.reserve(encoded.size() + 2);
+  out.push_back('"');
+  out.append(encoded);
+  out.push_back('"');
+  return out;
+}
+
 }  // namespace
 
 CommandReply open_document_cmd(const CommandArgs& args) {
@@ -60,9 +72,7 @@ CommandReply export_pdf_bytes_cmd(const CommandArgs& args) {
   if (!document.ok()) return failure(document.error());
   auto bytes = service::export_to_pdf_bytes(document.value());
   if (!bytes.ok()) return failure(bytes.error().message());
-  std::string out;
-  velmora_json::append_json_string(out, velmora_json::base64_encode(bytes.value()));
-  return success(std::move(out));
+  return success(base64_json_string(bytes.value()));
 }
 
 }  // namespace velmora_lib::commands
@@ -73,10 +83,7 @@ CommandReply export_slides_handout_pdf_cmd(const CommandArgs& args) {
   auto presentation = args.record<velmora_model::slides::Presentation>(
       "presentation", velmora_model::slides::read_presentation_value);
   if (!presentation.ok()) return failure(presentation.error());
-  std::string out;
-  velmora_json::append_json_string(
-      out, velmora_json::base64_encode(velmora_pdf::exports::export_slides_handout_to_pdf(presentation.value())));
-  return success(std::move(out));
+  return success(base64_json_string(velmora_pdf::exports::export_slides_handout_to_pdf(presentation.value())));
 }
 
 }  // namespace velmora_lib::commands
