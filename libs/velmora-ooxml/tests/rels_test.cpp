@@ -149,6 +149,18 @@ TEST(CoreProps, ReadingTable) {
   }
 }
 
+// Entities are never expanded: the reference reads as empty text and costs one event.
+TEST(CoreProps, BillionLaughsReadsAsEmptyText) {
+  std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+  for (int i = 1; i <= 9; ++i) {
+    xml += "<!ENTITY lol" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) xml += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+    xml += "\">";
+  }
+  xml += "]><cp:coreProperties><dc:title>a&lol9;b</dc:title></cp:coreProperties>";
+  EXPECT_EQ(parse_core_props(archive_with("docProps/core.xml", xml)).title, "ab");
+}
+
 TEST(CoreProps, MissingOrInvalidPartGivesEmptyMetadata) {
   EXPECT_EQ(parse_core_props(archive_with("other.xml", "<dc:title>x</dc:title>")), DocumentMetadata{});
   EXPECT_EQ(parse_core_props(archive_with("docProps/core.xml", "<dc:title>\xFF</dc:title>")), DocumentMetadata{});
