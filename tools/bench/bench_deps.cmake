@@ -5,3 +5,6 @@ set(VELMORA_BENCH_DEPS_workbook_codec_bench velmora::velmora-model nlohmann_json
 set(VELMORA_BENCH_DEPS_recalc_bench velmora::velmora-formula velmora::velmora-core)
 set(VELMORA_BENCH_DEPS_lookup_bench velmora::velmora-formula velmora::velmora-core)
 set(VELMORA_BENCH_DEPS_functions_bench velmora::velmora-formula velmora::velmora-core)
+find_package(ZLIB QUIET)
+find_package(EXPAT QUIET)
+set(VELMORA_BENCH_DEPS_zip_bench velmora::velmora-zipxml ZLIB::ZLIB EXPAT::EXPAT)

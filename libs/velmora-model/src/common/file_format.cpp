@@ -42,11 +42,11 @@ std::optional<FileFormat> FileFormat::from_extension(std::string_view extension)
 }
 
 std::string_view file_format_name(FileFormat format) {
-  return kFileFormatNames[static_cast<std::size_t>(format.operator Value())];
+  return kFileFormatNames[static_cast<std::size_t>(format.operator FileFormat::Value())];
 }
 
 std::string_view file_format_variant_name(FileFormat format) {
-  return kVariantNames[static_cast<std::size_t>(format.operator Value())];
+  return kVariantNames[static_cast<std::size_t>(format.operator FileFormat::Value())];
 }
 
 }  // namespace velmora_model::common

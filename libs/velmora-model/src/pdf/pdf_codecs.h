@@ -51,8 +51,8 @@ struct Codec<vp::PdfPoint> {
 
   static void write(Writer& w, const vp::PdfPoint& p) {
     w.begin_array();
-    vjs::FiniteF64<0.0>::write(w, p.x);
-    vjs::FiniteF64<0.0>::write(w, p.y);
+    vjs::FiniteF64<0>::write(w, p.x);
+    vjs::FiniteF64<0>::write(w, p.y);
     w.end_array();
   }
 
@@ -83,10 +83,10 @@ struct Codec<vp::PdfAnnotation> : RecordCodec<vp::PdfAnnotation> {
   static constexpr std::string_view expecting = "struct PdfAnnotation";
   static constexpr auto fields = std::make_tuple(
       field("id", &T::id), field("pageIndex", &T::page_index), field("kind", &T::kind),
-      field<vjs::FiniteF64<0.0>>("xNorm", &T::x_norm),
-      field<vjs::FiniteF64<0.0>>("yNorm", &T::y_norm),
-      field<vjs::FiniteF64<0.0>>("widthNorm", &T::width_norm),
-      field<vjs::FiniteF64<0.0>>("heightNorm", &T::height_norm), field("color", &T::color),
+      field<vjs::FiniteF64<0>>("xNorm", &T::x_norm),
+      field<vjs::FiniteF64<0>>("yNorm", &T::y_norm),
+      field<vjs::FiniteF64<0>>("widthNorm", &T::width_norm),
+      field<vjs::FiniteF64<0>>("heightNorm", &T::height_norm), field("color", &T::color),
       field("text", &T::text), field("imageDataUrl", &T::image_data_url),
       field("points", &T::points), field("author", &T::author),
       field("createdAt", &T::created_at));

@@ -49,14 +49,14 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
   static constexpr std::string_view expecting = "struct ElementStyle";
   static constexpr auto fields = std::make_tuple(
       field("fill", &T::fill, kDefault), field("stroke", &T::stroke, kDefault),
-      field<vjs::FiniteF64<0.0>>("strokeWidthPt", &T::stroke_width_pt, kDefault),
-      field<vjs::FiniteF64<1.0>>("opacity", &T::opacity, kDefault),
+      field<vjs::FiniteF64<0>>("strokeWidthPt", &T::stroke_width_pt, kDefault),
+      field<vjs::FiniteF64<1>>("opacity", &T::opacity, kDefault),
       field("textColor", &T::text_color, kDefault),
       field("fontFamily", &T::font_family, kDefault),
-      field<vjs::FiniteF64<20.0>>("fontSizePt", &T::font_size_pt, kDefault),
+      field<vjs::FiniteF64<20>>("fontSizePt", &T::font_size_pt, kDefault),
       field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
       field("align", &T::align, kDefault),
-      field<vjs::FiniteF64<0.0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault));
+      field<vjs::FiniteF64<0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault));
 };
 
 template <>
@@ -85,10 +85,10 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
   static constexpr std::string_view expecting = "struct SlideElement";
   static constexpr auto fields = std::make_tuple(
       field("id", &T::id), field("kind", &T::kind),
-      field<vjs::FiniteF64<0.0>>("xPt", &T::x_pt), field<vjs::FiniteF64<0.0>>("yPt", &T::y_pt),
-      field<vjs::FiniteF64<0.0>>("widthPt", &T::width_pt),
-      field<vjs::FiniteF64<0.0>>("heightPt", &T::height_pt),
-      field<vjs::FiniteF64<0.0>>("rotationDeg", &T::rotation_deg, kDefault),
+      field<vjs::FiniteF64<0>>("xPt", &T::x_pt), field<vjs::FiniteF64<0>>("yPt", &T::y_pt),
+      field<vjs::FiniteF64<0>>("widthPt", &T::width_pt),
+      field<vjs::FiniteF64<0>>("heightPt", &T::height_pt),
+      field<vjs::FiniteF64<0>>("rotationDeg", &T::rotation_deg, kDefault),
       field("zIndex", &T::z_index, kDefault), field("text", &T::text, kDefault),
       field("shape", &T::shape, kDefault), field("imageDataUrl", &T::image_data_url, kDefault),
       field("table", &T::table, kDefault), field("chart", &T::chart, kDefault),
@@ -113,8 +113,8 @@ struct Codec<vs::Presentation> : RecordCodec<vs::Presentation> {
   static constexpr std::string_view expecting = "struct Presentation";
   static constexpr auto fields = std::make_tuple(
       field("metadata", &T::metadata, kDefault), field("aspect", &T::aspect, kDefault),
-      field<vjs::FiniteF64<960.0>>("widthPt", &T::width_pt),
-      field<vjs::FiniteF64<540.0>>("heightPt", &T::height_pt),
+      field<vjs::FiniteF64<960>>("widthPt", &T::width_pt),
+      field<vjs::FiniteF64<540>>("heightPt", &T::height_pt),
       field("theme", &T::theme, kDefault),
       field("showSlideNumbers", &T::show_slide_numbers, kDefault),
       field("footerText", &T::footer_text, kDefault), field("slides", &T::slides),

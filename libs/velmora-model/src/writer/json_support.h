@@ -24,15 +24,16 @@ using velmora_json::Value;
 using velmora_json::Writer;
 
 // A float that is written as `Fallback` when it is not finite, so that a stored document never
-// carries the null that its own readers would refuse.
-template <double Fallback>
+// carries the null that its own readers would refuse. The fallbacks are whole numbers, given as
+// integers: clang 14 (the fuzz build) takes no floating-point template arguments.
+template <long long Fallback>
 struct FiniteF64 {
   static Status read(Reader& r, double& out) { return velmora_json::Codec<double>::read(r, out); }
   template <class Tag>
   static Status read(const BasicTree<Tag>& v, double& out) {
     return velmora_json::Codec<double>::read(v, out);
   }
-  static void write(Writer& w, double v) { w.f64(std::isfinite(v) ? v : Fallback); }
+  static void write(Writer& w, double v) { w.f64(std::isfinite(v) ? v : static_cast<double>(Fallback)); }
 };
 
 // A list of floats whose non-finite members are written as 0.
