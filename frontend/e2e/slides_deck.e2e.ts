@@ -127,6 +127,19 @@ test("slide operations, filmstrip drag, notes, jump, zoom and keys; a tab switch
   await page.click('[data-testid="slides-move-up-btn"]');
   expect(await jump(page)).toBe("3");
 
+  // Transitions: nothing plays until the preview; then each slide change plays the new slide's.
+  const wrapperClass = () => page.$eval('[data-testid="slides-active-canvas"]', (e) => e.parentElement!.className);
+  expect(await wrapperClass()).toBe("");
+  await page.click('[data-testid="ribbon-tab-transitions"]');
+  await page.click('[data-testid="slides-transition-zoom"]');
+  await page.click('[data-testid="slides-preview-transition-btn"]');
+  expect(await wrapperClass()).toBe("vm-transition-zoom");
+  await page.click('[data-testid="slides-transition-all-btn"]');
+  await page.click('[data-testid="slides-thumb-0"]');
+  expect(await wrapperClass()).toBe("vm-transition-zoom");
+  await page.click('[data-testid="slides-thumb-2"]');
+  await page.click('[data-testid="ribbon-tab-home"]');
+
   // Dragging the first card onto the third moves that slide to place 3.
   const titleOf = async (i: number) => ((await page.textContent(`[data-testid="slides-thumb-${i}"]`)) ?? "").replace(/^#\d+/, "");
   const first = await titleOf(1);

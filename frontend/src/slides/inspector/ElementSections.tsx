@@ -91,7 +91,7 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
         </Row>
       </Section>
 
-      <Section title={t("slides.fillColor")}>
+      <Section title={t("slides.appearance")}>
         <Row>
           <label style={{ fontSize: 12 }}>
             {t("slides.fillColor")} <input type="color" {...picked} value={colorField(e.style.fill ?? theme.surface, "#000000")} onChange={(x) => style({ fill: x.target.value }, pick.gesture())} />
@@ -138,7 +138,7 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
       </Section>
 
       {textual && (
-        <Section title={t("slides.fontSize")}>
+        <Section title={t("slides.textSection")}>
           <Row>
             <Toggle testId="slides-font-dec-btn" label="−" title={t("slides.fontSizeDec")} onClick={() => style({ fontSizePt: Math.max(8, Math.round(e.style.fontSizePt) - 2) })} />
             <select className="vm-select" aria-label={t("slides.fontSize")} value={String(Math.round(e.style.fontSizePt))} onChange={(x) => style({ fontSizePt: Number(x.target.value) })}>
@@ -184,7 +184,7 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
         </Section>
       )}
 
-      <Section title={t("slides.bringFront")}>
+      <Section title={t("slides.arrange")}>
         <Row>
           <Toggle label="⇤" title={t("slides.alignLeft")} onClick={() => patch({ xPt: 24 })} />
           <Toggle label="⇔" title={t("slides.alignCenterH")} onClick={() => patch({ xPt: Math.round((W - e.widthPt) / 2) })} />

@@ -40,6 +40,7 @@ describe("firstLink and layer names", () => {
   it.each([
     ["first line cut to 26 characters", el("a", 0, 0, 1, 1, { text: "  " + "x".repeat(30) + "\nsecond" }), "x".repeat(26)],
     ["a cut never splits an emoji", el("a", 0, 0, 1, 1, { text: "😀".repeat(30) }), "😀".repeat(26)],
+    ["nor a joined emoji or an accent", el("a", 0, 0, 1, 1, { text: "x".repeat(25) + "👩‍💻" + "e\u0301" }), "x".repeat(25) + "👩‍💻"],
     ["shape kind", el("a", 0, 0, 1, 1, { kind: "shape", shape: "star" }), "star"],
     ["table size", el("a", 0, 0, 1, 1, { kind: "table", table: [["a", "b", "c"], ["d", "e", "f"]] }), "Table (2×3)"],
     ["untitled chart", el("a", 0, 0, 1, 1, { kind: "chart", chart: { kind: "bar", title: "", labels: [], values: [] } }), "Slide Chart"],

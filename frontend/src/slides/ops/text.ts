@@ -45,10 +45,24 @@ export function firstLink(text: string | null): string | null {
   return m ? m[1].replace(/[.,;]+$/, "") : null;
 }
 
+const graphemes = typeof Intl !== "undefined" && "Segmenter" in Intl ? new Intl.Segmenter(undefined, { granularity: "grapheme" }) : null;
+
+/** The first n characters as a reader sees them: a letter with its accents or a joined emoji stays whole. */
+export function firstCharacters(text: string, n: number): string {
+  if (graphemes === null) return Array.from(text).slice(0, n).join("");
+  let out = "";
+  let count = 0;
+  for (const { segment } of graphemes.segment(text)) {
+    if (count++ === n) break;
+    out += segment;
+  }
+  return out;
+}
+
 /** The layer list's name for an element. */
 export function layerName(e: SlideElement, t: (key: string) => string): string {
   const text = (e.text ?? "").trim();
-  if (text !== "") return Array.from(text.split(/\r?\n/)[0]).slice(0, 26).join("");
+  if (text !== "") return firstCharacters(text.split(/\r?\n/)[0], 26);
   switch (e.kind) {
     case "shape":
       return e.shape ?? "shape";
