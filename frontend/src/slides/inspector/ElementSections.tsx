@@ -1,4 +1,5 @@
 // The inspector for a selected element: geometry, appearance, text, chart data and arrangement.
+import { memo, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { ElementStyle, Presentation, ShapeKind, SlideElement } from "../../model";
 import { changeElementAnim, distribute, resetElementStyle, shiftZ, toggleDashed, toggleFlag, toggleFormatPainter, toggleLock, applyElementToAllSlides } from "../ops/arrange";
@@ -30,11 +31,74 @@ const orZero = (text: string) => {
   return Number.isNaN(v) ? 0 : v;
 };
 
-export function ElementSections({ deck, element: e }: { deck: Presentation; element: SlideElement }) {
+/** One element's changes through the editor; `patch` reads the deck as it is at the moment. */
+function usePatch(id: string) {
+  const api = useEditorApi();
+  return useMemo(() => {
+    const patch = (p: Partial<SlideElement>, gesture?: string) => api.apply({ deck: updateElement(api.deck(), api.store.getState(), id, p) }, gesture);
+    const run = (c: Parameters<typeof command>[0]) => () => api.run(command(c));
+    return { api, patch, run };
+  }, [api, id]);
+}
+
+/** Geometry, rotation and opacity: the part that follows every drag step. */
+function PositionSection({ element: e }: { element: SlideElement }) {
+  const t = useTexts();
+  const { patch } = usePatch(e.id);
+  const pick = useTypingRun();
+  const picked = { onFocus: pick.onFocus, onBlur: pick.onBlur };
+  const style = (s: Partial<ElementStyle>, gesture?: string) => patch({ style: { ...e.style, ...s } }, gesture);
+  const pct = Math.round(e.style.opacity * 100);
+  return (
+    <Section title={t("slides.positionSize")}>
+      <Row>
+        <NumberField label="X" value={e.xPt} onValue={(v, g) => patch({ xPt: orZero(v) }, g)} />
+        <NumberField label="Y" value={e.yPt} onValue={(v, g) => patch({ yPt: orZero(v) }, g)} />
+        <NumberField label="W" value={e.widthPt} min={24} onValue={(v, g) => patch({ widthPt: Math.max(24, Number.isNaN(fieldNumber(v)) ? 24 : fieldNumber(v)) }, g)} />
+        <NumberField label="H" value={e.heightPt} min={16} onValue={(v, g) => patch({ heightPt: Math.max(16, Number.isNaN(fieldNumber(v)) ? 16 : fieldNumber(v)) }, g)} />
+      </Row>
+      <Row>
+        <span style={{ fontSize: 12 }}>{`${t("slides.rotation")}: ${Math.round(e.rotationDeg)}°`}</span>
+        <Toggle testId="slides-rotate-90-btn" label="90°" onClick={() => patch({ rotationDeg: (((e.rotationDeg + 90) % 360) + 360) % 360 })} />
+        {e.rotationDeg !== 0 && <Toggle testId="slides-rotate-reset-btn" label="0°" onClick={() => patch({ rotationDeg: 0 })} />}
+      </Row>
+      <input type="range" min={0} max={360} step={5} aria-label={t("slides.rotation")} {...picked} value={Number.isFinite(e.rotationDeg) ? e.rotationDeg : 0} onChange={(x) => patch({ rotationDeg: Number(x.target.value) }, pick.gesture())} />
+      <span style={{ fontSize: 12 }}>{`${t("slides.opacity")}: ${pct}%`}</span>
+      <input type="range" min={10} max={100} step={5} aria-label={t("slides.opacity")} {...picked} value={Number.isFinite(pct) ? pct : 100} onChange={(x) => style({ opacity: Number(x.target.value) / 100 }, pick.gesture())} />
+      <Row>
+        {[25, 50, 75, 100].map((n) => (
+          <Toggle key={n} testId={`slides-opacity-preset-${n}`} label={`${n}%`} pressed={pct === n} onClick={() => style({ opacity: n / 100 })} />
+        ))}
+        <Toggle
+          testId="slides-el-square-btn"
+          label="1:1"
+          title={t("slides.makeSquareHint")}
+          onClick={() => {
+            const side = Math.round((e.widthPt + e.heightPt) / 2);
+            patch({ widthPt: side, heightPt: side });
+          }}
+        />
+      </Row>
+    </Section>
+  );
+}
+
+type Shape = Omit<SlideElement, "xPt" | "yPt">;
+
+interface RestProps {
+  e: Shape;
+  theme: Presentation["theme"];
+  W: number;
+  H: number;
+  slideCount: number;
+  elementCount: number;
+}
+
+/** Everything below the geometry; a move leaves its inputs as they were, so it is not redrawn. */
+const StyleSections = memo(function StyleSections({ e, theme, W, H, slideCount, elementCount }: RestProps) {
   const { i18n } = useTranslation();
   const t = useTexts();
-  const api = useEditorApi();
-  const activeIdx = useEd((s) => s.activeIdx);
+  const { patch, run } = usePatch(e.id);
   const locked = useEd((s) => s.lockedIds.has(e.id));
   const shadow = useEd((s) => s.shadowIds.has(e.id));
   const dashed = useEd((s) => s.dashedIds.has(e.id));
@@ -42,55 +106,16 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
   const flipV = useEd((s) => s.flippedVIds.has(e.id));
   const painter = useEd((s) => s.formatPainter !== null);
   const anim = useEd((s) => s.elementAnims.get(e.id));
+  const api = useEditorApi();
   const chartRun = useTypingRun();
   const pick = useTypingRun();
   const picked = { onFocus: pick.onFocus, onBlur: pick.onBlur };
-  const slide = activeSlide(deck, { activeIdx });
-  const theme = deck.theme;
-  const W = deck.widthPt;
-  const H = deck.heightPt;
-
-  const patch = (p: Partial<SlideElement>, gesture?: string) => api.apply({ deck: updateElement(api.deck(), api.store.getState(), e.id, p) }, gesture);
   const style = (s: Partial<ElementStyle>, gesture?: string) => patch({ style: { ...e.style, ...s } }, gesture);
-  const run = (c: Parameters<typeof command>[0]) => () => api.run(command(c));
   const locale = i18n.language === "tr" ? "tr-TR" : "en-US";
   const link = firstLink(e.text);
-  const pct = Math.round(e.style.opacity * 100);
   const textual = e.kind === "textBox" || e.kind === "shape";
-
   return (
     <>
-      <Section title={t("slides.positionSize")}>
-        <Row>
-          <NumberField label="X" value={e.xPt} onValue={(v, g) => patch({ xPt: orZero(v) }, g)} />
-          <NumberField label="Y" value={e.yPt} onValue={(v, g) => patch({ yPt: orZero(v) }, g)} />
-          <NumberField label="W" value={e.widthPt} min={24} onValue={(v, g) => patch({ widthPt: Math.max(24, Number.isNaN(fieldNumber(v)) ? 24 : fieldNumber(v)) }, g)} />
-          <NumberField label="H" value={e.heightPt} min={16} onValue={(v, g) => patch({ heightPt: Math.max(16, Number.isNaN(fieldNumber(v)) ? 16 : fieldNumber(v)) }, g)} />
-        </Row>
-        <Row>
-          <span style={{ fontSize: 12 }}>{`${t("slides.rotation")}: ${Math.round(e.rotationDeg)}°`}</span>
-          <Toggle testId="slides-rotate-90-btn" label="90°" onClick={() => patch({ rotationDeg: (((e.rotationDeg + 90) % 360) + 360) % 360 })} />
-          {e.rotationDeg !== 0 && <Toggle testId="slides-rotate-reset-btn" label="0°" onClick={() => patch({ rotationDeg: 0 })} />}
-        </Row>
-        <input type="range" min={0} max={360} step={5} aria-label={t("slides.rotation")} {...picked} value={Number.isFinite(e.rotationDeg) ? e.rotationDeg : 0} onChange={(x) => patch({ rotationDeg: Number(x.target.value) }, pick.gesture())} />
-        <span style={{ fontSize: 12 }}>{`${t("slides.opacity")}: ${pct}%`}</span>
-        <input type="range" min={10} max={100} step={5} aria-label={t("slides.opacity")} {...picked} value={Number.isFinite(pct) ? pct : 100} onChange={(x) => style({ opacity: Number(x.target.value) / 100 }, pick.gesture())} />
-        <Row>
-          {[25, 50, 75, 100].map((n) => (
-            <Toggle key={n} testId={`slides-opacity-preset-${n}`} label={`${n}%`} pressed={pct === n} onClick={() => style({ opacity: n / 100 })} />
-          ))}
-          <Toggle
-            testId="slides-el-square-btn"
-            label="1:1"
-            title={t("slides.makeSquareHint")}
-            onClick={() => {
-              const side = Math.round((e.widthPt + e.heightPt) / 2);
-              patch({ widthPt: side, heightPt: side });
-            }}
-          />
-        </Row>
-      </Section>
-
       <Section title={t("slides.appearance")}>
         <Row>
           <label style={{ fontSize: 12 }}>
@@ -133,7 +158,7 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
           <Toggle testId="slides-match-width-btn" label={t("slides.matchWidth")} title={t("slides.matchWidthHint")} onClick={() => patch({ xPt: 36, widthPt: Math.max(120, Math.round(W - 72)) })} />
           <Toggle testId="slides-match-height-btn" label={t("slides.matchHeight")} title={t("slides.matchHeightHint")} onClick={() => patch({ yPt: 36, heightPt: Math.max(96, Math.round(H - 72)) })} />
           <Toggle testId="slides-fit-canvas-btn" label={`⤢ ${t("slides.fitCanvas")}`} title={t("slides.fitCanvasHint")} onClick={() => patch({ xPt: 0, yPt: 0, widthPt: Math.round(W), heightPt: Math.round(H) })} />
-          {deck.slides.length > 1 && <Toggle testId="slides-apply-el-all-btn" label={t("slides.applyElAll")} onClick={run(applyElementToAllSlides)} />}
+          {slideCount > 1 && <Toggle testId="slides-apply-el-all-btn" label={t("slides.applyElAll")} onClick={run(applyElementToAllSlides)} />}
         </Row>
       </Section>
 
@@ -194,8 +219,8 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
           <Toggle label="⤓" title={t("slides.alignBottom")} onClick={() => patch({ yPt: Math.max(0, Math.round(H - e.heightPt - 24)) })} />
         </Row>
         <Row>
-          <Toggle testId="slides-distribute-h-btn" label={t("slides.distributeH")} disabled={(slide?.elements.length ?? 0) < 3} onClick={run(distribute("horizontal"))} />
-          <Toggle testId="slides-distribute-v-btn" label={t("slides.distributeV")} disabled={(slide?.elements.length ?? 0) < 3} onClick={run(distribute("vertical"))} />
+          <Toggle testId="slides-distribute-h-btn" label={t("slides.distributeH")} disabled={elementCount < 3} onClick={run(distribute("horizontal"))} />
+          <Toggle testId="slides-distribute-v-btn" label={t("slides.distributeV")} disabled={elementCount < 3} onClick={run(distribute("vertical"))} />
           <Toggle testId="slides-clear-fill-btn" label={t("slides.noFill")} onClick={() => style({ fill: null })} />
           <Toggle label={t("slides.noStroke")} onClick={() => style({ stroke: null, strokeWidthPt: 0 })} />
           <Toggle testId="slides-bring-front-btn" label={t("slides.bringFront")} onClick={run(shiftZ(2))} />
@@ -240,6 +265,29 @@ export function ElementSections({ deck, element: e }: { deck: Presentation; elem
           <Toggle testId="slides-delete-el-btn" label={t("slides.deleteSlide")} disabled={locked} onClick={run(deleteOne(e.id))} />
         </Row>
       </Section>
+    </>
+  );
+});
+
+export function ElementSections({ deck, element }: { deck: Presentation; element: SlideElement }) {
+  const activeIdx = useEd((s) => s.activeIdx);
+  const { id, kind, widthPt, heightPt, rotationDeg, zIndex, text, shape, imageDataUrl, table, chart, style } = element;
+  // The same object while only the position changes, so that the sections below are not redrawn.
+  const e = useMemo<Shape>(
+    () => ({ id, kind, widthPt, heightPt, rotationDeg, zIndex, text, shape, imageDataUrl, table, chart, style }),
+    [id, kind, widthPt, heightPt, rotationDeg, zIndex, text, shape, imageDataUrl, table, chart, style],
+  );
+  return (
+    <>
+      <PositionSection element={element} />
+      <StyleSections
+        e={e}
+        theme={deck.theme}
+        W={deck.widthPt}
+        H={deck.heightPt}
+        slideCount={deck.slides.length}
+        elementCount={activeSlide(deck, { activeIdx })?.elements.length ?? 0}
+      />
     </>
   );
 }
