@@ -64,5 +64,13 @@ expect load_unknown 0 "null" "" -- invoke load_recovery_cmd '{"id":"never"}'
 out=$(printf '{"limit":0}' | "$CLI" invoke read_logs_cmd 2>&1); rc=$?
 if [[ $rc == 0 && $out == "[]" ]]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL stdin: $rc $out"; fi
 
+# A CSV opened and saved without an edit keeps its texts: ids keep their leading zeros.
+printf 'id,phone,amount\n00123,0532,3.10\n' >"$TMP/ids.csv"
+opened=$("$CLI" invoke open_document_cmd "{\"path\":\"$TMP/ids.csv\"}" 2>&1)
+save_args=$(printf '%s' "$opened" | python3 -c 'import json,sys; r=json.load(sys.stdin); print(json.dumps({"path": sys.argv[1], "format": "csv", "document": r["document"]}))' "$TMP/saved.csv")
+out=$("$CLI" invoke save_document_cmd "$save_args" 2>&1); rc=$?
+if [[ $rc == 0 && $(cat "$TMP/saved.csv" 2>/dev/null) == $'id,phone,amount\n00123,0532,3.10' ]]; then
+  passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL csv round trip: $rc $out"; cat "$TMP/saved.csv"; fi
+
 echo "$passed passed, $failed failed"
 [[ $failed == 0 ]]

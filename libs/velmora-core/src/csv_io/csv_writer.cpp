@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "velmora/formula/literal_value.h"
+
 namespace velmora_core::csv_io {
 namespace {
 
@@ -25,8 +27,14 @@ void append_field(std::string& out, std::string_view field, char delimiter) {
   out.push_back('"');
 }
 
+// A literal cell whose typed text still reads to its value keeps that text, so "00123" or "3.10"
+// survive an untouched open and save; an edited or computed value is written as displayed.
 std::string cell_text(const CellEntry& cell) {
-  return cell.value.is_empty() ? cell.raw : cell.value.as_display_string();
+  if (cell.value.is_empty()) return cell.raw;
+  if (!cell.formula && velmora_formula::engine::parse_literal_value(cell.raw) == cell.value) {
+    return cell.raw;
+  }
+  return cell.value.as_display_string();
 }
 
 }  // namespace

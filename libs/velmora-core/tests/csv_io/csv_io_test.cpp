@@ -183,6 +183,37 @@ TEST(WriteCsvBytes, WritesTheActiveSheetAsRecords) {
   for (const auto& c : cases) EXPECT_EQ(write(c.workbook, c.delimiter), c.expected) << c.name;
 }
 
+// Literal cells keep the text they were read with as long as it still reads to their value; an
+// edited value or a formula result is written as displayed.
+TEST(WriteCsvBytes, KeepsTheTextOfUntouchedLiterals) {
+  const struct {
+    const char* field;
+  } kept[] = {{"00123"}, {"0532"}, {"1e5"}, {"3.10"}, {"+5"}, {" 12 "}, {"DOĞRU"}, {"true"},
+              {"=A1+1"}, {"-0"}, {"1E+05"}, {".5"}};
+  for (const auto& c : kept) {
+    CsvWorkbook in = read(std::string(c.field) + "\n");
+    EXPECT_EQ(write(in.workbook, ','), std::string(c.field) + "\n") << c.field;
+  }
+  for (const char delimiter : {',', '\t'}) {
+    const std::string line = delimiter == ',' ? "00123,3.10,1e5\n" : "00123\t3.10\t1e5\n";
+    CsvWorkbook in = read(line, delimiter == '\t');
+    EXPECT_EQ(write(in.workbook, delimiter), line);
+  }
+
+  CellEntry edited = text_cell(0, 0, "00123");
+  edited.value = CellValue::from_number(124);
+  CellEntry formula = text_cell(0, 1, "");
+  formula.raw = "=A1*10";
+  formula.formula = "=A1*10";
+  formula.value = CellValue::from_number(1240);
+  CellEntry cached_literal = text_cell(0, 2, "7");
+  cached_literal.formula = "=7";
+  cached_literal.value = CellValue::from_number(7);
+  CellEntry flag = text_cell(0, 3, "doğru");
+  flag.value = CellValue::from_bool(true);
+  EXPECT_EQ(write(workbook_of({edited, formula, cached_literal, flag}), ','), "124,1240,7,TRUE\n");
+}
+
 TEST(WriteCsvBytes, PicksTheSheet) {
   Workbook wb = workbook_of({text_cell(0, 0, "first")});
   wb.sheets.push_back(Sheet::blank("t", "T"));

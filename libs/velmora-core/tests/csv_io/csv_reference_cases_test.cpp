@@ -79,5 +79,28 @@ TEST(CsvSpectrum, CasesReadAsListed) {
   EXPECT_GT(compared, 0);
 }
 
+// Open, save, open, save: the second save must equal the first for every case, in both
+// dialects, so an untouched file never drifts.
+TEST(CsvSpectrum, SavingTwiceIsByteStable) {
+  const fs::path root = spectrum_dir();
+  if (!fs::is_directory(root / "csvs")) GTEST_SKIP() << "csv-spectrum is not installed under " << root;
+  for (const auto& entry : fs::directory_iterator(root / "csvs")) {
+    const std::string bytes = testing::read_file(entry.path());
+    for (const bool tab : {false, true}) {
+      SCOPED_TRACE(entry.path().filename().string() + (tab ? " as tsv" : " as csv"));
+      auto first = read_csv_workbook(bytes, "in.csv", tab);
+      ASSERT_TRUE(first.ok());
+      const char delimiter = tab ? '\t' : ',';
+      auto saved = write_csv_bytes(first.value().workbook, delimiter);
+      ASSERT_TRUE(saved.ok());
+      auto second = read_csv_workbook(saved.value(), "in.csv", tab);
+      ASSERT_TRUE(second.ok());
+      auto saved_again = write_csv_bytes(second.value().workbook, delimiter);
+      ASSERT_TRUE(saved_again.ok());
+      EXPECT_EQ(saved_again.value(), saved.value());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora_core::csv_io
