@@ -179,7 +179,7 @@ test("the assistant's answer goes in with one undo step, and a restart offers it
   expect(await page.isDisabled('[data-testid="titlebar-undo-btn"]')).toBe(true);
 
   // Redo, then let the snapshot timer run and start the front end again over the same back end.
-  await page.click('[aria-label="Yinele (⇧⌘Z)"]');
+  await page.click('[aria-label="Yinele (Ctrl+Shift+Z)"]');
   await page.waitForTimeout(2900);
   await hook(page, (h) => h.reloadFrontEnd());
   await page.waitForSelector('.vm-shell[data-initialized="true"]');

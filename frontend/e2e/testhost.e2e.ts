@@ -57,6 +57,19 @@ test.skipIf(!available)("starts on the real back end, reports failed opens and k
   await page.close();
 });
 
+test.skipIf(!available)("key labels read as Linux users read them", async () => {
+  const { page, errors } = await openApp(browser, host.url);
+  expect((await page.textContent('[data-testid="open-palette-btn"]'))?.trim()).toBe("Ctrl+K");
+  expect(await page.getAttribute('[data-testid="open-palette-btn"]', "title")).toContain("(Ctrl+K)");
+  await page.click('[data-testid="home-new-calc"]');
+  expect(await page.getAttribute('[data-testid="titlebar-undo-btn"]', "title")).toBe("Geri Al (Ctrl+Z)");
+  await page.click('[data-testid="open-shortcuts-btn"]');
+  await expect.poll(() => page.textContent("body")).toContain("Ctrl+S / Ctrl+Shift+S");
+  expect(await page.textContent("body")).not.toContain("⌘");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test.skipIf(!available)("settings are written to disk and read again on the next start", async () => {
   const { page } = await openApp(browser, host.url);
   await page.keyboard.press("Control+,");

@@ -8,6 +8,7 @@ import { KIND_COLOUR } from "../home/gallery";
 import { appStore, useAppStore } from "../store";
 import { HOME_TAB_ID } from "../store/types";
 import { TabMenu, type TabMenuAt } from "./TabMenu";
+import { keyLabel } from "../util/key_labels";
 
 function TabStrip({ onMenu }: { onMenu: (at: TabMenuAt) => void }) {
   const tabs = useAppStore((s) => s.tabs);
@@ -101,8 +102,8 @@ export function TitleBar() {
           <FolderOpen size={15} />
         </button>
         {!onHome && <DocumentActions />}
-        <button type="button" className="vm-btn ghost" title={`${t("app.commandPalette")} (⌘K)`} data-testid="open-palette-btn" onClick={() => runAction("open-palette", state())}>
-          ⌘K
+        <button type="button" className="vm-btn ghost" title={`${t("app.commandPalette")} (${keyLabel("⌘K")})`} data-testid="open-palette-btn" onClick={() => runAction("open-palette", state())}>
+          {keyLabel("⌘K")}
         </button>
         <button
           type="button"
@@ -113,7 +114,7 @@ export function TitleBar() {
           <Sparkles size={14} />
           {t("app.aiAssistant")}
         </button>
-        <button type="button" className="vm-btn ghost icon-only" data-testid="open-shortcuts-btn" title={`${t("app.shortcuts")} (⌘/)`} aria-label={t("app.shortcuts")} onClick={() => runAction("shortcuts", state())}>
+        <button type="button" className="vm-btn ghost icon-only" data-testid="open-shortcuts-btn" title={`${t("app.shortcuts")} (${keyLabel("⌘/")})`} aria-label={t("app.shortcuts")} onClick={() => runAction("shortcuts", state())}>
           <Keyboard size={15} />
         </button>
         <button

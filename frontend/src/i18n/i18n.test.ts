@@ -1,6 +1,7 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { detectInitialLanguage, initI18n, PREFERRED_LANGUAGE_KEY, setUiLanguage } from "./language";
 import { EN_TABLE, TR_TABLE, TEXT_GROUPS } from "./tables";
+import { setKeyPlatform } from "../util/key_labels";
 
 function storage(value: string | null, throws = false) {
   return {
@@ -49,11 +50,13 @@ describe("text tables", () => {
 
 describe("lookup", () => {
   const i18n = initI18n("en");
+  beforeAll(() => setKeyPlatform("linux"));
 
   it.each([
     ["en", "app.openFile", undefined, "Open File"],
     ["tr", "app.openFile", undefined, "Dosya Aç"],
-    ["tr", "history.restoredToast", { label: "Taslak" }, '"Taslak" kontrol noktası geri yüklendi (⌘Z ile geri alınabilir)'],
+    ["tr", "history.restoredToast", { label: "Taslak" }, '"Taslak" kontrol noktası geri yüklendi (Ctrl+Z ile geri alınabilir)'],
+    ["en", "app.undo", undefined, "Undo (Ctrl+Z)"],
     ["en", "app.unsavedMessage", { title: `<b>"x"</b>` }, `You have unsaved changes in "<b>"x"</b>". Would you like to save before closing?`],
     ["en", "app.unsavedMessage", {}, 'You have unsaved changes in "{{title}}". Would you like to save before closing?'],
     ["en", "home.tplContractDesc", { title: "x" }, "Auto-fillable {{...}} smart template fields, 3-zone header & signatures"],

@@ -1,6 +1,7 @@
 // Choosing, storing and switching the interface language, and applying a theme.
 import i18next, { type i18n } from "i18next";
 import { initReactI18next } from "react-i18next";
+import { keyLabel } from "../util/key_labels";
 import { EN_TABLE, TR_TABLE } from "./tables";
 import type { UiLanguage } from "./types";
 
@@ -48,7 +49,10 @@ export function initI18n(language?: string): i18n {
   if (instance === null) {
     instance = i18next.createInstance();
     instance.use(initReactI18next);
+    // Every text that names a key is shown with the platform's key names.
+    instance.use({ type: "postProcessor", name: "keyLabels", process: (value: string) => keyLabel(value) });
     void instance.init({
+      postProcess: ["keyLabels"],
       resources: { en: { translation: EN_TABLE }, tr: { translation: TR_TABLE } },
       lng: language ?? detectInitialLanguage(),
       fallbackLng: "en",

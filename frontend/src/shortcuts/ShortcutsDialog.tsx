@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useAppStore } from "../store";
 import { Modal } from "../frame/Modal";
 import { shortcutGroups } from "./shortcut_groups";
+import { keyLabel } from "../util/key_labels";
 
 export function ShortcutsDialog() {
   const { t, i18n } = useTranslation();
@@ -40,7 +41,7 @@ export function ShortcutsDialog() {
             {group.items.map((item) => (
               <div key={item.keys} style={{ display: "flex", justifyContent: "space-between", gap: 8, fontSize: 12, padding: "3px 0" }}>
                 <span>{turkish ? item.tr : item.en}</span>
-                <kbd className="vm-badge">{item.keys}</kbd>
+                <kbd className="vm-badge">{keyLabel(item.keys)}</kbd>
               </div>
             ))}
           </div>

@@ -2,6 +2,7 @@
 import { failureMessage } from "./tab_ops";
 import { fileNotice } from "./file_names";
 import { newId } from "../util/ids";
+import { setKeyPlatform } from "../util/key_labels";
 import { blankStacks, type StoreContext } from "./context";
 import type { AppStore, DocumentTab } from "./types";
 
@@ -80,6 +81,7 @@ export function openFlows(ctx: StoreContext): OpenActions {
     const loaded = valueOr(settings, state.settings);
     const recoveryEntries = valueOr(recovery, state.recoveryEntries);
     deps.applyTheme(loaded.theme);
+    setKeyPlatform(appInfo?.platform);
     // Default settings do not overwrite the language the user chose before.
     if (settings.status === "fulfilled") {
       try {
