@@ -36,7 +36,7 @@ CoreResult<Done> open_in_companion_app(std::string_view app, const std::optional
                                        const CompanionHost& host) {
   if (!is_companion(app)) return CoreError::suite_bridge("Bilinmeyen yardımcı uygulama: " + std::string(app));
   std::optional<std::filesystem::path> entry = find_desktop_entry(app, host.application_dirs);
-  if (!entry) return CoreError::suite_bridge(std::string(app) + " ~/Applications altında bulunamadı.");
+  if (!entry) return CoreError::suite_bridge(std::string(app) + " ~/.local/share/applications altında bulunamadı.");
   return host.launch(companion_launch_command(app, *entry, file_path));
 }
 

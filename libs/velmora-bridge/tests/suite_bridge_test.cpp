@@ -130,7 +130,7 @@ TEST_F(Companions, RefusesUnknownOrMissingCompanionsWithoutStartingAnything) {
   for (const char* app : {"Tabrix", "Paglio", "Pintrova"}) {
     auto result = open_in_companion_app(app, std::nullopt, host());
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message(), "Suite bridge unavailable: " + std::string(app) + " ~/Applications altında bulunamadı.");
+    EXPECT_EQ(result.error().message(), "Suite bridge unavailable: " + std::string(app) + " ~/.local/share/applications altında bulunamadı.");
   }
   EXPECT_TRUE(started.empty());
 }
