@@ -1,6 +1,7 @@
 #include "velmora/bridge/http_client.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <memory>
@@ -31,9 +32,16 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// libcurl's TLS library keeps state per thread. Requests run on the command workers, which
+// outlive the library's own clean-up at exit, so each request gives that state back itself.
+struct ThreadTlsRelease {
+  ~ThreadTlsRelease() { OPENSSL_thread_stop(); }
+};
+
 velmora_json::Result<HttpAnswer> perform(std::string_view url, const std::string* content_type,
                                          std::string_view body, std::chrono::milliseconds timeout) {
   init_curl_once();
+  ThreadTlsRelease release_after_request;
   std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) return velmora_json::Error("could not create an HTTP client");
   CURL* handle = curl.get();
