@@ -1,5 +1,5 @@
-// Listing recovery snapshots: list_recovery_cmd runs on the main thread at every start, so
-// twenty large snapshots must still list well under a second. Two document shapes: one
+// Listing recovery snapshots: list_recovery_cmd runs at every start, so twenty large
+// snapshots must still list in about a second. Two document shapes: one
 // carried by a few large images (long strings), one by many small cells (many tokens).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,6 +9,8 @@
 #include <string>
 
 #include "velmora/core/recovery.h"
+#include "velmora/model/common/document_json.h"
+#include "velmora/model/common/office_document.h"
 
 namespace {
 
@@ -23,32 +25,43 @@ std::string entry_json(int i) {
          std::to_string(1 + i % 9) + "T10:00:00+00:00\"}";
 }
 
+// Both documents are written by the model's own writer: listing reads each snapshot whole, so
+// they must be documents that load.
+
 // A text document whose bulk is base64 images inside data URLs.
 std::string image_document() {
-  std::string doc = "{\"kind\":\"writer\",\"payload\":{\"blocks\":[";
+  using velmora_model::writer::ImageBlock;
+  using velmora_model::writer::WriterBlock;
+  auto doc = velmora_model::writer::WriterDocument::blank("Belge");
   const std::string chunk(4u << 20, 'Q');
-  bool first = true;
-  while (doc.size() < kSnapshotBytes) {
-    if (!first) doc += ',';
-    first = false;
-    doc += "{\"type\":\"image\",\"src\":\"data:image/png;base64,iVBORw0KGgo" + chunk + "==\",\"alt\":\"Şekil\"}";
+  for (size_t bytes = 0; bytes < kSnapshotBytes; bytes += chunk.size()) {
+    doc.blocks.push_back(WriterBlock{ImageBlock{"data:image/png;base64,iVBORw0KGgo" + chunk + "==", "Şekil"}});
   }
-  doc += "]}}";
-  return doc;
+  std::string out;
+  velmora_model::common::write_document_json(velmora_model::common::OfficeDocument{std::move(doc)}, out);
+  return out;
 }
 
-// A workbook-like document: many small objects and numbers.
+// A workbook: many small objects and numbers.
 std::string cell_document() {
-  std::string doc = "{\"kind\":\"calc\",\"payload\":{\"sheets\":[{\"name\":\"Sayfa1\",\"cells\":[";
-  bool first = true;
-  for (long row = 0; doc.size() < kSnapshotBytes; ++row) {
-    if (!first) doc += ',';
-    first = false;
-    doc += "{\"row\":" + std::to_string(row) + ",\"col\":3,\"value\":{\"type\":\"number\",\"value\":" +
-           std::to_string(row * 1.25) + "},\"formula\":\"=C" + std::to_string(row) + "*2\",\"styleId\":null}";
+  using velmora_model::calc::CellEntry;
+  using velmora_model::calc::CellValue;
+  velmora_model::calc::Workbook book;
+  book.sheets.push_back(velmora_model::calc::Sheet::blank("s1", "Sayfa1"));
+  auto& cells = book.sheets.back().cells;
+  // About 75 bytes a cell in the written form.
+  for (std::uint32_t row = 0; row < kSnapshotBytes / 75; ++row) {
+    CellEntry cell;
+    cell.row = row;
+    cell.col = 3;
+    cell.formula = "=C" + std::to_string(row + 1) + "*2";
+    cell.raw = *cell.formula;
+    cell.value = CellValue::from_number(row * 1.25);
+    cells.push_back(std::move(cell));
   }
-  doc += "]}]}}";
-  return doc;
+  std::string out;
+  velmora_model::common::write_document_json(velmora_model::common::OfficeDocument{std::move(book)}, out);
+  return out;
 }
 
 class RecoveryFolder {

@@ -27,6 +27,16 @@ namespace {
 
 constexpr size_t kListThreads = 8;
 
+// The entry of a snapshot that loads: the whole file is read as loading reads it, so the hub
+// never offers a restore that fails, but its document is checked without being built.
+std::optional<RecoveryEntry> entry_if_loads(std::string_view text) {
+  if (!detail::is_valid_utf8(text)) return std::nullopt;
+  velmora_json::CheckOnlyScope check_only;
+  auto stored = read_stored_recovery(text);
+  if (!stored.ok()) return std::nullopt;
+  return std::move(stored.value().entry);
+}
+
 fs::path snapshot_path(const BaseDir& base, std::string_view reduced) {
   return recovery_dir(base) / (std::string(reduced) + ".json");
 }
@@ -155,7 +165,8 @@ std::vector<RecoveryEntry> list_recovery_snapshots(const BaseDir& base) {
   auto work = [&] {
     FileBytes buffer;
     for (size_t i = next++; i < names.size(); i = next++) {
-      if (buffer.read(dir / names[i]) == 0) found[i] = scan_stored_recovery(buffer.text());
+      if (buffer.read(dir / names[i]) != 0) continue;
+      found[i] = entry_if_loads(buffer.text());
     }
   };
   size_t threads = std::min<size_t>({names.size(), kListThreads, std::max(1u, std::thread::hardware_concurrency())});

@@ -108,37 +108,19 @@ TEST(Recovery, ListsNewestFirstAndSkipsWhatDoesNotRead) {
   write_file(folder / "badkind.json", "{\"entry\":" + entry_json("badkind", "2027-01-01T00:00:00+00:00") +
                                           ",\"document\":{\"kind\":\"sheet\",\"payload\":{}}}");
   write_file(folder / "trailing.json", snapshot("trailing", "2027-01-01T00:00:00+00:00") + "x");
+  // Well-formed, with a valid entry and kind, but the document does not read: restoring it
+  // would fail, so the hub must not offer it.
+  write_file(folder / "emptycalc.json", "{\"entry\":" + entry_json("emptycalc", "2027-01-01T00:00:00+00:00") +
+                                            ",\"document\":{\"kind\":\"calc\",\"payload\":{}}}");
   write_file(folder / "badentry.json", "{\"entry\":{\"id\":\"x\"},\"document\":{\"kind\":\"writer\",\"payload\":{}}}");
 
   EXPECT_EQ(listed_ids(dir.path()), (std::vector<std::string>{"frac", "whole", "two", "old"}));
+  for (const std::string& id : listed_ids(dir.path())) EXPECT_TRUE(load_recovery_snapshot(dir.path(), id).ok()) << id;
+  EXPECT_FALSE(load_recovery_snapshot(dir.path(), "emptycalc").ok());
 
   auto broken = load_recovery_snapshot(dir.path(), "notjson");
   ASSERT_FALSE(broken.ok());
   EXPECT_TRUE(broken.error().message().starts_with("Serialization error: ")) << broken.error().message();
-}
-
-TEST(Recovery, ScanAgreesWithTheFullReader) {
-  const std::string entry = entry_json("x", "2026-01-01T00:00:00+00:00");
-  const std::string document = write_stored_recovery({RecoveryEntry{}, sample_document()});
-  const std::string doc_value = document.substr(document.find("\"document\":") + 11, document.size() - document.find("\"document\":") - 12);
-  const std::string cases[] = {
-      "{\"entry\":" + entry + ",\"document\":" + doc_value + "}",
-      "{\"document\":" + doc_value + ",\"entry\":" + entry + "}",
-      " [" + entry + "," + doc_value + "] ",
-      "{\"entry\":" + entry + ",\"extra\":[1,{}],\"document\":" + doc_value + "}",
-      "{\"entry\":" + entry + ",\"entry\":" + entry + ",\"document\":" + doc_value + "}",
-      "[" + entry + "]",
-      "[" + entry + "," + doc_value + ",1]",
-      "{\"entry\":" + entry + "}",
-      "{\"entry\":" + entry + ",\"document\":" + doc_value + "} 1",
-      "{\"entry\":" + entry + ",\"document\":" + doc_value,
-      "null",
-  };
-  for (const auto& text : cases) {
-    bool full = read_stored_recovery(text).ok();
-    bool scanned = scan_stored_recovery(text).has_value();
-    EXPECT_EQ(scanned, full) << text.substr(0, 200);
-  }
 }
 
 TEST(Recovery, ConcurrentSaveAndLoadSeeWholeSnapshots) {

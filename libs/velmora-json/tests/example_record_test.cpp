@@ -60,3 +60,36 @@ TEST(ExampleRecord, AccessorFields) {
   ASSERT_TRUE(vj::from_value(*v, from_value).ok());
   EXPECT_EQ(from_value.label(), std::optional<std::string>("x"));
 }
+
+// A check-only read keeps one element of each sequence but must judge every text exactly as
+// the full read does, message and position included.
+TEST(ExampleRecord, CheckOnlyReadJudgesLikeTheFullRead) {
+  const std::string good = R"({"title":"a","size":"a4","margins":{"topPt":1},"watermark":null})";
+  const std::string texts[] = {
+      "[" + good + "," + good + "," + good + "]",
+      "[" + good + R"(,{"size":"a4","margins":{},"watermark":null}])",
+      "[" + good + "," + good + R"(,{"title":5,"size":"a4","margins":{},"watermark":null}])",
+      "[" + good + "," + good + R"(,{"title":"x","size":"b9","margins":{},"watermark":null}])",
+      "[" + good + "," + good + R"(,{"title":"x","title":"y","size":"a4","margins":{},"watermark":null}])",
+      "[" + good + "," + good,
+      "[[" + good + "],[" + good + "," + good + "]]",
+      "[[" + good + "],[" + good + R"(,{"title":"x"}]])",
+  };
+  for (const std::string& text : texts) {
+    const bool nested = text.starts_with("[[");
+    auto judge = [&] {
+      return nested ? vj::parse_json<std::vector<std::vector<Sample>>>(text).message()
+                    : vj::parse_json<std::vector<Sample>>(text).message();
+    };
+    const std::string full = judge();
+    vj::CheckOnlyScope check_only;
+    EXPECT_EQ(judge(), full) << text;
+  }
+  auto kept = [&] {
+    vj::CheckOnlyScope check_only;
+    return vj::parse_json<std::vector<Sample>>(texts[0]);
+  }();
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept->size(), 1u);
+  EXPECT_EQ(vj::parse_json<std::vector<Sample>>(texts[0])->size(), 3u);
+}

@@ -42,9 +42,9 @@ CoreResult<RecoveryEntry> save_recovery_snapshot(const BaseDir& base, std::strin
 // be read, CoreError::Serialization when it is not a snapshot.
 CoreResult<std::optional<StoredRecovery>> load_recovery_snapshot(const BaseDir& base, std::string_view id);
 
-// The entries of every readable snapshot, newest savedAt first (stable for equal times).
-// Documents are checked for well-formedness and envelope shape without being built, so
-// listing stays fast however large the snapshots are. Never fails.
+// The entries of every snapshot that loads, newest savedAt first (stable for equal times).
+// Each file is read whole, as loading reads it, so every listed snapshot restores; documents
+// are checked without being built. Never fails.
 std::vector<RecoveryEntry> list_recovery_snapshots(const BaseDir& base = std::nullopt);
 
 // Removes the snapshot; every failure is ignored.
@@ -55,9 +55,5 @@ std::string write_stored_recovery(const StoredRecovery& stored);
 // Reads a file's text (object or two-element array form).
 velmora_json::Result<StoredRecovery> read_stored_recovery(std::string_view text);
 
-// Whether a file's text is a snapshot, giving its entry, without building the document.
-// Agrees with read_stored_recovery on everything but the inside of the payload, which is
-// only checked to be well-formed JSON.
-std::optional<RecoveryEntry> scan_stored_recovery(std::string_view text);
 
 }  // namespace velmora_core::recovery

@@ -42,6 +42,24 @@ void write_json(Writer& w, const T& v) { Codec<T>::write(w, v); }
 
 // Reads one whole text: white space around the value allowed, anything else after it fails
 // with "trailing characters". `out` starts from T{} so absent defaulted fields keep it.
+// While one lives on a thread, sequences read from text keep only their last element: a read
+// then answers only whether the text is valid, without building what it describes (a listing
+// that must know a large document reads, but not hold it).
+class CheckOnlyScope {
+ public:
+  CheckOnlyScope() : previous_(active()) { active() = true; }
+  ~CheckOnlyScope() { active() = previous_; }
+  CheckOnlyScope(const CheckOnlyScope&) = delete;
+  CheckOnlyScope& operator=(const CheckOnlyScope&) = delete;
+  static bool& active() {
+    static thread_local bool on = false;
+    return on;
+  }
+
+ private:
+  bool previous_;
+};
+
 template <class T>
 Result<T> parse_json(std::string_view text) {
   Reader r(text);
@@ -249,6 +267,11 @@ struct Codec<std::vector<U>> {
     for (;;) {
       VJ_TRY_ASSIGN(bool more, r.next_element(first));
       if (!more) return ok();
+      if (CheckOnlyScope::active() && !out.empty()) {
+        out.back() = U{};
+        VJ_TRY(Codec<U>::read(r, out.back()));
+        continue;
+      }
       // Read in place: elements can be large records, moving each one costs.
       out.emplace_back();
       VJ_TRY(Codec<U>::read(r, out.back()));
