@@ -2,6 +2,7 @@
 import { memo } from "react";
 import type { SlideChartData, SlideTheme } from "../../model";
 import { barLayout, lineLayout, PIE_CENTER, pieLayout, valueText } from "../ops/chart_geometry";
+import { paintableTheme } from "../ops/css_paint";
 
 interface Props {
   chart: SlideChartData;
@@ -92,7 +93,8 @@ function Pie({ chart, theme }: Props) {
   );
 }
 
-export const SlideChartSvg = memo(function SlideChartSvg({ chart, theme }: Props) {
+export const SlideChartSvg = memo(function SlideChartSvg({ chart, theme: given }: Props) {
+  const theme = paintableTheme(given);
   return (
     <svg width="100%" height="100%" viewBox="0 0 320 180" preserveAspectRatio="xMidYMid meet" role="img" aria-label={chart.title} style={{ display: "block" }}>
       <text x={160} y={20} textAnchor="middle" fill={theme.textPrimary} fontSize={13} fontWeight={700}>

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { SlideChartData } from "../../model";
 import { barLayout, lineLayout, pieLayout } from "./chart_geometry";
-import { colorField, cssPaint, safeImageSrc } from "./css_paint";
+import { colorField, cssPaint, paintableTheme, safeImageSrc } from "./css_paint";
+import { deepSeaTheme } from "../../model";
 
 const chart = (kind: SlideChartData["kind"], values: number[], labels: string[] = []): SlideChartData => ({ kind, title: "t", labels, values });
 
@@ -66,5 +67,15 @@ describe("cssPaint", () => {
     expect(safeImageSrc("javascript:alert(1)")).toBeNull();
     expect(colorField("#ABCDEF", "#000000")).toBe("#abcdef");
     expect(colorField("navy", "#000000")).toBe("#000000");
+  });
+});
+
+describe("paintableTheme", () => {
+  it("replaces colours the stage cannot paint with the default theme's and keeps the stored theme", () => {
+    const stored = { ...deepSeaTheme(), primary: "not a colour", accent: "#123456" };
+    const safe = paintableTheme(stored);
+    expect(safe).toMatchObject({ primary: "#38bdf8", accent: "#123456" });
+    expect(stored.primary).toBe("not a colour");
+    expect(paintableTheme(stored)).toBe(safe);
   });
 });

@@ -1,3 +1,5 @@
+import { deepSeaTheme, type SlideTheme } from "../../model";
+
 // What the stage may hand to CSS as a paint: a colour, a linear gradient of colours, or a picture
 // given as a data: image address. Anything else from a file is kept in the deck but not painted.
 
@@ -78,4 +80,19 @@ export function safeImageSrc(value: string | null | undefined): string | null {
 /** A value for a colour field (six hex digits), or the fallback. */
 export function colorField(value: string | null | undefined, fallback: string): string {
   return typeof value === "string" && /^#[0-9a-f]{6}$/i.test(value) ? value.toLowerCase() : fallback;
+}
+
+const THEME_COLOURS = ["background", "surface", "primary", "accent", "textPrimary", "textMuted"] as const;
+const fallbackTheme = deepSeaTheme();
+const safeThemes = new WeakMap<SlideTheme, SlideTheme>();
+
+/** The theme with every colour the stage cannot paint replaced by the default theme's, for drawing only. */
+export function paintableTheme(theme: SlideTheme): SlideTheme {
+  let safe = safeThemes.get(theme);
+  if (safe === undefined) {
+    safe = { ...theme };
+    for (const key of THEME_COLOURS) safe[key] = cssPaint(theme[key]) ?? fallbackTheme[key];
+    safeThemes.set(theme, safe);
+  }
+  return safe;
 }
