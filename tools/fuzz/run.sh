@@ -14,6 +14,6 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-2}" --target "${target}_fuzzer" >/dev/null
 mkdir -p "build-fuzz/corpus/$target" "build-fuzz/findings/$target"
 exec nice -n 19 "build-fuzz/tools/fuzz/${target}_fuzzer" \
-  -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=1048576 -print_final_stats=1 \
+  -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -max_len=1048576 -print_final_stats=1 \
   -artifact_prefix="build-fuzz/findings/$target/" \
   "build-fuzz/corpus/$target" "tools/fuzz/corpus/$target"

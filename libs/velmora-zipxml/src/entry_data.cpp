@@ -22,9 +22,10 @@ Status<> check_crc(const CentralRecord& record, std::string_view data) {
 }
 
 Result<std::string> inflate_raw(std::string_view input, const CentralRecord& record,
-                                std::uint64_t cap) {
-  z_stream z{};
-  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return ZipXmlError::io("cannot start inflating");
+                                std::uint64_t cap, Inflater& inflater) {
+  auto* stream = static_cast<z_stream*>(inflater.fresh());
+  if (stream == nullptr) return ZipXmlError::io("cannot start inflating");
+  z_stream& z = *stream;
   std::string out;
   out.resize(static_cast<std::size_t>(std::min({record.uncompressed_size, kFirstReserve, cap})));
   std::uint64_t produced = 0;
@@ -33,7 +34,10 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
   while (true) {
     if (produced == out.size()) {
       if (produced >= cap) break;  // one byte beyond the limit: the caller reports it
-      const std::uint64_t want = std::max<std::uint64_t>({out.size() * 2, record.uncompressed_size, 4096});
+      // Doubling, stopping at the declared size on the way: an honest entry ends in a buffer of
+      // its exact size, a false declared size costs at most twice what really arrives.
+      std::uint64_t want = std::max<std::uint64_t>(out.size() * 2, 4096);
+      if (record.uncompressed_size > out.size() && record.uncompressed_size < want) want = record.uncompressed_size;
       out.resize(static_cast<std::size_t>(std::min(want, cap)));
     }
     if (z.avail_in == 0 && consumed < input.size()) {
@@ -49,20 +53,17 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
     produced += room - z.avail_out;
     if (ret == Z_STREAM_END) break;
     if (ret == Z_BUF_ERROR && z.avail_in == 0 && consumed == input.size()) {
-      inflateEnd(&z);
       return ZipXmlError::io("truncated Deflate data in entry '" + record.name + "'");
     }
     if (ret != Z_OK && ret != Z_BUF_ERROR) {
-      inflateEnd(&z);
       return ZipXmlError::io("corrupt Deflate data in entry '" + record.name + "'");
     }
     if (ret == Z_OK && z.avail_in == 0 && consumed == input.size() && z.avail_out != 0) {
-      inflateEnd(&z);
       return ZipXmlError::io("truncated Deflate data in entry '" + record.name + "'");
     }
   }
-  inflateEnd(&z);
   out.resize(static_cast<std::size_t>(produced));
+  if (out.capacity() - out.size() > out.size() / 8 + 4096) out.shrink_to_fit();
   if (ret == Z_STREAM_END) {
     if (auto crc = check_crc(record, out); !crc.ok()) return std::move(crc).error();
   }
@@ -70,6 +71,23 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
 }
 
 }  // namespace
+
+Inflater::Inflater() : stream_(new z_stream{}) {}
+
+Inflater::~Inflater() {
+  auto* z = static_cast<z_stream*>(stream_);
+  if (ready_) inflateEnd(z);
+  delete z;
+}
+
+void* Inflater::fresh() {
+  auto* z = static_cast<z_stream*>(stream_);
+  if (!ready_) {
+    ready_ = inflateInit2(z, -MAX_WBITS) == Z_OK;
+    return ready_ ? z : nullptr;
+  }
+  return inflateReset(z) == Z_OK ? z : nullptr;
+}
 
 std::uint32_t crc32_of(std::string_view bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -123,7 +141,7 @@ Status<> check_no_overlap(std::vector<EntrySpan> spans, std::uint64_t directory_
 }
 
 Result<std::string> read_entry_data(std::string_view archive, const CentralRecord& record,
-                                    const EntrySpan& span, std::uint64_t max_size) {
+                                    const EntrySpan& span, std::uint64_t max_size, Inflater& inflater) {
   if (!span.header_ok) {
     return ZipXmlError::zip("damaged local header or data out of range for entry '" + record.name + "'");
   }
@@ -136,7 +154,7 @@ Result<std::string> read_entry_data(std::string_view archive, const CentralRecor
     }
     return out;
   }
-  return inflate_raw(data, record, cap);
+  return inflate_raw(data, record, cap, inflater);
 }
 
 }  // namespace velmora_zipxml::detail

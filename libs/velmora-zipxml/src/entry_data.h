@@ -27,11 +27,26 @@ EntrySpan locate_entry(std::string_view archive, const CentralRecord& record);
 Status<> check_no_overlap(std::vector<EntrySpan> spans, std::uint64_t directory_begin,
                           std::uint64_t directory_end);
 
+// One inflate state reused for every entry of an archive, so that opening allocates it once.
+class Inflater {
+ public:
+  Inflater();
+  ~Inflater();
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  // The stream, reset for a new entry; nullptr when zlib could not start.
+  void* fresh();
+
+ private:
+  void* stream_;
+  bool ready_ = false;
+};
+
 // Inflates (or copies) the entry, producing at most `max_size + 1` bytes so that a size above
 // the limit is seen without producing more. Io on corrupt Deflate data, truncated data or a
 // checksum mismatch once the end is reached. The buffer starts at the declared size but at
 // most 1 MiB and grows as data arrives.
 Result<std::string> read_entry_data(std::string_view archive, const CentralRecord& record,
-                                    const EntrySpan& span, std::uint64_t max_size);
+                                    const EntrySpan& span, std::uint64_t max_size, Inflater& inflater);
 
 }  // namespace velmora_zipxml::detail

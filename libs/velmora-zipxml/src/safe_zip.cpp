@@ -107,6 +107,7 @@ Result<SafeZipArchive> SafeZipArchive::from_bytes_with_limits(std::string_view b
   for (std::size_t i = 0; i < records.size(); ++i) last_record[records[i].name] = i;
 
   SafeZipArchive archive;
+  detail::Inflater inflater;
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const CentralRecord& r = records[i];
@@ -125,7 +126,7 @@ Result<SafeZipArchive> SafeZipArchive::from_bytes_with_limits(std::string_view b
     if (is_directory(r.name)) continue;
     VZ_TRY_ASSIGN(std::string name, validate_entry_path(r.name));
     VZ_TRY(check_declared(name, r, limits));
-    VZ_TRY_ASSIGN(std::string data, detail::read_entry_data(bytes, r, spans[i], limits.max_entry_size));
+    VZ_TRY_ASSIGN(std::string data, detail::read_entry_data(bytes, r, spans[i], limits.max_entry_size, inflater));
     if (data.size() > limits.max_entry_size) {
       return ZipXmlError::limit_exceeded("entry '" + name + "' actual uncompressed size exceeds limit");
     }

@@ -62,12 +62,27 @@ void put_common(std::string& out, const Written& w) {
   put16(out, 0);  // no extra fields
 }
 
-// Deflates `data` at level 6 straight into the end of `out`.
-Status<> deflate_into(std::string& out, std::string_view data, std::string_view name) {
-  z_stream z{};
-  if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    return ZipXmlError::io("cannot start compressing '" + std::string(name) + "'");
+// One deflate state at level 6 reused for every entry, so that writing allocates it once.
+class Deflater {
+ public:
+  Deflater() { ready_ = deflateInit2(&z_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  ~Deflater() {
+    if (ready_) deflateEnd(&z_);
   }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  z_stream* fresh() { return ready_ && deflateReset(&z_) == Z_OK ? &z_ : nullptr; }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+};
+
+// Deflates `data` straight into the end of `out`.
+Status<> deflate_into(std::string& out, std::string_view data, std::string_view name, Deflater& deflater) {
+  z_stream* stream = deflater.fresh();
+  if (stream == nullptr) return ZipXmlError::io("cannot start compressing '" + std::string(name) + "'");
+  z_stream& z = *stream;
   const std::size_t start = out.size();
   const uLong bound = deflateBound(&z, static_cast<uLong>(data.size()));
   out.resize(start + bound);
@@ -77,7 +92,6 @@ Status<> deflate_into(std::string& out, std::string_view data, std::string_view 
   z.avail_out = static_cast<uInt>(bound);
   const int ret = deflate(&z, Z_FINISH);
   const std::size_t written = bound - z.avail_out;
-  deflateEnd(&z);
   if (ret != Z_STREAM_END) {
     out.resize(start);
     return ZipXmlError::io("cannot compress '" + std::string(name) + "'");
@@ -87,7 +101,7 @@ Status<> deflate_into(std::string& out, std::string_view data, std::string_view 
 }
 
 Status<> write_entry(std::string& out, std::vector<Written>& written, std::string_view name,
-                     std::string_view data, bool stored) {
+                     std::string_view data, bool stored, Deflater& deflater) {
   if (data.size() > kMax32 || out.size() > kMax32) {
     return ZipXmlError::zip("archive too large without ZIP64 structures at entry '" + std::string(name) + "'");
   }
@@ -99,7 +113,7 @@ Status<> write_entry(std::string& out, std::vector<Written>& written, std::strin
   const std::size_t data_at = out.size();
   if (stored) {
     out.append(data);
-  } else if (auto r = deflate_into(out, data, name); !r.ok()) {
+  } else if (auto r = deflate_into(out, data, name, deflater); !r.ok()) {
     return std::move(r).error();
   }
   w.compressed = out.size() - data_at;
@@ -162,14 +176,21 @@ Result<std::string> ZipBuilder::finish() && {
   if (entries_.size() + (stored_first_ ? 1 : 0) > 0xFFFF) {
     return ZipXmlError::zip("too many entries without ZIP64 structures");
   }
-  std::size_t expected = 0;
-  for (const auto& [name, bytes] : entries_) expected += name.size() * 2 + bytes.size() / 3 + 128;
+  // Room for the worst case up front, so that the archive is never copied while it grows;
+  // untouched capacity costs no memory.
+  std::size_t bound = kEndOfDirectorySize;
+  auto add_bound = [&](const std::string& name, const std::string& bytes) {
+    bound += 2 * (name.size() + kCentralHeaderSize) + compressBound(static_cast<uLong>(bytes.size()));
+  };
+  if (stored_first_) add_bound(stored_first_->first, stored_first_->second);
+  for (const auto& [name, bytes] : entries_) add_bound(name, bytes);
   std::string out;
-  out.reserve(expected);
+  out.reserve(bound);
   std::vector<Written> written;
   written.reserve(entries_.size() + 1);
-  if (stored_first_) VZ_TRY(write_entry(out, written, stored_first_->first, stored_first_->second, true));
-  for (const auto& [name, bytes] : entries_) VZ_TRY(write_entry(out, written, name, bytes, false));
+  Deflater deflater;
+  if (stored_first_) VZ_TRY(write_entry(out, written, stored_first_->first, stored_first_->second, true, deflater));
+  for (const auto& [name, bytes] : entries_) VZ_TRY(write_entry(out, written, name, bytes, false, deflater));
 
   const std::uint64_t directory_offset = out.size();
   for (const Written& w : written) {

@@ -94,6 +94,21 @@ TEST(SafeZipArchive, MeasuredSizeAtTheDefaultLimit) {
             "Archive exceeds safety limit: entry 'big.xml' actual uncompressed size exceeds limit");
 }
 
+// A declared size far above the real one (within the ratio limit) must not make the reader
+// hold the declared size: memory follows what actually arrives.
+TEST(SafeZipArchive, FalseDeclaredSizeCostsNoMoreThanTheData) {
+  std::string noise(1'200'000, '\0');
+  std::uint32_t x = 1;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  RawEntry liar("liar.bin", noise);
+  liar.declared_size = 60'000'000;
+  auto r = open(raw_zip({liar}));
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  const std::string& held = r->entries().begin()->second;
+  EXPECT_EQ(held, noise);
+  EXPECT_LE(held.capacity(), noise.size() + noise.size() / 8 + 4096);
+}
+
 TEST(SafeZipArchive, NamesAndEntryKinds) {
   struct Case {
     const char* what;
