@@ -13,6 +13,9 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 [ -f build-fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-2}" --target "${target}_fuzzer" >/dev/null
 mkdir -p "build-fuzz/corpus/$target" "build-fuzz/findings/$target"
+# Returning freed memory to the system (madvise) can stall for seconds on a busy machine,
+# which libFuzzer would report as a timeout of whatever input was running.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-allocator_release_to_os_interval_ms=-1}"
 exec nice -n 19 "build-fuzz/tools/fuzz/${target}_fuzzer" \
   -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -max_len=1048576 -print_final_stats=1 \
   -artifact_prefix="build-fuzz/findings/$target/" \

@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint64_t kFirstReserve = 1'048'576;
 // zlib counts its buffers in 32-bit units; larger inputs are fed in pieces.
 constexpr std::uint64_t kZlibChunk = 1u << 30;
+// Output is produced in slices of this size and checksummed while still in cache.
+constexpr std::uint64_t kOutputSlice = 256 * 1024;
 
 Status<> check_crc(const CentralRecord& record, std::string_view data) {
   if (crc32_of(data) != record.crc32) {
@@ -30,14 +32,16 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
   out.resize(static_cast<std::size_t>(std::min({record.uncompressed_size, kFirstReserve, cap})));
   std::uint64_t produced = 0;
   std::uint64_t consumed = 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
   int ret = Z_OK;
   while (true) {
     if (produced == out.size()) {
       if (produced >= cap) break;  // one byte beyond the limit: the caller reports it
-      // Doubling, stopping at the declared size on the way: an honest entry ends in a buffer of
-      // its exact size, a false declared size costs at most twice what really arrives.
-      std::uint64_t want = std::max<std::uint64_t>(out.size() * 2, 4096);
-      if (record.uncompressed_size > out.size() && record.uncompressed_size < want) want = record.uncompressed_size;
+      // Past the first MiB the data has shown itself: grow to the declared size at once (an
+      // honest entry is then inflated without further copies), and by doubling beyond it. A
+      // false declared size is trimmed away below, so it costs memory only while this entry
+      // is read.
+      const std::uint64_t want = std::max<std::uint64_t>({out.size() * 2, record.uncompressed_size, 4096});
       out.resize(static_cast<std::size_t>(std::min(want, cap)));
     }
     if (z.avail_in == 0 && consumed < input.size()) {
@@ -46,11 +50,13 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
       z.avail_in = static_cast<uInt>(piece);
       consumed += piece;
     }
-    const std::uint64_t room = std::min<std::uint64_t>(out.size() - produced, kZlibChunk);
+    const std::uint64_t room = std::min<std::uint64_t>(out.size() - produced, kOutputSlice);
     z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
     z.avail_out = static_cast<uInt>(room);
     ret = inflate(&z, Z_NO_FLUSH);
-    produced += room - z.avail_out;
+    const std::uint64_t made = room - z.avail_out;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data() + produced), static_cast<uInt>(made));
+    produced += made;
     if (ret == Z_STREAM_END) break;
     if (ret == Z_BUF_ERROR && z.avail_in == 0 && consumed == input.size()) {
       return ZipXmlError::io("truncated Deflate data in entry '" + record.name + "'");
@@ -64,8 +70,8 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
   }
   out.resize(static_cast<std::size_t>(produced));
   if (out.capacity() - out.size() > out.size() / 8 + 4096) out.shrink_to_fit();
-  if (ret == Z_STREAM_END) {
-    if (auto crc = check_crc(record, out); !crc.ok()) return std::move(crc).error();
+  if (ret == Z_STREAM_END && static_cast<std::uint32_t>(crc) != record.crc32) {
+    return ZipXmlError::io("checksum mismatch in entry '" + record.name + "'");
   }
   return out;
 }
