@@ -8,3 +8,4 @@ set(VELMORA_BENCH_DEPS_functions_bench velmora::velmora-formula velmora::velmora
 find_package(ZLIB QUIET)
 find_package(EXPAT QUIET)
 set(VELMORA_BENCH_DEPS_zip_bench velmora::velmora-zipxml ZLIB::ZLIB EXPAT::EXPAT)
+set(VELMORA_BENCH_DEPS_pdf_layout_bench velmora::velmora-pdf)
