@@ -9,8 +9,10 @@
 # save_document_cmd, so both programs get the same content. SECTIONS defaults to 256 (about
 # 300 of our pages); RUNS to 3 (the best run of each side counts). LibreOffice's start-up is
 # measured on a one-paragraph file in the same run and subtracted for its net time; ours is
-# measured the same way. Everything runs in a throw-away folder with its own LibreOffice
-# profile, so the user's recent files, log and LibreOffice settings stay untouched.
+# measured the same way. Both wall-clock and processor time (of the process and its children)
+# are reported: on a busy machine the processor time is the steadier figure. Everything runs
+# in a throw-away folder with its own LibreOffice profile, so the user's recent files, log and
+# LibreOffice settings stay untouched.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -29,7 +31,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 python3 - "$cli" "$work" "$sections" "$runs" <<'PY'
-import base64, json, os, random, re, subprocess, sys, time
+import base64, json, os, random, re, resource, subprocess, sys, time
 
 cli, work, sections, runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), HOME=work)
@@ -71,6 +73,10 @@ def prepare(name, text):
         json.dump({"document": document}, f, ensure_ascii=False)
     return request, html
 
+def cpu_of_children():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
 def pages(pdf):
     info = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, check=True).stdout.decode()
     return int(re.search(r"Pages:\s+(\d+)", info).group(1))
@@ -78,10 +84,10 @@ def pages(pdf):
 def velmora(request, out_pdf):
     with open(request, "rb") as f:
         payload = f.read()
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), cpu_of_children()
     done = subprocess.run([cli, "invoke", "export_pdf_bytes_cmd"], input=payload, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, env=env)
-    elapsed = time.perf_counter() - start
+    elapsed = (time.perf_counter() - start, cpu_of_children() - cpu)
     if done.returncode != 0:
         sys.exit("export_pdf_bytes_cmd failed: " + done.stderr.decode("utf-8", "replace").strip())
     with open(out_pdf, "wb") as f:
@@ -91,10 +97,10 @@ def velmora(request, out_pdf):
 profile = "file://" + os.path.join(work, "lo-profile")
 def libreoffice(html):
     outdir = os.path.join(work, "lo-out")
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), cpu_of_children()
     done = subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
                            "--outdir", outdir, html], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
-    elapsed = time.perf_counter() - start
+    elapsed = (time.perf_counter() - start, cpu_of_children() - cpu)
     pdf = os.path.join(outdir, os.path.splitext(os.path.basename(html))[0] + ".pdf")
     if done.returncode != 0 or not os.path.exists(pdf):
         sys.exit("soffice failed: " + done.stderr.decode("utf-8", "replace").strip())
@@ -105,16 +111,22 @@ small_request, small_html = prepare("short", "Bir paragraf.\n")
 
 libreoffice(small_html)  # first start creates the profile; not timed
 ours_pdf = os.path.join(work, "velmora.pdf")
-v_big = min(velmora(big_request, ours_pdf) for _ in range(runs))
-v_small = min(velmora(small_request, os.path.join(work, "velmora-short.pdf")) for _ in range(runs))
-lo_big, lo_pdf = min(libreoffice(big_html) for _ in range(runs))
-lo_small = min(libreoffice(small_html)[0] for _ in range(runs))
+v_big = [velmora(big_request, ours_pdf) for _ in range(runs)]
+v_small = [velmora(small_request, os.path.join(work, "velmora-short.pdf")) for _ in range(runs)]
+lo_runs = [libreoffice(big_html) for _ in range(runs)]
+lo_big, lo_pdf = [t for t, _ in lo_runs], lo_runs[0][1]
+lo_small = [libreoffice(small_html)[0] for _ in range(runs)]
 
-v_net = max(v_big - v_small, 1e-6)
-lo_net = max(lo_big - lo_small, 1e-6)
+def best(samples, k):  # k = 0: wall clock, 1: processor time of the process and its children
+    return min(s[k] for s in samples)
+
 print("document: %d sections, %d KB of HTML" % (sections, os.path.getsize(big_html) // 1024))
 print("pages: velmora %d, libreoffice %d" % (pages(ours_pdf), pages(lo_pdf)))
-print("velmora export_pdf_bytes_cmd:   %.3f s (one paragraph %.3f s, net %.3f s)" % (v_big, v_small, v_net))
-print("libreoffice --convert-to pdf:   %.3f s (one paragraph %.3f s, net %.3f s)" % (lo_big, lo_small, lo_net))
-print("ratio libreoffice / velmora: raw %.1fx, net %.1fx" % (lo_big / v_big, lo_net / v_net))
+for k, label in ((0, "wall clock"), (1, "processor time")):
+    vb, vs, lb, ls = best(v_big, k), best(v_small, k), best(lo_big, k), best(lo_small, k)
+    v_net, lo_net = max(vb - vs, 1e-6), max(lb - ls, 1e-6)
+    print("%s:" % label)
+    print("  velmora export_pdf_bytes_cmd: %.3f s (one paragraph %.3f s, net %.3f s)" % (vb, vs, v_net))
+    print("  libreoffice --convert-to pdf: %.3f s (one paragraph %.3f s, net %.3f s)" % (lb, ls, lo_net))
+    print("  ratio libreoffice / velmora: raw %.1fx, net %.1fx" % (lb / vb, lo_net / v_net))
 PY
