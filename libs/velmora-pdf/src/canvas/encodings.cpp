@@ -1,6 +1,7 @@
 // The two ways text enters a PDF file: a one-byte literal in the fonts' encoding (WinAnsi
 // with Ğ İ Ş ğ ı ş in place of Ð Ý Þ ð ý þ), and UTF-16BE hex for outline and info strings.
 #include "canvas/code_points.h"
+#include "canvas/literal.h"
 #include "velmora/pdf/canvas/text.h"
 
 namespace velmora_pdf::canvas {
@@ -39,6 +40,11 @@ int encoded_code(std::uint32_t cp) {
 std::string encode_turkish_pdf_literal(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
+  detail::append_turkish_pdf_literal(out, text);
+  return out;
+}
+
+void detail::append_turkish_pdf_literal(std::string& out, std::string_view text) {
   detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
     if (cp == '(' || cp == ')' || cp == '\\') {
       out.push_back('\\');
@@ -53,7 +59,6 @@ std::string encode_turkish_pdf_literal(std::string_view text) {
       out.push_back('?');
     }
   });
-  return out;
 }
 
 std::string encode_pdf_utf16be_hex(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "canvas/literal.h"
 #include "canvas/pdf_number.h"
 #include "velmora/pdf/canvas/text.h"
 #include "velmora/pdf/export/links.h"
@@ -104,7 +105,9 @@ void PdfPage::draw_text(std::string_view font, std::string_view text, double siz
   append_fixed(content_, size, 1);
   content_.append(" Tf 1 0 0 1 ");
   append_fixed_list(content_, 2, x, height_ - y);
-  content_.append(" Tm (").append(encode_turkish_pdf_literal(text)).append(") Tj ET\n");
+  content_.append(" Tm (");
+  detail::append_turkish_pdf_literal(content_, text);
+  content_.append(") Tj ET\n");
 }
 
 void PdfPage::draw_rotated_text(std::string_view font, std::string_view text, double size,
@@ -121,7 +124,9 @@ void PdfPage::draw_rotated_text(std::string_view font, std::string_view text, do
   append_fixed_list(content_, 4, c, s, -s, c);
   content_.push_back(' ');
   append_fixed_list(content_, 2, x0, y0);
-  content_.append(" Tm (").append(encode_turkish_pdf_literal(text)).append(") Tj ET\n");
+  content_.append(" Tm (");
+  detail::append_turkish_pdf_literal(content_, text);
+  content_.append(") Tj ET\n");
 }
 
 void PdfPage::draw_image(std::string_view name, double x, double y, double w, double h) {

@@ -11,11 +11,12 @@ namespace velmora_pdf::exports::detail {
 
 namespace {
 
+// Colours are read once per run; the link target stays in the document.
 struct StyledToken {
   std::string text;
-  std::string color;
-  std::optional<std::string> highlight;
-  std::optional<std::string> link;
+  canvas::Rgb color;
+  std::optional<canvas::Rgb> highlight;
+  const std::string* link = nullptr;
   const char* font = "F1";
   double size = 11;
   double rise = 0;
@@ -60,24 +61,24 @@ void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool
   const bool ins = marks.revision == "ins";
   const bool del = marks.revision == "del";
   if (ins) {
-    style.color = "#0B6E60";
+    style.color = canvas::parse_hex_rgb("#0B6E60");
   } else if (del) {
-    style.color = "#B91C1C";
+    style.color = canvas::parse_hex_rgb("#B91C1C");
   } else if (marks.color) {
-    style.color = *marks.color;
+    style.color = canvas::parse_hex_rgb(*marks.color);
   } else {
-    style.color = is_link ? "#0E6785" : std::string(base_color);
+    style.color = canvas::parse_hex_rgb(is_link ? "#0E6785" : base_color);
   }
   if (marks.highlight && !marks.highlight->empty()) {
-    style.highlight = marks.highlight;
+    style.highlight = canvas::parse_hex_rgb(*marks.highlight);
   } else if (ins) {
-    style.highlight = "#D1FAE5";
+    style.highlight = canvas::parse_hex_rgb("#D1FAE5");
   } else if (del) {
-    style.highlight = "#FEE2E2";
+    style.highlight = canvas::parse_hex_rgb("#FEE2E2");
   }
   style.underline = marks.underline || is_link || ins;
   style.strike = marks.strike || del;
-  if (is_link) style.link = href;
+  if (is_link) style.link = &href;
 
   auto emit = [&](std::string piece) {
     StyledToken t = style;
@@ -130,7 +131,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
       t.text = std::to_string(layout.page_number);
       t.font = "F1";
       t.size = base_size;
-      t.color = std::string(base_color);
+      t.color = canvas::parse_hex_rgb(base_color);
       t.width = canvas::estimate_text_width(t.text, t.font, t.size);
       tokens.push_back(std::move(t));
     }
@@ -164,11 +165,11 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
     const double baseline = layout.y + m;
     for (const auto& t : line.tokens) {
       if (t.highlight) {
-        const auto c = canvas::parse_hex_rgb(*t.highlight);
+        const auto& c = *t.highlight;
         page->set_fill_rgb(c.r, c.g, c.b);
         page->fill_rect(cx, layout.y + 1, std::max(t.width, 2.0), m + 3);
       }
-      const auto c = canvas::parse_hex_rgb(t.color);
+      const auto& c = t.color;
       page->set_fill_rgb(c.r, c.g, c.b);
       page->draw_text(t.font, t.text, t.size, cx, baseline + t.rise);
       if (t.link) page->add_link(*t.link, cx, layout.y + 1, std::max(t.width, 4.0), m + 3);
