@@ -12,6 +12,7 @@ import { newId } from "../util/ids";
 import { nowIso } from "../util/time";
 import {
   failureMessage,
+  withAnsweredPayload,
   withEdit,
   withMetadata,
   withRedo,
@@ -126,6 +127,14 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
         if (!changeActive((tab) => withEdit(tab, document, pushUndo))) return;
         recovery.restart(id);
         deps.onDocumentEdited(id);
+      },
+
+      replaceAnsweredPayload(tabId, answered, answer) {
+        const tabs = get().tabs;
+        const index = tabs.findIndex((t) => t.id === tabId);
+        if (index < 0) return;
+        const updated = withAnsweredPayload(tabs[index], answered, answer);
+        if (updated !== tabs[index]) set({ tabs: tabs.map((t, i) => (i === index ? updated : t)) });
       },
 
       undoActive() {

@@ -1,9 +1,10 @@
 // Saving, saving under a new name, exporting and the PDF preview tab.
 import type { FileFormat, OfficeDocument } from "../model";
 import { newId } from "../util/ids";
-import { activeTab, blankStacks, type StoreContext } from "./context";
+import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
 import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, saveDialogFilters, stripExtension } from "./file_names";
 import { failureMessage } from "./tab_ops";
+import { tabWorkSettled } from "./pending_work";
 import type { AppStore, DocumentTab } from "./types";
 
 type SaveActions = Pick<AppStore, "saveActive" | "exportActivePdf" | "previewActiveAsPdf">;
@@ -12,7 +13,11 @@ export function saveFlows(ctx: StoreContext): SaveActions {
   const { get, set, deps } = ctx;
 
   const saveActive = async (saveAs = false, format?: FileFormat): Promise<boolean> => {
-    const tab = activeTab(ctx);
+    const asked = activeTab(ctx);
+    if (asked === undefined) return false;
+    // A recalculation in flight is part of the document: the file gets its values.
+    await tabWorkSettled(asked.id);
+    const tab = findTab(ctx, asked.id);
     if (tab === undefined) return false;
     const backend = deps.backend();
     try {

@@ -13,6 +13,17 @@ export function withEdit(tab: DocumentTab, document: OfficeDocument, pushUndo: b
   return { ...tab, document, dirty: true, undoStack: pushBounded(tab.undoStack, tab.document), redoStack: [] };
 }
 
+/** The tab with every document whose payload is `answered` carrying `answer` instead. */
+export function withAnsweredPayload(tab: DocumentTab, answered: object, answer: OfficeDocument["payload"]): DocumentTab {
+  const swap = (d: OfficeDocument): OfficeDocument =>
+    d.payload === answered ? ({ kind: d.kind, payload: answer } as OfficeDocument) : d;
+  const document = swap(tab.document);
+  const undoStack = tab.undoStack.some((d) => d.payload === answered) ? tab.undoStack.map(swap) : tab.undoStack;
+  const redoStack = tab.redoStack.some((d) => d.payload === answered) ? tab.redoStack.map(swap) : tab.redoStack;
+  if (document === tab.document && undoStack === tab.undoStack && redoStack === tab.redoStack) return tab;
+  return { ...tab, document, undoStack, redoStack };
+}
+
 /** One step back, or the tab itself when there is nothing to undo. */
 export function withUndo(tab: DocumentTab): DocumentTab {
   if (tab.undoStack.length === 0) return tab;

@@ -96,6 +96,11 @@ export interface AppActions {
   createNew(kind: DocumentKind, template?: string): void;
   openDocumentTab(title: string, document: OfficeDocument): void;
   updateActiveDocument(document: OfficeDocument, pushUndo?: boolean): void;
+  /**
+   * Puts `answer` wherever the tab holds a document whose payload is `answered` (current, undo,
+   * redo), without an undo step; nothing when the tab is gone or holds it nowhere.
+   */
+  replaceAnsweredPayload(tabId: string, answered: object, answer: OfficeDocument["payload"]): void;
   undoActive(): void;
   redoActive(): void;
   /** Resolves false (after showing why) when the settings could not be saved. */

@@ -144,7 +144,9 @@ void TestHost::invoke(const httplib::Request& req, httplib::Response& res) {
     answer = future.get();
   }
   res.set_header("Cache-Control", "no-store");
-  res.set_content(answer, "text/plain; charset=utf-8");
+  // An octet-stream type keeps the server from compressing the answer: on loopback brotli only
+  // costs time (about 50 s for a 14 MB workbook), which stalled every large round trip.
+  res.set_content(answer, "application/octet-stream");
 }
 
 bool TestHost::start(int port) {
