@@ -4,6 +4,7 @@ import { appStore, type DocumentTab } from "../store";
 import { SlidesEditor } from "../slides";
 import { EditorPlaceholder } from "./EditorPlaceholder";
 import { WriterEditor } from "../writer/WriterEditor";
+import { CalcEditor } from "../calc/CalcEditor";
 
 /** The change callback every editor receives; `pushUndo` false continues the last undo step. */
 export function onPayloadChange(kind: DocumentTab["kind"]) {
@@ -16,5 +17,6 @@ export function DocumentEditor({ tab }: { tab: DocumentTab }) {
   // tabId/doc (writer), workbook (calc), presentation (slides) or pdf, and onChange.
   if (tab.document.kind === "slides") return <SlidesEditor presentation={tab.document.payload} onChange={onPayloadChange("slides")} />;
   if (tab.document.kind === "writer") return <WriterEditor key={tab.id} tabId={tab.id} doc={tab.document.payload} onChange={onPayloadChange("writer")} />;
+  if (tab.document.kind === "calc") return <CalcEditor key={tab.id} tabId={tab.id} workbook={tab.document.payload} onChange={onPayloadChange("calc")} />;
   return <EditorPlaceholder tab={tab} />;
 }

@@ -1,0 +1,188 @@
+// The spreadsheet editor over the in-page back end: typing, editing keys, point mode, navigation,
+// selection, fill handle, border drags, sheet bar, name box, protection and the clipboard, read as a
+// user reads them (name box, formula bar, result pill, statistics, clipboard).
+import { mkdirSync } from "node:fs";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import { ARTIFACTS, launchBrowser, openApp, serveDist, type StaticSite } from "./harness";
+import { cellPoint, clickCell, formulaInput, nameBox, newWorkbook, resultPill, statsText, typeInto } from "./calc_ui";
+
+let site: StaticSite;
+let browser: Browser;
+
+beforeAll(async () => {
+  site = await serveDist();
+  browser = await launchBrowser();
+  mkdirSync(ARTIFACTS, { recursive: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+test("typing values and a formula shows the computed result", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  await typeInto(page, "B2", "5");
+  expect(await nameBox(page)).toBe("B3");
+  await page.keyboard.type("7");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("=B2+B3");
+  await page.keyboard.press("Enter");
+  await clickCell(page, "B4");
+  await expect.poll(() => resultPill(page)).toBe("= 12");
+  expect(await formulaInput(page)).toBe("=B2+B3");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("F2 edits in place, Escape keeps the cell; point mode appends a clicked reference", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  await typeInto(page, "B2", "5");
+  await typeInto(page, "B3", "7");
+  await clickCell(page, "B2");
+  await page.keyboard.press("F2");
+  await page.keyboard.type("9");
+  expect(await page.inputValue('[data-testid="calc-inline-editor"]')).toBe("59");
+  await page.keyboard.press("Escape");
+  expect(await page.$('[data-testid="calc-inline-editor"]')).toBeNull();
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowUp");
+  expect(await formulaInput(page)).toBe("5");
+
+  await clickCell(page, "B5");
+  await page.keyboard.type("=SUM(");
+  await clickCell(page, "B2");
+  expect(await page.inputValue('[data-testid="calc-inline-editor"]')).toBe("=SUM(B2");
+  await page.keyboard.type(":");
+  await clickCell(page, "B3");
+  await page.keyboard.type(")");
+  await page.keyboard.press("Enter");
+  await clickCell(page, "B5");
+  await expect.poll(() => resultPill(page)).toBe("= 12");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("arrows, Mod+arrows, Tab, PageDown, Mod+End and drag-select move the selection", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  for (const [a1, v] of [["A1", "1"], ["A2", "2"], ["A3", "3"], ["C7", "x"]] as const) await typeInto(page, a1, v);
+  await clickCell(page, "A1");
+  await page.keyboard.press("Control+ArrowDown");
+  expect(await nameBox(page)).toBe("A3");
+  await page.keyboard.press("Control+ArrowDown");
+  expect(await nameBox(page)).toBe("A7");
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Shift+ArrowRight");
+  expect(await nameBox(page)).toBe("B7:C7");
+  await page.keyboard.press("PageDown");
+  expect(await nameBox(page)).toBe("B22");
+  await page.keyboard.press("Control+End");
+  expect(await nameBox(page)).toBe("C7");
+  await page.keyboard.press("Control+Home");
+  expect(await nameBox(page)).toBe("A1");
+
+  const from = await cellPoint(page, "A1");
+  const to = await cellPoint(page, "B3");
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+  expect(await nameBox(page)).toBe("A1:B3");
+  expect(await statsText(page)).toMatch(/(Count|Sayı): 3 · (Sum|Toplam): 6/);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("the fill handle continues a progression; a border drag is one undo step", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  await typeInto(page, "A1", "1");
+  await typeInto(page, "A2", "3");
+  await clickCell(page, "A1");
+  await clickCell(page, "A2", { shift: true });
+  // The handle sits on the selection's bottom-right corner.
+  const corner = await cellPoint(page, "A2", 58, 13);
+  const target = await cellPoint(page, "A5");
+  await page.mouse.move(corner.x - 1, corner.y - 1);
+  await page.mouse.down();
+  await page.mouse.move(target.x, target.y, { steps: 5 });
+  await page.mouse.up();
+  expect(await nameBox(page)).toBe("A1:A5");
+  await clickCell(page, "A5");
+  await expect.poll(() => formulaInput(page)).toBe("9");
+
+  const box = (await page.locator('[data-testid="calc-canvas"]').boundingBox())!;
+  const border = { x: box.x + 48 + 2 * 116, y: box.y + 13 };
+  const probe = { x: box.x + 300, y: box.y + 26 + 13 };
+  await page.mouse.move(border.x, border.y);
+  await page.mouse.down();
+  await page.mouse.move(border.x + 10, border.y, { steps: 2 });
+  await page.mouse.move(border.x + 30, border.y, { steps: 2 });
+  await page.mouse.up();
+  await page.mouse.click(probe.x, probe.y);
+  expect(await nameBox(page)).toBe("B1");
+  await page.keyboard.press("Control+z");
+  await page.mouse.click(probe.x, probe.y);
+  expect(await nameBox(page)).toBe("C1");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("sheet bar, name box and protection", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  await page.click('[data-testid="calc-add-sheet-btn"]');
+  expect(await page.$$eval(".vm-sheet-tab", (els) => els.length)).toBe(2);
+  expect(await page.getAttribute(".vm-sheet-tab.active", "data-testid")).toBe("calc-sheet-tab-1");
+  await page.click('[data-testid="calc-sheet-rename-btn"]');
+  await page.fill('[data-testid="calc-sheet-rename-input"]', "Veri");
+  await page.keyboard.press("Enter");
+  expect(await page.textContent(".vm-sheet-tab.active")).toBe("Veri");
+
+  await page.click('[data-testid="calc-name-box"]');
+  await page.fill('[data-testid="calc-name-box"]', "c7");
+  await page.keyboard.press("Enter");
+  expect(await nameBox(page)).toBe("C7");
+  await page.fill('[data-testid="calc-name-box"]', "B0");
+  await page.keyboard.press("Enter");
+  expect(await nameBox(page)).toBe("C7");
+
+  await page.click('[data-testid="ribbon-tab-view"]');
+  await page.click('[data-testid="calc-protect-btn"]');
+  await page.waitForSelector('[data-testid="calc-protected-banner"]');
+  await clickCell(page, "A1");
+  await page.keyboard.type("x");
+  expect(await page.$('[data-testid="calc-inline-editor"]')).toBeNull();
+  const toasts = await page.$$eval(".vm-toast", (els) => els.map((e) => e.textContent ?? ""));
+  expect(toasts.some((t) => /protected|korumalı/.test(t)), toasts.join(" / ")).toBe(true);
+  expect(await page.getAttribute('[data-testid="calc-formula-input"]', "readonly")).not.toBeNull();
+  await page.click('[data-testid="calc-unprotect-btn"]');
+  await clickCell(page, "A1");
+  await page.keyboard.type("y");
+  expect(await page.inputValue('[data-testid="calc-inline-editor"]')).toBe("y");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("copy puts display text on the clipboard; paste writes it elsewhere", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(site.url).origin });
+  await newWorkbook(page);
+  await typeInto(page, "A1", "4");
+  await typeInto(page, "B1", "=A1*3");
+  await clickCell(page, "A1");
+  await clickCell(page, "B1", { shift: true });
+  await page.keyboard.press("Control+c");
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe("4\t12");
+  await clickCell(page, "A3");
+  await page.keyboard.press("Control+v");
+  await clickCell(page, "B3");
+  // The formula's value was copied, not the formula.
+  await expect.poll(() => formulaInput(page)).toBe("12");
+  expect(errors).toEqual([]);
+  await page.close();
+});

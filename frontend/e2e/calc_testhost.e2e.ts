@@ -1,0 +1,85 @@
+// The spreadsheet editor over the real C++ back end: a large CSV opened from disk, a typed formula
+// computed by the engine, the Turkish formula language, a row inserted above the data, and a save.
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { formulaInput, nameBox, resultPill } from "./calc_ui";
+
+const available = existsSync(TESTHOST);
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (!available) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-"));
+  host = await startTestHost(dataHome);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+/** 2,500 lines of 60 columns: a header, then the line number in column A and small numbers after it. */
+function bigCsv(): string {
+  const lines = [Array.from({ length: 60 }, (_, c) => `H${c + 1}`).join(",")];
+  for (let r = 1; r < 2500; r++) lines.push([r, ...Array.from({ length: 59 }, (_, c) => (r + c) % 10)].join(","));
+  return lines.join("\n") + "\n";
+}
+
+async function goTo(page: import("playwright-core").Page, a1: string) {
+  await page.fill('[data-testid="calc-name-box"]', a1);
+  await page.press('[data-testid="calc-name-box"]', "Enter");
+}
+
+test.skipIf(!available)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR names, a row inserted above, saved", async () => {
+  const file = join(dataHome, "veri.csv");
+  writeFileSync(file, bigCsv());
+  const { page, errors } = await openApp(browser, host.url);
+  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+
+  await page.click('[data-testid="calc-grid"]', { position: { x: 200, y: 100 } });
+  await page.keyboard.press("Control+End");
+  expect(await nameBox(page)).toBe("BH2500");
+
+  await goTo(page, "BI2");
+  await page.keyboard.type("=SUM(A2:A2500)");
+  await page.keyboard.press("Enter");
+  await goTo(page, "BI2");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3123750");
+  expect(await formulaInput(page)).toBe("=SUM(A2:A2500)");
+
+  await page.click('[data-testid="ribbon-tab-formulas"]');
+  await page.selectOption('[data-testid="calc-formula-locale-select"]', "tr");
+  await expect.poll(() => formulaInput(page)).toBe("=TOPLA(A2:A2500)");
+
+  await goTo(page, "A1");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="calc-insert-row-btn"]');
+  await goTo(page, "BI3");
+  await expect.poll(() => formulaInput(page), { timeout: 20_000 }).toBe("=TOPLA(A3:A2501)");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3123750");
+
+  await page.keyboard.press("Control+s");
+  const log = () => {
+    try {
+      return readFileSync(join(dataHome, "Dranvik", "Velmora", "logs", "velmora.log"), "utf8");
+    } catch {
+      return "";
+    }
+  };
+  await expect.poll(log, { timeout: 20_000 }).toMatch(/Saved veri\.csv/);
+  const saved = readFileSync(file, "utf8").split(/\r?\n/);
+  // The inserted row is empty; the header moved down one line; the sum was saved as its value.
+  expect(saved[1].startsWith("H1")).toBe(true);
+  expect(saved[2]).toContain("3123750");
+  expect(errors).toEqual([]);
+  await page.close();
+}, 180_000);

@@ -1,0 +1,122 @@
+// The spreadsheet editor of a calc tab: ribbon, protection banner, formula bar, note bar, grid and
+// sheet bar over one workbook. Every change goes out through onChange; content changes then take
+// the recalculation round trip of the tab's queue.
+import { useEffect, useMemo, useRef } from "react";
+import { useTranslation } from "react-i18next";
+import { Lock } from "lucide-react";
+import { useStore } from "zustand";
+import { getBackend } from "../backend/get_backend";
+import type { Workbook } from "../model";
+import { importCsv } from "./actions/import_csv";
+import { runAction } from "./actions/types";
+import { entryAt } from "./ops/cell_index";
+import { activeIndex } from "./ops/commit";
+import { createController } from "./state/controller";
+import { createViewStore } from "./state/view_store";
+import { CalcRibbon } from "./view/CalcRibbon";
+import { ContextMenu } from "./view/ContextMenu";
+import { FormulaBar } from "./view/FormulaBar";
+import { Grid } from "./view/Grid";
+import { NoteBar } from "./view/NoteBar";
+import { SheetBar } from "./view/SheetBar";
+
+export interface CalcEditorProps {
+  tabId: string;
+  workbook: Workbook;
+  onChange: (workbook: Workbook) => void;
+}
+
+export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
+  const { t } = useTranslation();
+  const latest = useRef({ workbook, onChange });
+  latest.current = { workbook, onChange };
+  const view = useMemo(() => createViewStore(), []);
+  const ctl = useMemo(
+    () => createController(tabId, view, () => latest.current.workbook, (w) => latest.current.onChange(w)),
+    [tabId, view],
+  );
+  const sheet = workbook.sheets[activeIndex(workbook)];
+  const anchor = useStore(view, (s) => s.anchor);
+  const entry = entryAt(sheet.cells, anchor.row, anchor.col);
+  const source = entry?.formula ?? entry?.raw ?? "";
+  const locale = workbook.formulaLocale ?? "en";
+  const request = useRef(0);
+  const lastPlace = useRef("");
+  const lastSource = useRef<string | null>(null);
+
+  // The edit buffer follows the active cell; a formula shows in the workbook's formula language.
+  useEffect(() => {
+    const place = `${activeIndex(workbook)}:${anchor.row}:${anchor.col}:${locale}`;
+    const moved = place !== lastPlace.current;
+    lastPlace.current = place;
+    const sourceChanged = source !== lastSource.current;
+    lastSource.current = source;
+    const s = view.getState();
+    if (!moved && (!sourceChanged || s.editing || s.formulaBarFocused)) return;
+    const id = ++request.current;
+    if (moved && s.editing) view.setState({ editing: false });
+    if (!source.startsWith("=")) {
+      view.setState({ buffer: source });
+      return;
+    }
+    getBackend()
+      .localizeFormula(source, locale)
+      .then((text) => {
+        if (id === request.current) view.setState({ buffer: text });
+      })
+      .catch(() => undefined);
+  }, [anchor.row, anchor.col, source, locale, view, workbook]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  useEffect(() => {
+    if (sheet.protected && view.getState().editing) view.setState({ editing: false });
+  }, [sheet.protected, view]);
+
+  return (
+    <section className="vm-editor-host vm-calc" data-testid="document" data-kind="calc" style={{ display: "flex", flexDirection: "column", minHeight: 0, flex: 1 }}>
+      <CalcRibbon ctl={ctl} workbook={workbook} sheet={sheet} />
+      {sheet.protected && (
+        <div
+          data-testid="calc-protected-banner"
+          style={{ display: "flex", alignItems: "center", gap: 8, padding: "5px 14px", background: "rgba(245, 158, 11, 0.14)", borderBottom: "1px solid rgba(245, 158, 11, 0.45)", fontSize: 12 }}
+        >
+          <Lock size={13} color="#d97706" />
+          <strong style={{ flex: 1 }}>{t("calc.protectedBanner")}</strong>
+          <button
+            type="button"
+            className="vm-btn"
+            data-testid="calc-unprotect-btn"
+            onClick={() => {
+              ctl.changeSheet({ ...ctl.sheet(), protected: false });
+              ctl.toast("info", "calc.unprotectedToast");
+            }}
+          >
+            {t("calc.unprotectSheet")}
+          </button>
+        </div>
+      )}
+      <FormulaBar ctl={ctl} sheet={sheet} />
+      <NoteBar ctl={ctl} sheet={sheet} />
+      <Grid ctl={ctl} sheet={sheet} />
+      <SheetBar ctl={ctl} workbook={workbook} />
+      <ContextMenu ctl={ctl} sheet={sheet} />
+      <input
+        type="file"
+        hidden
+        data-testid="calc-csv-input"
+        accept=".csv,.tsv,text/csv,text/tab-separated-values"
+        onChange={(e) => {
+          const input = e.currentTarget;
+          const file = input.files?.[0];
+          if (!file) return;
+          file
+            .text()
+            .then((text) => runAction(importCsv, ctl, { name: file.name, text }))
+            .catch(() => undefined)
+            .finally(() => {
+              input.value = "";
+            });
+        }}
+      />
+    </section>
+  );
+}

@@ -1,0 +1,34 @@
+// Mod+C, the ribbon's Copy TSV and the menu's Copy: display texts to the system clipboard, and an
+// internal copy (values text, entries) for paste values and paste special.
+import { entryAt } from "../ops/cell_index";
+import { a1Text } from "../ops/a1";
+import { copyText, valuesText } from "../ops/clipboard";
+import type { CellEntry } from "../../model";
+import type { CalcAction } from "./types";
+import { text as uiText } from "../state/texts";
+import { appStore } from "../../store";
+
+export const copySelection: CalcAction = {
+  id: "copy-selection",
+  labelKey: "calc.copyRange",
+  async run(ctl) {
+    const sheet = ctl.sheet();
+    const range = ctl.selection();
+    const cells: CellEntry[] = [];
+    for (let r = range.startRow; r <= range.endRow; r++) {
+      for (let c = range.startCol; c <= range.endCol; c++) {
+        const e = entryAt(sheet.cells, r, c);
+        if (e) cells.push(structuredClone(e));
+      }
+    }
+    ctl.view.setState({ clipboard: { range: { ...range }, cells }, copiedValues: valuesText(sheet, range) });
+    const text = copyText(sheet, range);
+    try {
+      await navigator.clipboard.writeText(text);
+      const label = `${a1Text(range.startRow, range.startCol)}:${a1Text(range.endRow, range.endCol)}`;
+      appStore.getState().pushToast("success", `${uiText("calc.copyRange")} (${label})`);
+    } catch {
+      appStore.getState().pushToast("info", text.slice(0, 80));
+    }
+  },
+};

@@ -1,0 +1,136 @@
+import { describe, expect, test } from "vitest";
+import { MemoryBackend } from "../backend/memory_backend";
+import type { FormulaRecalcResult, Workbook } from "../model";
+import { createAppStore } from "../store/app_store";
+import { tabWorkSettled, trackTabWork } from "../store/pending_work";
+import { requestRecalc, type QueueDeps } from "./commit_queue";
+import { entryAt } from "./ops/cell_index";
+import { commitCellSheet, withSheet } from "./ops/commit";
+import { recalculateInPage } from "../backend/memory/recalculate";
+import { sheet, workbook } from "./testing/build";
+
+interface Pending {
+  sent: Workbook;
+  resolve(): void;
+  reject(message: string): void;
+}
+
+/** A store with calc tabs and a back end whose replies the test releases, in any order. */
+function setup() {
+  const store = createAppStore({ backend: () => new MemoryBackend(null), setTimer: () => 0 });
+  const pending: Pending[] = [];
+  const messages: string[] = [];
+  const deps: QueueDeps = {
+    current(tabId) {
+      const tab = store.getState().tabs.find((t) => t.id === tabId);
+      return tab?.document.kind === "calc" ? tab.document.payload : undefined;
+    },
+    recalculate: (sent) =>
+      new Promise<FormulaRecalcResult>((ok, fail) => {
+        pending.push({ sent, resolve: () => ok(recalculateInPage(sent)), reject: (m) => fail(m) });
+      }),
+    replace: (tabId, answered, answer) => store.getState().replaceAnsweredPayload(tabId, answered, answer),
+    failed: (m) => messages.push(m),
+    circular: (cells) => messages.push(`circular ${cells.join(", ")}`),
+    track: trackTabWork,
+    afterPaint: () => Promise.resolve(),
+  };
+  const open = (title: string) => {
+    store.getState().openDocumentTab(title, { kind: "calc", payload: workbook(sheet("Sheet1")) });
+    return store.getState().activeTabId;
+  };
+  const doc = (tabId: string) => deps.current(tabId)!;
+  /** Commits a cell of the active tab the way the editor does: into the document, then the queue. */
+  const flush = () => new Promise((ok) => setTimeout(ok, 0));
+  const commit = async (a1row: number, a1col: number, raw: string) => {
+    const tabId = store.getState().activeTabId;
+    const w = doc(tabId);
+    store.getState().updateActiveDocument({ kind: "calc", payload: withSheet(w, 0, commitCellSheet(w.sheets[0], a1row, a1col, raw)) });
+    void requestRecalc(tabId, deps);
+    await flush();
+  };
+  const value = (w: Workbook, row: number, col: number) => entryAt(w.sheets[0].cells, row, col)?.value;
+  return { store, pending, messages, open, doc, commit, flush, value, deps };
+}
+
+describe("commit queue", () => {
+  test("an edit made while a round trip is in flight is sent next and never lost", async () => {
+    const q = setup();
+    const tab = q.open("a");
+    await q.commit(0, 0, "2");
+    await q.commit(0, 1, "=A1*10");
+    expect(q.pending).toHaveLength(1);
+    expect(q.doc(tab).sheets[0].cells.map((e) => e.raw)).toEqual(["2", "=A1*10"]);
+    q.pending[0].resolve();
+    await q.flush();
+    // The first reply replaced the first edit where the undo stack holds it; the newest went out.
+    expect(q.pending).toHaveLength(2);
+    expect(q.pending[1].sent.sheets[0].cells.map((e) => e.raw)).toEqual(["2", "=A1*10"]);
+    q.pending[1].resolve();
+    await q.flush();
+    expect(q.value(q.doc(tab), 0, 1)).toEqual({ type: "number", v: 20 });
+    const t = q.store.getState().tabs[0];
+    expect(t.undoStack).toHaveLength(2);
+    expect(q.value(t.undoStack[1].payload as Workbook, 0, 0)).toEqual({ type: "number", v: 2 });
+  });
+
+  test("a failed round trip keeps the edit and reports the message", async () => {
+    const q = setup();
+    const tab = q.open("a");
+    await q.commit(0, 0, "=1/0");
+    q.pending[0].reject("engine unavailable");
+    await q.flush();
+    expect(q.messages).toEqual(["engine unavailable"]);
+    expect(q.doc(tab).sheets[0].cells[0].raw).toBe("=1/0");
+  });
+
+  test("a reply for a background tab lands in that tab; for a closed tab it is dropped", async () => {
+    const q = setup();
+    const first = q.open("a");
+    await q.commit(0, 0, "=1+1");
+    const second = q.open("b");
+    q.pending[0].resolve();
+    await q.flush();
+    expect(q.value(q.doc(first), 0, 0)).toEqual({ type: "number", v: 2 });
+    expect(q.doc(second).sheets[0].cells).toHaveLength(0);
+    await q.commit(0, 0, "=3+3");
+    q.store.setState({ tabs: q.store.getState().tabs.filter((t) => t.id !== second) });
+    q.pending[1].resolve();
+    await q.flush();
+    expect(q.store.getState().tabs.map((t) => t.id)).toEqual([first]);
+  });
+
+  test("undo while in flight: the reply fills the redo step, the shown document is sent once", async () => {
+    const q = setup();
+    const tab = q.open("a");
+    await q.commit(0, 0, "=5*5");
+    q.store.getState().undoActive();
+    q.pending[0].resolve();
+    await q.flush();
+    expect(q.pending).toHaveLength(2);
+    q.pending[1].resolve();
+    await q.flush();
+    expect(q.pending).toHaveLength(2);
+    expect(q.doc(tab).sheets[0].cells).toHaveLength(0);
+    q.store.getState().redoActive();
+    expect(q.value(q.doc(tab), 0, 0)).toEqual({ type: "number", v: 25 });
+  });
+
+  test("saving waits for the round trip; unchanged sheets keep their identity", async () => {
+    const q = setup();
+    const tab = q.open("a");
+    q.store.getState().updateActiveDocument({ kind: "calc", payload: { ...q.doc(tab), sheets: [...q.doc(tab).sheets, sheet("Other", { A1: "x" })] } });
+    const other = q.doc(tab).sheets[1];
+    await q.commit(0, 0, "=2+2");
+    let settled = false;
+    void tabWorkSettled(tab).then(() => (settled = true));
+    await q.flush();
+    expect(settled).toBe(false);
+    q.pending[0].resolve();
+    await q.flush();
+    await q.flush();
+    expect(settled).toBe(true);
+    expect(q.doc(tab).sheets[1]).toBe(other);
+    expect(q.doc(tab).sheets[0].cells[0].value).toEqual({ type: "number", v: 4 });
+  });
+});

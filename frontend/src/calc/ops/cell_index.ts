@@ -1,0 +1,113 @@
+// Lookup of a sheet's entries by position, and figures derived from a cell list. Both are kept per
+// cell list (lists are never changed in place), so a redraw reuses them until the list changes.
+import type { CellEntry } from "../../model";
+
+export type RowIndex = Map<number, Map<number, CellEntry>>;
+
+const indexes = new WeakMap<readonly CellEntry[], RowIndex>();
+
+function build(cells: readonly CellEntry[]): RowIndex {
+  const index: RowIndex = new Map();
+  for (const e of cells) {
+    let row = index.get(e.row);
+    if (row === undefined) index.set(e.row, (row = new Map()));
+    row.set(e.col, e);
+  }
+  return index;
+}
+
+export function indexOf(cells: readonly CellEntry[]): RowIndex {
+  let index = indexes.get(cells);
+  if (index === undefined) indexes.set(cells, (index = build(cells)));
+  return index;
+}
+
+export function entryAt(cells: readonly CellEntry[], row: number, col: number): CellEntry | undefined {
+  return indexOf(cells).get(row)?.get(col);
+}
+
+/**
+ * Hands the index of `from` over to `to`, changed at the given positions (an entry, or null for
+ * none). `from` loses its index and builds a fresh one if it is ever shown again (after an undo).
+ * Without an index on `from` nothing is done: `to` builds its own on first use.
+ */
+export function handOverIndex(
+  from: readonly CellEntry[],
+  to: readonly CellEntry[],
+  changes: readonly { row: number; col: number; entry: CellEntry | null }[],
+): void {
+  const index = indexes.get(from);
+  if (index === undefined || from === to) return;
+  indexes.delete(from);
+  for (const { row, col, entry } of changes) {
+    let cols = index.get(row);
+    if (entry === null) {
+      cols?.delete(col);
+      if (cols !== undefined && cols.size === 0) index.delete(row);
+    } else {
+      if (cols === undefined) index.set(row, (cols = new Map()));
+      cols.set(col, entry);
+    }
+  }
+  indexes.set(to, index);
+}
+
+export interface CellFigures {
+  /** -1 when the list is empty. */
+  minRow: number;
+  minCol: number;
+  maxRow: number;
+  maxCol: number;
+  formulas: number;
+  /** Largest row and column of entries whose raw text is not blank; 0 without any. */
+  filledMaxRow: number;
+  filledMaxCol: number;
+}
+
+const figures = new WeakMap<readonly CellEntry[], CellFigures>();
+
+export function figuresOf(cells: readonly CellEntry[]): CellFigures {
+  let f = figures.get(cells);
+  if (f !== undefined) return f;
+  let minRow = Infinity;
+  let minCol = Infinity;
+  let maxRow = -1;
+  let maxCol = -1;
+  let formulas = 0;
+  let filledMaxRow = 0;
+  let filledMaxCol = 0;
+  for (const e of cells) {
+    if (e.row < minRow) minRow = e.row;
+    if (e.col < minCol) minCol = e.col;
+    if (e.row > maxRow) maxRow = e.row;
+    if (e.col > maxCol) maxCol = e.col;
+    if (e.formula !== null && e.formula !== undefined) formulas++;
+    if (e.raw.trim() !== "") {
+      if (e.row > filledMaxRow) filledMaxRow = e.row;
+      if (e.col > filledMaxCol) filledMaxCol = e.col;
+    }
+  }
+  f = {
+    minRow: maxRow < 0 ? -1 : minRow,
+    minCol: maxRow < 0 ? -1 : minCol,
+    maxRow,
+    maxCol,
+    formulas,
+    filledMaxRow,
+    filledMaxCol,
+  };
+  figures.set(cells, f);
+  return f;
+}
+
+const errorLists = new WeakMap<readonly CellEntry[], CellEntry[]>();
+
+/** Entries holding an error value, by row then column. */
+export function errorCells(cells: readonly CellEntry[]): CellEntry[] {
+  let list = errorLists.get(cells);
+  if (list === undefined) {
+    list = cells.filter((e) => e.value.type === "error").sort((a, b) => a.row - b.row || a.col - b.col);
+    errorLists.set(cells, list);
+  }
+  return list;
+}

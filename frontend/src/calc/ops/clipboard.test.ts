@@ -1,0 +1,34 @@
+import { describe, expect, test } from "vitest";
+import { copyText, pasteEntries, transposeText, valuesText } from "./clipboard";
+import { putEntries } from "./commit";
+import { raws, sheet } from "../testing/build";
+
+describe("clipboard", () => {
+  test("pasting CR LF lines at B2 fills B2:C3 and nothing below", () => {
+    const s = sheet("S");
+    const out = putEntries(s, pasteEntries(s, "a\tb\r\nc\td\r\n", 1, 1));
+    expect(raws(out)).toEqual({ B2: "a", C2: "b", B3: "c", C3: "d" });
+  });
+
+  test("pasted fields beginning with = become formulas; empty fields make entries", () => {
+    const entries = pasteEntries(sheet("S"), " =A1+1\t\tx", 0, 0);
+    expect(entries.map((e) => [e.raw, e.formula])).toEqual([
+      [" =A1+1", "=A1+1"],
+      ["", null],
+      ["x", null],
+    ]);
+  });
+
+  test("transposed paste turns a line into a column", () => {
+    expect(transposeText("1\t2\t3\n")).toBe("1\n2\n3");
+    expect(transposeText("a\tb\nc")).toBe("a\tc\nb\t");
+  });
+
+  test("copy text shows display texts, values text plain numbers", () => {
+    const s = sheet("S", { A1: "1234.5", B1: "x" });
+    const cells = s.cells.map((e) => (e.raw === "1234.5" ? { ...e, value: { type: "number" as const, v: 1 / 3 } } : e));
+    const r = { startRow: 0, startCol: 0, endRow: 1, endCol: 1 };
+    expect(copyText({ ...s, cells }, r)).toBe("0.3333\tx\n\t");
+    expect(valuesText({ ...s, cells }, r)).toBe(`${1 / 3}\tx\n\t`);
+  });
+});

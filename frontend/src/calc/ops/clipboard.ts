@@ -1,0 +1,60 @@
+// Text of a selection for the clipboard, and pasted text turned into entries. Both are single passes.
+import type { CellEntry, Sheet } from "../../model";
+import type { CellRange } from "./a1";
+import { entryAt } from "./cell_index";
+import { cellDisplayText, plainNumber } from "./display";
+import { formulaOf } from "./literal";
+
+function rangeText(sheet: Sheet, range: CellRange, cell: (e: CellEntry | undefined) => string): string {
+  const lines: string[] = [];
+  for (let r = range.startRow; r <= range.endRow; r++) {
+    const fields: string[] = [];
+    for (let c = range.startCol; c <= range.endCol; c++) fields.push(cell(entryAt(sheet.cells, r, c)));
+    lines.push(fields.join("\t"));
+  }
+  return lines.join("\n");
+}
+
+/** Display texts, tab-separated, one line per row. */
+export function copyText(sheet: Sheet, range: CellRange): string {
+  return rangeText(sheet, range, (e) => cellDisplayText(e));
+}
+
+/** As copyText, but numbers in their shortest decimal form, without a number format. */
+export function valuesText(sheet: Sheet, range: CellRange): string {
+  return rangeText(sheet, range, (e) => (e?.value.type === "number" ? plainNumber(e.value.v) : cellDisplayText(e)));
+}
+
+/** Lines of a pasted text: CR LF and CR become LF; a last empty line goes when there are more. */
+function pastedLines(text: string): string[] {
+  const lines = text.replace(/\r\n?/g, "\n").split("\n");
+  if (lines.length > 1 && lines[lines.length - 1] === "") lines.pop();
+  return lines;
+}
+
+/** Entries for text pasted at (row0, col0): every field, empty ones too, keeping the target's style. */
+export function pasteEntries(sheet: Sheet, text: string, row0: number, col0: number): CellEntry[] {
+  const out: CellEntry[] = [];
+  const lines = pastedLines(text);
+  for (let i = 0; i < lines.length; i++) {
+    const fields = lines[i].split("\t");
+    for (let j = 0; j < fields.length; j++) {
+      const row = row0 + i;
+      const col = col0 + j;
+      const raw = fields[j];
+      out.push({ row, col, raw, formula: formulaOf(raw), value: { type: "empty" }, style: entryAt(sheet.cells, row, col)?.style ?? null });
+    }
+  }
+  return out;
+}
+
+/** Rows become columns: line j of the result holds field j of every line. */
+export function transposeText(text: string): string {
+  let t = text.replace(/\r\n/g, "\n");
+  if (t.endsWith("\n")) t = t.slice(0, -1);
+  const rows = t.split("\n").map((line) => line.split("\t"));
+  const width = rows.reduce((w, r) => Math.max(w, r.length), 0);
+  const out: string[] = [];
+  for (let j = 0; j < width; j++) out.push(rows.map((r) => r[j] ?? "").join("\t"));
+  return out.join("\n");
+}

@@ -1,0 +1,65 @@
+import { describe, expect, test } from "vitest";
+import { entryAt } from "./cell_index";
+import { applyStyleSheet, clearRange, commitCellSheet, defaultCellStyle } from "./commit";
+import { entry, raws, sheet } from "../testing/build";
+
+const styled = () => {
+  const s = sheet("S", { A1: "x" });
+  return { ...s, cells: [{ ...s.cells[0], style: { ...defaultCellStyle, bold: true } }] };
+};
+
+describe("commitCellSheet", () => {
+  test.each([
+    ["empty text on a styled cell keeps a styled entry", styled(), "", { raw: "", formula: null, bold: true }],
+    ["two spaces stay as raw", sheet("S"), "  ", { raw: "  ", formula: null }],
+    ["formula keeps raw untrimmed, formula trimmed", sheet("S"), "  =A1+1 ", { raw: "  =A1+1 ", formula: "=A1+1" }],
+    ["a literal carries the engine's reading", sheet("S"), " 12.5 ", { raw: " 12.5 ", value: { type: "number", v: 12.5 } }],
+    ["Turkish truth value, ASCII letters in any case", sheet("S"), "DoĞru", { value: { type: "bool", v: true } }],
+    ["a lower-case ğ is no truth value to the engine", sheet("S"), "doğru", { value: { type: "text", v: "doğru" } }],
+    ["400 digits stay text", sheet("S"), "9".repeat(400), { value: { type: "text", v: "9".repeat(400) } }],
+  ] as const)("%s", (_name, before, raw, expected) => {
+    const after = commitCellSheet(before, 0, 0, raw);
+    const e = entryAt(after.cells, 0, 0)!;
+    expect(e).toBeDefined();
+    if ("raw" in expected) expect(e.raw).toBe(expected.raw);
+    if ("formula" in expected) expect(e.formula).toBe(expected.formula);
+    if ("value" in expected) expect(e.value).toEqual(expected.value);
+    if ("bold" in expected) expect(e.style?.bold).toBe(true);
+  });
+
+  test("empty text on an unstyled cell removes it; a committed cell moves to the end", () => {
+    const s = sheet("S", { A1: "1", B1: "2", C1: "3" });
+    expect(raws(commitCellSheet(s, 0, 0, ""))).toEqual({ B1: "2", C1: "3" });
+    const moved = commitCellSheet(s, 0, 1, "9");
+    expect(moved.cells.map((e) => e.raw)).toEqual(["1", "3", "9"]);
+    expect(s.cells.map((e) => e.raw)).toEqual(["1", "2", "3"]);
+  });
+
+  test("a formula keeps its last value until the reply; the old sheet keeps its lookups", () => {
+    const s = sheet("S", { A1: "=1+1" });
+    const withValue = { ...s, cells: [{ ...s.cells[0], value: { type: "number" as const, v: 2 } }] };
+    entryAt(withValue.cells, 0, 0);
+    const after = commitCellSheet(withValue, 0, 0, "=1+2");
+    expect(entryAt(after.cells, 0, 0)?.value).toEqual({ type: "number", v: 2 });
+    // The list the index was handed over from answers from a fresh index (an undo shows it again).
+    expect(entryAt(withValue.cells, 0, 0)?.raw).toBe("=1+1");
+  });
+
+  test("an entry far down the grid needs no per-row memory", () => {
+    const after = commitCellSheet(sheet("S"), 4294967294, 0, "x");
+    expect(entryAt(after.cells, 4294967294, 0)?.raw).toBe("x");
+  });
+});
+
+test("clearRange drops content and style; applyStyle adds styled entries in row order", () => {
+  const s = sheet("S", { A1: "1", B2: "2", C3: "3" });
+  expect(raws(clearRange(s, { startRow: 0, startCol: 0, endRow: 1, endCol: 1 }))).toEqual({ C3: "3" });
+  const styledRange = applyStyleSheet(s, { startRow: 0, startCol: 0, endRow: 0, endCol: 1 }, { bold: true });
+  expect(styledRange.cells.map((e) => [e.row, e.col, e.style?.bold ?? null])).toEqual([
+    [0, 0, true],
+    [1, 1, null],
+    [2, 2, null],
+    [0, 1, true],
+  ]);
+  expect(entry("A1", "x").style).toBeNull();
+});

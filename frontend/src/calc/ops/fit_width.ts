@@ -1,0 +1,16 @@
+// Widths that fit columns' longest display texts, from a character estimate (no canvas needed).
+import type { Sheet } from "../../model";
+import { cellDisplayText } from "./display";
+
+const widthFor = (chars: number) => Math.min(480, Math.max(48, Math.round(chars * 7.2 + 18)));
+
+export function fitColumnWidth(sheet: Sheet, col: number): number {
+  return fitColumnWidths(sheet, col + 1)[col];
+}
+
+/** Fitted widths of columns 0..count−1, in one pass over the cells. */
+export function fitColumnWidths(sheet: Sheet, count: number): number[] {
+  const longest = new Array<number>(count).fill(0);
+  for (const e of sheet.cells) if (e.col < count) longest[e.col] = Math.max(longest[e.col], [...cellDisplayText(e)].length);
+  return longest.map(widthFor);
+}

@@ -1,0 +1,48 @@
+import { describe, expect, test } from "vitest";
+import { restructure, duplicateLine } from "./rows_cols";
+import { raws, sheet, workbook } from "../testing/build";
+
+const merge = (startRow: number, startCol: number, endRow: number, endCol: number) => ({ startRow, startCol, endRow, endCol });
+
+describe("rows and columns", () => {
+  test("inserting a row moves cells, rewrites formulas of every sheet and keeps values", () => {
+    const data = sheet("Data", { A1: "10", A2: "20", A3: "=SUM(A1:A2)" }, { merges: [merge(1, 0, 2, 1)], comments: { "1:0": "n" }, rowHeights: { "1": 40 }, hiddenRows: [2] });
+    const other = sheet("Other", { B1: "=Data!A3*2", B2: "=A3" });
+    const w = { ...workbook(data, other), definedNames: { total: "=Data!$A$3", here: "=A2" } };
+    const out = restructure(w, 0, { axis: "row", at: 0, count: 1, kind: "insert" });
+    expect(raws(out.sheets[0])).toEqual({ A2: "10", A3: "20", A4: "=SUM(A2:A3)" });
+    expect(raws(out.sheets[1])).toEqual({ B1: "=Data!A4*2", B2: "=A3" });
+    expect(out.definedNames).toEqual({ total: "=Data!$A$4", here: "=A3" });
+    expect(out.sheets[0].merges).toEqual([merge(2, 0, 3, 1)]);
+    expect(out.sheets[0].comments).toEqual({ "2:0": "n" });
+    expect(out.sheets[0].rowHeights).toEqual({ "2": 40 });
+    expect(out.sheets[0].hiddenRows).toEqual([3]);
+    // The other sheet kept nothing of its own that moved, but its formula changed.
+    expect(out.sheets[1]).not.toBe(other);
+  });
+
+  test("deleting a column: #REF! for deleted cells, ranges and merges shrink, lone merges go", () => {
+    const s = sheet("S", { A1: "=C1+D1", B1: "=SUM(B2:D2)" }, { merges: [merge(0, 3, 2, 3), merge(0, 1, 0, 3), merge(0, 2, 3, 2)], colWidths: { "2": 60, "3": 70 } });
+    const out = restructure(workbook(s), 0, { axis: "col", at: 2, count: 1, kind: "delete" }).sheets[0];
+    expect(raws(out)).toEqual({ A1: "=#REF!+C1", B1: "=SUM(B2:C2)" });
+    expect(out.merges).toEqual([merge(0, 2, 2, 2), merge(0, 1, 0, 2)]);
+    expect(out.colWidths).toEqual({ "2": 70 });
+  });
+
+  test("an entry in the last grid row moves past it on insert and stays in the sheet", () => {
+    const out = restructure(workbook(sheet("S", { A2000: "x" })), 0, { axis: "row", at: 0, count: 1, kind: "insert" });
+    expect(raws(out.sheets[0])).toEqual({ A2001: "x" });
+  });
+
+  test("inverted or zero-sized merges never throw", () => {
+    const s = sheet("S", {}, { merges: [merge(5, 5, 1, 1), merge(2, 2, 2, 2)] });
+    expect(() => restructure(workbook(s), 0, { axis: "row", at: 2, count: 1, kind: "delete" })).not.toThrow();
+  });
+
+  test("duplicating row 3 shifts the copy's references and copies its note", () => {
+    const s = sheet("S", { B3: "=A3*2", C3: "=$A$1+A3", B4: "below" }, { comments: { "2:1": "note" } });
+    const out = duplicateLine(workbook(s), 0, "row", 2).sheets[0];
+    expect(raws(out)).toEqual({ B3: "=A3*2", C3: "=$A$1+A3", B4: "=A4*2", C4: "=$A$1+A4", B5: "below" });
+    expect(out.comments).toEqual({ "2:1": "note", "3:1": "note" });
+  });
+});

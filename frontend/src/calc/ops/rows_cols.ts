@@ -1,0 +1,173 @@
+// Inserting, deleting and duplicating rows and columns. Everything that names a position follows the
+// moved cells: formulas of every sheet, defined names, merges, rule and chart ranges, notes, sizes and
+// hidden lists. A deleted cell's reference becomes #REF!, a range loses its deleted part.
+import type { CellEntry, MergedRange, Sheet, Workbook } from "../../model";
+import { columnLabel, readCellKey } from "./a1";
+import { activeIndex } from "./commit";
+import { formulaOf } from "./literal";
+import { adjustRefs, moveIndex, moveSpan, scanRefs, shiftFormula, type Structural } from "./refs";
+
+const fold = (s: string) => s.toLowerCase();
+
+function moveRange(r: MergedRange, s: Structural): MergedRange | null {
+  // Inverted or empty ranges are left as they are rather than guessed at.
+  if (r.endRow < r.startRow || r.endCol < r.startCol) return r;
+  const [a, b] = s.axis === "row" ? [r.startRow, r.endRow] : [r.startCol, r.endCol];
+  const span = moveSpan(a, b, s);
+  if (span === null) return null;
+  return s.axis === "row" ? { ...r, startRow: span[0], endRow: span[1] } : { ...r, startCol: span[0], endCol: span[1] };
+}
+
+function moveKeys(map: Readonly<Record<string, number>>, s: Structural): Record<string, number> {
+  const out: Record<string, number> = {};
+  for (const [k, v] of Object.entries(map ?? {})) {
+    const i = Number(k);
+    if (!Number.isInteger(i)) continue;
+    const j = moveIndex(i, s);
+    if (j !== null) out[String(j)] = v;
+  }
+  return out;
+}
+
+function moveList(list: readonly number[], s: Structural): number[] {
+  const out = new Set<number>();
+  for (const i of list ?? []) {
+    const j = moveIndex(i, s);
+    if (j !== null) out.add(j);
+  }
+  return [...out].sort((a, b) => a - b);
+}
+
+function moveNotes(comments: Readonly<Record<string, string>>, s: Structural): Record<string, string> {
+  const out: Record<string, string> = {};
+  for (const [k, v] of Object.entries(comments ?? {})) {
+    const pos = readCellKey(k);
+    if (pos === null) {
+      out[k] = v;
+      continue;
+    }
+    const j = moveIndex(s.axis === "row" ? pos.row : pos.col, s);
+    if (j === null) continue;
+    out[s.axis === "row" ? `${j}:${pos.col}` : `${pos.row}:${j}`] = v;
+  }
+  return out;
+}
+
+/** An A1 range text (as charts keep it) through the change; unchanged when it names no cells. */
+function moveRangeText(text: string, s: Structural, onSheet: (sheet: string | null) => boolean): string {
+  const adjusted = adjustRefs(`=${text}`, s, onSheet);
+  return adjusted.slice(1);
+}
+
+function adjustText(text: string, s: Structural, onSheet: (sheet: string | null) => boolean): string {
+  return scanRefs(text).length === 0 ? text : adjustRefs(text, s, onSheet);
+}
+
+/** The workbook with lines inserted or deleted on the sheet at `index`. */
+export function restructure(workbook: Workbook, index: number, s: Structural): Workbook {
+  const target = workbook.sheets[index];
+  const name = fold(target.name);
+  const sheets = workbook.sheets.map((sheet, i) => {
+    const own = i === index;
+    const onSheet = (prefix: string | null) => (prefix === null ? own : fold(prefix) === name);
+    const cells: CellEntry[] = [];
+    let changed = false;
+    for (const e of sheet.cells) {
+      let row = e.row;
+      let col = e.col;
+      if (own) {
+        const moved = moveIndex(s.axis === "row" ? e.row : e.col, s);
+        if (moved === null) {
+          changed = true;
+          continue;
+        }
+        if (s.axis === "row") row = moved;
+        else col = moved;
+      }
+      const raw = adjustText(e.raw, s, onSheet);
+      const formula = e.formula === null ? null : adjustText(e.formula, s, onSheet);
+      if (row === e.row && col === e.col && raw === e.raw && formula === e.formula) {
+        cells.push(e);
+        continue;
+      }
+      changed = true;
+      cells.push({ ...e, row, col, raw, formula });
+    }
+    if (!own) return changed ? { ...sheet, cells } : sheet;
+    const rowAxis = s.axis === "row";
+    return {
+      ...sheet,
+      cells,
+      colWidths: rowAxis ? sheet.colWidths : moveKeys(sheet.colWidths, s),
+      rowHeights: rowAxis ? moveKeys(sheet.rowHeights, s) : sheet.rowHeights,
+      merges: (sheet.merges ?? []).map((m) => moveRange(m, s)).filter((m): m is MergedRange => m !== null),
+      conditionalRules: (sheet.conditionalRules ?? []).flatMap((r) => {
+        const range = moveRange(r.range, s);
+        return range ? [{ ...r, range }] : [];
+      }),
+      dataValidations: (sheet.dataValidations ?? []).flatMap((r) => {
+        const range = moveRange(r.range, s);
+        return range ? [{ ...r, range }] : [];
+      }),
+      charts: (sheet.charts ?? []).map((c) => ({ ...c, dataRange: moveRangeText(c.dataRange, s, onSheet) })),
+      comments: moveNotes(sheet.comments, s),
+      hiddenRows: rowAxis ? moveList(sheet.hiddenRows, s) : sheet.hiddenRows,
+      hiddenCols: rowAxis ? sheet.hiddenCols : moveList(sheet.hiddenCols, s),
+    };
+  });
+  const definedNames: Record<string, string> = {};
+  const active = activeIndex(workbook) === index;
+  for (const [k, v] of Object.entries(workbook.definedNames ?? {})) {
+    // An unqualified name is read as on this sheet.
+    const text = v.trimStart().startsWith("=") ? v : `=${v}`;
+    const adjusted = adjustText(text, s, (prefix) => (prefix === null ? active : fold(prefix) === name));
+    definedNames[k] = v.trimStart().startsWith("=") ? adjusted : adjusted.slice(1);
+  }
+  return { ...workbook, sheets, definedNames };
+}
+
+/** Row `r` (or column) copied right after itself, with the copy's relative references moved by one. */
+export function duplicateLine(workbook: Workbook, index: number, axis: "row" | "col", at: number): Workbook {
+  const inserted = restructure(workbook, index, { axis, at: at + 1, count: 1, kind: "insert" });
+  const source = workbook.sheets[index];
+  const sheet = inserted.sheets[index];
+  const copies: CellEntry[] = [];
+  for (const e of source.cells) {
+    if ((axis === "row" ? e.row : e.col) !== at) continue;
+    const raw = formulaOf(e.raw) !== null ? shiftFormula(e.raw, axis === "row" ? 1 : 0, axis === "col" ? 1 : 0) : e.raw;
+    copies.push({
+      row: axis === "row" ? at + 1 : e.row,
+      col: axis === "col" ? at + 1 : e.col,
+      raw,
+      formula: formulaOf(raw),
+      value: structuredClone(e.value),
+      style: e.style ? { ...e.style } : null,
+    });
+  }
+  const sizes = axis === "row" ? { ...sheet.rowHeights } : { ...sheet.colWidths };
+  const stored = (axis === "row" ? source.rowHeights : source.colWidths)?.[at];
+  if (stored !== undefined) sizes[String(at + 1)] = stored;
+  const comments = { ...sheet.comments };
+  for (const [k, v] of Object.entries(source.comments ?? {})) {
+    const pos = readCellKey(k);
+    if (pos && (axis === "row" ? pos.row : pos.col) === at) comments[axis === "row" ? `${at + 1}:${pos.col}` : `${pos.row}:${at + 1}`] = v;
+  }
+  const merges = [...sheet.merges];
+  for (const m of source.merges ?? []) {
+    const lone = axis === "row" ? m.startRow === at && m.endRow === at : m.startCol === at && m.endCol === at;
+    if (lone) merges.push(axis === "row" ? { ...m, startRow: at + 1, endRow: at + 1 } : { ...m, startCol: at + 1, endCol: at + 1 });
+  }
+  const next: Sheet = {
+    ...sheet,
+    cells: [...sheet.cells, ...copies],
+    merges,
+    comments,
+    ...(axis === "row" ? { rowHeights: sizes } : { colWidths: sizes }),
+  };
+  return { ...inserted, sheets: inserted.sheets.map((s, i) => (i === index ? next : s)) };
+}
+
+/** For messages: "C" or "7". */
+export function lineLabel(axis: "row" | "col", at: number): string {
+  return axis === "row" ? String(at + 1) : columnLabel(at);
+}

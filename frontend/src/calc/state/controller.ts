@@ -1,0 +1,161 @@
+// The operations of one editor instance: what the grid, the bars, the ribbon, the menu and the keys
+// call. Reads always go to the tab's current document, so two steps in one event see each other.
+import { text } from "./texts";
+import type { CellStyle, Sheet, Workbook } from "../../model";
+import { getBackend } from "../../backend/get_backend";
+import { appStore, trackTabWork } from "../../store";
+import { requestRecalc, type QueueDeps } from "../commit_queue";
+import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
+import { entryAt, figuresOf } from "../ops/cell_index";
+import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, withSheet } from "../ops/commit";
+import { COL_HEADER_HEIGHT, ROW_HEADER_WIDTH } from "../ops/layout";
+import { colLeft, gridSize, layoutOf, rowTop, scrollLimits } from "./sheet_layout";
+import type { ViewStore } from "./view_store";
+
+export type Tone = "success" | "info" | "warning" | "error";
+
+function storeDeps(): QueueDeps {
+  return {
+    current(tabId) {
+      const tab = appStore.getState().tabs.find((t) => t.id === tabId);
+      return tab?.document.kind === "calc" ? tab.document.payload : undefined;
+    },
+    recalculate: (workbook) => getBackend().recalculateWorkbook(workbook),
+    replace: (tabId, answered, answer) => appStore.getState().replaceAnsweredPayload(tabId, answered, answer),
+    failed: (message) => appStore.getState().pushToast("error", text("calc.recalcFailed", { message })),
+    circular: (cells) => appStore.getState().pushToast("warning", text("calc.circularWarning", { cells: cells.join(", ") })),
+    track: trackTabWork,
+    afterPaint: () =>
+      new Promise((done) => {
+        if (typeof requestAnimationFrame === "undefined") setTimeout(done, 0);
+        else requestAnimationFrame(() => setTimeout(done, 0));
+      }),
+  };
+}
+
+export interface Controller {
+  tabId: string;
+  view: ViewStore;
+  workbook(): Workbook;
+  sheetIndex(): number;
+  sheet(): Sheet;
+  selection(): CellRange;
+  onChange(workbook: Workbook): void;
+  /** A new version of the active sheet: into the document at once, then the round trip. */
+  commitSheet(sheet: Sheet): Promise<void>;
+  /** Another workbook into the document, then the round trip. */
+  commitWorkbook(workbook: Workbook): Promise<void>;
+  commitCell(row: number, col: number, raw: string): void;
+  /** A sheet change without recalculation (styles, layout, notes). */
+  changeSheet(sheet: Sheet): void;
+  applyStyle(patch: Partial<CellStyle>): void;
+  clearFormat(): void;
+  toast(tone: Tone, key: string, values?: Record<string, unknown>): void;
+  /** Shows the protection warning and answers true when the active sheet is protected. */
+  refuseProtected(): boolean;
+  select(anchor: CellPos, focus?: CellPos): void;
+  clampPos(pos: CellPos): CellPos;
+  scrollTo(left: number, top: number): void;
+  /** Scrolls so that the cell stands `margin` px inside the top-left of the grid. */
+  scrollToCell(pos: CellPos, margin: number): void;
+  startEditing(buffer?: string): void;
+  focusGrid(): void;
+  setGridElement(element: HTMLElement | null): void;
+}
+
+export function createController(tabId: string, view: ViewStore, fallback: () => Workbook, onChangeProp: (w: Workbook) => void): Controller {
+  let gridElement: HTMLElement | null = null;
+  const deps = storeDeps();
+
+  const workbook = (): Workbook => deps.current(tabId) ?? fallback();
+  const sheetIndex = () => activeIndex(workbook());
+  const sheet = () => workbook().sheets[sheetIndex()];
+
+  const ctl: Controller = {
+    tabId,
+    view,
+    workbook,
+    sheetIndex,
+    sheet,
+    selection() {
+      const { anchor, focus } = view.getState();
+      return rangeOf(anchor, focus);
+    },
+    onChange: (w) => onChangeProp(w),
+    commitSheet(next) {
+      return ctl.commitWorkbook(withSheet(workbook(), sheetIndex(), next));
+    },
+    commitWorkbook(next) {
+      onChangeProp(next);
+      return requestRecalc(tabId, deps);
+    },
+    commitCell(row, col, raw) {
+      if (ctl.refuseProtected()) return;
+      void ctl.commitSheet(commitCellSheet(sheet(), row, col, raw));
+    },
+    changeSheet(next) {
+      onChangeProp(withSheet(workbook(), sheetIndex(), next));
+    },
+    applyStyle(patch) {
+      ctl.changeSheet(applyStyleSheet(sheet(), ctl.selection(), patch));
+    },
+    clearFormat() {
+      ctl.changeSheet(clearFormatSheet(sheet(), ctl.selection()));
+    },
+    toast(tone, key, values) {
+      appStore.getState().pushToast(tone, text(key, values ?? {}));
+    },
+    refuseProtected() {
+      if (!sheet()?.protected) return false;
+      ctl.toast("warning", "calc.protectedToast");
+      return true;
+    },
+    clampPos(pos) {
+      const size = gridSize(sheet());
+      return {
+        row: Math.min(Math.max(0, Math.floor(pos.row)), size.rows - 1),
+        col: Math.min(Math.max(0, Math.floor(pos.col)), size.cols - 1),
+      };
+    },
+    select(anchor, focus = anchor) {
+      const a = ctl.clampPos(anchor);
+      const f = ctl.clampPos(focus);
+      const s = view.getState();
+      if (s.anchor.row === a.row && s.anchor.col === a.col && s.focus.row === f.row && s.focus.col === f.col) return;
+      view.setState({ anchor: a, focus: f });
+    },
+    scrollTo(left, top) {
+      const s = view.getState();
+      const limits = scrollLimits(layoutOf(sheet(), s.zoom), s.viewport);
+      view.setState({
+        scroll: { left: Math.min(Math.max(0, left), limits.left), top: Math.min(Math.max(0, top), limits.top) },
+      });
+    },
+    scrollToCell(pos, margin) {
+      const layout = layoutOf(sheet(), view.getState().zoom);
+      ctl.scrollTo(colLeft(layout, pos.col) - ROW_HEADER_WIDTH - margin, rowTop(layout, pos.row) - COL_HEADER_HEIGHT - margin);
+    },
+    startEditing(buffer) {
+      if (ctl.refuseProtected()) return;
+      view.setState(buffer === undefined ? { editing: true } : { editing: true, buffer });
+    },
+    focusGrid() {
+      gridElement?.focus({ preventScroll: true });
+    },
+    setGridElement(element) {
+      gridElement = element;
+    },
+  };
+  return ctl;
+}
+
+/** Largest row and column of any entry, or null on an empty sheet. */
+export function usedCorner(sheet: Sheet): CellPos | null {
+  const f = figuresOf(sheet.cells);
+  return f.maxRow < 0 ? null : { row: f.maxRow, col: f.maxCol };
+}
+
+export function activeEntry(ctl: Controller) {
+  const { anchor } = ctl.view.getState();
+  return entryAt(ctl.sheet().cells, anchor.row, anchor.col);
+}

@@ -1,0 +1,67 @@
+// View state of one editor instance: made at mount, gone with it, never written into the workbook.
+import { createStore, type StoreApi } from "zustand/vanilla";
+import type { CellEntry, CellStyle } from "../../model";
+import type { CellPos, CellRange } from "../ops/a1";
+
+export interface ViewState {
+  anchor: CellPos;
+  focus: CellPos;
+  editing: boolean;
+  buffer: string;
+  formulaBarFocused: boolean;
+  scroll: { left: number; top: number };
+  zoom: number;
+  viewport: { width: number; height: number };
+  showGridlines: boolean;
+  showFormulas: boolean;
+  ribbonTab: string;
+  formulaBarExpanded: boolean;
+  nameBoxText: string;
+  nameBoxFocused: boolean;
+  nameBoxMenuOpen: boolean;
+  noteEditing: boolean;
+  noteText: string;
+  formatPainter: CellStyle | null;
+  clipboard: { range: CellRange; cells: CellEntry[] } | null;
+  copiedValues: string;
+  contextMenu: { x: number; y: number } | null;
+  renamingSheet: string | null;
+  renameText: string;
+  fillColor: string;
+  textColor: string;
+  /** A column or row border being dragged: the size shown until release. */
+  resize: { axis: "col" | "row"; index: number; size: number } | null;
+}
+
+export type ViewStore = StoreApi<ViewState>;
+
+export function createViewStore(): ViewStore {
+  return createStore<ViewState>()(() => ({
+    anchor: { row: 0, col: 0 },
+    focus: { row: 0, col: 0 },
+    editing: false,
+    buffer: "",
+    formulaBarFocused: false,
+    scroll: { left: 0, top: 0 },
+    zoom: 1,
+    viewport: { width: 960, height: 540 },
+    showGridlines: true,
+    showFormulas: false,
+    ribbonTab: "home",
+    formulaBarExpanded: false,
+    nameBoxText: "A1",
+    nameBoxFocused: false,
+    nameBoxMenuOpen: false,
+    noteEditing: false,
+    noteText: "",
+    formatPainter: null,
+    clipboard: null,
+    copiedValues: "",
+    contextMenu: null,
+    renamingSheet: null,
+    renameText: "",
+    fillColor: "#fef3c7",
+    textColor: "#0f2238",
+    resize: null,
+  }));
+}

@@ -1,0 +1,202 @@
+// The formula bar row: name box, cancel and commit, the formula input over the edit buffer, the
+// result pill, the statistics button and the next-error button.
+import { useTranslation } from "react-i18next";
+import { Check, X } from "lucide-react";
+import { useStore } from "zustand";
+import type { Sheet } from "../../model";
+import { rangeOf, rangeText } from "../ops/a1";
+import { entryAt, errorCells } from "../ops/cell_index";
+import { cellDisplayText } from "../ops/display";
+import { readNameBox } from "../ops/name_box";
+import { toggleAbsolute } from "../ops/refs";
+import { selectionStats } from "../ops/stats";
+import type { Controller } from "../state/controller";
+
+const trNumber = (n: number) => Math.round(n).toLocaleString("tr-TR");
+
+export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
+  const { t } = useTranslation();
+  const view = ctl.view;
+  const anchor = useStore(view, (s) => s.anchor);
+  const focus = useStore(view, (s) => s.focus);
+  const buffer = useStore(view, (s) => s.buffer);
+  const nameBoxFocused = useStore(view, (s) => s.nameBoxFocused);
+  const nameBoxText = useStore(view, (s) => s.nameBoxText);
+  const expanded = useStore(view, (s) => s.formulaBarExpanded);
+  const range = rangeOf(anchor, focus);
+  const selectionText = rangeText(range);
+  const entry = entryAt(sheet.cells, anchor.row, anchor.col);
+  const raw = entry?.raw ?? "";
+  const locked = sheet.protected;
+  const unchanged = buffer === raw;
+  const hasFormula = entry != null && (entry.formula !== null || entry.raw.trim().startsWith("="));
+  const display = cellDisplayText(entry);
+  const stats = selectionStats(sheet.cells, range);
+  const errors = errorCells(sheet.cells);
+
+  const navigate = (text: string) => {
+    const { sheet: switchTo, target } = readNameBox(ctl.workbook(), text);
+    if (switchTo !== null && switchTo !== ctl.sheetIndex()) ctl.onChange({ ...ctl.workbook(), activeSheet: switchTo });
+    view.setState({ nameBoxFocused: false, nameBoxText: selectionText, nameBoxMenuOpen: false });
+    if (target === null) return;
+    ctl.select(target.start, target.end);
+    ctl.scrollToCell(ctl.view.getState().anchor, 80);
+    ctl.focusGrid();
+  };
+
+  const commit = () => {
+    const s = view.getState();
+    view.setState({ editing: false });
+    ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
+  };
+
+  const copy = async (text: string, key: string, values: Record<string, unknown>) => {
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch {
+      // Copying is a convenience; the notice still says what was meant.
+    }
+    ctl.toast("success", key, values);
+  };
+
+  const nextError = () => {
+    const after = errors.find((e) => e.row > anchor.row || (e.row === anchor.row && e.col > anchor.col)) ?? errors[0];
+    if (after) ctl.select({ row: after.row, col: after.col });
+  };
+
+  const input = {
+    "data-testid": "calc-formula-input",
+    className: "vm-input",
+    value: buffer,
+    readOnly: locked,
+    spellCheck: false,
+    placeholder: t("calc.formulaPlaceholder"),
+    onFocus: () => view.setState({ formulaBarFocused: true }),
+    onBlur: () => view.setState({ formulaBarFocused: false }),
+    onChange: (e: { target: { value: string } }) => view.setState({ buffer: e.target.value }),
+    onKeyDown: (e: React.KeyboardEvent<HTMLInputElement | HTMLTextAreaElement>) => {
+      if (e.key === "F4") {
+        const toggled = toggleAbsolute(buffer, e.currentTarget.selectionStart ?? buffer.length);
+        if (toggled) {
+          e.preventDefault();
+          view.setState({ buffer: toggled.text });
+          const el = e.currentTarget;
+          requestAnimationFrame(() => el.setSelectionRange(toggled.caret, toggled.caret));
+        }
+      } else if (e.key === "Enter" && !(expanded && e.shiftKey)) {
+        e.preventDefault();
+        const s = view.getState();
+        ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
+        ctl.select({ row: s.anchor.row + 1, col: s.anchor.col });
+      }
+    },
+    style: { flex: 1, fontFamily: "var(--vm-font-mono, monospace)", minWidth: 0 },
+  };
+
+  return (
+    <div className="vm-calc-formula-bar" style={{ display: "flex", alignItems: "center", gap: 6, padding: "4px 8px", borderBottom: "1px solid var(--vm-border)" }}>
+      <input
+        data-testid="calc-name-box"
+        className="vm-input vm-calc-coord"
+        style={{ width: 74, textAlign: "center" }}
+        aria-label={t("calc.nameBoxPlaceholder")}
+        title={t("calc.nameBoxPlaceholder")}
+        value={nameBoxFocused ? nameBoxText : selectionText}
+        onFocus={() => view.setState({ nameBoxFocused: true, nameBoxText: selectionText })}
+        onBlur={() => view.setState({ nameBoxFocused: false, nameBoxText: selectionText })}
+        onChange={(e) => view.setState({ nameBoxText: e.target.value })}
+        onKeyDown={(e) => {
+          if (e.key === "Enter") {
+            e.preventDefault();
+            navigate(e.currentTarget.value);
+          } else if (e.key === "Escape") {
+            view.setState({ nameBoxFocused: false, nameBoxText: selectionText });
+            e.currentTarget.blur();
+          }
+        }}
+      />
+      <button
+        type="button"
+        className="vm-btn ghost icon-only"
+        data-testid="calc-formula-cancel-btn"
+        title={t("calc.formulaCancel")}
+        disabled={locked || unchanged}
+        style={{ width: 22, height: 22 }}
+        onClick={() => {
+          view.setState({ buffer: raw, editing: false });
+          ctl.focusGrid();
+        }}
+      >
+        <X size={13} />
+      </button>
+      <button
+        type="button"
+        className="vm-btn ghost icon-only"
+        data-testid="calc-formula-commit-btn"
+        title={t("calc.formulaCommit")}
+        disabled={locked || unchanged}
+        style={{ width: 22, height: 22, color: "var(--vm-success)" }}
+        onClick={() => {
+          commit();
+          ctl.focusGrid();
+        }}
+      >
+        <Check size={13} />
+      </button>
+      {expanded ? <textarea rows={3} {...input} style={{ ...input.style, minHeight: 62, resize: "vertical", lineHeight: 1.35, padding: "4px 8px" }} /> : <input {...input} />}
+      <button
+        type="button"
+        className="vm-btn ghost icon-only"
+        data-testid="calc-formula-expand-btn"
+        title={expanded ? t("calc.collapseFormulaBar") : t("calc.expandFormulaBar")}
+        style={{ width: 22, height: 22 }}
+        onClick={() => view.setState({ formulaBarExpanded: !expanded })}
+      >
+        {expanded ? "▴" : "▾"}
+      </button>
+      {hasFormula && (
+        <button
+          type="button"
+          className="vm-btn ghost"
+          data-testid="calc-formula-result-pill"
+          title={t("calc.copyEvalResult")}
+          style={{
+            fontFamily: "var(--vm-font-mono, monospace)",
+            fontSize: 11,
+            fontWeight: 600,
+            maxWidth: 140,
+            overflow: "hidden",
+            textOverflow: "ellipsis",
+            whiteSpace: "nowrap",
+            color: entry?.value.type === "error" ? "var(--vm-danger)" : "var(--vm-calc)",
+          }}
+          onClick={() => display !== "" && void copy(display, "calc.copiedEvalResult", { value: display })}
+        >
+          {display === "" ? "= —" : `= ${display}`}
+        </button>
+      )}
+      <button
+        type="button"
+        className="vm-btn ghost"
+        data-testid="calc-copy-stats-btn"
+        title={t("calc.copySelectionSum")}
+        disabled={stats.count === 0}
+        style={{ fontSize: 11, whiteSpace: "nowrap" }}
+        onClick={() => {
+          const value = String(Math.round(stats.sum * 1e6) / 1e6);
+          void copy(value, "calc.copiedSelectionSum", { value });
+        }}
+      >
+        {stats.count > 0
+          ? t("calc.selectionStatsFull", { count: stats.count, sum: trNumber(stats.sum), avg: trNumber(stats.avg), min: trNumber(stats.min), max: trNumber(stats.max) })
+          : t("calc.selectionStats", { count: 0, sum: 0, avg: 0 })}
+      </button>
+      {errors.length > 0 && (
+        <button type="button" className="vm-btn ghost" data-testid="calc-next-err-btn" title={t("calc.jumpNextErrorHint")} style={{ fontSize: 11, color: "var(--vm-danger)" }} onClick={nextError}>
+          {`#ERR (${errors.length}) →`}
+        </button>
+      )}
+    </div>
+  );
+}
+

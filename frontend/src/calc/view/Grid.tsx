@@ -1,0 +1,314 @@
+// The grid area: one canvas redrawn once per animation frame when an input changes, pointer input,
+// wheel scrolling, the keyboard map and the in-cell editor over the active cell.
+import { useCallback, useEffect, useLayoutEffect, useRef, type KeyboardEvent, type PointerEvent as ReactPointerEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { useStore } from "zustand";
+import type { Sheet } from "../../model";
+import { runAction } from "../actions/types";
+import { gridKey } from "../keys";
+import { a1Text, inRange, rangeOf, type CellRange } from "../ops/a1";
+import { figuresOf } from "../ops/cell_index";
+import { fillSheet } from "../ops/fill";
+import { endsWithOperator } from "../ops/point_mode";
+import { formulaRanges } from "../ops/refs";
+import { sizeOf } from "../ops/layout";
+import { activeEntry, type Controller } from "../state/controller";
+import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
+import { hitTest } from "./hit_test";
+import { InlineEditor } from "./InlineEditor";
+import { paintGrid, readPalette } from "./paint";
+
+type Drag =
+  | { kind: "select" }
+  | { kind: "fill"; source: CellRange }
+  | { kind: "colResize"; index: number; startX: number; startSize: number }
+  | { kind: "rowResize"; index: number; startY: number; startSize: number };
+
+/** The sheet as drawn: a border being dragged shows its size before it is stored. */
+export function drawnSheet(sheet: Sheet, resize: { axis: "col" | "row"; index: number; size: number } | null): Sheet {
+  if (resize === null) return sheet;
+  if (resize.axis === "col") return { ...sheet, colWidths: { ...sheet.colWidths, [resize.index]: resize.size } };
+  return { ...sheet, rowHeights: { ...sheet.rowHeights, [resize.index]: resize.size } };
+}
+
+export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
+  const { t } = useTranslation();
+  const hostRef = useRef<HTMLDivElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const dragRef = useRef<Drag | null>(null);
+  const frameRef = useRef(0);
+  const view = ctl.view;
+  const anchor = useStore(view, (s) => s.anchor);
+  const focus = useStore(view, (s) => s.focus);
+  const scroll = useStore(view, (s) => s.scroll);
+  const zoom = useStore(view, (s) => s.zoom);
+  const viewport = useStore(view, (s) => s.viewport);
+  const showGridlines = useStore(view, (s) => s.showGridlines);
+  const showFormulas = useStore(view, (s) => s.showFormulas);
+  const editing = useStore(view, (s) => s.editing);
+  const buffer = useStore(view, (s) => s.buffer);
+  const resize = useStore(view, (s) => s.resize);
+
+  const shown = drawnSheet(sheet, resize);
+  const layout = layoutOf(shown, zoom);
+  const selection = rangeOf(anchor, focus);
+  const formulaText = editing ? buffer : (activeEntry(ctl)?.formula ?? "");
+
+  const draw = useCallback(() => {
+    frameRef.current = 0;
+    const canvas = canvasRef.current;
+    const ctx = canvas?.getContext("2d");
+    if (!canvas || !ctx) return;
+    const ratio = Math.min(window.devicePixelRatio || 1, 2);
+    const W = Math.max(300, viewport.width);
+    const H = Math.max(200, viewport.height);
+    const pw = Math.floor(W * ratio);
+    const ph = Math.floor(H * ratio);
+    if (canvas.width !== pw || canvas.height !== ph) {
+      canvas.width = pw;
+      canvas.height = ph;
+      canvas.style.width = `${W}px`;
+      canvas.style.height = `${H}px`;
+    }
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    paintGrid(ctx, {
+      width: W,
+      height: H,
+      sheet: shown,
+      layout,
+      selection,
+      scroll,
+      zoom,
+      showGridlines,
+      showFormulas,
+      palette: readPalette(document.documentElement),
+      refRanges: formulaRanges(formulaText),
+    });
+    canvas.dataset.paints = String(Number(canvas.dataset.paints ?? "0") + 1);
+  }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, formulaText]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  useEffect(() => {
+    if (frameRef.current === 0) frameRef.current = requestAnimationFrame(draw);
+    return () => {
+      if (frameRef.current !== 0) cancelAnimationFrame(frameRef.current);
+      frameRef.current = 0;
+    };
+  }, [draw]);
+
+  useLayoutEffect(() => {
+    const host = hostRef.current;
+    if (!host) return;
+    ctl.setGridElement(host);
+    const measure = () => view.setState({ viewport: { width: host.clientWidth || 960, height: host.clientHeight || 540 } });
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(host);
+    return () => observer.disconnect();
+  }, [ctl, view]);
+
+  // Wheel: the page never scrolls; the view stays inside the laid-out grid.
+  useEffect(() => {
+    const host = hostRef.current;
+    if (!host) return;
+    const onWheel = (e: WheelEvent) => {
+      e.preventDefault();
+      const s = view.getState();
+      const limits = scrollLimits(layoutOf(ctl.sheet(), s.zoom), s.viewport);
+      const left = Math.min(limits.left, Math.max(0, s.scroll.left + e.deltaX));
+      const top = Math.min(limits.top, Math.max(0, s.scroll.top + e.deltaY));
+      if (left !== s.scroll.left || top !== s.scroll.top) view.setState({ scroll: { left, top } });
+    };
+    host.addEventListener("wheel", onWheel, { passive: false });
+    return () => host.removeEventListener("wheel", onWheel);
+  }, [ctl, view]);
+
+  const point = (e: { clientX: number; clientY: number }) => {
+    const rect = canvasRef.current!.getBoundingClientRect();
+    return { x: e.clientX - rect.left, y: e.clientY - rect.top };
+  };
+
+  /** Point mode: the in-cell editor or the formula bar has focus on a formula ending in an operator. */
+  const pointMode = () => {
+    const s = view.getState();
+    const active = document.activeElement as HTMLElement | null;
+    const typing = active?.dataset.testid === "calc-inline-editor" || active?.dataset.testid === "calc-formula-input";
+    return typing && (s.editing || s.formulaBarFocused) && endsWithOperator(s.buffer);
+  };
+
+  const finishEdit = () => {
+    const s = view.getState();
+    if (!s.editing) return;
+    view.setState({ editing: false });
+    ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
+  };
+
+  const onPointerDown = (e: ReactPointerEvent<HTMLCanvasElement>) => {
+    if (e.button !== 0) return;
+    const { x, y } = point(e);
+    const s = view.getState();
+    const lay = layoutOf(ctl.sheet(), s.zoom);
+    const hit = hitTest(lay, x, y, s.scroll);
+    if (hit.kind === "cell" && pointMode()) {
+      e.preventDefault();
+      view.setState({ buffer: s.buffer + a1Text(hit.row, hit.col) });
+      return;
+    }
+    finishEdit();
+    const corner = figuresOf(ctl.sheet().cells);
+    const capture = () => canvasRef.current?.setPointerCapture?.(e.pointerId);
+    switch (hit.kind) {
+      case "corner":
+        ctl.select({ row: 0, col: 0 }, { row: Math.max(24, corner.maxRow), col: Math.max(11, corner.maxCol) });
+        return;
+      case "colResize": {
+        const stored = ctl.sheet().colWidths?.[hit.col] ?? 116;
+        dragRef.current = { kind: "colResize", index: hit.col, startX: x, startSize: stored };
+        capture();
+        return;
+      }
+      case "col":
+        ctl.select({ row: 0, col: hit.col }, { row: Math.max(49, corner.maxRow), col: hit.col });
+        return;
+      case "rowResize": {
+        const stored = ctl.sheet().rowHeights?.[hit.row] ?? 26;
+        dragRef.current = { kind: "rowResize", index: hit.row, startY: y, startSize: stored };
+        capture();
+        return;
+      }
+      case "row":
+        ctl.select({ row: hit.row, col: 0 }, { row: hit.row, col: Math.max(15, corner.maxCol) });
+        return;
+      case "cell": {
+        const sel = rangeOf(s.anchor, s.focus);
+        const right = cellRect(lay, sel.endRow, sel.endCol, s.scroll);
+        if (Math.abs(x - (right.x + right.w)) <= 7 && Math.abs(y - (right.y + right.h)) <= 7) {
+          dragRef.current = { kind: "fill", source: sel };
+          capture();
+          return;
+        }
+        if (e.shiftKey) {
+          ctl.select(s.anchor, { row: hit.row, col: hit.col });
+          return;
+        }
+        const merge = (ctl.sheet().merges ?? []).find((m) => inRange(m, hit.row, hit.col));
+        if (merge) ctl.select({ row: merge.startRow, col: merge.startCol }, { row: merge.endRow, col: merge.endCol });
+        else ctl.select({ row: hit.row, col: hit.col });
+        dragRef.current = { kind: "select" };
+        capture();
+        hostRef.current?.focus({ preventScroll: true });
+      }
+    }
+  };
+
+  const onMouseDown = (e: React.MouseEvent) => {
+    // Keeps keyboard focus in the formula being typed while a cell is pointed at.
+    if (e.button === 0 && pointMode()) e.preventDefault();
+  };
+
+  const onPointerMove = (e: ReactPointerEvent<HTMLCanvasElement>) => {
+    const drag = dragRef.current;
+    if (drag === null) return;
+    const { x, y } = point(e);
+    const s = view.getState();
+    if (drag.kind === "colResize") {
+      const size = Math.min(480, Math.max(48, Math.round(drag.startSize + (x - drag.startX) / s.zoom)));
+      view.setState({ resize: { axis: "col", index: drag.index, size } });
+      return;
+    }
+    if (drag.kind === "rowResize") {
+      const size = Math.min(180, Math.max(18, Math.round(drag.startSize + (y - drag.startY) / s.zoom)));
+      view.setState({ resize: { axis: "row", index: drag.index, size } });
+      return;
+    }
+    const hit = hitTest(layoutOf(ctl.sheet(), s.zoom), x, y, s.scroll);
+    if (hit.kind === "cell") ctl.select(s.anchor, { row: hit.row, col: hit.col });
+  };
+
+  const onPointerUp = () => {
+    const drag = dragRef.current;
+    dragRef.current = null;
+    if (drag === null) return;
+    const s = view.getState();
+    if ((drag.kind === "colResize" || drag.kind === "rowResize") && s.resize !== null) {
+      // The whole drag is one change and one undo step.
+      ctl.changeSheet(drawnSheet(ctl.sheet(), s.resize));
+      view.setState({ resize: null });
+      return;
+    }
+    if (drag.kind === "fill") {
+      void ctl.commitSheet(fillSheet(ctl.sheet(), drag.source, rangeOf(s.anchor, s.focus)));
+      return;
+    }
+    if (drag.kind === "select" && s.formatPainter !== null) {
+      const style = s.formatPainter;
+      view.setState({ formatPainter: null });
+      if (ctl.refuseProtected()) return;
+      ctl.applyStyle(style);
+      ctl.toast("success", "calc.formatPainterApplied");
+    }
+  };
+
+  const onDoubleClick = (e: React.MouseEvent<HTMLCanvasElement>) => {
+    const { x, y } = point(e);
+    const s = view.getState();
+    const hit = hitTest(layoutOf(ctl.sheet(), s.zoom), x, y, s.scroll, 6);
+    if (hit.kind === "colResize" || hit.kind === "col") return;
+    if (hit.kind === "row" || hit.kind === "rowResize") {
+      const row = hit.row;
+      const sheetNow = ctl.sheet();
+      if (sheetNow.rowHeights?.[row] === undefined) return;
+      const rowHeights = { ...sheetNow.rowHeights };
+      delete rowHeights[row];
+      ctl.changeSheet({ ...sheetNow, rowHeights });
+      return;
+    }
+    ctl.startEditing();
+  };
+
+  const onContextMenu = (e: React.MouseEvent<HTMLCanvasElement>) => {
+    e.preventDefault();
+    const { x, y } = point(e);
+    const s = view.getState();
+    const hit = hitTest(layoutOf(ctl.sheet(), s.zoom), x, y, s.scroll);
+    if (hit.kind === "cell" && !inRange(rangeOf(s.anchor, s.focus), hit.row, hit.col)) ctl.select({ row: hit.row, col: hit.col });
+    view.setState({ contextMenu: { x: e.clientX, y: e.clientY } });
+  };
+
+  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (e.target !== hostRef.current) return;
+    if (view.getState().editing) return;
+    const bound = gridKey(e);
+    if (bound === null) return;
+    e.preventDefault();
+    runAction(bound.action, ctl, bound.arg);
+  };
+
+  const rect = cellRect(layout, anchor.row, anchor.col, scroll);
+  return (
+    <div
+      ref={hostRef}
+      className="vm-calc-grid"
+      role="application"
+      aria-label={t("calc.gridLabel")}
+      tabIndex={0}
+      data-testid="calc-grid"
+      onKeyDown={onKeyDown}
+      style={{ position: "relative", flex: 1, minHeight: 0, overflow: "hidden", background: "var(--vm-paper-bg, #ffffff)", outline: "none" }}
+    >
+      <canvas
+        ref={canvasRef}
+        data-testid="calc-canvas"
+        style={{ display: "block", cursor: "cell", touchAction: "none" }}
+        onPointerDown={onPointerDown}
+        onMouseDown={onMouseDown}
+        onPointerMove={onPointerMove}
+        onPointerUp={onPointerUp}
+        onPointerCancel={onPointerUp}
+        onDoubleClick={onDoubleClick}
+        onContextMenu={onContextMenu}
+      />
+      {editing && <InlineEditor ctl={ctl} rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }} />}
+    </div>
+  );
+}

@@ -1,0 +1,314 @@
+// Painting the visible part of a sheet onto a 2D canvas: a function of the layout and the inputs.
+import type { CellEntry, MergedRange, Sheet } from "../../model";
+import { columnLabel, inRange, type CellRange } from "../ops/a1";
+import { entryAt, indexOf } from "../ops/cell_index";
+import { cellDisplayText } from "../ops/display";
+import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
+import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_layout";
+import { drawSparkline, isSparklineText } from "./sparkline";
+
+export interface Palette {
+  paper: string;
+  text: string;
+  grid: string;
+  headerBg: string;
+  headerFg: string;
+  selBg: string;
+  selBorder: string;
+}
+
+export interface PaintInput {
+  width: number;
+  height: number;
+  sheet: Sheet;
+  layout: SheetLayout;
+  selection: CellRange;
+  scroll: { left: number; top: number };
+  zoom: number;
+  showGridlines: boolean;
+  showFormulas: boolean;
+  palette: Palette;
+  refRanges: CellRange[];
+}
+
+const REF_COLOURS = ["#0284c7", "#059669", "#9333ea", "#ea580c", "#db2777"];
+
+export function readPalette(root: Element | null): Palette {
+  const style = root ? getComputedStyle(root) : null;
+  const prop = (name: string, fallback: string) => style?.getPropertyValue(name).trim() || fallback;
+  return {
+    paper: prop("--vm-paper-bg", "#ffffff"),
+    text: prop("--vm-paper-fg", "#0f2238"),
+    grid: prop("--vm-grid-line", "#d8e5f0"),
+    headerBg: prop("--vm-grid-header-bg", "#eef5fb"),
+    headerFg: prop("--vm-grid-header-fg", "#334e68"),
+    selBg: prop("--vm-grid-sel-bg", "rgba(14,103,133,0.14)"),
+    selBorder: prop("--vm-grid-sel-border", "#0e6785"),
+  };
+}
+
+function mergeOf(sheet: Sheet, row: number, col: number): MergedRange | undefined {
+  for (const m of sheet.merges ?? []) if (inRange(m, row, col)) return m;
+  return undefined;
+}
+
+function wrapLines(ctx: CanvasRenderingContext2D, text: string, width: number): string[] {
+  const lines: string[] = [];
+  for (const paragraph of text.split("\n")) {
+    const words = paragraph.split(/\s+/).filter((w) => w !== "");
+    if (words.length === 0) {
+      lines.push("");
+      continue;
+    }
+    let line = "";
+    for (const word of words) {
+      const next = line === "" ? word : `${line} ${word}`;
+      if (line === "" || ctx.measureText(next).width <= width) line = next;
+      else {
+        lines.push(line);
+        line = word;
+      }
+    }
+    lines.push(line);
+  }
+  return lines;
+}
+
+function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry | undefined, row: number, col: number, x: number, y: number, w: number, h: number) {
+  if (w <= 0 || h <= 0) return;
+  const style = entry?.style ?? null;
+  if (style?.fillColor) {
+    ctx.fillStyle = style.fillColor;
+    ctx.fillRect(x, y, w, h);
+  }
+  if (inRange(p.selection, row, col)) {
+    ctx.fillStyle = p.palette.selBg;
+    ctx.fillRect(x, y, w, h);
+  }
+  if (p.showGridlines || style?.borderAll) {
+    ctx.strokeStyle = style?.borderAll ? "#64748b" : p.palette.grid;
+    ctx.lineWidth = style?.borderAll ? 1.1 : 1;
+    ctx.strokeRect(x + 0.5, y + 0.5, w, h);
+  }
+  const note = p.sheet.comments?.[`${row}:${col}`];
+  if (note) {
+    ctx.fillStyle = "#dc2626";
+    ctx.beginPath();
+    ctx.moveTo(x + w - 7, y + 1);
+    ctx.lineTo(x + w - 1, y + 1);
+    ctx.lineTo(x + w - 1, y + 7);
+    ctx.fill();
+  }
+  if (entry === undefined) return;
+  if (entry.raw.trim() === "" && entry.formula === null && entry.value.type !== "empty") {
+    ctx.fillStyle = "rgba(14, 165, 233, 0.06)";
+    ctx.fillRect(x + 1, y + 1, w - 2, h - 2);
+    ctx.fillStyle = "rgba(14, 165, 233, 0.42)";
+    ctx.fillRect(x + 1, y + 2, 2, h - 4);
+  }
+  const showFormula = p.showFormulas && entry.formula !== null;
+  const text = showFormula ? (entry.formula as string) : cellDisplayText(entry);
+  if (text === "") return;
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(x + 2, y + 1, w - 4, h - 2);
+  ctx.clip();
+  if (!showFormula && isSparklineText(text)) {
+    drawSparkline(ctx, text, entry, x, y, w, h, p.zoom);
+    ctx.restore();
+    return;
+  }
+  ctx.beginPath();
+  ctx.rect(x + 4, y, w - 8, h);
+  ctx.clip();
+  if (showFormula) {
+    ctx.font = `600 ${Math.max(9, Math.round(11.5 * p.zoom))}px ui-monospace, SFMono-Regular, Menlo, monospace`;
+    ctx.fillStyle = "#0e6785";
+  } else {
+    const size = Math.max(8, Math.min(34, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom)));
+    ctx.font = `${style?.italic ? "italic " : ""}${style?.bold ? 600 : 400} ${size}px -apple-system, BlinkMacSystemFont, Inter, sans-serif`;
+    ctx.fillStyle = entry.value.type === "error" ? "#c42b1c" : (style?.textColor ?? p.palette.text);
+  }
+  ctx.textBaseline = "middle";
+  const align = showFormula ? "left" : style?.hAlign === "center" ? "center" : style?.hAlign === "right" || (entry.value.type === "number" && style?.hAlign !== "left") ? "right" : "left";
+  ctx.textAlign = align;
+  const tx = align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6;
+  if (style?.wrapText && !showFormula && w > 24) {
+    const lineHeight = Math.max(13, Math.round(Math.max(9, Math.min(24, Math.round((style.fontSizePt ?? 11) * 1.14))) * 1.28));
+    const all = wrapLines(ctx, text, w - 12);
+    const lines = all.slice(0, Math.max(1, Math.floor(h / lineHeight)));
+    let by = y + Math.max(8, (h - lines.length * lineHeight) / 2 + lineHeight / 2);
+    for (const line of lines) {
+      ctx.fillText(line, tx, by);
+      by += lineHeight;
+    }
+  } else {
+    ctx.fillText(text, tx, y + h / 2 + 0.5);
+    if (style?.underline && !showFormula) {
+      const tw = Math.min(w - 12, ctx.measureText(text).width);
+      const left = align === "center" ? tx - tw / 2 : align === "right" ? tx - tw : tx;
+      ctx.fillRect(left, y + h / 2 + 7, tw, 1);
+    }
+  }
+  ctx.restore();
+}
+
+function mergeRect(p: PaintInput, m: MergedRange, frozen: boolean) {
+  const { layout, scroll } = p;
+  let w = 0;
+  for (let c = m.startCol; c <= m.endCol && w < 100_000; c++) w += sizeOf(layout.cols, c);
+  let h = 0;
+  for (let r = m.startRow; r <= m.endRow && h < 100_000; r++) h += sizeOf(layout.rows, r);
+  const y = frozen ? rowTop(layout, m.startRow) : rowTop(layout, m.startRow) - scroll.top;
+  return { x: colLeft(layout, m.startCol) - scroll.left, y, w, h };
+}
+
+export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
+  const { width: W, height: H, sheet, layout, scroll } = p;
+  const index = indexOf(sheet.cells);
+  ctx.fillStyle = p.palette.paper;
+  ctx.fillRect(0, 0, W, H);
+  const freeze = Math.max(0, sheet.freezeRows ?? 0);
+  const frozenHeight = freeze > 0 ? rowTop(layout, Math.min(freeze, layout.rows.count)) - HH : 0;
+  const rows = visibleLines(layout.rows, scroll.top, HH, H).filter((r) => r.index >= freeze);
+  const cols = visibleLines(layout.cols, scroll.left, RW, W);
+  const merges = sheet.merges ?? [];
+  const hasMerges = merges.length > 0;
+
+  const paintRow = (row: number, y: number, h: number, paperFirst: boolean, only?: number) => {
+    const cells = index.get(row);
+    for (const c of cols) {
+      if (only !== undefined && c.index !== only) continue;
+      if (hasMerges && mergeOf(sheet, row, c.index)) continue;
+      const x = only !== undefined ? RW : c.at;
+      if (paperFirst) {
+        ctx.fillStyle = p.palette.paper;
+        ctx.fillRect(x, y, c.size, h);
+      }
+      paintCell(ctx, p, cells?.get(c.index), row, c.index, x, y, c.size, h);
+    }
+  };
+  const paintMerge = (m: MergedRange, frozen: boolean) => {
+    const r = mergeRect(p, m, frozen);
+    if (r.x + r.w < RW || r.x > W || r.w <= 0 || r.h <= 0) return;
+    ctx.fillStyle = p.palette.paper;
+    ctx.fillRect(r.x, r.y, r.w, r.h);
+    paintCell(ctx, p, entryAt(sheet.cells, m.startRow, m.startCol), m.startRow, m.startCol, r.x, r.y, r.w, r.h);
+  };
+
+  // Body, then merges outside the frozen rows.
+  for (const r of rows) if (r.at + r.size >= HH + frozenHeight || freeze === 0) paintRow(r.index, r.at, r.size, false);
+  const lastRow = rows.length > 0 ? rows[rows.length - 1].index : freeze;
+  const firstRow = rows.length > 0 ? rows[0].index : freeze;
+  for (const m of merges) {
+    if (m.endRow < freeze || m.endRow < firstRow || m.startRow > lastRow || m.endRow < m.startRow || m.endCol < m.startCol) continue;
+    paintMerge(m, false);
+  }
+  // Frozen rows at their place, over what scrolled beneath them.
+  for (let r = 0; r < freeze && r < layout.rows.count; r++) {
+    const h = sizeOf(layout.rows, r);
+    if (h > 0) paintRow(r, rowTop(layout, r), h, true);
+  }
+  // Pinned first column.
+  if ((sheet.freezeCols ?? 0) > 0 && scroll.left > 0) {
+    const w = sizeOf(layout.cols, 0);
+    const pinned = { index: 0, at: RW, size: w };
+    const save = cols.slice();
+    cols.length = 0;
+    cols.push(pinned);
+    for (const r of rows) paintRow(r.index, r.at, r.size, true, 0);
+    for (let r = 0; r < freeze; r++) paintRow(r, rowTop(layout, r), sizeOf(layout.rows, r), true, 0);
+    cols.length = 0;
+    cols.push(...save);
+  }
+  for (const m of merges) if (m.startRow < freeze && m.endRow >= m.startRow && m.endCol >= m.startCol) paintMerge(m, true);
+
+  // Ranges of the active formula.
+  p.refRanges.slice(0, 8).forEach((range, i) => {
+    const colour = REF_COLOURS[i % REF_COLOURS.length];
+    const x0 = colLeft(layout, range.startCol) - scroll.left;
+    const x1 = colLeft(layout, range.endCol) + sizeOf(layout.cols, range.endCol) - scroll.left;
+    const y0 = rowScreenTop(layout, range.startRow, scroll.top);
+    const y1 = rowScreenTop(layout, range.endRow, scroll.top) + sizeOf(layout.rows, range.endRow);
+    if (x1 < RW || y1 < HH || x0 > W || y0 > H) return;
+    ctx.fillStyle = `${colour}14`;
+    ctx.fillRect(x0 + 1, y0 + 1, Math.max(4, x1 - x0 - 2), Math.max(4, y1 - y0 - 2));
+    ctx.strokeStyle = colour;
+    ctx.lineWidth = 1.8;
+    ctx.setLineDash([4, 3]);
+    ctx.strokeRect(x0 + 1, y0 + 1, Math.max(4, x1 - x0 - 2), Math.max(4, y1 - y0 - 2));
+    ctx.setLineDash([]);
+  });
+
+  // Selection and fill handle.
+  const sel = p.selection;
+  const sx0 = colLeft(layout, sel.startCol) - scroll.left;
+  const sx1 = colLeft(layout, sel.endCol) + sizeOf(layout.cols, sel.endCol) - scroll.left;
+  const sy0 = rowScreenTop(layout, sel.startRow, scroll.top);
+  const sy1 = rowScreenTop(layout, sel.endRow, scroll.top) + sizeOf(layout.rows, sel.endRow);
+  if (sx1 > RW && sy1 > HH) {
+    ctx.strokeStyle = p.palette.selBorder;
+    ctx.lineWidth = 2;
+    ctx.strokeRect(sx0 + 1, sy0 + 1, Math.max(4, sx1 - sx0 - 2), Math.max(4, sy1 - sy0 - 2));
+    ctx.fillStyle = p.palette.selBorder;
+    ctx.fillRect(sx1 - 5, sy1 - 5, 8, 8);
+    ctx.strokeStyle = "#ffffff";
+    ctx.lineWidth = 1;
+    ctx.strokeRect(sx1 - 5, sy1 - 5, 8, 8);
+  }
+
+  // Row header.
+  ctx.fillStyle = p.palette.headerBg;
+  ctx.fillRect(0, HH, RW, H - HH);
+  ctx.font = "600 11px -apple-system, BlinkMacSystemFont, sans-serif";
+  ctx.textAlign = "center";
+  ctx.textBaseline = "middle";
+  const rowHeader = (row: number, y: number, h: number) => {
+    const selected = row >= sel.startRow && row <= sel.endRow;
+    ctx.fillStyle = selected ? p.palette.selBg : p.palette.headerBg;
+    ctx.fillRect(0, y, RW, h);
+    ctx.strokeStyle = p.palette.grid;
+    ctx.lineWidth = 1;
+    ctx.strokeRect(0.5, y + 0.5, RW, h);
+    if (selected) {
+      ctx.fillStyle = p.palette.selBorder;
+      ctx.fillRect(RW - 2, y, 2, h);
+    }
+    ctx.fillStyle = selected ? p.palette.selBorder : p.palette.headerFg;
+    ctx.fillText(String(row + 1), RW / 2, y + h / 2);
+  };
+  for (const r of rows) if (r.at + r.size >= HH + frozenHeight || freeze === 0) rowHeader(r.index, r.at, r.size);
+  for (let r = 0; r < freeze && r < layout.rows.count; r++) {
+    const h = sizeOf(layout.rows, r);
+    if (h > 0) rowHeader(r, rowTop(layout, r), h);
+  }
+  // Column header.
+  ctx.fillStyle = p.palette.headerBg;
+  ctx.fillRect(RW, 0, W - RW, HH);
+  for (const c of cols) {
+    const selected = c.index >= sel.startCol && c.index <= sel.endCol;
+    ctx.fillStyle = selected ? p.palette.selBg : p.palette.headerBg;
+    ctx.fillRect(c.at, 0, c.size, HH);
+    ctx.strokeStyle = p.palette.grid;
+    ctx.strokeRect(c.at + 0.5, 0.5, c.size, HH);
+    if (selected) {
+      ctx.fillStyle = p.palette.selBorder;
+      ctx.fillRect(c.at, HH - 2, c.size, 2);
+    }
+    ctx.fillStyle = selected ? p.palette.selBorder : p.palette.headerFg;
+    ctx.fillText(columnLabel(c.index), c.at + c.size / 2, HH / 2);
+  }
+  // Corner.
+  ctx.fillStyle = p.palette.headerBg;
+  ctx.fillRect(0, 0, RW, HH);
+  ctx.strokeStyle = p.palette.grid;
+  ctx.strokeRect(0.5, 0.5, RW, HH);
+  ctx.globalAlpha = 0.38;
+  ctx.fillStyle = p.palette.headerFg;
+  ctx.beginPath();
+  ctx.moveTo(37, 23);
+  ctx.lineTo(45, 23);
+  ctx.lineTo(45, 15);
+  ctx.fill();
+  ctx.globalAlpha = 1;
+}
