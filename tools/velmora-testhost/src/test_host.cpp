@@ -152,6 +152,10 @@ void TestHost::invoke(const httplib::Request& req, httplib::Response& res) {
 bool TestHost::start(int port) {
   server_ = std::make_unique<httplib::Server>();
   httplib::Server& s = *server_;
+  // A large workbook crosses in one answer; on a busy machine the page may take longer than the
+  // library's five seconds to read it, which cut it short.
+  s.set_read_timeout(120, 0);
+  s.set_write_timeout(120, 0);
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     return authorised(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                 : httplib::Server::HandlerResponse::Handled;
