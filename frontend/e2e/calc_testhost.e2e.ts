@@ -54,7 +54,7 @@ test.skipIf(!available)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR
   await page.keyboard.press("Enter");
   await goTo(page, "BI2");
   await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3123750");
-  expect(await formulaInput(page)).toBe("=SUM(A2:A2500)");
+  await expect.poll(() => formulaInput(page)).toBe("=SUM(A2:A2500)");
 
   await page.click('[data-testid="ribbon-tab-formulas"]');
   await page.selectOption('[data-testid="calc-formula-locale-select"]', "tr");
