@@ -69,3 +69,194 @@ test("typing reaches the document, the ribbon formats, and the editor's undo tak
   expect(errors).toEqual([]);
   await page.close();
 });
+
+/** Puts the cursor at the end of the last paragraph. */
+async function toEnd(page: Page): Promise<void> {
+  await page.click(".ProseMirror > p:last-of-type");
+  await page.keyboard.press("Control+End");
+}
+
+test("ribbon paragraph and insert commands, keys and the format painter", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await toEnd(page);
+  await page.keyboard.type("Başlık olacak");
+  await page.keyboard.press("Control+2");
+  expect(await page.textContent(".ProseMirror h2")).toBe("Başlık olacak");
+  await page.click('[data-testid="writer-style-p"]');
+  await page.click('[data-testid="writer-align-center"]');
+  expect(await page.getAttribute(".ProseMirror > p:last-of-type", "style")).toContain("text-align: center");
+  // Bold a word, then paint its format onto another.
+  await page.keyboard.press("End");
+  await page.keyboard.type(" ikinci");
+  await page.keyboard.press("Home");
+  await page.keyboard.down("Shift");
+  for (let i = 0; i < 6; i++) await page.keyboard.press("ArrowRight");
+  await page.keyboard.up("Shift");
+  await page.keyboard.press("Control+b");
+  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.press("ArrowRight");
+  await page.click('[data-testid="writer-format-painter-btn"]');
+  expect(await toastTexts(page)).toContain("Biçim Boyacısı etkin — uygulamak için hedef metni seçin");
+  // A click without a selection leaves the painter on.
+  await page.click(".ProseMirror > p:last-of-type");
+  await page.keyboard.press("End");
+  await page.keyboard.down("Shift");
+  for (let i = 0; i < 6; i++) await page.keyboard.press("ArrowLeft");
+  await page.keyboard.up("Shift");
+  await page.dispatchEvent('[data-testid="writer-editor-surface"]', "mouseup");
+  await page.waitForTimeout(50);
+  expect(await page.$$eval(".ProseMirror p strong", (els) => els.map((e) => e.textContent))).toEqual(["Başlık", "ikinci"]);
+  expect(await toastTexts(page)).toContain("Biçim uygulandı");
+  // Insert tab: checklist ticks on click; a page break is drawn as its Turkish label.
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-insert-checklist-btn"]');
+  await page.click('[data-testid="writer-page-break-btn"]');
+  expect(await page.textContent(".ProseMirror .vm-page-break")).toBe("Sayfa Sonu");
+  const box = page.locator(".ProseMirror p", { hasText: "Görev maddesi 1" });
+  await box.click({ position: { x: 2, y: 8 } });
+  await expect.poll(() => box.textContent()).toContain("☑");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("page setup: Legal is saved as a custom 612 × 1008 page; landscape widens the page", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.click('[data-testid="ribbon-tab-layout"]');
+  await page.selectOption('[data-testid="writer-ribbon-paper-size"]', "legal");
+  await page.selectOption('[data-testid="writer-watermark-select"]', "TASLAK");
+  await page.click('[data-testid="writer-page-setup-toggle"]');
+  expect(await page.inputValue('[data-testid="writer-paper-size"]')).toBe("legal");
+  await page.fill('[data-testid="writer-margin-side-cm"]', "2.54");
+  expect(await page.inputValue('[data-testid="writer-margin-preset"]')).toBe("normal");
+  await page.screenshot({ path: join(ARTIFACTS, "writer-page-setup-legal.png") });
+  const saved = await saveAs(page, "/docs/legal.docx");
+  expect(saved.pageSetup).toMatchObject({ size: "custom", widthPt: 612, heightPt: 1008, landscape: false, watermark: "TASLAK" });
+  expect(await page.textContent('[data-testid="writer-watermark-overlay"]')).toBe("TASLAK");
+  await page.selectOption('[data-testid="writer-orientation"]', "landscape");
+  await expect.poll(() => page.$eval(".vm-paper", (e) => e.getBoundingClientRect().width)).toBe(1060);
+  await page.screenshot({ path: join(ARTIFACTS, "writer-page-setup-landscape.png") });
+  const again = await saveAs(page, "/docs/legal2.docx");
+  expect(again.pageSetup).toMatchObject({ size: "custom", widthPt: 612, heightPt: 1008, landscape: true });
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("find: a catastrophic pattern stops on its budget and the page keeps answering; replace all", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await toEnd(page);
+  await page.keyboard.type(`${"a".repeat(40)}! kedi Kedi kedisi`);
+  await page.keyboard.press("Control+f");
+  await page.click('[data-testid="writer-find-regex-btn"]');
+  await page.fill('[data-testid="writer-find-input"]', "(a+)+$");
+  await expect.poll(() => page.textContent('[data-testid="writer-find-count"]'), { timeout: 5000 }).toBe("Desen çok yavaş");
+  expect(await page.isDisabled('[data-testid="writer-find-next-btn"]')).toBe(true);
+  expect(await page.isDisabled('[data-testid="writer-replace-one-btn"]')).toBe(true);
+  await page.fill('[data-testid="writer-find-input"]', "(");
+  expect(await page.textContent('[data-testid="writer-find-count"]')).toBe("Geçersiz RegEx");
+  // Whole-word literal search, then replace all.
+  await page.click('[data-testid="writer-find-regex-btn"]');
+  await page.click('[data-testid="writer-find-whole-btn"]');
+  await page.fill('[data-testid="writer-find-input"]', " kedi ");
+  expect(await page.textContent('[data-testid="writer-find-count"]')).toBe("2 eşleşme");
+  await page.fill('[data-testid="writer-replace-input"]', "köpek");
+  await page.click('[data-testid="writer-replace-all-btn"]');
+  expect(await editorText(page)).toContain("köpek köpek kedisi");
+  expect(await toastTexts(page)).toContain("Tümünü Değiştir: 2");
+  // The page still takes typing.
+  await page.click(".ProseMirror > p:last-of-type");
+  await page.keyboard.press("End");
+  await page.keyboard.type("!");
+  expect(await editorText(page)).toContain("kedisi!");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("outline, bookmarks, reading mode and the read-only lock", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await page.click('[data-testid="home-tpl-report"]');
+  await page.waitForSelector(".ProseMirror");
+  const count = Number((await page.textContent('[data-testid="writer-outline-count"]'))?.replace(/\D/g, ""));
+  expect(count).toBeGreaterThan(0);
+  await page.click(".vm-writer-outline-entry >> nth=-1");
+  await page.click('[data-testid="writer-sidebar-bookmarks-tab"]');
+  await page.fill('[data-testid="writer-bookmark-input"]', "Son başlık");
+  await page.keyboard.press("Enter");
+  expect(await page.textContent('[data-testid="writer-bookmark-item"]')).toContain("Son başlık");
+  // Reading mode hides the ribbon; Escape leaves it.
+  await page.click('[data-testid="ribbon-tab-view"]');
+  await page.click('[data-testid="writer-reading-mode-btn"]');
+  await page.waitForSelector('[data-testid="writer-reading-banner"]');
+  expect(await page.$(".vm-writer-outline")).toBeNull();
+  await page.keyboard.press("Escape");
+  await page.waitForSelector('[data-testid="ribbon-tab-view"]');
+  // Locked: typing and block moves do nothing, bold from the ribbon still works.
+  await page.click('[data-testid="ribbon-tab-review"]');
+  await page.click('[data-testid="writer-readonly-btn"]');
+  await page.waitForSelector('[data-testid="writer-readonly-banner"]');
+  const before = await editorText(page);
+  await page.click(".ProseMirror > p:first-of-type");
+  await page.keyboard.type("XYZ");
+  await page.keyboard.press("Alt+ArrowUp");
+  expect(await editorText(page)).toBe(before);
+  await page.keyboard.press("Home");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("End");
+  await page.keyboard.up("Shift");
+  await page.click('[data-testid="ribbon-tab-home"]');
+  await page.click('[data-testid="writer-bold-btn"]');
+  expect(await page.$$eval(".ProseMirror > p:first-of-type strong", (els) => els.length)).toBeGreaterThan(0);
+  await page.click('[data-testid="writer-unlock-btn"]');
+  expect(await toastTexts(page)).toContain("Belge düzenleme kilidi açıldı");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("a hostile HTML paste runs nothing and stores no script, handler or unsafe link", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await toEnd(page);
+  await page.evaluate(() => {
+    const html =
+      '<p>güvenli <b>kalın</b><script>window.__pwned = 1</script>' +
+      '<a href=" javascript:window.__pwned=2">bağ</a><a href="https://ok.test">iyi</a>' +
+      '<img src="x" onerror="window.__pwned=3"><iframe src="javascript:window.__pwned=4"></iframe>' +
+      '<span onmouseover="window.__pwned=5" style="color: red; background-image: url(https://evil.test/x.png)">renk</span></p>';
+    const data = new DataTransfer();
+    data.setData("text/html", html);
+    data.setData("text/plain", "güvenli");
+    const target = document.querySelector(".ProseMirror")!;
+    target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  await page.waitForTimeout(300);
+  expect(await page.evaluate(() => (window as unknown as { __pwned?: number }).__pwned)).toBeUndefined();
+  expect(await editorText(page)).toContain("güvenli kalınbağiyirenk");
+  const html = await page.innerHTML(".ProseMirror");
+  expect(html).not.toMatch(/javascript|onerror|onmouseover|<script|<iframe|evil\.test/);
+  const saved = await saveAs(page, "/docs/paste.docx");
+  const text = JSON.stringify(saved.blocks);
+  expect(text).not.toMatch(/javascript|evil\.test/);
+  expect(text).toContain("https://ok.test");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("the shell's undo button steps the document back, then Control+Z in the editor brings it again", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await toEnd(page);
+  await page.keyboard.type("xyz");
+  await page.click('[data-testid="titlebar-undo-btn"]');
+  await expect.poll(() => editorText(page)).not.toContain("xyz");
+  expect(await editorText(page)).toContain("xy");
+  await page.click(".ProseMirror > p:last-of-type");
+  await page.keyboard.press("Control+z");
+  await expect.poll(() => editorText(page)).toContain("xyz");
+  // The editor's own undo went to the shell as a new version: saving holds it.
+  const saved = await saveAs(page, "/docs/undo.docx");
+  expect(JSON.stringify(saved.blocks)).toContain("xyz");
+  expect(errors).toEqual([]);
+  await page.close();
+});

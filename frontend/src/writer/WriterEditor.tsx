@@ -231,7 +231,7 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
             onHeader={actions.changeHeader}
             onOpenStats={() => undefined}
             onContextMenu={(x, y) => set({ contextMenu: { x, y } })}
-            onMouseUp={actions.paintSelection}
+            onMouseUp={() => setTimeout(actions.paintSelection, 0)}
           />
         </div>
       </div>

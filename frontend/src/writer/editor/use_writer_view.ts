@@ -2,7 +2,7 @@
 // and every change of its own handed to onChange as a new document value.
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { baseKeymap } from "prosemirror-commands";
-import { history } from "prosemirror-history";
+import { closeHistory, history } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
 import { EditorState, type Transaction } from "prosemirror-state";
 import { tableEditing } from "prosemirror-tables";
@@ -51,7 +51,8 @@ export function followDocument(state: EditorState, doc: WriterDocument): Transac
     endA += overlap;
     endB += overlap;
   }
-  return state.tr.replace(start, endA, next.slice(start, endB)).setMeta(OUTSIDE, true);
+  // Its own undo step, not merged into the typing just before it.
+  return closeHistory(state.tr.replace(start, endA, next.slice(start, endB)).setMeta(OUTSIDE, true));
 }
 
 export function useWriterView(options: WriterViewOptions) {
@@ -80,7 +81,15 @@ export function useWriterView(options: WriterViewOptions) {
       state: initial,
       editable: () => !latest.current.readOnly,
       attributes: { "data-testid": "writer-editor-content" },
-      handleClick: (v, pos) => toggleCheckbox(v, pos),
+      // A DOM click handler: the library's own click hook only runs for clicks inside a selection.
+      handleDOMEvents: {
+        click: (v, event) => {
+          const at = v.posAtCoords({ left: event.clientX, top: event.clientY });
+          if (at === null || !toggleCheckbox(v, at.pos)) return false;
+          event.preventDefault();
+          return true;
+        },
+      },
       dispatchTransaction(tr) {
         if (latest.current.trackChanges && tr.docChanged && !tr.getMeta(OUTSIDE)) recordInsertions(tr);
         const next = view.state.apply(tr);

@@ -89,8 +89,9 @@ const nodes: Record<string, NodeSpec> = {
       {
         tag: "img[src]",
         getAttrs: (dom) => {
+          // Only embedded pictures: a pasted address would make the page fetch it.
           const src = (dom as HTMLElement).getAttribute("src") ?? "";
-          if (!isSafeHref(src)) return false;
+          if (!/^data:image\//i.test(src.trim())) return false;
           return { src, alt: (dom as HTMLElement).getAttribute("alt") ?? "", widthPt: null };
         },
       },

@@ -46,8 +46,6 @@ export function Page(props: PageProps) {
     transformOrigin: "top center",
     marginBottom: view.zoom > 1 ? Math.round((view.zoom - 1) * 900) : undefined,
     position: "relative",
-    display: "flex",
-    flexDirection: "column",
   };
   if (!modeLayout) {
     const pad = pagePadding(pageSetup.margins);

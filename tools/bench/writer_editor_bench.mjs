@@ -1,0 +1,177 @@
+#!/usr/bin/env node
+// Text editor bench: main-thread time per typed character in a 300-page document against a
+// 1-page one (also with the outline and the find bar open), and the time to open the 300-page
+// document against the browser laying out the same text as static HTML.
+//
+//   cd frontend && npm run build && node ../tools/bench/writer_editor_bench.mjs
+//
+// Drives Debian's Chromium (VELMORA_CHROMIUM overrides) over the in-page back end; prints one
+// line per figure and the ratios the editor is held to (typing at most 2x, opening at most 3x).
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { extname, join, normalize, resolve } from "node:path";
+
+const ROOT = resolve(import.meta.dirname, "..", "..");
+const DIST = join(ROOT, "frontend", "dist");
+const require = createRequire(join(ROOT, "frontend", "package.json"));
+const { chromium } = require("playwright-core");
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml" };
+
+function serve() {
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
+    const file = normalize(join(DIST, path === "/" ? "index.html" : path));
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+
+// A seeded document: paragraphs of 35 words, a heading every 10 paragraphs, some bold and links.
+function seeded(words, seed = 7) {
+  let s = seed;
+  const rnd = () => ((s = (s * 1103515245 + 12345) >>> 0) / 4294967296);
+  const vocab = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore et dolore magna aliqua rapor bütçe çeyrek gelir gider ışık".split(" ");
+  const marks = (over = {}) => ({ bold: false, italic: false, underline: false, strike: false, code: false, superscript: false, subscript: false, revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null, ...over });
+  const sentence = (n) => Array.from({ length: n }, () => vocab[Math.floor(rnd() * vocab.length)]).join(" ");
+  const blocks = [];
+  let count = 0;
+  let i = 0;
+  while (count < words) {
+    if (i % 10 === 0) {
+      blocks.push({ type: "heading", level: 1 + (i % 3), align: "left", runs: [{ type: "text", text: `Bölüm ${i / 10 + 1} ${sentence(3)}`, marks: marks() }] });
+      count += 5;
+    }
+    blocks.push({
+      type: "paragraph",
+      align: "left",
+      runs: [
+        { type: "text", text: `${sentence(20)} `, marks: marks() },
+        { type: "text", text: sentence(5), marks: marks({ bold: true }) },
+        { type: "text", text: ` ${sentence(8)} `, marks: marks() },
+        { type: "link", text: "kaynak", href: "https://example.test", marks: marks() },
+        { type: "text", text: ".", marks: marks() },
+      ],
+    });
+    count += 35;
+    i++;
+  }
+  return {
+    kind: "writer",
+    payload: {
+      metadata: { title: "Bench", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: "tr" },
+      pageSetup: { size: "a4", widthPt: 595.28, heightPt: 841.89, landscape: false, margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 }, watermark: null, columns: 1 },
+      header: { left: "", center: "", right: "", showPageNumber: false },
+      footer: { left: "", center: "", right: "", showPageNumber: true },
+      blocks,
+      comments: [],
+      passthrough: [],
+    },
+  };
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function openDocument(page, doc, name) {
+  await page.evaluate(([d, n]) => {
+    window.__vmTest.seedFile(`/bench/${n}`, "docx", d);
+    window.__vmTest.queueOpenDialog(`/bench/${n}`);
+  }, [doc, name]);
+  const started = Date.now();
+  await page.click('[data-testid="titlebar-open-btn"]');
+  await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror > *").length >= n, doc.payload.blocks.length, { timeout: 120_000 });
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  return Date.now() - started;
+}
+
+async function taskDuration(cdp) {
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  return metrics.find((m) => m.name === "TaskDuration").value;
+}
+
+/** Main-thread seconds per typed character over 300 characters, median of 5 runs. */
+async function perChar(page, cdp) {
+  const runs = [];
+  for (let r = 0; r < 5; r++) {
+    await page.click(".ProseMirror > p:nth-of-type(3)");
+    await page.keyboard.press("End");
+    const before = await taskDuration(cdp);
+    for (let i = 0; i < 300; i++) await page.keyboard.type(i % 6 === 5 ? " " : "a");
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
+    runs.push(((await taskDuration(cdp)) - before) / 300);
+  }
+  return median(runs);
+}
+
+async function staticLayout(page, doc) {
+  return page.evaluate((blocks) => {
+    const html = blocks
+      .map((b) => {
+        const text = b.runs.map((r) => (r.marks.bold ? `<strong>${r.text}</strong>` : r.type === "link" ? `<a href="${r.href}">${r.text}</a>` : r.text)).join("");
+        return b.type === "heading" ? `<h${Math.min(3, b.level)}>${text}</h${Math.min(3, b.level)}>` : `<p>${text}</p>`;
+      })
+      .join("");
+    const host = document.createElement("div");
+    host.className = "vm-paper";
+    host.style.cssText = "position:absolute;left:0;top:0;width:794px";
+    const started = performance.now();
+    host.innerHTML = `<div class="ProseMirror">${html}</div>`;
+    document.body.appendChild(host);
+    void host.offsetHeight;
+    const elapsed = performance.now() - started;
+    host.remove();
+    return elapsed;
+  }, doc.payload.blocks);
+}
+
+async function main() {
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
+  });
+  const results = {};
+  const small = seeded(350);
+  const large = seeded(Number(process.env.BENCH_WORDS ?? 105_000));
+  for (const [label, doc] of [["1 page", small], ["300 pages", large]]) {
+    const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+    await page.goto(url);
+    await page.waitForSelector('.vm-shell[data-initialized="true"]');
+    page.on("crash", () => console.log("page crashed"));
+    page.on("pageerror", (e) => console.log("page error", String(e)));
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const open = await openDocument(page, doc, `${label}.docx`);
+    const plain = await perChar(page, cdp);
+    // The outline shows by default; open the find bar with a query that matches often.
+    await page.click('[data-testid="writer-find-toggle"]');
+    await page.fill('[data-testid="writer-find-input"]', "lorem");
+    const withPanels = await perChar(page, cdp);
+    const layout = label === "300 pages" ? await staticLayout(page, doc) : null;
+    results[label] = { open, plain, withPanels, layout };
+    console.log(
+      `${label}: ${doc.payload.blocks.length} blocks; open ${open} ms; ` +
+        `typing ${(plain * 1000).toFixed(2)} ms/char, with outline and find ${(withPanels * 1000).toFixed(2)} ms/char` +
+        (layout !== null ? `; static HTML layout ${layout.toFixed(0)} ms` : ""),
+    );
+    await page.close();
+  }
+  const a = results["1 page"];
+  const b = results["300 pages"];
+  console.log(`typing ratio 300/1 page: ${(b.plain / a.plain).toFixed(2)}x (limit 2x)`);
+  console.log(`typing ratio with outline and find: ${(b.withPanels / a.withPanels).toFixed(2)}x (limit 2x)`);
+  console.log(`open / static layout: ${(b.open / b.layout).toFixed(2)}x (limit 3x)`);
+  await browser.close();
+  server.close();
+}
+
+await main();
