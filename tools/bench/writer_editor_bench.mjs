@@ -118,11 +118,11 @@ async function staticLayout(page, doc) {
         return b.type === "heading" ? `<h${Math.min(3, b.level)}>${text}</h${Math.min(3, b.level)}>` : `<p>${text}</p>`;
       })
       .join("");
+    // Plain elements, none of the editor's classes: the browser's ordinary layout of the text.
     const host = document.createElement("div");
-    host.className = "vm-paper";
-    host.style.cssText = "position:absolute;left:0;top:0;width:794px";
+    host.style.cssText = "position:absolute;left:0;top:0;width:650px;font-size:15px;line-height:1.65";
     const started = performance.now();
-    host.innerHTML = `<div class="ProseMirror">${html}</div>`;
+    host.innerHTML = html;
     document.body.appendChild(host);
     void host.offsetHeight;
     const elapsed = performance.now() - started;

@@ -6,13 +6,13 @@ import { useTranslation } from "react-i18next";
 import { appStore } from "../store";
 import type { HeaderFooter, PageSetup, WriterDocument } from "../model";
 import { useReadAloud } from "../speech/useReadAloud";
-import { activeFormat, selectionText } from "./editor/active_format";
+import { activeFormat, selectionText, type ActiveFormat } from "./editor/active_format";
 import { deleteBlock, duplicateBlock, moveBlock } from "./editor/commands";
 import { replaceAllMatches, replaceMatch, selectMatch } from "./editor/find_commands";
 import { revisionList } from "./editor/revisions";
 import { useFindMatches } from "./editor/use_find";
 import { useWriterView } from "./editor/use_writer_view";
-import { outlineEntries, outlineMarkdown } from "./ops/outline";
+import { outlineEntries, outlineMarkdown, type OutlineEntry } from "./ops/outline";
 import { toPlainText } from "./ops/plain_text";
 import { documentStats } from "./ops/stats";
 import { writerSchema } from "./schema/schema";
@@ -68,8 +68,8 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
   const readAloud = useReadAloud();
 
   const stats = useMemo(() => documentStats(doc.blocks), [doc.blocks]);
-  const outline = useMemo(() => outlineEntries(doc.blocks), [doc.blocks]);
-  const format = activeFormat(state);
+  const outline = useStable(useMemo(() => outlineEntries(doc.blocks), [doc.blocks]), sameEntries);
+  const format = useStable(activeFormat(state), sameFormat);
   const selection = selectionText(state);
   const revisions = state ? revisionList(state.doc) : [];
   const find = useFindMatches(state?.doc ?? null, { query: view.findQuery, matchCase: view.matchCase, wholeWord: view.wholeWord, regex: view.regex }, view.showFind);
@@ -161,7 +161,7 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
   return (
     <section className="vm-editor-host vm-writer-host" data-testid="document" data-kind="writer">
       {view.readingMode ? <ReadingBanner view={view} set={set} title={doc.metadata.title} /> : (
-        <WriterRibbon view={view} set={set} format={format} doc={doc} actions={actions} cursorInTable={cursorInTable} />
+        <WriterRibbon view={view} set={set} format={format} pageSetup={doc.pageSetup} actions={actions} cursorInTable={cursorInTable} />
       )}
       {view.readOnly && (
         <div className="vm-writer-readonly" data-testid="writer-readonly-banner">
@@ -264,6 +264,21 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
       {!view.contextMenu && <MiniToolbar anchor={miniAnchor} format={format} actions={actions} />}
     </section>
   );
+}
+
+/** The previous value while a new one is equal to it, so memoised parts skip their work. */
+function useStable<T>(value: T, same: (a: T, b: T) => boolean): T {
+  const kept = useRef(value);
+  if (kept.current !== value && !same(kept.current, value)) kept.current = value;
+  return kept.current;
+}
+
+function sameFormat(a: ActiveFormat, b: ActiveFormat): boolean {
+  return (Object.keys(a) as (keyof ActiveFormat)[]).every((k) => a[k] === b[k]);
+}
+
+function sameEntries(a: readonly OutlineEntry[], b: readonly OutlineEntry[]): boolean {
+  return a.length === b.length && a.every((e, i) => e.index === b[i].index && e.level === b[i].level && e.text === b[i].text);
 }
 
 function hasAncestor(state: NonNullable<ReturnType<typeof useWriterView>["state"]>, name: string): boolean {

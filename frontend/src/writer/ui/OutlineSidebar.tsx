@@ -1,5 +1,6 @@
 // The outline and bookmarks at the left of the page.
 import { Bookmark as BookmarkIcon, Copy, Trash2 } from "lucide-react";
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import { listedEntries, neighbourEntry, type OutlineEntry } from "../ops/outline";
 import type { SetView, ViewState } from "./view_state";
@@ -15,7 +16,7 @@ interface OutlineSidebarProps {
   onCopyOutline: () => void;
 }
 
-export function OutlineSidebar({ view, set, entries, blockCount, currentBlock, onJump, onLevel, onCopyOutline }: OutlineSidebarProps) {
+function OutlineSidebarView({ view, set, entries, blockCount, currentBlock, onJump, onLevel, onCopyOutline }: OutlineSidebarProps) {
   const { t } = useTranslation();
   const listed = listedEntries(entries, view.outlineFilter, view.outlineH1Only);
   const addBookmark = () =>
@@ -161,3 +162,9 @@ export function OutlineSidebar({ view, set, entries, blockCount, currentBlock, o
     </aside>
   );
 }
+
+/** Redrawn when the view state, the entries or the block count change; its callbacks read the live editor. */
+export const OutlineSidebar = memo(
+  OutlineSidebarView,
+  (a, b) => a.view === b.view && a.entries === b.entries && a.blockCount === b.blockCount,
+);

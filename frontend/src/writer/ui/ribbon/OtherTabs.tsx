@@ -70,9 +70,9 @@ export function InsertTab({ view, set, actions }: RibbonProps) {
   );
 }
 
-export function LayoutTab({ view, set, doc, actions }: RibbonProps) {
+export function LayoutTab({ view, set, pageSetup, actions }: RibbonProps) {
   const { t } = useTranslation();
-  const setup = doc.pageSetup;
+  const setup = pageSetup;
   const watermarks = [t("writer.watermarkDraft"), t("writer.watermarkConfidential"), t("writer.watermarkSample")];
   const margins = (pt: number) => actions.changePageSetup({ ...setup, margins: { topPt: pt, bottomPt: pt, leftPt: pt, rightPt: pt } });
   return (

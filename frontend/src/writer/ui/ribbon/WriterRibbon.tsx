@@ -3,7 +3,8 @@
 import { useTranslation } from "react-i18next";
 import { RibbonGroup, RibbonTabs } from "../../../ribbon/Ribbon";
 import { appStore } from "../../../store";
-import type { WriterDocument } from "../../../model";
+import type { PageSetup } from "../../../model";
+import { memo } from "react";
 import type { ActiveFormat } from "../../editor/active_format";
 import type { WriterActions } from "../use_actions";
 import type { SetView, ViewState } from "../view_state";
@@ -15,12 +16,13 @@ export interface RibbonProps {
   view: ViewState;
   set: SetView;
   format: ActiveFormat;
-  doc: WriterDocument;
+  pageSetup: PageSetup;
   actions: WriterActions;
   cursorInTable: boolean;
 }
 
-export function WriterRibbon(props: RibbonProps) {
+/** Redrawn only when what it shows changes, not on every keystroke. */
+export const WriterRibbon = memo(function WriterRibbon(props: RibbonProps) {
   const { t } = useTranslation();
   const { view, set, actions } = props;
   const tabs = [
@@ -63,4 +65,4 @@ export function WriterRibbon(props: RibbonProps) {
       )}
     </RibbonTabs>
   );
-}
+});
