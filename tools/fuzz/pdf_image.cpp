@@ -1,6 +1,6 @@
-// libFuzzer target for the picture road of the PDF exports: PNG and JPEG bytes and data URLs.
-// The first byte chooses the entry point (even: bytes, odd: data URL); the rest is the input.
-// Besides not crashing, a decoded PNG must inflate to exactly width x height RGB bytes.
+// The picture road of the PDF exports: PNG and JPEG bytes and data URLs. The first byte chooses
+// the entry point (even: bytes, odd: data URL); the rest is the input. Besides not crashing, a
+// decoded PNG must inflate to exactly width x height RGB bytes.
 #include <zlib.h>
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_target.h"
 #include "velmora/pdf/canvas/image.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::size_t inflated_size(const std::string& data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string_view input = velmora_fuzz::as_text(data + 1, size - 1);
   const auto image = (data[0] & 1) ? velmora_pdf::canvas::decode_data_url_image(input)
                                    : velmora_pdf::canvas::decode_image_bytes(input);
   if (!image) return 0;
