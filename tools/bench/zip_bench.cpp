@@ -253,7 +253,11 @@ class Collect : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> ms;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // With --benchmark_repetitions the median stands for the benchmark.
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -266,10 +270,8 @@ int main(int argc, char** argv) {
   Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto t = [&](const char* name) {
-    for (const auto& [k, v] : reporter.ms) {
-      if (k.rfind(name, 0) == 0) return v;
-    }
-    return 0.0;
+    const auto it = reporter.ms.find(name);
+    return it == reporter.ms.end() ? 0.0 : it->second;
   };
   auto ratio = [&](const char* what, const char* a, const char* b, double target) {
     const double ta = t(a), tb = t(b);
@@ -278,7 +280,7 @@ int main(int argc, char** argv) {
     }
   };
   std::printf("\nRatios (time / time of the reference; target in brackets):\n");
-  ratio("open: SafeZipArchive / bare inflate loop [1.15]", "BM_Open_SafeZipArchive", "BM_Open_BareInflate/", 1.15);
+  ratio("open: SafeZipArchive / bare inflate loop [1.15]", "BM_Open_SafeZipArchive", "BM_Open_BareInflate", 1.15);
   ratio("open: SafeZipArchive / bare inflate loop with CRC-32", "BM_Open_SafeZipArchive", "BM_Open_BareInflateWithCrc", 0);
   ratio("open: SafeZipArchive / unzip -p", "BM_Open_SafeZipArchive", "BM_Open_UnzipP", 0);
   ratio("open: SafeZipArchive / Python zipfile", "BM_Open_SafeZipArchive", "BM_Open_PythonZipfile", 0);

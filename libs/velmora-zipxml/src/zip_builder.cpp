@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "velmora/json/base64.h"
 #include "velmora/zipxml/safe_zip.h"
 #include "zip_format.h"
@@ -78,26 +80,38 @@ class Deflater {
   bool ready_ = false;
 };
 
-// Deflates `data` straight into the end of `out`.
-Status<> deflate_into(std::string& out, std::string_view data, std::string_view name, Deflater& deflater) {
+// Deflates `data` straight into the end of `out`, checksumming each slice of the input just
+// before zlib reads it, while it is in cache. Returns the CRC-32 of `data`.
+Result<std::uint32_t> deflate_into(std::string& out, std::string_view data, std::string_view name,
+                                   Deflater& deflater) {
+  constexpr std::size_t kSlice = 256 * 1024;
   z_stream* stream = deflater.fresh();
   if (stream == nullptr) return ZipXmlError::io("cannot start compressing '" + std::string(name) + "'");
   z_stream& z = *stream;
   const std::size_t start = out.size();
   const uLong bound = deflateBound(&z, static_cast<uLong>(data.size()));
   out.resize(start + bound);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
   z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
   z.avail_out = static_cast<uInt>(bound);
-  const int ret = deflate(&z, Z_FINISH);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  int ret = Z_OK;
+  std::size_t pos = 0;
+  do {
+    const std::size_t piece = std::min(kSlice, data.size() - pos);
+    const auto* in = reinterpret_cast<const Bytef*>(data.data() + pos);
+    crc = crc32(crc, in, static_cast<uInt>(piece));
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(piece);
+    pos += piece;
+    ret = deflate(&z, pos == data.size() ? Z_FINISH : Z_NO_FLUSH);
+  } while (pos < data.size() && ret == Z_OK);
   const std::size_t written = bound - z.avail_out;
   if (ret != Z_STREAM_END) {
     out.resize(start);
     return ZipXmlError::io("cannot compress '" + std::string(name) + "'");
   }
   out.resize(start + written);
-  return {};
+  return static_cast<std::uint32_t>(crc);
 }
 
 Status<> write_entry(std::string& out, std::vector<Written>& written, std::string_view name,
@@ -105,17 +119,20 @@ Status<> write_entry(std::string& out, std::vector<Written>& written, std::strin
   if (data.size() > kMax32 || out.size() > kMax32) {
     return ZipXmlError::zip("archive too large without ZIP64 structures at entry '" + std::string(name) + "'");
   }
-  Written w{name, stored ? kMethodStored : kMethodDeflate, crc32_of(data), 0, data.size(), out.size()};
+  Written w{name, stored ? kMethodStored : kMethodDeflate, 0, 0, data.size(), out.size()};
   put32(out, kLocalHeaderSig);
+  const std::size_t crc_at = out.size() + 10;
   const std::size_t sizes_at = out.size() + 14;
   put_common(out, w);
   out.append(name);
   const std::size_t data_at = out.size();
   if (stored) {
+    w.crc = crc32_of(data);
     out.append(data);
-  } else if (auto r = deflate_into(out, data, name, deflater); !r.ok()) {
-    return std::move(r).error();
+  } else {
+    VZ_TRY_ASSIGN(w.crc, deflate_into(out, data, name, deflater));
   }
+  patch32(out, crc_at, w.crc);
   w.compressed = out.size() - data_at;
   if (w.compressed > kMax32) {
     return ZipXmlError::zip("archive too large without ZIP64 structures at entry '" + std::string(name) + "'");
