@@ -118,3 +118,22 @@ describe("tracked changes", () => {
     ]);
   });
 });
+
+describe("find matches kept per block", () => {
+  test("put together they equal a search of every text node of the document", async () => {
+    const { assemble, searchBlock } = await import("./find_blocks");
+    const { compilePattern, matchText } = await import("../ops/find");
+    const blocks = [p(text("kedi kedi")), h(1, text("Kedi"), text("ler", { bold: true })), p(), p(text("a kedi"), text(" kedi", { italic: true }))];
+    const doc = toEditorDoc({ blocks });
+    const re = compilePattern({ query: "kedi", matchCase: false, wholeWord: false, regex: false }) as RegExp;
+    const cache = new WeakMap();
+    doc.forEach((block) => cache.set(block, searchBlock(block, re)));
+    const direct: { from: number; to: number }[] = [];
+    doc.descendants((node, pos) => {
+      if (node.isText) for (const [a, b] of matchText(node.text!, re)) direct.push({ from: pos + a, to: pos + b });
+      return true;
+    });
+    expect(assemble(doc, cache)).toEqual(direct);
+    expect(direct).toHaveLength(5);
+  });
+});

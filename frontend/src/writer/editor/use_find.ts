@@ -3,43 +3,12 @@
 // it takes longer than the budget; its results belong to the block nodes they were made from.
 import { useEffect, useRef, useState } from "react";
 import type { Node } from "prosemirror-model";
-import { compilePattern, matchText, patternSource, type FindOptions, type Match } from "../ops/find";
+import { compilePattern, patternSource, type FindOptions, type Match } from "../ops/find";
+import { assemble, blockTexts, searchBlock, type Local } from "./find_blocks";
 
 export const FIND_BUDGET_MS = 250;
 
 export type FindStatus = "idle" | "ok" | "invalid" | "tooSlow" | "searching";
-
-type Local = [number, number][];
-
-function blockTexts(block: Node): [number, string][] {
-  const out: [number, string][] = [];
-  if (block.isText) return [[0, block.text ?? ""]];
-  block.descendants((node, pos) => {
-    if (node.isText) out.push([pos + 1, node.text ?? ""]);
-    return true;
-  });
-  return out;
-}
-
-function searchBlock(block: Node, re: RegExp): Local {
-  const out: Local = [];
-  for (const [offset, text] of blockTexts(block)) for (const [a, b] of matchText(text, re)) out.push([offset + a, offset + b]);
-  return out;
-}
-
-/** All matches of a document from the per-block results; null when a block has none yet. */
-function assemble(doc: Node, cache: WeakMap<Node, Local>): Match[] | null {
-  const out: Match[] = [];
-  let offset = 0;
-  let complete = true;
-  doc.forEach((block) => {
-    const local = cache.get(block);
-    if (local === undefined) complete = false;
-    else for (const [a, b] of local) out.push({ from: offset + a, to: offset + b });
-    offset += block.nodeSize;
-  });
-  return complete ? out : null;
-}
 
 interface Pending {
   worker: Worker;
