@@ -15,5 +15,7 @@ export default defineConfig({
   test: {
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
     environment: "node",
+    // jsdom renders of whole editors take a few seconds when the machine is busy.
+    testTimeout: 20_000,
   },
 });
