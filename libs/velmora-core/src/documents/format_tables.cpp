@@ -1,12 +1,33 @@
 #include "documents/format_tables.h"
 
 #include "documents/pdf_documents.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/ooxml/docx_writer.h"
 #include "velmora/pdf/export/exports.h"
 
 namespace velmora_core::service::detail {
+namespace {
+
+CoreError ooxml_failure(const velmora_ooxml::OoxmlError& e) { return {CoreError::Kind::Ooxml, e.message()}; }
+
+CoreResult<OfficeDocument> read_docx_file(std::string_view bytes, std::string_view,
+                                          const velmora_zipxml::SafeZipArchive* opened) {
+  auto doc = opened ? velmora_ooxml::docx::read_docx_archive(*opened) : velmora_ooxml::docx::read_docx(bytes);
+  if (!doc.ok()) return ooxml_failure(doc.error());
+  return OfficeDocument{std::move(doc.value())};
+}
+
+CoreResult<std::string> write_docx_file(const OfficeDocument& document) {
+  auto bytes = velmora_ooxml::docx::write_docx(std::get<velmora_model::writer::WriterDocument>(document.payload));
+  if (!bytes.ok()) return ooxml_failure(bytes.error());
+  return std::move(bytes.value());
+}
+
+}  // namespace
 
 // The package and PDF libraries register here as they arrive.
 PackageReader package_reader(FileFormat format) {
+  if (format == FileFormat::docx) return read_docx_file;
   if (format == FileFormat::pdf) {
     return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*) {
       return read_pdf_file(bytes, name);
@@ -14,7 +35,10 @@ PackageReader package_reader(FileFormat format) {
   }
   return nullptr;
 }
-PackageWriter package_writer(FileFormat) { return nullptr; }
+PackageWriter package_writer(FileFormat format) {
+  if (format == FileFormat::docx) return write_docx_file;
+  return nullptr;
+}
 
 PdfExporter pdf_exporter(DocumentKind kind) {
   switch (kind) {

@@ -1,0 +1,61 @@
+// read_docx: a .docx package into a text document. Unknown elements are passed over and a
+// malformed XML part ends its pass with what was read; the read fails only when the archive
+// does not open or breaks a limit, "word/document.xml" is missing, or a part read is not UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "velmora/model/writer/writer_document.h"
+#include "velmora/ooxml/error.h"
+#include "velmora/ooxml/rels.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace velmora_ooxml::docx {
+
+using velmora_model::writer::WriterDocument;
+
+// Opens the bytes under the standard ZipLimits and reads them.
+OoxmlResult<WriterDocument> read_docx(std::string_view bytes);
+// Reads an archive that format detection already opened under the same limits.
+OoxmlResult<WriterDocument> read_docx_archive(const velmora_zipxml::SafeZipArchive& archive);
+
+// Numbering facts the body pass needs from numbering.xml and styles.xml.
+struct DocxNumbering {
+  // numId -> whether level 0 of its abstract numbering counts (anything but bullets).
+  std::vector<std::pair<std::string, bool>> ordered_by_num_id;
+  // paragraph styleId -> numId given in the style's own paragraph properties.
+  std::vector<std::pair<std::string, std::string>> num_id_by_style;
+
+  std::optional<bool> ordered(std::string_view num_id) const;
+  std::optional<std::string> style_num_id(std::string_view style_id) const;
+};
+DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml);
+
+// The body pass over word/document.xml.
+struct DocxBody {
+  std::vector<velmora_model::writer::WriterBlock> blocks;
+  velmora_model::common::PageSetup page;
+  // Targets of the last section's default header and footer references, as relationship ids.
+  std::optional<std::string> header_rel_id;
+  std::optional<std::string> footer_rel_id;
+  // Package paths of the media read into image blocks.
+  std::vector<std::string> media_used;
+};
+DocxBody parse_document_xml(std::string_view xml, const rels::RelationshipMap& rels,
+                            const velmora_zipxml::SafeZipArchive* archive,
+                            const DocxNumbering& numbering = {});
+
+// A header or footer part: its three texts and page-number flag, and a VML watermark's text.
+std::pair<velmora_model::writer::HeaderFooter, std::optional<std::string>> parse_simple_hf(
+    std::string_view xml);
+// The comments part, in document order.
+std::vector<velmora_model::writer::WriterComment> parse_comments_xml(std::string_view xml);
+
+// "red", "cyan", … to the suite's highlight colours; other hex colours as "#RRGGBB"; else yellow.
+std::string highlight_name_to_hex(std::string_view name);
+
+}  // namespace velmora_ooxml::docx

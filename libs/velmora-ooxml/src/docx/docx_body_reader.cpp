@@ -1,0 +1,561 @@
+// The body pass over word/document.xml. Open paragraphs and tables are kept on stacks, so a
+// table inside a cell stays in that cell and a text box's paragraphs follow the paragraph
+// that holds them; nothing recurses, and the stacks stop growing at a fixed depth.
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "docx/docx_shared.h"
+#include "velmora/json/base64.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::docx {
+namespace {
+
+namespace xml = velmora_zipxml::xml;
+using velmora_model::common::PageSetup;
+using velmora_model::common::PageSizeKind;
+using velmora_model::writer::InlineNode;
+using velmora_model::writer::TableCellData;
+using velmora_model::writer::TableRowData;
+using velmora_model::writer::TextAlign;
+using velmora_model::writer::TextMarks;
+using velmora_model::writer::WriterBlock;
+using velmora_zipxml::xml_utils::get_attr;
+using velmora_zipxml::xml_utils::normalize_hex_bare;
+using namespace detail;
+
+// Deeper paragraphs (text boxes in text boxes) and tables are read into the innermost kept one.
+constexpr std::size_t kMaxParagraphDepth = 16;
+constexpr std::size_t kMaxTableDepth = 64;
+
+struct ParaState {
+  std::optional<WriterBlock> pending_block;
+  std::vector<InlineNode> runs;
+  std::optional<std::string> num_id;
+  std::optional<std::string> style_id;
+  bool is_heading = false;
+  std::uint8_t heading_level = 1;
+  bool is_list = false;
+  bool page_break = false;
+  bool is_quote = false;
+  TextAlign align = TextAlign::left;
+  // The run being read.
+  bool in_run = false;
+  bool in_text = false;
+  std::string text_buffer;
+  TextMarks run_marks;
+  std::optional<std::string> href;
+  std::optional<std::string> revision;
+  // Blocks of text boxes anchored in this paragraph; they follow its own block.
+  std::vector<WriterBlock> after;
+};
+
+struct CellState {
+  std::vector<WriterBlock> blocks;
+  std::uint32_t colspan = 1;
+  std::optional<std::string> background;
+  bool ends_with_table = false;
+};
+
+struct TableState {
+  std::vector<TableRowData> rows;
+  std::vector<TableCellData> cells;
+  bool row_is_header = false;
+  std::optional<CellState> cell;
+};
+
+bool on_off(const xml::Tag& tag) {
+  const auto val = get_attr(tag, "val");
+  return !(val && (*val == "0" || *val == "false"));
+}
+
+class BodyPass {
+ public:
+  BodyPass(const rels::RelationshipMap& rels, const velmora_zipxml::SafeZipArchive* archive,
+           const DocxNumbering& numbering)
+      : rels_(rels), archive_(archive), numbering_(numbering) {}
+
+  DocxBody run(std::string_view text) {
+    xml::XmlReader reader(text);
+    for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
+         e = reader.next()) {
+      if (skip_depth_ > 0) {
+        if (e.kind == xml::EventKind::Start) ++skip_depth_;
+        if (e.kind == xml::EventKind::End) --skip_depth_;
+        continue;
+      }
+      switch (e.kind) {
+        case xml::EventKind::Start:
+          start(e.tag);
+          break;
+        case xml::EventKind::Empty:
+          empty(e.tag);
+          break;
+        case xml::EventKind::End:
+          end(e.tag.local_name());
+          break;
+        case xml::EventKind::Text:
+          if (in_text()) paras_.back().text_buffer += velmora_zipxml::xml_utils::decode_text(e.text);
+          break;
+        case xml::EventKind::GeneralRef:
+          if (in_text()) paras_.back().text_buffer += velmora_zipxml::xml_utils::decode_general_ref(e.text);
+          break;
+        default:
+          break;
+      }
+    }
+    // A pass cut short keeps the list it was collecting.
+    flush_list();
+    out_.blocks = std::move(blocks_);
+    out_.page = page_;
+    return std::move(out_);
+  }
+
+ private:
+  enum class Where { Body, Paragraph, Cell };
+  // Where a finished block goes: the innermost open paragraph (a text box's content), the
+  // innermost open cell, or the body.
+  Where where() const {
+    if (frames_.empty()) return Where::Body;
+    if (frames_.back() == Frame::Paragraph) return Where::Paragraph;
+    return tables_.back().cell ? Where::Cell : Where::Body;
+  }
+  bool in_run() const { return !paras_.empty() && paras_.back().in_run; }
+  bool in_text() const { return in_run() && paras_.back().in_text; }
+  bool in_table() const { return !tables_.empty(); }
+  CellState* open_cell() {
+    if (tables_.empty() || !tables_.back().cell) return nullptr;
+    return &*tables_.back().cell;
+  }
+
+  void start(const xml::Tag& tag) {
+    const std::string_view name = tag.local_name();
+    if (name == "AlternateContent") {
+      alternates_.push_back(false);
+      return;
+    }
+    if (name == "Choice" || name == "Fallback") {
+      // Only the first choice is read: the others and the fallback repeat its content.
+      if (name == "Choice" && !alternates_.empty() && !alternates_.back()) {
+        alternates_.back() = true;
+      } else {
+        skip_depth_ = 1;
+      }
+      return;
+    }
+    if (name == "body") {
+      in_body_ = true;
+    } else if (name == "p") {
+      if (!in_body_) return;
+      if (paras_.size() >= kMaxParagraphDepth) {
+        ++ignored_paras_;
+        return;
+      }
+      paras_.emplace_back();
+      frames_.push_back(Frame::Paragraph);
+    } else if (name == "r") {
+      if (paras_.empty()) return;
+      ParaState& p = paras_.back();
+      p.run_marks = TextMarks{};
+      p.run_marks.revision = p.revision;
+      p.text_buffer.clear();
+      p.in_run = true;
+    } else if (name == "t" || name == "delText") {
+      if (in_run()) paras_.back().in_text = true;
+    } else if (name == "hyperlink") {
+      if (paras_.empty()) return;
+      if (auto id = get_attr(tag, "id")) {
+        if (auto it = rels_.find(*id); it != rels_.end()) paras_.back().href = it->second.target;
+      }
+    } else if (name == "ins" || name == "del") {
+      if (!paras_.empty()) paras_.back().revision = std::string(name);
+    } else if (name == "tbl") {
+      if (!in_body_) return;
+      if (tables_.size() >= kMaxTableDepth) {
+        ++ignored_tables_;
+        return;
+      }
+      if (where() == Where::Body) flush_list();
+      tables_.emplace_back();
+      frames_.push_back(Frame::Table);
+    } else if (name == "tr") {
+      if (!in_table() || ignored_tables_ > 0) return;
+      tables_.back().cells.clear();
+      tables_.back().row_is_header = false;
+    } else if (name == "tc") {
+      if (!in_table() || ignored_tables_ > 0) return;
+      tables_.back().cell.emplace();
+    } else if (name == "tblHeader") {
+      if (in_table() && ignored_tables_ == 0) tables_.back().row_is_header = true;
+    } else {
+      property(tag, name);
+    }
+  }
+
+  void empty(const xml::Tag& tag) {
+    const std::string_view name = tag.local_name();
+    if (name == "tblHeader") {
+      if (in_table() && ignored_tables_ == 0) tables_.back().row_is_header = true;
+      return;
+    }
+    property(tag, name);
+  }
+
+  void end(std::string_view name) {
+    if (name == "AlternateContent") {
+      if (!alternates_.empty()) alternates_.pop_back();
+    } else if (name == "body") {
+      flush_list();
+      in_body_ = false;
+    } else if (name == "p") {
+      if (ignored_paras_ > 0) {
+        --ignored_paras_;
+      } else if (!paras_.empty()) {
+        complete_paragraph();
+      }
+    } else if (name == "r") {
+      if (!in_run()) return;
+      flush_run_text();
+      paras_.back().in_run = false;
+    } else if (name == "t" || name == "delText") {
+      if (!paras_.empty()) paras_.back().in_text = false;
+    } else if (name == "hyperlink") {
+      if (!paras_.empty()) paras_.back().href.reset();
+    } else if (name == "ins" || name == "del") {
+      if (!paras_.empty()) paras_.back().revision.reset();
+    } else if (name == "tbl") {
+      if (ignored_tables_ > 0) {
+        --ignored_tables_;
+      } else if (in_table()) {
+        WriterBlock table{WriterBlock::Table{std::move(tables_.back().rows)}};
+        tables_.pop_back();
+        frames_.pop_back();
+        switch (where()) {
+          case Where::Cell:
+            tables_.back().cell->blocks.push_back(std::move(table));
+            tables_.back().cell->ends_with_table = true;
+            break;
+          case Where::Paragraph:
+            paras_.back().after.push_back(std::move(table));
+            break;
+          case Where::Body:
+            flush_list();
+            blocks_.push_back(std::move(table));
+            break;
+        }
+      }
+    } else if (name == "tr") {
+      if (!in_table() || ignored_tables_ > 0) return;
+      TableState& t = tables_.back();
+      t.rows.push_back(TableRowData{std::move(t.cells), t.row_is_header});
+      t.cells.clear();
+    } else if (name == "tc") {
+      if (!in_table() || ignored_tables_ > 0 || !tables_.back().cell) return;
+      TableState& t = tables_.back();
+      CellState& c = *t.cell;
+      // The paragraph that must close a cell after a table carries nothing of its own.
+      if (c.blocks.size() >= 2 && c.ends_with_table) {
+        const auto* para = std::get_if<WriterBlock::Paragraph>(&c.blocks.back().value);
+        if (para && para->runs.empty()) c.blocks.pop_back();
+      }
+      if (c.blocks.empty()) c.blocks.push_back(WriterBlock{WriterBlock::Paragraph{}});
+      TableCellData cell;
+      cell.blocks = std::move(c.blocks);
+      cell.colspan = c.colspan;
+      cell.background = std::move(c.background);
+      t.cells.push_back(std::move(cell));
+      t.cell.reset();
+    }
+  }
+
+  void append_text_node(ParaState& p) {
+    if (p.text_buffer.empty()) return;
+    if (p.href) {
+      p.runs.push_back(InlineNode{InlineNode::Link{std::move(p.text_buffer), *p.href, p.run_marks}});
+    } else {
+      p.runs.push_back(InlineNode{InlineNode::Text{std::move(p.text_buffer), p.run_marks}});
+    }
+    p.text_buffer.clear();
+  }
+  void flush_run_text() { append_text_node(paras_.back()); }
+
+  void property(const xml::Tag& tag, std::string_view name) {
+    if (in_run()) {
+      ParaState& p = paras_.back();
+      TextMarks& m = p.run_marks;
+      if (name == "b") {
+        m.bold = on_off(tag);
+      } else if (name == "i") {
+        m.italic = on_off(tag);
+      } else if (name == "u") {
+        m.underline = get_attr(tag, "val") != std::optional<std::string>("none");
+      } else if (name == "strike") {
+        m.strike = on_off(tag);
+      } else if (name == "vertAlign") {
+        const auto v = get_attr(tag, "val");
+        if (v == "superscript") m.superscript = true;
+        if (v == "subscript") m.subscript = true;
+      } else if (name == "sz") {
+        if (auto v = get_attr(tag, "val")) {
+          if (auto n = parse_decimal(*v)) m.font_size_pt = *n * 0.5;
+        }
+      } else if (name == "color") {
+        if (auto v = get_attr(tag, "val")) {
+          if (auto hex = normalize_hex_bare(*v)) m.color = "#" + *hex;
+        }
+      } else if (name == "highlight") {
+        if (auto v = get_attr(tag, "val")) m.highlight = highlight_name_to_hex(*v);
+      } else if (name == "rFonts") {
+        auto f = get_attr(tag, "ascii");
+        if (!f) f = get_attr(tag, "hAnsi");
+        if (f) m.font_family = std::move(*f);
+      } else if (name == "br") {
+        if (get_attr(tag, "type") == std::optional<std::string>("page")) {
+          p.page_break = true;
+        } else {
+          append_text_node(p);
+          p.runs.push_back(InlineNode{InlineNode::LineBreak{}});
+        }
+      } else if (name == "extent") {
+        image_width_ = extent(tag, "cx");
+        image_height_ = extent(tag, "cy");
+      } else if (name == "blip") {
+        image(tag);
+      }
+    }
+    if (!paras_.empty()) {
+      ParaState& p = paras_.back();
+      if (name == "jc") {
+        const std::string v = get_attr(tag, "val").value_or(std::string());
+        p.align = v == "center"                      ? TextAlign::center
+                  : (v == "right" || v == "end")     ? TextAlign::right
+                  : (v == "both" || v == "distribute") ? TextAlign::justify
+                                                       : TextAlign::left;
+      } else if (name == "pStyle") {
+        paragraph_style(p, get_attr(tag, "val").value_or(std::string()));
+      } else if (name == "numId") {
+        p.is_list = true;
+        p.num_id = get_attr(tag, "val");
+      }
+    }
+    if (CellState* cell = open_cell(); cell && ignored_tables_ == 0) {
+      if (name == "shd") {
+        if (auto fill = get_attr(tag, "fill")) {
+          if (auto hex = normalize_hex_bare(*fill)) cell->background = "#" + *hex;
+        }
+      } else if (name == "gridSpan") {
+        if (auto v = get_attr(tag, "val")) {
+          if (auto n = parse_integer<std::uint32_t>(*v)) cell->colspan = *n == 0 ? 1 : *n;
+        }
+      }
+    }
+    if (name == "pgSz") {
+      page_size(tag);
+    } else if (name == "pgMar") {
+      auto side = [&](std::string_view attr) {
+        const auto v = get_attr(tag, attr);
+        const auto n = v ? parse_decimal(*v) : std::nullopt;
+        return n ? *n / 20.0 : 72.0;
+      };
+      page_.margins = {side("top"), side("bottom"), side("left"), side("right")};
+    } else if (name == "cols") {
+      if (auto v = get_attr(tag, "num")) {
+        if (auto n = parse_integer<std::uint8_t>(*v)) page_.columns = *n == 0 ? 1 : (*n > 3 ? 3 : *n);
+      }
+    } else if (name == "headerReference" || name == "footerReference") {
+      if (get_attr(tag, "type").value_or("default") != "default") return;
+      auto id = get_attr(tag, "id");
+      if (!id) return;
+      (name == "headerReference" ? out_.header_rel_id : out_.footer_rel_id) = std::move(*id);
+    }
+  }
+
+  static std::optional<double> extent(const xml::Tag& tag, std::string_view attr) {
+    const auto v = get_attr(tag, attr);
+    const auto n = v ? parse_integer<std::int64_t>(*v) : std::nullopt;
+    if (!n || *n <= 0) return std::nullopt;
+    return static_cast<double>(*n) / 12700.0;
+  }
+
+  void paragraph_style(ParaState& p, const std::string& val) {
+    p.style_id = val;
+    const std::string lower = ascii_lower(val);
+    if (lower == "title") {
+      p.is_heading = true;
+      p.heading_level = 1;
+      return;
+    }
+    if (lower.size() > 6 && lower.rfind("heading", 0) == 0) {
+      if (auto n = parse_integer<std::uint8_t>(trim_ascii(std::string_view(lower).substr(7)))) {
+        p.is_heading = true;
+        p.heading_level = *n == 0 ? 1 : (*n > 6 ? 6 : *n);
+        return;
+      }
+    }
+    if (lower.find("quote") != std::string::npos) p.is_quote = true;
+  }
+
+  void page_size(const xml::Tag& tag) {
+    const auto w = get_attr(tag, "w");
+    const auto h = get_attr(tag, "h");
+    const auto wn = w ? parse_decimal(*w) : std::nullopt;
+    const auto hn = h ? parse_decimal(*h) : std::nullopt;
+    if (!wn || !hn || *wn <= 0 || *hn <= 0) return;
+    double width = *wn / 20.0;
+    double height = *hn / 20.0;
+    // The model keeps the shorter side as the width, whichever way the page is turned.
+    page_.landscape = get_attr(tag, "orient") == std::optional<std::string>("landscape") || width > height;
+    if (width > height) std::swap(width, height);
+    page_.width_pt = width;
+    page_.height_pt = height;
+    auto near = [&](double w2, double h2) { return std::abs(width - w2) < 4 && std::abs(height - h2) < 4; };
+    page_.size = near(612, 792) ? PageSizeKind::letter : near(595.28, 841.89) ? PageSizeKind::a4 : PageSizeKind::custom;
+  }
+
+  void image(const xml::Tag& tag) {
+    const auto embed = get_attr(tag, "embed");
+    if (!embed || !archive_) return;
+    const auto rel = rels_.find(*embed);
+    if (rel == rels_.end() || rel->second.target_mode == std::optional<std::string>("External")) return;
+    const std::string path = rels::resolve_rel_path("word", rel->second.target);
+    auto cached = data_urls_.find(path);
+    if (cached == data_urls_.end()) {
+      const auto bytes = archive_->get_bytes(path);
+      if (!bytes) return;
+      std::string url = "data:" + rels::mime_from_ext(path) + ";base64," + velmora_json::base64_encode(*bytes);
+      cached = data_urls_.emplace(path, std::move(url)).first;
+      out_.media_used.push_back(path);
+    }
+    ParaState& p = paras_.back();
+    WriterBlock::Image img;
+    img.data_url = cached->second;
+    img.width_pt = std::exchange(image_width_, std::nullopt);
+    img.height_pt = std::exchange(image_height_, std::nullopt);
+    img.align = p.align;
+    p.pending_block = WriterBlock{std::move(img)};
+  }
+
+  void flush_list() {
+    if (list_items_.empty()) return;
+    if (list_ordered_) {
+      blocks_.push_back(WriterBlock{WriterBlock::OrderedList{1, std::move(list_items_)}});
+    } else {
+      blocks_.push_back(WriterBlock{WriterBlock::BulletList{std::move(list_items_)}});
+    }
+    list_items_.clear();
+  }
+
+  void complete_paragraph() {
+    ParaState p = std::move(paras_.back());
+    paras_.pop_back();
+    frames_.pop_back();
+    if (p.in_run) append_text_node(p);
+    const Where to = where();
+    CellState* cell = to == Where::Cell ? open_cell() : nullptr;
+    const bool nested = to == Where::Paragraph;
+    if (p.page_break && to == Where::Body && tables_.empty()) {
+      flush_list();
+      blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
+      // A paragraph that only carries the break is the break.
+      if (p.runs.empty() && !p.pending_block && !p.is_heading && !p.is_list && p.after.empty()) return;
+    }
+    WriterBlock block;
+    if (p.pending_block) {
+      block = std::move(*p.pending_block);
+    } else if (p.is_heading) {
+      block = WriterBlock{WriterBlock::Heading{p.heading_level, p.align, std::move(p.runs)}};
+    } else if (p.is_quote) {
+      WriterBlock::Blockquote quote;
+      quote.blocks.push_back(WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs)}});
+      block = WriterBlock{std::move(quote)};
+    } else {
+      block = WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs)}};
+    }
+    if (nested) {
+      ParaState& outer = paras_.back();
+      outer.after.push_back(std::move(block));
+      for (auto& b : p.after) outer.after.push_back(std::move(b));
+      return;
+    }
+    if (cell) {
+      cell->blocks.push_back(std::move(block));
+      cell->ends_with_table = false;
+      for (auto& b : p.after) {
+        cell->ends_with_table = std::holds_alternative<WriterBlock::Table>(b.value);
+        cell->blocks.push_back(std::move(b));
+      }
+      return;
+    }
+    std::optional<std::string> num_id = p.num_id;
+    bool is_list = p.is_list;
+    if (!is_list && p.style_id) {
+      if (auto styled = numbering_.style_num_id(*p.style_id)) {
+        is_list = true;
+        num_id = std::move(styled);
+      }
+    }
+    // Numbering id 0 takes numbering away.
+    if (is_list && num_id == std::optional<std::string>("0")) is_list = false;
+    if (is_list && !p.pending_block) {
+      bool ordered = num_id == std::optional<std::string>(std::string(kOrderedNumId));
+      if (num_id) ordered = numbering_.ordered(*num_id).value_or(ordered);
+      if (!list_items_.empty() && ordered != list_ordered_) flush_list();
+      std::vector<WriterBlock> item;
+      item.push_back(std::move(block));
+      for (auto& b : p.after) item.push_back(std::move(b));
+      list_items_.push_back(std::move(item));
+      list_ordered_ = ordered;
+      return;
+    }
+    flush_list();
+    blocks_.push_back(std::move(block));
+    for (auto& b : p.after) blocks_.push_back(std::move(b));
+  }
+
+  const rels::RelationshipMap& rels_;
+  const velmora_zipxml::SafeZipArchive* archive_;
+  const DocxNumbering& numbering_;
+
+  bool in_body_ = false;
+  std::vector<ParaState> paras_;
+  std::size_t ignored_paras_ = 0;
+  std::vector<TableState> tables_;
+  std::size_t ignored_tables_ = 0;
+  enum class Frame : std::uint8_t { Paragraph, Table };
+  std::vector<Frame> frames_;
+  std::vector<bool> alternates_;
+  std::size_t skip_depth_ = 0;
+  std::optional<double> image_width_;
+  std::optional<double> image_height_;
+  std::vector<std::vector<WriterBlock>> list_items_;
+  bool list_ordered_ = false;
+  std::vector<WriterBlock> blocks_;
+  PageSetup page_;
+  std::map<std::string, std::string, std::less<>> data_urls_;
+  DocxBody out_;
+};
+
+}  // namespace
+
+DocxBody parse_document_xml(std::string_view xml, const rels::RelationshipMap& rels,
+                            const velmora_zipxml::SafeZipArchive* archive, const DocxNumbering& numbering) {
+  return BodyPass(rels, archive, numbering).run(xml);
+}
+
+std::string highlight_name_to_hex(std::string_view name) {
+  const std::string lower = ascii_lower(name);
+  static const std::pair<std::string_view, std::string_view> kNames[] = {
+      {"red", "#FECACA"},    {"cyan", "#BAE6FD"},   {"blue", "#BFDBFE"},
+      {"green", "#BBF7D0"},  {"yellow", "#FEF08A"}, {"magenta", "#FBCFE8"},
+  };
+  for (const auto& [n, hex] : kNames) {
+    if (lower == n) return std::string(hex);
+  }
+  if (auto hex = normalize_hex_bare(name)) return "#" + *hex;
+  return "#FEF08A";
+}
+
+}  // namespace velmora_ooxml::docx

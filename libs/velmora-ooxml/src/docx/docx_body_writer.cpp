@@ -1,0 +1,281 @@
+#include "docx/docx_body_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "docx/docx_shared.h"
+#include "velmora/json/base64.h"
+#include "velmora/ooxml/rels.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::docx::detail {
+namespace {
+
+using velmora_model::writer::InlineNode;
+using velmora_model::writer::TextAlign;
+using velmora_model::writer::TextMarks;
+using velmora_model::writer::WriterBlock;
+using velmora_zipxml::xml_utils::normalize_hex_bare;
+using velmora_zipxml::xml_utils::xml_escape;
+
+constexpr std::string_view kHyperlinkType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+constexpr std::string_view kImageType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+std::string_view jc_value(TextAlign align) {
+  switch (align) {
+    case TextAlign::center: return "center";
+    case TextAlign::right: return "right";
+    case TextAlign::justify: return "both";
+    case TextAlign::left: break;
+  }
+  return "left";
+}
+
+std::string_view highlight_name(const std::string& colour) {
+  std::string key = std::string(trim_ascii(colour));
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  if (key.size() == 7) {
+    if (key == "#BBF7D0") return "green";
+    if (key == "#BAE6FD" || key == "#A5F3FC") return "cyan";
+    if (key == "#FBCFE8" || key == "#F5D0FE") return "magenta";
+    if (key == "#FECACA") return "red";
+    if (key == "#BFDBFE") return "blue";
+  }
+  return "yellow";
+}
+
+// A length in EMU for a picture side; the default when the side is unset, not finite or not
+// positive.
+std::int64_t emu(const std::optional<double>& pt, std::int64_t fallback) {
+  if (!pt || !std::isfinite(*pt) || *pt <= 0) return fallback;
+  const std::int64_t v = round_units(*pt, 12700.0);
+  return v > 0 ? v : fallback;
+}
+
+std::size_t grid_columns(const WriterBlock::Table& table) {
+  std::size_t most = 1;
+  for (const auto& row : table.rows) {
+    std::size_t n = 0;
+    for (const auto& cell : row.cells) n += std::max<std::uint32_t>(cell.colspan, 1);
+    most = std::max(most, n);
+  }
+  return most;
+}
+
+}  // namespace
+
+void BodyWriter::run(std::string_view text, const TextMarks& m) {
+  const bool ins = m.revision == std::optional<std::string>("ins");
+  const bool del = m.revision == std::optional<std::string>("del");
+  if (ins || del) {
+    out += ins ? "<w:ins w:id=\"" : "<w:del w:id=\"";
+    out += std::to_string(next_revision_id++);
+    out += "\" w:author=\"Velmora\">";
+  }
+  out += "<w:r>";
+  const bool props = m.font_family || m.code || m.bold || m.italic || m.underline || m.strike || m.superscript ||
+                     m.subscript || m.font_size_pt || m.color || m.highlight || m.revision;
+  if (props) {
+    out += "<w:rPr>";
+    if (m.font_family) {
+      const std::string f = xml_escape(*m.font_family);
+      out += "<w:rFonts w:ascii=\"" + f + "\" w:hAnsi=\"" + f + "\"/>";
+    } else if (m.code) {
+      out += "<w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\"/>";
+    }
+    if (m.bold) out += "<w:b/>";
+    if (m.italic) out += "<w:i/>";
+    if (m.underline) out += "<w:u w:val=\"single\"/>";
+    if (m.strike) out += "<w:strike/>";
+    if (m.superscript) {
+      out += "<w:vertAlign w:val=\"superscript\"/>";
+    } else if (m.subscript) {
+      out += "<w:vertAlign w:val=\"subscript\"/>";
+    }
+    if (m.font_size_pt) {
+      const std::string half = std::to_string(std::max<std::int64_t>(0, round_units(*m.font_size_pt, 2.0)));
+      out += "<w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half + "\"/>";
+    }
+    if (m.color) {
+      if (auto hex = normalize_hex_bare(*m.color)) out += "<w:color w:val=\"" + *hex + "\"/>";
+    }
+    if (m.highlight) {
+      out += "<w:highlight w:val=\"";
+      out += highlight_name(*m.highlight);
+      out += "\"/>";
+    }
+    out += "</w:rPr>";
+  }
+  const char* element = del ? "w:delText" : "w:t";
+  out += "<";
+  out += element;
+  out += " xml:space=\"preserve\">";
+  out += xml_escape(text);
+  out += "</";
+  out += element;
+  out += "></w:r>";
+  if (ins) out += "</w:ins>";
+  if (del) out += "</w:del>";
+}
+
+namespace {
+
+struct ParagraphOptions {
+  TextAlign align = TextAlign::left;
+  std::string_view style;
+  unsigned list_num_id = 0;
+  bool indent = false;
+};
+
+}  // namespace
+
+static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std::vector<InlineNode>& runs) {
+  std::string& out = w.out;
+  out += "<w:p><w:pPr>";
+  if (!o.style.empty()) {
+    out += "<w:pStyle w:val=\"";
+    out += o.style;
+    out += "\"/>";
+  }
+  if (o.list_num_id != 0) {
+    out += "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" + std::to_string(o.list_num_id) + "\"/></w:numPr>";
+  }
+  if (o.indent) out += "<w:ind w:left=\"480\"/>";
+  if (o.align != TextAlign::left) {
+    out += "<w:jc w:val=\"";
+    out += jc_value(o.align);
+    out += "\"/>";
+  }
+  out += "</w:pPr>";
+  for (const InlineNode& node : runs) {
+    if (const auto* t = std::get_if<InlineNode::Text>(&node.value)) {
+      w.run(t->text, t->marks);
+    } else if (const auto* link = std::get_if<InlineNode::Link>(&node.value)) {
+      const std::string id = "rId" + std::to_string(w.next_rel_id++);
+      w.rels.push_back({id, std::string(kHyperlinkType), link->href, true});
+      TextMarks marks = link->marks;
+      marks.underline = true;
+      if (!marks.color) marks.color = "#0E6785";
+      out += "<w:hyperlink r:id=\"" + id + "\">";
+      w.run(link->text, marks);
+      out += "</w:hyperlink>";
+    } else if (std::holds_alternative<InlineNode::LineBreak>(node.value)) {
+      out += "<w:r><w:br/></w:r>";
+    } else {
+      // A field stands beside runs, never inside one.
+      out += "<w:fldSimple w:instr=\"PAGE\"/>";
+    }
+  }
+  out += "</w:p>";
+}
+
+static void write_image(BodyWriter& w, const WriterBlock::Image& image) {
+  auto [ext, payload] = rels::ext_from_data_url(image.data_url);
+  const std::string_view trimmed = trim_ascii(payload);
+  if (trimmed.empty()) return;
+  auto bytes = velmora_json::base64_decode(trimmed);
+  if (!bytes.ok()) return;
+  const unsigned n = w.next_rel_id++;
+  const std::string id = "rId" + std::to_string(n);
+  const std::string target = "media/image" + std::to_string(n) + "." + ext;
+  w.rels.push_back({id, std::string(kImageType), target, false});
+  w.media.emplace_back("word/" + target, std::move(bytes.value()));
+  const std::string cx = std::to_string(emu(image.width_pt, 4572000));
+  const std::string cy = std::to_string(emu(image.height_pt, 2794000));
+  const std::string num = std::to_string(n);
+  std::string& out = w.out;
+  out += "<w:p><w:pPr><w:jc w:val=\"";
+  out += jc_value(image.align);
+  out += "\"/></w:pPr><w:r><w:drawing><wp:inline><wp:extent cx=\"" + cx + "\" cy=\"" + cy +
+         "\"/><wp:docPr id=\"" + num + "\" name=\"Image " + num +
+         "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+         "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" + num + "\" name=\"Image " + num +
+         "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + id +
+         "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+         "<a:ext cx=\"" + cx + "\" cy=\"" + cy +
+         "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
+         "</a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
+static void write_table(BodyWriter& w, const WriterBlock::Table& table, double width_twips) {
+  // Word and LibreOffice refuse a table without rows.
+  if (table.rows.empty()) return;
+  std::string& out = w.out;
+  const std::size_t columns = grid_columns(table);
+  const double column_width = width_twips / static_cast<double>(columns);
+  out += "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/>"
+         "<w:left w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:bottom w:val=\"single\" w:sz=\"4\" "
+         "w:color=\"CBD5E1\"/><w:right w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideH "
+         "w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideV w:val=\"single\" w:sz=\"4\" "
+         "w:color=\"CBD5E1\"/></w:tblBorders></w:tblPr><w:tblGrid>";
+  const std::string col = std::to_string(std::max<std::int64_t>(1, round_units(column_width, 1.0)));
+  for (std::size_t i = 0; i < columns; ++i) out += "<w:gridCol w:w=\"" + col + "\"/>";
+  out += "</w:tblGrid>";
+  for (const auto& row : table.rows) {
+    out += "<w:tr>";
+    if (row.is_header) out += "<w:trPr><w:tblHeader/></w:trPr>";
+    for (const auto& cell : row.cells) {
+      out += "<w:tc><w:tcPr>";
+      if (cell.colspan > 1) out += "<w:gridSpan w:val=\"" + std::to_string(cell.colspan) + "\"/>";
+      if (cell.background) {
+        if (auto hex = normalize_hex_bare(*cell.background)) {
+          out += "<w:shd w:val=\"clear\" w:fill=\"" + *hex + "\"/>";
+        }
+      }
+      out += "</w:tcPr>";
+      const double cell_width = column_width * std::max<std::uint32_t>(cell.colspan, 1);
+      for (const auto& b : cell.blocks) w.block(b, 0, cell_width);
+      // Every cell ends with a paragraph, also after a nested table or when nothing was written.
+      if (!out.ends_with("</w:p>")) out += "<w:p/>";
+      out += "</w:tc>";
+    }
+    out += "</w:tr>";
+  }
+  out += "</w:tbl>";
+}
+
+void BodyWriter::block(const WriterBlock& block, unsigned list_num_id, double width_twips) {
+  std::visit(
+      [&](const auto& b) {
+        using T = std::decay_t<decltype(b)>;
+        if constexpr (std::is_same_v<T, WriterBlock::Paragraph>) {
+          write_paragraph(*this, {b.align, {}, list_num_id, false}, b.runs);
+        } else if constexpr (std::is_same_v<T, WriterBlock::Heading>) {
+          const unsigned level = std::clamp<unsigned>(b.level, 1, 6);
+          const std::string style = "Heading" + std::to_string(level);
+          write_paragraph(*this, {b.align, style, 0, false}, b.runs);
+        } else if constexpr (std::is_same_v<T, WriterBlock::BulletList> || std::is_same_v<T, WriterBlock::OrderedList>) {
+          const unsigned num = std::is_same_v<T, WriterBlock::BulletList> ? 1 : 2;
+          for (const auto& item : b.items) {
+            for (const auto& inner : item) this->block(inner, num, width_twips);
+          }
+        } else if constexpr (std::is_same_v<T, WriterBlock::Blockquote>) {
+          for (const auto& inner : b.blocks) {
+            if (const auto* p = std::get_if<WriterBlock::Paragraph>(&inner.value)) {
+              write_paragraph(*this, {p->align, "Quote", 0, true}, p->runs);
+            } else {
+              this->block(inner, 0, width_twips);
+            }
+          }
+        } else if constexpr (std::is_same_v<T, WriterBlock::CodeBlock>) {
+          TextMarks marks;
+          marks.code = true;
+          marks.font_family = "Courier New";
+          marks.font_size_pt = 10;
+          std::vector<InlineNode> runs{InlineNode{InlineNode::Text{b.code, marks}}};
+          write_paragraph(*this, {TextAlign::left, {}, 0, false}, runs);
+        } else if constexpr (std::is_same_v<T, WriterBlock::Table>) {
+          write_table(*this, b, width_twips);
+        } else if constexpr (std::is_same_v<T, WriterBlock::Image>) {
+          write_image(*this, b);
+        } else if constexpr (std::is_same_v<T, WriterBlock::HorizontalRule>) {
+          out += "<w:p><w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"6\" w:color=\"94A3B8\"/></w:pBdr></w:pPr></w:p>";
+        } else {
+          out += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+        }
+      },
+      block.value);
+}
+
+}  // namespace velmora_ooxml::docx::detail

@@ -1,0 +1,197 @@
+// The small parts around the body: header and footer texts, comments, and the numbering and
+// style facts that tell bullet lists from numbered ones.
+#include <algorithm>
+
+#include "docx/docx_shared.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::docx {
+namespace {
+
+namespace xml = velmora_zipxml::xml;
+using velmora_model::writer::HeaderFooter;
+using velmora_model::writer::WriterComment;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::get_attr;
+using namespace detail;
+
+// Calls on_event for every event before the end of the text or the first syntax error.
+template <class F>
+void each_event(std::string_view text, F&& on_event) {
+  xml::XmlReader reader(text);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
+       e = reader.next()) {
+    on_event(e);
+  }
+}
+
+std::string event_text(const xml::Event& e) {
+  return e.kind == xml::EventKind::Text ? decode_text(e.text) : decode_general_ref(e.text);
+}
+
+}  // namespace
+
+std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_view text) {
+  std::vector<std::string> segments(1);
+  bool in_text = false, in_run = false, page = false;
+  std::optional<std::string> watermark;
+  each_event(text, [&](const xml::Event& e) {
+    const bool opens = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == xml::EventKind::Start && name == "t") in_text = true;
+    if (e.kind == xml::EventKind::Start && name == "r") in_run = true;
+    if (e.kind == xml::EventKind::End && name == "t") in_text = false;
+    if (e.kind == xml::EventKind::End && name == "r") in_run = false;
+    if ((e.kind == xml::EventKind::Text || e.kind == xml::EventKind::GeneralRef) && in_text) {
+      segments.back() += event_text(e);
+    }
+    if (e.kind == xml::EventKind::Empty && name == "tab" && in_run && segments.size() <= 2) {
+      segments.emplace_back();
+    }
+    if (opens && name == "textpath") {
+      const std::string s(trim_ascii(get_attr(e.tag, "string").value_or(std::string())));
+      if (!s.empty()) watermark = s;
+    }
+    if (opens && name == "fldSimple") {
+      std::string instr = get_attr(e.tag, "instr").value_or(std::string());
+      std::transform(instr.begin(), instr.end(), instr.begin(),
+                     [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+      if (instr.find("PAGE") != std::string::npos) page = true;
+    }
+    if (e.kind == xml::EventKind::Start && name == "instrText") page = true;
+  });
+  for (auto& s : segments) s = std::string(trim_ascii(s));
+  HeaderFooter hf;
+  if (segments.size() == 1) {
+    hf.center = std::move(segments[0]);
+  } else {
+    hf.left = std::move(segments[0]);
+    hf.center = std::move(segments[1]);
+    if (segments.size() == 3) hf.right = std::move(segments[2]);
+  }
+  hf.show_page_number = page;
+  return {std::move(hf), std::move(watermark)};
+}
+
+std::vector<WriterComment> parse_comments_xml(std::string_view text) {
+  std::vector<WriterComment> comments;
+  WriterComment current;
+  bool in_comment = false, in_text = false, quote_para = false;
+  std::string para;
+  each_event(text, [&](const xml::Event& e) {
+    const std::string_view name = e.tag.local_name();
+    switch (e.kind) {
+      case xml::EventKind::Start:
+        if (name == "comment") {
+          current = WriterComment{};
+          current.id = get_attr(e.tag, "id").value_or("cmt-" + std::to_string(comments.size() + 1));
+          current.author = get_attr(e.tag, "author").value_or("Author");
+          current.created_at = get_attr(e.tag, "date").value_or(std::string());
+          current.resolved = get_attr(e.tag, "initials") == std::optional<std::string>("DONE");
+          in_comment = true;
+        } else if (in_comment && name == "p") {
+          para.clear();
+          quote_para = false;
+        } else if (in_comment && name == "t") {
+          in_text = true;
+        }
+        break;
+      case xml::EventKind::Empty:
+        if (in_comment && name == "pStyle" && get_attr(e.tag, "val") == std::optional<std::string>("CommentQuote")) {
+          quote_para = true;
+        }
+        break;
+      case xml::EventKind::End:
+        if (name == "t") {
+          in_text = false;
+        } else if (in_comment && name == "p") {
+          if (quote_para) {
+            current.quote = para;
+          } else {
+            if (!current.text.empty()) current.text += '\n';
+            current.text += para;
+          }
+        } else if (in_comment && name == "comment") {
+          comments.push_back(std::move(current));
+          in_comment = false;
+        }
+        break;
+      case xml::EventKind::Text:
+      case xml::EventKind::GeneralRef:
+        if (in_comment && in_text) para += event_text(e);
+        break;
+      default:
+        break;
+    }
+  });
+  return comments;
+}
+
+std::optional<bool> DocxNumbering::ordered(std::string_view num_id) const {
+  for (const auto& [id, ordered] : ordered_by_num_id) {
+    if (id == num_id) return ordered;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DocxNumbering::style_num_id(std::string_view style_id) const {
+  for (const auto& [id, num] : num_id_by_style) {
+    if (id == style_id) return num;
+  }
+  return std::nullopt;
+}
+
+DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml) {
+  // abstractNumId -> level 0 counts; read first, then resolved through each num.
+  std::vector<std::pair<std::string, bool>> abstract_ordered;
+  std::vector<std::pair<std::string, std::string>> num_abstract;
+  {
+    std::optional<std::string> abstract_id, num_id, level;
+    each_event(numbering_xml, [&](const xml::Event& e) {
+      const std::string_view name = e.tag.local_name();
+      const bool opens = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
+      if (e.kind == xml::EventKind::Start && name == "abstractNum") abstract_id = get_attr(e.tag, "abstractNumId");
+      if (e.kind == xml::EventKind::End && name == "abstractNum") abstract_id.reset();
+      if (e.kind == xml::EventKind::Start && name == "lvl") level = get_attr(e.tag, "ilvl");
+      if (e.kind == xml::EventKind::End && name == "lvl") level.reset();
+      if (opens && name == "numFmt" && abstract_id && level == std::optional<std::string>("0")) {
+        const std::string fmt = get_attr(e.tag, "val").value_or("decimal");
+        abstract_ordered.emplace_back(*abstract_id, fmt != "bullet" && fmt != "none");
+      }
+      if (e.kind == xml::EventKind::Start && name == "num") num_id = get_attr(e.tag, "numId");
+      if (e.kind == xml::EventKind::End && name == "num") num_id.reset();
+      if (opens && name == "abstractNumId" && num_id) {
+        if (auto v = get_attr(e.tag, "val")) num_abstract.emplace_back(*num_id, *v);
+      }
+    });
+  }
+  DocxNumbering out;
+  for (const auto& [num, abstract] : num_abstract) {
+    for (const auto& [a, ordered] : abstract_ordered) {
+      if (a == abstract) {
+        out.ordered_by_num_id.emplace_back(num, ordered);
+        break;
+      }
+    }
+  }
+  std::optional<std::string> style;
+  bool in_ppr = false;
+  each_event(styles_xml, [&](const xml::Event& e) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == xml::EventKind::Start && name == "style") {
+      style = get_attr(e.tag, "type").value_or("paragraph") == "paragraph" ? get_attr(e.tag, "styleId") : std::nullopt;
+    }
+    if (e.kind == xml::EventKind::End && name == "style") style.reset();
+    if (e.kind == xml::EventKind::Start && name == "pPr") in_ppr = true;
+    if (e.kind == xml::EventKind::End && name == "pPr") in_ppr = false;
+    if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && name == "numId" && style && in_ppr) {
+      if (auto v = get_attr(e.tag, "val")) out.num_id_by_style.emplace_back(*style, *v);
+    }
+  });
+  return out;
+}
+
+}  // namespace velmora_ooxml::docx

@@ -1,0 +1,70 @@
+// What the docx reader and writer share: number parsing that refuses non-finite values, the
+// rounding of lengths into file units, and the numbering instances of the writer.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora_ooxml::docx::detail {
+
+// Numbering instances the writer defines: bullets and decimal numbers, level 0 only.
+inline constexpr std::string_view kBulletNumId = "1";
+inline constexpr std::string_view kOrderedNumId = "2";
+
+inline std::string_view strip_plus(std::string_view s) {
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  return s;
+}
+
+// The whole text as a finite decimal number; nothing otherwise.
+inline std::optional<double> parse_decimal(std::string_view s) {
+  s = strip_plus(s);
+  if (s.empty()) return std::nullopt;
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+template <class Int>
+std::optional<Int> parse_integer(std::string_view s) {
+  s = strip_plus(s);
+  if (s.empty() || s[0] == '+') return std::nullopt;
+  Int v{};
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// A length rounded half away from zero into an integer file unit; non-finite values give 0,
+// values beyond the range are clamped.
+inline std::int64_t round_units(double value, double per_point) {
+  const double scaled = value * per_point;
+  if (!std::isfinite(scaled)) return 0;
+  constexpr double kMax = 2147483647.0;
+  if (scaled >= kMax) return static_cast<std::int64_t>(kMax);
+  if (scaled <= -kMax) return -static_cast<std::int64_t>(kMax);
+  return static_cast<std::int64_t>(std::round(scaled));
+}
+
+inline std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+inline std::string_view trim_ascii(std::string_view s) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace velmora_ooxml::docx::detail

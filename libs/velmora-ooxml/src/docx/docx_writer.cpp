@@ -1,0 +1,304 @@
+// write_docx: the package around the body writer: fixed style and numbering parts, one header
+// and footer, the comments, media and the parts a read file carried through.
+#include "velmora/ooxml/docx_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "docx/docx_body_writer.h"
+#include "docx/docx_shared.h"
+#include "velmora/ooxml/rels.h"
+#include "velmora/zipxml/zip_builder.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::docx {
+namespace {
+
+using detail::BodyWriter;
+using detail::DocRel;
+using detail::round_units;
+using velmora_model::common::PageSetup;
+using velmora_model::writer::HeaderFooter;
+using velmora_model::writer::WriterComment;
+using velmora_zipxml::xml_utils::xml_escape;
+
+constexpr std::string_view kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kRelTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+constexpr std::string_view kPackageRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+    "  <Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    "officeDocument\" Target=\"word/document.xml\"/>\n"
+    "  <Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+    "core-properties\" Target=\"docProps/core.xml\"/>\n"
+    "</Relationships>";
+
+constexpr std::string_view kStyles[] = {
+    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:rPr><w:rFonts "
+    "w:ascii=\"Calibri\" w:hAnsi=\"Calibri\"/><w:sz w:val=\"22\"/></w:rPr></w:style>",
+    "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:rPr><w:b/><w:sz "
+    "w:val=\"44\"/><w:color w:val=\"0F2238\"/></w:rPr></w:style>",
+    "<w:style w:type=\"paragraph\" w:styleId=\"Heading2\"><w:name w:val=\"heading 2\"/><w:rPr><w:b/><w:sz "
+    "w:val=\"34\"/><w:color w:val=\"0E6785\"/></w:rPr></w:style>",
+    "<w:style w:type=\"paragraph\" w:styleId=\"Heading3\"><w:name w:val=\"heading 3\"/><w:rPr><w:b/><w:sz "
+    "w:val=\"28\"/></w:rPr></w:style>",
+    "<w:style w:type=\"paragraph\" w:styleId=\"Heading4\"><w:name w:val=\"heading 4\"/><w:rPr><w:b/><w:sz "
+    "w:val=\"24\"/></w:rPr></w:style>",
+    "<w:style w:type=\"paragraph\" w:styleId=\"Heading5\"><w:name w:val=\"heading 5\"/><w:rPr><w:b/><w:sz "
+    "w:val=\"22\"/></w:rPr></w:style>",
+    "<w:style w:type=\"paragraph\" w:styleId=\"Heading6\"><w:name w:val=\"heading 6\"/><w:rPr><w:b/><w:i/><w:sz "
+    "w:val=\"22\"/></w:rPr></w:style>",
+    "<w:style w:type=\"paragraph\" w:styleId=\"Quote\"><w:name w:val=\"Quote\"/><w:rPr><w:i/><w:color "
+    "w:val=\"475569\"/></w:rPr></w:style>",
+};
+
+constexpr std::string_view kNumbering[] = {
+    "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
+    "<w:lvlText w:val=\"\xE2\x80\xA2\"/></w:lvl></w:abstractNum>",
+    "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+    "<w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>",
+    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>",
+    "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>",
+};
+
+// Content types of the parts the writer itself names; every other part gets a Default by its
+// extension.
+const std::map<std::string, std::string, std::less<>>& override_types() {
+  static const std::map<std::string, std::string, std::less<>> kTypes = {
+      {"word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"},
+      {"word/styles.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"},
+      {"word/numbering.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"},
+      {"word/header1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"},
+      {"word/footer1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"},
+      {"word/comments.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"},
+      {"docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml"},
+  };
+  return kTypes;
+}
+
+std::string default_type(const std::string& ext) {
+  static const std::map<std::string, std::string, std::less<>> kTypes = {
+      {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
+      {"xml", "application/xml"},
+      {"png", "image/png"},
+      {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},
+      {"svg", "image/svg+xml"},
+      {"webp", "image/webp"},
+      {"bmp", "image/bmp"},
+      {"tif", "image/tiff"},
+      {"tiff", "image/tiff"},
+      {"emf", "image/x-emf"},
+      {"wmf", "image/x-wmf"},
+      {"ttf", "application/x-font-ttf"},
+      {"otf", "application/vnd.ms-opentype"},
+      {"odttf", "application/vnd.openxmlformats-officedocument.obfuscatedFont"},
+      {"fntdata", "application/x-fontdata"},
+      {"bin", "application/vnd.openxmlformats-officedocument.oleObject"},
+      {"vml", "application/vnd.openxmlformats-officedocument.vmlDrawing"},
+      {"txt", "text/plain"},
+  };
+  if (auto it = kTypes.find(ext); it != kTypes.end()) return it->second;
+  return "application/octet-stream";
+}
+
+std::string content_types_xml(const std::vector<std::string>& names) {
+  std::string out(kXmlHead);
+  out += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n";
+  // Defaults for the fixed extensions first, then for every further extension in the package.
+  std::vector<std::string> exts = {"rels", "xml", "png", "jpg", "gif", "svg"};
+  for (const std::string& name : names) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) continue;
+    const std::string ext = detail::ascii_lower(std::string_view(name).substr(dot + 1));
+    if (std::find(exts.begin(), exts.end(), ext) == exts.end()) exts.push_back(ext);
+  }
+  std::sort(exts.begin() + 6, exts.end());
+  for (const std::string& ext : exts) {
+    out += "  <Default Extension=\"" + xml_escape(ext) + "\" ContentType=\"" + default_type(ext) + "\"/>\n";
+  }
+  for (const auto& [part, type] : override_types()) {
+    if (std::find(names.begin(), names.end(), part) == names.end()) continue;
+    out += "  <Override PartName=\"/" + part + "\" ContentType=\"" + type + "\"/>\n";
+  }
+  // A part without extension would have no type; name each one.
+  for (const std::string& name : names) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) continue;
+    out += "  <Override PartName=\"/" + xml_escape(name) + "\" ContentType=\"application/octet-stream\"/>\n";
+  }
+  out += "</Types>";
+  return out;
+}
+
+std::string twips(double pt) { return std::to_string(round_units(pt, 20.0)); }
+
+std::string section_xml(const PageSetup& page) {
+  // The model keeps the shorter side as the width; a turned page is written the way it lies.
+  double w = page.width_pt, h = page.height_pt;
+  if (page.landscape) std::swap(w, h);
+  std::string out =
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/><w:footerReference w:type=\"default\" "
+      "r:id=\"rId4\"/><w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
+  if (page.landscape) out += " w:orient=\"landscape\"";
+  out += "/><w:pgMar w:top=\"" + twips(page.margins.top_pt) + "\" w:right=\"" + twips(page.margins.right_pt) +
+         "\" w:bottom=\"" + twips(page.margins.bottom_pt) + "\" w:left=\"" + twips(page.margins.left_pt) + "\"/>";
+  if (page.columns >= 2) {
+    out += "<w:cols w:num=\"" + std::to_string(std::min<unsigned>(page.columns, 3)) + "\" w:space=\"720\"/>";
+  }
+  out += "</w:sectPr>";
+  return out;
+}
+
+double text_width_twips(const PageSetup& page) {
+  const double w = page.landscape ? page.height_pt : page.width_pt;
+  const double text = (w - page.margins.left_pt - page.margins.right_pt) * 20.0;
+  return std::isfinite(text) && text >= 720 ? text : 9026;
+}
+
+}  // namespace
+
+std::string build_hf_xml(std::string_view root, const HeaderFooter& hf, const std::optional<std::string>& watermark) {
+  const std::string page = hf.show_page_number
+                               ? "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:fldSimple w:instr=\" PAGE \"/>"
+                               : "";
+  std::string para;
+  if (hf.left.empty() && hf.right.empty()) {
+    para = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.center) +
+           "</w:t></w:r>" + page + "</w:p>";
+  } else {
+    para =
+        "<w:p><w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"4513\"/><w:tab w:val=\"right\" w:pos=\"9026\"/></w:tabs>"
+        "</w:pPr><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.left) +
+        "</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.center) +
+        "</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.right) + "</w:t></w:r>" +
+        page + "</w:p>";
+  }
+  std::string mark;
+  if (watermark) {
+    const std::string_view text = detail::trim_ascii(*watermark);
+    if (!text.empty()) {
+      mark =
+          "<w:p><w:r><w:pict><v:shape id=\"PowerPlusWaterMarkObject\" style=\"position:absolute;margin-left:0;"
+          "margin-top:0;width:468pt;height:117pt;rotation:315;z-index:-251654144;mso-position-horizontal:center;"
+          "mso-position-vertical:center\" fillcolor=\"#c0c0c0\" stroked=\"f\"><v:textpath style=\"font-family:&quot;"
+          "Calibri&quot;;font-size:1pt\" string=\"" + xml_escape(text) + "\"/></v:shape></w:pict></w:r></w:p>";
+    }
+  }
+  std::string out(kXmlHead);
+  out += "<w:";
+  out += root;
+  out += " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+         "xmlns:v=\"urn:schemas-microsoft-com:vml\">\n";
+  out += para + mark + "\n</w:";
+  out += root;
+  out += ">";
+  return out;
+}
+
+std::string build_comments_xml(const std::vector<WriterComment>& comments) {
+  std::string out(kXmlHead);
+  out += "<w:comments xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+  for (std::size_t k = 0; k < comments.size(); ++k) {
+    const WriterComment& c = comments[k];
+    const std::string id = c.id.empty() ? "0" : xml_escape(c.id);
+    const bool digits = std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    out += "<w:comment w:id=\"" + (digits ? id : std::to_string(k)) + "\" w:author=\"" + xml_escape(c.author) +
+           "\" w:date=\"" + xml_escape(c.created_at) + "\" w:initials=\"" + (c.resolved ? "DONE" : "VM") + "\">";
+    if (!detail::trim_ascii(c.quote).empty()) {
+      out += "<w:p><w:pPr><w:pStyle w:val=\"CommentQuote\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" +
+             xml_escape(c.quote) + "</w:t></w:r></w:p>";
+    }
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t lf = c.text.find('\n', start);
+      const std::string_view piece = std::string_view(c.text).substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+      out += "<w:p><w:r><w:t xml:space=\"preserve\">" + xml_escape(piece) + "</w:t></w:r></w:p>";
+      if (lf == std::string::npos) break;
+      start = lf + 1;
+    }
+    out += "</w:comment>";
+  }
+  out += "</w:comments>";
+  return out;
+}
+
+OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
+  std::vector<DocRel> rels = {
+      {"rId1", std::string(kRelTypes) + "styles", "styles.xml", false},
+      {"rId2", std::string(kRelTypes) + "numbering", "numbering.xml", false},
+      {"rId3", std::string(kRelTypes) + "header", "header1.xml", false},
+      {"rId4", std::string(kRelTypes) + "footer", "footer1.xml", false},
+  };
+  std::vector<std::pair<std::string, std::string>> media;
+  std::string body;
+  BodyWriter writer{body, rels, media};
+  PageSetup page = doc.page_setup;
+  velmora_model::common::sanitize_page_setup(page);
+  const double width = text_width_twips(page);
+  for (const auto& block : doc.blocks) writer.block(block, 0, width);
+  body += section_xml(page);
+
+  std::string document(kXmlHead);
+  document +=
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+      "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>";
+  document += body;
+  document += "</w:body>\n</w:document>";
+
+  const bool has_comments = !doc.comments.empty();
+  if (has_comments) {
+    rels.push_back({"rId" + std::to_string(writer.next_rel_id), std::string(kRelTypes) + "comments", "comments.xml", false});
+  }
+  std::string rels_xml(kXmlHead.substr(0, kXmlHead.size() - 1));
+  rels_xml += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (const DocRel& r : rels) {
+    rels_xml += "<Relationship Id=\"" + r.id + "\" Type=\"" + r.type + "\" Target=\"" + xml_escape(r.target) + "\"" +
+                (r.external ? " TargetMode=\"External\"" : "") + "/>";
+  }
+  rels_xml += "</Relationships>";
+
+  auto lines = [](std::string_view head, const auto& items, std::string_view tail) {
+    std::string out(kXmlHead);
+    out += head;
+    for (std::string_view line : items) {
+      out += "  ";
+      out += line;
+      out += "\n";
+    }
+    out += tail;
+    return out;
+  };
+
+  velmora_zipxml::ZipBuilder zip;
+  VZ_TRY(zip.add_utf8("_rels/.rels", std::string(kXmlHead) + std::string(kPackageRels)));
+  VZ_TRY(zip.add_utf8("docProps/core.xml", rels::build_core_props_xml(doc.metadata)));
+  VZ_TRY(zip.add_utf8("word/document.xml", document));
+  VZ_TRY(zip.add_utf8("word/_rels/document.xml.rels", rels_xml));
+  VZ_TRY(zip.add_utf8("word/styles.xml",
+                      lines("<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n",
+                            kStyles, "</w:styles>")));
+  VZ_TRY(zip.add_utf8("word/numbering.xml",
+                      lines("<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n",
+                            kNumbering, "</w:numbering>")));
+  VZ_TRY(zip.add_utf8("word/header1.xml", build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
+  VZ_TRY(zip.add_utf8("word/footer1.xml", build_hf_xml("ftr", doc.footer, std::nullopt)));
+  if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments)));
+  for (auto& [path, bytes] : media) VZ_TRY(zip.add_bytes(path, std::move(bytes)));
+  VZ_TRY(zip.add_passthrough(doc.passthrough));
+  // Every part the package ends up with, passthrough included, gets a content type.
+  std::vector<std::string> names = zip.entry_names();
+  names.push_back("[Content_Types].xml");
+  VZ_TRY(zip.add_utf8("[Content_Types].xml", content_types_xml(names)));
+  VZ_TRY_ASSIGN(std::string bytes, std::move(zip).finish());
+  return bytes;
+}
+
+}  // namespace velmora_ooxml::docx

@@ -1,0 +1,278 @@
+#include "velmora/ooxml/docx_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "docx/docx_fixture.h"
+
+namespace {
+
+using namespace velmora_ooxml::docx;
+using velmora_model::common::PageSizeKind;
+using velmora_model::writer::InlineNode;
+using velmora_model::writer::TextAlign;
+using velmora_model::writer::TextMarks;
+using velmora_model::writer::WriterBlock;
+
+std::vector<WriterBlock> body(std::string_view xml, const velmora_ooxml::rels::RelationshipMap& rels = {}) {
+  return parse_document_xml(docx_test::document_xml(xml), rels, nullptr).blocks;
+}
+
+WriterBlock para(std::vector<InlineNode> runs, TextAlign align = TextAlign::left) {
+  return WriterBlock{WriterBlock::Paragraph{align, std::move(runs)}};
+}
+InlineNode text(std::string t, TextMarks m = {}) { return InlineNode{InlineNode::Text{std::move(t), m}}; }
+std::string p(std::string_view inner, std::string_view ppr = "") {
+  return "<w:p><w:pPr>" + std::string(ppr) + "</w:pPr>" + std::string(inner) + "</w:p>";
+}
+std::string r(std::string_view t, std::string_view rpr = "") {
+  return "<w:r><w:rPr>" + std::string(rpr) + "</w:rPr><w:t>" + std::string(t) + "</w:t></w:r>";
+}
+std::string numbered(std::string_view id, std::string_view t) {
+  return p(r(t), "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" + std::string(id) + "\"/></w:numPr>");
+}
+
+TEST(DocxReader, BlockShapes) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::vector<WriterBlock> expected;
+  };
+  const WriterBlock empty_para = para({});
+  auto heading = [](std::uint8_t level, std::string t) {
+    return WriterBlock{WriterBlock::Heading{level, TextAlign::left, {text(std::move(t))}}};
+  };
+  auto quote = [](std::string t) {
+    WriterBlock::Blockquote q;
+    q.blocks.push_back(para({text(std::move(t))}));
+    return WriterBlock{std::move(q)};
+  };
+  auto item = [](std::string t) { return std::vector<WriterBlock>{para({text(std::move(t))})}; };
+  const std::vector<Case> cases = {
+      {"self-closing paragraph gives nothing, an empty one a paragraph", "<w:p/><w:p></w:p>", {empty_para}},
+      {"heading levels clamp",
+       p(r("a"), "<w:pStyle w:val=\"Heading 9\"/>") + p(r("b"), "<w:pStyle w:val=\"heading0\"/>") +
+           p(r("c"), "<w:pStyle w:val=\"Title\"/>") + p(r("d"), "<w:pStyle w:val=\"Heading\"/>"),
+       {heading(6, "a"), heading(1, "b"), heading(1, "c"), para({text("d")})}},
+      {"each quote paragraph is its own quote",
+       p(r("a"), "<w:pStyle w:val=\"IntenseQuote\"/>") + p(r("b"), "<w:pStyle w:val=\"Quote\"/>"),
+       {quote("a"), quote("b")}},
+      {"lists split by kind",
+       numbered("1", "a") + numbered("1", "b") + numbered("2", "c") + numbered("2", "d") + numbered("1", "e"),
+       {WriterBlock{WriterBlock::BulletList{{item("a"), item("b")}}},
+        WriterBlock{WriterBlock::OrderedList{1, {item("c"), item("d")}}},
+        WriterBlock{WriterBlock::BulletList{{item("e")}}}}},
+      {"numbering id 0 is no list", numbered("0", "a"), {para({text("a")})}},
+      {"a line break ends the text before it",
+       p("<w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r>"),
+       {para({text("a"), InlineNode{InlineNode::LineBreak{}}, text("b")})}},
+      {"entity references join the text", p("<w:r><w:t>a&amp;b&#65;</w:t></w:r>"), {para({text("a&bA")})}},
+      {"page break in a list closes it",
+       numbered("1", "a") + p("<w:r><w:br w:type=\"page\"/><w:t>b</w:t></w:r>",
+                              "<w:numPr><w:numId w:val=\"1\"/></w:numPr>"),
+       {WriterBlock{WriterBlock::BulletList{{item("a")}}}, WriterBlock{WriterBlock::PageBreak{}},
+        WriterBlock{WriterBlock::BulletList{{item("b")}}}}},
+      {"only the first choice of alternate content is read",
+       p("<w:r><w:t>x</w:t><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:t>c</w:t></mc:Choice>"
+         "<mc:Choice><w:t>d</w:t></mc:Choice><mc:Fallback><w:t>f</w:t></mc:Fallback></mc:AlternateContent></w:r>"),
+       {para({text("xc")})}},
+      {"a text box follows its paragraph, whose runs stay",
+       p(r("before") + "<w:r><w:drawing><w:txbxContent>" + p(r("inside")) + "</w:txbxContent></w:drawing></w:r>" +
+         r("after")),
+       {para({text("before"), text("after")}), para({text("inside")})}},
+      {"a list open when the XML breaks off is kept", numbered("2", "a") + "<w:p><w:r></w:p>",
+       {WriterBlock{WriterBlock::OrderedList{1, {item("a")}}}}},
+      {"justification", p(r("a"), "<w:jc w:val=\"distribute\"/>") + p(r("b"), "<w:jc w:val=\"end\"/>"),
+       {para({text("a")}, TextAlign::justify), para({text("b")}, TextAlign::right)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(body(c.xml), c.expected) << c.name;
+}
+
+TEST(DocxReader, RunMarks) {
+  const auto blocks = body(p(
+      r("a", "<w:b w:val=\"false\"/><w:strike w:val=\"0\"/><w:u w:val=\"double\"/><w:color w:val=\"auto\"/>"
+             "<w:highlight w:val=\"none\"/><w:sz w:val=\"21\"/>") +
+      r("b", "<w:b/><w:i/><w:color w:val=\"ff8800\"/><w:highlight w:val=\"Cyan\"/><w:vertAlign "
+             "w:val=\"superscript\"/><w:rFonts w:hAnsi=\"Arial\"/>") +
+      "<w:ins w:id=\"1\">" + r("c") + "</w:ins><w:del w:id=\"2\"><w:r><w:delText>d</w:delText></w:r></w:del>"));
+  TextMarks a;
+  a.underline = true;
+  a.highlight = "#FEF08A";
+  a.font_size_pt = 10.5;
+  TextMarks b;
+  b.bold = b.italic = b.superscript = true;
+  b.color = "#FF8800";
+  b.highlight = "#BAE6FD";
+  b.font_family = "Arial";
+  TextMarks c, d;
+  c.revision = "ins";
+  d.revision = "del";
+  EXPECT_EQ(blocks, std::vector<WriterBlock>{para({text("a", a), text("b", b), text("c", c), text("d", d)})});
+}
+
+TEST(DocxReader, Hyperlinks) {
+  velmora_ooxml::rels::RelationshipMap rels;
+  rels["rId9"] = {"hyperlink", "https://example.com/?a=1&b=2", "External"};
+  const auto blocks = body(p("<w:hyperlink r:id=\"rId9\">" + r("x") + "</w:hyperlink><w:hyperlink r:id=\"rId8\">" +
+                             r("y") + "</w:hyperlink>"),
+                           rels);
+  EXPECT_EQ(blocks, std::vector<WriterBlock>{para(
+                        {InlineNode{InlineNode::Link{"x", "https://example.com/?a=1&b=2", {}}}, text("y")})});
+}
+
+TEST(DocxReader, Tables) {
+  const std::string cell_with_table =
+      "<w:tc>" + p(r("outer")) + "<w:tbl><w:tr><w:tc>" + p(r("inner")) + "</w:tc></w:tr></w:tbl><w:p/></w:tc>";
+  const auto blocks = body(
+      "<w:tbl><w:tr><w:trPr><w:tblHeader/></w:trPr><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:shd w:fill=\"a0b0c0\"/>"
+      "</w:tcPr>" + p(r("h")) + "</w:tc></w:tr><w:tr>" + cell_with_table +
+      "<w:tc></w:tc></w:tr></w:tbl>" + p(r("after")));
+  ASSERT_EQ(blocks.size(), 2u);
+  const auto& table = std::get<WriterBlock::Table>(blocks[0].value);
+  ASSERT_EQ(table.rows.size(), 2u);
+  EXPECT_TRUE(table.rows[0].is_header);
+  EXPECT_FALSE(table.rows[1].is_header);
+  EXPECT_EQ(table.rows[0].cells[0].colspan, 2u);
+  EXPECT_EQ(table.rows[0].cells[0].background, "#A0B0C0");
+  // The inner table stays in its cell, and the paragraph that closes the cell adds nothing.
+  const auto& cell = table.rows[1].cells[0];
+  ASSERT_EQ(cell.blocks.size(), 2u);
+  EXPECT_EQ(cell.blocks[0], para({text("outer")}));
+  const auto& inner = std::get<WriterBlock::Table>(cell.blocks[1].value);
+  EXPECT_EQ(inner.rows.at(0).cells.at(0).blocks, std::vector<WriterBlock>{para({text("inner")})});
+  EXPECT_EQ(table.rows[1].cells[1].blocks, std::vector<WriterBlock>{para({})});
+  EXPECT_EQ(blocks[1], para({text("after")}));
+}
+
+TEST(DocxReader, PageSetup) {
+  struct Case {
+    const char* name;
+    std::string sect;
+    double width, height;
+    bool landscape;
+    PageSizeKind size;
+  };
+  const std::vector<Case> cases = {
+      {"letter", "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>", 612, 792, false, PageSizeKind::letter},
+      {"landscape A4 keeps the short side as width",
+       "<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>", 595.3, 841.9, true, PageSizeKind::a4},
+      {"zero size is unreadable", "<w:pgSz w:w=\"0\" w:h=\"15840\"/>", 595.28, 841.89, false, PageSizeKind::a4},
+      {"non-finite size is unreadable", "<w:pgSz w:w=\"inf\" w:h=\"nan\"/>", 595.28, 841.89, false, PageSizeKind::a4},
+      {"custom", "<w:pgSz w:w=\"+4000\" w:h=\"6000\"/>", 200, 300, false, PageSizeKind::custom},
+  };
+  for (const Case& c : cases) {
+    const auto page = parse_document_xml(docx_test::document_xml("<w:sectPr>" + c.sect + "</w:sectPr>"), {}, nullptr).page;
+    EXPECT_NEAR(page.width_pt, c.width, 1e-9) << c.name;
+    EXPECT_NEAR(page.height_pt, c.height, 1e-9) << c.name;
+    EXPECT_EQ(page.landscape, c.landscape) << c.name;
+    EXPECT_EQ(page.size, c.size) << c.name;
+  }
+  const auto page = parse_document_xml(
+      docx_test::document_xml("<w:sectPr><w:pgMar w:top=\"720\" w:bottom=\"x\" w:left=\"1e400\" w:right=\"2880\"/>"
+                              "<w:cols w:num=\"7\"/></w:sectPr>"),
+      {}, nullptr).page;
+  EXPECT_EQ(page.margins.top_pt, 36);
+  EXPECT_EQ(page.margins.bottom_pt, 72);
+  EXPECT_EQ(page.margins.left_pt, 72);
+  EXPECT_EQ(page.margins.right_pt, 144);
+  EXPECT_EQ(page.columns, 3);
+}
+
+TEST(DocxReader, HeaderFooterParts) {
+  auto [footer, none] = parse_simple_hf(
+      "<w:ftr><w:p><w:r><w:t> Page </w:t></w:r><w:fldSimple w:instr=\" page \"><w:r><w:t>3</w:t></w:r>"
+      "</w:fldSimple></w:p></w:ftr>");
+  EXPECT_EQ(footer.center, "Page 3");
+  EXPECT_TRUE(footer.show_page_number);
+  EXPECT_FALSE(none);
+  auto [header, watermark] = parse_simple_hf(
+      "<w:hdr><w:p><w:r><w:t>L</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>C</w:t><w:tab/><w:t>R</w:t><w:tab/>"
+      "<w:t>+</w:t></w:r></w:p><w:p><w:r><w:pict><v:textpath string=\"  DRAFT \"/></w:pict></w:r></w:p></w:hdr>");
+  EXPECT_EQ(header.left, "L");
+  EXPECT_EQ(header.center, "C");
+  EXPECT_EQ(header.right, "R+");
+  EXPECT_FALSE(header.show_page_number);
+  EXPECT_EQ(watermark, "DRAFT");
+  auto [two, _] = parse_simple_hf("<w:hdr><w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p></w:hdr>");
+  EXPECT_EQ(two.left, "a");
+  EXPECT_EQ(two.center, "b");
+}
+
+TEST(DocxReader, Comments) {
+  const auto comments = parse_comments_xml(
+      "<w:comments><w:comment w:id=\"4\" w:author=\"Ana\" w:date=\"2024-01-02\" w:initials=\"DONE\">"
+      "<w:p><w:pPr><w:pStyle w:val=\"CommentQuote\"/></w:pPr><w:r><w:t>q1</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"CommentQuote\"/></w:pPr><w:r><w:t>q2</w:t></w:r></w:p>"
+      "<w:p></w:p><w:p><w:r><w:t>a</w:t></w:r></w:p><w:p></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p></w:comment>"
+      "<w:comment><w:p><w:r><w:t>x</w:t></w:r></w:p></w:comment><w:comment w:id=\"9\">");
+  ASSERT_EQ(comments.size(), 2u);
+  EXPECT_EQ(comments[0].id, "4");
+  EXPECT_EQ(comments[0].author, "Ana");
+  EXPECT_EQ(comments[0].created_at, "2024-01-02");
+  EXPECT_TRUE(comments[0].resolved);
+  EXPECT_EQ(comments[0].quote, "q2");
+  EXPECT_EQ(comments[0].text, "a\n\nb");
+  EXPECT_EQ(comments[1].id, "cmt-2");
+  EXPECT_EQ(comments[1].author, "Author");
+  EXPECT_FALSE(comments[1].resolved);
+}
+
+TEST(DocxReader, Package) {
+  using docx_test::package;
+  EXPECT_EQ(read_docx(package({{"word/other.xml", "<x/>"}})).error().message(),
+            "ZIP/XML error: Missing required container entry: word/document.xml");
+  EXPECT_EQ(read_docx("PK\x03\x04").error().kind(), velmora_ooxml::OoxmlError::Kind::ZipXml);
+
+  const std::string png = "\x89PNG\r\n\x1a\nfake";
+  velmora_zipxml::ZipBuilder zip;
+  ASSERT_TRUE(zip.add_utf8("word/document.xml",
+                           docx_test::document_xml(
+                               p("<w:r><w:drawing><wp:extent cx=\"127000\" cy=\"-5\"/><a:blip r:embed=\"rId5\"/>"
+                                 "</w:drawing><w:t>gone</w:t></w:r>", "<w:jc w:val=\"center\"/>") +
+                               p("<w:r><w:drawing><a:blip r:embed=\"rId77\"/></w:drawing><w:t>kept</w:t></w:r>") +
+                               "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rId6\"/><w:headerReference "
+                               "w:type=\"default\" r:id=\"rId7\"/></w:sectPr>"))
+                  .ok());
+  ASSERT_TRUE(zip.add_utf8("word/_rels/document.xml.rels",
+                           docx_test::rels_xml("<Relationship Id=\"rId5\" Target=\"media/a.png\"/>"
+                                               "<Relationship Id=\"rId6\" Target=\"header1.xml\"/>"
+                                               "<Relationship Id=\"rId7\" Target=\"header2.xml\"/>"))
+                  .ok());
+  ASSERT_TRUE(zip.add_bytes("word/media/a.png", png).ok());
+  ASSERT_TRUE(zip.add_utf8("word/header1.xml", "<w:hdr><w:p><w:r><w:t>first</w:t></w:r></w:p></w:hdr>").ok());
+  ASSERT_TRUE(zip.add_utf8("word/header2.xml", "<w:hdr><w:p><w:r><w:t>default</w:t></w:r></w:p></w:hdr>").ok());
+  ASSERT_TRUE(zip.add_utf8("word/settings.xml", "<w:settings/>").ok());
+  auto read = read_docx(std::move(zip).finish().value());
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  const auto& doc = read.value();
+  ASSERT_EQ(doc.blocks.size(), 2u);
+  const auto& image = std::get<WriterBlock::Image>(doc.blocks[0].value);
+  EXPECT_EQ(image.data_url, "data:image/png;base64,iVBORw0KGgpmYWtl");
+  EXPECT_EQ(image.width_pt, 10);
+  EXPECT_EQ(image.height_pt, std::nullopt);
+  EXPECT_EQ(image.align, TextAlign::center);
+  EXPECT_EQ(doc.blocks[1], para({text("kept")}));
+  EXPECT_EQ(doc.header.center, "default");
+  // The picture is in its block and the default header was consumed; the rest travels on.
+  std::vector<std::string> kept;
+  for (const auto& part : doc.passthrough) kept.push_back(part.path);
+  EXPECT_EQ(kept, (std::vector<std::string>{"word/header1.xml", "word/settings.xml"}));
+}
+
+TEST(DocxReader, EmptyBodyGivesTheBlankParagraph) {
+  auto read = read_docx(docx_test::package({{"word/document.xml", docx_test::document_xml("")}}));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value().blocks, velmora_model::writer::WriterDocument::blank("").blocks);
+  EXPECT_EQ(read.value().footer.show_page_number, false);
+}
+
+TEST(DocxReader, DeepNestingIsBounded) {
+  for (const std::string_view open : {"<w:tbl><w:tr><w:tc>", "<w:p><w:r><w:txbxContent>", "<mc:AlternateContent><mc:Choice>"}) {
+    std::string xml;
+    for (int i = 0; i < 200000; ++i) xml += open;
+    xml += "<w:p><w:r><w:t>deep</w:t></w:r></w:p>";
+    const auto blocks = body(xml);
+    EXPECT_LE(blocks.size(), 1u) << open;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include "velmora/ooxml/docx_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/zipxml/safe_zip.h"
+#include "velmora/zipxml/zip_builder.h"
+
+namespace {
+
+using namespace velmora_ooxml::docx;
+using velmora_model::writer::InlineNode;
+using velmora_model::writer::TableCellData;
+using velmora_model::writer::TableRowData;
+using velmora_model::writer::TextAlign;
+using velmora_model::writer::TextMarks;
+using velmora_model::writer::WriterBlock;
+using velmora_model::writer::WriterComment;
+using velmora_model::writer::WriterDocument;
+
+InlineNode text(std::string t, TextMarks m = {}) { return InlineNode{InlineNode::Text{std::move(t), m}}; }
+WriterBlock para(std::vector<InlineNode> runs, TextAlign align = TextAlign::left) {
+  return WriterBlock{WriterBlock::Paragraph{align, std::move(runs)}};
+}
+TableCellData cell(std::vector<WriterBlock> blocks, std::uint32_t colspan = 1) {
+  TableCellData c;
+  c.blocks = std::move(blocks);
+  c.colspan = colspan;
+  return c;
+}
+
+// A document holding every block and mark the reader gives back unchanged.
+WriterDocument rich_document() {
+  WriterDocument doc;
+  doc.metadata.title = "Rapor";
+  doc.metadata.author = "Ayşe";
+  doc.page_setup.width_pt = 612;
+  doc.page_setup.height_pt = 792;
+  doc.page_setup.size = velmora_model::common::PageSizeKind::letter;
+  doc.page_setup.landscape = true;
+  doc.page_setup.margins = {36, 54, 72, 90};
+  doc.page_setup.columns = 2;
+  doc.page_setup.watermark = "TASLAK";
+  doc.header = {"sol", "orta", "sağ", false};
+  doc.footer = {"", "Sayfa", "", true};
+  TextMarks bold;
+  bold.bold = true;
+  TextMarks rich;
+  rich.italic = rich.underline = rich.strike = rich.subscript = true;
+  rich.font_family = "Georgia";
+  rich.font_size_pt = 13.5;
+  rich.color = "#112233";
+  rich.highlight = "#BBF7D0";
+  TextMarks ins, del;
+  ins.revision = "ins";
+  del.revision = "del";
+  TextMarks link_marks;
+  link_marks.underline = true;
+  link_marks.color = "#0E6785";
+  doc.blocks.push_back(WriterBlock{WriterBlock::Heading{1, TextAlign::center, {text("Başlık & <özet>")}}});
+  doc.blocks.push_back(WriterBlock{WriterBlock::Heading{5, TextAlign::left, {text("beş")}}});
+  doc.blocks.push_back(para({text("kalın", bold), text(" zengin", rich), InlineNode{InlineNode::LineBreak{}},
+                             InlineNode{InlineNode::Link{"bağ", "https://example.com/?a=1&b=2", link_marks}},
+                             text("eklendi", ins), text("silindi", del)},
+                            TextAlign::justify));
+  WriterBlock::Blockquote quote;
+  quote.blocks.push_back(para({text("alıntı")}, TextAlign::right));
+  doc.blocks.push_back(WriterBlock{std::move(quote)});
+  doc.blocks.push_back(WriterBlock{WriterBlock::BulletList{{{para({text("a")})}, {para({text("b")})}}}});
+  doc.blocks.push_back(WriterBlock{WriterBlock::OrderedList{1, {{para({text("bir")})}}}});
+  doc.blocks.push_back(WriterBlock{WriterBlock::PageBreak{}});
+  WriterBlock::Image image;
+  image.data_url = "data:image/png;base64,iVBORw0KGgpmYWtl";
+  image.width_pt = 120;
+  image.height_pt = 80;
+  image.align = TextAlign::center;
+  doc.blocks.push_back(WriterBlock{image});
+  WriterBlock::Table inner{{TableRowData{{cell({para({text("iç")})})}, false}}};
+  TableRowData head{{cell({para({text("A")})}, 2)}, true};
+  head.cells[0].background = "#E2E8F0";
+  TableRowData row{{cell({para({text("x")}), WriterBlock{inner}}), cell({para({})})}, false};
+  doc.blocks.push_back(WriterBlock{WriterBlock::Table{{head, row}}});
+  doc.comments.push_back(WriterComment{"3", "Ali", "2024-05-06T07:08:09Z", "seçili", "bir\n\niki\n", true});
+  doc.comments.push_back(WriterComment{"7", "Veli", "", "", "", false});
+  doc.passthrough.push_back({"word/settings.xml", "PHc6c2V0dGluZ3MvPg=="});
+  return doc;
+}
+
+std::string part(const std::string& bytes, std::string_view name) {
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes, {});
+  if (!archive.ok()) return {};
+  auto text = archive.value().get_utf8(name);
+  return text.ok() && text.value() ? *text.value() : std::string();
+}
+
+TEST(DocxWriter, RoundTripKeepsTheDocumentAndRepeatsItsBytes) {
+  const WriterDocument doc = rich_document();
+  auto bytes = write_docx(doc);
+  ASSERT_TRUE(bytes.ok()) << bytes.error().message();
+  auto read = read_docx(bytes.value());
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  // The only loss here: the core properties come back without the stamps they never had.
+  EXPECT_EQ(read.value().metadata.title, doc.metadata.title);
+  EXPECT_EQ(read.value().metadata.author, doc.metadata.author);
+  EXPECT_EQ(read.value().page_setup, doc.page_setup);
+  EXPECT_EQ(read.value().header, doc.header);
+  EXPECT_EQ(read.value().footer, doc.footer);
+  EXPECT_EQ(read.value().comments, doc.comments);
+  EXPECT_EQ(read.value().passthrough, doc.passthrough);
+  ASSERT_EQ(read.value().blocks.size(), doc.blocks.size());
+  for (std::size_t i = 0; i < doc.blocks.size(); ++i) EXPECT_EQ(read.value().blocks[i], doc.blocks[i]) << "block " << i;
+
+  auto again = write_docx(read.value());
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.value(), bytes.value());
+}
+
+TEST(DocxWriter, KnownLossesOnReadBack) {
+  WriterDocument doc;
+  TextMarks code;
+  code.code = true;
+  doc.blocks = {
+      WriterBlock{WriterBlock::Heading{0, TextAlign::left, {text("h0")}}},
+      WriterBlock{WriterBlock::Heading{9, TextAlign::left, {text("h9")}}},
+      WriterBlock{WriterBlock::HorizontalRule{}},
+      WriterBlock{WriterBlock::CodeBlock{"cpp", "int x;"}},
+      para({text(""), InlineNode{InlineNode::PageNumber{}}, text("p")}),
+      WriterBlock{WriterBlock::OrderedList{4, {{para({text("x")})}}}},
+      WriterBlock{WriterBlock::Table{}},
+  };
+  auto read = read_docx(write_docx(doc).value());
+  ASSERT_TRUE(read.ok());
+  TextMarks courier;
+  courier.font_family = "Courier New";
+  courier.font_size_pt = 10;
+  const std::vector<WriterBlock> expected = {
+      WriterBlock{WriterBlock::Heading{1, TextAlign::left, {text("h0")}}},
+      WriterBlock{WriterBlock::Heading{6, TextAlign::left, {text("h9")}}},
+      para({}),
+      para({text("int x;", courier)}),
+      para({text("p")}),
+      WriterBlock{WriterBlock::OrderedList{1, {{para({text("x")})}}}},
+  };
+  EXPECT_EQ(read.value().blocks, expected);
+}
+
+TEST(DocxWriter, PackageParts) {
+  WriterDocument doc;
+  WriterBlock::Image webp;
+  webp.data_url = "data:image/webp;base64,UklGRg==";
+  WriterBlock::Image broken;
+  broken.data_url = "data:image/png;base64,!!!";
+  TextMarks ins;
+  ins.revision = "ins";
+  doc.blocks = {
+      para({InlineNode{InlineNode::Link{"a", "https://x.example", {}}}, text("r1", ins), text("r2", ins),
+            InlineNode{InlineNode::PageNumber{}}}),
+      WriterBlock{broken},
+      WriterBlock{webp},
+      para({InlineNode{InlineNode::Link{"b", "https://x.example", {}}}}),
+      WriterBlock{WriterBlock::Table{{TableRowData{{cell({WriterBlock{WriterBlock::Table{}}}), cell({}, 3)}, false}}}},
+  };
+  doc.page_setup.landscape = true;
+  doc.page_setup.columns = 5;
+  doc.page_setup.width_pt = std::numeric_limits<double>::quiet_NaN();
+  doc.comments.push_back(WriterComment{"c1", "A", "", " ", "x", false});
+  doc.passthrough.push_back({"word/fonts/f.odttf", "AAAA"});
+  doc.passthrough.push_back({"word/media/image6.webp", "AAAA"});
+  auto bytes = write_docx(doc);
+  ASSERT_TRUE(bytes.ok()) << bytes.error().message();
+
+  const std::string rels = part(bytes.value(), "word/_rels/document.xml.rels");
+  EXPECT_NE(rels.find("Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
+                      "Target=\"https://x.example\" TargetMode=\"External\""),
+            std::string::npos);
+  EXPECT_NE(rels.find("Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                      "Target=\"media/image6.webp\""),
+            std::string::npos);
+  EXPECT_NE(rels.find("Id=\"rId7\""), std::string::npos);
+  EXPECT_NE(rels.find("Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\""),
+            std::string::npos);
+
+  const std::string body = part(bytes.value(), "word/document.xml");
+  EXPECT_NE(body.find("<w:ins w:id=\"1\" w:author=\"Velmora\"><w:r><w:rPr></w:rPr>"), std::string::npos);
+  EXPECT_NE(body.find("<w:ins w:id=\"2\""), std::string::npos);
+  EXPECT_NE(body.find("</w:ins><w:fldSimple w:instr=\"PAGE\"/></w:p>"), std::string::npos);
+  // Not-a-number width falls back, the page lies landscape, columns stop at 3.
+  EXPECT_NE(body.find("<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"), std::string::npos);
+  EXPECT_NE(body.find("w:top=\"1440\""), std::string::npos);
+  EXPECT_NE(body.find("<w:cols w:num=\"3\" w:space=\"720\"/>"), std::string::npos);
+  // The rowless table is left out, its cell still ends with a paragraph; the grid has 4 columns.
+  EXPECT_NE(body.find("<w:tblGrid><w:gridCol w:w=\"3489\"/><w:gridCol w:w=\"3489\"/><w:gridCol w:w=\"3489\"/>"
+                      "<w:gridCol w:w=\"3489\"/></w:tblGrid>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<w:tc><w:tcPr></w:tcPr><w:p/></w:tc>"), std::string::npos);
+  EXPECT_EQ(body.find("<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:left "
+                      "w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:bottom w:val=\"single\" w:sz=\"4\" "
+                      "w:color=\"CBD5E1\"/><w:right w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideH "
+                      "w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideV w:val=\"single\" w:sz=\"4\" "
+                      "w:color=\"CBD5E1\"/></w:tblBorders></w:tblPr></w:tbl>"),
+            std::string::npos);
+  EXPECT_EQ(body.find("nan"), std::string::npos);
+
+  const std::string types = part(bytes.value(), "[Content_Types].xml");
+  for (const char* needle : {"Extension=\"webp\" ContentType=\"image/webp\"", "Extension=\"odttf\"",
+                             "PartName=\"/word/comments.xml\"", "PartName=\"/word/styles.xml\""}) {
+    EXPECT_NE(types.find(needle), std::string::npos) << needle;
+  }
+  // The new picture wins over a kept part of the same name.
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes.value(), {});
+  EXPECT_EQ(archive.value().get_bytes("word/media/image6.webp"), std::optional<std::string_view>("RIFF"));
+  EXPECT_NE(part(bytes.value(), "word/styles.xml").find("w:styleId=\"Heading6\""), std::string::npos);
+  EXPECT_NE(part(bytes.value(), "word/comments.xml").find("<w:comment w:id=\"0\" w:author=\"A\" w:date=\"\" w:initials=\"VM\"><w:p><w:r>"),
+            std::string::npos);
+}
+
+TEST(DocxWriter, RunProperties) {
+  struct Case {
+    TextMarks marks;
+    const char* expected;
+  };
+  auto with = [](auto set) {
+    TextMarks m;
+    set(m);
+    return m;
+  };
+  const std::vector<Case> cases = {
+      {with([](TextMarks& m) { m.font_size_pt = 10.25; }), "<w:sz w:val=\"21\"/><w:szCs w:val=\"21\"/>"},
+      {with([](TextMarks& m) { m.font_size_pt = 10.75; }), "<w:sz w:val=\"22\"/>"},
+      {with([](TextMarks& m) { m.font_size_pt = -3; }), "<w:sz w:val=\"0\"/>"},
+      {with([](TextMarks& m) { m.highlight = "#fef08a"; }), "<w:highlight w:val=\"yellow\"/>"},
+      {with([](TextMarks& m) { m.highlight = " #bfdbfe "; }), "<w:highlight w:val=\"blue\"/>"},
+      {with([](TextMarks& m) { m.highlight = "#A5F3FC"; }), "<w:highlight w:val=\"cyan\"/>"},
+      {with([](TextMarks& m) { m.code = true; }), "<w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\"/>"},
+      {with([](TextMarks& m) { m.superscript = m.subscript = true; }), "<w:vertAlign w:val=\"superscript\"/></w:rPr>"},
+      {with([](TextMarks& m) { m.color = "teal"; }), "<w:rPr></w:rPr>"},
+      {with([](TextMarks& m) { m.revision = "del"; }), "<w:delText xml:space=\"preserve\">"},
+  };
+  for (const Case& c : cases) {
+    WriterDocument doc;
+    doc.blocks = {para({text("t", c.marks)})};
+    const std::string body = part(write_docx(doc).value(), "word/document.xml");
+    EXPECT_NE(body.find(c.expected), std::string::npos) << c.expected << "\n" << body;
+  }
+}
+
+TEST(DocxWriter, HeaderFooterAndComments) {
+  EXPECT_NE(build_hf_xml("hdr", {"", "c", "", false}, std::string("   ")).find(
+                "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t xml:space=\"preserve\">c</w:t></w:r></w:p>\n</w:hdr>"),
+            std::string::npos);
+  EXPECT_NE(build_hf_xml("ftr", {"", "", "r", true}, std::nullopt)
+                .find("<w:r><w:t xml:space=\"preserve\"></w:t></w:r><w:r><w:tab/></w:r>"),
+            std::string::npos);
+  const std::string comments = build_comments_xml(
+      {{"c1", "A", "", "", "", false}, {"x", "B", "", "", "", false}, {"c1", "C", "", "", "a\n", false}, {"17", "D", "", "", "", true}});
+  EXPECT_NE(comments.find("<w:comment w:id=\"2\" w:author=\"C\""), std::string::npos);
+  EXPECT_NE(comments.find("<w:comment w:id=\"17\" w:author=\"D\" w:date=\"\" w:initials=\"DONE\">"), std::string::npos);
+  EXPECT_NE(comments.find("<w:p><w:r><w:t xml:space=\"preserve\">a</w:t></w:r></w:p><w:p><w:r><w:t "
+                          "xml:space=\"preserve\"></w:t></w:r></w:p></w:comment>"),
+            std::string::npos);
+}
+
+TEST(DocxWriter, BadPassthroughFails) {
+  WriterDocument doc = WriterDocument::blank("x");
+  doc.passthrough.push_back({"../evil.xml", "AAAA"});
+  EXPECT_EQ(write_docx(doc).error().zip_xml()->kind(), velmora_zipxml::ZipXmlError::Kind::UnsafePath);
+  doc.passthrough = {{"word/x.bin", "A A="}};
+  EXPECT_EQ(write_docx(doc).error().zip_xml()->kind(), velmora_zipxml::ZipXmlError::Kind::Base64);
+}
+
+// Damaged copies of a real package give a document or an error, never a crash.
+TEST(DocxReader, DamagedPackages) {
+  const std::string good = write_docx(rich_document()).value();
+  for (std::size_t cut = 0; cut < good.size(); cut += 97) (void)read_docx(good.substr(0, cut));
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(good, {});
+  std::uint32_t seed = 12345;
+  auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+  for (const auto& [name, data] : archive.value().entries()) {
+    if (name.find(".xml") == std::string::npos) continue;
+    for (int round = 0; round < 40; ++round) {
+      std::string mutated = data;
+      for (int k = 0; k < 4; ++k) {
+        const std::size_t at = rnd() % mutated.size();
+        const char pool[] = "<>/\"&;:= wpbtr\x80";
+        mutated[at] = pool[rnd() % (sizeof pool - 1)];
+      }
+      velmora_zipxml::ZipBuilder zip;
+      for (const auto& [other, bytes] : archive.value().entries()) ASSERT_TRUE(zip.add_bytes(other, other == name ? mutated : bytes).ok());
+      (void)read_docx(std::move(zip).finish().value());
+    }
+  }
+}
+
+}  // namespace
