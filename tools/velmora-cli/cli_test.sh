@@ -72,5 +72,15 @@ out=$("$CLI" invoke save_document_cmd "$save_args" 2>&1); rc=$?
 if [[ $rc == 0 && $(cat "$TMP/saved.csv" 2>/dev/null) == $'id,phone,amount\n00123,0532,3.10' ]]; then
   passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL csv round trip: $rc $out"; cat "$TMP/saved.csv"; fi
 
+# A text document saved as .docx opens again with the same blocks.
+printf '# Rapor\n\nBir **kalın** söz.\n\n- elma\n- armut\n' >"$TMP/notes.md"
+opened=$("$CLI" invoke open_document_cmd "{\"path\":\"$TMP/notes.md\"}" 2>&1)
+save_args=$(printf '%s' "$opened" | python3 -c 'import json,sys; r=json.load(sys.stdin); print(json.dumps({"path": sys.argv[1], "format": "docx", "document": r["document"]}))' "$TMP/notes.docx")
+out=$("$CLI" invoke save_document_cmd "$save_args" 2>&1); rc=$?
+reopened=$("$CLI" invoke open_document_cmd "{\"path\":\"$TMP/notes.docx\"}" 2>&1)
+same=$(python3 -c 'import json,sys; a=json.loads(sys.argv[1]); b=json.loads(sys.argv[2]); print(b["format"] == "docx" and a["document"]["payload"]["blocks"] == b["document"]["payload"]["blocks"])' "$opened" "$reopened" 2>&1)
+if [[ $rc == 0 && $same == True ]]; then
+  passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL docx round trip: $rc $out $same"; fi
+
 echo "$passed passed, $failed failed"
 [[ $failed == 0 ]]

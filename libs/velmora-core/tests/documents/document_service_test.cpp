@@ -109,7 +109,7 @@ TEST_F(DocumentServiceTest, OpenFailures) {
 // Package readers join the service later; until then their files are refused, not read.
 TEST_F(DocumentServiceTest, FormatsWithoutAReaderAreRefused) {
   for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
-           {"x.docx", "PK\x03\x04"}, {"x.ods", "junk"}}) {
+           {"x.ods", "junk"}}) {
     std::string path = file(name, bytes);
     auto r = open_document(path);
     ASSERT_FALSE(r.ok()) << name;
@@ -144,6 +144,26 @@ OfficeDocument sample(DocumentKind kind) {
     }
   }
   return {};
+}
+
+TEST_F(DocumentServiceTest, DocxOpensAndSaves) {
+  // Four bytes of a ZIP signature open no archive, so the extension hands them to the docx reader.
+  auto bad = open_document(file("x.DOCX", "PK\x03\x04"));
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().kind(), CoreError::Kind::Ooxml);
+  EXPECT_TRUE(bad.error().message().starts_with("OOXML error: ZIP/XML error: ")) << bad.error().message();
+
+  WriterBlock::Heading heading;
+  heading.runs = {velmora_model::writer::InlineNode{velmora_model::writer::TextRun{"Başlık", {}}}};
+  const OfficeDocument doc = writer_doc({WriterBlock{heading}});
+  auto bytes = serialize_document(FileFormat::docx, doc);
+  ASSERT_TRUE(bytes.ok()) << bytes.error().message();
+  // Named .bin, the package's entries still say docx.
+  auto opened = open_document(file("saved.bin", bytes.value()));
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  EXPECT_EQ(opened.value().format, FileFormat::docx);
+  const auto& read = std::get<WriterDocument>(opened.value().document.payload);
+  EXPECT_EQ(read.blocks, std::get<WriterDocument>(doc.payload).blocks);
 }
 
 TEST(SerializeDocument, KindAndFormatMatrix) {
