@@ -186,3 +186,89 @@ test("copy puts display text on the clipboard; paste writes it elsewhere", async
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("a seeded sheet with frozen rows, a merge, wrapped text and a sparkline draws as expected", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  const style = (over: Record<string, unknown>) => ({
+    bold: false, italic: false, underline: false, fontFamily: null, fontSizePt: 11, textColor: null, fillColor: null,
+    hAlign: "general", vAlign: "middle", wrapText: false, borderAll: false, formatCode: null, ...over,
+  });
+  const cell = (row: number, col: number, raw: string, value: unknown, st: unknown = null) => ({ row, col, raw, formula: raw.startsWith("=") ? raw : null, value, style: st });
+  const cells = [
+    cell(0, 0, "Bölge", { type: "text", v: "Bölge" }, style({ bold: true, fillColor: "#0e6785", textColor: "#ffffff" })),
+    cell(0, 1, "Satış", { type: "text", v: "Satış" }, style({ bold: true, fillColor: "#0e6785", textColor: "#ffffff" })),
+    cell(0, 2, "Eğilim", { type: "text", v: "Eğilim" }, style({ bold: true, fillColor: "#0e6785", textColor: "#ffffff" })),
+    cell(1, 0, "Kuzey ve uzun bir açıklama satırı", { type: "text", v: "Kuzey ve uzun bir açıklama satırı" }, style({ wrapText: true })),
+    cell(1, 1, "1200", { type: "number", v: 1200 }),
+    cell(1, 2, "=SPARKLINE(B2:B9)", { type: "text", v: "▁▃▅▂▇█" }),
+    cell(2, 2, "▲▼▪▲", { type: "text", v: "▲▼▪▲" }),
+    cell(3, 0, "Birleşik", { type: "text", v: "Birleşik" }, style({ hAlign: "center" })),
+    ...Array.from({ length: 40 }, (_, i) => cell(5 + i, 1, String(i * 10), { type: "number", v: i * 10 })),
+  ];
+  const sheet = {
+    id: "s1", name: "Özet", cells, colWidths: { "0": 160 }, rowHeights: { "1": 44 }, merges: [{ startRow: 3, startCol: 0, endRow: 4, endCol: 1 }],
+    freezeRows: 1, freezeCols: 0, conditionalRules: [], charts: [], comments: { "1:1": "Hedef aşıldı" },
+    dataValidations: [{ id: "dv-1", range: { startRow: 1, startCol: 3, endRow: 2, endCol: 3 }, options: ["Evet", "Hayır"] }], protected: false,
+    hiddenRows: [], hiddenCols: [],
+  };
+  const workbook = {
+    metadata: { title: "Özet", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+    activeSheet: 0, formulaLocale: "tr", sheets: [sheet], definedNames: {}, passthrough: [],
+  };
+  await page.evaluate((doc) => {
+    const h = (window as unknown as { __vmTest: { seedFile(p: string, f: string, d: unknown): void; queueOpenDialog(p: string): void } }).__vmTest;
+    h.seedFile("/docs/Özet.xlsx", "xlsx", doc);
+    h.queueOpenDialog("/docs/Özet.xlsx");
+  }, { kind: "calc", payload: workbook });
+  await page.click('[data-testid="home-open-btn"]');
+  await page.waitForSelector('[data-testid="calc-canvas"][data-paints]');
+  // Clicking inside the merge selects all of it; scrolling keeps the frozen header row.
+  const grid = (await page.locator('[data-testid="calc-canvas"]').boundingBox())!;
+  // Column A is 160 px wide and row 2 is 44 px high: B5 is at x 48 + 160 + 58, y 26 + 26 + 44 + 26 + 26 + 13.
+  await page.mouse.click(grid.x + 266, grid.y + 161);
+  expect(await nameBox(page)).toBe("A4:B5");
+  await page.mouse.click(grid.x + 266, grid.y + 26 + 26 + 22);
+  await page.waitForSelector('[data-testid="calc-note-bar"]');
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await page.locator('[data-testid="document"]').screenshot({ path: `${ARTIFACTS}/calc-grid.png` });
+  // A cell under a validation rule offers its list; choosing commits the value. The note bar above
+  // the grid moved it down: measure again.
+  const moved = (await page.locator('[data-testid="calc-canvas"]').boundingBox())!;
+  await page.mouse.click(moved.x + 48 + 160 + 116 + 116 + 40, moved.y + 26 + 26 + 22);
+  await page.click('[data-testid="calc-validation-trigger"]');
+  await page.click('[data-testid="calc-validation-option"] >> text=Hayır');
+  expect(await page.$('[data-testid="calc-validation-dropdown"]')).toBeNull();
+  await expect.poll(() => formulaInput(page)).toBe("Hayır");
+  // Scrolled, the frozen header row stays where it was.
+  const now = (await page.locator('[data-testid="calc-canvas"]').boundingBox())!;
+  await page.mouse.move(now.x + 400, now.y + 300);
+  await page.mouse.wheel(0, 300);
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await page.mouse.click(now.x + 266, now.y + 26 + 13);
+  expect(await nameBox(page)).toBe("B1");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("context menu: a duplicated row shifts its formula, a note is saved on the cell", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  await typeInto(page, "A1", "1");
+  await typeInto(page, "A2", "=A1*2");
+  await clickCell(page, "A2", { button: "right" });
+  await page.click('[data-testid="calc-ctx-dup-row"]');
+  expect(await page.$('[data-testid="calc-context-menu"]')).toBeNull();
+  expect(await nameBox(page)).toBe("A3");
+  await expect.poll(() => formulaInput(page)).toBe("=A2*2");
+  await expect.poll(() => resultPill(page)).toBe("= 4");
+
+  await clickCell(page, "A1", { button: "right" });
+  await page.click('[data-testid="calc-ctx-note"]');
+  await page.fill('[data-testid="calc-note-input"]', "  kontrol et  ");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => page.textContent('[data-testid="calc-note-bar"]')).toContain("kontrol et");
+  await clickCell(page, "B1");
+  expect(await page.$('[data-testid="calc-note-bar"]')).toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});

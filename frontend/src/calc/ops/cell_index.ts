@@ -39,6 +39,8 @@ export function handOverIndex(
   const index = indexes.get(from);
   if (index === undefined || from === to) return;
   indexes.delete(from);
+  const previous = changes.map(({ row, col }) => index.get(row)?.get(col));
+  patchDerived(from, to, previous, changes.map((c) => c.entry));
   for (const { row, col, entry } of changes) {
     let cols = index.get(row);
     if (entry === null) {
@@ -111,3 +113,62 @@ export function errorCells(cells: readonly CellEntry[]): CellEntry[] {
   }
   return list;
 }
+
+/** Listeners that carry a figure of one list over to the next from the entries that changed. */
+type Patcher = (from: readonly CellEntry[], to: readonly CellEntry[], removed: readonly CellEntry[], added: readonly CellEntry[]) => void;
+const patchers: Patcher[] = [];
+
+/** Registers a derived figure that can follow a small change without a pass over the whole list. */
+export function onHandOver(patcher: Patcher): void {
+  patchers.push(patcher);
+}
+
+function patchDerived(from: readonly CellEntry[], to: readonly CellEntry[], previous: readonly (CellEntry | undefined)[], next: readonly (CellEntry | null)[]): void {
+  // Large changes are cheaper to recount once than to patch entry by entry.
+  if (next.length > 1000) return;
+  const removed = previous.filter((e): e is CellEntry => e !== undefined);
+  const added = next.filter((e): e is CellEntry => e !== null);
+  for (const patch of patchers) patch(from, to, removed, added);
+}
+
+onHandOver((from, to, removed, added) => {
+  const f = figures.get(from);
+  if (f === undefined) return;
+  // Removing an entry on a bound may shrink it: then the next list counts afresh.
+  for (const e of removed) {
+    if (e.row === f.minRow || e.row === f.maxRow || e.col === f.minCol || e.col === f.maxCol) return;
+    if (e.raw.trim() !== "" && (e.row === f.filledMaxRow || e.col === f.filledMaxCol)) return;
+  }
+  const g: CellFigures = { ...f };
+  for (const e of removed) if (e.formula !== null && e.formula !== undefined) g.formulas--;
+  for (const e of added) {
+    if (g.maxRow < 0) {
+      g.minRow = e.row;
+      g.minCol = e.col;
+    }
+    g.minRow = Math.min(g.minRow, e.row);
+    g.minCol = Math.min(g.minCol, e.col);
+    g.maxRow = Math.max(g.maxRow, e.row);
+    g.maxCol = Math.max(g.maxCol, e.col);
+    if (e.formula !== null && e.formula !== undefined) g.formulas++;
+    if (e.raw.trim() !== "") {
+      g.filledMaxRow = Math.max(g.filledMaxRow, e.row);
+      g.filledMaxCol = Math.max(g.filledMaxCol, e.col);
+    }
+  }
+  figures.set(to, g);
+});
+
+onHandOver((from, to, removed, added) => {
+  const list = errorLists.get(from);
+  if (list === undefined) return;
+  const gone = new Set(removed);
+  const next = removed.some((e) => e.value.type === "error") ? list.filter((e) => !gone.has(e)) : list.slice();
+  for (const e of added) {
+    if (e.value.type !== "error") continue;
+    let at = next.length;
+    while (at > 0 && (next[at - 1].row > e.row || (next[at - 1].row === e.row && next[at - 1].col > e.col))) at--;
+    next.splice(at, 0, e);
+  }
+  errorLists.set(to, next);
+});

@@ -14,6 +14,10 @@ export interface ViewState {
   viewport: { width: number; height: number };
   showGridlines: boolean;
   showFormulas: boolean;
+  showDataBars: boolean;
+  showHeatmap: boolean;
+  /** The cell whose validation list is open: "sheet:row:col". */
+  validationOpen: string | null;
   ribbonTab: string;
   formulaBarExpanded: boolean;
   nameBoxText: string;
@@ -47,6 +51,9 @@ export function createViewStore(): ViewStore {
     viewport: { width: 960, height: 540 },
     showGridlines: true,
     showFormulas: false,
+    showDataBars: false,
+    showHeatmap: false,
+    validationOpen: null,
     ribbonTab: "home",
     formulaBarExpanded: false,
     nameBoxText: "A1",

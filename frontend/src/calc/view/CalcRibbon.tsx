@@ -56,6 +56,8 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
   const painter = useStore(view, (s) => s.formatPainter);
   const showFormulas = useStore(view, (s) => s.showFormulas);
   const showGridlines = useStore(view, (s) => s.showGridlines);
+  const showDataBars = useStore(view, (s) => s.showDataBars);
+  const showHeatmap = useStore(view, (s) => s.showHeatmap);
   const fillColor = useStore(view, (s) => s.fillColor);
   const textColor = useStore(view, (s) => s.textColor);
   const style = entryAt(sheet.cells, anchor.row, anchor.col)?.style ?? null;
@@ -234,6 +236,14 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
                   </button>
                   <button type="button" className={`vm-btn ghost${showGridlines ? " active" : ""}`} onClick={() => view.setState({ showGridlines: !showGridlines })}>
                     {t("calc.gridlines")}
+                  </button>
+                </RibbonRow>
+                <RibbonRow>
+                  <button type="button" className={`vm-btn ghost${showDataBars ? " active" : ""}`} data-testid="calc-databars-btn" onClick={() => view.setState({ showDataBars: !showDataBars })}>
+                    {t("calc.dataBars")}
+                  </button>
+                  <button type="button" className={`vm-btn ghost${showHeatmap ? " active" : ""}`} data-testid="calc-heatmap-btn" onClick={() => view.setState({ showHeatmap: !showHeatmap })}>
+                    {t("calc.heatmap")}
                   </button>
                 </RibbonRow>
               </RibbonStack>

@@ -1,12 +1,13 @@
 // The formula bar row: name box, cancel and commit, the formula input over the edit buffer, the
 // result pill, the statistics button and the next-error button.
 import { useTranslation } from "react-i18next";
-import { Check, X } from "lucide-react";
+import { Check, ChevronDown, ExternalLink, X } from "lucide-react";
 import { useStore } from "zustand";
 import type { Sheet } from "../../model";
 import { rangeOf, rangeText } from "../ops/a1";
 import { entryAt, errorCells } from "../ops/cell_index";
 import { cellDisplayText } from "../ops/display";
+import { linkTarget } from "../ops/link";
 import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
 import { selectionStats } from "../ops/stats";
@@ -23,6 +24,8 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const nameBoxFocused = useStore(view, (s) => s.nameBoxFocused);
   const nameBoxText = useStore(view, (s) => s.nameBoxText);
   const expanded = useStore(view, (s) => s.formulaBarExpanded);
+  const menuOpen = useStore(view, (s) => s.nameBoxMenuOpen);
+  const names = Object.entries(ctl.workbook().definedNames ?? {});
   const range = rangeOf(anchor, focus);
   const selectionText = rangeText(range);
   const entry = entryAt(sheet.cells, anchor.row, anchor.col);
@@ -33,6 +36,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const display = cellDisplayText(entry);
   const stats = selectionStats(sheet.cells, range);
   const errors = errorCells(sheet.cells);
+  const link = linkTarget(entry);
 
   const navigate = (text: string) => {
     const { sheet: switchTo, target } = readNameBox(ctl.workbook(), text);
@@ -115,6 +119,44 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           }
         }}
       />
+      <div style={{ position: "relative" }}>
+        <button
+          type="button"
+          className={`vm-btn ghost icon-only${menuOpen ? " active" : ""}`}
+          data-testid="calc-name-box-menu-btn"
+          title={t("calc.definedNamesMenu")}
+          style={{ width: 18, height: 22 }}
+          onClick={() => view.setState({ nameBoxMenuOpen: !menuOpen })}
+        >
+          <ChevronDown size={12} />
+        </button>
+        {menuOpen && (
+          <div
+            role="menu"
+            data-testid="calc-name-box-dropdown"
+            style={{ position: "absolute", left: -80, top: 26, minWidth: 210, maxHeight: 240, overflowY: "auto", zIndex: 700, background: "var(--vm-surface-elevated)", border: "1px solid var(--vm-border-strong)", borderRadius: 8, boxShadow: "0 10px 30px rgba(0,0,0,0.18)", padding: 4 }}
+          >
+            {names.length === 0 ? (
+              <div style={{ padding: 6, color: "var(--vm-fg-muted)", fontSize: 12 }}>{t("calc.noDefinedNames")}</div>
+            ) : (
+              names.map(([name, definition]) => (
+                <button
+                  key={name}
+                  type="button"
+                  role="menuitem"
+                  className="vm-btn ghost"
+                  data-testid={`calc-named-item-${name}`}
+                  style={{ display: "flex", width: "100%", justifyContent: "space-between", gap: 8 }}
+                  onClick={() => navigate(name)}
+                >
+                  <strong>{name}</strong>
+                  <span style={{ fontFamily: "var(--vm-font-mono, monospace)", fontSize: 10.5, color: "var(--vm-fg-muted)" }}>{definition}</span>
+                </button>
+              ))
+            )}
+          </div>
+        )}
+      </div>
       <button
         type="button"
         className="vm-btn ghost icon-only"
@@ -173,6 +215,18 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           onClick={() => display !== "" && void copy(display, "calc.copiedEvalResult", { value: display })}
         >
           {display === "" ? "= —" : `= ${display}`}
+        </button>
+      )}
+      {link !== null && (
+        <button
+          type="button"
+          className="vm-btn ghost"
+          data-testid="calc-open-link-btn"
+          title={link}
+          style={{ fontSize: 11, whiteSpace: "nowrap" }}
+          onClick={() => window.open(link, "_blank", "noopener,noreferrer")}
+        >
+          <ExternalLink size={12} /> {t("calc.openLink")}
         </button>
       )}
       <button

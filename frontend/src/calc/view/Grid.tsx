@@ -9,6 +9,7 @@ import { gridKey } from "../keys";
 import { a1Text, inRange, rangeOf, type CellRange } from "../ops/a1";
 import { figuresOf } from "../ops/cell_index";
 import { fillSheet } from "../ops/fill";
+import { fitColumnWidth } from "../ops/fit_width";
 import { endsWithOperator } from "../ops/point_mode";
 import { formulaRanges } from "../ops/refs";
 import { sizeOf } from "../ops/layout";
@@ -16,6 +17,7 @@ import { activeEntry, type Controller } from "../state/controller";
 import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
 import { hitTest } from "./hit_test";
 import { InlineEditor } from "./InlineEditor";
+import { ValidationList } from "./ValidationList";
 import { paintGrid, readPalette } from "./paint";
 
 type Drag =
@@ -45,6 +47,8 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const viewport = useStore(view, (s) => s.viewport);
   const showGridlines = useStore(view, (s) => s.showGridlines);
   const showFormulas = useStore(view, (s) => s.showFormulas);
+  const showDataBars = useStore(view, (s) => s.showDataBars);
+  const showHeatmap = useStore(view, (s) => s.showHeatmap);
   const editing = useStore(view, (s) => s.editing);
   const buffer = useStore(view, (s) => s.buffer);
   const resize = useStore(view, (s) => s.resize);
@@ -83,9 +87,13 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       showFormulas,
       palette: readPalette(document.documentElement),
       refRanges: formulaRanges(formulaText),
+      showDataBars,
+      showHeatmap,
     });
+    // Read by browser tests and the benchmark: how many frames were drawn, and when the last one was.
     canvas.dataset.paints = String(Number(canvas.dataset.paints ?? "0") + 1);
-  }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, formulaText]); // eslint-disable-line react-hooks/exhaustive-deps
+    canvas.dataset.paintedAt = String(performance.now());
+  }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, showDataBars, showHeatmap, formulaText]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useEffect(() => {
     if (frameRef.current === 0) frameRef.current = requestAnimationFrame(draw);
@@ -253,7 +261,12 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     const { x, y } = point(e);
     const s = view.getState();
     const hit = hitTest(layoutOf(ctl.sheet(), s.zoom), x, y, s.scroll, 6);
-    if (hit.kind === "colResize" || hit.kind === "col") return;
+    if (hit.kind === "col") return;
+    if (hit.kind === "colResize") {
+      const sheetNow = ctl.sheet();
+      ctl.changeSheet({ ...sheetNow, colWidths: { ...sheetNow.colWidths, [hit.col]: fitColumnWidth(sheetNow, hit.col) } });
+      return;
+    }
     if (hit.kind === "row" || hit.kind === "rowResize") {
       const row = hit.row;
       const sheetNow = ctl.sheet();
@@ -308,6 +321,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         onDoubleClick={onDoubleClick}
         onContextMenu={onContextMenu}
       />
+      <ValidationList ctl={ctl} sheet={sheet} rect={rect} />
       {editing && <InlineEditor ctl={ctl} rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }} />}
     </div>
   );

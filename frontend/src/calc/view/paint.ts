@@ -29,6 +29,40 @@ export interface PaintInput {
   showFormulas: boolean;
   palette: Palette;
   refRanges: CellRange[];
+  showDataBars: boolean;
+  showHeatmap: boolean;
+}
+
+interface ColumnFigures {
+  maxPositive: number;
+  min: number;
+  max: number;
+}
+
+const columnFiguresMemo = new WeakMap<readonly CellEntry[], { freeze: number; figures: Map<number, ColumnFigures> }>();
+
+/** Per column, over number values below the frozen rows: the largest positive, smallest and largest. */
+function columnFigures(cells: readonly CellEntry[], freeze: number): Map<number, ColumnFigures> {
+  const hit = columnFiguresMemo.get(cells);
+  if (hit && hit.freeze === freeze) return hit.figures;
+  const figures = new Map<number, ColumnFigures>();
+  for (const e of cells) {
+    if (e.row < freeze || e.value.type !== "number" || !Number.isFinite(e.value.v)) continue;
+    const v = e.value.v;
+    const f = figures.get(e.col) ?? { maxPositive: 0, min: Infinity, max: -Infinity };
+    if (v > f.maxPositive) f.maxPositive = v;
+    if (v < f.min) f.min = v;
+    if (v > f.max) f.max = v;
+    figures.set(e.col, f);
+  }
+  columnFiguresMemo.set(cells, { freeze, figures });
+  return figures;
+}
+
+function heatColour(t: number): string {
+  if (t < 0.5) return `rgba(${Math.round(16 + 2 * t * 229)}, ${Math.round(185 - 2 * t * 27)}, ${Math.round(129 - 2 * t * 118)}, 0.24)`;
+  const u = (t - 0.5) * 2;
+  return `rgba(${Math.round(245 - u)}, ${Math.round(158 - 95 * u)}, ${Math.round(11 + 83 * u)}, 0.26)`;
 }
 
 const REF_COLOURS = ["#0284c7", "#059669", "#9333ea", "#ea580c", "#db2777"];
@@ -81,6 +115,22 @@ function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
     ctx.fillStyle = style.fillColor;
     ctx.fillRect(x, y, w, h);
   }
+  const freeze = p.sheet.freezeRows ?? 0;
+  if ((p.showHeatmap || p.showDataBars) && !p.showFormulas && row >= freeze && entry?.value.type === "number") {
+    const v = entry.value.v;
+    const f = columnFigures(p.sheet.cells, freeze).get(col);
+    if (f && p.showHeatmap && f.max > f.min) {
+      ctx.fillStyle = heatColour(Math.min(1, Math.max(0, (v - f.min) / (f.max - f.min))));
+      ctx.fillRect(x + 1, y + 1, w - 2, h - 2);
+    }
+    if (f && p.showDataBars && v > 0 && f.maxPositive > 0) {
+      const ratio = Math.min(1, Math.max(0.04, v / f.maxPositive));
+      ctx.fillStyle = "rgba(14, 103, 133, 0.18)";
+      ctx.fillRect(x + 3, y + 3, Math.round((w - 6) * ratio), h - 6);
+      ctx.fillStyle = "rgba(14, 103, 133, 0.65)";
+      ctx.fillRect(x + 3, y + 3, 2, h - 6);
+    }
+  }
   if (inRange(p.selection, row, col)) {
     ctx.fillStyle = p.palette.selBg;
     ctx.fillRect(x, y, w, h);
@@ -97,6 +147,14 @@ function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
     ctx.moveTo(x + w - 7, y + 1);
     ctx.lineTo(x + w - 1, y + 1);
     ctx.lineTo(x + w - 1, y + 7);
+    ctx.fill();
+  }
+  if ((p.sheet.dataValidations ?? []).some((rule) => inRange(rule.range, row, col))) {
+    ctx.fillStyle = "#0d9488";
+    ctx.beginPath();
+    ctx.moveTo(x + w - 7, y + h - 2);
+    ctx.lineTo(x + w - 2, y + h - 2);
+    ctx.lineTo(x + w - 2, y + h - 7);
     ctx.fill();
   }
   if (entry === undefined) return;
@@ -223,6 +281,11 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
   }
   for (const m of merges) if (m.startRow < freeze && m.endRow >= m.startRow && m.endCol >= m.startCol) paintMerge(m, true);
 
+  // Outlines never cover the frozen rows or the headers.
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(RW, HH + (p.selection.startRow >= freeze ? frozenHeight : 0), W - RW, H);
+  ctx.clip();
   // Ranges of the active formula.
   p.refRanges.slice(0, 8).forEach((range, i) => {
     const colour = REF_COLOURS[i % REF_COLOURS.length];
@@ -256,6 +319,7 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
     ctx.lineWidth = 1;
     ctx.strokeRect(sx1 - 5, sy1 - 5, 8, 8);
   }
+  ctx.restore();
 
   // Row header.
   ctx.fillStyle = p.palette.headerBg;

@@ -138,5 +138,8 @@ export const calc: TextGroup = {
   freezeCol: ["Freeze Col A", "A Sütununu Dondur"],
   freezeActive: ["Freeze at Active", "Etkin Hücrede Dondur"],
   gridlines: ["Gridlines", "Kılavuz Çizgileri"],
+  dataBars: ["Data Bars", "Veri Çubukları"],
+  heatmap: ["Heatmap", "Isı Haritası"],
+  dataValidation: ["Data Validation", "Veri Doğrulama"],
   resetWidths: ["Reset Sizes", "Boyutları Sıfırla"],
 };

@@ -1,0 +1,223 @@
+#!/usr/bin/env node
+// The spreadsheet editor on a 100-cell and a 1,000,000-cell workbook, in one run: main-thread time
+// from opening to the first grid paint, per wheel-scroll frame, and from Enter to the committed
+// text drawn; then, over the real back end through the test host, the large round trip (Enter to
+// the engine's value shown) and the page's heap after 40 edits.
+//
+//   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost]
+//
+// Drives Debian's Chromium (VELMORA_CHROMIUM overrides) headless through the front end's
+// playwright-core. The first three figures run over the in-page back end; "Enter to text drawn"
+// is the wall time from the key to the end of the frame that shows the text, before the
+// recalculation round trip (which the editor starts only after that frame).
+import { createServer } from "node:http";
+import { readFile, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import { createRequire } from "node:module";
+import { spawn } from "node:child_process";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+
+const root = resolve(import.meta.dirname, "..", "..");
+const dist = join(root, "frontend", "dist");
+const require = createRequire(join(root, "frontend", "package.json"));
+const { chromium } = require("playwright-core");
+const runs = Number(process.argv.find((a) => /^\d+$/.test(a)) ?? 3);
+const withHost = !process.argv.includes("--no-testhost");
+const testhost = process.env.VELMORA_TESTHOST ?? join(root, "build", "tools", "velmora-testhost", "velmora-testhost");
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml" };
+const server = createServer(async (req, res) => {
+  const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
+  const file = normalize(join(dist, path === "/" ? "index.html" : path));
+  try {
+    const body = await readFile(file);
+    res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
+    res.end(body);
+  } catch {
+    res.writeHead(404).end();
+  }
+});
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({
+  executablePath: process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--enable-precise-memory-info"],
+});
+
+const frames = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+
+/** Main-thread milliseconds spent by `act`, two frames included. */
+async function timed(page, cdp, act) {
+  const read = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  await frames(page);
+  const before = await read();
+  await act();
+  await frames(page);
+  return ((await read()) - before) * 1000;
+}
+
+/** Seeds a workbook of `rows` × `cols` numbers (a formula column at the end) inside the page. */
+async function seed(page, rows, cols) {
+  await page.evaluate(
+    ([rows, cols]) => {
+      const cells = [];
+      for (let r = 0; r < rows; r++) {
+        for (let c = 0; c < cols; c++) {
+          const v = (r * 7 + c * 3) % 100;
+          cells.push({ row: r, col: c, raw: String(v), formula: null, value: { type: "number", v }, style: null });
+        }
+      }
+      const sheet = {
+        id: "s1", name: "Sheet1", cells, colWidths: {}, rowHeights: {}, merges: [], freezeRows: 0, freezeCols: 0,
+        conditionalRules: [], charts: [], comments: {}, dataValidations: [], protected: false, hiddenRows: [], hiddenCols: [],
+      };
+      const workbook = {
+        metadata: { title: "Bench", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+        activeSheet: 0, formulaLocale: "en", sheets: [sheet], definedNames: {}, passthrough: [],
+      };
+      window.__vmTest.seedFile("/bench/book.xlsx", "xlsx", { kind: "calc", payload: workbook });
+      window.__vmTest.queueOpenDialog("/bench/book.xlsx");
+    },
+    [rows, cols],
+  );
+}
+
+async function measure(rows, cols) {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
+  await page.goto(url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await seed(page, rows, cols);
+  const open = await timed(page, cdp, async () => {
+    await page.click('[data-testid="home-open-btn"]');
+    await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 300_000 });
+  });
+
+  const grid = await page.locator('[data-testid="calc-canvas"]').boundingBox();
+  await page.mouse.move(grid.x + 400, grid.y + 300);
+  const steps = 20;
+  const wheel = (await timed(page, cdp, async () => {
+    for (let i = 0; i < steps; i++) {
+      await page.mouse.wheel(i % 3 === 0 ? 40 : 0, 120);
+      await frames(page);
+    }
+  })) / steps;
+
+  // Enter to the committed text drawn, on a cell in view.
+  await page.mouse.click(grid.x + 48 + 58, grid.y + 26 + 13 * 3);
+  const edits = 5;
+  let enter = 0;
+  for (let i = 0; i < edits; i++) {
+    await page.keyboard.type(`v${i}`);
+    await frames(page);
+    enter += await page.evaluate(
+      () =>
+        new Promise((ok) => {
+          const canvas = document.querySelector('[data-testid="calc-canvas"]');
+          const start = performance.now();
+          const before = Number(canvas.dataset.paints);
+          const input = document.querySelector('[data-testid="calc-inline-editor"]');
+          input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+          const wait = () => {
+            if (Number(canvas.dataset.paints) > before) requestAnimationFrame(() => ok(Number(canvas.dataset.paintedAt) - start));
+            else requestAnimationFrame(wait);
+          };
+          requestAnimationFrame(wait);
+        }),
+    );
+  }
+  await page.close();
+  return { open, wheel, enter: enter / edits };
+}
+
+/** Over the real back end: Enter to the engine's value in the result pill, and the heap after 40 edits. */
+async function measureHost(rows, cols) {
+  const home = await mkdtemp(join(tmpdir(), "velmora-calc-bench-"));
+  const file = join(home, "book.csv");
+  const lines = [];
+  for (let r = 0; r < rows; r++) lines.push(Array.from({ length: cols }, (_, c) => (r * 7 + c * 3) % 100).join(","));
+  await writeFile(file, lines.join("\n") + "\n");
+  const child = spawn(testhost, ["--dist", dist], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, stdio: ["ignore", "pipe", "inherit"] });
+  const address = await new Promise((ok) => child.stdout.on("data", (d) => ok(d.toString().split("\n")[0].trim())));
+  const token = new URL(address).searchParams.get("token");
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  // A million cells cross the loopback transport as about 100 MB of JSON each way.
+  page.setDefaultTimeout(600_000);
+  const cdp = await page.context().newCDPSession(page);
+  await page.goto(address);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await fetch(new URL("/__velmora/test/open-urls", address), { method: "POST", headers: { "X-Velmora-Token": token }, body: JSON.stringify([`file://${file}`]) });
+  await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 600_000 });
+  const heap = async () => {
+    await cdp.send("HeapProfiler.collectGarbage");
+    return (await cdp.send("Runtime.getHeapUsage")).usedSize / 2 ** 20;
+  };
+  const opened = await heap();
+  const goTo = async (a1) => {
+    await page.fill('[data-testid="calc-name-box"]', a1);
+    await page.press('[data-testid="calc-name-box"]', "Enter");
+  };
+  const target = `A${rows + 1}`;
+  await goTo(target);
+  const started = Date.now();
+  await page.keyboard.type(`=SUM(A1:A${rows})`);
+  await page.keyboard.press("Enter");
+  await goTo(target);
+  await page.waitForFunction(() => /= \d/.test(document.querySelector('[data-testid="calc-formula-result-pill"]')?.textContent ?? ""), null, { timeout: 600_000, polling: 200 });
+  const roundTrip = Date.now() - started;
+  for (let i = 0; i < 40; i++) {
+    await goTo(`B${rows + 1 + (i % 5)}`);
+    await page.keyboard.type(String(i));
+    await page.keyboard.press("Enter");
+  }
+  await page.evaluate(() => new Promise((ok) => setTimeout(ok, 0)));
+  // Wait until the last edit's value is the engine's (the queue has drained).
+  await goTo(`B${rows + 5}`);
+  await page.waitForFunction(() => !document.querySelector(".vm-toast.error"), null, { timeout: 600_000 });
+  await page.waitForTimeout(2000);
+  const after = await heap();
+  await page.close();
+  child.kill();
+  await rm(home, { recursive: true, force: true });
+  return { roundTrip, opened, after };
+}
+
+const sizes = { small: [10, 10], large: [20_000, 50] };
+const best = { small: null, large: null };
+for (let r = 0; r < runs; r++) {
+  for (const key of ["small", "large"]) {
+    const m = await measure(...sizes[key]);
+    const b = best[key];
+    best[key] = b === null ? m : Object.fromEntries(Object.keys(m).map((k) => [k, Math.min(b[k], m[k])]));
+  }
+}
+
+const rows = [
+  ["first paint after mount", "open"],
+  ["wheel-scroll frame", "wheel"],
+  ["Enter to text drawn", "enter"],
+];
+console.log(`best of ${runs} runs; ms (main thread for the first two, wall time for Enter)`);
+console.log("action".padEnd(26), "100 cells".padStart(11), "1,000,000".padStart(11), "ratio".padStart(8), "goal".padStart(6));
+let failed = false;
+for (const [name, key] of rows) {
+  const a = best.small[key];
+  const b = best.large[key];
+  const ratio = b / a;
+  if (key !== "open" && ratio > 2) failed = true;
+  console.log(name.padEnd(26), a.toFixed(2).padStart(11), b.toFixed(2).padStart(11), ratio.toFixed(2).padStart(8), (key === "open" ? "-" : "2x").padStart(6));
+}
+
+if (withHost && existsSync(testhost)) {
+  const host = await measureHost(...sizes.large);
+  console.log(`test host, 1,000,000 cells: Enter to the engine's value ${(host.roundTrip / 1000).toFixed(1)} s; heap ${host.opened.toFixed(0)} MB after opening, ${host.after.toFixed(0)} MB after 40 edits`);
+} else if (withHost) {
+  console.log(`test host not found at ${testhost}: round trip and heap skipped`);
+}
+await browser.close();
+server.close();
+process.exitCode = failed ? 1 : 0;
