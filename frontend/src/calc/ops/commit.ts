@@ -59,9 +59,7 @@ export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: str
 function withoutEntry(cells: readonly CellEntry[], entry: CellEntry): CellEntry[] {
   const at = cells.lastIndexOf(entry);
   if (at < 0) return cells.slice();
-  const out = cells.slice(0, at);
-  for (let i = at + 1; i < cells.length; i++) out.push(cells[i]);
-  return out;
+  return cells.slice(0, at).concat(cells.slice(at + 1));
 }
 
 /** A number for a position: exact for every row and any column below 2^20. */
