@@ -48,5 +48,15 @@ std::span<const FunctionRow> discount_security_functions();
 std::span<const FunctionRow> odd_bond_functions();
 std::span<const FunctionRow> depreciation_functions();
 std::span<const FunctionRow> forecast_ets_functions();
+std::span<const FunctionRow> database_functions();
+std::span<const FunctionRow> matrix_functions();
+std::span<const FunctionRow> date_text_functions();
+std::span<const FunctionRow> working_day_functions();
+std::span<const FunctionRow> mixed_statistic_functions();
+std::span<const FunctionRow> aggregate_option_functions();
+std::span<const FunctionRow> inverse_distribution_functions();
+std::span<const FunctionRow> distribution_test_functions();
+std::span<const FunctionRow> significance_radix_functions();
+std::span<const FunctionRow> dated_flow_functions();
 
 }  // namespace velmora_formula::functions

@@ -60,6 +60,16 @@ const Registry& registry() {
         odd_bond_functions(),
         depreciation_functions(),
         forecast_ets_functions(),
+        database_functions(),
+        matrix_functions(),
+        date_text_functions(),
+        working_day_functions(),
+        mixed_statistic_functions(),
+        aggregate_option_functions(),
+        inverse_distribution_functions(),
+        distribution_test_functions(),
+        significance_radix_functions(),
+        dated_flow_functions(),
     };
     for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {

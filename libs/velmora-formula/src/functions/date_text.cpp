@@ -1,0 +1,182 @@
+// DATEVALUE and TIMEVALUE: dates and times written in a few numeric forms
+// (no month names, no locale, no two-digit-year rule).
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "../unicode.h"
+#include "date_text.h"
+#include "dates_calendar.h"
+#include "families.h"
+#include "kernel_util.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+// Optional "+" (or "-" when signed), then ASCII digits only.
+template <class Int>
+std::optional<Int> parse_whole(std::string_view s, bool is_signed) {
+  std::size_t at = 0;
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || (is_signed && s[0] == '-'))) {
+    negative = s[0] == '-';
+    at = 1;
+  }
+  if (at == s.size()) return std::nullopt;
+  for (std::size_t i = at; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+  }
+  std::int64_t v = 0;
+  for (std::size_t i = at; i < s.size(); ++i) {
+    v = v * 10 + (s[i] - '0');
+    if (v > std::int64_t{1} << 33) return std::nullopt;
+  }
+  if (negative) v = -v;
+  if (v < static_cast<std::int64_t>(std::numeric_limits<Int>::min()) ||
+      v > static_cast<std::int64_t>(std::numeric_limits<Int>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<Int>(v);
+}
+
+std::string_view trim(std::string_view s) { return unicode::trim_white_space(s); }
+
+}  // namespace
+
+std::optional<NaiveDate> parse_date_string(std::string_view text) {
+  const std::size_t cut = text.find_first_of("T ");
+  if (cut != std::string_view::npos) text = trim(text.substr(0, cut));
+  char sep = 0;
+  for (char c : {'-', '.', '/'}) {
+    if (text.find(c) != std::string_view::npos) {
+      sep = c;
+      break;
+    }
+  }
+  if (!sep) return std::nullopt;
+  const std::size_t a = text.find(sep);
+  const std::size_t b = text.find(sep, a + 1);
+  if (b == std::string_view::npos) return std::nullopt;
+  const std::string_view p1 = text.substr(0, a), p2 = text.substr(a + 1, b - a - 1),
+                         p3 = text.substr(b + 1);
+  std::int64_t y = 0, m = 0, d = 0;
+  if (sep == '-') {
+    auto ys = parse_whole<std::int32_t>(p1, true);
+    auto ms = parse_whole<std::uint32_t>(p2, false);
+    auto ds = parse_whole<std::uint32_t>(p3, false);
+    if (!ys || !ms || !ds) return std::nullopt;
+    y = *ys, m = *ms, d = *ds;
+  } else if (sep == '.') {
+    auto ds = parse_whole<std::int32_t>(p1, true);
+    auto ms = parse_whole<std::uint32_t>(p2, false);
+    auto ys = parse_whole<std::int32_t>(p3, true);
+    if (!ys || !ms || !ds) return std::nullopt;
+    y = *ys, m = *ms, d = *ds;
+  } else {
+    auto av = parse_whole<std::int32_t>(p1, true);
+    auto bv = parse_whole<std::uint32_t>(p2, false);
+    auto cv = parse_whole<std::int32_t>(p3, true);
+    if (!av || !bv || !cv) return std::nullopt;
+    if (*av >= 32) {
+      y = *av, m = *bv, d = *cv;
+    } else if (*av <= 12) {
+      m = *av, d = *bv, y = *cv;
+    } else {
+      d = *av, m = *bv, y = *cv;
+    }
+  }
+  if (y < kMinYear || y > kMaxYear || m < 1 || m > 12 || d < 1) return std::nullopt;
+  if (d > days_in_month(static_cast<std::int32_t>(y), static_cast<std::uint32_t>(m))) {
+    return std::nullopt;
+  }
+  if (!is_valid_date(y, m, d)) return std::nullopt;
+  return NaiveDate{static_cast<std::int32_t>(y), static_cast<std::uint32_t>(m),
+                   static_cast<std::uint32_t>(d)};
+}
+
+std::optional<double> parse_time_string(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  std::string_view s = upper;
+  int half = 0;  // 1 AM, 2 PM
+  if (s.size() >= 2 && (s.ends_with("AM") || s.ends_with("PM"))) {
+    half = s.ends_with("AM") ? 1 : 2;
+    s = trim(s.substr(0, s.size() - 2));
+  }
+  const std::size_t space = s.rfind(' ');
+  if (space != std::string_view::npos) s = trim(s.substr(space + 1));
+  const std::size_t c1 = s.find(':');
+  if (c1 == std::string_view::npos) return std::nullopt;
+  const std::size_t c2 = s.find(':', c1 + 1);
+  const std::string_view hour_text = s.substr(0, c1);
+  const std::string_view minute_text =
+      c2 == std::string_view::npos ? s.substr(c1 + 1) : s.substr(c1 + 1, c2 - c1 - 1);
+  auto hour = parse_whole<std::uint32_t>(hour_text, false);
+  auto minute = parse_whole<std::uint32_t>(minute_text, false);
+  if (!hour || !minute) return std::nullopt;
+  double seconds = 0;
+  if (c2 != std::string_view::npos) {
+    const std::size_t c3 = s.find(':', c2 + 1);
+    const std::string_view sec_text =
+        c3 == std::string_view::npos ? s.substr(c2 + 1) : s.substr(c2 + 1, c3 - c2 - 1);
+    // Digits with an optional point and exponent: no sign, no words.
+    if (sec_text.empty() || !((sec_text[0] >= '0' && sec_text[0] <= '9') || sec_text[0] == '.')) {
+      return std::nullopt;
+    }
+    const char* end = sec_text.data() + sec_text.size();
+    auto r = std::from_chars(sec_text.data(), end, seconds, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  }
+  if (*minute > 59 || !(seconds >= 0 && seconds < 60)) return std::nullopt;
+  std::uint32_t h = *hour;
+  if (half) {
+    if (h < 1 || h > 12) return std::nullopt;
+    if (half == 1 && h == 12) h = 0;
+    if (half == 2 && h != 12) h += 12;
+  } else if (h > 23) {
+    return std::nullopt;
+  }
+  return (static_cast<double>(h) * 3600 + static_cast<double>(*minute) * 60 + seconds) / 86400;
+}
+
+namespace {
+
+std::variant<std::string, CellError> text_arg(std::span<const ArgValue> args) {
+  if (args.empty()) return CellError::Value;
+  const CellValue v = args[0].as_scalar();
+  if (v.is_error()) return v.error();
+  return std::string(trim(v.as_display_string()));
+}
+
+FnResult datevalue(std::string_view, std::span<const ArgValue> args) {
+  auto t = text_arg(args);
+  if (const CellError* e = std::get_if<CellError>(&t)) return *e;
+  const auto d = parse_date_string(std::get<std::string>(t));
+  if (!d) return CellError::Value;
+  return number_result(naive_date_to_serial(*d));
+}
+
+FnResult timevalue(std::string_view, std::span<const ArgValue> args) {
+  auto t = text_arg(args);
+  if (const CellError* e = std::get_if<CellError>(&t)) return *e;
+  const auto f = parse_time_string(std::get<std::string>(t));
+  if (!f) return CellError::Value;
+  return number_result(*f);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"DATEVALUE", Level::StatsFinance, 0, Shape::Scalar, false, datevalue},
+    {"TIMEVALUE", Level::StatsFinance, 0, Shape::Scalar, false, timevalue},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> date_text_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,223 @@
+// The inverse distributions: beta, F, chi-square, gamma and t by bisection
+// with fixed counts, normal and lognormal through norm_s_inv, and BINOM.INV by
+// walking the cumulative binomial sum.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "arg_reader.h"
+#include "binomial_terms.h"
+#include "families.h"
+#include "inverse_searches.h"
+#include "special_functions.h"
+#include "walk_limit.h"
+
+namespace velmora_formula::functions {
+
+double beta_inv(double p, double a, double b) {
+  if (p <= 0) return 0;
+  if (p >= 1) return 1;
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 80; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (reg_inc_beta(a, b, mid) < p) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return (lo + hi) / 2;
+}
+
+double gamma_inv(double p, double a) {
+  double hi = std::max(2 * a, 2.0);
+  for (int i = 0; i < 60 && reg_lower_gamma(a, hi) < p; ++i) hi *= 2;
+  double lo = 0;
+  for (int i = 0; i < 80; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (reg_lower_gamma(a, mid) < p) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return (lo + hi) / 2;
+}
+
+double t_inv_2t(double p, double k) {
+  if (std::fabs(p - 1) < 1e-15) return 0;
+  auto tail = [k](double t) { return reg_inc_beta(k / 2, 0.5, k / (k + t * t)); };
+  double hi = 4;
+  for (int i = 0; i < 60 && tail(hi) > p; ++i) hi *= 2;
+  double lo = 0;
+  for (int i = 0; i < 80; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (tail(mid) > p) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return (lo + hi) / 2;
+}
+
+std::optional<std::int64_t> binom_inv_walk(std::int64_t n, double p, double alpha) {
+  const double target = alpha - 1e-12;
+  if (target <= 0) return 0;
+  const BinomialTerms terms(n, p);
+  const std::int64_t mode = terms.mode();
+  // Terms before the first one that exp keeps are exactly 0: the sum starts there.
+  std::int64_t k = terms.first_nonzero_rising(0, mode);
+  if (k > mode) return n;
+  double cum = 0;
+  WalkBudget budget;
+  for (; k <= n; ++k) {
+    if (!budget.take()) return std::nullopt;
+    const double e = terms.exponent(k);
+    if (k > mode && e < kZeroTermExponent) return n;  // every later term is 0 as well
+    cum = cum + std::exp(e);
+    if (cum >= target) return k;
+  }
+  return n;
+}
+
+namespace {
+
+FnResult beta_inv_fn(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0), alpha = in.number(1), beta = in.number(2);
+  const double a = in.number_or(3, 0), b = in.number_or(4, 1);
+  if (in.failed()) return in.error();
+  if (p < 0 || p > 1 || alpha <= 0 || beta <= 0 || a >= b) return CellError::Num;
+  return number_result(a + (b - a) * beta_inv(p, alpha, beta));
+}
+
+FnResult chisq_inv(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0), k = in.whole(1);
+  if (in.failed()) return in.error();
+  if (p < 0 || p >= 1 || k < 1) return CellError::Num;
+  if (p == 0) return number_result(0);
+  const double a = k / 2;
+  double hi = 2 * std::max(k, 1.0);
+  for (int i = 0; i < 60 && reg_lower_gamma(a, hi / 2) < p; ++i) hi *= 2;
+  double lo = 0;
+  for (int i = 0; i < 80; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (reg_lower_gamma(a, mid / 2) < p) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return number_result((lo + hi) / 2);
+}
+
+FnResult chisq_inv_rt(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0), k = in.whole(1);
+  if (in.failed()) return in.error();
+  if (p <= 0 || p > 1 || k < 1) return CellError::Num;
+  if (std::fabs(p - 1) < 1e-15) return number_result(0);
+  return number_result(2 * gamma_inv(1 - p, k / 2));
+}
+
+FnResult gamma_inv_fn(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0), alpha = in.number(1), beta = in.number(2);
+  if (in.failed()) return in.error();
+  if (p < 0 || p >= 1 || alpha <= 0 || beta <= 0) return CellError::Num;
+  if (p == 0) return number_result(0);
+  return number_result(beta * gamma_inv(p, alpha));
+}
+
+FnResult f_inv(std::string_view name, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0), d1 = in.whole(1), d2 = in.whole(2);
+  if (in.failed()) return in.error();
+  const bool right = name != "F.INV";
+  if (right ? (p <= 0 || p > 1) : (p < 0 || p >= 1)) return CellError::Num;
+  if (d1 < 1 || d2 < 1) return CellError::Num;
+  if (right ? std::fabs(p - 1) < 1e-15 : p == 0) return number_result(0);
+  const double x = beta_inv(right ? 1 - p : p, d1 / 2, d2 / 2);
+  if (x >= 1) return CellError::Num;
+  return number_result(d2 * x / (d1 * (1 - x)));
+}
+
+FnResult norm_inv(std::string_view name, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0), mean = in.number(1), sd = in.number(2);
+  if (in.failed()) return in.error();
+  if (!(p > 0) || !(p < 1) || sd <= 0) return CellError::Num;
+  const double z = mean + sd * norm_s_inv(p);
+  return number_result(name == "LOGNORM.INV" || name == "LOGINV" ? std::exp(z) : z);
+}
+
+FnResult t_inv(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0), k = in.whole(1);
+  if (in.failed()) return in.error();
+  if (p <= 0 || p >= 1 || k < 1) return CellError::Num;
+  if (std::fabs(p - 0.5) < 1e-15) return number_result(0);
+  if (p > 0.5) return number_result(t_inv_2t(2 * (1 - p), k));
+  return number_result(-t_inv_2t(2 * p, k));
+}
+
+FnResult t_inv_2t_fn(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double p = in.number(0), k = in.whole(1);
+  if (in.failed()) return in.error();
+  if (p <= 0 || p > 1 || k < 1) return CellError::Num;
+  return number_result(t_inv_2t(p, k));
+}
+
+FnResult confidence_t(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double alpha = in.number(0), sd = in.number(1), n = in.whole(2);
+  if (in.failed()) return in.error();
+  if (alpha <= 0 || alpha >= 1 || sd <= 0 || n < 1) return CellError::Num;
+  if (n == 1) return CellError::Div0;
+  return number_result(sd * t_inv_2t(alpha, n - 1) / std::sqrt(n));
+}
+
+FnResult binom_inv(std::string_view, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const std::int64_t n = saturate_i64(in.whole(0));
+  const double p = in.number(1), alpha = in.number(2);
+  if (in.failed()) return in.error();
+  if (n < 0 || !(p >= 0) || !(alpha < 1) || !(p <= 1) || !(alpha > 0)) return CellError::Num;
+  if (p == 0) return number_result(0);
+  if (p == 1) return number_result(static_cast<double>(n));
+  const auto k = binom_inv_walk(n, p, alpha);
+  if (!k) return CellError::Num;
+  return number_result(static_cast<double>(*k));
+}
+
+constexpr FunctionRow kRows[] = {
+    {"BETA.INV", Level::StatsFinance, 0, Shape::Scalar, false, beta_inv_fn},
+    {"BETAINV", Level::StatsFinance, 0, Shape::Scalar, false, beta_inv_fn},
+    {"BINOM.INV", Level::StatsFinance, 0, Shape::Scalar, false, binom_inv},
+    {"CRITBINOM", Level::StatsFinance, 0, Shape::Scalar, false, binom_inv},
+    {"CHISQ.INV", Level::StatsFinance, 0, Shape::Scalar, false, chisq_inv},
+    {"CHISQ.INV.RT", Level::StatsFinance, 0, Shape::Scalar, false, chisq_inv_rt},
+    {"CHIINV", Level::StatsFinance, 0, Shape::Scalar, false, chisq_inv_rt},
+    {"CONFIDENCE.T", Level::StatsFinance, 0, Shape::Scalar, false, confidence_t},
+    {"F.INV", Level::StatsFinance, 0, Shape::Scalar, false, f_inv},
+    {"F.INV.RT", Level::StatsFinance, 0, Shape::Scalar, false, f_inv},
+    {"FINV", Level::StatsFinance, 0, Shape::Scalar, false, f_inv},
+    {"GAMMA.INV", Level::StatsFinance, 0, Shape::Scalar, false, gamma_inv_fn},
+    {"GAMMAINV", Level::StatsFinance, 0, Shape::Scalar, false, gamma_inv_fn},
+    {"LOGNORM.INV", Level::StatsFinance, 0, Shape::Scalar, false, norm_inv},
+    {"LOGINV", Level::StatsFinance, 0, Shape::Scalar, false, norm_inv},
+    {"NORM.INV", Level::StatsFinance, 0, Shape::Scalar, false, norm_inv},
+    {"NORMINV", Level::StatsFinance, 0, Shape::Scalar, false, norm_inv},
+    {"T.INV", Level::StatsFinance, 0, Shape::Scalar, false, t_inv},
+    {"T.INV.2T", Level::StatsFinance, 0, Shape::Scalar, false, t_inv_2t_fn},
+    {"TINV", Level::StatsFinance, 0, Shape::Scalar, false, t_inv_2t_fn},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> inverse_distribution_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

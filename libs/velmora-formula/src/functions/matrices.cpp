@@ -1,0 +1,158 @@
+// MDETERM, MINVERSE, MMULT and MUNIT on numeric matrices of at most 64 by 64.
+// Like every function of this level they give one value: the matrix results
+// their top-left element.
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "families.h"
+#include "kernel_util.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+constexpr std::uint32_t kMaxSide = 64;
+
+struct Matrix {
+  std::uint32_t rows = 0, cols = 0;
+  std::vector<double> v;  // row-major
+  double& at(std::uint32_t r, std::uint32_t c) { return v[std::size_t{r} * cols + c]; }
+};
+
+std::variant<Matrix, CellError> arg_to_matrix(const ArgValue& a) {
+  if (a.is_scalar()) {
+    auto x = to_number(a.scalar());
+    if (const CellError* e = std::get_if<CellError>(&x)) return *e;
+    return Matrix{1, 1, {std::get<double>(x)}};
+  }
+  if (a.rows() < 1 || a.rows() > kMaxSide || a.cols() < 1 || a.cols() > kMaxSide) {
+    return CellError::Value;
+  }
+  Matrix m{a.rows(), a.cols(), {}};
+  m.v.reserve(a.size());
+  bool ok = true;
+  a.for_each([&](const CellValue& c) {
+    if (!c.is_number()) ok = false;
+    m.v.push_back(ok ? c.number() : 0);
+  });
+  if (!ok) return CellError::Value;
+  return m;
+}
+
+double matrix_determinant(Matrix a) {
+  const std::uint32_t n = a.rows;
+  double det = 1;
+  for (std::uint32_t j = 0; j < n; ++j) {
+    std::uint32_t pivot = j;
+    for (std::uint32_t r = j + 1; r < n; ++r) {
+      if (std::fabs(a.at(r, j)) > std::fabs(a.at(pivot, j))) pivot = r;
+    }
+    if (std::fabs(a.at(pivot, j)) < 1e-15) return 0;
+    if (pivot != j) {
+      for (std::uint32_t k = 0; k < n; ++k) std::swap(a.at(pivot, k), a.at(j, k));
+      det = -det;
+    }
+    det = det * a.at(j, j);
+    for (std::uint32_t r = j + 1; r < n; ++r) {
+      const double f = a.at(r, j) / a.at(j, j);
+      for (std::uint32_t k = j; k < n; ++k) a.at(r, k) = a.at(r, k) - f * a.at(j, k);
+    }
+  }
+  return det;
+}
+
+std::variant<Matrix, CellError> matrix_inverse(Matrix a) {
+  const std::uint32_t n = a.rows;
+  Matrix inv{n, n, std::vector<double>(std::size_t{n} * n, 0.0)};
+  for (std::uint32_t i = 0; i < n; ++i) inv.at(i, i) = 1;
+  for (std::uint32_t h = 0; h < n; ++h) {
+    std::uint32_t pivot = h;
+    for (std::uint32_t r = h + 1; r < n; ++r) {
+      if (std::fabs(a.at(r, h)) > std::fabs(a.at(pivot, h))) pivot = r;
+    }
+    if (!(std::fabs(a.at(pivot, h)) >= 1e-15)) return CellError::Num;
+    if (pivot != h) {
+      for (std::uint32_t k = 0; k < n; ++k) {
+        std::swap(a.at(pivot, k), a.at(h, k));
+        std::swap(inv.at(pivot, k), inv.at(h, k));
+      }
+    }
+    const double p = a.at(h, h);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      a.at(h, k) /= p;
+      inv.at(h, k) /= p;
+    }
+    for (std::uint32_t j = 0; j < n; ++j) {
+      if (j == h) continue;
+      const double f = a.at(j, h);
+      if (std::fabs(f) < 1e-18) continue;
+      for (std::uint32_t k = 0; k < n; ++k) {
+        a.at(j, k) -= f * a.at(h, k);
+        inv.at(j, k) -= f * inv.at(h, k);
+      }
+    }
+  }
+  return inv;
+}
+
+FnResult mdeterm(std::string_view, std::span<const ArgValue> args) {
+  if (args.empty()) return CellError::Value;
+  const ArgValue& a = args[0];
+  if (a.is_scalar()) {
+    auto x = to_number(a.scalar());
+    if (const CellError* e = std::get_if<CellError>(&x)) return *e;
+    return number_result(std::get<double>(x));
+  }
+  if (a.rows() != a.cols()) return CellError::Value;
+  auto m = arg_to_matrix(a);
+  if (const CellError* e = std::get_if<CellError>(&m)) return *e;
+  return number_result(matrix_determinant(std::move(std::get<Matrix>(m))));
+}
+
+FnResult minverse(std::string_view, std::span<const ArgValue> args) {
+  if (args.empty()) return CellError::Value;
+  auto m = arg_to_matrix(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&m)) return *e;
+  Matrix& a = std::get<Matrix>(m);
+  if (a.rows != a.cols) return CellError::Value;
+  auto inv = matrix_inverse(std::move(a));
+  if (const CellError* e = std::get_if<CellError>(&inv)) return *e;
+  return number_result(std::get<Matrix>(inv).v[0]);
+}
+
+FnResult mmult(std::string_view, std::span<const ArgValue> args) {
+  if (args.size() < 2) return CellError::Value;
+  auto m1 = arg_to_matrix(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&m1)) return *e;
+  auto m2 = arg_to_matrix(args[1]);
+  if (const CellError* e = std::get_if<CellError>(&m2)) return *e;
+  Matrix& a = std::get<Matrix>(m1);
+  Matrix& b = std::get<Matrix>(m2);
+  if (a.cols != b.rows) return CellError::Value;
+  double sum = 0;
+  for (std::uint32_t k = 0; k < a.cols; ++k) sum += a.at(0, k) * b.at(k, 0);
+  return number_result(sum);
+}
+
+FnResult munit(std::string_view, std::span<const ArgValue> args) {
+  if (args.empty()) return CellError::Value;
+  auto x = arg_as_number(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&x)) return *e;
+  if (!(std::trunc(std::get<double>(x)) >= 1)) return CellError::Value;
+  return number_result(1);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"MDETERM", Level::StatsFinance, 0, Shape::Scalar, false, mdeterm},
+    {"MINVERSE", Level::StatsFinance, 0, Shape::Scalar, false, minverse},
+    {"MMULT", Level::StatsFinance, 0, Shape::Scalar, false, mmult},
+    {"MUNIT", Level::StatsFinance, 0, Shape::Scalar, false, munit},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> matrix_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,46 @@
+// CEILING.PRECISE, ISO.CEILING and FLOOR.PRECISE (the significance's sign is
+// ignored), and the base-to-base conversions BIN2HEX, BIN2OCT and OCT2BIN.
+#include <cmath>
+
+#include "arg_reader.h"
+#include "families.h"
+#include "radix_text.h"
+
+namespace velmora_formula::functions {
+
+namespace {
+
+FnResult to_significance(std::string_view name, std::span<const ArgValue> args) {
+  ArgReader in(args);
+  const double x = in.number(0);
+  const double s = std::fabs(in.number_or(1, 1));
+  if (in.failed()) return in.error();
+  if (s == 0) return number_result(0);
+  const double q = x / s;
+  return number_result((name == "FLOOR.PRECISE" ? std::floor(q) : std::ceil(q)) * s);
+}
+
+FnResult bin2hex(std::string_view, std::span<const ArgValue> args) {
+  return convert_radix_text(args, 2, 16);
+}
+FnResult bin2oct(std::string_view, std::span<const ArgValue> args) {
+  return convert_radix_text(args, 2, 8);
+}
+FnResult oct2bin(std::string_view, std::span<const ArgValue> args) {
+  return convert_radix_text(args, 8, 2);
+}
+
+constexpr FunctionRow kRows[] = {
+    {"CEILING.PRECISE", Level::StatsFinance, 0, Shape::Scalar, false, to_significance},
+    {"ISO.CEILING", Level::StatsFinance, 0, Shape::Scalar, false, to_significance},
+    {"FLOOR.PRECISE", Level::StatsFinance, 0, Shape::Scalar, false, to_significance},
+    {"BIN2HEX", Level::StatsFinance, 0, Shape::Scalar, false, bin2hex},
+    {"BIN2OCT", Level::StatsFinance, 0, Shape::Scalar, false, bin2oct},
+    {"OCT2BIN", Level::StatsFinance, 0, Shape::Scalar, false, oct2bin},
+};
+
+}  // namespace
+
+std::span<const FunctionRow> significance_radix_functions() { return kRows; }
+
+}  // namespace velmora_formula::functions

@@ -1,0 +1,65 @@
+// DATEVALUE and TIMEVALUE over the numeric forms they read.
+#include <gtest/gtest.h>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(DateText, Table) {
+  const std::vector<CellText> cells = {{"A1", "=NA()"}};
+  const FormulaCase cases[] = {
+      {"=DATEVALUE(\"2024-03-15\")", "45366"},
+      {"=DATEVALUE(\" 15.03.2024 \")", "45366"},
+      {"=DATEVALUE(\"3/15/2024\")", "45366"},
+      {"=DATEVALUE(\"15/3/2024\")", "45366"},
+      {"=DATEVALUE(\"2024/3/15\")", "45366"},
+      {"=DATEVALUE(\"2024-03-15T08:00\")", "45366"},
+      {"=DATEVALUE(\"2024-03-15 08:00\")", "45366"},
+      {"=DATEVALUE(\"03/04/2024\")", "45355"},
+      {"=DATEVALUE(\"+2024-+3-15\")", "45366"},
+      {"=DATEVALUE(\"2024-3\")", "#VALUE!"},
+      {"=DATEVALUE(\"15.03-2024\")", "#VALUE!"},
+      {"=DATEVALUE(\"2024-03-15-1\")", "#VALUE!"},
+      {"=DATEVALUE(\"2024-03- 15\")", "#VALUE!"},
+      {"=DATEVALUE(\"1.1.24\")", "-685193"},
+      {"=DATEVALUE(\"2023-02-29\")", "#VALUE!"},
+      {"=DATEVALUE(\"2024-02-29\")", "45351"},
+      {"=DATEVALUE(\"2024-13-01\")", "#VALUE!"},
+      {"=DATEVALUE(\"15 March 2024\")", "#VALUE!"},
+      {"=DATEVALUE(\"\")", "#VALUE!"},
+      {"=DATEVALUE(45366)", "#VALUE!"},
+      {"=DATEVALUE(A1)", "#N/A"},
+      {"=DATEVALUE()", "#VALUE!"},
+      {"=DATEVALUE(\"-9999-01-01\")", "#VALUE!"},
+      // Any "-" makes it the separator, so a negative year never reads.
+      {"=DATEVALUE(\"1.1.-9999\")", "#VALUE!"},
+      {"=DATEVALUE(\"31.12.9999\")", "2958465"},
+      // Years beyond the calendar, and a 19-digit year.
+      {"=DATEVALUE(\"262143-01-01\")", "#VALUE!"},
+      {"=DATEVALUE(\"-262144-01-01\")", "#VALUE!"},
+      {"=DATEVALUE(\"1000000000000000000-01-01\")", "#VALUE!"},
+      {"=TIMEVALUE(\"06:00\")", "0.25"},
+      {"=TIMEVALUE(\"6:00 pm\")", "0.75"},
+      {"=TIMEVALUE(\"6:00PM\")", "0.75"},
+      {"=TIMEVALUE(\"12:00 AM\")", "0"},
+      {"=TIMEVALUE(\"12:30 PM\")", "0.5208333333333334"},
+      {"=TIMEVALUE(\"0:30 AM\")", "#VALUE!"},
+      {"=TIMEVALUE(\"13:00 PM\")", "#VALUE!"},
+      {"=TIMEVALUE(\"2024-03-15 18:00\")", "0.75"},
+      {"=TIMEVALUE(\"10:30:15.5\")=37815.5/86400", "TRUE"},
+      {"=TIMEVALUE(\"10:30:15:99\")=TIMEVALUE(\"10:30:15\")", "TRUE"},
+      {"=TIMEVALUE(\"24:00\")", "#VALUE!"},
+      {"=TIMEVALUE(\"10:60\")", "#VALUE!"},
+      {"=TIMEVALUE(\"10:30:60\")", "#VALUE!"},
+      {"=TIMEVALUE(\"10:30:-1\")", "#VALUE!"},
+      {"=TIMEVALUE(\"10:30:nan\")", "#VALUE!"},
+      {"=TIMEVALUE(\"10\")", "#VALUE!"},
+      {"=TIMEVALUE(\":30\")", "#VALUE!"},
+      {"=TIMEVALUE(A1)", "#N/A"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

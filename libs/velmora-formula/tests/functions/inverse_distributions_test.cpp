@@ -1,0 +1,145 @@
+// The inverse distributions: domain checks, boundary values, round trips
+// through the distributions, and BINOM.INV against a literal walk.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "../../src/functions/inverse_searches.h"
+#include "../../src/functions/special_functions.h"
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(InverseDistributions, Table) {
+  const FormulaCase cases[] = {
+      {"=NORM.INV(0.5,10,2)", "10"},
+      {"=NORM.INV(0,0,1)", "#NUM!"},
+      {"=NORM.INV(1,0,1)", "#NUM!"},
+      {"=NORM.INV(0.5,0,0)", "#NUM!"},
+      {"=NORMINV(0.3,1,2)=NORM.INV(0.3,1,2)", "TRUE"},
+      {"=LOGNORM.INV(0.5,0,1)", "1"},
+      {"=LOGINV(0.3,1,2)=LOGNORM.INV(0.3,1,2)", "TRUE"},
+      {"=BETA.INV(0,2,3,10,20)", "10"},
+      {"=BETA.INV(1,2,3,10,20)", "20"},
+      {"=BETA.INV(0.5,1,1,5,5)", "#NUM!"},
+      {"=BETA.INV(0.5,0,1)", "#NUM!"},
+      {"=BETA.INV(1.1,1,1)", "#NUM!"},
+      {"=BETAINV(0.3,2,3)=BETA.INV(0.3,2,3)", "TRUE"},
+      {"=CHISQ.INV.RT(1,3)", "0"},
+      {"=CHIINV(0.05,1)=CHISQ.INV.RT(0.05,1)", "TRUE"},
+      {"=CHISQ.INV.RT(0,3)", "#NUM!"},
+      {"=CHISQ.INV(0,3)", "0"},
+      {"=CHISQ.INV(1,3)", "#NUM!"},
+      {"=CHISQ.INV(0.5,0.9)", "#NUM!"},
+      {"=T.INV(0.5,5)", "0"},
+      {"=T.INV(0.025,10)=-T.INV(0.975,10)", "TRUE"},
+      {"=T.INV(1,10)", "#NUM!"},
+      {"=T.INV.2T(1,4)", "0"},
+      {"=T.INV.2T(0.05,2.9)=T.INV.2T(0.05,2)", "TRUE"},
+      {"=TINV(0.05,3)=T.INV.2T(0.05,3)", "TRUE"},
+      {"=T.INV.2T(0,3)", "#NUM!"},
+      {"=F.INV(0,3,4)", "0"},
+      {"=F.INV.RT(1,3,4)", "0"},
+      {"=F.INV(1,3,4)", "#NUM!"},
+      {"=F.INV.RT(0,3,4)", "#NUM!"},
+      {"=FINV(0.05,3,4)=F.INV.RT(0.05,3,4)", "TRUE"},
+      {"=F.INV(0.5,0,4)", "#NUM!"},
+      {"=GAMMA.INV(0,2,3)", "0"},
+      {"=GAMMA.INV(1,2,3)", "#NUM!"},
+      {"=GAMMAINV(0.3,2,3)=GAMMA.INV(0.3,2,3)", "TRUE"},
+      {"=CONFIDENCE.T(0.05,1,1)", "#DIV/0!"},
+      {"=CONFIDENCE.T(0.05,1,0)", "#NUM!"},
+      {"=CONFIDENCE.T(0.05,1,NA())", "#N/A"},
+      {"=BINOM.INV(10,0.5,0.5)", "5"},
+      {"=BINOM.INV(10,0,0.5)", "0"},
+      {"=BINOM.INV(10,1,0.5)", "10"},
+      {"=BINOM.INV(-1,0.5,0.5)", "#NUM!"},
+      {"=BINOM.INV(10,0.5,1)", "#NUM!"},
+      {"=BINOM.INV(10,\"nan\",0.5)", "#NUM!"},
+      {"=CRITBINOM(10,0.3,0.7)=BINOM.INV(10,0.3,0.7)", "TRUE"},
+      {"=BINOM.INV(10,0.5,1E-13)", "0"},
+      // Far-off leading terms are skipped, not walked.
+      {"=BINOM.INV(1099511627776,1E-6,0.5)", "1099511"},
+      {"=BINOM.INV(1099511627776,0.5,0.5)", "#NUM!"},
+      {"=NORM.INV(0.5,0)", "#VALUE!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
+}
+
+TEST(InverseDistributions, CloseToKnownQuantiles) {
+  const std::pair<const char*, double> cases[] = {
+      {"=CHISQ.INV.RT(0.05,1)", 3.841458820694124},
+      {"=T.INV(0.975,10)", 2.228138851986274},
+      {"=GAMMA.INV(0.5,1,1)", 0.6931471805599453},
+      {"=BETA.INV(0.5,1,1)", 0.5},
+      {"=F.INV.RT(0.05,3,4)", 6.591382116425581},
+      {"=CONFIDENCE.T(0.05,1,50)", 0.2841968554785},
+  };
+  for (const auto& [formula, want] : cases) {
+    EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-6) << formula;
+  }
+}
+
+// Each inverse lands where its distribution gives the probability back, to
+// the width of the last bisection step.
+TEST(InverseDistributions, RoundTrips) {
+  using namespace functions;
+  for (double p : {0.01, 0.2, 0.5, 0.77, 0.99}) {
+    for (double a : {0.5, 1.0, 2.5, 10.0}) {
+      for (double b : {0.7, 3.0}) {
+        const double x = beta_inv(p, a, b);
+        EXPECT_NEAR(reg_inc_beta(a, b, x), p, 1e-9) << p << " " << a << " " << b;
+      }
+      const double g = gamma_inv(p, a);
+      EXPECT_NEAR(reg_lower_gamma(a, g), p, 1e-9) << p << " " << a;
+    }
+    for (double k : {1.0, 3.0, 30.0}) {
+      const double t = t_inv_2t(p, k);
+      EXPECT_NEAR(reg_inc_beta(k / 2, 0.5, k / (k + t * t)), p, 1e-9) << p << " " << k;
+    }
+  }
+  // F and chi-square through the worksheet functions.
+  for (const char* p : {"0.05", "0.5", "0.9"}) {
+    const std::string f = std::string("=F.DIST(F.INV(") + p + ",3,7),3,7,TRUE)-" + p;
+    EXPECT_NEAR(std::stod(eval_exact({}, f)), 0, 1e-9) << f;
+    const std::string c = std::string("=CHISQ.DIST(CHISQ.INV(") + p + ",4),4,TRUE)-" + p;
+    EXPECT_NEAR(std::stod(eval_exact({}, c)), 0, 1e-9) << c;
+  }
+}
+
+// The cumulative sum from k = 0, every term evaluated.
+std::int64_t literal_binom_inv(std::int64_t n, double p, double alpha) {
+  const double target = alpha - 1e-12;
+  double cum = 0;
+  for (std::int64_t k = 0; k <= n; ++k) {
+    cum = cum + std::exp(functions::gamma_ln(static_cast<double>(n) + 1) -
+                         functions::gamma_ln(static_cast<double>(k) + 1) -
+                         functions::gamma_ln(static_cast<double>(n - k) + 1) +
+                         static_cast<double>(k) * std::log(p) +
+                         static_cast<double>(n - k) * std::log(1 - p));
+    if (cum >= target) return k;
+  }
+  return n;
+}
+
+TEST(InverseDistributions, BinomInvEqualsLiteralWalk) {
+  struct Case {
+    std::int64_t n;
+    double p, alpha;
+  };
+  const Case cases[] = {{10, 0.5, 0.5},        {200, 0.03, 0.9},      {200, 0.97, 0.1},
+                        {1000000, 0.5, 0.5},   {1000000, 0.999, 0.3}, {1000000, 1e-5, 0.99},
+                        {500000, 0.2, 1 - 1e-13}, {3000, 0.9, 0.999999}, {1, 0.5, 0.75}};
+  for (const Case& c : cases) {
+    const auto got = functions::binom_inv_walk(c.n, c.p, c.alpha);
+    ASSERT_TRUE(got.has_value()) << c.n;
+    EXPECT_EQ(*got, literal_binom_inv(c.n, c.p, c.alpha)) << c.n << " " << c.p << " " << c.alpha;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

@@ -1,0 +1,70 @@
+// MDETERM, MINVERSE, MMULT and MUNIT: values, shapes and the 64 limit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+const std::vector<CellText> kCells = {
+    {"A1", "1"}, {"B1", "2"}, {"A2", "3"}, {"B2", "4"},
+    {"C1", "1"}, {"D1", "2"}, {"C2", "2"}, {"D2", "4"},
+    {"E1", "4"}, {"F1", "7"}, {"E2", "2"}, {"F2", "6"},
+    {"G1", "1"}, {"H1", "2"}, {"I1", "3"}, {"G2", "4"}, {"H2", "5"}, {"I2", "6"},
+    {"J1", "1"}, {"J2", "2"}, {"J3", "3"},
+    {"K1", "1"}, {"L1", "2"}, {"K2", "3"},
+    {"M1", "x"}, {"N1", "=NA()"},
+    {"O1", "0"}, {"P1", "1"}, {"O2", "1"}, {"P2", "0"},
+};
+
+TEST(Matrices, Table) {
+  const FormulaCase cases[] = {
+      {"=MDETERM(A1:B2)", "-2"},
+      {"=MDETERM(C1:D2)", "0"},
+      {"=MDETERM(K1:L2)", "#VALUE!"},
+      {"=MDETERM(5)", "5"},
+      {"=MDETERM(\"5\")", "5"},
+      {"=MDETERM(\"x\")", "#VALUE!"},
+      {"=MDETERM(NA())", "#N/A"},
+      {"=MDETERM(G1:I2)", "#VALUE!"},
+      {"=MDETERM(O1:P2)", "-1"},
+      {"=MDETERM(N1:N1)", "#VALUE!"},
+      {"=MDETERM()", "#VALUE!"},
+      {"=MINVERSE(E1:F2)", "0.6000000000000001"},
+      {"=MINVERSE(C1:D2)", "#NUM!"},
+      {"=MINVERSE(G1:I2)", "#VALUE!"},
+      {"=MINVERSE(4)", "0.25"},
+      {"=MINVERSE(O1:P2)", "0"},
+      {"=MMULT(G1:I1,J1:J3)", "14"},
+      {"=MMULT(G1:I2,G1:I2)", "#VALUE!"},
+      {"=MMULT(G1:I2,M1)", "#VALUE!"},
+      {"=MMULT(G1:I1)", "#VALUE!"},
+      {"=MMULT(G1:I1,NA())", "#N/A"},
+      {"=MMULT(Z2:Z66,2)", "#VALUE!"},
+      {"=MUNIT(0)", "#VALUE!"},
+      {"=MUNIT(3.9)", "1"},
+      {"=MUNIT(1E300)", "1"},
+      {"=MUNIT()", "#VALUE!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(kCells, c.formula), c.expected) << c.formula;
+}
+
+TEST(Matrices, SixtyFourIsTheLimit) {
+  std::vector<CellText> cells;
+  for (int r = 1; r <= 65; ++r) {
+    for (int c = 0; c < 65; ++c) {
+      const std::string col = c < 26 ? std::string(1, char('A' + c))
+                                     : std::string(1, char('A' + c / 26 - 1)) + char('A' + c % 26);
+      cells.push_back({col + std::to_string(r + 1), r == c + 1 ? "2" : "0"});
+    }
+  }
+  EXPECT_EQ(eval_exact(cells, "=MDETERM(A2:BL65)"), "18446744073709551616");
+  EXPECT_EQ(eval_exact(cells, "=MINVERSE(A2:BL65)"), "0.5");
+  EXPECT_EQ(eval_exact(cells, "=MDETERM(A2:BM66)"), "#VALUE!");
+  EXPECT_EQ(eval_exact(cells, "=MMULT(A2:A66,2)"), "#VALUE!");
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

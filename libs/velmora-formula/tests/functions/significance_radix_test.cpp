@@ -1,0 +1,44 @@
+// CEILING.PRECISE, ISO.CEILING, FLOOR.PRECISE and the base-to-base texts.
+#include <gtest/gtest.h>
+
+#include "math_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+TEST(SignificanceRadix, Table) {
+  const std::vector<CellText> cells = {{"A1", "=NA()"}};
+  const FormulaCase cases[] = {
+      {"=CEILING.PRECISE(4.3)", "5"},
+      {"=CEILING.PRECISE(-4.3)", "-4"},
+      {"=CEILING.PRECISE(4.3,-2)", "6"},
+      {"=FLOOR.PRECISE(-4.3,2)", "-6"},
+      {"=FLOOR.PRECISE(4.3)", "4"},
+      {"=ISO.CEILING(7,0)", "0"},
+      {"=FLOOR.PRECISE(7,0)", "0"},
+      {"=ISO.CEILING(-7.5,2)", "-6"},
+      {"=CEILING.PRECISE()", "#VALUE!"},
+      {"=CEILING.PRECISE(A1,0)", "#N/A"},
+      {"=FLOOR.PRECISE(1E308,1E-308)", "#NUM!"},
+      {"=BIN2HEX(11111111)", "\"FF\""},
+      {"=BIN2OCT(1010)", "\"12\""},
+      {"=OCT2BIN(17)", "\"1111\""},
+      {"=BIN2HEX(1010,4)", "\"000A\""},
+      {"=BIN2HEX(1010,0)", "#NUM!"},
+      {"=BIN2HEX(11111111,1)", "#NUM!"},
+      {"=BIN2HEX(1010,11)", "#NUM!"},
+      {"=BIN2OCT(102)", "#NUM!"},
+      {"=OCT2BIN(8)", "#NUM!"},
+      {"=BIN2OCT(-101)", "#NUM!"},
+      {"=BIN2OCT(1111111111)", "\"1777\""},
+      {"=BIN2HEX(TRUE)", "#NUM!"},
+      {"=BIN2HEX(B9)", "#NUM!"},
+      {"=BIN2HEX(A1)", "#N/A"},
+      {"=BIN2HEX(\" 101 \")", "\"5\""},
+      {"=BIN2HEX()", "#VALUE!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing
