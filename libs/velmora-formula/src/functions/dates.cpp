@@ -10,6 +10,7 @@
 #include "families.h"
 #include "kernel_util.h"
 #include "text_args.h"
+#include "working_days.h"
 
 namespace velmora_formula::functions {
 
@@ -144,45 +145,20 @@ FnResult datedif(std::string_view, std::span<const ArgValue> args) {
   }
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if (a % b != 0 && (a < 0) != (b < 0)) --q;
-  return q;
-}
-
-// Weekdays among the days before `day`, counted from Monday 1900-01-01 (serial 2).
-std::int64_t weekdays_before(std::int64_t day) {
-  const std::int64_t n = day - 2;
-  const std::int64_t weeks = floor_div(n, 7);
-  return weeks * 5 + std::min<std::int64_t>(n - weeks * 7, 5);
-}
-
-// The weekday with `index` weekdays before it.
-std::int64_t weekday_at(std::int64_t index) {
-  const std::int64_t weeks = floor_div(index, 5);
-  return 2 + weeks * 7 + (index - weeks * 5);
-}
-
 FnResult networkdays(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(start, date_at(args, 0));
   FN_TRY(end, date_at(args, 1));
-  const std::int64_t a = day_of(start), b = day_of(end);
-  const std::int64_t lo = std::min(a, b), hi = std::max(a, b);
-  const std::int64_t count = weekdays_before(hi + 1) - weekdays_before(lo);
-  return number_result(static_cast<double>(b < a ? -count : count));
+  return number_result(
+      static_cast<double>(count_working_days(day_of(start), day_of(end), kSaturdaySunday, {})));
 }
 
 FnResult workday(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(start, date_at(args, 0));
   FN_TRY(days, num_at(args, 1));
-  const std::int64_t n = saturate_i64(std::trunc(days));
-  const std::int64_t d = day_of(start);
-  if (n == 0) return number_result(static_cast<double>(d));
-  // Any count this large walks past the representable calendar.
-  if (n > 1'000'000'000 || n < -1'000'000'000) return CellError::Num;
-  const std::int64_t target = n > 0 ? weekday_at(weekdays_before(d + 1) + n - 1)
-                                     : weekday_at(weekdays_before(d) + n);
-  return day_result(target);
+  const auto target =
+      add_working_days(day_of(start), saturate_i64(std::trunc(days)), kSaturdaySunday, {});
+  if (!target) return CellError::Num;
+  return day_result(*target);
 }
 
 FnResult yearfrac(std::string_view, std::span<const ArgValue> args) {

@@ -17,10 +17,11 @@ namespace velmora_formula::functions {
 double beta_inv(double p, double a, double b) {
   if (p <= 0) return 0;
   if (p >= 1) return 1;
+  const double front = gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b);
   double lo = 0, hi = 1;
   for (int i = 0; i < 80; ++i) {
     const double mid = (lo + hi) / 2;
-    if (reg_inc_beta(a, b, mid) < p) {
+    if (reg_inc_beta_front(a, b, mid, front) < p) {
       lo = mid;
     } else {
       hi = mid;
@@ -30,12 +31,13 @@ double beta_inv(double p, double a, double b) {
 }
 
 double gamma_inv(double p, double a) {
+  const double gln = gamma_ln(a);
   double hi = std::max(2 * a, 2.0);
-  for (int i = 0; i < 60 && reg_lower_gamma(a, hi) < p; ++i) hi *= 2;
+  for (int i = 0; i < 60 && reg_lower_gamma_gln(a, hi, gln) < p; ++i) hi *= 2;
   double lo = 0;
   for (int i = 0; i < 80; ++i) {
     const double mid = (lo + hi) / 2;
-    if (reg_lower_gamma(a, mid) < p) {
+    if (reg_lower_gamma_gln(a, mid, gln) < p) {
       lo = mid;
     } else {
       hi = mid;
@@ -46,7 +48,8 @@ double gamma_inv(double p, double a) {
 
 double t_inv_2t(double p, double k) {
   if (std::fabs(p - 1) < 1e-15) return 0;
-  auto tail = [k](double t) { return reg_inc_beta(k / 2, 0.5, k / (k + t * t)); };
+  const double front = gamma_ln(k / 2 + 0.5) - gamma_ln(k / 2) - gamma_ln(0.5);
+  auto tail = [k, front](double t) { return reg_inc_beta_front(k / 2, 0.5, k / (k + t * t), front); };
   double hi = 4;
   for (int i = 0; i < 60 && tail(hi) > p; ++i) hi *= 2;
   double lo = 0;
@@ -99,12 +102,13 @@ FnResult chisq_inv(std::string_view, std::span<const ArgValue> args) {
   if (p < 0 || p >= 1 || k < 1) return CellError::Num;
   if (p == 0) return number_result(0);
   const double a = k / 2;
+  const double gln = gamma_ln(a);
   double hi = 2 * std::max(k, 1.0);
-  for (int i = 0; i < 60 && reg_lower_gamma(a, hi / 2) < p; ++i) hi *= 2;
+  for (int i = 0; i < 60 && reg_lower_gamma_gln(a, hi / 2, gln) < p; ++i) hi *= 2;
   double lo = 0;
   for (int i = 0; i < 80; ++i) {
     const double mid = (lo + hi) / 2;
-    if (reg_lower_gamma(a, mid / 2) < p) {
+    if (reg_lower_gamma_gln(a, mid / 2, gln) < p) {
       lo = mid;
     } else {
       hi = mid;

@@ -80,8 +80,13 @@ double gamma_ln(double x) {
 double reg_inc_beta(double a, double b, double x) {
   if (x <= 0) return 0;
   if (x >= 1) return 1;
-  const double bt = std::exp(gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b) + a * std::log(x) +
-                             b * std::log(1 - x));
+  return reg_inc_beta_front(a, b, x, gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b));
+}
+
+double reg_inc_beta_front(double a, double b, double x, double front) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  const double bt = std::exp(front + a * std::log(x) + b * std::log(1 - x));
   double r;
   if (x < (a + 1) / (a + b + 2)) {
     r = bt * beta_fraction(a, b, x) / a;
@@ -93,7 +98,11 @@ double reg_inc_beta(double a, double b, double x) {
 
 double reg_lower_gamma(double a, double x) {
   if (x <= 0) return 0;
-  const double gln = gamma_ln(a);
+  return reg_lower_gamma_gln(a, x, gamma_ln(a));
+}
+
+double reg_lower_gamma_gln(double a, double x, double gln) {
+  if (x <= 0) return 0;
   if (x < a + 1) {
     double ap = a;
     double del = 1 / a;

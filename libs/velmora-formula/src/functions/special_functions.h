@@ -26,9 +26,16 @@ double gamma_ln(double x);
 // 0 for x <= 0, 1 for x >= 1, always within [0, 1].
 double reg_inc_beta(double a, double b, double x);
 
+// The same with the part that depends on a and b alone, ln Γ(a + b) - ln Γ(a)
+// - ln Γ(b), given: a search over x computes it once, with the same bits.
+double reg_inc_beta_front(double a, double b, double x, double front);
+
 // P(a, x) for a > 0: a series below x = a + 1, a continued fraction above (at
 // most 200 rounds each); 0 for x <= 0, always within [0, 1].
 double reg_lower_gamma(double a, double x);
+
+// The same with ln Γ(a) given, computed once by a search over x.
+double reg_lower_gamma_gln(double a, double x, double gln);
 
 // The z with Φ(z) = p for 0 < p < 1, by Acklam's rational approximation
 // without a refinement step.

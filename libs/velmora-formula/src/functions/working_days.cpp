@@ -97,6 +97,7 @@ std::variant<WeekendMask, CellError> parse_weekend_mask(const ArgValue* arg) {
 std::variant<std::vector<std::int64_t>, CellError> collect_holiday_serials(const ArgValue* arg) {
   std::vector<std::int64_t> out;
   if (!arg) return out;
+  out.reserve(arg->size());
   std::optional<CellError> failure;
   arg->for_each([&](const CellValue& v) {
     if (failure || v.is_empty()) return;
@@ -116,8 +117,9 @@ std::variant<std::vector<std::int64_t>, CellError> collect_holiday_serials(const
 std::int64_t count_working_days(std::int64_t start, std::int64_t end, const WeekendMask& mask,
                                 std::span<const std::int64_t> holidays) {
   const std::int64_t lo = std::min(start, end), hi = std::max(start, end);
-  const auto hs = working_holidays(holidays, mask);
-  const std::int64_t count = mask_days(lo, hi, mask) - holidays_in(hs, lo, hi);
+  std::int64_t count = mask_days(lo, hi, mask);
+  const auto first = std::lower_bound(holidays.begin(), holidays.end(), lo);
+  for (auto it = first; it != holidays.end() && *it <= hi; ++it) count -= is_weekend(mask, *it) ? 0 : 1;
   return end < start ? -count : count;
 }
 

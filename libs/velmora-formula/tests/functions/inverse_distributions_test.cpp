@@ -111,6 +111,22 @@ TEST(InverseDistributions, RoundTrips) {
   }
 }
 
+// The searches hoist the parts that depend on the shape alone; the values keep their bits.
+TEST(InverseDistributions, HoistedPartsKeepTheBits) {
+  using namespace functions;
+  for (double a : {0.5, 1.5, 7.0, 120.0}) {
+    for (double b : {0.5, 2.0, 33.0}) {
+      const double front = gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b);
+      for (double x : {1e-9, 0.1, 0.5, 0.93, 1 - 1e-12}) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(reg_inc_beta_front(a, b, x, front)),
+                  std::bit_cast<std::uint64_t>(reg_inc_beta(a, b, x)));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(reg_lower_gamma_gln(a, x * 3 * a, gamma_ln(a))),
+                  std::bit_cast<std::uint64_t>(reg_lower_gamma(a, x * 3 * a)));
+      }
+    }
+  }
+}
+
 // The cumulative sum from k = 0, every term evaluated.
 std::int64_t literal_binom_inv(std::int64_t n, double p, double alpha) {
   const double target = alpha - 1e-12;
