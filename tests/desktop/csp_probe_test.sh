@@ -84,7 +84,7 @@ os.rename(port_file + ".tmp", port_file)
 server.serve_forever()
 PY
 listener_pid=$!
-if ! wait_for 20 test -s "$WORK/port"; then
+if ! wait_for 60 test -s "$WORK/port"; then
   fail "the listener did not start"
   exit 1
 fi
