@@ -30,6 +30,10 @@ using namespace detail;
 // Deeper paragraphs (text boxes in text boxes) and tables are read into the innermost kept one.
 constexpr std::size_t kMaxParagraphDepth = 16;
 constexpr std::size_t kMaxTableDepth = 64;
+// Every picture block holds its own copy of the data URL; a file naming one large picture over
+// and over stops getting pictures (they read as their paragraph's text) once the copies reach
+// about the base64 size of the archive's own limit.
+constexpr std::size_t kImageTextBudget = 384u << 20;
 
 struct ParaState {
   std::optional<WriterBlock> pending_block;
@@ -429,6 +433,8 @@ class BodyPass {
       cached = data_urls_.emplace(path, std::move(url)).first;
       out_.media_used.push_back(path);
     }
+    if (cached->second.size() > image_text_left_) return;
+    image_text_left_ -= cached->second.size();
     ParaState& p = paras_.back();
     WriterBlock::Image img;
     img.data_url = cached->second;
@@ -535,6 +541,7 @@ class BodyPass {
   std::vector<WriterBlock> blocks_;
   PageSetup page_;
   std::map<std::string, std::string, std::less<>> data_urls_;
+  std::size_t image_text_left_ = kImageTextBudget;
   DocxBody out_;
 };
 

@@ -131,22 +131,18 @@ std::vector<WriterComment> parse_comments_xml(std::string_view text) {
 }
 
 std::optional<bool> DocxNumbering::ordered(std::string_view num_id) const {
-  for (const auto& [id, ordered] : ordered_by_num_id) {
-    if (id == num_id) return ordered;
-  }
-  return std::nullopt;
+  const auto it = ordered_by_num_id.find(num_id);
+  return it == ordered_by_num_id.end() ? std::nullopt : std::optional<bool>(it->second);
 }
 
 std::optional<std::string> DocxNumbering::style_num_id(std::string_view style_id) const {
-  for (const auto& [id, num] : num_id_by_style) {
-    if (id == style_id) return num;
-  }
-  return std::nullopt;
+  const auto it = num_id_by_style.find(style_id);
+  return it == num_id_by_style.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml) {
   // abstractNumId -> level 0 counts; read first, then resolved through each num.
-  std::vector<std::pair<std::string, bool>> abstract_ordered;
+  std::map<std::string, bool, std::less<>> abstract_ordered;
   std::vector<std::pair<std::string, std::string>> num_abstract;
   {
     std::optional<std::string> abstract_id, num_id, level;
@@ -159,7 +155,7 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
       if (e.kind == xml::EventKind::End && name == "lvl") level.reset();
       if (opens && name == "numFmt" && abstract_id && level == std::optional<std::string>("0")) {
         const std::string fmt = get_attr(e.tag, "val").value_or("decimal");
-        abstract_ordered.emplace_back(*abstract_id, fmt != "bullet" && fmt != "none");
+        abstract_ordered.try_emplace(*abstract_id, fmt != "bullet" && fmt != "none");
       }
       if (e.kind == xml::EventKind::Start && name == "num") num_id = get_attr(e.tag, "numId");
       if (e.kind == xml::EventKind::End && name == "num") num_id.reset();
@@ -170,11 +166,8 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
   }
   DocxNumbering out;
   for (const auto& [num, abstract] : num_abstract) {
-    for (const auto& [a, ordered] : abstract_ordered) {
-      if (a == abstract) {
-        out.ordered_by_num_id.emplace_back(num, ordered);
-        break;
-      }
+    if (auto it = abstract_ordered.find(abstract); it != abstract_ordered.end()) {
+      out.ordered_by_num_id.insert_or_assign(num, it->second);
     }
   }
   std::optional<std::string> style;
@@ -188,7 +181,7 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
     if (e.kind == xml::EventKind::Start && name == "pPr") in_ppr = true;
     if (e.kind == xml::EventKind::End && name == "pPr") in_ppr = false;
     if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && name == "numId" && style && in_ppr) {
-      if (auto v = get_attr(e.tag, "val")) out.num_id_by_style.emplace_back(*style, *v);
+      if (auto v = get_attr(e.tag, "val")) out.num_id_by_style.insert_or_assign(*style, *v);
     }
   });
   return out;

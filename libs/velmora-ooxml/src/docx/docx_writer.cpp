@@ -235,22 +235,22 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       {"rId4", std::string(kRelTypes) + "footer", "footer1.xml", false},
   };
   std::vector<std::pair<std::string, std::string>> media;
-  std::string body;
-  BodyWriter writer{body, rels, media};
-  PageSetup page = doc.page_setup;
-  velmora_model::common::sanitize_page_setup(page);
-  const double width = text_width_twips(page);
-  for (const auto& block : doc.blocks) writer.block(block, 0, width);
-  body += section_xml(page);
-
+  // The body is written straight into the part, which is then moved into the archive: a large
+  // document is never copied whole.
   std::string document(kXmlHead);
+  document.reserve(4096 + doc.blocks.size() * 512);
   document +=
       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
       "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
       "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>";
-  document += body;
+  BodyWriter writer{document, rels, media};
+  PageSetup page = doc.page_setup;
+  velmora_model::common::sanitize_page_setup(page);
+  const double width = text_width_twips(page);
+  for (const auto& block : doc.blocks) writer.block(block, 0, width);
+  document += section_xml(page);
   document += "</w:body>\n</w:document>";
 
   const bool has_comments = !doc.comments.empty();
@@ -280,7 +280,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   velmora_zipxml::ZipBuilder zip;
   VZ_TRY(zip.add_utf8("_rels/.rels", std::string(kXmlHead) + std::string(kPackageRels)));
   VZ_TRY(zip.add_utf8("docProps/core.xml", rels::build_core_props_xml(doc.metadata)));
-  VZ_TRY(zip.add_utf8("word/document.xml", document));
+  VZ_TRY(zip.add_bytes("word/document.xml", std::move(document)));
   VZ_TRY(zip.add_utf8("word/_rels/document.xml.rels", rels_xml));
   VZ_TRY(zip.add_utf8("word/styles.xml",
                       lines("<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n",

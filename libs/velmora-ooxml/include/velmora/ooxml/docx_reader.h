@@ -3,6 +3,7 @@
 // does not open or breaks a limit, "word/document.xml" is missing, or a part read is not UTF-8.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,9 @@ OoxmlResult<WriterDocument> read_docx_archive(const velmora_zipxml::SafeZipArchi
 // Numbering facts the body pass needs from numbering.xml and styles.xml.
 struct DocxNumbering {
   // numId -> whether level 0 of its abstract numbering counts (anything but bullets).
-  std::vector<std::pair<std::string, bool>> ordered_by_num_id;
+  std::map<std::string, bool, std::less<>> ordered_by_num_id;
   // paragraph styleId -> numId given in the style's own paragraph properties.
-  std::vector<std::pair<std::string, std::string>> num_id_by_style;
+  std::map<std::string, std::string, std::less<>> num_id_by_style;
 
   std::optional<bool> ordered(std::string_view num_id) const;
   std::optional<std::string> style_num_id(std::string_view style_id) const;
