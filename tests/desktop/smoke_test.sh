@@ -63,6 +63,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/docs"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf 'a,b\n1,2\n' >"$WORK/docs/report.csv"
 printf 'x\ty\n' >"$WORK/docs/second file.tsv"
+cp "$(dirname "$0")/../../libs/velmora-zipxml/tests/fixtures/packages/python-docx.docx" "$WORK/docs/letter.docx"
 PRIMARY_LOG=$WORK/primary.log
 pid=""
 drag_pid=""
@@ -107,7 +108,7 @@ screen_has_content() {
 }
 
 cd "$WORK/docs"
-"$BIN" report.csv --verbose >"$PRIMARY_LOG" 2>&1 &
+"$BIN" report.csv letter.docx --verbose >"$PRIMARY_LOG" 2>&1 &
 pid=$!
 
 # Deadlines are generous: on a loaded machine (ctest -j) the web process can take long to start.
@@ -140,6 +141,16 @@ if [ -n "$REAL_FRONTEND" ]; then
       pass "the log shows report.csv opened"
     else
       fail "no \"Opened report.csv (Csv)\" line in $LOG_FILE"
+      grep -F "open_document_cmd failed" "$PRIMARY_LOG"
+    fi
+  fi
+  two_opens() { [ "$(grep -c "call open_document_cmd" "$PRIMARY_LOG")" -ge 2 ]; }
+  if wait_for 60 two_opens; then pass "the page opens letter.docx"; else fail "the page never opened letter.docx"; fi
+  if [ -n "$EXPECT_LOG" ]; then
+    if wait_for 60 grep -qF '"Opened letter.docx (Docx)"' "$LOG_FILE"; then
+      pass "the log shows letter.docx opened"
+    else
+      fail "no \"Opened letter.docx (Docx)\" line in $LOG_FILE"
       grep -F "open_document_cmd failed" "$PRIMARY_LOG"
     fi
   fi
