@@ -102,7 +102,15 @@ class BodyPass {
           end(e.tag.local_name());
           break;
         case xml::EventKind::Text:
-          if (in_text()) paras_.back().text_buffer += velmora_zipxml::xml_utils::decode_text(e.text);
+          if (in_text()) {
+            // Only line ends change in decoding; most text goes over as it stands.
+            std::string& buffer = paras_.back().text_buffer;
+            if (e.text.find('\r') == std::string_view::npos) {
+              buffer.append(e.text);
+            } else {
+              buffer += velmora_zipxml::xml_utils::decode_text(e.text);
+            }
+          }
           break;
         case xml::EventKind::GeneralRef:
           if (in_text()) paras_.back().text_buffer += velmora_zipxml::xml_utils::decode_general_ref(e.text);
