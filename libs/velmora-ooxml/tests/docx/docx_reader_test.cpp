@@ -81,6 +81,10 @@ TEST(DocxReader, BlockShapes) {
        {para({text("before"), text("after")}), para({text("inside")})}},
       {"a list open when the XML breaks off is kept", numbered("2", "a") + "<w:p><w:r></w:p>",
        {WriterBlock{WriterBlock::OrderedList{1, {item("a")}}}}},
+      {"a page break inside a table is ignored",
+       "<w:tbl><w:tr><w:tc>" + p("<w:r><w:br w:type=\"page\"/><w:t>x</w:t></w:r>") + "</w:tc></w:tr></w:tbl>",
+       {WriterBlock{WriterBlock::Table{{velmora_model::writer::TableRowData{
+           {velmora_model::writer::TableCellData{{para({text("x")})}}}, false}}}}}},
       {"justification", p(r("a"), "<w:jc w:val=\"distribute\"/>") + p(r("b"), "<w:jc w:val=\"end\"/>"),
        {para({text("a")}, TextAlign::justify), para({text("b")}, TextAlign::right)}},
   };

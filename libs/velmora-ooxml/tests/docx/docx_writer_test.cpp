@@ -244,6 +244,22 @@ TEST(DocxWriter, RunProperties) {
   }
 }
 
+TEST(DocxWriter, NestedListsAreWrittenFlat) {
+  WriterDocument doc;
+  WriterBlock::BulletList inner{{{para({text("b")})}}};
+  doc.blocks = {WriterBlock{WriterBlock::OrderedList{1, {{para({text("a")}), WriterBlock{inner}},
+                                                          {WriterBlock{WriterBlock::Heading{2, TextAlign::left, {text("h")}}}}}}}};
+  const std::string body = part(write_docx(doc).value(), "word/document.xml");
+  auto numbered = [](std::string_view id, std::string_view t) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" + std::string(id) +
+           "\"/></w:numPr></w:pPr><w:r><w:t xml:space=\"preserve\">" + std::string(t) + "</w:t></w:r></w:p>";
+  };
+  EXPECT_NE(body.find(numbered("2", "a") + numbered("1", "b") +
+                      "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr><w:r><w:t xml:space=\"preserve\">h</w:t>"),
+            std::string::npos)
+      << body;
+}
+
 TEST(DocxWriter, HeaderFooterAndComments) {
   EXPECT_NE(build_hf_xml("hdr", {"", "c", "", false}, std::string("   ")).find(
                 "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t xml:space=\"preserve\">c</w:t></w:r></w:p>\n</w:hdr>"),
