@@ -5,6 +5,7 @@ import { SlidesEditor } from "../slides";
 import { EditorPlaceholder } from "./EditorPlaceholder";
 import { WriterEditor } from "../writer/WriterEditor";
 import { CalcEditor } from "../calc/CalcEditor";
+import { PdfEditor } from "../pdf/PdfEditor";
 
 /** The change callback every editor receives; `pushUndo` false continues the last undo step. */
 export function onPayloadChange(kind: DocumentTab["kind"]) {
@@ -18,5 +19,6 @@ export function DocumentEditor({ tab }: { tab: DocumentTab }) {
   if (tab.document.kind === "slides") return <SlidesEditor presentation={tab.document.payload} onChange={onPayloadChange("slides")} />;
   if (tab.document.kind === "writer") return <WriterEditor key={tab.id} tabId={tab.id} doc={tab.document.payload} onChange={onPayloadChange("writer")} />;
   if (tab.document.kind === "calc") return <CalcEditor key={tab.id} tabId={tab.id} workbook={tab.document.payload} onChange={onPayloadChange("calc")} />;
+  if (tab.document.kind === "pdf") return <PdfEditor key={tab.id} pdf={tab.document.payload} onChange={onPayloadChange("pdf")} />;
   return <EditorPlaceholder tab={tab} />;
 }

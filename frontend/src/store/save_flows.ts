@@ -1,5 +1,6 @@
 // Saving, saving under a new name, exporting and the PDF preview tab.
 import type { FileFormat, OfficeDocument } from "../model";
+import { initI18n } from "../i18n/language";
 import { newId } from "../util/ids";
 import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
 import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, saveDialogFilters, stripExtension } from "./file_names";
@@ -19,6 +20,12 @@ export function saveFlows(ctx: StoreContext): SaveActions {
     await tabWorkSettled(asked.id);
     const tab = findTab(ctx, asked.id);
     if (tab === undefined) return false;
+    // Redaction marks are only drawn by the viewer; writing the file would leave the text they
+    // cover readable in it, so such a PDF is not saved until the marks are burned in.
+    if (tab.document.kind === "pdf" && tab.document.payload.annotations.some((a) => a.kind === "highlight" && a.text === "REDACT")) {
+      get().pushToast("error", initI18n().t("pdf.savePdfRefusedRedactions"));
+      return false;
+    }
     const backend = deps.backend();
     try {
       let path = saveAs || format !== undefined ? null : tab.path;

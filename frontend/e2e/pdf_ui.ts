@@ -1,0 +1,37 @@
+// Helpers of the PDF view's browser flows.
+import type { Page } from "playwright-core";
+
+/** Whether the page canvas shows anything but white (the page was painted). */
+export function canvasPainted(page: Page, selector = '[data-testid="pdf-page-canvas"]'): Promise<boolean> {
+  return page.$eval(selector, (c) => {
+    const canvas = c as HTMLCanvasElement;
+    if (canvas.width === 0) return false;
+    const data = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < data.length; i += 4) if (data[i] < 200 || data[i + 1] < 200 || data[i + 2] < 200) return true;
+    return false;
+  });
+}
+
+export function statusPages(page: Page): Promise<string> {
+  return page.textContent('[data-testid="pdf-status-pages"]').then((t) => (t ?? "").trim());
+}
+
+/** The displayed box of an annotation as percentages of the page: left, top, width. */
+export function boxPercent(page: Page, selector: string): Promise<[number, number, number]> {
+  return page.$eval(selector, (el) => {
+    const s = (el as HTMLElement).style;
+    return [parseFloat(s.left), parseFloat(s.top), parseFloat(s.width)] as [number, number, number];
+  });
+}
+
+/** Drags from the centre of an element by (dx, dy) pixels with the mouse. */
+export async function dragBy(page: Page, selector: string, dx: number, dy: number): Promise<void> {
+  const box = (await page.locator(selector).first().boundingBox())!;
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + dx / 2, y + dy / 2, { steps: 3 });
+  await page.mouse.move(x + dx, y + dy, { steps: 3 });
+  await page.mouse.up();
+}

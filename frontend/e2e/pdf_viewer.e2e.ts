@@ -1,0 +1,171 @@
+// The PDF view on the in-page back end (Turkish interface, the default) under the shell's policy: the real PDF.js worker paints the
+// page, and search, zoom, annotations, stamps, ink, redaction and the exchange file work as a user
+// drives them.
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, PAGE_POLICY, serveDist, toastTexts, watchErrors, type StaticSite } from "./harness";
+import { boxPercent, canvasPainted, dragBy, statusPages } from "./pdf_ui";
+
+let site: StaticSite;
+let browser: Browser;
+let scratch: string;
+
+beforeAll(async () => {
+  site = await serveDist(undefined, { "Content-Security-Policy": PAGE_POLICY });
+  browser = await launchBrowser();
+  scratch = mkdtempSync(join(tmpdir(), "velmora-pdf-e2e-"));
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+});
+
+async function openSample(): Promise<{ page: Page; errors: string[]; violations: string[]; warnings: string[] }> {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 900 }, acceptDownloads: true });
+  const errors = watchErrors(page);
+  const warnings: string[] = [];
+  page.on("console", (m) => {
+    if (m.type() === "warning") warnings.push(m.text());
+  });
+  const violations: string[] = [];
+  await page.exposeFunction("reportViolation", (text: string) => violations.push(text));
+  await page.addInitScript(() => {
+    document.addEventListener("securitypolicyviolation", (e) =>
+      (window as unknown as { reportViolation(t: string): void }).reportViolation(`${e.violatedDirective} ${e.blockedURI}`),
+    );
+  });
+  await page.goto(site.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await page.click('.vm-card[data-kind="pdf"]');
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+  return { page, errors, violations, warnings };
+}
+
+test("the page is painted by a real worker under the policy; search and zoom work", async () => {
+  const { page, errors, violations, warnings } = await openSample();
+  expect(await statusPages(page)).toBe("Sayfalar: 1 / 1");
+  expect(violations).toEqual([]);
+  expect(warnings.filter((w) => /fake worker/i.test(w))).toEqual([]);
+  await expect.poll(() => page.$$eval('[data-testid="pdf-text-layer"] span', (s) => s.length), { timeout: 10_000 }).toBeGreaterThan(3);
+
+  await page.keyboard.press("Control+f");
+  await page.fill('[data-testid="pdf-search-input"]', "  sha-256 ");
+  await expect.poll(() => page.textContent('[data-testid="pdf-search-status"]')).toBe("1/1 · 1 sayfa eşleşmesi");
+  expect(await page.textContent('[data-testid="pdf-search-hit"]')).toMatch(/^P1:.*SHA-256/);
+  await page.fill('[data-testid="pdf-search-input"]', "no such words");
+  await expect.poll(() => page.textContent('[data-testid="pdf-search-status"]')).toBe("Eşleşme bulunamadı");
+  await page.press('[data-testid="pdf-search-input"]', "Escape");
+  expect(await page.$('[data-testid="pdf-search-bar"]')).toBeNull();
+
+  for (let i = 0; i < 8; i++) await page.click('[data-testid="pdf-zoom-out-btn"]');
+  expect(await page.textContent('[data-testid="pdf-zoom-label"]')).toBe("60%");
+  for (let i = 0; i < 3; i++) await page.click('[data-testid="pdf-status-zoom-out"]');
+  expect(await page.textContent('[data-testid="pdf-zoom-label"]')).toBe("50%");
+  await page.fill('[data-testid="pdf-zoom-slider"]', "90");
+  expect(await page.$$eval('[data-testid="pdf-zoom-preset"] option', (o) => o.map((x) => x.textContent))).toContain("90%");
+  // Keys act once the focus has left the slider.
+  await page.keyboard.press("0");
+  expect(await page.textContent('[data-testid="pdf-zoom-label"]')).toBe("90%");
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+  await page.keyboard.press("0");
+  expect(await page.textContent('[data-testid="pdf-zoom-label"]')).toBe("100%");
+  const width = await page.$eval('[data-testid="pdf-page-canvas"]', (c) => (c as HTMLCanvasElement).style.width);
+  expect(width).toBe("595px");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("annotations: keys, stamps, drag and resize to the clamps, ink, rotation, undo, redaction refused on save", async () => {
+  const { page, errors } = await openSample();
+  await page.keyboard.press("h");
+  await page.click('[data-testid="pdf-stamp-approved"]');
+  expect(await page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 2");
+  expect(await page.textContent('[data-testid="pdf-rubber-stamp"]')).toBe("ONAYLANDI");
+
+  // Typing H in the custom stamp field types the letter and adds nothing; ⌘F still opens search.
+  await page.click('[data-testid="pdf-custom-stamp-input"]');
+  await page.keyboard.type("hizli");
+  expect(await page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 2");
+  await page.keyboard.press("Control+f");
+  await page.waitForSelector('[data-testid="pdf-search-bar"]');
+  await page.keyboard.press("Escape");
+  await page.click('[data-testid="pdf-custom-stamp-btn"]');
+  expect(await page.$$eval('[data-testid="pdf-rubber-stamp"]', (s) => s.map((e) => e.textContent))).toEqual(["ONAYLANDI", "HİZLİ"]);
+
+  const highlight = '[data-ann-class="highlight"]';
+  await dragBy(page, highlight, 2000, 0);
+  const [left, , width] = await boxPercent(page, highlight);
+  expect(left + width).toBeCloseTo(100, 1);
+  await dragBy(page, `${highlight} [data-testid="pdf-ann-resize-handle"]`, -2000, -2000);
+  expect((await boxPercent(page, highlight))[2]).toBeCloseTo(4, 1);
+
+  // Rotating the view turns the mark with the page.
+  const before = await boxPercent(page, highlight);
+  await page.keyboard.press("r");
+  const turned = await boxPercent(page, highlight);
+  expect(turned[0]).not.toBeCloseTo(before[0], 0);
+  await page.click('[data-testid="pdf-reset-rot-btn"]');
+  expect(await boxPercent(page, highlight)).toEqual(before);
+
+  await page.click('[data-testid="pdf-ink-toggle"]');
+  const canvas = (await page.locator('[data-testid="pdf-page-canvas"]').boundingBox())!;
+  await page.mouse.click(canvas.x + 50, canvas.y + 50);
+  expect(await page.$$('[data-testid="pdf-ink-stroke"]')).toHaveLength(0);
+  await page.mouse.move(canvas.x + 100, canvas.y + 300);
+  await page.mouse.down();
+  await page.mouse.move(canvas.x + 200, canvas.y + 320, { steps: 4 });
+  await page.mouse.move(canvas.x + 300, canvas.y + 360, { steps: 4 });
+  await page.mouse.up();
+  expect(await page.$$('[data-testid="pdf-ink-stroke"]')).toHaveLength(1);
+  await page.click('[data-testid="pdf-ink-toggle"]');
+
+  await page.click('[data-testid="pdf-redact-btn"]');
+  await page.waitForSelector('[data-testid="pdf-redaction-box"]');
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining([expect.stringMatching(/Karartma işaretleri henüz kalıcı değil/)]));
+  await page.click('[data-testid="pdf-undo-ann-btn"]');
+  expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();
+  expect(await page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 4");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("the exchange file travels out and back in; hostile files are refused", async () => {
+  const { page, errors } = await openSample();
+  await page.keyboard.press("m");
+  await page.keyboard.press("t");
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click('[data-testid="pdf-export-ann-json-btn"]')]);
+  expect(download.suggestedFilename()).toMatch(/\.velm-annotations\.json$/);
+  const file = join(scratch, "out.json");
+  await download.saveAs(file);
+  const written = JSON.parse(readFileSync(file, "utf8"));
+  expect(written.format).toBe("velmora-pdf-annotations");
+  expect(written.annotations.map((a: { kind: string }) => a.kind)).toEqual(["stickyNote", "stamp"]);
+
+  await page.setInputFiles('[data-testid="pdf-import-ann-json-input"]', file);
+  await expect.poll(() => page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 4");
+
+  const hostile = join(scratch, "hostile.json");
+  for (const body of [
+    JSON.stringify([{ kind: "signature" }]),
+    "[".repeat(40) + "]".repeat(40),
+    "{not json",
+  ]) {
+    writeFileSync(hostile, body);
+    await page.setInputFiles('[data-testid="pdf-import-ann-json-input"]', hostile);
+    await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Geçerli bir Velmora anotasyon JSON dosyası bulunamadı"]));
+  }
+  // An element with a script-bearing image and a url() colour comes in defanged.
+  writeFileSync(hostile, JSON.stringify([{ kind: "stamp", text: "STAMP_IMG:", imageDataUrl: "data:image/svg+xml;base64,PHN2Zz4=", color: "url(https://x.test/)" }]));
+  await page.setInputFiles('[data-testid="pdf-import-ann-json-input"]', hostile);
+  await expect.poll(() => page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 5");
+  expect(await page.$$('[data-testid="pdf-ann-layer"] img')).toHaveLength(0);
+  expect(errors).toEqual([]);
+  await page.close();
+});

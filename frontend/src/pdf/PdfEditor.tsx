@@ -1,0 +1,589 @@
+// The PDF view: ribbon, sidebar, the current page (or two, or a scrolling column), search bar and
+// status bar. The document changes only by whole new states handed to `onChange`.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { ChevronLeft, ChevronRight, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
+import type { PdfAnnotation, PdfDocumentState } from "../model";
+import { appStore } from "../store";
+import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../ribbon/Ribbon";
+import { keyLabel } from "../util/key_labels";
+import { usePdfDocument } from "./use_pdf_document";
+import { PdfPageView } from "./PdfPageView";
+import { AnnotationOverlay } from "./AnnotationOverlay";
+import { PdfSidebar } from "./PdfSidebar";
+import { ContinuousPages } from "./ContinuousPages";
+import { PdfDialogs, type DialogId } from "./PdfDialogs";
+import { extractPageTexts } from "./renderer";
+import { searchPageTexts } from "./page_text";
+import { loadOutline, loadThumbnails, type OutlineEntry } from "./outline";
+import type { RenderedPage } from "./page_render";
+import { annotatedPages, clampPage, parsePageField, rotateBy, stepAnnotatedPage, zoomIn, zoomOut, ZOOM_PRESETS } from "./view_math";
+import { formMark, HIGHLIGHT_COLORS, INK_COLORS, inkStroke, quickAnnotation, textStamp, type QuickRole } from "./annotations";
+import "./pdf.css";
+
+export interface PdfEditorProps {
+  pdf: PdfDocumentState;
+  onChange: (state: PdfDocumentState) => void;
+}
+
+const toast = (tone: "success" | "info" | "error", message: string) => appStore.getState().pushToast(tone, message);
+
+export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
+  const { t, i18n } = useTranslation();
+  const lang = i18n.language === "tr" ? "tr" : "en";
+  const handle = usePdfDocument(pdf.pdfBase64);
+  const [page, setPageRaw] = useState(1);
+  const [total, setTotal] = useState(Math.max(1, pdf.pageCount));
+  const [zoom, setZoom] = useState(1.15);
+  const [rotation, setRotation] = useState(0);
+  const [sidebarOpen, setSidebarOpen] = useState(true);
+  const [twoPage, setTwoPage] = useState(false);
+  const [continuous, setContinuous] = useState(false);
+  const [searchOpen, setSearchOpen] = useState(false);
+  const [searchQuery, setSearchQuery] = useState("");
+  const [searchHit, setSearchHit] = useState(0);
+  const [pageTexts, setPageTexts] = useState<string[] | null>(null);
+  const [rendered, setRendered] = useState<RenderedPage | null>(null);
+  const [formValues, setFormValues] = useState<Record<string, string | boolean>>({});
+  const [thumbnails, setThumbnails] = useState<Map<number, string>>(new Map());
+  const [outline, setOutline] = useState<OutlineEntry[]>([]);
+  const [starred, setStarred] = useState<Set<number>>(new Set());
+  const [inkMode, setInkMode] = useState(false);
+  const [highlightColor, setHighlightColor] = useState<string>(HIGHLIGHT_COLORS[0]);
+  const [inkColor, setInkColor] = useState<string>(INK_COLORS[0]);
+  const [hideAnns, setHideAnns] = useState(false);
+  const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [pageField, setPageField] = useState("1");
+  const [dialog, setDialog] = useState<DialogId | null>(null);
+
+  // The latest document for callbacks that outlive a render (drags, key handlers).
+  const pdfRef = useRef(pdf);
+  pdfRef.current = pdf;
+  const setPage = useCallback((n: number) => setPageRaw(clampPage(n, total)), [total]);
+
+  useEffect(() => setPageField(String(page)), [page]);
+  useEffect(() => {
+    if (handle.doc) {
+      setTotal(handle.doc.numPages);
+      setPageRaw((p) => clampPage(p, handle.doc?.numPages ?? 1));
+    }
+  }, [handle.doc]);
+
+  // Thumbnails and bookmarks follow the document, after page 1 has been painted.
+  useEffect(() => {
+    const doc = handle.doc;
+    setThumbnails(new Map());
+    setOutline([]);
+    setPageTexts(null);
+    if (!doc) return;
+    let cancelled = false;
+    const timer = window.setTimeout(() => {
+      loadThumbnails(doc, () => cancelled).then((m) => !cancelled && setThumbnails(m), () => undefined);
+      loadOutline(doc).then((o) => !cancelled && setOutline(o), () => undefined);
+    }, 60);
+    return () => {
+      cancelled = true;
+      window.clearTimeout(timer);
+    };
+  }, [handle.doc]);
+
+  useEffect(() => {
+    if (!searchOpen || pageTexts !== null) return;
+    let live = true;
+    const bytes = handle.bytes;
+    (bytes ? extractPageTexts(bytes) : Promise.reject(new Error("no bytes"))).then(
+      (texts) => live && setPageTexts(texts),
+      () => live && setPageTexts([pdf.metadata.title]),
+    );
+    return () => {
+      live = false;
+    };
+  }, [searchOpen, pageTexts, handle.bytes, pdf.metadata.title]);
+
+  const hits = useMemo(() => searchPageTexts(pageTexts ?? [], searchQuery), [pageTexts, searchQuery]);
+  const goHit = (i: number) => {
+    if (hits.length === 0) return;
+    const k = ((i % hits.length) + hits.length) % hits.length;
+    setSearchHit(k);
+    setPage(hits[k].page);
+  };
+
+  const annotations = pdf.annotations;
+  const setAnnotations = useCallback(
+    (list: PdfAnnotation[]) => onChange({ ...pdfRef.current, annotations: list }),
+    [onChange],
+  );
+  const author = pdf.metadata.author.trim() === "" ? "Velmora" : pdf.metadata.author;
+  const pageIndex = page - 1;
+  const annPages = useMemo(() => annotatedPages(annotations, total), [annotations, total]);
+
+  const addAnnotation = (a: PdfAnnotation) => setAnnotations([...pdfRef.current.annotations, a]);
+  const addQuick = (role: QuickRole) => addAnnotation(quickAnnotation(role, pageIndex, highlightColor, new Date()));
+  const addStamp = (label: string, color: string) => addAnnotation(textStamp(label, color, pageIndex, new Date()));
+  const undoAnnotation = () => {
+    const list = pdfRef.current.annotations;
+    for (let i = list.length - 1; i >= 0; i--) {
+      if (list[i].kind !== "signature") return setAnnotations(list.filter((_, k) => k !== i));
+    }
+  };
+  const canUndoAnn = annotations.some((a) => a.kind !== "signature");
+  const pageInk = annotations.filter((a) => a.kind === "ink" && a.pageIndex === pageIndex);
+
+  const zoomBy = (next: number) => setZoom(next);
+  const rotate = (delta: number) => setRotation((r) => rotateBy(r, delta));
+  const step = twoPage ? 2 : 1;
+
+  // Window keys; ignored while typing in a field except the search toggle.
+  const keyState = useRef({ page, total, step, annPages, addQuick, toggleStar: () => undefined as void });
+  keyState.current = {
+    page,
+    total,
+    step,
+    annPages,
+    addQuick,
+    toggleStar: () =>
+      setStarred((s) => {
+        const n = new Set(s);
+        if (n.has(page)) n.delete(page);
+        else n.add(page);
+        return n;
+      }),
+  };
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const k = keyState.current;
+      if ((e.metaKey || e.ctrlKey) && e.key.toLowerCase() === "f" && !e.altKey) {
+        e.preventDefault();
+        setSearchOpen((o) => !o);
+        return;
+      }
+      const target = e.target as HTMLElement | null;
+      if (target && (target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.tagName === "SELECT" || target.isContentEditable)) return;
+      if (e.metaKey || e.ctrlKey || e.altKey) return;
+      const key = e.key;
+      const lower = key.toLowerCase();
+      let handled = true;
+      if (key === "ArrowRight" || key === "PageDown") setPageRaw(clampPage(k.page + k.step, k.total));
+      else if (key === "ArrowLeft" || key === "PageUp") setPageRaw(clampPage(k.page - k.step, k.total));
+      else if (key === "Home") setPageRaw(1);
+      else if (key === "End") setPageRaw(k.total);
+      else if (key === "+" || key === "=") setZoom((z) => zoomIn(z));
+      else if (key === "-") setZoom((z) => zoomOut(z));
+      else if (key === "0") setZoom(1);
+      else if (lower === "f") setZoom(1.25);
+      else if (lower === "h") k.addQuick("highlight");
+      else if (lower === "m") k.addQuick("stickyNote");
+      else if (lower === "t") k.addQuick("textBox");
+      else if (lower === "r") setRotation((r) => rotateBy(r, e.shiftKey ? 270 : 90));
+      else if (lower === "w") {
+        setTwoPage((v) => !v);
+        setContinuous(false);
+      } else if (lower === "i") setInkMode((v) => !v);
+      else if (lower === "s") k.toggleStar();
+      else if (key === "]" || key === "[") {
+        const next = stepAnnotatedPage(k.annPages, k.page, key === "]");
+        if (next !== null) setPageRaw(next);
+      } else if (key === "?") setShortcutsOpen((v) => !v);
+      else if (key === "Escape") {
+        setShortcutsOpen(false);
+        handled = false;
+      } else handled = false;
+      if (handled) e.preventDefault();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  const onRendered = useCallback((r: RenderedPage | null) => setRendered(r), []);
+  const save = () => void appStore.getState().saveActive(false, "pdf");
+  const zoomPct = Math.round(zoom * 100);
+  const presetValue = ZOOM_PRESETS.includes(zoomPct as (typeof ZOOM_PRESETS)[number]) ? String(zoomPct) : "other";
+  const pageAnnCount = annotations.filter((a) => a.pageIndex === pageIndex).length;
+  const links = rendered?.links ?? [];
+
+  const applyFormFields = () => {
+    const now = new Date();
+    const made: PdfAnnotation[] = [];
+    for (const f of rendered?.fields ?? []) {
+      const v = formValues[f.id];
+      const text = f.kind === "checkbox" ? (v === true ? "STAMP:✓" : "") : typeof v === "string" ? v.trim() : "";
+      if (text === "") continue;
+      made.push({
+        id: `form-${now.getTime()}-${made.length}`,
+        pageIndex,
+        kind: "stamp",
+        xNorm: f.xNorm,
+        yNorm: f.yNorm,
+        widthNorm: f.wNorm,
+        heightNorm: f.hNorm,
+        color: "#0f172a",
+        text,
+        imageDataUrl: null,
+        points: null,
+        author,
+        createdAt: now.toISOString(),
+      });
+    }
+    if (made.length === 0) return;
+    setAnnotations([...pdfRef.current.annotations, ...made]);
+    toast("success", t("pdf.appliedFormToast", { count: made.length }));
+  };
+
+  const ribbon = (
+    <RibbonTabs
+      tabs={[{ id: "studio", label: t("ribbon.pdfTab") }]}
+      active="studio"
+      onChange={() => undefined}
+      ariaLabel="Paglio Viewer Toolbar"
+      rightSlot={
+        <button type="button" className="vm-btn primary" data-testid="pdf-save-btn" onClick={save}>
+          <Save size={14} /> {t("pdf.savePdf")}
+        </button>
+      }
+    >
+      <RibbonGroup label={t("ribbon.navigation")}>
+        <RibbonStack>
+          <RibbonRow>
+            <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-prev-btn" title={t("pdf.prevPage")} disabled={page <= 1} onClick={() => setPage(page - step)}>
+              <ChevronLeft size={14} />
+            </button>
+            <input
+              className="vm-input vm-pdf-page-input"
+              data-testid="pdf-page-jump-input"
+              aria-label={t("pdf.jumpToPage")}
+              value={pageField}
+              onChange={(e) => setPageField(e.target.value)}
+              onKeyDown={(e) => {
+                if (e.key !== "Enter") return;
+                const n = parsePageField(pageField, total);
+                if (n !== null) setPage(n);
+                else setPageField(String(page));
+              }}
+              onBlur={() => {
+                const n = parsePageField(pageField, total);
+                if (n !== null) setPage(n);
+                else setPageField(String(page));
+              }}
+            />
+            <span data-testid="pdf-page-total">/ {total}</span>
+            <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-next-btn" title={t("pdf.nextPage")} disabled={page >= total} onClick={() => setPage(page + step)}>
+              <ChevronRight size={14} />
+            </button>
+          </RibbonRow>
+          <RibbonRow>
+            <button type="button" className={`vm-btn ghost${searchOpen ? " active" : ""}`} data-testid="pdf-search-toggle" title={keyLabel("⌘F")} onClick={() => setSearchOpen((o) => !o)}>
+              <Search size={14} /> {t("pdf.searchPdf")}
+            </button>
+          </RibbonRow>
+        </RibbonStack>
+      </RibbonGroup>
+      <RibbonGroup label={t("ribbon.views")}>
+        <RibbonRow>
+          <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-zoom-out-btn" title={t("pdf.zoomOut")} onClick={() => zoomBy(zoomOut(zoom))}>
+            <Minus size={14} />
+          </button>
+          <span data-testid="pdf-zoom-label">{zoomPct}%</span>
+          <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-zoom-in-btn" title={t("pdf.zoomIn")} onClick={() => zoomBy(zoomIn(zoom))}>
+            <Plus size={14} />
+          </button>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-fit-btn" onClick={() => setZoom(1.15)}>
+            {t("pdf.fitWidth")}
+          </button>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-rotate-btn" title={`${t("pdf.rotate")} (${rotation}°)`} onClick={() => rotate(90)}>
+            <RotateCw size={14} />
+          </button>
+        </RibbonRow>
+      </RibbonGroup>
+      <RibbonGroup label={t("ribbon.annotate")}>
+        <RibbonStack>
+          <RibbonRow>
+            <button type="button" className="vm-btn ghost" data-testid="pdf-highlight-btn" onClick={() => addQuick("highlight")}>
+              <Highlighter size={14} /> {t("pdf.addHighlight")}
+            </button>
+            {HIGHLIGHT_COLORS.map((c, i) => (
+              <button key={c} type="button" className={`vm-pdf-swatch${c === highlightColor ? " active" : ""}`} data-testid={`pdf-highlight-color-${i}`} style={{ background: c }} aria-label={c} onClick={() => setHighlightColor(c)} />
+            ))}
+            <button type="button" className="vm-btn ghost" data-testid="pdf-add-note-btn" onClick={() => addQuick("stickyNote")}>
+              <StickyNote size={14} /> {t("pdf.addNote")}
+            </button>
+            <button type="button" className="vm-btn ghost" data-testid="pdf-add-text-btn" onClick={() => addQuick("textBox")}>
+              <Type size={14} /> {t("pdf.addText")}
+            </button>
+          </RibbonRow>
+          <RibbonRow>
+            <button type="button" className={`vm-btn ghost${inkMode ? " active" : ""}`} data-testid="pdf-ink-toggle" onClick={() => setInkMode((v) => !v)}>
+              <PenLine size={14} /> {t("pdf.inkMode")}
+            </button>
+            {inkMode &&
+              INK_COLORS.map((c, i) => (
+                <button key={c} type="button" className={`vm-pdf-swatch${c === inkColor ? " active" : ""}`} data-testid={`pdf-ink-color-${i}`} style={{ background: c }} aria-label={c} onClick={() => setInkColor(c)} />
+              ))}
+            {pageInk.length > 0 && (
+              <button type="button" className="vm-btn ghost" data-testid="pdf-clear-ink-btn" onClick={() => setAnnotations(pdfRef.current.annotations.filter((a) => !(a.kind === "ink" && a.pageIndex === pageIndex)))}>
+                {t("pdf.clearPageInk")}
+              </button>
+            )}
+            <button type="button" className="vm-btn ghost" data-testid="pdf-redact-btn" title={t("pdf.redactHint")} onClick={() => addQuick("redaction")}>
+              <Square size={14} /> {t("pdf.redact")}
+            </button>
+            <button type="button" className="vm-btn ghost" data-testid="pdf-undo-ann-btn" disabled={!canUndoAnn} onClick={undoAnnotation}>
+              <Undo2 size={14} /> {t("pdf.undoAnnotation")}
+            </button>
+          </RibbonRow>
+        </RibbonStack>
+      </RibbonGroup>
+      <RibbonGroup label={t("ribbon.stamps")}>
+        <RibbonRow>
+          <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampApproved")} testId="pdf-stamp-approved" onClick={() => addStamp(t("pdf.stampApproved"), "#059669")} />
+          <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampConfidential")} testId="pdf-stamp-confidential" onClick={() => addStamp(t("pdf.stampConfidential"), "#dc2626")} />
+          <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampDraft")} testId="pdf-stamp-draft" onClick={() => addStamp(t("pdf.stampDraft"), "#d97706")} />
+          <RibbonButton icon={<ScanSearch size={16} />} label={t("pdf.autoRedactBtn")} testId="pdf-autoredact-ribbon-btn" onClick={() => setDialog("autoRedact")} />
+        </RibbonRow>
+      </RibbonGroup>
+    </RibbonTabs>
+  );
+
+  const viewer = continuous ? (
+    <ContinuousPages doc={handle.doc} total={total} page={page} zoom={zoom} rotation={rotation} onPick={setPage} />
+  ) : (
+    <div className="vm-pdf-spread">
+      <PdfPageView
+        doc={handle.doc}
+        openError={handle.error}
+        page={page}
+        total={total}
+        zoom={zoom}
+        rotation={rotation}
+        title={pdf.metadata.title}
+        details
+        hideInteractive={inkMode}
+        formValues={formValues}
+        onFormValue={(id, v) => setFormValues((m) => ({ ...m, [id]: v }))}
+        onRendered={onRendered}
+        testId="pdf-page"
+      >
+        {!hideAnns && (
+          <AnnotationOverlay
+            annotations={annotations}
+            pageIndex={pageIndex}
+            rotation={rotation}
+            inkMode={inkMode}
+            inkColor={inkColor}
+            onMove={(id, patch) => setAnnotations(pdfRef.current.annotations.map((a) => (a.id === id ? { ...a, ...patch } : a)))}
+            onInk={(points) => {
+              const a = inkStroke(points, inkColor, pageIndex, new Date());
+              if (a) addAnnotation(a);
+            }}
+          />
+        )}
+      </PdfPageView>
+      {twoPage && page + 1 <= total && (
+        <PdfPageView
+          doc={handle.doc}
+          openError={handle.error}
+          page={page + 1}
+          total={total}
+          zoom={zoom}
+          rotation={rotation}
+          title={pdf.metadata.title}
+          details={false}
+          hideInteractive
+          formValues={formValues}
+          onFormValue={() => undefined}
+          onRendered={() => undefined}
+          onClick={() => setPage(page + 1)}
+          testId="pdf-page-right"
+        />
+      )}
+    </div>
+  );
+
+  return (
+    <section className="vm-editor-host vm-pdf-editor" data-testid="pdf-editor" data-kind="pdf">
+      {ribbon}
+      {searchOpen && (
+        <div className="vm-pdf-searchbar" data-testid="pdf-search-bar">
+          <input
+            autoFocus
+            className="vm-input"
+            data-testid="pdf-search-input"
+            placeholder={t("pdf.searchPlaceholder")}
+            value={searchQuery}
+            onChange={(e) => {
+              setSearchQuery(e.target.value);
+              setSearchHit(0);
+              const first = searchPageTexts(pageTexts ?? [], e.target.value)[0];
+              if (first) setPage(first.page);
+            }}
+            onKeyDown={(e) => {
+              if (e.key === "Enter") goHit(searchHit + (e.shiftKey ? -1 : 1));
+              else if (e.key === "Escape") setSearchOpen(false);
+            }}
+          />
+          <span data-testid="pdf-search-status">
+            {searchQuery.trim() === "" ? "" : hits.length === 0 ? t("pdf.searchNoMatches") : `${searchHit + 1}/${hits.length} · ${t("pdf.searchMatches", { count: hits.length })}`}
+          </span>
+          <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-search-prev" disabled={hits.length === 0} onClick={() => goHit(searchHit - 1)}>
+            <ChevronLeft size={14} />
+          </button>
+          <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-search-next" disabled={hits.length === 0} onClick={() => goHit(searchHit + 1)}>
+            <ChevronRight size={14} />
+          </button>
+          <div className="vm-pdf-search-hits">
+            {hits.slice(0, 6).map((h, i) => (
+              <button key={h.page} type="button" className="vm-btn ghost" data-testid="pdf-search-hit" onClick={() => goHit(i)}>
+                <b>P{h.page}:</b> {h.snippet}
+              </button>
+            ))}
+          </div>
+        </div>
+      )}
+      <div className="vm-pdf-progress" data-testid="pdf-progress-bar" style={{ width: `${Math.round((page / total) * 100)}%` }} />
+      <div className="vm-pdf-shell">
+        {sidebarOpen && (
+          <PdfSidebar
+            pdf={pdf}
+            total={total}
+            page={page}
+            onPage={setPage}
+            thumbnails={thumbnails}
+            outline={outline}
+            starred={starred}
+            setStarred={setStarred}
+            twoPage={twoPage}
+            continuous={continuous}
+            onTwoPage={() => {
+              setTwoPage((v) => !v);
+              setContinuous(false);
+            }}
+            onContinuous={() => {
+              setContinuous((v) => !v);
+              setTwoPage(false);
+            }}
+            onRotateCcw={() => rotate(270)}
+            hideAnns={hideAnns}
+            onHideAnns={() => setHideAnns((v) => !v)}
+            onAnnotations={setAnnotations}
+            onAdd={addAnnotation}
+            onOpenDialog={setDialog}
+            addFormMark={(mark) => addAnnotation(formMark(mark, pageIndex, author, new Date()))}
+            addStamp={addStamp}
+            lang={lang}
+          />
+        )}
+        <div className="vm-pdf-viewport" data-testid="pdf-viewport">
+          {viewer}
+        </div>
+      </div>
+      <div className="vm-editor-status" data-testid="pdf-status-bar">
+        <div className="vm-editor-status-group">
+          <button type="button" className="vm-btn ghost" data-testid="pdf-sidebar-toggle" title={t("pdf.toggleSidebar")} onClick={() => setSidebarOpen((v) => !v)}>
+            ☰
+          </button>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-first-page-btn" title={t("pdf.firstPage")} onClick={() => setPage(1)}>
+            |◀
+          </button>
+          <span data-testid="pdf-status-pages">
+            {t("pdf.pages")}: {page} / {total}
+          </span>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-last-page-btn" title={t("pdf.lastPage")} onClick={() => setPage(total)}>
+            ▶|
+          </button>
+          <span data-testid="pdf-status-annotations">
+            {t("pdf.annotations")}: {annotations.length}
+          </span>
+          {pageAnnCount > 0 && (
+            <span className="vm-badge" title={t("pdf.pageAnnCountHint")} data-testid="pdf-page-ann-badge">
+              P{page}: {pageAnnCount}•
+            </span>
+          )}
+          {annPages.length > 0 && (
+            <button type="button" className="vm-btn ghost" data-testid="pdf-next-ann-page-btn" title={t("pdf.nextAnnPageHint")} onClick={() => setPage(annPages.find((p) => p > page) ?? annPages[0])}>
+              {t("pdf.nextAnnPage")}
+            </button>
+          )}
+          {rotation !== 0 && (
+            <button type="button" className="vm-btn ghost" data-testid="pdf-reset-rot-btn" title={t("pdf.resetRotation")} onClick={() => setRotation(0)}>
+              {rotation}° ↺
+            </button>
+          )}
+          {links.length > 0 && (
+            <span className="vm-badge" data-testid="pdf-links-badge" title={links.map((l) => l.url).join("\n")}>
+              {t("pdf.pageLinksCount", { count: links.length })}
+            </span>
+          )}
+          {(rendered?.fields.length ?? 0) > 0 && (
+            <button type="button" className="vm-btn ghost" data-testid="pdf-apply-form-btn" title={t("pdf.applyFormHint")} onClick={applyFormFields}>
+              {t("pdf.applyForm", { count: rendered?.fields.length ?? 0 })}
+            </button>
+          )}
+        </div>
+        <div className="vm-editor-status-group">
+          <button type="button" className="vm-btn ghost" data-testid="pdf-shortcuts-btn" title={t("pdf.shortcutsHint")} onClick={() => setShortcutsOpen((v) => !v)}>
+            ?
+          </button>
+          <div className="vm-zoom-controls">
+            <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-status-zoom-out" title={t("pdf.zoomOut")} onClick={() => setZoom(zoomOut(zoom, 0.5))}>
+              <Minus size={12} />
+            </button>
+            <input type="range" min={50} max={240} step={5} value={zoomPct} data-testid="pdf-zoom-slider" aria-label={t("pdf.zoomPreset")} onChange={(e) => setZoom(Number(e.target.value) / 100)} />
+            <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-status-zoom-in" title={t("pdf.zoomIn")} onClick={() => setZoom(zoomIn(zoom))}>
+              <Plus size={12} />
+            </button>
+            <select className="vm-select" data-testid="pdf-zoom-preset" aria-label={t("pdf.zoomPreset")} value={presetValue} onChange={(e) => e.target.value !== "other" && setZoom(Number(e.target.value) / 100)}>
+              {ZOOM_PRESETS.map((z) => (
+                <option key={z} value={String(z)}>
+                  {z}%
+                </option>
+              ))}
+              {presetValue === "other" && <option value="other">{zoomPct}%</option>}
+            </select>
+            <button type="button" className={`vm-btn ghost${Math.abs(zoom - 1) <= 0.02 ? " active" : ""}`} data-testid="pdf-zoom-100-btn" title={t("pdf.zoomReset100")} onClick={() => setZoom(1)}>
+              100%
+            </button>
+            <button type="button" className="vm-btn ghost" data-testid="pdf-fit-page-btn" title={t("pdf.fitPageHint")} onClick={() => setZoom(0.75)}>
+              {t("pdf.fitPage")}
+            </button>
+            <button type="button" className={`vm-btn ghost${Math.abs(zoom - 1.25) <= 0.02 ? " active" : ""}`} data-testid="pdf-fit-width-btn" title={t("pdf.fitWidthHint")} onClick={() => setZoom(1.25)}>
+              {t("pdf.fitWidthBtn")}
+            </button>
+          </div>
+        </div>
+      </div>
+      {shortcutsOpen && (
+        <div className="vm-pdf-shortcuts" data-testid="pdf-shortcuts-hud" role="dialog" aria-label={t("pdf.shortcutsTitle")}>
+          <h3>{t("pdf.shortcutsTitle")}</h3>
+          <dl>
+            {(
+              [
+                ["← / →", "pdf.scNav"],
+                ["R / ⇧R", "pdf.scRotate"],
+                ["H / M / T", "pdf.scAnnotate"],
+                ["I", "pdf.inkMode"],
+                ["N / E", "pdf.scReadModes"],
+                ["W / G / S", "pdf.scViewModes"],
+                ["F / 0 / ±", "pdf.scZoom"],
+                ["[ / ]", "pdf.nextAnnPage"],
+                ["?", "pdf.shortcutsTitle"],
+              ] as const
+            ).map(([keys, label]) => (
+              <div key={label}>
+                <dt>{keyLabel(keys)}</dt>
+                <dd>{t(label)}</dd>
+              </div>
+            ))}
+          </dl>
+        </div>
+      )}
+      <PdfDialogs
+        open={dialog}
+        onClose={() => setDialog(null)}
+        pdf={pdf}
+        bytes={handle.bytes}
+        total={total}
+        author={author}
+        onAnnotations={setAnnotations}
+      />
+    </section>
+  );
+}

@@ -1,0 +1,99 @@
+// One render pass of a page: canvas, link hotspots, form fields and text spans. The render
+// rotation is the page's own plus the view's, so /Rotate pages stand upright.
+import type { PDFDocumentProxy } from "./renderer";
+import { loadPdfJs } from "./renderer";
+import { joinTextItems } from "./page_text";
+import { isSafeLink, linkBox, fieldFromWidget, type PageField, type PageLink } from "./page_items";
+
+export interface TextRun {
+  text: string;
+  left: number;
+  top: number;
+  fontSize: number;
+  minWidth: number;
+}
+
+export interface RenderedPage {
+  width: number;
+  height: number;
+  links: PageLink[];
+  fields: PageField[];
+  runs: TextRun[];
+  text: string;
+}
+
+/** Canvases stay under this many device pixels whatever the zoom. */
+export const MAX_CANVAS_PIXELS = 16_000_000;
+
+export function pixelRatio(width: number, height: number, device: number): number {
+  let r = Math.min(device || 1, 2);
+  const area = width * height;
+  if (area * r * r > MAX_CANVAS_PIXELS) r = Math.sqrt(MAX_CANVAS_PIXELS / Math.max(1, area));
+  return r;
+}
+
+export interface RenderOptions {
+  zoom: number;
+  rotation: number;
+  details: boolean;
+  isCancelled: () => boolean;
+  onTask?: (cancel: () => void) => void;
+}
+
+export async function renderPage(doc: PDFDocumentProxy, n: number, canvas: HTMLCanvasElement, o: RenderOptions): Promise<RenderedPage | null> {
+  const lib = await loadPdfJs();
+  const page = await doc.getPage(n);
+  if (o.isCancelled()) return null;
+  const viewport = page.getViewport({ scale: o.zoom, rotation: (page.rotate + o.rotation) % 360 });
+  const r = pixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
+  canvas.width = Math.max(1, Math.floor(viewport.width * r));
+  canvas.height = Math.max(1, Math.floor(viewport.height * r));
+  canvas.style.width = `${Math.floor(viewport.width)}px`;
+  canvas.style.height = `${Math.floor(viewport.height)}px`;
+  const ctx = canvas.getContext("2d");
+  if (ctx === null) throw new Error("Canvas unavailable");
+  const task = page.render({ canvasContext: ctx, canvas, viewport, transform: r === 1 ? undefined : [r, 0, 0, r, 0, 0] });
+  o.onTask?.(() => task.cancel());
+  await task.promise;
+  const out: RenderedPage = { width: viewport.width, height: viewport.height, links: [], fields: [], runs: [], text: "" };
+  if (!o.details || o.isCancelled()) return out;
+  try {
+    const anns = (await page.getAnnotations()) as Record<string, unknown>[];
+    let index = 0;
+    for (const a of anns) {
+      index++;
+      if (a.subtype === "Link" && isSafeLink(a.url)) {
+        const box = linkBox(a.rect, viewport);
+        if (box) out.links.push({ id: `lnk-${out.links.length + 1}`, url: String(a.url).trim(), ...box });
+      } else if (a.subtype === "Widget") {
+        const field = fieldFromWidget(a, n, index, viewport);
+        if (field) out.fields.push(field);
+      }
+    }
+  } catch {
+    out.links = [];
+    out.fields = [];
+  }
+  try {
+    const content = await page.getTextContent();
+    const items = content.items as { str?: unknown; transform?: number[]; width?: number }[];
+    out.text = joinTextItems(items);
+    for (const item of items) {
+      if (out.runs.length >= 1500) break;
+      if (typeof item.str !== "string" || item.str.trim() === "" || !item.transform) continue;
+      const t = lib.Util.transform(viewport.transform, item.transform);
+      const fontSize = Math.max(6, Math.hypot(t[2], t[3]));
+      out.runs.push({
+        text: item.str,
+        left: t[4],
+        top: t[5] - 0.85 * fontSize,
+        fontSize,
+        minWidth: Math.max(0.5 * fontSize, (item.width ?? 0) * viewport.scale),
+      });
+    }
+  } catch {
+    out.runs = [];
+    out.text = "";
+  }
+  return out;
+}

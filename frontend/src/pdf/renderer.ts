@@ -1,0 +1,61 @@
+// PDF.js, loaded on first use. The worker is bundled as a real module worker (the shell's policy
+// allows 'self' workers, no eval): PDF.js must never fall back to its main-thread "fake worker".
+// The legacy build carries the built-ins that WebKitGTK's engine lacks.
+import type { PDFDocumentProxy } from "pdfjs-dist/legacy/build/pdf.mjs";
+import PdfWorker from "pdfjs-dist/legacy/build/pdf.worker.min.mjs?worker";
+import { joinTextItems } from "./page_text";
+
+type PdfJs = typeof import("pdfjs-dist/legacy/build/pdf.mjs");
+
+let loading: Promise<PdfJs> | null = null;
+
+export function loadPdfJs(): Promise<PdfJs> {
+  loading ??= import("pdfjs-dist/legacy/build/pdf.mjs").then((lib) => {
+    lib.GlobalWorkerOptions.workerPort = new PdfWorker();
+    return lib;
+  });
+  return loading;
+}
+
+/** Standard base64 to bytes; throws on text that is not base64. */
+export function decodeBase64(text: string): Uint8Array {
+  const bin = atob(text.trim());
+  const out = new Uint8Array(bin.length);
+  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
+  return out;
+}
+
+/** Opens a document from its bytes; PDF.js takes ownership of what it gets, so it gets a copy. */
+export async function openPdf(bytes: Uint8Array): Promise<PDFDocumentProxy> {
+  const lib = await loadPdfJs();
+  return lib.getDocument({
+    data: bytes.slice(),
+    // Older PDF.js compiled fonts with eval; 5.x never does, the flag stays for clarity.
+    ...({ isEvalSupported: false } as object),
+    enableXfa: false,
+    useWasm: false,
+    stopAtErrors: false,
+  }).promise;
+}
+
+/** The text of every page in page order (empty for a page without text). */
+export async function extractPageTexts(bytes: Uint8Array): Promise<string[]> {
+  const doc = await openPdf(bytes);
+  try {
+    const texts: string[] = [];
+    for (let n = 1; n <= doc.numPages; n++) {
+      try {
+        const page = await doc.getPage(n);
+        const content = await page.getTextContent();
+        texts.push(joinTextItems(content.items as { str?: unknown }[]));
+      } catch {
+        texts.push("");
+      }
+    }
+    return texts;
+  } finally {
+    void doc.destroy();
+  }
+}
+
+export type { PDFDocumentProxy };
