@@ -3,6 +3,7 @@
 #include "documents/pdf_documents.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
+#include "velmora/odf/ods.h"
 #include "velmora/pdf/export/exports.h"
 
 namespace velmora_core::service::detail {
@@ -23,11 +24,27 @@ CoreResult<std::string> write_docx_file(const OfficeDocument& document) {
   return std::move(bytes.value());
 }
 
+CoreError odf_failure(const velmora_odf::OdfError& e) { return {CoreError::Kind::Odf, e.message()}; }
+
+CoreResult<OfficeDocument> read_ods_file(std::string_view bytes, std::string_view,
+                                         const velmora_zipxml::SafeZipArchive* opened) {
+  auto book = opened ? velmora_odf::ods::read_ods_archive(*opened) : velmora_odf::ods::read_ods(bytes);
+  if (!book.ok()) return odf_failure(book.error());
+  return OfficeDocument{std::move(book.value())};
+}
+
+CoreResult<std::string> write_ods_file(const OfficeDocument& document) {
+  auto bytes = velmora_odf::ods::write_ods(std::get<velmora_model::calc::Workbook>(document.payload));
+  if (!bytes.ok()) return odf_failure(bytes.error());
+  return std::move(bytes.value());
+}
+
 }  // namespace
 
 // The package and PDF libraries register here as they arrive.
 PackageReader package_reader(FileFormat format) {
   if (format == FileFormat::docx) return read_docx_file;
+  if (format == FileFormat::ods) return read_ods_file;
   if (format == FileFormat::pdf) {
     return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*) {
       return read_pdf_file(bytes, name);
@@ -37,6 +54,7 @@ PackageReader package_reader(FileFormat format) {
 }
 PackageWriter package_writer(FileFormat format) {
   if (format == FileFormat::docx) return write_docx_file;
+  if (format == FileFormat::ods) return write_ods_file;
   return nullptr;
 }
 

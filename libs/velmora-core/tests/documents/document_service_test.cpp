@@ -106,15 +106,30 @@ TEST_F(DocumentServiceTest, OpenFailures) {
   EXPECT_EQ(r.error().kind(), CoreError::Kind::Io);
 }
 
-// Package readers join the service later; until then their files are refused, not read.
-TEST_F(DocumentServiceTest, FormatsWithoutAReaderAreRefused) {
-  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
-           {"x.ods", "junk"}}) {
-    std::string path = file(name, bytes);
-    auto r = open_document(path);
-    ASSERT_FALSE(r.ok()) << name;
-    EXPECT_EQ(r.error().kind(), CoreError::Kind::Unsupported) << name;
-  }
+// A spreadsheet saved as .ods opens again as the same sheet; a damaged one names the damage.
+TEST_F(DocumentServiceTest, SpreadsheetsRoundTripThroughOds) {
+  Workbook wb;
+  Sheet s = Sheet::blank("sheet-1", "Veri");
+  CellEntry e;
+  e.row = 1999;
+  e.raw = "42";
+  e.value = CellValue::from_number(42);
+  s.cells.push_back(e);
+  wb.sheets.push_back(s);
+  const std::string path = (dir_.path() / "book.ods").string();
+  auto saved = save_document(path, FileFormat::ods, OfficeDocument{wb});
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  auto reopened = open_document(path);
+  ASSERT_TRUE(reopened.ok()) << reopened.error().message();
+  const auto& back = std::get<Workbook>(reopened.value().document.payload);
+  ASSERT_EQ(back.sheets.size(), 1u);
+  EXPECT_EQ(back.sheets[0].name, "Veri");
+  EXPECT_EQ(back.sheets[0].cells, s.cells);
+
+  auto junk = open_document(file("x.ods", "junk"));
+  ASSERT_FALSE(junk.ok());
+  EXPECT_EQ(junk.error().kind(), CoreError::Kind::Odf);
+  EXPECT_TRUE(junk.error().message().starts_with("OpenDocument error: ZIP/XML error: ")) << junk.error().message();
 }
 
 TEST_F(DocumentServiceTest, FilesOverTheCeilingAreNotRead) {

@@ -27,4 +27,13 @@ std::string build_odf_meta_xml(const DocumentMetadata& metadata);
 std::string build_odf_manifest_xml(std::string_view media_type,
                                    const std::vector<std::pair<std::string, std::string>>& files);
 
+// The preserved parts that belong in an OpenDocument package: parts of an OOXML package
+// ([Content_Types].xml, relationship parts, word/, xl/, ppt/, docProps/, customXml/) are
+// left out, so a document first read from another family never carries them along.
+std::vector<velmora_model::common::PassthroughPart> odf_passthrough(
+    const std::vector<velmora_model::common::PassthroughPart>& parts);
+
+// The manifest media type of a preserved part, by extension; empty when unknown.
+std::string odf_media_type_for(std::string_view path);
+
 }  // namespace velmora_odf::common

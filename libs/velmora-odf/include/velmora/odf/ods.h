@@ -1,0 +1,72 @@
+// OpenDocument spreadsheets (.ods): reading into a Workbook and writing one back.
+// Both are pure functions of their argument.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "velmora/model/workbook/workbook.h"
+#include "velmora/odf/error.h"
+#include "velmora/zipxml/safe_zip.h"
+#include "velmora/zipxml/xml_reader.h"
+
+namespace velmora_odf::ods {
+
+using velmora_model::calc::CellStyle;
+using velmora_model::calc::ConditionalOp;
+using velmora_model::calc::MergedRange;
+using velmora_model::calc::Sheet;
+using velmora_model::calc::Workbook;
+using velmora_zipxml::SafeZipArchive;
+using velmora_zipxml::Tag;
+
+inline constexpr std::string_view kOdsMediaType = "application/vnd.oasis.opendocument.spreadsheet";
+
+// Most cell entries one file may create; beyond it the read fails instead of allocating.
+inline constexpr std::size_t kMaxOdsCells = 10'000'000;
+
+// The limits a spreadsheet is opened with: one entry may be as large as the whole package,
+// because a million-cell content.xml is well over 64 MiB.
+velmora_zipxml::ZipLimits ods_zip_limits();
+
+// The bytes of a package to a recalculated workbook. Container failures come back as
+// OdfError::ZipXml; more than kMaxOdsCells cells as OdfError::Malformed.
+OdfResult<Workbook> read_ods(std::string_view bytes);
+// The same for a package already opened (format detection opens it once).
+OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive);
+
+struct OdsContent {
+  std::vector<Sheet> sheets;
+  std::map<std::string, std::string> defined_names;
+};
+
+// content.xml in one forward pass. Malformed XML ends the pass keeping the finished
+// tables; only the cell budget fails.
+OdfResult<OdsContent> parse_ods_content(std::string_view xml);
+
+// Frozen panes from settings.xml into the sheets of the same name. Never fails.
+void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets);
+
+// Small readers used by the content pass.
+std::optional<double> parse_odf_length_px(std::string_view text);
+void apply_ods_cell_props(CellStyle& style, const Tag& tag);
+void apply_ods_para_props(CellStyle& style, const Tag& tag);
+void apply_ods_text_props(CellStyle& style, const Tag& tag);
+std::optional<std::tuple<ConditionalOp, std::string, std::optional<std::string>>> parse_ods_cf_condition(
+    std::string_view text);
+std::vector<std::string> parse_ods_validation_list(std::string_view text);
+std::string parse_ods_named_range_addr(std::string_view text);
+std::optional<MergedRange> parse_ods_cell_range_to_merged(std::string_view text);
+
+// The workbook (recalculated on a copy) as the bytes of an .ods package.
+OdfResult<std::string> write_ods(const Workbook& workbook);
+
+// settings.xml holding the frozen panes of the sheets that have any.
+std::string build_ods_settings_xml(const std::vector<Sheet>& sheets);
+
+}  // namespace velmora_odf::ods

@@ -1,0 +1,209 @@
+// The small readers behind the content pass: lengths, style properties, conditions,
+// validation lists and addresses.
+#include <cmath>
+
+#include "ods/ods_numbers.h"
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/odf/ods.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_odf::ods {
+
+using detail::parse_double;
+using detail::trim;
+using velmora_model::calc::CellHAlign;
+using velmora_zipxml::xml_utils::get_attr;
+
+namespace {
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool is_colour(const std::optional<std::string>& v) { return v && !v->empty() && v->front() == '#'; }
+
+std::string strip_dollars(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != '$') out += c;
+  return out;
+}
+
+}  // namespace
+
+std::optional<double> parse_odf_length_px(std::string_view text) {
+  text = trim(text);
+  if (text.size() < 2) return std::nullopt;
+  std::string_view unit = text.substr(text.size() - 2);
+  auto number = parse_double(trim(text.substr(0, text.size() - 2)));
+  if (!number) return std::nullopt;
+  double v = *number;
+  if (unit == "cm") {
+    v /= 0.026458333333333334;
+  } else if (unit == "mm") {
+    v /= 0.26458333333333334;
+  } else if (unit == "in") {
+    v *= 96;
+  } else if (unit == "pt") {
+    v *= 1.3333333333333333;
+  } else if (unit != "px") {
+    return std::nullopt;
+  }
+  if (!(v > 0 && v < 10'000)) return std::nullopt;
+  return std::round(v * 10) / 10;
+}
+
+void apply_ods_cell_props(CellStyle& style, const Tag& tag) {
+  if (auto bg = get_attr(tag, "background-color"); is_colour(bg)) style.fill_color = *bg;
+  if (auto border = get_attr(tag, "border"); border && !iequals_ascii(*border, "none")) style.border_all = true;
+  if (auto wrap = get_attr(tag, "wrap-option"); wrap && *wrap == "wrap") style.wrap_text = true;
+}
+
+void apply_ods_para_props(CellStyle& style, const Tag& tag) {
+  auto align = get_attr(tag, "text-align");
+  if (!align) return;
+  if (*align == "start" || *align == "left") {
+    style.h_align = CellHAlign::Left;
+  } else if (*align == "center") {
+    style.h_align = CellHAlign::Center;
+  } else if (*align == "end" || *align == "right") {
+    style.h_align = CellHAlign::Right;
+  } else {
+    style.h_align = CellHAlign::General;
+  }
+}
+
+void apply_ods_text_props(CellStyle& style, const Tag& tag) {
+  if (auto w = get_attr(tag, "font-weight"); w && *w == "bold") style.bold = true;
+  if (auto s = get_attr(tag, "font-style"); s && *s == "italic") style.italic = true;
+  if (auto u = get_attr(tag, "text-underline-style"); u && !iequals_ascii(*u, "none")) style.underline = true;
+  if (auto c = get_attr(tag, "color"); c && !c->empty() && c->front() == '#') style.text_color = *c;
+  if (auto size = get_attr(tag, "font-size")) {
+    std::string_view t = trim(*size);
+    if (t.size() >= 2 && t.substr(t.size() - 2) == "pt") {
+      if (auto v = parse_double(t.substr(0, t.size() - 2))) style.font_size_pt = *v;
+    }
+  }
+  if (auto name = get_attr(tag, "font-name"); name && !trim(*name).empty()) style.font_family = *name;
+}
+
+std::optional<std::tuple<ConditionalOp, std::string, std::optional<std::string>>> parse_ods_cf_condition(
+    std::string_view text) {
+  using R = std::tuple<ConditionalOp, std::string, std::optional<std::string>>;
+  text = trim(text);
+  auto rest = [&](std::size_t n) { return std::string(trim(text.substr(n))); };
+  if (text.empty()) return std::nullopt;
+  if (text.starts_with("<>")) return std::nullopt;  // not-equal has no rule of its own
+  if (text.starts_with(">=")) return R{ConditionalOp::Gte, rest(2), std::nullopt};
+  if (text.starts_with("<=")) return R{ConditionalOp::Lte, rest(2), std::nullopt};
+  if (text.starts_with("<")) return R{ConditionalOp::Lt, rest(1), std::nullopt};
+  if (text.starts_with("=")) return R{ConditionalOp::Eq, rest(1), std::nullopt};
+  if (text.starts_with(">")) return R{ConditionalOp::Gt, rest(1), std::nullopt};
+  if (text.starts_with("between(") && text.size() > 8 && text.back() == ')') {
+    std::string_view inside = text.substr(8, text.size() - 9);
+    auto comma = inside.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    return R{ConditionalOp::Between, std::string(trim(inside.substr(0, comma))),
+             std::string(trim(inside.substr(comma + 1)))};
+  }
+  if (text.starts_with("contains-text(") && text.size() > 14 && text.back() == ')') {
+    std::string_view inside = trim(text.substr(14, text.size() - 15));
+    while (!inside.empty() && inside.front() == '"') inside.remove_prefix(1);
+    while (!inside.empty() && inside.back() == '"') inside.remove_suffix(1);
+    std::string value;
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+      value += inside[i];
+      if (inside[i] == '"' && i + 1 < inside.size() && inside[i + 1] == '"') ++i;
+    }
+    return R{ConditionalOp::Contains, std::move(value), std::nullopt};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> parse_ods_validation_list(std::string_view text) {
+  static constexpr std::string_view kNeedle = "cell-content-is-in-list(";
+  std::size_t at = std::string_view::npos;
+  for (std::size_t i = 0; i + kNeedle.size() <= text.size(); ++i) {
+    if (iequals_ascii(text.substr(i, kNeedle.size()), kNeedle)) {
+      at = i;
+      break;
+    }
+  }
+  std::vector<std::string> items;
+  if (at == std::string_view::npos) return items;
+  std::string_view arg = text.substr(at + kNeedle.size());
+  if (!arg.empty() && arg.back() == ')') arg.remove_suffix(1);
+  std::string current;
+  auto finish = [&] {
+    std::string_view t = trim(current);
+    if (!t.empty()) items.emplace_back(t);
+    current.clear();
+  };
+  bool quoted = false;
+  for (std::size_t i = 0; i < arg.size(); ++i) {
+    char c = arg[i];
+    if (quoted) {
+      if (c != '"') {
+        current += c;
+      } else if (i + 1 < arg.size() && arg[i + 1] == '"') {
+        current += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      quoted = true;
+    } else if (c == ',' || c == ';') {
+      finish();
+    } else {
+      current += c;
+    }
+  }
+  finish();
+  return items;
+}
+
+std::string parse_ods_named_range_addr(std::string_view text) {
+  text = trim(text);
+  while (!text.empty() && text.front() == '$') text.remove_prefix(1);
+  auto dot = text.find('.');
+  if (dot == std::string_view::npos) return strip_dollars(text);
+  std::string cells = strip_dollars(text.substr(dot + 1));
+  std::string joined;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] == ':' && i + 1 < cells.size() && cells[i + 1] == '.') {
+      joined += ':';
+      ++i;
+    } else {
+      joined += cells[i];
+    }
+  }
+  return std::string(text.substr(0, dot)) + "!" + joined;
+}
+
+std::optional<MergedRange> parse_ods_cell_range_to_merged(std::string_view text) {
+  auto colon = text.find(':');
+  std::string_view a = colon == std::string_view::npos ? text : text.substr(0, colon);
+  std::string_view b = colon == std::string_view::npos ? text : text.substr(colon + 1);
+  auto end_ref = [](std::string_view s) {
+    s = trim(s);
+    while (!s.empty() && s.front() == '$') s.remove_prefix(1);
+    if (auto dot = s.rfind('.'); dot != std::string_view::npos) s = s.substr(dot + 1);
+    return velmora_model::calc::parse_cell_ref(strip_dollars(s));
+  };
+  auto p = end_ref(a), q = end_ref(b);
+  if (!p || !q) return std::nullopt;
+  return MergedRange{std::min(p->row, q->row), std::min(p->col, q->col), std::max(p->row, q->row),
+                     std::max(p->col, q->col)};
+}
+
+}  // namespace velmora_odf::ods

@@ -1,0 +1,569 @@
+// content.xml and settings.xml of a spreadsheet, each in one forward pass, and the package
+// around them.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ods/ods_numbers.h"
+#include "velmora/formula/engine.h"
+#include "velmora/formula/openformula.h"
+#include "velmora/odf/common.h"
+#include "velmora/odf/ods.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_odf::ods {
+
+using detail::parse_double;
+using detail::parse_u32;
+using detail::trim;
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::ConditionalRule;
+using velmora_model::calc::DataValidationRule;
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::XmlReader;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::get_attr;
+
+namespace {
+
+constexpr std::uint64_t kLastIndex = UINT32_MAX;
+constexpr std::uint32_t kMaxColRepeat = 256;  // style-only cells, hidden columns
+constexpr std::uint32_t kMaxRowRepeat = 1000;  // hidden rows
+constexpr std::uint32_t kMaxSizedRun = 64;     // widths and heights
+
+std::uint64_t advance(std::uint64_t cursor, std::uint64_t by) { return std::min(cursor + by, kLastIndex); }
+
+std::uint32_t repeat_attr(const Tag& tag, std::string_view name) {
+  auto v = get_attr(tag, name);
+  if (!v) return 1;
+  auto n = parse_u32(*v);
+  return n ? *n : 1;
+}
+
+std::uint32_t span_attr(const Tag& tag, std::string_view name) {
+  auto v = get_attr(tag, name);
+  if (!v) return 1;
+  auto n = parse_u32(*v);
+  return n && *n > 1 ? *n : 1;
+}
+
+// A list that also answers membership in constant time: hostile files repeat hidden
+// rows and columns freely.
+struct IndexList {
+  std::vector<std::uint32_t>* out = nullptr;
+  std::unordered_set<std::uint32_t> seen;
+  void add_run(std::uint64_t from, std::uint32_t count) {
+    for (std::uint64_t i = from; i < from + count && i <= kLastIndex; ++i) {
+      if (seen.insert(static_cast<std::uint32_t>(i)).second) out->push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+};
+
+class ContentPass {
+ public:
+  explicit ContentPass(std::string_view xml) : xml_(xml), space_budget_(xml.size()) {}
+
+  OdfResult<OdsContent> run() {
+    XmlReader reader(xml_);
+    for (;;) {
+      Event ev = reader.next();
+      if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+      bool ok = true;
+      switch (ev.kind) {
+        case EventKind::Start: ok = on_start(ev.tag, false); break;
+        case EventKind::Empty: ok = on_start(ev.tag, true); break;
+        case EventKind::End: ok = on_end(ev.tag); break;
+        case EventKind::Text: on_text(decode_text(ev.text)); break;
+        case EventKind::CData: on_text(std::string(ev.text)); break;
+        case EventKind::GeneralRef: on_text(decode_general_ref(ev.text)); break;
+        default: break;
+      }
+      if (!ok) return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCells) + " cells");
+    }
+    return OdsContent{std::move(sheets_), std::move(names_)};
+  }
+
+ private:
+  bool reserve_cells(std::uint64_t n) {
+    if (n > kMaxOdsCells || cell_count_ + n > kMaxOdsCells) return false;
+    cell_count_ += n;
+    return true;
+  }
+
+  bool on_start(const Tag& tag, bool empty) {
+    std::string_view name = tag.local_name();
+    if (name == "style") {
+      if (!empty) start_style(tag);
+    } else if (name == "table-cell-properties" || name == "paragraph-properties" || name == "text-properties") {
+      if (cell_style_) {
+        CellStyle& s = cell_styles_[*cell_style_];
+        if (name == "table-cell-properties") apply_ods_cell_props(s, tag);
+        else if (name == "paragraph-properties") apply_ods_para_props(s, tag);
+        else apply_ods_text_props(s, tag);
+      }
+    } else if (name == "table-properties") {
+      if (table_style_) {
+        if (auto c = get_attr(tag, "tab-color"); c && !c->empty() && c->front() == '#') tab_colors_[*table_style_] = *c;
+      }
+    } else if (name == "table-column-properties") {
+      if (column_style_) {
+        if (auto w = get_attr(tag, "column-width")) {
+          if (auto px = parse_odf_length_px(*w)) col_widths_[*column_style_] = *px;
+        }
+      }
+    } else if (name == "table-row-properties") {
+      if (row_style_) {
+        if (auto h = get_attr(tag, "row-height")) {
+          if (auto px = parse_odf_length_px(*h)) row_heights_[*row_style_] = *px;
+        }
+      }
+    } else if (name == "content-validation") {
+      auto vname = get_attr(tag, "name");
+      auto cond = get_attr(tag, "condition");
+      if (vname && cond) {
+        auto list = parse_ods_validation_list(*cond);
+        if (!list.empty()) validations_[*vname] = std::move(list);
+      }
+    } else if (name == "table") {
+      if (!empty) start_table(tag);
+    } else if (!sheet_) {
+      if (name == "named-range" || name == "named-expression") named(tag, name == "named-expression");
+    } else if (name == "table-column") {
+      column(tag);
+    } else if (name == "table-row") {
+      return start_row(tag, empty);
+    } else if (name == "table-cell") {
+      return start_cell(tag, empty);
+    } else if (name == "covered-table-cell") {
+      cell_cursor_ = advance(cell_cursor_, repeat_attr(tag, "number-columns-repeated"));
+    } else if (name == "annotation") {
+      if (in_cell_ && !empty) {
+        in_comment_ = true;
+        comment_para_ = false;
+      }
+    } else if (name == "p") {
+      if (in_cell_ && !empty) {
+        if (in_comment_) {
+          if (!comment_.empty()) comment_ += '\n';
+          comment_para_ = true;
+        } else {
+          cell_para_ = true;
+        }
+      }
+    } else if (name == "s" || name == "tab" || name == "line-break") {
+      // LibreOffice writes runs of spaces, tabs and breaks as elements; bounded by the
+      // size of the part so that they cannot inflate it.
+      if (comment_para_ || cell_para_) {
+        std::string add;
+        if (name == "s") add.assign(std::min<std::uint64_t>(repeat_attr(tag, "c"), space_budget_), ' ');
+        else add = name == "tab" ? "\t" : "\n";
+        if (add.size() > space_budget_) add.clear();
+        space_budget_ -= add.size();
+        on_text(add);
+      }
+    } else if (name == "conditional-format") {
+      auto addr = get_attr(tag, "target-range-address");
+      cf_range_ = addr ? parse_ods_cell_range_to_merged(*addr) : std::nullopt;
+    } else if (name == "condition") {
+      condition(tag);
+    } else if (name == "named-range" || name == "named-expression") {
+      named(tag, name == "named-expression");
+    }
+    return true;
+  }
+
+  bool on_end(const Tag& tag) {
+    std::string_view name = tag.local_name();
+    if (name == "style") {
+      cell_style_.reset();
+      table_style_.reset();
+      column_style_.reset();
+      row_style_.reset();
+    } else if (name == "table") {
+      end_table();
+    } else if (name == "table-row") {
+      if (sheet_ && in_row_) return end_row();
+    } else if (name == "table-cell") {
+      if (sheet_ && in_cell_) return end_cell();
+    } else if (name == "annotation") {
+      in_comment_ = false;
+      comment_para_ = false;
+    } else if (name == "p") {
+      comment_para_ = false;
+      cell_para_ = false;
+    }
+    return true;
+  }
+
+  void on_text(const std::string& text) {
+    if (comment_para_) comment_ += text;
+    else if (cell_para_) cell_text_ += text;
+  }
+
+  void start_style(const Tag& tag) {
+    auto family = get_attr(tag, "family");
+    auto sname = get_attr(tag, "name");
+    if (!family || !sname) return;
+    if (*family == "table-cell") {
+      cell_style_ = *sname;
+      cell_styles_.try_emplace(*sname);
+    } else if (*family == "table") {
+      table_style_ = *sname;
+    } else if (*family == "table-column") {
+      column_style_ = *sname;
+    } else if (*family == "table-row") {
+      row_style_ = *sname;
+    }
+  }
+
+  void start_table(const Tag& tag) {
+    std::size_t n = sheets_.size() + 1;
+    auto tname = get_attr(tag, "name");
+    sheet_ = Sheet::blank("sheet-" + std::to_string(n), tname ? *tname : "Sheet" + std::to_string(n));
+    auto prot = get_attr(tag, "protected");
+    sheet_->is_protected = prot && *prot == "true";
+    if (auto st = get_attr(tag, "style-name")) {
+      if (auto it = tab_colors_.find(*st); it != tab_colors_.end()) sheet_->tab_color = it->second;
+    }
+    hidden_rows_ = IndexList{&sheet_->hidden_rows, {}};
+    hidden_cols_ = IndexList{&sheet_->hidden_cols, {}};
+    pending_validations_.clear();
+    row_cursor_ = col_cursor_ = cell_cursor_ = 0;
+    in_row_ = in_cell_ = false;
+  }
+
+  void end_table() {
+    if (sheet_) {
+      for (auto& [vname, range] : pending_validations_) {
+        auto it = validations_.find(vname);
+        if (it == validations_.end()) continue;
+        sheet_->data_validations.push_back(
+            DataValidationRule{"dv-" + std::to_string(sheet_->data_validations.size() + 1), range, it->second});
+      }
+      sheets_.push_back(std::move(*sheet_));
+      sheet_.reset();
+    }
+    cf_range_.reset();
+    in_row_ = in_cell_ = false;
+  }
+
+  void column(const Tag& tag) {
+    std::uint32_t repeat = repeat_attr(tag, "number-columns-repeated");
+    if (auto vis = get_attr(tag, "visibility"); vis && (*vis == "filter" || *vis == "collapse")) {
+      hidden_cols_.add_run(col_cursor_, std::min(repeat, kMaxColRepeat));
+    }
+    if (repeat <= kMaxSizedRun) {
+      if (auto st = get_attr(tag, "style-name")) {
+        if (auto it = col_widths_.find(*st); it != col_widths_.end()) {
+          for (std::uint64_t c = col_cursor_; c < col_cursor_ + repeat && c <= kLastIndex; ++c)
+            sheet_->col_widths[static_cast<std::uint32_t>(c)] = it->second;
+        }
+      }
+    }
+    col_cursor_ = advance(col_cursor_, repeat);
+  }
+
+  bool start_row(const Tag& tag, bool empty) {
+    std::uint32_t repeat = repeat_attr(tag, "number-rows-repeated");
+    if (auto vis = get_attr(tag, "visibility"); vis && (*vis == "filter" || *vis == "collapse")) {
+      hidden_rows_.add_run(row_cursor_, std::min(repeat, kMaxRowRepeat));
+    }
+    if (repeat <= kMaxSizedRun) {
+      if (auto st = get_attr(tag, "style-name")) {
+        if (auto it = row_heights_.find(*st); it != row_heights_.end()) {
+          for (std::uint64_t r = row_cursor_; r < row_cursor_ + repeat && r <= kLastIndex; ++r)
+            sheet_->row_heights[static_cast<std::uint32_t>(r)] = it->second;
+        }
+      }
+    }
+    if (empty) {
+      row_cursor_ = advance(row_cursor_, repeat);
+      return true;
+    }
+    in_row_ = true;
+    row_repeat_ = repeat;
+    row_first_cell_ = sheet_->cells.size();
+    cell_cursor_ = 0;
+    return true;
+  }
+
+  // A repeated row holds its value and formula cells on each of its rows.
+  bool end_row() {
+    in_row_ = false;
+    std::size_t end = sheet_->cells.size();
+    std::uint64_t extra_rows = std::min<std::uint64_t>(row_repeat_, kLastIndex - row_cursor_ + 1);
+    if (extra_rows > 1) {
+      std::uint64_t valued = 0;
+      for (std::size_t i = row_first_cell_; i < end; ++i) {
+        const CellEntry& c = sheet_->cells[i];
+        if (c.formula || !c.value.is_empty()) ++valued;
+      }
+      if (valued > 0) {
+        if (valued > kMaxOdsCells || !reserve_cells(valued * (extra_rows - 1))) return false;
+        for (std::uint64_t r = 1; r < extra_rows; ++r) {
+          for (std::size_t i = row_first_cell_; i < end; ++i) {
+            const CellEntry& c = sheet_->cells[i];
+            if (!c.formula && c.value.is_empty()) continue;
+            CellEntry copy = c;
+            copy.row = static_cast<std::uint32_t>(row_cursor_ + r);
+            sheet_->cells.push_back(std::move(copy));
+          }
+        }
+      }
+    }
+    row_cursor_ = advance(row_cursor_, row_repeat_);
+    return true;
+  }
+
+  bool start_cell(const Tag& tag, bool empty) {
+    std::uint32_t repeat = repeat_attr(tag, "number-columns-repeated");
+    std::uint32_t cs = span_attr(tag, "number-columns-spanned");
+    std::uint32_t rs = span_attr(tag, "number-rows-spanned");
+    std::uint32_t row = static_cast<std::uint32_t>(row_cursor_);
+    std::uint32_t col = static_cast<std::uint32_t>(cell_cursor_);
+    if (cs > 1 || rs > 1) {
+      sheet_->merges.push_back(MergedRange{row, col, static_cast<std::uint32_t>(advance(row, rs - 1)),
+                                           static_cast<std::uint32_t>(advance(col, cs - 1))});
+    }
+    number_.reset();
+    if (auto v = get_attr(tag, "value")) number_ = parse_double(*v);
+    formula_.reset();
+    if (auto f = get_attr(tag, "formula")) formula_ = velmora_formula::openformula::openformula_to_excel(*f);
+    style_.reset();
+    if (auto st = get_attr(tag, "style-name")) {
+      if (auto it = cell_styles_.find(*st); it != cell_styles_.end() && !(it->second == CellStyle{})) style_ = it->second;
+    }
+    if (auto vname = get_attr(tag, "content-validation-name"); vname && validations_.contains(*vname)) {
+      std::uint32_t last = static_cast<std::uint32_t>(repeat == 0 ? col : advance(col, repeat - 1));
+      MergedRange area{row, col, row, last};
+      auto [it, fresh] = pending_validations_.try_emplace(*vname, area);
+      if (!fresh) {
+        MergedRange& r = it->second;
+        r.start_row = std::min(r.start_row, area.start_row);
+        r.start_col = std::min(r.start_col, area.start_col);
+        r.end_row = std::max(r.end_row, area.end_row);
+        r.end_col = std::max(r.end_col, area.end_col);
+      }
+    }
+    cell_repeat_ = repeat;
+    if (empty) {
+      CellValue value = number_ ? CellValue::from_number(*number_) : CellValue{};
+      bool ok = emit(std::move(value), true);
+      cell_cursor_ = advance(cell_cursor_, repeat);
+      return ok;
+    }
+    value_type_ = get_attr(tag, "value-type").value_or("");
+    auto b = get_attr(tag, "boolean-value");
+    boolean_ = b && *b == "true";
+    cell_text_.clear();
+    comment_.clear();
+    in_comment_ = comment_para_ = cell_para_ = false;
+    in_cell_ = true;
+    return true;
+  }
+
+  bool end_cell() {
+    std::string_view comment = trim(comment_);
+    if (!comment.empty()) {
+      sheet_->comments[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
+                                                        static_cast<std::uint32_t>(cell_cursor_))] = std::string(comment);
+    }
+    CellValue value;
+    if (value_type_ == "float" || value_type_ == "currency" || value_type_ == "percentage") {
+      if (number_) value = CellValue::from_number(*number_);
+      else if (auto n = parse_double(trim(cell_text_))) value = CellValue::from_number(*n);
+    } else if (value_type_ == "boolean") {
+      value = CellValue::from_bool(boolean_);
+    } else if (!cell_text_.empty()) {
+      value = CellValue::from_text(cell_text_);
+    }
+    bool ok = emit(std::move(value), false);
+    cell_cursor_ = advance(cell_cursor_, cell_repeat_);
+    in_cell_ = in_comment_ = comment_para_ = cell_para_ = false;
+    return ok;
+  }
+
+  // A cell with a value or formula fills every column it repeats over; a style-only cell
+  // keeps the old bounds (one entry when self-closing, at most 256 otherwise).
+  bool emit(CellValue value, bool self_closing) {
+    bool has_content = formula_ || !value.is_empty();
+    if (!has_content && !style_) return true;
+    std::uint64_t room = kLastIndex - cell_cursor_ + 1;
+    std::uint64_t count = has_content ? cell_repeat_ : (self_closing ? 1 : std::min(cell_repeat_, kMaxColRepeat));
+    count = std::min(count, room);
+    if (count == 0) return true;
+    if (!reserve_cells(count)) return false;
+    CellEntry entry;
+    entry.row = static_cast<std::uint32_t>(row_cursor_);
+    entry.raw = formula_ ? *formula_ : value.as_display_string();
+    entry.formula = formula_;
+    entry.value = std::move(value);
+    if (style_) entry.style = *style_;
+    for (std::uint64_t k = 0; k < count; ++k) {
+      entry.col = static_cast<std::uint32_t>(cell_cursor_ + k);
+      sheet_->cells.push_back(entry);
+    }
+    return true;
+  }
+
+  void condition(const Tag& tag) {
+    if (!cf_range_ || !sheet_) return;
+    auto value = get_attr(tag, "value");
+    auto apply = get_attr(tag, "apply-style-name");
+    if (!value || !apply) return;
+    auto parsed = parse_ods_cf_condition(*value);
+    auto st = cell_styles_.find(*apply);
+    if (!parsed || st == cell_styles_.end()) return;
+    auto& [op, t1, t2] = *parsed;
+    sheet_->conditional_rules.push_back(ConditionalRule{
+        "cf-" + std::to_string(sheet_->conditional_rules.size() + 1), *cf_range_, op, std::move(t1), std::move(t2),
+        st->second.fill_color.value_or("#fef08a"), st->second.text_color});
+  }
+
+  void named(const Tag& tag, bool expression) {
+    auto nname = get_attr(tag, "name");
+    auto def = get_attr(tag, expression ? "expression" : "cell-range-address");
+    if (!nname || !def) return;
+    std::string text;
+    if (expression) {
+      std::string conv = velmora_formula::openformula::openformula_to_excel(*def);
+      std::string_view v = conv;
+      while (!v.empty() && v.front() == '=') v.remove_prefix(1);
+      text = std::string(trim(v));
+    } else {
+      text = parse_ods_named_range_addr(*def);
+    }
+    std::string_view key = trim(*nname);
+    if (key.empty() || text.empty()) return;
+    names_[std::string(key)] = std::move(text);
+  }
+
+  std::string_view xml_;
+  std::uint64_t space_budget_;
+  std::uint64_t cell_count_ = 0;
+
+  std::unordered_map<std::string, CellStyle> cell_styles_;
+  std::unordered_map<std::string, std::string> tab_colors_;
+  std::unordered_map<std::string, double> col_widths_;
+  std::unordered_map<std::string, double> row_heights_;
+  std::unordered_map<std::string, std::vector<std::string>> validations_;
+  std::map<std::string, std::string> names_;
+  std::vector<Sheet> sheets_;
+  std::optional<std::string> cell_style_, table_style_, column_style_, row_style_;
+
+  std::optional<Sheet> sheet_;
+  IndexList hidden_rows_, hidden_cols_;
+  std::uint64_t row_cursor_ = 0, cell_cursor_ = 0, col_cursor_ = 0;
+  std::map<std::string, MergedRange> pending_validations_;
+  std::optional<MergedRange> cf_range_;
+  bool in_row_ = false;
+  std::uint32_t row_repeat_ = 1;
+  std::size_t row_first_cell_ = 0;
+
+  bool in_cell_ = false;
+  std::uint32_t cell_repeat_ = 1;
+  std::string value_type_;
+  std::optional<double> number_;
+  bool boolean_ = false;
+  std::optional<std::string> formula_;
+  std::optional<CellStyle> style_;
+  std::string cell_text_, comment_;
+  bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
+};
+
+}  // namespace
+
+OdfResult<OdsContent> parse_ods_content(std::string_view xml) { return ContentPass(xml).run(); }
+
+void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
+  XmlReader reader(xml);
+  bool tables = false;
+  std::optional<std::string> entry, item;
+  std::string item_text;
+  std::uint32_t h_mode = 0, h_pos = 0, v_mode = 0, v_pos = 0;
+  for (;;) {
+    Event ev = reader.next();
+    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) return;
+    if (ev.kind == EventKind::Text) {
+      if (item) item_text += decode_text(ev.text);
+      continue;
+    }
+    if (ev.kind != EventKind::Start && ev.kind != EventKind::End) continue;
+    std::string_view name = ev.tag.local_name();
+    bool start = ev.kind == EventKind::Start;
+    if (name == "config-item-map-named") {
+      if (start) {
+        auto n = get_attr(ev.tag, "name");
+        if (n && *n == "Tables") tables = true;
+      } else {
+        tables = false;
+      }
+    } else if (name == "config-item-map-entry") {
+      if (start) {
+        if (tables && !entry) {
+          entry = get_attr(ev.tag, "name");
+          h_mode = h_pos = v_mode = v_pos = 0;
+        }
+      } else if (entry) {
+        for (Sheet& s : sheets) {
+          if (s.name != *entry) continue;
+          if (h_mode == 2 && h_pos != 0) s.freeze_cols = h_pos;
+          if (v_mode == 2 && v_pos != 0) s.freeze_rows = v_pos;
+          break;
+        }
+        entry.reset();
+      }
+    } else if (name == "config-item") {
+      if (start) {
+        if (entry) {
+          item = get_attr(ev.tag, "name");
+          item_text.clear();
+        }
+      } else if (item) {
+        if (auto v = parse_u32(trim(item_text))) {
+          if (*item == "HorizontalSplitMode") h_mode = *v;
+          else if (*item == "HorizontalSplitPosition") h_pos = *v;
+          else if (*item == "VerticalSplitMode") v_mode = *v;
+          else if (*item == "VerticalSplitPosition") v_pos = *v;
+        }
+        item.reset();
+      }
+    }
+  }
+}
+
+velmora_zipxml::ZipLimits ods_zip_limits() {
+  velmora_zipxml::ZipLimits limits;
+  limits.max_entry_size = limits.max_total_size;
+  return limits;
+}
+
+OdfResult<Workbook> read_ods(std::string_view bytes) {
+  VZ_TRY_ASSIGN(auto archive, SafeZipArchive::from_bytes_with_limits(bytes, ods_zip_limits()));
+  return read_ods_archive(archive);
+}
+
+OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive) {
+  Workbook wb;
+  wb.metadata = common::parse_odf_meta(archive);
+  VZ_TRY_ASSIGN(auto content, archive.get_utf8("content.xml"));
+  if (!content) return OdfError(velmora_zipxml::ZipXmlError::missing_entry("content.xml"));
+  VZ_TRY_ASSIGN(OdsContent parsed, parse_ods_content(*content));
+  content.reset();
+  auto settings = archive.get_utf8("settings.xml");
+  if (settings.ok() && settings.value()) parse_ods_settings(**settings, parsed.sheets);
+  wb.passthrough = archive.collect_passthrough(std::set<std::string>{
+      "mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml", "settings.xml"});
+  if (parsed.sheets.empty()) parsed.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
+  wb.active_sheet = 0;
+  wb.sheets = std::move(parsed.sheets);
+  wb.defined_names = std::move(parsed.defined_names);
+  velmora_formula::engine::recalculate_workbook(wb);
+  return wb;
+}
+
+}  // namespace velmora_odf::ods

@@ -1,0 +1,483 @@
+// A workbook as an .ods package. Sheets are sparse: only rows and places that hold
+// something are visited, and gaps are written as repeat runs.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_set>
+#include <unordered_map>
+
+#include "ods/ods_numbers.h"
+#include "velmora/formula/engine.h"
+#include "velmora/formula/openformula.h"
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/odf/common.h"
+#include "velmora/odf/ods.h"
+#include "velmora/zipxml/xml_utils.h"
+#include "velmora/zipxml/zip_builder.h"
+
+namespace velmora_odf::ods {
+
+using detail::format_cm;
+using detail::format_number;
+using detail::parse_u32;
+using detail::trim;
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellHAlign;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::col_index_to_label;
+using velmora_model::calc::ConditionalRule;
+using velmora_zipxml::ZipBuilder;
+using velmora_zipxml::xml_utils::xml_escape;
+
+namespace {
+
+constexpr std::size_t kMaxValidationPlaces = 1000;
+constexpr std::size_t kNoCell = static_cast<std::size_t>(-1);
+
+std::uint64_t place_key(std::uint32_t row, std::uint32_t col) { return (std::uint64_t{row} << 32) | col; }
+
+std::string a1(std::uint32_t row, std::uint32_t col) {
+  return col_index_to_label(col) + std::to_string(std::uint64_t{row} + 1);
+}
+
+struct Place {
+  std::uint32_t row;
+  std::uint32_t col;
+  std::size_t cell;  // index into the sheet's cells, or kNoCell
+};
+
+class ContentWriter {
+ public:
+  void sheet(const Sheet& s, std::size_t position);
+  std::string content_xml() const;
+
+ private:
+  std::string cell_style_name(const CellStyle& style) {
+    for (std::size_t i = 0; i < cell_styles_.size(); ++i)
+      if (cell_styles_[i] == style) return "ce" + std::to_string(i + 1);
+    cell_styles_.push_back(style);
+    return "ce" + std::to_string(cell_styles_.size());
+  }
+  // Within 0.05 pixels of an earlier size; the margin keeps 100 and 100.05 apart despite
+  // binary rounding.
+  static std::optional<std::string> sized_style(std::vector<double>& list, const char* prefix, double px) {
+    if (!std::isfinite(px) || !(px > 0)) return std::nullopt;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (std::fabs(list[i] - px) < 0.05 - 1e-9) return prefix + std::to_string(i + 1);
+    list.push_back(px);
+    return prefix + std::to_string(list.size());
+  }
+  void columns(const Sheet& s, std::uint32_t last_col);
+  void place(const Sheet& s, const Place& p, const std::unordered_map<std::uint64_t, std::size_t>& validation_at,
+             const std::unordered_map<std::uint64_t, const MergedRange*>& merge_at);
+  void conditional_formats(const Sheet& s);
+
+  std::string tables_;
+  std::vector<CellStyle> cell_styles_;
+  std::vector<std::pair<std::string, std::string>> table_styles_;
+  std::vector<double> col_styles_, row_styles_;
+  std::vector<std::vector<std::string>> validations_;
+
+ public:
+  std::map<std::string, std::string> names;
+};
+
+void ContentWriter::sheet(const Sheet& s, std::size_t position) {
+  tables_ += "<table:table table:name=\"" + xml_escape(s.name) + "\"";
+  if (s.tab_color && !s.tab_color->empty() && s.tab_color->front() == '#') {
+    std::string name = "ta" + std::to_string(position + 1);
+    tables_ += " table:style-name=\"" + name + "\"";
+    table_styles_.emplace_back(name, *s.tab_color);
+  }
+  if (s.is_protected) tables_ += " table:protected=\"true\"";
+  tables_ += ">";
+
+  std::uint32_t last_col = 0;
+  for (std::uint32_t c : s.hidden_cols) last_col = std::max(last_col, c);
+  if (!s.col_widths.empty()) last_col = std::max(last_col, s.col_widths.rbegin()->first);
+
+  std::vector<Place> places;
+  places.reserve(s.cells.size());
+  for (std::size_t i = 0; i < s.cells.size(); ++i) {
+    places.push_back(Place{s.cells[i].row, s.cells[i].col, i});
+    last_col = std::max(last_col, s.cells[i].col);
+  }
+  for (const auto& [key, text] : s.comments) {
+    auto colon = key.find(':');
+    if (colon == std::string::npos) continue;
+    auto r = parse_u32(std::string_view(key).substr(0, colon));
+    auto c = parse_u32(std::string_view(key).substr(colon + 1));
+    if (!r || !c || trim(text).empty()) continue;
+    places.push_back(Place{*r, *c, kNoCell});
+    last_col = std::max(last_col, *c);
+  }
+  std::unordered_map<std::uint64_t, std::size_t> validation_at;
+  for (const auto& rule : s.data_validations) {
+    if (rule.options.empty()) continue;
+    validations_.push_back(rule.options);
+    std::size_t index = validations_.size();
+    const MergedRange& r = rule.range;
+    if (r.start_row > r.end_row || r.start_col > r.end_col) continue;
+    std::size_t marked = 0;
+    for (std::uint64_t row = r.start_row; row <= r.end_row && marked < kMaxValidationPlaces; ++row) {
+      for (std::uint64_t col = r.start_col; col <= r.end_col && marked < kMaxValidationPlaces; ++col, ++marked) {
+        auto rr = static_cast<std::uint32_t>(row), cc = static_cast<std::uint32_t>(col);
+        places.push_back(Place{rr, cc, kNoCell});
+        validation_at[place_key(rr, cc)] = index;
+        last_col = std::max(last_col, cc);
+      }
+    }
+  }
+  // A cell entry sorts before an empty place at the same spot; of two entries the first counts.
+  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return place_key(a.row, a.col) < place_key(b.row, b.col);
+  });
+  std::set<std::uint32_t> bare_rows(s.hidden_rows.begin(), s.hidden_rows.end());
+  for (const auto& [row, h] : s.row_heights) bare_rows.insert(row);
+  std::unordered_set<std::uint32_t> hidden_rows(s.hidden_rows.begin(), s.hidden_rows.end());
+
+  std::unordered_map<std::uint64_t, const MergedRange*> merge_at;
+  for (const auto& m : s.merges) merge_at.try_emplace(place_key(m.start_row, m.start_col), &m);
+
+  columns(s, last_col);
+
+  std::uint64_t next_row = 0;
+  std::size_t pi = 0;
+  auto bare = bare_rows.begin();
+  while (pi < places.size() || bare != bare_rows.end()) {
+    std::uint32_t row = pi < places.size() ? places[pi].row : UINT32_MAX;
+    if (bare != bare_rows.end()) row = std::min(row, *bare);
+    while (bare != bare_rows.end() && *bare <= row) ++bare;
+    if (row > next_row) {
+      tables_ += "<table:table-row table:number-rows-repeated=\"" + std::to_string(row - next_row) +
+                 "\"><table:table-cell/></table:table-row>";
+    }
+    tables_ += "<table:table-row";
+    if (auto h = s.row_heights.find(row); h != s.row_heights.end()) {
+      if (auto name = sized_style(row_styles_, "ro", h->second)) tables_ += " table:style-name=\"" + *name + "\"";
+    }
+    if (hidden_rows.contains(row)) tables_ += " table:visibility=\"collapse\"";
+    tables_ += ">";
+    if (pi >= places.size() || places[pi].row != row) {
+      tables_ += "<table:table-cell/>";
+    } else {
+      std::uint64_t next_col = 0;
+      while (pi < places.size() && places[pi].row == row) {
+        const Place& p = places[pi];
+        if (p.col > next_col) {
+          tables_ += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(p.col - next_col) + "\"/>";
+        }
+        place(s, p, validation_at, merge_at);
+        next_col = std::uint64_t{p.col} + 1;
+        while (pi < places.size() && places[pi].row == row && places[pi].col == p.col) ++pi;
+      }
+    }
+    tables_ += "</table:table-row>";
+    next_row = std::uint64_t{row} + 1;
+  }
+  conditional_formats(s);
+  tables_ += "</table:table>";
+}
+
+void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
+  if (s.hidden_cols.empty() && s.col_widths.empty()) {
+    tables_ += "<table:table-column table:number-columns-repeated=\"" + std::to_string(std::uint64_t{last_col} + 1) +
+               "\"/>";
+    return;
+  }
+  std::unordered_set<std::uint32_t> hidden(s.hidden_cols.begin(), s.hidden_cols.end());
+  // Columns past every width and hidden flag are all plain, so one run covers them.
+  struct Run {
+    bool hidden;
+    std::optional<std::string> style;
+    std::uint64_t count;
+  };
+  std::vector<Run> runs;
+  for (std::uint64_t c = 0; c <= last_col; ++c) {
+    auto col = static_cast<std::uint32_t>(c);
+    bool h = hidden.contains(col);
+    std::optional<std::string> style;
+    if (auto w = s.col_widths.find(col); w != s.col_widths.end()) style = sized_style(col_styles_, "co", w->second);
+    if (!runs.empty() && runs.back().hidden == h && runs.back().style == style) {
+      ++runs.back().count;
+    } else {
+      runs.push_back(Run{h, std::move(style), 1});
+    }
+  }
+  for (const Run& r : runs) {
+    tables_ += "<table:table-column";
+    if (r.style) tables_ += " table:style-name=\"" + *r.style + "\"";
+    if (r.hidden) tables_ += " table:visibility=\"collapse\"";
+    if (r.count > 1) tables_ += " table:number-columns-repeated=\"" + std::to_string(r.count) + "\"";
+    tables_ += "/>";
+  }
+}
+
+void ContentWriter::place(const Sheet& s, const Place& p,
+                          const std::unordered_map<std::uint64_t, std::size_t>& validation_at,
+                          const std::unordered_map<std::uint64_t, const MergedRange*>& merge_at) {
+  std::string annotation;
+  if (auto it = s.comments.find(velmora_model::calc::comment_key(p.row, p.col)); it != s.comments.end()) {
+    std::string_view text = trim(it->second);
+    if (!text.empty()) {
+      annotation = "<office:annotation><dc:creator>Velmora</dc:creator>";
+      std::size_t start = 0;
+      for (;;) {
+        std::size_t lf = text.find('\n', start);
+        std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        annotation += "<text:p>" + xml_escape(line) + "</text:p>";
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+      }
+      annotation += "</office:annotation>";
+    }
+  }
+  std::string validation;
+  if (auto v = validation_at.find(place_key(p.row, p.col)); v != validation_at.end()) {
+    validation = " table:content-validation-name=\"val" + std::to_string(v->second) + "\"";
+  }
+  if (p.cell == kNoCell) {
+    tables_ += "<table:table-cell" + validation;
+    tables_ += annotation.empty() ? "/>" : ">" + annotation + "</table:table-cell>";
+    return;
+  }
+  const CellEntry& cell = s.cells[p.cell];
+  tables_ += "<table:table-cell";
+  if (cell.style && !(*cell.style == CellStyle{})) tables_ += " table:style-name=\"" + cell_style_name(*cell.style) + "\"";
+  tables_ += validation;
+  std::string paragraph;
+  const CellValue& v = cell.value;
+  switch (v.kind()) {
+    case CellValue::Kind::Number:
+      if (std::isfinite(v.number())) {
+        tables_ += " office:value-type=\"float\" office:value=\"" + format_number(v.number()) + "\"";
+        paragraph = xml_escape(v.as_display_string());
+      } else {
+        tables_ += " office:value-type=\"string\"";
+        paragraph = "#NUM!";
+      }
+      break;
+    case CellValue::Kind::Text:
+      tables_ += " office:value-type=\"string\"";
+      paragraph = xml_escape(v.text());
+      break;
+    case CellValue::Kind::Bool:
+      tables_ += std::string(" office:value-type=\"boolean\" office:boolean-value=\"") +
+                 (v.boolean() ? "true" : "false") + "\"";
+      paragraph = v.boolean() ? "true" : "false";
+      break;
+    case CellValue::Kind::Error:
+      tables_ += " office:value-type=\"string\"";
+      paragraph = std::string(velmora_model::calc::cell_error_display(v.error()));
+      break;
+    case CellValue::Kind::Empty:
+      break;
+  }
+  if (auto m = merge_at.find(place_key(p.row, p.col)); m != merge_at.end()) {
+    const MergedRange& r = *m->second;
+    if (r.end_col >= r.start_col && r.end_col - r.start_col >= 1)
+      tables_ += " table:number-columns-spanned=\"" + std::to_string(std::uint64_t{r.end_col} - r.start_col + 1) + "\"";
+    if (r.end_row >= r.start_row && r.end_row - r.start_row >= 1)
+      tables_ += " table:number-rows-spanned=\"" + std::to_string(std::uint64_t{r.end_row} - r.start_row + 1) + "\"";
+  }
+  if (cell.formula) {
+    tables_ += " table:formula=\"" + xml_escape(velmora_formula::openformula::excel_to_openformula(*cell.formula)) + "\"";
+  }
+  if (annotation.empty() && v.is_empty()) {
+    tables_ += "/>";
+    return;
+  }
+  tables_ += ">" + annotation;
+  if (!v.is_empty()) tables_ += "<text:p>" + paragraph + "</text:p>";
+  tables_ += "</table:table-cell>";
+}
+
+void ContentWriter::conditional_formats(const Sheet& s) {
+  if (s.conditional_rules.empty()) return;
+  tables_ += "<calcext:conditional-formats>";
+  for (const ConditionalRule& rule : s.conditional_rules) {
+    CellStyle style;
+    style.fill_color = rule.fill_color;
+    style.text_color = rule.text_color;
+    std::string condition;
+    using velmora_model::calc::ConditionalOp;
+    switch (rule.op) {
+      case ConditionalOp::Gt: condition = ">" + rule.threshold; break;
+      case ConditionalOp::Gte: condition = ">=" + rule.threshold; break;
+      case ConditionalOp::Lt: condition = "<" + rule.threshold; break;
+      case ConditionalOp::Lte: condition = "<=" + rule.threshold; break;
+      case ConditionalOp::Eq: condition = "=" + rule.threshold; break;
+      case ConditionalOp::Contains: {
+        condition = "contains-text(\"";
+        for (char c : rule.threshold) condition += c == '"' ? std::string("\"\"") : std::string(1, c);
+        condition += "\")";
+        break;
+      }
+      case ConditionalOp::Between:
+        condition = "between(" + rule.threshold + "," + rule.threshold2.value_or(rule.threshold) + ")";
+        break;
+    }
+    const MergedRange& r = rule.range;
+    std::string target = s.name + "." + a1(r.start_row, r.start_col) + ":" + s.name + "." + a1(r.end_row, r.end_col);
+    tables_ += "<calcext:conditional-format calcext:target-range-address=\"" + xml_escape(target) +
+               "\"><calcext:condition calcext:apply-style-name=\"" + cell_style_name(style) +
+               "\" calcext:value=\"" + xml_escape(condition) + "\"/></calcext:conditional-format>";
+  }
+  tables_ += "</calcext:conditional-formats>";
+}
+
+std::string ContentWriter::content_xml() const {
+  std::string styles;
+  for (const auto& [name, colour] : table_styles_) {
+    styles += "<style:style style:name=\"" + name +
+              "\" style:family=\"table\"><style:table-properties table:display=\"true\" tableooo:tab-color=\"" +
+              xml_escape(colour) + "\"/></style:style>";
+  }
+  for (std::size_t i = 0; i < col_styles_.size(); ++i) {
+    styles += "<style:style style:name=\"co" + std::to_string(i + 1) +
+              "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
+              format_cm(col_styles_[i]) + "\"/></style:style>";
+  }
+  for (std::size_t i = 0; i < row_styles_.size(); ++i) {
+    styles += "<style:style style:name=\"ro" + std::to_string(i + 1) +
+              "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" +
+              format_cm(row_styles_[i]) + "\"/></style:style>";
+  }
+  for (std::size_t i = 0; i < cell_styles_.size(); ++i) {
+    const CellStyle& st = cell_styles_[i];
+    styles += "<style:style style:name=\"ce" + std::to_string(i + 1) + "\" style:family=\"table-cell\">";
+    std::string cell;
+    if (st.fill_color) cell += " fo:background-color=\"" + xml_escape(*st.fill_color) + "\"";
+    if (st.border_all) cell += " fo:border=\"0.5pt solid #94a3b8\"";
+    if (st.wrap_text) cell += " fo:wrap-option=\"wrap\"";
+    if (!cell.empty()) styles += "<style:table-cell-properties" + cell + "/>";
+    if (st.h_align != CellHAlign::General) {
+      const char* align = st.h_align == CellHAlign::Left ? "start" : st.h_align == CellHAlign::Center ? "center" : "end";
+      styles += std::string("<style:paragraph-properties fo:text-align=\"") + align + "\"/>";
+    }
+    std::string text;
+    if (st.bold) text += " fo:font-weight=\"bold\"";
+    if (st.italic) text += " fo:font-style=\"italic\"";
+    if (st.underline) text += " style:text-underline-style=\"solid\"";
+    if (st.text_color) text += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
+    if (st.font_size_pt) text += " fo:font-size=\"" + format_number(*st.font_size_pt) + "pt\"";
+    if (st.font_family) text += " style:font-name=\"" + xml_escape(*st.font_family) + "\"";
+    if (!text.empty()) styles += "<style:text-properties" + text + "/>";
+    styles += "</style:style>";
+  }
+
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document-content"
+      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+      " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+      " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+      " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+      " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+      " xmlns:tableooo=\"http://openoffice.org/2009/table\""
+      " xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\""
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+      " xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\""
+      " office:version=\"1.3\">\n  ";
+  if (!styles.empty()) out += "<office:automatic-styles>" + styles + "</office:automatic-styles>";
+  out += "\n  <office:body><office:spreadsheet>";
+  if (!validations_.empty()) {
+    out += "<table:content-validations>";
+    for (std::size_t i = 0; i < validations_.size(); ++i) {
+      std::string list;
+      for (const std::string& option : validations_[i]) {
+        if (!list.empty()) list += ';';
+        list += '"';
+        for (char c : option) list += c == '"' ? std::string("\"\"") : std::string(1, c);
+        list += '"';
+      }
+      out += "<table:content-validation table:name=\"val" + std::to_string(i + 1) + "\" table:condition=\"" +
+             xml_escape("of:cell-content-is-in-list(" + list + ")") + "\" table:allow-empty-cell=\"true\"/>";
+    }
+    out += "</table:content-validations>";
+  }
+  out += tables_;
+  std::string named;
+  for (const auto& [name, definition] : names) {
+    std::string_view n = trim(name), d = trim(definition);
+    if (n.empty() || d.empty()) continue;
+    std::string formula = d.front() == '=' ? std::string(d) : "=" + std::string(d);
+    named += "<table:named-expression table:name=\"" + xml_escape(n) + "\" table:expression=\"" +
+             xml_escape(velmora_formula::openformula::excel_to_openformula(formula)) + "\"/>";
+  }
+  if (!names.empty()) out += "<table:named-expressions>" + named + "</table:named-expressions>";
+  out += "</office:spreadsheet></office:body>\n</office:document-content>";
+  return out;
+}
+
+}  // namespace
+
+std::string build_ods_settings_xml(const std::vector<Sheet>& sheets) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document-settings xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+      " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" office:version=\"1.3\">\n"
+      "  <office:settings>\n"
+      "    <config:config-item-set config:name=\"ooo:view-settings\">\n"
+      "      <config:config-item-map-indexed config:name=\"Views\">\n"
+      "        <config:config-item-map-entry>\n"
+      "          <config:config-item-map-named config:name=\"Tables\">";
+  for (const Sheet& s : sheets) {
+    if (s.freeze_rows == 0 && s.freeze_cols == 0) continue;
+    auto item = [](const char* name, const char* type, std::uint32_t v) {
+      return std::string("<config:config-item config:name=\"") + name + "\" config:type=\"" + type + "\">" +
+             std::to_string(v) + "</config:config-item>";
+    };
+    out += "<config:config-item-map-entry config:name=\"" + xml_escape(s.name) + "\">";
+    out += item("HorizontalSplitMode", "short", s.freeze_cols > 0 ? 2 : 0);
+    out += item("HorizontalSplitPosition", "int", s.freeze_cols);
+    out += item("VerticalSplitMode", "short", s.freeze_rows > 0 ? 2 : 0);
+    out += item("VerticalSplitPosition", "int", s.freeze_rows);
+    out += "</config:config-item-map-entry>";
+  }
+  out +=
+      "</config:config-item-map-named>\n"
+      "        </config:config-item-map-entry>\n"
+      "      </config:config-item-map-indexed>\n"
+      "    </config:config-item-set>\n"
+      "  </office:settings>\n"
+      "</office:document-settings>";
+  return out;
+}
+
+OdfResult<std::string> write_ods(const Workbook& workbook) {
+  Workbook copy = workbook;
+  velmora_formula::engine::recalculate_workbook(copy);
+
+  ZipBuilder zip;
+  VZ_TRY(zip.set_stored_first("mimetype", std::string(kOdsMediaType)));
+  ContentWriter content;
+  for (std::size_t i = 0; i < copy.sheets.size(); ++i) content.sheet(copy.sheets[i], i);
+  content.names = copy.defined_names;
+  bool frozen = std::any_of(copy.sheets.begin(), copy.sheets.end(),
+                            [](const Sheet& s) { return s.freeze_rows > 0 || s.freeze_cols > 0; });
+
+  std::vector<std::pair<std::string, std::string>> listed;
+  if (frozen) listed.emplace_back("settings.xml", "text/xml");
+  VZ_TRY(zip.add_utf8("meta.xml", common::build_odf_meta_xml(copy.metadata)));
+  VZ_TRY(zip.add_utf8("styles.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles "
+                      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" office:version=\"1.3\"/>"));
+  if (frozen) VZ_TRY(zip.add_utf8("settings.xml", build_ods_settings_xml(copy.sheets)));
+  VZ_TRY(zip.add_utf8("content.xml", content.content_xml()));
+  // The manifest names every entry, preserved parts included: LibreOffice refuses a package
+  // holding an unlisted entry.
+  std::vector<velmora_model::common::PassthroughPart> kept;
+  for (auto& part : common::odf_passthrough(copy.passthrough)) {
+    if (part.path == "META-INF/manifest.xml" || zip.contains(part.path)) continue;
+    listed.emplace_back(part.path, common::odf_media_type_for(part.path));
+    kept.push_back(std::move(part));
+  }
+  VZ_TRY(zip.add_utf8("META-INF/manifest.xml", common::build_odf_manifest_xml(kOdsMediaType, listed)));
+  VZ_TRY(zip.add_passthrough(kept));
+  VZ_TRY_ASSIGN(std::string bytes, std::move(zip).finish());
+  return bytes;
+}
+
+}  // namespace velmora_odf::ods

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "ods/ods_fixture.h"
+
+namespace velmora_odf::ods {
+namespace {
+
+using testing::cell_at;
+using testing::content_doc;
+using testing::package;
+using testing::parse_ok;
+using velmora_model::calc::CellHAlign;
+using velmora_model::calc::CellValue;
+
+Sheet one_sheet(std::string_view styles, std::string_view rows) {
+  auto c = parse_ok(content_doc(styles, "<table:table table:name=\"S\">" + std::string(rows) + "</table:table>"));
+  EXPECT_EQ(c.sheets.size(), 1u);
+  return c.sheets.empty() ? Sheet{} : c.sheets[0];
+}
+
+constexpr std::string_view kStyles =
+    "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+    "<style:style style:name=\"ce2\" style:family=\"table-cell\"><style:table-cell-properties style:vertical-align=\"top\"/></style:style>"
+    "<style:style style:name=\"ro1\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"0.5in\"/></style:style>"
+    "<style:style style:name=\"hi\" style:family=\"table-cell\"><style:table-cell-properties fo:background-color=\"#ff0000\"/></style:style>"
+    "<style:style style:name=\"nofill\" style:family=\"table-cell\"><style:text-properties fo:color=\"#00ff00\"/></style:style>";
+
+TEST(OdsReader, PackageFailuresAndEmptyContent) {
+  auto missing = read_ods(package({{"meta.xml", "<m/>"}}));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message(), "ZIP/XML error: Missing required container entry: content.xml");
+
+  auto bad_utf8 = read_ods(package({{"content.xml", "<a>\xff</a>"}}));
+  ASSERT_FALSE(bad_utf8.ok());
+  EXPECT_TRUE(bad_utf8.error().message().starts_with("ZIP/XML error: Invalid UTF-8 in entry content.xml: "));
+
+  std::string whole = package({{"content.xml", content_doc("", "")}});
+  auto truncated = read_ods(std::string_view(whole).substr(0, whole.size() / 2));
+  ASSERT_FALSE(truncated.ok());
+  EXPECT_TRUE(truncated.error().message().starts_with("ZIP/XML error: "));
+
+  auto empty = read_ods(package({{"content.xml", content_doc("", "")}}));
+  ASSERT_TRUE(empty.ok());
+  ASSERT_EQ(empty->sheets.size(), 1u);
+  EXPECT_EQ(empty->sheets[0].id, "sheet-1");
+  EXPECT_EQ(empty->sheets[0].name, "Sheet1");
+
+  auto unnamed = parse_ok(content_doc("", "<table:table table:name=\"A\"/><table:table></table:table><table:table></table:table>"));
+  ASSERT_EQ(unnamed.sheets.size(), 2u);  // a self-closing table is no table start
+  EXPECT_EQ(unnamed.sheets[0].name, "Sheet1");
+  EXPECT_EQ(unnamed.sheets[1].name, "Sheet2");
+  EXPECT_EQ(unnamed.sheets[1].id, "sheet-2");
+}
+
+TEST(OdsReader, CellValuesByType) {
+  struct Case {
+    const char* what;
+    std::string cell;
+    std::optional<CellValue> value;  // nothing: no entry
+    std::string raw;
+  };
+  const Case cases[] = {
+      {"value attribute wins over shown text", R"~(<table:table-cell office:value-type="float" office:value="3.5"><text:p>3,50</text:p></table:table-cell>)~",
+       CellValue::from_number(3.5), "3.5"},
+      {"shown text when no value", R"~(<table:table-cell office:value-type="float"><text:p> 12 </text:p></table:table-cell>)~",
+       CellValue::from_number(12), "12"},
+      {"plus sign accepted", R"~(<table:table-cell office:value-type="percentage" office:value="+0.25"/>)~",
+       CellValue::from_number(0.25), "0.25"},
+      {"unreadable float, no style", R"~(<table:table-cell office:value-type="float"><text:p>abc</text:p></table:table-cell>)~",
+       std::nullopt, ""},
+      {"infinity is unreadable", R"~(<table:table-cell office:value-type="float" office:value="inf"><text:p>x</text:p></table:table-cell>)~",
+       std::nullopt, ""},
+      {"boolean without value", R"~(<table:table-cell office:value-type="boolean"><text:p>TRUE</text:p></table:table-cell>)~",
+       CellValue::from_bool(false), "FALSE"},
+      {"date as shown text", R"~(<table:table-cell office:value-type="date" office:date-value="2024-01-02"><text:p>02.01.2024</text:p></table:table-cell>)~",
+       CellValue::from_text("02.01.2024"), "02.01.2024"},
+      {"paragraphs join", R"~(<table:table-cell office:value-type="string"><text:p>a</text:p><text:p>b</text:p></table:table-cell>)~",
+       CellValue::from_text("ab"), "ab"},
+      {"spaces, tabs and entities", R"~(<table:table-cell office:value-type="string"><text:p>a <text:s text:c="2"/>b<text:tab/>&amp;<text:span>c</text:span></text:p></table:table-cell>)~",
+       CellValue::from_text("a   b\t&c"), "a   b\t&c"},
+      {"style without known property", R"~(<table:table-cell table:style-name="ce2" office:value-type="string"/>)~",
+       std::nullopt, ""},
+      {"known style, no value", R"~(<table:table-cell table:style-name="ce1"/>)~", CellValue{}, ""},
+      {"formula", R"~(<table:table-cell table:formula="of:=SUM([.B1:.C1])" office:value-type="float" office:value="9"><text:p>9</text:p></table:table-cell>)~",
+       CellValue::from_number(9), "=SUM(B1:C1)"},
+  };
+  for (const Case& c : cases) {
+    Sheet s = one_sheet(kStyles, "<table:table-row>" + c.cell + "</table:table-row>");
+    const auto* e = cell_at(s, 0, 0);
+    if (!c.value) {
+      EXPECT_EQ(e, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(e, nullptr) << c.what;
+    EXPECT_EQ(e->value, *c.value) << c.what;
+    EXPECT_EQ(e->raw, c.raw) << c.what;
+  }
+}
+
+TEST(OdsReader, StylesCommentsAndMerges) {
+  Sheet s = one_sheet(
+      kStyles,
+      R"~(<table:table-row><table:table-cell table:style-name="ce1" office:value-type="string"><office:annotation><dc:creator>x</dc:creator><text:p>a</text:p><text:p>b</text:p></office:annotation><text:p>t</text:p></table:table-cell></table:table-row>)~"
+      R"~(<table:table-row><table:table-cell/><table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="2" office:value-type="float" office:value="1"/><table:covered-table-cell/><table:table-cell office:value-type="float" office:value="2"/></table:table-row>)~"
+      R"~(<table:table-row><table:table-cell/><table:covered-table-cell table:number-columns-repeated="2"></table:covered-table-cell><table:table-cell office:value-type="float" office:value="3"/></table:table-row>)~");
+  const auto* a1 = cell_at(s, 0, 0);
+  ASSERT_NE(a1, nullptr);
+  ASSERT_TRUE(a1->style);
+  EXPECT_TRUE(a1->style->bold);
+  EXPECT_EQ(s.comments.at("0:0"), "a\nb");
+  ASSERT_EQ(s.merges.size(), 1u);
+  EXPECT_EQ(s.merges[0], (MergedRange{1, 1, 2, 2}));
+  ASSERT_NE(cell_at(s, 1, 3), nullptr);
+  EXPECT_EQ(cell_at(s, 1, 3)->value, CellValue::from_number(2));
+  ASSERT_NE(cell_at(s, 2, 3), nullptr);
+  EXPECT_EQ(cell_at(s, 2, 3)->value, CellValue::from_number(3));
+}
+
+TEST(OdsReader, RepeatsMoveCursorsByTheirWholeValue) {
+  // Start-tag and self-closing value cells fill every column they repeat over.
+  Sheet cells = one_sheet(kStyles,
+                          R"~(<table:table-row><table:table-cell table:number-columns-repeated="3" office:value-type="float" office:value="0"><text:p>0</text:p></table:table-cell>)~"
+                          R"~(<table:table-cell table:number-columns-repeated="300" office:value-type="float" office:value="7"/>)~"
+                          R"~(<table:table-cell table:style-name="ce1" table:number-columns-repeated="5"/>)~"
+                          R"~(<table:table-cell table:number-columns-repeated="2000"/><table:table-cell office:value-type="string"><text:p>end</text:p></table:table-cell></table:table-row>)~");
+  EXPECT_EQ(cells.cells.size(), 3u + 300u + 1u + 1u);
+  ASSERT_NE(cell_at(cells, 0, 302), nullptr);
+  ASSERT_NE(cell_at(cells, 0, 303), nullptr);
+  EXPECT_EQ(cell_at(cells, 0, 304), nullptr);
+  ASSERT_NE(cell_at(cells, 0, 2308), nullptr);
+  EXPECT_EQ(cell_at(cells, 0, 2308)->value, CellValue::from_text("end"));
+
+  // A repeated row gives its value cells on each row; the next row follows the whole run.
+  Sheet rows = one_sheet(kStyles,
+                         R"~(<table:table-row table:number-rows-repeated="3"><table:table-cell office:value-type="float" office:value="4"/><table:table-cell table:style-name="ce1"/></table:table-row>)~"
+                         R"~(<table:table-row table:number-rows-repeated="1995"><table:table-cell/></table:table-row>)~"
+                         R"~(<table:table-row><table:table-cell office:value-type="float" office:value="5"/></table:table-row>)~");
+  for (std::uint32_t r = 0; r < 3; ++r) ASSERT_NE(cell_at(rows, r, 0), nullptr) << r;
+  ASSERT_NE(cell_at(rows, 0, 1), nullptr);
+  EXPECT_EQ(cell_at(rows, 1, 1), nullptr);
+  ASSERT_NE(cell_at(rows, 1998, 0), nullptr);
+  EXPECT_EQ(cell_at(rows, 1998, 0)->value, CellValue::from_number(5));
+
+  // Trailing filler of real files costs nothing; cursors saturate at the last index.
+  Sheet filler = one_sheet(kStyles,
+                           R"~(<table:table-row table:number-rows-repeated="4294967295"><table:table-cell table:style-name="ce1" table:number-columns-repeated="4294967295"/></table:table-row>)~"
+                           R"~(<table:table-row table:number-rows-repeated="4294967295"><table:table-cell table:number-columns-repeated="4294967295"/><table:table-cell office:value-type="float" office:value="1" table:number-columns-spanned="9"/></table:table-row>)~");
+  ASSERT_EQ(filler.cells.size(), 2u);
+  EXPECT_EQ(filler.cells[1].row, UINT32_MAX);
+  EXPECT_EQ(filler.cells[1].col, UINT32_MAX);
+  EXPECT_EQ(filler.merges[0].end_col, UINT32_MAX);
+}
+
+TEST(OdsReader, CellBudgetFailsBeforeAllocating) {
+  const char* hostile[] = {
+      R"~(<table:table-row><table:table-cell table:number-columns-repeated="4000000000" office:value-type="float" office:value="1"/></table:table-row>)~",
+      R"~(<table:table-row table:number-rows-repeated="2000000"><table:table-cell table:number-columns-repeated="6" office:value-type="float" office:value="1"/></table:table-row>)~",
+  };
+  for (const char* rows : hostile) {
+    auto r = parse_ods_content(content_doc("", std::string("<table:table>") + rows + "</table:table>"));
+    ASSERT_FALSE(r.ok()) << rows;
+    EXPECT_EQ(r.error().message(), "Malformed ODF document: content.xml has more than 10000000 cells");
+  }
+}
+
+TEST(OdsReader, SizesAndHiddenRunsKeepTheirBounds) {
+  Sheet s = one_sheet(kStyles,
+                      R"~(<table:table-column table:style-name="co1" table:visibility="collapse" table:number-columns-repeated="1000000000"/>)~"
+                      R"~(<table:table-row table:style-name="ro1" table:number-rows-repeated="64"><table:table-cell/></table:table-row>)~"
+                      R"~(<table:table-row table:style-name="ro1" table:number-rows-repeated="65"><table:table-cell/></table:table-row>)~"
+                      R"~(<table:table-row table:visibility="collapse" table:number-rows-repeated="100000"/>)~"
+                      R"~(<table:table-row table:visibility="collapse" table:number-rows-repeated="100000"/>)~");
+  EXPECT_EQ(s.row_heights.size(), 64u);
+  EXPECT_EQ(s.row_heights.at(0), 48.0);
+  EXPECT_EQ(s.hidden_cols.size(), 256u);
+  EXPECT_EQ(s.hidden_rows.size(), 2000u);
+  EXPECT_EQ(s.hidden_rows.front(), 129u);
+  EXPECT_EQ(s.hidden_rows[1000], 100129u);
+}
+
+TEST(OdsReader, RulesValidationsAndNames) {
+  auto c = parse_ok(content_doc(
+      kStyles,
+      R"~(<table:content-validations><table:content-validation table:name="v1" table:condition="of:cell-content-is-in-list(&quot;Yes&quot;;&quot;No&quot;)"/><table:content-validation table:name="v2" table:condition="of:cell-content-is-whole-number()"/></table:content-validations>)~"
+      R"~(<table:table table:name="S"><table:table-row table:number-rows-repeated="1"/>)~"
+      R"~(<table:table-row><table:table-cell table:number-columns-repeated="2"/><table:table-cell table:content-validation-name="v1"/></table:table-row><table:table-row table:number-rows-repeated="2"/>)~"
+      R"~(<table:table-row><table:table-cell table:number-columns-repeated="2"/><table:table-cell table:content-validation-name="v1"/><table:table-cell table:content-validation-name="v2"/></table:table-row>)~"
+      R"~(<calcext:conditional-formats><calcext:conditional-format calcext:target-range-address="S.A1:S.B3"><calcext:condition calcext:apply-style-name="hi" calcext:value="between(1,10)"/><calcext:condition calcext:apply-style-name="nofill" calcext:value="&gt;5"/><calcext:condition calcext:apply-style-name="hi" calcext:value="&lt;&gt;5"/><calcext:condition calcext:apply-style-name="hi" calcext:value="!=5"/><calcext:condition calcext:apply-style-name="Accent" calcext:value="=1"/></calcext:conditional-format></calcext:conditional-formats>)~"
+      R"~(</table:table><table:named-expressions><table:named-range table:name="Rng" table:cell-range-address="$S.$A$1:.$B$5"/><table:named-expression table:name=" Twice " table:expression="of:=[.A1]*2"/></table:named-expressions>)~"));
+  ASSERT_EQ(c.sheets.size(), 1u);
+  const Sheet& s = c.sheets[0];
+  ASSERT_EQ(s.data_validations.size(), 1u);
+  EXPECT_EQ(s.data_validations[0].id, "dv-1");
+  EXPECT_EQ(s.data_validations[0].range, (MergedRange{1, 2, 4, 2}));
+  EXPECT_EQ(s.data_validations[0].options, (std::vector<std::string>{"Yes", "No"}));
+  ASSERT_EQ(s.conditional_rules.size(), 2u);
+  EXPECT_EQ(s.conditional_rules[0].op, ConditionalOp::Between);
+  EXPECT_EQ(s.conditional_rules[0].threshold, "1");
+  EXPECT_EQ(s.conditional_rules[0].threshold2, "10");
+  EXPECT_EQ(s.conditional_rules[0].fill_color, "#ff0000");
+  EXPECT_EQ(s.conditional_rules[0].range, (MergedRange{0, 0, 2, 1}));
+  EXPECT_EQ(s.conditional_rules[1].id, "cf-2");
+  EXPECT_EQ(s.conditional_rules[1].fill_color, "#fef08a");
+  EXPECT_EQ(s.conditional_rules[1].text_color, "#00ff00");
+  EXPECT_EQ(c.defined_names, (std::map<std::string, std::string>{{"Rng", "S!A1:B5"}, {"Twice", "A1*2"}}));
+}
+
+TEST(OdsReader, SmallParsers) {
+  using R = std::tuple<ConditionalOp, std::string, std::optional<std::string>>;
+  EXPECT_EQ(parse_ods_cf_condition(" =\"Yes\" "), (R{ConditionalOp::Eq, "\"Yes\"", std::nullopt}));
+  EXPECT_EQ(parse_ods_cf_condition("contains-text(\"a\"\"b\")"), (R{ConditionalOp::Contains, "a\"b", std::nullopt}));
+  EXPECT_EQ(parse_ods_cf_condition("between(1)"), std::nullopt);
+  EXPECT_EQ(parse_ods_validation_list("OF:Cell-Content-Is-In-List(\"a,b\";\" c \";\"\";\"d\"\"e\")"),
+            (std::vector<std::string>{"a,b", "c", "d\"e"}));
+  EXPECT_EQ(parse_odf_length_px("2.54cm"), 96.0);
+  EXPECT_EQ(parse_odf_length_px("12pt"), 16.0);
+  EXPECT_EQ(parse_odf_length_px("20000px"), std::nullopt);
+  EXPECT_EQ(parse_odf_length_px("1em"), std::nullopt);
+  EXPECT_EQ(parse_ods_cell_range_to_merged("'My Sheet'.$C$5:.A2"), (MergedRange{1, 0, 4, 2}));
+  EXPECT_EQ(parse_ods_named_range_addr("$A$1"), "A1");
+}
+
+TEST(OdsReader, MalformedXmlKeepsFinishedTables) {
+  auto c = parse_ok(content_doc("", R"~(<table:table table:name="Done"><table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row></table:table><table:table table:name="Open"><table:table-row></table:table>)~"));
+  ASSERT_EQ(c.sheets.size(), 1u);
+  EXPECT_EQ(c.sheets[0].name, "Done");
+}
+
+TEST(OdsReader, FrozenPanesFromSettings) {
+  std::vector<Sheet> sheets{Sheet::blank("sheet-1", "A"), Sheet::blank("sheet-2", "B")};
+  auto entry = [](const char* name, int hm, int hp, int vm, int vp) {
+    return std::string("<config:config-item-map-entry config:name=\"") + name + "\">" +
+           "<config:config-item config:name=\"HorizontalSplitMode\">" + std::to_string(hm) + "</config:config-item>" +
+           "<config:config-item config:name=\"HorizontalSplitPosition\">" + std::to_string(hp) + "</config:config-item>" +
+           "<config:config-item config:name=\"VerticalSplitMode\">" + std::to_string(vm) + "</config:config-item>" +
+           "<config:config-item config:name=\"VerticalSplitPosition\">" + std::to_string(vp) + "</config:config-item>" +
+           "</config:config-item-map-entry>";
+  };
+  parse_ods_settings("<s><config:config-item-map-named config:name=\"Tables\">" + entry("A", 2, 1, 2, 3) +
+                         entry("B", 0, 4, 0, 4) + entry("Nope", 2, 9, 2, 9) + "</config:config-item-map-named></s>",
+                     sheets);
+  EXPECT_EQ(sheets[0].freeze_cols, 1u);
+  EXPECT_EQ(sheets[0].freeze_rows, 3u);
+  EXPECT_EQ(sheets[1].freeze_cols, 0u);
+  EXPECT_EQ(sheets[1].freeze_rows, 0u);
+}
+
+TEST(OdsReader, RecalculatesAndKeepsForeignParts) {
+  auto wb = read_ods(package({{"content.xml", content_doc("", R"~(<table:table table:name="S"><table:table-row><table:table-cell office:value-type="float" office:value="2"/><table:table-cell table:formula="of:=[.A1]*3" office:value-type="float" office:value="0"/></table:table-row></table:table>)~")},
+                              {"styles.xml", "<x/>"},
+                              {"Thumbnails/thumbnail.png", "png"}}));
+  ASSERT_TRUE(wb.ok()) << wb.error().message();
+  EXPECT_EQ(cell_at(wb->sheets[0], 0, 1)->value, CellValue::from_number(6));
+  ASSERT_EQ(wb->passthrough.size(), 1u);
+  EXPECT_EQ(wb->passthrough[0].path, "Thumbnails/thumbnail.png");
+}
+
+}  // namespace
+}  // namespace velmora_odf::ods

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "ods/ods_fixture.h"
+#include "velmora/formula/engine.h"
+#include "velmora/model/workbook/cell_ref.h"
+
+namespace velmora_odf::ods {
+namespace {
+
+using testing::cell_at;
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellError;
+using velmora_model::calc::CellHAlign;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::CellVAlign;
+using velmora_model::calc::ConditionalRule;
+using velmora_model::calc::DataValidationRule;
+using velmora_model::common::PassthroughPart;
+
+CellEntry number(std::uint32_t row, std::uint32_t col, double v) {
+  CellEntry e;
+  e.row = row;
+  e.col = col;
+  e.value = CellValue::from_number(v);
+  char buf[64];
+  e.raw.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  return e;
+}
+
+CellEntry text(std::uint32_t row, std::uint32_t col, std::string v) {
+  CellEntry e;
+  e.row = row;
+  e.col = col;
+  e.raw = v;
+  e.value = CellValue::from_text(std::move(v));
+  return e;
+}
+
+Workbook book(std::vector<Sheet> sheets) {
+  Workbook wb;
+  wb.sheets = std::move(sheets);
+  return wb;
+}
+
+SafeZipArchive open(const std::string& bytes) {
+  return std::move(SafeZipArchive::from_bytes_with_limits(bytes, {}).value());
+}
+
+std::string part(const Workbook& wb, std::string_view name) {
+  auto bytes = write_ods(wb);
+  EXPECT_TRUE(bytes.ok());
+  auto archive = open(bytes.value());
+  auto text = archive.get_utf8(name);
+  return text.ok() && text.value() ? **text : std::string("<absent>");
+}
+
+std::string tables_of(const std::string& content) {
+  auto from = content.find("<office:spreadsheet>");
+  auto to = content.find("</office:spreadsheet>");
+  return content.substr(from + 20, to - from - 20);
+}
+
+TEST(OdsWriter, SheetLayoutTable) {
+  struct Case {
+    const char* what;
+    Sheet sheet;
+    std::string tables;
+  };
+  Sheet empty = Sheet::blank("s", "E");
+  Sheet c3 = Sheet::blank("s", "C");
+  c3.cells.push_back(number(2, 2, 0.1));
+  Sheet comment = Sheet::blank("s", "N");
+  comment.comments["4:1"] = " one\r\ntwo\nthree ";
+  comment.comments["x"] = "skipped";
+  comment.comments["0:0"] = "  ";
+  Sheet kinds = Sheet::blank("s", "K&");
+  kinds.cells.push_back(text(0, 0, "a<b"));
+  CellEntry b;
+  b.col = 1;
+  b.raw = "TRUE";
+  b.value = CellValue::from_bool(true);
+  kinds.cells.push_back(b);
+  CellEntry err;
+  err.col = 2;
+  err.raw = "=NA()";
+  err.formula = "=NA()";
+  err.value = CellValue::from_error(CellError::Na);
+  kinds.cells.push_back(err);
+  kinds.cells.push_back(number(0, 3, 1e-7));
+  const Case cases[] = {
+      {"no content", empty, R"~(<table:table table:name="E"><table:table-column table:number-columns-repeated="1"/></table:table>)~"},
+      {"lone C3", c3,
+       R"~(<table:table table:name="C"><table:table-column table:number-columns-repeated="3"/><table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="2"/><table:table-cell office:value-type="float" office:value="0.1"><text:p>0.1</text:p></table:table-cell></table:table-row></table:table>)~"},
+      {"comment on an empty place", comment,
+       R"~(<table:table table:name="N"><table:table-column table:number-columns-repeated="2"/><table:table-row table:number-rows-repeated="4"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="1"/><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p>one</text:p><text:p>two</text:p><text:p>three</text:p></office:annotation></table:table-cell></table:table-row></table:table>)~"},
+      {"value kinds", kinds,
+       R"~(<table:table table:name="K&amp;"><table:table-column table:number-columns-repeated="4"/><table:table-row><table:table-cell office:value-type="string"><text:p>a&lt;b</text:p></table:table-cell><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>true</text:p></table:table-cell><table:table-cell office:value-type="string" table:formula="of:=NA()"><text:p>#N/A</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="0.0000001"><text:p>0</text:p></table:table-cell></table:table-row></table:table>)~"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tables_of(part(book({c.sheet}), "content.xml")), c.tables) << c.what;
+  EXPECT_EQ(tables_of(part(book({}), "content.xml")), "");
+}
+
+TEST(OdsWriter, StylesAreSharedAndNumberedInFirstUse) {
+  Sheet a = Sheet::blank("a", "A");
+  a.col_widths = {{0, 100}, {1, 100.04}, {2, 100.05}, {3, -1}};
+  CellEntry plain = number(0, 0, 1);
+  plain.style = velmora_model::calc::CellStyle{};
+  a.cells.push_back(plain);
+  CellEntry top = number(0, 1, 2);
+  top.style = velmora_model::calc::CellStyle{};
+  top.style->v_align = CellVAlign::Top;
+  a.cells.push_back(top);
+  Sheet b = Sheet::blank("b", "B");
+  b.col_widths = {{0, 100.02}};
+  b.tab_color = "#123456";
+  CellEntry rich = number(0, 0, 3);
+  rich.style = velmora_model::calc::CellStyle{};
+  rich.style->bold = true;
+  rich.style->font_size_pt = 10.5;
+  rich.style->h_align = CellHAlign::Right;
+  rich.style->fill_color = "#eeeeee";
+  rich.style->border_all = true;
+  b.cells.push_back(rich);
+  Sheet c = Sheet::blank("c", "C");
+  c.tab_color = "red";
+  std::string content = part(book({a, b, c}), "content.xml");
+
+  EXPECT_NE(content.find(R"~(<table:table-column table:style-name="co1" table:number-columns-repeated="2"/><table:table-column table:style-name="co2"/><table:table-column/>)~"),
+            std::string::npos);
+  EXPECT_NE(content.find(R"~(<table:table table:name="B" table:style-name="ta2"><table:table-column table:style-name="co1"/>)~"),
+            std::string::npos);
+  EXPECT_EQ(content.find("ta3"), std::string::npos);
+  EXPECT_NE(content.find(R"~(<table:table-cell office:value-type="float" office:value="1">)~"), std::string::npos);
+  EXPECT_NE(content.find(R"~(<style:style style:name="ce1" style:family="table-cell"></style:style>)~"), std::string::npos);
+  EXPECT_NE(content.find(R"~(<style:style style:name="ce2" style:family="table-cell"><style:table-cell-properties fo:background-color="#eeeeee" fo:border="0.5pt solid #94a3b8"/><style:paragraph-properties fo:text-align="end"/><style:text-properties fo:font-weight="bold" fo:font-size="10.5pt"/></style:style>)~"),
+            std::string::npos);
+  EXPECT_NE(content.find(R"~(style:column-width="2.6458cm")~"), std::string::npos);
+  EXPECT_NE(content.find(R"~(tableooo:tab-color="#123456")~"), std::string::npos);
+}
+
+TEST(OdsWriter, ValidationsRulesAndNames) {
+  Sheet s = Sheet::blank("s", "My S");
+  s.data_validations.push_back(DataValidationRule{"dv-1", {0, 0, 4999, 0}, {"Yes", "say \"no\""}});
+  s.data_validations.push_back(DataValidationRule{"dv-2", {0, 0, 0, 0}, {"x"}});
+  s.data_validations.push_back(DataValidationRule{"dv-3", {0, 0, 0, 0}, {}});
+  s.conditional_rules.push_back(ConditionalRule{"cf-1", {0, 0, 9, 1}, ConditionalOp::Contains, "a\"b", std::nullopt, "#ff0000", std::nullopt});
+  s.conditional_rules.push_back(ConditionalRule{"cf-2", {0, 0, 0, 0}, ConditionalOp::Between, "1", std::nullopt, "#ff0000", std::nullopt});
+  Workbook wb = book({s});
+  wb.defined_names = {{"Rate", "0.5"}, {"Blank", "  "}, {"Rng", "='My S'!A1:B2"}};
+  std::string content = part(wb, "content.xml");
+
+  EXPECT_NE(content.find(R"~(table:condition="of:cell-content-is-in-list(&quot;Yes&quot;;&quot;say &quot;&quot;no&quot;&quot;&quot;)")~"), std::string::npos);
+  EXPECT_NE(content.find(R"~(<table:table-cell table:content-validation-name="val2"/>)~"), std::string::npos);
+  EXPECT_NE(content.find(R"~(<table:table-row><table:table-cell table:content-validation-name="val1"/></table:table-row><calcext:conditional-formats>)~"),
+            std::string::npos);
+  EXPECT_EQ(content.find("table:number-rows-repeated"), std::string::npos);  // only the first 1,000 places
+  EXPECT_EQ(content.find("val3"), std::string::npos);
+  EXPECT_NE(content.find(R"~(calcext:target-range-address="My S.A1:My S.B10"><calcext:condition calcext:apply-style-name="ce1" calcext:value="contains-text(&quot;a&quot;&quot;b&quot;)"/>)~"), std::string::npos);
+  EXPECT_NE(content.find(R"~(calcext:value="between(1,1)")~"), std::string::npos);
+  EXPECT_NE(content.find(R"~(<table:named-expression table:name="Rate" table:expression="of:=0.5"/>)~"), std::string::npos);
+  EXPECT_EQ(content.find("Blank"), std::string::npos);
+}
+
+TEST(OdsWriter, PackageEntriesManifestAndSettings) {
+  Sheet a = Sheet::blank("a", "A"), b = Sheet::blank("b", "B"), c = Sheet::blank("c", "C");
+  a.freeze_rows = 1;
+  c.freeze_cols = 2;
+  Workbook wb = book({a, b, c});
+  wb.passthrough = {{"content.xml", "PGJhZC8+"}, {"Thumbnails/thumbnail.png", "iVBO"},
+                    {"xl/workbook.xml", "PGEvPg=="}, {"[Content_Types].xml", "PGEvPg=="},
+                    {"_rels/.rels", "PGEvPg=="}, {"Configurations2/x.bin", "AAAA"}};
+  auto bytes = write_ods(wb);
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_EQ(bytes->substr(30, 8), "mimetype");
+  auto archive = open(*bytes);
+  std::vector<std::string> names;
+  for (const auto& [name, data] : archive.entries()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Configurations2/x.bin", "META-INF/manifest.xml", "Thumbnails/thumbnail.png",
+                                             "content.xml", "meta.xml", "mimetype", "settings.xml", "styles.xml"}));
+  std::string manifest = **archive.get_utf8("META-INF/manifest.xml");
+  EXPECT_NE(manifest.find(R"~("settings.xml" manifest:media-type="text/xml")~"), std::string::npos);
+  EXPECT_NE(manifest.find(R"~("Thumbnails/thumbnail.png" manifest:media-type="image/png")~"), std::string::npos);
+  EXPECT_NE(manifest.find(R"~("Configurations2/x.bin" manifest:media-type="")~"), std::string::npos);
+  EXPECT_NE((**archive.get_utf8("content.xml")).find("office:spreadsheet"), std::string::npos);
+  std::string settings = **archive.get_utf8("settings.xml");
+  EXPECT_NE(settings.find("config:name=\"A\""), std::string::npos);
+  EXPECT_EQ(settings.find("config:name=\"B\""), std::string::npos);
+  std::vector<Sheet> back{Sheet::blank("a", "A"), Sheet::blank("b", "B"), Sheet::blank("c", "C")};
+  parse_ods_settings(settings, back);
+  EXPECT_EQ(back[0].freeze_rows, 1u);
+  EXPECT_EQ(back[2].freeze_cols, 2u);
+
+  EXPECT_EQ(part(book({b}), "settings.xml"), "<absent>");
+  EXPECT_EQ(part(book({b}), "META-INF/manifest.xml").find("settings.xml"), std::string::npos);
+
+  Workbook bad = book({b});
+  bad.passthrough = {{"x.bin", "not base64!"}};
+  auto failed = write_ods(bad);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error().message().starts_with("ZIP/XML error: Base64 decode error: "));
+}
+
+// Workbook -> ods -> workbook keeps what the model holds.
+TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
+  Sheet s = Sheet::blank("sheet-1", "Data");
+  s.cells.push_back(number(0, 0, 1.5));
+  s.cells.push_back(text(0, 1, "  spaced  out\ttab"));
+  CellEntry f;
+  f.row = 0;
+  f.col = 2;
+  f.raw = "=A1*2+SUM(Far!A1)";
+  f.formula = f.raw;
+  s.cells.push_back(f);
+  s.cells.push_back(number(1999, 0, -7));       // past 1,000 rows
+  s.cells.push_back(text(1999, 300, "far"));    // past 256 columns
+  s.cells.push_back(number(70000, 16383, 1e300));
+  s.cells.back().raw = s.cells.back().value.as_display_string();  // numbers come back with their shown text
+  CellEntry styled = text(3, 3, "s");
+  styled.style = velmora_model::calc::CellStyle{};
+  styled.style->italic = true;
+  styled.style->underline = true;
+  styled.style->wrap_text = true;
+  styled.style->text_color = "#112233";
+  styled.style->font_family = "Liberation Sans";
+  styled.style->h_align = CellHAlign::Center;
+  s.cells.push_back(styled);
+  CellEntry bare_style;
+  bare_style.row = 5;
+  bare_style.col = 0;
+  bare_style.style = velmora_model::calc::CellStyle{};
+  bare_style.style->bold = true;
+  s.cells.push_back(bare_style);
+  s.merges.push_back(MergedRange{3, 3, 4, 5});
+  s.comments["3:3"] = "line 1\nline 2";
+  s.comments["10:10"] = "on nothing";
+  s.col_widths = {{0, 120.5}, {2, 64}};
+  s.row_heights = {{1, 30}, {20, 40}};
+  s.hidden_rows = {7, 8};
+  s.hidden_cols = {4};
+  s.freeze_rows = 1;
+  s.freeze_cols = 2;
+  s.tab_color = "#abcdef";
+  s.is_protected = true;
+  s.data_validations.push_back(DataValidationRule{"dv-1", {2, 1, 5, 1}, {"a", "b;c"}});
+  s.conditional_rules.push_back(ConditionalRule{"cf-1", {0, 0, 9, 0}, ConditionalOp::Gte, "2", std::nullopt, "#ff0000", "#ffffff"});
+  s.conditional_rules.push_back(ConditionalRule{"cf-2", {0, 0, 9, 0}, ConditionalOp::Between, "1", "5", "#00ff00", std::nullopt});
+  Sheet far = Sheet::blank("sheet-2", "Far");
+  far.cells.push_back(number(0, 0, 4));
+  Workbook wb = book({s, far});
+  wb.metadata.title = "T";
+  wb.metadata.author = "Ayşe";
+  wb.defined_names = {{"Rate", "0.5"}, {"Rng", "Data!A1:B5"}};
+
+  auto bytes = write_ods(wb);
+  ASSERT_TRUE(bytes.ok());
+  auto back = read_ods(*bytes);
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  ASSERT_EQ(back->sheets.size(), 2u);
+  EXPECT_EQ(back->metadata.title, "T");
+  EXPECT_EQ(back->metadata.author, "Ayşe");
+  EXPECT_EQ(back->defined_names, (std::map<std::string, std::string>{{"Rate", "0.5"}, {"Rng", "Data!A1:B5"}}));
+
+  Workbook expected = wb;
+  velmora_formula::engine::recalculate_workbook(expected);
+  const Sheet& got = back->sheets[0];
+  const Sheet& want = expected.sheets[0];
+  auto sorted = [](std::vector<CellEntry> cells) {
+    std::sort(cells.begin(), cells.end(), [](const CellEntry& a, const CellEntry& b) {
+      return std::pair(a.row, a.col) < std::pair(b.row, b.col);
+    });
+    return cells;
+  };
+  EXPECT_EQ(sorted(got.cells), sorted(want.cells));
+  EXPECT_EQ(cell_at(got, 0, 2)->value, CellValue::from_number(7));
+  EXPECT_EQ(got.merges, want.merges);
+  EXPECT_EQ(got.comments, want.comments);
+  EXPECT_EQ(got.col_widths, want.col_widths);
+  EXPECT_EQ(got.row_heights, want.row_heights);
+  EXPECT_EQ(got.hidden_rows, want.hidden_rows);
+  EXPECT_EQ(got.hidden_cols, want.hidden_cols);
+  EXPECT_EQ(got.freeze_rows, 1u);
+  EXPECT_EQ(got.freeze_cols, 2u);
+  EXPECT_EQ(got.tab_color, want.tab_color);
+  EXPECT_TRUE(got.is_protected);
+  EXPECT_EQ(got.data_validations, want.data_validations);
+  EXPECT_EQ(got.conditional_rules, want.conditional_rules);
+  EXPECT_EQ(back->sheets[1].cells, expected.sheets[1].cells);
+}
+
+}  // namespace
+}  // namespace velmora_odf::ods
