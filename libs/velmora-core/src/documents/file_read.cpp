@@ -43,7 +43,21 @@ CoreResult<std::string> read_file_bytes(std::string_view path, std::uint64_t max
   std::size_t used = 0;
   std::size_t chunk = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16;
   while (true) {
-    if (bytes.size() - used < 4096) bytes.resize(used + std::max<std::size_t>(chunk, 1 << 16));
+    if (bytes.size() - used < 4096) {
+      // Full as expected: only a file that grew needs a bigger buffer (and a copy of all of it).
+      char probe[4096];
+      ssize_t more = ::read(fd.get(), probe, sizeof probe);
+      if (more < 0) {
+        if (errno == EINTR) continue;
+        return CoreError::io(errno);
+      }
+      if (more == 0) break;
+      bytes.resize(used + std::max<std::size_t>(chunk, 1 << 16));
+      std::copy(probe, probe + more, bytes.data() + used);
+      used += static_cast<std::size_t>(more);
+      if (used > max_bytes) return CoreError::io(EFBIG);
+      continue;
+    }
     ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
