@@ -64,6 +64,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 printf 'a,b\n1,2\n' >"$WORK/docs/report.csv"
 printf 'x\ty\n' >"$WORK/docs/second file.tsv"
 cp "$(dirname "$0")/../../libs/velmora-zipxml/tests/fixtures/packages/python-docx.docx" "$WORK/docs/letter.docx"
+cp "$(dirname "$0")/../../libs/velmora-zipxml/tests/fixtures/packages/libreoffice.xlsx" "$WORK/docs/report.xlsx"
 PRIMARY_LOG=$WORK/primary.log
 pid=""
 drag_pid=""
@@ -108,7 +109,7 @@ screen_has_content() {
 }
 
 cd "$WORK/docs"
-"$BIN" report.csv letter.docx --verbose >"$PRIMARY_LOG" 2>&1 &
+"$BIN" report.csv letter.docx report.xlsx --verbose >"$PRIMARY_LOG" 2>&1 &
 pid=$!
 
 # Deadlines are generous: on a loaded machine (ctest -j) the web process can take long to start.
@@ -142,6 +143,11 @@ if [ -n "$REAL_FRONTEND" ]; then
     else
       fail "no \"Opened report.csv (Csv)\" line in $LOG_FILE"
       grep -F "open_document_cmd failed" "$PRIMARY_LOG"
+    fi
+    if wait_for 60 grep -qF '"Opened report.xlsx (Xlsx)"' "$LOG_FILE"; then
+      pass "the log shows report.xlsx opened"
+    else
+      fail "no \"Opened report.xlsx (Xlsx)\" line in $LOG_FILE"
     fi
   fi
   two_opens() { [ "$(grep -c "call open_document_cmd" "$PRIMARY_LOG")" -ge 2 ]; }

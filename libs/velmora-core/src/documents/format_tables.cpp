@@ -4,6 +4,7 @@
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
 #include "velmora/odf/ods.h"
+#include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/pdf/export/exports.h"
 
 namespace velmora_core::service::detail {
@@ -39,12 +40,20 @@ CoreResult<std::string> write_ods_file(const OfficeDocument& document) {
   return std::move(bytes.value());
 }
 
+CoreResult<OfficeDocument> read_xlsx_file(std::string_view bytes, std::string_view,
+                                          const velmora_zipxml::SafeZipArchive* opened) {
+  auto book = opened ? velmora_ooxml::xlsx::read_xlsx(*opened) : velmora_ooxml::xlsx::read_xlsx(bytes);
+  if (!book.ok()) return ooxml_failure(book.error());
+  return OfficeDocument{std::move(book.value())};
+}
+
 }  // namespace
 
 // The package and PDF libraries register here as they arrive.
 PackageReader package_reader(FileFormat format) {
   if (format == FileFormat::docx) return read_docx_file;
   if (format == FileFormat::ods) return read_ods_file;
+  if (format == FileFormat::xlsx) return read_xlsx_file;
   if (format == FileFormat::pdf) {
     return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*) {
       return read_pdf_file(bytes, name);

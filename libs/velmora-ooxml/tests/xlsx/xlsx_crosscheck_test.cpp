@@ -1,71 +1,50 @@
-// Recalculates workbooks saved by a real spreadsheet program and compares every
-// formula cell whose functions we serve (and whose precedents' functions we
-// serve) with the value that program cached. Deliberate differences are listed,
-// each with its reason, in xlsx_crosscheck_differences.txt beside this file.
+// Reads workbooks saved by a real spreadsheet program through the xlsx reader, keeps the
+// values that program cached, recalculates, and compares every formula cell whose functions we
+// serve (and whose precedents' functions we serve) with the cached value. Deliberate
+// differences are listed, each with its reason, in xlsx_crosscheck_differences.txt beside
+// this file.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
+#include <sstream>
 
 #include "velmora/formula/engine.h"
 #include "velmora/formula/function_table.h"
-#include "velmora/formula/literal_value.h"
 #include "velmora/formula/parser.h"
 #include "velmora/model/workbook/cell_ref.h"
-#include "workbook_fixture.h"
-#include "xlsx_cells.h"
+#include "corpus_path.h"
+#include "xlsx/xlsx_read_package.h"
 
-namespace velmora_formula::testing {
+namespace velmora_ooxml::xlsx {
 namespace {
 
 namespace fs = std::filesystem;
+namespace functions = velmora_formula::functions;
+namespace parser = velmora_formula::parser;
 using parser::Expr;
 using parser::SpecialForm;
+using velmora_model::calc::CellValue;
 
-const fs::path kCorpus = fs::path(VELMORA_SOURCE_DIR) / ".." / "shared" / "corpus" / "excel-cached";
+const fs::path kCorpus = testing::corpus_dir() / "excel-cached";
 const fs::path kDifferences =
-    fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-formula/tests/xlsx_crosscheck_differences.txt";
+    fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/tests/xlsx/xlsx_crosscheck_differences.txt";
 // Mismatches not yet triaged: each is to be fixed or moved, with its reason, to
 // the list of deliberate differences. A cell that matches is not looked up here,
 // so fixed cells may stay listed until the list is pruned.
 const fs::path kPending =
-    fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-formula/tests/xlsx_crosscheck_pending.txt";
+    fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/tests/xlsx/xlsx_crosscheck_pending.txt";
 
-// Newer functions are stored with a prefix, LAMBDA parameters with another.
-std::string strip_prefixes(std::string f) {
-  for (const char* prefix : {"_xlfn._xlws.", "_xlfn.", "_xlws.", "_xlpm.", "_xlop."}) {
-    for (std::size_t p; (p = f.find(prefix)) != std::string::npos;) f.erase(p, std::strlen(prefix));
+std::string show(const CellValue& v) {
+  switch (v.kind()) {
+    case CellValue::Kind::Empty: return "<empty>";
+    case CellValue::Kind::Text: return "\"" + v.text() + "\"";
+    default: return v.as_display_string();
   }
-  return f;
-}
-
-std::string error_formula(const std::string& e) {
-  if (e == "#DIV/0!") return "=1/0";
-  if (e == "#N/A") return "=NA()";
-  if (e == "#VALUE!") return "=\"a\"+1";
-  if (e == "#NUM!") return "=2^1024";
-  if (e == "#REF!") return "=NoSuchSheet!A1";
-  return "=NOSUCHFUNCTION()";
-}
-
-std::string literal_raw(const xlsx::Cell& c) {
-  const std::string v = c.value.value_or("");
-  if (c.type == "b") return v == "1" ? "TRUE" : "FALSE";
-  if (c.type == "e") return error_formula(v);
-  if (c.type == "s" || c.type == "str" || c.type == "inlineStr") {
-    // Keep a text a text even where it reads as a number or a formula.
-    if (velmora_formula::engine::parse_literal_value(v) == CellValue::from_text(v) &&
-        (v.empty() || v[0] != '=')) {
-      return v;
-    }
-    std::string quoted = "=\"";
-    for (char ch : v) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return quoted + "\"";
-  }
-  return v;
 }
 
 bool served_form(SpecialForm f) {
@@ -121,16 +100,34 @@ FormulaInfo inspect(const std::string& formula) {
   return info;
 }
 
-bool matches(const xlsx::Cell& cached, const CellValue& ours) {
-  const std::string v = cached.value.value_or("");
-  if (cached.type == "e") return ours.is_error() && ours.as_display_string() == v;
-  if (cached.type == "b") return ours.is_bool() && ours.boolean() == (v == "1");
-  if (cached.type == "s" || cached.type == "str" || cached.type == "inlineStr") {
-    return (ours.is_text() && ours.text() == v) || (ours.is_empty() && v.empty());
+bool matches(const CellValue& cached, const CellValue& ours) {
+  using velmora_model::calc::CellError;
+  if (cached.is_error()) {
+    // The reader keeps six error codes; #SPILL!, #NULL! and #CALC! all read as one other code.
+    if (cached.error() == CellError::Parse) {
+      return ours.is_error() && (ours.error() == CellError::Spill || ours.error() == CellError::Parse);
+    }
+    return ours.is_error() && ours.error() == cached.error();
   }
-  if (!ours.is_number()) return false;
-  const double want = std::stod(v);
+  if (cached.is_bool()) return ours.is_bool() && ours.boolean() == cached.boolean();
+  if (cached.is_text()) return (ours.is_text() && ours.text() == cached.text()) || (ours.is_empty() && cached.text().empty());
+  if (!cached.is_number() || !ours.is_number()) return false;
+  const double want = cached.number();
   return std::fabs(ours.number() - want) <= 1e-9 * std::max(1.0, std::fabs(want));
+}
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string infos_formula(const Workbook& wb, std::size_t s, std::pair<std::uint32_t, std::uint32_t> at) {
+  for (const auto& c : wb.sheets[s].cells) {
+    if (c.row == at.first && c.col == at.second) return c.formula.value_or("");
+  }
+  return "";
 }
 
 std::set<std::string> listed_cells(const fs::path& list) {
@@ -155,43 +152,30 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& path : files) {
-    auto book = xlsx::read_book(path.string());
-    ASSERT_TRUE(book) << path;
-    Workbook wb;
-    for (const auto& [name, def] : book->defined_names) wb.defined_names[name] = strip_prefixes(def);
+    const std::string bytes = read_bytes(path);
+    auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes, {});
+    ASSERT_TRUE(archive.ok()) << path;
+    auto read = detail::read_xlsx_package(*archive);
+    ASSERT_TRUE(read.ok()) << path << ": " << read.error().message();
+    Workbook wb = std::move(read).value();
+    // The cached values of the formula cells, before the recalculation replaces them.
+    std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, CellValue>> cached(wb.sheets.size());
     // Formula cells per sheet, for tracing precedents.
-    std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, FormulaInfo>> infos(book->sheets.size());
+    std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, FormulaInfo>> infos(wb.sheets.size());
     std::map<std::string, std::size_t> sheet_of;
-    for (std::size_t s = 0; s < book->sheets.size(); ++s) {
-      const xlsx::Sheet& xs = book->sheets[s];
-      sheet_of[xs.name] = s;
-      velmora_model::calc::Sheet sheet;
-      sheet.name = xs.name;
-      auto in_array = [&](const xlsx::Cell& c) {
-        for (const auto& [a, b] : xs.arrays) {
-          if (c.row >= a.row && c.row <= b.row && c.col >= a.col && c.col <= b.col &&
-              !(c.row == a.row && c.col == a.col)) {
-            return true;
-          }
-        }
-        return false;
-      };
-      for (const xlsx::Cell& c : xs.cells) {
-        if (!c.formula && in_array(c)) continue;
-        velmora_model::calc::CellEntry e;
-        e.row = c.row;
-        e.col = c.col;
-        if (c.formula) {
-          e.raw = "=" + strip_prefixes(*c.formula);
-          infos[s][{c.row, c.col}] = inspect(e.raw);
-        } else {
-          e.raw = literal_raw(c);
-        }
-        sheet.cells.push_back(std::move(e));
+    for (std::size_t s = 0; s < wb.sheets.size(); ++s) {
+      sheet_of[wb.sheets[s].name] = s;
+      for (const auto& c : wb.sheets[s].cells) {
+        if (!c.formula) continue;
+        infos[s][{c.row, c.col}] = inspect(*c.formula);
+        cached[s][{c.row, c.col}] = c.value;
       }
-      wb.sheets.push_back(std::move(sheet));
     }
-    engine::recalculate_workbook(wb);
+    velmora_formula::engine::recalculate_workbook(wb);
+    std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, const CellValue*>> ours(wb.sheets.size());
+    for (std::size_t s = 0; s < wb.sheets.size(); ++s) {
+      for (const auto& c : wb.sheets[s].cells) ours[s][{c.row, c.col}] = &c.value;
+    }
 
     std::map<std::tuple<std::size_t, std::uint32_t, std::uint32_t>, int> memo;  // 0 busy, 1 yes, 2 no
     std::function<bool(std::size_t, std::uint32_t, std::uint32_t)> is_served =
@@ -223,25 +207,26 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
     };
 
     const std::string file = fs::relative(path, kCorpus).string();
-    for (std::size_t s = 0; s < book->sheets.size(); ++s) {
-      for (const xlsx::Cell& c : book->sheets[s].cells) {
-        if (!c.formula || !c.value) continue;
+    for (std::size_t s = 0; s < wb.sheets.size(); ++s) {
+      for (const auto& [at, value] : cached[s]) {
+        if (value.is_empty()) continue;
         ++formulas;
-        if (!infos[s][{c.row, c.col}].parsed) ++unparsed;
-        if (!is_served(s, c.row, c.col)) continue;
+        if (!infos[s][at].parsed) ++unparsed;
+        if (!is_served(s, at.first, at.second)) continue;
         ++served;
-        const auto* ours = find_cell(wb, s, velmora_model::calc::format_cell_ref(c.row, c.col));
-        const std::string key = file + "!" + book->sheets[s].name + "!" +
-                                velmora_model::calc::format_cell_ref(c.row, c.col);
-        if (ours && matches(c, ours->value)) {
+        const auto found = ours[s].find(at);
+        const CellValue* mine = found == ours[s].end() ? nullptr : found->second;
+        const std::string key =
+            file + "!" + wb.sheets[s].name + "!" + velmora_model::calc::format_cell_ref(at.first, at.second);
+        if (mine && matches(value, *mine)) {
           ++matched;
         } else if (listed.count(key)) {
           ++listed_hits;
         } else if (pending.count(key)) {
           ++pending_hits;
         } else {
-          unexpected.push_back(key + " =" + *c.formula + " cached " + c.value.value_or("") +
-                               " ours " + (ours ? show(ours->value) : "<none>"));
+          unexpected.push_back(key + " " + infos_formula(wb, s, at) + " cached " + show(value) + " ours " +
+                               (mine ? show(*mine) : "<none>"));
         }
       }
     }
@@ -253,4 +238,4 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
 }
 
 }  // namespace
-}  // namespace velmora_formula::testing
+}  // namespace velmora_ooxml::xlsx

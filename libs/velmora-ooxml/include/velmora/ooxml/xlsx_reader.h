@@ -1,0 +1,92 @@
+// The xlsx reader: an Office Open XML spreadsheet package to a Workbook. Every part is read in
+// one forward pass; a malformed XML part ends its own pass with what was read, unknown
+// elements are passed over, and the parts the model does not hold travel in `passthrough`.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "velmora/model/workbook/workbook.h"
+#include "velmora/ooxml/error.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace velmora_ooxml::xlsx {
+
+using velmora_model::calc::CellError;
+using velmora_model::calc::CellStyle;
+using velmora_model::calc::ChartSpec;
+using velmora_model::calc::ConditionalOp;
+using velmora_model::calc::MergedRange;
+using velmora_model::calc::Sheet;
+using velmora_model::calc::Workbook;
+
+// The file's bytes to a recalculated workbook. Fails only when the archive does not open or
+// breaks a limit (ZipXml), when "xl/workbook.xml" is missing (MissingEntry), when a part it
+// reads is not UTF-8 (InvalidUtf8), or when the text copied into cells passes 1 GiB
+// (Malformed).
+OoxmlResult<Workbook> read_xlsx(std::string_view bytes);
+// The same over a package already opened under the standard limits.
+OoxmlResult<Workbook> read_xlsx(const velmora_zipxml::SafeZipArchive& archive);
+
+// A differential format of conditional rules: fill colour and text colour.
+struct DxfColors {
+  std::optional<std::string> fill;
+  std::optional<std::string> text;
+  bool operator==(const DxfColors&) const = default;
+};
+
+// The style sheet, flattened: one CellStyle per cellXfs entry (index = a cell's `s`) and the
+// colours of each differential format (index = a rule's `dxfId`).
+struct ParsedStyles {
+  std::vector<CellStyle> cell_xfs;
+  std::vector<DxfColors> dxfs;
+};
+
+// Counts the text copied into cells so that a small file of cells pointing at one huge text
+// cannot grow without bound. Once spent, every reader stops and read_xlsx fails.
+struct TextBudget {
+  static constexpr std::uint64_t kLimit = 1'073'741'824;
+  std::uint64_t used = 0;
+  // False (and the budget spent) when n more bytes do not fit.
+  bool take(std::uint64_t n) {
+    used = n > kLimit - std::min(used, kLimit) ? kLimit + 1 : used + n;
+    return used <= kLimit;
+  }
+  bool spent() const { return used > kLimit; }
+};
+
+// (sheet name, relationship id) per `sheet` element; a missing name is "Sheet{n}".
+std::vector<std::pair<std::string, std::string>> parse_workbook_sheets(std::string_view xml);
+// Name -> definition, trimmed, without "_xlnm." names, blank definitions or function prefixes.
+std::map<std::string, std::string> parse_defined_names(std::string_view xml);
+// One text per `si`, its `t` runs joined, `_xHHHH_` escapes decoded.
+std::vector<std::string> parse_shared_strings(std::string_view xml);
+ParsedStyles parse_styles(std::string_view xml);
+
+// One worksheet part to a sheet (comments and charts empty). Never fails; stops early only
+// when the budget is spent.
+Sheet parse_worksheet(std::string_view xml, std::string id, std::string name,
+                      const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
+                      TextBudget* budget = nullptr);
+CellError parse_excel_error(std::string_view text);
+
+// "{row}:{col}" -> comment text.
+std::map<std::string, std::string> parse_comments_xml(std::string_view xml);
+// One chart part as the k-th chart of its sheet (k from 1).
+ChartSpec parse_sheet_chart_xml(std::string_view xml, std::uint64_t k);
+
+// Moves the A1 references of a shared formula's body by the given deltas; string literals and
+// quoted sheet names are copied unchanged.
+std::string shift_formula_refs(std::string_view body, std::int64_t row_delta, std::int64_t col_delta);
+
+std::optional<ConditionalOp> parse_cf_operator(std::string_view type, std::string_view op);
+// The first range of an `sqref` list, corners ordered; nothing when it does not parse.
+std::optional<MergedRange> parse_sqref_range(std::string_view text);
+
+}  // namespace velmora_ooxml::xlsx

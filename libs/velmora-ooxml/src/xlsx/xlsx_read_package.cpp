@@ -1,0 +1,182 @@
+// The package: which parts hold the workbook, its sheets, their comments and charts, and what
+// travels on untouched.
+#include "xlsx/xlsx_read_package.h"
+
+#include <set>
+
+#include "velmora/formula/engine.h"
+#include "velmora/ooxml/rels.h"
+#include "xlsx/xlsx_read_text.h"
+
+namespace velmora_ooxml::xlsx {
+
+using rels::parse_rels;
+using rels::Relationship;
+using rels::RelationshipMap;
+using rels::resolve_rel_path;
+using velmora_zipxml::SafeZipArchive;
+
+namespace detail {
+
+namespace {
+
+// Relationship ids in the order their part lists them, so that chart numbering is stable.
+std::vector<std::string> rel_ids_in_order(std::string_view xml) {
+  std::vector<std::string> ids;
+  std::set<std::string> seen;
+  velmora_zipxml::XmlReader reader(xml);
+  for (auto e = reader.next(); e.kind != velmora_zipxml::EventKind::Eof && e.kind != velmora_zipxml::EventKind::Error;
+       e = reader.next()) {
+    if ((e.kind == velmora_zipxml::EventKind::Start || e.kind == velmora_zipxml::EventKind::Empty) &&
+        e.tag.local_name() == "Relationship") {
+      if (auto id = get_attr(e.tag, "Id"); id && seen.insert(*id).second) ids.push_back(std::move(*id));
+    }
+  }
+  return ids;
+}
+
+struct Rels {
+  RelationshipMap map;
+  std::vector<std::string> order;
+  // The relationships whose type ends with the suffix, in document order.
+  template <class Each>
+  void each_of_type(std::string_view suffix, Each&& each) const {
+    for (const std::string& id : order) {
+      const auto it = map.find(id);
+      if (it != map.end() && it->second.rel_type.ends_with(suffix)) each(it->second);
+    }
+  }
+};
+
+Rels read_rels(std::string_view xml) { return {parse_rels(xml), rel_ids_in_order(xml)}; }
+
+std::string folder_of(const std::string& path, std::string_view fallback) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(fallback) : path.substr(0, slash);
+}
+
+std::string rels_path_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "_rels/" + path + ".rels";
+  return path.substr(0, slash) + "/_rels/" + path.substr(slash + 1) + ".rels";
+}
+
+OoxmlError budget_error() {
+  return OoxmlError::malformed("cell text exceeds " + std::to_string(TextBudget::kLimit) + " bytes");
+}
+
+}  // namespace
+
+OoxmlResult<Workbook> read_xlsx_package(const SafeZipArchive& archive) {
+  Workbook wb;
+  wb.metadata = rels::parse_core_props(archive);
+  VZ_TRY_ASSIGN(auto workbook_xml, archive.get_utf8("xl/workbook.xml"));
+  if (!workbook_xml) return OoxmlError(velmora_zipxml::ZipXmlError::missing_entry("xl/workbook.xml"));
+  std::set<std::string> consumed = {"[Content_Types].xml", "_rels/.rels",   "docProps/core.xml",
+                                    "xl/workbook.xml",     "xl/_rels/workbook.xml.rels",
+                                    "xl/sharedStrings.xml", "xl/styles.xml"};
+  Rels book_rels;
+  VZ_TRY_ASSIGN(auto rels_xml, archive.get_utf8("xl/_rels/workbook.xml.rels"));
+  if (rels_xml) book_rels = read_rels(*rels_xml);
+
+  // Another producer may name these parts differently; its workbook relationships say where.
+  auto read_named_part = [&](const char* fixed, std::string_view type) -> OoxmlResult<std::optional<std::string>> {
+    VZ_TRY_ASSIGN(auto text, archive.get_utf8(fixed));
+    if (text) return text;
+    std::optional<std::string> path;
+    book_rels.each_of_type(type, [&](const Relationship& r) {
+      if (!path) path = resolve_rel_path("xl", r.target);
+    });
+    if (!path) return std::optional<std::string>();
+    VZ_TRY_ASSIGN(text, archive.get_utf8(*path));
+    if (text) consumed.insert(*path);
+    return text;
+  };
+  std::vector<std::string> strings;
+  VZ_TRY_ASSIGN(auto strings_xml, read_named_part("xl/sharedStrings.xml", "/sharedStrings"));
+  if (strings_xml) strings = parse_shared_strings(*strings_xml);
+  ParsedStyles styles;
+  VZ_TRY_ASSIGN(auto styles_xml, read_named_part("xl/styles.xml", "/styles"));
+  if (styles_xml) styles = parse_styles(*styles_xml);
+
+  const auto sheet_list = parse_workbook_sheets(*workbook_xml);
+  wb.defined_names = parse_defined_names(*workbook_xml);
+  TextBudget budget;
+  // A worksheet part named by two sheets is read for the first only, so that a small package
+  // cannot multiply one large part.
+  std::set<std::string> worksheets_read;
+  for (std::size_t i = 0; i < sheet_list.size(); ++i) {
+    const auto& [name, rel_id] = sheet_list[i];
+    const std::string n = std::to_string(i + 1);
+    const auto rel = book_rels.map.find(rel_id);
+    const std::string path =
+        rel != book_rels.map.end() ? resolve_rel_path("xl", rel->second.target) : "xl/worksheets/sheet" + n + ".xml";
+    consumed.insert(path);
+    Sheet sheet;
+    VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8(path));
+    if (sheet_xml && worksheets_read.insert(path).second) {
+      sheet = parse_worksheet(*sheet_xml, "sheet-" + n, name, strings, styles, &budget);
+      if (budget.spent()) return budget_error();
+    } else {
+      sheet = Sheet::blank("sheet-" + n, name);
+    }
+    sheet_xml.reset();
+
+    std::string comments_path = "xl/comments" + n + ".xml";
+    std::vector<std::string> drawings;
+    const std::string sheet_rels_path = rels_path_of(path);
+    VZ_TRY_ASSIGN(auto sheet_rels_xml, archive.get_utf8(sheet_rels_path));
+    if (sheet_rels_xml) {
+      consumed.insert(sheet_rels_path);
+      const Rels sheet_rels = read_rels(*sheet_rels_xml);
+      const std::string base = folder_of(path, "xl/worksheets");
+      bool comments_found = false;
+      sheet_rels.each_of_type("/comments", [&](const Relationship& r) {
+        if (!comments_found) comments_path = resolve_rel_path(base, r.target);
+        comments_found = true;
+      });
+      sheet_rels.each_of_type("/drawing", [&](const Relationship& r) { drawings.push_back(resolve_rel_path(base, r.target)); });
+    }
+    VZ_TRY_ASSIGN(auto comments_xml, archive.get_utf8(comments_path));
+    if (comments_xml) {
+      consumed.insert(comments_path);
+      sheet.comments = parse_comments_xml(*comments_xml);
+    }
+    for (const std::string& drawing : drawings) {
+      consumed.insert(drawing);
+      const std::string drawing_rels_path = rels_path_of(drawing);
+      VZ_TRY_ASSIGN(auto drawing_rels_xml, archive.get_utf8(drawing_rels_path));
+      if (!drawing_rels_xml) continue;
+      consumed.insert(drawing_rels_path);
+      const Rels drawing_rels = read_rels(*drawing_rels_xml);
+      const std::string base = folder_of(drawing, "xl/drawings");
+      std::vector<std::string> charts;
+      drawing_rels.each_of_type("/chart", [&](const Relationship& r) { charts.push_back(resolve_rel_path(base, r.target)); });
+      for (const std::string& chart_path : charts) {
+        VZ_TRY_ASSIGN(auto chart_xml, archive.get_utf8(chart_path));
+        if (!chart_xml) continue;
+        consumed.insert(chart_path);
+        sheet.charts.push_back(parse_sheet_chart_xml(*chart_xml, sheet.charts.size() + 1));
+      }
+    }
+    wb.sheets.push_back(std::move(sheet));
+  }
+  if (wb.sheets.empty()) wb.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
+  wb.passthrough = archive.collect_passthrough(consumed);
+  return wb;
+}
+
+}  // namespace detail
+
+OoxmlResult<Workbook> read_xlsx(const SafeZipArchive& archive) {
+  VZ_TRY_ASSIGN(Workbook wb, detail::read_xlsx_package(archive));
+  velmora_formula::engine::recalculate_workbook(wb);
+  return wb;
+}
+
+OoxmlResult<Workbook> read_xlsx(std::string_view bytes) {
+  VZ_TRY_ASSIGN(auto archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
+  return read_xlsx(archive);
+}
+
+}  // namespace velmora_ooxml::xlsx

@@ -1,0 +1,185 @@
+#include "xlsx/xlsx_read_rules.h"
+
+#include "velmora/model/workbook/cell_ref.h"
+#include "xlsx/xlsx_read_text.h"
+
+namespace velmora_ooxml::xlsx {
+
+using velmora_model::calc::parse_cell_ref;
+
+std::optional<ConditionalOp> parse_cf_operator(std::string_view type, std::string_view op) {
+  if (type == "containsText") return ConditionalOp::Contains;
+  if (op == "greaterThan") return ConditionalOp::Gt;
+  if (op == "greaterThanOrEqual") return ConditionalOp::Gte;
+  if (op == "lessThan") return ConditionalOp::Lt;
+  if (op == "lessThanOrEqual") return ConditionalOp::Lte;
+  if (op == "equal") return ConditionalOp::Eq;
+  if (op == "containsText") return ConditionalOp::Contains;
+  if (op == "between") return ConditionalOp::Between;
+  return std::nullopt;
+}
+
+std::optional<MergedRange> parse_sqref_range(std::string_view text) {
+  text = detail::trim_unicode_whitespace(text);
+  // The first run ends at the first white space (ASCII is what separates the ranges of a list).
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::string_view rest = text.substr(end);
+    if (velmora_json::trim_unicode_whitespace_start(rest).size() != rest.size()) break;
+    ++end;
+  }
+  const std::string_view run = text.substr(0, end);
+  if (run.empty()) return std::nullopt;
+  const std::size_t colon = run.find(':');
+  if (colon == std::string_view::npos) {
+    const auto cell = parse_cell_ref(run);
+    if (!cell) return std::nullopt;
+    return MergedRange{cell->row, cell->col, cell->row, cell->col};
+  }
+  const auto a = parse_cell_ref(run.substr(0, colon));
+  const auto b = parse_cell_ref(run.substr(colon + 1));
+  if (!a || !b) return std::nullopt;
+  return MergedRange{std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
+                     std::max(a->col, b->col)};
+}
+
+namespace detail {
+
+namespace {
+
+std::string_view strip_quotes(std::string_view s) {
+  while (!s.empty() && s.front() == '"') s.remove_prefix(1);
+  while (!s.empty() && s.back() == '"') s.remove_suffix(1);
+  return s;
+}
+
+std::optional<std::uint64_t> dxf_attr(const velmora_zipxml::Tag& tag) {
+  const auto v = get_attr(tag, "dxfId");
+  return v ? parse_u64(*v) : std::nullopt;
+}
+
+}  // namespace
+
+void RulesReader::add_rule(ConditionalOp op, std::string threshold, std::optional<std::string> threshold2,
+                           std::optional<std::uint64_t> dxf) {
+  ConditionalRule rule;
+  rule.id = "cf-" + std::to_string(rules.size() + 1);
+  rule.range = *format_range_;
+  rule.op = op;
+  rule.threshold = std::move(threshold);
+  rule.threshold2 = std::move(threshold2);
+  rule.fill_color = "#FEF3C7";
+  if (dxf && *dxf < dxfs_.size()) {
+    if (dxfs_[*dxf].fill) rule.fill_color = *dxfs_[*dxf].fill;
+    rule.text_color = dxfs_[*dxf].text;
+  }
+  rules.push_back(std::move(rule));
+}
+
+bool RulesReader::start(const velmora_zipxml::Tag& tag) {
+  const std::string_view name = tag.local_name();
+  if (name == "conditionalFormatting") {
+    const auto sqref = get_attr(tag, "sqref");
+    format_range_ = sqref ? parse_sqref_range(*sqref) : std::nullopt;
+  } else if (name == "cfRule") {
+    if (format_range_) {
+      op_ = parse_cf_operator(get_attr(tag, "type").value_or(""), get_attr(tag, "operator").value_or(""));
+      dxf_ = dxf_attr(tag);
+      rule_text_ = get_attr(tag, "text");
+      formulas_.clear();
+    }
+  } else if (name == "formula") {
+    if (op_) {
+      formula_.clear();
+      in_formula_ = true;
+    }
+  } else if (name == "dataValidation") {
+    if (get_attr(tag, "type").value_or("") == "list") {
+      const auto sqref = get_attr(tag, "sqref");
+      validation_range_ = sqref ? parse_sqref_range(*sqref) : std::nullopt;
+      validation_.clear();
+    }
+  } else if (name == "formula1") {
+    if (validation_range_) {
+      validation_.clear();
+      in_formula1_ = true;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool RulesReader::empty(const velmora_zipxml::Tag& tag) {
+  if (tag.local_name() != "cfRule") return false;
+  if (!format_range_) return true;
+  const auto op = parse_cf_operator(get_attr(tag, "type").value_or(""), get_attr(tag, "operator").value_or(""));
+  auto text = get_attr(tag, "text");
+  if (op && text) add_rule(*op, std::move(*text), std::nullopt, dxf_attr(tag));
+  return true;
+}
+
+bool RulesReader::end(const velmora_zipxml::Tag& tag) {
+  const std::string_view name = tag.local_name();
+  if (name == "conditionalFormatting") {
+    format_range_.reset();
+  } else if (name == "cfRule") {
+    if (format_range_ && op_) {
+      std::string_view first = rule_text_ ? std::string_view(*rule_text_)
+                                          : !formulas_.empty() ? std::string_view(formulas_[0]) : std::string_view();
+      std::string threshold(strip_quotes(first));
+      std::optional<std::string> threshold2;
+      if (formulas_.size() >= 2) threshold2 = std::string(strip_quotes(formulas_[1]));
+      if (!threshold.empty()) add_rule(*op_, std::move(threshold), std::move(threshold2), dxf_);
+      dxf_.reset();
+      rule_text_.reset();
+    }
+    formulas_.clear();
+    op_.reset();
+  } else if (name == "formula") {
+    if (in_formula_) {
+      formulas_.push_back(std::move(formula_));
+      formula_.clear();
+      in_formula_ = false;
+    }
+  } else if (name == "formula1") {
+    in_formula1_ = false;
+  } else if (name == "dataValidation") {
+    if (validation_range_) {
+      const std::string_view list = strip_quotes(trim_unicode_whitespace(validation_));
+      std::vector<std::string> options;
+      std::size_t start = 0;
+      for (std::size_t i = 0; i <= list.size(); ++i) {
+        if (i == list.size() || list[i] == ',' || list[i] == ';') {
+          const std::string_view piece = trim_unicode_whitespace(list.substr(start, i - start));
+          if (!piece.empty()) options.emplace_back(piece);
+          start = i + 1;
+        }
+      }
+      if (!options.empty()) {
+        validations.push_back({"dv-" + std::to_string(validations.size() + 1), *validation_range_, std::move(options)});
+      }
+    }
+    validation_range_.reset();
+    validation_.clear();
+    in_formula1_ = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool RulesReader::text(const velmora_zipxml::Event& e) {
+  if (in_formula1_) {
+    append_event_text(e, validation_);
+    return true;
+  }
+  if (in_formula_) {
+    append_event_text(e, formula_);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace detail
+}  // namespace velmora_ooxml::xlsx

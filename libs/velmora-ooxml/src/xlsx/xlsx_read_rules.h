@@ -1,0 +1,46 @@
+// Conditional formats and list validations, read inside the worksheet pass.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/zipxml/xml_reader.h"
+
+namespace velmora_ooxml::xlsx::detail {
+
+using velmora_model::calc::ConditionalRule;
+using velmora_model::calc::DataValidationRule;
+
+class RulesReader {
+ public:
+  explicit RulesReader(const std::vector<DxfColors>& dxfs) : dxfs_(dxfs) {}
+
+  // Each returns true when the tag or text was the rules' own.
+  bool start(const velmora_zipxml::Tag& tag);
+  bool empty(const velmora_zipxml::Tag& tag);
+  bool end(const velmora_zipxml::Tag& tag);
+  bool text(const velmora_zipxml::Event& e);
+
+  std::vector<ConditionalRule> rules;
+  std::vector<DataValidationRule> validations;
+
+ private:
+  void add_rule(ConditionalOp op, std::string threshold, std::optional<std::string> threshold2,
+                std::optional<std::uint64_t> dxf);
+
+  const std::vector<DxfColors>& dxfs_;
+  std::optional<MergedRange> format_range_;
+  std::optional<ConditionalOp> op_;
+  std::optional<std::uint64_t> dxf_;
+  std::optional<std::string> rule_text_;
+  std::vector<std::string> formulas_;
+  bool in_formula_ = false;
+  std::string formula_;
+  std::optional<MergedRange> validation_range_;
+  bool in_formula1_ = false;
+  std::string validation_;
+};
+
+}  // namespace velmora_ooxml::xlsx::detail

@@ -1,0 +1,203 @@
+// The style sheet: each cell format flattened into one CellStyle, and the colours of the
+// differential formats that conditional rules point at.
+#include "velmora/ooxml/xlsx_reader.h"
+#include "xlsx/xlsx_read_text.h"
+
+#include <unordered_map>
+
+namespace velmora_ooxml::xlsx {
+
+using velmora_model::calc::CellHAlign;
+using velmora_model::calc::CellVAlign;
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::Tag;
+using velmora_zipxml::XmlReader;
+using namespace detail;
+
+namespace {
+
+enum class Section { None, Fonts, Fills, CellXfs, Dxfs };
+
+struct ParsedFont {
+  std::optional<double> size;
+  std::optional<std::string> name;
+  std::optional<std::string> color;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+};
+
+// A `b`, `i` or `u` element is on unless its value switches it off.
+bool flag_on(const Tag& tag) {
+  const auto val = get_attr(tag, "val");
+  return !val || !(*val == "0" || *val == "false" || *val == "none");
+}
+
+std::optional<std::string> builtin_format(std::uint32_t id) {
+  switch (id) {
+    case 2: return "0.00";
+    case 4: return "#,##0.00";
+    case 9: return "0%";
+    case 10: return "0.00%";
+    case 14: return "yyyy-mm-dd";
+    default: return std::nullopt;
+  }
+}
+
+struct StyleReader {
+  Section section = Section::None;
+  std::vector<ParsedFont> fonts;
+  ParsedFont font;
+  std::vector<std::optional<std::string>> fills;
+  std::optional<std::string> fill;
+  std::unordered_map<std::uint32_t, std::string> formats;
+  std::optional<CellStyle> xf;
+  DxfColors dxf;
+  bool in_dxf_font = false;
+  bool in_dxf_fill = false;
+  ParsedStyles out;
+
+  CellStyle build_xf(const Tag& tag) const {
+    CellStyle s;
+    auto index = [&](std::string_view name) -> std::optional<std::uint64_t> {
+      const auto v = get_attr(tag, name);
+      return v ? parse_u64(*v) : std::nullopt;
+    };
+    if (const auto id = index("fontId"); id && *id < fonts.size()) {
+      const ParsedFont& f = fonts[*id];
+      s.font_family = f.name;
+      s.font_size_pt = f.size;
+      s.text_color = f.color;
+      s.bold = f.bold;
+      s.italic = f.italic;
+      s.underline = f.underline;
+    }
+    if (const auto id = index("fillId"); id && *id > 1 && *id < fills.size() && fills[*id]) s.fill_color = fills[*id];
+    if (const auto id = index("borderId"); id && *id != 0) s.border_all = true;
+    if (const auto v = get_attr(tag, "numFmtId")) {
+      if (const auto id = parse_u32(*v)) {
+        const auto it = formats.find(*id);
+        s.format_code = it != formats.end() ? std::optional<std::string>(it->second) : builtin_format(*id);
+      }
+    }
+    return s;
+  }
+
+  void leaf(const Tag& tag) {
+    const std::string_view name = tag.local_name();
+    if (section == Section::Fonts) {
+      if (name == "b") font.bold = flag_on(tag);
+      else if (name == "i") font.italic = flag_on(tag);
+      else if (name == "u") font.underline = flag_on(tag);
+      else if (name == "sz") {
+        const auto v = get_attr(tag, "val");
+        font.size = v ? parse_finite(*v) : std::nullopt;
+      } else if (name == "name") font.name = get_attr(tag, "val");
+      else if (name == "color") font.color = rgb_colour(tag);
+    } else if (section == Section::Fills && name == "fgColor") {
+      fill = rgb_colour(tag);
+    }
+    if (name == "numFmt") {
+      const auto id = get_attr(tag, "numFmtId");
+      auto code = get_attr(tag, "formatCode");
+      if (id && code) {
+        if (const auto n = parse_u32(*id)) formats[*n] = std::move(*code);
+      }
+    } else if (name == "alignment" && section == Section::CellXfs && xf) {
+      if (const auto h = get_attr(tag, "horizontal")) {
+        xf->h_align = *h == "left" ? CellHAlign::Left
+                      : *h == "center" ? CellHAlign::Center
+                      : *h == "right" ? CellHAlign::Right
+                                      : CellHAlign::General;
+      }
+      if (const auto v = get_attr(tag, "vertical")) {
+        xf->v_align = *v == "top" ? CellVAlign::Top : *v == "bottom" ? CellVAlign::Bottom : CellVAlign::Middle;
+      }
+      if (const auto w = get_attr(tag, "wrapText"); w && (*w == "1" || *w == "true")) xf->wrap_text = true;
+    }
+  }
+
+  static std::optional<Section> section_of(std::string_view name) {
+    if (name == "fonts") return Section::Fonts;
+    if (name == "fills") return Section::Fills;
+    if (name == "cellXfs") return Section::CellXfs;
+    if (name == "dxfs") return Section::Dxfs;
+    return std::nullopt;
+  }
+
+  void start(const Tag& tag) {
+    const std::string_view name = tag.local_name();
+    if (const auto s = section_of(name)) {
+      section = *s;
+    } else if (name == "font" && section == Section::Fonts) {
+      font = ParsedFont{};
+    } else if (name == "font" && section == Section::Dxfs) {
+      in_dxf_font = true;
+    } else if (name == "fill" && section == Section::Fills) {
+      fill.reset();
+    } else if (name == "fill" && section == Section::Dxfs) {
+      in_dxf_fill = true;
+    } else if (name == "xf" && section == Section::CellXfs) {
+      xf = build_xf(tag);
+    } else if (name == "dxf" && section == Section::Dxfs) {
+      dxf = DxfColors{};
+      in_dxf_font = in_dxf_fill = false;
+    } else {
+      leaf(tag);
+    }
+  }
+
+  void empty(const Tag& tag) {
+    const std::string_view name = tag.local_name();
+    if (name == "xf" && section == Section::CellXfs) {
+      out.cell_xfs.push_back(build_xf(tag));
+    } else if (name == "font" && section == Section::Fonts) {
+      fonts.emplace_back();
+    } else if (name == "fill" && section == Section::Fills) {
+      fills.emplace_back();
+    } else if (name == "dxf" && section == Section::Dxfs) {
+      out.dxfs.emplace_back();
+    } else if (section == Section::Dxfs && name == "color" && in_dxf_font) {
+      dxf.text = rgb_colour(tag);
+    } else if (section == Section::Dxfs && (name == "fgColor" || name == "bgColor") && in_dxf_fill) {
+      if (auto c = rgb_colour(tag)) dxf.fill = std::move(c);
+    } else {
+      leaf(tag);
+    }
+  }
+
+  void end(const Tag& tag) {
+    const std::string_view name = tag.local_name();
+    if (name == "xf" && section == Section::CellXfs) {
+      if (xf) out.cell_xfs.push_back(std::move(*xf));
+      xf.reset();
+    } else if (name == "font") {
+      if (section == Section::Fonts) fonts.push_back(font);
+      else if (section == Section::Dxfs) in_dxf_font = false;
+    } else if (name == "fill") {
+      if (section == Section::Fills) fills.push_back(fill);
+      else if (section == Section::Dxfs) in_dxf_fill = false;
+    } else if (name == "dxf" && section == Section::Dxfs) {
+      out.dxfs.push_back(std::move(dxf));
+      dxf = DxfColors{};
+    } else if (section_of(name)) {
+      section = Section::None;
+    }
+  }
+};
+
+}  // namespace
+
+ParsedStyles parse_styles(std::string_view xml) {
+  StyleReader r;
+  XmlReader reader(xml);
+  for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
+    if (e.kind == EventKind::Start) r.start(e.tag);
+    else if (e.kind == EventKind::Empty) r.empty(e.tag);
+    else if (e.kind == EventKind::End) r.end(e.tag);
+  }
+  return std::move(r.out);
+}
+
+}  // namespace velmora_ooxml::xlsx

@@ -1,0 +1,84 @@
+// The workbook part (sheet list, defined names) and the shared-string table.
+#include "velmora/ooxml/xlsx_reader.h"
+#include "xlsx/xlsx_read_text.h"
+
+namespace velmora_ooxml::xlsx {
+
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::XmlReader;
+using namespace detail;
+
+namespace {
+bool done(const Event& e) { return e.kind == EventKind::Eof || e.kind == EventKind::Error; }
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> parse_workbook_sheets(std::string_view xml) {
+  std::vector<std::pair<std::string, std::string>> sheets;
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if ((e.kind != EventKind::Start && e.kind != EventKind::Empty) || e.tag.local_name() != "sheet") continue;
+    auto name = get_attr(e.tag, "name");
+    std::string id = get_attr(e.tag, "id").value_or(std::string());
+    sheets.emplace_back(name ? std::move(*name) : "Sheet" + std::to_string(sheets.size() + 1), std::move(id));
+  }
+  return sheets;
+}
+
+std::map<std::string, std::string> parse_defined_names(std::string_view xml) {
+  std::map<std::string, std::string> names;
+  std::optional<std::string> current;
+  std::string buffer;
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if (is_text_event(e)) {
+      if (current) append_event_text(e, buffer);
+    } else if (e.kind == EventKind::Start && e.tag.local_name() == "definedName") {
+      current = get_attr(e.tag, "name");
+      if (current && current->starts_with("_xlnm.")) current.reset();
+      buffer.clear();
+    } else if (e.kind == EventKind::End && e.tag.local_name() == "definedName") {
+      if (current) {
+        const std::string_view text = trim_unicode_whitespace(buffer);
+        if (!text.empty()) names[*current] = strip_function_prefixes(std::string(text));
+      }
+      current.reset();
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> parse_shared_strings(std::string_view xml) {
+  std::vector<std::string> table;
+  bool in_item = false;
+  bool in_text = false;
+  std::string buffer;
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if (is_text_event(e)) {
+      if (in_text) append_event_text(e, buffer);
+      continue;
+    }
+    if (e.kind != EventKind::Start && e.kind != EventKind::End && e.kind != EventKind::Empty) continue;
+    const std::string_view name = e.tag.local_name();
+    if (name == "si") {
+      if (e.kind == EventKind::Start) {
+        buffer.clear();
+        in_item = true;
+      } else if (e.kind == EventKind::Empty) {
+        table.emplace_back();
+      } else if (in_item) {
+        table.push_back(decode_x_escapes(std::move(buffer)));
+        buffer = std::string();
+        in_item = false;
+        in_text = false;
+      }
+    } else if (name == "t") {
+      if (e.kind == EventKind::Start && in_item) in_text = true;
+      else if (e.kind == EventKind::End) in_text = false;
+    }
+  }
+  return table;
+}
+
+}  // namespace velmora_ooxml::xlsx

@@ -1,0 +1,370 @@
+// One worksheet part: cells with values, formulas and styles, rows and columns, merges, panes,
+// tab colour and protection, with conditional formats and list validations in the same pass.
+#include <charconv>
+#include <set>
+#include <unordered_map>
+
+#include "velmora/formula/literal_value.h"
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/ooxml/xlsx_reader.h"
+#include "xlsx/xlsx_read_rules.h"
+#include "xlsx/xlsx_read_text.h"
+
+namespace velmora_ooxml::xlsx {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::parse_cell_ref;
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::Tag;
+using velmora_zipxml::XmlReader;
+using namespace detail;
+
+CellError parse_excel_error(std::string_view text) {
+  text = trim_unicode_whitespace(text);
+  if (text == "#DIV/0!") return CellError::Div0;
+  if (text == "#REF!") return CellError::Ref;
+  if (text == "#NAME?") return CellError::Name;
+  if (text == "#VALUE!") return CellError::Value;
+  if (text == "#N/A") return CellError::Na;
+  if (text == "#NUM!") return CellError::Num;
+  return CellError::Parse;
+}
+
+namespace {
+
+bool flag_attr(const Tag& tag, std::string_view name) {
+  const auto v = get_attr(tag, name);
+  return v && (*v == "1" || *v == "true" || *v == "TRUE");
+}
+
+std::uint64_t style_text_size(const CellStyle& s) {
+  return (s.font_family ? s.font_family->size() : 0) + (s.format_code ? s.format_code->size() : 0);
+}
+
+// Arrays are bounded so that a part full of overlapping array formulas stays linear.
+constexpr std::size_t kMaxOpenArrays = 64;
+constexpr std::uint64_t kCellRecordCost = 32;
+
+class WorksheetReader {
+ public:
+  WorksheetReader(std::string id, std::string name, const std::vector<std::string>& strings,
+                  const ParsedStyles& styles, TextBudget* budget)
+      : strings_(strings), styles_(styles), budget_(budget ? budget : &own_budget_), rules_(styles.dxfs) {
+    sheet_.id = std::move(id);
+    sheet_.name = std::move(name);
+  }
+
+  Sheet run(std::string_view xml) {
+    XmlReader reader(xml);
+    for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
+      if (budget_->spent()) break;
+      switch (e.kind) {
+        case EventKind::Text:
+        case EventKind::GeneralRef:
+          on_text(e);
+          break;
+        case EventKind::Start:
+          on_start(e.tag);
+          break;
+        case EventKind::Empty:
+          on_empty(e.tag);
+          break;
+        case EventKind::End:
+          on_end(e.tag);
+          break;
+        default:
+          break;
+      }
+    }
+    sheet_.conditional_rules = std::move(rules_.rules);
+    sheet_.data_validations = std::move(rules_.validations);
+    sheet_.hidden_rows.assign(hidden_rows_.begin(), hidden_rows_.end());
+    sheet_.hidden_cols.assign(hidden_cols_.begin(), hidden_cols_.end());
+    return std::move(sheet_);
+  }
+
+ private:
+  void on_text(const Event& e) {
+    if (rules_.text(e)) return;
+    if (in_f_) append_event_text(e, formula_);
+    else if (in_t_ || in_v_) append_event_text(e, value_);
+  }
+
+  void row_attrs(const Tag& tag, std::uint32_t index) {
+    if (const auto ht = get_attr(tag, "ht")) {
+      if (const auto v = parse_finite(*ht)) sheet_.row_heights[index] = *v;
+    }
+    if (flag_attr(tag, "hidden")) hidden_rows_.insert(index);
+  }
+
+  void start_cell(const Tag& tag) {
+    std::optional<velmora_model::calc::CellAddress> at;
+    if (const auto r = get_attr(tag, "r")) at = parse_cell_ref(*r);
+    cell_row_ = at ? at->row : row_;
+    cell_col_ = at ? at->col : next_col_;
+    // The running column stops at the last column instead of wrapping to the first.
+    next_col_ = cell_col_ == UINT32_MAX ? UINT32_MAX : cell_col_ + 1;
+    cell_type_ = get_attr(tag, "t").value_or(std::string());
+    cell_style_ = nullptr;
+    if (const auto s = get_attr(tag, "s")) {
+      if (const auto index = parse_u64(*s); index && *index < styles_.cell_xfs.size()) {
+        cell_style_ = &styles_.cell_xfs[*index];
+      }
+    }
+    formula_.clear();
+    value_.clear();
+    shared_id_.reset();
+    in_cell_ = true;
+  }
+
+  void formula_tag(const Tag& tag) {
+    const auto t = get_attr(tag, "t");
+    if (!t) return;
+    if (*t == "shared") {
+      shared_id_ = get_attr(tag, "si");
+    } else if (*t == "array" && in_cell_) {
+      const auto ref = get_attr(tag, "ref");
+      const auto range = ref ? parse_sqref_range(*ref) : std::nullopt;
+      if (range && (range->end_row > range->start_row || range->end_col > range->start_col) &&
+          arrays_.size() < kMaxOpenArrays) {
+        arrays_.push_back(*range);
+      }
+    }
+  }
+
+  void on_start(const Tag& tag) {
+    if (rules_.start(tag)) return;
+    const std::string_view name = tag.local_name();
+    if (name == "c") {
+      start_cell(tag);
+    } else if (name == "v") {
+      in_v_ = true;
+    } else if (name == "f") {
+      formula_tag(tag);
+      in_f_ = true;
+    } else if (name == "t") {
+      in_t_ = true;
+    } else if (name == "row") {
+      if (const auto r = get_attr(tag, "r")) {
+        if (const auto n = parse_u32(*r)) row_ = *n == 0 ? 0 : *n - 1;
+      }
+      row_attrs(tag, row_);
+      next_col_ = 0;
+    } else {
+      setting(tag, name);
+    }
+  }
+
+  void setting(const Tag& tag, std::string_view name) {
+    if (name == "tabColor") {
+      if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
+    } else if (name == "sheetProtection") {
+      sheet_.is_protected = get_attr(tag, "sheet").value_or("") != "0";
+    }
+  }
+
+  void on_empty(const Tag& tag) {
+    if (rules_.empty(tag)) return;
+    const std::string_view name = tag.local_name();
+    if (name == "c") {
+      start_cell(tag);
+      finish_cell();
+    } else if (name == "f") {
+      formula_tag(tag);
+    } else if (name == "row") {
+      if (const auto r = get_attr(tag, "r")) {
+        if (const auto n = parse_u32(*r)) row_attrs(tag, *n == 0 ? 0 : *n - 1);
+      }
+    } else if (name == "col") {
+      col_tag(tag);
+    } else if (name == "mergeCell") {
+      const auto ref = get_attr(tag, "ref");
+      const std::size_t colon = ref ? ref->find(':') : std::string::npos;
+      if (colon == std::string::npos) return;
+      const auto a = parse_cell_ref(std::string_view(*ref).substr(0, colon));
+      const auto b = parse_cell_ref(std::string_view(*ref).substr(colon + 1));
+      if (a && b) {
+        sheet_.merges.push_back({std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
+                                 std::max(a->col, b->col)});
+      }
+    } else if (name == "pane") {
+      if (get_attr(tag, "state").value_or("") != "frozen") return;
+      auto split = [&](std::string_view attr) {
+        const auto v = get_attr(tag, attr);
+        return v ? parse_u32(*v).value_or(0) : 0u;
+      };
+      sheet_.freeze_cols = split("xSplit");
+      sheet_.freeze_rows = split("ySplit");
+    } else {
+      setting(tag, name);
+    }
+  }
+
+  void col_tag(const Tag& tag) {
+    const auto min_text = get_attr(tag, "min");
+    const auto max_text = get_attr(tag, "max");
+    const auto lo = min_text ? parse_u32(*min_text) : std::nullopt;
+    const auto hi = max_text ? parse_u32(*max_text) : std::nullopt;
+    if (!lo || !hi) return;
+    const std::uint64_t first = *lo;
+    const std::uint64_t last = std::min<std::uint64_t>(*hi, first + 256);
+    std::optional<double> width;
+    if (const auto w = get_attr(tag, "width")) {
+      if (const auto v = parse_finite(*w)) width = std::clamp(*v * 7.5, 40.0, 480.0);
+    }
+    const bool hidden = flag_attr(tag, "hidden");
+    for (std::uint64_t c = first; c <= last; ++c) {
+      const std::uint32_t index = c == 0 ? 0 : static_cast<std::uint32_t>(c - 1);
+      if (width) sheet_.col_widths[index] = *width;
+      if (hidden) hidden_cols_.insert(index);
+    }
+  }
+
+  void on_end(const Tag& tag) {
+    if (rules_.end(tag)) return;
+    const std::string_view name = tag.local_name();
+    if (name == "f") in_f_ = false;
+    else if (name == "v") in_v_ = false;
+    else if (name == "t") in_t_ = false;
+    else if (name == "c" && in_cell_) finish_cell();
+  }
+
+  // A plain value inside the range of an array formula, other than its anchor, is the
+  // formula's cached result: the recalculation spills into that cell again.
+  bool covered_by_array() {
+    if (arrays_.empty()) return false;
+    std::erase_if(arrays_, [&](const MergedRange& r) { return r.end_row < cell_row_; });
+    for (const MergedRange& r : arrays_) {
+      if (cell_row_ >= r.start_row && cell_row_ <= r.end_row && cell_col_ >= r.start_col && cell_col_ <= r.end_col &&
+          !(cell_row_ == r.start_row && cell_col_ == r.start_col)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The recalculation reads a plain cell's raw text again. A text that would read back as
+  // something else (a number, a truth value, a formula, nothing) is kept as a formula giving
+  // that text, so that "00123" or "=A1" stay the texts the file holds.
+  static void keep_literal(CellEntry& cell) {
+    if (!cell.value.is_text() || cell.value.text().empty()) return;
+    const std::string& text = cell.value.text();
+    const std::string_view trimmed = trim_unicode_whitespace(text);
+    if ((trimmed.empty() || trimmed.front() != '=') &&
+        velmora_formula::engine::parse_literal_value(text) == cell.value) {
+      return;
+    }
+    std::string formula = "=\"";
+    for (char c : text) {
+      if (c == '"') formula.push_back('"');
+      formula.push_back(c);
+    }
+    formula.push_back('"');
+    cell.formula = std::move(formula);
+  }
+
+  // Numbers keep every digit: the six-decimal display text would round them when read again.
+  static std::string literal_raw(const CellValue& value) {
+    if (!value.is_number()) return value.as_display_string();
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.number());
+    return ec == std::errc() ? std::string(buf, end) : value.as_display_string();
+  }
+
+  std::size_t value_text_size() const {
+    if (cell_type_ == "s") {
+      const auto index = parse_u64(trim_unicode_whitespace(value_));
+      return index && *index < strings_.size() ? strings_[*index].size() : 0;
+    }
+    return value_.size();
+  }
+
+  CellValue cell_value() {
+    if (cell_type_ == "b") {
+      const std::string_view t = trim_unicode_whitespace(value_);
+      const bool is_true = t == "1" || (value_.size() == 4 && (value_[0] | 0x20) == 't' && (value_[1] | 0x20) == 'r' &&
+                                        (value_[2] | 0x20) == 'u' && (value_[3] | 0x20) == 'e');
+      return CellValue::from_bool(is_true);
+    }
+    if (cell_type_ == "e") return CellValue::from_error(parse_excel_error(value_));
+    if (cell_type_ == "s") {
+      const auto index = parse_u64(trim_unicode_whitespace(value_));
+      if (index && *index < strings_.size()) return CellValue::from_text(strings_[*index]);
+      return CellValue::from_text(std::string());
+    }
+    if (cell_type_ == "inlineStr") return CellValue::from_text(decode_x_escapes(std::move(value_)));
+    if (cell_type_ == "str") return CellValue::from_text(std::move(value_));
+    const std::string_view t = trim_unicode_whitespace(value_);
+    if (t.empty()) return CellValue();
+    if (const auto n = parse_finite(t)) return CellValue::from_number(*n);
+    return CellValue::from_text(std::move(value_));
+  }
+
+  void finish_cell() {
+    in_cell_ = false;
+    CellEntry cell;
+    cell.row = cell_row_;
+    cell.col = cell_col_;
+    const std::string_view body = trim_unicode_whitespace(formula_);
+    if (!body.empty()) {
+      std::string_view b = body;
+      while (!b.empty() && b.front() == '=') b.remove_prefix(1);
+      std::string text = strip_function_prefixes(std::string(b));
+      if (shared_id_) shared_[*shared_id_] = {cell_row_, cell_col_, text};
+      cell.formula = "=" + text;
+    } else if (shared_id_) {
+      const auto it = shared_.find(*shared_id_);
+      if (it != shared_.end()) {
+        const auto& [row, col, master] = it->second;
+        cell.formula = "=" + shift_formula_refs(master, std::int64_t{cell_row_} - row, std::int64_t{cell_col_} - col);
+      }
+    }
+    shared_id_.reset();
+    const bool drop_value = !cell.formula && covered_by_array();
+    // The budget is taken before any text is copied: value, raw text and style copies.
+    std::uint64_t copied = kCellRecordCost + 2 * (cell.formula ? cell.formula->size() : 0);
+    if (!drop_value) copied += 4 * value_text_size();
+    if (cell_style_) copied += style_text_size(*cell_style_);
+    if (!budget_->take(copied)) return;
+    cell.value = drop_value ? CellValue() : cell_value();
+    if (!cell.formula) keep_literal(cell);
+    cell.raw = cell.formula ? *cell.formula : literal_raw(cell.value);
+    if (cell.raw.empty() && !cell_style_) return;
+    if (cell_style_) cell.style = *cell_style_;
+    // A second cell at one position replaces the first in its place.
+    const std::uint64_t key = (std::uint64_t{cell.row} << 32) | cell.col;
+    const auto [it, fresh] = positions_.try_emplace(key, sheet_.cells.size());
+    if (fresh) sheet_.cells.push_back(std::move(cell));
+    else sheet_.cells[it->second] = std::move(cell);
+  }
+
+  const std::vector<std::string>& strings_;
+  const ParsedStyles& styles_;
+  TextBudget own_budget_;
+  TextBudget* budget_;
+  RulesReader rules_;
+  Sheet sheet_;
+  std::set<std::uint32_t> hidden_rows_, hidden_cols_;
+  std::uint32_t row_ = 0, next_col_ = 0;
+  bool in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false;
+  std::uint32_t cell_row_ = 0, cell_col_ = 0;
+  std::string cell_type_;
+  const CellStyle* cell_style_ = nullptr;
+  std::optional<std::string> shared_id_;
+  std::string formula_, value_;
+  std::unordered_map<std::string, std::tuple<std::uint32_t, std::uint32_t, std::string>> shared_;
+  std::unordered_map<std::uint64_t, std::size_t> positions_;
+  std::vector<MergedRange> arrays_;
+};
+
+}  // namespace
+
+Sheet parse_worksheet(std::string_view xml, std::string id, std::string name,
+                      const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
+                      TextBudget* budget) {
+  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, budget).run(xml);
+}
+
+}  // namespace velmora_ooxml::xlsx

@@ -1,0 +1,100 @@
+// Moves the references of a shared formula's master to one of the cells that share it. The
+// text is not parsed: A1 references are recognised by their shape.
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/ooxml/xlsx_reader.h"
+
+namespace velmora_ooxml::xlsx {
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string shift_formula_refs(std::string_view body, std::int64_t row_delta, std::int64_t col_delta) {
+  std::string out;
+  out.reserve(body.size() + 8);
+  bool in_string = false;
+  std::size_t i = 0;
+  while (i < body.size()) {
+    const char c = body[i];
+    if (c == '"') {
+      in_string = !in_string;
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (in_string) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (c == '\'') {  // a quoted sheet name is copied as written ('' is an escaped quote)
+      std::size_t j = i + 1;
+      while (j < body.size()) {
+        if (body[j] == '\'') {
+          if (j + 1 < body.size() && body[j + 1] == '\'') {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      const std::size_t end = j < body.size() ? j + 1 : j;
+      out.append(body.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    const bool boundary = i == 0 || !(is_letter(body[i - 1]) || is_digit(body[i - 1]) || body[i - 1] == '_');
+    if (boundary) {
+      std::size_t j = i;
+      const bool col_abs = body[j] == '$';
+      if (col_abs) ++j;
+      const std::size_t letters_start = j;
+      while (j < body.size() && is_letter(body[j]) && j - letters_start < 4) ++j;
+      const std::size_t letters = j - letters_start;
+      bool ok = letters >= 1 && letters <= 3;
+      bool row_abs = false;
+      std::uint64_t row = 0;
+      std::size_t digits = 0;
+      if (ok) {
+        if (j < body.size() && body[j] == '$') {
+          row_abs = true;
+          ++j;
+        }
+        while (j < body.size() && is_digit(body[j])) {
+          row = row * 10 + static_cast<std::uint64_t>(body[j] - '0');
+          if (row > 0xFFFFFFFFull) ok = false;
+          ++j;
+          ++digits;
+        }
+        ok = ok && digits > 0 && row >= 1;
+        if (ok && j < body.size() && (is_letter(body[j]) || body[j] == '_' || body[j] == '(')) ok = false;
+      }
+      if (ok) {
+        std::int64_t col = 0;
+        for (std::size_t k = letters_start; k < letters_start + letters; ++k) {
+          col = col * 26 + ((body[k] | 0x20) - 'a' + 1);
+        }
+        col -= 1;
+        std::int64_t new_col = col_abs ? col : std::max<std::int64_t>(0, col + col_delta);
+        std::int64_t new_row = row_abs ? static_cast<std::int64_t>(row)
+                                       : std::max<std::int64_t>(1, static_cast<std::int64_t>(row) + row_delta);
+        new_col = std::min<std::int64_t>(new_col, 0xFFFFFFFFll);
+        if (col_abs) out.push_back('$');
+        out += velmora_model::calc::col_index_to_label(static_cast<std::uint32_t>(new_col));
+        if (row_abs) out.push_back('$');
+        out += std::to_string(new_row);
+        i = j;
+        continue;
+      }
+    }
+    out.push_back(c);
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace velmora_ooxml::xlsx

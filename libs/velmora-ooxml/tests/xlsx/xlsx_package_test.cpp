@@ -1,0 +1,124 @@
+// read_xlsx on small packages built in memory.
+#include <gtest/gtest.h>
+
+#include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/zipxml/zip_builder.h"
+
+namespace velmora_ooxml::xlsx {
+namespace {
+
+using velmora_model::calc::CellValue;
+using velmora_model::calc::ChartKind;
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+std::string package(const Parts& parts) {
+  velmora_zipxml::zip_builder::ZipBuilder zip;
+  for (const auto& [name, bytes] : parts) EXPECT_TRUE(zip.add_bytes(name, bytes).ok());
+  auto bytes = std::move(zip).finish();
+  EXPECT_TRUE(bytes.ok());
+  return std::move(bytes).value();
+}
+
+const std::string kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string rels(const std::vector<std::tuple<std::string, std::string, std::string>>& list) {
+  std::string xml = "<Relationships>";
+  for (const auto& [id, type, target] : list) {
+    xml += "<Relationship Id=\"" + id + "\" Type=\"" + kRelNs + type + "\" Target=\"" + target + "\"/>";
+  }
+  return xml + "</Relationships>";
+}
+
+std::string workbook(const std::string& sheets) {
+  return "<workbook xmlns:r=\"r\"><sheets>" + sheets + "</sheets></workbook>";
+}
+
+TEST(XlsxPackage, MissingWorkbookFails) {
+  const auto read = read_xlsx(package({{"xl/styles.xml", "<styleSheet/>"}}));
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().message(), "ZIP/XML error: Missing required container entry: xl/workbook.xml");
+  EXPECT_FALSE(read_xlsx(std::string("PK\3\4 not a zip")).ok());
+}
+
+TEST(XlsxPackage, InvalidUtf8InAWorksheetFails) {
+  const auto read = read_xlsx(package({{"xl/workbook.xml", workbook("<sheet name=\"A\"/>")},
+                                       {"xl/worksheets/sheet1.xml", "<worksheet>\xff</worksheet>"}}));
+  ASSERT_FALSE(read.ok());
+  ASSERT_TRUE(read.error().zip_xml());
+  EXPECT_EQ(read.error().zip_xml()->kind(), velmora_zipxml::ZipXmlError::Kind::InvalidUtf8);
+}
+
+TEST(XlsxPackage, EmptySheetListGivesOneBlankSheet) {
+  const auto read = read_xlsx(package({{"xl/workbook.xml", "<workbook/>"}}));
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read->sheets.size(), 1u);
+  EXPECT_EQ(read->sheets[0], Sheet::blank("sheet-1", "Sheet1"));
+}
+
+TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {
+  const Parts parts = {
+      {"[Content_Types].xml", "<Types/>"},
+      {"_rels/.rels", "<Relationships/>"},
+      {"docProps/app.xml", "<Properties/>"},
+      {"docProps/core.xml", "<cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\"><dc:title>Budget</dc:title></cp:coreProperties>"},
+      {"xl/workbook.xml",
+       "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Data\" r:id=\"rId1\"/><sheet name=\"Lost\" r:id=\"rId9\"/>"
+       "<sheet sheetId=\"7\" r:id=\"rId8\"/></sheets><definedNames><definedName name=\"Two\">Data!$A$1*2</definedName>"
+       "</definedNames></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       rels({{"rId1", "worksheet", "worksheets/data.xml"}, {"rId2", "sharedStrings", "strings.xml"},
+             {"rId3", "styles", "/xl/looks.xml"}, {"rId4", "theme", "theme/theme1.xml"}})},
+      {"xl/strings.xml", "<sst><si><t>hello</t></si></sst>"},
+      {"xl/looks.xml", "<styleSheet><fonts><font><b/></font></fonts><cellXfs><xf fontId=\"0\"/></cellXfs></styleSheet>"},
+      {"xl/theme/theme1.xml", "<theme/>"},
+      {"xl/media/image1.png", "png"},
+      {"xl/worksheets/data.xml",
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>21</v></c><c r=\"B1\" s=\"0\"><f>A1*2</f><v>5</v></c>"
+       "<c r=\"C1\" t=\"s\"><v>0</v></c><c r=\"D1\"><f>_xlfn.XLOOKUP(21,A1:A1,C1:C1)</f><v>0</v></c>"
+       "<c r=\"E1\"><f>Two</f></c></row></sheetData></worksheet>"},
+      {"xl/worksheets/_rels/data.xml.rels",
+       rels({{"rId2", "drawing", "../drawings/drawing1.xml"}, {"rId1", "comments", "../notes.xml"},
+             {"rId3", "vmlDrawing", "../drawings/vml1.vml"}})},
+      {"xl/notes.xml", "<comments><commentList><comment ref=\"B1\"><text><t>why</t></text></comment></commentList></comments>"},
+      {"xl/drawings/drawing1.xml", "<wsDr/>"},
+      {"xl/drawings/vml1.vml", "<xml/>"},
+      {"xl/drawings/_rels/drawing1.xml.rels",
+       rels({{"rId5", "chart", "../charts/chart9.xml"}, {"rId1", "chart", "../charts/chart1.xml"},
+             {"rId2", "chart", "../charts/missing.xml"}})},
+      {"xl/charts/chart9.xml", "<c:chartSpace><c:lineChart></c:lineChart></c:chartSpace>"},
+      {"xl/charts/chart1.xml", "<c:chartSpace><c:pieChart></c:pieChart></c:chartSpace>"},
+      {"xl/worksheets/sheet3.xml", "<worksheet><sheetData><row><c><v>3</v></c></row></sheetData></worksheet>"},
+      {"xl/comments3.xml", "<comments><commentList><comment ref=\"A1\"><text><t>three</t></text></comment></commentList></comments>"},
+  };
+  const auto read = read_xlsx(package(parts));
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  const Workbook& wb = *read;
+  EXPECT_EQ(wb.metadata.title, "Budget");
+  EXPECT_EQ(wb.active_sheet, 0u);
+  ASSERT_EQ(wb.sheets.size(), 3u);
+  const Sheet& data = wb.sheets[0];
+  EXPECT_EQ(data.id, "sheet-1");
+  ASSERT_EQ(data.cells.size(), 5u);
+  EXPECT_EQ(data.cells[1].value, CellValue::from_number(42));  // recalculated, not the cached 5
+  EXPECT_TRUE(data.cells[1].style.has_value() && data.cells[1].style->bold);
+  EXPECT_EQ(data.cells[2].value, CellValue::from_text("hello"));
+  EXPECT_EQ(data.cells[3].value, CellValue::from_text("hello"));
+  EXPECT_EQ(data.cells[4].value, CellValue::from_number(42));
+  EXPECT_EQ(data.comments, (std::map<std::string, std::string>{{"0:1", "why"}}));
+  ASSERT_EQ(data.charts.size(), 2u);
+  EXPECT_EQ(data.charts[0].kind, ChartKind::Line);
+  EXPECT_EQ(data.charts[0].id, "chart-1");
+  EXPECT_EQ(data.charts[1].kind, ChartKind::Pie);
+  EXPECT_EQ(wb.sheets[1], Sheet::blank("sheet-2", "Lost"));
+  const Sheet& third = wb.sheets[2];
+  EXPECT_EQ(third.name, "Sheet3");
+  ASSERT_EQ(third.cells.size(), 1u);
+  EXPECT_EQ(third.comments, (std::map<std::string, std::string>{{"0:0", "three"}}));
+  std::vector<std::string> kept;
+  for (const auto& p : wb.passthrough) kept.push_back(p.path);
+  EXPECT_EQ(kept, (std::vector<std::string>{"docProps/app.xml", "xl/drawings/vml1.vml", "xl/media/image1.png",
+                                            "xl/theme/theme1.xml"}));
+}
+
+}  // namespace
+}  // namespace velmora_ooxml::xlsx

@@ -1,0 +1,370 @@
+// The part readers of the xlsx reader, each on small XML fixtures.
+#include <gtest/gtest.h>
+
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/ooxml/xlsx_reader.h"
+
+namespace velmora_ooxml::xlsx {
+namespace {
+
+using velmora_model::calc::CellHAlign;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::CellVAlign;
+using velmora_model::calc::ChartKind;
+
+const std::vector<std::string> kNoStrings;
+const ParsedStyles kNoStyles;
+
+Sheet sheet_of(const std::string& body, const std::vector<std::string>& strings = kNoStrings,
+               const ParsedStyles& styles = kNoStyles) {
+  return parse_worksheet("<worksheet xmlns=\"s\"><sheetData>" + body + "</sheetData></worksheet>", "sheet-1",
+                         "S", strings, styles);
+}
+
+TEST(XlsxWorkbookPart, SheetsAndDefinedNames) {
+  const std::string xml =
+      "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" sheetId=\"9\" r:id=\"rId2\"/>"
+      "<sheet sheetId=\"1\"/><sheet r:id=\"rId7\" state=\"hidden\"></sheet></sheets>"
+      "<definedNames><definedName name=\"_xlnm.Print_Area\">S!$A$1</definedName>"
+      "<definedName name=\"Blank\"> \n </definedName><definedName name=\"Rate\"> S!$B$2 </definedName>"
+      "<definedName name=\"Fn\">_xlfn.XLOOKUP(1,A:A,B:B)&amp;\"_xlfn.\"</definedName>"
+      "<definedName name=\"Self\"/></definedNames></workbook>";
+  const auto sheets = parse_workbook_sheets(xml);
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[0], (std::pair<std::string, std::string>{"A", "rId2"}));
+  EXPECT_EQ(sheets[1], (std::pair<std::string, std::string>{"Sheet2", ""}));
+  EXPECT_EQ(sheets[2], (std::pair<std::string, std::string>{"Sheet3", "rId7"}));
+  const auto names = parse_defined_names(xml);
+  EXPECT_EQ(names, (std::map<std::string, std::string>{{"Fn", "XLOOKUP(1,A:A,B:B)&\"_xlfn.\""},
+                                                      {"Rate", "S!$B$2"}}));
+}
+
+TEST(XlsxSharedStrings, ItemsRunsEscapesAndCuts) {
+  const std::string xml =
+      "<sst><si><t>plain</t></si><si><r><t xml:space=\"preserve\">two </t></r> <r><t>runs</t></r>"
+      "<rPh><t>ph</t></rPh></si><si><t></t></si><si/><si><t>line_x000D_&#10;end _x005F_x000D_ _x0041_"
+      "_xD83D__xDE00_</t></si><si><t>cut";
+  const auto table = parse_shared_strings(xml);
+  EXPECT_EQ(table, (std::vector<std::string>{"plain", "two runsph", "", "", "line\r\nend _x000D_ A\U0001F600"}));
+}
+
+TEST(XlsxWorksheet, CellValuesByType) {
+  const std::vector<std::string> strings = {"zero", "one", "two"};
+  struct Case {
+    std::string cell;
+    std::optional<CellValue> value;  // nothing: no cell kept
+    std::string raw;
+  };
+  const Case cases[] = {
+      {"<c r=\"A1\"><v> 42 </v></c>", CellValue::from_number(42), "42"},
+      {"<c r=\"A1\"><v>1e3</v></c>", CellValue::from_number(1000), "1000"},
+      {"<c r=\"A1\" t=\"n\"><v>word</v></c>", CellValue::from_text("word"), "word"},
+      {"<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>", CellValue::from_text("2024-01-02"), "2024-01-02"},
+      {"<c r=\"A1\"><v>inf</v></c>", CellValue::from_text("inf"), "inf"},
+      {"<c r=\"A1\"><v>1e999</v></c>", CellValue::from_text("1e999"), "1e999"},
+      {"<c r=\"A1\" t=\"s\"><v>1</v></c>", CellValue::from_text("one"), "one"},
+      {"<c r=\"A1\" t=\"s\"><v>7</v></c>", std::nullopt, ""},
+      {"<c r=\"A1\" t=\"inlineStr\"><is><t> a_x000D_b </t></is></c>", CellValue::from_text(" a\rb "), " a\rb "},
+      {"<c r=\"A1\" t=\"b\"><v>TRUE</v></c>", CellValue::from_bool(true), "TRUE"},
+      {"<c r=\"A1\" t=\"b\"><v>true</v></c>", CellValue::from_bool(true), "TRUE"},
+      {"<c r=\"A1\" t=\"b\"><v> 1 </v></c>", CellValue::from_bool(true), "TRUE"},
+      {"<c r=\"A1\" t=\"b\"><v>yes</v></c>", CellValue::from_bool(false), "FALSE"},
+      {"<c r=\"A1\" t=\"e\"><v>#N/A</v></c>", CellValue::from_error(CellError::Na), "#N/A"},
+      {"<c r=\"A1\" t=\"e\"><v>#SPILL!</v></c>", CellValue::from_error(CellError::Parse), "#ERROR!"},
+      {"<c r=\"A1\"/>", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const Sheet s = sheet_of("<row r=\"1\">" + c.cell + "</row>", strings);
+    if (!c.value) {
+      EXPECT_TRUE(s.cells.empty()) << c.cell;
+      continue;
+    }
+    ASSERT_EQ(s.cells.size(), 1u) << c.cell;
+    EXPECT_EQ(s.cells[0].value, *c.value) << c.cell;
+    EXPECT_EQ(s.cells[0].raw, c.raw) << c.cell;
+  }
+}
+
+TEST(XlsxWorksheet, PositionsFormulasAndSharedFormulas) {
+  const Sheet s = sheet_of(
+      "<row r=\"5\"><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>"
+      "<row r=\"6\"><c r=\"B6\"><f>==SUM(A1:A3)</f><v>9</v></c>"
+      "<c r=\"C6\"><f>_xlfn.XLOOKUP(A1,\"_xlfn.\",_xlpm.x)</f></c></row>"
+      "<row r=\"7\"><c r=\"B7\"><f t=\"shared\" si=\"0\" ref=\"B7:B9\">A7*2+'Q1 Data'!A1+Sheet1!B2</f><v>0</v></c></row>"
+      "<row r=\"9\"><c r=\"B9\"><f t=\"shared\" si=\"0\"/><v>0</v></c><c r=\"D9\"><f t=\"shared\" si=\"5\"/></c></row>"
+      "<row r=\"10\"><c r=\"A10\"><v>1</v></c><c r=\"A10\"><v>2</v></c><c r=\"XFD10\"><v>3</v></c></row>");
+  std::map<std::string, std::pair<std::string, std::optional<std::string>>> got;
+  for (const auto& c : s.cells) {
+    got[velmora_model::calc::format_cell_ref(c.row, c.col)] = {c.raw, c.formula};
+  }
+  EXPECT_EQ(got["A5"].first, "1");
+  EXPECT_EQ(got["C5"].first, "3");
+  EXPECT_EQ(got["B6"], (std::pair<std::string, std::optional<std::string>>{"=SUM(A1:A3)", "=SUM(A1:A3)"}));
+  EXPECT_EQ(got["C6"].second, "=XLOOKUP(A1,\"_xlfn.\",x)");
+  EXPECT_EQ(got["B9"].second, "=A9*2+'Q1 Data'!A3+Sheet1!B4");
+  EXPECT_FALSE(got.count("D9"));
+  // The later of two cells at one position replaces the earlier in its place.
+  ASSERT_EQ(s.cells.size(), 9u);
+  EXPECT_EQ(s.cells[7].raw, "2");
+  EXPECT_EQ(s.cells[7].col, 0u);
+}
+
+TEST(XlsxWorksheet, RunningColumnSaturates) {
+  const Sheet s = sheet_of("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c r=\"A4294967296\"/>"
+                           "<c r=\"ZZZZZZZ1\"><v>2</v></c><c><v>3</v></c></row>");
+  ASSERT_GE(s.cells.size(), 2u);
+  // A reference past 32 bits takes the running position; the running column never wraps.
+  for (const auto& c : s.cells) EXPECT_NE(c.col, 0u);
+}
+
+TEST(XlsxWorksheet, ArrayResultsAreLeftToTheSpill) {
+  const Sheet s = sheet_of("<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A3\">{1;2;3}</f><v>1</v></c></row>"
+                           "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>5</v></c></row>"
+                           "<row r=\"3\"><c r=\"A3\" s=\"0\"><v>3</v></c></row>");
+  ASSERT_EQ(s.cells.size(), 2u);
+  EXPECT_EQ(s.cells[0].formula, "={1;2;3}");
+  EXPECT_EQ(s.cells[1].raw, "5");
+}
+
+TEST(XlsxWorksheet, RowsColumnsAndSettings) {
+  const std::string xml =
+      "<worksheet><sheetPr><tabColor rgb=\"FF00B050\"/></sheetPr>"
+      "<sheetViews><sheetView><pane xSplit=\"1\" ySplit=\"2\" state=\"frozen\"/></sheetView></sheetViews>"
+      "<cols><col min=\"1\" max=\"16384\" width=\"9.140625\"/><col min=\"3\" max=\"3\" width=\"2\" hidden=\"1\"/>"
+      "<col min=\"4\" max=\"4\" width=\"100\"/><col min=\"5\" max=\"5\" width=\"nan\"/></cols>"
+      "<sheetData><row r=\"3\" ht=\"30\" hidden=\"true\"><c><v>1</v></c></row><row ht=\"inf\"><c><v>2</v></c></row>"
+      "<row r=\"9\" ht=\"12.5\"/></sheetData><sheetProtection/>"
+      "<mergeCells><mergeCell ref=\"B2:A1\"/><mergeCell ref=\"C3\"/></mergeCells></worksheet>";
+  const Sheet s = parse_worksheet(xml, "sheet-1", "S", kNoStrings, kNoStyles);
+  EXPECT_EQ(s.tab_color, "#00B050");
+  EXPECT_EQ(s.freeze_rows, 2u);
+  EXPECT_EQ(s.freeze_cols, 1u);
+  EXPECT_EQ(s.col_widths.size(), 257u);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(0), 68.5546875);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(2), 40);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(3), 480);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(4), 68.5546875);
+  EXPECT_EQ(s.hidden_cols, std::vector<std::uint32_t>{2});
+  EXPECT_EQ(s.row_heights, (std::map<std::uint32_t, double>{{2, 30}, {8, 12.5}}));
+  EXPECT_EQ(s.hidden_rows, std::vector<std::uint32_t>{2});
+  // The row without `r` stays row 3 and starts again at column A: its cell replaces the first.
+  ASSERT_EQ(s.cells.size(), 1u);
+  EXPECT_EQ(s.cells[0].row, 2u);
+  EXPECT_EQ(s.cells[0].raw, "2");
+  EXPECT_TRUE(s.is_protected);
+  EXPECT_EQ(s.merges, (std::vector<MergedRange>{{0, 0, 1, 1}}));
+
+  const Sheet other = parse_worksheet(
+      "<worksheet><sheetPr><tabColor theme=\"4\"/></sheetPr><pane xSplit=\"2.5\" ySplit=\"1\" state=\"frozen\"/>"
+      "<pane xSplit=\"3\" state=\"split\"/><sheetProtection sheet=\"0\"/></worksheet>",
+      "sheet-2", "T", kNoStrings, kNoStyles);
+  EXPECT_FALSE(other.tab_color);
+  EXPECT_EQ(other.freeze_cols, 0u);
+  EXPECT_EQ(other.freeze_rows, 1u);
+  EXPECT_FALSE(other.is_protected);
+}
+
+TEST(XlsxWorksheet, CutPartKeepsFinishedCells) {
+  const Sheet s = sheet_of("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v");
+  ASSERT_EQ(s.cells.size(), 1u);
+  EXPECT_EQ(s.cells[0].raw, "1");
+}
+
+TEST(XlsxWorksheet, TextBudgetStopsTheRead) {
+  const std::vector<std::string> strings = {std::string(1 << 20, 'x')};
+  std::string rows;
+  for (int i = 0; i < 600; ++i) rows += "<c t=\"s\"><v>0</v></c>";
+  TextBudget budget;
+  budget.used = TextBudget::kLimit - (8u << 20);
+  const Sheet s = parse_worksheet("<worksheet><sheetData><row>" + rows + "</row></sheetData></worksheet>", "s", "S",
+                                  strings, kNoStyles, &budget);
+  EXPECT_TRUE(budget.spent());
+  EXPECT_LT(s.cells.size(), 5u);
+}
+
+TEST(XlsxStyles, FontsFillsBordersFormatsAlignment) {
+  const std::string xml =
+      "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
+      "<fonts><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/></font>"
+      "<font><b val=\"0\"/><i val=\"false\"/><u val=\"none\"/><sz val=\"x\"/></font>"
+      "<font><b/><i val=\"1\"/><u/><color rgb=\"FF9C0006\"/></font><font/></fonts>"
+      "<fills><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
+      "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/></patternFill></fill></fills>"
+      "<cellXfs>"
+      "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+      "<xf numFmtId=\"14\" fontId=\"1\" fillId=\"2\" borderId=\"3\"/>"
+      "<xf numFmtId=\"3\" fontId=\"2\" fillId=\"1\"><alignment horizontal=\"centerContinuous\" vertical=\"center\" wrapText=\"true\"/></xf>"
+      "<xf numFmtId=\"164\" fontId=\"9\"><alignment horizontal=\"right\" vertical=\"top\"/></xf>"
+      "</cellXfs><dxfs><dxf><font><color rgb=\"FF9C0006\"/></font><fill><patternFill><bgColor rgb=\"FFFFC7CE\"/></patternFill></fill></dxf>"
+      "<dxf><font><color theme=\"1\"/></font></dxf><dxf/></dxfs></styleSheet>";
+  const ParsedStyles st = parse_styles(xml);
+  ASSERT_EQ(st.cell_xfs.size(), 4u);
+  CellStyle want0;
+  want0.font_family = "Calibri";
+  want0.font_size_pt = 11;
+  EXPECT_EQ(st.cell_xfs[0], want0);
+  const CellStyle& s1 = st.cell_xfs[1];
+  EXPECT_FALSE(s1.bold || s1.italic || s1.underline);
+  EXPECT_EQ(s1.fill_color, "#FFFF00");
+  EXPECT_TRUE(s1.border_all);
+  EXPECT_EQ(s1.format_code, "yyyy-mm-dd");
+  const CellStyle& s2 = st.cell_xfs[2];
+  EXPECT_TRUE(s2.bold && s2.italic && s2.underline);
+  EXPECT_EQ(s2.text_color, "#9C0006");
+  EXPECT_FALSE(s2.fill_color);
+  EXPECT_FALSE(s2.format_code);
+  EXPECT_EQ(s2.h_align, CellHAlign::General);
+  EXPECT_EQ(s2.v_align, CellVAlign::Middle);
+  EXPECT_TRUE(s2.wrap_text);
+  const CellStyle& s3 = st.cell_xfs[3];
+  EXPECT_EQ(s3.format_code, "0.000");
+  EXPECT_FALSE(s3.font_family);
+  EXPECT_EQ(s3.h_align, CellHAlign::Right);
+  EXPECT_EQ(s3.v_align, CellVAlign::Top);
+  EXPECT_EQ(st.dxfs, (std::vector<DxfColors>{{"#FFC7CE", "#9C0006"}, {std::nullopt, std::nullopt}, {}}));
+}
+
+TEST(XlsxStyles, CellsTakeTheirStyleByIndex) {
+  ParsedStyles st;
+  st.cell_xfs.resize(3);
+  st.cell_xfs[2].bold = true;
+  const Sheet s = sheet_of("<row r=\"1\"><c r=\"A1\" s=\"2\"></c><c r=\"B1\" s=\"2\"/><c r=\"C1\" s=\"3\"><v>1</v></c></row>",
+                           kNoStrings, st);
+  ASSERT_EQ(s.cells.size(), 3u);
+  EXPECT_TRUE(s.cells[0].style.has_value() && s.cells[0].style->bold);
+  EXPECT_EQ(s.cells[0].value, CellValue());
+  EXPECT_TRUE(s.cells[1].style.has_value());
+  EXPECT_FALSE(s.cells[2].style.has_value());
+}
+
+TEST(XlsxComments, KeysAndTexts) {
+  const std::string xml =
+      "<comments><authors><author>me</author></authors><commentList>"
+      "<comment ref=\"C5\" authorId=\"0\"><text><r><t xml:space=\"preserve\">first </t></r><r><t>second</t></r></text></comment>"
+      "<comment ref=\"D1\"><text><t>  </t></text></comment><comment ref=\"??\"><text><t>x</t></text></comment>"
+      "<comment ref=\"A1\"><text><t>old</t></text></comment><comment ref=\"A1\"><text><t>new</t></text></comment>"
+      "</commentList></comments>";
+  EXPECT_EQ(parse_comments_xml(xml),
+            (std::map<std::string, std::string>{{"0:0", "new"}, {"4:2", "first second"}}));
+}
+
+TEST(XlsxCharts, KindRangeAndTitle) {
+  struct Case {
+    std::string xml;
+    std::uint64_t k;
+    ChartKind kind;
+    std::string range, title;
+  };
+  const std::string series =
+      "<c:ser><c:tx><c:strRef><c:f>Sheet1!$B$1</c:f></c:strRef></c:tx><c:cat><c:strRef><c:f>Sheet1!$A$2:$A$5</c:f>"
+      "</c:strRef></c:cat><c:val><c:numRef><c:f>Sheet1!$B$2:$B$5</c:f></c:numRef></c:val></c:ser>";
+  const Case cases[] = {
+      {"<c:chart><c:title><c:tx><c:rich><a:p><a:r><a:t> Sales </a:t></a:r></a:p></c:rich></c:tx></c:title>"
+       "<c:plotArea><c:barChart>" + series + "</c:barChart><c:catAx><c:title><c:tx><c:rich><a:p><a:r><a:t>Month"
+       "</a:t></a:r></a:p></c:rich></c:tx></c:title></c:catAx></c:plotArea></c:chart>",
+       1, ChartKind::Bar, "A2:B5", "Sales"},
+      {"<c:barChart/><c:lineChart><c:ser><c:val><c:numRef><c:f>Data!$C$1:$C$9</c:f></c:numRef></c:val></c:ser>"
+       "</c:lineChart>", 2, ChartKind::Line, "C1:C9", "Chart 2"},
+      {"<c:pieChart><c:ser><c:cat><c:f>A1:A4</c:f></c:cat></c:ser></c:pieChart>", 1, ChartKind::Pie, "A1:A4", "Chart 1"},
+      {"<c:scatterChart><c:ser><c:xVal><c:numRef><c:f>S!$A$2:$A$6</c:f></c:numRef></c:xVal><c:yVal><c:numRef>"
+       "<c:f>S!$B$2:$B$6</c:f></c:numRef></c:yVal></c:ser></c:scatterChart>", 3, ChartKind::Scatter, "A2:B6", "Chart 3"},
+      {"<c:doughnutChart/>", 1, ChartKind::Bar, "A1:B6", "Chart 1"},
+  };
+  for (const Case& c : cases) {
+    const ChartSpec chart = parse_sheet_chart_xml("<c:chartSpace>" + c.xml + "</c:chartSpace>", c.k);
+    EXPECT_EQ(chart.id, "chart-" + std::to_string(c.k));
+    EXPECT_EQ(chart.kind, c.kind) << c.xml;
+    EXPECT_EQ(chart.data_range, c.range) << c.xml;
+    EXPECT_EQ(chart.title, c.title) << c.xml;
+    EXPECT_EQ(chart.x_px, 420);
+    EXPECT_EQ(chart.y_px, 20);
+    EXPECT_EQ(chart.width_px, 420);
+    EXPECT_EQ(chart.height_px, 240);
+  }
+}
+
+TEST(XlsxShift, Table) {
+  struct Case {
+    std::string body;
+    std::int64_t dr, dc;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"A1*2", 3, 0, "A4*2"},
+      {"$A$1+A1", 2, 1, "$A$1+B3"},
+      {"A$1", 5, 1, "B$1"},
+      {"$A1", 5, 1, "$A6"},
+      {"SUM(A1:A3)", 1, 0, "SUM(A2:A4)"},
+      {"A2", -5, 0, "A1"},
+      {"B1", 0, -3, "A1"},
+      {"\"A1\"&A1", 1, 0, "\"A1\"&A2"},
+      {"LOG10(A1)", 1, 0, "LOG10(A2)"},
+      {"Sheet1!B2", 1, 1, "Sheet1!C3"},
+      {"'Q1 Data'!A1", 1, 0, "'Q1 Data'!A2"},
+      {"'it''s A1'!A1", 1, 0, "'it''s A1'!A2"},
+      {"AAAA1+A0+SUM(A:A)+SUM(1:1)", 1, 1, "AAAA1+A0+SUM(A:A)+SUM(1:1)"},
+      {"a1", 1, 0, "A2"},
+      {"XFD1", 0, 1, "XFE1"},
+      {"A4294967295+A4294967296", 0, 0, "A4294967295+A4294967296"},
+      {"A1_x+A1x", 1, 0, "A1_x+A1x"},
+      {"", 1, 1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shift_formula_refs(c.body, c.dr, c.dc), c.want) << c.body;
+}
+
+TEST(XlsxRules, ConditionalFormatsAndValidations) {
+  ParsedStyles st;
+  st.dxfs = {{"#FFC7CE", "#9C0006"}, {std::nullopt, "#9C0006"}};
+  const std::string xml =
+      "<worksheet><sheetData/>"
+      "<conditionalFormatting sqref=\"A1:A10 C1:C10\">"
+      "<cfRule type=\"cellIs\" dxfId=\"0\" operator=\"greaterThan\"><formula>100</formula></cfRule>"
+      "<cfRule type=\"cellIs\" dxfId=\"1\" operator=\"between\"><formula>1</formula><formula>5</formula></cfRule>"
+      "<cfRule type=\"containsText\" operator=\"containsText\" text=\"abc\"><formula>NOT(ISERROR(SEARCH(\"abc\",A1)))</formula></cfRule>"
+      "<cfRule type=\"cellIs\" operator=\"equal\"><formula>\"word\"</formula></cfRule>"
+      "<cfRule type=\"cellIs\" operator=\"equal\" dxfId=\"9\"><formula>\"\"</formula></cfRule>"
+      "<cfRule type=\"expression\"><formula>A1&gt;1</formula></cfRule>"
+      "<cfRule type=\"cellIs\" operator=\"notEqual\"><formula>3</formula></cfRule>"
+      "<cfRule type=\"colorScale\"><colorScale/></cfRule>"
+      "<cfRule type=\"containsText\" operator=\"containsText\" text=\"x\" dxfId=\"0\"/>"
+      "<cfRule type=\"containsText\" operator=\"containsText\" dxfId=\"0\"/>"
+      "</conditionalFormatting>"
+      "<conditionalFormatting sqref=\"A1:ZZ\"><cfRule type=\"cellIs\" operator=\"lessThan\"><formula>1</formula></cfRule>"
+      "</conditionalFormatting>"
+      "<conditionalFormatting sqref=\"B2\"><cfRule type=\"cellIs\" operator=\"lessThanOrEqual\"><formula>0</formula></cfRule>"
+      "</conditionalFormatting>"
+      "<dataValidations><dataValidation type=\"list\" sqref=\"C2:C20\"><formula1>\" Yes, No;Maybe \"</formula1></dataValidation>"
+      "<dataValidation type=\"whole\" sqref=\"D1\"><formula1>5</formula1></dataValidation>"
+      "<dataValidation type=\"list\" sqref=\"E1\"><formula1> </formula1></dataValidation>"
+      "<dataValidation type=\"list\" sqref=\"F1:F9\"><formula1>$A$1:$A$5</formula1></dataValidation>"
+      "</dataValidations></worksheet>";
+  const Sheet s = parse_worksheet(xml, "sheet-1", "S", kNoStrings, st);
+  ASSERT_EQ(s.conditional_rules.size(), 6u);
+  const MergedRange a{0, 0, 9, 0};
+  using R = velmora_model::calc::ConditionalRule;
+  EXPECT_EQ(s.conditional_rules[0], (R{"cf-1", a, ConditionalOp::Gt, "100", std::nullopt, "#FFC7CE", "#9C0006"}));
+  EXPECT_EQ(s.conditional_rules[1], (R{"cf-2", a, ConditionalOp::Between, "1", "5", "#FEF3C7", "#9C0006"}));
+  EXPECT_EQ(s.conditional_rules[2], (R{"cf-3", a, ConditionalOp::Contains, "abc", std::nullopt, "#FEF3C7", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[3], (R{"cf-4", a, ConditionalOp::Eq, "word", std::nullopt, "#FEF3C7", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[4], (R{"cf-5", a, ConditionalOp::Contains, "x", std::nullopt, "#FFC7CE", "#9C0006"}));
+  EXPECT_EQ(s.conditional_rules[5], (R{"cf-6", {1, 1, 1, 1}, ConditionalOp::Lte, "0", std::nullopt, "#FEF3C7", std::nullopt}));
+  ASSERT_EQ(s.data_validations.size(), 2u);
+  EXPECT_EQ(s.data_validations[0].id, "dv-1");
+  EXPECT_EQ(s.data_validations[0].range, (MergedRange{1, 2, 19, 2}));
+  EXPECT_EQ(s.data_validations[0].options, (std::vector<std::string>{"Yes", "No", "Maybe"}));
+  EXPECT_EQ(s.data_validations[1].options, (std::vector<std::string>{"$A$1:$A$5"}));
+}
+
+TEST(XlsxRules, SqrefAndOperator) {
+  EXPECT_EQ(parse_sqref_range(" B2 "), (MergedRange{1, 1, 1, 1}));
+  EXPECT_EQ(parse_sqref_range("C3:A1 D4"), (MergedRange{0, 0, 2, 2}));
+  EXPECT_FALSE(parse_sqref_range("A1:ZZ"));
+  EXPECT_FALSE(parse_sqref_range(""));
+  EXPECT_EQ(parse_cf_operator("containsText", "anything"), ConditionalOp::Contains);
+  EXPECT_EQ(parse_cf_operator("cellIs", "greaterThanOrEqual"), ConditionalOp::Gte);
+  EXPECT_FALSE(parse_cf_operator("cellIs", "notBetween"));
+  EXPECT_FALSE(parse_cf_operator("expression", ""));
+}
+
+}  // namespace
+}  // namespace velmora_ooxml::xlsx
