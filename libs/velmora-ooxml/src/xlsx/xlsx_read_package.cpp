@@ -67,8 +67,9 @@ OoxmlError budget_error() {
 
 }  // namespace
 
-OoxmlResult<Workbook> read_xlsx_package(const SafeZipArchive& archive) {
-  Workbook wb;
+OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
+  PackageRead out;
+  Workbook& wb = out.workbook;
   wb.metadata = rels::parse_core_props(archive);
   VZ_TRY_ASSIGN(auto workbook_xml, archive.get_utf8("xl/workbook.xml"));
   if (!workbook_xml) return OoxmlError(velmora_zipxml::ZipXmlError::missing_entry("xl/workbook.xml"));
@@ -113,9 +114,10 @@ OoxmlResult<Workbook> read_xlsx_package(const SafeZipArchive& archive) {
         rel != book_rels.map.end() ? resolve_rel_path("xl", rel->second.target) : "xl/worksheets/sheet" + n + ".xml";
     consumed.insert(path);
     Sheet sheet;
+    std::vector<CellEntry> held;
     VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8(path));
     if (sheet_xml && worksheets_read.insert(path).second) {
-      sheet = parse_worksheet(*sheet_xml, "sheet-" + n, name, strings, styles, &budget);
+      sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held);
       if (budget.spent()) return budget_error();
     } else {
       sheet = Sheet::blank("sheet-" + n, name);
@@ -160,18 +162,24 @@ OoxmlResult<Workbook> read_xlsx_package(const SafeZipArchive& archive) {
       }
     }
     wb.sheets.push_back(std::move(sheet));
+    out.array_cells.push_back(std::move(held));
   }
-  if (wb.sheets.empty()) wb.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
+  if (wb.sheets.empty()) {
+    wb.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
+    out.array_cells.emplace_back();
+  }
   wb.passthrough = archive.collect_passthrough(consumed);
-  return wb;
+  return out;
 }
 
 }  // namespace detail
 
 OoxmlResult<Workbook> read_xlsx(const SafeZipArchive& archive) {
-  VZ_TRY_ASSIGN(Workbook wb, detail::read_xlsx_package(archive));
+  VZ_TRY_ASSIGN(detail::PackageRead read, detail::read_xlsx_package(archive));
+  Workbook& wb = read.workbook;
   velmora_formula::engine::recalculate_workbook(wb);
-  return wb;
+  for (std::size_t i = 0; i < wb.sheets.size(); ++i) detail::restore_array_cells(wb.sheets[i], read.array_cells[i]);
+  return std::move(read.workbook);
 }
 
 OoxmlResult<Workbook> read_xlsx(std::string_view bytes) {

@@ -6,6 +6,20 @@
 
 namespace velmora_ooxml::xlsx::detail {
 
-OoxmlResult<Workbook> read_xlsx_package(const velmora_zipxml::SafeZipArchive& archive);
+using velmora_model::calc::CellEntry;
+
+// The workbook as the file holds it, and per sheet the plain cells inside array formulas'
+// ranges, held aside so that the recalculation can spill there.
+struct PackageRead {
+  Workbook workbook;
+  std::vector<std::vector<CellEntry>> array_cells;
+};
+OoxmlResult<PackageRead> read_xlsx_package(const velmora_zipxml::SafeZipArchive& archive);
+
+Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
+                              const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
+                              TextBudget& budget, std::vector<CellEntry>& held);
+// Puts the held cells back wherever the recalculation left their position empty.
+void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held);
 
 }  // namespace velmora_ooxml::xlsx::detail

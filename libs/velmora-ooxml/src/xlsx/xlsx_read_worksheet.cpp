@@ -7,6 +7,7 @@
 #include "velmora/formula/literal_value.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
+#include "xlsx/xlsx_read_package.h"
 #include "xlsx/xlsx_read_rules.h"
 #include "xlsx/xlsx_read_text.h"
 
@@ -50,8 +51,8 @@ constexpr std::uint64_t kCellRecordCost = 32;
 class WorksheetReader {
  public:
   WorksheetReader(std::string id, std::string name, const std::vector<std::string>& strings,
-                  const ParsedStyles& styles, TextBudget* budget)
-      : strings_(strings), styles_(styles), budget_(budget ? budget : &own_budget_), rules_(styles.dxfs) {
+                  const ParsedStyles& styles, TextBudget* budget, std::vector<CellEntry>* held)
+      : strings_(strings), styles_(styles), budget_(budget ? budget : &own_budget_), held_(held), rules_(styles.dxfs) {
     sheet_.id = std::move(id);
     sheet_.name = std::move(name);
   }
@@ -232,7 +233,8 @@ class WorksheetReader {
   }
 
   // A plain value inside the range of an array formula, other than its anchor, is the
-  // formula's cached result: the recalculation spills into that cell again.
+  // formula's cached result: the recalculation spills into that cell again. It is held aside
+  // and put back only where the recalculation leaves the cell empty.
   bool covered_by_array() {
     if (arrays_.empty()) return false;
     std::erase_if(arrays_, [&](const MergedRange& r) { return r.end_row < cell_row_; });
@@ -322,15 +324,21 @@ class WorksheetReader {
       }
     }
     shared_id_.reset();
-    const bool drop_value = !cell.formula && covered_by_array();
+    const bool in_array = !cell.formula && covered_by_array();
     // The budget is taken before any text is copied: value, raw text and style copies.
     std::uint64_t copied = kCellRecordCost + 2 * (cell.formula ? cell.formula->size() : 0);
-    if (!drop_value) copied += 4 * value_text_size();
+    copied += (in_array ? 8 : 4) * value_text_size();
     if (cell_style_) copied += style_text_size(*cell_style_);
     if (!budget_->take(copied)) return;
-    cell.value = drop_value ? CellValue() : cell_value();
+    cell.value = cell_value();
     if (!cell.formula) keep_literal(cell);
     cell.raw = cell.formula ? *cell.formula : literal_raw(cell.value);
+    if (in_array) {
+      if (held_ && !cell.raw.empty()) held_->push_back(cell);
+      cell.value = CellValue();
+      cell.raw.clear();
+      cell.formula.reset();
+    }
     if (cell.raw.empty() && !cell_style_) return;
     if (cell_style_) cell.style = *cell_style_;
     // A second cell at one position replaces the first in its place.
@@ -344,6 +352,7 @@ class WorksheetReader {
   const ParsedStyles& styles_;
   TextBudget own_budget_;
   TextBudget* budget_;
+  std::vector<CellEntry>* held_;
   RulesReader rules_;
   Sheet sheet_;
   std::set<std::uint32_t> hidden_rows_, hidden_cols_;
@@ -364,7 +373,37 @@ class WorksheetReader {
 Sheet parse_worksheet(std::string_view xml, std::string id, std::string name,
                       const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                       TextBudget* budget) {
-  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, budget).run(xml);
+  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, budget, nullptr).run(xml);
 }
+
+namespace detail {
+
+Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
+                              const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
+                              TextBudget& budget, std::vector<CellEntry>& held) {
+  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, &budget, &held).run(xml);
+}
+
+void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held) {
+  if (held.empty()) return;
+  std::unordered_map<std::uint64_t, std::size_t> at;
+  for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
+    at.emplace((std::uint64_t{sheet.cells[i].row} << 32) | sheet.cells[i].col, i);
+  }
+  for (CellEntry& cell : held) {
+    const auto it = at.find((std::uint64_t{cell.row} << 32) | cell.col);
+    if (it == at.end()) {
+      sheet.cells.push_back(std::move(cell));
+      continue;
+    }
+    CellEntry& there = sheet.cells[it->second];
+    if (there.formula || !there.value.is_empty() || !there.raw.empty()) continue;  // the spill reached it
+    there.value = std::move(cell.value);
+    there.raw = std::move(cell.raw);
+    there.formula = std::move(cell.formula);
+  }
+}
+
+}  // namespace detail
 
 }  // namespace velmora_ooxml::xlsx

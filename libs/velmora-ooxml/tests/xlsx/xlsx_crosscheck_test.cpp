@@ -157,7 +157,7 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
     ASSERT_TRUE(archive.ok()) << path;
     auto read = detail::read_xlsx_package(*archive);
     ASSERT_TRUE(read.ok()) << path << ": " << read.error().message();
-    Workbook wb = std::move(read).value();
+    Workbook wb = std::move(read).value().workbook;
     // The cached values of the formula cells, before the recalculation replaces them.
     std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, CellValue>> cached(wb.sheets.size());
     // Formula cells per sheet, for tracing precedents.

@@ -1,6 +1,7 @@
 // read_xlsx on small packages built in memory.
 #include <gtest/gtest.h>
 
+#include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/zipxml/zip_builder.h"
 
@@ -53,6 +54,21 @@ TEST(XlsxPackage, EmptySheetListGivesOneBlankSheet) {
   ASSERT_TRUE(read.ok());
   ASSERT_EQ(read->sheets.size(), 1u);
   EXPECT_EQ(read->sheets[0], Sheet::blank("sheet-1", "Sheet1"));
+}
+
+TEST(XlsxPackage, ArrayRangesTakeTheSpillOrKeepTheirCachedValues) {
+  const auto read = read_xlsx(package(
+      {{"xl/workbook.xml", workbook("<sheet name=\"A\"/>")},
+       {"xl/worksheets/sheet1.xml",
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A2\">{7;8}</f><v>7</v></c>"
+        "<c r=\"B1\"><f t=\"array\" ref=\"B1:B2\">1+1</f><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>8</v></c><c r=\"B2\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>"},
+       {"xl/sharedStrings.xml", "<sst><si><t>kept</t></si></sst>"}}));
+  ASSERT_TRUE(read.ok());
+  std::map<std::string, CellValue> values;
+  for (const auto& c : read->sheets[0].cells) values[velmora_model::calc::format_cell_ref(c.row, c.col)] = c.value;
+  EXPECT_EQ(values["A2"], CellValue::from_number(8));  // spilled, not blocked
+  EXPECT_EQ(values["B2"], CellValue::from_text("kept"));  // no spill reaches it: the cached value stays
 }
 
 TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {

@@ -1,0 +1,343 @@
+// The xlsx reader against independent programs: every value of a plain cell that
+// python3-openpyxl reads from the corpus, from workbooks openpyxl writes and from workbooks
+// LibreOffice converts equals ours after the recalculation; the features the corpus lacks
+// (merges, comments, charts, rules, lists, styles) are written by openpyxl and read back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/ooxml/xlsx_reader.h"
+
+namespace velmora_ooxml::xlsx {
+namespace {
+
+namespace fs = std::filesystem;
+using velmora_model::calc::CellValue;
+
+const char* kPython = "/usr/bin/python3";
+
+std::string run(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 4096> buf;
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+  const int s = pclose(pipe);
+  if (status) *status = s;
+  return out;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, std::string_view text) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+fs::path scratch(const std::string& name) {
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "xlsx-interop" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+bool have_openpyxl() {
+  int status = -1;
+  run(std::string(kPython) + " -c 'import openpyxl'", &status);
+  return status == 0;
+}
+
+std::vector<std::vector<std::string>> split_lines(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+      fields.push_back(line.substr(start, tab - start));
+    }
+    fields.push_back(line.substr(start));
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+std::string unescape(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out.push_back(s[i]);
+      continue;
+    }
+    const char n = s[++i];
+    out.push_back(n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n);
+  }
+  return out;
+}
+
+// Compares what openpyxl reads of the files with our recalculated workbooks; returns the
+// number of cells compared.
+std::size_t compare_with_openpyxl(const std::vector<fs::path>& files) {
+  std::string args;
+  for (const fs::path& f : files) args += " " + quote(f);
+  int status = -1;
+  const std::string dump =
+      run(std::string(kPython) + " " + quote(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop/xlsx_dump.py") + args,
+          &status);
+  EXPECT_EQ(status, 0) << dump.substr(0, 2000);
+  std::map<std::string, Workbook> books;
+  for (const fs::path& f : files) {
+    auto read = read_xlsx(read_file(f));
+    if (!read.ok()) {
+      ADD_FAILURE() << f << ": " << read.error().message();
+      continue;
+    }
+    books.emplace(f.string(), std::move(read).value());
+  }
+  std::size_t compared = 0;
+  for (const auto& row : split_lines(dump)) {
+    if (row.size() < 4) continue;
+    const auto book = books.find(row[1]);
+    if (book == books.end()) continue;
+    const Sheet* sheet = nullptr;
+    for (const Sheet& s : book->second.sheets) {
+      if (s.name == row[2]) sheet = &s;
+    }
+    if (!sheet) {
+      ADD_FAILURE() << "no sheet " << row[1] << " " << row[2];
+      continue;
+    }
+    const std::string where = row[1] + "!" + row[2] + "!" + row[3];
+    if (row[0] == "merge") {
+      const std::size_t colon = row[3].find(':');
+      const auto a = velmora_model::calc::parse_cell_ref(row[3].substr(0, colon));
+      const auto b = velmora_model::calc::parse_cell_ref(row[3].substr(colon + 1));
+      if (!a || !b) continue;
+      const MergedRange want{a->row, a->col, b->row, b->col};
+      EXPECT_NE(std::find(sheet->merges.begin(), sheet->merges.end(), want), sheet->merges.end()) << where;
+    } else if (row[0] == "cell" && row.size() == 6) {
+      const auto at = velmora_model::calc::parse_cell_ref(row[3]);
+      if (!at) continue;
+      const CellValue* ours = nullptr;
+      for (const auto& c : sheet->cells) {
+        if (c.row == at->row && c.col == at->col) ours = &c.value;
+      }
+      ++compared;
+      if (!ours) {
+        ADD_FAILURE() << where << " missing, openpyxl reads " << row[5];
+        continue;
+      }
+      const std::string& kind = row[4];
+      if (kind == "number") {
+        const double want = std::stod(row[5]);
+        EXPECT_TRUE(ours->is_number() && std::fabs(ours->number() - want) <= 1e-12 * std::max(1.0, std::fabs(want)))
+            << where << " ours " << ours->as_display_string() << " openpyxl " << row[5];
+      } else if (kind == "text") {
+        EXPECT_TRUE(ours->is_text() && ours->text() == unescape(row[5])) << where << " ours " << ours->as_display_string();
+      } else if (kind == "error") {
+        // A plain cell keeps an error as its text; codes beyond our six read as "#ERROR!".
+        static const std::set<std::string> kOurs = {"#DIV/0!", "#REF!", "#NAME?", "#VALUE!", "#N/A", "#NUM!"};
+        EXPECT_EQ(ours->as_display_string(), kOurs.count(row[5]) ? row[5] : "#ERROR!") << where;
+      } else {
+        EXPECT_EQ(ours->as_display_string(), row[5]) << where;
+      }
+    }
+  }
+  return compared;
+}
+
+TEST(XlsxInterop, CorpusPlainCellsEqualOpenpyxl) {
+  if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const fs::path corpus = [] {
+    if (const char* env = std::getenv("VELMORA_CORPUS"); env && *env) return fs::path(env);
+    return fs::path(VELMORA_SOURCE_DIR) / ".." / "shared" / "corpus";
+  }();
+  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(corpus)) {
+    if (e.path().extension() == ".xlsx") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_GT(compare_with_openpyxl(files), 1000u);
+}
+
+TEST(XlsxInterop, FeaturesWrittenByOpenpyxl) {
+  if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const fs::path dir = scratch("openpyxl");
+  const fs::path path = dir / "features.xlsx";
+  write_file(dir / "make.py", R"PY(
+import sys, datetime
+from openpyxl import Workbook
+from openpyxl.styles import Font, PatternFill, Alignment, Border, Side
+from openpyxl.comments import Comment
+from openpyxl.chart import BarChart, Reference
+from openpyxl.formatting.rule import CellIsRule
+from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.workbook.defined_name import DefinedName
+wb = Workbook()
+ws = wb.active
+ws.title = "Data"
+ws.append(["Month", "Sales"])
+for i, v in enumerate([10, 20.5, 30, 40]):
+    ws.append(["M%d" % (i + 1), v])
+ws["C1"] = "=SUM(B2:B5)"
+ws["C2"] = "=_xlfn.XLOOKUP(\"M2\",A2:A5,B2:B5)"
+ws["D1"] = "00123"
+ws["D2"] = "line\r\nbreak"
+ws["D3"] = datetime.date(2024, 2, 29)
+ws["D4"] = True
+ws["D5"] = 0.1234567891234
+ws["A1"].font = Font(bold=True, italic=True, underline="single", color="FF9C0006", name="Arial", size=14)
+ws["B1"].fill = PatternFill("solid", fgColor="FFFFFF00")
+ws["B1"].alignment = Alignment(horizontal="center", vertical="top", wrap_text=True)
+ws["B2"].number_format = "0.00%"
+ws["B3"].border = Border(left=Side(style="thin"))
+ws.merge_cells("E1:F2")
+ws["E1"] = "merged"
+ws["A2"].comment = Comment("check this", "me")
+ws.column_dimensions["B"].width = 20
+ws.column_dimensions["G"].hidden = True
+ws.row_dimensions[3].height = 30
+ws.row_dimensions[4].hidden = True
+ws.freeze_panes = "B2"
+ws.sheet_properties.tabColor = "FF00B050"
+ws.protection.sheet = True
+ws.conditional_formatting.add("B2:B5", CellIsRule(operator="greaterThan", formula=["25"], fill=PatternFill("solid", bgColor="FFFFC7CE"), font=Font(color="FF9C0006")))
+ws.conditional_formatting.add("B2:B5", CellIsRule(operator="between", formula=["1", "15"], fill=PatternFill("solid", bgColor="FFC6EFCE")))
+dv = DataValidation(type="list", formula1='"Yes,No,Maybe"')
+ws.add_data_validation(dv)
+dv.add("H2:H9")
+chart = BarChart()
+chart.title = "Sales"
+chart.y_axis.title = "Amount"
+chart.add_data(Reference(ws, min_col=2, min_row=1, max_row=5), titles_from_data=True)
+chart.set_categories(Reference(ws, min_col=1, min_row=2, max_row=5))
+ws.add_chart(chart, "J2")
+other = wb.create_sheet("Other Sheet")
+other["A1"] = "=Data!B2*2"
+wb.defined_names.append(DefinedName("Rate", attr_text="Data!$B$2"))
+wb.save(sys.argv[1])
+)PY");
+  int status = -1;
+  const std::string out = run(std::string(kPython) + " " + quote(dir / "make.py") + " " + quote(path), &status);
+  ASSERT_EQ(status, 0) << out;
+  auto read = read_xlsx(read_file(path));
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  const Workbook& wb = *read;
+  ASSERT_EQ(wb.sheets.size(), 2u);
+  const Sheet& s = wb.sheets[0];
+  auto cell = [&](const Sheet& sh, const char* ref) -> const velmora_model::calc::CellEntry* {
+    const auto at = velmora_model::calc::parse_cell_ref(ref);
+    for (const auto& c : sh.cells) {
+      if (c.row == at->row && c.col == at->col) return &c;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(cell(s, "C1") && cell(s, "C2") && cell(s, "D1") && cell(s, "D2") && cell(s, "D5"));
+  EXPECT_EQ(cell(s, "C1")->value, CellValue::from_number(100.5));
+  EXPECT_EQ(cell(s, "C2")->value, CellValue::from_number(20.5));
+  EXPECT_EQ(cell(s, "D1")->value, CellValue::from_text("00123"));
+  EXPECT_EQ(cell(s, "D2")->value, CellValue::from_text("line\r\nbreak"));
+  EXPECT_EQ(cell(s, "D5")->value, CellValue::from_number(0.1234567891234));
+  EXPECT_EQ(cell(wb.sheets[1], "A1")->value, CellValue::from_number(20));
+  EXPECT_EQ(wb.defined_names.at("Rate"), "Data!$B$2");
+
+  const auto& a1 = cell(s, "A1")->style;
+  ASSERT_TRUE(a1.has_value());
+  EXPECT_TRUE(a1->bold && a1->italic && a1->underline);
+  EXPECT_EQ(a1->text_color, "#9C0006");
+  EXPECT_EQ(a1->font_family, "Arial");
+  EXPECT_EQ(a1->font_size_pt, 14);
+  const auto& b1 = cell(s, "B1")->style;
+  ASSERT_TRUE(b1.has_value());
+  EXPECT_EQ(b1->fill_color, "#FFFF00");
+  EXPECT_EQ(b1->h_align, velmora_model::calc::CellHAlign::Center);
+  EXPECT_EQ(b1->v_align, velmora_model::calc::CellVAlign::Top);
+  EXPECT_TRUE(b1->wrap_text);
+  EXPECT_EQ(cell(s, "B2")->style->format_code, "0.00%");
+  EXPECT_TRUE(cell(s, "B3")->style->border_all);
+
+  EXPECT_EQ(s.merges, (std::vector<MergedRange>{{0, 4, 1, 5}}));
+  EXPECT_EQ(s.comments.count("1:0"), 1u);
+  EXPECT_NE(s.comments.at("1:0").find("check this"), std::string::npos);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(1), 150);
+  EXPECT_EQ(s.hidden_cols, std::vector<std::uint32_t>{6});
+  EXPECT_DOUBLE_EQ(s.row_heights.at(2), 30);
+  EXPECT_EQ(s.hidden_rows, std::vector<std::uint32_t>{3});
+  EXPECT_EQ(s.freeze_rows, 1u);
+  EXPECT_EQ(s.freeze_cols, 1u);
+  EXPECT_EQ(s.tab_color, "#00B050");
+  EXPECT_TRUE(s.is_protected);
+  ASSERT_EQ(s.conditional_rules.size(), 2u);
+  EXPECT_EQ(s.conditional_rules[0].op, ConditionalOp::Gt);
+  EXPECT_EQ(s.conditional_rules[0].threshold, "25");
+  EXPECT_EQ(s.conditional_rules[0].fill_color, "#FFC7CE");
+  EXPECT_EQ(s.conditional_rules[0].text_color, "#9C0006");
+  EXPECT_EQ(s.conditional_rules[1].op, ConditionalOp::Between);
+  EXPECT_EQ(s.conditional_rules[1].threshold2, "15");
+  ASSERT_EQ(s.data_validations.size(), 1u);
+  EXPECT_EQ(s.data_validations[0].options, (std::vector<std::string>{"Yes", "No", "Maybe"}));
+  ASSERT_EQ(s.charts.size(), 1u);
+  EXPECT_EQ(s.charts[0].title, "Sales");
+  EXPECT_EQ(s.charts[0].data_range, "A2:B5");
+  EXPECT_GT(compare_with_openpyxl({path}), 10u);
+}
+
+TEST(XlsxInterop, WorkbooksLibreOfficeConverts) {
+  if (!have_openpyxl() || run("command -v soffice").empty()) GTEST_SKIP() << "soffice or openpyxl missing";
+  const fs::path dir = scratch("libreoffice");
+  write_file(dir / "table.csv", "name,amount,when\nAda,12.5,2024-03-01\n\"Quote \"\"x\"\"\",-3,text\n00123,1e3,TRUE\n");
+  write_file(dir / "flat.fods", R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles><style:style style:name="bold" style:family="table-cell"><style:text-properties fo:font-weight="bold"/></style:style></office:automatic-styles>
+<office:body><office:spreadsheet>
+<table:table table:name="Plan">
+<table:table-row><table:table-cell table:style-name="bold" office:value-type="string" table:number-columns-spanned="2"><text:p>Title</text:p></table:table-cell><table:covered-table-cell/></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="4"><text:p>4</text:p></table:table-cell><table:table-cell table:formula="of:=[.A2]*2.5" office:value-type="float" office:value="10"><text:p>10</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>çığ öş</text:p></table:table-cell><table:table-cell table:formula="of:=SUM([.A2:.B2])" office:value-type="float" office:value="14"><text:p>14</text:p></table:table-cell></table:table-row>
+</table:table>
+<table:table table:name="Second"><table:table-row><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>TRUE</text:p></table:table-cell></table:table-row></table:table>
+</office:spreadsheet></office:body></office:document>
+)FODS");
+  const fs::path profile = dir / "profile";
+  int status = -1;
+  const std::string out = run("cd " + quote(dir) + " && soffice -env:UserInstallation=file://" + profile.string() +
+                                  " --headless --convert-to xlsx --outdir " + quote(dir) + " table.csv flat.fods",
+                              &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_TRUE(fs::exists(dir / "table.xlsx") && fs::exists(dir / "flat.xlsx")) << out;
+  EXPECT_GT(compare_with_openpyxl({dir / "table.xlsx", dir / "flat.xlsx"}), 10u);
+
+  auto flat = read_xlsx(read_file(dir / "flat.xlsx"));
+  ASSERT_TRUE(flat.ok()) << flat.error().message();
+  ASSERT_EQ(flat->sheets.size(), 2u);
+  const Sheet& plan = flat->sheets[0];
+  EXPECT_EQ(plan.name, "Plan");
+  EXPECT_EQ(plan.merges, (std::vector<MergedRange>{{0, 0, 0, 1}}));
+  bool title_bold = false;
+  double b3 = 0;
+  for (const auto& c : plan.cells) {
+    if (c.row == 0 && c.col == 0) title_bold = c.style.has_value() && c.style->bold;
+    if (c.row == 2 && c.col == 1 && c.value.is_number()) b3 = c.value.number();
+  }
+  EXPECT_TRUE(title_bold);
+  EXPECT_EQ(b3, 14);
+}
+
+}  // namespace
+}  // namespace velmora_ooxml::xlsx
