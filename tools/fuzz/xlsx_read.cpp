@@ -1,0 +1,22 @@
+// Reads any bytes as an .xlsx; bytes that are no ZIP archive go straight to the part readers.
+#include "fuzz_target.h"
+#include "velmora/ooxml/xlsx_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velmora_ooxml::xlsx;
+  const std::string_view text = velmora_fuzz::as_text(data, size);
+  if (text.starts_with("PK")) {
+    auto book = read_xlsx(text);
+    if (!book.ok()) (void)book.error().message();
+    return 0;
+  }
+  const ParsedStyles styles = parse_styles(text);
+  const std::vector<std::string> strings = parse_shared_strings(text);
+  (void)parse_worksheet(text, "sheet-1", "Sheet1", strings, styles);
+  (void)parse_workbook_sheets(text);
+  (void)parse_defined_names(text);
+  (void)parse_comments_xml(text);
+  (void)parse_sheet_chart_xml(text, 1);
+  (void)shift_formula_refs(text.substr(0, 4096), 3, -2);
+  return 0;
+}
