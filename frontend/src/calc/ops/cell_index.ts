@@ -134,10 +134,13 @@ function patchDerived(from: readonly CellEntry[], to: readonly CellEntry[], prev
 onHandOver((from, to, removed, added) => {
   const f = figures.get(from);
   if (f === undefined) return;
-  // Removing an entry on a bound may shrink it: then the next list counts afresh.
+  // Removing an entry on a bound may shrink it (then the next list counts afresh), unless the
+  // position is filled again by the same change, as a commit does.
+  const refilled = (e: CellEntry, filled: boolean) =>
+    added.some((a) => a.row === e.row && a.col === e.col && (!filled || a.raw.trim() !== ""));
   for (const e of removed) {
-    if (e.row === f.minRow || e.row === f.maxRow || e.col === f.minCol || e.col === f.maxCol) return;
-    if (e.raw.trim() !== "" && (e.row === f.filledMaxRow || e.col === f.filledMaxCol)) return;
+    if ((e.row === f.minRow || e.row === f.maxRow || e.col === f.minCol || e.col === f.maxCol) && !refilled(e, false)) return;
+    if (e.raw.trim() !== "" && (e.row === f.filledMaxRow || e.col === f.filledMaxCol) && !refilled(e, true)) return;
   }
   const g: CellFigures = { ...f };
   for (const e of removed) if (e.formula !== null && e.formula !== undefined) g.formulas--;
