@@ -144,6 +144,15 @@ async function measureHost(rows, cols) {
   const child = spawn(testhost, ["--dist", dist], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, stdio: ["ignore", "pipe", "inherit"] });
   const address = await new Promise((ok) => child.stdout.on("data", (d) => ok(d.toString().split("\n")[0].trim())));
   const token = new URL(address).searchParams.get("token");
+  try {
+    return await hostRun(address, token, file, rows);
+  } finally {
+    child.kill();
+    await rm(home, { recursive: true, force: true });
+  }
+}
+
+async function hostRun(address, token, file, rows) {
   const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
   // A million cells cross the loopback transport as about 100 MB of JSON each way.
   page.setDefaultTimeout(600_000);
@@ -181,8 +190,6 @@ async function measureHost(rows, cols) {
   await page.waitForTimeout(2000);
   const after = await heap();
   await page.close();
-  child.kill();
-  await rm(home, { recursive: true, force: true });
   return { roundTrip, opened, after };
 }
 
