@@ -111,7 +111,11 @@ async function measure(rows, cols) {
   await page.mouse.click(grid.x + 48 + 58, grid.y + 26 + 13 * 3);
   const edits = 5;
   let enter = 0;
+  const idle = () => page.evaluate(() => new Promise((ok) => requestIdleCallback(() => requestIdleCallback(() => ok()))));
   for (let i = 0; i < edits; i++) {
+    // The previous edit's round trip (and the recovery snapshot after it) must not fall into this one.
+    await page.waitForTimeout(3000);
+    await idle();
     await page.keyboard.type(`v${i}`);
     await frames(page);
     enter += await page.evaluate(
