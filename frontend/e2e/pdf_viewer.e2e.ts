@@ -8,6 +8,7 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, PAGE_POLICY, serveDist, toastTexts, watchErrors, type StaticSite } from "./harness";
 import { boxPercent, canvasPainted, dragBy, statusPages } from "./pdf_ui";
+import { reviewFixturePdf } from "./pdf_fixture";
 
 let site: StaticSite;
 let browser: Browser;
@@ -166,6 +167,55 @@ test("the exchange file travels out and back in; hostile files are refused", asy
   await page.setInputFiles('[data-testid="pdf-import-ann-json-input"]', hostile);
   await expect.poll(() => page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 5");
   expect(await page.$$('[data-testid="pdf-ann-layer"] img')).toHaveLength(0);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("a five-page file stored as one page: renderer count, thumbnails, stars, annotated-page keys, scrolling layout", async () => {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 900 } });
+  const errors = watchErrors(page);
+  await page.goto(site.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  const state = {
+    metadata: { title: "review.pdf", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+    pdfBase64: reviewFixturePdf().toString("base64"),
+    pageCount: 1,
+    annotations: [],
+    signatures: [],
+  };
+  await page.evaluate((payload) => {
+    const h = (window as unknown as { __vmTest: { seedFile(p: string, f: string, d: unknown): void; queueOpenDialog(a: string): void } }).__vmTest;
+    h.seedFile("/virtual/review.pdf", "pdf", { kind: "pdf", payload });
+    h.queueOpenDialog("/virtual/review.pdf");
+  }, state);
+  await page.keyboard.press("Control+o");
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 5");
+  await expect.poll(() => page.$$('[data-testid="pdf-thumb-page-5"] img').then((i) => i.length), { timeout: 20_000 }).toBe(1);
+
+  // Stars and annotated pages.
+  await page.keyboard.press("End");
+  await page.keyboard.press("s");
+  await page.keyboard.press("m");
+  await page.keyboard.press("Home");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("m");
+  expect(await page.textContent('[data-testid="pdf-starred-strip"]')).toContain("P5");
+  await page.keyboard.press("]");
+  expect(await statusPages(page)).toBe("Sayfalar: 5 / 5");
+  await page.keyboard.press("]");
+  expect(await statusPages(page)).toBe("Sayfalar: 2 / 5");
+  await page.keyboard.press("[");
+  expect(await statusPages(page)).toBe("Sayfalar: 5 / 5");
+  expect(await page.textContent('[data-testid="pdf-progress-bar"]')).toBe("");
+  expect(await page.$eval('[data-testid="pdf-progress-bar"]', (e) => (e as HTMLElement).style.width)).toBe("100%");
+
+  // The scrolling layout draws pages as they come into view; a click makes a page current.
+  await page.click('[data-testid="pdf-continuous-btn"]');
+  await expect.poll(() => page.getAttribute('[data-testid="pdf-cont-page-5"]', "data-rendered"), { timeout: 15_000 }).toBe("true");
+  await page.click('[data-testid="pdf-cont-page-3"]');
+  expect(await statusPages(page)).toBe("Sayfalar: 3 / 5");
+  await expect.poll(() => page.getAttribute('[data-testid="pdf-cont-page-3"]', "data-rendered"), { timeout: 15_000 }).toBe("true");
   expect(errors).toEqual([]);
   await page.close();
 });

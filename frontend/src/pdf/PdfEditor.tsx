@@ -69,23 +69,24 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
     }
   }, [handle.doc]);
 
-  // Thumbnails and bookmarks follow the document, after page 1 has been painted.
+  // Thumbnails and bookmarks follow the document, once its first page has been painted.
+  const [paintedDoc, setPaintedDoc] = useState<unknown>(null);
+  const sidebarReady = handle.doc !== null && (paintedDoc === handle.doc || continuous);
   useEffect(() => {
-    const doc = handle.doc;
     setThumbnails(new Map());
     setOutline([]);
     setPageTexts(null);
-    if (!doc) return;
+  }, [handle.doc]);
+  useEffect(() => {
+    const doc = handle.doc;
+    if (!doc || !sidebarReady) return;
     let cancelled = false;
-    const timer = window.setTimeout(() => {
-      loadThumbnails(doc, () => cancelled).then((m) => !cancelled && setThumbnails(m), () => undefined);
-      loadOutline(doc).then((o) => !cancelled && setOutline(o), () => undefined);
-    }, 60);
+    loadThumbnails(doc, () => cancelled).then((m) => !cancelled && setThumbnails(m), () => undefined);
+    loadOutline(doc).then((o) => !cancelled && setOutline(o), () => undefined);
     return () => {
       cancelled = true;
-      window.clearTimeout(timer);
     };
-  }, [handle.doc]);
+  }, [handle.doc, sidebarReady]);
 
   useEffect(() => {
     if (!searchOpen || pageTexts !== null) return;
@@ -194,7 +195,12 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
     return () => window.removeEventListener("keydown", onKey);
   }, []);
 
-  const onRendered = useCallback((r: RenderedPage | null) => setRendered(r), []);
+  const docRef = useRef(handle.doc);
+  docRef.current = handle.doc;
+  const onRendered = useCallback((r: RenderedPage | null) => {
+    setRendered(r);
+    setPaintedDoc(docRef.current);
+  }, []);
   const save = () => void appStore.getState().saveActive(false, "pdf");
   const zoomPct = Math.round(zoom * 100);
   const presetValue = ZOOM_PRESETS.includes(zoomPct as (typeof ZOOM_PRESETS)[number]) ? String(zoomPct) : "other";

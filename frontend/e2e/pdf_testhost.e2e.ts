@@ -1,0 +1,182 @@
+// The PDF view over the real back end: fixtures open from disk (also as an object-stream copy and a
+// Cairo rewrite), pages, bookmarks, links and fields show, the scan marks e-mail text, annotations
+// (with an image stamp whose line passes 1 KB) save into a file qpdf accepts, and come back on reopen.
+import { execFileSync, spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { deflateSync } from "node:zlib";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, toastTexts, type TestHost } from "./harness";
+import { reviewFixturePdf } from "./pdf_fixture";
+import { boxPercent, canvasPainted, statusPages } from "./pdf_ui";
+
+const tools = ["qpdf", "pdftotext", "pdftocairo"].every((t) => spawnSync(t, ["-v"]).error === undefined);
+const available = existsSync(TESTHOST) && tools;
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (!available) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-pdf-"));
+  host = await startTestHost(dataHome);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+/** A noisy 48 x 48 PNG: its data URL alone is well over 1 KB. */
+function noisyPng(): Buffer {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (b: Buffer) => {
+    let c = 0xffffffff;
+    for (const x of b) c = crcTable[(c ^ x) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type: string, data: Buffer) => {
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc(body), 8 + data.length);
+    return out;
+  };
+  const size = 48;
+  const raw = Buffer.alloc(size * (1 + size * 3));
+  let seed = 7;
+  for (let y = 0; y < size; y++) {
+    raw[y * (1 + size * 3)] = 0;
+    for (let i = 1; i <= size * 3; i++) raw[y * (1 + size * 3) + i] = (seed = (seed * 1103515245 + 12345) & 0x7fffffff) & 0xff;
+  }
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(size, 0);
+  ihdr.writeUInt32BE(size, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", ihdr), chunk("IDAT", deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+}
+
+async function openFile(page: Page, file: string, title: string) {
+  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain(title);
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+}
+
+test.skipIf(!available)("fixtures read, navigate, search and scan; annotations save and reopen", { timeout: 180_000 }, async () => {
+  const source = join(dataHome, "review.pdf");
+  writeFileSync(source, reviewFixturePdf());
+  const objStreams = join(dataHome, "objstreams.pdf");
+  execFileSync("qpdf", ["--object-streams=generate", source, objStreams]);
+  const cairo = join(dataHome, "cairo.pdf");
+  execFileSync("pdftocairo", ["-pdf", source, cairo]);
+  const { page, errors } = await openApp(browser, host.url);
+
+  // Through the Open dialog: the object-stream copy shows its five pages.
+  await host.control("/__velmora/test/dialog-answer", objStreams);
+  await page.keyboard.press("Control+o");
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 5");
+
+  await openFile(page, cairo, "cairo");
+  await expect.poll(() => statusPages(page)).toBe("Sayfalar: 1 / 5");
+
+  await openFile(page, source, "review");
+  await expect.poll(() => statusPages(page)).toBe("Sayfalar: 1 / 5");
+  // Only the safe link of a hittable size; both fields.
+  await expect.poll(() => page.$$eval('[data-testid="pdf-link-hotspot"]', (l) => l.map((a) => a.getAttribute("href"))), { timeout: 10_000 }).toEqual(["https://example.org/docs"]);
+  expect(await page.getAttribute('[data-testid="pdf-link-hotspot"]', "rel")).toBe("noopener noreferrer");
+  expect(await page.$$eval('[data-testid="pdf-form-field"]', (f) => f.map((e) => (e as HTMLInputElement).type).sort())).toEqual(["checkbox", "text"]);
+
+  await page.click('[data-testid="pdf-next-btn"]');
+  expect(await statusPages(page)).toBe("Sayfalar: 2 / 5");
+  await page.fill('[data-testid="pdf-page-jump-input"]', "9");
+  await page.press('[data-testid="pdf-page-jump-input"]', "Enter");
+  expect(await statusPages(page)).toBe("Sayfalar: 2 / 5");
+  await page.fill('[data-testid="pdf-page-jump-input"]', "4");
+  await page.press('[data-testid="pdf-page-jump-input"]', "Enter");
+  expect(await statusPages(page)).toBe("Sayfalar: 4 / 5");
+  await page.click('[data-testid="pdf-two-page-btn"]');
+  await page.click('[data-testid="pdf-next-btn"]');
+  expect(await statusPages(page)).toBe("Sayfalar: 5 / 5");
+  expect(await page.$('[data-testid="pdf-page-right"]')).toBeNull();
+  await page.click('[data-testid="pdf-two-page-btn"]');
+
+  // The /Rotate 90 page stands landscape.
+  await page.fill('[data-testid="pdf-page-jump-input"]', "3");
+  await page.press('[data-testid="pdf-page-jump-input"]', "Enter");
+  await expect.poll(() => page.$eval('[data-testid="pdf-page-canvas"]', (c) => (c as HTMLCanvasElement).width > (c as HTMLCanvasElement).height), { timeout: 10_000 }).toBe(true);
+
+  await page.click('[data-testid="pdf-sidebar-outline-tab"]');
+  await expect.poll(() => page.$$eval('[data-testid="pdf-outline-entry"]', (e) => e.map((x) => x.textContent))).toEqual(["Chapter One P1", "Chapter Two P3", "Offset Section P4"]);
+  await page.click('[data-testid="pdf-outline-entry"]:has-text("Offset Section")');
+  expect(await statusPages(page)).toBe("Sayfalar: 4 / 5");
+
+  await page.keyboard.press("Control+f");
+  await page.fill('[data-testid="pdf-search-input"]', "abc");
+  await expect.poll(() => page.textContent('[data-testid="pdf-search-status"]')).toBe("1/1 · 1 sayfa eşleşmesi");
+  await page.keyboard.press("Escape");
+
+  // The e-mail preset marks the address; the box covers the address's text on the page.
+  await page.click('[data-testid="pdf-autoredact-btn"]');
+  await page.click('[data-testid="pdf-autoredact-preset-email"]');
+  await expect.poll(() => page.$$eval('[data-testid="pdf-autoredact-hit"]', (h) => h.map((e) => e.textContent))).toEqual(["P2 ali.veli@ornek.com.tr"]);
+  await page.click('[data-testid="pdf-autoredact-preset-custom"]');
+  await page.click('[data-testid="pdf-autoredact-regex"]');
+  await page.fill('[data-testid="pdf-autoredact-query"]', "(");
+  await page.click('[data-testid="pdf-autoredact-scan-btn"]');
+  expect(await page.textContent('[data-testid="pdf-autoredact-error"]')).toBe("Geçersiz düzenli ifade deseni.");
+  await page.fill('[data-testid="pdf-autoredact-query"]', "(a+)+$");
+  await page.click('[data-testid="pdf-autoredact-scan-btn"]');
+  await page.waitForSelector('[data-testid="pdf-autoredact-nohits"]', { timeout: 25_000 });
+  await page.click('[data-testid="pdf-autoredact-preset-email"]');
+  await page.waitForSelector('[data-testid="pdf-autoredact-hit"]');
+  await page.click('[data-testid="pdf-autoredact-apply-btn"]');
+  await page.click('[data-testid="pdf-sidebar-thumbs-tab"]');
+  await page.click('[data-testid="pdf-thumb-page-2"]');
+  await page.waitForSelector('[data-testid="pdf-redaction-box"]');
+  const spanBox = (await page.locator('[data-testid="pdf-text-layer"] span:has-text("ali.veli")').boundingBox())!;
+  const redBox = (await page.locator('[data-testid="pdf-redaction-box"]').boundingBox())!;
+  expect(redBox.y).toBeLessThanOrEqual(spanBox.y + spanBox.height / 2);
+  expect(redBox.y + redBox.height).toBeGreaterThanOrEqual(spanBox.y + spanBox.height / 2);
+  expect(redBox.x).toBeGreaterThan(spanBox.x);
+  // The span's own width is the browser font's; the PDF's run of glyphs is its minimum width.
+  const glyphWidth = await page.$eval('[data-testid="pdf-text-layer"] span:has-text("ali.veli")', (e) => parseFloat((e as HTMLElement).style.minWidth));
+  expect(redBox.x + redBox.width).toBeGreaterThanOrEqual(spanBox.x + glyphWidth);
+  await page.click('[data-testid="pdf-clear-all-ann-btn"]');
+
+  // Annotate page 1 and save as a new file.
+  await page.click('[data-testid="pdf-thumb-page-1"]');
+  await page.keyboard.press("h");
+  await page.click('[data-testid="pdf-stamp-confidential"]');
+  const png = join(dataHome, "stamp.png");
+  writeFileSync(png, noisyPng());
+  await page.setInputFiles('[data-testid="pdf-add-image-input"]', png);
+  await page.waitForSelector('[data-ann-class="imageStamp"] img');
+  const before = await boxPercent(page, '[data-ann-class="highlight"]');
+  const saved = join(dataHome, "review-annotated.pdf");
+  await host.control("/__velmora/test/dialog-answer", saved);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => existsSync(saved), { timeout: 15_000 }).toBe(true);
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining([expect.stringContaining("review-annotated.pdf")]));
+  expect(spawnSync("qpdf", ["--check", saved]).status).toBe(0);
+  expect(execFileSync("pdftotext", [saved, "-"]).toString()).toBe(execFileSync("pdftotext", [source, "-"]).toString());
+
+  await openFile(page, saved, "review-annotated");
+  await expect.poll(() => page.$$eval('[data-testid="pdf-ann-card"]', (c) => c.length), { timeout: 10_000 }).toBe(3);
+  expect(await boxPercent(page, '[data-ann-class="highlight"]')).toEqual(before);
+  expect(await page.textContent('[data-testid="pdf-rubber-stamp"]')).toBe("GİZLİ");
+  expect(await page.$('[data-ann-class="imageStamp"] img')).not.toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});
