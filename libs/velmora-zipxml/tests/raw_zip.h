@@ -13,7 +13,7 @@
 namespace velmora_zipxml::testing {
 
 inline void le(std::string& out, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  for (int i = 0; i < bytes; ++i) out.push_back(i < 8 ? static_cast<char>((v >> (8 * i)) & 0xFF) : 0);
 }
 
 inline std::uint32_t crc_of(const std::string& s) {
