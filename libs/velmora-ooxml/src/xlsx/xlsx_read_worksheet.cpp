@@ -58,6 +58,13 @@ class WorksheetReader {
   }
 
   Sheet run(std::string_view xml) {
+    // Growing the cell list by doubling would copy every cell (with its style) many times.
+    std::size_t tags = 0;
+    for (std::size_t at = xml.find("c "); at != std::string_view::npos; at = xml.find("c ", at + 2)) {
+      if (at > 0 && (xml[at - 1] == '<' || xml[at - 1] == ':')) ++tags;
+    }
+    sheet_.cells.reserve(tags);
+    positions_.reserve(tags);
     XmlReader reader(xml);
     for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
       if (budget_->spent()) break;
