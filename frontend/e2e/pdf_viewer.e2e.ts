@@ -126,13 +126,25 @@ test("annotations: keys, stamps, drag and resize to the clamps, ink, rotation, u
   expect(await page.$$('[data-testid="pdf-ink-stroke"]')).toHaveLength(1);
   await page.click('[data-testid="pdf-ink-toggle"]');
 
+  // The signature pad: nothing to place until something is drawn; the drawing lands as a picture.
+  await page.click('[data-testid="pdf-draw-sig-btn"]');
+  expect(await page.isDisabled('[data-testid="pdf-sigpad-place-btn"]')).toBe(true);
+  const pad = (await page.locator('[data-testid="pdf-sigpad-canvas"]').boundingBox())!;
+  await page.mouse.move(pad.x + 40, pad.y + 90);
+  await page.mouse.down();
+  await page.mouse.move(pad.x + 200, pad.y + 60, { steps: 5 });
+  await page.mouse.up();
+  await page.click('[data-testid="pdf-sigpad-place-btn"]');
+  expect(await page.$('[data-testid="pdf-sigpad-modal"]')).toBeNull();
+  expect(await page.getAttribute('[data-ann-class="imageStamp"] img', "src")).toMatch(/^data:image\/png;base64,/);
+
   await page.click('[data-testid="pdf-redact-btn"]');
   await page.waitForSelector('[data-testid="pdf-redaction-box"]');
   await page.click('[data-testid="pdf-save-btn"]');
   await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining([expect.stringMatching(/Karartma işaretleri henüz kalıcı değil/)]));
   await page.click('[data-testid="pdf-undo-ann-btn"]');
   expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();
-  expect(await page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 4");
+  expect(await page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 5");
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -8,7 +8,7 @@ import { batesLabel, batesStamps, fillHfTokens, hasPrefix, headerFooterStamps, w
 import { scanPattern, type ScanHit, type ScanPreset } from "./redact_scan";
 import { scanPdf } from "./scan";
 
-export type DialogId = "bates" | "headerFooter" | "autoRedact";
+export type DialogId = "bates" | "headerFooter" | "autoRedact" | "sigPad";
 
 interface Props {
   open: DialogId | null;

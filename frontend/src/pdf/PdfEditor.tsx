@@ -13,12 +13,13 @@ import { AnnotationOverlay } from "./AnnotationOverlay";
 import { PdfSidebar } from "./PdfSidebar";
 import { ContinuousPages } from "./ContinuousPages";
 import { PdfDialogs, type DialogId } from "./PdfDialogs";
+import { SignaturePad } from "./SignaturePad";
 import { extractPageTexts } from "./renderer";
 import { searchPageTexts } from "./page_text";
 import { loadOutline, loadThumbnails, type OutlineEntry } from "./outline";
 import type { RenderedPage } from "./page_render";
 import { annotatedPages, clampPage, parsePageField, rotateBy, stepAnnotatedPage, zoomIn, zoomOut, ZOOM_PRESETS } from "./view_math";
-import { formMark, HIGHLIGHT_COLORS, INK_COLORS, inkStroke, quickAnnotation, textStamp, type QuickRole } from "./annotations";
+import { formMark, HIGHLIGHT_COLORS, imageStamp, INK_COLORS, inkStroke, quickAnnotation, textStamp, type QuickRole } from "./annotations";
 import "./pdf.css";
 
 export interface PdfEditorProps {
@@ -580,6 +581,17 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
             ))}
           </dl>
         </div>
+      )}
+      {dialog === "sigPad" && (
+        <SignaturePad
+          onClose={() => setDialog(null)}
+          onPlace={(url) => {
+            const now = new Date();
+            addAnnotation({ ...imageStamp(url, pageIndex, now), id: `sigpad-${now.getTime()}`, color: "#0f172a", xNorm: 0.56, yNorm: 0.74, widthNorm: 0.28, heightNorm: 0.1, author });
+            toast("success", t("pdf.sigPadPlaced"));
+            setDialog(null);
+          }}
+        />
       )}
       <PdfDialogs
         open={dialog}

@@ -194,6 +194,9 @@ export function PdfSidebar(p: Props) {
         <button type="button" className="vm-btn ghost" data-testid="pdf-date-stamp-btn" title={t("pdf.dateStampHint")} onClick={() => p.addStamp(new Date().toLocaleDateString(locale), "#0e6785")}>
           {t("pdf.dateStamp")}
         </button>
+        <button type="button" className="vm-btn ghost" data-testid="pdf-draw-sig-btn" onClick={() => p.onOpenDialog("sigPad")}>
+          {t("pdf.sigPadBtn")}
+        </button>
         <button type="button" className={active(p.twoPage)} data-testid="pdf-two-page-btn" title={t("pdf.twoPageHint")} onClick={p.onTwoPage}>
           {t("pdf.twoPage")}
         </button>

@@ -152,4 +152,13 @@ export const pdf: TextGroup = {
   hfPageRange: ["Pages", "Sayfalar"],
   hfPageRangePlaceholder: ["All pages, or e.g. 1-3, 5", "Tüm sayfalar veya ör. 1-3, 5"],
   hfClear: ["Remove all", "Tümünü kaldır"],
+  sigPadBtn: ["Draw Signature", "İmza Çiz"],
+  sigPadTitle: ["Handwritten Signature", "El Yazısı İmza"],
+  sigPadDraw: ["Draw", "Çiz"],
+  sigPadType: ["Type", "Yaz"],
+  sigPadClear: ["Clear", "Temizle"],
+  sigPadHint: ["Sign inside the box with the mouse or a pen", "Kutunun içine fare veya kalemle imzalayın"],
+  sigPadNamePlaceholder: ["Your full name", "Adınız soyadınız"],
+  sigPadPlace: ["Place on Page", "Sayfaya Yerleştir"],
+  sigPadPlaced: ["Signature placed on page — drag to position", "İmza sayfaya yerleştirildi — konumlandırmak için sürükleyin"],
 };
