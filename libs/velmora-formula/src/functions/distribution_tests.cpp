@@ -27,6 +27,7 @@ std::optional<double> binom_range_sum(std::int64_t n, double p, std::int64_t s, 
     if (!budget.take()) return std::nullopt;
     sum = sum + terms.term(k);
     if (sum >= 1) return 1.0;
+    if (k == hi) break;  // hi may be the largest count there is
   }
   return std::clamp(sum, 0.0, 1.0);
 }

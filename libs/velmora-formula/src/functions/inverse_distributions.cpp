@@ -80,6 +80,7 @@ std::optional<std::int64_t> binom_inv_walk(std::int64_t n, double p, double alph
     if (k > mode && e < kZeroTermExponent) return n;  // every later term is 0 as well
     cum = cum + std::exp(e);
     if (cum >= target) return k;
+    if (k == n) break;  // n may be the largest count there is
   }
   return n;
 }

@@ -62,6 +62,9 @@ TEST(DistributionTests, Table) {
       {"=BINOM.DIST.RANGE(1099511627776,1E-6,0,1099511627776)", "1"},
       {"=BINOM.DIST.RANGE(1099511627776,0.5,0,1000)", "0"},
       {"=BINOM.DIST.RANGE(1099511627776,0.5,0,1099511627776)", "#NUM!"},
+      // Counts saturating at the largest 64-bit integer: an answer or an error, no overflow.
+      {"=ISNUMBER(BINOM.DIST.RANGE(9.3E18,0.999,9.3E18))", "TRUE"},
+      {"=ISNUMBER(BINOM.DIST.RANGE(9.3E18,0.5,9.3E18))", "TRUE"},
       {"=CHISQ.TEST(A1:B2,C1:D2)", "0.5920969758853977"},
       {"=CHISQ.TEST(E1:E4,E1:E4)", "1"},
       {"=CHITEST(E1:E4,F1:F4)=CHISQ.TEST(E1:E4,F1:F4)", "TRUE"},
