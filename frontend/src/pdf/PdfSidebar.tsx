@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import type { PdfAnnotation, PdfDocumentState } from "../model";
 import { appStore } from "../store";
 import type { OutlineEntry } from "./outline";
-import { annotationClass, duplicateOf, imageStamp, shownText } from "./annotations";
+import { annotationClass, checklistLines, duplicateOf, imageStamp, shownText } from "./annotations";
 import { hasPrefix, pageNumberStamps, watermarkStamps, withoutPrefix } from "./page_stamps";
 import { exchangeFileName, MAX_EXCHANGE_BYTES, readAnnotationExchangeFile, writeAnnotationExchangeFile } from "./exchange";
 import type { DialogId } from "./PdfDialogs";
@@ -309,6 +309,21 @@ export function PdfSidebar(p: Props) {
             {t("pdf.annotations")} ({shown.length}
             {filter !== "all" ? `/${list.length}` : ""})
           </strong>
+          <button
+            type="button"
+            className="vm-btn ghost"
+            data-testid="pdf-copy-ann-btn"
+            title={t("pdf.copyAnnChecklist")}
+            disabled={shown.length === 0}
+            onClick={() =>
+              void navigator.clipboard.writeText(checklistLines(shown)).then(
+                () => toast("success", t("pdf.copiedAnnChecklist", { count: shown.length })),
+                (e: unknown) => toast("error", e instanceof Error ? e.message : String(e)),
+              )
+            }
+          >
+            ☑
+          </button>
           <button
             type="button"
             className="vm-btn ghost"

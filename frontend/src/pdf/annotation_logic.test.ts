@@ -14,6 +14,7 @@ import {
   resizedBox,
   shownText,
   textStamp,
+  checklistLines,
 } from "./annotations";
 
 const at = new Date("2025-01-31T09:15:00.000Z");
@@ -123,5 +124,19 @@ describe("turned views", () => {
     expect(small.heightNorm).toBeCloseTo(0.04);
     // At 0° drags act as on the page.
     expect(dragInView(a, "move", 2, 0, 0).xNorm).toBeCloseTo(0.5);
+  });
+});
+
+describe("review checklist", () => {
+  it("strips stamp prefixes, falls back to the kind and keeps one line each", () => {
+    const list = [
+      { ...textStamp("ONAY", "#000", 0, at) },
+      { ...quickAnnotation("highlight", 2, "#fff", at) },
+      { ...quickAnnotation("stickyNote", 1, "#fff", at), text: "two\nlines" },
+      { ...quickAnnotation("textBox", 0, "#fff", at), text: "STAMP_HF:C:x" },
+    ];
+    expect(checklistLines(list)).toBe(
+      "- [ ] P1 [STAMP]: ONAY\n- [ ] P3 [HIGHLIGHT]: highlight\n- [ ] P2 [STICKYNOTE]: two lines\n- [ ] P1 [STAMP]: STAMP_HF:C:x",
+    );
   });
 });

@@ -228,3 +228,13 @@ export function dragInView(
   }
   return boxFromView(next, rotation);
 }
+
+/** One review line per annotation: "- [ ] P{page} [{KIND}]: {text}". */
+export function checklistLines(list: readonly PdfAnnotation[]): string {
+  return list
+    .map((a) => {
+      const text = (a.text ?? "").replace(/^(STAMP_WM:|STAMP_PNUM:|STAMP_IMG:|STAMP:)/, "").trim() || a.kind;
+      return `- [ ] P${a.pageIndex + 1} [${a.kind.toUpperCase()}]: ${text.replace(/\r?\n/g, " ")}`;
+    })
+    .join("\n");
+}

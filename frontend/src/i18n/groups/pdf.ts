@@ -161,4 +161,6 @@ export const pdf: TextGroup = {
   sigPadNamePlaceholder: ["Your full name", "Adınız soyadınız"],
   sigPadPlace: ["Place on Page", "Sayfaya Yerleştir"],
   sigPadPlaced: ["Signature placed on page — drag to position", "İmza sayfaya yerleştirildi — konumlandırmak için sürükleyin"],
+  copyAnnChecklist: ["Copy review checklist", "İnceleme listesini kopyala"],
+  copiedAnnChecklist: ["Copied {{count}} review item(s) to clipboard", "{{count}} inceleme maddesi panoya kopyalandı"],
 };
