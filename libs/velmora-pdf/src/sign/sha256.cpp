@@ -1,5 +1,6 @@
 #include "sha256.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -14,6 +15,12 @@ struct CtxFree {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 using Ctx = std::unique_ptr<EVP_MD_CTX, CtxFree>;
+
+// The library keeps state per thread. Hashing runs on the command workers, which outlive the
+// library's own clean-up at exit, so each call gives that state back itself.
+struct ThreadStateRelease {
+  ~ThreadStateRelease() { OPENSSL_thread_stop(); }
+};
 
 Ctx new_ctx() {
   Ctx ctx(EVP_MD_CTX_new());
@@ -55,6 +62,7 @@ std::vector<std::string> sha256_prefixes_hex(std::string_view bytes,
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return lengths[a] < lengths[b]; });
   std::vector<std::string> digests(lengths.size());
+  ThreadStateRelease release_after_hashing;
   Ctx ctx = new_ctx();
   std::uint64_t hashed = 0;
   for (std::size_t index : order) {
