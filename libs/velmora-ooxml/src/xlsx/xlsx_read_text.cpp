@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "velmora/json/utf8.h"
+
 namespace velmora_ooxml::xlsx::detail {
 
 namespace {
@@ -24,24 +26,6 @@ long escape_at(std::string_view s, std::size_t i) {
     v = v * 16 + h;
   }
   return v;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 }  // namespace
@@ -104,7 +88,7 @@ std::string decode_x_escapes(std::string text) {
     if (cp >= 0xD800 && cp <= 0xDFFF) {  // a lone half stays the text it was
       out.append(text, i, 7);
     } else {
-      append_utf8(out, cp);
+      velmora_json::utf8::append(out, cp);
     }
     i += used;
   }
