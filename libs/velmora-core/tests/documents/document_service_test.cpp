@@ -7,6 +7,7 @@
 #include "documents/zip_fixture.h"
 #include "temp_dir.h"
 #include "velmora/model/common/file_format.h"
+#include "velmora/zipxml/zip_builder.h"
 
 namespace velmora_core::service {
 namespace {
@@ -179,6 +180,19 @@ TEST_F(DocumentServiceTest, DocxOpensAndSaves) {
   EXPECT_EQ(opened.value().format, FileFormat::docx);
   const auto& read = std::get<WriterDocument>(opened.value().document.payload);
   EXPECT_EQ(read.blocks, std::get<WriterDocument>(doc.payload).blocks);
+}
+
+// A package past a limit is refused by the format's reader, and the message names every layer.
+TEST_F(DocumentServiceTest, PackagePastTheEntryLimitNamesEveryLayer) {
+  velmora_zipxml::zip_builder::ZipBuilder zip;
+  ASSERT_TRUE(zip.add_bytes("xl/workbook.xml", "<workbook/>").ok());
+  for (int i = 1; i < 10'001; ++i) ASSERT_TRUE(zip.add_bytes("xl/media/e" + std::to_string(i), "").ok());
+  auto bytes = std::move(zip).finish();
+  ASSERT_TRUE(bytes.ok());
+  auto opened = open_document(file("big.xlsx", bytes.value()));
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().message(),
+            "OOXML error: ZIP/XML error: Archive exceeds safety limit: entry count 10001 exceeds 10000");
 }
 
 TEST(SerializeDocument, KindAndFormatMatrix) {
