@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "special_functions.h"
+#include "numeric_kernels.h"
 
 namespace velmora_formula::functions {
 

@@ -9,7 +9,7 @@
 #include "distribution_tests.h"
 #include "exclusive_stats.h"
 #include "families.h"
-#include "special_functions.h"
+#include "numeric_kernels.h"
 #include "walk_limit.h"
 
 namespace velmora_formula::functions {

@@ -7,7 +7,7 @@
 #include "families.h"
 #include "int_power.h"
 #include "numeric_args.h"
-#include "special_functions.h"
+#include "numeric_kernels.h"
 
 namespace velmora_formula::functions {
 

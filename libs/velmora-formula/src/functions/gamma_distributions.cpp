@@ -5,7 +5,7 @@
 
 #include "arg_reader.h"
 #include "families.h"
-#include "special_functions.h"
+#include "numeric_kernels.h"
 
 namespace velmora_formula::functions {
 

@@ -9,7 +9,7 @@
 #include "binomial_terms.h"
 #include "families.h"
 #include "inverse_searches.h"
-#include "special_functions.h"
+#include "numeric_kernels.h"
 #include "walk_limit.h"
 
 namespace velmora_formula::functions {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "../../src/functions/distribution_tests.h"
-#include "../../src/functions/special_functions.h"
+#include "../../src/functions/numeric_kernels.h"
 #include "math_fixture.h"
 
 namespace velmora_formula::testing {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "functions/special_functions.h"
+#include "functions/numeric_kernels.h"
 #include "math_fixture.h"
 
 namespace velmora_formula::testing {

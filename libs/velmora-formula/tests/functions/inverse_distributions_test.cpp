@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../../src/functions/inverse_searches.h"
-#include "../../src/functions/special_functions.h"
+#include "../../src/functions/numeric_kernels.h"
 #include "math_fixture.h"
 
 namespace velmora_formula::testing {

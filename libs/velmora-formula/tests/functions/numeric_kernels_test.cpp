@@ -1,4 +1,4 @@
-#include "functions/special_functions.h"
+#include "functions/numeric_kernels.h"
 
 #include <gtest/gtest.h>
 

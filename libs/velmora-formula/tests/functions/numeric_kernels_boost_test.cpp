@@ -10,7 +10,7 @@
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 
-#include "functions/special_functions.h"
+#include "functions/numeric_kernels.h"
 
 namespace velmora_formula::functions {
 namespace {

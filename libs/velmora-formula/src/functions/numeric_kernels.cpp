@@ -1,4 +1,4 @@
-#include "special_functions.h"
+#include "numeric_kernels.h"
 
 #include <algorithm>
 #include <cmath>
