@@ -13,12 +13,15 @@ import { MasterDialog } from "./MasterDialog";
 import { Stage } from "./Stage";
 import { StatusBar } from "./StatusBar";
 import { useEditorKeys } from "./useEditorKeys";
+import { PresenterView } from "../present/PresenterView";
 
 export function EditorBody({ presentation }: { presentation: Presentation }) {
   const api = useEditorApi();
   const showFilmstrip = useEd((s) => s.showFilmstrip);
   const showInspector = useEd((s) => s.showInspector);
   const masterOpen = useEd((s) => s.masterOpen);
+  const presentFrom = useEd((s) => s.presentFrom);
+  const elementAnims = useEd((s) => s.elementAnims);
   useEditorKeys();
   useEffect(() => () => api.store.setState({ elementMenu: null, canvasMenu: null }), [api]);
   return (
@@ -34,6 +37,9 @@ export function EditorBody({ presentation }: { presentation: Presentation }) {
       <CanvasContextMenu />
       <ElementContextMenu presentation={presentation} />
       {masterOpen && <MasterDialog presentation={presentation} />}
+      {presentFrom !== null && (
+        <PresenterView presentation={presentation} initialIndex={presentFrom} elementAnims={elementAnims} onExit={() => api.store.setState({ presentFrom: null })} />
+      )}
     </section>
   );
 }

@@ -1,4 +1,5 @@
-// One key listener on the window while the editor is shown (not while the master dialog is open).
+// One key listener on the window while the editor is shown; the show and the master, QR and audit
+// dialogs have their own keys and suspend it.
 import { useEffect } from "react";
 import { keyCommand } from "../ops/keys";
 import { useEditorApi } from "./editor_context";
@@ -8,7 +9,7 @@ export function useEditorKeys(): void {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       const ed = api.store.getState();
-      if (ed.masterOpen || e.defaultPrevented) return;
+      if (ed.masterOpen || ed.qrOpen || ed.auditOpen || ed.presentFrom !== null || e.defaultPrevented) return;
       const target = e.target as HTMLElement | null;
       const inField = target !== null && typeof target.closest === "function" && target.closest("input, textarea, select") !== null;
       const answer = keyCommand(

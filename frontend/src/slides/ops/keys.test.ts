@@ -19,6 +19,7 @@ function run(k: KeyInput, ed: Partial<EditorState> = {}): OpResult | null | "foc
 describe("editor keys", () => {
   it.each([
     ["⌘G focuses the jump field even in a field", press("g", { meta: true, inField: true }), "focusJump"],
+    ["⌘F opens the find bar even in a field", press("F", { meta: true, inField: true }), { state: { findOpen: true } }],
     ["other keys in a field do nothing", press("Delete", { inField: true }), null],
     ["arrows without a selection do nothing", press("ArrowLeft"), null],
     ["PageDown shows the next slide", press("PageDown"), { state: { activeIdx: 1, selectedId: null } }],

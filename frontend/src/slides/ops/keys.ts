@@ -35,10 +35,13 @@ const escape = command(({ ed }) => {
   return { state: { selectedId: null, selectedIds: new Set() } };
 });
 
+const toggleFind = command(({ ed }) => ({ state: { findOpen: !ed.findOpen } }));
+
 const ifPrimary = (c: Command): Command => (input, dispatch) => input.ed.selectedId !== null && c(input, dispatch);
 
 export function keyCommand(k: KeyInput, hasSelection: boolean): KeyAnswer {
   const key = k.key.length === 1 ? k.key.toLowerCase() : k.key;
+  if (k.meta && key === "f") return toggleFind;
   if (k.meta && key === "g") return "focusJump";
   if (k.inField) return null;
   if (k.meta && key === "a") return selectAll;

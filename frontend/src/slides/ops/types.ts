@@ -23,6 +23,16 @@ export interface MenuAt {
   elementId?: string;
 }
 
+/** A review note on a slide, kept in the editor only. */
+export interface SlideComment {
+  id: string;
+  slideIndex: number;
+  author: string;
+  text: string;
+  resolved: boolean;
+  createdAt: string;
+}
+
 export interface EditorState {
   activeIdx: number;
   selectedId: string | null;
@@ -49,6 +59,16 @@ export interface EditorState {
   masterOpen: boolean;
   sorterOpen: boolean;
   findOpen: boolean;
+  /** The visible-slide position the show opened at; null while not presenting. */
+  presentFrom: number | null;
+  qrOpen: boolean;
+  auditOpen: boolean;
+  animPaneOpen: boolean;
+  commentsOpen: boolean;
+  comments: readonly SlideComment[];
+  findQuery: string;
+  findReplacement: string;
+  findCurrent: number;
 }
 
 export function initialEditorState(): EditorState {
@@ -78,6 +98,15 @@ export function initialEditorState(): EditorState {
     masterOpen: false,
     sorterOpen: false,
     findOpen: false,
+    presentFrom: null,
+    qrOpen: false,
+    auditOpen: false,
+    animPaneOpen: false,
+    commentsOpen: false,
+    comments: [],
+    findQuery: "",
+    findReplacement: "",
+    findCurrent: 0,
   };
 }
 

@@ -11,6 +11,7 @@ import { command, type Command } from "../ops/types";
 import { useEd, useEditorApi } from "../frame/editor_context";
 import { openPicker } from "../frame/FilePickers";
 import { DesignTab } from "./DesignTab";
+import { startIndex } from "../present/presenter_state";
 import { FontGroup } from "./FontGroup";
 import { useTexts } from "../frame/use_texts";
 
@@ -42,6 +43,7 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
   const can = (c: Command) => c(api.input());
   const store = appStore.getState;
   const count = deck.slides.length;
+  const present = (fromFirst: boolean) => () => api.store.setState({ presentFrom: startIndex(deck, index, fromFirst) });
 
   const tabs = [
     { id: "home", label: t("slides.tabHome") },
@@ -56,6 +58,9 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
       <button type="button" className="vm-btn ghost" onClick={() => void store().saveActive(true, "odp")}>ODP</button>
       <button type="button" className="vm-btn ghost" onClick={() => void store().previewActiveAsPdf()}>{t("app.previewSignPdf")}</button>
       <button type="button" className="vm-btn ghost" onClick={() => void store().exportActivePdf()}>PDF</button>
+      <button type="button" className="vm-btn primary" data-testid="slides-present-btn" onClick={present(false)}>
+        <Play size={14} /> {t("slides.present")}
+      </button>
     </span>
   );
 
@@ -144,10 +149,15 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
         </RibbonGroup>
       )}
       {tab === "slideshow" && (
+        <>
+        <RibbonGroup label={t("ribbon.startShow")}>
+          <RibbonButton icon={<Play size={18} />} label={`${t("slides.present")} (#1)`} primary testId="slides-present-start-btn" onClick={present(true)} />
+        </RibbonGroup>
         <RibbonGroup label={t("ribbon.setup")}>
           <RibbonButton icon={slide?.hidden ? <Eye size={18} /> : <EyeOff size={18} />} label={t(slide?.hidden ? "slides.showSlide" : "slides.hideSlide")} active={slide?.hidden} onClick={run(toggleHidden())} />
           <RibbonButton icon={<Trash2 size={18} />} label={t("slides.stripNotes")} title={t("slides.stripNotesHint")} testId="slides-strip-notes-btn" onClick={run(stripAllNotes)} />
         </RibbonGroup>
+        </>
       )}
     </RibbonTabs>
   );
