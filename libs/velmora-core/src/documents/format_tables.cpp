@@ -4,6 +4,7 @@
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
 #include "velmora/odf/ods.h"
+#include "velmora/odf/odt.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/pdf/export/exports.h"
 
@@ -40,6 +41,19 @@ CoreResult<std::string> write_ods_file(const OfficeDocument& document) {
   return std::move(bytes.value());
 }
 
+CoreResult<OfficeDocument> read_odt_file(std::string_view bytes, std::string_view,
+                                         const velmora_zipxml::SafeZipArchive* opened) {
+  auto doc = opened ? velmora_odf::odt::read_odt_archive(*opened) : velmora_odf::odt::read_odt(bytes);
+  if (!doc.ok()) return odf_failure(doc.error());
+  return OfficeDocument{std::move(doc.value())};
+}
+
+CoreResult<std::string> write_odt_file(const OfficeDocument& document) {
+  auto bytes = velmora_odf::odt::write_odt(std::get<velmora_model::writer::WriterDocument>(document.payload));
+  if (!bytes.ok()) return odf_failure(bytes.error());
+  return std::move(bytes.value());
+}
+
 CoreResult<OfficeDocument> read_xlsx_file(std::string_view bytes, std::string_view,
                                           const velmora_zipxml::SafeZipArchive* opened) {
   auto book = opened ? velmora_ooxml::xlsx::read_xlsx(*opened) : velmora_ooxml::xlsx::read_xlsx(bytes);
@@ -53,6 +67,7 @@ CoreResult<OfficeDocument> read_xlsx_file(std::string_view bytes, std::string_vi
 PackageReader package_reader(FileFormat format) {
   if (format == FileFormat::docx) return read_docx_file;
   if (format == FileFormat::ods) return read_ods_file;
+  if (format == FileFormat::odt) return read_odt_file;
   if (format == FileFormat::xlsx) return read_xlsx_file;
   if (format == FileFormat::pdf) {
     return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*) {
@@ -64,6 +79,7 @@ PackageReader package_reader(FileFormat format) {
 PackageWriter package_writer(FileFormat format) {
   if (format == FileFormat::docx) return write_docx_file;
   if (format == FileFormat::ods) return write_ods_file;
+  if (format == FileFormat::odt) return write_odt_file;
   return nullptr;
 }
 

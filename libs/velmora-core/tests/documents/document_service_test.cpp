@@ -133,6 +133,29 @@ TEST_F(DocumentServiceTest, SpreadsheetsRoundTripThroughOds) {
   EXPECT_TRUE(junk.error().message().starts_with("OpenDocument error: ZIP/XML error: ")) << junk.error().message();
 }
 
+// Text documents saved as .odt open again with their text; a damaged one names the damage.
+TEST_F(DocumentServiceTest, TextDocumentsRoundTripThroughOdt) {
+  WriterDocument doc = WriterDocument::blank("t");
+  WriterBlock::Heading heading;
+  heading.level = 2;
+  heading.runs = {velmora_model::writer::InlineNode{velmora_model::writer::TextRun{"Başlık", {}}}};
+  doc.blocks = {WriterBlock{heading}};
+  const std::string path = (dir_.path() / "doc.odt").string();
+  auto saved = save_document(path, FileFormat::odt, OfficeDocument{doc});
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  auto reopened = open_document(path);
+  ASSERT_TRUE(reopened.ok()) << reopened.error().message();
+  EXPECT_TRUE(reopened.value().warnings.empty());
+  const auto& back = std::get<WriterDocument>(reopened.value().document.payload);
+  EXPECT_EQ(back.blocks, doc.blocks);
+  EXPECT_EQ(back.footer, doc.footer);
+
+  auto junk = open_document(file("x.odt", "junk"));
+  ASSERT_FALSE(junk.ok());
+  EXPECT_EQ(junk.error().kind(), CoreError::Kind::Odf);
+  EXPECT_TRUE(junk.error().message().starts_with("OpenDocument error: ZIP/XML error: ")) << junk.error().message();
+}
+
 TEST_F(DocumentServiceTest, FilesOverTheCeilingAreNotRead) {
   const fs::path big = dir_.path() / "big.csv";
   write_file(big, "");

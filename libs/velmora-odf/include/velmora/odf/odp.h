@@ -1,0 +1,66 @@
+// OpenDocument presentations (.odp): reading into a Presentation and writing one back.
+// Both are pure functions of their argument; neither fails on content, only on the container.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/model/slides/presentation.h"
+#include "velmora/odf/error.h"
+#include "velmora/zipxml/safe_zip.h"
+#include "velmora/zipxml/xml_reader.h"
+
+namespace velmora_odf::odp {
+
+using velmora_model::slides::ElementStyle;
+using velmora_model::slides::Presentation;
+using velmora_model::slides::ShapeKind;
+using velmora_model::slides::Slide;
+using velmora_model::slides::SlideTransition;
+using velmora_zipxml::SafeZipArchive;
+using velmora_zipxml::Tag;
+
+inline constexpr std::string_view kOdpMediaType = "application/vnd.oasis.opendocument.presentation";
+
+// Opens the bytes under the standard ZipLimits and reads them. Fails when the archive does not
+// open, content.xml is missing or content.xml is not UTF-8.
+OdfResult<Presentation> read_odp(std::string_view bytes);
+OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive);
+
+// The page of the deck as styles.xml gives it, in points (the layout the first master page
+// names, else the first layout with a usable size); nothing when there is none.
+struct OdpPageSize {
+  double width_pt = 0;
+  double height_pt = 0;
+};
+std::optional<OdpPageSize> parse_odp_page_size(std::string_view styles_xml);
+
+struct OdpContent {
+  std::vector<Slide> slides;
+  bool show_slide_numbers = false;
+  std::optional<std::string> footer_text;
+};
+
+// content.xml in one forward pass; pictures are looked up in `archive` (may be null). Positions
+// and sizes are multiplied by `scale_x` and `scale_y` (the written page to the model's slide).
+// Malformed XML ends the pass keeping the finished slides.
+OdpContent parse_odp_content(std::string_view xml, const SafeZipArchive* archive, double scale_x = 1.0,
+                             double scale_y = 1.0);
+
+ShapeKind parse_odp_shape_type(std::string_view type);
+SlideTransition parse_odp_transition(std::string_view type);
+// A draw:transform's rotate(...) in degrees within [0, 360); 0 without one.
+double parse_odf_rotation_deg(std::string_view transform);
+// The media type of a picture path by its extension (png when unknown).
+std::string odp_mime_from_path(std::string_view path);
+
+void apply_odp_graphic_props(ElementStyle& style, const Tag& tag);
+void apply_odp_para_props(ElementStyle& style, const Tag& tag);
+void apply_odp_text_props(ElementStyle& style, const Tag& tag);
+
+// The presentation as the bytes of an .odp package.
+OdfResult<std::string> write_odp(const Presentation& presentation);
+
+}  // namespace velmora_odf::odp

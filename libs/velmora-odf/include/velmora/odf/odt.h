@@ -1,0 +1,54 @@
+// OpenDocument text documents (.odt): reading into a WriterDocument and writing one back.
+// Both are pure functions of their argument; neither fails on content, only on the container.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "velmora/model/writer/writer_document.h"
+#include "velmora/odf/error.h"
+#include "velmora/zipxml/safe_zip.h"
+#include "velmora/zipxml/xml_reader.h"
+
+namespace velmora_odf::odt {
+
+using velmora_model::common::PageSetup;
+using velmora_model::writer::HeaderFooter;
+using velmora_model::writer::TextAlign;
+using velmora_model::writer::TextMarks;
+using velmora_model::writer::WriterBlock;
+using velmora_model::writer::WriterComment;
+using velmora_model::writer::WriterDocument;
+using velmora_zipxml::SafeZipArchive;
+using velmora_zipxml::Tag;
+
+inline constexpr std::string_view kOdtMediaType = "application/vnd.oasis.opendocument.text";
+
+// Opens the bytes under the standard ZipLimits and reads them. Fails when the archive does not
+// open, content.xml is missing or content.xml is not UTF-8.
+OdfResult<WriterDocument> read_odt(std::string_view bytes);
+// Reads a package that format detection already opened under the same limits.
+OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive);
+
+struct OdtContent {
+  std::vector<WriterBlock> blocks;
+  std::vector<WriterComment> comments;
+};
+
+// content.xml in one forward pass; pictures are looked up in `archive` (may be null). Malformed
+// XML ends the pass keeping the finished blocks.
+OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive);
+
+// Page layout, header, footer and watermark from styles.xml, over the values already there.
+void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer);
+
+TextMarks parse_odf_text_props(const Tag& tag);
+TextAlign parse_odf_align(std::string_view value);
+
+// The document as the bytes of an .odt package. Fails only when a preserved part is refused
+// by the container (unsafe path, content that is not base64).
+OdfResult<std::string> write_odt(const WriterDocument& document);
+
+}  // namespace velmora_odf::odt

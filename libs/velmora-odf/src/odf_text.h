@@ -1,0 +1,60 @@
+// Number and picture texts shared by the text and presentation readers and writers.
+#pragma once
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ods/ods_numbers.h"
+#include "velmora/json/base64.h"
+
+namespace velmora_odf::detail {
+
+using ods::detail::format_number;
+using ods::detail::parse_double;
+using ods::detail::parse_u32;
+using ods::detail::trim;
+
+// A fixed number of decimals, locale-free.
+inline std::string fixed(double v, int decimals) {
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
+// Points as centimetres with two decimals ("21.00cm"); a length that is not finite counts as 0.
+inline std::string pt_to_cm(double pt) {
+  double cm = pt * 2.54 / 72.0;
+  if (!(cm == cm) || cm > 1e300 || cm < -1e300) cm = 0;
+  return fixed(cm, 2) + "cm";
+}
+
+// An image data URL's bytes with the package extension and media type it is stored under;
+// nothing when it is no "data:…,<base64>" text.
+struct Picture {
+  std::string extension;
+  std::string media_type;
+  std::string bytes;
+};
+inline std::optional<Picture> decode_picture(std::string_view data_url) {
+  constexpr std::string_view kScheme = "data:";
+  if (!data_url.starts_with(kScheme)) return std::nullopt;
+  const std::size_t comma = data_url.find(',', kScheme.size());
+  if (comma == std::string_view::npos) return std::nullopt;
+  auto bytes = velmora_json::base64_decode(trim(data_url.substr(comma + 1)));
+  if (!bytes.ok()) return std::nullopt;
+  const std::string_view header = data_url.substr(kScheme.size(), comma - kScheme.size());
+  auto has = [&](std::string_view s) { return header.find(s) != std::string_view::npos; };
+  Picture p;
+  if (has("jpeg") || has("jpg")) p = {"jpg", "image/jpeg", {}};
+  else if (has("svg")) p = {"svg", "image/svg+xml", {}};
+  else p = {"png", "image/png", {}};
+  p.bytes = std::move(bytes.value());
+  return p;
+}
+
+inline bool is_blank(std::string_view s) { return trim(s).empty(); }
+
+}  // namespace velmora_odf::detail

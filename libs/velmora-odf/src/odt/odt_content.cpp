@@ -1,0 +1,394 @@
+// content.xml of a text document in one forward pass. Open lists and tables are kept on a
+// stack, so nested lists and tables land in the items and cells that hold them.
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "odf_text.h"
+#include "velmora/json/base64.h"
+#include "velmora/odf/odp.h"
+#include "velmora/odf/odt.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_odf::odt {
+
+using detail::parse_u32;
+using velmora_model::writer::InlineNode;
+using velmora_model::writer::TableCellData;
+using velmora_model::writer::TableRowData;
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::XmlReader;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::get_attr;
+using velmora_zipxml::xml_utils::parse_odf_length_pt;
+
+namespace {
+
+// Deeper lists and tables are read into the innermost one kept: their text stays in order,
+// and the model never nests deeper than its writers and exports can walk.
+constexpr std::size_t kMaxNesting = 32;
+constexpr std::uint32_t kMaxSpaces = 256;
+
+struct Container {
+  bool table = false;
+  // A list's items.
+  std::vector<std::vector<WriterBlock>> items;
+  // A table's rows, the cells of the row being read and the open cell.
+  std::vector<TableRowData> rows;
+  std::vector<TableCellData> cells;
+  bool row_open = false;
+  bool cell_open = false;
+  std::vector<WriterBlock> cell_blocks;
+};
+
+class ContentPass {
+ public:
+  explicit ContentPass(const SafeZipArchive* archive) : archive_(archive) {}
+
+  OdtContent run(std::string_view xml) {
+    XmlReader reader(xml);
+    for (;;) {
+      Event ev = reader.next();
+      if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+      switch (ev.kind) {
+        case EventKind::Start: on_start(ev.tag, false); break;
+        case EventKind::Empty: on_start(ev.tag, true); break;
+        case EventKind::End: on_end(ev.tag); break;
+        case EventKind::Text: on_text(decode_text(ev.text)); break;
+        case EventKind::GeneralRef: on_text(decode_general_ref(ev.text)); break;
+        default: break;
+      }
+    }
+    return OdtContent{std::move(blocks_), std::move(comments_)};
+  }
+
+ private:
+  enum class Target { none, creator, date, text };
+
+  void on_start(const Tag& tag, bool empty) {
+    const std::string_view name = tag.local_name();
+    if (tracked_) {
+      if (name == "changed-region" && !empty) {
+        change_id_ = get_attr(tag, "id");
+      } else if ((name == "insertion" || name == "deletion") && change_id_) {
+        changes_[*change_id_] = name == "insertion" ? "ins" : "del";
+      }
+      return;
+    }
+    if (annotation_) {
+      if (empty) return;
+      if (name == "creator") target_ = Target::creator;
+      else if (name == "date") target_ = Target::date;
+      else if (name == "p") target_ = Target::text;
+      return;
+    }
+    if (name == "style") {
+      if (!empty) current_style_ = get_attr(tag, "name");
+    } else if (name == "text-properties") {
+      if (current_style_) text_styles_[*current_style_] = parse_odf_text_props(tag);
+    } else if (name == "paragraph-properties") {
+      if (current_style_) {
+        if (auto a = get_attr(tag, "text-align")) para_align_[*current_style_] = parse_odf_align(*a);
+        if (auto b = get_attr(tag, "break-before"); b && *b == "page") page_breaks_.insert(*current_style_);
+      }
+    } else if (name == "text") {
+      if (!empty) in_body_ = true;
+    } else if (!in_body_) {
+      return;
+    } else if (name == "p" || name == "h") {
+      start_paragraph(tag, name == "h", empty);
+    } else if (name == "tracked-changes") {
+      if (!empty) {
+        tracked_ = true;
+        change_id_.reset();
+      }
+    } else if (name == "annotation") {
+      if (!empty) {
+        annotation_ = true;
+        target_ = Target::none;
+        creator_.clear();
+        date_.clear();
+        note_.clear();
+      }
+    } else if (name == "list") {
+      if (!empty) open_container(false);
+    } else if (name == "table") {
+      if (!empty) open_container(true);
+    } else if (name == "table-row") {
+      if (Container* t = innermost_table()) {
+        t->cells.clear();
+        t->row_open = !empty;
+        if (empty) end_row(*t);
+      }
+    } else if (name == "table-cell") {
+      if (Container* t = innermost_table()) {
+        t->cell_blocks.clear();
+        t->cell_open = !empty;
+        if (empty) end_cell(*t);
+      }
+    } else if (name == "frame") {
+      frame_w_ = length_attr(tag, "width");
+      frame_h_ = length_attr(tag, "height");
+    } else if (name == "image") {
+      picture(tag);
+    } else if (para_open_) {
+      inline_start(tag, name, empty);
+    }
+  }
+
+  void on_end(const Tag& tag) {
+    const std::string_view name = tag.local_name();
+    if (tracked_) {
+      if (name == "changed-region") change_id_.reset();
+      else if (name == "tracked-changes") tracked_ = false;
+      return;
+    }
+    if (annotation_) {
+      if (name == "creator" || name == "date") {
+        target_ = Target::none;
+      } else if (name == "p") {
+        if (!note_.empty() && note_.back() != '\n') note_ += '\n';
+        target_ = Target::none;
+      } else if (name == "annotation") {
+        end_annotation();
+      }
+      return;
+    }
+    if (name == "style") {
+      current_style_.reset();
+    } else if (name == "text") {
+      in_body_ = false;
+    } else if (!in_body_) {
+      return;
+    } else if (name == "p" || name == "h") {
+      end_paragraph();
+    } else if (name == "span") {
+      if (para_open_) marks_ = TextMarks{};
+    } else if (name == "a") {
+      if (para_open_) link_.reset();
+    } else if (name == "list") {
+      if (!stack_.empty() && !stack_.back().table && depth_overflow_ == 0) {
+        Container c = std::move(stack_.back());
+        stack_.pop_back();
+        sink(WriterBlock{WriterBlock::BulletList{std::move(c.items)}}, false);
+      } else if (depth_overflow_ > 0) {
+        --depth_overflow_;
+      }
+    } else if (name == "table") {
+      if (!stack_.empty() && stack_.back().table && depth_overflow_ == 0) {
+        Container c = std::move(stack_.back());
+        stack_.pop_back();
+        sink(WriterBlock{WriterBlock::Table{std::move(c.rows)}}, false);
+      } else if (depth_overflow_ > 0) {
+        --depth_overflow_;
+      }
+    } else if (name == "table-row") {
+      if (Container* t = innermost_table(); t && t->row_open) end_row(*t);
+    } else if (name == "table-cell") {
+      if (Container* t = innermost_table(); t && t->cell_open) end_cell(*t);
+    }
+  }
+
+  void on_text(std::string text) {
+    if (tracked_) return;
+    if (annotation_) {
+      if (target_ == Target::creator) creator_ += text;
+      else if (target_ == Target::date) date_ += text;
+      else if (target_ == Target::text) note_ += text;
+      return;
+    }
+    if (!para_open_ || text.empty()) return;
+    TextMarks m = marks_;
+    if (!m.revision) m.revision = revision_;
+    if (link_) runs_.push_back(InlineNode{InlineNode::Link{std::move(text), *link_, std::move(m)}});
+    else runs_.push_back(InlineNode{InlineNode::Text{std::move(text), std::move(m)}});
+  }
+
+  void inline_start(const Tag& tag, std::string_view name, bool empty) {
+    if (name == "span") {
+      if (empty) return;
+      if (auto s = get_attr(tag, "style-name")) {
+        if (auto it = text_styles_.find(*s); it != text_styles_.end()) marks_ = it->second;
+      }
+    } else if (name == "a") {
+      if (!empty) link_ = get_attr(tag, "href");
+    } else if (name == "s" && empty) {
+      std::uint32_t n = 1;
+      if (auto c = get_attr(tag, "c")) n = parse_u32(*c).value_or(1);
+      n = std::min(n, kMaxSpaces);
+      runs_.push_back(InlineNode{InlineNode::Text{std::string(n, ' '), marks_}});
+    } else if (name == "tab" && empty) {
+      runs_.push_back(InlineNode{InlineNode::Text{"\t", marks_}});
+    } else if (name == "line-break" && empty) {
+      runs_.push_back(InlineNode{InlineNode::LineBreak{}});
+    } else if (name == "change-start" && empty) {
+      if (auto id = get_attr(tag, "change-id")) {
+        if (auto it = changes_.find(*id); it != changes_.end()) revision_ = it->second;
+      }
+    } else if (name == "change-end" && empty) {
+      revision_.reset();
+    }
+  }
+
+  void start_paragraph(const Tag& tag, bool heading, bool empty) {
+    auto style = get_attr(tag, "style-name");
+    if (!heading && style && page_breaks_.count(*style)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
+    if (empty) return;
+    para_open_ = true;
+    heading_ = heading;
+    runs_.clear();
+    marks_ = TextMarks{};
+    link_.reset();
+    align_ = TextAlign::left;
+    if (style) {
+      if (auto it = para_align_.find(*style); it != para_align_.end()) align_ = it->second;
+    }
+    last_align_ = align_;
+    level_ = 1;
+    if (heading) {
+      if (auto l = get_attr(tag, "outline-level")) {
+        auto v = parse_u32(*l);
+        if (v && *v <= 255) level_ = static_cast<std::uint8_t>(std::clamp<std::uint32_t>(*v, 1, 6));
+      }
+    }
+  }
+
+  void end_paragraph() {
+    if (!para_open_) return;
+    para_open_ = false;
+    WriterBlock b = heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_)}}
+                             : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_)}};
+    runs_.clear();
+    sink(std::move(b), true);
+  }
+
+  // Where a finished block goes: the open cell of the innermost table, else an item of the
+  // innermost list (a paragraph opens an item of its own; a nested list or table joins the
+  // item before it), else the top level.
+  void sink(WriterBlock block, bool own_item) {
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+      if (it->table) {
+        if (!it->cell_open) continue;
+        it->cell_blocks.push_back(std::move(block));
+        return;
+      }
+      if (own_item || it->items.empty()) it->items.emplace_back();
+      it->items.back().push_back(std::move(block));
+      return;
+    }
+    blocks_.push_back(std::move(block));
+  }
+
+  void open_container(bool table) {
+    if (stack_.size() >= kMaxNesting || depth_overflow_ > 0) {
+      ++depth_overflow_;
+      return;
+    }
+    Container c;
+    c.table = table;
+    stack_.push_back(std::move(c));
+  }
+
+  Container* innermost_table() {
+    if (depth_overflow_ > 0 || stack_.empty() || !stack_.back().table) return nullptr;
+    return &stack_.back();
+  }
+
+  void end_cell(Container& t) {
+    t.cell_open = false;
+    TableCellData cell;
+    cell.blocks = std::move(t.cell_blocks);
+    t.cell_blocks.clear();
+    t.cells.push_back(std::move(cell));
+  }
+
+  void end_row(Container& t) {
+    t.row_open = false;
+    TableRowData row;
+    row.cells = std::move(t.cells);
+    t.cells.clear();
+    row.is_header = t.rows.empty();
+    t.rows.push_back(std::move(row));
+  }
+
+  void end_annotation() {
+    annotation_ = false;
+    WriterComment c;
+    c.id = "odt-cmt-" + std::to_string(comments_.size() + 1);
+    c.author = detail::is_blank(creator_) ? "Author" : creator_;
+    c.created_at = date_;
+    while (!note_.empty() && note_.back() == '\n') note_.pop_back();
+    c.text = std::move(note_);
+    note_.clear();
+    comments_.push_back(std::move(c));
+  }
+
+  static std::optional<double> length_attr(const Tag& tag, std::string_view name) {
+    auto v = get_attr(tag, name);
+    return v ? parse_odf_length_pt(*v) : std::nullopt;
+  }
+
+  void picture(const Tag& tag) {
+    if (!archive_) return;
+    auto href = get_attr(tag, "href");
+    if (!href) return;
+    std::string_view path = *href;
+    while (path.starts_with("./")) path.remove_prefix(2);
+    auto bytes = archive_->get_bytes(path);
+    if (!bytes) return;
+    WriterBlock::Image img;
+    img.data_url = "data:" + odp::odp_mime_from_path(*href) + ";base64," + velmora_json::base64_encode(*bytes);
+    img.width_pt = frame_w_;
+    img.height_pt = frame_h_;
+    img.align = last_align_;
+    frame_w_.reset();
+    frame_h_.reset();
+    blocks_.push_back(WriterBlock{std::move(img)});
+  }
+
+  const SafeZipArchive* archive_;
+  std::vector<WriterBlock> blocks_;
+  std::vector<WriterComment> comments_;
+
+  std::unordered_map<std::string, TextMarks> text_styles_;
+  std::unordered_map<std::string, TextAlign> para_align_;
+  std::unordered_set<std::string> page_breaks_;
+  std::unordered_map<std::string, std::string> changes_;
+  std::optional<std::string> current_style_;
+
+  bool in_body_ = false;
+  bool tracked_ = false;
+  bool annotation_ = false;
+
+  bool para_open_ = false;
+  bool heading_ = false;
+  std::uint8_t level_ = 1;
+  TextAlign align_ = TextAlign::left;
+  TextAlign last_align_ = TextAlign::left;
+  std::vector<InlineNode> runs_;
+  TextMarks marks_;
+  std::optional<std::string> link_;
+  std::optional<std::string> revision_;
+
+  std::vector<Container> stack_;
+  std::size_t depth_overflow_ = 0;
+
+  std::optional<double> frame_w_;
+  std::optional<double> frame_h_;
+
+  Target target_ = Target::none;
+  std::string creator_, date_, note_;
+  std::optional<std::string> change_id_;
+};
+
+}  // namespace
+
+OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive) {
+  return ContentPass(archive).run(xml);
+}
+
+}  // namespace velmora_odf::odt

@@ -1,0 +1,163 @@
+// styles.xml of a text document (page layout, header, footer, watermark) and the style
+// properties the content pass reads.
+#include <algorithm>
+
+#include "odf_text.h"
+#include "velmora/odf/odt.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_odf::odt {
+
+using detail::parse_u32;
+using detail::trim;
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::XmlReader;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::get_attr;
+using velmora_zipxml::xml_utils::parse_odf_length_pt;
+
+namespace {
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+void set_length(const Tag& tag, std::string_view name, double& field) {
+  if (auto v = get_attr(tag, name)) {
+    if (auto pt = parse_odf_length_pt(*v)) field = *pt;
+  }
+}
+
+// Parts split at tabs: one part is the centre, two are left and right, more put the rest
+// on the right.
+void distribute(std::vector<std::string>& parts, HeaderFooter& hf) {
+  if (parts.size() == 1) {
+    hf.center = std::move(parts[0]);
+  } else if (parts.size() == 2) {
+    hf.left = std::move(parts[0]);
+    hf.right = std::move(parts[1]);
+  } else if (parts.size() >= 3) {
+    hf.left = std::move(parts[0]);
+    hf.center = std::move(parts[1]);
+    std::string right;
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+      if (i > 2) right += ' ';
+      right += parts[i];
+    }
+    hf.right = std::string(trim(right));
+  }
+}
+
+}  // namespace
+
+TextMarks parse_odf_text_props(const Tag& tag) {
+  TextMarks m;
+  if (auto v = get_attr(tag, "font-weight")) m.bold = *v == "bold";
+  if (auto v = get_attr(tag, "font-style")) m.italic = *v == "italic";
+  if (auto v = get_attr(tag, "text-underline-style")) m.underline = *v != "none";
+  if (auto v = get_attr(tag, "text-line-through-style")) m.strike = *v != "none";
+  if (auto v = get_attr(tag, "text-position")) {
+    std::string pos = ascii_lower(*v);
+    if (pos.starts_with("super")) m.superscript = true;
+    else if (pos.starts_with("sub")) m.subscript = true;
+  }
+  if (auto v = get_attr(tag, "background-color"); v && *v != "transparent") m.highlight = *v;
+  if (auto v = get_attr(tag, "color")) m.color = *v;
+  if (auto v = get_attr(tag, "font-name")) m.font_family = *v;
+  if (auto v = get_attr(tag, "font-size")) m.font_size_pt = parse_odf_length_pt(*v);
+  return m;
+}
+
+TextAlign parse_odf_align(std::string_view value) {
+  if (value == "center") return TextAlign::center;
+  if (value == "end" || value == "right") return TextAlign::right;
+  if (value == "justify") return TextAlign::justify;
+  return TextAlign::left;
+}
+
+void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer) {
+  enum class Mode { none, header, footer };
+  Mode mode = Mode::none;
+  std::string pending;
+  std::vector<std::string> parts;
+  bool page_number = false;
+  bool footer_seen = false;
+  bool capturing = false;
+  std::string captured;
+
+  XmlReader reader(xml);
+  for (;;) {
+    Event ev = reader.next();
+    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+    const bool start = ev.kind == EventKind::Start, empty = ev.kind == EventKind::Empty;
+    if (ev.kind == EventKind::Text || ev.kind == EventKind::GeneralRef) {
+      if (mode == Mode::none) continue;
+      std::string text = ev.kind == EventKind::Text ? decode_text(ev.text) : decode_general_ref(ev.text);
+      (capturing ? captured : pending) += text;
+      continue;
+    }
+    const std::string_view name = ev.tag.local_name();
+    if (start || empty) {
+      if (name == "page-layout-properties") {
+        set_length(ev.tag, "page-width", page.width_pt);
+        set_length(ev.tag, "page-height", page.height_pt);
+        set_length(ev.tag, "margin-top", page.margins.top_pt);
+        set_length(ev.tag, "margin-bottom", page.margins.bottom_pt);
+        set_length(ev.tag, "margin-left", page.margins.left_pt);
+        set_length(ev.tag, "margin-right", page.margins.right_pt);
+        if (auto o = get_attr(ev.tag, "print-orientation")) page.landscape = ascii_lower(*o) == "landscape";
+        if (page.landscape && page.width_pt > page.height_pt) std::swap(page.width_pt, page.height_pt);
+      } else if (name == "columns") {
+        if (auto c = get_attr(ev.tag, "column-count")) {
+          if (auto n = parse_u32(*c); n && *n <= 255) page.columns = static_cast<std::uint8_t>(std::clamp<std::uint32_t>(*n, 1, 3));
+        }
+      } else if (start && name == "header") {
+        mode = Mode::header;
+        parts.clear();
+        pending.clear();
+      } else if (start && name == "footer") {
+        mode = Mode::footer;
+        parts.clear();
+        pending.clear();
+        page_number = false;
+        footer_seen = true;
+      } else if (empty && name == "tab" && mode != Mode::none && !capturing) {
+        parts.emplace_back(trim(pending));
+        pending.clear();
+      } else if (empty && name == "page-number" && mode == Mode::footer) {
+        page_number = true;
+      } else if (start && mode == Mode::header && !capturing && (name == "frame" || name == "custom-shape")) {
+        if (auto n = get_attr(ev.tag, "name"); n && ascii_lower(*n).find("watermark") != std::string::npos) {
+          capturing = true;
+          captured.clear();
+        }
+      }
+    } else if (ev.kind == EventKind::End) {
+      if (capturing && (name == "frame" || name == "custom-shape")) {
+        capturing = false;
+        std::string_view t = trim(captured);
+        if (!t.empty()) page.watermark = std::string(t);
+      } else if ((name == "header" && mode == Mode::header) || (name == "footer" && mode == Mode::footer)) {
+        parts.emplace_back(trim(pending));
+        pending.clear();
+        if (mode == Mode::footer) {
+          distribute(parts, footer);
+          footer.show_page_number = page_number;
+        } else {
+          distribute(parts, header);
+        }
+        parts.clear();
+        mode = Mode::none;
+      }
+    }
+  }
+  if (!footer_seen) footer.show_page_number = true;
+}
+
+}  // namespace velmora_odf::odt

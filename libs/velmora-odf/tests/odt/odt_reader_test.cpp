@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "odt/odt_fixture.h"
+#include "velmora/json/base64.h"
+#include "velmora/odf/odt.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace velmora_odf::odt {
+namespace {
+
+using testing::content_doc;
+using testing::outline;
+using testing::package;
+using velmora_model::writer::InlineNode;
+
+struct OutlineCase {
+  const char* name;
+  const char* styles;
+  const char* body;
+  const char* expected;
+};
+
+class OdtBodyOutline : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(OdtBodyOutline, ReadsBlocksInDocumentOrder) {
+  const OutlineCase& c = GetParam();
+  OdtContent got = parse_odt_content(content_doc(c.styles, c.body), nullptr);
+  EXPECT_EQ(outline(got.blocks), c.expected);
+}
+
+const char* kPageBreakStyle =
+    "<style:style style:name=\"PB\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/>"
+    "</style:style>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OdtBodyOutline,
+    ::testing::Values(
+        OutlineCase{"empty_body", "", "", ""},
+        OutlineCase{"heading_levels", "",
+                    "<text:h text:outline-level=\"0\">a</text:h><text:h text:outline-level=\"9\">b</text:h>"
+                    "<text:h text:outline-level=\"x\">c</text:h><text:h/>",
+                    "H1(a) H6(b) H1(c)"},
+        OutlineCase{"page_break_before", kPageBreakStyle,
+                    "<text:p text:style-name=\"PB\">a</text:p><text:p text:style-name=\"PB\"/>", "BR P(a) BR"},
+        OutlineCase{"item_per_paragraph", "",
+                    "<text:list><text:list-item><text:p>a</text:p><text:p>b</text:p></text:list-item>"
+                    "<text:list-item><text:p>c</text:p></text:list-item></text:list>",
+                    "L[[P(a)],[P(b)],[P(c)]]"},
+        OutlineCase{"nested_list_joins_its_item", "",
+                    "<text:list><text:list-item><text:p>a</text:p><text:list><text:list-item><text:p>b</text:p>"
+                    "</text:list-item></text:list></text:list-item><text:list-item><text:p>c</text:p></text:list-item>"
+                    "</text:list><text:p>after</text:p>",
+                    "L[[P(a) L[[P(b)]]],[P(c)]] P(after)"},
+        OutlineCase{"list_in_cell_stays_in_cell", "",
+                    "<table:table><table:table-row><table:table-cell><text:list><text:list-item><text:p>x</text:p>"
+                    "</text:list-item></text:list></table:table-cell></table:table-row></table:table>",
+                    "T[[L[[P(x)]]]]"},
+        OutlineCase{"table_in_cell_stays_in_cell", "",
+                    "<table:table><table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
+                    "<table:table-cell><table:table><table:table-row><table:table-cell><text:p>in</text:p>"
+                    "</table:table-cell></table:table-row></table:table><text:p>b</text:p></table:table-cell>"
+                    "</table:table-row><table:table-row><table:table-cell table:number-columns-spanned=\"2\">"
+                    "<text:p>c</text:p></table:table-cell><table:covered-table-cell/></table:table-row></table:table>",
+                    "T[[P(a)|T[[P(in)]] P(b)],[P(c)]]"},
+        OutlineCase{"broken_third_paragraph", "", "<text:p>1</text:p><text:p>2</text:p><text:p>3<text:span>",
+                    "P(1) P(2)"},
+        OutlineCase{"mismatched_end_keeps_earlier", "", "<text:p>1</text:p><text:p>2</text:h><text:p>3</text:p>",
+                    "P(1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Paragraphs anywhere below the blocks, and the deepest nesting of lists.
+void count(const std::vector<WriterBlock>& blocks, std::size_t depth, std::size_t& paragraphs, std::size_t& deepest) {
+  deepest = std::max(deepest, depth);
+  for (const WriterBlock& b : blocks) {
+    if (std::holds_alternative<WriterBlock::Paragraph>(b.value)) ++paragraphs;
+    if (const auto* l = std::get_if<WriterBlock::BulletList>(&b.value))
+      for (const auto& item : l->items) count(item, depth + 1, paragraphs, deepest);
+  }
+}
+
+TEST(OdtReader, DeepNestingKeepsEveryParagraph) {
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += "<text:list><text:list-item><text:p>x</text:p>";
+  for (int i = 0; i < 5000; ++i) body += "</text:list-item></text:list>";
+  body += "<text:p>end</text:p>";
+  OdtContent got = parse_odt_content(content_doc("", body), nullptr);
+  std::size_t paragraphs = 0, deepest = 0;
+  count(got.blocks, 0, paragraphs, deepest);
+  EXPECT_EQ(paragraphs, 5001u);
+  EXPECT_LE(deepest, 32u);
+  EXPECT_EQ(outline(got.blocks.back()), "P(end)");
+}
+
+TEST(OdtReader, InlineRuns) {
+  const std::string styles =
+      "<style:style style:name=\"PBold\" style:family=\"paragraph\"><style:text-properties fo:font-weight=\"bold\"/>"
+      "</style:style><style:style style:name=\"TB\" style:family=\"text\"><style:text-properties "
+      "fo:font-weight=\"bold\" fo:font-size=\"10.5pt\" fo:color=\"#ff0000\" fo:background-color=\"transparent\" "
+      "style:text-position=\"Super 58%\"/></style:style>";
+  const std::string body =
+      "<text:p text:style-name=\"PBold\">plain<text:span text:style-name=\"TB\">bold</text:span>"
+      "<text:s text:c=\"3\"/><text:s text:c=\"1000\"/><text:s text:c=\"0\"/><text:s/><text:tab/><text:line-break/>"
+      "<text:a xlink:href=\"http://x\">one &amp; two</text:a></text:p>";
+  OdtContent got = parse_odt_content(content_doc(styles, body), nullptr);
+  ASSERT_EQ(got.blocks.size(), 1u);
+  const auto& runs = std::get<WriterBlock::Paragraph>(got.blocks[0].value).runs;
+  ASSERT_EQ(runs.size(), 11u);
+  const auto& plain = std::get<InlineNode::Text>(runs[0].value);
+  EXPECT_EQ(plain.text, "plain");
+  EXPECT_FALSE(plain.marks.bold);  // a paragraph style's marks do not reach the runs
+  const auto& bold = std::get<InlineNode::Text>(runs[1].value);
+  EXPECT_TRUE(bold.marks.bold);
+  EXPECT_TRUE(bold.marks.superscript);
+  EXPECT_EQ(bold.marks.font_size_pt, 10.5);
+  EXPECT_EQ(bold.marks.color, "#ff0000");
+  EXPECT_FALSE(bold.marks.highlight);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[2].value).text, "   ");
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[3].value).text, std::string(256, ' '));
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[4].value).text, "");
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[5].value).text, " ");
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[6].value).text, "\t");
+  EXPECT_TRUE(std::holds_alternative<InlineNode::LineBreak>(runs[7].value));
+  EXPECT_EQ(std::get<InlineNode::Link>(runs[8].value).text, "one ");
+  EXPECT_EQ(std::get<InlineNode::Link>(runs[9].value).text, "&");
+  EXPECT_EQ(std::get<InlineNode::Link>(runs[10].value).text, " two");
+  EXPECT_EQ(std::get<InlineNode::Link>(runs[10].value).href, "http://x");
+}
+
+TEST(OdtReader, TrackedChangesAndAnnotations) {
+  const std::string body =
+      "<text:tracked-changes><text:changed-region xml:id=\"c1\" text:id=\"c1\"><text:insertion><office:change-info>"
+      "<dc:creator>A</dc:creator></office:change-info></text:insertion></text:changed-region>"
+      "<text:changed-region text:id=\"c2\"><text:deletion><text:p>gone</text:p></text:deletion></text:changed-region>"
+      "</text:tracked-changes>"
+      "<text:p>a<text:change-start text:change-id=\"c1\"/>new<text:s/>x<text:change-end text:change-id=\"c1\"/>b"
+      "<office:annotation><dc:creator> </dc:creator><dc:date>2024-01-02T03:04:05</dc:date><text:p>one</text:p>"
+      "<text:p/><text:p>two</text:p></office:annotation>c</text:p>"
+      "<text:p><text:change-start text:change-id=\"c2\"/>old<text:change-end text:change-id=\"c2\"/></text:p>"
+      "<office:annotation><dc:creator>Zed</dc:creator><text:p>top</text:p></office:annotation>";
+  OdtContent got = parse_odt_content(content_doc("", body), nullptr);
+  ASSERT_EQ(got.blocks.size(), 2u);
+  const auto& runs = std::get<WriterBlock::Paragraph>(got.blocks[0].value).runs;
+  ASSERT_EQ(runs.size(), 6u);
+  EXPECT_FALSE(std::get<InlineNode::Text>(runs[0].value).marks.revision);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks.revision, "ins");
+  EXPECT_FALSE(std::get<InlineNode::Text>(runs[2].value).marks.revision);  // text:s
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[3].value).marks.revision, "ins");
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[5].value).text, "c");  // the paragraph goes on after the comment
+  const auto& del = std::get<WriterBlock::Paragraph>(got.blocks[1].value).runs;
+  EXPECT_EQ(std::get<InlineNode::Text>(del[0].value).marks.revision, "del");
+
+  ASSERT_EQ(got.comments.size(), 2u);
+  EXPECT_EQ(got.comments[0].id, "odt-cmt-1");
+  EXPECT_EQ(got.comments[0].author, "Author");
+  EXPECT_EQ(got.comments[0].created_at, "2024-01-02T03:04:05");
+  EXPECT_EQ(got.comments[0].text, "one\ntwo");
+  EXPECT_EQ(got.comments[1].id, "odt-cmt-2");
+  EXPECT_EQ(got.comments[1].author, "Zed");
+  EXPECT_EQ(got.comments[1].text, "top");
+}
+
+TEST(OdtReader, PicturesFromThePackage) {
+  const std::string body =
+      "<text:p text:style-name=\"C\"><draw:frame svg:width=\"2in\" svg:height=\"1in\"><draw:image "
+      "xlink:href=\"./Pictures/a.JPG\"/></draw:frame></text:p>"
+      "<text:p><draw:frame><draw:image xlink:href=\"Pictures/missing.png\"/></draw:frame></text:p>";
+  const std::string styles =
+      "<style:style style:name=\"C\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"center\"/>"
+      "</style:style>";
+  std::string bytes = package({{"content.xml", content_doc(styles, body)}, {"Pictures/a.JPG", "JPEGDATA"}});
+  auto doc = read_odt(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.error().message();
+  EXPECT_EQ(outline(doc->blocks), "I P() P()");
+  const auto& img = std::get<WriterBlock::Image>(doc->blocks[0].value);
+  EXPECT_EQ(img.data_url, "data:image/jpeg;base64," + velmora_json::base64_encode("JPEGDATA"));
+  EXPECT_EQ(img.width_pt, 144.0);
+  EXPECT_EQ(img.height_pt, 72.0);
+  EXPECT_EQ(img.align, TextAlign::center);
+  ASSERT_EQ(doc->passthrough.size(), 1u);
+  EXPECT_EQ(doc->passthrough[0].path, "Pictures/a.JPG");
+}
+
+TEST(OdtReader, PackageFailuresAndDefaults) {
+  auto missing = read_odt(package({{"styles.xml", "<x/>"}}));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message(), "ZIP/XML error: Missing required container entry: content.xml");
+
+  velmora_zipxml::ZipBuilder b;
+  ASSERT_TRUE(b.add_bytes("content.xml", std::string("<a>\xff</a>")).ok());
+  auto bad = read_odt(std::move(b).finish().value());
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().zip_xml()->kind(), velmora_zipxml::ZipXmlError::Kind::InvalidUtf8);
+
+  EXPECT_FALSE(read_odt("not a zip").ok());
+
+  auto empty = read_odt(package({{"content.xml", content_doc("", "")}}));
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(outline(empty->blocks), "P()");
+  ASSERT_EQ(std::get<WriterBlock::Paragraph>(empty->blocks[0].value).runs.size(), 1u);
+  EXPECT_EQ(empty->page_setup, PageSetup{});
+  EXPECT_EQ(empty->header, HeaderFooter{});
+  EXPECT_TRUE(empty->footer.show_page_number);
+  EXPECT_TRUE(empty->passthrough.empty());
+}
+
+std::string styles_doc(std::string_view layout, std::string_view master) {
+  return std::string("<office:document-styles><office:automatic-styles><style:page-layout style:name=\"pm1\">") +
+         std::string(layout) + "</style:page-layout></office:automatic-styles><office:master-styles>"
+         "<style:master-page style:name=\"Standard\">" + std::string(master) +
+         "</style:master-page></office:master-styles></office:document-styles>";
+}
+
+struct PageCase {
+  const char* name;
+  const char* layout;
+  double width, height;
+  bool landscape;
+  int columns;
+};
+
+class OdtPageLayout : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(OdtPageLayout, ReadsSizeOrientationAndColumns) {
+  const PageCase& c = GetParam();
+  PageSetup page;
+  HeaderFooter h, f;
+  parse_odt_styles_xml(styles_doc(c.layout, ""), page, h, f);
+  EXPECT_NEAR(page.width_pt, c.width, 0.05);
+  EXPECT_NEAR(page.height_pt, c.height, 0.05);
+  EXPECT_EQ(page.landscape, c.landscape);
+  EXPECT_EQ(page.columns, c.columns);
+  EXPECT_EQ(page.size, velmora_model::common::PageSizeKind::a4);
+  EXPECT_TRUE(f.show_page_number);  // no footer element
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OdtPageLayout,
+    ::testing::Values(
+        PageCase{"landscape_a4",
+                 "<style:page-layout-properties fo:page-width=\"29.70cm\" fo:page-height=\"21.00cm\" "
+                 "style:print-orientation=\"Landscape\"/>",
+                 595.28, 841.89, true, 1},
+        PageCase{"letter_in_inches",
+                 "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\"/>", 612, 792, false, 1},
+        PageCase{"zero_columns",
+                 "<style:page-layout-properties><style:columns fo:column-count=\"0\"/></style:page-layout-properties>",
+                 595.28, 841.89, false, 1},
+        PageCase{"five_columns",
+                 "<style:page-layout-properties><style:columns fo:column-count=\"5\"/></style:page-layout-properties>",
+                 595.28, 841.89, false, 3},
+        PageCase{"unreadable_lengths_and_count",
+                 "<style:page-layout-properties fo:page-width=\"wide\" fo:page-height=\"1e999cm\"><style:columns "
+                 "fo:column-count=\"two\"/></style:page-layout-properties>",
+                 595.28, 841.89, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OdtStyles, HeaderFooterAndWatermark) {
+  PageSetup page;
+  HeaderFooter h, f;
+  parse_odt_styles_xml(
+      styles_doc("", "<style:header><draw:custom-shape draw:name=\"PowerPlusWaterMarkObject\"><text:p> DRAFT </text:p>"
+                     "</draw:custom-shape><text:p>Head</text:p></style:header><style:footer><text:p>A<text:tab/>B"
+                     "<text:tab/>C<text:tab/>D</text:p></style:footer>"),
+      page, h, f);
+  EXPECT_EQ(page.watermark, "DRAFT");
+  EXPECT_EQ(h.center, "Head");
+  EXPECT_EQ(f.left, "A");
+  EXPECT_EQ(f.center, "B");
+  EXPECT_EQ(f.right, "C D");
+  EXPECT_FALSE(f.show_page_number);
+
+  HeaderFooter h2, f2;
+  parse_odt_styles_xml(styles_doc("", "<style:footer><text:p>Page <text:page-number/></text:p></style:footer>"), page,
+                       h2, f2);
+  EXPECT_EQ(f2.center, "Page");
+  EXPECT_TRUE(f2.show_page_number);
+}
+
+}  // namespace
+}  // namespace velmora_odf::odt

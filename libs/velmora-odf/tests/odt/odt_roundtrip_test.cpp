@@ -1,0 +1,169 @@
+// A document written as .odt and read back: what is kept and what changes, one test per kind.
+#include <gtest/gtest.h>
+
+#include "odt/odt_fixture.h"
+#include "velmora/json/base64.h"
+#include "velmora/odf/odt.h"
+
+namespace velmora_odf::odt {
+namespace {
+
+using testing::outline;
+using velmora_model::writer::InlineNode;
+using velmora_model::writer::TableCellData;
+using velmora_model::writer::TableRowData;
+
+WriterDocument round_trip(const WriterDocument& d) {
+  auto bytes = write_odt(d);
+  EXPECT_TRUE(bytes.ok());
+  auto back = read_odt(*bytes);
+  EXPECT_TRUE(back.ok()) << back.error().message();
+  return std::move(back).value();
+}
+
+WriterDocument doc_with(std::vector<WriterBlock> blocks) {
+  WriterDocument d;
+  d.blocks = std::move(blocks);
+  return d;
+}
+WriterBlock para(std::vector<InlineNode> runs, TextAlign align = TextAlign::left) {
+  return WriterBlock{WriterBlock::Paragraph{align, std::move(runs)}};
+}
+InlineNode text(std::string t, TextMarks m = {}) { return InlineNode{InlineNode::Text{std::move(t), std::move(m)}}; }
+
+TEST(OdtRoundTrip, TextLevelsAlignmentAndPageSize) {
+  WriterDocument d = doc_with({WriterBlock{WriterBlock::Heading{3, TextAlign::right, {text("Title")}}},
+                               para({text("body <&> text")}, TextAlign::justify), para({}, TextAlign::center)});
+  d.page_setup.size = velmora_model::common::PageSizeKind::letter;
+  d.page_setup.margins.left_pt = 50;
+  WriterDocument back = round_trip(d);
+  EXPECT_EQ(outline(back.blocks), "H3(Title) P(body <&> text) P()");
+  EXPECT_EQ(std::get<WriterBlock::Heading>(back.blocks[0].value).align, TextAlign::right);
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(back.blocks[1].value).align, TextAlign::justify);
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(back.blocks[2].value).align, TextAlign::center);
+  EXPECT_EQ(back.page_setup.size, velmora_model::common::PageSizeKind::a4);
+  EXPECT_NEAR(back.page_setup.width_pt, 595.2756, 1e-3);
+  EXPECT_NEAR(back.page_setup.height_pt, 841.8898, 1e-3);
+  EXPECT_NEAR(back.page_setup.margins.left_pt, 49.89, 0.01);
+}
+
+TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinksOrFonts) {
+  TextMarks m;
+  m.bold = m.italic = m.underline = m.strike = m.superscript = true;
+  m.color = "#112233";
+  m.highlight = "#ffff00";
+  m.font_size_pt = 10.5;
+  TextMarks sub;
+  sub.subscript = true;
+  TextMarks lost = m;
+  lost.font_family = "Inter";
+  lost.code = true;
+  WriterDocument d = doc_with({para({text("a", m), text("b", sub), text("c", lost),
+                                     InlineNode{InlineNode::Link{"l", "http://x", m}}})});
+  WriterDocument back = round_trip(d);
+  const auto& runs = std::get<WriterBlock::Paragraph>(back.blocks[0].value).runs;
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[0].value).marks, m);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks, sub);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[2].value).marks, m);  // font family and code are lost
+  EXPECT_EQ(std::get<InlineNode::Link>(runs[3].value).marks, TextMarks{});
+}
+
+TEST(OdtRoundTrip, LineBreaksLinksAndRevisionsButNotPageNumbers) {
+  TextMarks ins, del;
+  ins.revision = "ins";
+  del.revision = "del";
+  WriterDocument d = doc_with({para({text("a"), InlineNode{InlineNode::LineBreak{}}, InlineNode{InlineNode::Link{"t", "u", {}}},
+                                     text("new", ins), text("old", del), InlineNode{InlineNode::PageNumber{}}})});
+  std::vector<InlineNode> expected = std::get<WriterBlock::Paragraph>(d.blocks[0].value).runs;
+  expected.pop_back();
+  WriterDocument back = round_trip(d);
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(back.blocks[0].value).runs, expected);
+}
+
+TEST(OdtRoundTrip, PageBreaks) {
+  WriterDocument d = doc_with({para({text("a")}), WriterBlock{WriterBlock::PageBreak{}}, para({text("b")})});
+  EXPECT_EQ(outline(round_trip(d).blocks), "P(a) BR P(b)");
+}
+
+TEST(OdtRoundTrip, ListsQuotesCodeAndRules) {
+  WriterBlock inner{WriterBlock::BulletList{{{para({text("in")})}}}};
+  WriterDocument d = doc_with(
+      {WriterBlock{WriterBlock::OrderedList{5, {{para({text("one")}), para({text("two")}), inner}, {para({text("three")})}}}},
+       WriterBlock{WriterBlock::Blockquote{{para({text("q")})}}}, WriterBlock{WriterBlock::CodeBlock{"cpp", "x < 1\ny"}},
+       WriterBlock{WriterBlock::HorizontalRule{}}});
+  EXPECT_EQ(outline(round_trip(d).blocks),
+            "L[[P(one)],[P(two) L[[P(in)]]],[P(three)]] P(q) P(x < 1\ny) P(\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+            "\u2500\u2500\u2500)");
+}
+
+TEST(OdtRoundTrip, TablesKeepCellBlocksButNotSpansOrHeaderFlags) {
+  TableCellData a{{para({text("a")})}, 2, 3, "#eeeeee", TextAlign::center};
+  TableCellData b{{para({text("b")}), para({text("b2")})}};
+  WriterBlock t{WriterBlock::Table{{TableRowData{{a, b}, false}, TableRowData{{b}, true}}}};
+  WriterDocument back = round_trip(doc_with({t}));
+  const auto& rows = std::get<WriterBlock::Table>(back.blocks[0].value).rows;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].is_header);
+  EXPECT_FALSE(rows[1].is_header);
+  EXPECT_EQ(rows[0].cells[0], TableCellData{{para({text("a")})}});
+  EXPECT_EQ(rows[0].cells[1], b);
+  EXPECT_EQ(rows[1].cells[0], b);
+}
+
+TEST(OdtRoundTrip, PicturesWithSizes) {
+  const std::string url = "data:image/png;base64," + velmora_json::base64_encode("PNGDATA");
+  WriterBlock img{WriterBlock::Image{url, "alt", 144.0, 72.0, TextAlign::right}};
+  WriterBlock cell_table{WriterBlock::Table{{TableRowData{{TableCellData{{img}}}, false}}}};
+  WriterDocument back = round_trip(doc_with({img, cell_table}));
+  EXPECT_EQ(outline(back.blocks), "I P() I T[[P()]]");
+  const auto& got = std::get<WriterBlock::Image>(back.blocks[0].value);
+  EXPECT_EQ(got.data_url, url);
+  EXPECT_EQ(got.alt, "");
+  EXPECT_EQ(got.align, TextAlign::left);
+  EXPECT_NEAR(*got.width_pt, 144.0, 0.2);
+  EXPECT_NEAR(*got.height_pt, 72.0, 0.2);
+  ASSERT_EQ(back.passthrough.size(), 2u);
+  EXPECT_EQ(back.passthrough[0].path, "Pictures/img1.png");
+}
+
+TEST(OdtRoundTrip, CommentsByPosition) {
+  WriterDocument d = doc_with({para({text("x")})});
+  d.comments = {{"c-9", "Ann", "2024-01-01T00:00:00", "quote", "a\n\nb", true}, {"c-1", "Bo", "", "", "", false}};
+  WriterDocument back = round_trip(d);
+  ASSERT_EQ(back.comments.size(), 2u);
+  EXPECT_EQ(back.comments[0], (WriterComment{"odt-cmt-1", "Ann", "2024-01-01T00:00:00", "", "a\nb", false}));
+  EXPECT_EQ(back.comments[1], (WriterComment{"odt-cmt-2", "Bo", "", "", "", false}));
+  EXPECT_EQ(outline(back.blocks), "P(x)");
+}
+
+TEST(OdtRoundTrip, HeaderFooterWatermarkColumnsOrientation) {
+  WriterDocument d;
+  d.header = {"L", "C", "R", true};
+  d.footer = {"", "Page", "", true};
+  d.page_setup.watermark = "DRAFT";
+  d.page_setup.columns = 2;
+  d.page_setup.landscape = true;
+  WriterDocument back = round_trip(d);
+  EXPECT_EQ(back.header, (HeaderFooter{"L", "C", "R", false}));
+  EXPECT_EQ(back.footer, d.footer);
+  EXPECT_EQ(back.page_setup.watermark, "DRAFT");
+  EXPECT_EQ(back.page_setup.columns, 2);
+  EXPECT_TRUE(back.page_setup.landscape);
+  EXPECT_LT(back.page_setup.width_pt, back.page_setup.height_pt);
+}
+
+TEST(OdtRoundTrip, MetadataButNotTimesOrLanguage) {
+  WriterDocument d;
+  d.metadata = {"T", "", "S", "k1, k2", "2024-01-01", "2024-02-02", "tr"};
+  WriterDocument back = round_trip(d);
+  EXPECT_EQ(back.metadata.title, "T");
+  EXPECT_EQ(back.metadata.subject, "S");
+  EXPECT_EQ(back.metadata.keywords, "k1, k2");
+  EXPECT_EQ(back.metadata.author, "Velmora");
+  EXPECT_FALSE(back.metadata.created_at);
+  EXPECT_FALSE(back.metadata.modified_at);
+}
+
+}  // namespace
+}  // namespace velmora_odf::odt

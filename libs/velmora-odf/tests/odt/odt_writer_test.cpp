@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "odt/odt_fixture.h"
+#include "velmora/json/base64.h"
+#include "velmora/odf/odt.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace velmora_odf::odt {
+namespace {
+
+using velmora_model::common::PassthroughPart;
+using velmora_model::writer::InlineNode;
+
+struct Written {
+  std::string content, styles, manifest;
+  velmora_zipxml::SafeZipArchive archive;
+};
+
+Written write_ok(const WriterDocument& doc) {
+  auto bytes = write_odt(doc);
+  EXPECT_TRUE(bytes.ok()) << bytes.error().message();
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*bytes, {});
+  EXPECT_TRUE(archive.ok());
+  Written w{**archive->get_utf8("content.xml"), **archive->get_utf8("styles.xml"),
+            **archive->get_utf8("META-INF/manifest.xml"), std::move(*archive)};
+  return w;
+}
+
+std::string body_of(const std::string& content) {
+  auto a = content.find("<office:text>"), b = content.find("</office:text>");
+  return content.substr(a + 13, b - a - 13);
+}
+
+WriterDocument doc_with(std::vector<WriterBlock> blocks) {
+  WriterDocument d;
+  d.blocks = std::move(blocks);
+  return d;
+}
+
+WriterBlock para(std::vector<InlineNode> runs, TextAlign align = TextAlign::left) {
+  return WriterBlock{WriterBlock::Paragraph{align, std::move(runs)}};
+}
+InlineNode text(std::string t, TextMarks m = {}) { return InlineNode{InlineNode::Text{std::move(t), std::move(m)}}; }
+
+TEST(OdtWriter, EmptyDocumentWritesAnEmptyBody) {
+  Written w = write_ok(WriterDocument{});
+  EXPECT_EQ(body_of(w.content), "");
+  EXPECT_TRUE(w.content.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content"));
+  EXPECT_EQ(w.archive.entries().begin()->first, "META-INF/manifest.xml");
+}
+
+struct PageCase {
+  const char* name;
+  PageSetup page;
+  std::vector<const char*> present;
+  std::vector<const char*> absent;
+};
+
+class OdtWriterPage : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(OdtWriterPage, StylesXml) {
+  WriterDocument d;
+  d.page_setup = GetParam().page;
+  d.footer.show_page_number = false;
+  Written w = write_ok(d);
+  for (const char* s : GetParam().present) EXPECT_NE(w.styles.find(s), std::string::npos) << s << "\n" << w.styles;
+  for (const char* s : GetParam().absent) EXPECT_EQ(w.styles.find(s), std::string::npos) << s << "\n" << w.styles;
+}
+
+PageSetup page_with(bool landscape, std::uint8_t columns, std::optional<std::string> watermark = std::nullopt) {
+  PageSetup p;
+  p.landscape = landscape;
+  p.columns = columns;
+  p.watermark = std::move(watermark);
+  return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OdtWriterPage,
+    ::testing::Values(
+        PageCase{"landscape_a4",
+                 page_with(true, 1),
+                 {"fo:page-width=\"29.70cm\" fo:page-height=\"21.00cm\" style:print-orientation=\"landscape\" "
+                  "fo:margin-top=\"2.54cm\""},
+                 {"style:columns"}},
+        PageCase{"five_columns", page_with(false, 5), {"<style:columns fo:column-count=\"3\" fo:column-gap=\"0.7cm\"/>"}, {}},
+        PageCase{"blank_watermark", page_with(false, 1, "   "), {}, {"custom-shape", "style:header"}},
+        PageCase{"watermark", page_with(false, 1, " DRAFT "),
+                 {"<style:header><draw:custom-shape draw:name=\"PowerPlusWaterMarkObject\" svg:width=\"14cm\" "
+                  "svg:height=\"3cm\"><text:p>DRAFT</text:p></draw:custom-shape></style:header>"},
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OdtWriter, HeaderAndFooterParagraphs) {
+  struct Case {
+    HeaderFooter header, footer;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"", "Mid", "", false}, {}, "<style:header><text:p>Mid</text:p></style:header>"},
+      {{"", "", "R", false}, {}, "<style:header><text:p><text:tab/><text:tab/>R</text:p></style:header>"},
+      {{}, {"", "", "", true}, "<style:footer><text:p><text:page-number/></text:p></style:footer>"},
+      {{}, {"", "Page", "", true}, "<style:footer><text:p>Page <text:page-number/></text:p></style:footer>"},
+      {{"a&b", "", "", true}, {}, "<style:header><text:p>a&amp;b<text:tab/><text:tab/></text:p></style:header>"},
+  };
+  for (const Case& c : cases) {
+    WriterDocument d;
+    d.header = c.header;
+    d.footer = c.footer;
+    Written w = write_ok(d);
+    EXPECT_NE(w.styles.find(c.expected), std::string::npos) << c.expected << "\n" << w.styles;
+  }
+}
+
+TEST(OdtWriter, RunStylesAndChanges) {
+  TextMarks bold;
+  bold.bold = true;
+  TextMarks both;
+  both.superscript = both.subscript = true;
+  TextMarks ins = bold;
+  ins.revision = "ins";
+  TextMarks odd;
+  odd.revision = "format";
+  InlineNode link{InlineNode::Link{"site", "http://a?b&c", bold}};
+  WriterDocument d = doc_with({para({text("a", bold), text("b", bold), text("s", both), text("i", ins), text("j", ins),
+                                     link, text("o", odd)})});
+  d.metadata.author = "Ann";
+  d.metadata.modified_at = "2024-05-06T07:08:09";
+  Written w = write_ok(d);
+  const std::string body = body_of(w.content);
+  EXPECT_NE(w.content.find("<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+                           "fo:font-weight=\"bold\"/></style:style><style:style style:name=\"T2\" style:family=\"text\">"
+                           "<style:text-properties fo:font-weight=\"bold\"/></style:style>"),
+            std::string::npos);
+  EXPECT_NE(w.content.find("name=\"T3\" style:family=\"text\"><style:text-properties style:text-position=\"super 58%\"/>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<text:change-start text:change-id=\"ct1\"/><text:span text:style-name=\"T4\">i</text:span>"
+                      "<text:change-end text:change-id=\"ct1\"/><text:change-start text:change-id=\"ct2\"/>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<text:a xlink:type=\"simple\" xlink:href=\"http://a?b&amp;c\">site</text:a>o</text:p>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<text:tracked-changes><text:changed-region xml:id=\"ct1\" text:id=\"ct1\"><text:insertion>"
+                      "<office:change-info><dc:creator>Ann</dc:creator><dc:date>2024-05-06T07:08:09</dc:date>"
+                      "</office:change-info></text:insertion></text:changed-region>"),
+            std::string::npos);
+  EXPECT_EQ(body.find("ct3"), std::string::npos);
+}
+
+TEST(OdtWriter, ChangesWithoutModificationTimeCarryTheSaveTime) {
+  TextMarks del;
+  del.revision = "del";
+  Written w = write_ok(doc_with({para({text("x", del)})}));
+  auto at = w.content.find("<dc:creator>Velmora</dc:creator><dc:date>");
+  ASSERT_NE(at, std::string::npos);
+  std::string date = w.content.substr(at + 41, 19);
+  EXPECT_EQ(date.size(), 19u);
+  EXPECT_EQ(date[4], '-');
+  EXPECT_EQ(date[10], 'T');
+  EXPECT_NE(w.content.find("<text:deletion>"), std::string::npos);
+}
+
+TEST(OdtWriter, PicturesAndTables) {
+  WriterBlock gif{WriterBlock::Image{"data:image/gif;base64," + velmora_json::base64_encode("GIF89a"), "", 72.0, {}}};
+  WriterBlock broken{WriterBlock::Image{"data:image/png;base64,@@@", "", {}, {}}};
+  WriterBlock jpeg{WriterBlock::Image{"data:image/jpeg;base64, " + velmora_json::base64_encode("JJ") + " ", "", {}, {}}};
+  WriterBlock table{WriterBlock::Table{}};
+  Written w = write_ok(doc_with({broken, gif, jpeg, table, table, table}));
+  const std::string body = body_of(w.content);
+  EXPECT_NE(body.find("<text:p><draw:frame svg:width=\"2.54cm\" svg:height=\"7.06cm\"><draw:image "
+                      "xlink:href=\"Pictures/img1.png\" xlink:type=\"simple\" xlink:show=\"embed\" "
+                      "xlink:actuate=\"onLoad\"/></draw:frame></text:p>"),
+            std::string::npos);
+  EXPECT_NE(body.find("svg:width=\"11.29cm\" svg:height=\"7.06cm\"><draw:image xlink:href=\"Pictures/img2.jpg\""),
+            std::string::npos);
+  EXPECT_EQ(w.archive.get_bytes("Pictures/img1.png"), "GIF89a");
+  EXPECT_NE(w.manifest.find("manifest:full-path=\"Pictures/img1.png\" manifest:media-type=\"image/png\""),
+            std::string::npos);
+  EXPECT_NE(w.manifest.find("manifest:full-path=\"Pictures/img2.jpg\" manifest:media-type=\"image/jpeg\""),
+            std::string::npos);
+  std::size_t tables = 0;
+  for (auto at = body.find("<table:table table:name=\"Table1\"><table:table-column table:number-columns-repeated=\"1\"/>");
+       at != std::string::npos; at = body.find("<table:table table:name=\"Table1\">", at + 1))
+    ++tables;
+  EXPECT_EQ(tables, 3u);
+}
+
+TEST(OdtWriter, CommentsStandInsideTheLastParagraph) {
+  WriterComment c{"x", "Ann", "2024-01-01T00:00:00", "q", "line\n", false};
+  WriterDocument d = doc_with({para({text("first")}), para({text("last")}), WriterBlock{WriterBlock::Table{}}});
+  d.comments = {c};
+  Written w = write_ok(d);
+  EXPECT_NE(body_of(w.content).find("<text:p>last<office:annotation><dc:creator>Ann</dc:creator><dc:date>2024-01-01T00:00:00"
+                                    "</dc:date><text:p>line</text:p><text:p></text:p></office:annotation></text:p>"),
+            std::string::npos);
+
+  WriterDocument only_table = doc_with({WriterBlock{WriterBlock::Table{}}});
+  only_table.comments = {c};
+  std::string body = body_of(write_ok(only_table).content);
+  EXPECT_TRUE(body.ends_with("</table:table><text:p><office:annotation><dc:creator>Ann</dc:creator><dc:date>"
+                             "2024-01-01T00:00:00</dc:date><text:p>line</text:p><text:p></text:p></office:annotation>"
+                             "</text:p>"))
+      << body;
+}
+
+TEST(OdtWriter, PreservedParts) {
+  WriterDocument d = doc_with({WriterBlock{WriterBlock::Image{"data:image/png;base64," + velmora_json::base64_encode("P"), "", {}, {}}}});
+  d.passthrough = {{"content.xml", velmora_json::base64_encode("stale")},
+                   {"Pictures/img1.png", velmora_json::base64_encode("old")},
+                   {"settings.xml", velmora_json::base64_encode("<s/>")},
+                   {"word/document.xml", velmora_json::base64_encode("<w/>")},
+                   {"[Content_Types].xml", velmora_json::base64_encode("<t/>")}};
+  Written w = write_ok(d);
+  EXPECT_NE(w.content, "stale");
+  EXPECT_EQ(w.archive.get_bytes("Pictures/img1.png"), "P");
+  EXPECT_EQ(w.archive.get_bytes("settings.xml"), "<s/>");
+  EXPECT_NE(w.manifest.find("manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\""), std::string::npos);
+  EXPECT_FALSE(w.archive.get_bytes("word/document.xml"));
+  EXPECT_FALSE(w.archive.get_bytes("[Content_Types].xml"));
+
+  for (const char* bad : {"../evil.xml", "a/../../b"}) {
+    WriterDocument u;
+    u.passthrough = {{bad, velmora_json::base64_encode("x")}};
+    auto r = write_odt(u);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), std::string("ZIP/XML error: Unsafe archive path rejected (Zip-Slip guard): ") + bad);
+  }
+  WriterDocument nb;
+  nb.passthrough = {{"extra.bin", "not base64!"}};
+  EXPECT_FALSE(write_odt(nb).ok());
+}
+
+}  // namespace
+}  // namespace velmora_odf::odt
