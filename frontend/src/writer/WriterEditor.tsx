@@ -26,6 +26,9 @@ import { WriterRibbon } from "./ui/ribbon/WriterRibbon";
 import { StatusBar } from "./ui/StatusBar";
 import { useWriterActions } from "./ui/use_actions";
 import { useViewState } from "./ui/view_state";
+import { useWriterTools } from "./tools/use_tools";
+import { ToolBars } from "./tools/ui/ToolBars";
+import "./tools/tools.css";
 import "./writer.css";
 
 export interface WriterEditorProps {
@@ -64,6 +67,7 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
   const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
   const { mountRef, viewRef, state } = useWriterView({ doc, onChange, readOnly: view.readOnly, trackChanges: view.trackChanges, toggleFind });
   const actions = useWriterActions({ viewRef, doc, onChange, view, set });
+  const tools = useWriterTools({ viewRef, doc, onChange, readOnly: view.readOnly });
   const scrollRef = useRef<HTMLDivElement>(null);
   const readAloud = useReadAloud();
 
@@ -161,7 +165,7 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
   return (
     <section className="vm-editor-host vm-writer-host" data-testid="document" data-kind="writer">
       {view.readingMode ? <ReadingBanner view={view} set={set} title={doc.metadata.title} /> : (
-        <WriterRibbon view={view} set={set} format={format} pageSetup={doc.pageSetup} actions={actions} cursorInTable={cursorInTable} />
+        <WriterRibbon view={view} set={set} format={format} pageSetup={doc.pageSetup} actions={actions} tools={tools.actions} cursorInTable={cursorInTable} />
       )}
       {view.readOnly && (
         <div className="vm-writer-readonly" data-testid="writer-readonly-banner">
@@ -190,6 +194,7 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
           onToggleAutoCorrect={() => set((v) => ({ autoCorrect: !v.autoCorrect }))}
         />
       )}
+      {!view.readingMode && <ToolBars tools={tools.actions} state={state} />}
       <div className="vm-writer-progress" data-testid="writer-scroll-progress" aria-hidden="true">
         <span style={{ width: `${view.scrollPct}%` }} />
       </div>

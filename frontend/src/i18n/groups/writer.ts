@@ -1,4 +1,5 @@
 import type { TextGroup } from "../types";
+import { writerTools } from "./writer_tools";
 
 // [English, Turkish]. The editor that shows these texts adds its rows here.
 export const writer: TextGroup = {
@@ -92,7 +93,10 @@ export const writer: TextGroup = {
   differentFirstPage: ["Different First Page", "Farklı İlk Sayfa"],
   differentFirstPageActive: ["Cover Page (First-page header/footer hidden)", "Kapak Sayfası (İlk sayfa üst/alt bilgisi gizli)"],
   autoCorrect: ["AutoCorrect", "Otomatik Düzelt"],
-  autoCorrectHint: ["Correct common typing mistakes as you type", "Yazarken sık yapılan hataları düzelt"],
+  autoCorrectHint: [
+    "Auto-replace symbols as you type: --> →, (c) ©, (tm) ™, != ≠, 1/2 ½, ... …",
+    "Yazarken sembolleri otomatik dönüştür: --> →, (c) ©, (tm) ™, != ≠, 1/2 ½, ... …",
+  ],
   footerLabel: ["Page", "Sayfa"],
   trackChanges: ["Track Changes", "Değişiklikleri İzle"],
   markDeleted: ["Mark Deletion", "Silme Olarak İşaretle"],
@@ -194,4 +198,5 @@ export const writer: TextGroup = {
   tableDelCol: ["-Col", "-Sütun"],
   tableDelete: ["Del Table", "Tabloyu Sil"],
   editorLabel: ["Document text", "Belge metni"],
+  ...writerTools,
 };

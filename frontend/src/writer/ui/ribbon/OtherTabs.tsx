@@ -29,6 +29,7 @@ import { ZoomControls } from "../ZoomControls";
 import { PaperSelect } from "../PageSetupBar";
 import { TextButton, ToolButton } from "./ribbon_parts";
 import type { RibbonProps } from "./WriterRibbon";
+import { ImageButton, TablesGroup } from "../../tools/ui/RibbonTools";
 
 const THEME_DOTS: Record<string, string> = { corporate: "#0E6785", serif: "#b45309", academic: "#0F172A", emerald: "#0D8A78" };
 
@@ -40,11 +41,13 @@ const TINTS = [
   ["Night Paper", "#182334"],
 ] as const;
 
-export function InsertTab({ view, set, actions }: RibbonProps) {
+export function InsertTab({ view, set, actions, tools }: RibbonProps) {
   const { t } = useTranslation();
   return (
     <>
+      <TablesGroup tools={tools} />
       <RibbonGroup label={t("ribbon.media")}>
+        <ImageButton tools={tools} />
         <RibbonButton icon={<Link size={18} />} label={t("writer.insertLink")} active={view.showLinkBar} testId="writer-link-toggle" onClick={() => set((v) => ({ showLinkBar: !v.showLinkBar }))} />
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.blocks")}>

@@ -7,6 +7,7 @@ import type { PageSetup } from "../../../model";
 import { memo } from "react";
 import type { ActiveFormat } from "../../editor/active_format";
 import type { WriterActions } from "../use_actions";
+import type { ToolActions } from "../../tools/use_tools";
 import type { SetView, ViewState } from "../view_state";
 import { HomeTab } from "./HomeTab";
 import { InsertTab, LayoutTab, ReviewTab, ViewTab } from "./OtherTabs";
@@ -18,6 +19,7 @@ export interface RibbonProps {
   format: ActiveFormat;
   pageSetup: PageSetup;
   actions: WriterActions;
+  tools: ToolActions;
   cursorInTable: boolean;
 }
 

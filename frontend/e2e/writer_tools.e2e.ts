@@ -1,0 +1,133 @@
+// The text editor's tools in a plain browser over the in-page back end: tables, pictures,
+// clean-up, equations and symbols, quick insert, snippets, objects and Markdown paste.
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openApp, serveDist, toastTexts, type StaticSite } from "./harness";
+
+let site: StaticSite;
+let browser: Browser;
+
+beforeAll(async () => {
+  site = await serveDist();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+async function newDocument(page: Page): Promise<void> {
+  await page.click('[data-testid="home-new-writer"]');
+  await page.waitForSelector(".ProseMirror");
+  await page.click(".ProseMirror > p:last-of-type");
+  await page.keyboard.press("Control+End");
+}
+
+const columnTexts = (page: Page, col: number) =>
+  page.$$eval(`.ProseMirror table tr > :nth-child(${col})`, (els) => els.map((e) => (e.textContent ?? "").trim()));
+
+/** A 40 × 20 PNG. */
+const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAIAAABwJOjsAAAAJElEQVR4nGMwaDgwIIhh1OJRi0ctHrV41OJRi0ctHrV45FgMABHpfj0PDcD5AAAAAElFTkSuQmCC", "base64");
+
+test("grid picker, table toolbar (sum, sort, shading, preset, header row, merge and split)", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-insert-table-btn"]');
+  await page.hover('[data-testid="writer-table-grid-picker"] [data-row="2"][data-col="5"]');
+  expect(await page.textContent('[data-testid="writer-table-grid-picker"]')).toContain("2 × 5");
+  await page.click('[data-testid="writer-table-grid-picker"] [data-row="2"][data-col="5"]');
+  expect(await page.$$eval(".ProseMirror table th", (els) => els.map((e) => e.textContent))).toEqual(["Sütun 1", "Sütun 2", "Sütun 3", "Sütun 4", "Sütun 5"]);
+  expect(await page.$$eval(".ProseMirror table tr", (els) => els.length)).toBe(2);
+  expect(await page.$('[data-testid="writer-table-grid-picker"]')).toBeNull();
+  await page.keyboard.press("Control+z");
+  expect(await page.$(".ProseMirror table")).toBeNull();
+
+  await page.click('[data-testid="writer-insert-table-btn"]');
+  await page.click('[data-testid="writer-table-grid-picker"] [data-row="4"][data-col="2"]');
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("10");
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("9");
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Tab");
+  await page.click('[data-testid="writer-table-autosum"]');
+  expect(await columnTexts(page, 1)).toEqual(["Sütun 1", "10", "9", "19"]);
+  expect(await toastTexts(page)).toContain("Tablo toplamı eklendi: 19 (2 hücre)");
+  await page.click('[data-testid="writer-table-sort"]');
+  expect(await columnTexts(page, 1)).toEqual(["Sütun 1", "9", "10", "19"]);
+  await page.click('[data-testid="writer-table-sort"]');
+  expect(await columnTexts(page, 1)).toEqual(["Sütun 1", "19", "10", "9"]);
+  expect(await toastTexts(page)).toContain("Tablo satırları sıralandı (Z→A)");
+
+  await page.click(".ProseMirror table tr:nth-child(3) td:nth-child(2)");
+  await page.click('[aria-label="Cell shading Mint"]');
+  expect(await page.$eval(".ProseMirror table tr:nth-child(3) td:nth-child(2)", (e) => e.style.backgroundColor)).toBe("rgb(220, 252, 231)");
+  await page.click('[data-testid="writer-table-preset-emerald"]');
+  expect(await page.$$eval(".ProseMirror table tr", (rows) => rows.map((r) => (r.children[0] as HTMLElement).style.backgroundColor))).toEqual([
+    "rgb(209, 250, 229)",
+    "",
+    "rgb(240, 253, 244)",
+    "",
+  ]);
+  await page.click('[data-testid="writer-table-header-row"]');
+  expect(await page.$$(".ProseMirror table th")).toHaveLength(0);
+
+  // Drag across two cells of a row, merge them, then split them again.
+  const a = await page.locator(".ProseMirror table tr:nth-child(2) td:nth-child(1)").boundingBox();
+  const b = await page.locator(".ProseMirror table tr:nth-child(2) td:nth-child(2)").boundingBox();
+  await page.mouse.move(a!.x + 5, a!.y + a!.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(b!.x + b!.width / 2, b!.y + b!.height / 2, { steps: 5 });
+  await page.mouse.up();
+  await page.click('[data-testid="writer-table-toolbar"] button:has-text("Birleştir")');
+  expect(await page.$$eval(".ProseMirror table [colspan='2']", (els) => els.length)).toBe(1);
+  await page.click('[data-testid="writer-table-split"]');
+  expect(await page.$$eval(".ProseMirror table [colspan='2']", (els) => els.length)).toBe(0);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("Text → Table turns delimited lines into a table with a bold header", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("Ad;Yaş");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("Ali;30");
+  await page.keyboard.press("Shift+ArrowUp");
+  await page.keyboard.press("Shift+Home");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-text-to-table-btn"]');
+  expect(await page.$$eval(".ProseMirror table tr:first-child strong", (els) => els.map((e) => e.textContent))).toEqual(["Ad", "Yaş"]);
+  expect(await columnTexts(page, 2)).toEqual(["Yaş", "30"]);
+  expect(await toastTexts(page)).toContain("2 satırlık biçimli tablo oluşturuldu");
+  // A plain line has no delimiter: only the hint.
+  await page.click(".ProseMirror h1");
+  await page.keyboard.press("End");
+  await page.click('[data-testid="writer-text-to-table-btn"]');
+  expect(await toastTexts(page)).toContain("Tabloya çevirmek için sekmeli, virgüllü veya ; ayrılmış satırları seçin");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("a picture chosen twice, sized by the width buttons and removed", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  const file = { name: "nokta.png", mimeType: "image/png", buffer: PNG };
+  await page.setInputFiles('[data-testid="writer-image-input"]', file);
+  await expect.poll(() => page.$$eval(".ProseMirror img", (els) => els.length)).toBe(1);
+  await page.setInputFiles('[data-testid="writer-image-input"]', file);
+  await expect.poll(() => page.$$eval(".ProseMirror img", (els) => els.length)).toBe(2);
+  expect(await page.getAttribute(".ProseMirror img", "alt")).toBe("nokta.png");
+  await page.click(".ProseMirror img >> nth=0");
+  await page.click('[data-testid="writer-image-width-140"]');
+  expect(await page.$eval(".ProseMirror img", (e) => e.style.maxWidth)).toBe("140pt");
+  await page.click('[data-testid="writer-image-remove"]');
+  expect(await page.$$eval(".ProseMirror img", (els) => els.length)).toBe(1);
+  expect(errors).toEqual([]);
+  await page.close();
+});
