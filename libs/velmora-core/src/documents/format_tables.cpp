@@ -3,6 +3,7 @@
 #include "documents/pdf_documents.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
+#include "velmora/odf/odp.h"
 #include "velmora/odf/ods.h"
 #include "velmora/odf/odt.h"
 #include "velmora/ooxml/xlsx_reader.h"
@@ -54,6 +55,19 @@ CoreResult<std::string> write_odt_file(const OfficeDocument& document) {
   return std::move(bytes.value());
 }
 
+CoreResult<OfficeDocument> read_odp_file(std::string_view bytes, std::string_view,
+                                         const velmora_zipxml::SafeZipArchive* opened) {
+  auto deck = opened ? velmora_odf::odp::read_odp_archive(*opened) : velmora_odf::odp::read_odp(bytes);
+  if (!deck.ok()) return odf_failure(deck.error());
+  return OfficeDocument{std::move(deck.value())};
+}
+
+CoreResult<std::string> write_odp_file(const OfficeDocument& document) {
+  auto bytes = velmora_odf::odp::write_odp(std::get<velmora_model::slides::Presentation>(document.payload));
+  if (!bytes.ok()) return odf_failure(bytes.error());
+  return std::move(bytes.value());
+}
+
 CoreResult<OfficeDocument> read_xlsx_file(std::string_view bytes, std::string_view,
                                           const velmora_zipxml::SafeZipArchive* opened) {
   auto book = opened ? velmora_ooxml::xlsx::read_xlsx(*opened) : velmora_ooxml::xlsx::read_xlsx(bytes);
@@ -68,6 +82,7 @@ PackageReader package_reader(FileFormat format) {
   if (format == FileFormat::docx) return read_docx_file;
   if (format == FileFormat::ods) return read_ods_file;
   if (format == FileFormat::odt) return read_odt_file;
+  if (format == FileFormat::odp) return read_odp_file;
   if (format == FileFormat::xlsx) return read_xlsx_file;
   if (format == FileFormat::pdf) {
     return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*) {
@@ -80,6 +95,7 @@ PackageWriter package_writer(FileFormat format) {
   if (format == FileFormat::docx) return write_docx_file;
   if (format == FileFormat::ods) return write_ods_file;
   if (format == FileFormat::odt) return write_odt_file;
+  if (format == FileFormat::odp) return write_odp_file;
   return nullptr;
 }
 

@@ -156,6 +156,24 @@ TEST_F(DocumentServiceTest, TextDocumentsRoundTripThroughOdt) {
   EXPECT_TRUE(junk.error().message().starts_with("OpenDocument error: ZIP/XML error: ")) << junk.error().message();
 }
 
+// Presentations saved as .odp open again with their slides.
+TEST_F(DocumentServiceTest, PresentationsRoundTripThroughOdp) {
+  Presentation deck;
+  velmora_model::slides::Slide slide;
+  slide.title = "Giriş";
+  slide.notes = "not";
+  deck.slides = {slide};
+  const std::string path = (dir_.path() / "deck.odp").string();
+  auto saved = save_document(path, FileFormat::odp, OfficeDocument{deck});
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  auto reopened = open_document(path);
+  ASSERT_TRUE(reopened.ok()) << reopened.error().message();
+  const auto& back = std::get<Presentation>(reopened.value().document.payload);
+  ASSERT_EQ(back.slides.size(), 1u);
+  EXPECT_EQ(back.slides[0].title, "Giriş");
+  EXPECT_EQ(back.slides[0].notes, "not");
+}
+
 TEST_F(DocumentServiceTest, FilesOverTheCeilingAreNotRead) {
   const fs::path big = dir_.path() / "big.csv";
   write_file(big, "");

@@ -1,0 +1,419 @@
+// content.xml and styles.xml of a presentation, each in one forward pass, and the package
+// around them.
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "odf_text.h"
+#include "velmora/json/base64.h"
+#include "velmora/odf/common.h"
+#include "velmora/odf/odp.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_odf::odp {
+
+using detail::trim;
+using velmora_model::slides::SlideAspect;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+using velmora_model::slides::SlideTheme;
+using velmora_model::writer::TextAlign;
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::XmlReader;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::get_attr;
+using velmora_zipxml::xml_utils::parse_odf_length_pt;
+
+namespace {
+
+struct Box {
+  double x, y, w, h;
+};
+
+class ContentPass {
+ public:
+  ContentPass(const SafeZipArchive* archive, double sx, double sy) : archive_(archive), sx_(sx), sy_(sy) {}
+
+  OdpContent run(std::string_view xml) {
+    XmlReader reader(xml);
+    for (;;) {
+      Event ev = reader.next();
+      if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+      switch (ev.kind) {
+        case EventKind::Start: on_start(ev.tag, false); break;
+        case EventKind::Empty: on_start(ev.tag, true); break;
+        case EventKind::End: on_end(ev.tag.local_name()); break;
+        case EventKind::Text: on_text(decode_text(ev.text)); break;
+        case EventKind::GeneralRef: on_text(decode_general_ref(ev.text)); break;
+        default: break;
+      }
+    }
+    return OdpContent{std::move(slides_), slide_numbers_, std::move(footer_text_)};
+  }
+
+ private:
+  void on_start(const Tag& tag, bool empty) {
+    const std::string_view name = tag.local_name();
+    if (name == "graphic-properties" || name == "paragraph-properties" || name == "text-properties") {
+      if (!style_name_) return;
+      auto it = registry_.find(*style_name_);
+      if (it == registry_.end()) return;
+      if (name == "graphic-properties") apply_odp_graphic_props(it->second, tag);
+      else if (name == "paragraph-properties") apply_odp_para_props(it->second, tag);
+      else apply_odp_text_props(it->second, tag);
+    } else if (name == "drawing-page-properties") {
+      if (style_name_) page_rules(tag, *style_name_);
+    } else if (name == "enhanced-geometry") {
+      if (in_shape_) {
+        if (auto t = get_attr(tag, "type")) shape_kind_ = parse_odp_shape_type(*t);
+      }
+    } else if (name == "image") {
+      if (in_frame_) picture(tag);
+    } else if (empty) {
+      return;
+    } else if (name == "style") {
+      style_name_ = get_attr(tag, "name");
+      if (style_name_ && get_attr(tag, "family") == "graphic") registry_.try_emplace(*style_name_, ElementStyle::default_style());
+    } else if (name == "footer-decl") {
+      footer_buf_.clear();
+      in_footer_ = true;
+    } else if (name == "page") {
+      start_page(tag);
+    } else if (name == "notes") {
+      if (slide_) in_notes_ = true;
+    } else if (name == "frame") {
+      if (slide_ && !in_notes_) start_element(tag, false);
+    } else if (name == "custom-shape") {
+      if (slide_ && !in_notes_) start_element(tag, true);
+    } else if (name == "table") {
+      if (in_frame_) {
+        rows_.clear();
+        in_table_ = true;
+      }
+    } else if (name == "table-row") {
+      if (in_table_) row_.clear();
+    } else if (name == "table-cell") {
+      if (in_table_) {
+        cell_buf_.clear();
+        in_cell_ = true;
+      }
+    } else if (name == "p") {
+      if (in_frame_ || in_shape_ || in_notes_) in_para_ = true;
+    }
+  }
+
+  void on_end(std::string_view name) {
+    if (name == "style") {
+      style_name_.reset();
+    } else if (name == "footer-decl") {
+      if (!in_footer_) return;
+      std::string_view t = trim(footer_buf_);
+      if (!t.empty()) footer_text_ = std::string(t);
+      in_footer_ = false;
+    } else if (name == "page") {
+      if (slide_) slides_.push_back(std::move(*slide_));
+      slide_.reset();
+    } else if (name == "notes") {
+      in_notes_ = false;
+    } else if (name == "frame") {
+      if (in_frame_) finish_frame();
+    } else if (name == "custom-shape") {
+      if (in_shape_) finish_shape();
+    } else if (name == "table") {
+      in_table_ = false;
+    } else if (name == "table-row") {
+      if (in_table_) {
+        rows_.push_back(std::move(row_));
+        row_.clear();
+      }
+    } else if (name == "table-cell") {
+      if (in_cell_) {
+        row_.push_back(std::move(cell_buf_));
+        cell_buf_.clear();
+        in_cell_ = false;
+      }
+    } else if (name == "p") {
+      if (!in_para_) return;
+      in_para_ = false;
+      if ((in_frame_ || in_shape_) && !in_table_ && !element_buf_.empty() && element_buf_.back() != '\n') element_buf_ += '\n';
+    }
+  }
+
+  void on_text(std::string text) {
+    if (in_footer_) {
+      footer_buf_ += text;
+    } else if (in_para_) {
+      if (in_notes_) {
+        if (slide_) slide_->notes += text;
+      } else if (in_cell_) {
+        cell_buf_ += text;
+      } else if (in_frame_ || in_shape_) {
+        element_buf_ += text;
+      }
+    }
+  }
+
+  void page_rules(const Tag& tag, const std::string& style) {
+    if (auto fill = get_attr(tag, "fill-color"); fill && !fill->empty() && fill->front() == '#') page_fill_[style] = *fill;
+    if (get_attr(tag, "visibility") == "hidden") hidden_.insert(style);
+    if (get_attr(tag, "display-page-number") == "true") slide_numbers_ = true;
+    if (auto t = get_attr(tag, "type")) {
+      SlideTransition tr = parse_odp_transition(*t);
+      if (tr != SlideTransition::none) transitions_[style] = tr;
+    }
+  }
+
+  void start_page(const Tag& tag) {
+    Slide s;
+    const std::size_t n = slides_.size() + 1;
+    s.id = "slide-" + std::to_string(n);
+    auto name = get_attr(tag, "name");
+    s.title = name ? *name : "Slide " + std::to_string(n);
+    s.layout = "blank";
+    if (auto style = get_attr(tag, "style-name")) {
+      if (auto it = page_fill_.find(*style); it != page_fill_.end()) s.background = it->second;
+      s.hidden = hidden_.count(*style) > 0;
+      if (auto it = transitions_.find(*style); it != transitions_.end()) s.transition = it->second;
+    }
+    slide_ = std::move(s);
+    k_ = 0;
+  }
+
+  double length(const Tag& tag, std::string_view name, double fallback, double scale) {
+    auto v = get_attr(tag, name);
+    if (!v) return fallback;
+    auto pt = parse_odf_length_pt(*v);
+    return pt ? *pt * scale : fallback;
+  }
+
+  void start_element(const Tag& tag, bool shape) {
+    rows_.clear();
+    image_url_.reset();
+    box_ = {length(tag, "x", 60, sx_), length(tag, "y", 60, sy_), length(tag, "width", shape ? 160 : 400, sx_),
+            length(tag, "height", shape ? 100 : 90, sy_)};
+    auto transform = get_attr(tag, "transform");
+    rotation_ = transform ? parse_odf_rotation_deg(*transform) : 0.0;
+    style_ = ElementStyle::default_style();
+    if (auto name = get_attr(tag, "style-name")) {
+      if (auto it = registry_.find(*name); it != registry_.end()) style_ = it->second;
+    }
+    in_frame_ = !shape;
+    in_shape_ = shape;
+    in_notes_ = false;
+    if (shape) shape_kind_ = ShapeKind::rect;
+    else in_table_ = false;
+    element_buf_.clear();
+  }
+
+  void add(SlideElementKind kind, const char* id_part, double min_w, double min_h, SlideElement e) {
+    e.id = slide_->id + "-" + id_part + "-" + std::to_string(k_);
+    e.kind = kind;
+    e.x_pt = box_.x;
+    e.y_pt = box_.y;
+    e.width_pt = std::max(box_.w, min_w);
+    e.height_pt = std::max(box_.h, min_h);
+    e.rotation_deg = rotation_;
+    e.z_index = k_;
+    e.style = style_;
+    slide_->elements.push_back(std::move(e));
+  }
+
+  std::string element_text() {
+    std::string t = std::move(element_buf_);
+    element_buf_.clear();
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    return t;
+  }
+
+  void finish_frame() {
+    // A table frame also holds a picture, which is only the table's preview.
+    if (slide_ && !rows_.empty()) {
+      ++k_;
+      SlideElement e;
+      e.table = std::move(rows_);
+      rows_.clear();
+      add(SlideElementKind::table, "tbl", 60, 40, std::move(e));
+    } else if (image_url_ && slide_) {
+      ++k_;
+      SlideElement e;
+      e.image_data_url = std::move(*image_url_);
+      add(SlideElementKind::image, "img", 30, 24, std::move(e));
+    } else if (std::string text = element_text(); !text.empty() && slide_) {
+      ++k_;
+      SlideElement e;
+      e.text = std::move(text);
+      add(SlideElementKind::textBox, "el", 30, 24, std::move(e));
+    }
+    in_frame_ = false;
+    image_url_.reset();
+  }
+
+  void finish_shape() {
+    in_shape_ = false;
+    if (!slide_) return;
+    ++k_;
+    SlideElement e;
+    e.shape = shape_kind_;
+    std::string text = element_text();
+    if (!text.empty()) e.text = std::move(text);
+    add(SlideElementKind::shape, "shp", 24, 16, std::move(e));
+  }
+
+  void picture(const Tag& tag) {
+    if (!archive_) return;
+    auto href = get_attr(tag, "href");
+    if (!href) return;
+    std::string_view path = *href;
+    while (path.starts_with("./")) path.remove_prefix(2);
+    auto bytes = archive_->get_bytes(path);
+    if (!bytes) return;
+    image_url_ = "data:" + odp_mime_from_path(*href) + ";base64," + velmora_json::base64_encode(*bytes);
+  }
+
+  const SafeZipArchive* archive_;
+  double sx_, sy_;
+
+  std::vector<Slide> slides_;
+  std::optional<Slide> slide_;
+  std::int32_t k_ = 0;
+  bool slide_numbers_ = false;
+  std::optional<std::string> footer_text_;
+
+  Box box_{};
+  double rotation_ = 0;
+  ShapeKind shape_kind_ = ShapeKind::rect;
+  ElementStyle style_ = ElementStyle::default_style();
+
+  std::unordered_map<std::string, ElementStyle> registry_;
+  std::unordered_map<std::string, std::string> page_fill_;
+  std::unordered_set<std::string> hidden_;
+  std::unordered_map<std::string, SlideTransition> transitions_;
+  std::optional<std::string> style_name_;
+
+  bool in_frame_ = false, in_shape_ = false, in_notes_ = false, in_table_ = false, in_cell_ = false, in_para_ = false,
+       in_footer_ = false;
+  std::string element_buf_, cell_buf_, footer_buf_;
+  std::vector<std::string> row_;
+  std::vector<std::vector<std::string>> rows_;
+  std::optional<std::string> image_url_;
+};
+
+// The deck offered when the file holds no slide: one title slide named after the document.
+Slide generated_slide(const std::string& title) {
+  const SlideTheme theme = SlideTheme::deep_sea();
+  Slide s;
+  s.id = "slide-1";
+  s.title = title;
+  s.layout = "title";
+  s.transition = SlideTransition::fade;
+  auto box = [](const char* id, double x, double y, double w, double h, std::int32_t z, std::string text,
+                const std::string& color, double size, bool bold) {
+    SlideElement e;
+    e.id = id;
+    e.kind = SlideElementKind::textBox;
+    e.x_pt = x;
+    e.y_pt = y;
+    e.width_pt = w;
+    e.height_pt = h;
+    e.z_index = z;
+    e.text = std::move(text);
+    e.style = ElementStyle::default_style();
+    e.style.text_color = color;
+    e.style.font_size_pt = size;
+    e.style.bold = bold;
+    e.style.align = TextAlign::center;
+    return e;
+  };
+  s.elements.push_back(box("el-title", 72, 170, 816, 96, 1, title, theme.text_primary, 44, true));
+  s.elements.push_back(box("el-subtitle", 120, 280, 720, 64, 2, "", theme.text_muted, 22, false));
+  return s;
+}
+
+}  // namespace
+
+OdpContent parse_odp_content(std::string_view xml, const SafeZipArchive* archive, double scale_x, double scale_y) {
+  return ContentPass(archive, scale_x, scale_y).run(xml);
+}
+
+std::optional<OdpPageSize> parse_odp_page_size(std::string_view xml) {
+  std::unordered_map<std::string, OdpPageSize> layouts;
+  std::optional<OdpPageSize> first_usable;
+  std::optional<std::string> layout_name, master_layout;
+  bool master_seen = false;
+  XmlReader reader(xml);
+  for (;;) {
+    Event ev = reader.next();
+    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+    if (ev.kind == EventKind::End && ev.tag.local_name() == "page-layout") layout_name.reset();
+    if (ev.kind != EventKind::Start && ev.kind != EventKind::Empty) continue;
+    const std::string_view name = ev.tag.local_name();
+    if (name == "page-layout" && ev.kind == EventKind::Start) {
+      layout_name = get_attr(ev.tag, "name");
+    } else if (name == "page-layout-properties") {
+      auto w = get_attr(ev.tag, "page-width"), h = get_attr(ev.tag, "page-height");
+      auto wp = w ? parse_odf_length_pt(*w) : std::nullopt, hp = h ? parse_odf_length_pt(*h) : std::nullopt;
+      if (!wp || !hp || *wp <= 0 || *hp <= 0) continue;
+      OdpPageSize size{*wp, *hp};
+      if (!first_usable) first_usable = size;
+      if (layout_name) layouts.try_emplace(*layout_name, size);
+    } else if (name == "master-page" && !master_seen) {
+      master_seen = true;
+      master_layout = get_attr(ev.tag, "page-layout-name");
+    }
+  }
+  if (master_layout) {
+    if (auto it = layouts.find(*master_layout); it != layouts.end()) return it->second;
+  }
+  return first_usable;
+}
+
+OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
+  Presentation deck;
+  deck.metadata = common::parse_odf_meta(archive);
+  VZ_TRY_ASSIGN(auto content, archive.get_utf8("content.xml"));
+  if (!content) return OdfError(velmora_zipxml::ZipXmlError::missing_entry("content.xml"));
+
+  std::optional<OdpPageSize> page;
+  if (auto styles = archive.get_utf8("styles.xml"); styles.ok() && styles.value()) page = parse_odp_page_size(**styles);
+  deck.aspect = SlideAspect::widescreen16x9;
+  deck.width_pt = 960;
+  deck.height_pt = 540;
+  double sx = 1, sy = 1;
+  if (page) {
+    if (page->width_pt / page->height_pt < 1.55) {
+      deck.aspect = SlideAspect::standard4x3;
+      deck.width_pt = 800;
+      deck.height_pt = 600;
+    }
+    // Positions are kept relative to the page, so a deck of any page size keeps its layout.
+    sx = deck.width_pt / page->width_pt;
+    sy = deck.height_pt / page->height_pt;
+  }
+  OdpContent body = parse_odp_content(*content, &archive, sx, sy);
+  deck.theme = SlideTheme::deep_sea();
+  if (body.slides.empty()) {
+    deck.aspect = SlideAspect::widescreen16x9;
+    deck.width_pt = 960;
+    deck.height_pt = 540;
+    deck.slides.push_back(generated_slide(deck.metadata.title));
+    return deck;
+  }
+  deck.show_slide_numbers = body.show_slide_numbers;
+  deck.footer_text = std::move(body.footer_text);
+  deck.slides = std::move(body.slides);
+  for (auto& part : archive.collect_passthrough(
+           std::set<std::string>{"mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml"})) {
+    if (!part.path.starts_with("Pictures/")) deck.passthrough.push_back(std::move(part));
+  }
+  return deck;
+}
+
+OdfResult<Presentation> read_odp(std::string_view bytes) {
+  VZ_TRY_ASSIGN(auto archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
+  return read_odp_archive(archive);
+}
+
+}  // namespace velmora_odf::odp

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "odp/odp_fixture.h"
+#include "velmora/json/base64.h"
+#include "velmora/odf/odp.h"
+
+namespace velmora_odf::odp {
+namespace {
+
+using testing::content_doc;
+using testing::layout;
+using testing::package;
+using testing::styles_doc;
+using velmora_model::slides::SlideAspect;
+using velmora_model::slides::SlideElementKind;
+using velmora_model::writer::TextAlign;
+
+OdpContent parse(std::string_view styles, std::string_view body, const SafeZipArchive* archive = nullptr) {
+  return parse_odp_content(content_doc(styles, body), archive);
+}
+
+TEST(OdpReader, PackageFailuresAndTheGeneratedDeck) {
+  auto missing = read_odp(package({{"styles.xml", "<x/>"}}));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message(), "ZIP/XML error: Missing required container entry: content.xml");
+  EXPECT_FALSE(read_odp("junk").ok());
+
+  auto deck = read_odp(package({{"content.xml", content_doc("", "")},
+                                {"meta.xml", "<office:document-meta><office:meta><dc:title>Deck</dc:title></office:meta>"
+                                             "</office:document-meta>"},
+                                {"styles.xml", styles_doc(layout("a", "21cm", "29.7cm"))},
+                                {"settings.xml", "<s/>"}}));
+  ASSERT_TRUE(deck.ok());
+  EXPECT_EQ(deck->aspect, SlideAspect::widescreen16x9);
+  EXPECT_EQ(deck->width_pt, 960);
+  EXPECT_TRUE(deck->passthrough.empty());
+  ASSERT_EQ(deck->slides.size(), 1u);
+  const Slide& s = deck->slides[0];
+  EXPECT_EQ(s.id, "slide-1");
+  EXPECT_EQ(s.layout, "title");
+  EXPECT_EQ(s.transition, SlideTransition::fade);
+  ASSERT_EQ(s.elements.size(), 2u);
+  EXPECT_EQ(s.elements[0].text, "Deck");
+  EXPECT_EQ(s.elements[0].style.font_size_pt, 44);
+  EXPECT_TRUE(s.elements[0].style.bold);
+  EXPECT_EQ(s.elements[1].text, "");
+  EXPECT_EQ(s.elements[1].style.font_size_pt, 22);
+  EXPECT_EQ(s.elements[1].style.text_color, "#94a3b8");
+}
+
+struct SizeCase {
+  const char* name;
+  std::string styles;
+  SlideAspect aspect;
+  double scale_x;  // of an element at x = 10 cm
+};
+
+class OdpSlideSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(OdpSlideSize, DecidesAspectAndScalesPositions) {
+  const SizeCase& c = GetParam();
+  auto deck = read_odp(package(
+      {{"content.xml", content_doc("", "<draw:page><draw:frame svg:x=\"10cm\"><draw:text-box><text:p>t</text:p>"
+                                       "</draw:text-box></draw:frame></draw:page>")},
+       {"styles.xml", c.styles}}));
+  ASSERT_TRUE(deck.ok());
+  EXPECT_EQ(deck->aspect, c.aspect);
+  EXPECT_EQ(deck->width_pt, c.aspect == SlideAspect::standard4x3 ? 800 : 960);
+  EXPECT_NEAR(deck->slides[0].elements[0].x_pt, 10 * 72 / 2.54 * c.scale_x, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OdpSlideSize,
+    ::testing::Values(
+        SizeCase{"portrait_is_four_by_three", styles_doc(layout("a", "21cm", "29.7cm")), SlideAspect::standard4x3,
+                 800 / (21 * 72 / 2.54)},
+        SizeCase{"libreoffice_wide", styles_doc(layout("a", "28cm", "15.75cm")), SlideAspect::widescreen16x9,
+                 960 / (28 * 72 / 2.54)},
+        SizeCase{"ratio_exactly_1_55", styles_doc(layout("a", "155pt", "100pt")), SlideAspect::widescreen16x9, 960 / 155.0},
+        SizeCase{"master_page_layout_wins_over_handout",
+                 styles_doc(layout("PM0", "21cm", "29.7cm") + layout("PM1", "28cm", "15.75cm"),
+                            "<style:master-page style:name=\"Default\" style:page-layout-name=\"PM1\"/>"),
+                 SlideAspect::widescreen16x9, 960 / (28 * 72 / 2.54)},
+        SizeCase{"unusable_master_layout_falls_back",
+                 styles_doc("<style:page-layout style:name=\"PM1\"><style:page-layout-properties fo:page-width=\"x\"/>"
+                            "</style:page-layout>" + layout("PM2", "20cm", "15cm"),
+                            "<style:master-page style:name=\"Default\" style:page-layout-name=\"PM1\"/>"),
+                 SlideAspect::standard4x3, 800 / (20 * 72 / 2.54)},
+        SizeCase{"broken_styles", "<office:document-styles><a></b>", SlideAspect::widescreen16x9, 1},
+        SizeCase{"zero_height", styles_doc(layout("a", "20cm", "0cm")), SlideAspect::widescreen16x9, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OdpReader, SlidesElementsAndIds) {
+  const std::string styles =
+      "<style:style style:name=\"dp1\" style:family=\"drawing-page\"><style:drawing-page-properties "
+      "draw:fill-color=\"#123456\" presentation:visibility=\"hidden\" smil:type=\"barWipe\"/></style:style>"
+      "<style:style style:name=\"dp9\" style:family=\"drawing-page\"><style:drawing-page-properties "
+      "presentation:display-page-number=\"true\" smil:type=\"checkerboard\"/></style:style>"
+      "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"none\" "
+      "draw:fill-color=\"#ff0000\" svg:stroke-color=\"#00ff00\" svg:stroke-width=\"2pt\" draw:opacity=\"2%\"/>"
+      "<style:paragraph-properties fo:text-align=\"end\"/><style:text-properties fo:font-size=\"18 pt\" "
+      "fo:color=\"#abcdef\" fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"gr2\" style:family=\"graphic\"><style:graphic-properties draw:opacity=\"0.5\"/>"
+      "<style:text-properties fo:font-size=\"18pt\"/></style:style>";
+  const std::string body =
+      "<presentation:footer-decl presentation:name=\"f\"> Foot </presentation:footer-decl>"
+      "<draw:page draw:name=\"One\" draw:style-name=\"dp1\"><draw:frame draw:style-name=\"gr1\" svg:width=\"10pt\" "
+      "svg:height=\"10pt\" draw:transform=\"rotate (1)\"><draw:text-box><text:p>A</text:p><text:p/><text:p>B</text:p>"
+      "</draw:text-box></draw:frame><draw:frame><draw:text-box><text:p/></draw:text-box></draw:frame>"
+      "<draw:custom-shape draw:style-name=\"gr2\" svg:width=\"10pt\" svg:height=\"10pt\" "
+      "draw:transform=\"rotate(1.5707963267949)\"><text:p>S</text:p><draw:enhanced-geometry draw:type=\"Ellipse\"/>"
+      "</draw:custom-shape><draw:frame draw:transform=\"rotate(-1.5707963267949) translate(1cm 1cm)\"><table:table>"
+      "<table:table-row><table:table-cell><text:p>a</text:p><text:p>b</text:p></table:table-cell><table:table-cell/>"
+      "</table:table-row><table:table-row/></table:table></draw:frame>"
+      "<presentation:notes><draw:frame><draw:text-box><text:p>n1</text:p><text:p>n2</text:p></draw:text-box>"
+      "</draw:frame></presentation:notes></draw:page>"
+      "<draw:page/><draw:page></draw:page><draw:page><draw:frame><draw:text-box><text:p>x</text:p></draw:text-box>"
+      "</draw:frame><draw:custom-shape><draw:enhanced-geometry draw:type=\"mso-spt100\"/></draw:custom-shape>"
+      "</draw:page>";
+  OdpContent got = parse(styles, body);
+  EXPECT_TRUE(got.show_slide_numbers);  // dp9 is used by no page
+  EXPECT_EQ(got.footer_text, "Foot");
+  ASSERT_EQ(got.slides.size(), 3u);
+  const Slide& one = got.slides[0];
+  EXPECT_EQ(one.title, "One");
+  EXPECT_EQ(one.background, "#123456");
+  EXPECT_TRUE(one.hidden);
+  EXPECT_EQ(one.transition, SlideTransition::slideLeft);
+  EXPECT_EQ(one.notes, "n1n2");
+  ASSERT_EQ(one.elements.size(), 3u);
+
+  const auto& box = one.elements[0];
+  EXPECT_EQ(box.id, "slide-1-el-1");
+  EXPECT_EQ(box.kind, SlideElementKind::textBox);
+  EXPECT_EQ(box.text, "A\nB");
+  EXPECT_EQ(box.width_pt, 30);
+  EXPECT_EQ(box.height_pt, 24);
+  EXPECT_EQ(box.x_pt, 60);
+  EXPECT_EQ(box.rotation_deg, 0);  // a space before the parenthesis
+  EXPECT_FALSE(box.style.fill);    // draw:fill none
+  EXPECT_EQ(box.style.stroke, "#00ff00");
+  EXPECT_EQ(box.style.stroke_width_pt, 2);
+  EXPECT_EQ(box.style.opacity, 0.05);
+  EXPECT_EQ(box.style.align, TextAlign::right);
+  EXPECT_EQ(box.style.font_size_pt, 20);  // "18 pt" is unreadable
+  EXPECT_EQ(box.style.text_color, "#abcdef");
+  EXPECT_TRUE(box.style.bold);
+
+  const auto& shape = one.elements[1];
+  EXPECT_EQ(shape.id, "slide-1-shp-2");  // the empty frame took no number
+  EXPECT_EQ(shape.shape, ShapeKind::rect);
+  EXPECT_EQ(shape.text, "S");
+  EXPECT_EQ(shape.width_pt, 24);
+  EXPECT_EQ(shape.height_pt, 16);
+  EXPECT_NEAR(shape.rotation_deg, 270, 1e-6);
+  EXPECT_EQ(shape.style.opacity, 1.0);
+  EXPECT_EQ(shape.style.font_size_pt, 18);
+
+  const auto& table = one.elements[2];
+  EXPECT_EQ(table.id, "slide-1-tbl-3");
+  EXPECT_EQ(table.z_index, 3);
+  EXPECT_NEAR(table.rotation_deg, 90, 1e-6);
+  EXPECT_EQ(table.table, (std::vector<std::vector<std::string>>{{"ab"}}));  // self-closing cells and rows add nothing
+  EXPECT_EQ(table.width_pt, 400);
+
+  EXPECT_EQ(got.slides[1].title, "Slide 2");
+  EXPECT_TRUE(got.slides[1].elements.empty());
+  EXPECT_EQ(got.slides[2].id, "slide-3");
+  EXPECT_EQ(got.slides[2].elements[0].id, "slide-3-el-1");
+  EXPECT_EQ(got.slides[2].elements[1].shape, ShapeKind::rect);
+  EXPECT_EQ(got.slides[2].elements[1].text, std::nullopt);
+}
+
+TEST(OdpReader, PicturesAndPreservedParts) {
+  const std::string body =
+      "<draw:page><draw:frame><draw:image xlink:href=\"./Pictures/photo.JPG\"/></draw:frame>"
+      "<draw:frame><draw:image xlink:href=\"Pictures/a.webp\"/></draw:frame>"
+      "<draw:frame><draw:image xlink:href=\"Pictures/missing.png\"/></draw:frame></draw:page>";
+  auto deck = read_odp(package({{"content.xml", content_doc("", body)},
+                                {"Pictures/photo.JPG", "J"},
+                                {"Pictures/a.webp", "W"},
+                                {"settings.xml", "<s/>"},
+                                {"Thumbnails/thumbnail.png", "T"}}));
+  ASSERT_TRUE(deck.ok());
+  const auto& els = deck->slides[0].elements;
+  ASSERT_EQ(els.size(), 2u);
+  EXPECT_EQ(els[0].image_data_url, "data:image/jpeg;base64," + velmora_json::base64_encode("J"));
+  EXPECT_EQ(els[0].id, "slide-1-img-1");
+  EXPECT_EQ(els[1].image_data_url, "data:image/webp;base64," + velmora_json::base64_encode("W"));
+  ASSERT_EQ(deck->passthrough.size(), 2u);
+  EXPECT_EQ(deck->passthrough[0].path, "Thumbnails/thumbnail.png");
+  EXPECT_EQ(deck->passthrough[1].path, "settings.xml");
+}
+
+TEST(OdpReader, XmlErrorKeepsFinishedSlides) {
+  OdpContent got = parse("", "<draw:page draw:name=\"1\"/><draw:page draw:name=\"a\"></draw:page>"
+                             "<draw:page draw:name=\"b\"></draw:page><draw:page draw:name=\"c\"><draw:frame></draw:page>");
+  ASSERT_EQ(got.slides.size(), 2u);
+  EXPECT_EQ(got.slides[1].title, "b");
+}
+
+TEST(OdpProps, SmallReaders) {
+  EXPECT_EQ(parse_odp_transition("pushWipe"), SlideTransition::slideLeft);
+  EXPECT_EQ(parse_odp_transition("irisWipe"), SlideTransition::zoom);
+  EXPECT_EQ(parse_odp_transition("FADE"), SlideTransition::fade);
+  EXPECT_EQ(parse_odp_shape_type("star5"), ShapeKind::star);
+  EXPECT_EQ(parse_odp_shape_type("round-rectangular-callout"), ShapeKind::callout);
+  EXPECT_EQ(odp_mime_from_path("a.GIF"), "image/gif");
+  EXPECT_EQ(odp_mime_from_path("noext"), "image/png");
+  EXPECT_EQ(odp_mime_from_path("x.svg"), "image/svg+xml");
+  EXPECT_EQ(parse_odf_rotation_deg("rotate(x)"), 0);
+  EXPECT_EQ(parse_odf_rotation_deg("rotate(1"), 0);
+  EXPECT_EQ(parse_odf_rotation_deg("rotate(1e308)"), 0);
+  EXPECT_NEAR(parse_odf_rotation_deg("ROTATE( 0.5 )"), 360 - 28.64788975654116, 1e-9);
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp

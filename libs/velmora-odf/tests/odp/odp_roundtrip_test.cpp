@@ -1,0 +1,234 @@
+// A presentation written as .odp and read back: what is kept and what changes, one test per kind.
+#include <gtest/gtest.h>
+
+#include "velmora/json/base64.h"
+#include "velmora/odf/odp.h"
+
+namespace velmora_odf::odp {
+namespace {
+
+using velmora_model::slides::SlideAspect;
+using velmora_model::slides::SlideChartData;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+using velmora_model::writer::TextAlign;
+
+Presentation round_trip(const Presentation& deck) {
+  auto bytes = write_odp(deck);
+  EXPECT_TRUE(bytes.ok());
+  auto back = read_odp(*bytes);
+  EXPECT_TRUE(back.ok()) << back.error().message();
+  return std::move(back).value();
+}
+
+SlideElement element(SlideElementKind kind, std::optional<std::string> text = std::nullopt) {
+  SlideElement e;
+  e.kind = kind;
+  e.text = std::move(text);
+  e.x_pt = 100;
+  e.y_pt = 50;
+  e.width_pt = 300;
+  e.height_pt = 120;
+  return e;
+}
+
+Slide slide(std::string title, std::vector<SlideElement> elements = {}) {
+  Slide s;
+  s.id = "custom-id";
+  s.title = std::move(title);
+  s.layout = "title";
+  s.elements = std::move(elements);
+  return s;
+}
+
+TEST(OdpRoundTrip, SlideOrderAndTitles) {
+  Presentation deck;
+  deck.slides = {slide("First"), slide(""), slide("Third")};
+  Presentation back = round_trip(deck);
+  ASSERT_EQ(back.slides.size(), 3u);
+  EXPECT_EQ(back.slides[0].title, "First");
+  EXPECT_EQ(back.slides[1].title, "Slide 2");
+  EXPECT_EQ(back.slides[2].title, "Third");
+  EXPECT_EQ(back.slides[0].id, "slide-1");
+  EXPECT_EQ(back.slides[0].layout, "blank");
+}
+
+TEST(OdpRoundTrip, BackgroundsHiddenAndTransitions) {
+  Presentation deck;
+  const SlideTransition transitions[] = {SlideTransition::none, SlideTransition::fade, SlideTransition::slideLeft,
+                                         SlideTransition::zoom};
+  for (SlideTransition t : transitions) {
+    Slide s = slide("s");
+    s.transition = t;
+    s.background = "#abcdef";
+    deck.slides.push_back(s);
+  }
+  deck.slides[1].hidden = true;
+  deck.slides[2].background = "url(data:image/png;base64,AAAA)";
+  Presentation back = round_trip(deck);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(back.slides[i].transition, transitions[i]) << i;
+  EXPECT_TRUE(back.slides[1].hidden);
+  EXPECT_FALSE(back.slides[0].hidden);
+  EXPECT_EQ(back.slides[0].background, "#abcdef");
+  EXPECT_FALSE(back.slides[2].background);
+}
+
+TEST(OdpRoundTrip, NotesThemeAndAspect) {
+  Presentation deck;
+  deck.slides = {slide("a"), slide("b")};
+  deck.slides[0].notes = "one\ntwo";
+  deck.slides[1].notes = " \n ";
+  deck.theme.name = "Other";
+  deck.aspect = SlideAspect::custom;
+  deck.width_pt = 1000;
+  deck.height_pt = 500;
+  Presentation back = round_trip(deck);
+  EXPECT_EQ(back.slides[0].notes, "one\ntwo");
+  EXPECT_EQ(back.slides[1].notes, "");
+  EXPECT_EQ(back.theme, velmora_model::slides::SlideTheme::deep_sea());
+  EXPECT_EQ(back.aspect, SlideAspect::widescreen16x9);
+  EXPECT_EQ(back.width_pt, 960);
+  EXPECT_EQ(back.height_pt, 540);
+
+  deck.width_pt = 800;
+  deck.height_pt = 600;
+  EXPECT_EQ(round_trip(deck).aspect, SlideAspect::standard4x3);
+}
+
+TEST(OdpRoundTrip, FooterSlideNumbersElementIdsAndOrder) {
+  Presentation deck;
+  deck.footer_text = "  Foot  ";
+  deck.show_slide_numbers = true;
+  SlideElement a = element(SlideElementKind::textBox, "a");
+  a.id = "mine";
+  a.z_index = 9;
+  SlideElement b = element(SlideElementKind::textBox, "b");
+  b.z_index = -3;
+  deck.slides = {slide("s", {a, b})};
+  Presentation back = round_trip(deck);
+  EXPECT_EQ(back.footer_text, "Foot");
+  EXPECT_TRUE(back.show_slide_numbers);
+  ASSERT_EQ(back.slides[0].elements.size(), 2u);
+  EXPECT_EQ(back.slides[0].elements[0].id, "slide-1-el-1");
+  EXPECT_EQ(back.slides[0].elements[0].z_index, 1);
+  EXPECT_EQ(back.slides[0].elements[1].text, "b");
+  EXPECT_EQ(back.slides[0].elements[1].z_index, 2);
+}
+
+TEST(OdpRoundTrip, KindsAndShapesButNotCharts) {
+  std::vector<SlideElement> els;
+  for (ShapeKind k : {ShapeKind::rect, ShapeKind::roundedRect, ShapeKind::ellipse, ShapeKind::triangle, ShapeKind::diamond,
+                      ShapeKind::arrowRight, ShapeKind::line, ShapeKind::star, ShapeKind::callout}) {
+    SlideElement s = element(SlideElementKind::shape);
+    s.shape = k;
+    els.push_back(s);
+  }
+  SlideElement chart = element(SlideElementKind::chart, "chart text");
+  chart.chart = SlideChartData{};
+  SlideElement bare_chart = element(SlideElementKind::chart);
+  bare_chart.chart = SlideChartData{};
+  els.push_back(chart);
+  els.push_back(bare_chart);
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  Presentation result = round_trip(deck);
+  const auto& back = result.slides[0].elements;
+  ASSERT_EQ(back.size(), 10u);
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(back[i].kind, SlideElementKind::shape);
+    EXPECT_EQ(back[i].shape, els[i].shape) << i;
+  }
+  EXPECT_EQ(back[9].kind, SlideElementKind::textBox);
+  EXPECT_EQ(back[9].text, "chart text");
+  EXPECT_FALSE(back[9].chart);
+}
+
+TEST(OdpRoundTrip, GeometryRotationAndTextLines) {
+  SlideElement e = element(SlideElementKind::textBox, "A\n\nB\n");
+  e.x_pt = 123.45;
+  e.y_pt = 67.8;
+  e.width_pt = 500.5;
+  e.height_pt = 200.25;
+  e.rotation_deg = 33.3;
+  SlideElement empty_text = element(SlideElementKind::textBox, "");
+  Presentation deck;
+  deck.slides = {slide("s", {e, empty_text})};
+  Presentation result = round_trip(deck);
+  const auto& back = result.slides[0].elements;
+  ASSERT_EQ(back.size(), 1u);
+  const double cm = 72 / 2.54 * 0.01;  // 0.01 cm in points, plus the page's own rounding
+  EXPECT_NEAR(back[0].x_pt, e.x_pt, cm);
+  EXPECT_NEAR(back[0].y_pt, e.y_pt, cm);
+  EXPECT_NEAR(back[0].width_pt, e.width_pt, cm);
+  EXPECT_NEAR(back[0].height_pt, e.height_pt, cm);
+  EXPECT_NEAR(back[0].rotation_deg, 33.3, 1e-4);
+  EXPECT_EQ(back[0].text, "A\nB");
+}
+
+TEST(OdpRoundTrip, StyleValues) {
+  SlideElement a = element(SlideElementKind::shape, "x");
+  a.style.fill = "#112233";
+  a.style.stroke = "#445566";
+  a.style.stroke_width_pt = 0.5;
+  a.style.font_size_pt = 13.26;
+  a.style.opacity = 0.256;
+  a.style.bold = a.style.italic = true;
+  a.style.align = TextAlign::justify;
+  a.style.font_family = "Inter";
+  a.style.corner_radius_pt = 2;
+  a.style.text_color.reset();
+  SlideElement b = element(SlideElementKind::shape);
+  b.style.opacity = 0.995;
+  b.style.stroke_width_pt = 4;
+  SlideElement c = element(SlideElementKind::shape);
+  c.style.opacity = 0.01;
+  Presentation deck;
+  deck.slides = {slide("s", {a, b, c})};
+  Presentation result = round_trip(deck);
+  const auto& back = result.slides[0].elements;
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].style.fill, "#112233");
+  EXPECT_EQ(back[0].style.stroke, "#445566");
+  EXPECT_NEAR(back[0].style.stroke_width_pt, 1.0, 0.15);
+  EXPECT_DOUBLE_EQ(back[0].style.font_size_pt, 13.3);
+  EXPECT_DOUBLE_EQ(back[0].style.opacity, 0.26);
+  EXPECT_TRUE(back[0].style.bold);
+  EXPECT_TRUE(back[0].style.italic);
+  EXPECT_EQ(back[0].style.align, TextAlign::justify);
+  EXPECT_FALSE(back[0].style.font_family);
+  EXPECT_EQ(back[0].style.corner_radius_pt, 6);
+  EXPECT_EQ(back[0].style.text_color, "#f1f5f9");
+  EXPECT_EQ(back[1].style.opacity, 1.0);
+  EXPECT_EQ(back[1].style.stroke_width_pt, 0);
+  EXPECT_EQ(back[2].style.opacity, 0.05);
+}
+
+TEST(OdpRoundTrip, TableCells) {
+  SlideElement t = element(SlideElementKind::table);
+  t.table = std::vector<std::vector<std::string>>{{"a\nb", "c"}, {"d"}};
+  Presentation deck;
+  deck.slides = {slide("s", {t})};
+  Presentation result = round_trip(deck);
+  const auto& back = result.slides[0].elements;
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].kind, SlideElementKind::table);
+  EXPECT_EQ(back[0].table, t.table);
+}
+
+TEST(OdpRoundTrip, PictureBytes) {
+  SlideElement png = element(SlideElementKind::image);
+  png.image_data_url = "data:image/png;base64," + velmora_json::base64_encode("PNG");
+  SlideElement gif = element(SlideElementKind::image);
+  gif.image_data_url = "data:image/gif;base64," + velmora_json::base64_encode("GIF");
+  Presentation deck;
+  deck.slides = {slide("s", {png, gif})};
+  Presentation back = round_trip(deck);
+  const auto& els = back.slides[0].elements;
+  ASSERT_EQ(els.size(), 2u);
+  EXPECT_EQ(els[0].image_data_url, png.image_data_url);
+  EXPECT_EQ(els[1].image_data_url, "data:image/png;base64," + velmora_json::base64_encode("GIF"));
+  EXPECT_TRUE(back.passthrough.empty());
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp

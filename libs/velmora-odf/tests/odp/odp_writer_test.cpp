@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "velmora/json/base64.h"
+#include "velmora/odf/odp.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace velmora_odf::odp {
+namespace {
+
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+
+struct Written {
+  std::string content, styles, manifest;
+  velmora_zipxml::SafeZipArchive archive;
+};
+
+Written write_ok(const Presentation& deck) {
+  auto bytes = write_odp(deck);
+  EXPECT_TRUE(bytes.ok()) << bytes.error().message();
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*bytes, {});
+  EXPECT_TRUE(archive.ok());
+  return Written{**archive->get_utf8("content.xml"), **archive->get_utf8("styles.xml"),
+                 **archive->get_utf8("META-INF/manifest.xml"), std::move(*archive)};
+}
+
+bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+SlideElement element(SlideElementKind kind, std::optional<std::string> text = std::nullopt) {
+  SlideElement e;
+  e.kind = kind;
+  e.text = std::move(text);
+  return e;
+}
+
+Presentation one_slide(std::vector<SlideElement> elements) {
+  Presentation deck;
+  Slide s;
+  s.title = "Intro";
+  s.elements = std::move(elements);
+  deck.slides.push_back(s);
+  return deck;
+}
+
+TEST(OdpWriter, PagesAndPageStyles) {
+  Presentation deck = one_slide({});
+  Written plain = write_ok(deck);
+  EXPECT_TRUE(has(plain.content, "<office:presentation><draw:page draw:name=\"Intro\" draw:master-page-name=\"Default\">"
+                                 "</draw:page></office:presentation>"));
+  EXPECT_TRUE(has(plain.styles, "<office:styles/>"));
+  EXPECT_TRUE(has(plain.styles, "<style:master-page style:name=\"Default\" style:page-layout-name=\"PM1\"/>"));
+  EXPECT_TRUE(has(plain.styles, "fo:page-width=\"33.87cm\" fo:page-height=\"19.05cm\" style:print-orientation=\"landscape\""));
+
+  deck.width_pt = 800;
+  deck.height_pt = 600;
+  deck.slides[0].title = "";
+  deck.slides[0].transition = SlideTransition::slideLeft;
+  deck.slides[0].background = "#123456";
+  deck.slides.push_back(deck.slides[0]);
+  deck.slides[1].background = "linear-gradient(red, blue)";
+  deck.slides[1].transition = SlideTransition::none;
+  deck.show_slide_numbers = true;
+  Written w = write_ok(deck);
+  EXPECT_TRUE(has(w.styles, "fo:page-width=\"28.22cm\" fo:page-height=\"21.17cm\""));
+  EXPECT_TRUE(has(w.content, "<style:style style:name=\"dp1\" style:family=\"drawing-page\"><style:drawing-page-properties "
+                             "draw:fill=\"solid\" draw:fill-color=\"#123456\" presentation:display-page-number=\"true\" "
+                             "smil:type=\"pushWipe\" smil:direction=\"reverse\"/></style:style>"));
+  EXPECT_TRUE(has(w.content, "<style:style style:name=\"dp2\" style:family=\"drawing-page\"><style:drawing-page-properties "
+                             "presentation:display-page-number=\"true\"/></style:style>"));
+  EXPECT_TRUE(has(w.content, "<draw:page draw:name=\"Slide 2\" draw:style-name=\"dp2\""));
+}
+
+TEST(OdpWriter, ElementStylesAndForms) {
+  SlideElement rotated = element(SlideElementKind::textBox, "A\nB\n");
+  rotated.rotation_deg = 90;
+  rotated.style.opacity = 0.5;
+  rotated.style.stroke = "#000000";
+  rotated.style.stroke_width_pt = 0;
+  rotated.style.align = velmora_model::writer::TextAlign::center;
+  rotated.style.bold = true;
+  SlideElement tiny = element(SlideElementKind::textBox, "t");
+  tiny.rotation_deg = 0.005;
+  tiny.style.opacity = 0.995;
+  SlideElement empty = element(SlideElementKind::textBox);
+  SlideElement table = element(SlideElementKind::table);
+  table.table = std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d", "e<"}, {"f"}};
+  SlideElement shape = element(SlideElementKind::shape);
+  shape.shape = ShapeKind::arrowRight;
+  Presentation deck = one_slide({rotated, tiny, empty});
+  Slide second;
+  second.elements = {table, shape};
+  deck.slides.push_back(second);
+  Written w = write_ok(deck);
+
+  EXPECT_TRUE(has(w.content, "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties "
+                             "draw:fill=\"none\" draw:stroke=\"solid\" svg:stroke-color=\"#000000\" "
+                             "svg:stroke-width=\"0.04cm\" draw:opacity=\"50%\"/><style:paragraph-properties "
+                             "fo:text-align=\"center\"/><style:text-properties fo:font-size=\"20.0pt\" "
+                             "fo:color=\"#f1f5f9\" fo:font-weight=\"bold\"/></style:style>"));
+  EXPECT_TRUE(has(w.content, "<draw:frame draw:style-name=\"gr1\" draw:transform=\"rotate(-1.570796)\" svg:x=\"0.00cm\""));
+  EXPECT_TRUE(has(w.content, "<draw:text-box><text:p>A</text:p><text:p>B</text:p><text:p></text:p></draw:text-box>"));
+  EXPECT_TRUE(has(w.content, "<style:graphic-properties draw:fill=\"none\" draw:stroke=\"none\"/>"));
+  EXPECT_TRUE(has(w.content, "<draw:frame draw:style-name=\"gr2\" svg:x="));
+  EXPECT_TRUE(has(w.content, "style:name=\"gr3\""));
+  EXPECT_FALSE(has(w.content, "draw:style-name=\"gr3\""));  // no text: no frame, the style stays
+  EXPECT_TRUE(has(w.content, "<draw:frame draw:style-name=\"gr4\" svg:x=\"0.00cm\" svg:y=\"0.00cm\" svg:width=\"0.00cm\" "
+                             "svg:height=\"0.00cm\"><table:table><table:table-column "
+                             "table:number-columns-repeated=\"3\"/><table:table-row><table:table-cell><text:p>a</text:p>"));
+  EXPECT_TRUE(has(w.content, "<text:p>e&lt;</text:p></table:table-cell></table:table-row><table:table-row>"
+                             "<table:table-cell><text:p>f</text:p></table:table-cell></table:table-row></table:table>"));
+  EXPECT_TRUE(has(w.content, "<draw:custom-shape draw:style-name=\"gr5\" svg:x=\"0.00cm\" svg:y=\"0.00cm\" "
+                             "svg:width=\"0.00cm\" svg:height=\"0.00cm\"><draw:enhanced-geometry "
+                             "draw:type=\"right-arrow\"/></draw:custom-shape>"));
+}
+
+TEST(OdpWriter, PicturesNotesFooterAndPreservedParts) {
+  SlideElement gif = element(SlideElementKind::image);
+  gif.image_data_url = "data:image/gif;base64," + velmora_json::base64_encode("G");
+  SlideElement link = element(SlideElementKind::image);
+  link.image_data_url = "https://example.com/a.png";
+  SlideElement link_text = link;
+  link_text.text = "caption";
+  Presentation deck = one_slide({gif, link, link_text});
+  deck.slides[0].notes = "line 1\nline 2 ";
+  Slide second;
+  SlideElement jpeg = element(SlideElementKind::image);
+  jpeg.image_data_url = "data:image/jpeg;base64," + velmora_json::base64_encode("J");
+  second.elements = {jpeg};
+  second.notes = "  ";
+  deck.slides.push_back(second);
+  deck.footer_text = " Foot ";
+  deck.passthrough = {{"content.xml", velmora_json::base64_encode("stale")},
+                      {"settings.xml", velmora_json::base64_encode("<s/>")},
+                      {"ppt/slides/slide1.xml", velmora_json::base64_encode("<p/>")}};
+  Written w = write_ok(deck);
+  EXPECT_EQ(w.archive.get_bytes("Pictures/img1.png"), "G");
+  EXPECT_EQ(w.archive.get_bytes("Pictures/img2.jpg"), "J");
+  EXPECT_TRUE(has(w.manifest, "manifest:full-path=\"Pictures/img1.png\" manifest:media-type=\"image/png\""));
+  EXPECT_TRUE(has(w.manifest, "manifest:full-path=\"settings.xml\""));
+  EXPECT_FALSE(w.archive.get_bytes("ppt/slides/slide1.xml"));
+  EXPECT_TRUE(has(w.content, "<draw:frame draw:style-name=\"gr3\" svg:x=\"0.00cm\" svg:y=\"0.00cm\" svg:width=\"0.00cm\" "
+                             "svg:height=\"0.00cm\"><draw:text-box><text:p>caption</text:p>"));
+  EXPECT_FALSE(has(w.content, "draw:style-name=\"gr2\""));
+  EXPECT_TRUE(has(w.content, "<presentation:notes><draw:frame svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"16cm\" "
+                             "svg:height=\"8cm\"><draw:text-box><text:p>line 1\nline 2 </text:p></draw:text-box>"));
+  EXPECT_EQ(w.content.find("<presentation:notes>"), w.content.rfind("<presentation:notes>"));
+  EXPECT_TRUE(has(w.content, "<office:presentation><presentation:footer-decl presentation:name=\"ftr1\"> Foot "
+                             "</presentation:footer-decl>"));
+  EXPECT_TRUE(has(w.content, "presentation:display-footer=\"true\""));
+
+  Presentation unsafe;
+  unsafe.passthrough = {{"a/../../x", velmora_json::base64_encode("x")}};
+  auto r = write_odp(unsafe);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message(), "ZIP/XML error: Unsafe archive path rejected (Zip-Slip guard): a/../../x");
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp
