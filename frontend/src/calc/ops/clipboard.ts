@@ -2,7 +2,7 @@
 import type { CellEntry, Sheet } from "../../model";
 import type { CellRange } from "./a1";
 import { entryAt } from "./cell_index";
-import { cellDisplayText, plainNumber } from "./display";
+import { cellDisplayText, plainNumber } from "../format/display";
 import { formulaOf } from "./literal";
 
 function rangeText(sheet: Sheet, range: CellRange, cell: (e: CellEntry | undefined) => string): string {

@@ -4,7 +4,7 @@ import type { CellEntry, Sheet } from "../../model";
 import type { CellRange } from "./a1";
 import { entryAt } from "./cell_index";
 import { putEntries } from "./commit";
-import { plainNumber } from "./display";
+import { plainNumber } from "../format/display";
 import { formulaOf } from "./literal";
 import { shiftFormula } from "./refs";
 

@@ -1,6 +1,6 @@
 // Widths that fit columns' longest display texts, from a character estimate (no canvas needed).
 import type { Sheet } from "../../model";
-import { cellDisplayText } from "./display";
+import { cellDisplayText } from "../format/display";
 
 const widthFor = (chars: number) => Math.min(480, Math.max(48, Math.round(chars * 7.2 + 18)));
 

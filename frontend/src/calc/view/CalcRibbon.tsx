@@ -14,6 +14,7 @@ import {
   Grid3x3,
   Italic,
   Lock,
+  Merge,
   Paintbrush,
   RefreshCw,
   Rows3,
@@ -42,6 +43,9 @@ import { toggleFreezeRow } from "../actions/toggle_freeze_row";
 import { toggleProtect } from "../actions/toggle_protect";
 import { toggleShowFormulas } from "../actions/toggle_show_formulas";
 import { toggleStyleFlag } from "../actions/toggle_style_flag";
+import { toggleMerge } from "../actions/toggle_merge";
+import { NumberGroup } from "./ribbon/NumberGroup";
+import { TableThemeGroup } from "./ribbon/TableThemeGroup";
 import { runAction, type CalcAction } from "../actions/types";
 import { entryAt } from "../ops/cell_index";
 import type { Controller } from "../state/controller";
@@ -176,9 +180,13 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
                   <button type="button" className={`vm-btn ghost${style?.wrapText ? " active" : ""}`} onClick={() => run(toggleStyleFlag, { flag: "wrapText" })}>
                     <WrapText size={13} /> {t("calc.wrapText")}
                   </button>
+                  <button type="button" className="vm-btn ghost" data-testid="calc-merge-btn" onClick={() => run(toggleMerge, undefined)}>
+                    <Merge size={13} /> {t("calc.mergeCells")}
+                  </button>
                 </RibbonRow>
               </RibbonStack>
             </RibbonGroup>
+            <NumberGroup ctl={ctl} style={style} />
           </>
         )}
         {tab === "insert" && (
@@ -189,6 +197,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
             <RibbonButton icon={<Columns3 size={18} />} label={t("calc.deleteCol")} testId="calc-delete-col-btn" onClick={() => run(deleteCol, undefined)} />
           </RibbonGroup>
         )}
+        {tab === "insert" && <TableThemeGroup ctl={ctl} />}
         {tab === "formulas" && (
           <RibbonGroup label={t("ribbon.formulaAudit")}>
             <RibbonStack>

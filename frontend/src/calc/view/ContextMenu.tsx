@@ -18,6 +18,7 @@ import { insertRow } from "../actions/insert_row";
 import { insertSparkline } from "../actions/insert_sparkline";
 import { pasteClipboard } from "../actions/paste_clipboard";
 import { selectUsed } from "../actions/select_used";
+import { toggleMerge } from "../actions/toggle_merge";
 import { toggleFreezeHere } from "../actions/toggle_freeze_here";
 import { unhideAll } from "../actions/unhide_all";
 import { runAction, type CalcAction } from "../actions/types";
@@ -89,6 +90,7 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   ];
   const bottom: Item[] = [
     { key: "freeze", label: `❄ ${isFrozen ? t("calc.unfreezePanes") : t("calc.freezeHere")}`, testId: "calc-ctx-freeze-here", run: act(toggleFreezeHere, undefined) },
+    { key: "merge", label: t("calc.mergeCells"), run: act(toggleMerge, undefined) },
     { key: "clearFormat", label: t("calc.clearFormat"), run: () => ctl.clearFormat() },
     { key: "clearContents", label: t("calc.clearContents"), danger: true, run: act(clearContents, undefined) },
   ];

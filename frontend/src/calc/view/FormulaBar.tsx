@@ -6,7 +6,7 @@ import { useStore } from "zustand";
 import type { Sheet } from "../../model";
 import { rangeOf, rangeText } from "../ops/a1";
 import { entryAt, errorCells } from "../ops/cell_index";
-import { cellDisplayText } from "../ops/display";
+import { cellDisplayText } from "../format/display";
 import { linkTarget } from "../ops/link";
 import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";

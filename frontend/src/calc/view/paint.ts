@@ -2,7 +2,7 @@
 import type { CellEntry, MergedRange, Sheet } from "../../model";
 import { columnLabel, inRange, type CellRange } from "../ops/a1";
 import { entryAt, indexOf } from "../ops/cell_index";
-import { cellDisplayText } from "../ops/display";
+import { cellDisplayText } from "../format/display";
 import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
 import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_layout";
 import { drawSparkline, isSparklineText } from "./sparkline";

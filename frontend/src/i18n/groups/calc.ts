@@ -1,7 +1,9 @@
 import type { TextGroup } from "../types";
+import { calcTools } from "./calc_tools";
 
 // [English, Turkish]. The editor that shows these texts adds its rows here.
 export const calc: TextGroup = {
+  ...calcTools,
   openLink: ["Open Link", "Bağlantıyı Aç"],
   chartBar: ["Bar", "Sütun"],
   chartLine: ["Line", "Çizgi"],
