@@ -19,6 +19,8 @@ import { FormulaBar } from "./view/FormulaBar";
 import { Grid } from "./view/Grid";
 import { NoteBar } from "./view/NoteBar";
 import { SheetBar } from "./view/SheetBar";
+import { FindBar } from "./view/tools/FindBar";
+import { ToolDialogs } from "./view/tools/ToolDialogs";
 
 export interface CalcEditorProps {
   tabId: string;
@@ -37,6 +39,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   );
   const sheet = workbook.sheets[activeIndex(workbook)];
   const anchor = useStore(view, (s) => s.anchor);
+  const findOpen = useStore(view, (s) => s.findOpen);
   const entry = entryAt(sheet.cells, anchor.row, anchor.col);
   const source = entry?.formula ?? entry?.raw ?? "";
   const locale = workbook.formulaLocale ?? "en";
@@ -94,11 +97,13 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
           </button>
         </div>
       )}
+      {findOpen && <FindBar ctl={ctl} sheet={sheet} />}
       <FormulaBar ctl={ctl} sheet={sheet} />
       <NoteBar ctl={ctl} sheet={sheet} />
       <Grid ctl={ctl} sheet={sheet} />
       <SheetBar ctl={ctl} workbook={workbook} />
       <ContextMenu ctl={ctl} sheet={sheet} />
+      <ToolDialogs ctl={ctl} sheet={sheet} />
       <input
         type="file"
         hidden

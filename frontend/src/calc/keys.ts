@@ -4,6 +4,9 @@ import type { CalcAction } from "./actions/types";
 import { clearCells } from "./actions/clear_cells";
 import { copySelection } from "./actions/copy_selection";
 import { cycleSheet } from "./actions/cycle_sheet";
+import { fillDown, fillRight, flashFill } from "./actions/fill_cells";
+import { toggleColumnFilter } from "./actions/toggle_col_filter";
+import { toggleFind } from "./actions/toggle_find";
 import { focusNameBox } from "./actions/focus_name_box";
 import { goEnd } from "./actions/go_end";
 import { goHome } from "./actions/go_home";
@@ -51,6 +54,11 @@ export function gridKey(e: KeyInput): Bound | null {
     const flag = lower === "b" ? "bold" : lower === "i" ? "italic" : "underline";
     return { action: toggleStyleFlag, arg: { flag } };
   }
+  if (mod && !e.shiftKey && lower === "f") return { action: toggleFind, arg: undefined };
+  if (mod && e.shiftKey && lower === "l") return { action: toggleColumnFilter, arg: undefined };
+  if (mod && !e.shiftKey && lower === "d") return { action: fillDown, arg: undefined };
+  if (mod && !e.shiftKey && lower === "r") return { action: fillRight, arg: undefined };
+  if (mod && !e.shiftKey && lower === "e") return { action: flashFill, arg: undefined };
   if (mod && lower === "c") return { action: copySelection, arg: undefined };
   if (mod && lower === "v") return { action: pasteClipboard, arg: { mode: "normal" } };
   if (key in ARROWS) {

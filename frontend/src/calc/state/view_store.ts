@@ -35,6 +35,18 @@ export interface ViewState {
   textColor: string;
   /** A column or row border being dragged: the size shown until release. */
   resize: { axis: "col" | "row"; index: number; size: number } | null;
+  findOpen: boolean;
+  findQuery: string;
+  findReplace: string;
+  matchCase: boolean;
+  wholeCell: boolean;
+  inFormulas: boolean;
+  findCursor: number;
+  /** Row filters: view state shared by every sheet of the editor. */
+  filterQuery: string;
+  columnFilters: Readonly<Record<number, readonly string[]>>;
+  /** The open dialog of the formats and data tools, if any. */
+  dialog: "colFilter" | "multiSort" | "fillSeries" | "condFormat" | "validation" | "pasteSpecial" | "nameManager" | null;
 }
 
 export type ViewStore = StoreApi<ViewState>;
@@ -70,5 +82,15 @@ export function createViewStore(): ViewStore {
     fillColor: "#fef3c7",
     textColor: "#0f2238",
     resize: null,
+    findOpen: false,
+    findQuery: "",
+    findReplace: "",
+    matchCase: false,
+    wholeCell: false,
+    inFormulas: false,
+    findCursor: 0,
+    filterQuery: "",
+    columnFilters: {},
+    dialog: null,
   }));
 }

@@ -10,13 +10,13 @@ import {
   Columns3,
   Copy,
   Eraser,
-  FileUp,
   Grid3x3,
   Italic,
   Lock,
   Merge,
   Paintbrush,
   RefreshCw,
+  Search,
   Rows3,
   Snowflake,
   Square,
@@ -44,6 +44,8 @@ import { toggleProtect } from "../actions/toggle_protect";
 import { toggleShowFormulas } from "../actions/toggle_show_formulas";
 import { toggleStyleFlag } from "../actions/toggle_style_flag";
 import { toggleMerge } from "../actions/toggle_merge";
+import { toggleFind } from "../actions/toggle_find";
+import { DataTab } from "./ribbon/DataTab";
 import { NumberGroup } from "./ribbon/NumberGroup";
 import { TableThemeGroup } from "./ribbon/TableThemeGroup";
 import { runAction, type CalcAction } from "../actions/types";
@@ -59,6 +61,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
   const anchor = useStore(view, (s) => s.anchor);
   const painter = useStore(view, (s) => s.formatPainter);
   const showFormulas = useStore(view, (s) => s.showFormulas);
+  const findOpen = useStore(view, (s) => s.findOpen);
   const showGridlines = useStore(view, (s) => s.showGridlines);
   const showDataBars = useStore(view, (s) => s.showDataBars);
   const showHeatmap = useStore(view, (s) => s.showHeatmap);
@@ -187,6 +190,9 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
               </RibbonStack>
             </RibbonGroup>
             <NumberGroup ctl={ctl} style={style} />
+            <RibbonGroup label={t("ribbon.editing")}>
+              <RibbonButton icon={<Search size={18} />} label={t("calc.findReplace")} active={findOpen} testId="calc-find-toggle" onClick={() => run(toggleFind, undefined)} />
+            </RibbonGroup>
           </>
         )}
         {tab === "insert" && (
@@ -222,11 +228,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
             </RibbonStack>
           </RibbonGroup>
         )}
-        {tab === "data" && (
-          <RibbonGroup label={t("ribbon.dataTools")}>
-            <RibbonButton icon={<FileUp size={18} />} label={t("calc.importCsv")} testId="calc-import-csv-btn" onClick={() => document.querySelector<HTMLInputElement>('[data-testid="calc-csv-input"]')?.click()} />
-          </RibbonGroup>
-        )}
+        {tab === "data" && <DataTab ctl={ctl} />}
         {tab === "view" && (
           <>
             <RibbonGroup label={t("ribbon.window")}>

@@ -18,6 +18,7 @@ import { insertRow } from "../actions/insert_row";
 import { insertSparkline } from "../actions/insert_sparkline";
 import { pasteClipboard } from "../actions/paste_clipboard";
 import { selectUsed } from "../actions/select_used";
+import { fillDown, fillRight, flashFill } from "../actions/fill_cells";
 import { toggleMerge } from "../actions/toggle_merge";
 import { toggleFreezeHere } from "../actions/toggle_freeze_here";
 import { unhideAll } from "../actions/unhide_all";
@@ -73,6 +74,9 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     { key: "paste", label: t("calc.pasteRange"), run: act(pasteClipboard, { mode: "normal" as const }) },
     { key: "pasteValues", label: t("calc.pasteValues"), run: act(pasteClipboard, { mode: "values" as const }) },
     { key: "pasteTranspose", label: t("calc.pasteTranspose"), run: act(pasteClipboard, { mode: "transpose" as const }) },
+    { key: "fillDown", label: `↓ ${t("calc.fillDown")}`, testId: "calc-ctx-fill-down", run: act(fillDown, undefined) },
+    { key: "fillRight", label: `→ ${t("calc.fillRight")}`, testId: "calc-ctx-fill-right", run: act(fillRight, undefined) },
+    { key: "flashFill", label: `${t("calc.flashFill")} (⌘E)`, testId: "calc-ctx-flash-fill", run: act(flashFill, undefined) },
     { key: "selectUsed", label: `⊞ ${t("calc.selectUsedRegion")}`, testId: "calc-ctx-select-used", run: act(selectUsed, undefined) },
     { key: "note", label: t("calc.cellNote"), testId: "calc-ctx-note", run: () => view.setState({ noteEditing: true, noteText: sheet.comments?.[`${anchor.row}:${anchor.col}`] ?? "" }) },
     { key: "sparkline", label: `▁▄█ ${t("calc.insertSparkline")}`, testId: "calc-ctx-sparkline", run: act(insertSparkline, undefined) },

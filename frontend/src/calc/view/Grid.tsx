@@ -15,6 +15,7 @@ import { formulaRanges } from "../ops/refs";
 import { sizeOf } from "../ops/layout";
 import { activeEntry, type Controller } from "../state/controller";
 import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
+import { rowFails, rowVerdict } from "../tools/filter";
 import { hitTest } from "./hit_test";
 import { InlineEditor } from "./InlineEditor";
 import { ValidationList } from "./ValidationList";
@@ -52,6 +53,9 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const editing = useStore(view, (s) => s.editing);
   const buffer = useStore(view, (s) => s.buffer);
   const resize = useStore(view, (s) => s.resize);
+  const filterQuery = useStore(view, (s) => s.filterQuery);
+  const columnFilters = useStore(view, (s) => s.columnFilters);
+  const verdict = rowVerdict(sheet, filterQuery, columnFilters);
 
   const shown = drawnSheet(sheet, resize);
   const layout = layoutOf(shown, zoom);
@@ -89,11 +93,12 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       refRanges: formulaRanges(formulaText),
       showDataBars,
       showHeatmap,
+      veiled: verdict.active ? (row) => rowFails(verdict, row) : undefined,
     });
     // Read by browser tests and the benchmark: how many frames were drawn, and when the last one was.
     canvas.dataset.paints = String(Number(canvas.dataset.paints ?? "0") + 1);
     canvas.dataset.paintedAt = String(performance.now());
-  }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, showDataBars, showHeatmap, formulaText]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, showDataBars, showHeatmap, formulaText, verdict]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useEffect(() => {
     if (frameRef.current === 0) frameRef.current = requestAnimationFrame(draw);

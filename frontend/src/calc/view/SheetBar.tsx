@@ -20,6 +20,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
   const renaming = useStore(view, (s) => s.renamingSheet);
   const renameText = useStore(view, (s) => s.renameText);
   const zoom = useStore(view, (s) => s.zoom);
+  const filtered = useStore(view, (s) => s.filterQuery.trim() !== "" || Object.keys(s.columnFilters).length > 0);
   const active = activeIndex(workbook);
   const sheet = workbook.sheets[active];
   const many = workbook.sheets.length > 1;
@@ -123,6 +124,11 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
             <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${s.cells.length})`}</option>
           ))}
         </select>
+      )}
+      {filtered && (
+        <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {} })}>
+          {t("calc.clearAllFilters")}
+        </button>
       )}
       {hidden > 0 && (
         <button type="button" className="vm-btn ghost" data-testid="calc-unhide-all-btn" onClick={() => runAction(unhideAll, ctl, undefined)}>

@@ -31,6 +31,8 @@ export interface PaintInput {
   refRanges: CellRange[];
   showDataBars: boolean;
   showHeatmap: boolean;
+  /** Rows that fail the row filters, drawn under a grey veil. */
+  veiled?: (row: number) => boolean;
 }
 
 interface ColumnFigures {
@@ -235,6 +237,7 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
 
   const paintRow = (row: number, y: number, h: number, paperFirst: boolean, only?: number) => {
     const cells = index.get(row);
+    const veil = p.veiled?.(row) ?? false;
     for (const c of cols) {
       if (only !== undefined && c.index !== only) continue;
       if (hasMerges && mergeOf(sheet, row, c.index)) continue;
@@ -244,6 +247,10 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
         ctx.fillRect(x, y, c.size, h);
       }
       paintCell(ctx, p, cells?.get(c.index), row, c.index, x, y, c.size, h);
+      if (veil) {
+        ctx.fillStyle = "rgba(148, 163, 184, 0.32)";
+        ctx.fillRect(x, y, c.size, h);
+      }
     }
   };
   const paintMerge = (m: MergedRange, frozen: boolean) => {

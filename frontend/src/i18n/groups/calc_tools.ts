@@ -47,6 +47,7 @@ export const calcTools: TextGroup = {
   replacePlaceholder: ["Replace with...", "Şununla değiştir..."],
   findNext: ["Next", "Sonraki"],
   replaceAll: ["Replace All", "Tümünü Değiştir"],
+  replaceAllDone: ["Replace All: {{count}}", "Tümünü Değiştir: {{count}}"],
   matchesCount: ["{{count}} match(es)", "{{count}} eşleşme"],
   colFilter: ["Column Filter", "Sütun Filtresi"],
   column: ["Column", "Sütun"],

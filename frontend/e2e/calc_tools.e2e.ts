@@ -1,0 +1,173 @@
+// The spreadsheet's formats and data tools on the real UI over the in-page back end: number formats
+// from the ribbon, find and replace, filters, sorts, fills, and what the clipboard then reads.
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openApp, serveDist, type StaticSite } from "./harness";
+import { cellPoint, clickCell, formulaInput, newWorkbook, typeInto } from "./calc_ui";
+
+let site: StaticSite;
+let browser: Browser;
+
+beforeAll(async () => {
+  site = await serveDist();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+async function freshBook(): Promise<{ page: Page; errors: string[] }> {
+  const opened = await openApp(browser, site.url);
+  await opened.page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(site.url).origin });
+  await newWorkbook(opened.page);
+  return opened;
+}
+
+/** What Ctrl+C puts on the clipboard for a range. */
+async function copied(page: Page, from: string, to = from): Promise<string> {
+  await clickCell(page, from);
+  if (to !== from) await clickCell(page, to, { shift: true });
+  await page.evaluate(() => navigator.clipboard.writeText(""));
+  await page.keyboard.press("Control+c");
+  let text = "";
+  await expect.poll(async () => (text = await page.evaluate(() => navigator.clipboard.readText()))).not.toBe("");
+  return text;
+}
+
+async function column(page: Page, a1s: string[]): Promise<string[]> {
+  const out: string[] = [];
+  for (const a1 of a1s) {
+    await clickCell(page, a1);
+    out.push(await formulaInput(page));
+  }
+  return out;
+}
+
+/** RGBA of the canvas at a point of the page. */
+async function pixel(page: Page, at: { x: number; y: number }): Promise<number[]> {
+  const box = (await page.locator('[data-testid="calc-canvas"]').boundingBox())!;
+  return page.evaluate(
+    ({ x, y }) => {
+      const canvas = document.querySelector<HTMLCanvasElement>('[data-testid="calc-canvas"]')!;
+      const ratio = canvas.width / canvas.clientWidth;
+      return Array.from(canvas.getContext("2d")!.getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data);
+    },
+    { x: at.x - box.x, y: at.y - box.y },
+  );
+}
+
+test("₺ and decimals from the ribbon show in the copied text", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "1234.5");
+  await typeInto(page, "A2", "0.25");
+  await clickCell(page, "A1");
+  await page.click('[data-testid="calc-currency-try-btn"]');
+  expect(await copied(page, "A1")).toBe("₺1.234,50");
+  await page.click('[data-testid="calc-inc-dec-btn"]');
+  expect(await copied(page, "A1")).toBe("₺1.234,500");
+  await page.click('[data-testid="calc-dec-dec-btn"]');
+  await page.click('[data-testid="calc-dec-dec-btn"]');
+  await page.click('[data-testid="calc-dec-dec-btn"]');
+  expect(await copied(page, "A1")).toBe("₺1.235");
+  await clickCell(page, "A2");
+  await page.selectOption('[data-testid="calc-number-format-select"]', "hh:mm");
+  expect(await copied(page, "A2")).toBe("06:00");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("find with Next, then Replace All", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "apple");
+  await typeInto(page, "B3", "Apple pie");
+  await typeInto(page, "C2", "pear");
+  await clickCell(page, "D5");
+  await page.keyboard.press("Control+f");
+  await page.fill('[data-testid="calc-find-input"]', "apple");
+  await expect.poll(() => page.textContent('[data-testid="calc-find-count"]')).toBe("2 eşleşme");
+  await page.press('[data-testid="calc-find-input"]', "Enter");
+  expect(await page.inputValue('[data-testid="calc-name-box"]')).toBe("A1");
+  await page.click('[data-testid="calc-find-next-btn"]');
+  expect(await page.inputValue('[data-testid="calc-name-box"]')).toBe("B3");
+  await page.fill('[data-testid="calc-replace-input"]', "plum");
+  await page.click('[data-testid="calc-replace-all-btn"]');
+  await expect.poll(() => page.textContent('[data-testid="calc-find-count"]')).toBe("0 eşleşme");
+  expect(await column(page, ["A1", "B3", "C2"])).toEqual(["plum", "plum pie", "pear"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("a column filter veils failing rows until Clear All Filters", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "Fruit");
+  await typeInto(page, "A2", "apple");
+  await typeInto(page, "A3", "pear");
+  const probe = await cellPoint(page, "B3");
+  const before = await pixel(page, probe);
+  await clickCell(page, "A1");
+  await page.click('[data-testid="ribbon-tab-data"]');
+  await page.click('[data-testid="calc-col-filter-btn"]');
+  await page.waitForSelector('[data-testid="calc-col-filter-modal"]');
+  const boxes = page.locator('[data-testid="calc-filter-checkbox"]');
+  expect(await boxes.count()).toBe(2);
+  await boxes.nth(1).uncheck();
+  await page.click('[data-testid="calc-filter-apply-btn"]');
+  await expect.poll(() => page.textContent('[data-testid="calc-col-filter-btn"]')).toBe("Sütun Filtresi (1)");
+  await expect.poll(() => pixel(page, probe)).not.toEqual(before);
+  const kept = await pixel(page, await cellPoint(page, "B2"));
+  expect(kept).toEqual(before);
+  await page.click('[data-testid="calc-clear-filters-btn"]');
+  await expect.poll(() => pixel(page, probe)).toEqual(before);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("Sort A→Z and the custom sort", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "item 10");
+  await typeInto(page, "A2", "item 2");
+  await typeInto(page, "A3", "5");
+  await clickCell(page, "A1");
+  await page.click('[data-testid="ribbon-tab-data"]');
+  await page.click('[data-testid="calc-sort-asc-btn"]');
+  await expect.poll(() => column(page, ["A1", "A2", "A3"])).toEqual(["5", "item 10", "item 2"]);
+  await page.click('[data-testid="calc-sort-desc-btn"]');
+  await expect.poll(() => column(page, ["A1", "A2", "A3"])).toEqual(["item 2", "item 10", "5"]);
+  await page.click('[data-testid="calc-multisort-btn"]');
+  await page.waitForSelector('[data-testid="calc-multisort-modal"]');
+  await page.click('[data-testid="calc-multisort-apply-btn"]');
+  await expect.poll(() => column(page, ["A1", "A2", "A3"])).toEqual(["5", "item 2", "item 10"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("the fill series dialog, Ctrl+D and Ctrl+E", async () => {
+  const { page, errors } = await freshBook();
+  await clickCell(page, "A1");
+  await page.click('[data-testid="ribbon-tab-data"]');
+  await page.click('[data-testid="calc-fill-series-btn"]');
+  await page.fill('[data-testid="calc-series-step"]', "0.1");
+  await page.fill('[data-testid="calc-series-count"]', "3");
+  await page.click('[data-testid="calc-series-apply-btn"]');
+  await expect.poll(() => column(page, ["A1", "A2", "A3", "A4"])).toEqual(["1", "1.1", "1.2", ""]);
+
+  await typeInto(page, "C1", "=A1*2");
+  await clickCell(page, "C1");
+  await clickCell(page, "C3", { shift: true });
+  await page.keyboard.press("Control+d");
+  await clickCell(page, "C3");
+  await expect.poll(() => formulaInput(page)).toBe("=A3*2");
+  expect(await copied(page, "C3")).toBe("2.4");
+
+  await typeInto(page, "E1", "Code");
+  await typeInto(page, "E2", "ab-12");
+  await typeInto(page, "E3", "cd-34");
+  await typeInto(page, "F2", "12");
+  await clickCell(page, "F3");
+  await page.keyboard.press("Control+e");
+  await expect.poll(() => formulaInput(page)).toBe("34");
+  expect(errors).toEqual([]);
+  await page.close();
+});

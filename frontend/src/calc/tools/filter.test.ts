@@ -1,0 +1,32 @@
+import { expect, test } from "vitest";
+import { sheet } from "../testing/build";
+import { columnFilterValues, EMPTY_KEY, rowFails, rowVerdict } from "./filter";
+
+const s = sheet("S", { A1: "Name", A2: "b", A3: "a", A5: "b", B4: "x" });
+
+test("value list: keys below the header with counts, blanks for rows without the cell", () => {
+  expect(columnFilterValues(s, 0)).toEqual([
+    { value: "__EMPTY__", count: 1 },
+    { value: "a", count: 1 },
+    { value: "b", count: 2 },
+  ]);
+  expect(columnFilterValues({ ...s, freezeRows: 2 }, 0).map((v) => v.value)).toEqual([EMPTY_KEY, "a", "b"]);
+});
+
+test.each<[string, Record<number, string[]>, number[]]>([
+  ["", {}, []],
+  ["B", {}, [2, 3, 5, 6, 100]],
+  ["", { 0: [] }, [1, 2, 3, 4, 5, 6, 100]],
+  ["", { 0: ["b"] }, [2, 3, 5, 6, 100]],
+  ["", { 0: ["b", EMPTY_KEY] }, [2]],
+  ["x", { 0: [EMPTY_KEY] }, [1, 2, 4, 5, 6, 100]],
+])("query %j, filters %j fail rows %j (0-based, of 0..6 and 100)", (q, f, failing) => {
+  const v = rowVerdict(s, q, f);
+  const rows = [0, 1, 2, 3, 4, 5, 6, 100].filter((r) => rowFails(v, r));
+  expect(rows).toEqual(failing);
+});
+
+test("rows above the frozen ones are never filtered", () => {
+  const v = rowVerdict({ ...s, freezeRows: 3 }, "", { 0: [] });
+  expect([0, 1, 2, 3].map((r) => rowFails(v, r))).toEqual([false, false, false, true]);
+});

@@ -1,0 +1,74 @@
+import { describe, expect, test } from "vitest";
+import type { CellEntry, Sheet } from "../../model";
+import { cellDisplayText } from "../format/display";
+import { sheet } from "../testing/build";
+import { multiSortRows, sortRowsByColumn } from "./sort";
+
+/** Column A (and B) texts from the top, one line per row, for rows 0..last. */
+const column = (s: Sheet, col = 0): string[] => {
+  const last = Math.max(...s.cells.map((e) => e.row));
+  const out: string[] = [];
+  for (let r = 0; r <= last; r++) out.push(cellDisplayText(s.cells.find((e) => e.row === r && e.col === col)));
+  return out;
+};
+
+describe("one-key sort", () => {
+  test.each<[Record<string, string>, boolean, string[]]>([
+    [{ A1: "10", A2: "9", A3: "abc" }, true, ["9", "10", "abc"]],
+    [{ A1: "10", A2: "9", A3: "abc" }, false, ["abc", "10", "9"]],
+    [{ A1: "b", A2: "", B2: "x", A3: "a" }, true, ["", "a", "b"]],
+    [{ A1: "b", A2: "", B2: "x", A3: "a" }, false, ["b", "a", ""]],
+    [{ A1: "item 10", A2: "item 2" }, true, ["item 10", "item 2"]],
+    [{ A1: "ç", A2: "d", A3: "c" }, true, ["c", "ç", "d"]],
+    [{ A1: "TRUE", A2: "5", A3: "=1" }, true, ["TRUE", "", "5"]],
+  ])("%j ascending=%s", (cells, asc, out) => {
+    expect(column(sortRowsByColumn(sheet("S", cells), 0, asc))).toEqual(out);
+  });
+
+  test("frozen header stays; sorted rows close up; heights and notes stay", () => {
+    const s = sheet("S", { A1: "H", A3: "c", A7: "a", A9: "b" }, { freezeRows: 1, rowHeights: { 6: 40 }, comments: { "6:0": "n" } });
+    const out = sortRowsByColumn(s, 0, true);
+    expect(column(out)).toEqual(["H", "a", "b", "c"]);
+    expect(out.rowHeights).toEqual({ 6: 40 });
+    expect(out.comments).toEqual({ "6:0": "n" });
+  });
+
+  test("formula texts move unchanged", () => {
+    const out = sortRowsByColumn(sheet("S", { A1: "2", B1: "=A1", A2: "1" }), 0, true);
+    expect(out.cells.find((e) => e.col === 1)).toMatchObject({ row: 1, raw: "=A1" });
+  });
+});
+
+describe("custom sort", () => {
+  test("numeric collation, two keys, header", () => {
+    const s = sheet("S", { A1: "Item", B1: "N", A2: "item 10", B2: "1", A3: "item 2", B3: "2", A4: "item 2", B4: "1" });
+    const out = multiSortRows(s, [{ col: 0, asc: true }, { col: 1, asc: false }], true);
+    expect(column(out)).toEqual(["Item", "item 2", "item 2", "item 10"]);
+    expect(column(out, 1)).toEqual(["N", "2", "1", "1"]);
+    expect(multiSortRows(s, [], true)).toBe(s);
+    expect(column(multiSortRows(s, [{ col: 0, asc: true }], false))).toEqual(["Item", "item 2", "item 2", "item 10"]);
+  });
+
+  test("random mixes of numbers, texts and blanks sort alike whatever the input order", () => {
+    let seed = 11;
+    const rnd = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+    const pool = ["", "10", "9", "-1", "1e3", "abc", "Abc", "ışık", "item 2", "item 10", "2", "b", "0.5", "Z", " "];
+    for (let round = 0; round < 30; round++) {
+      const values = Array.from({ length: 12 }, () => pool[Math.floor(rnd() * pool.length)]);
+      const build = (order: string[]) => {
+        const cells: CellEntry[] = [];
+        order.forEach((v, i) => {
+          cells.push(sheet("S", { A1: v }).cells[0] ? { ...sheet("S", { A1: v }).cells[0], row: i } : { ...sheet("S", { B1: "x" }).cells[0], row: i });
+          cells.push({ ...sheet("S", { B1: "x" }).cells[0], row: i });
+        });
+        return { ...sheet("S"), cells };
+      };
+      const shuffled = values.slice().sort(() => rnd() - 0.5);
+      for (const asc of [true, false]) {
+        expect(column(sortRowsByColumn(build(values), 0, asc))).toEqual(column(sortRowsByColumn(build(shuffled), 0, asc)));
+        const keys = [{ col: 0, asc }];
+        expect(column(multiSortRows(build(values), keys, false))).toEqual(column(multiSortRows(build(shuffled), keys, false)));
+      }
+    }
+  });
+});

@@ -1,0 +1,80 @@
+// Custom Sort: a primary and an optional secondary key, with or without a header row.
+import { useState } from "react";
+import { useTranslation } from "react-i18next";
+import { Modal } from "../../../frame/Modal";
+import type { Sheet } from "../../../model";
+import { figuresOf } from "../../ops/cell_index";
+import { columnTitle } from "./ColumnFilterModal";
+
+export interface MultiSortModalProps {
+  sheet: Sheet;
+  defaultCol: number;
+  onApply(keys: { col: number; asc: boolean }[], hasHeader: boolean): void;
+  onClose(): void;
+}
+
+export function MultiSortModal({ sheet, defaultCol, onApply, onClose }: MultiSortModalProps) {
+  const { t } = useTranslation();
+  const last = Math.max(figuresOf(sheet.cells).maxCol, Math.max(4, defaultCol));
+  const [hasHeader, setHasHeader] = useState((sheet.freezeRows ?? 0) > 0);
+  const [col1, setCol1] = useState(defaultCol);
+  const [asc1, setAsc1] = useState(true);
+  const [second, setSecond] = useState(true);
+  const [col2, setCol2] = useState(defaultCol === 0 ? 1 : 0);
+  const [asc2, setAsc2] = useState(true);
+  const cols = Array.from({ length: last + 1 }, (_, c) => c);
+  const colSelect = (value: number, set: (n: number) => void, testId: string) => (
+    <select className="vm-select" data-testid={testId} value={value} onChange={(e) => set(Number(e.target.value))} style={{ flex: 1 }}>
+      {cols.map((c) => (
+        <option key={c} value={c}>{columnTitle(sheet, c, t("calc.column"))}</option>
+      ))}
+    </select>
+  );
+  const orderSelect = (asc: boolean, set: (b: boolean) => void) => (
+    <select className="vm-select" value={asc ? "asc" : "desc"} onChange={(e) => set(e.target.value === "asc")}>
+      <option value="asc">{t("calc.sortAscLabel")}</option>
+      <option value="desc">{t("calc.sortDescLabel")}</option>
+    </select>
+  );
+  const apply = () => {
+    const keys = [{ col: col1, asc: asc1 }];
+    if (second && col2 !== col1) keys.push({ col: col2, asc: asc2 });
+    onApply(keys, hasHeader);
+  };
+  return (
+    <Modal
+      label={t("calc.multiSort")}
+      maxWidth={460}
+      testId="calc-multisort-modal"
+      header={<strong>{t("calc.multiSort")}</strong>}
+      onClose={onClose}
+      onDismiss={onClose}
+      footer={
+        <>
+          <button type="button" className="vm-btn" onClick={onClose}>{t("app.cancel")}</button>
+          <button type="button" className="vm-btn primary" data-testid="calc-multisort-apply-btn" onClick={apply}>{t("app.apply")}</button>
+        </>
+      }
+    >
+      <div style={{ display: "grid", gap: 10, fontSize: 12 }}>
+        <label style={{ display: "flex", gap: 6, alignItems: "center" }}>
+          <input type="checkbox" checked={hasHeader} onChange={(e) => setHasHeader(e.target.checked)} /> {t("calc.sortHasHeader")}
+        </label>
+        <div>{t("calc.sortPrimary")}</div>
+        <div style={{ display: "flex", gap: 6 }}>
+          {colSelect(col1, setCol1, "calc-sort-col1")}
+          {orderSelect(asc1, setAsc1)}
+        </div>
+        <label style={{ display: "flex", gap: 6, alignItems: "center" }}>
+          <input type="checkbox" checked={second} onChange={(e) => setSecond(e.target.checked)} /> {t("calc.sortSecondary")}
+        </label>
+        {second && (
+          <div style={{ display: "flex", gap: 6 }}>
+            {colSelect(col2, setCol2, "calc-sort-col2")}
+            {orderSelect(asc2, setAsc2)}
+          </div>
+        )}
+      </div>
+    </Modal>
+  );
+}
