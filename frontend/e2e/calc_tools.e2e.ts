@@ -25,15 +25,15 @@ async function freshBook(): Promise<{ page: Page; errors: string[] }> {
   return opened;
 }
 
-/** What Ctrl+C puts on the clipboard for a range. */
-async function copied(page: Page, from: string, to = from): Promise<string> {
+/** Waits until Ctrl+C of a range puts `expected` on the clipboard (values may await the engine). */
+async function expectCopied(page: Page, from: string, expected: string): Promise<void> {
   await clickCell(page, from);
-  if (to !== from) await clickCell(page, to, { shift: true });
-  await page.evaluate(() => navigator.clipboard.writeText(""));
-  await page.keyboard.press("Control+c");
-  let text = "";
-  await expect.poll(async () => (text = await page.evaluate(() => navigator.clipboard.readText()))).not.toBe("");
-  return text;
+  await expect
+    .poll(async () => {
+      await page.keyboard.press("Control+c");
+      return page.evaluate(() => navigator.clipboard.readText());
+    })
+    .toBe(expected);
 }
 
 async function column(page: Page, a1s: string[]): Promise<string[]> {
@@ -64,16 +64,16 @@ test("₺ and decimals from the ribbon show in the copied text", async () => {
   await typeInto(page, "A2", "0.25");
   await clickCell(page, "A1");
   await page.click('[data-testid="calc-currency-try-btn"]');
-  expect(await copied(page, "A1")).toBe("₺1.234,50");
+  await expectCopied(page, "A1", "₺1.234,50");
   await page.click('[data-testid="calc-inc-dec-btn"]');
-  expect(await copied(page, "A1")).toBe("₺1.234,500");
+  await expectCopied(page, "A1", "₺1.234,500");
   await page.click('[data-testid="calc-dec-dec-btn"]');
   await page.click('[data-testid="calc-dec-dec-btn"]');
   await page.click('[data-testid="calc-dec-dec-btn"]');
-  expect(await copied(page, "A1")).toBe("₺1.235");
+  await expectCopied(page, "A1", "₺1.235");
   await clickCell(page, "A2");
   await page.selectOption('[data-testid="calc-number-format-select"]', "hh:mm");
-  expect(await copied(page, "A2")).toBe("06:00");
+  await expectCopied(page, "A2", "06:00");
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -159,7 +159,7 @@ test("the fill series dialog, Ctrl+D and Ctrl+E", async () => {
   await page.keyboard.press("Control+d");
   await clickCell(page, "C3");
   await expect.poll(() => formulaInput(page)).toBe("=A3*2");
-  expect(await copied(page, "C3")).toBe("2.4");
+  await expectCopied(page, "C3", "2.4");
 
   await typeInto(page, "E1", "Code");
   await typeInto(page, "E2", "ab-12");
