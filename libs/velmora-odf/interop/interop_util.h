@@ -1,0 +1,71 @@
+// What the OpenDocument interop tests share: files in a scratch folder and one soffice call.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace velmora_odf::interop {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+inline bool have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline fs::path scratch(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("velmora-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "out");
+  return dir;
+}
+
+// Converts every file in one soffice run; the results land in dir/out. True when soffice ran.
+inline bool convert(const fs::path& dir, const std::string& target, const std::vector<std::string>& files) {
+  std::string command = "cd '" + dir.string() + "' && timeout 300 soffice --headless -env:UserInstallation=file://" +
+                        (dir / "profile").string() + " --convert-to '" + target + "' --outdir out";
+  for (const auto& f : files) command += " '" + f + "'";
+  command += " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The standard output of a shell command.
+inline std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The texts that are missing from `text` or stand out of the given order.
+inline std::vector<std::string> missing_in_order(const std::string& text, const std::vector<std::string>& expected) {
+  std::vector<std::string> missing;
+  std::size_t at = 0;
+  for (const auto& e : expected) {
+    std::size_t found = text.find(e, at);
+    if (found == std::string::npos) missing.push_back(e);
+    else at = found + e.size();
+  }
+  return missing;
+}
+
+}  // namespace velmora_odf::interop

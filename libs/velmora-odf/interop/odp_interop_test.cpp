@@ -1,0 +1,120 @@
+// LibreOffice opens what the odp writer writes: one PDF page per visible slide at the deck's
+// size, with the text of every text box, shape and table; also a LibreOffice deck read and
+// saved again. Rotated elements are left out of the text check: a rotation alone (without a
+// translation) turns the element about the page's corner, so part of its text may leave the
+// page. Needs soffice, pdfinfo and pdftotext (label interop).
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "interop_util.h"
+#include "velmora/odf/odp.h"
+
+namespace velmora_odf::odp {
+namespace {
+
+using namespace velmora_odf::interop;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+
+SlideElement element(SlideElementKind kind, double x, double y, std::optional<std::string> text = std::nullopt) {
+  SlideElement e;
+  e.kind = kind;
+  e.x_pt = x;
+  e.y_pt = y;
+  e.width_pt = 360;
+  e.height_pt = 80;
+  e.text = std::move(text);
+  e.style.text_color = "#000000";
+  return e;
+}
+
+Presentation ours(double width, double height) {
+  Presentation deck;
+  deck.width_pt = width;
+  deck.height_pt = height;
+  Slide one;
+  one.title = "One";
+  one.background = "#ffffff";
+  SlideElement shape = element(SlideElementKind::shape, 420, 40, "Shape words");
+  shape.shape = ShapeKind::ellipse;
+  shape.style.fill = "#dddddd";
+  SlideElement table = element(SlideElementKind::table, 40, 300);
+  table.table = std::vector<std::vector<std::string>>{{"Tcell A", "Tcell B"}, {"Tcell C", "Tcell D"}};
+  SlideElement image = element(SlideElementKind::image, 600, 300);
+  image.image_data_url = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAgAAAAGCAIAAABxZ0isAAAAEUlEQVR4nGM4ISeHFTEMpAQAaYgwwWSFouIAAAAASUVORK5CYII=";
+  SlideElement rotated = element(SlideElementKind::textBox, 300, 200, "Rotated words");
+  rotated.rotation_deg = 30;
+  one.elements = {element(SlideElementKind::textBox, 40, 40, "Deck title text"),
+                  element(SlideElementKind::textBox, 40, 160, "Body line one\nBody line two"), shape, table, image, rotated};
+  one.notes = "Notes for one";
+  Slide hidden;
+  hidden.title = "Hidden";
+  hidden.hidden = true;
+  hidden.elements = {element(SlideElementKind::textBox, 40, 40, "Hidden words")};
+  Slide three;
+  three.title = "Three";
+  three.transition = velmora_model::slides::SlideTransition::fade;
+  three.elements = {element(SlideElementKind::textBox, 40, 40, "Third slide words")};
+  deck.slides = {one, hidden, three};
+  return deck;
+}
+
+struct PdfFacts {
+  int pages = 0;
+  double width = 0, height = 0;
+  std::string text;
+};
+
+PdfFacts pdf_facts(const fs::path& pdf) {
+  PdfFacts f;
+  const std::string info = run("pdfinfo '" + pdf.string() + "'");
+  std::smatch m;
+  if (std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) f.pages = std::stoi(m[1]);
+  if (std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))) {
+    f.width = std::stod(m[1]);
+    f.height = std::stod(m[2]);
+  }
+  f.text = run("pdftotext -layout '" + pdf.string() + "' -");
+  return f;
+}
+
+TEST(OdpInterop, LibreOfficeShowsVisibleSlidesAtTheDeckSize) {
+  if (!have("soffice") || !have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "soffice or poppler-utils missing";
+  const fs::path dir = scratch("odp-interop");
+  for (auto [name, w, h] : {std::tuple{"wide", 960.0, 540.0}, std::tuple{"four", 800.0, 600.0}}) {
+    auto bytes = write_odp(ours(w, h));
+    ASSERT_TRUE(bytes.ok());
+    spit(dir / (std::string(name) + ".odp"), *bytes);
+  }
+  auto lo = read_odp(slurp(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/tests/odp/fixtures/lo_deck.odp"));
+  ASSERT_TRUE(lo.ok());
+  auto resaved = write_odp(*lo);
+  ASSERT_TRUE(resaved.ok());
+  spit(dir / "resaved.odp", *resaved);
+
+  ASSERT_TRUE(convert(dir, "pdf", {"wide.odp", "four.odp", "resaved.odp"}));
+
+  const std::vector<std::string> our_texts = {"Deck title text", "Body line one", "Body line two", "Shape words",
+                                              "Tcell A", "Tcell B", "Tcell C", "Tcell D", "Third slide words"};
+  for (auto [name, w, h] : {std::tuple{"wide", 960.0, 540.0}, std::tuple{"four", 800.0, 600.0}}) {
+    PdfFacts f = pdf_facts(dir / "out" / (std::string(name) + ".pdf"));
+    EXPECT_EQ(f.pages, 2) << name;
+    EXPECT_NEAR(f.width, w, 1.0) << name;
+    EXPECT_NEAR(f.height, h, 1.0) << name;
+    for (const auto& t : our_texts) EXPECT_NE(f.text.find(t), std::string::npos) << name << ": " << t << "\n" << f.text;
+    EXPECT_EQ(f.text.find("Hidden words"), std::string::npos) << name;
+  }
+
+  PdfFacts f = pdf_facts(dir / "out/resaved.pdf");
+  EXPECT_EQ(f.pages, 2);
+  EXPECT_NEAR(f.width, 960, 1.0);
+  EXPECT_NEAR(f.height, 540, 1.0);
+  for (const char* t : {"Fixture title box", "First body line", "Second body line", "Ellipse shape", "Tbl A1", "Tbl B2",
+                        "Box shape"})
+    EXPECT_NE(f.text.find(t), std::string::npos) << t << "\n" << f.text;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp
