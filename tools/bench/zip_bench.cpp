@@ -130,8 +130,13 @@ void BM_Open_SafeZipArchive(benchmark::State& state) {
 void bare_inflate(benchmark::State& state, bool crc) {
   const Fixture& f = fixture();
   for (auto _ : state) {
+    // An open hands back every part at once, so the outputs live until the loop is done, as the
+    // archive's entries do (freeing each at once would let the allocator hand the same warm
+    // pages back to the next part, which no real open gets).
+    std::vector<std::string> outputs;
+    outputs.reserve(f.parts.size());
     for (std::size_t i = 0; i < f.parts.size(); ++i) {
-      std::string out(f.parts[i].second.size(), '\0');
+      std::string& out = outputs.emplace_back(f.parts[i].second.size(), '\0');
       z_stream z{};
       inflateInit2(&z, -MAX_WBITS);
       z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(f.deflated[i].data()));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "crc32.h"
 #include "zip_format.h"
 
 namespace velmora_zipxml::detail {
@@ -32,7 +33,7 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
   out.resize(static_cast<std::size_t>(std::min({record.uncompressed_size, kFirstReserve, cap})));
   std::uint64_t produced = 0;
   std::uint64_t consumed = 0;
-  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint32_t crc = 0;
   int ret = Z_OK;
   while (true) {
     if (produced == out.size()) {
@@ -55,7 +56,7 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
     z.avail_out = static_cast<uInt>(room);
     ret = inflate(&z, Z_NO_FLUSH);
     const std::uint64_t made = room - z.avail_out;
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data() + produced), static_cast<uInt>(made));
+    crc = crc32_update(crc, std::string_view(out.data() + produced, static_cast<std::size_t>(made)));
     produced += made;
     if (ret == Z_STREAM_END) break;
     if (ret == Z_BUF_ERROR && z.avail_in == 0 && consumed == input.size()) {
@@ -70,7 +71,7 @@ Result<std::string> inflate_raw(std::string_view input, const CentralRecord& rec
   }
   out.resize(static_cast<std::size_t>(produced));
   if (out.capacity() - out.size() > out.size() / 8 + 4096) out.shrink_to_fit();
-  if (ret == Z_STREAM_END && static_cast<std::uint32_t>(crc) != record.crc32) {
+  if (ret == Z_STREAM_END && crc != record.crc32) {
     return ZipXmlError::io("checksum mismatch in entry '" + record.name + "'");
   }
   return out;
@@ -95,16 +96,7 @@ void* Inflater::fresh() {
   return inflateReset(z) == Z_OK ? z : nullptr;
 }
 
-std::uint32_t crc32_of(std::string_view bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const std::size_t piece = std::min<std::size_t>(bytes.size() - pos, kZlibChunk);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + pos), static_cast<uInt>(piece));
-    pos += piece;
-  }
-  return static_cast<std::uint32_t>(crc);
-}
+std::uint32_t crc32_of(std::string_view bytes) { return crc32_update(0, bytes); }
 
 EntrySpan locate_entry(std::string_view archive, const CentralRecord& record) {
   EntrySpan span;

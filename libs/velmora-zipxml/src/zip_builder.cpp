@@ -6,6 +6,7 @@
 
 #include "velmora/json/base64.h"
 #include "velmora/zipxml/safe_zip.h"
+#include "crc32.h"
 #include "zip_format.h"
 
 namespace velmora_zipxml::zip_builder {
@@ -93,13 +94,13 @@ Result<std::uint32_t> deflate_into(std::string& out, std::string_view data, std:
   out.resize(start + bound);
   z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
   z.avail_out = static_cast<uInt>(bound);
-  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint32_t crc = 0;
   int ret = Z_OK;
   std::size_t pos = 0;
   do {
     const std::size_t piece = std::min(kSlice, data.size() - pos);
     const auto* in = reinterpret_cast<const Bytef*>(data.data() + pos);
-    crc = crc32(crc, in, static_cast<uInt>(piece));
+    crc = detail::crc32_update(crc, data.substr(pos, piece));
     z.next_in = const_cast<Bytef*>(in);
     z.avail_in = static_cast<uInt>(piece);
     pos += piece;
@@ -111,7 +112,7 @@ Result<std::uint32_t> deflate_into(std::string& out, std::string_view data, std:
     return ZipXmlError::io("cannot compress '" + std::string(name) + "'");
   }
   out.resize(start + written);
-  return static_cast<std::uint32_t>(crc);
+  return crc;
 }
 
 Status<> write_entry(std::string& out, std::vector<Written>& written, std::string_view name,
