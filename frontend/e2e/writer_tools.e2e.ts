@@ -131,3 +131,62 @@ test("a picture chosen twice, sized by the width buttons and removed", async () 
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("a case change over two paragraphs and a list item keeps them apart; Control+Z restores; Alt+ArrowUp moves a block", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("istanbul bir");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("iki");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("ılık");
+  await page.click('[data-testid="writer-bullet-btn"]');
+  await page.keyboard.press("End");
+  await page.keyboard.press("Shift+ArrowUp");
+  await page.keyboard.press("Shift+ArrowUp");
+  await page.keyboard.press("Shift+Home");
+  await page.selectOption('[data-testid="writer-case-select"]', "upper");
+  const texts = () => page.$$eval(".ProseMirror > p, .ProseMirror li", (els) => els.map((e) => e.textContent).filter((x) => x !== ""));
+  expect(await texts()).toEqual(["İSTANBUL BİR", "İKİ", "ILIK"]);
+  expect(await page.$$eval(".ProseMirror ul li", (els) => els.length)).toBe(1);
+  expect(await page.inputValue('[data-testid="writer-case-select"]')).toBe("");
+  await page.keyboard.press("Control+z");
+  expect(await texts()).toEqual(["istanbul bir", "iki", "ılık"]);
+  // The mini toolbar's title case.
+  await page.click(".ProseMirror > p:has-text('iki')");
+  await page.keyboard.press("End");
+  await page.keyboard.press("Shift+Home");
+  await page.click('[data-testid="writer-mini-toolbar"] button[title="Her Kelime Büyük"]');
+  expect(await texts()).toEqual(["istanbul bir", "İki", "ılık"]);
+  // Alt+ArrowUp moves the paragraph above the previous one.
+  await page.keyboard.press("Alt+ArrowUp");
+  expect(await texts()).toEqual(["İki", "istanbul bir", "ılık"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("clean-up commands: typography, blank compaction, paragraph sort, heading numbers and contents", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("b -- c...");
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("a");
+  await page.click('[data-testid="ribbon-tab-review"]');
+  await page.click('[data-testid="writer-typography-btn"]');
+  expect(await page.textContent(".ProseMirror")).toContain("b — c…");
+  expect(await toastTexts(page)).toContain("2 tipografi iyileştirmesi uygulandı");
+  await page.click('[data-testid="writer-compact-blanks-btn"]');
+  await expect.poll(() => toastTexts(page)).toContain("1 boş paragraf kaldırıldı");
+  await page.click('[data-testid="ribbon-tab-home"]');
+  await page.click('[data-testid="writer-sort-az-btn"]');
+  await expect.poll(() => page.$$eval(".ProseMirror > p", (els) => els.map((e) => e.textContent))).toEqual(["a", "b — c…"]);
+  await page.click('[data-testid="ribbon-tab-view"]');
+  await page.click('[data-testid="writer-number-headings-btn"]');
+  await expect.poll(() => page.textContent(".ProseMirror h1")).toBe("1. Yeni Belge");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-insert-toc-btn"]');
+  await expect.poll(() => page.textContent(".ProseMirror > blockquote:first-child")).toBe("İçindekiler Tablosu• 1. Yeni Belge");
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -259,6 +259,7 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
           inTable={cursorInTable}
           locked={view.readOnly}
           actions={actions}
+          tools={tools.actions}
           onLink={() => set({ showLinkBar: true })}
           onMoveBlock={(dir) => actions.run(moveBlock(dir))}
           onDuplicateBlock={() => actions.run(duplicateBlock)}
@@ -266,7 +267,7 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
           onClose={() => set({ contextMenu: null })}
         />
       )}
-      {!view.contextMenu && <MiniToolbar anchor={miniAnchor} format={format} actions={actions} />}
+      {!view.contextMenu && <MiniToolbar anchor={miniAnchor} format={format} actions={actions} tools={tools.actions} />}
     </section>
   );
 }

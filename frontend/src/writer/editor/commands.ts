@@ -143,12 +143,11 @@ export function moveBlock(dir: -1 | 1): Command {
     if (dispatch) {
       const node = state.doc.child(range.index);
       const other = state.doc.child(target);
-      const offset = state.selection.from - range.from;
       const tr = state.tr.delete(range.from, range.to);
       const insertAt = dir < 0 ? range.from - other.nodeSize : range.from + other.nodeSize;
       tr.insert(insertAt, node);
-      const pos = Math.min(insertAt + offset, tr.doc.content.size);
-      tr.setSelection(TextSelection.near(tr.doc.resolve(pos)));
+      // Just inside the start of the moved block.
+      tr.setSelection(TextSelection.near(tr.doc.resolve(Math.min(insertAt + 1, tr.doc.content.size))));
       dispatch(tr.scrollIntoView());
     }
     return true;
@@ -159,7 +158,11 @@ export function moveBlock(dir: -1 | 1): Command {
 export const duplicateBlock: Command = (state, dispatch) => {
   const range = topBlockRange(state);
   if (range === null) return false;
-  if (dispatch) dispatch(state.tr.insert(range.to, state.doc.child(range.index)).scrollIntoView());
+  if (dispatch) {
+    const tr = state.tr.insert(range.to, state.doc.child(range.index));
+    tr.setSelection(TextSelection.near(tr.doc.resolve(Math.min(range.to + 1, tr.doc.content.size))));
+    dispatch(tr.scrollIntoView());
+  }
   return true;
 };
 

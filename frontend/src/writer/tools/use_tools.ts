@@ -13,6 +13,11 @@ import { tableContext } from "./table_context";
 import { applyPreset, insertTable, toggleFirstHeaderRow, replaceTable, shadeCell, sortCollator, sortedTable, type TablePreset } from "./table_edit";
 import { fillCell, formatSum, tableSum } from "./table_sum";
 import { textToTable } from "./text_to_table";
+import { changeCase, type CaseMode } from "./change_case";
+import { typographyCommand } from "./typography";
+import { compactBlanks, numberHeadings, sortParagraphs, tocBlock, unlinkAll } from "./cleanup";
+import { outlineEntries } from "../ops/outline";
+import type { WriterBlock } from "../../model";
 
 export type ToolModal = "equation" | "symbols" | "snippets" | "objects" | "mdPaste" | null;
 
@@ -41,11 +46,17 @@ export function useWriterTools(ctx: ToolsContext) {
   live.current = ctx;
   const [modal, setModal] = useState<ToolModal>(null);
   const nextSortAscending = useRef(true);
+  const paragraphsDescending = useRef(false);
 
   const actions = useMemo(() => {
     const toast = (tone: "success" | "info" | "error" | "warning", text: string) => appStore.getState().pushToast(tone, text);
     const pm = () => live.current.viewRef.current;
     const language = () => i18n.language;
+
+    /** Document commands go to the shell's history through onChange, not the editor's. */
+    function setBlocks(blocks: WriterBlock[]): void {
+      live.current.onChange({ ...live.current.doc, blocks });
+    }
 
     function run(command: Command): boolean {
       const view = pm();
@@ -137,6 +148,61 @@ export function useWriterTools(ctx: ToolsContext) {
       setImageWidth: (widthPt: number) => run(setImageWidth(widthPt)),
       removeImage: () => run(removeImage),
       openModal: (which: ToolModal) => setModal(which),
+      changeCase: (mode: CaseMode) => run(changeCase(mode)),
+      typographyCleanup() {
+        run(
+          typographyCommand((count) => {
+            if (count === 0) toast("info", t("writer.typographyCleanAlready"));
+            else toast("success", t("writer.typographyDone", { count }));
+          }),
+        );
+      },
+      compactBlanks() {
+        const result = compactBlanks(live.current.doc.blocks);
+        if (result.count === 0) {
+          toast("info", t("writer.compactBlanksNone"));
+          return;
+        }
+        setBlocks(result.blocks);
+        toast("success", t("writer.compactBlanksDone", { count: result.count }));
+      },
+      sortParagraphs() {
+        const result = sortParagraphs(live.current.doc.blocks, paragraphsDescending.current);
+        if (result.count < 2) {
+          toast("info", t("writer.sortParagraphsEmpty"));
+          return;
+        }
+        paragraphsDescending.current = !paragraphsDescending.current;
+        setBlocks(result.blocks);
+        toast("success", t("writer.sortParagraphsDone", { count: result.count }));
+      },
+      numberHeadings() {
+        const result = numberHeadings(live.current.doc.blocks);
+        if (result === null) {
+          toast("info", t("writer.noHeadings"));
+          return;
+        }
+        setBlocks(result.blocks);
+        toast("success", t(result.numbered ? "writer.headingsNumbered" : "writer.headingsUnnumbered", { count: result.count }));
+      },
+      insertToc() {
+        const blocks = live.current.doc.blocks;
+        const entries = outlineEntries(blocks);
+        if (entries.length === 0) {
+          toast("info", t("writer.noHeadings"));
+          return;
+        }
+        setBlocks([tocBlock(entries, t("writer.insertToc")), ...blocks]);
+        toast("success", t("writer.insertToc"));
+      },
+      /** Turns every link into text; false when there was none. */
+      unlinkAll(): boolean {
+        const result = unlinkAll(live.current.doc.blocks);
+        if (result.count === 0) return false;
+        setBlocks(result.blocks);
+        toast("success", t("writer.unlinkedAll", { count: result.count }));
+        return true;
+      },
     };
   }, [t, i18n]);
 

@@ -1,9 +1,10 @@
 // The right-click menu of the editing surface, and the mini toolbar over a selection.
-import { useLayoutEffect, useRef, useState, useEffect, type ReactNode } from "react";
+import { Fragment, useLayoutEffect, useRef, useState, useEffect, type ReactNode } from "react";
 import { Bold, Eraser, Highlighter, Italic, Underline } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { ActiveFormat } from "../editor/active_format";
 import type { WriterActions } from "./use_actions";
+import type { ToolActions } from "../tools/use_tools";
 
 interface ContextMenuProps {
   x: number;
@@ -11,12 +12,21 @@ interface ContextMenuProps {
   inTable: boolean;
   locked: boolean;
   actions: WriterActions;
+  tools: ToolActions;
   onLink: () => void;
   onMoveBlock: (dir: -1 | 1) => void;
   onDuplicateBlock: () => void;
   onDeleteBlock: () => void;
   onClose: () => void;
 }
+
+const TABLE_ITEM_KEYS = {
+  addRow: "writer.tableAddRow",
+  addCol: "writer.tableAddCol",
+  delRow: "writer.tableDelRow",
+  delCol: "writer.tableDelCol",
+  merge: "writer.tableMerge",
+} as const;
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(Math.max(v, lo), Math.max(lo, hi));
 
@@ -90,6 +100,16 @@ export function WriterContextMenu(props: ContextMenuProps) {
       {item(t("writer.codeBlock"), guarded(actions.insertEmptyCodeBlock), "writer-ctx-code")}
       {item(t("writer.insertDivider"), guarded(actions.insertDividerWithParagraph), "writer-ctx-hr")}
       {item(t("writer.pageBreak"), guarded(() => actions.insertPageBreak(true)), "writer-ctx-page-break")}
+      {!props.inTable && item(t("writer.insertTable"), guarded(() => props.tools.insertTable(3, 3)), "writer-ctx-table")}
+      {props.inTable && (
+        <>
+          <hr />
+          {(["addRow", "addCol", "delRow", "delCol", "merge"] as const).map((name) => (
+            <Fragment key={name}>{item(t(TABLE_ITEM_KEYS[name]), () => props.tools.tableCommand(name))}</Fragment>
+          ))}
+          {item(t("writer.tableDelete"), () => props.tools.tableCommand("delTable"), undefined, true)}
+        </>
+      )}
       <hr />
       {item(t("writer.moveBlockUp"), guarded(() => props.onMoveBlock(-1)), "writer-ctx-move-up")}
       {item(t("writer.moveBlockDown"), guarded(() => props.onMoveBlock(1)), "writer-ctx-move-down")}
@@ -111,10 +131,11 @@ interface MiniToolbarProps {
   anchor: { left: number; top: number; bottom: number } | null;
   format: ActiveFormat;
   actions: WriterActions;
+  tools: ToolActions;
 }
 
 /** Floats over a non-empty selection; pressing on it never moves the selection. */
-export function MiniToolbar({ anchor, format, actions }: MiniToolbarProps) {
+export function MiniToolbar({ anchor, format, actions, tools }: MiniToolbarProps) {
   const { t } = useTranslation();
   if (anchor === null) return null;
   const left = clamp(anchor.left, 130, window.innerWidth - 130);
@@ -128,6 +149,8 @@ export function MiniToolbar({ anchor, format, actions }: MiniToolbarProps) {
       <IconButton title={t("writer.italic")} onClick={() => actions.toggleMark("em")}><Italic size={13} color={format.italic ? "var(--vm-accent)" : undefined} /></IconButton>
       <IconButton title={t("writer.underline")} onClick={() => actions.toggleMark("underline")}><Underline size={13} color={format.underline ? "var(--vm-accent)" : undefined} /></IconButton>
       <IconButton title="Highlight" style={{ background: "#fef08a" }} onClick={() => actions.applyMark("highlight", { color: "#fef08a" })}><Highlighter size={13} /></IconButton>
+      <IconButton title={t("writer.caseUpper")} onClick={() => tools.changeCase("upper")}>AA</IconButton>
+      <IconButton title={t("writer.caseTitle")} onClick={() => tools.changeCase("title")}>Aa</IconButton>
     </div>
   );
 }

@@ -1,9 +1,11 @@
 // The tools' controls in the ribbon tabs.
 import { useCallback, useRef, useState } from "react";
-import { Image, Sheet, Table } from "lucide-react";
+import { ArrowDownAZ, Eraser, Image, ListOrdered, ListTree, Sheet, Sparkles, Table } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { RibbonButton, RibbonGroup } from "../../../ribbon/Ribbon";
 import { IMAGE_ACCEPT } from "../images";
+import { CASE_MODES, type CaseMode } from "../change_case";
+import { ToolButton } from "../../ui/ribbon/ribbon_parts";
 import type { ToolActions } from "../use_tools";
 import { TableGridPicker } from "./TableGridPicker";
 
@@ -51,5 +53,78 @@ export function ImageButton({ tools }: { tools: ToolActions }) {
         }}
       />
     </>
+  );
+}
+
+const CASE_KEYS: Record<CaseMode, string> = {
+  upper: "writer.caseUpper",
+  lower: "writer.caseLower",
+  title: "writer.caseTitle",
+  sentence: "writer.caseSentence",
+  toggle: "writer.caseToggle",
+};
+
+/** Home tab: the case select, back at "Aa" after every choice. */
+export function CaseSelect({ tools }: { tools: ToolActions }) {
+  const { t } = useTranslation();
+  return (
+    <select
+      className="vm-select"
+      data-testid="writer-case-select"
+      value=""
+      onChange={(e) => {
+        const mode = e.target.value as CaseMode;
+        if (CASE_MODES.includes(mode)) tools.changeCase(mode);
+      }}
+    >
+      <option value="">Aa</option>
+      {CASE_MODES.map((mode) => (
+        <option key={mode} value={mode}>
+          {t(CASE_KEYS[mode])}
+        </option>
+      ))}
+    </select>
+  );
+}
+
+export function SortParagraphsButton({ tools }: { tools: ToolActions }) {
+  const { t } = useTranslation();
+  return (
+    <ToolButton title={t("writer.sortParagraphs")} testId="writer-sort-az-btn" onClick={tools.sortParagraphs}>
+      <ArrowDownAZ size={14} />
+    </ToolButton>
+  );
+}
+
+/** Review tab, proofing group: typography clean-up and blank compaction. */
+export function CleanupButtons({ tools }: { tools: ToolActions }) {
+  const { t } = useTranslation();
+  return (
+    <>
+      <ToolButton title={t("writer.typographyHint")} testId="writer-typography-btn" onClick={tools.typographyCleanup}>
+        <Sparkles size={14} />
+      </ToolButton>
+      <ToolButton title={t("writer.compactBlanks")} testId="writer-compact-blanks-btn" onClick={tools.compactBlanks}>
+        <Eraser size={14} />
+      </ToolButton>
+    </>
+  );
+}
+
+export function NumberHeadingsButton({ tools }: { tools: ToolActions }) {
+  const { t } = useTranslation();
+  return (
+    <ToolButton title={t("writer.numberHeadingsHint")} testId="writer-number-headings-btn" onClick={tools.numberHeadings}>
+      <ListOrdered size={14} />
+    </ToolButton>
+  );
+}
+
+export function TocButton({ tools }: { tools: ToolActions }) {
+  const { t } = useTranslation();
+  return (
+    <ToolButton title={t("writer.insertToc")} testId="writer-insert-toc-btn" onClick={tools.insertToc}>
+      <ListTree size={14} />
+    </ToolButton>
   );
 }

@@ -28,6 +28,7 @@ import { bulletList, liftItem, orderedList, sinkItem } from "../../editor/comman
 import { FONT_SIZES } from "../use_actions";
 import { ToolButton } from "./ribbon_parts";
 import type { RibbonProps } from "./WriterRibbon";
+import { CaseSelect, SortParagraphsButton } from "../../tools/ui/RibbonTools";
 
 export const FONT_FAMILIES = [
   ["Inter, -apple-system, sans-serif", "Inter / Sans"],
@@ -59,7 +60,7 @@ const SPACINGS = [
   ["2", "2.0×"],
 ] as const;
 
-export function HomeTab({ view, set, format, actions }: RibbonProps) {
+export function HomeTab({ view, set, format, actions, tools }: RibbonProps) {
   const { t } = useTranslation();
   const [family, setFamily] = useState("");
   const aligns = [
@@ -73,6 +74,7 @@ export function HomeTab({ view, set, format, actions }: RibbonProps) {
       <RibbonGroup label={t("ribbon.clipboard")}>
         <RibbonButton icon={<Paintbrush size={18} />} label={t("writer.formatPainter")} active={view.formatPainterActive} testId="writer-format-painter-btn" onClick={actions.toggleFormatPainter} />
         <RibbonStack>
+          <CaseSelect tools={tools} />
           <ToolButton title={t("writer.clearFormat")} testId="writer-clear-format-btn" onClick={actions.clearFormatting}>
             <Eraser size={14} />
           </ToolButton>
@@ -160,6 +162,7 @@ export function HomeTab({ view, set, format, actions }: RibbonProps) {
               </ToolButton>
             ))}
             <ToolButton title={t("writer.blockquote")} active={format.blockStyle === "quote"} onClick={() => actions.setStyle("quote")}><Quote size={14} /></ToolButton>
+            <SortParagraphsButton tools={tools} />
             <ToolButton title={t("writer.showPilcrows")} testId="writer-pilcrow-btn" active={view.showPilcrows} onClick={() => set((v) => ({ showPilcrows: !v.showPilcrows }))}><Pilcrow size={14} /></ToolButton>
           </RibbonRow>
         </RibbonStack>

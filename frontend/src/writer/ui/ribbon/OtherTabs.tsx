@@ -29,7 +29,7 @@ import { ZoomControls } from "../ZoomControls";
 import { PaperSelect } from "../PageSetupBar";
 import { TextButton, ToolButton } from "./ribbon_parts";
 import type { RibbonProps } from "./WriterRibbon";
-import { ImageButton, TablesGroup } from "../../tools/ui/RibbonTools";
+import { CleanupButtons, ImageButton, NumberHeadingsButton, TablesGroup, TocButton } from "../../tools/ui/RibbonTools";
 
 const THEME_DOTS: Record<string, string> = { corporate: "#0E6785", serif: "#b45309", academic: "#0F172A", emerald: "#0D8A78" };
 
@@ -63,6 +63,7 @@ export function InsertTab({ view, set, actions, tools }: RibbonProps) {
             <ToolButton title={t("writer.insertChecklist")} testId="writer-insert-checklist-btn" onClick={actions.insertChecklist}><ListChecks size={14} /></ToolButton>
             <ToolButton title={t("writer.insertFootnote")} testId="writer-insert-footnote-btn" onClick={actions.insertFootnote}><Hash size={14} /></ToolButton>
             <ToolButton title={t("writer.insertRule")} testId="writer-insert-rule-btn" onClick={actions.insertRule}><span style={{ fontSize: 11 }}>—</span></ToolButton>
+            <TocButton tools={tools} />
           </RibbonRow>
         </RibbonStack>
       </RibbonGroup>
@@ -158,7 +159,7 @@ export function LayoutTab({ view, set, pageSetup, actions }: RibbonProps) {
   );
 }
 
-export function ReviewTab({ view, set, actions }: RibbonProps) {
+export function ReviewTab({ view, set, actions, tools }: RibbonProps) {
   const { t } = useTranslation();
   return (
     <>
@@ -174,6 +175,7 @@ export function ReviewTab({ view, set, actions }: RibbonProps) {
         <RibbonStack>
           <ToolButton title={t("writer.spellcheck")} active={view.spellCheck} onClick={() => set((v) => ({ spellCheck: !v.spellCheck }))}><PenLine size={14} /></ToolButton>
           <ToolButton title={t("writer.findReplace")} active={view.showFind} onClick={() => set((v) => ({ showFind: !v.showFind }))}><Search size={14} /></ToolButton>
+          <CleanupButtons tools={tools} />
         </RibbonStack>
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.comments")}>
@@ -189,7 +191,7 @@ export function ReviewTab({ view, set, actions }: RibbonProps) {
   );
 }
 
-export function ViewTab({ view, set, actions }: RibbonProps) {
+export function ViewTab({ view, set, actions, tools }: RibbonProps) {
   const { t } = useTranslation();
   const flip = (key: "showOutline" | "showRuler" | "showLineNumbers" | "firstLineIndent" | "focusMode" | "readingMode") => set((v) => ({ [key]: !v[key] }));
   return (
@@ -202,6 +204,7 @@ export function ViewTab({ view, set, actions }: RibbonProps) {
           <ToolButton title={t("writer.lineNumbers")} testId="writer-line-numbers-btn" active={view.showLineNumbers} onClick={() => flip("showLineNumbers")}><Pilcrow size={14} /></ToolButton>
           <ToolButton title={t("writer.firstLineIndent")} testId="writer-first-indent-btn" active={view.firstLineIndent} onClick={() => flip("firstLineIndent")}><FileCode size={14} /></ToolButton>
           <ToolButton title={t("writer.ruler")} testId="writer-ruler-btn" active={view.showRuler} onClick={() => flip("showRuler")}><Ruler size={14} /></ToolButton>
+          <NumberHeadingsButton tools={tools} />
         </RibbonStack>
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.zoom")}>
