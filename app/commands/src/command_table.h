@@ -1,4 +1,4 @@
-// The twenty commands, in the order the front end's command client declares them.
+// The twenty-one commands, in the order the front end's command client declares them.
 #pragma once
 
 #include <array>
@@ -41,8 +41,9 @@ CommandReply read_logs_cmd(const CommandArgs&);
 CommandReply probe_suite_bridges_cmd(const CommandArgs&);
 CommandReply open_companion_app_cmd(const CommandArgs&);
 CommandReply ai_assist_cmd(const CommandArgs&);
+CommandReply rebuild_pdf_pages_cmd(const CommandArgs&);
 
-inline constexpr std::array<CommandSpec, 20> kCommandTable{{
+inline constexpr std::array<CommandSpec, 21> kCommandTable{{
     {"app_info", Runs::Immediate, app_info},
     {"take_pending_opens", Runs::Immediate, take_pending_opens},
     {"open_document_cmd", Runs::Task, open_document_cmd},
@@ -63,6 +64,7 @@ inline constexpr std::array<CommandSpec, 20> kCommandTable{{
     {"probe_suite_bridges_cmd", Runs::Task, probe_suite_bridges_cmd},
     {"open_companion_app_cmd", Runs::Task, open_companion_app_cmd},
     {"ai_assist_cmd", Runs::Task, ai_assist_cmd},
+    {"rebuild_pdf_pages_cmd", Runs::Task, rebuild_pdf_pages_cmd},
 }};
 
 inline const CommandSpec* find_command(std::string_view name) {

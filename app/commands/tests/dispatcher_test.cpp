@@ -41,6 +41,7 @@ TEST_F(DispatcherTest, ImmediateCommandsAnswerInlineTasksOnAWorker) {
       {"sign_pdf_cmd", true},        {"verify_pdf_cmd", true},
       {"save_recovery_cmd", true},   {"probe_suite_bridges_cmd", true},
       {"open_companion_app_cmd", true}, {"ai_assist_cmd", true},
+      {"rebuild_pdf_pages_cmd", true},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(is_command(c.name));

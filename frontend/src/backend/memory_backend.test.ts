@@ -229,6 +229,9 @@ describe("MemoryBackend seals, settings, recovery and canned answers", () => {
     expect(await backend.takePendingOpens()).toEqual([]);
     expect((await backend.probeSuiteBridges("http://127.0.0.1:11439")).ornivelReachable).toBe(false);
     await expect(backend.openCompanionApp("Tabrix", "/x.xlsx")).rejects.toThrow(/Tabrix/);
+    await expect(backend.rebuildPdfPages(["QQ=="], [{ source: 0, page: 1, rotation: 0 }], { title: "", author: "" })).rejects.toThrow(
+      "Copying PDF pages needs the Velmora desktop app.",
+    );
     const base = { prompt: "Merhaba", context: "", language: "tr", endpointOverride: null, modelOverride: null };
     const formula = await backend.aiAssist({ ...base, task: "formula" });
     expect(formula.content.split("\n")[0]).toBe("=SUM(B2:B10)*1.20");

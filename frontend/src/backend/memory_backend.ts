@@ -1,5 +1,5 @@
 // The in-page back end: every operation answered from memory, for a page without the desktop shell.
-import type { Backend, DialogFilter } from "./types";
+import type { Backend, DialogFilter, RebuildPdfMetadata, RebuildPdfPage } from "./types";
 import type {
   AiAssistRequest,
   AiAssistResponse,
@@ -232,6 +232,10 @@ export class MemoryBackend implements Backend {
 
   async verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]> {
     return deepCopy(this.pdfSignatures.get(pdfBase64) ?? []);
+  }
+
+  async rebuildPdfPages(_sources: string[], _pages: RebuildPdfPage[], _metadata: RebuildPdfMetadata): Promise<string> {
+    throw new Error("Copying PDF pages needs the Velmora desktop app.");
   }
 
   async loadSettings(): Promise<AppSettings> {

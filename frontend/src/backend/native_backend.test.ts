@@ -34,6 +34,12 @@ describe("NativeBackend commands", () => {
     ["exportPdfBytes", (b) => b.exportPdfBytes(doc), "export_pdf_bytes_cmd", { document: doc }],
     ["localizeFormula", (b) => b.localizeFormula("=SUM(A1)", "tr"), "localize_formula_cmd", { formula: "=SUM(A1)", target: "tr" }],
     ["verifyPdf", (b) => b.verifyPdf("QQ=="), "verify_pdf_cmd", { pdfBase64: "QQ==" }],
+    [
+      "rebuildPdfPages",
+      (b) => b.rebuildPdfPages(["QQ=="], [{ source: 0, page: 1, rotation: 90 }, { blank: true, widthPt: 595, heightPt: 842 }], { title: "T", author: "" }),
+      "rebuild_pdf_pages_cmd",
+      { sources: ["QQ=="], pages: [{ source: 0, page: 1, rotation: 90 }, { blank: true, widthPt: 595, heightPt: 842 }], metadata: { title: "T", author: "" } },
+    ],
     ["loadSettings", (b) => b.loadSettings(), "load_settings_cmd", {}],
     ["saveRecovery", (b) => b.saveRecovery("tab-1", "T", null, "docx", doc), "save_recovery_cmd", { id: "tab-1", title: "T", originalPath: null, format: "docx", document: doc }],
     ["listRecovery", (b) => b.listRecovery(), "list_recovery_cmd", {}],

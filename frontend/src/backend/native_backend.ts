@@ -1,5 +1,5 @@
 // The desktop client: every operation is one named command of the shell, passed through unchanged.
-import type { Backend, DialogFilter } from "./types";
+import type { Backend, DialogFilter, RebuildPdfMetadata, RebuildPdfPage } from "./types";
 import { OPEN_DIALOG_OPERATION, SAVE_DIALOG_OPERATION, type ShellObject } from "./shell_object";
 import type {
   AiAssistRequest,
@@ -107,6 +107,10 @@ export class NativeBackend implements Backend {
 
   verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]> {
     return this.call("verify_pdf_cmd", { pdfBase64 });
+  }
+
+  rebuildPdfPages(sources: string[], pages: RebuildPdfPage[], metadata: RebuildPdfMetadata): Promise<string> {
+    return this.call("rebuild_pdf_pages_cmd", { sources, pages, metadata });
   }
 
   loadSettings(): Promise<AppSettings> {

@@ -26,6 +26,18 @@ export interface DialogFilter {
   extensions: string[];
 }
 
+/** One page of a rebuilt PDF: a page of sources[source] (1-based, turned by rotation degrees),
+ * a blank page, or a picture page (PNG data URL fitted into the page). */
+export type RebuildPdfPage =
+  | { source: number; page: number; rotation: number }
+  | { blank: true; widthPt: number; heightPt: number }
+  | { pngDataUrl: string; widthPt: number; heightPt: number };
+
+export interface RebuildPdfMetadata {
+  title: string;
+  author: string;
+}
+
 export type CompanionApp = "Tabrix" | "Paglio" | "Pintrova";
 
 export interface Backend {
@@ -44,6 +56,8 @@ export interface Backend {
   localizeFormula(formula: string, target: string): Promise<string>;
   signPdf(pdfBase64: string, request: PdfSignRequest): Promise<SignPdfOutput>;
   verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]>;
+  /** A new PDF (base64) copied page by page from the base64 sources. */
+  rebuildPdfPages(sources: string[], pages: RebuildPdfPage[], metadata: RebuildPdfMetadata): Promise<string>;
   loadSettings(): Promise<AppSettings>;
   saveSettings(settings: AppSettings): Promise<void>;
   saveRecovery(

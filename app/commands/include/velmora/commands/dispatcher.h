@@ -1,4 +1,4 @@
-// The command boundary between the front end and the back end: twenty named commands with
+// The command boundary between the front end and the back end: twenty-one named commands with
 // JSON arguments and one reply each. GUI-free, so the desktop shell, velmora-cli and the
 // loopback test host all run the same code.
 #pragma once
@@ -28,7 +28,7 @@ enum class PayloadKind {
   Bytes,  // a raw bytes payload: no argument can be read from it
 };
 
-// Runs the command `name` when it is one of the twenty commands (compared byte for byte:
+// Runs the command `name` when it is one of the twenty-one commands (compared byte for byte:
 // no trimming, no case folding) and returns true; the reply then arrives exactly once.
 // Returns false without calling `reply` for any other name; the caller answers that with
 // not_found_message(name).
@@ -51,7 +51,7 @@ void set_pending_opens_taker(std::function<std::vector<std::string>()> take);
 // "Command {} not found" with the name filled in.
 std::string not_found_message(std::string_view name);
 
-// Whether `name` is one of the twenty commands, and whether it runs as a task on a worker
+// Whether `name` is one of the twenty-one commands, and whether it runs as a task on a worker
 // (true) or immediately on the calling thread (false).
 bool is_command(std::string_view name);
 bool is_task_command(std::string_view name);

@@ -1,0 +1,230 @@
+// Page copying on libqpdf. Annotations are taken off the source pages while the pages are
+// copied and put back afterwards, so that a link to any page of the new file finds that
+// page's copy whatever the order; a link to a page left out loses its target and is dropped.
+#include "velmora/pdf/pages/rebuild.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/Buffer.hh>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "pages/picture_pages.h"
+
+namespace velmora_pdf::pages {
+
+namespace {
+
+struct Source {
+  std::unique_ptr<QPDF> pdf;
+  std::unique_ptr<QPDFAcroFormDocumentHelper> forms;  // made when a page with annotations is copied
+};
+
+// A page of a source as it goes into the new file.
+struct Placement {
+  std::size_t source;
+  std::size_t page;  // 0-based
+  int rotation;      // 0, 90, 180 or 270
+};
+
+using PageKey = std::pair<std::size_t, std::size_t>;
+
+PdfResult<Source> open_source(const std::string& bytes, std::size_t number) {
+  const std::string label = "file " + std::to_string(number);
+  if (bytes.compare(0, 5, "%PDF-") != 0)
+    return PdfError::invalid_pdf(label + ": File does not begin with %PDF- header");
+  Source s{std::make_unique<QPDF>(), nullptr};
+  s.pdf->setSuppressWarnings(true);
+  s.pdf->processMemoryFile(label.c_str(), bytes.data(), bytes.size());
+  if (s.pdf->isEncrypted()) return PdfError::invalid_pdf(label + ": encrypted files cannot be reorganised");
+  if (s.pdf->getAllPages().size() > kMaxPages)
+    return PdfError::invalid_pdf(label + ": more than " + std::to_string(kMaxPages) + " pages");
+  // Inherited media boxes, resources and rotation must travel with each page.
+  s.pdf->pushInheritedAttributesToPage();
+  return s;
+}
+
+int normal_rotation(int degrees) { return ((degrees % 360) + 360) % 360; }
+
+bool links_nowhere(QPDFObjectHandle annot) {
+  if (!annot.isDictionary() || !annot.getKey("/Subtype").isNameAndEquals("/Link")) return false;
+  auto target_lost = [](QPDFObjectHandle dest) {
+    return dest.isArray() && dest.getArrayNItems() > 0 && dest.getArrayItem(0).isNull();
+  };
+  if (target_lost(annot.getKey("/Dest"))) return true;
+  QPDFObjectHandle action = annot.getKey("/A");
+  return action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo") && target_lost(action.getKey("/D"));
+}
+
+// Points every annotation of `page` at it and drops links whose target page was left out.
+void settle_annotations(QPDFObjectHandle page) {
+  QPDFObjectHandle annots = page.getKey("/Annots");
+  if (!annots.isArray()) return;
+  std::vector<QPDFObjectHandle> kept;
+  for (auto& annot : annots.getArrayAsVector()) {
+    if (links_nowhere(annot)) continue;
+    if (annot.isDictionary() && annot.hasKey("/P")) annot.replaceKey("/P", page);
+    kept.push_back(annot);
+  }
+  if (kept.size() != static_cast<std::size_t>(annots.getArrayNItems()))
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+}
+
+PdfResult<std::string> rebuild(const RebuildRequest& request) {
+  if (request.pages.empty()) return PdfError::invalid_pdf("no pages to write");
+  if (request.pages.size() > kMaxPages)
+    return PdfError::invalid_pdf("more than " + std::to_string(kMaxPages) + " pages");
+  std::size_t total = 0;
+  for (const auto& s : request.sources) total += s.size();
+  if (total > kMaxSourceBytes) return PdfError::invalid_pdf("the files together are larger than 512 MiB");
+
+  // Blank and picture pages become pages of one drawn file, placed after the real sources.
+  std::vector<detail::DrawnPage> drawn;
+  std::vector<std::size_t> drawn_positions;
+  std::vector<Placement> placements;
+  placements.reserve(request.pages.size());
+  const std::size_t drawn_source = request.sources.size();
+  for (std::size_t i = 0; i < request.pages.size(); ++i) {
+    const auto& page = request.pages[i];
+    if (const auto* copied = std::get_if<SourcePage>(&page)) {
+      if (copied->source >= request.sources.size())
+        return PdfError::invalid_pdf("page " + std::to_string(i + 1) + ": there is no file " +
+                                     std::to_string(copied->source + 1));
+      if (copied->rotation % 90 != 0)
+        return PdfError::invalid_pdf("page " + std::to_string(i + 1) + ": rotation " +
+                                     std::to_string(copied->rotation) + " is not a multiple of 90");
+      if (copied->page == 0)
+        return PdfError::invalid_pdf("page " + std::to_string(i + 1) + ": page numbers start at 1");
+      placements.push_back({copied->source, copied->page - 1, normal_rotation(copied->rotation)});
+    } else {
+      placements.push_back({drawn_source, drawn.size(), 0});
+      drawn_positions.push_back(i + 1);
+      if (const auto* blank = std::get_if<BlankPage>(&page)) drawn.emplace_back(*blank);
+      else drawn.emplace_back(std::get<PicturePage>(page));
+    }
+  }
+
+  std::vector<Source> sources;
+  sources.reserve(request.sources.size() + 1);
+  for (std::size_t i = 0; i < request.sources.size(); ++i) {
+    auto opened = open_source(request.sources[i], i + 1);
+    if (!opened.ok()) return opened.error();
+    sources.push_back(std::move(opened).value());
+  }
+  std::string drawn_file;
+  if (!drawn.empty()) {
+    auto made = detail::draw_pages(drawn, drawn_positions);
+    if (!made.ok()) return made.error();
+    drawn_file = std::move(made).value();
+    auto opened = open_source(drawn_file, drawn_source + 1);
+    if (!opened.ok()) return opened.error();
+    sources.push_back(std::move(opened).value());
+  }
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const auto& p = placements[i];
+    const std::size_t count = sources[p.source].pdf->getAllPages().size();
+    if (p.page >= count)
+      return PdfError::invalid_pdf("page " + std::to_string(i + 1) + ": file " + std::to_string(p.source + 1) +
+                                   " has no page " + std::to_string(p.page + 1) + " (it has " +
+                                   std::to_string(count) + ")");
+  }
+
+  // Take the annotations off every page that will be copied.
+  std::map<PageKey, QPDFObjectHandle> held_annotations;
+  for (const auto& p : placements) {
+    QPDFObjectHandle page = sources[p.source].pdf->getAllPages()[p.page];
+    if (held_annotations.count({p.source, p.page}) || !page.hasKey("/Annots")) continue;
+    held_annotations.emplace(PageKey{p.source, p.page}, page.getKey("/Annots"));
+    page.removeKey("/Annots");
+  }
+
+  QPDF out;
+  out.emptyPDF();
+  out.setSuppressWarnings(true);
+  std::map<PageKey, QPDFObjectHandle> first_copies;
+  std::vector<QPDFObjectHandle> placed;
+  std::vector<bool> is_first;
+  placed.reserve(placements.size());
+  for (const auto& p : placements) {
+    const PageKey key{p.source, p.page};
+    auto found = first_copies.find(key);
+    if (found == first_copies.end()) {
+      out.addPage(sources[p.source].pdf->getAllPages()[p.page], false);
+      placed.push_back(out.getAllPages().back());
+      first_copies.emplace(key, placed.back());
+      is_first.push_back(true);
+    } else {
+      out.addPage(out.makeIndirectObject(found->second.shallowCopy()), false);
+      placed.push_back(out.getAllPages().back());
+      is_first.push_back(false);
+    }
+  }
+
+  // Annotations and form fields: first copies from their sources, then repeats from those.
+  for (auto& [key, annots] : held_annotations) {
+    QPDFObjectHandle page = sources[key.first].pdf->getAllPages()[key.second];
+    page.replaceKey("/Annots", annots);
+  }
+  QPDFAcroFormDocumentHelper out_forms(out);
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const auto& p = placements[i];
+    if (!is_first[i] || !held_annotations.count({p.source, p.page})) continue;
+    Source& source = sources[p.source];
+    if (!source.forms) source.forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source.pdf);
+    out_forms.fixCopiedAnnotations(placed[i], source.pdf->getAllPages()[p.page], *source.forms);
+    settle_annotations(placed[i]);
+  }
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const auto& p = placements[i];
+    if (is_first[i] || !held_annotations.count({p.source, p.page})) continue;
+    out_forms.fixCopiedAnnotations(placed[i], first_copies.at({p.source, p.page}), out_forms);
+    settle_annotations(placed[i]);
+  }
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    if (placements[i].rotation != 0) QPDFPageObjectHelper(placed[i]).rotatePage(placements[i].rotation, true);
+  }
+
+  QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+  if (!request.title.empty()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(request.title));
+  if (!request.author.empty()) info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(request.author));
+  info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("Velmora"));
+  out.getTrailer().replaceKey("/Info", out.makeIndirectObject(info));
+
+  QPDFWriter writer(out);
+  writer.setOutputMemory();
+  // Stream data goes out exactly as it came in.
+  writer.setCompressStreams(false);
+  writer.setDecodeLevel(qpdf_dl_none);
+  std::string version = "1.4";
+  for (const auto& s : sources) {
+    if (s.pdf->getPDFVersion() > version) version = s.pdf->getPDFVersion();
+  }
+  writer.setMinimumPDFVersion(version);
+  writer.write();
+  auto buffer = writer.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+}  // namespace
+
+PdfResult<std::string> rebuild_pdf_pages(const RebuildRequest& request) {
+  // The library reports damage by throwing; none of it may leave this function.
+  try {
+    return rebuild(request);
+  } catch (const QPDFExc& e) {
+    return PdfError::invalid_pdf(e.what());
+  } catch (const std::bad_alloc&) {
+    return PdfError::invalid_pdf("the files need more memory than is available");
+  } catch (const std::exception& e) {
+    return PdfError::invalid_pdf(e.what());
+  } catch (...) {
+    return PdfError::invalid_pdf("the file could not be read");
+  }
+}
+
+}  // namespace velmora_pdf::pages

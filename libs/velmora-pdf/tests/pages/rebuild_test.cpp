@@ -1,0 +1,186 @@
+// Page copying read back through libqpdf: order, rotation, untouched content streams, links,
+// fields and the failure messages.
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <memory>
+#include <set>
+
+#include "pages/page_fixtures.h"
+#include "velmora/json/base64.h"
+#include "png_fixture.h"
+#include "velmora/pdf/pages/rebuild.h"
+
+namespace velmora_pdf::pages {
+namespace {
+
+using namespace velmora_pdf::pages::testing;
+
+// libqpdf reads from the buffer lazily, so the parsed file keeps its bytes.
+struct Parsed {
+  std::unique_ptr<std::string> bytes;
+  std::unique_ptr<QPDF> pdf;
+  QPDF* operator->() const { return pdf.get(); }
+  QPDF& operator*() const { return *pdf; }
+};
+
+Parsed parse(std::string bytes) {
+  Parsed p{std::make_unique<std::string>(std::move(bytes)), std::make_unique<QPDF>()};
+  p.pdf->setSuppressWarnings(true);
+  p.pdf->processMemoryFile("result", p.bytes->data(), p.bytes->size());
+  return p;
+}
+
+QPDFObjectHandle page_at(QPDF& pdf, std::size_t i) { return pdf.getAllPages().at(i); }
+
+std::string raw_content(QPDFObjectHandle page) {
+  auto data = page.getKey("/Contents").getRawStreamData();
+  return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+int rotation_of(QPDFObjectHandle page) {
+  auto r = page.getKey("/Rotate");
+  return r.isInteger() ? static_cast<int>(r.getIntValue()) : 0;
+}
+
+std::string rebuilt(const RebuildRequest& request) {
+  auto result = rebuild_pdf_pages(request);
+  EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().message());
+  return result.ok() ? result.value() : std::string();
+}
+
+TEST(RebuildPdfPages, CopiesPagesInOrderWithTheirOwnContentAndAddedRotation) {
+  const std::string review = review_pdf();
+  const std::string plain = plain_pdf(3);
+  auto sources = parse(review);
+  auto plains = parse(plain);
+  struct Case {
+    const char* name;
+    std::vector<SourcePage> pages;
+  };
+  const std::vector<Case> cases = {
+      {"reverse", {{0, 5, 0}, {0, 4, 0}, {0, 3, 0}, {0, 2, 0}, {0, 1, 0}}},
+      {"rotate (page 3 already at 90)", {{0, 1, 90}, {0, 2, -90}, {0, 3, 90}, {0, 4, 180}, {0, 5, 360}}},
+      {"duplicate and delete", {{0, 2, 0}, {0, 2, 90}, {0, 5, 0}}},
+      {"merge", {{0, 1, 0}, {1, 3, 0}, {0, 4, 0}, {1, 1, 270}}},
+      {"extract one", {{0, 4, 0}}},
+  };
+  for (const auto& c : cases) {
+    RebuildRequest request{{review, plain}, {}, "Report", "Ada"};
+    for (const auto& p : c.pages) request.pages.emplace_back(p);
+    const std::string bytes = rebuilt(request);
+    ASSERT_FALSE(bytes.empty()) << c.name;
+    auto out = parse(bytes);
+    std::vector<QPDFObjectHandle> pages = out->getAllPages();
+    ASSERT_EQ(pages.size(), c.pages.size()) << c.name;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const auto& want = c.pages[i];
+      QPDFObjectHandle from = page_at(want.source == 0 ? *sources : *plains, want.page - 1);
+      EXPECT_EQ(raw_content(pages[i]), raw_content(from)) << c.name << " page " << i + 1;
+      const int own = want.source == 0 && want.page == 3 ? 90 : 0;
+      EXPECT_EQ(rotation_of(pages[i]), ((own + want.rotation) % 360 + 360) % 360) << c.name << " page " << i + 1;
+      EXPECT_TRUE(pages[i].getKey("/MediaBox").isArray()) << c.name;
+      EXPECT_TRUE(pages[i].getKey("/Resources").getKey("/Font").hasKey("/F1")) << c.name;
+    }
+    EXPECT_EQ(out->getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "Report");
+    EXPECT_EQ(out->getTrailer().getKey("/Info").getKey("/Author").getUTF8Value(), "Ada");
+  }
+}
+
+TEST(RebuildPdfPages, LinksFollowTheirTargetPageOrGoWithIt) {
+  const std::string review = review_pdf();
+  // Page 1 links to page 3: kept after it, the link points at the copy; left out, the link goes.
+  auto kept = parse(rebuilt({{review}, {SourcePage{0, 1, 0}, SourcePage{0, 2, 0}, SourcePage{0, 3, 0}}, "", ""}));
+  auto annots = page_at(*kept, 0).getKey("/Annots").getArrayAsVector();
+  ASSERT_EQ(annots.size(), 4u);
+  EXPECT_EQ(annots[0].getKey("/Dest").getArrayItem(0).getObjGen(), page_at(*kept, 2).getObjGen());
+  EXPECT_EQ(annots[2].getKey("/P").getObjGen(), page_at(*kept, 0).getObjGen());
+
+  auto without = parse(rebuilt({{review}, {SourcePage{0, 1, 0}, SourcePage{0, 2, 0}}, "", ""}));
+  annots = page_at(*without, 0).getKey("/Annots").getArrayAsVector();
+  ASSERT_EQ(annots.size(), 3u);
+  EXPECT_EQ(annots[0].getKey("/A").getKey("/URI").getStringValue(), "https://example.org/docs");
+}
+
+TEST(RebuildPdfPages, FieldsTravelWithTheirPageAndEachCopyGetsItsOwnWidgets) {
+  const std::string review = review_pdf();
+  auto out = parse(rebuilt({{review}, {SourcePage{0, 2, 0}, SourcePage{0, 1, 0}, SourcePage{0, 1, 90}}, "", ""}));
+  QPDFAcroFormDocumentHelper forms(*out);
+  std::set<std::string> names;
+  for (auto& field : forms.getFormFields()) names.insert(field.getFullyQualifiedName());
+  EXPECT_TRUE(names.count("fullName"));
+  EXPECT_TRUE(names.count("agree"));
+  std::set<QPDFObjGen> widgets;
+  for (std::size_t i = 1; i < 3; ++i) {
+    for (auto& w : forms.getWidgetAnnotationsForPage(QPDFPageObjectHelper(page_at(*out, i)))) {
+      EXPECT_TRUE(widgets.insert(w.getObjectHandle().getObjGen()).second) << "widget shared between pages";
+      EXPECT_EQ(w.getObjectHandle().getKey("/P").getObjGen(), page_at(*out, i).getObjGen());
+    }
+  }
+  EXPECT_EQ(widgets.size(), 4u);
+  EXPECT_FALSE(page_at(*out, 0).hasKey("/Annots"));
+
+  // A deleted page's fields are gone.
+  auto without = parse(rebuilt({{review}, {SourcePage{0, 2, 0}}, "", ""}));
+  EXPECT_TRUE(QPDFAcroFormDocumentHelper(*without).getFormFields().empty());
+}
+
+TEST(RebuildPdfPages, BlankAndPicturePagesHaveTheirSize) {
+  velmora_pdf::testing::PngSpec spec{4, 2, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, {}};
+  spec.pixels.assign(4 * 2 * 3, 200);
+  const std::string png = "data:image/png;base64," + velmora_json::base64_encode(velmora_pdf::testing::write_png(spec));
+  auto out = parse(rebuilt({{plain_pdf(1)},
+                            {BlankPage{842, 595}, SourcePage{0, 1, 0}, PicturePage{png, 400, 400}, BlankPage{595, 842}},
+                            "",
+                            ""}));
+  std::vector<QPDFObjectHandle> pages = out->getAllPages();
+  ASSERT_EQ(pages.size(), 4u);
+  auto box = [&](std::size_t i) { return QPDFPageObjectHelper(pages[i]).getMediaBox().getArrayAsRectangle(); };
+  EXPECT_DOUBLE_EQ(box(0).urx - box(0).llx, 842);
+  EXPECT_DOUBLE_EQ(box(0).ury - box(0).lly, 595);
+  EXPECT_DOUBLE_EQ(box(1).urx, 300);
+  EXPECT_DOUBLE_EQ(box(2).urx - box(2).llx, 400);
+  EXPECT_EQ(QPDFPageObjectHelper(pages[2]).getImages().size(), 1u);
+  EXPECT_TRUE(QPDFPageObjectHelper(pages[3]).getImages().empty());
+}
+
+TEST(RebuildPdfPages, RefusesWithAMessageAndNeverThrows) {
+  const std::string plain = plain_pdf(2);
+  std::string damaged = plain;
+  damaged.resize(damaged.size() / 3);
+  const std::string encrypted =
+      "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+      "3 0 obj << /Filter /Standard /V 1 /R 2 /O (0123456789abcdef0123456789abcdef) /U (0123456789abcdef0123456789abcdef) /P -4 >> endobj\n"
+      "trailer << /Root 1 0 R /Encrypt 3 0 R /ID [(a) (a)] >>\n%%EOF\n";
+  struct Case {
+    RebuildRequest request;
+    std::string message;  // a prefix of the message
+  };
+  const std::vector<Case> cases = {
+      {{{plain}, {}, "", ""}, "Invalid PDF document: no pages to write"},
+      {{{"hello"}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: file 1: File does not begin with %PDF- header"},
+      {{{plain}, {SourcePage{1, 1, 0}}, "", ""}, "Invalid PDF document: page 1: there is no file 2"},
+      {{{plain}, {SourcePage{0, 1, 0}, SourcePage{0, 3, 0}}, "", ""}, "Invalid PDF document: page 2: file 1 has no page 3 (it has 2)"},
+      {{{plain}, {SourcePage{0, 0, 0}}, "", ""}, "Invalid PDF document: page 1: page numbers start at 1"},
+      {{{plain}, {SourcePage{0, 1, 45}}, "", ""}, "Invalid PDF document: page 1: rotation 45 is not a multiple of 90"},
+      {{{}, {BlankPage{0, 842}}, "", ""}, "Invalid PDF document: page 1: page size 0 x 842 points is outside 3 to 14400"},
+      {{{}, {PicturePage{"data:image/png;base64,AAAA", 100, 100}}, "", ""}, "Invalid PDF document: page 1: the picture cannot be read"},
+      {{{encrypted}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: file 1: "},
+      {{{"%PDF-1.4\n" + std::string(200, '\0')}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: "},
+      {{{damaged}, {SourcePage{0, 2, 0}}, "", ""}, "Invalid PDF document: "},
+  };
+  for (const auto& c : cases) {
+    auto result = rebuild_pdf_pages(c.request);
+    ASSERT_FALSE(result.ok()) << c.message;
+    EXPECT_EQ(result.error().message().substr(0, c.message.size()), c.message);
+  }
+  RebuildRequest too_many{{plain}, {}, "", ""};
+  too_many.pages.assign(kMaxPages + 1, SourcePage{0, 1, 0});
+  EXPECT_EQ(rebuild_pdf_pages(too_many).error().message(), "Invalid PDF document: more than 20000 pages");
+}
+
+}  // namespace
+}  // namespace velmora_pdf::pages
