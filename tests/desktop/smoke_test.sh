@@ -65,6 +65,7 @@ printf 'a,b\n1,2\n' >"$WORK/docs/report.csv"
 printf 'x\ty\n' >"$WORK/docs/second file.tsv"
 cp "$(dirname "$0")/../../libs/velmora-zipxml/tests/fixtures/packages/python-docx.docx" "$WORK/docs/letter.docx"
 cp "$(dirname "$0")/../../libs/velmora-zipxml/tests/fixtures/packages/libreoffice.xlsx" "$WORK/docs/report.xlsx"
+cp "$(dirname "$0")/../../libs/velmora-zipxml/tests/fixtures/packages/libreoffice.pptx" "$WORK/docs/deck.pptx"
 PRIMARY_LOG=$WORK/primary.log
 pid=""
 drag_pid=""
@@ -109,7 +110,7 @@ screen_has_content() {
 }
 
 cd "$WORK/docs"
-"$BIN" report.csv letter.docx report.xlsx --verbose >"$PRIMARY_LOG" 2>&1 &
+"$BIN" report.csv letter.docx report.xlsx deck.pptx --verbose >"$PRIMARY_LOG" 2>&1 &
 pid=$!
 
 # Deadlines are generous: on a loaded machine (ctest -j) the web process can take long to start.
@@ -148,6 +149,11 @@ if [ -n "$REAL_FRONTEND" ]; then
       pass "the log shows report.xlsx opened"
     else
       fail "no \"Opened report.xlsx (Xlsx)\" line in $LOG_FILE"
+    fi
+    if wait_for 60 grep -qF '"Opened deck.pptx (Pptx)"' "$LOG_FILE"; then
+      pass "the log shows deck.pptx opened"
+    else
+      fail "no \"Opened deck.pptx (Pptx)\" line in $LOG_FILE"
     fi
   fi
   two_opens() { [ "$(grep -c "call open_document_cmd" "$PRIMARY_LOG")" -ge 2 ]; }

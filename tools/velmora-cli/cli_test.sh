@@ -82,5 +82,15 @@ same=$(python3 -c 'import json,sys; a=json.loads(sys.argv[1]); b=json.loads(sys.
 if [[ $rc == 0 && $same == True ]]; then
   passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL docx round trip: $rc $out $same"; fi
 
+# A deck saved as .pptx opens again with the same slides, and saved again gives the same bytes.
+DECK='{"kind":"slides","payload":{"widthPt":960,"heightPt":540,"slides":[{"id":"slide-1","title":"Merhaba","layout":"blank","background":"#0B192C","notes":"Not","elements":[{"id":"s1-el-1","kind":"textBox","xPt":10,"yPt":10,"widthPt":300,"heightPt":60,"zIndex":1,"text":"Merhaba","style":{"textColor":"#F1F5F9","cornerRadiusPt":6}}]}]}}'
+out=$("$CLI" invoke save_document_cmd "{\"path\":\"$TMP/deck.pptx\",\"format\":\"pptx\",\"document\":$DECK}" 2>&1); rc=$?
+reopened=$("$CLI" invoke open_document_cmd "{\"path\":\"$TMP/deck.pptx\"}" 2>&1)
+save_args=$(printf '%s' "$reopened" | python3 -c 'import json,sys; r=json.load(sys.stdin); print(json.dumps({"path": sys.argv[1], "format": "pptx", "document": r["document"]}))' "$TMP/again.pptx" 2>&1)
+"$CLI" invoke save_document_cmd "$save_args" >/dev/null 2>&1
+same=$(python3 -c 'import json,sys; a=json.loads(sys.argv[1]); b=json.loads(sys.argv[2]); s=b["document"]["payload"]["slides"]; print(b["format"] == "pptx" and s == [dict(a["payload"]["slides"][0], notes="Not", transition="none", hidden=False, elements=[dict(a["payload"]["slides"][0]["elements"][0], rotationDeg=0.0, xPt=10.0, yPt=10.0, widthPt=300.0, heightPt=60.0, shape=None, imageDataUrl=None, table=None, chart=None, style={"fill":None,"stroke":None,"strokeWidthPt":0.0,"opacity":1.0,"textColor":"#F1F5F9","fontFamily":None,"fontSizePt":20.0,"bold":False,"italic":False,"align":"left","cornerRadiusPt":6.0})])])' "$DECK" "$reopened" 2>&1)
+if [[ $rc == 0 && $same == True ]] && cmp -s "$TMP/deck.pptx" "$TMP/again.pptx"; then
+  passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL pptx round trip: $rc $out $same"; fi
+
 echo "$passed passed, $failed failed"
 [[ $failed == 0 ]]

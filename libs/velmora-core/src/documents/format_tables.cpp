@@ -4,6 +4,8 @@
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
 #include "velmora/odf/odp.h"
+#include "velmora/ooxml/pptx_reader.h"
+#include "velmora/ooxml/pptx_writer.h"
 #include "velmora/odf/ods.h"
 #include "velmora/odf/odt.h"
 #include "velmora/ooxml/xlsx_reader.h"
@@ -23,6 +25,19 @@ CoreResult<OfficeDocument> read_docx_file(std::string_view bytes, std::string_vi
 
 CoreResult<std::string> write_docx_file(const OfficeDocument& document) {
   auto bytes = velmora_ooxml::docx::write_docx(std::get<velmora_model::writer::WriterDocument>(document.payload));
+  if (!bytes.ok()) return ooxml_failure(bytes.error());
+  return std::move(bytes.value());
+}
+
+CoreResult<OfficeDocument> read_pptx_file(std::string_view bytes, std::string_view,
+                                          const velmora_zipxml::SafeZipArchive* opened) {
+  auto deck = opened ? velmora_ooxml::pptx::read_pptx_archive(*opened) : velmora_ooxml::pptx::read_pptx(bytes);
+  if (!deck.ok()) return ooxml_failure(deck.error());
+  return OfficeDocument{std::move(deck.value())};
+}
+
+CoreResult<std::string> write_pptx_file(const OfficeDocument& document) {
+  auto bytes = velmora_ooxml::pptx::write_pptx(std::get<velmora_model::slides::Presentation>(document.payload));
   if (!bytes.ok()) return ooxml_failure(bytes.error());
   return std::move(bytes.value());
 }
@@ -84,6 +99,7 @@ PackageReader package_reader(FileFormat format) {
   if (format == FileFormat::odt) return read_odt_file;
   if (format == FileFormat::odp) return read_odp_file;
   if (format == FileFormat::xlsx) return read_xlsx_file;
+  if (format == FileFormat::pptx) return read_pptx_file;
   if (format == FileFormat::pdf) {
     return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*) {
       return read_pdf_file(bytes, name);
@@ -96,6 +112,7 @@ PackageWriter package_writer(FileFormat format) {
   if (format == FileFormat::ods) return write_ods_file;
   if (format == FileFormat::odt) return write_odt_file;
   if (format == FileFormat::odp) return write_odp_file;
+  if (format == FileFormat::pptx) return write_pptx_file;
   return nullptr;
 }
 

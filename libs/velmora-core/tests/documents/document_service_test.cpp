@@ -223,6 +223,45 @@ TEST_F(DocumentServiceTest, DocxOpensAndSaves) {
   EXPECT_EQ(read.blocks, std::get<WriterDocument>(doc.payload).blocks);
 }
 
+TEST_F(DocumentServiceTest, PptxOpensAndSaves) {
+  auto bad = open_document(file("x.pptx", "PK\x03\x04"));
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().kind(), CoreError::Kind::Ooxml);
+  // A package without its presentation part, detected by its extension.
+  velmora_zipxml::zip_builder::ZipBuilder zip;
+  ASSERT_TRUE(zip.add_bytes("ppt/slides/slide1.xml", "<p:sld/>").ok());
+  auto no_part = open_document(file("y.pptx", std::move(zip).finish().value()));
+  ASSERT_FALSE(no_part.ok());
+  EXPECT_EQ(no_part.error().message(),
+            "OOXML error: ZIP/XML error: Missing required container entry: ppt/presentation.xml");
+
+  Presentation deck;
+  velmora_model::slides::Slide slide;
+  slide.id = "slide-1";
+  slide.title = "Merhaba";
+  slide.layout = "blank";
+  velmora_model::slides::SlideElement box;
+  box.id = "s1-el-1";
+  box.z_index = 1;
+  box.x_pt = box.y_pt = 10;
+  box.width_pt = 300;
+  box.height_pt = 60;
+  box.text = "Merhaba";
+  box.style.text_color = "#F1F5F9";
+  slide.elements.push_back(box);
+  slide.background = "#0B192C";
+  deck.slides.push_back(slide);
+  auto bytes = serialize_document(FileFormat::pptx, OfficeDocument{deck});
+  ASSERT_TRUE(bytes.ok()) << bytes.error().message();
+  // Named .bin, the package's entries still say pptx.
+  auto opened = open_document(file("saved.bin", bytes.value()));
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  EXPECT_EQ(opened.value().format, FileFormat::pptx);
+  const auto& read = std::get<Presentation>(opened.value().document.payload);
+  ASSERT_EQ(read.slides.size(), 1u);
+  EXPECT_EQ(read.slides[0], slide);
+}
+
 // A package past a limit is refused by the format's reader, and the message names every layer.
 TEST_F(DocumentServiceTest, PackagePastTheEntryLimitNamesEveryLayer) {
   velmora_zipxml::zip_builder::ZipBuilder zip;

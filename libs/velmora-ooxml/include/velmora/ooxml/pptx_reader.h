@@ -1,0 +1,58 @@
+// read_pptx: a .pptx package into a presentation. Unknown elements are passed over and a
+// malformed XML part ends its pass with what was read; the read fails only when the archive
+// does not open or breaks a limit, "ppt/presentation.xml" is missing, the presentation part,
+// its relationships or a slide part or its relationships are not UTF-8, or the copies the deck
+// would hold pass 1 GiB. A package without a readable slide gives a one-slide title deck.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/model/slides/presentation.h"
+#include "velmora/ooxml/error.h"
+#include "velmora/ooxml/rels.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace velmora_ooxml::pptx {
+
+using velmora_model::slides::Presentation;
+using velmora_model::slides::ShapeKind;
+using velmora_model::slides::Slide;
+using velmora_model::slides::SlideChartData;
+
+// Opens the bytes under the standard ZipLimits and reads them.
+OoxmlResult<Presentation> read_pptx(std::string_view bytes);
+// Reads an archive that format detection already opened under the same limits.
+OoxmlResult<Presentation> read_pptx_archive(const velmora_zipxml::SafeZipArchive& archive);
+
+// What the slides of one read share: each picture part becomes a data URL once, the parts read
+// into the deck are recorded so that they do not travel on as passthrough too, and the copies
+// made are counted (once the budget is spent every pass stops and the read fails).
+struct SlideReadContext {
+  std::map<std::string, std::string, std::less<>> data_urls;  // part path -> data URL
+  std::vector<std::string> consumed;
+  std::uint64_t budget_used = 0;
+  bool budget_spent = false;
+};
+
+// One slide part to a slide; `position` is zero-based, `notes` becomes the slide's notes.
+// Never fails: an XML error ends the pass with what was read.
+Slide parse_slide_xml(std::string_view xml, std::size_t position, std::string notes,
+                      const rels::RelationshipMap& rels, const velmora_zipxml::SafeZipArchive* archive,
+                      SlideReadContext* context = nullptr);
+
+// The text of a notes part: the body placeholder's paragraphs when the part has one, else every
+// text of the part; one line feed per paragraph, trimmed.
+std::string parse_notes_xml(std::string_view xml);
+
+// A preset geometry name to a shape; nothing for names outside the suite's nine shapes.
+std::optional<ShapeKind> ooxml_prst_to_shape(std::string_view prst);
+
+// A chart part to one series of labels and values; nothing when it holds no point.
+std::optional<SlideChartData> parse_chart_xml(std::string_view xml);
+
+}  // namespace velmora_ooxml::pptx

@@ -1,0 +1,198 @@
+// The chart part of a slide chart: one series written as literal points, and read back from
+// this program's parts or another's by merging every series into one list of points.
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "pptx/pptx_shared.h"
+#include "velmora/ooxml/pptx_reader.h"
+#include "velmora/ooxml/pptx_writer.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::pptx {
+namespace {
+
+namespace xml = velmora_zipxml::xml;
+using velmora_model::calc::ChartKind;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::xml_escape;
+
+// The shortest text that reads back to the same value, never with an exponent.
+std::string number_text(double v) {
+  std::array<char, 400> buf{};
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
+  if (ec != std::errc()) return "0";
+  return std::string(buf.data(), end);
+}
+
+std::string points(const std::vector<std::string>& texts) {
+  std::string out;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    out += "<c:pt idx=\"" + std::to_string(k) + "\"><c:v>" + texts[k] + "</c:v></c:pt>";
+  }
+  return out;
+}
+
+constexpr std::string_view kAxes =
+    "<c:catAx><c:axId val=\"500000001\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete "
+    "val=\"0\"/><c:axPos val=\"b\"/><c:crossAx val=\"500000002\"/></c:catAx><c:valAx><c:axId val=\"500000002\"/>"
+    "<c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/><c:crossAx "
+    "val=\"500000001\"/></c:valAx>";
+constexpr std::string_view kValueAxes =
+    "<c:valAx><c:axId val=\"500000001\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete "
+    "val=\"0\"/><c:axPos val=\"b\"/><c:crossAx val=\"500000002\"/></c:valAx><c:valAx><c:axId val=\"500000002\"/>"
+    "<c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/><c:crossAx "
+    "val=\"500000001\"/></c:valAx>";
+constexpr std::string_view kAxisIds = "<c:axId val=\"500000001\"/><c:axId val=\"500000002\"/>";
+
+}  // namespace
+
+std::string build_chart_xml(const SlideChartData& chart) {
+  std::vector<std::string> labels, values;
+  labels.reserve(chart.labels.size());
+  for (const std::string& l : chart.labels) labels.push_back(xml_escape(l));
+  for (double v : chart.values) {
+    if (std::isfinite(v)) values.push_back(number_text(v));
+  }
+  const bool scatter = chart.kind == ChartKind::Scatter;
+  std::string_view plot = "c:barChart", before = "<c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>";
+  std::string_view after = kAxisIds, axes = kAxes;
+  switch (chart.kind) {
+    case ChartKind::Bar:
+      break;
+    case ChartKind::Line:
+      plot = "c:lineChart";
+      before = "<c:grouping val=\"standard\"/>";
+      after = "<c:marker val=\"1\"/><c:axId val=\"500000001\"/><c:axId val=\"500000002\"/>";
+      break;
+    case ChartKind::Area:
+      plot = "c:areaChart";
+      before = "<c:grouping val=\"standard\"/>";
+      break;
+    case ChartKind::Pie:
+      plot = "c:pieChart";
+      before = "<c:varyColors val=\"1\"/>";
+      after = "";
+      axes = "";
+      break;
+    case ChartKind::Scatter:
+      plot = "c:scatterChart";
+      before = "<c:scatterStyle val=\"lineMarker\"/>";
+      axes = kValueAxes;
+      break;
+  }
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<c:chartSpace "
+      "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">\n  <c:chart>\n    "
+      "<c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>";
+  out += xml_escape(chart.title);
+  out += "</a:t></a:r></a:p></c:rich></c:tx></c:title>\n    <c:plotArea>\n      <";
+  out += plot;
+  out += ">";
+  out += before;
+  out += "\n        <c:ser>\n          <c:idx val=\"0\"/><c:order val=\"0\"/>\n          ";
+  out += scatter ? "<c:xVal>" : "<c:cat>";
+  out += "<c:strLit><c:ptCount val=\"" + std::to_string(labels.size()) + "\"/>" + points(labels) + "</c:strLit>";
+  out += scatter ? "</c:xVal>" : "</c:cat>";
+  out += "\n          ";
+  out += scatter ? "<c:yVal>" : "<c:val>";
+  out += "<c:numLit><c:ptCount val=\"" + std::to_string(values.size()) + "\"/>" + points(values) + "</c:numLit>";
+  out += scatter ? "</c:yVal>" : "</c:val>";
+  out += "\n        </c:ser>";
+  out += after;
+  out += "\n      </";
+  out += plot;
+  out += ">";
+  out += axes;
+  out += "\n    </c:plotArea>\n  </c:chart>\n</c:chartSpace>";
+  return out;
+}
+
+std::optional<SlideChartData> parse_chart_xml(std::string_view text) {
+  SlideChartData chart;
+  bool in_val = false, in_cat = false, in_title = false, in_v = false, in_t = false;
+  std::string buffer;
+  // Only the first mc:Choice of alternate content is read, as in the slides.
+  std::vector<bool> alternates;
+  std::size_t skip_depth = 0;
+  xml::XmlReader reader(text);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
+       e = reader.next()) {
+    if (skip_depth > 0) {
+      if (e.kind == xml::EventKind::Start) ++skip_depth;
+      if (e.kind == xml::EventKind::End) --skip_depth;
+      continue;
+    }
+    const std::string_view name = e.tag.local_name();
+    switch (e.kind) {
+      case xml::EventKind::Start:
+        if (name == "AlternateContent") {
+          alternates.push_back(false);
+        } else if (name == "Choice" && !alternates.empty() && !alternates.back()) {
+          alternates.back() = true;
+        } else if (name == "Choice" || name == "Fallback") {
+          skip_depth = 1;
+        } else if (name == "barChart") {
+          chart.kind = ChartKind::Bar;
+        } else if (name == "lineChart") {
+          chart.kind = ChartKind::Line;
+        } else if (name == "pieChart") {
+          chart.kind = ChartKind::Pie;
+        } else if (name == "areaChart") {
+          chart.kind = ChartKind::Area;
+        } else if (name == "scatterChart") {
+          chart.kind = ChartKind::Scatter;
+        } else if (name == "val" || name == "yVal") {
+          in_val = true;
+        } else if (name == "cat" || name == "xVal") {
+          in_cat = true;
+        } else if (name == "title") {
+          in_title = true;
+        } else if (name == "v" && (in_val || in_cat)) {
+          buffer.clear();
+          in_v = true;
+        } else if (name == "t" && in_title) {
+          buffer.clear();
+          in_t = true;
+        }
+        break;
+      case xml::EventKind::End:
+        if (name == "AlternateContent") {
+          if (!alternates.empty()) alternates.pop_back();
+        } else if (name == "val" || name == "yVal") {
+          in_val = false;
+        } else if (name == "cat" || name == "xVal") {
+          in_cat = false;
+        } else if (name == "title") {
+          in_title = false;
+        } else if (name == "v" && in_v) {
+          if (in_cat) {
+            chart.labels.push_back(buffer);
+          } else if (auto v = detail::parse_float(detail::trim_ws(buffer))) {
+            chart.values.push_back(*v);
+          }
+          in_v = false;
+        } else if (name == "t" && in_t) {
+          chart.title += buffer;
+          in_t = false;
+        }
+        break;
+      case xml::EventKind::Text:
+        if (in_v || in_t) buffer += decode_text(e.text);
+        break;
+      case xml::EventKind::GeneralRef:
+        if (in_v || in_t) buffer += decode_general_ref(e.text);
+        break;
+      default:
+        break;
+    }
+  }
+  if (chart.labels.empty() && chart.values.empty()) return std::nullopt;
+  if (chart.title.empty()) chart.title = "Chart";
+  return chart;
+}
+
+}  // namespace velmora_ooxml::pptx

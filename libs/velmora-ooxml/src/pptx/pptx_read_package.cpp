@@ -1,0 +1,299 @@
+// read_pptx: the package around the slide pass: the presentation part with its slide list,
+// slide size and deck settings, each slide with its relationships and notes, and which parts
+// are consumed and which travel on as passthrough.
+#include <cmath>
+#include <set>
+#include <unordered_set>
+
+#include "pptx/pptx_shared.h"
+#include "velmora/ooxml/pptx_reader.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::pptx {
+namespace {
+
+namespace xml = velmora_zipxml::xml;
+using velmora_model::common::DocumentMetadata;
+using velmora_model::slides::ElementStyle;
+using velmora_model::slides::SlideAspect;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+using velmora_model::slides::SlideTheme;
+using velmora_model::slides::SlideTransition;
+using velmora_zipxml::SafeZipArchive;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::get_attr;
+using namespace detail;
+
+struct PresentationPart {
+  std::vector<std::string> slide_rel_ids;
+  double width_pt = 960;
+  double height_pt = 540;
+  SlideTheme theme = SlideTheme::deep_sea();
+  bool show_slide_numbers = false;
+  std::optional<std::string> footer_text;
+};
+
+void apply_deck_meta(const xml::Tag& tag, PresentationPart& out) {
+  if (get_attr(tag, "showSlideNumbers") == std::optional<std::string>("1")) out.show_slide_numbers = true;
+  if (auto footer = get_attr(tag, "footerText"); footer && !footer->empty()) out.footer_text = std::move(*footer);
+  SlideTheme& t = out.theme;
+  const std::pair<const char*, std::string*> fields[] = {
+      {"themeName", &t.name},       {"background", &t.background}, {"surface", &t.surface},
+      {"primary", &t.primary},      {"accent", &t.accent},         {"textPrimary", &t.text_primary},
+      {"textMuted", &t.text_muted}, {"fontHeading", &t.font_heading}, {"fontBody", &t.font_body}};
+  for (const auto& [attr, field] : fields) {
+    if (auto v = get_attr(tag, attr)) *field = std::move(*v);
+  }
+}
+
+PresentationPart parse_presentation_xml(std::string_view text) {
+  PresentationPart out;
+  xml::XmlReader reader(text);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
+       e = reader.next()) {
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
+    const std::string_view name = e.tag.local_name();
+    if (name == "deckMeta") {
+      apply_deck_meta(e.tag, out);
+    } else if (name == "sldId") {
+      auto id = get_attr(e.tag, "id");
+      if (id && id->size() >= 3 && id->starts_with("rId")) {
+        out.slide_rel_ids.push_back(std::move(*id));
+      } else if (auto rid = get_attr(e.tag, "r:id")) {
+        out.slide_rel_ids.push_back(std::move(*rid));
+      }
+    } else if (name == "sldSz") {
+      // A side of zero or less would make every slide invisible; it is unreadable like text.
+      if (auto cx = get_attr(e.tag, "cx")) {
+        if (auto v = parse_int(*cx); v && *v > 0) out.width_pt = static_cast<double>(*v) / kEmuPerPoint;
+      }
+      if (auto cy = get_attr(e.tag, "cy")) {
+        if (auto v = parse_int(*cy); v && *v > 0) out.height_pt = static_cast<double>(*v) / kEmuPerPoint;
+      }
+    }
+  }
+  return out;
+}
+
+SlideAspect aspect_of(double width, double height) {
+  const double r = width / height;
+  if (!std::isfinite(r) || r == 0) return SlideAspect::custom;
+  if (std::abs(r - 16.0 / 9.0) < 0.08) return SlideAspect::widescreen16x9;
+  if (std::abs(r - 4.0 / 3.0) < 0.08) return SlideAspect::standard4x3;
+  return SlideAspect::custom;
+}
+
+std::string rels_part_of(std::string_view part) {
+  const std::size_t slash = part.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : part.substr(0, slash + 1);
+  const std::string_view file = slash == std::string_view::npos ? part : part.substr(slash + 1);
+  return std::string(folder) + "_rels/" + std::string(file) + ".rels";
+}
+
+// The deck of a package without a readable slide: one title slide named after the file's title.
+Presentation title_deck(const DocumentMetadata& read) {
+  Presentation deck;
+  deck.metadata.title = read.title;
+  const SlideTheme theme = SlideTheme::deep_sea();
+  auto box = [](std::string id, double x, double y, double w, double h, std::int32_t z, std::string text,
+                std::string colour, double size, bool bold) {
+    SlideElement el;
+    el.id = std::move(id);
+    el.kind = SlideElementKind::textBox;
+    el.x_pt = x;
+    el.y_pt = y;
+    el.width_pt = w;
+    el.height_pt = h;
+    el.z_index = z;
+    el.text = std::move(text);
+    el.style = ElementStyle::default_style();
+    el.style.text_color = std::move(colour);
+    el.style.font_size_pt = size;
+    el.style.bold = bold;
+    el.style.align = velmora_model::writer::TextAlign::center;
+    return el;
+  };
+  Slide slide;
+  slide.id = "slide-1";
+  slide.title = read.title;
+  slide.layout = "title";
+  slide.transition = SlideTransition::fade;
+  slide.elements.push_back(box("el-title", 72, 170, 816, 96, 1, read.title, theme.text_primary, 44, true));
+  slide.elements.push_back(box("el-subtitle", 120, 280, 720, 64, 2, "", theme.text_muted, 22, false));
+  deck.slides.push_back(std::move(slide));
+  return deck;
+}
+
+}  // namespace
+
+std::string parse_notes_xml(std::string_view text) {
+  // Two collections in one pass: every text of the part, and the text of body placeholders.
+  // When the part has a body placeholder its text alone is the notes, so the slide number and
+  // header fields of a notes page stay out of them.
+  std::string all, body;
+  bool in_t = false, in_sp = false, sp_is_body = false, has_body = false;
+  auto line_end = [](std::string& s) {
+    if (!s.empty() && s.back() != '\n') s.push_back('\n');
+  };
+  xml::XmlReader reader(text);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
+       e = reader.next()) {
+    switch (e.kind) {
+      case xml::EventKind::Start:
+      case xml::EventKind::Empty: {
+        const std::string_view name = e.tag.local_name();
+        if (name == "sp" && e.kind == xml::EventKind::Start) {
+          in_sp = true;
+          sp_is_body = false;
+        } else if (name == "ph") {
+          if (in_sp && get_attr(e.tag, "type") == std::optional<std::string>("body")) sp_is_body = has_body = true;
+        } else if (name == "t" && e.kind == xml::EventKind::Start) {
+          in_t = true;
+        }
+        break;
+      }
+      case xml::EventKind::End: {
+        const std::string_view name = e.tag.local_name();
+        if (name == "t") {
+          in_t = false;
+        } else if (name == "p") {
+          line_end(all);
+          if (in_sp && sp_is_body) line_end(body);
+        } else if (name == "sp") {
+          in_sp = false;
+          sp_is_body = false;
+        }
+        break;
+      }
+      case xml::EventKind::Text:
+      case xml::EventKind::GeneralRef:
+        if (in_t) {
+          const std::string piece =
+              e.kind == xml::EventKind::Text ? decode_text(e.text) : decode_general_ref(e.text);
+          all += piece;
+          if (in_sp && sp_is_body) body += piece;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  const std::string& chosen = has_body ? body : all;
+  // Unicode white space at both ends: ASCII white space, NEL, NBSP and the U+2000 block.
+  std::string_view v = chosen;
+  auto strip = [&](bool front) {
+    static constexpr std::string_view kSpaces[] = {"\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80",
+                                                   "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
+                                                   "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+                                                   "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
+                                                   "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    while (!v.empty()) {
+      const char c = front ? v.front() : v.back();
+      if (c == ' ' || (c >= '\t' && c <= '\r')) {
+        front ? v.remove_prefix(1) : v.remove_suffix(1);
+        continue;
+      }
+      bool hit = false;
+      for (std::string_view s : kSpaces) {
+        if (front ? v.starts_with(s) : v.ends_with(s)) {
+          front ? v.remove_prefix(s.size()) : v.remove_suffix(s.size());
+          hit = true;
+          break;
+        }
+      }
+      if (!hit) return;
+    }
+  };
+  strip(true);
+  strip(false);
+  return std::string(v);
+}
+
+OoxmlResult<Presentation> read_pptx(std::string_view bytes) {
+  VZ_TRY_ASSIGN(SafeZipArchive archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
+  return read_pptx_archive(archive);
+}
+
+OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
+  const DocumentMetadata metadata = rels::parse_core_props(archive);
+  VZ_TRY_ASSIGN(auto presentation_xml, archive.get_utf8("ppt/presentation.xml"));
+  if (!presentation_xml) return velmora_zipxml::ZipXmlError::missing_entry("ppt/presentation.xml");
+  VZ_TRY_ASSIGN(auto presentation_rels_xml, archive.get_utf8("ppt/_rels/presentation.xml.rels"));
+  const rels::RelationshipMap presentation_rels =
+      presentation_rels_xml ? rels::parse_rels(*presentation_rels_xml) : rels::RelationshipMap{};
+  PresentationPart part = parse_presentation_xml(*presentation_xml);
+
+  std::unordered_set<std::string> consumed = {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
+                                              "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels"};
+  SlideReadContext context;
+  std::vector<Slide> slides;
+  for (std::size_t i = 0; i < part.slide_rel_ids.size(); ++i) {
+    std::string slide_path;
+    if (auto it = presentation_rels.find(part.slide_rel_ids[i]); it != presentation_rels.end()) {
+      slide_path = rels::resolve_rel_path("ppt", it->second.target);
+    } else {
+      slide_path = "ppt/slides/slide" + std::to_string(i + 1) + ".xml";
+    }
+    // A slide listed twice is read once: a list repeating one large slide would otherwise
+    // cost its whole pass again for every entry.
+    if (!consumed.insert(slide_path).second) continue;
+    const std::size_t slash = slide_path.rfind('/');
+    const std::string rels_path = "ppt/slides/_rels/" + slide_path.substr(slash + 1) + ".rels";
+    consumed.insert(rels_path);
+    VZ_TRY_ASSIGN(auto slide_xml, archive.get_utf8(slide_path));
+    if (!slide_xml) continue;
+    VZ_TRY_ASSIGN(auto slide_rels_xml, archive.get_utf8(rels_path));
+    const rels::RelationshipMap slide_rels = slide_rels_xml ? rels::parse_rels(*slide_rels_xml) : rels::RelationshipMap{};
+
+    // The notes relationship with the smallest id, so that the choice does not depend on the
+    // map's order.
+    const rels::Relationship* notes_rel = nullptr;
+    const std::string* notes_id = nullptr;
+    for (const auto& [id, rel] : slide_rels) {
+      if (rel.rel_type.find("notesSlide") == std::string::npos || rel.target_mode == std::optional<std::string>("External")) continue;
+      if (!notes_id || id < *notes_id) {
+        notes_id = &id;
+        notes_rel = &rel;
+      }
+    }
+    std::string notes;
+    if (notes_rel) {
+      const std::string notes_path = rels::resolve_rel_path("ppt/slides", notes_rel->target);
+      // The writer makes notes slides afresh; a kept copy would point at a slide that may be gone.
+      consumed.insert(notes_path);
+      consumed.insert(rels_part_of(notes_path));
+      auto notes_xml = archive.get_utf8(notes_path);
+      if (notes_xml.ok() && notes_xml.value()) {
+        notes = parse_notes_xml(*notes_xml.value());
+        ReadBudget b{context.budget_used};
+        if (!b.take(notes.size())) context.budget_spent = true;
+        context.budget_used = b.used;
+      }
+    }
+    if (context.budget_spent) break;
+    slides.push_back(parse_slide_xml(*slide_xml, i, std::move(notes), slide_rels, &archive, &context));
+    if (context.budget_spent) break;
+  }
+  if (context.budget_spent) {
+    return OoxmlError::malformed("presentation content exceeds " + std::to_string(ReadBudget::kLimit) + " bytes");
+  }
+  if (slides.empty()) return title_deck(metadata);
+
+  for (std::string& path : context.consumed) consumed.insert(std::move(path));
+  Presentation deck;
+  deck.metadata = metadata;
+  deck.aspect = aspect_of(part.width_pt, part.height_pt);
+  deck.width_pt = part.width_pt;
+  deck.height_pt = part.height_pt;
+  deck.theme = std::move(part.theme);
+  deck.show_slide_numbers = part.show_slide_numbers;
+  deck.footer_text = std::move(part.footer_text);
+  deck.slides = std::move(slides);
+  deck.passthrough = archive.collect_passthrough(consumed);
+  return deck;
+}
+
+}  // namespace velmora_ooxml::pptx

@@ -1,0 +1,352 @@
+// The slide writer. Text boxes and shapes become p:sp with one paragraph per line, pictures
+// p:pic with an embedded media part, tables and charts graphic frames; the background comes
+// first so that a picture background takes the lower media number.
+#include "pptx/pptx_write_slide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "pptx/pptx_shared.h"
+#include "velmora/json/base64.h"
+#include "velmora/ooxml/pptx_writer.h"
+#include "velmora/ooxml/rels.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::pptx::detail {
+namespace {
+
+using velmora_model::slides::Presentation;
+using velmora_model::slides::ShapeKind;
+using velmora_model::slides::Slide;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+using velmora_model::slides::SlideTransition;
+using velmora_model::writer::TextAlign;
+using velmora_zipxml::Status;
+using velmora_zipxml::xml_utils::normalize_hex_bare;
+using velmora_zipxml::xml_utils::xml_escape;
+
+constexpr std::string_view kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+constexpr std::size_t kMaxPaddedCells = 1'000'000;
+constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string_view preset(const std::optional<ShapeKind>& shape) {
+  if (!shape) return "rect";
+  switch (*shape) {
+    case ShapeKind::rect: return "rect";
+    case ShapeKind::roundedRect: return "roundRect";
+    case ShapeKind::ellipse: return "ellipse";
+    case ShapeKind::triangle: return "triangle";
+    case ShapeKind::diamond: return "diamond";
+    case ShapeKind::arrowRight: return "rightArrow";
+    case ShapeKind::line: return "line";
+    case ShapeKind::star: return "star5";
+    case ShapeKind::callout: return "wedgeRoundRectCallout";
+  }
+  return "rect";
+}
+
+std::string_view algn(TextAlign a) {
+  switch (a) {
+    case TextAlign::left: return "l";
+    case TextAlign::center: return "ctr";
+    case TextAlign::right: return "r";
+    case TextAlign::justify: return "just";
+  }
+  return "l";
+}
+
+std::optional<std::string> colour(const std::optional<std::string>& c) {
+  return c ? normalize_hex_bare(*c) : std::nullopt;
+}
+
+// An extent: at least 10 points, a value that is no number counting as 10.
+std::int64_t extent(double points) { return emu(std::isnan(points) || points < 10 ? 10 : points); }
+
+std::string rot_attr(double deg) {
+  if (!(std::abs(deg) > 0.01)) return {};
+  // An angle beyond what the file's integer holds is written by its turn within a circle.
+  if (std::abs(deg) * 60000.0 >= 2147483647.0) deg = std::fmod(deg, 360.0);
+  return " rot=\"" + std::to_string(round_clamped(deg * 60000.0, -2147483647.0, 2147483647.0)) + "\"";
+}
+
+struct Geometry {
+  std::int64_t x, y, cx, cy;
+  std::string rot;
+};
+
+void relationship(std::string& rels, std::string_view id, std::string_view type, std::string_view target) {
+  rels += "<Relationship Id=\"";
+  rels += id;
+  rels += "\" Type=\"";
+  rels += kRelNs;
+  rels += type;
+  rels += "\" Target=\"";
+  rels += target;
+  rels += "\"/>";
+}
+
+class SlideWriter {
+ public:
+  SlideWriter(const Slide& slide, std::size_t n, const Presentation& deck, PackageState& state)
+      : slide_(slide), n_(n), deck_(deck), state_(state) {}
+
+  Status<> run() {
+    rels_ = std::string(kXmlDecl) +
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    relationship(rels_, "rIdLayout", "slideLayout", "../slideLayouts/slideLayout1.xml");
+    std::string bg;
+    VZ_TRY_ASSIGN(bg, background());
+    std::size_t shape_id = 2;
+    for (const SlideElement& el : slide_.elements) {
+      ++shape_id;
+      const Geometry g{emu(el.x_pt), emu(el.y_pt), extent(el.width_pt), extent(el.height_pt), rot_attr(el.rotation_deg)};
+      if (el.kind == SlideElementKind::image && el.image_data_url) {
+        VZ_TRY(picture(el, g, shape_id));
+      } else if (el.kind == SlideElementKind::table && el.table) {
+        table(el, g, shape_id);
+      } else if (el.kind == SlideElementKind::chart && el.chart) {
+        VZ_TRY(chart(el, g, shape_id));
+      } else {
+        shape(el, g, shape_id);
+      }
+    }
+    VZ_TRY(notes());
+    rels_ += "</Relationships>";
+
+    std::string_view transition;
+    switch (slide_.transition) {
+      case SlideTransition::none: break;
+      case SlideTransition::fade: transition = "<p:transition><p:fade/></p:transition>"; break;
+      case SlideTransition::slideLeft: transition = "<p:transition><p:push dir=\"l\"/></p:transition>"; break;
+      case SlideTransition::zoom: transition = "<p:transition><p:zoom/></p:transition>"; break;
+    }
+    std::string part;
+    part.reserve(tree_.size() + bg.size() + 600);
+    part += kXmlDecl;
+    part += "\n<p:sld";
+    if (slide_.hidden) part += " show=\"0\"";
+    part +=
+        " xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n  <p:cSld>";
+    part += bg;
+    part +=
+        "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>";
+    part += tree_;
+    part += "</p:spTree></p:cSld>";
+    part += transition;
+    part += "\n</p:sld>";
+    const std::string name = std::to_string(n_);
+    VZ_TRY(state_.builder.add_bytes("ppt/slides/slide" + name + ".xml", std::move(part)));
+    VZ_TRY(state_.builder.add_bytes("ppt/slides/_rels/slide" + name + ".xml.rels", std::move(rels_)));
+    return {};
+  }
+
+ private:
+  // A data URL's payload, decoded; nothing when it is missing or not valid base64.
+  static std::optional<std::string> decode(std::string_view payload) {
+    payload = trim_ws(payload);
+    if (payload.empty()) return std::nullopt;
+    auto bytes = velmora_json::base64_decode(payload);
+    if (!bytes.ok()) return std::nullopt;
+    return std::move(bytes.value());
+  }
+
+  // The media part of a picture (added the first time the deck uses it) and this slide's
+  // relationship to it; the relationship id, or nothing when the data URL does not decode.
+  velmora_zipxml::Result<std::optional<std::string>> media(std::string_view data_url, std::string_view id_prefix) {
+    auto found = state_.media.find(data_url);
+    if (found == state_.media.end()) {
+      PackageState::Media m;
+      auto [ext, payload] = rels::ext_from_data_url(data_url);
+      if (auto bytes = decode(payload)) {
+        m.number = state_.image_number++;
+        m.file = "image" + std::to_string(m.number) + "." + ext;
+        VZ_TRY(state_.builder.add_bytes("ppt/media/" + m.file, std::move(*bytes)));
+      }
+      found = state_.media.emplace(data_url, std::move(m)).first;
+    }
+    const PackageState::Media& m = found->second;
+    if (m.file.empty()) return std::optional<std::string>();
+    std::string id = std::string(id_prefix) + std::to_string(m.number);
+    if (rel_ids_.insert(id).second) relationship(rels_, id, "image", "../media/" + m.file);
+    return std::optional<std::string>(std::move(id));
+  }
+
+  velmora_zipxml::Result<std::string> background() {
+    const std::string& text = slide_.background ? *slide_.background : deck_.theme.background;
+    std::string_view t = trim_ws(text);
+    if (t.size() > 4 && t.starts_with("url(") && t.ends_with(")")) {
+      std::string_view inside = trim_ws(t.substr(4, t.size() - 5));
+      while (!inside.empty() && inside.front() == '"') inside.remove_prefix(1);
+      while (!inside.empty() && inside.back() == '"') inside.remove_suffix(1);
+      while (!inside.empty() && inside.front() == '\'') inside.remove_prefix(1);
+      while (!inside.empty() && inside.back() == '\'') inside.remove_suffix(1);
+      if (inside.starts_with("data:")) {
+        std::optional<std::string> id;
+        VZ_TRY_ASSIGN(id, media(inside, "rIdBgImg"));
+        if (!id) return build_slide_bg_xml(deck_.theme.background);
+        return "<p:bg><p:bgPr><a:blipFill><a:blip r:embed=\"" + *id +
+               "\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill><a:effectLst/></p:bgPr></p:bg>";
+      }
+    }
+    return build_slide_bg_xml(text);
+  }
+
+  void shape(const SlideElement& el, const Geometry& g, std::size_t id) {
+    const auto& st = el.style;
+    tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Element " + std::to_string(id) +
+             "\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm" + g.rot + "><a:off x=\"" + std::to_string(g.x) +
+             "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" +
+             std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";
+    tree_ += preset(el.shape);
+    tree_ += "\"><a:avLst/></a:prstGeom>";
+    if (auto fill = colour(st.fill)) {
+      tree_ += "<a:solidFill><a:srgbClr val=\"" + *fill + "\">";
+      if (std::abs(st.opacity - 1) > 0.01) {
+        const double o = std::isnan(st.opacity) ? 1.0 : std::clamp(st.opacity, 0.05, 1.0);
+        tree_ += "<a:alpha val=\"" + std::to_string(round_clamped(o * 100000.0, 0, 100000)) + "\"/>";
+      }
+      tree_ += "</a:srgbClr></a:solidFill>";
+    } else {
+      tree_ += "<a:noFill/>";
+    }
+    if (auto stroke = colour(st.stroke)) {
+      const double w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
+      tree_ += "<a:ln w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
+               "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill></a:ln>";
+    }
+    tree_ += "</p:spPr><p:txBody><a:bodyPr wrap=\"square\"/><a:lstStyle/>";
+    // The file's font size runs from 1 to 4000 points; a size outside is written at the nearest end.
+    const std::string sz = std::to_string(round_clamped(st.font_size_pt * 100.0, 100, 400000));
+    const auto text_colour = colour(st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary));
+    std::string run_props = "<a:rPr lang=\"tr-TR\" sz=\"" + sz + "\"" + (st.bold ? " b=\"1\"" : "") +
+                            (st.italic ? " i=\"1\"" : "") + ">";
+    if (text_colour) run_props += "<a:solidFill><a:srgbClr val=\"" + *text_colour + "\"/></a:solidFill>";
+    run_props += "</a:rPr>";
+    const std::string_view text = el.text ? std::string_view(*el.text) : std::string_view();
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t lf = text.find('\n', start);
+      const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+      tree_ += "<a:p><a:pPr algn=\"";
+      tree_ += algn(st.align);
+      tree_ += "\"/><a:r>" + run_props + "<a:t>" + xml_escape(line) + "</a:t></a:r></a:p>";
+      if (lf == std::string_view::npos) break;
+      start = lf + 1;
+    }
+    tree_ += "</p:txBody></p:sp>";
+  }
+
+  Status<> picture(const SlideElement& el, const Geometry& g, std::size_t id) {
+    std::optional<std::string> rel;
+    VZ_TRY_ASSIGN(rel, media(*el.image_data_url, "rIdImg"));
+    if (!rel) return {};
+    tree_ += "<p:pic><p:nvPicPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) +
+             "\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed=\"" + *rel +
+             "\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm><a:off x=\"" +
+             std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) +
+             "\" cy=\"" + std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+             "</p:spPr></p:pic>";
+    return {};
+  }
+
+  Status<> chart(const SlideElement& el, const Geometry& g, std::size_t id) {
+    const std::string c = std::to_string(state_.chart_number++);
+    const std::string path = "ppt/charts/chart" + c + ".xml";
+    VZ_TRY(state_.builder.add_bytes(path, build_chart_xml(*el.chart)));
+    relationship(rels_, "rIdChart" + c, "chart", "../charts/chart" + c + ".xml");
+    state_.content_overrides += "<Override PartName=\"/" + path +
+                                "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
+    tree_ += "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Chart " +
+             std::to_string(id) + "\"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm" + g.rot +
+             "><a:off x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" +
+             std::to_string(g.cx) + "\" cy=\"" + std::to_string(g.cy) +
+             "\"/></p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+             "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rIdChart" + c +
+             "\"/></a:graphicData></a:graphic></p:graphicFrame>";
+    return {};
+  }
+
+  void table(const SlideElement& el, const Geometry& g, std::size_t id) {
+    const auto& rows = *el.table;
+    std::size_t columns = 1;
+    for (const auto& row : rows) columns = std::max(columns, row.size());
+    const std::size_t row_count = std::max<std::size_t>(rows.size(), 1);
+    const std::int64_t col_w = std::max<std::int64_t>(g.cx / static_cast<std::int64_t>(columns), 457200);
+    const std::int64_t row_h = std::max<std::int64_t>(g.cy / static_cast<std::int64_t>(row_count), 285750);
+    tree_ += "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Table " +
+             std::to_string(id) +
+             "\"/><p:cNvGraphicFramePr><a:graphicFrameLocks noGrp=\"1\"/></p:cNvGraphicFramePr><p:nvPr/>"
+             "</p:nvGraphicFramePr><p:xfrm><a:off x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) +
+             "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" + std::to_string(g.cy) +
+             "\"/></p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\">"
+             "<a:tbl><a:tblPr firstRow=\"1\"/><a:tblGrid>";
+    const std::string grid_col = "<a:gridCol w=\"" + std::to_string(col_w) + "\"/>";
+    for (std::size_t k = 0; k < columns; ++k) tree_ += grid_col;
+    tree_ += "</a:tblGrid>";
+    const std::string row_open = "<a:tr h=\"" + std::to_string(row_h) + "\">";
+    auto cell = [&](std::string_view text) {
+      tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"tr-TR\" sz=\"1300\"/><a:t>";
+      tree_ += xml_escape(text);
+      tree_ += "</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc>";
+    };
+    const bool pad = rows.size() <= kMaxPaddedCells / columns;
+    for (const auto& row : rows) {
+      tree_ += row_open;
+      for (const std::string& text : row) cell(text);
+      // A row shorter than the grid is padded: other programs refuse a table whose rows
+      // disagree with its columns. A grid no real table reaches is written as it stands.
+      if (pad) {
+        for (std::size_t k = row.size(); k < columns; ++k) cell("");
+      }
+      tree_ += "</a:tr>";
+    }
+    tree_ += "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+  }
+
+  Status<> notes() {
+    if (trim_ws(slide_.notes).empty()) return {};
+    const std::string name = std::to_string(n_);
+    relationship(rels_, "rIdNotes", "notesSlide", "../notesSlides/notesSlide" + name + ".xml");
+    state_.content_overrides +=
+        "<Override PartName=\"/ppt/notesSlides/notesSlide" + name +
+        ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml\"/>";
+    // The notes shape is the page's body placeholder, so that readers take its text alone as
+    // the notes.
+    std::string part = std::string(kXmlDecl) +
+                       "<p:notes xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+                       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><p:cSld><p:spTree>"
+                       "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>"
+                       "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Notes\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"body\" "
+                       "idx=\"1\"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>";
+    part += xml_escape(slide_.notes);
+    part += "</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:notes>";
+    std::string rels = std::string(kXmlDecl) +
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    relationship(rels, "rId1", "notesMaster", "../notesMasters/notesMaster1.xml");
+    relationship(rels, "rId2", "slide", "../slides/slide" + name + ".xml");
+    rels += "</Relationships>";
+    VZ_TRY(state_.builder.add_bytes("ppt/notesSlides/notesSlide" + name + ".xml", std::move(part)));
+    VZ_TRY(state_.builder.add_bytes("ppt/notesSlides/_rels/notesSlide" + name + ".xml.rels", std::move(rels)));
+    return {};
+  }
+
+  const Slide& slide_;
+  const std::size_t n_;
+  const Presentation& deck_;
+  PackageState& state_;
+  std::string rels_;
+  std::string tree_;
+  std::set<std::string> rel_ids_;
+};
+
+}  // namespace
+
+Status<> write_slide(const Slide& slide, std::size_t n, const Presentation& deck, PackageState& state) {
+  return SlideWriter(slide, n, deck, state).run();
+}
+
+}  // namespace velmora_ooxml::pptx::detail

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "pptx/pptx_fixture.h"
+#include "velmora/ooxml/pptx_reader.h"
+
+namespace {
+
+using namespace velmora_ooxml::pptx;
+using pptx_test::para;
+using pptx_test::slide_xml;
+using pptx_test::sp;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+using velmora_model::slides::SlideTransition;
+using velmora_model::writer::TextAlign;
+
+Slide read(std::string_view tree, std::size_t position = 0, std::string_view before = "", std::string_view after = "",
+           std::string_view attrs = "") {
+  return parse_slide_xml(slide_xml(tree, before, after, attrs), position, "", {}, nullptr);
+}
+
+const std::string kFill = "<a:solidFill><a:srgbClr val=\"ff0000\"/></a:solidFill>";
+std::string off_ext(std::string_view x, std::string_view y, std::string_view cx, std::string_view cy,
+                    std::string_view xfrm_attrs = "") {
+  return "<a:xfrm" + std::string(xfrm_attrs) + "><a:off x=\"" + std::string(x) + "\" y=\"" + std::string(y) +
+         "\"/><a:ext cx=\"" + std::string(cx) + "\" cy=\"" + std::string(cy) + "\"/></a:xfrm>";
+}
+
+TEST(PptxSlideReader, Elements) {
+  struct Case {
+    const char* name;
+    std::string tree;
+    std::function<void(const Slide&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"rect with text and no fill is a text box", sp(para("Hi")),
+       [](const Slide& s) {
+         ASSERT_EQ(s.elements.size(), 1u);
+         EXPECT_EQ(s.elements[0].kind, SlideElementKind::textBox);
+         EXPECT_FALSE(s.elements[0].shape);
+         EXPECT_EQ(s.elements[0].text, "Hi");
+       }},
+      {"a fill makes it a shape", sp(para("Hi"), kFill),
+       [](const Slide& s) {
+         EXPECT_EQ(s.elements[0].kind, SlideElementKind::shape);
+         EXPECT_EQ(s.elements[0].shape, ShapeKind::rect);
+         EXPECT_EQ(s.elements[0].style.fill, "#FF0000");
+       }},
+      {"roundRect without text is a shape", sp("", "", "roundRect"),
+       [](const Slide& s) {
+         EXPECT_EQ(s.elements[0].kind, SlideElementKind::shape);
+         EXPECT_EQ(s.elements[0].shape, ShapeKind::roundedRect);
+         EXPECT_FALSE(s.elements[0].text);
+       }},
+      {"unknown preset with text is a text box", sp(para("x"), "", "hexagon"),
+       [](const Slide& s) { EXPECT_EQ(s.elements[0].kind, SlideElementKind::textBox); }},
+      {"paragraphs join with line feeds, empty ones add nothing",
+       sp(para("A") + "<a:p/><a:p><a:r><a:t></a:t></a:r></a:p>" + para("B") + "<a:p></a:p>"),
+       [](const Slide& s) { EXPECT_EQ(s.elements[0].text, "A\nB"); }},
+      {"geometry floors", sp(para("x"), off_ext("762000", "381000", "12700", "0")),
+       [](const Slide& s) {
+         const SlideElement& e = s.elements[0];
+         EXPECT_EQ(e.x_pt, 60);
+         EXPECT_EQ(e.y_pt, 30);
+         EXPECT_EQ(e.width_pt, 24);
+         EXPECT_EQ(e.height_pt, 20);
+       }},
+      {"negative rotation wraps", sp(para("x"), off_ext("0", "0", "127000", "127000", " rot=\"-5400000\"")),
+       [](const Slide& s) { EXPECT_EQ(s.elements[0].rotation_deg, 270); }},
+      {"a decimal offset is ignored, a rotation with an exponent is read",
+       sp(para("x"), off_ext("1.5", "0", "1270000", "1270000", " rot=\"9e4\"")),
+       [](const Slide& s) {
+         EXPECT_EQ(s.elements[0].x_pt, 60);
+         EXPECT_NEAR(s.elements[0].rotation_deg, 1.5, 1e-6);
+       }},
+      {"alpha clamps low",
+       sp("", "<a:solidFill><a:srgbClr val=\"00FF00\"><a:alpha val=\"2000\"/></a:srgbClr></a:solidFill>"),
+       [](const Slide& s) { EXPECT_EQ(s.elements[0].style.opacity, 0.05); }},
+      {"alpha clamps high",
+       sp("", "<a:solidFill><a:srgbClr val=\"00FF00\"><a:alpha val=\"150000\"/></a:srgbClr></a:solidFill>"),
+       [](const Slide& s) { EXPECT_EQ(s.elements[0].style.opacity, 1); }},
+      {"non-finite numbers never enter the deck",
+       sp(para("x", "<a:rPr sz=\"inf\"/>"),
+          off_ext("0", "0", "127000", "127000", " rot=\"NaN\"") +
+              "<a:solidFill><a:srgbClr val=\"00FF00\"><a:alpha val=\"nan\"/></a:srgbClr></a:solidFill>"),
+       [](const Slide& s) {
+         const SlideElement& e = s.elements[0];
+         EXPECT_EQ(e.rotation_deg, 0);
+         EXPECT_EQ(e.style.opacity, 1);
+         EXPECT_EQ(e.style.font_size_pt, 20);
+       }},
+      {"run properties: last size wins, bold stays on",
+       sp("<a:p><a:r><a:rPr sz=\"2400\" b=\"1\"/><a:t>a</a:t></a:r><a:r><a:rPr sz=\"1800\" b=\"0\" "
+          "i=\"1\"/><a:t>b</a:t></a:r></a:p>"),
+       [](const Slide& s) {
+         const auto& st = s.elements[0].style;
+         EXPECT_EQ(st.font_size_pt, 18);
+         EXPECT_TRUE(st.bold);
+         EXPECT_TRUE(st.italic);
+       }},
+      {"alignment dist is left, an empty pPr counts",
+       sp("<a:p><a:pPr algn=\"ctr\"/><a:r><a:t>a</a:t></a:r></a:p><a:p><a:pPr algn=\"dist\"></a:pPr></a:p>"),
+       [](const Slide& s) { EXPECT_EQ(s.elements[0].style.align, TextAlign::left); }},
+      {"text colour from a run fill, stroke from a line",
+       sp("<a:p><a:r><a:rPr><a:solidFill><a:srgbClr val=\"#abcdef\"/></a:solidFill></a:rPr><a:t>c</a:t></a:r></a:p>",
+          "<a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"112233\"/></a:solidFill></a:ln>"),
+       [](const Slide& s) {
+         const auto& st = s.elements[0].style;
+         EXPECT_EQ(st.text_color, "#ABCDEF");
+         EXPECT_EQ(st.stroke, "#112233");
+         EXPECT_EQ(st.stroke_width_pt, 2);
+         EXPECT_EQ(s.elements[0].kind, SlideElementKind::shape);
+       }},
+      {"placeholder without geometry keeps the defaults",
+       "<p:sp><p:nvSpPr><p:nvPr><p:ph type=\"title\"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody>" + para("T") +
+           "</p:txBody></p:sp>",
+       [](const Slide& s) {
+         const SlideElement& e = s.elements[0];
+         EXPECT_EQ(e.x_pt, 60);
+         EXPECT_EQ(e.y_pt, 60);
+         EXPECT_EQ(e.width_pt, 360);
+         EXPECT_EQ(e.height_pt, 90);
+         EXPECT_EQ(e.style.corner_radius_pt, 6);
+         EXPECT_FALSE(e.style.font_family);
+       }},
+      {"table frame without xfrm",
+       "<p:graphicFrame><a:graphic><a:graphicData><a:tbl><a:tr><a:tc><a:txBody>" + para("a") +
+           "</a:txBody></a:tc><a:tc><a:txBody>" + para("b") + "</a:txBody></a:tc><a:tc/></a:tr><a:tr><a:tc><a:txBody>" +
+           para("c") + "</a:txBody></a:tc><a:tc></a:tc><a:tc><a:txBody>" + para("d&amp;e") +
+           "</a:txBody></a:tc></a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>",
+       [](const Slide& s) {
+         ASSERT_EQ(s.elements.size(), 1u);
+         const SlideElement& e = s.elements[0];
+         EXPECT_EQ(e.kind, SlideElementKind::table);
+         EXPECT_EQ(e.id, "s1-tbl-1");
+         EXPECT_EQ(e.x_pt, 80);
+         EXPECT_EQ(e.y_pt, 140);
+         EXPECT_EQ(e.width_pt, 520);
+         EXPECT_EQ(e.height_pt, 200);
+         // An empty-element cell is no cell.
+         const std::vector<std::vector<std::string>> want = {{"a", "b"}, {"c", "", "d&e"}};
+         EXPECT_EQ(e.table, want);
+       }},
+      {"identifiers and stacking follow the closing tags", sp(para("a")) + sp(para("b")) + sp(para("c")),
+       [](const Slide& s) {
+         ASSERT_EQ(s.elements.size(), 3u);
+         for (int k = 0; k < 3; ++k) {
+           EXPECT_EQ(s.elements[k].id, "s1-el-" + std::to_string(k + 1));
+           EXPECT_EQ(s.elements[k].z_index, k + 1);
+         }
+       }},
+      {"a picture without a picture part creates nothing and counts nothing",
+       "<p:pic><p:blipFill><a:blip r:embed=\"rId9\"/></p:blipFill></p:pic>" + sp(para("a")),
+       [](const Slide& s) {
+         ASSERT_EQ(s.elements.size(), 1u);
+         EXPECT_EQ(s.elements[0].id, "s1-el-1");
+       }},
+      {"only the first choice of alternate content is read",
+       "<mc:AlternateContent xmlns:mc=\"m\"><mc:Choice Requires=\"p14\">" + sp(para("new")) +
+           "</mc:Choice><mc:Choice>" + sp(para("other")) + "</mc:Choice><mc:Fallback>" + sp(para("old")) +
+           "</mc:Fallback></mc:AlternateContent>",
+       [](const Slide& s) {
+         ASSERT_EQ(s.elements.size(), 1u);
+         EXPECT_EQ(s.elements[0].text, "new");
+       }},
+      {"group children are ordinary elements",
+       "<p:grpSp><p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1\" cy=\"1\"/></a:xfrm></p:grpSpPr>" +
+           sp(para("g"), off_ext("127000", "254000", "1270000", "635000")) + "</p:grpSp>",
+       [](const Slide& s) {
+         ASSERT_EQ(s.elements.size(), 1u);
+         EXPECT_EQ(s.elements[0].x_pt, 10);
+         EXPECT_EQ(s.elements[0].y_pt, 20);
+         EXPECT_EQ(s.elements[0].width_pt, 100);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.check(read(c.tree));
+  }
+}
+
+TEST(PptxSlideReader, SlideLevel) {
+  struct Case {
+    const char* name;
+    Slide slide;
+    std::function<void(const Slide&)> check;
+  };
+  auto bg = [](std::string_view inner) { return "<p:bg><p:bgPr>" + std::string(inner) + "</p:bgPr></p:bg>"; };
+  auto grad = [](std::string_view ang, std::string_view stops) {
+    return "<a:gradFill><a:gsLst>" + std::string(stops) + "</a:gsLst><a:lin ang=\"" + std::string(ang) +
+           "\" scaled=\"1\"/></a:gradFill>";
+  };
+  const std::string two_stops =
+      "<a:gs pos=\"0\"><a:srgbClr val=\"0B192C\"/></a:gs><a:gs pos=\"100000\"><a:srgbClr val=\"38BDF8\"/></a:gs>";
+  const std::vector<Case> cases = {
+      {"gradient background", read("", 0, bg(grad("2700000", two_stops))),
+       [](const Slide& s) { EXPECT_EQ(s.background, "linear-gradient(135deg, #0B192C 0%, #38BDF8 100%)"); }},
+      {"gradient angle 0 is CSS 90", read("", 0, bg(grad("0", two_stops))),
+       [](const Slide& s) { EXPECT_TRUE(s.background->starts_with("linear-gradient(90deg")); }},
+      {"non-finite stop position and angle are unreadable",
+       read("", 0, bg(grad("nan", "<a:gs pos=\"inf\"><a:srgbClr val=\"0B192C\"/></a:gs><a:gs pos=\"50000\"><a:srgbClr "
+                                  "val=\"38BDF8\"/></a:gs>"))),
+       [](const Slide& s) { EXPECT_EQ(s.background, "linear-gradient(135deg, #0B192C 0%, #38BDF8 50%)"); }},
+      {"one stop gives no background",
+       read("", 0, bg(grad("0", "<a:gs pos=\"0\"><a:srgbClr val=\"0B192C\"/></a:gs>"))),
+       [](const Slide& s) { EXPECT_FALSE(s.background); }},
+      {"solid background", read("", 0, bg("<a:solidFill><a:srgbClr val=\"0b192c\"/></a:solidFill>")),
+       [](const Slide& s) { EXPECT_EQ(s.background, "#0B192C"); }},
+      {"hidden and push", read("", 0, "", "<p:transition><p:push dir=\"u\"/></p:transition>", " show=\"0\""),
+       [](const Slide& s) {
+         EXPECT_TRUE(s.hidden);
+         EXPECT_EQ(s.transition, SlideTransition::slideLeft);
+       }},
+      {"transition in alternate content takes the first choice",
+       read("", 0, "",
+            "<mc:AlternateContent><mc:Choice><p:transition><p:zoom/></p:transition></mc:Choice><mc:Fallback>"
+            "<p:transition><p:fade/></p:transition></mc:Fallback></mc:AlternateContent>"),
+       [](const Slide& s) { EXPECT_EQ(s.transition, SlideTransition::zoom); }},
+      {"title from the first text, an empty first paragraph adds no line",
+       read(sp("<a:p></a:p>" + para("Word")) + sp(para("Other")), 0),
+       [](const Slide& s) { EXPECT_EQ(s.title, "Word"); }},
+      {"title falls back when the first text begins with a line feed", read(sp(para("&#10;x"))),
+       [](const Slide& s) { EXPECT_EQ(s.title, "Slide 1"); }},
+      {"a slide without text at position 3", read("", 3),
+       [](const Slide& s) {
+         EXPECT_EQ(s.title, "Slide 4");
+         EXPECT_EQ(s.id, "slide-4");
+         EXPECT_EQ(s.layout, "blank");
+       }},
+      {"a syntax error keeps what was read", parse_slide_xml(slide_xml(sp(para("kept")) + "</p:wrong>" + sp(para("lost"))), 0, "n", {}, nullptr),
+       [](const Slide& s) {
+         EXPECT_EQ(s.notes, "n");
+         ASSERT_EQ(s.elements.size(), 1u);
+         EXPECT_EQ(s.elements[0].text, "kept");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.check(c.slide);
+  }
+}
+
+TEST(PptxSlideReader, PresetNames) {
+  const std::pair<const char*, std::optional<ShapeKind>> cases[] = {
+      {"rect", ShapeKind::rect},         {"roundRect", ShapeKind::roundedRect}, {"ellipse", ShapeKind::ellipse},
+      {"triangle", ShapeKind::triangle}, {"diamond", ShapeKind::diamond},       {"rightArrow", ShapeKind::arrowRight},
+      {"line", ShapeKind::line},         {"star5", ShapeKind::star},            {"wedgeRoundRectCallout", ShapeKind::callout},
+      {"Rect", std::nullopt},            {"", std::nullopt}};
+  for (const auto& [name, want] : cases) EXPECT_EQ(ooxml_prst_to_shape(name), want) << name;
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+#include "velmora/ooxml/pptx_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "velmora/json/base64.h"
+#include "velmora/ooxml/pptx_reader.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace {
+
+using namespace velmora_ooxml::pptx;
+using velmora_model::calc::ChartKind;
+using velmora_model::slides::ElementStyle;
+using velmora_model::slides::ShapeKind;
+using velmora_model::slides::Slide;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+using velmora_model::slides::SlideTransition;
+using velmora_model::writer::TextAlign;
+using velmora_zipxml::SafeZipArchive;
+
+SafeZipArchive written(const Presentation& deck) {
+  auto bytes = write_pptx(deck);
+  EXPECT_TRUE(bytes.ok());
+  auto archive = SafeZipArchive::from_bytes_with_limits(bytes.ok() ? bytes.value() : "", {});
+  EXPECT_TRUE(archive.ok());
+  return archive.ok() ? archive.value() : SafeZipArchive{};
+}
+
+std::string part(const SafeZipArchive& a, std::string_view name) {
+  auto bytes = a.get_bytes(name);
+  return bytes ? std::string(*bytes) : std::string("<missing>");
+}
+
+// The text between the first `open` and the `close` after it.
+std::string between(const std::string& text, std::string_view open, std::string_view close) {
+  const std::size_t a = text.find(open);
+  if (a == std::string::npos) return "<none>";
+  const std::size_t b = text.find(close, a + open.size());
+  return text.substr(a + open.size(), b == std::string::npos ? std::string::npos : b - a - open.size());
+}
+
+SlideElement element(SlideElementKind kind, double x = 72, double y = 170, double w = 816, double h = 96) {
+  SlideElement el;
+  el.id = "e";
+  el.kind = kind;
+  el.x_pt = x;
+  el.y_pt = y;
+  el.width_pt = w;
+  el.height_pt = h;
+  return el;
+}
+
+Presentation one_slide(std::vector<SlideElement> elements) {
+  Presentation deck;
+  Slide s;
+  s.id = "slide-1";
+  s.title = "T";
+  s.layout = "blank";
+  s.elements = std::move(elements);
+  deck.slides.push_back(std::move(s));
+  return deck;
+}
+
+const std::string kPng = velmora_json::base64_encode(std::string("\x89PNG\r\n\x1a\n", 8));
+
+TEST(PptxWriter, PackageEntriesAndFixedParts) {
+  Presentation deck = one_slide({});
+  deck.slides.push_back(deck.slides[0]);
+  deck.show_slide_numbers = true;
+  deck.theme.name = "A & B";
+  const SafeZipArchive a = written(deck);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : a.entries()) names.push_back(name);
+  const std::vector<std::string> want = {
+      "[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "ppt/_rels/presentation.xml.rels",
+      "ppt/notesMasters/_rels/notesMaster1.xml.rels", "ppt/notesMasters/notesMaster1.xml", "ppt/presentation.xml",
+      "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "ppt/slideLayouts/slideLayout1.xml",
+      "ppt/slideMasters/_rels/slideMaster1.xml.rels", "ppt/slideMasters/slideMaster1.xml",
+      "ppt/slides/_rels/slide1.xml.rels", "ppt/slides/_rels/slide2.xml.rels", "ppt/slides/slide1.xml",
+      "ppt/slides/slide2.xml", "ppt/theme/theme1.xml", "ppt/theme/theme2.xml"};
+  EXPECT_EQ(names, want);
+
+  EXPECT_EQ(part(a, "ppt/presentation.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:presentation "
+            "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n  <p:sldMasterIdLst>"
+            "<p:sldMasterId id=\"2147483648\" r:id=\"rIdMaster\"/></p:sldMasterIdLst><p:notesMasterIdLst>"
+            "<p:notesMasterId r:id=\"rIdNotesMaster\"/></p:notesMasterIdLst>\n  <p:sldIdLst><p:sldId id=\"256\" "
+            "r:id=\"rIdSlide1\"/><p:sldId id=\"257\" r:id=\"rIdSlide2\"/></p:sldIdLst>\n  <p:sldSz cx=\"12192000\" "
+            "cy=\"6858000\"/>\n  <p:notesSz cx=\"6858000\" cy=\"9144000\"/>\n  <p:extLst><p:ext "
+            "uri=\"{VELMORA-DECK-V1}\"><velm:deckMeta xmlns:velm=\"urn:dranvik:velmora:deck:1\" showSlideNumbers=\"1\" "
+            "footerText=\"\" themeName=\"A &amp; B\" background=\"#0b192c\" surface=\"#122640\" primary=\"#38bdf8\" "
+            "accent=\"#2dd4bf\" textPrimary=\"#f1f5f9\" textMuted=\"#94a3b8\" fontHeading=\"Inter, -apple-system, "
+            "sans-serif\" fontBody=\"Inter, -apple-system, sans-serif\"/></p:ext></p:extLst>\n</p:presentation>");
+  EXPECT_EQ(part(a, "ppt/_rels/presentation.xml.rels"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rIdMaster\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideMaster\" "
+            "Target=\"slideMasters/slideMaster1.xml\"/><Relationship Id=\"rIdSlide1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+            "Target=\"slides/slide1.xml\"/><Relationship Id=\"rIdSlide2\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+            "Target=\"slides/slide2.xml\"/><Relationship Id=\"rIdNotesMaster\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesMaster\" "
+            "Target=\"notesMasters/notesMaster1.xml\"/><Relationship Id=\"rIdTheme\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\" "
+            "Target=\"theme/theme1.xml\"/></Relationships>");
+  EXPECT_EQ(part(a, "ppt/slideMasters/slideMaster1.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><p:sldMaster "
+            "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><p:cSld><p:spTree>"
+            "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/></p:spTree>"
+            "</p:cSld><p:clrMap bg1=\"lt1\" tx1=\"dk1\" bg2=\"lt2\" tx2=\"dk2\" accent1=\"accent1\" accent2=\"accent2\" "
+            "accent3=\"accent3\" accent4=\"accent4\" accent5=\"accent5\" accent6=\"accent6\" hlink=\"hlink\" "
+            "folHlink=\"folHlink\"/><p:sldLayoutIdLst><p:sldLayoutId id=\"2147483649\" r:id=\"rId1\"/>"
+            "</p:sldLayoutIdLst></p:sldMaster>");
+  EXPECT_EQ(part(a, "ppt/slideMasters/_rels/slideMaster1.xml.rels"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
+            "Target=\"../slideLayouts/slideLayout1.xml\"/><Relationship Id=\"rId2\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\" "
+            "Target=\"../theme/theme1.xml\"/></Relationships>");
+  EXPECT_EQ(part(a, "ppt/slideLayouts/_rels/slideLayout1.xml.rels"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideMaster\" "
+            "Target=\"../slideMasters/slideMaster1.xml\"/></Relationships>");
+  EXPECT_EQ(part(a, "ppt/slides/slide1.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:sld "
+            "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n  <p:cSld><p:bg><p:bgPr>"
+            "<a:solidFill><a:srgbClr val=\"0B192C\"/></a:solidFill><a:effectLst/></p:bgPr></p:bg><p:spTree>"
+            "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/></p:spTree>"
+            "</p:cSld>\n</p:sld>");
+  EXPECT_EQ(part(a, "[Content_Types].xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+            "  <Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+            "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+            "  <Default Extension=\"png\" ContentType=\"image/png\"/>\n"
+            "  <Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>\n"
+            "  <Default Extension=\"gif\" ContentType=\"image/gif\"/>\n"
+            "  <Default Extension=\"svg\" ContentType=\"image/svg+xml\"/>\n"
+            "  <Default Extension=\"webp\" ContentType=\"image/webp\"/>\n"
+            "  <Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>\n"
+            "  <Override PartName=\"/ppt/presentation.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml\"/>\n"
+            "  <Override PartName=\"/ppt/slideMasters/slideMaster1.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml\"/>\n"
+            "  <Override PartName=\"/ppt/slideLayouts/slideLayout1.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml\"/>\n"
+            "  <Override PartName=\"/docProps/core.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>\n"
+            "  <Override PartName=\"/ppt/notesMasters/notesMaster1.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.notesMaster+xml\"/>\n"
+            "  <Override PartName=\"/ppt/theme/theme1.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>\n"
+            "  <Override PartName=\"/ppt/theme/theme2.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>\n"
+            "  <Override PartName=\"/ppt/slides/slide1.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/><Override "
+            "PartName=\"/ppt/slides/slide2.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>\n</Types>");
+}
+
+TEST(PptxWriter, SlideSizes) {
+  const std::pair<double, double> cases[][2] = {
+      {{960, 540}, {12192000, 6858000}},
+      {{720, 540}, {9144000, 6858000}},
+      // Other programs refuse sides outside 1 to 56 inches.
+      {{0, -5}, {914400, 914400}},
+      {{1e9, std::nan("")}, {51206400, 914400}},
+  };
+  for (const auto& c : cases) {
+    Presentation deck;
+    deck.width_pt = c[0].first;
+    deck.height_pt = c[0].second;
+    const std::string p = part(written(deck), "ppt/presentation.xml");
+    EXPECT_EQ(between(p, "<p:sldSz ", "/>"), "cx=\"" + std::to_string(static_cast<std::int64_t>(c[1].first)) +
+                                                  "\" cy=\"" + std::to_string(static_cast<std::int64_t>(c[1].second)) +
+                                                  "\"")
+        << c[0].first;
+  }
+}
+
+TEST(PptxWriter, Shapes) {
+  SlideElement box = element(SlideElementKind::textBox);
+  box.text = "Başlık";
+  box.style.font_size_pt = 44;
+  box.style.bold = true;
+  box.style.align = TextAlign::center;
+  std::string slide = part(written(one_slide({box})), "ppt/slides/slide1.xml");
+  EXPECT_EQ(between(slide, "<p:grpSpPr/>", "</p:spTree>"),
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Element 3\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
+            "<a:off x=\"914400\" y=\"2159000\"/><a:ext cx=\"10363200\" cy=\"1219200\"/></a:xfrm><a:prstGeom "
+            "prst=\"rect\"><a:avLst/></a:prstGeom><a:noFill/></p:spPr><p:txBody><a:bodyPr wrap=\"square\"/>"
+            "<a:lstStyle/><a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr lang=\"tr-TR\" sz=\"4400\" b=\"1\"><a:solidFill>"
+            "<a:srgbClr val=\"F1F5F9\"/></a:solidFill></a:rPr><a:t>Başlık</a:t></a:r></a:p></p:txBody></p:sp>");
+
+  struct Case {
+    const char* name;
+    std::function<void(SlideElement&)> edit;
+    std::vector<std::string> contains;
+    std::vector<std::string> lacks;
+  };
+  const std::vector<Case> cases = {
+      {"lines become paragraphs, the last one empty", [](SlideElement& e) { e.text = "A\nB\n"; },
+       {"<a:t>A</a:t>", "<a:t>B</a:t>", "<a:t></a:t>"}, {}},
+      {"an absent text gives one empty paragraph", [](SlideElement& e) { e.text.reset(); }, {"<a:t></a:t>"}, {}},
+      {"tiny rotation", [](SlideElement& e) { e.rotation_deg = 0.005; }, {"<a:xfrm>"}, {"rot="}},
+      {"rotation 45", [](SlideElement& e) { e.rotation_deg = 45; }, {"<a:xfrm rot=\"2700000\">"}, {}},
+      {"rotation -30", [](SlideElement& e) { e.rotation_deg = -30; }, {"<a:xfrm rot=\"-1800000\">"}, {}},
+      {"opacity with fill",
+       [](SlideElement& e) {
+         e.style.fill = "#ff0000";
+         e.style.opacity = 0.5;
+       },
+       {"<a:solidFill><a:srgbClr val=\"FF0000\"><a:alpha val=\"50000\"/></a:srgbClr></a:solidFill>"}, {}},
+      {"opacity near one",
+       [](SlideElement& e) {
+         e.style.fill = "#ff0000";
+         e.style.opacity = 0.995;
+       },
+       {"<a:srgbClr val=\"FF0000\"></a:srgbClr>"}, {"alpha"}},
+      {"opacity without fill is lost", [](SlideElement& e) { e.style.opacity = 0.5; }, {"<a:noFill/>"}, {"alpha"}},
+      {"stroke of width 0",
+       [](SlideElement& e) {
+         e.style.stroke = "00ff00";
+         e.style.stroke_width_pt = 0;
+       },
+       {"<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></a:ln>"}, {}},
+      {"a narrow width", [](SlideElement& e) { e.width_pt = 4; }, {"<a:ext cx=\"127000\""}, {}},
+      {"a colour that is no colour is absent",
+       [](SlideElement& e) {
+         e.style.fill = "red";
+         e.style.stroke = "#12345";
+         e.style.text_color = "#zzzzzz";
+       },
+       {"<a:noFill/>", "sz=\"2000\"></a:rPr>"}, {"<a:ln"}},
+      {"shape presets", [](SlideElement& e) {
+         e.kind = SlideElementKind::shape;
+         e.shape = ShapeKind::callout;
+       },
+       {"prst=\"wedgeRoundRectCallout\""}, {}},
+      {"font size stays in the file's range", [](SlideElement& e) { e.style.font_size_pt = -3; }, {"sz=\"100\""}, {}},
+      {"a chart element without data is a shape with its text",
+       [](SlideElement& e) {
+         e.kind = SlideElementKind::chart;
+         e.text = "c";
+       },
+       {"<p:sp>", "prst=\"rect\"", "<a:t>c</a:t>"}, {"graphicFrame"}},
+      {"escaped text", [](SlideElement& e) { e.text = "a<b & \"c\""; }, {"<a:t>a&lt;b &amp; &quot;c&quot;</a:t>"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlideElement el = element(SlideElementKind::textBox);
+    el.text = "x";
+    c.edit(el);
+    slide = part(written(one_slide({el})), "ppt/slides/slide1.xml");
+    for (const std::string& s : c.contains) EXPECT_NE(slide.find(s), std::string::npos) << s << "\n" << slide;
+    for (const std::string& s : c.lacks) EXPECT_EQ(slide.find(s), std::string::npos) << s << "\n" << slide;
+  }
+}
+
+TEST(PptxWriter, Tables) {
+  SlideElement big = element(SlideElementKind::table, 0, 0, 960, 540);
+  big.table = std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"d"}};
+  SlideElement small = element(SlideElementKind::table, 0, 0, 30, 20);
+  small.table = std::vector<std::vector<std::string>>{{"x"}};
+  SlideElement none = element(SlideElementKind::table, 0, 0, 100, 100);
+  none.table = std::vector<std::vector<std::string>>{};
+  const std::string slide = part(written(one_slide({big, small, none})), "ppt/slides/slide1.xml");
+  const std::string cell = "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"tr-TR\" sz=\"1300\"/><a:t>";
+  const std::string end = "</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc>";
+  const std::string col = "<a:gridCol w=\"4064000\"/>";
+  // The short second row is padded to the three columns of the grid.
+  EXPECT_NE(slide.find("<a:tblGrid>" + col + col + col + "</a:tblGrid><a:tr h=\"3429000\">" + cell + "a" + end + cell +
+                       "b" + end + cell + "c" + end + "</a:tr><a:tr h=\"3429000\">" + cell + "d" + end + cell + end +
+                       cell + end + "</a:tr>"),
+            std::string::npos)
+      << slide;
+  EXPECT_NE(slide.find("<a:tblGrid><a:gridCol w=\"457200\"/></a:tblGrid><a:tr h=\"285750\">"), std::string::npos);
+  EXPECT_NE(slide.find("<a:tblGrid><a:gridCol w=\"1270000\"/></a:tblGrid></a:tbl>"), std::string::npos);
+  EXPECT_NE(slide.find("name=\"Table 3\""), std::string::npos);
+}
+
+TEST(PptxWriter, PicturesAndNotes) {
+  Presentation deck = one_slide({});
+  SlideElement bad = element(SlideElementKind::image);
+  bad.image_data_url = "data:image/png;base64,@@@";
+  SlideElement pic = element(SlideElementKind::image);
+  pic.image_data_url = "data:image/png;base64," + kPng;
+  deck.slides[0].elements = {bad};
+  deck.slides[0].notes = "  ";
+  deck.slides.push_back(deck.slides[0]);
+  SlideElement jpeg = element(SlideElementKind::image);
+  jpeg.image_data_url = "data:image/jpeg;base64," + velmora_json::base64_encode("jpeg");
+  deck.slides[1].elements = {pic, jpeg, pic};
+  deck.slides[1].notes = "a < b\nc";
+  deck.slides[1].hidden = true;
+  deck.slides[1].transition = SlideTransition::zoom;
+  const SafeZipArchive a = written(deck);
+  // The undecodable picture leaves number 1 to the next one but still takes a shape id; a
+  // picture used twice is stored once.
+  EXPECT_EQ(part(a, "ppt/media/image1.png"), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(part(a, "ppt/media/image2.jpg"), "jpeg");
+  std::vector<std::string> media;
+  for (const auto& [name, bytes] : a.entries()) {
+    if (name.starts_with("ppt/media/")) media.push_back(name);
+  }
+  EXPECT_EQ(media, (std::vector<std::string>{"ppt/media/image1.png", "ppt/media/image2.jpg"}));
+  EXPECT_EQ(part(a, "ppt/slides/slide1.xml").find("<p:pic>"), std::string::npos);
+  const std::string s2 = part(a, "ppt/slides/slide2.xml");
+  EXPECT_NE(s2.find("<p:cNvPr id=\"3\" name=\"Picture 3\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip "
+                    "r:embed=\"rIdImg1\"/>"),
+            std::string::npos);
+  EXPECT_NE(s2.find("<p:cNvPr id=\"4\" name=\"Picture 4\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip "
+                    "r:embed=\"rIdImg2\"/>"),
+            std::string::npos);
+  EXPECT_NE(s2.find("<p:cNvPr id=\"5\" name=\"Picture 5\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip "
+                    "r:embed=\"rIdImg1\"/>"),
+            std::string::npos);
+  EXPECT_TRUE(s2.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:sld show=\"0\" "));
+  EXPECT_TRUE(s2.ends_with("</p:cSld><p:transition><p:zoom/></p:transition>\n</p:sld>"));
+
+  // Notes of spaces write no notes slide.
+  EXPECT_FALSE(a.get_bytes("ppt/notesSlides/notesSlide1.xml"));
+  EXPECT_EQ(part(a, "ppt/notesSlides/notesSlide2.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><p:notes "
+            "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><p:cSld><p:spTree><p:nvGrpSpPr>"
+            "<p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/><p:sp><p:nvSpPr><p:cNvPr "
+            "id=\"2\" name=\"Notes\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"body\" idx=\"1\"/></p:nvPr></p:nvSpPr>"
+            "<p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>a &lt; b\nc</a:t></a:r></a:p></p:txBody>"
+            "</p:sp></p:spTree></p:cSld></p:notes>");
+  EXPECT_EQ(part(a, "ppt/notesSlides/_rels/notesSlide2.xml.rels"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesMaster\" "
+            "Target=\"../notesMasters/notesMaster1.xml\"/><Relationship Id=\"rId2\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+            "Target=\"../slides/slide2.xml\"/></Relationships>");
+  EXPECT_EQ(part(a, "ppt/slides/_rels/slide2.xml.rels"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rIdLayout\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
+            "Target=\"../slideLayouts/slideLayout1.xml\"/><Relationship Id=\"rIdImg1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+            "Target=\"../media/image1.png\"/><Relationship Id=\"rIdImg2\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+            "Target=\"../media/image2.jpg\"/><Relationship Id=\"rIdNotes\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide\" "
+            "Target=\"../notesSlides/notesSlide2.xml\"/></Relationships>");
+  EXPECT_NE(part(a, "[Content_Types].xml").find("<Override PartName=\"/ppt/notesSlides/notesSlide2.xml\""),
+            std::string::npos);
+}
+
+TEST(PptxWriter, PassthroughParts) {
+  Presentation deck = one_slide({});
+  SlideElement pic = element(SlideElementKind::image);
+  pic.image_data_url = "data:image/gif;base64,R0lG";
+  deck.slides[0].elements = {pic};
+  auto pass = [](std::string path, std::string text) {
+    return velmora_model::common::PassthroughPart{std::move(path), velmora_json::base64_encode(text)};
+  };
+  deck.passthrough = {pass("ppt/slideLayouts/slideLayout2.xml", "mine"), pass("ppt/slides/slide1.xml", "stale"),
+                      pass("ppt/media/image1.gif", "stale"), pass("ppt/embeddings/data.bin", "b"),
+                      pass("ppt/custom/blob", "c"), pass("ppt/fonts/f.FNTDATA", "f")};
+  const SafeZipArchive a = written(deck);
+  EXPECT_EQ(part(a, "ppt/slideLayouts/slideLayout2.xml"), "mine");
+  EXPECT_EQ(part(a, "ppt/media/image1.gif"), "GIF");
+  EXPECT_NE(part(a, "ppt/slides/slide1.xml"), "stale");
+  const std::string types = part(a, "[Content_Types].xml");
+  // Every part has a type: a Default for each extension (any case), an Override for a part
+  // without one.
+  for (const char* want : {"<Default Extension=\"bin\" ", "<Default Extension=\"fntdata\" ",
+                           "<Override PartName=\"/ppt/custom/blob\" ContentType=\"application/octet-stream\"/>"}) {
+    EXPECT_NE(types.find(want), std::string::npos) << want;
+  }
+  // Two decks written one after the other number their media from 1 each time, byte for byte.
+  EXPECT_EQ(write_pptx(deck).value(), write_pptx(deck).value());
+}
+
+TEST(PptxWriter, PassthroughThatDoesNotDecodeFails) {
+  Presentation deck;
+  deck.passthrough = {{"ppt/x.xml", "not base64!"}};
+  auto r = write_pptx(deck);
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.error().message().starts_with("ZIP/XML error: ")) << r.error().message();
+  deck.passthrough = {{"../evil.xml", ""}};
+  EXPECT_FALSE(write_pptx(deck).ok());
+}
+
+}  // namespace
