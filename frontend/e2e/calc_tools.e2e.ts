@@ -171,3 +171,63 @@ test("the fill series dialog, Ctrl+D and Ctrl+E", async () => {
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("a rule from the dialog colours a cell; a dropdown option is chosen in the grid", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "-4");
+  await typeInto(page, "A2", "7");
+  const paper = await pixel(page, await cellPoint(page, "A1", -40, -8));
+  await clickCell(page, "A1");
+  await clickCell(page, "A2", { shift: true });
+  await page.click('[data-testid="ribbon-tab-data"]');
+  await page.click('[data-testid="calc-cond-open-btn"]');
+  await page.click('[data-testid="calc-cond-preset-neg"]');
+  await page.keyboard.press("Escape");
+  await clickCell(page, "E5");
+  // #fecaca behind the negative number, the positive one untouched.
+  await expect.poll(async () => (await pixel(page, await cellPoint(page, "A1", -40, -8))).slice(0, 3)).toEqual([254, 202, 202]);
+  expect(await pixel(page, await cellPoint(page, "A2", -40, -8))).toEqual(paper);
+
+  await clickCell(page, "C2");
+  await page.click('[data-testid="calc-validation-btn"]');
+  await page.fill('[data-testid="calc-validation-options-input"]', "Low; High");
+  await page.click('[data-testid="calc-validation-add-btn"]');
+  await expect.poll(() => page.locator('[data-testid="calc-validation-rule-row"]').count()).toBe(1);
+  await page.keyboard.press("Escape");
+  await page.click('[data-testid="calc-validation-trigger"]');
+  await page.locator('[data-testid="calc-validation-option"]', { hasText: "High" }).click();
+  await expect.poll(() => formulaInput(page)).toBe("High");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("paste special adds a copied number; text to columns and deduplicate", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "10");
+  await typeInto(page, "B1", "1");
+  await typeInto(page, "B2", "2");
+  await clickCell(page, "A1");
+  await page.keyboard.press("Control+c");
+  await clickCell(page, "B1");
+  await clickCell(page, "B2", { shift: true });
+  await clickCell(page, "B2", { button: "right" });
+  await page.click('[data-testid="calc-ctx-paste-special"]');
+  await page.click('[data-testid="calc-ps-op-add"]');
+  await page.click('[data-testid="calc-ps-apply-btn"]');
+  await expect.poll(() => column(page, ["B1", "B2"])).toEqual(["11", "12"]);
+
+  await typeInto(page, "D5", "Name");
+  await typeInto(page, "D6", "ada;1,5");
+  await typeInto(page, "D7", "ada;1,5");
+  await typeInto(page, "D8", "bob;2");
+  await clickCell(page, "D6");
+  await page.click('[data-testid="ribbon-tab-data"]');
+  await page.click('[data-testid="calc-split-col-btn"]');
+  await expect.poll(() => column(page, ["D6", "E6", "E8"])).toEqual(["ada", "1.5", "2"]);
+  await expectCopied(page, "E6", "1.5");
+  // Rows 2 to 4 are empty, so the kept rows close up under row 2.
+  await page.click('[data-testid="calc-dedup-btn"]');
+  await expect.poll(() => column(page, ["D3", "D4", "D5", "D6"])).toEqual(["Name", "ada", "bob", ""]);
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -14,12 +14,14 @@ import {
   Italic,
   Lock,
   Merge,
+  MoveHorizontal,
   Paintbrush,
   RefreshCw,
   Search,
   Rows3,
   Snowflake,
   Square,
+  Tags,
   Underline,
   Unlock,
   WrapText,
@@ -45,6 +47,8 @@ import { toggleShowFormulas } from "../actions/toggle_show_formulas";
 import { toggleStyleFlag } from "../actions/toggle_style_flag";
 import { toggleMerge } from "../actions/toggle_merge";
 import { toggleFind } from "../actions/toggle_find";
+import { autoFitColumns } from "../actions/column_tools";
+import { openNameManager } from "../actions/open_dialog";
 import { DataTab } from "./ribbon/DataTab";
 import { NumberGroup } from "./ribbon/NumberGroup";
 import { TableThemeGroup } from "./ribbon/TableThemeGroup";
@@ -205,6 +209,11 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
         )}
         {tab === "insert" && <TableThemeGroup ctl={ctl} />}
         {tab === "formulas" && (
+          <RibbonGroup label={t("ribbon.funcLibrary")}>
+            <RibbonButton icon={<Tags size={18} />} label={t("calc.nameManager")} testId="calc-name-manager-btn" onClick={() => run(openNameManager, undefined)} />
+          </RibbonGroup>
+        )}
+        {tab === "formulas" && (
           <RibbonGroup label={t("ribbon.formulaAudit")}>
             <RibbonStack>
               <select
@@ -260,6 +269,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
               </RibbonStack>
             </RibbonGroup>
             <RibbonGroup label={t("ribbon.sheetTools")}>
+              <RibbonButton icon={<MoveHorizontal size={18} />} label={t("calc.autoFitCols")} testId="calc-autofit-cols-btn" onClick={() => run(autoFitColumns, undefined)} />
               <RibbonButton icon={<RefreshCw size={18} />} label={t("calc.resetWidths")} testId="calc-reset-widths-btn" onClick={() => run(resetSizes, undefined)} />
               <RibbonButton
                 icon={sheet.protected ? <Unlock size={18} /> : <Lock size={18} />}

@@ -19,6 +19,8 @@ import { insertSparkline } from "../actions/insert_sparkline";
 import { pasteClipboard } from "../actions/paste_clipboard";
 import { selectUsed } from "../actions/select_used";
 import { fillDown, fillRight, flashFill } from "../actions/fill_cells";
+import { openPasteSpecial } from "../actions/open_dialog";
+import { copyMarkdown, flipSign, freezeValues, roundTwo, transposeSelection } from "../actions/selection_tools";
 import { toggleMerge } from "../actions/toggle_merge";
 import { toggleFreezeHere } from "../actions/toggle_freeze_here";
 import { unhideAll } from "../actions/unhide_all";
@@ -71,12 +73,18 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const top: Item[] = [
     { key: "copy", label: t("calc.copyRange"), run: act(copySelection, undefined) },
     ...(hasFormula ? [{ key: "copyFormula", label: t("calc.copyFormula"), testId: "calc-ctx-copy-formula", run: act(copyFormula, undefined) }] : []),
+    { key: "copyMarkdown", label: t("calc.copyMarkdown"), testId: "calc-ctx-copy-md", run: act(copyMarkdown, undefined) },
     { key: "paste", label: t("calc.pasteRange"), run: act(pasteClipboard, { mode: "normal" as const }) },
     { key: "pasteValues", label: t("calc.pasteValues"), run: act(pasteClipboard, { mode: "values" as const }) },
     { key: "pasteTranspose", label: t("calc.pasteTranspose"), run: act(pasteClipboard, { mode: "transpose" as const }) },
+    { key: "pasteSpecial", label: `${t("calc.pasteSpecial")}…`, testId: "calc-ctx-paste-special", run: act(openPasteSpecial, undefined) },
     { key: "fillDown", label: `↓ ${t("calc.fillDown")}`, testId: "calc-ctx-fill-down", run: act(fillDown, undefined) },
     { key: "fillRight", label: `→ ${t("calc.fillRight")}`, testId: "calc-ctx-fill-right", run: act(fillRight, undefined) },
     { key: "flashFill", label: `${t("calc.flashFill")} (⌘E)`, testId: "calc-ctx-flash-fill", run: act(flashFill, undefined) },
+    { key: "transposeSel", label: t("calc.transposeSel"), testId: "calc-ctx-transpose-sel", run: act(transposeSelection, undefined) },
+    { key: "freezeValues", label: t("calc.freezeValues"), testId: "calc-ctx-freeze-values", run: act(freezeValues, undefined) },
+    { key: "flipSign", label: `± ${t("calc.flipSign")}`, testId: "calc-ctx-negate", run: act(flipSign, undefined) },
+    { key: "round2", label: `≈ ${t("calc.roundTwoDec")}`, testId: "calc-ctx-round2", run: act(roundTwo, undefined) },
     { key: "selectUsed", label: `⊞ ${t("calc.selectUsedRegion")}`, testId: "calc-ctx-select-used", run: act(selectUsed, undefined) },
     { key: "note", label: t("calc.cellNote"), testId: "calc-ctx-note", run: () => view.setState({ noteEditing: true, noteText: sheet.comments?.[`${anchor.row}:${anchor.col}`] ?? "" }) },
     { key: "sparkline", label: `▁▄█ ${t("calc.insertSparkline")}`, testId: "calc-ctx-sparkline", run: act(insertSparkline, undefined) },

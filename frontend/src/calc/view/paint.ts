@@ -2,6 +2,7 @@
 import type { CellEntry, MergedRange, Sheet } from "../../model";
 import { columnLabel, inRange, type CellRange } from "../ops/a1";
 import { entryAt, indexOf } from "../ops/cell_index";
+import { matchConditionalRule } from "../format/conditional";
 import { cellDisplayText } from "../format/display";
 import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
 import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_layout";
@@ -113,8 +114,11 @@ function wrapLines(ctx: CanvasRenderingContext2D, text: string, width: number): 
 function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry | undefined, row: number, col: number, x: number, y: number, w: number, h: number) {
   if (w <= 0 || h <= 0) return;
   const style = entry?.style ?? null;
-  if (style?.fillColor) {
-    ctx.fillStyle = style.fillColor;
+  const rules = p.sheet.conditionalRules;
+  const cond = entry !== undefined && rules !== undefined && rules.length > 0 ? matchConditionalRule(entry, rules) : null;
+  const fill = cond?.fillColor ?? style?.fillColor;
+  if (fill) {
+    ctx.fillStyle = fill;
     ctx.fillRect(x, y, w, h);
   }
   const freeze = p.sheet.freezeRows ?? 0;
@@ -187,7 +191,7 @@ function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
   } else {
     const size = Math.max(8, Math.min(34, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom)));
     ctx.font = `${style?.italic ? "italic " : ""}${style?.bold ? 600 : 400} ${size}px -apple-system, BlinkMacSystemFont, Inter, sans-serif`;
-    ctx.fillStyle = entry.value.type === "error" ? "#c42b1c" : (style?.textColor ?? p.palette.text);
+    ctx.fillStyle = entry.value.type === "error" ? "#c42b1c" : (cond?.textColor ?? style?.textColor ?? p.palette.text);
   }
   ctx.textBaseline = "middle";
   const align = showFormula ? "left" : style?.hAlign === "center" ? "center" : style?.hAlign === "right" || (entry.value.type === "number" && style?.hAlign !== "left") ? "right" : "left";

@@ -1,9 +1,11 @@
 // The Data tab: sorting and filters, data tools and text cleanup.
 import { useTranslation } from "react-i18next";
-import { ArrowDownAZ, ArrowDownZA, FileUp, Funnel, ListOrdered } from "lucide-react";
+import { ArrowDownAZ, ArrowDownZA, Columns3, CopyMinus, FileUp, Funnel, ListChecks, ListOrdered, Palette } from "lucide-react";
 import { useStore } from "zustand";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack } from "../../../ribbon/Ribbon";
-import { openFillSeries, openMultiSort } from "../../actions/open_dialog";
+import { cleanText, highlightDuplicates, removeBlankRows, removeDuplicates, splitColumns } from "../../actions/column_tools";
+import { openCondFormat, openFillSeries, openMultiSort, openValidation } from "../../actions/open_dialog";
+import type { CleanMode } from "../../tools/columns";
 import { sortActiveColumn } from "../../actions/sort_active";
 import { toggleColumnFilter } from "../../actions/toggle_col_filter";
 import { runAction, type CalcAction } from "../../actions/types";
@@ -40,12 +42,56 @@ export function DataTab({ ctl }: { ctl: Controller }) {
         </RibbonStack>
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.dataTools")}>
+        <RibbonStack>
+          <RibbonRow>
+            <button type="button" className="vm-btn ghost" data-testid="calc-split-col-btn" onClick={() => run(splitColumns, undefined)}>
+              <Columns3 size={13} /> {t("calc.splitColumns")}
+            </button>
+            <button type="button" className="vm-btn ghost" data-testid="calc-dedup-btn" onClick={() => run(removeDuplicates, undefined)}>
+              <CopyMinus size={13} /> {t("calc.removeDuplicates")}
+            </button>
+          </RibbonRow>
+          <RibbonRow>
+            <button type="button" className="vm-btn ghost" data-testid="calc-cond-open-btn" onClick={() => run(openCondFormat, undefined)}>
+              <Palette size={13} /> {t("calc.condFormat")}
+            </button>
+            <button type="button" className="vm-btn ghost" data-testid="calc-validation-btn" onClick={() => run(openValidation, undefined)}>
+              <ListChecks size={13} /> {t("calc.dataValidation")}
+            </button>
+          </RibbonRow>
+          <RibbonRow>
+            <button type="button" className="vm-btn ghost" data-testid="calc-highlight-dups-btn" onClick={() => run(highlightDuplicates, undefined)}>
+              {t("calc.highlightDups")}
+            </button>
+          </RibbonRow>
+        </RibbonStack>
         <RibbonButton icon={<FileUp size={18} />} label={t("calc.importCsv")} testId="calc-import-csv-btn" onClick={() => document.querySelector<HTMLInputElement>('[data-testid="calc-csv-input"]')?.click()} />
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.textTools")}>
         <RibbonStack>
+          <select
+            className="vm-select"
+            data-testid="calc-clean-text-select"
+            aria-label={t("calc.cleanText")}
+            style={{ width: 124 }}
+            value=""
+            onChange={(e) => {
+              const mode = e.target.value as CleanMode;
+              if (mode) run(cleanText, { mode });
+            }}
+          >
+            <option value="">{`${t("calc.cleanText")}…`}</option>
+            <option value="trim">{t("calc.cleanTrim")}</option>
+            <option value="upper">{t("calc.cleanUpper")}</option>
+            <option value="lower">{t("calc.cleanLower")}</option>
+            <option value="title">{t("calc.cleanTitle")}</option>
+            <option value="toNumber">{t("calc.cleanToNumber")}</option>
+          </select>
           <button type="button" className="vm-btn ghost" data-testid="calc-fill-series-btn" onClick={() => run(openFillSeries, undefined)}>
             {t("calc.fillSeries")}
+          </button>
+          <button type="button" className="vm-btn ghost" data-testid="calc-remove-blanks-btn" onClick={() => run(removeBlankRows, undefined)}>
+            {t("calc.removeBlanks")}
           </button>
         </RibbonStack>
       </RibbonGroup>

@@ -1,14 +1,37 @@
 // The open dialog of the formats and data tools, wired to the editor's operations.
 import { useStore } from "zustand";
-import type { Sheet } from "../../../model";
-import { a1Text } from "../../ops/a1";
+import type { CellEntry, Sheet } from "../../../model";
+import { a1Text, inRange, rangeText, type CellRange } from "../../ops/a1";
 import { entryAt } from "../../ops/cell_index";
 import type { Controller } from "../../state/controller";
 import { fillSeries } from "../../tools/fill_series";
 import { multiSortRows } from "../../tools/sort";
+import { withName, withoutName } from "../../tools/names";
+import { pasteSpecial } from "../../tools/paste_special";
+import { ConditionalFormatModal } from "./ConditionalFormatModal";
+import { DataValidationModal } from "./DataValidationModal";
+import { NameManagerModal } from "./NameManagerModal";
+import { PasteSpecialModal } from "./PasteSpecialModal";
 import { ColumnFilterModal } from "./ColumnFilterModal";
 import { FillSeriesModal } from "./FillSeriesModal";
 import { MultiSortModal } from "./MultiSortModal";
+
+/** Mean of the numbers in the range, or of the whole sheet for one cell; null without numbers. */
+export function rangeMean(sheet: Sheet, range: CellRange): number | null {
+  const one = range.startRow === range.endRow && range.startCol === range.endCol;
+  let sum = 0;
+  let n = 0;
+  for (const e of sheet.cells) {
+    if (e.value.type !== "number" || (!one && !inRange(range, e.row, e.col))) continue;
+    sum += e.value.v;
+    n++;
+  }
+  return n === 0 ? null : sum / n;
+}
+
+function entriesIn(sheet: Sheet, range: CellRange): CellEntry[] {
+  return sheet.cells.filter((e) => inRange(range, e.row, e.col));
+}
 
 export function ToolDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const view = ctl.view;
@@ -66,6 +89,63 @@ export function ToolDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         />
       );
     }
+    case "condFormat": {
+      const range = ctl.selection();
+      return (
+        <ConditionalFormatModal
+          range={range}
+          rangeMean={rangeMean(sheet, range)}
+          rules={sheet.conditionalRules ?? []}
+          onAddRule={(rule) => ctl.changeSheet({ ...ctl.sheet(), conditionalRules: [...(ctl.sheet().conditionalRules ?? []), rule] })}
+          onDeleteRule={(id) => ctl.changeSheet({ ...ctl.sheet(), conditionalRules: (ctl.sheet().conditionalRules ?? []).filter((r) => r.id !== id) })}
+          onClearAll={() => ctl.changeSheet({ ...ctl.sheet(), conditionalRules: [] })}
+          onClose={close}
+        />
+      );
+    }
+    case "validation":
+      return (
+        <DataValidationModal
+          rules={sheet.dataValidations ?? []}
+          selectedRange={ctl.selection()}
+          onAddRule={(rule) => ctl.changeSheet({ ...ctl.sheet(), dataValidations: [...(ctl.sheet().dataValidations ?? []), rule] })}
+          onDeleteRule={(id) => ctl.changeSheet({ ...ctl.sheet(), dataValidations: (ctl.sheet().dataValidations ?? []).filter((r) => r.id !== id) })}
+          onClose={close}
+        />
+      );
+    case "pasteSpecial": {
+      const buffer = view.getState().clipboard;
+      const source = buffer ?? { range: ctl.selection(), cells: entriesIn(sheet, ctl.selection()) };
+      return (
+        <PasteSpecialModal
+          sourceLabel={rangeText(source.range)}
+          onApply={(options) => {
+            if (ctl.refuseProtected()) return;
+            const r = pasteSpecial(ctl.sheet(), source.cells, source.range, ctl.selection(), options);
+            if (r.changedCount === 0) return;
+            void ctl.commitSheet(r.sheet);
+            ctl.toast("success", "calc.pasteSpecialApplied", { count: r.changedCount });
+          }}
+          onClose={close}
+        />
+      );
+    }
+    case "nameManager":
+      return (
+        <NameManagerModal
+          definedNames={ctl.workbook().definedNames ?? {}}
+          defaultRef={rangeText(ctl.selection())}
+          onAdd={(name, reference) => {
+            const w = ctl.workbook();
+            void ctl.commitWorkbook({ ...w, definedNames: withName(w.definedNames ?? {}, name, reference) });
+          }}
+          onDelete={(name) => {
+            const w = ctl.workbook();
+            void ctl.commitWorkbook({ ...w, definedNames: withoutName(w.definedNames ?? {}, name) });
+          }}
+          onClose={close}
+        />
+      );
     default:
       return null;
   }

@@ -1,0 +1,126 @@
+// Tools on the active column: deduplicate rows, highlight duplicates, text to columns, clean text.
+import type { CellEntry, CellValue, Sheet } from "../../model";
+import { cellDisplayText, plainNumber } from "../format/display";
+import { thresholdNumber } from "../format/conditional";
+import { entryAt, indexOf } from "../ops/cell_index";
+import { defaultCellStyle, putEntries } from "../ops/commit";
+import { lowerTr, upperTr } from "./collate";
+import { parseLooseNumber } from "./loose_number";
+
+export function removeDuplicateRows(sheet: Sheet, first: number): { sheet: Sheet; removed: number } {
+  const rows = [...indexOf(sheet.cells).entries()].sort((a, b) => a[0] - b[0]);
+  const seen = new Set<string>();
+  const kept = new Map<number, number>();
+  let removed = 0;
+  for (const [row, cells] of rows) {
+    if (row >= first) {
+      const signature = [...cells.values()]
+        .sort((a, b) => a.col - b.col)
+        .map((e) => `${e.col}:${e.raw.trim().toLowerCase()}`)
+        .join("|");
+      if (seen.has(signature)) {
+        removed++;
+        continue;
+      }
+      seen.add(signature);
+    }
+    kept.set(row, kept.size);
+  }
+  if (removed === 0) return { sheet, removed: 0 };
+  const cells: CellEntry[] = [];
+  for (const e of sheet.cells) {
+    const to = kept.get(e.row);
+    if (to !== undefined) cells.push(to === e.row ? e : { ...e, row: to });
+  }
+  return { sheet: { ...sheet, cells }, removed };
+}
+
+export function highlightDuplicates(sheet: Sheet, col: number): { sheet: Sheet; duplicateCount: number } {
+  const h = sheet.freezeRows ?? 0;
+  const key = (e: CellEntry) => cellDisplayText(e).trim().toLowerCase();
+  const counts = new Map<string, number>();
+  const column: CellEntry[] = [];
+  for (const e of sheet.cells) {
+    if (e.col !== col || e.row < h) continue;
+    const k = key(e);
+    if (k === "") continue;
+    column.push(e);
+    counts.set(k, (counts.get(k) ?? 0) + 1);
+  }
+  const marked = column
+    .filter((e) => (counts.get(key(e)) ?? 0) >= 2)
+    .map((e) => ({ ...e, style: { ...(e.style ?? defaultCellStyle), fillColor: "#ffe4e6", textColor: "#9f1239", bold: true } }));
+  return { sheet: marked.length === 0 ? sheet : putEntries(sheet, marked), duplicateCount: marked.length };
+}
+
+const SPLITTERS = [";", ",", "|", "\t"];
+
+function partValue(part: string): CellValue {
+  if (part === "") return { type: "empty" };
+  const n = thresholdNumber(part.replace(",", "."));
+  // A part too long for a finite number stays text.
+  return Number.isFinite(n) ? { type: "number", v: n } : { type: "text", v: part };
+}
+
+export function splitColumnText(sheet: Sheet, col: number): { sheet: Sheet; splitRows: number } {
+  const out: CellEntry[] = [];
+  let splitRows = 0;
+  for (const e of sheet.cells) {
+    if (e.col !== col || e.formula != null || e.value.type !== "text") continue;
+    const text = e.value.v;
+    const sep = SPLITTERS.find((s) => text.includes(s));
+    if (sep === undefined) continue;
+    const parts = text.split(sep).map((p) => p.trim());
+    if (parts.length < 2) continue;
+    splitRows++;
+    parts.forEach((part, k) => {
+      const style = k === 0 ? e.style : (entryAt(sheet.cells, e.row, col + k)?.style ?? null);
+      const value = partValue(part);
+      // A decimal comma would not read back as this number: the raw text is the number's own.
+      const raw = value.type === "number" ? plainNumber(value.v) : part;
+      out.push({ row: e.row, col: col + k, raw, formula: null, value, style });
+    });
+  }
+  return { sheet: putEntries(sheet, out), splitRows };
+}
+
+export type CleanMode = "trim" | "upper" | "lower" | "title" | "toNumber";
+
+const collapse = (s: string) => s.trim().replace(/\s+/g, " ");
+
+function cleaned(raw: string, mode: Exclude<CleanMode, "toNumber">): string {
+  switch (mode) {
+    case "trim":
+      return collapse(raw);
+    case "upper":
+      return upperTr(raw);
+    case "lower":
+      return lowerTr(raw);
+    case "title":
+      return collapse(raw)
+        .split(" ")
+        .map((w) => {
+          const [first = "", ...rest] = Array.from(w);
+          return upperTr(first) + lowerTr(rest.join(""));
+        })
+        .join(" ");
+  }
+}
+
+export function cleanColumnText(sheet: Sheet, col: number, mode: CleanMode): { sheet: Sheet; changedCount: number } {
+  const h = sheet.freezeRows ?? 0;
+  const out: CellEntry[] = [];
+  for (const e of sheet.cells) {
+    if (e.col !== col || e.row < h || e.formula != null) continue;
+    if (e.value.type === "number" || e.value.type === "bool") continue;
+    if (e.value.type !== "text" && e.raw.trim() === "") continue;
+    if (mode === "toNumber") {
+      const n = parseLooseNumber(e.raw);
+      if (n !== null) out.push({ ...e, raw: plainNumber(n), value: { type: "number", v: n } });
+      continue;
+    }
+    const next = cleaned(e.raw, mode);
+    if (next !== e.raw) out.push({ ...e, raw: next, value: { type: "text", v: next } });
+  }
+  return { sheet: putEntries(sheet, out), changedCount: out.length };
+}
