@@ -14,6 +14,9 @@ import { Stage } from "./Stage";
 import { StatusBar } from "./StatusBar";
 import { useEditorKeys } from "./useEditorKeys";
 import { PresenterView } from "../present/PresenterView";
+import { QrCodeDialog } from "../tools/QrCodeDialog";
+import { insertQr } from "../tools/qr_insert";
+import { command } from "../ops/types";
 
 export function EditorBody({ presentation }: { presentation: Presentation }) {
   const api = useEditorApi();
@@ -21,6 +24,7 @@ export function EditorBody({ presentation }: { presentation: Presentation }) {
   const showInspector = useEd((s) => s.showInspector);
   const masterOpen = useEd((s) => s.masterOpen);
   const presentFrom = useEd((s) => s.presentFrom);
+  const qrOpen = useEd((s) => s.qrOpen);
   const elementAnims = useEd((s) => s.elementAnims);
   useEditorKeys();
   useEffect(() => () => api.store.setState({ elementMenu: null, canvasMenu: null }), [api]);
@@ -37,6 +41,7 @@ export function EditorBody({ presentation }: { presentation: Presentation }) {
       <CanvasContextMenu />
       <ElementContextMenu presentation={presentation} />
       {masterOpen && <MasterDialog presentation={presentation} />}
+      {qrOpen && <QrCodeDialog onInsert={(png) => api.run(command(insertQr(png)))} onClose={() => api.store.setState({ qrOpen: false })} />}
       {presentFrom !== null && (
         <PresenterView presentation={presentation} initialIndex={presentFrom} elementAnims={elementAnims} onExit={() => api.store.setState({ presentFrom: null })} />
       )}

@@ -1,6 +1,6 @@
 // The slide editor's ribbon: home, insert, design, transitions and slideshow tabs.
 import { useState } from "react";
-import { ArrowDown, ArrowRight, ArrowUp, BarChart3, Circle, Copy, Diamond, EyeOff, Image, Minus, MessageSquare, Plus, Square, Star, Table, Trash2, Triangle, Type, Eye, PenTool, Play } from "lucide-react";
+import { ArrowDown, ArrowRight, ArrowUp, BarChart3, Circle, Copy, Diamond, EyeOff, Image, Minus, MessageSquare, Plus, Square, Star, Table, Trash2, Triangle, Type, Eye, PenTool, Play, QrCode, FileText, FileDown, Hash, ClipboardCopy } from "lucide-react";
 import type { Presentation, SlideTransition } from "../../model";
 import { appStore } from "../../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../../ribbon/Ribbon";
@@ -12,6 +12,7 @@ import { useEd, useEditorApi } from "../frame/editor_context";
 import { openPicker } from "../frame/FilePickers";
 import { DesignTab } from "./DesignTab";
 import { startIndex } from "../present/presenter_state";
+import { copyDeckText, exportHandout, exportHandoutPdf, exportHtml, exportMarkdown, exportPng } from "../export/actions";
 import { FontGroup } from "./FontGroup";
 import { useTexts } from "../frame/use_texts";
 
@@ -58,6 +59,8 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
       <button type="button" className="vm-btn ghost" onClick={() => void store().saveActive(true, "odp")}>ODP</button>
       <button type="button" className="vm-btn ghost" onClick={() => void store().previewActiveAsPdf()}>{t("app.previewSignPdf")}</button>
       <button type="button" className="vm-btn ghost" onClick={() => void store().exportActivePdf()}>PDF</button>
+      <button type="button" className="vm-btn ghost" data-testid="slides-export-png-btn" onClick={() => void exportPng(deck, index, t)}>PNG</button>
+      <button type="button" className="vm-btn ghost" data-testid="slides-export-html-btn" title={t("slides.exportHtml")} onClick={() => exportHtml(deck, t)}>HTML</button>
       <button type="button" className="vm-btn primary" data-testid="slides-present-btn" onClick={present(false)}>
         <Play size={14} /> {t("slides.present")}
       </button>
@@ -124,6 +127,7 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
             </RibbonStack>
           </RibbonGroup>
           <RibbonGroup label={t("ribbon.suite")}>
+            <RibbonButton icon={<QrCode size={18} />} label={t("slides.addQr")} testId="slides-qr-btn" onClick={() => api.store.setState({ qrOpen: true })} />
             <RibbonButton icon={<PenTool size={18} />} label={t("slides.insertCanvas")} onClick={() => void store().openCompanion("Pintrova")} />
           </RibbonGroup>
         </>
@@ -156,6 +160,10 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
         <RibbonGroup label={t("ribbon.setup")}>
           <RibbonButton icon={slide?.hidden ? <Eye size={18} /> : <EyeOff size={18} />} label={t(slide?.hidden ? "slides.showSlide" : "slides.hideSlide")} active={slide?.hidden} onClick={run(toggleHidden())} />
           <RibbonButton icon={<Trash2 size={18} />} label={t("slides.stripNotes")} title={t("slides.stripNotesHint")} testId="slides-strip-notes-btn" onClick={run(stripAllNotes)} />
+          <RibbonButton icon={<FileText size={18} />} label={t("slides.exportHandout")} testId="slides-handout-btn" onClick={() => exportHandout(deck, t)} />
+          <RibbonButton icon={<FileDown size={18} />} label={t("slides.exportHandoutPdf")} title={t("slides.exportHandoutPdfHint")} testId="slides-handout-pdf-btn" onClick={() => void exportHandoutPdf(deck, t)} />
+          <RibbonButton icon={<Hash size={18} />} label={t("slides.exportMd")} testId="slides-export-md-btn" onClick={() => exportMarkdown(deck, t)} />
+          <RibbonButton icon={<ClipboardCopy size={18} />} label={t("slides.copyDeckText")} testId="slides-copy-deck-text-btn" onClick={() => void copyDeckText(deck, t)} />
         </RibbonGroup>
         </>
       )}

@@ -1,0 +1,98 @@
+import { createHash } from "node:crypto";
+import { describe, expect, it } from "vitest";
+import type { Presentation, Slide } from "../../model";
+import { deck, el, slide } from "../ops/test_deck";
+import { buildHtmlDeck, escapeHtml, htmlDeckFileName } from "./html_deck";
+import { DECK_SCRIPT, DECK_SCRIPT_SHA256 } from "./html_deck_script";
+
+const hidden = (s: Slide): Slide => ({ ...s, hidden: true });
+const titled = (title: string, d: Presentation = deck()): Presentation => ({ ...d, metadata: { ...d.metadata, title } });
+const sections = (html: string) => html.match(/<section [^>]*>/g) ?? [];
+
+describe("HTML deck", () => {
+  it("the policy names the hash of the one script", () => {
+    expect(createHash("sha256").update(DECK_SCRIPT, "utf8").digest("base64")).toBe(DECK_SCRIPT_SHA256);
+    const html = buildHtmlDeck(deck(slide("a")));
+    expect(html).toContain(`script-src 'sha256-${DECK_SCRIPT_SHA256}'`);
+    expect(html.match(/<script/g)).toHaveLength(1);
+    expect(html).toContain(`<script>${DECK_SCRIPT}</script>`);
+  });
+
+  it.each([
+    ["only the visible slides, numbered over them", deck(slide("a"), hidden(slide("b")), slide("c")), 2],
+    ["every slide when none is visible", deck(hidden(slide("a")), hidden(slide("b"))), 2],
+  ])("exports %s", (_, d, n) => {
+    const html = buildHtmlDeck({ ...d, showSlideNumbers: true });
+    expect(sections(html)).toHaveLength(n);
+    expect(html).toContain(`<span id="counter">1 / ${n}</span>`);
+    expect(html).toContain(`<span>${n} / ${n}</span>`);
+    expect(sections(html)[0]).toContain('class="slide active"');
+  });
+
+  it.each([
+    ["a picture covers the slide", "url(data:image/png;base64,AAAA)", "background-image:url(data:image/png;base64,AAAA);background-size:cover;background-position:center;"],
+    ["a gradient is a background", "linear-gradient(135deg, #0f172a 0%, #1e293b 100%)", "background:linear-gradient(135deg, #0f172a 0%, #1e293b 100%);"],
+    ["an address on the network falls back to the theme", "url(http://127.0.0.1:9/x.png)", "background:#0b192c;"],
+    ["a style break-out falls back to the theme", 'red;}</style><script>alert(1)</script>', "background:#0b192c;"],
+  ])("%s", (_, background, css) => {
+    expect(sections(buildHtmlDeck(deck({ ...slide("a"), background })))[0]).toContain(css);
+  });
+
+  it("texts, notes and titles are text, not markup", () => {
+    const evil = `<img src=x onerror=alert(1)>"'&</script>`;
+    const d = titled(evil, deck({ ...slide("a", el("t", 0, 0, 10, 10, { text: evil })), notes: evil }));
+    const html = buildHtmlDeck(d);
+    expect(html).not.toContain("<img src=x");
+    expect(html.match(/<\/script>/g)).toHaveLength(1);
+    expect(html).toContain(`data-notes="${escapeHtml(evil)}"`);
+    expect(html).toContain(`<title>${escapeHtml(evil)} — Diapreo</title>`);
+  });
+
+  it("pictures are data images only; colours failing the paint check fall back", () => {
+    const style = { ...el("x").style, fill: "url(http://127.0.0.1:9/f)", textColor: "expression(alert(1))" };
+    const d = deck(
+      slide(
+        "a",
+        el("i1", 0, 0, 10, 10, { kind: "image", imageDataUrl: "http://127.0.0.1:9/p.png" }),
+        el("i2", 0, 0, 10, 10, { kind: "image", imageDataUrl: "javascript:alert(1)" }),
+        el("i3", 0, 0, 10, 10, { kind: "image", imageDataUrl: "data:image/png;base64,AAAA" }),
+        el("s", 0, 0, 10, 10, { kind: "shape", shape: "rect", text: "t", style }),
+      ),
+    );
+    const html = buildHtmlDeck(d);
+    expect(html).not.toMatch(/127\.0\.0\.1|javascript:|expression/);
+    expect(html.match(/<img /g)).toHaveLength(1);
+    expect(html).toContain(`color:${deck().theme.textPrimary};`);
+  });
+
+  it("a chart without labels numbers its bars; a negative value is 4 high", () => {
+    const html = buildHtmlDeck(deck(slide("a", el("c", 0, 0, 400, 300, { kind: "chart", chart: { kind: "bar", title: "T", labels: [], values: [-5, 10] } }))));
+    expect(html).toContain('height="4" rx="4"');
+    expect(html).toMatch(/>1<\/text>.*>2<\/text>/);
+  });
+
+  it("shape text is centred vertically, text box text starts at the top", () => {
+    const html = buildHtmlDeck(deck(slide("a", el("t", 0, 0, 1, 1, { text: "a" }), el("s", 0, 0, 1, 1, { kind: "shape", shape: "star", text: "b" }))));
+    expect(html).toContain("align-items:flex-start;");
+    expect(html).toContain("align-items:center;");
+    expect(html).toContain('<polygon points="50,4 63,36');
+  });
+
+  it("a fade and a none slide both fade; slideLeft has its own animation", () => {
+    const html = buildHtmlDeck(deck({ ...slide("a"), transition: "none" }, { ...slide("b"), transition: "slideLeft" }));
+    expect(sections(html).map((s) => /data-transition="(\w+)"/.exec(s)![1])).toEqual(["none", "slideLeft"]);
+    expect(html).toContain('.slide.active[data-transition="slideLeft"] { animation:vmSlide');
+  });
+
+  it.each([
+    ["Çalışma Planı", "alma Plan.html"],
+    ["Çğüşı", "sunum.html"],
+    ["", "sunum.html"],
+    ["../x", "x.html"],
+  ])("file name of %j is %j", (title, name) => expect(htmlDeckFileName(titled(title))).toBe(name));
+
+  it("2,000 slides and a megabyte of notes build whole", () => {
+    const many = deck(...Array.from({ length: 2000 }, (_, i) => ({ ...slide(`s${i}`, el(`e${i}`, 0, 0, 10, 10, { text: `t${i}` })), notes: i === 0 ? "n".repeat(1 << 20) : "" })));
+    expect(sections(buildHtmlDeck(many))).toHaveLength(2000);
+  });
+});

@@ -1,0 +1,68 @@
+import { describe, expect, it } from "vitest";
+import type { Presentation } from "../../model";
+import { deck, el, slide } from "../ops/test_deck";
+import { drawSlidePng, pngBars, pngSize, slidePngName } from "./slide_png";
+
+/** A 2D context that records every call and property set, in order. */
+function recorder() {
+  const calls: [string, ...unknown[]][] = [];
+  const ctx = new Proxy({} as Record<string, unknown>, {
+    get: (_, name: string) => (name in store ? store[name] : (...args: unknown[]) => (calls.push([name, ...args]), name === "createLinearGradient" ? { addColorStop: (...a: unknown[]) => calls.push(["stop", ...a]) } : undefined)),
+    set: (_, name: string, value) => (calls.push([`${name}=`, value]), (store[name] = value), true),
+  });
+  const store: Record<string, unknown> = {};
+  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls };
+}
+
+const titled = (title: string): Presentation => ({ ...deck(slide("a"), slide("b")), metadata: { ...deck().metadata, title } });
+
+describe("slide PNG", () => {
+  it.each([
+    ["Q1 review: final", 1, "Q1-review:-final-slide-2.png"],
+    ["", 0, "slide-slide-1.png"],
+    ["a/b\\c\u0007d", 0, "a-b-c-d-slide-1.png"],
+  ])("name of %j", (title, index, name) => expect(slidePngName(titled(title), index)).toBe(name));
+
+  it.each([
+    [960, 540, 1920, 1080],
+    [800, 600, 1600, 1200],
+    [100.4, 50.2, 201, 100],
+  ])("%s × %s points give %s × %s pixels", (w, h, pw, ph) => expect(pngSize({ ...deck(), widthPt: w, heightPt: h })).toEqual({ width: pw, height: ph }));
+
+  it("a chart's negative value draws a 4-unit bar", () => {
+    const bars = pngBars(el("c", 0, 0, 400, 300, { kind: "chart", chart: { kind: "line", title: "", labels: [], values: [-5, 10] } }));
+    expect(bars.map((b) => b.height)).toEqual([4, 236]);
+  });
+
+  it("callouts draw as rectangles, justified text from the left, a picture background covers the slide", async () => {
+    const { ctx, calls } = recorder();
+    const s = {
+      ...slide(
+        "a",
+        el("k", 10, 20, 100, 50, { kind: "shape", shape: "callout", text: "x", style: { ...el("x").style, fill: "#ff0000", align: "justify", fontSizePt: 0 } }),
+      ),
+      background: "url(data:image/png;base64,AAAA)",
+    };
+    const picture = { width: 100, height: 100 } as unknown as CanvasImageSource;
+    await drawSlidePng(ctx, deck(s), s, 0, async () => picture);
+    expect(calls).toContainEqual(["drawImage", picture, 0, -210, 960, 960]);
+    expect(calls).toContainEqual(["rect", 10, 20, 100, 50]);
+    expect(calls).toContainEqual(["textAlign=", "left"]);
+    expect(calls).toContainEqual(["fillText", "x", 20, 48, 80]);
+  });
+
+  it("a picture background that fails the paint check is not loaded", async () => {
+    const { ctx } = recorder();
+    const s = { ...slide("a"), background: "url(http://127.0.0.1/x.png)" };
+    const loaded: string[] = [];
+    await drawSlidePng(ctx, deck(s), s, 0, async (src) => (loaded.push(src), null));
+    expect(loaded).toEqual([]);
+  });
+
+  it("a gradient fills from the first to the last colour", async () => {
+    const { ctx, calls } = recorder();
+    const s = { ...slide("a"), background: "linear-gradient(135deg, #111111 0%, #222 50%, #333333 100%)" };
+    await drawSlidePng(ctx, deck(s), s, 0, async () => null);
+    expect(calls.filter((c) => c[0] === "stop")).toEqual([["stop", 0, "#111111"], ["stop", 1, "#333333"]]);
+  });
+});
