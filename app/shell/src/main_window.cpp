@@ -143,6 +143,7 @@ WebKitWebContext* make_web_context(ShellState& state) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  install_downloads(web);
   return web;
 }
 

@@ -57,4 +57,7 @@ void install_file_drop(ShellState& state);
 // page has loaded and prints the outcome (src/test_probe.cpp).
 void install_test_probe(ShellState& state);
 
+// Saves the page's downloads in the user's download folder (downloads.cpp).
+void install_downloads(WebKitWebContext* web);
+
 }  // namespace velmora_lib
