@@ -17,6 +17,12 @@ import { PresenterView } from "../present/PresenterView";
 import { QrCodeDialog } from "../tools/QrCodeDialog";
 import { insertQr } from "../tools/qr_insert";
 import { command } from "../ops/types";
+import { FindReplaceBar } from "../tools/FindReplaceBar";
+import { SlideSorter } from "../tools/SlideSorter";
+import { AnimationPane } from "../tools/AnimationPane";
+import { SlideCommentsPanel } from "../tools/SlideCommentsPanel";
+import { SlideAuditDialog } from "../tools/SlideAuditDialog";
+import { fixAll, fixOne, jumpToIssue } from "../tools/audit_ops";
 
 export function EditorBody({ presentation }: { presentation: Presentation }) {
   const api = useEditorApi();
@@ -25,6 +31,11 @@ export function EditorBody({ presentation }: { presentation: Presentation }) {
   const masterOpen = useEd((s) => s.masterOpen);
   const presentFrom = useEd((s) => s.presentFrom);
   const qrOpen = useEd((s) => s.qrOpen);
+  const findOpen = useEd((s) => s.findOpen);
+  const sorterOpen = useEd((s) => s.sorterOpen);
+  const animPaneOpen = useEd((s) => s.animPaneOpen);
+  const commentsOpen = useEd((s) => s.commentsOpen);
+  const auditOpen = useEd((s) => s.auditOpen);
   const elementAnims = useEd((s) => s.elementAnims);
   useEditorKeys();
   useEffect(() => () => api.store.setState({ elementMenu: null, canvasMenu: null }), [api]);
@@ -32,15 +43,31 @@ export function EditorBody({ presentation }: { presentation: Presentation }) {
     <section className="vm-editor-host" data-testid="document" data-kind="slides" style={{ display: "flex", flexDirection: "column", minHeight: 0, flex: 1 }}>
       <FilePickers />
       <SlidesRibbon presentation={presentation} />
-      <div className="vm-slides-shell">
-        {showFilmstrip && <Filmstrip presentation={presentation} />}
-        <Stage presentation={presentation} />
-        {showInspector && <ElementInspector presentation={presentation} />}
-      </div>
+      {findOpen && <FindReplaceBar presentation={presentation} />}
+      {sorterOpen ? (
+        <SlideSorter presentation={presentation} />
+      ) : (
+        <div className="vm-slides-shell">
+          {showFilmstrip && <Filmstrip presentation={presentation} />}
+          <Stage presentation={presentation} />
+          {showInspector && <ElementInspector presentation={presentation} />}
+          {animPaneOpen && <AnimationPane presentation={presentation} />}
+          {commentsOpen && <SlideCommentsPanel presentation={presentation} />}
+        </div>
+      )}
       <StatusBar presentation={presentation} />
       <CanvasContextMenu />
       <ElementContextMenu presentation={presentation} />
       {masterOpen && <MasterDialog presentation={presentation} />}
+      {auditOpen && (
+        <SlideAuditDialog
+          presentation={presentation}
+          onJump={(slide, element) => api.run(command(jumpToIssue(slide, element)))}
+          onFix={(issue) => api.run(command(fixOne(issue)))}
+          onFixAll={(issues) => api.run(command(fixAll(issues)))}
+          onClose={() => api.store.setState({ auditOpen: false })}
+        />
+      )}
       {qrOpen && <QrCodeDialog onInsert={(png) => api.run(command(insertQr(png)))} onClose={() => api.store.setState({ qrOpen: false })} />}
       {presentFrom !== null && (
         <PresenterView presentation={presentation} initialIndex={presentFrom} elementAnims={elementAnims} onExit={() => api.store.setState({ presentFrom: null })} />

@@ -8,6 +8,7 @@ import { SlideCanvas } from "../canvas/SlideCanvas";
 import { effectiveIndex } from "../ops/deck";
 import { duplicateSlide, reorder, showSlide, toggleHidden } from "../ops/slide_ops";
 import { command } from "../ops/types";
+import { OutlineView } from "../tools/OutlineView";
 import { useEd, useEditorApi } from "./editor_context";
 
 const SCALE = 0.165;
@@ -108,6 +109,7 @@ export function Filmstrip({ presentation: deck }: { presentation: Presentation }
   const { t } = useTranslation();
   const api = useEditorApi();
   const activeIdx = useEd((s) => s.activeIdx);
+  const tab = useEd((s) => s.filmstripTab);
   const index = effectiveIndex(deck, { activeIdx });
   const scroller = useRef<HTMLDivElement>(null);
   const [range, setRange] = useState<[number, number]>([0, 12]);
@@ -150,10 +152,15 @@ export function Filmstrip({ presentation: deck }: { presentation: Presentation }
 
   return (
     <nav className="vm-slides-filmstrip" data-testid="slides-filmstrip" aria-label="Slide Thumbnails" ref={scroller} onScroll={measure}>
-      <div style={{ display: "flex", gap: 4, fontSize: 12, fontWeight: 600 }}>
-        <span className="vm-badge">{t("slides.tabThumbnails")}</span>
+      <div role="tablist" style={{ display: "flex", gap: 4, fontSize: 12, fontWeight: 600 }}>
+        <button type="button" role="tab" aria-selected={tab === "thumbs"} className={`vm-btn ghost${tab === "thumbs" ? " active" : ""}`} data-testid="slides-thumbs-tab" onClick={() => api.store.setState({ filmstripTab: "thumbs" })}>
+          {t("slides.tabThumbnails")}
+        </button>
+        <button type="button" role="tab" aria-selected={tab === "outline"} className={`vm-btn ghost${tab === "outline" ? " active" : ""}`} data-testid="slides-outline-tab" onClick={() => api.store.setState({ filmstripTab: "outline" })}>
+          {t("slides.tabOutline")}
+        </button>
       </div>
-      <div style={{ position: "relative", flex: "0 0 auto", height: Math.max(0, deck.slides.length * cardHeight - CARD_GAP) }}>
+      {tab === "outline" ? <OutlineView presentation={deck} /> : <div style={{ position: "relative", flex: "0 0 auto", height: Math.max(0, deck.slides.length * cardHeight - CARD_GAP) }}>
         {deck.slides.slice(range[0], range[1] + 1).map((slide, k) => {
           const i = range[0] + k;
           return (
@@ -176,7 +183,7 @@ export function Filmstrip({ presentation: deck }: { presentation: Presentation }
             />
           );
         })}
-      </div>
+      </div>}
     </nav>
   );
 }

@@ -1,5 +1,5 @@
 // The status bar: slide jump, aspect, master, counts and talk time; panel toggles and zoom.
-import { Grid3x3, NotebookPen, PanelLeft, PanelRight } from "lucide-react";
+import { Clapperboard, Grid3x3, LayoutGrid, MessageSquare, NotebookPen, PanelLeft, PanelRight, ShieldCheck, Square } from "lucide-react";
 import type { Presentation } from "../../model";
 import { activeSlide, effectiveIndex } from "../ops/deck";
 import { changeAspect, jumpTarget, talkMinutes } from "../ops/slide_ops";
@@ -18,9 +18,18 @@ export function StatusBar({ presentation: deck }: { presentation: Presentation }
   const showFilmstrip = useEd((s) => s.showFilmstrip);
   const showInspector = useEd((s) => s.showInspector);
   const showNotes = useEd((s) => s.showNotes);
+  const animPaneOpen = useEd((s) => s.animPaneOpen);
+  const commentsOpen = useEd((s) => s.commentsOpen);
+  const sorterOpen = useEd((s) => s.sorterOpen);
+  const commentCount = useEd((s) => s.comments.length);
+  const elementAnims = useEd((s) => s.elementAnims);
   const index = effectiveIndex(deck, { activeIdx });
   const slide = activeSlide(deck, { activeIdx });
   const minutes = useMemo(() => talkMinutes(deck), [deck]);
+  const animated = (slide?.elements ?? []).filter((e) => {
+    const a = elementAnims.get(e.id);
+    return a !== undefined && a.effect !== "none";
+  }).length;
   const set = api.store.setState;
 
   const commit = (text: string) => {
@@ -75,6 +84,17 @@ export function StatusBar({ presentation: deck }: { presentation: Presentation }
         {t("slides.talkTime", { mins: minutes })}
       </span>
       <span style={{ marginLeft: "auto", display: "flex", alignItems: "center", gap: 4 }}>
+        <button type="button" className="vm-btn ghost icon-only" data-testid="slides-audit-btn" title={t("slides.auditTitle")} aria-label={t("slides.auditTitle")} onClick={() => set({ auditOpen: true })}>
+          <ShieldCheck size={13} />
+        </button>
+        <button type="button" className={`vm-btn ghost${animPaneOpen ? " active" : ""}`} aria-pressed={animPaneOpen} data-testid="slides-anim-pane-btn" title={t("slides.animPaneTitle")} aria-label={t("slides.animPaneTitle")} onClick={() => set({ animPaneOpen: !animPaneOpen })}>
+          <Clapperboard size={13} />
+          {animated > 0 && <span>{animated}</span>}
+        </button>
+        <button type="button" className={`vm-btn ghost${commentsOpen ? " active" : ""}`} aria-pressed={commentsOpen} data-testid="slides-comments-toggle" title={t("slides.commentsTitle")} aria-label={t("slides.commentsTitle")} onClick={() => set({ commentsOpen: !commentsOpen })}>
+          <MessageSquare size={13} />
+          {commentCount > 0 && <span>{commentCount}</span>}
+        </button>
         <button type="button" className={`vm-btn ghost icon-only${showGrid ? " active" : ""}`} aria-pressed={showGrid} data-testid="slides-status-grid-btn" title={t("slides.grid")} onClick={() => set({ showGrid: !showGrid })}>
           <Grid3x3 size={13} />
         </button>
@@ -86,6 +106,12 @@ export function StatusBar({ presentation: deck }: { presentation: Presentation }
         </button>
         <button type="button" className={`vm-btn ghost icon-only${showNotes ? " active" : ""}`} aria-pressed={showNotes} data-testid="slides-notes-toggle" title={t("slides.toggleNotes")} onClick={() => set({ showNotes: !showNotes })}>
           <NotebookPen size={13} />
+        </button>
+        <button type="button" className={`vm-btn ghost icon-only${!sorterOpen ? " active" : ""}`} aria-pressed={!sorterOpen} title={t("slides.normalView")} aria-label={t("slides.normalView")} data-testid="slides-normal-view-btn" onClick={() => set({ sorterOpen: false })}>
+          <Square size={13} />
+        </button>
+        <button type="button" className={`vm-btn ghost icon-only${sorterOpen ? " active" : ""}`} aria-pressed={sorterOpen} title={t("slides.slideSorter")} aria-label={t("slides.slideSorter")} data-testid="slides-sorter-view-btn" onClick={() => set({ sorterOpen: true })}>
+          <LayoutGrid size={13} />
         </button>
         <button type="button" className="vm-btn ghost icon-only" data-testid="slides-zoom-out" onClick={() => zoomTo(Math.max(0.55, zoom - 0.1))}>
           −

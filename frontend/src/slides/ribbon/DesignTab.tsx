@@ -17,6 +17,7 @@ import {
   setSlideBackground,
 } from "../ops/themes";
 import { command } from "../ops/types";
+import { applyLayout } from "../tools/diagram_ops";
 import { useEd, useEditorApi } from "../frame/editor_context";
 import { openPicker } from "../frame/FilePickers";
 import { useTypingRun } from "../inspector/fields";
@@ -40,6 +41,22 @@ export function DesignTab({ deck }: { deck: Presentation }) {
       <RibbonGroup label={t("ribbon.themes")}>
         <RibbonStack>
           <RibbonRow>
+            <select
+              className="vm-select"
+              aria-label={t("slides.layout")}
+              data-testid="slides-layout-select"
+              value=""
+              onChange={(e) => {
+                const kind = e.target.value as "title" | "content" | "twoCol" | "blank";
+                if (kind) api.run(command(applyLayout(kind)));
+              }}
+            >
+              <option value="">{`${t("slides.layout")}…`}</option>
+              <option value="title">{t("slides.layoutTitle")}</option>
+              <option value="content">{t("slides.layoutContent")}</option>
+              <option value="twoCol">{t("slides.layoutTwoCol")}</option>
+              <option value="blank">{t("slides.layoutBlank")}</option>
+            </select>
             <select className="vm-select" aria-label={t("slides.theme")} data-testid="slides-theme-select" value={deck.theme.name} onChange={(e) => api.run(command(applyTheme(e.target.value)))}>
               {!builtInThemes.some((x) => x.name === deck.theme.name) && <option value={deck.theme.name}>{deck.theme.name}</option>}
               {builtInThemes.map((x) => (

@@ -1,6 +1,6 @@
 // The slide editor's ribbon: home, insert, design, transitions and slideshow tabs.
 import { useState } from "react";
-import { ArrowDown, ArrowRight, ArrowUp, BarChart3, Circle, Copy, Diamond, EyeOff, Image, Minus, MessageSquare, Plus, Square, Star, Table, Trash2, Triangle, Type, Eye, PenTool, Play, QrCode, FileText, FileDown, Hash, ClipboardCopy } from "lucide-react";
+import { ArrowDown, ArrowRight, ArrowUp, BarChart3, Circle, Copy, Diamond, EyeOff, Image, Minus, MessageSquare, Plus, Square, Star, Table, Trash2, Triangle, Type, Eye, PenTool, Play, QrCode, FileText, FileDown, Hash, ClipboardCopy, LayoutGrid, Search } from "lucide-react";
 import type { Presentation, SlideTransition } from "../../model";
 import { appStore } from "../../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../../ribbon/Ribbon";
@@ -12,6 +12,7 @@ import { useEd, useEditorApi } from "../frame/editor_context";
 import { openPicker } from "../frame/FilePickers";
 import { DesignTab } from "./DesignTab";
 import { startIndex } from "../present/presenter_state";
+import { addDiagram } from "../tools/diagram_ops";
 import { copyDeckText, exportHandout, exportHandoutPdf, exportHtml, exportMarkdown, exportPng } from "../export/actions";
 import { FontGroup } from "./FontGroup";
 import { useTexts } from "../frame/use_texts";
@@ -37,6 +38,8 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
   const [tab, setTab] = useState("home");
   const activeIdx = useEd((s) => s.activeIdx);
   const selectedId = useEd((s) => s.selectedId);
+  const sorterOpen = useEd((s) => s.sorterOpen);
+  const findOpen = useEd((s) => s.findOpen);
   const slide = activeSlide(deck, { activeIdx });
   const index = effectiveIndex(deck, { activeIdx });
   const selected = findElement(slide, selectedId);
@@ -83,6 +86,12 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
                 <Small title={t(slide?.hidden ? "slides.showSlide" : "slides.hideSlide")} testId="slides-hide-btn" pressed={slide?.hidden} disabled={!slide} onClick={run(toggleHidden())}>{slide?.hidden ? <Eye size={14} /> : <EyeOff size={14} />}</Small>
                 <Small title={t("slides.deleteSlide")} testId="slides-delete-slide-btn" danger disabled={!can(command(deleteSlide))} onClick={run(deleteSlide)}><Trash2 size={14} /></Small>
               </RibbonRow>
+              <RibbonRow>
+                <button type="button" className={`vm-btn ghost${sorterOpen ? " active" : ""}`} aria-pressed={sorterOpen} data-testid="slides-sorter-toggle" onClick={() => api.store.setState({ sorterOpen: !sorterOpen })}>
+                  <LayoutGrid size={14} /> {t(sorterOpen ? "slides.normalView" : "slides.slideSorter")}
+                </button>
+                <Small title={`${t("slides.findPlaceholder")} (⌘F)`} testId="slides-find-toggle" pressed={findOpen} onClick={() => api.store.setState({ findOpen: !findOpen })}><Search size={14} /></Small>
+              </RibbonRow>
             </RibbonStack>
           </RibbonGroup>
           <RibbonGroup label={t("ribbon.drawing")}>
@@ -123,6 +132,17 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
                 <Small title={t("slides.addArrow")} testId="slides-add-arrow-btn" onClick={run(addShape("arrowRight"))}><ArrowRight size={14} /></Small>
                 <Small title={t("slides.addCallout")} testId="slides-add-callout-btn" onClick={run(addShape("callout"))}><MessageSquare size={14} /></Small>
                 <Small title={t("slides.addLine")} testId="slides-add-line-btn" onClick={run(addShape("line"))}><Minus size={14} /></Small>
+              </RibbonRow>
+            </RibbonStack>
+          </RibbonGroup>
+          <RibbonGroup label={t("slides.smartArt")}>
+            <RibbonStack>
+              <RibbonRow>
+                {(["process", "timeline", "kpi", "swot"] as const).map((kind) => (
+                  <button key={kind} type="button" className="vm-btn ghost" data-testid={`slides-smartart-${kind}`} onClick={run(addDiagram(kind))}>
+                    {t(`slides.smartArt${kind === "kpi" ? "Kpi" : kind === "swot" ? "Swot" : kind[0].toUpperCase() + kind.slice(1)}`)}
+                  </button>
+                ))}
               </RibbonRow>
             </RibbonStack>
           </RibbonGroup>

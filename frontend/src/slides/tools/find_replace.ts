@@ -1,0 +1,102 @@
+// Find and replace across the deck. Both use one literal, case-insensitive matcher that works on the
+// original text: a lower-cased copy can be longer than the text ("İ" lower-cases to two code units),
+// so its offsets would cut the original in the wrong place.
+import type { Presentation } from "../../model";
+
+export interface FindMatch {
+  slideIdx: number;
+  elementId: string | null;
+  source: "element" | "table" | "notes";
+  preview: string;
+}
+
+/** Where the query occurs in the text, as [start, end) offsets of the original text. */
+export function literalMatches(text: string, query: string): [number, number][] {
+  const q = query.toLowerCase();
+  if (q === "" || text === "") return [];
+  // Lower-case code point by code point, remembering where each one starts in both texts.
+  const foldedAt = new Map<number, number>();
+  let folded = "";
+  for (let i = 0; i < text.length; ) {
+    const cp = text.codePointAt(i)!;
+    const ch = String.fromCodePoint(cp);
+    foldedAt.set(folded.length, i);
+    folded += ch.toLowerCase();
+    i += ch.length;
+  }
+  foldedAt.set(folded.length, text.length);
+  const out: [number, number][] = [];
+  for (let from = 0; ; ) {
+    const at = folded.indexOf(q, from);
+    if (at < 0) break;
+    const start = foldedAt.get(at);
+    const end = foldedAt.get(at + q.length);
+    // A match must begin and end on whole characters of the original.
+    if (start !== undefined && end !== undefined) {
+      out.push([start, end]);
+      from = at + q.length;
+    } else {
+      from = at + 1;
+    }
+  }
+  return out;
+}
+
+export function containsLiteral(text: string | null | undefined, query: string): boolean {
+  return typeof text === "string" && literalMatches(text, query).length > 0;
+}
+
+/** Replaces every occurrence; the replacement is taken as it is (no "$1" or other patterns). */
+export function replaceLiteral(text: string, query: string, replacement: string): { text: string; count: number } {
+  const hits = literalMatches(text, query);
+  if (hits.length === 0) return { text, count: 0 };
+  let out = "";
+  let last = 0;
+  for (const [s, e] of hits) {
+    out += text.slice(last, s) + replacement;
+    last = e;
+  }
+  return { text: out + text.slice(last), count: hits.length };
+}
+
+const preview = (text: string) => [...text].slice(0, 60).join("");
+
+/** Hits on every slide (hidden ones too): element text, then its table, then the notes. Titles are not searched. */
+export function findInPresentation(deck: Presentation, query: string): FindMatch[] {
+  const q = query.trim();
+  if (q === "") return [];
+  const out: FindMatch[] = [];
+  deck.slides.forEach((slide, slideIdx) => {
+    for (const e of slide.elements) {
+      if (containsLiteral(e.text, q)) out.push({ slideIdx, elementId: e.id, source: "element", preview: preview(e.text!) });
+      if (e.table?.some((row) => row.some((cell) => containsLiteral(cell, q)))) out.push({ slideIdx, elementId: e.id, source: "table", preview: slide.title });
+    }
+    if (containsLiteral(slide.notes, q)) out.push({ slideIdx, elementId: null, source: "notes", preview: preview(slide.notes) });
+  });
+  return out;
+}
+
+/** Replaces in titles, notes, element texts and table cells of every slide; counts what it replaced. */
+export function replaceInPresentation(deck: Presentation, query: string, replacement: string): { presentation: Presentation; replacedCount: number } {
+  const q = query.trim();
+  if (q === "") return { presentation: deck, replacedCount: 0 };
+  let count = 0;
+  const swap = (text: string) => {
+    const r = replaceLiteral(text, q, replacement);
+    count += r.count;
+    return r.count > 0 ? r.text : text;
+  };
+  const slides = deck.slides.map((slide) => {
+    const before = count;
+    const title = swap(slide.title);
+    const notes = swap(slide.notes);
+    const elements = slide.elements.map((e) => {
+      const mark = count;
+      const text = e.text === null ? null : swap(e.text);
+      const table = e.table === null ? null : e.table.map((row) => row.map(swap));
+      return count === mark ? e : { ...e, text, table };
+    });
+    return count === before ? slide : { ...slide, title, notes, elements };
+  });
+  return count === 0 ? { presentation: deck, replacedCount: 0 } : { presentation: { ...deck, slides }, replacedCount: count };
+}
