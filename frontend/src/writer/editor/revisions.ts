@@ -2,6 +2,7 @@
 // out per top-level block and kept on the block node's identity, so typing elsewhere costs nothing.
 import type { Node } from "prosemirror-model";
 import type { Transaction } from "prosemirror-state";
+import { ReplaceStep } from "prosemirror-transform";
 import { writerSchema } from "../schema/schema";
 
 export interface RevisionEntry {
@@ -14,10 +15,14 @@ export interface RevisionEntry {
 
 const rev = writerSchema.marks.revision;
 
-/** Gives the content a transaction inserts the insertion mark, inside the same transaction. */
+/**
+ * Gives the content a transaction inserts the insertion mark, inside the same transaction. Only
+ * plain replace steps count: wrapping into a list or turning a paragraph into a heading inserts no text.
+ */
 export function recordInsertions(tr: Transaction): void {
   const ranges: [number, number][] = [];
   tr.mapping.maps.forEach((map, i) => {
+    if (!(tr.steps[i] instanceof ReplaceStep)) return;
     map.forEach((_oldStart, _oldEnd, newStart, newEnd) => {
       if (newEnd <= newStart) return;
       const rest = tr.mapping.slice(i + 1);

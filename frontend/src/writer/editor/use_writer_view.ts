@@ -4,7 +4,9 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { baseKeymap } from "prosemirror-commands";
 import { closeHistory, history } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
+import { Fragment, Slice, type Node } from "prosemirror-model";
 import { EditorState, type Transaction } from "prosemirror-state";
+import { ReplaceStep } from "prosemirror-transform";
 import { tableEditing } from "prosemirror-tables";
 import { EditorView } from "prosemirror-view";
 import type { WriterDocument } from "../../model";
@@ -37,22 +39,33 @@ function toggleCheckbox(view: EditorView, pos: number): boolean {
   return false;
 }
 
-/** Replaces only the range where the view's document and the given one differ. */
+/**
+ * Replaces only the top-level blocks where the view's document and the given one differ. Whole
+ * blocks, not the smallest differing range: a range that starts inside a table cell and ends in a
+ * later block cannot be refitted without nesting one block in another.
+ */
 export function followDocument(state: EditorState, doc: WriterDocument): Transaction | null {
   const next = toEditorDoc(doc);
   const current = state.doc;
-  const start = current.content.findDiffStart(next.content);
-  if (start === null) return null;
-  const end = current.content.findDiffEnd(next.content)!;
-  let endA = end.a;
-  let endB = end.b;
-  const overlap = start - Math.min(endA, endB);
-  if (overlap > 0) {
-    endA += overlap;
-    endB += overlap;
+  const na = current.childCount;
+  const nb = next.childCount;
+  let start = 0;
+  let from = 0;
+  while (start < na && start < nb && current.child(start).eq(next.child(start))) from += current.child(start++).nodeSize;
+  if (start === na && start === nb) return null;
+  let endA = na;
+  let endB = nb;
+  while (endA > start && endB > start && current.child(endA - 1).eq(next.child(endB - 1))) {
+    endA--;
+    endB--;
   }
+  let to = from;
+  for (let i = start; i < endA; i++) to += current.child(i).nodeSize;
+  const blocks: Node[] = [];
+  for (let i = start; i < endB; i++) blocks.push(next.child(i));
+  const tr = state.tr.step(new ReplaceStep(from, to, new Slice(Fragment.from(blocks), 0, 0)));
   // Its own undo step, not merged into the typing just before it.
-  return closeHistory(state.tr.replace(start, endA, next.slice(start, endB)).setMeta(OUTSIDE, true));
+  return closeHistory(tr.setMeta(OUTSIDE, true));
 }
 
 export function useWriterView(options: WriterViewOptions) {
