@@ -3,6 +3,7 @@ import type { TextGroup, TextTable } from "./types";
 import { app } from "./groups/app";
 import { home } from "./groups/home";
 import { writer } from "./groups/writer";
+import { writerReview } from "./groups/writer_review";
 import { calc } from "./groups/calc";
 import { slides } from "./groups/slides";
 import { pdf } from "./groups/pdf";
@@ -14,7 +15,7 @@ import { ribbon } from "./groups/ribbon";
 export const TEXT_GROUPS: Readonly<Record<string, TextGroup>> = {
   app,
   home,
-  writer,
+  writer: { ...writer, ...writerReview },
   calc,
   slides,
   pdf,

@@ -29,6 +29,8 @@ import { useViewState } from "./ui/view_state";
 import { useWriterTools } from "./tools/use_tools";
 import { ToolBars } from "./tools/ui/ToolBars";
 import "./tools/tools.css";
+import { ReviewModals, ReviewPanels, ReviewSplitView, useStatisticsKey } from "./ui/review/ReviewLayer";
+import { useReviewActions } from "./ui/review/use_review";
 import "./writer.css";
 
 export interface WriterEditorProps {
@@ -60,7 +62,7 @@ function withPageRecords(doc: WriterDocument): WriterDocument {
   };
 }
 
-export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
+export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps) {
   const doc = useMemo(() => withPageRecords(given), [given]);
   const { t, i18n } = useTranslation();
   const [view, set] = useViewState();
@@ -68,6 +70,8 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
   const { mountRef, viewRef, state } = useWriterView({ doc, onChange, readOnly: view.readOnly, trackChanges: view.trackChanges, toggleFind });
   const actions = useWriterActions({ viewRef, doc, onChange, view, set });
   const tools = useWriterTools({ viewRef, doc, onChange, readOnly: view.readOnly });
+  const review = useReviewActions({ viewRef, doc, onChange, view, set });
+  useStatisticsKey(set);
   const scrollRef = useRef<HTMLDivElement>(null);
   const readAloud = useReadAloud();
 
@@ -165,7 +169,7 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
   return (
     <section className="vm-editor-host vm-writer-host" data-testid="document" data-kind="writer">
       {view.readingMode ? <ReadingBanner view={view} set={set} title={doc.metadata.title} /> : (
-        <WriterRibbon view={view} set={set} format={format} pageSetup={doc.pageSetup} actions={actions} tools={tools.actions} cursorInTable={cursorInTable} />
+        <WriterRibbon view={view} set={set} format={format} pageSetup={doc.pageSetup} actions={actions} tools={tools.actions} cursorInTable={cursorInTable} review={review} commentsCount={doc.comments.length} />
       )}
       {view.readOnly && (
         <div className="vm-writer-readonly" data-testid="writer-readonly-banner">
@@ -211,6 +215,8 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
             onCopyOutline={() => void actions.copy(outlineMarkdown(outline), t("writer.outlineCopied"))}
           />
         )}
+        <div className="vm-writer-pagecol">
+        <ReviewSplitView view={view} review={review} doc={doc} onJumpBlock={jumpToBlock} />
         <div
           ref={scrollRef}
           className="vm-writer-scroll"
@@ -234,11 +240,13 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
             stats={stats}
             mountRef={mountRef}
             onHeader={actions.changeHeader}
-            onOpenStats={() => undefined}
+            onOpenStats={() => review.openModal("stats")}
             onContextMenu={(x, y) => set({ contextMenu: { x, y } })}
             onMouseUp={() => setTimeout(actions.paintSelection, 0)}
           />
         </div>
+        </div>
+        <ReviewPanels view={view} review={review} comments={doc.comments} revisions={revisions} selection={selection} />
       </div>
       {view.readingMode && view.lineFocus && <LineFocus y={view.pointerY} />}
       <StatusBar
@@ -250,8 +258,11 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
         readAloud={{ speaking: readAloud.speaking, rate: readAloud.rate, onToggle: toggleReadAloud, onRate: readAloud.cycleRate }}
         onCopyText={actions.copyEditorText}
         onScroll={(to) => scrollRef.current?.scrollTo({ top: to === "top" ? 0 : scrollRef.current.scrollHeight, behavior: "smooth" })}
-        onOpenStats={() => undefined}
+        onOpenStats={() => review.openModal("stats")}
+        review={review}
+        comments={doc.comments}
       />
+      <ReviewModals tabId={tabId} view={view} review={review} doc={doc} stats={stats} />
       {view.contextMenu && (
         <WriterContextMenu
           x={view.contextMenu.x}
@@ -265,9 +276,10 @@ export function WriterEditor({ doc: given, onChange }: WriterEditorProps) {
           onDuplicateBlock={() => actions.run(duplicateBlock)}
           onDeleteBlock={() => actions.run(deleteBlock)}
           onClose={() => set({ contextMenu: null })}
+          onAddComment={review.showComments}
         />
       )}
-      {!view.contextMenu && <MiniToolbar anchor={miniAnchor} format={format} actions={actions} tools={tools.actions} />}
+      {!view.contextMenu && <MiniToolbar anchor={miniAnchor} format={format} actions={actions} tools={tools.actions} onAddComment={review.showComments} />}
     </section>
   );
 }

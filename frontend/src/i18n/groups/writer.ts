@@ -99,7 +99,7 @@ export const writer: TextGroup = {
   ],
   footerLabel: ["Page", "Sayfa"],
   trackChanges: ["Track Changes", "Değişiklikleri İzle"],
-  markDeleted: ["Mark Deletion", "Silme Olarak İşaretle"],
+  markDeleted: ["Mark Deletion", "Silindi İşaretle"],
   spellcheck: ["Spellcheck", "Yazım Denetimi"],
   lockReadOnly: ["Read-Only", "Salt Okunur"],
   unlockDoc: ["Unlock", "Kilidi Aç"],

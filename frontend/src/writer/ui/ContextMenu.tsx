@@ -1,6 +1,6 @@
 // The right-click menu of the editing surface, and the mini toolbar over a selection.
 import { Fragment, useLayoutEffect, useRef, useState, useEffect, type ReactNode } from "react";
-import { Bold, Eraser, Highlighter, Italic, Underline } from "lucide-react";
+import { Bold, Eraser, Highlighter, Italic, MessageSquarePlus, Underline } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { ActiveFormat } from "../editor/active_format";
 import type { WriterActions } from "./use_actions";
@@ -18,6 +18,7 @@ interface ContextMenuProps {
   onDuplicateBlock: () => void;
   onDeleteBlock: () => void;
   onClose: () => void;
+  onAddComment?: () => void;
 }
 
 const TABLE_ITEM_KEYS = {
@@ -94,6 +95,7 @@ export function WriterContextMenu(props: ContextMenuProps) {
         <IconButton title={t("writer.clearFormat")} onClick={() => { actions.clearFormatting(); onClose(); }}><Eraser size={13} /></IconButton>
       </div>
       <hr />
+      {props.onAddComment && item(t("writer.addComment"), props.onAddComment, "writer-ctx-add-comment")}
       {item(t("writer.insertLink"), props.onLink)}
       {item(t("writer.insertDate"), actions.insertDate, "writer-ctx-date")}
       {item(t("writer.blockquote"), guarded(actions.insertQuote), "writer-ctx-quote")}
@@ -132,10 +134,11 @@ interface MiniToolbarProps {
   format: ActiveFormat;
   actions: WriterActions;
   tools: ToolActions;
+  onAddComment?: () => void;
 }
 
 /** Floats over a non-empty selection; pressing on it never moves the selection. */
-export function MiniToolbar({ anchor, format, actions, tools }: MiniToolbarProps) {
+export function MiniToolbar({ anchor, format, actions, tools, onAddComment }: MiniToolbarProps) {
   const { t } = useTranslation();
   if (anchor === null) return null;
   const left = clamp(anchor.left, 130, window.innerWidth - 130);
@@ -151,6 +154,7 @@ export function MiniToolbar({ anchor, format, actions, tools }: MiniToolbarProps
       <IconButton title="Highlight" style={{ background: "#fef08a" }} onClick={() => actions.applyMark("highlight", { color: "#fef08a" })}><Highlighter size={13} /></IconButton>
       <IconButton title={t("writer.caseUpper")} onClick={() => tools.changeCase("upper")}>AA</IconButton>
       <IconButton title={t("writer.caseTitle")} onClick={() => tools.changeCase("title")}>Aa</IconButton>
+      {onAddComment && <IconButton title={t("writer.addComment")} onClick={onAddComment}><MessageSquarePlus size={13} /></IconButton>}
     </div>
   );
 }

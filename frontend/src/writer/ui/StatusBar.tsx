@@ -1,6 +1,9 @@
 // The status bar under the page: counts, selection, word goal, shortcuts, scrolling, modes, read
 // aloud and zoom.
-import { ArrowDown, ArrowUp, BookOpen, Copy, Crosshair, FileText, GitCompare, ListTree, Target, Volume2, X } from "lucide-react";
+import { ArrowDown, ArrowUp, BookOpen, Copy, Crosshair, FileText, ListTree, Target, Volume2, X } from "lucide-react";
+import type { WriterComment } from "../../model";
+import { ReviewStatusButtons, SplitStatusButton } from "./review/ReviewLayer";
+import type { ReviewActions } from "./review/use_review";
 import { useTranslation } from "react-i18next";
 import type { DocumentStats } from "../ops/stats";
 import type { SetView, ViewState } from "./view_state";
@@ -16,6 +19,8 @@ interface StatusBarProps {
   onCopyText: () => void;
   onScroll: (to: "top" | "bottom") => void;
   onOpenStats: () => void;
+  review: ReviewActions;
+  comments: WriterComment[];
 }
 
 /** The goal entered in the field: a whole number above 0, or no goal. */
@@ -26,7 +31,7 @@ export function goalFromText(text: string): number | null {
   return rounded > 0 ? rounded : null;
 }
 
-export function StatusBar({ view, set, stats, selection, revisionCount, readAloud, onCopyText, onScroll, onOpenStats }: StatusBarProps) {
+export function StatusBar({ view, set, stats, selection, revisionCount, readAloud, onCopyText, onScroll, onOpenStats, review, comments }: StatusBarProps) {
   const { t } = useTranslation();
   const selTrim = selection.trim();
   const selWords = selTrim === "" ? 0 : selTrim.split(/\s+/).length;
@@ -93,10 +98,7 @@ export function StatusBar({ view, set, stats, selection, revisionCount, readAlou
         )}
       </div>
       <div className="vm-editor-status-group">
-        <span className="vm-btn ghost" data-testid="writer-revisions-count" title={t("writer.trackChanges")}>
-          <GitCompare size={12} />
-          {revisionCount > 0 ? revisionCount : ""}
-        </span>
+        <ReviewStatusButtons view={view} review={review} revisionCount={revisionCount} comments={comments} />
         <button type="button" className="vm-btn ghost icon-only" data-testid="writer-status-copy-plain-btn" title={t("writer.copyPlainText")} onClick={onCopyText}>
           <Copy size={12} />
         </button>
@@ -136,6 +138,7 @@ export function StatusBar({ view, set, stats, selection, revisionCount, readAlou
         >
           <BookOpen size={12} />
         </button>
+        <SplitStatusButton view={view} review={review} />
         <button
           type="button"
           className={`vm-btn ghost${readAloud.speaking ? " active" : ""}`}

@@ -8,6 +8,9 @@ export interface Bookmark {
   blockIdx: number;
 }
 
+/** The review tools' dialogs; one is open at a time. */
+export type ReviewModal = "citations" | "variables" | "compare" | "meta" | "stats";
+
 export interface ViewState {
   activeTab: string;
   focusMode: boolean;
@@ -53,6 +56,10 @@ export interface ViewState {
   goalText: string;
   scrollPct: number;
   contextMenu: { x: number; y: number } | null;
+  showComments: boolean;
+  showRevisions: boolean;
+  splitView: boolean;
+  reviewModal: ReviewModal | null;
 }
 
 export const INITIAL_VIEW: ViewState = {
@@ -100,6 +107,10 @@ export const INITIAL_VIEW: ViewState = {
   goalText: "500",
   scrollPct: 0,
   contextMenu: null,
+  showComments: false,
+  showRevisions: false,
+  splitView: false,
+  reviewModal: null,
 };
 
 export type SetView = (patch: Partial<ViewState> | ((v: ViewState) => Partial<ViewState>)) => void;

@@ -29,6 +29,7 @@ import { FONT_SIZES } from "../use_actions";
 import { ToolButton } from "./ribbon_parts";
 import type { RibbonProps } from "./WriterRibbon";
 import { CaseSelect, SortParagraphsButton } from "../../tools/ui/RibbonTools";
+import { CommentsRibbonButton } from "../review/ReviewRibbon";
 
 export const FONT_FAMILIES = [
   ["Inter, -apple-system, sans-serif", "Inter / Sans"],
@@ -60,7 +61,8 @@ const SPACINGS = [
   ["2", "2.0×"],
 ] as const;
 
-export function HomeTab({ view, set, format, actions, tools }: RibbonProps) {
+export function HomeTab(props: RibbonProps) {
+  const { view, set, format, actions, tools } = props;
   const { t } = useTranslation();
   const [family, setFamily] = useState("");
   const aligns = [
@@ -186,6 +188,7 @@ export function HomeTab({ view, set, format, actions, tools }: RibbonProps) {
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.editing")}>
         <RibbonButton icon={<Search size={18} />} label={t("writer.findReplace")} active={view.showFind} testId="writer-find-toggle" onClick={() => set((v) => ({ showFind: !v.showFind }))} />
+        <CommentsRibbonButton view={view} review={props.review} commentsCount={props.commentsCount} testId="writer-comments-toggle" />
       </RibbonGroup>
     </>
   );

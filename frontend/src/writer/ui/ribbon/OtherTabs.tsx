@@ -18,7 +18,6 @@ import {
   SeparatorHorizontal,
   Signature,
   SquareCode,
-  GitCompare,
   PenLine,
   FileType,
 } from "lucide-react";
@@ -30,6 +29,7 @@ import { PaperSelect } from "../PageSetupBar";
 import { TextButton, ToolButton } from "./ribbon_parts";
 import type { RibbonProps } from "./WriterRibbon";
 import { CleanupButtons, ImageButton, NumberHeadingsButton, TablesGroup, TocButton } from "../../tools/ui/RibbonTools";
+import { CommentsRibbonButton, PropertiesRibbonButton, StatsRibbonButton, TrackingGroup, VariablesRibbonButton } from "../review/ReviewRibbon";
 
 const THEME_DOTS: Record<string, string> = { corporate: "#0E6785", serif: "#b45309", academic: "#0F172A", emerald: "#0D8A78" };
 
@@ -41,7 +41,7 @@ const TINTS = [
   ["Night Paper", "#182334"],
 ] as const;
 
-export function InsertTab({ view, set, actions, tools }: RibbonProps) {
+export function InsertTab({ view, set, actions, tools, review }: RibbonProps) {
   const { t } = useTranslation();
   return (
     <>
@@ -69,6 +69,7 @@ export function InsertTab({ view, set, actions, tools }: RibbonProps) {
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.symbols")}>
         <RibbonButton icon={<CalendarDays size={18} />} label={t("writer.insertDate")} onClick={actions.insertDate} />
+        <VariablesRibbonButton review={review} />
       </RibbonGroup>
     </>
   );
@@ -159,26 +160,22 @@ export function LayoutTab({ view, set, pageSetup, actions }: RibbonProps) {
   );
 }
 
-export function ReviewTab({ view, set, actions, tools }: RibbonProps) {
+export function ReviewTab({ view, set, actions, tools, review, commentsCount }: RibbonProps) {
   const { t } = useTranslation();
   return (
     <>
-      <RibbonGroup label={t("ribbon.tracking")}>
-        <RibbonButton icon={<GitCompare size={18} />} label={t("writer.trackChanges")} active={view.trackChanges} testId="writer-track-changes-btn" onClick={() => set((v) => ({ trackChanges: !v.trackChanges }))} />
-        {view.trackChanges && (
-          <RibbonStack>
-            <TextButton label={t("writer.markDeleted")} onClick={() => actions.applyMark("revision", { kind: "del" })} />
-          </RibbonStack>
-        )}
-      </RibbonGroup>
+      <TrackingGroup view={view} review={review} onToggleTracking={() => set((v) => ({ trackChanges: !v.trackChanges }))} />
       <RibbonGroup label={t("ribbon.proofing")}>
+        <StatsRibbonButton review={review} />
         <RibbonStack>
           <ToolButton title={t("writer.spellcheck")} active={view.spellCheck} onClick={() => set((v) => ({ spellCheck: !v.spellCheck }))}><PenLine size={14} /></ToolButton>
           <ToolButton title={t("writer.findReplace")} active={view.showFind} onClick={() => set((v) => ({ showFind: !v.showFind }))}><Search size={14} /></ToolButton>
           <CleanupButtons tools={tools} />
+          <PropertiesRibbonButton review={review} />
         </RibbonStack>
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.comments")}>
+        <CommentsRibbonButton view={view} review={review} commentsCount={commentsCount} />
         <RibbonButton
           icon={view.readOnly ? <LockOpen size={18} /> : <Lock size={18} />}
           label={view.readOnly ? t("writer.unlockDoc") : t("writer.lockReadOnly")}

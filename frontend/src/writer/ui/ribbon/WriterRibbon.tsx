@@ -9,6 +9,7 @@ import type { ActiveFormat } from "../../editor/active_format";
 import type { WriterActions } from "../use_actions";
 import type { ToolActions } from "../../tools/use_tools";
 import type { SetView, ViewState } from "../view_state";
+import type { ReviewActions } from "../review/use_review";
 import { HomeTab } from "./HomeTab";
 import { InsertTab, LayoutTab, ReviewTab, ViewTab } from "./OtherTabs";
 import { TextButton } from "./ribbon_parts";
@@ -21,6 +22,8 @@ export interface RibbonProps {
   actions: WriterActions;
   tools: ToolActions;
   cursorInTable: boolean;
+  review: ReviewActions;
+  commentsCount: number;
 }
 
 /** Redrawn only when what it shows changes, not on every keystroke. */

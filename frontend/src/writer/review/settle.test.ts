@@ -1,0 +1,144 @@
+import { describe, expect, test } from "vitest";
+import { EditorState, TextSelection, type Transaction } from "prosemirror-state";
+import { wrapIn, setBlockType } from "prosemirror-commands";
+import { Slice, Fragment } from "prosemirror-model";
+import type { WriterBlock } from "../../model";
+import { cell, h, link, ol, p, quote, table, text, ul, br } from "../convert/convert_fixtures";
+import { toEditorDoc } from "../convert/to_editor";
+import { toWriterBlocks } from "../convert/to_writer";
+import { recordInsertions, revisionList } from "../editor/revisions";
+import { followDocument } from "../editor/use_writer_view";
+import { writerSchema } from "../schema/schema";
+import { settleAll, settleOne } from "./settle";
+
+const n = writerSchema.nodes;
+
+function stateOf(blocks: WriterBlock[], from?: number, to?: number): EditorState {
+  const state = EditorState.create({ doc: toEditorDoc({ blocks }) });
+  if (from === undefined) return state;
+  return state.apply(state.tr.setSelection(TextSelection.create(state.doc, from, to ?? from)));
+}
+
+/** Applies a transaction the way the editor's dispatch does while tracking is on. */
+function tracked(state: EditorState, make: (s: EditorState) => Transaction | null): EditorState {
+  const tr = make(state);
+  if (!tr) return state;
+  if (tr.docChanged) recordInsertions(tr);
+  return state.apply(tr);
+}
+
+const commandTr = (command: (s: EditorState, d: (tr: Transaction) => void) => boolean) => (s: EditorState) => {
+  let out: Transaction | null = null;
+  command(s, (tr) => (out = tr));
+  return out;
+};
+
+describe("recording insertions", () => {
+  const para = [p(text("hello world"))];
+  test.each<[string, WriterBlock[], number, number, (s: EditorState) => Transaction | null, { kind: string; text: string }[]]>([
+    ["typing", para, 12, 12, (s) => s.tr.insertText("abc"), [{ kind: "ins", text: "abc" }]],
+    [
+      "paste of two paragraphs",
+      para,
+      12,
+      12,
+      (s) => s.tr.replaceSelection(new Slice(Fragment.from([n.paragraph.create(null, writerSchema.text("X")), n.paragraph.create(null, writerSchema.text("Y"))]), 1, 1)),
+      [{ kind: "ins", text: "X" }, { kind: "ins", text: "Y" }],
+    ],
+    ["typing over a selected word removes it and marks the new text", para, 7, 12, (s) => s.tr.insertText("there"), [{ kind: "ins", text: "there" }]],
+    ["wrap in a list marks nothing", para, 2, 2, commandTr(wrapIn(n.bullet_list)), []],
+    ["heading change marks nothing", para, 2, 2, commandTr(setBlockType(n.heading, { level: 2 })), []],
+    ["autocorrect replacing two characters", [p(text("a--"))], 4, 4, (s) => s.tr.insertText("—", 2, 4), [{ kind: "ins", text: "—" }]],
+    [
+      "slash insertion: the query goes and a rule and paragraph come",
+      [p(text("ab/hr"))],
+      6,
+      6,
+      (s) => s.tr.delete(3, 6).insert(4, [n.horizontal_rule.create(), n.paragraph.create(null, writerSchema.text("z"))]),
+      [{ kind: "ins", text: "z" }],
+    ],
+    ["deleting plain text records nothing", para, 2, 4, (s) => s.tr.deleteSelection(), []],
+    ["an insertion a later step removes again is not marked", para, 1, 1, (s) => s.tr.insertText("xyz", 1).delete(1, 4), []],
+  ])("%s", (_name, blocks, from, to, make, expected) => {
+    const after = tracked(stateOf(blocks, from, to), make);
+    expect(revisionList(after.doc).map(({ kind, text }) => ({ kind, text }))).toEqual(expected);
+  });
+
+  test("Mark Deletion on an empty selection only holds the mark for the next typing, which becomes an insertion", () => {
+    let s = stateOf([p(text("ab"))], 2);
+    s = s.apply(s.tr.addStoredMark(writerSchema.marks.revision.create({ kind: "del" })));
+    s = tracked(s, (x) => x.tr.insertText("q"));
+    expect(revisionList(s.doc).map((e) => e.kind)).toEqual(["ins"]);
+  });
+
+  test("typing over a selection in table text keeps the row structure", () => {
+    const blocks = [table({ cells: [cell([p(text("one"))]), cell([p(text("two"))])], isHeader: false })];
+    const s = stateOf(blocks);
+    let pos = 0;
+    s.doc.descendants((node, at) => {
+      if (node.isText && node.text === "two") pos = at;
+      return true;
+    });
+    const after = tracked(s.apply(s.tr.setSelection(TextSelection.create(s.doc, pos, pos + 3))), (x) => x.tr.insertText("2"));
+    expect(revisionList(after.doc).map((e) => e.text)).toEqual(["2"]);
+  });
+});
+
+describe("accept or reject one entry", () => {
+  const blocks = [p(text("a"), text("INS", { revision: "ins" }), text("b"), text("DEL", { revision: "del" }), text("c"))];
+  test.each([
+    ["accept an insertion keeps its text plain", 0, true, [p(text("aINSb"), text("DEL", { revision: "del" }), text("c"))]],
+    ["reject an insertion deletes it", 0, false, [p(text("ab"), text("DEL", { revision: "del" }), text("c"))]],
+    ["accept a deletion removes its text", 1, true, [p(text("a"), text("INS", { revision: "ins" }), text("bc"))]],
+    ["reject a deletion leaves the text without mark", 1, false, [p(text("a"), text("INS", { revision: "ins" }), text("bDELc"))]],
+  ] as const)("%s", (_name, index, accept, expected) => {
+    const s = stateOf(blocks);
+    const entry = revisionList(s.doc)[index];
+    const tr = settleOne(s, entry, accept)!;
+    const after = toWriterBlocks(s.apply(tr).doc);
+    expect(after).toEqual(expected);
+  });
+
+  test("an empty or out-of-range entry does nothing", () => {
+    const s = stateOf(blocks);
+    expect(settleOne(s, { from: 5, to: 5, kind: "ins" }, true)).toBeNull();
+    expect(settleOne(s, { from: 900, to: 999, kind: "del" }, true)).toBeNull();
+  });
+});
+
+describe("accept or reject all", () => {
+  const odd = text("odd", { revision: "moved" });
+  const doc: WriterBlock[] = [
+    p(text("keep")),
+    table({ cells: [cell([p(text("x"), text("+", { revision: "ins" }), text("-", { revision: "del" }))])], isHeader: false }),
+    ul([p(text("item"), link("L", "https://a", { revision: "del" }), br, text("I", { revision: "ins", bold: true }))]),
+    ol(1, [quote(h(2, odd))]),
+  ];
+  test.each([
+    [true, [table({ cells: [cell([p(text("x"), text("+"))])], isHeader: false }), ul([p(text("item"), br, text("I", { bold: true }))]), ol(1, [quote(h(2, text("odd")))])]],
+    [false, [table({ cells: [cell([p(text("x"), text("-"))])], isHeader: false }), ul([p(text("item"), link("L", "https://a"), br)]), ol(1, [quote(h(2))])]],
+  ] as const)("accept=%s in a table cell, a list item and a quoted heading; unknown kinds count as insertions", (accept, rest) => {
+    const out = settleAll(doc, accept);
+    expect(out.slice(1)).toEqual(rest);
+    // Blocks without tracked runs are the very same objects.
+    expect(out[0]).toBe(doc[0]);
+  });
+
+  test("nothing tracked gives back the same list", () => {
+    const plain = [p(text("a")), ul([p(text("b"))])];
+    expect(settleAll(plain, true)).toBe(plain);
+  });
+});
+
+test("the editor follows an accepted table followed by a list without nesting one in the other", () => {
+  const blocks = [
+    p(text("top")),
+    table({ cells: [cell([p(text("cell"), text(" new", { revision: "ins" }))]), cell([p(text("gone", { revision: "del" }))])], isHeader: false }),
+    ul([p(text("item"), text(" new", { revision: "ins" }))]),
+  ];
+  const s = stateOf(blocks, 2);
+  const accepted = settleAll(blocks, true);
+  const next = s.apply(followDocument(s, { blocks: accepted } as unknown as Parameters<typeof followDocument>[1])!);
+  expect(toWriterBlocks(next.doc)).toEqual(accepted);
+  expect(next.doc.child(0)).toBe(s.doc.child(0));
+});
