@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { CellEntry, WriterDocument } from "../../model";
-import { cellDisplayText } from "../../calc/ops/display";
+import { cellDisplayText } from "../../calc/format/display";
 import { cell, code, h, link, p, pageBreak, quote, table, text, ul } from "../convert/convert_fixtures";
 import { fillPlaceholders, listPlaceholders, mailMerge, MERGE_BLOCK_LIMIT, recordsFromSheet, recordsFromText } from "./fields";
 
@@ -60,11 +60,11 @@ describe("recordsFromSheet", () => {
   });
   const txt = (row: number, col: number, v: string): CellEntry => ({ row, col, raw: v, formula: null, value: { type: "text", v }, style: null });
 
-  test("row 0 names the columns in cell-list order; rows ascend; blank rows dropped", () => {
-    const cells = [txt(0, 2, "{{Amount}}"), txt(0, 0, " Name "), txt(5, 0, "Bora"), num(5, 2, 1250.5), txt(2, 0, "Ada"), txt(3, 1, "  "), txt(2, 1, "ignored")];
+  test("row 0 names the columns in cell-list order; rows ascend; blank rows dropped; numbers show under their format", () => {
+    const cells = [txt(0, 2, "{{Amount}}"), txt(0, 0, " Name "), txt(5, 0, "Bora"), num(5, 2, 1250.5, "0.00"), txt(2, 0, "Ada"), txt(3, 1, "  "), txt(2, 1, "ignored")];
     expect(plain(recordsFromSheet({ cells }, cellDisplayText))).toEqual([
       { Amount: "", Name: "Ada" },
-      { Amount: "1250.5", Name: "Bora" },
+      { Amount: "1,250.50", Name: "Bora" },
     ]);
   });
 

@@ -5,7 +5,7 @@ import { Braces } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Modal } from "../../../frame/Modal";
 import type { Workbook, WriterBlock } from "../../../model";
-import { cellDisplayText } from "../../../calc/ops/display";
+import { cellDisplayText } from "../../../calc/format/display";
 import { listPlaceholders, recordsFromSheet, recordsFromText, type MergeRecord } from "../../review/fields";
 import "./review.css";
 
