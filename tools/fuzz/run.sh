@@ -7,7 +7,7 @@
 # that every build replays it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-target=${1:?target: zip_open, xml_events, json_reader, csv_decode, html_import, markdown_import, pdf_image, pdf_markers, pdf_pages, docx_read, xlsx_read, pptx_read or ods_content}
+target=${1:?target: zip_open, xml_events, json_reader, csv_decode, html_import, markdown_import, pdf_image, pdf_markers, pdf_pages, docx_read, xlsx_read, pptx_read, ods_content, odt_content or odp_content}
 seconds=${2:-60}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 [ -f build-fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
