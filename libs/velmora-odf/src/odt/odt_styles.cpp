@@ -90,6 +90,8 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
   bool footer_seen = false;
   bool capturing = false;
   std::string captured;
+  // Inside a page-number field of the footer: its text is the number shown when it was saved.
+  bool in_page_number = false;
 
   XmlReader reader(xml);
   for (;;) {
@@ -97,7 +99,7 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
     if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
     const bool start = ev.kind == EventKind::Start, empty = ev.kind == EventKind::Empty;
     if (ev.kind == EventKind::Text || ev.kind == EventKind::GeneralRef) {
-      if (mode == Mode::none) continue;
+      if (mode == Mode::none || in_page_number) continue;
       std::string text = ev.kind == EventKind::Text ? decode_text(ev.text) : decode_general_ref(ev.text);
       (capturing ? captured : pending) += text;
       continue;
@@ -130,8 +132,9 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
       } else if (empty && name == "tab" && mode != Mode::none && !capturing) {
         parts.emplace_back(trim(pending));
         pending.clear();
-      } else if (empty && name == "page-number" && mode == Mode::footer) {
+      } else if (name == "page-number" && mode == Mode::footer) {
         page_number = true;
+        in_page_number = start;
       } else if (start && mode == Mode::header && !capturing && (name == "frame" || name == "custom-shape")) {
         if (auto n = get_attr(ev.tag, "name"); n && ascii_lower(*n).find("watermark") != std::string::npos) {
           capturing = true;
@@ -139,6 +142,7 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
         }
       }
     } else if (ev.kind == EventKind::End) {
+      if (name == "page-number") in_page_number = false;
       if (capturing && (name == "frame" || name == "custom-shape")) {
         capturing = false;
         std::string_view t = trim(captured);

@@ -277,6 +277,14 @@ TEST(OdtStyles, HeaderFooterAndWatermark) {
                        h2, f2);
   EXPECT_EQ(f2.center, "Page");
   EXPECT_TRUE(f2.show_page_number);
+
+  // LibreOffice writes the field with the number it showed; that number is not footer text.
+  HeaderFooter h3, f3;
+  parse_odt_styles_xml(styles_doc("", "<style:footer><text:p>Page <text:page-number text:select-page=\"current\">1"
+                                      "</text:page-number> end</text:p></style:footer>"),
+                       page, h3, f3);
+  EXPECT_EQ(f3.center, "Page  end");
+  EXPECT_TRUE(f3.show_page_number);
 }
 
 }  // namespace
