@@ -1,5 +1,6 @@
 // The chart part of a slide chart: one series written as literal points, and read back from
 // this program's parts or another's by merging every series into one list of points.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -95,7 +96,17 @@ std::string build_chart_xml(const SlideChartData& chart) {
   out += before;
   out += "\n        <c:ser>\n          <c:idx val=\"0\"/><c:order val=\"0\"/>\n          ";
   out += scatter ? "<c:xVal>" : "<c:cat>";
-  out += "<c:strLit><c:ptCount val=\"" + std::to_string(labels.size()) + "\"/>" + points(labels) + "</c:strLit>";
+  // Other programs place a scatter plot's points by number: labels that are all numbers go as
+  // numbers, written as they stand.
+  const bool numeric = scatter && !chart.labels.empty() &&
+                       std::all_of(chart.labels.begin(), chart.labels.end(),
+                                   [](const std::string& l) { return detail::parse_float(l).has_value(); });
+  const std::string_view lit = numeric ? "c:numLit" : "c:strLit";
+  out += "<";
+  out += lit;
+  out += "><c:ptCount val=\"" + std::to_string(labels.size()) + "\"/>" + points(labels) + "</";
+  out += lit;
+  out += ">";
   out += scatter ? "</c:xVal>" : "</c:cat>";
   out += "\n          ";
   out += scatter ? "<c:yVal>" : "<c:val>";

@@ -53,6 +53,13 @@ TEST(PptxChart, KindsSurviveAndValuesRoundTrip) {
     EXPECT_EQ(parse_chart_xml(text), chart) << text;
   }
   EXPECT_EQ(build_chart_xml({ChartKind::Pie, "", {}, {}}).find("axId"), std::string::npos);
+  // Scatter labels that are all numbers are written as numbers, as they stand.
+  const SlideChartData xy{ChartKind::Scatter, "S", {"1", "2.50", "-3e2"}, {1, 2, 3}};
+  const std::string xy_text = build_chart_xml(xy);
+  EXPECT_NE(xy_text.find("<c:xVal><c:numLit><c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>1</c:v></c:pt><c:pt "
+                         "idx=\"1\"><c:v>2.50</c:v></c:pt><c:pt idx=\"2\"><c:v>-3e2</c:v></c:pt></c:numLit></c:xVal>"),
+            std::string::npos);
+  EXPECT_EQ(parse_chart_xml(xy_text), xy);
   // No value that is not a number enters the file; an empty title reads back as "Chart".
   const SlideChartData odd{ChartKind::Bar, "", {"x"}, {NAN, INFINITY, 1}};
   const std::string text = build_chart_xml(odd);
