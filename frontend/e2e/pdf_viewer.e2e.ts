@@ -82,7 +82,7 @@ test("the page is painted by a real worker under the policy; search and zoom wor
   await page.close();
 });
 
-test("annotations: keys, stamps, drag and resize to the clamps, ink, rotation, undo, redaction refused on save", async () => {
+test("annotations: keys, stamps, drag and resize to the clamps, ink, rotation, undo, redaction not saved without the page copier", async () => {
   const { page, errors } = await openSample();
   await page.keyboard.press("h");
   await page.click('[data-testid="pdf-stamp-approved"]');
@@ -141,7 +141,8 @@ test("annotations: keys, stamps, drag and resize to the clamps, ink, rotation, u
   await page.click('[data-testid="pdf-redact-btn"]');
   await page.waitForSelector('[data-testid="pdf-redaction-box"]');
   await page.click('[data-testid="pdf-save-btn"]');
-  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining([expect.stringMatching(/Karartma işaretleri henüz kalıcı değil/)]));
+  // Burning the box needs the real back end's page copying: the in-page one refuses, nothing is saved.
+  await expect.poll(() => toastTexts(page), { timeout: 15_000 }).toEqual(expect.arrayContaining(["Copying PDF pages needs the Velmora desktop app."]));
   await page.click('[data-testid="pdf-undo-ann-btn"]');
   expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();
   expect(await page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 5");

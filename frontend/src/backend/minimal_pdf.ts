@@ -1,7 +1,7 @@
 // A one-page PDF written as text: the in-page back end's export and the sample contract document.
 
 const PAGE_LINES: readonly (readonly [number, string])[] = [
-  [32, "Velmora Built-in PDF Viewer & Cryptographic Signing Studio"],
+  [32, "Velmora Built-in PDF Viewer & SHA-256 Seal Studio"],
   [22, "1. This document can be annotated with highlights and sticky notes."],
   [18, "2. Click Sign PDF to attach a tamper-evident SHA-256 or PKCS#12 seal."],
   [18, "3. Use Open in Paglio on macOS for Vision OCR and Contract Diff."],

@@ -2,7 +2,7 @@
 // status bar. The document changes only by whole new states handed to `onChange`.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { ChevronLeft, ChevronRight, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
+import { ChevronLeft, ChevronRight, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
 import type { PdfAnnotation, PdfDocumentState } from "../model";
 import { appStore } from "../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../ribbon/Ribbon";
@@ -14,6 +14,7 @@ import { PdfSidebar } from "./PdfSidebar";
 import { ContinuousPages } from "./ContinuousPages";
 import { PdfDialogs, type DialogId } from "./PdfDialogs";
 import { SignaturePad } from "./SignaturePad";
+import { PageOrganizer } from "./PageOrganizer";
 import { extractPageTexts } from "./renderer";
 import { searchPageTexts } from "./page_text";
 import { loadOutline, loadThumbnails, type OutlineEntry } from "./outline";
@@ -56,6 +57,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const [pageField, setPageField] = useState("1");
   const [dialog, setDialog] = useState<DialogId | null>(null);
+  const [organizerOpen, setOrganizerOpen] = useState(false);
 
   // The latest document for callbacks that outlive a render (drags, key handlers).
   const pdfRef = useRef(pdf);
@@ -345,6 +347,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampConfidential")} testId="pdf-stamp-confidential" onClick={() => addStamp(t("pdf.stampConfidential"), "#dc2626")} />
           <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampDraft")} testId="pdf-stamp-draft" onClick={() => addStamp(t("pdf.stampDraft"), "#d97706")} />
           <RibbonButton icon={<ScanSearch size={16} />} label={t("pdf.autoRedactBtn")} testId="pdf-autoredact-ribbon-btn" onClick={() => setDialog("autoRedact")} />
+          <RibbonButton icon={<LayoutGrid size={16} />} label={t("pdf.organizeBtn")} testId="pdf-organize-btn" onClick={() => setOrganizerOpen(true)} />
         </RibbonRow>
       </RibbonGroup>
     </RibbonTabs>
@@ -590,6 +593,18 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
             addAnnotation({ ...imageStamp(url, pageIndex, now), id: `sigpad-${now.getTime()}`, color: "#0f172a", xNorm: 0.56, yNorm: 0.74, widthNorm: 0.28, heightNorm: 0.1, author });
             toast("success", t("pdf.sigPadPlaced"));
             setDialog(null);
+          }}
+        />
+      )}
+      {organizerOpen && (
+        <PageOrganizer
+          pdf={pdf}
+          total={total}
+          thumbnails={thumbnails}
+          onClose={() => setOrganizerOpen(false)}
+          onApply={(next) => {
+            onChange(next);
+            setPageRaw(1);
           }}
         />
       )}

@@ -1,5 +1,6 @@
 // What the store's flows share: its state, its actions and what it reaches outside itself.
 import type { Backend } from "../backend/types";
+import type { PdfDocumentState } from "../model";
 import type { AppState, AppStore, DocumentTab } from "./types";
 
 /** What the store reaches outside itself; tests hand in their own. */
@@ -11,6 +12,8 @@ export interface StoreDeps {
   onDocumentEdited: (tabId: string) => void;
   setTimer: (run: () => void, ms: number) => unknown;
   clearTimer: (handle: unknown) => void;
+  /** A PDF with its redaction boxes burnt into the pages (the viewer's renderer does it). */
+  burnRedactions: (pdf: PdfDocumentState, backend: Backend) => Promise<PdfDocumentState>;
 }
 
 export interface StoreContext {

@@ -2,11 +2,11 @@ import { describe, expect, it, vi } from "vitest";
 import { MemoryBackend } from "../backend/memory_backend";
 import type { OfficeDocument } from "../model";
 import { blankWriterDocument } from "../templates/writer_templates";
-import { createAppStore } from "./app_store";
+import { createAppStore, type StoreDeps } from "./app_store";
 import { RECOVERY_DELAY_MS } from "./recovery_flows";
 
 /** A store over a fresh in-page back end; timers fire only when the test says so. */
-function setup(backend = new MemoryBackend(null)) {
+function setup(backend = new MemoryBackend(null), burnRedactions: StoreDeps["burnRedactions"] = async (pdf) => pdf) {
   const timers = new Map<number, { run: () => void; ms: number }>();
   let next = 0;
   const store = createAppStore({
@@ -18,6 +18,7 @@ function setup(backend = new MemoryBackend(null)) {
       return next;
     },
     clearTimer: (handle) => timers.delete(handle as number),
+    burnRedactions,
   });
   const fire = (ms: number) => {
     for (const [id, t] of [...timers]) {
@@ -109,6 +110,59 @@ describe("start-up", () => {
     await s().bootstrap();
     expect(listen).toHaveBeenCalledTimes(1);
     expect(messages()).toEqual(["error: no pending list"]);
+  });
+});
+
+function pdfWithRedaction(): OfficeDocument {
+  const box = { pageIndex: 0, xNorm: 0.1, yNorm: 0.1, widthNorm: 0.2, heightNorm: 0.05, color: "#000", imageDataUrl: null, points: null, author: "A", createdAt: "2026-01-01T00:00:00.000Z" };
+  const seal = { id: "s", signerName: "A", reason: "", location: "", signedAt: "2026-01-01T00:00:00.000Z", sha256Hex: "0".repeat(64), algorithm: "SHA-256", verified: true, certificateSubject: null, pageIndex: 0 };
+  return {
+    kind: "pdf",
+    payload: {
+      metadata: blankWriterDocument("R.pdf").metadata,
+      pdfBase64: "QUJD",
+      pageCount: 1,
+      annotations: [
+        { ...box, id: "r", kind: "highlight", text: "REDACT" },
+        { ...box, id: "n", kind: "stickyNote", text: "keep" },
+      ],
+      signatures: [seal],
+    },
+  };
+}
+
+describe("saving a PDF with redaction boxes", () => {
+  it("saves the burnt document, taken as one undo step, and warns that the seals went", async () => {
+    const burnt = vi.fn(async (pdf) => ({ ...pdf, pdfBase64: "QlVSTlQ=", annotations: pdf.annotations.filter((a: { id: string }) => a.id !== "r"), signatures: [] }));
+    const { s, backend, messages } = setup(new MemoryBackend(null), burnt);
+    s().openDocumentTab("R.pdf", pdfWithRedaction());
+    const original = s().tabs[0].document;
+    backend.testHook().queueSaveDialog("/out/R.pdf");
+    expect(await s().saveActive()).toBe(true);
+    expect(burnt).toHaveBeenCalledTimes(1);
+    const written = backend.testHook().getFile("/out/R.pdf")?.document;
+    expect(written?.kind === "pdf" && written.payload.pdfBase64).toBe("QlVSTlQ=");
+    expect(written?.kind === "pdf" && written.payload.annotations.map((a) => a.id)).toEqual(["n"]);
+    expect(s().tabs[0].undoStack.at(-1)).toBe(original);
+    expect(s().tabs[0]).toMatchObject({ path: "/out/R.pdf", dirty: false });
+    expect(messages()).toEqual([
+      "info: Burning redactions into the pages…",
+      "warning: Redactions were burned into the pages; the seals of this PDF no longer match and were removed",
+      "success: R.pdf (PDF)",
+    ]);
+  });
+
+  it("a failed burn saves nothing and leaves the document as it was", async () => {
+    const { s, backend, messages } = setup(new MemoryBackend(null), async () => {
+      throw new Error("Invalid PDF document: file 1: broken");
+    });
+    s().openDocumentTab("R.pdf", pdfWithRedaction());
+    const original = s().tabs[0].document;
+    const dialog = vi.spyOn(backend, "saveFileDialog");
+    expect(await s().saveActive()).toBe(false);
+    expect(dialog).not.toHaveBeenCalled();
+    expect(s().tabs[0].document).toBe(original);
+    expect(messages().at(-1)).toBe("error: Invalid PDF document: file 1: broken");
   });
 });
 

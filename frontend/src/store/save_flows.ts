@@ -4,7 +4,7 @@ import { initI18n } from "../i18n/language";
 import { newId } from "../util/ids";
 import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
 import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, saveDialogFilters, stripExtension } from "./file_names";
-import { failureMessage } from "./tab_ops";
+import { failureMessage, withEdit } from "./tab_ops";
 import { tabWorkSettled } from "./pending_work";
 import type { AppStore, DocumentTab } from "./types";
 
@@ -18,15 +18,29 @@ export function saveFlows(ctx: StoreContext): SaveActions {
     if (asked === undefined) return false;
     // A recalculation in flight is part of the document: the file gets its values.
     await tabWorkSettled(asked.id);
-    const tab = findTab(ctx, asked.id);
+    let tab = findTab(ctx, asked.id);
     if (tab === undefined) return false;
-    // Redaction marks are only drawn by the viewer; writing the file would leave the text they
-    // cover readable in it, so such a PDF is not saved until the marks are burned in.
-    if (tab.document.kind === "pdf" && tab.document.payload.annotations.some((a) => a.kind === "highlight" && a.text === "REDACT")) {
-      get().pushToast("error", initI18n().t("pdf.savePdfRefusedRedactions"));
-      return false;
-    }
     const backend = deps.backend();
+    // Redaction boxes are only drawn by the viewer; written as they are, the text they cover
+    // would stay readable in the file. They are burnt into the pages first, as one undo step.
+    if (tab.document.kind === "pdf" && tab.document.payload.annotations.some((a) => a.kind === "highlight" && a.text === "REDACT")) {
+      const before = tab.document.payload;
+      get().pushToast("info", initI18n().t("pdf.redactionsBurning"));
+      let burnt;
+      try {
+        burnt = await deps.burnRedactions(before, backend);
+      } catch (failure) {
+        get().pushToast("error", failureMessage(failure));
+        return false;
+      }
+      const current = findTab(ctx, asked.id);
+      if (current === undefined) return false;
+      tab = withEdit(current, { kind: "pdf", payload: burnt }, true);
+      const updated = tab;
+      set({ tabs: get().tabs.map((t) => (t.id === updated.id ? updated : t)) });
+      deps.onDocumentEdited(updated.id);
+      if (before.signatures.length > 0) get().pushToast("warning", initI18n().t("pdf.redactionsBurnedSealsDropped"));
+    }
     try {
       let path = saveAs || format !== undefined ? null : tab.path;
       if (path === null) {

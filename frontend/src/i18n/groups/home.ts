@@ -23,8 +23,8 @@ export const home: TextGroup = {
   ],
   pdfTitle: ["PDF Viewer & Signer", "PDF Görüntüleyici & İmza"],
   pdfDesc: [
-    "Inspect, annotate & cryptographically sign PDFs",
-    "PDF inceleme, not ekleme ve kriptografik imzalama",
+    "Inspect, annotate & add SHA-256 seals to PDFs",
+    "PDF inceleme, not ekleme ve SHA-256 mühürleme",
   ],
   tplReport: ["Executive Report (Writer)", "Yönetici Raporu (Writer)"],
   tplReportDesc: [

@@ -1,0 +1,179 @@
+// The PDF tools over the real back end: the page organizer copies pages (order, rotation, a blank
+// page, a merged file, extract into a new tab) into files qpdf accepts, annotations follow their
+// pages, and saving burns redaction boxes so the covered text leaves the file.
+import { execFileSync, spawnSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, toastTexts, type TestHost } from "./harness";
+import { plainPdf, reviewFixturePdf } from "./pdf_fixture";
+import { canvasPainted, statusPages } from "./pdf_ui";
+
+const tools = ["qpdf", "pdftotext", "pdfinfo"].every((t) => spawnSync(t, ["-v"]).error === undefined);
+const available = existsSync(TESTHOST) && tools;
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (!available) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-pdftools-"));
+  host = await startTestHost(dataHome);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+async function openFile(page: Page, file: string, title: string) {
+  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain(title);
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+}
+
+const pageText = (file: string, n: number) => execFileSync("pdftotext", ["-f", String(n), "-l", String(n), file, "-"]).toString();
+const qpdfOk = (file: string) => spawnSync("qpdf", ["--check", file]).status;
+const cards = (page: Page) => page.$$eval('[data-testid="pdf-organizer-card"]', (cs) => cs.map((c) => `${c.getAttribute("data-source")}:${c.getAttribute("data-page")}:${c.getAttribute("data-rotation")}`));
+const nth = (page: Page, testId: string, i: number) => page.locator(`[data-testid="${testId}"]`).nth(i);
+
+/** Save PDF (which always asks where) into `file`. */
+async function savePdfAs(page: Page, file: string) {
+  const before = existsSync(file) ? statSync(file).mtimeMs : 0;
+  await host.control("/__velmora/test/dialog-answer", file);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => (existsSync(file) ? statSync(file).mtimeMs : 0), { timeout: 30_000 }).toBeGreaterThan(before);
+  await expect.poll(() => page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty')).toBeNull();
+}
+
+async function typePage(page: Page, n: number) {
+  await page.fill('[data-testid="pdf-page-jump-input"]', String(n));
+  await page.press('[data-testid="pdf-page-jump-input"]', "Enter");
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+}
+
+test.skipIf(!available)("organize: reorder, rotate, delete, blank, merge, apply, save, reopen; extract into a tab", { timeout: 180_000 }, async () => {
+  const file = join(dataHome, "org.pdf");
+  writeFileSync(file, reviewFixturePdf());
+  const merged = join(dataHome, "ek.pdf");
+  writeFileSync(merged, plainPdf(2));
+  const notPdf = join(dataHome, "fake.pdf");
+  writeFileSync(notPdf, "hello, not a PDF");
+  const { page, errors } = await openApp(browser, host.url);
+  await openFile(page, file, "org");
+
+  // A highlight on page 3, which will move to position 2.
+  await typePage(page, 3);
+  await page.keyboard.press("h");
+  await page.waitForSelector('[data-ann-class="highlight"]');
+
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  expect(await cards(page)).toEqual(["0:1:0", "0:2:0", "0:3:0", "0:4:0", "0:5:0"]);
+  await nth(page, "pdf-organizer-up-btn", 4).click(); // 1 2 3 5 4
+  await nth(page, "pdf-organizer-rotate-btn", 0).click();
+  await nth(page, "pdf-organizer-delete-btn", 1).click(); // 1 3 5 4
+  await page.fill('[data-testid="pdf-organizer-range"]', "4-2");
+  await page.press('[data-testid="pdf-organizer-range"]', "Enter");
+  expect(await page.$$eval('[data-testid="pdf-organizer-check"]', (c) => c.map((e) => (e as HTMLInputElement).checked))).toEqual([false, true, true, true]);
+  await page.click('[data-testid="pdf-organizer-select-clear"]');
+  await page.click('[data-testid="pdf-organizer-blank-btn"]');
+  await page.setInputFiles('[data-testid="pdf-organizer-merge-input"]', notPdf);
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Invalid PDF document: File does not begin with %PDF- header"]));
+  await page.setInputFiles('[data-testid="pdf-organizer-merge-input"]', merged);
+  await expect.poll(() => cards(page), { timeout: 15_000 }).toEqual(["0:1:90", "0:3:0", "0:5:0", "0:4:0", "-1:1:0", "1:1:0", "1:2:0"]);
+  await page.click('[data-testid="pdf-organizer-apply-btn"]');
+  await expect.poll(() => toastTexts(page), { timeout: 20_000 }).toEqual(expect.arrayContaining(["PDF yeniden düzenlendi (7 sayfa)"]));
+  expect(await page.$('[data-testid="pdf-organizer-modal"]')).toBeNull();
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 7");
+
+  await savePdfAs(page, file);
+  expect(qpdfOk(file)).toBe(0);
+  const words = ["Page one", "Rotated page three", "Last page five", "Offset box secret", "", "Page 1 of 2", "Page 2 of 2"];
+  words.forEach((w, i) => {
+    const text = pageText(file, i + 1);
+    if (w === "") expect(text.trim()).toBe("");
+    else expect(text).toContain(w);
+  });
+  expect(readFileSync(file).toString("latin1")).not.toContain("ali.veli");
+  expect(execFileSync("pdfinfo", ["-f", "1", "-l", "1", file]).toString()).toMatch(/Page +1 rot: +90/);
+
+  // Reopened, the highlight is on page 2 (where page 3 went).
+  await openFile(page, file, "org");
+  await typePage(page, 2);
+  await expect.poll(() => page.textContent('[data-testid="pdf-page-ann-badge"]'), { timeout: 10_000 }).toContain("P2: 1");
+
+  // Extract pages 2 and 6 into a new tab, then save it.
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await nth(page, "pdf-organizer-check", 1).check();
+  await nth(page, "pdf-organizer-check", 5).check();
+  await page.click('[data-testid="pdf-organizer-extract-btn"]');
+  await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 20_000 }).toContain("org (2p).pdf");
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 2");
+  const extracted = join(dataHome, "extracted.pdf");
+  await savePdfAs(page, extracted);
+  expect(qpdfOk(extracted)).toBe(0);
+  expect(pageText(extracted, 1)).toContain("Rotated page three");
+  expect(pageText(extracted, 2)).toContain("Page 1 of 2");
+  await openFile(page, extracted, "extracted");
+  await expect.poll(() => page.textContent('[data-testid="pdf-page-ann-badge"]'), { timeout: 10_000 }).toContain("P1: 1");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test.skipIf(!available)("saving burns redaction boxes: the covered text leaves the file, the rest is copied", { timeout: 180_000 }, async () => {
+  const source = join(dataHome, "source.pdf");
+  writeFileSync(source, reviewFixturePdf());
+  const file = join(dataHome, "redact.pdf");
+  copyFileSync(source, file);
+  const { page, errors } = await openApp(browser, host.url);
+  await openFile(page, file, "redact");
+
+  await page.click('[data-testid="pdf-autoredact-btn"]');
+  // The preset scans the bytes the view holds; ask again until the scan has answered.
+  await expect
+    .poll(
+      async () => {
+        if (await page.isEnabled('[data-testid="pdf-autoredact-apply-btn"]')) return true;
+        await page.click('[data-testid="pdf-autoredact-preset-email"]');
+        return false;
+      },
+      { timeout: 30_000, intervals: [2_000] },
+    )
+    .toBe(true);
+  expect(await page.$$eval('[data-testid="pdf-autoredact-hit"]', (h) => h.map((e) => e.textContent))).toEqual(["P2 ali.veli@ornek.com.tr"]);
+  await page.click('[data-testid="pdf-autoredact-apply-btn"]');
+  // A hand-placed box on page 4 under a 90° view.
+  await typePage(page, 4);
+  await page.click('[data-testid="pdf-rotate-btn"]');
+  await page.click('[data-testid="pdf-redact-btn"]');
+
+  await savePdfAs(page, file);
+  expect(qpdfOk(file)).toBe(0);
+  expect(execFileSync("pdftotext", [file, "-"]).toString()).not.toContain("ali.veli");
+  for (const n of [1, 3, 5]) expect(pageText(file, n)).toBe(pageText(source, n));
+  const qdf = execFileSync("qpdf", ["--qdf", "--object-streams=disable", file, "-"], { maxBuffer: 1 << 30 }).toString("latin1");
+  expect(qdf).not.toContain("ali.veli");
+  expect(qdf).not.toContain("(Contact");
+  // Black where the address was (page 2 at 72 dpi: the line's glyphs sit about 72-82 pt from the top).
+  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", "2", "-l", "2", file], { maxBuffer: 1 << 28 });
+  const header = ppm.toString("latin1", 0, 20).split(/\s+/);
+  const [width, dataStart] = [Number(header[1]), ppm.indexOf(Buffer.from("255\n")) + 4];
+  const pixel = (x: number, y: number) => [...ppm.subarray(dataStart + (y * width + x) * 3, dataStart + (y * width + x) * 3 + 3)];
+  expect(pixel(200, 77).every((c) => c < 40)).toBe(true);
+  expect(pixel(300, 400).every((c) => c > 220)).toBe(true);
+  // Page 2 is a picture now: the words around the box went with it, page 4 too.
+  expect(pageText(file, 2).trim()).toBe("");
+  expect(pageText(file, 4).trim()).toBe("");
+  expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();
+  // One undo step gives the boxes back.
+  await page.keyboard.press("Control+z");
+  await expect.poll(() => page.$$eval('[data-testid="pdf-redaction-box"]', (b) => b.length), { timeout: 10_000 }).toBe(1);
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -1,0 +1,44 @@
+// Pages drawn into off-screen canvases: merge thumbnails and the burnt pages of redaction.
+import { openPdf, type PDFDocumentProxy } from "./renderer";
+
+export interface PagePicture {
+  canvas: HTMLCanvasElement;
+  /** The page's size in points at scale 1 and the rendered rotation. */
+  widthPt: number;
+  heightPt: number;
+}
+
+/** Page n at `scale`, turned by its own rotation plus `extraRotation`. */
+export async function renderPagePicture(doc: PDFDocumentProxy, n: number, scale: number, extraRotation = 0): Promise<PagePicture> {
+  const page = await doc.getPage(n);
+  const rotation = (page.rotate + extraRotation) % 360;
+  const unit = page.getViewport({ scale: 1, rotation });
+  const viewport = page.getViewport({ scale, rotation });
+  const canvas = document.createElement("canvas");
+  canvas.width = Math.max(1, Math.floor(viewport.width));
+  canvas.height = Math.max(1, Math.floor(viewport.height));
+  const ctx = canvas.getContext("2d");
+  if (ctx === null) throw new Error("Canvas unavailable");
+  ctx.fillStyle = "#ffffff";
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  await page.render({ canvasContext: ctx, canvas, viewport }).promise;
+  return { canvas, widthPt: unit.width, heightPt: unit.height };
+}
+
+/** Every page of a file as a small JPEG (scale 0.22, quality 0.72); throws when it cannot be opened. */
+export async function thumbnailsOf(bytes: Uint8Array): Promise<(string | null)[]> {
+  const doc = await openPdf(bytes);
+  try {
+    const out: (string | null)[] = [];
+    for (let n = 1; n <= doc.numPages; n++) {
+      try {
+        out.push((await renderPagePicture(doc, n, 0.22)).canvas.toDataURL("image/jpeg", 0.72));
+      } catch {
+        out.push(null);
+      }
+    }
+    return out;
+  } finally {
+    void doc.destroy();
+  }
+}
