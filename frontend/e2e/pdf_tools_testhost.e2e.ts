@@ -57,6 +57,59 @@ async function typePage(page: Page, n: number) {
   await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
 }
 
+test.skipIf(!available)("saving burns redaction boxes: the covered text leaves the file, the rest is copied", { timeout: 180_000 }, async () => {
+  const source = join(dataHome, "source.pdf");
+  writeFileSync(source, reviewFixturePdf());
+  const file = join(dataHome, "redact.pdf");
+  copyFileSync(source, file);
+  const { page, errors } = await openApp(browser, host.url);
+  await openFile(page, file, "redact");
+
+  await page.click('[data-testid="pdf-autoredact-btn"]');
+  // The preset scans the bytes the view holds; ask again until the scan has answered.
+  await expect
+    .poll(
+      async () => {
+        if (await page.isEnabled('[data-testid="pdf-autoredact-apply-btn"]')) return true;
+        const scanning = (await page.textContent('[data-testid="pdf-autoredact-modal"]'))?.includes("Taranıyor");
+        if (!scanning) await page.click('[data-testid="pdf-autoredact-preset-email"]');
+        return false;
+      },
+      { timeout: 60_000, interval: 2_000 },
+    )
+    .toBe(true);
+  expect(await page.$$eval('[data-testid="pdf-autoredact-hit"]', (h) => h.map((e) => e.textContent))).toEqual(["P2 ali.veli@ornek.com.tr"]);
+  await page.click('[data-testid="pdf-autoredact-apply-btn"]');
+  // A hand-placed box on page 4 under a 90° view.
+  await typePage(page, 4);
+  await page.click('[data-testid="pdf-rotate-btn"]');
+  await page.click('[data-testid="pdf-redact-btn"]');
+
+  await savePdfAs(page, file);
+  expect(qpdfOk(file)).toBe(0);
+  expect(execFileSync("pdftotext", [file, "-"]).toString()).not.toContain("ali.veli");
+  for (const n of [1, 3, 5]) expect(pageText(file, n)).toBe(pageText(source, n));
+  const qdf = execFileSync("qpdf", ["--qdf", "--object-streams=disable", file, "-"], { maxBuffer: 1 << 30 }).toString("latin1");
+  expect(qdf).not.toContain("ali.veli");
+  expect(qdf).not.toContain("(Contact");
+  // Black where the address was (page 2 at 72 dpi: the line's glyphs sit about 72-82 pt from the top).
+  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", "2", "-l", "2", file], { maxBuffer: 1 << 28 });
+  const header = ppm.toString("latin1", 0, 20).split(/\s+/);
+  const [width, dataStart] = [Number(header[1]), ppm.indexOf(Buffer.from("255\n")) + 4];
+  const pixel = (x: number, y: number) => [...ppm.subarray(dataStart + (y * width + x) * 3, dataStart + (y * width + x) * 3 + 3)];
+  expect(pixel(200, 77).every((c) => c < 40)).toBe(true);
+  expect(pixel(300, 400).every((c) => c > 220)).toBe(true);
+  // Page 2 is a picture now: the words around the box went with it, page 4 too.
+  expect(pageText(file, 2).trim()).toBe("");
+  expect(pageText(file, 4).trim()).toBe("");
+  expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();
+  // One undo step gives the boxes back.
+  await page.keyboard.press("Control+z");
+  await expect.poll(() => page.$$eval('[data-testid="pdf-redaction-box"]', (b) => b.length), { timeout: 10_000 }).toBe(1);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test.skipIf(!available)("organize: reorder, rotate, delete, blank, merge, apply, save, reopen; extract into a tab", { timeout: 180_000 }, async () => {
   const file = join(dataHome, "org.pdf");
   writeFileSync(file, reviewFixturePdf());
@@ -122,58 +175,6 @@ test.skipIf(!available)("organize: reorder, rotate, delete, blank, merge, apply,
   expect(pageText(extracted, 2)).toContain("Page 1 of 2");
   await openFile(page, extracted, "extracted");
   await expect.poll(() => page.textContent('[data-testid="pdf-page-ann-badge"]'), { timeout: 10_000 }).toContain("P1: 1");
-  expect(errors).toEqual([]);
-  await page.close();
-});
-
-test.skipIf(!available)("saving burns redaction boxes: the covered text leaves the file, the rest is copied", { timeout: 180_000 }, async () => {
-  const source = join(dataHome, "source.pdf");
-  writeFileSync(source, reviewFixturePdf());
-  const file = join(dataHome, "redact.pdf");
-  copyFileSync(source, file);
-  const { page, errors } = await openApp(browser, host.url);
-  await openFile(page, file, "redact");
-
-  await page.click('[data-testid="pdf-autoredact-btn"]');
-  // The preset scans the bytes the view holds; ask again until the scan has answered.
-  await expect
-    .poll(
-      async () => {
-        if (await page.isEnabled('[data-testid="pdf-autoredact-apply-btn"]')) return true;
-        await page.click('[data-testid="pdf-autoredact-preset-email"]');
-        return false;
-      },
-      { timeout: 30_000, intervals: [2_000] },
-    )
-    .toBe(true);
-  expect(await page.$$eval('[data-testid="pdf-autoredact-hit"]', (h) => h.map((e) => e.textContent))).toEqual(["P2 ali.veli@ornek.com.tr"]);
-  await page.click('[data-testid="pdf-autoredact-apply-btn"]');
-  // A hand-placed box on page 4 under a 90° view.
-  await typePage(page, 4);
-  await page.click('[data-testid="pdf-rotate-btn"]');
-  await page.click('[data-testid="pdf-redact-btn"]');
-
-  await savePdfAs(page, file);
-  expect(qpdfOk(file)).toBe(0);
-  expect(execFileSync("pdftotext", [file, "-"]).toString()).not.toContain("ali.veli");
-  for (const n of [1, 3, 5]) expect(pageText(file, n)).toBe(pageText(source, n));
-  const qdf = execFileSync("qpdf", ["--qdf", "--object-streams=disable", file, "-"], { maxBuffer: 1 << 30 }).toString("latin1");
-  expect(qdf).not.toContain("ali.veli");
-  expect(qdf).not.toContain("(Contact");
-  // Black where the address was (page 2 at 72 dpi: the line's glyphs sit about 72-82 pt from the top).
-  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", "2", "-l", "2", file], { maxBuffer: 1 << 28 });
-  const header = ppm.toString("latin1", 0, 20).split(/\s+/);
-  const [width, dataStart] = [Number(header[1]), ppm.indexOf(Buffer.from("255\n")) + 4];
-  const pixel = (x: number, y: number) => [...ppm.subarray(dataStart + (y * width + x) * 3, dataStart + (y * width + x) * 3 + 3)];
-  expect(pixel(200, 77).every((c) => c < 40)).toBe(true);
-  expect(pixel(300, 400).every((c) => c > 220)).toBe(true);
-  // Page 2 is a picture now: the words around the box went with it, page 4 too.
-  expect(pageText(file, 2).trim()).toBe("");
-  expect(pageText(file, 4).trim()).toBe("");
-  expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();
-  // One undo step gives the boxes back.
-  await page.keyboard.press("Control+z");
-  await expect.poll(() => page.$$eval('[data-testid="pdf-redaction-box"]', (b) => b.length), { timeout: 10_000 }).toBe(1);
   expect(errors).toEqual([]);
   await page.close();
 });
