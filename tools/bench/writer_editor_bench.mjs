@@ -1,12 +1,14 @@
 #!/usr/bin/env node
 // Text editor bench: main-thread time per typed character in a 300-page document against a
 // 1-page one (also with the outline and the find bar open), and the time to open the 300-page
-// document against the browser laying out the same text as static HTML.
+// document against the browser laying out the same text as static HTML; and the review tools' whole-
+// document work (Accept All, the statistics dialog) on 300 pages against 30.
 //
 //   cd frontend && npm run build && node ../tools/bench/writer_editor_bench.mjs
 //
 // Drives Debian's Chromium (VELMORA_CHROMIUM overrides) over the in-page back end; prints one
-// line per figure and the ratios the editor is held to (typing at most 2x, opening at most 3x).
+// line per figure and the ratios the editor is held to (typing at most 2x, opening at most 3x, Accept
+// All and statistics at most 12x). BENCH_ONLY=review runs only the review figures.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
@@ -35,7 +37,7 @@ function serve() {
 }
 
 // A seeded document: paragraphs of 35 words, a heading every 10 paragraphs, some bold and links.
-function seeded(words, seed = 7) {
+function seeded(words, seed = 7, tracked = false) {
   let s = seed;
   const rnd = () => ((s = (s * 1103515245 + 12345) >>> 0) / 4294967296);
   const vocab = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore et dolore magna aliqua rapor bütçe çeyrek gelir gider ışık".split(" ");
@@ -55,7 +57,7 @@ function seeded(words, seed = 7) {
       runs: [
         { type: "text", text: `${sentence(20)} `, marks: marks() },
         { type: "text", text: sentence(5), marks: marks({ bold: true }) },
-        { type: "text", text: ` ${sentence(8)} `, marks: marks() },
+        { type: "text", text: ` ${sentence(8)} `, marks: marks(tracked && i % 4 === 1 ? { revision: i % 8 === 1 ? "ins" : "del" } : {}) },
         { type: "link", text: "kaynak", href: "https://example.test", marks: marks() },
         { type: "text", text: ".", marks: marks() },
       ],
@@ -131,6 +133,43 @@ async function staticLayout(page, doc) {
   }, doc.payload.blocks);
 }
 
+/** Main-thread milliseconds of one action, until the page has drawn after it. */
+async function mainThreadMs(page, cdp, act, done) {
+  const before = await taskDuration(cdp);
+  await act();
+  await page.waitForFunction(done, null, { timeout: 120_000 });
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
+  return ((await taskDuration(cdp)) - before) * 1000;
+}
+
+/** Accept All and the statistics dialog (Mod+Shift+C) on a document with tracked runs; medians of 3. */
+async function reviewFigures(browser, url, label, words) {
+  const doc = seeded(words, 7, true);
+  const accept = [];
+  const stats = [];
+  for (let r = 0; r < 3; r++) {
+    const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+    await page.goto(url);
+    await page.waitForSelector('.vm-shell[data-initialized="true"]');
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    await openDocument(page, doc, `${label} ${r}.docx`);
+    await page.click(".ProseMirror > p:nth-of-type(2)");
+    stats.push(
+      await mainThreadMs(page, cdp, () => page.keyboard.press("Control+Shift+C"), () => document.querySelector('[data-testid="writer-stats-keywords"]') !== null),
+    );
+    await page.keyboard.press("Escape");
+    await page.click('[data-testid="ribbon-tab-review"]');
+    accept.push(
+      await mainThreadMs(page, cdp, () => page.click('[data-testid="writer-accept-all-btn"]'), () => document.querySelector(".ProseMirror ins, .ProseMirror del") === null),
+    );
+    await page.close();
+  }
+  const figures = { blocks: doc.payload.blocks.length, accept: median(accept), stats: median(stats) };
+  console.log(`${label}: ${figures.blocks} blocks; Accept All ${figures.accept.toFixed(1)} ms; statistics dialog ${figures.stats.toFixed(1)} ms (main thread)`);
+  return figures;
+}
+
 async function main() {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -139,6 +178,15 @@ async function main() {
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
   });
+  const review30 = await reviewFigures(browser, url, "30 pages", 10_500);
+  const review300 = await reviewFigures(browser, url, "300 pages", 105_000);
+  console.log(`Accept All ratio 300/30 pages: ${(review300.accept / review30.accept).toFixed(2)}x (limit 12x)`);
+  console.log(`statistics dialog ratio 300/30 pages: ${(review300.stats / review30.stats).toFixed(2)}x (limit 12x)`);
+  if (process.env.BENCH_ONLY === "review") {
+    await browser.close();
+    server.close();
+    return;
+  }
   const results = {};
   const small = seeded(350);
   const large = seeded(Number(process.env.BENCH_WORDS ?? 105_000));
