@@ -1,0 +1,135 @@
+// The one-file HTML deck opened from a file in headless Chromium: a hostile deck makes no request,
+// raises no error or dialog and shows its texts literally; keys, counter and notes work.
+import { createServer, type Server } from "node:http";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import type { Presentation } from "../src/model";
+import { deepSeaTheme } from "../src/model";
+import { buildHtmlDeck } from "../src/slides/export/html_deck";
+import { fullStyle } from "../src/slides/ops/insert";
+import { launchBrowser } from "./harness";
+
+let browser: Browser;
+let server: Server;
+let port = 0;
+let hits: string[] = [];
+const dir = mkdtempSync(join(tmpdir(), "velmora-deck-"));
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+  server = createServer((req, res) => {
+    hits.push(req.url ?? "");
+    res.writeHead(200, { "Content-Type": "image/png" }).end();
+  });
+  await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
+  port = (server.address() as { port: number }).port;
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await new Promise<void>((ok) => server.close(() => ok()));
+  rmSync(dir, { recursive: true, force: true });
+});
+
+const EVIL = `<img src=x onerror=alert(1)>"'</script><script>alert(2)</script> مرحبا 😀`;
+
+function hostileDeck(): Presentation {
+  const url = `url(http://127.0.0.1:${port}/bg.png)`;
+  const element = (id: string, more: Record<string, unknown>) => ({
+    id,
+    kind: "textBox" as const,
+    xPt: 40,
+    yPt: 40,
+    widthPt: 400,
+    heightPt: 120,
+    rotationDeg: 0,
+    zIndex: 1,
+    text: EVIL,
+    shape: null,
+    imageDataUrl: null,
+    table: null,
+    chart: null,
+    style: fullStyle({ fill: url, stroke: url, textColor: `red;background:${url}` }),
+    ...more,
+  });
+  const slide = (id: string, notes: string, background: string | null, elements: ReturnType<typeof element>[]) => ({
+    id,
+    title: EVIL,
+    layout: "content",
+    background,
+    elements,
+    notes,
+    transition: "fade" as const,
+    hidden: false,
+  });
+  return {
+    metadata: { title: EVIL, author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+    aspect: "widescreen16x9",
+    widthPt: 960,
+    heightPt: 540,
+    theme: { ...deepSeaTheme(), accent: url },
+    showSlideNumbers: true,
+    footerText: EVIL,
+    slides: [
+      slide("a", EVIL, url, [
+        element("t", {}),
+        element("i1", { kind: "image", imageDataUrl: `http://127.0.0.1:${port}/pic.png` }),
+        element("i2", { kind: "image", imageDataUrl: "javascript:alert(3)" }),
+        element("s", { kind: "shape", shape: "star" }),
+        element("c", { kind: "chart", chart: { kind: "bar", title: EVIL, labels: [EVIL], values: [1, 2] } }),
+        element("g", { kind: "table", table: [[EVIL, "b"], ["c"]] }),
+      ]),
+      slide("b", "", `linear-gradient(90deg, #000 0%, ${url} 100%)`, []),
+      slide("c", "", null, []),
+    ],
+    passthrough: [],
+  };
+}
+
+test("a hostile deck stays offline and inert, and plays", async () => {
+  hits = [];
+  const file = join(dir, "deck.html");
+  writeFileSync(file, buildHtmlDeck(hostileDeck()));
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const requests: string[] = [];
+  const problems: string[] = [];
+  page.on("request", (r) => {
+    if (!r.url().startsWith("file:") && !r.url().startsWith("data:")) requests.push(r.url());
+  });
+  page.on("pageerror", (e) => problems.push(String(e)));
+  page.on("dialog", (d) => {
+    problems.push(`dialog ${d.message()}`);
+    void d.dismiss();
+  });
+  await page.goto(`file://${file}`);
+  await page.waitForTimeout(300);
+
+  expect(await page.title()).toBe(`${EVIL} — Diapreo`);
+  const first = page.locator(".slide.active");
+  expect(await first.locator("div", { hasText: "مرحبا" }).first().textContent()).toContain(EVIL);
+  expect(await page.locator("img").count()).toBe(0);
+  expect(await page.textContent("#counter")).toBe("1 / 3");
+
+  await page.keyboard.press("n");
+  expect(await page.textContent("#notes")).toBe(EVIL);
+  expect(await page.isVisible("#notes")).toBe(true);
+  await page.keyboard.press("ArrowRight");
+  expect(await page.textContent("#counter")).toBe("2 / 3");
+  expect(await page.textContent("#notes")).toBe("(Bu slayt için konuşmacı notu yok)");
+  await page.keyboard.press("End");
+  expect(await page.textContent("#counter")).toBe("3 / 3");
+  await page.click("#prev");
+  expect(await page.textContent("#counter")).toBe("2 / 3");
+  await page.keyboard.press("Home");
+  expect(await page.textContent("#counter")).toBe("1 / 3");
+  const scale = await page.$eval("#stage", (e) => (e as HTMLElement).style.transform);
+  expect(scale).toMatch(/^scale\(1(\.\d+)?\)$/);
+
+  expect(requests).toEqual([]);
+  expect(hits).toEqual([]);
+  expect(problems).toEqual([]);
+  await page.close();
+});
