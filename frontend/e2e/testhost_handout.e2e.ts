@@ -1,0 +1,65 @@
+// Handouts over the real back end: the speaker handout tab saves as Markdown, and the handout PDF
+// tab holds a PDF that qpdf accepts, two visible slides a page.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { openPitchDeck } from "./slides_helpers";
+
+const available = existsSync(TESTHOST);
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (!available) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-handout-"));
+  host = await startTestHost(dataHome);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+test.skipIf(!available)("the handout saves as Markdown and the handout PDF is a valid PDF of the visible slides", async () => {
+  const { page, errors } = await openApp(browser, host.url);
+  await openPitchDeck(page);
+  await page.click('[data-testid="slides-thumb-1"]');
+  await page.click('[data-testid="slides-hide-btn"]');
+  await page.click('[data-testid="ribbon-tab-slideshow"]');
+  await page.click('[data-testid="slides-present-start-btn"]');
+  const visible = Number(/\/ (\d+)/.exec((await page.textContent('[data-testid="presenter-slide-badge"]')) ?? "")![1]);
+  await page.keyboard.press("Escape");
+
+  await page.click('[data-testid="slides-handout-pdf-btn"]');
+  await page.waitForSelector('[data-kind="pdf"]');
+  const pdf = join(dataHome, "handout.pdf");
+  await host.control("/__velmora/test/dialog-answer", pdf);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(pdf), { timeout: 15_000 }).toBe(true);
+  execFileSync("qpdf", ["--check", pdf]);
+  const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [pdf]).toString())![1]);
+  expect(pages).toBe(Math.max(1, Math.ceil(visible / 2)));
+
+  await page.click('[data-testid="doc-tab-slides"]');
+  await page.click('[data-testid="ribbon-tab-slideshow"]');
+  await page.click('[data-testid="slides-handout-btn"]');
+  await page.waitForSelector('[data-kind="writer"]');
+  const md = join(dataHome, "handout.md");
+  await host.control("/__velmora/test/dialog-answer", md);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(md), { timeout: 15_000 }).toBe(true);
+  const markdown = readFileSync(md, "utf8");
+  expect(markdown).toContain("Speaker Handout");
+  expect(markdown).toContain("#1 · ");
+  expect(markdown).toContain(`#${visible} · `);
+  expect(markdown).not.toContain(`#${visible + 1} · `);
+  expect(errors).toEqual([]);
+  await page.close();
+});
