@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // Main-thread time of the slide editor's frequent actions on a 1-slide and a 200-slide deck, in one
-// run: open to the first stage paint, one drag step, one notes keystroke and one slide switch. The
+// run: open to the first stage paint, one drag step, one notes keystroke, one slide switch, one
+// slide-show step and one keystroke in the find bar; and the one-file HTML deck and the Markdown
+// outline of a 2,000-slide deck against a 200-slide one. The
 // time is the browser's own counter (CDP Performance.getMetrics "TaskDuration") before and after
 // each action, so it holds script, style, layout and paint on the page's main thread.
 //
@@ -123,17 +125,49 @@ async function measure(count) {
   const step = (await timed(page, cdp, async () => {
     for (let i = 0; i < switches; i++) await page.keyboard.press("PageDown");
   })) / switches;
+
+  await page.keyboard.press("Home");
+  await page.click('[data-testid="slides-present-btn"]');
+  await page.waitForSelector('[data-testid="slides-presenter-overlay"]');
+  const present = (await timed(page, cdp, async () => {
+    for (let i = 0; i < switches; i++) await page.keyboard.press(i % 2 === 0 ? "ArrowRight" : "ArrowLeft");
+  })) / switches;
+  await page.keyboard.press("Escape");
+
+  await page.keyboard.press("Control+f");
+  await page.waitForSelector('[data-testid="slides-find-input"]');
+  const find = (await timed(page, cdp, () => page.keyboard.type("slayt fikir"))) / "slayt fikir".length;
   await page.close();
-  return { open, drag, note, sw, step };
+  return { open, drag, note, sw, step, present, find };
 }
 
+/** Main-thread milliseconds of the HTML deck download and of the Markdown outline download. */
+async function measureExports(count) {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 }, acceptDownloads: true });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
+  await page.goto(url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  const path = `/bench/export-${count}.pptx`;
+  await page.evaluate(([p, d]) => {
+    window.__vmTest.seedFile(p, "pptx", { kind: "slides", payload: d });
+    window.__vmTest.queueOpenDialog(p);
+  }, [path, deck(count)]);
+  await page.click('[data-testid="home-open-btn"]');
+  await page.waitForSelector('[data-testid="slides-active-canvas"] [data-testid="slide-el-c-0"]');
+  const html = await timed(page, cdp, () => page.click('[data-testid="slides-export-html-btn"]'));
+  await page.click('[data-testid="ribbon-tab-slideshow"]');
+  const outline = await timed(page, cdp, () => page.click('[data-testid="slides-export-md-btn"]'));
+  await page.close();
+  return { html, outline };
+}
+
+const keepBest = (b, m) => (b === null ? m : Object.fromEntries(Object.keys(m).map((k) => [k, Math.min(b[k], m[k])])));
 const best = { 1: null, 200: null };
+const exportsBest = { 200: null, 2000: null };
 for (let r = 0; r < runs; r++) {
-  for (const count of [1, 200]) {
-    const m = await measure(count);
-    const b = best[count];
-    best[count] = b === null ? m : Object.fromEntries(Object.keys(m).map((k) => [k, Math.min(b[k], m[k])]));
-  }
+  for (const count of [1, 200]) best[count] = keepBest(best[count], await measure(count));
+  for (const count of [200, 2000]) exportsBest[count] = keepBest(exportsBest[count], await measureExports(count));
 }
 await browser.close();
 server.close();
@@ -143,6 +177,8 @@ const rows = [
   ["drag step", "drag", 1.5],
   ["notes keystroke", "note", 1.5],
   ["slide switch", "sw", 1.5],
+  ["slide-show step", "present", 1.5],
+  ["find keystroke", "find", 2],
 ];
 console.log(`best of ${runs} runs, main-thread ms per action`);
 console.log("action".padEnd(28), "1 slide".padStart(10), "200 slides".padStart(12), "ratio".padStart(8), "limit".padStart(7));
@@ -155,4 +191,12 @@ for (const [name, key, limit] of rows) {
   console.log(name.padEnd(28), a.toFixed(2).padStart(10), b.toFixed(2).padStart(12), ratio.toFixed(2).padStart(8), `${limit}x`.padStart(7));
 }
 console.log("slide step (200 slides, forward)".padEnd(28), best[200].step.toFixed(2).padStart(23));
+console.log("export".padEnd(28), "200 slides".padStart(10), "2000 slides".padStart(12), "ratio".padStart(8), "limit".padStart(7));
+for (const [name, key] of [["HTML deck download", "html"], ["Markdown outline download", "outline"]]) {
+  const a = exportsBest[200][key];
+  const b = exportsBest[2000][key];
+  const ratio = b / a;
+  if (ratio > 12) failed = true;
+  console.log(name.padEnd(28), a.toFixed(2).padStart(10), b.toFixed(2).padStart(12), ratio.toFixed(2).padStart(8), "12x".padStart(7));
+}
 process.exitCode = failed ? 1 : 0;

@@ -14,6 +14,13 @@ export interface FindMatch {
 export function literalMatches(text: string, query: string): [number, number][] {
   const q = query.toLowerCase();
   if (q === "" || text === "") return [];
+  const lower = text.toLowerCase();
+  if (lower.length === text.length) {
+    // Lower-casing never shortens a text, so the same length means every unit kept its place.
+    const out: [number, number][] = [];
+    for (let at = lower.indexOf(q); at >= 0; at = lower.indexOf(q, at + q.length)) out.push([at, at + q.length]);
+    return out;
+  }
   // Lower-case code point by code point, remembering where each one starts in both texts.
   const foldedAt = new Map<number, number>();
   let folded = "";
@@ -43,7 +50,10 @@ export function literalMatches(text: string, query: string): [number, number][] 
 }
 
 export function containsLiteral(text: string | null | undefined, query: string): boolean {
-  return typeof text === "string" && literalMatches(text, query).length > 0;
+  if (typeof text !== "string" || text === "") return false;
+  const lower = text.toLowerCase();
+  if (lower.length === text.length) return lower.includes(query.toLowerCase());
+  return literalMatches(text, query).length > 0;
 }
 
 /** Replaces every occurrence; the replacement is taken as it is (no "$1" or other patterns). */
