@@ -31,4 +31,15 @@ function inner(block: WriterBlock): string {
   }
 }
 
-export const splitBlockText = (block: WriterBlock): string => inner(block).trim();
+// Blocks are immutable values: a block's text is worked out once, so the pane follows an edit of a
+// long document at the cost of the changed block.
+const known = new WeakMap<WriterBlock, string>();
+
+export function splitBlockText(block: WriterBlock): string {
+  let text = known.get(block);
+  if (text === undefined) {
+    text = inner(block).trim();
+    known.set(block, text);
+  }
+  return text;
+}

@@ -1,6 +1,6 @@
 // Where the review tools meet the editor: side panels, dialogs, status-bar buttons and the
 // statistics key.
-import { useEffect, useMemo } from "react";
+import { useCallback, useEffect, useMemo, useRef } from "react";
 import { BookMarked, Columns2, GitCompare, MessageSquare } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { useAppStore } from "../../../store";
@@ -73,8 +73,12 @@ export function ReviewPanels({ view, review, comments, revisions, selection }: P
 }
 
 export function ReviewSplitView({ view, review, doc, onJumpBlock }: { view: ViewState; review: ReviewActions; doc: WriterDocument; onJumpBlock: (index: number) => void }) {
+  // One callback for the pane's lifetime, so its unchanged blocks are not drawn again.
+  const jump = useRef(onJumpBlock);
+  jump.current = onJumpBlock;
+  const stableJump = useCallback((index: number) => jump.current(index), []);
   if (!view.splitView) return null;
-  return <SplitView doc={doc} onJumpBlock={onJumpBlock} onClose={review.toggleSplit} />;
+  return <SplitView doc={doc} onJumpBlock={stableJump} onClose={review.toggleSplit} />;
 }
 
 interface ModalProps {

@@ -2,7 +2,7 @@
 import { memo } from "react";
 import { X } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import type { WriterDocument } from "../../../model";
+import type { WriterBlock, WriterDocument } from "../../../model";
 import { splitBlockText } from "../../review/split_text";
 import "./review.css";
 
@@ -26,21 +26,26 @@ export const SplitView = memo(function SplitView({ doc, onJumpBlock, onClose }: 
       </div>
       <div className="vm-writer-split-body">
         <div className="vm-writer-split-inner">
-          {doc.blocks.map((block, i) => {
-            if (block.type === "horizontalRule") return <hr key={i} />;
-            const text = splitBlockText(block);
-            if (text === "") return null;
-            if (block.type === "heading")
-              return (
-                <button key={i} type="button" className="vm-writer-split-heading" style={{ fontSize: `${HEADING_PT[Math.min(block.level, 3) - 1] ?? 13.5}pt` }} onClick={() => onJumpBlock(i)}>
-                  {text}
-                </button>
-              );
-            if (block.type === "codeBlock" || block.type === "table") return <pre key={i}>{text}</pre>;
-            return <p key={i}>{text}</p>;
-          })}
+          {doc.blocks.map((block, i) => (
+            <SplitBlock key={i} block={block} index={i} onJumpBlock={onJumpBlock} />
+          ))}
         </div>
       </div>
     </div>
   );
+});
+
+/** One block of the pane; redrawn only when that block changes. */
+const SplitBlock = memo(function SplitBlock({ block, index, onJumpBlock }: { block: WriterBlock; index: number; onJumpBlock: (index: number) => void }) {
+  if (block.type === "horizontalRule") return <hr />;
+  const text = splitBlockText(block);
+  if (text === "") return null;
+  if (block.type === "heading")
+    return (
+      <button type="button" className="vm-writer-split-heading" style={{ fontSize: `${HEADING_PT[Math.min(block.level, 3) - 1] ?? 13.5}pt` }} onClick={() => onJumpBlock(index)}>
+        {text}
+      </button>
+    );
+  if (block.type === "codeBlock" || block.type === "table") return <pre>{text}</pre>;
+  return <p>{text}</p>;
 });
