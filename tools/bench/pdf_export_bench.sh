@@ -5,7 +5,7 @@
 #   tools/bench/pdf_export_bench.sh [VELMORA_CLI] [SECTIONS] [RUNS]
 #
 # The document is generated as Markdown (headings, paragraphs with bold and italic, lists, a
-# table and a code block per section), opened with open_document_cmd and saved as HTML with
+# table and a code block per section), opened with open_document_cmd and saved as .odt with
 # save_document_cmd, so both programs get the same content. SECTIONS defaults to 256 (about
 # 300 of our pages); RUNS to 3 (the best run of each side counts). LibreOffice's start-up is
 # measured on a one-paragraph file in the same run and subtracted for its net time; ours is
@@ -66,12 +66,12 @@ def prepare(name, text):
     with open(md, "w", encoding="utf-8") as f:
         f.write(text)
     document = json.loads(invoke("open_document_cmd", {"path": md}))["document"]
-    html = os.path.join(work, name + ".html")
-    invoke("save_document_cmd", {"path": html, "format": "html", "document": document})
+    odt = os.path.join(work, name + ".odt")
+    invoke("save_document_cmd", {"path": odt, "format": "odt", "document": document})
     request = os.path.join(work, name + ".json")
     with open(request, "w", encoding="utf-8") as f:
         json.dump({"document": document}, f, ensure_ascii=False)
-    return request, html
+    return request, odt
 
 def cpu_of_children():
     usage = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -82,11 +82,11 @@ def pages(pdf):
     return int(re.search(r"Pages:\s+(\d+)", info).group(1))
 
 def velmora(request, out_pdf):
+    # The request file is standard input itself, as in `velmora-cli invoke … < request.json`.
     with open(request, "rb") as f:
-        payload = f.read()
-    start, cpu = time.perf_counter(), cpu_of_children()
-    done = subprocess.run([cli, "invoke", "export_pdf_bytes_cmd"], input=payload, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, env=env)
+        start, cpu = time.perf_counter(), cpu_of_children()
+        done = subprocess.run([cli, "invoke", "export_pdf_bytes_cmd"], stdin=f, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, env=env)
     elapsed = (time.perf_counter() - start, cpu_of_children() - cpu)
     if done.returncode != 0:
         sys.exit("export_pdf_bytes_cmd failed: " + done.stderr.decode("utf-8", "replace").strip())
@@ -95,32 +95,32 @@ def velmora(request, out_pdf):
     return elapsed
 
 profile = "file://" + os.path.join(work, "lo-profile")
-def libreoffice(html):
+def libreoffice(source):
     outdir = os.path.join(work, "lo-out")
     start, cpu = time.perf_counter(), cpu_of_children()
     done = subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                           "--outdir", outdir, html], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+                           "--outdir", outdir, source], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     elapsed = (time.perf_counter() - start, cpu_of_children() - cpu)
-    pdf = os.path.join(outdir, os.path.splitext(os.path.basename(html))[0] + ".pdf")
+    pdf = os.path.join(outdir, os.path.splitext(os.path.basename(source))[0] + ".pdf")
     if done.returncode != 0 or not os.path.exists(pdf):
         sys.exit("soffice failed: " + done.stderr.decode("utf-8", "replace").strip())
     return elapsed, pdf
 
-big_request, big_html = prepare("long", markdown(sections))
-small_request, small_html = prepare("short", "Bir paragraf.\n")
+big_request, big_odt = prepare("long", markdown(sections))
+small_request, small_odt = prepare("short", "Bir paragraf.\n")
 
-libreoffice(small_html)  # first start creates the profile; not timed
+libreoffice(small_odt)  # first start creates the profile; not timed
 ours_pdf = os.path.join(work, "velmora.pdf")
 v_big = [velmora(big_request, ours_pdf) for _ in range(runs)]
 v_small = [velmora(small_request, os.path.join(work, "velmora-short.pdf")) for _ in range(runs)]
-lo_runs = [libreoffice(big_html) for _ in range(runs)]
+lo_runs = [libreoffice(big_odt) for _ in range(runs)]
 lo_big, lo_pdf = [t for t, _ in lo_runs], lo_runs[0][1]
-lo_small = [libreoffice(small_html)[0] for _ in range(runs)]
+lo_small = [libreoffice(small_odt)[0] for _ in range(runs)]
 
 def best(samples, k):  # k = 0: wall clock, 1: processor time of the process and its children
     return min(s[k] for s in samples)
 
-print("document: %d sections, %d KB of HTML" % (sections, os.path.getsize(big_html) // 1024))
+print("document: %d sections, %d KB as .odt" % (sections, os.path.getsize(big_odt) // 1024))
 print("pages: velmora %d, libreoffice %d" % (pages(ours_pdf), pages(lo_pdf)))
 for k, label in ((0, "wall clock"), (1, "processor time")):
     vb, vs, lb, ls = best(v_big, k), best(v_small, k), best(lo_big, k), best(lo_small, k)

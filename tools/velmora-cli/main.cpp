@@ -5,6 +5,7 @@
 // The arguments come from the second operand, else from standard input when it is not a
 // terminal, else "{}". The reply JSON goes to standard output (exit 0), a failure message
 // to standard error (exit 1). Usage errors exit 2.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <future>
@@ -16,6 +17,25 @@
 #include "velmora/core/process_memory.h"
 
 namespace {
+
+// Standard input whole. A file redirected in is read into a buffer of its size at once: fresh
+// pages are slow to fault in, and growing a buffer of megabytes touches each twice.
+std::string read_stdin() {
+  std::string text;
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t have = 0;
+    for (ssize_t n; have < text.size() && (n = ::read(STDIN_FILENO, text.data() + have, text.size() - have)) > 0;) {
+      have += static_cast<std::size_t>(n);
+    }
+    text.resize(have);
+  }
+  // A pipe, or a file that grew while it was read.
+  char block[1 << 16];
+  for (ssize_t n; (n = ::read(STDIN_FILENO, block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
+  return text;
+}
 
 int usage() {
   std::cerr << "usage: velmora-cli invoke NAME [ARGS_JSON]\n";
@@ -32,9 +52,7 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     args = argv[3];
   } else if (!::isatty(STDIN_FILENO)) {
-    // Read in blocks: a document of megabytes should not cost a character-wise copy.
-    char block[1 << 16];
-    for (ssize_t n; (n = ::read(STDIN_FILENO, block, sizeof block)) > 0;) args.append(block, static_cast<std::size_t>(n));
+    args = read_stdin();
   }
   if (args.find_first_not_of(" \t\r\n") == std::string::npos) args = "{}";
 

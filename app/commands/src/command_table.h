@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "velmora/commands/dispatcher.h"
@@ -15,10 +16,16 @@ enum class Runs { Immediate, Task };
 // failure message. Task handlers run on a worker thread.
 using Handler = CommandReply (*)(const CommandArgs& args);
 
+// Reads the argument text in one pass where the ordinary way would first build a tree of a
+// large document. Gives nothing for any text it does not take whole; the ordinary way then
+// runs and gives its exact reply or message.
+using TextHandler = std::optional<CommandReply> (*)(std::string_view args);
+
 struct CommandSpec {
   std::string_view name;
   Runs runs;
   Handler handler;
+  TextHandler one_pass = nullptr;
 };
 
 CommandReply app_info(const CommandArgs&);
@@ -26,6 +33,7 @@ CommandReply take_pending_opens(const CommandArgs&);
 CommandReply open_document_cmd(const CommandArgs&);
 CommandReply save_document_cmd(const CommandArgs&);
 CommandReply export_pdf_bytes_cmd(const CommandArgs&);
+std::optional<CommandReply> export_pdf_bytes_one_pass(std::string_view args);
 CommandReply export_slides_handout_pdf_cmd(const CommandArgs&);
 CommandReply recalculate_workbook_cmd(const CommandArgs&);
 CommandReply localize_formula_cmd(const CommandArgs&);
@@ -48,7 +56,7 @@ inline constexpr std::array<CommandSpec, 21> kCommandTable{{
     {"take_pending_opens", Runs::Immediate, take_pending_opens},
     {"open_document_cmd", Runs::Task, open_document_cmd},
     {"save_document_cmd", Runs::Task, save_document_cmd},
-    {"export_pdf_bytes_cmd", Runs::Task, export_pdf_bytes_cmd},
+    {"export_pdf_bytes_cmd", Runs::Task, export_pdf_bytes_cmd, export_pdf_bytes_one_pass},
     {"export_slides_handout_pdf_cmd", Runs::Task, export_slides_handout_pdf_cmd},
     {"recalculate_workbook_cmd", Runs::Task, recalculate_workbook_cmd},
     {"localize_formula_cmd", Runs::Immediate, localize_formula_cmd},

@@ -15,6 +15,9 @@ std::function<std::vector<std::string>()> pending_taker;
 
 CommandReply run_command(const CommandSpec& spec, std::string_view args, PayloadKind payload) {
   if (payload == PayloadKind::Bytes) return spec.handler(CommandArgs(spec.name, nullptr));
+  if (spec.one_pass != nullptr && !args.empty()) {
+    if (auto reply = spec.one_pass(args)) return std::move(*reply);
+  }
   // An empty text stands for "no arguments", as velmora-cli passes it.
   auto parsed = velmora_json::parse_value(args.empty() ? std::string_view("{}") : args);
   if (!parsed.ok()) {

@@ -8,6 +8,7 @@
 #include "velmora/core/settings.h"
 #include "velmora/json/base64.h"
 #include "velmora/json/rfc3339.h"
+#include "velmora/model/common/document_json.h"
 #include "velmora/model/slides/presentation_json.h"
 #include "velmora/pdf/export/exports.h"
 
@@ -67,12 +68,50 @@ CommandReply save_document_cmd(const CommandArgs& args) {
   return success(velmora_json::to_json(result));
 }
 
+namespace {
+
+CommandReply export_pdf_reply(const OfficeDocument& document) {
+  auto bytes = service::export_to_pdf_bytes(document);
+  if (!bytes.ok()) return failure(bytes.error().message());
+  return success(base64_json_string(bytes.value()));
+}
+
+}  // namespace
+
 CommandReply export_pdf_bytes_cmd(const CommandArgs& args) {
   auto document = args.record<OfficeDocument>("document", read_document_arg);
   if (!document.ok()) return failure(document.error());
-  auto bytes = service::export_to_pdf_bytes(document.value());
-  if (!bytes.ok()) return failure(bytes.error().message());
-  return success(base64_json_string(bytes.value()));
+  return export_pdf_reply(document.value());
+}
+
+// {"document": …} read straight into the document: for a long text the generic tree cost a
+// third of the export. A repeated "document", or anything unreadable, is left to the
+// ordinary way (which keeps the last repeat and words the messages).
+std::optional<CommandReply> export_pdf_bytes_one_pass(std::string_view args) {
+  velmora_json::Reader r(args);
+  if (r.peek_ws() != '{' || !r.enter().ok()) return std::nullopt;
+  r.eat();
+  std::optional<OfficeDocument> document;
+  bool first = true;
+  for (;;) {
+    std::string_view key;
+    auto more = r.next_key(key, first);
+    if (!more.ok()) return std::nullopt;
+    if (!more.value()) break;
+    const bool is_document = key == "document";
+    if (!r.colon().ok()) return std::nullopt;
+    if (is_document) {
+      if (document) return std::nullopt;
+      auto read = velmora_model::common::read_document_json(r);
+      if (!read.ok()) return std::nullopt;
+      document = std::move(read).value();
+    } else if (!r.skip_value().ok()) {
+      return std::nullopt;
+    }
+  }
+  r.leave();
+  if (!document || !r.end_object().ok() || !r.finish().ok()) return std::nullopt;
+  return export_pdf_reply(*document);
 }
 
 }  // namespace velmora_lib::commands
