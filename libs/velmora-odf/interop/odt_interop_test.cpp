@@ -80,7 +80,8 @@ TEST(OdtInterop, LibreOfficeShowsOurTextCommentsAndChanges) {
             std::vector<std::string>{})
       << lo_txt;
   const std::string lo_flat = slurp(dir / "out/resaved.fodt");
-  for (const char* needle : {"<office:annotation", "A remark", "<text:insertion>", "Fixture header", "Fixture footer"})
+  for (const char* needle : {"<office:annotation", "A remark", "<text:insertion>", "<text:deletion>", "deleted words",
+                             "Fixture header", "Fixture footer"})
     EXPECT_NE(lo_flat.find(needle), std::string::npos) << needle;
   EXPECT_NE(lo_flat.find("style:print-orientation=\"landscape\""), std::string::npos);
   fs::remove_all(dir);

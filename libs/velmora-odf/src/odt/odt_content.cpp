@@ -74,8 +74,16 @@ class ContentPass {
     if (tracked_) {
       if (name == "changed-region" && !empty) {
         change_id_ = get_attr(tag, "id");
+        in_deletion_ = in_deleted_para_ = false;
       } else if ((name == "insertion" || name == "deletion") && change_id_) {
         changes_[*change_id_] = name == "insertion" ? "ins" : "del";
+        if (name == "deletion" && !empty) {
+          in_deletion_ = true;
+          deleted_[*change_id_].clear();
+        }
+      } else if ((name == "p" || name == "h") && in_deletion_ && change_id_) {
+        deleted_[*change_id_].emplace_back();
+        in_deleted_para_ = !empty;
       }
       return;
     }
@@ -144,6 +152,8 @@ class ContentPass {
     const std::string_view name = tag.local_name();
     if (tracked_) {
       if (name == "changed-region") change_id_.reset();
+      else if (name == "deletion") in_deletion_ = false;
+      else if (name == "p" || name == "h") in_deleted_para_ = false;
       else if (name == "tracked-changes") tracked_ = false;
       return;
     }
@@ -194,7 +204,13 @@ class ContentPass {
   }
 
   void on_text(std::string text) {
-    if (tracked_) return;
+    if (tracked_) {
+      if (in_deleted_para_ && change_id_) {
+        auto& pieces = deleted_[*change_id_];
+        if (!pieces.empty()) pieces.back() += text;
+      }
+      return;
+    }
     if (annotation_) {
       if (target_ == Target::creator) creator_ += text;
       else if (target_ == Target::date) date_ += text;
@@ -231,6 +247,28 @@ class ContentPass {
       }
     } else if (name == "change-end" && empty) {
       revision_.reset();
+    } else if (name == "change" && empty) {
+      deleted_text(tag);
+    }
+  }
+
+  // A deletion as LibreOffice marks it: one point in the text, the removed paragraphs kept in
+  // the change record. They come back as deleted runs, a line break between paragraphs.
+  void deleted_text(const Tag& tag) {
+    auto id = get_attr(tag, "change-id");
+    if (!id) return;
+    auto it = deleted_.find(*id);
+    if (it == deleted_.end()) return;
+    // Each deletion is placed once, so a file cannot multiply its text by repeating the mark.
+    std::vector<std::string> pieces = std::move(it->second);
+    deleted_.erase(it);
+    TextMarks m = marks_;
+    m.revision = "del";
+    bool first = true;
+    for (std::string& piece : pieces) {
+      if (!first) runs_.push_back(InlineNode{InlineNode::LineBreak{}});
+      first = false;
+      if (!piece.empty()) runs_.push_back(InlineNode{InlineNode::Text{std::move(piece), m}});
     }
   }
 
@@ -383,6 +421,10 @@ class ContentPass {
   Target target_ = Target::none;
   std::string creator_, date_, note_;
   std::optional<std::string> change_id_;
+  bool in_deletion_ = false;
+  bool in_deleted_para_ = false;
+  // The removed text of each deletion, one piece per paragraph.
+  std::unordered_map<std::string, std::vector<std::string>> deleted_;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A text document saved by LibreOffice 7.4 (fixtures/lo_text.odt, made from lo_text.fodt) opens with
-// its text in order, its marks, comment, tracked insertion, landscape page, header and footer.
+// its text in order, its marks, comment, tracked insertion and deletion, landscape page, header and footer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +25,8 @@ TEST(OdtLibreOfficeFixture, OpensWithTextInOrder) {
             "H1(First heading) P(Plain bold and red italic text.) "
             "L[[P(Outer one) L[[P(Inner one)],[P(Inner two)]]],[P(Outer two)]] "
             "T[[P(Cell A1)|P(Cell B1)],[P(Cell A2)|P(Cell B2)]] I P(Picture follows) H2(Second heading) "
-            "P(Commented paragraph ends here.) P(Changed inserted words stay.) P(Last paragraph)");
+            "P(Commented paragraph ends here.) P(Changed inserted words stay.) P(Before deleted words after.) "
+            "P(Last paragraph)");
   EXPECT_EQ(doc->metadata.title, "Fixture text");
 
   const auto& styled = std::get<WriterBlock::Paragraph>(doc->blocks[1].value);
@@ -44,6 +45,9 @@ TEST(OdtLibreOfficeFixture, OpensWithTextInOrder) {
   EXPECT_EQ(std::get<InlineNode::Text>(changed[1].value).text, "inserted words");
   EXPECT_EQ(std::get<InlineNode::Text>(changed[1].value).marks.revision, "ins");
   EXPECT_FALSE(std::get<InlineNode::Text>(changed[2].value).marks.revision);
+  const auto& deleted = std::get<WriterBlock::Paragraph>(doc->blocks[9].value).runs;
+  EXPECT_EQ(std::get<InlineNode::Text>(deleted[1].value).text, "deleted words ");
+  EXPECT_EQ(std::get<InlineNode::Text>(deleted[1].value).marks.revision, "del");
 
   ASSERT_EQ(doc->comments.size(), 1u);
   EXPECT_EQ(doc->comments[0].author, "Commenter");

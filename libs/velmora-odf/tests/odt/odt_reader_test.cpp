@@ -162,6 +162,26 @@ TEST(OdtReader, TrackedChangesAndAnnotations) {
   EXPECT_EQ(got.comments[1].text, "top");
 }
 
+TEST(OdtReader, PointDeletionsBringBackTheirText) {
+  const std::string body =
+      "<text:tracked-changes><text:changed-region text:id=\"d1\"><text:deletion><office:change-info>"
+      "<dc:creator>A</dc:creator></office:change-info><text:p>gone &amp; <text:span>away</text:span></text:p>"
+      "<text:p>second</text:p></text:deletion></text:changed-region><text:changed-region text:id=\"i1\">"
+      "<text:insertion/></text:changed-region></text:tracked-changes>"
+      "<text:p>a<text:change text:change-id=\"d1\"/>b<text:change text:change-id=\"i1\"/>"
+      "<text:change text:change-id=\"zz\"/><text:change text:change-id=\"d1\"/></text:p>";
+  OdtContent got = parse_odt_content(content_doc("", body), nullptr);
+  ASSERT_EQ(got.blocks.size(), 1u);
+  const auto& runs = std::get<WriterBlock::Paragraph>(got.blocks[0].value).runs;
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).text, "gone & away");
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks.revision, "del");
+  EXPECT_TRUE(std::holds_alternative<InlineNode::LineBreak>(runs[2].value));
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[3].value).text, "second");
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[4].value).text, "b");
+  EXPECT_FALSE(std::get<InlineNode::Text>(runs[4].value).marks.revision);  // a second mark adds nothing
+}
+
 TEST(OdtReader, PicturesFromThePackage) {
   const std::string body =
       "<text:p text:style-name=\"C\"><draw:frame svg:width=\"2in\" svg:height=\"1in\"><draw:image "
