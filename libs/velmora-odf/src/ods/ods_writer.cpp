@@ -198,7 +198,9 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     bool h = hidden.contains(col);
     std::optional<std::string> style;
     if (auto w = s.col_widths.find(col); w != s.col_widths.end()) style = sized_style(col_styles_, "co", w->second);
-    if (!runs.empty() && runs.back().hidden == h && runs.back().style == style) {
+    // A sized run stops at 64 columns: readers leave longer sized runs unsized.
+    const bool room = !style || runs.empty() || runs.back().count < 64;
+    if (!runs.empty() && runs.back().hidden == h && runs.back().style == style && room) {
       ++runs.back().count;
     } else {
       runs.push_back(Run{h, std::move(style), 1});

@@ -290,5 +290,21 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   EXPECT_EQ(back->sheets[1].cells, expected.sheets[1].cells);
 }
 
+// Long runs of one width or height are written in runs a reader keeps (a reader ignores a
+// sized run of more than 64, as LibreOffice ends every sheet with one over the whole grid).
+TEST(OdsWriter, LongRunsOfOneSizeSurviveTheRoundTrip) {
+  Sheet s = Sheet::blank("sheet-1", "Geniş");
+  s.cells.push_back(number(0, 0, 1));
+  for (std::uint32_t c = 0; c < 150; ++c) s.col_widths[c] = 80;
+  for (std::uint32_t c = 150; c < 300; ++c) s.col_widths[c] = 40;
+  for (std::uint32_t r = 0; r < 200; ++r) s.row_heights[r] = 30;
+  auto bytes = write_ods(book({s}));
+  ASSERT_TRUE(bytes.ok());
+  auto back = read_ods(*bytes);
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  EXPECT_EQ(back->sheets[0].col_widths, s.col_widths);
+  EXPECT_EQ(back->sheets[0].row_heights, s.row_heights);
+}
+
 }  // namespace
 }  // namespace velmora_odf::ods
