@@ -196,3 +196,39 @@ test("exports: PNG download, handout tab, deck check, diagrams, layouts, outline
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("the animation pane orders builds and the deck check repairs what it can", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await page.click(id("home-new-slides"));
+  await page.waitForSelector(id("slides-active-canvas"));
+  await page.click(id("slides-add-text-btn"));
+  await page.click(id("slides-anim-pane-btn"));
+  await page.click(id("slides-anim-auto-btn"));
+  const orders = () => page.$$eval('[data-testid="slides-anim-pane-order"]', (els) => els.map((e) => e.textContent));
+  const labels = () => page.$$eval('[data-testid="slides-anim-pane-item"] button:nth-of-type(1)', (els) => els.map((e) => e.textContent));
+  const n = (await orders()).length;
+  expect(n).toBeGreaterThanOrEqual(2);
+  expect(await orders()).toEqual(Array.from({ length: n }, (_, i) => `▶ ${i + 1}`));
+  const first = (await labels())[0];
+  await page.locator(id("slides-anim-move-down")).first().click();
+  expect((await labels())[1]).toBe(first);
+  await page.locator(id("slides-anim-remove")).first().click();
+  expect(await orders()).toHaveLength(n - 1);
+  expect(await text(page, "slides-anim-pane-btn")).toContain(String(n - 1));
+  await page.click(id("slides-anim-clear-all"));
+  expect(await page.$(id("slides-anim-pane-item"))).toBeNull();
+
+  // A box pushed off the slide is brought back inside by the deck check.
+  const fields = page.locator('[data-testid="slides-inspector"] input[type="number"]');
+  await fields.nth(0).fill("2000");
+  await page.keyboard.press("Tab");
+  await page.click(id("slides-audit-btn"));
+  const kinds = () => page.$$eval('[data-testid="slides-audit-issue"]', (els) => els.map((e) => e.getAttribute("data-kind")));
+  expect(await kinds()).toContain("outOfBounds");
+  await page.click(id("slides-audit-fix-all-btn"));
+  expect(await kinds()).not.toContain("outOfBounds");
+  await page.keyboard.press("Escape");
+  expect(await page.$(id("slides-audit-modal"))).toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});

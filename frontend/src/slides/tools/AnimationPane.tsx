@@ -41,7 +41,7 @@ export function AnimationPane({ presentation: deck }: { presentation: Presentati
             return (
               <div key={e.id} data-testid="slides-anim-pane-item" style={{ display: "flex", flexDirection: "column", gap: 4, padding: 6, borderRadius: 6, border: `1px solid ${e.id === selectedId ? "var(--vm-accent)" : "var(--vm-border)"}` }}>
                 <div style={{ display: "flex", alignItems: "center", gap: 4 }}>
-                  <span className="vm-badge" data-testid="slides-anim-order">{`▶ ${a.order}`}</span>
+                  <span className="vm-badge" data-testid="slides-anim-pane-order">{`▶ ${a.order}`}</span>
                   <button type="button" className="vm-btn ghost" style={{ flex: 1, justifyContent: "flex-start", overflow: "hidden", whiteSpace: "nowrap" }} onClick={() => api.store.setState({ selectedId: e.id, selectedIds: new Set() })}>
                     {animItemLabel(e, t)}
                   </button>
