@@ -8,7 +8,9 @@
 // its content-security policy in the live page once it has loaded. The probe asks the page to
 // fetch http://127.0.0.1:<port>/ (a listener the desktop test started) and to run an inline
 // script, then prints one "csp probe: {...}" line with what happened and which directives the
-// page reported as violated. Nothing else reads the variable.
+// page reported as violated. With VELMORA_SHELL_TEST_DOWNLOAD=<name> the loaded page downloads a
+// small text file under that name, the way the editors' exports do. Nothing else reads the
+// variables.
 
 namespace velmora_lib {
 namespace {
@@ -63,11 +65,40 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       nullptr, nullptr, nullptr, on_probe_done, nullptr);
 }
 
+constexpr std::string_view kDownloadBody = R"js(
+const url = URL.createObjectURL(new Blob(["velmora download probe\n"], { type: "text/plain" }));
+const link = document.createElement("a");
+link.href = url;
+link.download = name;
+document.body.appendChild(link);
+link.click();
+link.remove();
+setTimeout(() => URL.revokeObjectURL(url), 1000);
+return "clicked";
+)js";
+
+void on_download_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_download_load_changed),
+                                       data);
+  GVariantDict args;
+  g_variant_dict_init(&args, nullptr);
+  g_variant_dict_insert(&args, "name", "s", static_cast<const char*>(data));
+  webkit_web_view_call_async_javascript_function(
+      view, kDownloadBody.data(), static_cast<gssize>(kDownloadBody.size()),
+      g_variant_dict_end(&args), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 void install_test_probe(ShellState& state) {
+  if (state.view == nullptr) return;
+  if (const char* name = g_getenv("VELMORA_SHELL_TEST_DOWNLOAD"); name != nullptr) {
+    g_signal_connect(state.view, "load-changed", G_CALLBACK(on_download_load_changed),
+                     const_cast<char*>(name));
+  }
   const char* value = g_getenv("VELMORA_SHELL_TEST_PROBE");
-  if (value == nullptr || state.view == nullptr) return;
+  if (value == nullptr) return;
   std::string_view text(value);
   int port = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
