@@ -190,3 +190,154 @@ test("clean-up commands: typography, blank compaction, paragraph sort, heading n
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("the slash menu: /tab and Enter inserts a 3 × 3 table; keys move the highlight", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("/");
+  await page.waitForSelector('[data-testid="writer-slash-menu"]');
+  expect(await page.$$eval('[data-testid^="writer-slash-item-"]', (els) => els.length)).toBe(17);
+  await page.keyboard.press("ArrowUp");
+  expect(await page.getAttribute('[data-testid="writer-slash-item-chipBlocked"]', "aria-selected")).toBe("true");
+  await page.keyboard.type("tab");
+  expect(await page.$$eval('[data-testid^="writer-slash-item-"]', (els) => els.map((e) => e.getAttribute("data-testid")))).toEqual(["writer-slash-item-table"]);
+  await page.keyboard.press("Enter");
+  expect(await page.$('[data-testid="writer-slash-menu"]')).toBeNull();
+  expect(await page.$$eval(".ProseMirror table tr", (rows) => rows.map((r) => r.children.length))).toEqual([3, 3, 3]);
+  expect(await page.textContent(".ProseMirror")).not.toContain("/tab");
+  // In the table's last cell: a slash right after a letter does not open it; Escape closes an open one.
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type("a/b");
+  expect(await page.$('[data-testid="writer-slash-menu"]')).toBeNull();
+  await page.keyboard.type(" /");
+  await page.waitForSelector('[data-testid="writer-slash-menu"]');
+  await page.keyboard.press("Escape");
+  expect(await page.$('[data-testid="writer-slash-menu"]')).toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("autocorrect turns --> and a space into an arrow, not after a letter, and not while switched off", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("--> x-->  (c) ");
+  expect(await page.textContent(".ProseMirror > p:last-of-type")).toBe("→ x-->  © ");
+  await page.keyboard.press("Control+z");
+  expect(await page.textContent(".ProseMirror > p:last-of-type")).toBe("→ x-->  (c)");
+  await page.click('[data-testid="ribbon-tab-layout"]');
+  await page.click('[data-testid="writer-page-setup-toggle"]');
+  await page.click('[data-testid="writer-autocorrect-toggle"]');
+  await page.click(".ProseMirror > p:last-of-type");
+  await page.keyboard.press("End");
+  await page.keyboard.type(" != ");
+  expect(await page.textContent(".ProseMirror > p:last-of-type")).toBe("→ x-->  (c) != ");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("an equation preset is appended as a centred paragraph; the symbol search finds ok", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-equation-btn"]');
+  await page.click('[data-testid="writer-eq-preset-pythagoras"]');
+  expect(await page.textContent('[data-testid="writer-equation-preview"]')).toBe("a² + b² = c²");
+  await page.fill('[data-testid="writer-equation-input"]', "   ");
+  expect(await page.textContent('[data-testid="writer-equation-preview"]')).toBe("—");
+  expect(await page.isDisabled('[data-testid="writer-equation-insert-btn"]')).toBe(true);
+  await page.click('[data-testid="writer-eq-preset-euler"]');
+  await page.click('[data-testid="writer-equation-insert-btn"]');
+  await expect.poll(() => page.textContent(".ProseMirror > p:last-of-type")).toBe("eⁱπ + 1 = 0");
+  expect(await page.getAttribute(".ProseMirror > p:last-of-type", "style")).toContain("center");
+  expect(await page.$$eval(".ProseMirror > p:last-of-type em", (els) => els.length)).toBe(1);
+  expect(await toastTexts(page)).toContain("Denklem belgeye eklendi");
+
+  await page.click(".ProseMirror h1");
+  await page.keyboard.press("End");
+  await page.click('[data-testid="writer-symbols-btn"]');
+  await page.fill('[data-testid="writer-symbols-search"]', "ok");
+  expect(await page.$$eval('[data-testid^="writer-sym-"]', (els) => els.map((e) => e.textContent))).toEqual(["…", "→", "←", "↑", "↓"]);
+  await page.click('[data-testid="writer-sym-→"]');
+  expect(await page.$('[data-testid="writer-symbols-modal"]')).toBeNull();
+  expect(await page.textContent(".ProseMirror h1")).toBe("Yeni Belge→");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("a snippet is kept across a reload and inserted with its line feeds", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.click('[data-testid="writer-snippets-btn"]');
+  await page.fill('[data-testid="writer-snippet-name-input"]', "İmza");
+  await page.fill('[data-testid="writer-snippet-body-input"]', "   ");
+  expect(await page.isDisabled('[data-testid="writer-snippet-save-btn"]')).toBe(true);
+  await page.fill('[data-testid="writer-snippet-body-input"]', "Saygılarımla,\nAyşe Yılmaz");
+  await page.click('[data-testid="writer-snippet-save-btn"]');
+  expect(await page.$$eval('[data-testid="writer-snippet-card"]', (els) => els.length)).toBe(1);
+  await page.reload();
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await newDocument(page);
+  await page.click('[data-testid="writer-snippets-btn"]');
+  await page.click('[data-testid="writer-snippet-insert-btn"]');
+  await expect.poll(() => page.$eval(".ProseMirror > p:last-of-type", (e) => (e as HTMLElement).innerText)).toBe("Saygılarımla,\nAyşe Yılmaz");
+  expect(await toastTexts(page)).toContain("Hızlı parça belgeye eklendi");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("Markdown paste of a chat answer; a javascript: link stays text; the objects modal flags, unlinks and sends a table", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-md-paste-btn"]');
+  const answer = [
+    "## Özet",
+    "Bu **önemli** ve *acil* bir `not`.",
+    "- [Kaynak](https://example.com/a)",
+    "- [tıkla](javascript:alert(1))",
+    "<script>alert(1)</script>",
+    "",
+    "| Ürün | Tutar |",
+    "|---|---:|",
+    "| Kalem | 1.234,5 |",
+    "```js",
+    "let x = 1;",
+    "```",
+  ].join("\n");
+  await page.fill('[data-testid="writer-md-input"]', answer);
+  expect(await page.textContent('[data-testid="writer-md-ready"]')).toBe("6 biçimli blok hazır");
+  await page.click('[data-testid="writer-md-insert-btn"]');
+  await expect.poll(() => page.textContent(".ProseMirror h2")).toBe("Özet");
+  expect(await page.$$eval(".ProseMirror a", (els) => els.map((e) => e.getAttribute("href")))).toEqual(["https://example.com/a"]);
+  expect(await page.textContent(".ProseMirror")).toContain("[tıkla](javascript:alert(1))");
+  expect(await page.textContent(".ProseMirror")).toContain("<script>alert(1)</script>");
+  expect(await page.$$(".ProseMirror script")).toHaveLength(0);
+  expect(await page.textContent(".ProseMirror pre")).toBe("let x = 1;");
+  expect(await toastTexts(page)).toContain("6 Markdown bloğu belgeye eklendi");
+
+  // A suspect link made through the link bar at the top level.
+  await page.click(".ProseMirror h1");
+  await page.keyboard.press("End");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("dosya");
+  for (let i = 0; i < 5; i++) await page.keyboard.press("Shift+ArrowLeft");
+  await page.click('[data-testid="writer-link-toggle"]');
+  await page.fill('[data-testid="writer-link-input"]', "ftp://files.example");
+  await page.click('[data-testid="writer-link-apply-btn"]');
+  await page.click('[data-testid="ribbon-tab-view"]');
+  await page.click('[data-testid="writer-objects-btn"]');
+  const rows = page.locator('[data-testid="writer-objects-link-row"]');
+  expect(await rows.count()).toBe(1);
+  expect(await rows.first().textContent()).toBe("!dosya — ftp://files.example");
+  expect(await page.$$eval('[data-testid="writer-objects-table-row"]', (els) => els.map((e) => e.textContent))).toEqual(["#1 · 2×2 — Ürün →"]);
+  await page.click('[data-testid="writer-objects-unlink-all-btn"]');
+  await expect.poll(() => page.$$eval(".ProseMirror a", (els) => els.length)).toBe(0);
+  expect(await toastTexts(page)).toContain("2 bağlantı düz metne dönüştürüldü");
+  await page.click('[data-testid="writer-objects-btn"]');
+  expect(await page.textContent('[data-testid="writer-objects-links"]')).toContain("Bu kategoride öğe bulunamadı.");
+  await page.click('[data-testid="writer-objects-to-calc-btn"]');
+  await page.waitForSelector('[data-testid="document"][data-kind="calc"]');
+  expect(await toastTexts(page)).toContain("Tablo canlı Cifrano çalışma kitabında açıldı");
+  expect(errors).toEqual([]);
+  await page.close();
+});

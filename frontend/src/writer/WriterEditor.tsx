@@ -28,6 +28,9 @@ import { useWriterActions } from "./ui/use_actions";
 import { useViewState } from "./ui/view_state";
 import { useWriterTools } from "./tools/use_tools";
 import { ToolBars } from "./tools/ui/ToolBars";
+import { ToolsLayer } from "./tools/ui/ToolsLayer";
+import { StatusToolButtons } from "./tools/ui/RibbonTools";
+import { useTypingAids } from "./tools/plugin";
 import "./tools/tools.css";
 import { ReviewModals, ReviewPanels, ReviewSplitView, useStatisticsKey } from "./ui/review/ReviewLayer";
 import { useReviewActions } from "./ui/review/use_review";
@@ -67,9 +70,10 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   const { t, i18n } = useTranslation();
   const [view, set] = useViewState();
   const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
-  const { mountRef, viewRef, state } = useWriterView({ doc, onChange, readOnly: view.readOnly, trackChanges: view.trackChanges, toggleFind });
+  const typing = useTypingAids();
+  const { mountRef, viewRef, state } = useWriterView({ doc, onChange, readOnly: view.readOnly, trackChanges: view.trackChanges, toggleFind, plugins: [typing.plugin] });
   const actions = useWriterActions({ viewRef, doc, onChange, view, set });
-  const tools = useWriterTools({ viewRef, doc, onChange, readOnly: view.readOnly });
+  const tools = useWriterTools({ viewRef, state, doc, onChange, readOnly: view.readOnly, autoCorrect: view.autoCorrect, typing: typing.hooks });
   const review = useReviewActions({ viewRef, doc, onChange, view, set });
   useStatisticsKey(set);
   const scrollRef = useRef<HTMLDivElement>(null);
@@ -261,6 +265,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
         onOpenStats={() => review.openModal("stats")}
         review={review}
         comments={doc.comments}
+        toolButtons={<StatusToolButtons tools={tools.actions} readOnly={view.readOnly} />}
       />
       <ReviewModals tabId={tabId} view={view} review={review} doc={doc} stats={stats} />
       {view.contextMenu && (
@@ -279,6 +284,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
           onAddComment={review.showComments}
         />
       )}
+      <ToolsLayer tools={tools} blocks={doc.blocks} selectedText={() => (state ? state.doc.textBetween(state.selection.from, state.selection.to, " ", " ") : "")} />
       {!view.contextMenu && <MiniToolbar anchor={miniAnchor} format={format} actions={actions} tools={tools.actions} onAddComment={review.showComments} />}
     </section>
   );

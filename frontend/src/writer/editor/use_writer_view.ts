@@ -5,7 +5,7 @@ import { baseKeymap } from "prosemirror-commands";
 import { closeHistory, history } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
 import { Fragment, Slice, type Node } from "prosemirror-model";
-import { EditorState, type Transaction } from "prosemirror-state";
+import { EditorState, type Plugin, type Transaction } from "prosemirror-state";
 import { ReplaceStep } from "prosemirror-transform";
 import { tableEditing } from "prosemirror-tables";
 import { EditorView } from "prosemirror-view";
@@ -21,6 +21,8 @@ export interface WriterViewOptions {
   readOnly: boolean;
   trackChanges: boolean;
   toggleFind: () => void;
+  /** Plugins of the editor's tools, put in front of the editor's own keys at mount. */
+  plugins?: Plugin[];
 }
 
 const OUTSIDE = "vmOutsideChange";
@@ -85,6 +87,7 @@ export function useWriterView(options: WriterViewOptions) {
       doc: toEditorDoc(latest.current.doc),
       plugins: [
         history(),
+        ...(latest.current.plugins ?? []),
         tableEditing({ allowTableNodeSelection: false }),
         editorKeymap({ locked: () => latest.current.readOnly, toggleFind: () => latest.current.toggleFind() }),
         keymap(baseKeymap),

@@ -1,7 +1,8 @@
 // The tool commands as the ribbon, bars and dialogs call them: each works on the current editing
 // view (editor commands, part of the editor's undo) or hands a new document to onChange.
-import { useMemo, useRef, useState } from "react";
-import type { Command } from "prosemirror-state";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { TextSelection, type Command, type EditorState } from "prosemirror-state";
+import { setBlockType } from "prosemirror-commands";
 import type { EditorView } from "prosemirror-view";
 import { addColumnAfter, addRowAfter, addRowBefore, deleteColumn, deleteRow, deleteTable, mergeCells, splitCell } from "prosemirror-tables";
 import { useTranslation } from "react-i18next";
@@ -17,15 +18,33 @@ import { changeCase, type CaseMode } from "./change_case";
 import { typographyCommand } from "./typography";
 import { compactBlanks, numberHeadings, sortParagraphs, tocBlock, unlinkAll } from "./cleanup";
 import { outlineEntries } from "../ops/outline";
-import type { WriterBlock } from "../../model";
+import { plainMarks, type WriterBlock } from "../../model";
+import { writerSchema } from "../schema/schema";
+import { bulletList, insertBlocks, orderedList } from "../editor/commands";
+import { shortTurkishDate } from "../ops/insert_blocks";
+import { CHIPS, filterSlashItems, slashQuery, type SlashId } from "./slash";
+import { tableToWorkbook } from "./table_to_workbook";
+import type { TypingHooks } from "./plugin";
 
 export type ToolModal = "equation" | "symbols" | "snippets" | "objects" | "mdPaste" | null;
 
 export interface ToolsContext {
   viewRef: { current: EditorView | null };
+  state: EditorState | null;
   doc: WriterDocument;
   onChange: (doc: WriterDocument) => void;
   readOnly: boolean;
+  autoCorrect: boolean;
+  /** Filled here so the typing plugin made at mount reaches the newest menu and switches. */
+  typing: { current: TypingHooks };
+}
+
+export interface SlashState {
+  x: number;
+  y: number;
+  query: string;
+  from: number;
+  to: number;
 }
 
 export const TABLE_COMMANDS: Record<string, Command> = {
@@ -47,11 +66,72 @@ export function useWriterTools(ctx: ToolsContext) {
   const [modal, setModal] = useState<ToolModal>(null);
   const nextSortAscending = useRef(true);
   const paragraphsDescending = useRef(false);
+  const [slash, setSlash] = useState<SlashState | null>(null);
+  const [slashIndex, setSlashIndex] = useState(0);
+  const menu = useRef({ slash, slashIndex });
+  menu.current = { slash, slashIndex };
 
   const actions = useMemo(() => {
     const toast = (tone: "success" | "info" | "error" | "warning", text: string) => appStore.getState().pushToast(tone, text);
     const pm = () => live.current.viewRef.current;
     const language = () => i18n.language;
+
+    function slashAction(id: SlashId): void {
+      const n = writerSchema.nodes;
+      const chip = CHIPS[id];
+      if (chip) {
+        run((state, dispatch) => {
+          if (dispatch) {
+            const m = writerSchema.marks;
+            const marks = [m.strong.create(), m.textColor.create({ color: chip.color }), m.highlight.create({ color: chip.highlight })];
+            const { from, to } = state.selection;
+            const label = writerSchema.text(` ● ${t(chip.textKey)} `, marks);
+            const tr = state.tr.replaceWith(from, to, [label, writerSchema.text(" ")]);
+            tr.setSelection(TextSelection.create(tr.doc, from + label.nodeSize + 1)).setStoredMarks([]);
+            dispatch(tr.scrollIntoView());
+          }
+          return true;
+        });
+        return;
+      }
+      switch (id) {
+        case "h1":
+        case "h2":
+        case "h3":
+          run(setBlockType(n.heading, { level: Number(id.slice(1)) }));
+          break;
+        case "bullet":
+          run(bulletList);
+          break;
+        case "ordered":
+          run(orderedList);
+          break;
+        case "checklist":
+          run((state, dispatch) => (dispatch?.(state.tr.insertText("☐ ")), true));
+          break;
+        case "table":
+          run(insertTable(3, 3));
+          break;
+        case "quote":
+          run(insertBlocks([n.blockquote.create(null, n.paragraph.create({ align: "left" }))]));
+          break;
+        case "code":
+          run(insertBlocks([n.code_block.create({ language: "" })]));
+          break;
+        case "equation":
+          setModal("equation");
+          break;
+        case "divider":
+          run(insertBlocks([n.horizontal_rule.create()]));
+          break;
+        case "pageBreak":
+          run(insertBlocks([n.page_break.create()]));
+          break;
+        case "date":
+          run((state, dispatch) => (dispatch?.(state.tr.insertText(shortTurkishDate())), true));
+          break;
+      }
+    }
 
     /** Document commands go to the shell's history through onChange, not the editor's. */
     function setBlocks(blocks: WriterBlock[]): void {
@@ -195,6 +275,74 @@ export function useWriterTools(ctx: ToolsContext) {
         setBlocks([tocBlock(entries, t("writer.insertToc")), ...blocks]);
         toast("success", t("writer.insertToc"));
       },
+      closeSlash: () => setSlash(null),
+      setSlashIndex,
+      /** The status bar's "/" button: toggles the menu at the selection's end, above the button. */
+      toggleSlashAt(rect: { left: number; top: number }) {
+        const view = pm();
+        if (!view || live.current.readOnly) return;
+        if (menu.current.slash) {
+          setSlash(null);
+          return;
+        }
+        const at = view.state.selection.to;
+        setSlash({ x: rect.left, y: rect.top - 280, query: "", from: at, to: at });
+      },
+      chooseSlash(id: SlashId) {
+        const open = menu.current.slash;
+        setSlash(null);
+        const view = pm();
+        if (!view || live.current.readOnly) return;
+        if (open && open.to > open.from && open.to <= view.state.doc.content.size) view.dispatch(view.state.tr.delete(open.from, open.to));
+        slashAction(id);
+        view.focus();
+      },
+      insertText(text: string) {
+        const view = pm();
+        if (!view) return;
+        view.dispatch(view.state.tr.insertText(text).scrollIntoView());
+        view.focus();
+      },
+      insertEquation(text: string) {
+        const paragraph: WriterBlock = {
+          type: "paragraph",
+          align: "center",
+          runs: [{ type: "text", text, marks: plainMarks({ italic: true, color: "#0f2238", fontFamily: "Georgia, 'Cambria Math', serif", fontSizePt: 14 }) }],
+        };
+        setBlocks([...live.current.doc.blocks, paragraph]);
+        toast("success", t("writer.equationInserted"));
+      },
+      insertSnippet(body: string) {
+        const view = pm();
+        if (!view) return;
+        view.dispatch(view.state.tr.insertText(body).scrollIntoView());
+        view.focus();
+        toast("success", t("writer.snippetInserted"));
+      },
+      appendBlocks(blocks: WriterBlock[]) {
+        setBlocks([...live.current.doc.blocks, ...blocks]);
+        toast("success", t("writer.mdPasteInserted", { count: blocks.length }));
+      },
+      jumpToBlock(index: number) {
+        const view = pm();
+        if (!view) return;
+        const d = view.state.doc;
+        let pos = 0;
+        for (let i = 0; i < Math.min(index, d.childCount); i++) pos += d.child(i).nodeSize;
+        const target = Math.max(0, Math.min(pos + 1, d.content.size - 1));
+        view.dispatch(view.state.tr.setSelection(TextSelection.near(d.resolve(target))).scrollIntoView());
+        view.focus();
+      },
+      /** Opens a top-level table (or the first one) as a new spreadsheet tab. */
+      openTableInCalc(index?: number) {
+        const blocks = live.current.doc.blocks;
+        const at = index ?? blocks.findIndex((b) => b.type === "table");
+        const block = blocks[at];
+        if (!block || block.type !== "table") return;
+        const workbook = tableToWorkbook(block, live.current.doc.metadata.title, i18n.language === "tr" ? "tr" : "en");
+        appStore.getState().openDocumentTab(workbook.metadata.title, { kind: "calc", payload: workbook });
+        toast("success", t("writer.tableSentToCalc"));
+      },
       /** Turns every link into text; false when there was none. */
       unlinkAll(): boolean {
         const result = unlinkAll(live.current.doc.blocks);
@@ -206,7 +354,57 @@ export function useWriterTools(ctx: ToolsContext) {
     };
   }, [t, i18n]);
 
-  return { actions, modal, setModal };
+  // The menu follows every change of the editor: open while a slash text is typed before the cursor.
+  useEffect(() => {
+    const view = live.current.viewRef.current;
+    const state = ctx.state;
+    if (!view || !state) return;
+    const found = live.current.readOnly ? null : slashQuery(state);
+    if (found === null) {
+      setSlash(null);
+      return;
+    }
+    let coords: { left: number; bottom: number };
+    try {
+      coords = view.coordsAtPos(found.to);
+    } catch {
+      setSlash(null);
+      return;
+    }
+    setSlash({ x: coords.left, y: coords.bottom + 6, ...found });
+  }, [ctx.state]);
+
+  useEffect(() => setSlashIndex(0), [slash?.query]);
+
+  // The typing plugin asks these; they read the newest values on every call.
+  ctx.typing.current = {
+    autoCorrect: () => live.current.autoCorrect,
+    readOnly: () => live.current.readOnly,
+    slashKey(event) {
+      const open = menu.current.slash;
+      if (!open) return false;
+      const items = filterSlashItems(open.query, (key) => t(key));
+      switch (event.key) {
+        case "Escape":
+          setSlash(null);
+          return true;
+        case "ArrowDown":
+          if (items.length > 0) setSlashIndex((i) => (i + 1) % items.length);
+          return true;
+        case "ArrowUp":
+          if (items.length > 0) setSlashIndex((i) => (i - 1 + items.length) % items.length);
+          return true;
+        case "Enter":
+          if (items.length === 0) return false;
+          actions.chooseSlash(items[Math.min(menu.current.slashIndex, items.length - 1)].id);
+          return true;
+        default:
+          return false;
+      }
+    },
+  };
+
+  return { actions, modal, setModal, slash, slashIndex };
 }
 
 export type WriterTools = ReturnType<typeof useWriterTools>;

@@ -21,6 +21,8 @@ interface StatusBarProps {
   onOpenStats: () => void;
   review: ReviewActions;
   comments: WriterComment[];
+  /** Buttons the editor's tools add at the start of the right-hand group. */
+  toolButtons?: React.ReactNode;
 }
 
 /** The goal entered in the field: a whole number above 0, or no goal. */
@@ -31,7 +33,7 @@ export function goalFromText(text: string): number | null {
   return rounded > 0 ? rounded : null;
 }
 
-export function StatusBar({ view, set, stats, selection, revisionCount, readAloud, onCopyText, onScroll, onOpenStats, review, comments }: StatusBarProps) {
+export function StatusBar({ view, set, stats, selection, revisionCount, readAloud, onCopyText, onScroll, onOpenStats, review, comments, toolButtons }: StatusBarProps) {
   const { t } = useTranslation();
   const selTrim = selection.trim();
   const selWords = selTrim === "" ? 0 : selTrim.split(/\s+/).length;
@@ -98,6 +100,7 @@ export function StatusBar({ view, set, stats, selection, revisionCount, readAlou
         )}
       </div>
       <div className="vm-editor-status-group">
+        {toolButtons}
         <ReviewStatusButtons view={view} review={review} revisionCount={revisionCount} comments={comments} />
         <button type="button" className="vm-btn ghost icon-only" data-testid="writer-status-copy-plain-btn" title={t("writer.copyPlainText")} onClick={onCopyText}>
           <Copy size={12} />

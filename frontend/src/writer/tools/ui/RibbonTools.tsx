@@ -1,6 +1,6 @@
 // The tools' controls in the ribbon tabs.
 import { useCallback, useRef, useState } from "react";
-import { ArrowDownAZ, Eraser, Image, ListOrdered, ListTree, Sheet, Sparkles, Table } from "lucide-react";
+import { ArrowDownAZ, Boxes, Eraser, FileDown, Image, ListOrdered, ListTree, Omega, Sheet, Sigma, Sparkles, Table } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { RibbonButton, RibbonGroup } from "../../../ribbon/Ribbon";
 import { IMAGE_ACCEPT } from "../images";
@@ -126,5 +126,49 @@ export function TocButton({ tools }: { tools: ToolActions }) {
     <ToolButton title={t("writer.insertToc")} testId="writer-insert-toc-btn" onClick={tools.insertToc}>
       <ListTree size={14} />
     </ToolButton>
+  );
+}
+
+/** Insert tab, text and symbols group: equation, symbol and Markdown paste. */
+export function InsertSymbolButtons({ tools }: { tools: ToolActions }) {
+  const { t } = useTranslation();
+  return (
+    <>
+      <RibbonButton icon={<Sigma size={18} />} label={t("writer.equationBtn")} testId="writer-equation-btn" onClick={() => tools.openModal("equation")} />
+      <RibbonButton icon={<Omega size={18} />} label={`${t("writer.symbols")} Ω`} testId="writer-symbols-btn" onClick={() => tools.openModal("symbols")} />
+      <RibbonButton icon={<FileDown size={18} />} label={t("writer.mdPasteBtn")} testId="writer-md-paste-btn" onClick={() => tools.openModal("mdPaste")} />
+    </>
+  );
+}
+
+export function ObjectsButton({ tools }: { tools: ToolActions }) {
+  const { t } = useTranslation();
+  return (
+    <ToolButton title={t("writer.objectsBtn")} testId="writer-objects-btn" onClick={() => tools.openModal("objects")}>
+      <Boxes size={14} />
+    </ToolButton>
+  );
+}
+
+/** Status bar: the quick-insert trigger and the snippets dialog. */
+export function StatusToolButtons({ tools, readOnly }: { tools: ToolActions; readOnly: boolean }) {
+  const { t } = useTranslation();
+  return (
+    <>
+      <button
+        type="button"
+        className="vm-btn ghost"
+        data-testid="writer-slash-trigger-btn"
+        title={t("writer.slashMenuHint")}
+        disabled={readOnly}
+        onMouseDown={(e) => e.preventDefault()}
+        onClick={(e) => tools.toggleSlashAt(e.currentTarget.getBoundingClientRect())}
+      >
+        /
+      </button>
+      <button type="button" className="vm-btn ghost" data-testid="writer-snippets-btn" title={t("writer.snippetsHint")} onClick={() => tools.openModal("snippets")}>
+        {t("writer.snippetsBtn")}
+      </button>
+    </>
   );
 }

@@ -28,7 +28,7 @@ import { ZoomControls } from "../ZoomControls";
 import { PaperSelect } from "../PageSetupBar";
 import { TextButton, ToolButton } from "./ribbon_parts";
 import type { RibbonProps } from "./WriterRibbon";
-import { CleanupButtons, ImageButton, NumberHeadingsButton, TablesGroup, TocButton } from "../../tools/ui/RibbonTools";
+import { CleanupButtons, ImageButton, InsertSymbolButtons, NumberHeadingsButton, ObjectsButton, TablesGroup, TocButton } from "../../tools/ui/RibbonTools";
 import { CommentsRibbonButton, PropertiesRibbonButton, StatsRibbonButton, TrackingGroup, VariablesRibbonButton } from "../review/ReviewRibbon";
 
 const THEME_DOTS: Record<string, string> = { corporate: "#0E6785", serif: "#b45309", academic: "#0F172A", emerald: "#0D8A78" };
@@ -70,6 +70,7 @@ export function InsertTab({ view, set, actions, tools, review }: RibbonProps) {
       <RibbonGroup label={t("ribbon.symbols")}>
         <RibbonButton icon={<CalendarDays size={18} />} label={t("writer.insertDate")} onClick={actions.insertDate} />
         <VariablesRibbonButton review={review} />
+        <InsertSymbolButtons tools={tools} />
       </RibbonGroup>
     </>
   );
@@ -202,6 +203,7 @@ export function ViewTab({ view, set, actions, tools }: RibbonProps) {
           <ToolButton title={t("writer.firstLineIndent")} testId="writer-first-indent-btn" active={view.firstLineIndent} onClick={() => flip("firstLineIndent")}><FileCode size={14} /></ToolButton>
           <ToolButton title={t("writer.ruler")} testId="writer-ruler-btn" active={view.showRuler} onClick={() => flip("showRuler")}><Ruler size={14} /></ToolButton>
           <NumberHeadingsButton tools={tools} />
+          <ObjectsButton tools={tools} />
         </RibbonStack>
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.zoom")}>

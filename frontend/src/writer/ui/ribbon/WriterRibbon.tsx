@@ -63,6 +63,7 @@ export const WriterRibbon = memo(function WriterRibbon(props: RibbonProps) {
           <TextButton label={t("writer.tableAddRow")} onClick={() => actions.tableAction("addRow")} />
           <TextButton label={t("writer.tableAddCol")} onClick={() => actions.tableAction("addCol")} />
           <TextButton label={t("writer.tableMerge")} onClick={() => actions.tableAction("merge")} />
+          <TextButton label={t("writer.tableToCalc")} testId="writer-table-to-calc-btn" onClick={() => props.tools.openTableInCalc()} />
           <TextButton label={t("writer.tableDelRow")} onClick={() => actions.tableAction("delRow")} />
           <TextButton label={t("writer.tableDelCol")} onClick={() => actions.tableAction("delCol")} />
           <TextButton label={t("writer.tableDelete")} danger onClick={() => actions.tableAction("delTable")} />
