@@ -76,8 +76,8 @@ export function useWriterView(options: WriterViewOptions) {
   const [state, setState] = useState<EditorState | null>(null);
   const latest = useRef(options);
   latest.current = options;
-  /** The document value the editor last handed out, and the newest full document it knows. */
-  const emitted = useRef<WriterDocument | null>(null);
+  /** Every document value the editor handed out, and the newest full document it knows. */
+  const emitted = useRef(new WeakSet<WriterDocument>());
   const known = useRef<WriterDocument>(options.doc);
 
   useLayoutEffect(() => {
@@ -113,7 +113,7 @@ export function useWriterView(options: WriterViewOptions) {
         setState(next);
         if (tr.docChanged && !tr.getMeta(OUTSIDE)) {
           const doc: WriterDocument = { ...known.current, blocks: toWriterBlocks(next.doc) };
-          emitted.current = doc;
+          emitted.current.add(doc);
           known.current = doc;
           latest.current.onChange(doc);
         }
@@ -127,13 +127,15 @@ export function useWriterView(options: WriterViewOptions) {
     };
   }, []);
 
-  // An outside change (a tool, the shell's undo, a restored version) replaces what differs; the
-  // echo of the editor's own change is the very value it emitted and is left alone.
+  // An outside change (a tool, the shell's undo, a restored version) replaces what differs. An echo
+  // of the editor's own change is left alone, also a late one that arrives after newer typing:
+  // following it would undo the keys typed since.
   useEffect(() => {
     const doc = options.doc;
-    known.current = doc;
     const view = viewRef.current;
-    if (view === null || doc === emitted.current) return;
+    if (emitted.current.has(doc)) return;
+    known.current = doc;
+    if (view === null) return;
     const tr = followDocument(view.state, doc);
     if (tr !== null) view.dispatch(tr);
   }, [options.doc]);
