@@ -57,6 +57,44 @@ async function typePage(page: Page, n: number) {
   await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
 }
 
+test.skipIf(!available)("page texts: PDF → Writer tab, TXT download, comparison with pasted text and a refused file", { timeout: 120_000 }, async () => {
+  const file = join(dataHome, "texts.pdf");
+  writeFileSync(file, reviewFixturePdf());
+  const notPdf = join(dataHome, "fake2.pdf");
+  writeFileSync(notPdf, "plain words");
+  const { page, errors } = await openApp(browser, host.url);
+  await openFile(page, file, "texts");
+
+  const download = page.waitForEvent("download");
+  await page.click('[data-testid="pdf-export-txt-btn"]');
+  const txt = await download;
+  expect(txt.suggestedFilename()).toBe("texts.txt");
+  const saved = join(dataHome, "texts.txt");
+  await txt.saveAs(saved);
+  const lines = readFileSync(saved, "utf8").split("\n");
+  expect(lines[0]).toBe("--- Sayfalar 1 / 5 ---");
+  expect(lines[1]).toContain("Page one: alpha ABC");
+
+  await page.click('[data-testid="pdf-compare-btn"]');
+  await page.waitForSelector('[data-testid="pdf-compare-modal"]');
+  expect(await page.textContent('[data-testid="pdf-compare-diff-list"]')).toBe("Karşılaştırmak için bir PDF seçin veya metin yapıştırın.");
+  await page.fill('[data-testid="pdf-compare-paste-input"]', "Page one: alpha ABC\nSecond line abc text\n---\nOld contact line");
+  await expect.poll(() => page.textContent('[data-testid="pdf-compare-summary"]'), { timeout: 15_000 }).toMatch(/^\d sayfa değişti · \+\d+ \/ -\d+$/);
+  const headings = await page.$$eval('[data-testid="pdf-compare-page"] b', (b) => b.map((e) => e.textContent));
+  expect(headings.slice(-4)).toEqual(["Sayfalar 2 · MODIFIED", "Sayfalar 3 · ADDED", "Sayfalar 4 · ADDED", "Sayfalar 5 · ADDED"]);
+  expect(await page.textContent('[data-testid="pdf-compare-diff-list"]')).toContain("− Old contact line");
+  await page.setInputFiles('[data-testid="pdf-compare-file-input"]', notPdf);
+  await page.waitForSelector('[data-testid="pdf-compare-error"]');
+  expect(await page.textContent('[data-testid="pdf-compare-error"]')).toBe("Seçilen PDF dosyası okunamadı.");
+  await page.keyboard.press("Escape");
+
+  await page.click('[data-testid="pdf-to-writer-btn"]');
+  await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain("texts (Writer)");
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["5 sayfalık PDF metni Verbrel sekmesine aktarıldı"]));
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test.skipIf(!available)("saving burns redaction boxes: the covered text leaves the file, the rest is copied", { timeout: 180_000 }, async () => {
   const source = join(dataHome, "source.pdf");
   writeFileSync(source, reviewFixturePdf());

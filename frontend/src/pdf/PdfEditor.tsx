@@ -2,7 +2,7 @@
 // status bar. The document changes only by whole new states handed to `onChange`.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { ChevronLeft, ChevronRight, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
+import { ChevronLeft, ChevronRight, FileText, GitCompare, FileDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
 import type { PdfAnnotation, PdfDocumentState } from "../model";
 import { appStore } from "../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../ribbon/Ribbon";
@@ -15,6 +15,9 @@ import { ContinuousPages } from "./ContinuousPages";
 import { PdfDialogs, type DialogId } from "./PdfDialogs";
 import { SignaturePad } from "./SignaturePad";
 import { PageOrganizer } from "./PageOrganizer";
+import { ComparePdfDialog } from "./ComparePdfDialog";
+import { convertToWriter, pageTextsFile, textFileName } from "./text_reports";
+import { downloadText } from "../util/download";
 import { extractPageTexts } from "./renderer";
 import { searchPageTexts } from "./page_text";
 import { loadOutline, loadThumbnails, type OutlineEntry } from "./outline";
@@ -58,6 +61,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
   const [pageField, setPageField] = useState("1");
   const [dialog, setDialog] = useState<DialogId | null>(null);
   const [organizerOpen, setOrganizerOpen] = useState(false);
+  const [compareOpen, setCompareOpen] = useState(false);
 
   // The latest document for callbacks that outlive a render (drags, key handlers).
   const pdfRef = useRef(pdf);
@@ -238,6 +242,30 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
     toast("success", t("pdf.appliedFormToast", { count: made.length }));
   };
 
+  // The page texts, loaded once and kept; a file whose text cannot be read gives its title.
+  const loadPageTexts = async (): Promise<string[]> => {
+    if (pageTexts !== null) return pageTexts;
+    let texts: string[];
+    try {
+      texts = handle.bytes ? await extractPageTexts(handle.bytes) : [pdf.metadata.title];
+    } catch {
+      texts = [pdf.metadata.title];
+    }
+    setPageTexts(texts);
+    return texts;
+  };
+  const toWriter = async () => {
+    const texts = await loadPageTexts();
+    const doc = convertToWriter(pdf.metadata.title, texts, lang === "tr", new Date());
+    appStore.getState().openDocumentTab(doc.metadata.title, { kind: "writer", payload: doc });
+    toast("success", t("pdf.convertedToWriter", { pages: texts.length }));
+  };
+  const exportTxt = async () => {
+    const texts = await loadPageTexts();
+    downloadText(textFileName(pdf.metadata.title), pageTextsFile(texts, t("pdf.pages")), "text/plain;charset=utf-8");
+    toast("success", t("pdf.exportedTxt", { pages: texts.length }));
+  };
+
   const ribbon = (
     <RibbonTabs
       tabs={[{ id: "studio", label: t("ribbon.pdfTab") }]}
@@ -348,6 +376,13 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampDraft")} testId="pdf-stamp-draft" onClick={() => addStamp(t("pdf.stampDraft"), "#d97706")} />
           <RibbonButton icon={<ScanSearch size={16} />} label={t("pdf.autoRedactBtn")} testId="pdf-autoredact-ribbon-btn" onClick={() => setDialog("autoRedact")} />
           <RibbonButton icon={<LayoutGrid size={16} />} label={t("pdf.organizeBtn")} testId="pdf-organize-btn" onClick={() => setOrganizerOpen(true)} />
+        </RibbonRow>
+      </RibbonGroup>
+      <RibbonGroup label={t("ribbon.pdfConvert")}>
+        <RibbonRow>
+          <RibbonButton icon={<FileText size={16} />} label={t("pdf.convertToWriter")} testId="pdf-to-writer-btn" onClick={() => void toWriter()} />
+          <RibbonButton icon={<FileDown size={16} />} label="TXT" testId="pdf-export-txt-btn" onClick={() => void exportTxt()} />
+          <RibbonButton icon={<GitCompare size={16} />} label={t("pdf.compareBtn")} testId="pdf-compare-btn" onClick={() => setCompareOpen(true)} />
         </RibbonRow>
       </RibbonGroup>
     </RibbonTabs>
@@ -596,6 +631,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           }}
         />
       )}
+      {compareOpen && <ComparePdfDialog title={pdf.metadata.title} pdfBase64={pdf.pdfBase64} pageTexts={pageTexts} onClose={() => setCompareOpen(false)} />}
       {organizerOpen && (
         <PageOrganizer
           pdf={pdf}

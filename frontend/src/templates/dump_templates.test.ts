@@ -33,3 +33,14 @@ it.skipIf(!folder)("writes every template document as JSON", () => {
   writeFileSync(join(dir, "catalogue.json"), JSON.stringify(entries, null, 2));
   expect(entries.length).toBeGreaterThan(0);
 });
+
+it.skipIf(!folder)("writes the text document made from a PDF's page texts as JSON", async () => {
+  const { convertToWriter } = await import("../pdf/text_reports");
+  const dir = folder as string;
+  mkdirSync(dir, { recursive: true });
+  const texts = ["Birinci sayfa. İkinci cümle.\n\nYeni paragraf", "", "Last page!  Another"];
+  for (const turkish of [true, false]) {
+    const payload = convertToWriter("Rapor.pdf", texts, turkish, new Date("2026-03-01T10:00:00Z"));
+    writeFileSync(join(dir, `writer-from-pdf-${turkish ? "tr" : "en"}.json`), JSON.stringify({ kind: "writer", payload }));
+  }
+});

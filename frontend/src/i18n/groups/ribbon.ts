@@ -46,5 +46,6 @@ export const ribbon: TextGroup = {
   navigation: ["Navigation", "Gezinme"],
   annotate: ["Annotate", "Anotasyon"],
   stamps: ["Stamps", "Damgalar"],
+  pdfConvert: ["Convert", "Dönüştür"],
   signSeal: ["Sign & Seal", "İmza & Mühür"],
 };
