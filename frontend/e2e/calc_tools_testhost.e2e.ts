@@ -1,0 +1,64 @@
+// Formats and data tools over the real C++ back end: a defined name used by a formula, Replace All
+// inside formulas and a fill down, each answered by the engine.
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { clickCell, newWorkbook, resultPill, typeInto } from "./calc_ui";
+
+const available = existsSync(TESTHOST);
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (!available) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-tools-"));
+  host = await startTestHost(dataHome);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+test.skipIf(!available)("the name manager's VAT = 0.2 reaches the engine; Replace All in formulas and Ctrl+D recalculate", async () => {
+  const { page, errors } = await openApp(browser, host.url);
+  await newWorkbook(page);
+  await page.click('[data-testid="ribbon-tab-formulas"]');
+  await page.click('[data-testid="calc-name-manager-btn"]');
+  await page.fill('[data-testid="calc-name-input"]', "VAT");
+  await page.fill('[data-testid="calc-name-ref-input"]', "0.2");
+  await page.click('[data-testid="calc-name-add-btn"]');
+  await expect.poll(() => page.locator('[data-testid="calc-defined-name-row"]').count()).toBe(1);
+  await page.keyboard.press("Escape");
+  await typeInto(page, "A1", "=100*VAT");
+  await clickCell(page, "A1");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 20");
+
+  await typeInto(page, "B1", "5");
+  await typeInto(page, "B2", "7");
+  await typeInto(page, "C1", "=B1*2");
+  await clickCell(page, "C1");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 10");
+  await page.keyboard.press("Control+f");
+  await page.fill('[data-testid="calc-find-input"]', "B1");
+  await page.click('[data-testid="calc-find-formulas-btn"]');
+  await page.fill('[data-testid="calc-replace-input"]', "B2");
+  await page.click('[data-testid="calc-replace-all-btn"]');
+  await clickCell(page, "C1");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 14");
+
+  await typeInto(page, "D1", "=B1+1");
+  await clickCell(page, "D1");
+  await clickCell(page, "D2", { shift: true });
+  await page.keyboard.press("Control+d");
+  await clickCell(page, "D2");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 8");
+  expect(errors).toEqual([]);
+  await page.close();
+});
