@@ -122,6 +122,8 @@ const shown = new WeakMap<CellEntry, string>();
 
 export function cellDisplayText(entry: CellEntry | null | undefined): string {
   if (!entry) return "";
+  // Only numbers take work to show; the rest would cost more to remember than to read.
+  if (entry.value.type !== "number") return formatCellValue(entry.value, null);
   let text = shown.get(entry);
   if (text === undefined) {
     text = formatCellValue(entry.value, entry.style?.formatCode ?? null);

@@ -22,6 +22,11 @@ export function indexOf(cells: readonly CellEntry[]): RowIndex {
   return index;
 }
 
+/** Gives a new list an index built alongside it (a tool that moves whole rows knows it already). */
+export function adoptIndex(cells: readonly CellEntry[], index: RowIndex): void {
+  indexes.set(cells, index);
+}
+
 export function entryAt(cells: readonly CellEntry[], row: number, col: number): CellEntry | undefined {
   return indexOf(cells).get(row)?.get(col);
 }

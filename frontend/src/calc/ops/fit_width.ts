@@ -2,7 +2,7 @@
 import type { Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
 
-const widthFor = (chars: number) => Math.min(480, Math.max(48, Math.round(chars * 7.2 + 18)));
+const widthFor = (chars: number) => Math.max(72, Math.min(340, Math.round(Math.max(6, chars) * 8.2 + 24)));
 
 export function fitColumnWidth(sheet: Sheet, col: number): number {
   return fitColumnWidths(sheet, col + 1)[col];

@@ -114,3 +114,13 @@ describe("sheet and selection tools", () => {
     expect(r.sheet.colWidths["5"]).toBe(99);
   });
 });
+
+test.each<[Record<string, string>, number]>([
+  [{}, 73],
+  [{ A1: "ab" }, 73],
+  [{ A1: "x".repeat(20) }, 188],
+  [{ A1: "x".repeat(100) }, 340],
+])("a double-clicked column edge fits %j to %i px", async (cells, width) => {
+  const { fitColumnWidth } = await import("../ops/fit_width");
+  expect(fitColumnWidth(sheet("S", cells), 0)).toBe(width);
+});

@@ -19,7 +19,9 @@ export function findMatches(sheet: Sheet, query: string, opts: FindOptions): { r
   const matches = (s: string) => (opts.wholeCell ? form(s).trim() === fq : form(s).includes(fq));
   const out: { row: number; col: number }[] = [];
   for (const e of sheet.cells) {
-    const hit = opts.inFormulas ? e.formula != null && matches(e.formula) : matches(e.raw) || matches(cellDisplayText(e));
+    // A text shown as typed needs one comparison.
+    const shownAsTyped = e.value.type === "text" && e.value.v === e.raw;
+    const hit = opts.inFormulas ? e.formula != null && matches(e.formula) : matches(e.raw) || (!shownAsTyped && matches(cellDisplayText(e)));
     if (hit) out.push({ row: e.row, col: e.col });
   }
   return out.sort((a, b) => a.row - b.row || a.col - b.col);

@@ -2,7 +2,7 @@
 // order, then texts in Turkish collation, so the result never depends on the input order.
 import type { CellEntry, Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
-import { indexOf } from "../ops/cell_index";
+import { adoptIndex, indexOf, type RowIndex } from "../ops/cell_index";
 import { trCollator, trNumericCollator } from "./collate";
 
 export type SortKey = { kind: 0 } | { kind: 1; n: number } | { kind: 2; s: string };
@@ -42,16 +42,30 @@ function reorder(sheet: Sheet, h: number, compare: (a: Map<number, CellEntry>, b
   for (const [row, cells] of index) if (row >= h) rows.push({ row, cells });
   rows.sort((a, b) => a.row - b.row);
   const sorted = rows.slice().sort((a, b) => compare(a.cells, b.cells));
-  const target = new Map<number, number>();
-  sorted.forEach((r, i) => target.set(r.row, h + i));
-  let moved = false;
-  const cells = sheet.cells.map((e) => {
-    const to = target.get(e.row);
-    if (to === undefined || to === e.row) return e;
-    moved = true;
-    return { ...e, row: to };
+  if (sorted.every((r, i) => r.row === h + i)) return sheet;
+  // The new list and its index are made together, row by row: no pass over a million entries
+  // has to rebuild the index afterwards.
+  const next: RowIndex = new Map();
+  for (const [row, cols] of index) if (row < h) next.set(row, cols);
+  const cells: CellEntry[] = [];
+  for (const [row, cols] of index) if (row < h) for (const e of cols.values()) cells.push(e);
+  sorted.forEach((r, i) => {
+    const to = h + i;
+    if (to === r.row) {
+      next.set(to, r.cells);
+      for (const e of r.cells.values()) cells.push(e);
+      return;
+    }
+    const moved = new Map<number, CellEntry>();
+    for (const e of r.cells.values()) {
+      const m: CellEntry = { row: to, col: e.col, raw: e.raw, formula: e.formula, value: e.value, style: e.style };
+      moved.set(e.col, m);
+      cells.push(m);
+    }
+    next.set(to, moved);
   });
-  return moved ? { ...sheet, cells } : sheet;
+  adoptIndex(cells, next);
+  return { ...sheet, cells };
 }
 
 /** The one-key sort of the ribbon: frozen rows stay as the header. */

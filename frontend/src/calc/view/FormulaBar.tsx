@@ -7,6 +7,9 @@ import type { Sheet } from "../../model";
 import { rangeOf, rangeText } from "../ops/a1";
 import { entryAt, errorCells } from "../ops/cell_index";
 import { cellDisplayText } from "../format/display";
+import { flashFill } from "../actions/fill_cells";
+import { openNameManager } from "../actions/open_dialog";
+import { runAction } from "../actions/types";
 import { linkTarget } from "../ops/link";
 import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
@@ -154,6 +157,33 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
                 </button>
               ))
             )}
+            <hr style={{ border: 0, borderTop: "1px solid var(--vm-border)", margin: "4px 0" }} />
+            <button
+              type="button"
+              role="menuitem"
+              className="vm-btn ghost"
+              data-testid="calc-name-box-manage-btn"
+              style={{ width: "100%", justifyContent: "flex-start", color: "var(--vm-accent)" }}
+              onClick={() => {
+                view.setState({ nameBoxMenuOpen: false });
+                runAction(openNameManager, ctl, undefined);
+              }}
+            >
+              {`${t("calc.nameManager")}…`}
+            </button>
+            <button
+              type="button"
+              role="menuitem"
+              className="vm-btn ghost"
+              data-testid="calc-name-box-flash-fill-btn"
+              style={{ width: "100%", justifyContent: "flex-start" }}
+              onClick={() => {
+                view.setState({ nameBoxMenuOpen: false });
+                runAction(flashFill, ctl, undefined);
+              }}
+            >
+              {`${t("calc.flashFill")} (⌘E)`}
+            </button>
           </div>
         )}
       </div>
