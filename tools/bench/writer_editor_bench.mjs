@@ -8,11 +8,14 @@
 //
 // Drives Debian's Chromium (VELMORA_CHROMIUM overrides) over the in-page back end; prints one
 // line per figure and the ratios the editor is held to (typing at most 2x, opening at most 3x, Accept
-// All and statistics at most 12x). BENCH_ONLY=review runs only the review figures.
+// All and statistics at most 12x), and the Markdown paste reader on 1 MB of hostile text against 1 MB
+// of plain paragraphs (at most 2x). BENCH_ONLY=review runs only the review figures, BENCH_ONLY=markdown
+// only the Markdown reader.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { extname, join, normalize, resolve } from "node:path";
+import { markdownFigures } from "./writer_markdown_figures.mjs";
 
 const ROOT = resolve(import.meta.dirname, "..", "..");
 const DIST = join(ROOT, "frontend", "dist");
@@ -171,6 +174,9 @@ async function reviewFigures(browser, url, label, words) {
 }
 
 async function main() {
+  // The Markdown paste reader runs in Node: hostile text at most 2x plain paragraphs.
+  await markdownFigures();
+  if (process.env.BENCH_ONLY === "markdown") return;
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
