@@ -9,6 +9,7 @@
 #include "velmora/odf/ods.h"
 #include "velmora/odf/odt.h"
 #include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/ooxml/xlsx_writer.h"
 #include "velmora/pdf/export/exports.h"
 
 namespace velmora_core::service::detail {
@@ -90,6 +91,12 @@ CoreResult<OfficeDocument> read_xlsx_file(std::string_view bytes, std::string_vi
   return OfficeDocument{std::move(book.value())};
 }
 
+CoreResult<std::string> write_xlsx_file(const OfficeDocument& document) {
+  auto bytes = velmora_ooxml::xlsx::write_xlsx(std::get<velmora_model::calc::Workbook>(document.payload));
+  if (!bytes.ok()) return ooxml_failure(bytes.error());
+  return std::move(bytes.value());
+}
+
 }  // namespace
 
 // The package and PDF libraries register here as they arrive.
@@ -113,6 +120,7 @@ PackageWriter package_writer(FileFormat format) {
   if (format == FileFormat::odt) return write_odt_file;
   if (format == FileFormat::odp) return write_odp_file;
   if (format == FileFormat::pptx) return write_pptx_file;
+  if (format == FileFormat::xlsx) return write_xlsx_file;
   return nullptr;
 }
 

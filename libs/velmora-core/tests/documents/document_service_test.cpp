@@ -174,6 +174,38 @@ TEST_F(DocumentServiceTest, PresentationsRoundTripThroughOdp) {
   EXPECT_EQ(back.slides[0].notes, "not");
 }
 
+// A spreadsheet saved as .xlsx opens again as the same sheet; a cell past the grid fails the
+// save with the writer's message and leaves no file.
+TEST_F(DocumentServiceTest, SpreadsheetsRoundTripThroughXlsx) {
+  Workbook wb;
+  Sheet s = Sheet::blank("sheet-1", "Veri");
+  CellEntry e;
+  e.row = 1999;
+  e.raw = "42";
+  e.value = CellValue::from_number(42);
+  s.cells.push_back(e);
+  wb.sheets.push_back(s);
+  const std::string path = (dir_.path() / "book.xlsx").string();
+  auto saved = save_document(path, FileFormat::xlsx, OfficeDocument{wb});
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  auto reopened = open_document(path);
+  ASSERT_TRUE(reopened.ok()) << reopened.error().message();
+  EXPECT_EQ(reopened.value().format, FileFormat::xlsx);
+  const auto& back = std::get<Workbook>(reopened.value().document.payload);
+  ASSERT_EQ(back.sheets.size(), 1u);
+  EXPECT_EQ(back.sheets[0].name, "Veri");
+  EXPECT_EQ(back.sheets[0].cells, s.cells);
+
+  wb.sheets[0].cells[0].col = 20000;
+  const std::string far = (dir_.path() / "far.xlsx").string();
+  auto refused = save_document(far, FileFormat::xlsx, OfficeDocument{wb});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(),
+            "OOXML error: Malformed OOXML structure: cell ACOG2000 on sheet \"Veri\" lies beyond row 1,048,576 or "
+            "column 16,384");
+  EXPECT_FALSE(std::filesystem::exists(far));
+}
+
 TEST_F(DocumentServiceTest, FilesOverTheCeilingAreNotRead) {
   const fs::path big = dir_.path() / "big.csv";
   write_file(big, "");

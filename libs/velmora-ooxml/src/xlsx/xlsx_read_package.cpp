@@ -177,8 +177,12 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
 OoxmlResult<Workbook> read_xlsx(const SafeZipArchive& archive) {
   VZ_TRY_ASSIGN(detail::PackageRead read, detail::read_xlsx_package(archive));
   Workbook& wb = read.workbook;
+  std::vector<std::size_t> counts;
+  for (const Sheet& s : wb.sheets) counts.push_back(s.cells.size());
   velmora_formula::engine::recalculate_workbook(wb);
-  for (std::size_t i = 0; i < wb.sheets.size(); ++i) detail::restore_array_cells(wb.sheets[i], read.array_cells[i]);
+  for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
+    detail::restore_array_cells(wb.sheets[i], read.array_cells[i], counts[i]);
+  }
   return std::move(read.workbook);
 }
 

@@ -19,7 +19,8 @@ OoxmlResult<PackageRead> read_xlsx_package(const velmora_zipxml::SafeZipArchive&
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                               TextBudget& budget, std::vector<CellEntry>& held);
-// Puts the held cells back wherever the recalculation left their position empty.
-void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held);
+// Puts the held cells back wherever the recalculation left their position empty. Cells from
+// `spill_from` on were added by the recalculation: its spill reached them, blank or not.
+void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from);
 
 }  // namespace velmora_ooxml::xlsx::detail

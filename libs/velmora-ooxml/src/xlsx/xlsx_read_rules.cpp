@@ -53,6 +53,29 @@ std::string_view strip_quotes(std::string_view s) {
   return s;
 }
 
+// A formula that is one text literal ("a""b") gives its text (a"b); any other keeps the
+// lenient reading that drops quotes at both ends.
+std::string threshold_text(std::string_view formula) {
+  const std::string_view t = trim_unicode_whitespace(formula);
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') {
+    std::string out;
+    bool literal = true;
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+      if (t[i] == '"') {
+        if (i + 2 < t.size() && t[i + 1] == '"') {
+          ++i;
+        } else {
+          literal = false;
+          break;
+        }
+      }
+      out.push_back(t[i]);
+    }
+    if (literal) return out;
+  }
+  return std::string(strip_quotes(formula));
+}
+
 std::optional<std::uint64_t> dxf_attr(const velmora_zipxml::Tag& tag) {
   const auto v = get_attr(tag, "dxfId");
   return v ? parse_u64(*v) : std::nullopt;
@@ -125,11 +148,10 @@ bool RulesReader::end(const velmora_zipxml::Tag& tag) {
     format_range_.reset();
   } else if (name == "cfRule") {
     if (format_range_ && op_) {
-      std::string_view first = rule_text_ ? std::string_view(*rule_text_)
-                                          : !formulas_.empty() ? std::string_view(formulas_[0]) : std::string_view();
-      std::string threshold(strip_quotes(first));
+      // The text of a contains rule is plain text, not a formula.
+      std::string threshold = rule_text_ ? *rule_text_ : !formulas_.empty() ? threshold_text(formulas_[0]) : std::string();
       std::optional<std::string> threshold2;
-      if (formulas_.size() >= 2) threshold2 = std::string(strip_quotes(formulas_[1]));
+      if (formulas_.size() >= 2) threshold2 = threshold_text(formulas_[1]);
       if (!threshold.empty()) add_rule(*op_, std::move(threshold), std::move(threshold2), dxf_);
       dxf_.reset();
       rule_text_.reset();
@@ -146,13 +168,24 @@ bool RulesReader::end(const velmora_zipxml::Tag& tag) {
     in_formula1_ = false;
   } else if (name == "dataValidation") {
     if (validation_range_) {
-      const std::string_view list = strip_quotes(trim_unicode_whitespace(validation_));
+      const std::string_view trimmed = trim_unicode_whitespace(validation_);
+      // Inside a list literal a doubled quote stands for one.
+      const bool literal = trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"';
+      const std::string_view list = literal ? trimmed.substr(1, trimmed.size() - 2) : strip_quotes(trimmed);
       std::vector<std::string> options;
       std::size_t start = 0;
       for (std::size_t i = 0; i <= list.size(); ++i) {
         if (i == list.size() || list[i] == ',' || list[i] == ';') {
           const std::string_view piece = trim_unicode_whitespace(list.substr(start, i - start));
-          if (!piece.empty()) options.emplace_back(piece);
+          if (!piece.empty()) {
+            std::string option(piece);
+            if (literal) {
+              for (std::size_t q = option.find("\"\""); q != std::string::npos; q = option.find("\"\"", q + 1)) {
+                option.erase(q, 1);
+              }
+            }
+            options.push_back(std::move(option));
+          }
           start = i + 1;
         }
       }

@@ -391,7 +391,7 @@ Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string 
   return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, &budget, &held).run(xml);
 }
 
-void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held) {
+void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from) {
   if (held.empty()) return;
   std::unordered_map<std::uint64_t, std::size_t> at;
   for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
@@ -403,6 +403,7 @@ void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held) {
       sheet.cells.push_back(std::move(cell));
       continue;
     }
+    if (it->second >= spill_from) continue;  // a blank the spill wrote
     CellEntry& there = sheet.cells[it->second];
     if (there.formula || !there.value.is_empty() || !there.raw.empty()) continue;  // the spill reached it
     there.value = std::move(cell.value);

@@ -1,0 +1,233 @@
+// write_xlsx: recalculates a copy, prepares what the format cannot hold as it stands (sheet
+// names, formula forms, cells past the grid), then writes the worksheets with their side
+// parts, the workbook, shared strings, styles, preserved parts and the content types.
+#include "velmora/ooxml/xlsx_writer.h"
+
+#include <algorithm>
+#include <set>
+
+#include "velmora/formula/engine.h"
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/ooxml/rels.h"
+#include "velmora/zipxml/xml_utils.h"
+#include "velmora/zipxml/zip_builder.h"
+#include "xlsx/xlsx_write_formula.h"
+#include "xlsx/xlsx_write_shared.h"
+#include "xlsx/xlsx_write_side_parts.h"
+
+namespace velmora_ooxml::xlsx {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::FormulaLocale;
+using velmora_model::calc::Sheet;
+using velmora_model::calc::Workbook;
+using velmora_zipxml::ZipBuilder;
+using velmora_zipxml::xml_utils::xml_escape;
+using namespace detail;
+
+namespace {
+
+constexpr std::string_view kRelTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string outside_grid(std::string_view what, std::uint32_t row, std::uint32_t col, const std::string& sheet) {
+  return std::string(what) + " " + velmora_model::calc::format_cell_ref(row, col) + " on sheet \"" + sheet +
+         "\" lies beyond row 1,048,576 or column 16,384";
+}
+
+// Cells and comments past the grid would make other programs refuse the whole file.
+std::optional<OoxmlError> check_grid(const Workbook& wb) {
+  for (const Sheet& sheet : wb.sheets) {
+    for (const CellEntry& c : sheet.cells) {
+      if (c.row >= kMaxRows || c.col >= kMaxCols) {
+        return OoxmlError::malformed(outside_grid("cell", c.row, c.col, sheet.name));
+      }
+    }
+    for (const auto& [key, text] : sheet.comments) {
+      const auto at = parse_comment_key(key);
+      if (at && (at->first >= kMaxRows || at->second >= kMaxCols)) {
+        return OoxmlError::malformed(outside_grid("the comment of cell", at->first, at->second, sheet.name));
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Sheet names the format can hold, with every formula, defined name and rule that names a
+// renamed sheet following it; Turkish formulas in their English form; newer functions prefixed.
+void prepare(Workbook& wb) {
+  std::vector<std::string> old_names;
+  old_names.reserve(wb.sheets.size());
+  for (const Sheet& s : wb.sheets) old_names.push_back(s.name);
+  const std::vector<std::string> names = clean_sheet_names(old_names);
+  // A name several sheets share (ignoring case) designates the last of them, as in the engine.
+  std::unordered_map<std::string, std::size_t> target;
+  for (std::size_t i = 0; i < old_names.size(); ++i) target[lower_name(old_names[i])] = i;
+  std::unordered_map<std::string, std::string> renamed;
+  for (const auto& [lower, i] : target) {
+    if (names[i] != old_names[i]) renamed.emplace(lower, names[i]);
+  }
+  const FormulaRewriter rewriter(wb.formula_locale == FormulaLocale::Tr, std::move(renamed));
+  for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
+    Sheet& sheet = wb.sheets[i];
+    sheet.name = names[i];
+    for (CellEntry& c : sheet.cells) {
+      if (c.formula) c.formula = rewriter.rewrite(*c.formula);
+    }
+    for (auto& rule : sheet.conditional_rules) {
+      if (is_reference_or_call(rule.threshold)) rule.threshold = rewriter.rewrite(rule.threshold);
+      if (rule.threshold2 && is_reference_or_call(*rule.threshold2)) rule.threshold2 = rewriter.rewrite(*rule.threshold2);
+    }
+    for (auto& rule : sheet.data_validations) {
+      if (rule.options.size() == 1 && is_reference_or_call(rule.options[0])) {
+        rule.options[0] = rewriter.rewrite(rule.options[0]);
+      }
+    }
+  }
+  for (auto& [name, value] : wb.defined_names) value = rewriter.rewrite(value);
+}
+
+std::string_view default_type(std::string_view ext) {
+  static const std::pair<std::string_view, std::string_view> kTypes[] = {
+      {"png", "image/png"},
+      {"jpeg", "image/jpeg"},
+      {"jpg", "image/jpeg"},
+      {"gif", "image/gif"},
+      {"bmp", "image/bmp"},
+      {"tif", "image/tiff"},
+      {"emf", "image/x-emf"},
+      {"wmf", "image/x-wmf"},
+      {"svg", "image/svg+xml"},
+      {"webp", "image/webp"},
+      {"vml", "application/vnd.openxmlformats-officedocument.vmlDrawing"},
+      {"bin", "application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings"},
+  };
+  for (const auto& [e, type] : kTypes) {
+    if (e == ext) return type;
+  }
+  return "application/octet-stream";
+}
+
+// Defaults for the extensions of parts no entry yet names, and an override for each part
+// without extension, so that every part of the package has a content type.
+void types_for_other_parts(const std::vector<std::string>& names, std::string& defaults, std::string& overrides) {
+  std::set<std::string> exts;
+  for (const std::string& name : names) {
+    if (name == "[Content_Types].xml") continue;
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == name.size()) {
+      overrides += "<Override PartName=\"/" + xml_escape(name) + "\" ContentType=\"application/octet-stream\"/>";
+      continue;
+    }
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (ext != "xml" && ext != "rels") exts.insert(std::move(ext));
+  }
+  for (const std::string& ext : exts) {
+    defaults += "\n  <Default Extension=\"" + xml_escape(ext) + "\" ContentType=\"" + std::string(default_type(ext)) +
+                "\"/>";
+  }
+}
+
+}  // namespace
+
+OoxmlResult<std::string> write_xlsx(const Workbook& workbook) {
+  Workbook wb = workbook;
+  velmora_formula::engine::recalculate_workbook(wb);
+  if (auto bad = check_grid(wb)) return std::move(*bad);
+  prepare(wb);
+
+  ZipBuilder zip;
+  WriterTables tables;
+  std::string sheets, overrides;
+  std::string book_rels(kXmlDecl);
+  book_rels += "<Relationships xmlns=\"";
+  book_rels += kPackageRelNs;
+  book_rels += "\"><Relationship Id=\"rIdStyles\" Type=\"" + std::string(kRelTypes) +
+               "styles\" Target=\"styles.xml\"/><Relationship Id=\"rIdStrings\" Type=\"" + std::string(kRelTypes) +
+               "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+  std::uint64_t chart_number = 0;
+  for (std::size_t k = 0; k < wb.sheets.size(); ++k) {
+    Sheet& sheet = wb.sheets[k];
+    const std::string i = std::to_string(k + 1);
+    const std::string rel_id = "rIdSheet" + i;
+    const std::string target = "worksheets/sheet" + i + ".xml";
+    sheets += "<sheet name=\"" + xml_escape(sheet.name) + "\" sheetId=\"" + i + "\" r:id=\"" + rel_id + "\"/>";
+    book_rels += "<Relationship Id=\"" + rel_id + "\" Type=\"" + std::string(kRelTypes) + "worksheet\" Target=\"" +
+                 target + "\"/>";
+    overrides += "<Override PartName=\"/xl/" + target +
+                 "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    VZ_TRY(zip.add_bytes("xl/" + target, build_worksheet_xml(sheet, tables)));
+    // The cells are written; the copy's memory goes back before the next sheet.
+    std::vector<CellEntry>().swap(sheet.cells);
+    VZ_TRY(write_side_parts(sheet, k + 1, chart_number, overrides, zip));
+  }
+  book_rels += "</Relationships>";
+
+  std::string book(kXmlDecl);
+  book += "\n<workbook xmlns=\"";
+  book += kMainNs;
+  book += "\" xmlns:r=\"";
+  book += kOfficeRelNs;
+  book += "\">\n  <sheets>" + sheets + "</sheets>";
+  if (!wb.defined_names.empty()) {
+    book += "\n  <definedNames>";
+    for (const auto& [name, value] : wb.defined_names) {
+      book += "<definedName name=\"" + xml_escape(name) + "\">" + xml_escape(formula_body(value)) + "</definedName>";
+    }
+    book += "</definedNames>";
+  }
+  book += "\n</workbook>";
+
+  const auto& texts = tables.strings.texts();
+  std::string strings(kXmlDecl);
+  strings += "<sst xmlns=\"";
+  strings += kMainNs;
+  strings += "\" count=\"" + std::to_string(texts.size()) + "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
+  for (const std::string& t : texts) {
+    strings += "<si><t xml:space=\"preserve\">";
+    append_cell_text(strings, t);
+    strings += "</t></si>";
+  }
+  strings += "</sst>";
+
+  VZ_TRY(zip.add_utf8("_rels/.rels",
+                      std::string(kXmlDecl) + "<Relationships xmlns=\"" + std::string(kPackageRelNs) +
+                          "\"><Relationship Id=\"rId1\" Type=\"" + std::string(kRelTypes) +
+                          "officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
+                          "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+                          "core-properties\" Target=\"docProps/core.xml\"/></Relationships>"));
+  VZ_TRY(zip.add_utf8("docProps/core.xml", rels::build_core_props_xml(wb.metadata)));
+  VZ_TRY(zip.add_bytes("xl/workbook.xml", std::move(book)));
+  VZ_TRY(zip.add_bytes("xl/_rels/workbook.xml.rels", std::move(book_rels)));
+  VZ_TRY(zip.add_bytes("xl/sharedStrings.xml", std::move(strings)));
+  VZ_TRY(zip.add_bytes("xl/styles.xml", build_styles_xml(tables.styles, tables.dxfs)));
+  VZ_TRY(zip.add_passthrough(wb.passthrough));
+
+  // Built last, when every entry name is known, preserved parts included.
+  std::string defaults, other_overrides;
+  types_for_other_parts(zip.entry_names(), defaults, other_overrides);
+  std::string types(kXmlDecl);
+  types +=
+      "\n<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+      "  <Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+      "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+  types += defaults;
+  types +=
+      "\n  <Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>\n"
+      "  <Override PartName=\"/xl/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>\n"
+      "  <Override PartName=\"/xl/sharedStrings.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>\n"
+      "  <Override PartName=\"/docProps/core.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>\n  ";
+  types += overrides + other_overrides + "\n</Types>";
+  VZ_TRY(zip.add_utf8("[Content_Types].xml", types));
+  VZ_TRY_ASSIGN(std::string bytes, std::move(zip).finish());
+  return bytes;
+}
+
+}  // namespace velmora_ooxml::xlsx

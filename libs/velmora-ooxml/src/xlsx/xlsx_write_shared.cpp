@@ -1,0 +1,143 @@
+#include "xlsx/xlsx_write_shared.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "velmora/json/whitespace.h"
+#include "velmora/model/workbook/workbook_json.h"
+
+namespace velmora_ooxml::xlsx::detail {
+
+StyleTable::StyleTable() {
+  styles_.emplace_back();
+  by_key_.emplace(velmora_model::calc::style_key(styles_[0]), 0);
+}
+
+std::uint32_t StyleTable::index_of(const CellStyle& style) {
+  if (last_ && last_->first == style) return last_->second;
+  std::string key = velmora_model::calc::style_key(style);
+  auto [it, fresh] = by_key_.try_emplace(std::move(key), static_cast<std::uint32_t>(styles_.size()));
+  if (fresh) styles_.push_back(style);
+  last_.emplace(style, it->second);
+  return it->second;
+}
+
+std::uint32_t SharedStrings::index_of(std::string_view text) {
+  if (const auto it = by_text_.find(text); it != by_text_.end()) return it->second;
+  const auto index = static_cast<std::uint32_t>(texts_.size());
+  texts_.emplace_back(text);
+  by_text_.emplace(texts_.back(), index);
+  return index;
+}
+
+std::uint32_t DxfTable::index_of(const std::string& fill, const std::optional<std::string>& text) {
+  std::string key = fill;
+  key.push_back('\0');
+  if (text) {
+    key.push_back('1');
+    key += *text;
+  }
+  auto [it, fresh] = by_key_.try_emplace(std::move(key), static_cast<std::uint32_t>(entries_.size()));
+  if (fresh) entries_.push_back({fill, text});
+  return it->second;
+}
+
+void append_number(std::string& out, double value) {
+  if (std::isnan(value)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-inf" : "inf";
+    return;
+  }
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  out.append(buf, res.ptr);
+}
+
+void append_fixed2(std::string& out, double value) {
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+  out.append(buf, res.ptr);
+}
+
+void append_uint(std::string& out, std::uint64_t value) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, res.ptr);
+}
+
+void append_cell_ref(std::string& out, std::uint32_t row, std::uint32_t col) {
+  char letters[8];
+  int n = 0;
+  std::uint64_t c = std::uint64_t{col} + 1;
+  while (c > 0) {
+    letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+    c = (c - 1) / 26;
+  }
+  while (n > 0) out.push_back(letters[--n]);
+  append_uint(out, std::uint64_t{row} + 1);
+}
+
+void append_range_ref(std::string& out, const MergedRange& r) {
+  append_cell_ref(out, std::min(r.start_row, r.end_row), std::min(r.start_col, r.end_col));
+  out.push_back(':');
+  append_cell_ref(out, std::max(r.start_row, r.end_row), std::max(r.start_col, r.end_col));
+}
+
+namespace {
+
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+void append_x_escape(std::string& out, unsigned code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "_x";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(code >> shift) & 0xF]);
+  out.push_back('_');
+}
+
+}  // namespace
+
+void append_cell_text(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': case '\n': out.push_back(c); break;
+      case '_':
+        // A literal escape form would be decoded by readers; its underscore is escaped.
+        if (i + 6 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && is_hex(text[i + 2]) &&
+            is_hex(text[i + 3]) && is_hex(text[i + 4]) && is_hex(text[i + 5]) && text[i + 6] == '_') {
+          out += "_x005F_";
+        } else {
+          out.push_back(c);
+        }
+        break;
+      default:
+        if (u < 0x20) {
+          append_x_escape(out, u);
+        } else if (u == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+          append_x_escape(out, 0xFFFE | (static_cast<unsigned char>(text[i + 2]) & 1));
+          i += 2;
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+}
+
+std::string_view formula_body(std::string_view formula) {
+  formula = velmora_json::trim_unicode_whitespace(formula);
+  while (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
+  return formula;
+}
+
+}  // namespace velmora_ooxml::xlsx::detail

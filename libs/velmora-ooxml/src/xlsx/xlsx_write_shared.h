@@ -1,0 +1,102 @@
+// What the xlsx writer's parts share: the tables that live for one write (styles, shared
+// strings, differential formats), number and reference forms, and the text escapes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "velmora/model/workbook/workbook.h"
+
+namespace velmora_ooxml::xlsx::detail {
+
+using velmora_model::calc::CellStyle;
+using velmora_model::calc::MergedRange;
+using velmora_model::calc::Sheet;
+
+inline constexpr std::string_view kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+inline constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr std::string_view kOfficeRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr std::string_view kPackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr std::string_view kChartNs = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+inline constexpr std::string_view kDrawingMainNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr std::string_view kSheetDrawingNs = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+
+// The grid other spreadsheet programs accept.
+inline constexpr std::uint32_t kMaxRows = 1'048'576;
+inline constexpr std::uint32_t kMaxCols = 16'384;
+
+// Styles by their JSON key; index 0 is the default style.
+class StyleTable {
+ public:
+  StyleTable();
+  std::uint32_t index_of(const CellStyle& style);
+  const std::vector<CellStyle>& styles() const { return styles_; }
+
+ private:
+  std::vector<CellStyle> styles_;
+  std::unordered_map<std::string, std::uint32_t> by_key_;
+  // The style looked up last: rows of equally styled cells skip the key.
+  std::optional<std::pair<CellStyle, std::uint32_t>> last_;
+};
+
+// Texts by exact bytes, in order of first use.
+class SharedStrings {
+ public:
+  std::uint32_t index_of(std::string_view text);
+  const std::deque<std::string>& texts() const { return texts_; }
+
+ private:
+  std::deque<std::string> texts_;  // stable addresses for the views below
+  std::unordered_map<std::string_view, std::uint32_t> by_text_;
+};
+
+// Differential formats: (fill colour, text colour) pairs exactly as rules store them.
+struct DxfEntry {
+  std::string fill;
+  std::optional<std::string> text;
+};
+class DxfTable {
+ public:
+  std::uint32_t index_of(const std::string& fill, const std::optional<std::string>& text);
+  const std::vector<DxfEntry>& entries() const { return entries_; }
+
+ private:
+  std::vector<DxfEntry> entries_;
+  std::unordered_map<std::string, std::uint32_t> by_key_;
+};
+
+struct WriterTables {
+  StyleTable styles;
+  SharedStrings strings;
+  DxfTable dxfs;
+};
+
+// Number forms: the shortest text that reads back as the same double, never with an
+// exponent ("11", "0.0000001"); and two decimals ("12.00").
+void append_number(std::string& out, double value);
+void append_fixed2(std::string& out, double value);
+void append_uint(std::string& out, std::uint64_t value);
+// "B3" for (2, 1), without allocating.
+void append_cell_ref(std::string& out, std::uint32_t row, std::uint32_t col);
+// "A1:B2", corners ordered, both ends written even for one cell.
+void append_range_ref(std::string& out, const MergedRange& range);
+
+// XML-escaped cell text that keeps what XML cannot carry: control characters (carriage return
+// included, which parsers would turn into a line feed) and U+FFFE/U+FFFF as "_xHHHH_", and a
+// literal "_xHHHH_" as "_x005F_xHHHH_".
+void append_cell_text(std::string& out, std::string_view text);
+
+// A formula or reference as it goes into a part: trimmed, leading '=' removed.
+std::string_view formula_body(std::string_view formula);
+
+// The worksheet part of one sheet of the recalculated, prepared copy.
+std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables);
+// xl/styles.xml from the tables after every sheet was written.
+std::string build_styles_xml(const StyleTable& styles, const DxfTable& dxfs);
+
+}  // namespace velmora_ooxml::xlsx::detail

@@ -1,0 +1,402 @@
+// One worksheet part, rendered into one growing buffer: view, columns, rows and cells,
+// protection, merges, conditional formats, list validations and the drawing link.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "velmora/json/whitespace.h"
+
+#include "velmora/zipxml/xml_utils.h"
+#include "xlsx/xlsx_write_formula.h"
+#include "xlsx/xlsx_write_shared.h"
+
+namespace velmora_ooxml::xlsx::detail {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellError;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::ConditionalOp;
+using velmora_model::calc::ConditionalRule;
+using velmora_zipxml::xml_utils::normalize_hex_bare;
+using velmora_zipxml::xml_utils::xml_escape;
+
+namespace {
+
+std::uint64_t position_key(const CellEntry& c) { return (std::uint64_t{c.row} << 32) | c.col; }
+
+// The cells to write in row and column order, one per position: of several at one place the
+// last in list order.
+std::vector<const CellEntry*> ordered_cells(const Sheet& sheet) {
+  std::vector<const CellEntry*> cells;
+  cells.reserve(sheet.cells.size());
+  bool ordered = true;
+  for (const CellEntry& c : sheet.cells) {
+    if (!cells.empty() && position_key(*cells.back()) >= position_key(c)) ordered = false;
+    cells.push_back(&c);
+  }
+  if (ordered) return cells;
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const CellEntry* a, const CellEntry* b) { return position_key(*a) < position_key(*b); });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i + 1 < cells.size() && position_key(*cells[i + 1]) == position_key(*cells[i])) continue;
+    cells[kept++] = cells[i];
+  }
+  cells.resize(kept);
+  return cells;
+}
+
+// Cells the recalculation filled from a neighbour's array result: nothing typed, no formula.
+// Cells the recalculation may have filled from a neighbour's array result: nothing typed,
+// no formula. Blank ones count too (a spill copies blanks), but a block never ends in them.
+bool spill_candidate(const CellEntry& c) {
+  return !c.formula && velmora_json::trim_unicode_whitespace(c.raw).empty();
+}
+
+// The block each formula's array result covers, by the formula's position: the formula
+// cell and the filled cells right of it and below it. Written as an array formula, other
+// programs show every value of the block, and reading it back lets the recalculation spill
+// there again instead of meeting plain values in its way.
+std::unordered_map<std::uint64_t, MergedRange> spill_blocks(const std::vector<const CellEntry*>& cells) {
+  std::unordered_map<std::uint64_t, MergedRange> blocks;
+  // Position -> whether the candidate holds a value.
+  std::unordered_map<std::uint64_t, bool> free;
+  bool formulas = false, values = false;
+  for (const CellEntry* c : cells) {
+    if (spill_candidate(*c)) {
+      free.emplace(position_key(*c), !c->value.is_empty());
+      values = values || !c->value.is_empty();
+    }
+    formulas = formulas || (c->formula && !formula_body(*c->formula).empty());
+  }
+  if (!values || !formulas) return blocks;
+  auto take = [&](std::uint64_t row, std::uint64_t col) {
+    return row < kMaxRows && col < kMaxCols && free.contains((row << 32) | col);
+  };
+  auto filled = [&](std::uint64_t row, std::uint64_t col) {
+    const auto it = free.find((row << 32) | col);
+    return it != free.end() && it->second;
+  };
+  for (const CellEntry* c : cells) {
+    if (!c->formula || formula_body(*c->formula).empty()) continue;
+    const std::uint64_t row = c->row, col = c->col;
+    std::uint64_t w = 1, h = 1;
+    while (take(row, col + w)) ++w;
+    for (;; ++h) {
+      bool full = true;
+      for (std::uint64_t k = 0; k < w && full; ++k) full = take(row + h, col + k);
+      if (!full) break;
+    }
+    // Trailing blank columns and rows are not part of the result as far as anyone can tell.
+    auto column_blank = [&](std::uint64_t k) {
+      for (std::uint64_t r = (k == 0 ? 1 : 0); r < h; ++r) {
+        if (filled(row + r, col + k)) return false;
+      }
+      return true;
+    };
+    while (w > 1 && column_blank(w - 1)) --w;
+    auto row_blank = [&](std::uint64_t r) {
+      for (std::uint64_t k = 0; k < w; ++k) {
+        if (filled(row + r, col + k)) return false;
+      }
+      return true;
+    };
+    while (h > 1 && row_blank(h - 1)) --h;
+    if (w == 1 && h == 1) continue;
+    for (std::uint64_t r = 0; r < h; ++r) {
+      for (std::uint64_t k = 0; k < w; ++k) free.erase(((row + r) << 32) | (col + k));
+    }
+    blocks.emplace(position_key(*c), MergedRange{c->row, c->col, static_cast<std::uint32_t>(row + h - 1),
+                                                 static_cast<std::uint32_t>(col + w - 1)});
+  }
+  return blocks;
+}
+
+void append_error(std::string& out, CellError e) { out += velmora_model::calc::cell_error_display(e); }
+
+class WorksheetWriter {
+ public:
+  WorksheetWriter(const Sheet& sheet, WriterTables& tables, std::string& out)
+      : sheet_(sheet), tables_(tables), out_(out) {}
+
+  void run() {
+    out_ += kXmlDecl;
+    out_ += "<worksheet xmlns=\"";
+    out_ += kMainNs;
+    out_ += "\" xmlns:r=\"";
+    out_ += kOfficeRelNs;
+    out_ += "\">";
+    if (sheet_.tab_color) {
+      if (const auto c = normalize_hex_bare(*sheet_.tab_color)) out_ += "<sheetPr><tabColor rgb=\"FF" + *c + "\"/></sheetPr>";
+    }
+    panes();
+    columns();
+    sheet_data();
+    if (sheet_.is_protected) out_ += "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
+    merges();
+    conditional_formats();
+    validations();
+    if (!sheet_.charts.empty()) out_ += "<drawing r:id=\"rIdDrawing\"/>";
+    out_ += "</worksheet>";
+  }
+
+ private:
+  void panes() {
+    if (sheet_.freeze_rows == 0 && sheet_.freeze_cols == 0) return;
+    out_ += "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"";
+    append_uint(out_, sheet_.freeze_cols);
+    out_ += "\" ySplit=\"";
+    append_uint(out_, sheet_.freeze_rows);
+    out_ += "\" topLeftCell=\"";
+    append_cell_ref(out_, std::min(sheet_.freeze_rows, kMaxRows - 1), std::min(sheet_.freeze_cols, kMaxCols - 1));
+    out_ += "\" state=\"frozen\"/></sheetView></sheetViews>";
+  }
+
+  void columns() {
+    std::set<std::uint32_t> cols(sheet_.hidden_cols.begin(), sheet_.hidden_cols.end());
+    for (const auto& [c, w] : sheet_.col_widths) {
+      if (std::isfinite(w)) cols.insert(c);
+    }
+    // Columns past the grid would make the part unreadable elsewhere.
+    cols.erase(cols.lower_bound(kMaxCols), cols.end());
+    if (cols.empty()) return;
+    const std::set<std::uint32_t> hidden(sheet_.hidden_cols.begin(), sheet_.hidden_cols.end());
+    out_ += "<cols>";
+    for (std::uint32_t c : cols) {
+      out_ += "<col min=\"";
+      append_uint(out_, std::uint64_t{c} + 1);
+      out_ += "\" max=\"";
+      append_uint(out_, std::uint64_t{c} + 1);
+      out_ += "\" width=\"";
+      const auto w = sheet_.col_widths.find(c);
+      if (w != sheet_.col_widths.end() && std::isfinite(w->second)) {
+        append_fixed2(out_, std::clamp(w->second / 7.5, 6.0, 80.0));
+        out_ += "\" customWidth=\"1\"";
+      } else {
+        out_ += "12.00\"";
+      }
+      if (hidden.contains(c)) out_ += " hidden=\"1\"";
+      out_ += "/>";
+    }
+    out_ += "</cols>";
+  }
+
+  void sheet_data() {
+    const std::vector<const CellEntry*> cells = ordered_cells(sheet_);
+    blocks_ = spill_blocks(cells);
+    // Rows without cells that still carry something of their own: hidden, or a height.
+    std::set<std::uint32_t> bare(sheet_.hidden_rows.begin(), sheet_.hidden_rows.end());
+    for (const auto& [r, h] : sheet_.row_heights) {
+      if (std::isfinite(h)) bare.insert(r);
+    }
+    bare.erase(bare.lower_bound(kMaxRows), bare.end());
+    hidden_rows_.insert(sheet_.hidden_rows.begin(), sheet_.hidden_rows.end());
+    out_.reserve(out_.size() + cells.size() * 40);
+    out_ += "<sheetData>";
+    std::size_t i = 0;
+    auto b = bare.begin();
+    while (i < cells.size() || b != bare.end()) {
+      std::uint32_t row = i < cells.size() ? cells[i]->row : UINT32_MAX;
+      if (b != bare.end() && *b <= row) {
+        row = *b;
+        ++b;
+      }
+      row_start(row);
+      while (i < cells.size() && cells[i]->row == row) cell(*cells[i++]);
+      out_ += "</row>";
+    }
+    out_ += "</sheetData>";
+  }
+
+  void row_start(std::uint32_t row) {
+    out_ += "<row r=\"";
+    append_uint(out_, std::uint64_t{row} + 1);
+    out_ += "\"";
+    if (const auto h = sheet_.row_heights.find(row); h != sheet_.row_heights.end() && std::isfinite(h->second)) {
+      out_ += " ht=\"";
+      append_fixed2(out_, h->second);
+      out_ += "\" customHeight=\"1\"";
+    }
+    if (!hidden_rows_.empty() && hidden_rows_.contains(row)) out_ += " hidden=\"1\"";
+    out_ += ">";
+  }
+
+  void cell_start(const CellEntry& c, std::uint32_t style) {
+    out_ += "<c r=\"";
+    append_cell_ref(out_, c.row, c.col);
+    out_ += "\"";
+    if (style != 0) {
+      out_ += " s=\"";
+      append_uint(out_, style);
+      out_ += "\"";
+    }
+  }
+
+  void cell(const CellEntry& c) {
+    const std::uint32_t style = c.style ? tables_.styles.index_of(*c.style) : 0;
+    const CellValue& v = c.value;
+    const std::string_view body = c.formula ? formula_body(*c.formula) : std::string_view();
+    // An empty formula element is refused elsewhere; such a cell is written by its value.
+    if (!body.empty()) {
+      cell_start(c, style);
+      switch (v.kind()) {
+        case CellValue::Kind::Empty: out_ += "><f"; break;
+        case CellValue::Kind::Number: out_ += std::isfinite(v.number()) ? "><f" : " t=\"e\"><f"; break;
+        case CellValue::Kind::Text: out_ += " t=\"str\"><f"; break;
+        case CellValue::Kind::Bool: out_ += " t=\"b\"><f"; break;
+        case CellValue::Kind::Error: out_ += " t=\"e\"><f"; break;
+      }
+      if (!blocks_.empty()) {
+        if (const auto block = blocks_.find(position_key(c)); block != blocks_.end()) {
+          out_ += " t=\"array\" ref=\"";
+          append_range_ref(out_, block->second);
+          out_ += "\"";
+        }
+      }
+      out_ += ">";
+      out_ += xml_escape(body);
+      out_ += "</f>";
+      switch (v.kind()) {
+        case CellValue::Kind::Empty: break;
+        case CellValue::Kind::Number:
+          out_ += "<v>";
+          if (std::isfinite(v.number())) append_number(out_, v.number());
+          else append_error(out_, CellError::Num);
+          out_ += "</v>";
+          break;
+        case CellValue::Kind::Text:
+          out_ += "<v>";
+          append_cell_text(out_, v.text());
+          out_ += "</v>";
+          break;
+        case CellValue::Kind::Bool: out_ += v.boolean() ? "<v>1</v>" : "<v>0</v>"; break;
+        case CellValue::Kind::Error:
+          out_ += "<v>";
+          append_error(out_, v.error());
+          out_ += "</v>";
+          break;
+      }
+      out_ += "</c>";
+      return;
+    }
+    switch (v.kind()) {
+      case CellValue::Kind::Empty:
+        if (style == 0) return;
+        cell_start(c, style);
+        out_ += "/>";
+        return;
+      case CellValue::Kind::Number:
+        cell_start(c, style);
+        if (std::isfinite(v.number())) {
+          out_ += "><v>";
+          append_number(out_, v.number());
+        } else {
+          out_ += " t=\"e\"><v>";
+          append_error(out_, CellError::Num);
+        }
+        break;
+      case CellValue::Kind::Text:
+        cell_start(c, style);
+        out_ += " t=\"s\"><v>";
+        append_uint(out_, tables_.strings.index_of(v.text()));
+        break;
+      case CellValue::Kind::Bool:
+        cell_start(c, style);
+        out_ += v.boolean() ? " t=\"b\"><v>1" : " t=\"b\"><v>0";
+        break;
+      case CellValue::Kind::Error:
+        cell_start(c, style);
+        out_ += " t=\"e\"><v>";
+        append_error(out_, v.error());
+        break;
+    }
+    out_ += "</v></c>";
+  }
+
+  void merges() {
+    if (sheet_.merges.empty()) return;
+    out_ += "<mergeCells count=\"";
+    append_uint(out_, sheet_.merges.size());
+    out_ += "\">";
+    for (const MergedRange& m : sheet_.merges) {
+      out_ += "<mergeCell ref=\"";
+      append_range_ref(out_, m);
+      out_ += "\"/>";
+    }
+    out_ += "</mergeCells>";
+  }
+
+  void conditional_formats() {
+    std::uint64_t priority = 0;
+    for (const ConditionalRule& rule : sheet_.conditional_rules) {
+      const std::uint32_t dxf = tables_.dxfs.index_of(rule.fill_color, rule.text_color);
+      ++priority;
+      out_ += "<conditionalFormatting sqref=\"";
+      append_range_ref(out_, rule.range);
+      out_ += "\"><cfRule type=\"";
+      out_ += rule.op == ConditionalOp::Contains ? "containsText" : "cellIs";
+      out_ += "\" dxfId=\"";
+      append_uint(out_, dxf);
+      out_ += "\" priority=\"";
+      append_uint(out_, priority);
+      out_ += "\" operator=\"";
+      switch (rule.op) {
+        case ConditionalOp::Gt: out_ += "greaterThan"; break;
+        case ConditionalOp::Gte: out_ += "greaterThanOrEqual"; break;
+        case ConditionalOp::Lt: out_ += "lessThan"; break;
+        case ConditionalOp::Lte: out_ += "lessThanOrEqual"; break;
+        case ConditionalOp::Eq: out_ += "equal"; break;
+        case ConditionalOp::Between: out_ += "between"; break;
+        case ConditionalOp::Contains: out_ += "containsText"; break;
+      }
+      out_ += "\"";
+      if (rule.op == ConditionalOp::Contains) {
+        out_ += " text=\"" + xml_escape(rule.threshold) + "\"><formula>NOT(ISERROR(SEARCH(" +
+                xml_escape(quote_literal(rule.threshold)) + ",";
+        append_cell_ref(out_, std::min(rule.range.start_row, rule.range.end_row),
+                        std::min(rule.range.start_col, rule.range.end_col));
+        out_ += ")))</formula>";
+      } else {
+        out_ += "><formula>" + xml_escape(threshold_formula(rule.threshold)) + "</formula>";
+        if (rule.op == ConditionalOp::Between) {
+          out_ += "<formula>" + xml_escape(threshold_formula(rule.threshold2 ? *rule.threshold2 : rule.threshold)) +
+                  "</formula>";
+        }
+      }
+      out_ += "</cfRule></conditionalFormatting>";
+    }
+  }
+
+  void validations() {
+    if (sheet_.data_validations.empty()) return;
+    out_ += "<dataValidations count=\"";
+    append_uint(out_, sheet_.data_validations.size());
+    out_ += "\">";
+    for (const auto& rule : sheet_.data_validations) {
+      out_ += "<dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"1\" showErrorMessage=\"1\" sqref=\"";
+      append_range_ref(out_, rule.range);
+      out_ += "\"><formula1>";
+      out_ += xml_escape(list_formula(rule.options));
+      out_ += "</formula1></dataValidation>";
+    }
+    out_ += "</dataValidations>";
+  }
+
+  const Sheet& sheet_;
+  WriterTables& tables_;
+  std::string& out_;
+  std::set<std::uint32_t> hidden_rows_;
+  std::unordered_map<std::uint64_t, MergedRange> blocks_;
+};
+
+}  // namespace
+
+std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables) {
+  std::string out;
+  WorksheetWriter(sheet, tables, out).run();
+  return out;
+}
+
+}  // namespace velmora_ooxml::xlsx::detail

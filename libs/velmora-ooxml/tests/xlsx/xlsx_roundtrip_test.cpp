@@ -1,0 +1,304 @@
+// read → write → read keeps the workbook, and a second write gives the same bytes: on a
+// generated workbook that fills every member of the model, and on the shared corpus of files
+// saved by other programs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/model/workbook/workbook_json.h"
+
+#include "corpus_path.h"
+#include "velmora/json/base64.h"
+#include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/ooxml/xlsx_writer.h"
+#include "xlsx_write_check.h"
+
+namespace velmora_ooxml::xlsx {
+namespace {
+
+namespace fs = std::filesystem;
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellHAlign;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::CellVAlign;
+using velmora_model::calc::ChartKind;
+using velmora_model::calc::ConditionalRule;
+
+CellEntry entry(std::uint32_t row, std::uint32_t col, std::string raw) {
+  CellEntry c;
+  c.row = row;
+  c.col = col;
+  c.raw = std::move(raw);
+  if (c.raw.starts_with("=")) c.formula = c.raw;
+  return c;
+}
+
+Workbook generated() {
+  Workbook wb;
+  wb.metadata.title = "Plan & <Budget>";
+  wb.metadata.author = "Ayşe";
+  wb.metadata.subject = "s";
+  wb.metadata.keywords = "k1, k2";
+  Sheet s = Sheet::blank("sheet-1", "Veri Sayfası");
+  s.cells = {entry(0, 0, "Ürün"), entry(0, 1, "12.5"), entry(0, 2, "TRUE"), entry(0, 3, "#N/A"),
+             entry(1, 0, "x_x0041_y"), entry(1, 1, "=B1*2"), entry(1, 2, "=A1&\"!\""), entry(1, 3, "=1/0"),
+             entry(2, 0, "=SEQUENCE(3)"), entry(2, 1, "=B1>1"), entry(2, 2, "=IFS(B1>1,\"big\",TRUE,\"small\")"),
+             entry(5, 0, "line\nbreak \"q\" <&>"), entry(6, 4, "0.1234567890123456"), entry(7, 0, "-1e-7"),
+             entry(8, 0, "=LET(x,B1,x*x)"), entry(9, 0, "=SUM('Other Sheet'!A1:A2)")};
+  CellStyle full;
+  full.bold = full.italic = full.underline = true;
+  full.font_family = "Arial";
+  full.font_size_pt = 13.5;
+  full.text_color = "#9C0006";
+  full.fill_color = "#FFEB9C";
+  full.h_align = CellHAlign::Center;
+  full.v_align = CellVAlign::Bottom;
+  full.wrap_text = full.border_all = true;
+  full.format_code = "#,##0.00 \"TL\"";
+  s.cells[1].style = full;
+  CellStyle date;
+  date.format_code = "dd.mm.yyyy";
+  date.h_align = CellHAlign::Left;
+  date.v_align = CellVAlign::Top;
+  s.cells[12].style = date;
+  CellEntry styled_empty = entry(3, 3, "");
+  styled_empty.style = date;
+  s.cells.push_back(styled_empty);
+  s.col_widths = {{0, 150}, {2, 45}};
+  s.row_heights = {{0, 30}, {4, 12.75}};
+  s.merges = {{5, 0, 5, 2}, {10, 1, 12, 3}};
+  s.freeze_rows = 1;
+  s.freeze_cols = 2;
+  const ConditionalOp ops[] = {ConditionalOp::Gt, ConditionalOp::Gte, ConditionalOp::Lt, ConditionalOp::Lte,
+                               ConditionalOp::Eq, ConditionalOp::Contains, ConditionalOp::Between};
+  const char* thresholds[] = {"10", "$B$1", "-2.5", "TODAY()", "evet", "a\"b", "1"};
+  for (std::size_t k = 0; k < 7; ++k) {
+    ConditionalRule r;
+    r.id = "cf-" + std::to_string(k + 1);
+    r.range = {1, 1, 20, 1};
+    r.op = ops[k];
+    r.threshold = thresholds[k];
+    if (ops[k] == ConditionalOp::Between) r.threshold2 = "5";
+    r.fill_color = k % 2 ? "#FFC7CE" : "#C6EFCE";
+    if (k % 3 == 0) r.text_color = "#006100";
+    s.conditional_rules.push_back(r);
+  }
+  const ChartKind kinds[] = {ChartKind::Bar, ChartKind::Line, ChartKind::Area, ChartKind::Pie, ChartKind::Scatter};
+  for (std::size_t k = 0; k < 5; ++k) {
+    ChartSpec c;
+    c.id = "chart-" + std::to_string(k + 1);
+    c.title = "Grafik " + std::to_string(k + 1);
+    c.kind = kinds[k];
+    c.data_range = k == 3 ? "B1:B5" : "A1:B5";
+    c.x_px = 420;
+    c.y_px = 20;
+    c.width_px = 420;
+    c.height_px = 240;
+    s.charts.push_back(c);
+  }
+  s.comments = {{"0:0", "Not: kontrol et"}, {"9:2", "two\nlines"}};
+  s.data_validations = {{"dv-1", {1, 5, 9, 5}, {"Evet", "Hayır", "say \"x\""}},
+                        {"dv-2", {1, 6, 1, 6}, {"$A$1:$A$3"}}};
+  s.tab_color = "#00B050";
+  s.is_protected = true;
+  s.hidden_rows = {4, 7};
+  s.hidden_cols = {3, 9};
+  Sheet other = Sheet::blank("sheet-2", "Other Sheet");
+  other.cells = {entry(0, 0, "4"), entry(1, 0, "5")};
+  wb.sheets = {s, other};
+  wb.defined_names = {{"Oran", "'Veri Sayfası'!$B$1"}, {"Toplam", "SUM('Other Sheet'!$A$1:$A$2)"}};
+  wb.passthrough = {{"docProps/app.xml", velmora_json::base64_encode("<Properties/>")},
+                    {"xl/media/image1.png", velmora_json::base64_encode("\x89PNG")}};
+  return wb;
+}
+
+OoxmlResult<Workbook> reread(const Workbook& wb, std::string* bytes_out = nullptr, bool check = true) {
+  auto bytes = write_xlsx(wb);
+  if (!bytes.ok()) return std::move(bytes).error();
+  if (check) testing::check_package(bytes.value());
+  if (bytes_out) *bytes_out = bytes.value();
+  return read_xlsx(bytes.value());
+}
+
+const CellEntry* at(const Sheet& s, std::uint32_t row, std::uint32_t col) {
+  for (const CellEntry& c : s.cells) {
+    if (c.row == row && c.col == col) return &c;
+  }
+  return nullptr;
+}
+
+std::string show(const CellEntry& c) {
+  return "raw [" + c.raw + "] formula [" + c.formula.value_or("-") + "] value [" + c.value.as_display_string() +
+         "] kind " + std::to_string(static_cast<int>(c.value.kind())) + (c.style ? " styled" : "");
+}
+
+// What differs between two sheets, for the failure message.
+std::string differences(const Sheet& a, const Sheet& b) {
+  std::string out;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<const CellEntry*>> cells;
+  for (const CellEntry& c : a.cells) cells[{c.row, c.col}].push_back(&c);
+  for (const CellEntry& c : b.cells) cells[{c.row, c.col}].push_back(&c);
+  int shown = 0;
+  for (const auto& [at, list] : cells) {
+    if (list.size() == 2 && *list[0] == *list[1]) continue;
+    if (++shown > 8) break;
+    out += velmora_model::calc::format_cell_ref(at.first, at.second) + ":";
+    for (const CellEntry* c : list) out += " {" + show(*c) + "}";
+    out += "\n";
+  }
+  if (a.cells.size() != b.cells.size()) out += "cell counts " + std::to_string(a.cells.size()) + " " + std::to_string(b.cells.size()) + "\n";
+  if (a.merges != b.merges) out += "merges\n";
+  if (a.conditional_rules != b.conditional_rules) out += "rules\n";
+  if (a.data_validations != b.data_validations) out += "validations\n";
+  if (a.charts != b.charts) out += "charts\n";
+  if (a.comments != b.comments) out += "comments\n";
+  if (a.hidden_rows != b.hidden_rows || a.hidden_cols != b.hidden_cols) out += "hidden\n";
+  if (a.col_widths != b.col_widths || a.row_heights != b.row_heights) out += "sizes\n";
+  if (a.freeze_rows != b.freeze_rows || a.freeze_cols != b.freeze_cols || a.tab_color != b.tab_color ||
+      a.is_protected != b.is_protected || a.name != b.name || a.id != b.id)
+    out += "sheet settings\n";
+  return out;
+}
+
+// Sizes come back to the two written decimals (of a column's width in characters).
+void expect_sizes_close(const Sheet& a, const Sheet& b, const std::string& where) {
+  ASSERT_EQ(a.col_widths.size(), b.col_widths.size()) << where;
+  for (const auto& [c, w] : a.col_widths) {
+    // The width in characters, as written: between 6 and 80, two decimals.
+    const double written = std::round(std::clamp(w / 7.5, 6.0, 80.0) * 100) / 100;
+    EXPECT_NEAR(b.col_widths.at(c), std::clamp(written * 7.5, 40.0, 480.0), 1e-9) << where << " col " << c;
+  }
+  ASSERT_EQ(a.row_heights.size(), b.row_heights.size()) << where;
+  for (const auto& [r, h] : a.row_heights) EXPECT_NEAR(b.row_heights.at(r), h, 0.005 + 1e-9) << where << " row " << r;
+}
+
+TEST(XlsxRoundTrip, GeneratedWorkbookKeepsEveryMember) {
+  const Workbook source = generated();
+  auto first = reread(source);
+  ASSERT_TRUE(first.ok()) << first.error().message();
+  const Workbook& a = first.value();
+  ASSERT_EQ(a.sheets.size(), 2u);
+  const Sheet& s = a.sheets[0];
+  const Sheet& g = source.sheets[0];
+  EXPECT_EQ(a.metadata.title, source.metadata.title);
+  EXPECT_EQ(a.metadata.author, source.metadata.author);
+  EXPECT_EQ(a.metadata.keywords, source.metadata.keywords);
+  EXPECT_EQ(s.name, g.name);
+  EXPECT_EQ(a.defined_names, source.defined_names);
+  for (const CellEntry& c : g.cells) {
+    const CellEntry* back = at(s, c.row, c.col);
+    ASSERT_NE(back, nullptr) << c.raw;
+    EXPECT_EQ(back->formula, c.formula) << c.raw;
+    if (c.style) EXPECT_EQ(back->style->format_code, c.style->format_code) << c.raw;
+  }
+  EXPECT_EQ(at(s, 0, 0)->value, CellValue::from_text("Ürün"));
+  EXPECT_EQ(at(s, 1, 0)->value, CellValue::from_text("x_x0041_y"));
+  EXPECT_EQ(at(s, 1, 1)->value, CellValue::from_number(25));
+  EXPECT_EQ(at(s, 1, 2)->value, CellValue::from_text("Ürün!"));
+  EXPECT_EQ(at(s, 4, 0)->value, CellValue::from_number(3));  // the spill of SEQUENCE(3)
+  EXPECT_EQ(at(s, 2, 2)->value, CellValue::from_text("big"));
+  EXPECT_EQ(at(s, 5, 0)->value, CellValue::from_text("line\nbreak \"q\" <&>"));
+  EXPECT_EQ(at(s, 6, 4)->value, CellValue::from_number(0.1234567890123456));
+  EXPECT_EQ(at(s, 8, 0)->value, CellValue::from_number(156.25));
+  EXPECT_EQ(at(s, 9, 0)->value, CellValue::from_number(9));
+  const CellStyle& full = *at(s, 0, 1)->style;
+  EXPECT_EQ(full, *g.cells[1].style);
+  // A style without font comes back with the font the file names for it.
+  CellStyle date = *g.cells.back().style;
+  date.font_family = "Calibri";
+  date.font_size_pt = 11;
+  EXPECT_EQ(at(s, 3, 3)->style, date);
+  for (const auto& [c, w] : g.col_widths) EXPECT_NEAR(s.col_widths.at(c), w, 0.0375) << c;
+  // A hidden column is written with the default width, which it keeps.
+  EXPECT_EQ(s.col_widths.at(3), 90);
+  EXPECT_EQ(s.row_heights, g.row_heights);
+  EXPECT_EQ(s.merges, g.merges);
+  EXPECT_EQ(s.freeze_rows, 1u);
+  EXPECT_EQ(s.freeze_cols, 2u);
+  EXPECT_EQ(s.conditional_rules, g.conditional_rules);
+  EXPECT_EQ(s.charts, g.charts);
+  EXPECT_EQ(s.comments, g.comments);
+  EXPECT_EQ(s.data_validations, g.data_validations);
+  EXPECT_EQ(s.tab_color, g.tab_color);
+  EXPECT_TRUE(s.is_protected);
+  EXPECT_EQ(s.hidden_rows, g.hidden_rows);
+  EXPECT_EQ(s.hidden_cols, g.hidden_cols);
+  EXPECT_EQ(a.passthrough, source.passthrough);
+
+  std::string bytes_a, bytes_b;
+  auto second = reread(a, &bytes_a);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second.value(), a) << differences(second.value().sheets[0], a.sheets[0]);
+  ASSERT_TRUE(reread(second.value(), &bytes_b).ok());
+  EXPECT_EQ(bytes_a, bytes_b);
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every file of the corpus: the second reading equals the first (sizes to two decimals), and
+// writing it again gives the same bytes.
+TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
+  const fs::path corpus = velmora_ooxml::testing::corpus_dir();
+  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(corpus)) {
+    if (e.path().extension() == ".xlsx") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& f : files) {
+    auto first = read_xlsx(read_file(f));
+    ASSERT_TRUE(first.ok()) << f;
+    std::string bytes_a, bytes_b;
+    auto second = reread(first.value(), &bytes_a);
+    ASSERT_TRUE(second.ok()) << f << ": " << second.error().message();
+    Workbook a = std::move(first).value();
+    Workbook b = std::move(second).value();
+    ASSERT_EQ(a.sheets.size(), b.sheets.size()) << f;
+    for (std::size_t i = 0; i < a.sheets.size(); ++i) {
+      expect_sizes_close(a.sheets[i], b.sheets[i], f.string());
+      a.sheets[i].col_widths = b.sheets[i].col_widths;
+      a.sheets[i].row_heights = b.sheets[i].row_heights;
+      auto by_place = [](const CellEntry& x, const CellEntry& y) {
+        return std::make_pair(x.row, x.col) < std::make_pair(y.row, y.col);
+      };
+      std::stable_sort(a.sheets[i].cells.begin(), a.sheets[i].cells.end(), by_place);
+      std::stable_sort(b.sheets[i].cells.begin(), b.sheets[i].cells.end(), by_place);
+      // A cached error inside a legacy array range the recalculation does not reach is held as
+      // an error; written as a plain cell it reads as the text it shows.
+      std::map<std::pair<std::uint32_t, std::uint32_t>, const CellEntry*> written;
+      for (const CellEntry& c : b.sheets[i].cells) written[{c.row, c.col}] = &c;
+      for (CellEntry& c : a.sheets[i].cells) {
+        const auto w = written.find({c.row, c.col});
+        if (!c.formula && c.value.is_error() && w != written.end() && w->second->value.is_text() &&
+            w->second->value.text() == c.value.as_display_string()) {
+          c.value = w->second->value;
+        }
+      }
+      // Cells compared by position and content; list order may differ where a file repeats a place.
+      EXPECT_EQ(a.sheets[i], b.sheets[i]) << f << " sheet " << a.sheets[i].name << "\n"
+                                          << differences(a.sheets[i], b.sheets[i]);
+    }
+    EXPECT_EQ(a.defined_names, b.defined_names) << f;
+    EXPECT_EQ(a.passthrough, b.passthrough) << f;
+    auto again = write_xlsx(b);
+    ASSERT_TRUE(again.ok());
+    bytes_b = std::move(again).value();
+    EXPECT_EQ(bytes_a, bytes_b) << f;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_ooxml::xlsx

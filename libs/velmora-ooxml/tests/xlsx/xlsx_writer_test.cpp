@@ -1,0 +1,565 @@
+// write_xlsx: golden parts of small workbooks, the worksheet and style-sheet rules, the mends
+// that keep other programs from refusing a file, and structural checks on every package.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "velmora/json/base64.h"
+#include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/ooxml/xlsx_writer.h"
+#include "xlsx/xlsx_write_formula.h"
+#include "xlsx/xlsx_write_shared.h"
+#include "xlsx/xlsx_write_side_parts.h"
+#include "xlsx_write_check.h"
+
+namespace velmora_ooxml::xlsx {
+namespace {
+
+using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellHAlign;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::CellVAlign;
+using velmora_model::calc::ChartKind;
+using velmora_model::calc::ConditionalRule;
+using velmora_model::calc::DataValidationRule;
+using velmora_model::calc::FormulaLocale;
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+const std::string kWorksheetOpen =
+    kDecl +
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+
+CellEntry cell(std::uint32_t row, std::uint32_t col, CellValue value, std::optional<std::string> formula = {}) {
+  CellEntry c;
+  c.row = row;
+  c.col = col;
+  // The recalculation reads the entered text: a formula, or the value as typed.
+  c.raw = formula ? *formula : value.is_number() ? std::string() : value.as_display_string();
+  if (value.is_number()) {
+    char buf[64];
+    c.raw.assign(buf, std::to_chars(buf, buf + sizeof buf, value.number()).ptr);
+  }
+  c.value = std::move(value);
+  c.formula = std::move(formula);
+  return c;
+}
+
+std::string write(const Workbook& wb) {
+  auto bytes = write_xlsx(wb);
+  EXPECT_TRUE(bytes.ok()) << bytes.error().message();
+  if (!bytes.ok()) return {};
+  testing::check_package(bytes.value());
+  return std::move(bytes).value();
+}
+
+std::string part(const std::string& bytes, const std::string& name) {
+  auto zip = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{});
+  EXPECT_TRUE(zip.ok());
+  auto text = zip->get_utf8(name);
+  return text.ok() && text.value() ? *text.value() : "<absent>";
+}
+
+// The sheetData (or any other span) of a worksheet, between two markers.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t a = text.find(from);
+  const std::size_t b = text.find(to, a == std::string::npos ? 0 : a);
+  if (a == std::string::npos || b == std::string::npos) return "<missing " + from + ">";
+  return text.substr(a, b + to.size() - a);
+}
+
+std::string sheet_xml(const Sheet& sheet) {
+  detail::WriterTables tables;
+  return detail::build_worksheet_xml(sheet, tables);
+}
+
+Workbook one_sheet(Sheet sheet) {
+  Workbook wb;
+  wb.sheets.push_back(std::move(sheet));
+  return wb;
+}
+
+TEST(XlsxWriter, WorkbookWithoutSheetsIsACompletePackage) {
+  const std::string bytes = write(Workbook{});
+  EXPECT_EQ(part(bytes, "xl/workbook.xml"),
+            kDecl +
+                "\n<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n  <sheets></sheets>\n"
+                "</workbook>");
+  EXPECT_EQ(part(bytes, "xl/sharedStrings.xml"),
+            kDecl + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"0\" "
+                    "uniqueCount=\"0\"></sst>");
+  EXPECT_EQ(part(bytes, "xl/styles.xml"),
+            kDecl +
+                "\n<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">\n  \n"
+                "  <fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>\n"
+                "  <fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+                "patternType=\"gray125\"/></fill></fills>\n"
+                "  <borders count=\"2\">\n    <border><left/><right/><top/><bottom/><diagonal/></border>\n"
+                "    <border><left style=\"thin\"><color rgb=\"FF94A3B8\"/></left><right style=\"thin\"><color "
+                "rgb=\"FF94A3B8\"/></right><top style=\"thin\"><color rgb=\"FF94A3B8\"/></top><bottom "
+                "style=\"thin\"><color rgb=\"FF94A3B8\"/></bottom><diagonal/></border>\n  </borders>\n"
+                "  <cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+                "borderId=\"0\"/></cellStyleXfs>\n"
+                "  <cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                "applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" applyNumberFormat=\"1\">"
+                "<alignment vertical=\"center\"/></xf></cellXfs>\n  \n</styleSheet>");
+  EXPECT_EQ(part(bytes, "[Content_Types].xml"),
+            kDecl +
+                "\n<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+                "  <Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+                "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+                "  <Override PartName=\"/xl/workbook.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>\n"
+                "  <Override PartName=\"/xl/styles.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>\n"
+                "  <Override PartName=\"/xl/sharedStrings.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>\n"
+                "  <Override PartName=\"/docProps/core.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>\n  \n</Types>");
+  EXPECT_EQ(part(bytes, "_rels/.rels"),
+            kDecl +
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
+                "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+                "Target=\"docProps/core.xml\"/></Relationships>");
+}
+
+TEST(XlsxWriter, SmallWorkbookGoldenParts) {
+  Sheet s = Sheet::blank("s1", "Data");
+  CellStyle bold;
+  bold.bold = true;
+  bold.fill_color = "#ffcc00";
+  bold.format_code = "0.00%";
+  s.cells = {cell(0, 0, CellValue::from_text("Name")), cell(0, 1, CellValue::from_number(2.5)),
+             cell(1, 0, CellValue::from_text("Name")), cell(1, 1, CellValue(), "=B1*2")};
+  s.cells[1].style = bold;
+  Workbook wb = one_sheet(s);
+  wb.defined_names = {{"Rate", "=Data!$B$1"}, {"Twice", "==A1"}};
+  const std::string bytes = write(wb);
+  EXPECT_EQ(part(bytes, "xl/worksheets/sheet1.xml"),
+            kWorksheetOpen +
+                "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>2.5</v></c></row>"
+                "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\"><f>B1*2</f><v>5</v></c></row>"
+                "</sheetData></worksheet>");
+  EXPECT_EQ(part(bytes, "xl/sharedStrings.xml"),
+            kDecl + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"1\" "
+                    "uniqueCount=\"1\"><si><t xml:space=\"preserve\">Name</t></si></sst>");
+  EXPECT_NE(part(bytes, "xl/workbook.xml")
+                .find("<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rIdSheet1\"/></sheets>\n  <definedNames>"
+                      "<definedName name=\"Rate\">Data!$B$1</definedName><definedName name=\"Twice\">A1</definedName>"
+                      "</definedNames>\n</workbook>"),
+            std::string::npos);
+  const std::string styles = part(bytes, "xl/styles.xml");
+  EXPECT_NE(styles.find("<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.00%\"/></numFmts>"),
+            std::string::npos);
+  EXPECT_NE(styles.find("<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFCC00\"/><bgColor indexed=\"64\"/>"
+                        "</patternFill></fill></fills>"),
+            std::string::npos);
+  EXPECT_NE(styles.find("<xf numFmtId=\"164\" fontId=\"1\" fillId=\"2\" borderId=\"0\""), std::string::npos);
+  EXPECT_NE(styles.find("<font><b/><sz val=\"11\"/><name val=\"Calibri\"/></font>"), std::string::npos);
+  // The same workbook gives the same bytes; the model is left as it was.
+  EXPECT_EQ(write(wb), bytes);
+  EXPECT_FALSE(wb.sheets[0].cells[3].value.is_number());
+}
+
+TEST(XlsxWriter, EmptySheetIsTheBareWorksheet) {
+  EXPECT_EQ(sheet_xml(Sheet::blank("s", "S")), kWorksheetOpen + "<sheetData></sheetData></worksheet>");
+}
+
+TEST(XlsxWriter, CellsByValueAndFormula) {
+  struct Case {
+    const char* name;
+    CellEntry cell;
+    std::string written;
+  };
+  CellStyle plain;  // equal to the default: no s attribute
+  CellStyle italic;
+  italic.italic = true;
+  CellEntry styled_empty = cell(0, 0, CellValue());
+  styled_empty.style = italic;
+  CellEntry default_styled = cell(0, 0, CellValue::from_number(1));
+  default_styled.style = plain;
+  const Case cases[] = {
+      {"sum", cell(0, 0, CellValue::from_number(5), "=SUM(A2:A3)"), "<c r=\"A1\"><f>SUM(A2:A3)</f><v>5</v></c>"},
+      {"error formula", cell(0, 0, CellValue::from_error(CellError::Div0), "  ==1/0 "),
+       "<c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"},
+      {"parse error", cell(0, 0, CellValue::from_error(CellError::Parse), "=X"),
+       "<c r=\"A1\" t=\"e\"><f>X</f><v>#ERROR!</v></c>"},
+      {"empty result", cell(0, 0, CellValue(), "=A2"), "<c r=\"A1\"><f>A2</f></c>"},
+      {"text result", cell(0, 0, CellValue::from_text("a<b"), "=T(\"a<b\")"),
+       "<c r=\"A1\" t=\"str\"><f>T(&quot;a&lt;b&quot;)</f><v>a&lt;b</v></c>"},
+      {"bool result", cell(0, 0, CellValue::from_bool(true), "=1=1"), "<c r=\"A1\" t=\"b\"><f>1=1</f><v>1</v></c>"},
+      {"0.1", cell(0, 0, CellValue::from_number(0.1)), "<c r=\"A1\"><v>0.1</v></c>"},
+      {"3.0", cell(0, 0, CellValue::from_number(3.0)), "<c r=\"A1\"><v>3</v></c>"},
+      {"1e21", cell(0, 0, CellValue::from_number(1e21)), "<c r=\"A1\"><v>1000000000000000000000</v></c>"},
+      {"1e-7", cell(0, 0, CellValue::from_number(1e-7)), "<c r=\"A1\"><v>0.0000001</v></c>"},
+      {"-0", cell(0, 0, CellValue::from_number(-0.0)), "<c r=\"A1\"><v>-0</v></c>"},
+      {"infinite number", cell(0, 0, CellValue::from_number(std::numeric_limits<double>::infinity())),
+       "<c r=\"A1\" t=\"e\"><v>#NUM!</v></c>"},
+      {"false", cell(0, 0, CellValue::from_bool(false)), "<c r=\"A1\" t=\"b\"><v>0</v></c>"},
+      {"error", cell(0, 0, CellValue::from_error(CellError::Na)), "<c r=\"A1\" t=\"e\"><v>#N/A</v></c>"},
+      {"empty formula", cell(0, 0, CellValue::from_number(4), " = "), "<c r=\"A1\"><v>4</v></c>"},
+      {"styled empty", styled_empty, "<c r=\"A1\" s=\"1\"/>"},
+      {"default style", default_styled, "<c r=\"A1\"><v>1</v></c>"},
+      {"empty", cell(0, 0, CellValue()), ""},
+      {"far", cell(1048575, 16383, CellValue::from_number(1)), "<c r=\"XFD1048576\"><v>1</v></c>"},
+  };
+  for (const Case& c : cases) {
+    Sheet s = Sheet::blank("s", "S");
+    s.cells = {c.cell};
+    const std::string row = std::to_string(c.cell.row + 1);
+    EXPECT_EQ(between(sheet_xml(s), "<sheetData>", "</sheetData>"),
+              "<sheetData><row r=\"" + row + "\">" + c.written + "</row></sheetData>")
+        << c.name;
+  }
+}
+
+TEST(XlsxWriter, OneCellPerPositionTheLastInListOrder) {
+  Sheet s = Sheet::blank("s", "S");
+  s.cells = {cell(1, 2, CellValue::from_number(1)), cell(0, 1, CellValue::from_number(2)),
+             cell(1, 2, CellValue::from_number(3)), cell(1, 0, CellValue::from_number(4))};
+  EXPECT_EQ(between(sheet_xml(s), "<sheetData>", "</sheetData>"),
+            "<sheetData><row r=\"1\"><c r=\"B1\"><v>2</v></c></row><row r=\"2\"><c r=\"A2\"><v>4</v></c>"
+            "<c r=\"C2\"><v>3</v></c></row></sheetData>");
+}
+
+TEST(XlsxWriter, ColumnsRowsPanesAndProtection) {
+  Sheet s = Sheet::blank("s", "S");
+  s.col_widths = {{0, 30}, {1, 75}, {2, 900}, {5, std::nan("")}};
+  s.hidden_cols = {3};
+  s.row_heights = {{0, 24}, {2, 15.5}, {7, std::numeric_limits<double>::infinity()}};
+  s.hidden_rows = {5};
+  s.freeze_rows = 1;
+  s.tab_color = "#00b050";
+  s.is_protected = true;
+  s.cells = {cell(2, 0, CellValue::from_number(1))};
+  EXPECT_EQ(sheet_xml(s),
+            kWorksheetOpen +
+                "<sheetPr><tabColor rgb=\"FF00B050\"/></sheetPr>"
+                "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"0\" ySplit=\"1\" topLeftCell=\"A2\" "
+                "state=\"frozen\"/></sheetView></sheetViews>"
+                "<cols><col min=\"1\" max=\"1\" width=\"6.00\" customWidth=\"1\"/><col min=\"2\" max=\"2\" "
+                "width=\"10.00\" customWidth=\"1\"/><col min=\"3\" max=\"3\" width=\"80.00\" customWidth=\"1\"/>"
+                "<col min=\"4\" max=\"4\" width=\"12.00\" hidden=\"1\"/></cols>"
+                // A row holding only its height is kept, so that the height survives a round trip.
+                "<sheetData><row r=\"1\" ht=\"24.00\" customHeight=\"1\"></row><row r=\"3\" ht=\"15.50\" "
+                "customHeight=\"1\"><c r=\"A3\"><v>1</v></c></row><row r=\"6\" hidden=\"1\"></row></sheetData>"
+                "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/></worksheet>");
+}
+
+TEST(XlsxWriter, RulesAndValidations) {
+  Sheet s = Sheet::blank("s", "S");
+  s.merges = {{3, 3, 0, 0}};
+  auto rule = [](ConditionalOp op, std::string t, std::optional<std::string> t2 = {}) {
+    ConditionalRule r;
+    r.range = {2, 2, 8, 3};
+    r.op = op;
+    r.threshold = std::move(t);
+    r.threshold2 = std::move(t2);
+    r.fill_color = "#FFC7CE";
+    return r;
+  };
+  s.conditional_rules = {rule(ConditionalOp::Gt, "10"), rule(ConditionalOp::Between, "1"),
+                         rule(ConditionalOp::Contains, "a\"b"), rule(ConditionalOp::Eq, "yes"),
+                         rule(ConditionalOp::Lte, "$A$1"), rule(ConditionalOp::Lt, "TODAY()")};
+  s.conditional_rules[1].text_color = "#9C0006";
+  s.data_validations = {{"v1", {0, 7, 9, 7}, {"Yes", "No", "say \"hi\""}}, {"v2", {0, 8, 0, 8}, {"$A$1:$A$5"}}};
+  const std::string xml = sheet_xml(s);
+  EXPECT_EQ(between(xml, "<mergeCells", "</dataValidations>"),
+            "<mergeCells count=\"1\"><mergeCell ref=\"A1:D4\"/></mergeCells>"
+            "<conditionalFormatting sqref=\"C3:D9\"><cfRule type=\"cellIs\" dxfId=\"0\" priority=\"1\" "
+            "operator=\"greaterThan\"><formula>10</formula></cfRule></conditionalFormatting>"
+            "<conditionalFormatting sqref=\"C3:D9\"><cfRule type=\"cellIs\" dxfId=\"1\" priority=\"2\" "
+            "operator=\"between\"><formula>1</formula><formula>1</formula></cfRule></conditionalFormatting>"
+            "<conditionalFormatting sqref=\"C3:D9\"><cfRule type=\"containsText\" dxfId=\"0\" priority=\"3\" "
+            "operator=\"containsText\" text=\"a&quot;b\"><formula>NOT(ISERROR(SEARCH(&quot;a&quot;&quot;b&quot;,C3)))"
+            "</formula></cfRule></conditionalFormatting>"
+            "<conditionalFormatting sqref=\"C3:D9\"><cfRule type=\"cellIs\" dxfId=\"0\" priority=\"4\" "
+            "operator=\"equal\"><formula>&quot;yes&quot;</formula></cfRule></conditionalFormatting>"
+            "<conditionalFormatting sqref=\"C3:D9\"><cfRule type=\"cellIs\" dxfId=\"0\" priority=\"5\" "
+            "operator=\"lessThanOrEqual\"><formula>$A$1</formula></cfRule></conditionalFormatting>"
+            "<conditionalFormatting sqref=\"C3:D9\"><cfRule type=\"cellIs\" dxfId=\"0\" priority=\"6\" "
+            "operator=\"lessThan\"><formula>TODAY()</formula></cfRule></conditionalFormatting>"
+            "<dataValidations count=\"2\"><dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"1\" "
+            "showErrorMessage=\"1\" sqref=\"H1:H10\"><formula1>&quot;Yes,No,say &quot;&quot;hi&quot;&quot;&quot;"
+            "</formula1></dataValidation><dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"1\" "
+            "showErrorMessage=\"1\" sqref=\"I1:I1\"><formula1>$A$1:$A$5</formula1></dataValidation>"
+            "</dataValidations>");
+
+  // The reader gives back exactly what was written.
+  const auto read = read_xlsx(write(one_sheet(s)));
+  ASSERT_TRUE(read.ok());
+  const Sheet& back = read->sheets[0];
+  ASSERT_EQ(back.conditional_rules.size(), 6u);
+  const char* thresholds[] = {"10", "1", "a\"b", "yes", "$A$1", "TODAY()"};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(back.conditional_rules[i].threshold, thresholds[i]) << i;
+  EXPECT_EQ(back.conditional_rules[1].text_color, "#9C0006");
+  ASSERT_EQ(back.data_validations.size(), 2u);
+  EXPECT_EQ(back.data_validations[0].options, s.data_validations[0].options);
+  EXPECT_EQ(back.data_validations[1].options, s.data_validations[1].options);
+}
+
+TEST(XlsxWriter, StylesShareEntriesAndFallBack) {
+  Sheet s = Sheet::blank("s", "S");
+  CellStyle a;
+  a.font_size_pt = 10.5;
+  a.font_family = "Arial";
+  a.text_color = "#9c0006";
+  a.h_align = CellHAlign::Right;
+  a.v_align = CellVAlign::Top;
+  a.wrap_text = true;
+  a.border_all = true;
+  a.format_code = "0.00%";
+  CellStyle b;
+  b.format_code = "0.00%";
+  b.font_size_pt = std::nan("");
+  b.fill_color = "not a colour";
+  CellStyle general;
+  general.format_code = "General";
+  s.cells = {cell(0, 0, CellValue::from_number(1)), cell(0, 1, CellValue::from_number(1)),
+             cell(0, 2, CellValue::from_number(1)), cell(0, 3, CellValue::from_number(1))};
+  s.cells[0].style = a;
+  s.cells[1].style = b;
+  s.cells[2].style = a;
+  s.cells[3].style = general;
+  const std::string bytes = write(one_sheet(s));
+  EXPECT_NE(part(bytes, "xl/worksheets/sheet1.xml").find("<c r=\"C1\" s=\"1\">"), std::string::npos);
+  EXPECT_EQ(between(part(bytes, "xl/styles.xml"), "<numFmts", "</cellXfs>"),
+            "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.00%\"/></numFmts>\n"
+            "  <fonts count=\"4\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><sz val=\"10.5\"/>"
+            "<name val=\"Arial\"/><color rgb=\"FF9C0006\"/></font><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+            "<font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>\n"
+            "  <fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+            "patternType=\"gray125\"/></fill></fills>\n"
+            "  <borders count=\"2\">\n    <border><left/><right/><top/><bottom/><diagonal/></border>\n"
+            "    <border><left style=\"thin\"><color rgb=\"FF94A3B8\"/></left><right style=\"thin\"><color "
+            "rgb=\"FF94A3B8\"/></right><top style=\"thin\"><color rgb=\"FF94A3B8\"/></top><bottom style=\"thin\">"
+            "<color rgb=\"FF94A3B8\"/></bottom><diagonal/></border>\n  </borders>\n"
+            "  <cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>\n"
+            "  <cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+            "applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" applyNumberFormat=\"1\">"
+            "<alignment vertical=\"center\"/></xf><xf numFmtId=\"164\" fontId=\"1\" fillId=\"0\" borderId=\"1\" "
+            "xfId=\"0\" applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" "
+            "applyNumberFormat=\"1\"><alignment horizontal=\"right\" vertical=\"top\" wrapText=\"1\"/></xf>"
+            "<xf numFmtId=\"164\" fontId=\"2\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" applyFill=\"1\" "
+            "applyBorder=\"1\" applyAlignment=\"1\" applyNumberFormat=\"1\"><alignment vertical=\"center\"/></xf>"
+            "<xf numFmtId=\"0\" fontId=\"3\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" applyFill=\"1\" "
+            "applyBorder=\"1\" applyAlignment=\"1\" applyNumberFormat=\"1\"><alignment vertical=\"center\"/></xf>"
+            "</cellXfs>");
+}
+
+TEST(XlsxWriter, TextsKeepWhatXmlCannotCarry) {
+  Sheet s = Sheet::blank("s", "S");
+  const std::string text = std::string("a\x01") + "b\r\nc _x0041_ _X00e9_ \xEF\xBF\xBE";
+  s.cells = {cell(0, 0, CellValue::from_text(text)), cell(1, 0, CellValue::from_text(text), "=A1")};
+  s.comments = {{"0:0", text}};
+  const std::string bytes = write(one_sheet(s));
+  EXPECT_NE(part(bytes, "xl/sharedStrings.xml")
+                .find("<t xml:space=\"preserve\">a_x0001_b_x000D_\nc _x005F_x0041_ _x005F_X00e9_ _xFFFE_</t>"),
+            std::string::npos);
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->sheets[0].cells[0].value, CellValue::from_text(text));
+  EXPECT_EQ(read->sheets[0].comments.at("0:0"), text);
+}
+
+TEST(XlsxWriter, TurkishFormulasNewerFunctionsAndLetNames) {
+  Sheet s = Sheet::blank("s", "S");
+  s.cells = {cell(0, 0, CellValue::from_number(1)),
+             cell(0, 1, CellValue(), "=TOPLA(A1;2)"),
+             cell(0, 2, CellValue(), "=XLOOKUP(1;A1:A2;A1:A2)"),
+             cell(0, 3, CellValue(), "=LET(x;2;y;x*3;y+x)"),
+             cell(0, 4, CellValue(), "=LAMBDA(a;a*2)(3)"),
+             cell(0, 5, CellValue(), "=FILTER(A1:A2;A1:A2>0;\"STDEV.S(\")")};
+  Workbook wb = one_sheet(s);
+  wb.formula_locale = FormulaLocale::Tr;
+  wb.defined_names = {{"Toplam", "=TOPLA(S!$A$1;1)"}};
+  const std::string bytes = write(wb);
+  EXPECT_EQ(between(part(bytes, "xl/worksheets/sheet1.xml"), "<c r=\"B1\"", "</row>"),
+            "<c r=\"B1\"><f>SUM(A1,2)</f><v>3</v></c><c r=\"C1\"><f>_xlfn.XLOOKUP(1,A1:A2,A1:A2)</f><v>1</v></c>"
+            "<c r=\"D1\"><f>_xlfn.LET(_xlpm.x,2,_xlpm.y,_xlpm.x*3,_xlpm.y+_xlpm.x)</f><v>8</v></c>"
+            "<c r=\"E1\"><f>_xlfn.LAMBDA(_xlpm.a,_xlpm.a*2)(3)</f><v>6</v></c>"
+            "<c r=\"F1\"><f>_xlfn._xlws.FILTER(A1:A2,A1:A2&gt;0,&quot;STDEV.S(&quot;)</f><v>1</v></c></row>");
+  EXPECT_NE(part(bytes, "xl/workbook.xml").find("<definedName name=\"Toplam\">SUM(S!$A$1,1)</definedName>"),
+            std::string::npos);
+  // The reader drops the prefixes again and computes the same values.
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->sheets[0].cells[3].formula, "=LET(x,2,y,x*3,y+x)");
+  EXPECT_EQ(read->sheets[0].cells[3].value, CellValue::from_number(8));
+  EXPECT_EQ(read->sheets[0].cells[4].value, CellValue::from_number(6));
+}
+
+TEST(XlsxWriter, SheetNamesAreCleanedAndReferencesFollow) {
+  const std::vector<std::string> names = {"", "a[b]:c*?/\\", "'quoted'", "Data", "DATA",
+                                          "a name that is far longer than thirty-one characters", "Sheet2"};
+  EXPECT_EQ(detail::clean_sheet_names(names),
+            (std::vector<std::string>{"Sheet1", "a_b__c____", "quoted", "Data", "DATA (2)",
+                                      "a name that is far longer than ", "Sheet2"}));
+  EXPECT_EQ(detail::clean_sheet_names({"ÇAY", "çay", "x", "X", "x (2)"}),
+            (std::vector<std::string>{"ÇAY", "çay (2)", "x", "X (2)", "x (2) (2)"}));
+
+  Workbook wb;
+  wb.sheets = {Sheet::blank("1", "Q1/Q2"), Sheet::blank("2", "it's"), Sheet::blank("3", "Sum")};
+  wb.sheets[0].cells = {cell(0, 0, CellValue::from_number(7))};
+  wb.sheets[1].cells = {cell(0, 0, CellValue::from_number(1))};
+  wb.sheets[2].cells = {cell(0, 0, CellValue(), "='Q1/Q2'!A1+'it''s'!A1+SUM('Q1/Q2:it''s'!A1)")};
+  ChartSpec chart;
+  chart.title = "T";
+  wb.sheets[1].charts = {chart};
+  wb.defined_names = {{"First", "='Q1/Q2'!$A$1"}};
+  const std::string bytes = write(wb);
+  EXPECT_NE(part(bytes, "xl/workbook.xml").find("<sheet name=\"Q1_Q2\" sheetId=\"1\""), std::string::npos);
+  EXPECT_NE(part(bytes, "xl/workbook.xml").find("<definedName name=\"First\">&apos;Q1_Q2&apos;!$A$1</definedName>"),
+            std::string::npos);
+  EXPECT_NE(part(bytes, "xl/worksheets/sheet3.xml")
+                .find("<f>&apos;Q1_Q2&apos;!A1+&apos;it&apos;&apos;s&apos;!A1+SUM(&apos;Q1_Q2:it&apos;&apos;s&apos;!A1)"
+                      "</f><v>16</v>"),
+            std::string::npos);
+  EXPECT_NE(part(bytes, "xl/charts/chart1.xml").find("<c:f>'it''s'!A1:B6</c:f>"),
+            std::string::npos);
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->sheets[2].cells[0].value, CellValue::from_number(16));
+  EXPECT_EQ(wb.sheets[0].name, "Q1/Q2");
+}
+
+TEST(XlsxWriter, CellsPastTheGridFailTheSave) {
+  struct Case {
+    std::uint32_t row, col;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1048576, 0, "Malformed OOXML structure: cell A1048577 on sheet \"S\" lies beyond row 1,048,576 or column 16,384"},
+      {0, 16384, "Malformed OOXML structure: cell XFE1 on sheet \"S\" lies beyond row 1,048,576 or column 16,384"},
+  };
+  for (const Case& c : cases) {
+    Sheet s = Sheet::blank("s", "S");
+    s.cells = {cell(c.row, c.col, CellValue::from_number(1))};
+    const auto written = write_xlsx(one_sheet(s));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().message(), c.message);
+  }
+  Sheet s = Sheet::blank("s", "S");
+  s.comments = {{"0:16384", "x"}};
+  EXPECT_FALSE(write_xlsx(one_sheet(s)).ok());
+}
+
+TEST(XlsxWriter, CommentsAndCharts) {
+  Sheet s = Sheet::blank("s", "Sales");
+  s.comments = {{"2:1", "b"}, {"10:0", "a"}, {"+3:0", "plus"}, {"-1:0", "x"}, {"3", "x"}, {"3:0:1", "x"},
+                {" 3:0", "x"}, {"4294967296:0", "x"}};
+  ChartSpec bar, line, scatter, pie;
+  bar.title = "B&W";
+  bar.data_range = " $A$1:$C$5 ";
+  line.kind = ChartKind::Line;
+  line.data_range = "A1:A5";
+  scatter.kind = ChartKind::Scatter;
+  scatter.data_range = "A1:B3";
+  pie.kind = ChartKind::Pie;
+  s.charts = {bar, line};
+  Sheet t = Sheet::blank("t", "Other");
+  t.charts = {scatter, pie};
+  Workbook wb;
+  wb.sheets = {s, t};
+  const std::string bytes = write(wb);
+  EXPECT_EQ(part(bytes, "xl/comments1.xml"),
+            kDecl +
+                "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors><author>Velmora"
+                "</author></authors><commentList><comment ref=\"A4\" authorId=\"0\"><text><t xml:space=\"preserve\">"
+                "plus</t></text></comment><comment ref=\"A11\" authorId=\"0\"><text><t xml:space=\"preserve\">a</t>"
+                "</text></comment><comment ref=\"B3\" authorId=\"0\"><text><t xml:space=\"preserve\">b</t></text>"
+                "</comment></commentList></comments>");
+  EXPECT_EQ(part(bytes, "xl/worksheets/_rels/sheet1.xml.rels"),
+            kDecl +
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                "Id=\"rIdComments\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "comments\" Target=\"../comments1.xml\"/><Relationship Id=\"rIdDrawing\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing\" "
+                "Target=\"../drawings/drawing1.xml\"/></Relationships>");
+  EXPECT_EQ(part(bytes, "xl/charts/chart1.xml"),
+            kDecl +
+                "\n<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">\n  <c:chart>\n"
+                "    <c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>B&amp;W</a:t></a:r></a:p></c:rich>"
+                "</c:tx></c:title>\n    <c:plotArea>\n      <c:barChart><c:barDir val=\"col\"/><c:grouping "
+                "val=\"clustered\"/>\n        <c:ser>\n          <c:idx val=\"0\"/><c:order val=\"0\"/>\n"
+                "          <c:cat><c:strRef><c:f>'Sales'!A1:A5</c:f></c:strRef></c:cat>\n"
+                "          <c:val><c:numRef><c:f>'Sales'!C1:C5</c:f></c:numRef></c:val>\n        </c:ser>\n"
+                "        <c:axId val=\"10\"/><c:axId val=\"20\"/>\n      </c:barChart>\n"
+                "      <c:catAx><c:axId val=\"10\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete "
+                "val=\"0\"/><c:axPos val=\"b\"/><c:crossAx val=\"20\"/></c:catAx><c:valAx><c:axId val=\"20\"/>"
+                "<c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/>"
+                "<c:crossAx val=\"10\"/></c:valAx>\n    </c:plotArea>\n  </c:chart>\n</c:chartSpace>");
+  const std::string chart2 = part(bytes, "xl/charts/chart2.xml");
+  EXPECT_NE(chart2.find("<c:lineChart><c:grouping val=\"standard\"/>"), std::string::npos);
+  EXPECT_NE(chart2.find("<c:f>'Sales'!A1:A5</c:f></c:strRef></c:cat>"), std::string::npos);
+  const std::string chart3 = part(bytes, "xl/charts/chart3.xml");
+  EXPECT_NE(chart3.find("<c:scatterChart><c:scatterStyle val=\"lineMarker\"/>"), std::string::npos);
+  EXPECT_NE(chart3.find("<c:xVal><c:numRef><c:f>'Other'!A1:A3</c:f>"), std::string::npos);
+  EXPECT_NE(chart3.find("<c:valAx><c:axId val=\"10\"/>"), std::string::npos);
+  const std::string chart4 = part(bytes, "xl/charts/chart4.xml");
+  EXPECT_NE(chart4.find("<c:f>'Other'!A1:B6</c:f>"), std::string::npos);
+  EXPECT_EQ(chart4.find("axId"), std::string::npos);
+  const std::string drawing = part(bytes, "xl/drawings/drawing1.xml");
+  EXPECT_NE(drawing.find("<xdr:row>17</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>12</xdr:col>"
+                         "<xdr:colOff>0</xdr:colOff><xdr:row>31</xdr:row>"),
+            std::string::npos);
+  EXPECT_NE(drawing.find("<xdr:cNvPr id=\"3\" name=\"\"/>"), std::string::npos);
+  EXPECT_NE(part(bytes, "xl/drawings/_rels/drawing2.xml.rels").find("Id=\"rIdChart1\" "), std::string::npos);
+  EXPECT_NE(part(bytes, "xl/drawings/_rels/drawing2.xml.rels").find("Target=\"../charts/chart3.xml\""),
+            std::string::npos);
+  EXPECT_EQ(part(bytes, "xl/worksheets/_rels/sheet2.xml.rels").find("rIdComments"), std::string::npos);
+
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read->sheets[0].charts.size(), 2u);
+  EXPECT_EQ(read->sheets[0].charts[0].data_range, "A1:C5");
+  EXPECT_EQ(read->sheets[0].charts[0].title, "B&W");
+  EXPECT_EQ(read->sheets[1].charts[0].kind, ChartKind::Scatter);
+  EXPECT_EQ(read->sheets[1].charts[0].data_range, "A1:B3");
+  EXPECT_EQ(read->sheets[1].charts[1].kind, ChartKind::Pie);
+  EXPECT_EQ(read->sheets[0].comments.at("2:1"), "b");
+  EXPECT_EQ(read->sheets[0].comments.at("3:0"), "plus");
+  EXPECT_EQ(read->sheets[0].comments.size(), 3u);
+}
+
+TEST(XlsxWriter, OnlyUnreadableCommentKeysStillGiveThePart) {
+  Sheet s = Sheet::blank("s", "S");
+  s.comments = {{"x:y", "z"}};
+  const std::string bytes = write(one_sheet(s));
+  EXPECT_NE(part(bytes, "xl/comments1.xml").find("<commentList></commentList>"), std::string::npos);
+}
+
+TEST(XlsxWriter, PreservedPartsComeBackWithContentTypes) {
+  Workbook wb = one_sheet(Sheet::blank("s", "S"));
+  wb.passthrough = {{"xl/styles.xml", velmora_json::base64_encode("<mine/>")},
+                    {"xl/media/image1.png", velmora_json::base64_encode("png")},
+                    {"xl/media/photo.JPG", velmora_json::base64_encode("jpg")},
+                    {"xl/embeddings/blob", velmora_json::base64_encode("?")},
+                    {"xl/custom.dat", velmora_json::base64_encode("?")}};
+  const std::string bytes = write(wb);
+  EXPECT_NE(part(bytes, "xl/styles.xml"), "<mine/>");
+  EXPECT_EQ(part(bytes, "xl/media/image1.png"), "png");
+  const std::string types = part(bytes, "[Content_Types].xml");
+  EXPECT_NE(types.find("<Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+                       "  <Default Extension=\"dat\" ContentType=\"application/octet-stream\"/>\n"
+                       "  <Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>\n"
+                       "  <Default Extension=\"png\" ContentType=\"image/png\"/>\n"),
+            std::string::npos)
+      << types;
+  EXPECT_NE(types.find("<Override PartName=\"/xl/embeddings/blob\" ContentType=\"application/octet-stream\"/>"),
+            std::string::npos);
+
+  wb.passthrough = {{"xl/media/x.png", "not base64!"}};
+  const auto failed = write_xlsx(wb);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error().message().starts_with("ZIP/XML error: ")) << failed.error().message();
+}
+
+}  // namespace
+}  // namespace velmora_ooxml::xlsx
