@@ -353,10 +353,12 @@ std::optional<OdpPageSize> parse_odp_page_size(std::string_view xml) {
     if (name == "page-layout" && ev.kind == EventKind::Start) {
       layout_name = get_attr(ev.tag, "name");
     } else if (name == "page-layout-properties") {
-      auto w = get_attr(ev.tag, "page-width"), h = get_attr(ev.tag, "page-height");
-      auto wp = w ? parse_odf_length_pt(*w) : std::nullopt, hp = h ? parse_odf_length_pt(*h) : std::nullopt;
-      if (!wp || !hp || *wp <= 0 || *hp <= 0) continue;
-      OdpPageSize size{*wp, *hp};
+      auto points = [&](std::string_view attr) {
+        auto v = get_attr(ev.tag, attr);
+        return v ? parse_odf_length_pt(*v).value_or(0.0) : 0.0;
+      };
+      const OdpPageSize size{points("page-width"), points("page-height")};
+      if (!(size.width_pt > 0) || !(size.height_pt > 0)) continue;
       if (!first_usable) first_usable = size;
       if (layout_name) layouts.try_emplace(*layout_name, size);
     } else if (name == "master-page" && !master_seen) {
