@@ -216,3 +216,54 @@ test.skipIf(!available)("organize: reorder, rotate, delete, blank, merge, apply,
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test.skipIf(!available)("seals: without and with a PKCS#12 certificate (a wrong password refused), saved, reopened verified, tampered after a changed byte", { timeout: 180_000 }, async () => {
+  const file = join(dataHome, "seal.pdf");
+  writeFileSync(file, reviewFixturePdf());
+  const key = join(dataHome, "key.pem");
+  const cert = join(dataHome, "cert.pem");
+  const p12 = join(dataHome, "seal.p12");
+  execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=Deniz Aksoy"], { stdio: "ignore" });
+  execFileSync("openssl", ["pkcs12", "-export", "-inkey", key, "-in", cert, "-out", p12, "-passout", "pass:gizli"], { stdio: "ignore" });
+  const { page, errors } = await openApp(browser, host.url);
+  await openFile(page, file, "seal");
+  expect(await page.textContent('[data-testid="pdf-no-signatures"]')).toBe("Bu PDF henüz imzalanmadı.");
+
+  await page.click('[data-testid="pdf-sign-open-btn"]');
+  expect(await page.isDisabled('[data-testid="pdf-apply-signature-btn"]')).toBe(true);
+  await page.fill('[data-testid="pdf-signer-name"]', "Ada Yılmaz");
+  await page.click('[data-testid="pdf-apply-signature-btn"]');
+  await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 15_000 }).toBe(1);
+  expect(await page.$('[data-testid="pdf-sign-modal"]')).toBeNull();
+
+  await page.click('[data-testid="pdf-sign-open-btn"]');
+  await page.fill('[data-testid="pdf-signer-name"]', "Deniz Aksoy");
+  await page.fill('[data-testid="pdf-p12-path"]', p12);
+  await page.fill('[data-testid="pdf-p12-password"]', "yanlis");
+  await page.click('[data-testid="pdf-apply-signature-btn"]');
+  await expect.poll(() => toastTexts(page), { timeout: 15_000 }).toEqual(expect.arrayContaining([expect.stringMatching(/^PDF error: /)]));
+  expect(await page.$('[data-testid="pdf-sign-modal"]')).not.toBeNull();
+  await page.fill('[data-testid="pdf-p12-password"]', "gizli");
+  await page.click('[data-testid="pdf-apply-signature-btn"]');
+  await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 15_000 }).toBe(2);
+  expect(await page.textContent('[data-testid="pdf-seal-status-badge"]')).toBe("Doğrulanmış Mühür (2)");
+
+  const saved = join(dataHome, "sealed.pdf");
+  await savePdfAs(page, saved);
+  expect(qpdfOk(saved)).toBe(0);
+  await openFile(page, saved, "sealed");
+  await expect.poll(() => page.$$eval('[data-testid="pdf-seal-badge"]', (b) => b.map((e) => e.textContent?.trim())), { timeout: 15_000 }).toEqual(["Doğrulanmış Mühür", "Doğrulanmış Mühür"]);
+
+  // A byte changed before the seal lines: both seals are broken.
+  const bytes = readFileSync(saved);
+  const at = bytes.indexOf("alpha");
+  bytes[at] = "A".charCodeAt(0);
+  const tampered = join(dataHome, "tampered.pdf");
+  writeFileSync(tampered, bytes);
+  await openFile(page, tampered, "tampered");
+  await expect.poll(() => page.textContent('[data-testid="pdf-seal-status-badge"]'), { timeout: 15_000 }).toBe("Bozulmuş / Geçersiz (2)");
+  await page.click('[data-testid="pdf-verify-btn"]');
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Dijital İmzalar: 2"]));
+  expect(errors).toEqual([]);
+  await page.close();
+});

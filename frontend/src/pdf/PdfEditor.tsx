@@ -2,8 +2,8 @@
 // status bar. The document changes only by whole new states handed to `onChange`.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { ChevronLeft, ChevronRight, FileText, GitCompare, FileDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
-import type { PdfAnnotation, PdfDocumentState } from "../model";
+import { ChevronLeft, ChevronRight, FileText, ShieldCheck, RefreshCw, GitCompare, FileDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
+import type { PdfAnnotation, PdfDocumentState, PdfSignRequest } from "../model";
 import { appStore } from "../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../ribbon/Ribbon";
 import { keyLabel } from "../util/key_labels";
@@ -15,6 +15,11 @@ import { ContinuousPages } from "./ContinuousPages";
 import { PdfDialogs, type DialogId } from "./PdfDialogs";
 import { SignaturePad } from "./SignaturePad";
 import { PageOrganizer } from "./PageOrganizer";
+import { SignDialog } from "./SignDialog";
+import { sealAnnotation, sealBadge } from "./seal_logic";
+import { burnRedactions, hasRedactions } from "./redaction_burn";
+import { getBackend } from "../backend/get_backend";
+import { failureMessage } from "../store";
 import { ComparePdfDialog } from "./ComparePdfDialog";
 import { convertToWriter, pageTextsFile, textFileName } from "./text_reports";
 import { downloadText } from "../util/download";
@@ -62,6 +67,8 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
   const [dialog, setDialog] = useState<DialogId | null>(null);
   const [organizerOpen, setOrganizerOpen] = useState(false);
   const [compareOpen, setCompareOpen] = useState(false);
+  const [signOpen, setSignOpen] = useState(false);
+  const [sealing, setSealing] = useState(false);
 
   // The latest document for callbacks that outlive a render (drags, key handlers).
   const pdfRef = useRef(pdf);
@@ -266,6 +273,42 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
     toast("success", t("pdf.exportedTxt", { pages: texts.length }));
   };
 
+  const seal = async (request: PdfSignRequest) => {
+    setSealing(true);
+    try {
+      let state = pdfRef.current;
+      // Boxes over text are burnt first: a seal must cover the file as it will be kept.
+      if (hasRedactions(state)) {
+        const hadSeals = state.signatures.length > 0;
+        state = await burnRedactions(state, getBackend());
+        if (hadSeals) toast("info", t("pdf.redactionsBurnedSealsDropped"));
+      }
+      const out = await getBackend().signPdf(state.pdfBase64, request);
+      onChange({
+        ...state,
+        pdfBase64: out.pdfBase64,
+        signatures: [...state.signatures, out.signature],
+        annotations: [...state.annotations, sealAnnotation(out.signature, request)],
+      });
+      setSignOpen(false);
+      toast("success", t("pdf.signedSuccess"));
+    } catch (failure) {
+      toast("error", failureMessage(failure));
+    } finally {
+      setSealing(false);
+    }
+  };
+  const reverify = async () => {
+    try {
+      const records = await getBackend().verifyPdf(pdfRef.current.pdfBase64);
+      onChange({ ...pdfRef.current, signatures: records });
+      toast("info", `${t("pdf.signatures")}: ${records.length}`);
+    } catch (failure) {
+      toast("error", failureMessage(failure));
+    }
+  };
+  const badge = sealBadge(pdf.signatures);
+
   const ribbon = (
     <RibbonTabs
       tabs={[{ id: "studio", label: t("ribbon.pdfTab") }]}
@@ -273,9 +316,17 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
       onChange={() => undefined}
       ariaLabel="Paglio Viewer Toolbar"
       rightSlot={
-        <button type="button" className="vm-btn primary" data-testid="pdf-save-btn" onClick={save}>
-          <Save size={14} /> {t("pdf.savePdf")}
-        </button>
+        <>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-verify-btn" onClick={() => void reverify()}>
+            <RefreshCw size={14} /> {t("pdf.verifyNow")}
+          </button>
+          <button type="button" className="vm-btn primary" data-testid="pdf-sign-open-btn" onClick={() => setSignOpen(true)}>
+            <ShieldCheck size={14} /> {t("pdf.signPdf")}
+          </button>
+          <button type="button" className="vm-btn primary" data-testid="pdf-save-btn" onClick={save}>
+            <Save size={14} /> {t("pdf.savePdf")}
+          </button>
+        </>
       }
     >
       <RibbonGroup label={t("ribbon.navigation")}>
@@ -534,6 +585,11 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           <button type="button" className="vm-btn ghost" data-testid="pdf-last-page-btn" title={t("pdf.lastPage")} onClick={() => setPage(total)}>
             ▶|
           </button>
+          {badge && (
+            <span className={`vm-badge ${badge.ok ? "success" : "danger"}`} data-testid="pdf-seal-status-badge">
+              {`${badge.ok ? t("pdf.verifiedBadge") : t("pdf.tamperedBadge")} (${badge.count})`}
+            </span>
+          )}
           <span data-testid="pdf-status-annotations">
             {t("pdf.annotations")}: {annotations.length}
           </span>
@@ -631,6 +687,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           }}
         />
       )}
+      {signOpen && <SignDialog pageIndex={pageIndex} busy={sealing} onSeal={(r) => void seal(r)} onClose={() => setSignOpen(false)} />}
       {compareOpen && <ComparePdfDialog title={pdf.metadata.title} pdfBase64={pdf.pdfBase64} pageTexts={pageTexts} onClose={() => setCompareOpen(false)} />}
       {organizerOpen && (
         <PageOrganizer

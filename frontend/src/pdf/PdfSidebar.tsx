@@ -1,4 +1,5 @@
 // The sidebar: page-wide tools, starred pages, thumbnails or bookmarks, and the annotation list.
+import { SealPanel } from "./SealPanel";
 import { useRef, useState, type Dispatch, type SetStateAction } from "react";
 import { useTranslation } from "react-i18next";
 import type { PdfAnnotation, PdfDocumentState } from "../model";
@@ -302,6 +303,7 @@ export function PdfSidebar(p: Props) {
           )}
         </div>
       )}
+      <SealPanel records={p.pdf.signatures} total={p.total} onPage={p.onPage} />
 
       <div className="vm-pdf-ann-list" data-testid="pdf-ann-list">
         <div className="vm-pdf-ann-head">
