@@ -21,6 +21,7 @@ import { NoteBar } from "./view/NoteBar";
 import { SheetBar } from "./view/SheetBar";
 import { FindBar } from "./view/tools/FindBar";
 import { ToolDialogs } from "./view/tools/ToolDialogs";
+import { AnalysisDialogs } from "./view/analysis/AnalysisDialogs";
 
 export interface CalcEditorProps {
   tabId: string;
@@ -104,6 +105,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
       <SheetBar ctl={ctl} workbook={workbook} />
       <ContextMenu ctl={ctl} sheet={sheet} />
       <ToolDialogs ctl={ctl} sheet={sheet} />
+      <AnalysisDialogs ctl={ctl} sheet={sheet} />
       <input
         type="file"
         hidden

@@ -47,7 +47,11 @@ export interface ViewState {
   columnFilters: Readonly<Record<number, readonly string[]>>;
   /** The open dialog of the formats and data tools, if any. */
   dialog: "colFilter" | "multiSort" | "fillSeries" | "condFormat" | "validation" | "pasteSpecial" | "nameManager" | null;
+  /** The open dialog of the analysis tools, if any. */
+  analysis: AnalysisDialog | null;
 }
+
+export type AnalysisDialog = "subtotals" | "colStats" | "funcCatalog" | "audit" | "goToSpecial" | "pivotBuilder" | "goalSeek" | "scenarios";
 
 export type ViewStore = StoreApi<ViewState>;
 
@@ -92,5 +96,6 @@ export function createViewStore(): ViewStore {
     filterQuery: "",
     columnFilters: {},
     dialog: null,
+    analysis: null,
   }));
 }

@@ -19,6 +19,10 @@ import {
   RefreshCw,
   Search,
   Rows3,
+  Sigma,
+  TrendingUp,
+  Percent,
+  ListPlus,
   Snowflake,
   Square,
   Tags,
@@ -49,6 +53,7 @@ import { toggleMerge } from "../actions/toggle_merge";
 import { toggleFind } from "../actions/toggle_find";
 import { autoFitColumns } from "../actions/column_tools";
 import { openNameManager } from "../actions/open_dialog";
+import { autoSum, pctChange, runningTotal, sharePercent, totalRow } from "../actions/analysis_tools";
 import { DataTab } from "./ribbon/DataTab";
 import { NumberGroup } from "./ribbon/NumberGroup";
 import { TableThemeGroup } from "./ribbon/TableThemeGroup";
@@ -195,6 +200,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
             </RibbonGroup>
             <NumberGroup ctl={ctl} style={style} />
             <RibbonGroup label={t("ribbon.editing")}>
+              <RibbonButton icon={<Sigma size={18} />} label={t("calc.autoSum")} testId="calc-autosum-btn" onClick={() => run(autoSum, undefined)} />
               <RibbonButton icon={<Search size={18} />} label={t("calc.findReplace")} active={findOpen} testId="calc-find-toggle" onClick={() => run(toggleFind, undefined)} />
             </RibbonGroup>
           </>
@@ -207,10 +213,19 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
             <RibbonButton icon={<Columns3 size={18} />} label={t("calc.deleteCol")} testId="calc-delete-col-btn" onClick={() => run(deleteCol, undefined)} />
           </RibbonGroup>
         )}
+        {tab === "insert" && (
+          <RibbonGroup label={t("ribbon.chartsPivot")}>
+            <RibbonButton icon={<ListPlus size={18} />} label={t("calc.totalRow")} testId="calc-total-row-btn" onClick={() => run(totalRow, undefined)} />
+          </RibbonGroup>
+        )}
         {tab === "insert" && <TableThemeGroup ctl={ctl} />}
         {tab === "formulas" && (
           <RibbonGroup label={t("ribbon.funcLibrary")}>
+            <RibbonButton icon={<Sigma size={18} />} label={t("calc.autoSum")} primary onClick={() => run(autoSum, undefined)} />
             <RibbonButton icon={<Tags size={18} />} label={t("calc.nameManager")} testId="calc-name-manager-btn" onClick={() => run(openNameManager, undefined)} />
+            <RibbonButton icon={<TrendingUp size={18} />} label={t("calc.runningTotal")} testId="calc-running-total-btn" onClick={() => run(runningTotal, undefined)} />
+            <RibbonButton icon={<Percent size={18} />} label={t("calc.sharePercent")} testId="calc-share-pct-btn" onClick={() => run(sharePercent, undefined)} />
+            <RibbonButton icon={<TrendingUp size={18} />} label={t("calc.pctChange")} testId="calc-pct-change-btn" onClick={() => run(pctChange, undefined)} />
           </RibbonGroup>
         )}
         {tab === "formulas" && (

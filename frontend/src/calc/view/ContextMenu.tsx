@@ -16,6 +16,7 @@ import { hideRows } from "../actions/hide_rows";
 import { insertCol } from "../actions/insert_col";
 import { insertRow } from "../actions/insert_row";
 import { insertSparkline } from "../actions/insert_sparkline";
+import { autoSum, openAnalysis } from "../actions/analysis_tools";
 import { pasteClipboard } from "../actions/paste_clipboard";
 import { selectUsed } from "../actions/select_used";
 import { fillDown, fillRight, flashFill } from "../actions/fill_cells";
@@ -87,7 +88,9 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     { key: "round2", label: `≈ ${t("calc.roundTwoDec")}`, testId: "calc-ctx-round2", run: act(roundTwo, undefined) },
     { key: "selectUsed", label: `⊞ ${t("calc.selectUsedRegion")}`, testId: "calc-ctx-select-used", run: act(selectUsed, undefined) },
     { key: "note", label: t("calc.cellNote"), testId: "calc-ctx-note", run: () => view.setState({ noteEditing: true, noteText: sheet.comments?.[`${anchor.row}:${anchor.col}`] ?? "" }) },
+    { key: "autoSum", label: t("calc.autoSum"), run: act(autoSum, undefined) },
     { key: "sparkline", label: `▁▄█ ${t("calc.insertSparkline")}`, testId: "calc-ctx-sparkline", run: act(insertSparkline, undefined) },
+    { key: "subtotals", label: `${t("calc.subtotalTitle")}…`, testId: "calc-ctx-subtotal", run: act(openAnalysis("subtotals"), undefined) },
   ];
   const lines: Item[] = [
     { key: "insertRow", label: t("calc.insertRow"), testId: "calc-ctx-insert-row", run: act(insertRow, undefined) },

@@ -15,6 +15,7 @@ import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
 import { selectionStats } from "../ops/stats";
 import type { Controller } from "../state/controller";
+import { NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 
 const trNumber = (n: number) => Math.round(n).toLocaleString("tr-TR");
 
@@ -171,6 +172,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
             >
               {`${t("calc.nameManager")}…`}
             </button>
+            <NameBoxAnalysisItems ctl={ctl} part="beforeFlashFill" />
             <button
               type="button"
               role="menuitem"
@@ -184,6 +186,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
             >
               {`${t("calc.flashFill")} (⌘E)`}
             </button>
+            <NameBoxAnalysisItems ctl={ctl} part="afterFlashFill" />
           </div>
         )}
       </div>
@@ -215,6 +218,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       >
         <Check size={13} />
       </button>
+      <QuickAggSelect ctl={ctl} />
       {expanded ? <textarea rows={3} {...input} style={{ ...input.style, minHeight: 62, resize: "vertical", lineHeight: 1.35, padding: "4px 8px" }} /> : <input {...input} />}
       <button
         type="button"

@@ -1,9 +1,11 @@
 import type { TextGroup } from "../types";
 import { calcTools } from "./calc_tools";
+import { calcAnalysis } from "./calc_analysis";
 
 // [English, Turkish]. The editor that shows these texts adds its rows here.
 export const calc: TextGroup = {
   ...calcTools,
+  ...calcAnalysis,
   openLink: ["Open Link", "Bağlantıyı Aç"],
   chartBar: ["Bar", "Sütun"],
   chartLine: ["Line", "Çizgi"],

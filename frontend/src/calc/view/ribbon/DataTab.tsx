@@ -5,6 +5,7 @@ import { useStore } from "zustand";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack } from "../../../ribbon/Ribbon";
 import { cleanText, highlightDuplicates, removeBlankRows, removeDuplicates, splitColumns } from "../../actions/column_tools";
 import { openCondFormat, openFillSeries, openMultiSort, openValidation } from "../../actions/open_dialog";
+import { openAnalysis } from "../../actions/analysis_tools";
 import type { CleanMode } from "../../tools/columns";
 import { sortActiveColumn } from "../../actions/sort_active";
 import { toggleColumnFilter } from "../../actions/toggle_col_filter";
@@ -62,6 +63,9 @@ export function DataTab({ ctl }: { ctl: Controller }) {
           <RibbonRow>
             <button type="button" className="vm-btn ghost" data-testid="calc-highlight-dups-btn" onClick={() => run(highlightDuplicates, undefined)}>
               {t("calc.highlightDups")}
+            </button>
+            <button type="button" className="vm-btn ghost" data-testid="calc-col-stats-btn" onClick={() => run(openAnalysis("colStats"), undefined)}>
+              {t("calc.colStats")}
             </button>
           </RibbonRow>
         </RibbonStack>

@@ -1,0 +1,42 @@
+// The open dialog of the analysis tools, wired to the editor's operations.
+import { useCallback } from "react";
+import { useStore } from "zustand";
+import type { Sheet } from "../../../model";
+import { insertSubtotals, removeSubtotals } from "../../analysis/subtotals";
+import type { Controller } from "../../state/controller";
+import { ColumnStatsDialog } from "./ColumnStatsDialog";
+import { SubtotalDialog } from "./SubtotalDialog";
+
+export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
+  const view = ctl.view;
+  const dialog = useStore(view, (s) => s.analysis);
+  const col = useStore(view, (s) => s.anchor.col);
+  const close = useCallback(() => view.setState({ analysis: null }), [view]);
+  switch (dialog) {
+    case "subtotals":
+      return (
+        <SubtotalDialog
+          sheet={sheet}
+          onApply={(choice) => {
+            if (ctl.refuseProtected()) return;
+            const r = insertSubtotals(ctl.sheet(), { ...choice, locale: ctl.workbook().formulaLocale ?? "en" });
+            if (r.insertedRows === 0) return;
+            void ctl.commitSheet(r.sheet);
+            ctl.toast("success", "calc.subtotalApplied", { count: r.insertedRows });
+          }}
+          onRemoveAll={() => {
+            if (ctl.refuseProtected()) return;
+            const r = removeSubtotals(ctl.sheet());
+            if (r.removedRows === 0) return;
+            void ctl.commitSheet(r.sheet);
+            ctl.toast("info", "calc.subtotalRemoved", { count: r.removedRows });
+          }}
+          onClose={close}
+        />
+      );
+    case "colStats":
+      return <ColumnStatsDialog sheet={sheet} col={col} onClose={close} />;
+    default:
+      return null;
+  }
+}
