@@ -8,8 +8,12 @@ namespace velmora_json {
 
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
-  // A long text (a whole file as base64) is copied once instead of through every doubling.
-  if (s.size() > 4096) out.reserve(out.size() + s.size() + 2);
+  // A long text (a whole file as base64) is copied once instead of through every doubling,
+  // with room for the members after it: an exact fit would make the next comma copy the
+  // whole buffer again. Room not written to costs no memory.
+  if (s.size() > 4096 && out.capacity() - out.size() < s.size() + 2) {
+    out.reserve(out.size() + s.size() + s.size() / 8 + 65536);
+  }
   out.push_back('"');
   const char* p = s.data();
   std::size_t n = s.size();
