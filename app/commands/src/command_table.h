@@ -32,6 +32,7 @@ CommandReply app_info(const CommandArgs&);
 CommandReply take_pending_opens(const CommandArgs&);
 CommandReply open_document_cmd(const CommandArgs&);
 CommandReply save_document_cmd(const CommandArgs&);
+std::optional<CommandReply> save_document_one_pass(std::string_view args);
 CommandReply export_pdf_bytes_cmd(const CommandArgs&);
 std::optional<CommandReply> export_pdf_bytes_one_pass(std::string_view args);
 CommandReply export_slides_handout_pdf_cmd(const CommandArgs&);
@@ -55,7 +56,7 @@ inline constexpr std::array<CommandSpec, 21> kCommandTable{{
     {"app_info", Runs::Immediate, app_info},
     {"take_pending_opens", Runs::Immediate, take_pending_opens},
     {"open_document_cmd", Runs::Task, open_document_cmd},
-    {"save_document_cmd", Runs::Task, save_document_cmd},
+    {"save_document_cmd", Runs::Task, save_document_cmd, save_document_one_pass},
     {"export_pdf_bytes_cmd", Runs::Task, export_pdf_bytes_cmd, export_pdf_bytes_one_pass},
     {"export_slides_handout_pdf_cmd", Runs::Task, export_slides_handout_pdf_cmd},
     {"recalculate_workbook_cmd", Runs::Task, recalculate_workbook_cmd},

@@ -50,6 +50,79 @@ CommandReply open_document_cmd(const CommandArgs& args) {
   return success(velmora_json::to_json(result));
 }
 
+namespace {
+
+CommandReply save_reply(const std::string& path, FileFormat format, const OfficeDocument& document) {
+  auto saved = service::save_document(path, format, document);
+  if (!saved.ok()) return failure(saved.error().message());
+  const auto& result = saved.value();
+  std::string name = service::display_name(path, "Document");
+  velmora_core::settings::push_recent_file(
+      std::nullopt, RecentFileEntry{result.path, name, document.kind(), format, result.saved_at});
+  log_io("Saved " + name + " (" + std::string(file_format_variant_name(format)) + ", " +
+         std::to_string(result.bytes_written) + " bytes)");
+  return success(velmora_json::to_json(result));
+}
+
+// The members of a document command's arguments, read straight from the text: the generic
+// tree of a long document cost a third of an export or a save. Gives nothing for a repeated
+// member or anything unreadable; the ordinary way then keeps the last repeat and words the
+// messages.
+struct DocumentArgs {
+  std::optional<std::string> path;
+  std::optional<FileFormat> format;
+  std::optional<OfficeDocument> document;
+};
+
+std::optional<DocumentArgs> read_document_args(std::string_view args) {
+  velmora_json::Reader r(args);
+  if (r.peek_ws() != '{' || !r.enter().ok()) return std::nullopt;
+  r.eat();
+  DocumentArgs out;
+  bool first = true;
+  for (;;) {
+    std::string_view key;
+    auto more = r.next_key(key, first);
+    if (!more.ok()) return std::nullopt;
+    if (!more.value()) break;
+    enum class Member { Path, Format, Document, Other };
+    const Member member = key == "path"       ? Member::Path
+                          : key == "format"   ? Member::Format
+                          : key == "document" ? Member::Document
+                                              : Member::Other;
+    if (!r.colon().ok()) return std::nullopt;
+    switch (member) {
+      case Member::Path: {
+        std::string path;
+        if (out.path || !r.read_string(path).ok()) return std::nullopt;
+        out.path = std::move(path);
+        break;
+      }
+      case Member::Format: {
+        auto format = velmora_model::common::read_file_format_json(r);
+        if (out.format || !format.ok()) return std::nullopt;
+        out.format = format.value();
+        break;
+      }
+      case Member::Document: {
+        if (out.document) return std::nullopt;
+        auto document = velmora_model::common::read_document_json(r);
+        if (!document.ok()) return std::nullopt;
+        out.document = std::move(document).value();
+        break;
+      }
+      case Member::Other:
+        if (!r.skip_value().ok()) return std::nullopt;
+        break;
+    }
+  }
+  r.leave();
+  if (!r.end_object().ok() || !r.finish().ok()) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 CommandReply save_document_cmd(const CommandArgs& args) {
   auto path = args.text("path");
   if (!path.ok()) return failure(path.error());
@@ -57,15 +130,13 @@ CommandReply save_document_cmd(const CommandArgs& args) {
   if (!format.ok()) return failure(format.error());
   auto document = args.record<OfficeDocument>("document", read_document_arg);
   if (!document.ok()) return failure(document.error());
-  auto saved = service::save_document(path.value(), format.value(), document.value());
-  if (!saved.ok()) return failure(saved.error().message());
-  const auto& result = saved.value();
-  std::string name = service::display_name(path.value(), "Document");
-  velmora_core::settings::push_recent_file(
-      std::nullopt, RecentFileEntry{result.path, name, document.value().kind(), format.value(), result.saved_at});
-  log_io("Saved " + name + " (" + std::string(file_format_variant_name(format.value())) + ", " +
-         std::to_string(result.bytes_written) + " bytes)");
-  return success(velmora_json::to_json(result));
+  return save_reply(path.value(), format.value(), document.value());
+}
+
+std::optional<CommandReply> save_document_one_pass(std::string_view args) {
+  auto read = read_document_args(args);
+  if (!read || !read->path || !read->format || !read->document) return std::nullopt;
+  return save_reply(*read->path, *read->format, *read->document);
 }
 
 namespace {
@@ -84,34 +155,10 @@ CommandReply export_pdf_bytes_cmd(const CommandArgs& args) {
   return export_pdf_reply(document.value());
 }
 
-// {"document": …} read straight into the document: for a long text the generic tree cost a
-// third of the export. A repeated "document", or anything unreadable, is left to the
-// ordinary way (which keeps the last repeat and words the messages).
 std::optional<CommandReply> export_pdf_bytes_one_pass(std::string_view args) {
-  velmora_json::Reader r(args);
-  if (r.peek_ws() != '{' || !r.enter().ok()) return std::nullopt;
-  r.eat();
-  std::optional<OfficeDocument> document;
-  bool first = true;
-  for (;;) {
-    std::string_view key;
-    auto more = r.next_key(key, first);
-    if (!more.ok()) return std::nullopt;
-    if (!more.value()) break;
-    const bool is_document = key == "document";
-    if (!r.colon().ok()) return std::nullopt;
-    if (is_document) {
-      if (document) return std::nullopt;
-      auto read = velmora_model::common::read_document_json(r);
-      if (!read.ok()) return std::nullopt;
-      document = std::move(read).value();
-    } else if (!r.skip_value().ok()) {
-      return std::nullopt;
-    }
-  }
-  r.leave();
-  if (!document || !r.end_object().ok() || !r.finish().ok()) return std::nullopt;
-  return export_pdf_reply(*document);
+  auto read = read_document_args(args);
+  if (!read || !read->document) return std::nullopt;
+  return export_pdf_reply(*read->document);
 }
 
 }  // namespace velmora_lib::commands

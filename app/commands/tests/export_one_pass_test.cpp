@@ -1,10 +1,13 @@
-// The export command reads its document straight from the argument text; every text must
-// give the reply the ordinary reading (a tree of the arguments first) gives.
+// The export and save commands read their arguments straight from the text; every text must
+// give what the ordinary reading (a tree of the arguments first) gives.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "command_args.h"
+#include "command_fixture.h"
 #include "command_table.h"
 #include "velmora/json/json.h"
 #include "velmora/model/common/document_json.h"
@@ -20,10 +23,17 @@ std::string document_json(const std::string& title) {
   return out;
 }
 
-CommandReply ordinary(const std::string& args) {
+CommandReply ordinary(Handler handler, const std::string& name, const std::string& args) {
   auto tree = velmora_json::parse_value(args);
   if (!tree.ok()) return failure("invalid args: " + tree.error().message());
-  return export_pdf_bytes_cmd(CommandArgs("export_pdf_bytes_cmd", &tree.value()));
+  return handler(CommandArgs(name, &tree.value()));
+}
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 TEST(ExportOnePass, TakesPlainRequestsAndGivesTheOrdinaryReply) {
@@ -34,7 +44,7 @@ TEST(ExportOnePass, TakesPlainRequestsAndGivesTheOrdinaryReply) {
        }) {
     const auto fast = export_pdf_bytes_one_pass(args);
     ASSERT_TRUE(fast.has_value()) << args;
-    const CommandReply slow = ordinary(args);
+    const CommandReply slow = ordinary(export_pdf_bytes_cmd, "export_pdf_bytes_cmd", args);
     ASSERT_TRUE(slow.ok) << slow.text;
     EXPECT_TRUE(fast->ok);
     EXPECT_EQ(fast->text, slow.text);
@@ -56,6 +66,40 @@ TEST(ExportOnePass, LeavesEverythingElseToTheOrdinaryWay) {
        }) {
     EXPECT_FALSE(export_pdf_bytes_one_pass(args).has_value()) << args;
   }
+}
+
+class SaveOnePass : public testing::CommandTest {};
+
+TEST_F(SaveOnePass, WritesWhatTheOrdinaryWayWrites) {
+  const std::string doc = document_json("Not \"alıntı\"");
+  const auto out = data_dir().parent_path() / "out";
+  std::filesystem::create_directories(out);
+  auto args = [&](const std::filesystem::path& p) {
+    return "{\"document\":" + doc + ",\"format\":{\"markdown\":null},\"path\":\"" + p.string() + "\"}";
+  };
+  const auto fast = save_document_one_pass(args(out / "fast.md"));
+  ASSERT_TRUE(fast.has_value());
+  ASSERT_TRUE(fast->ok) << fast->text;
+  const CommandReply slow = ordinary(save_document_cmd, "save_document_cmd", args(out / "slow.md"));
+  ASSERT_TRUE(slow.ok) << slow.text;
+  EXPECT_EQ(slurp(out / "fast.md"), slurp(out / "slow.md"));
+  EXPECT_FALSE(slurp(out / "fast.md").empty());
+}
+
+TEST_F(SaveOnePass, LeavesEverythingElseToTheOrdinaryWay) {
+  const std::string doc = document_json("Bir");
+  const std::string path = (data_dir().parent_path() / "x.md").string();
+  for (const std::string args : {
+           "{\"format\":\"markdown\",\"document\":" + doc + "}",
+           "{\"path\":\"" + path + "\",\"document\":" + doc + "}",
+           "{\"path\":\"" + path + "\",\"format\":\"markdown\"}",
+           "{\"path\":\"" + path + "\",\"path\":\"" + path + "\",\"format\":\"markdown\",\"document\":" + doc + "}",
+           "{\"path\":7,\"format\":\"markdown\",\"document\":" + doc + "}",
+           "{\"path\":\"" + path + "\",\"format\":\"wordstar\",\"document\":" + doc + "}",
+       }) {
+    EXPECT_FALSE(save_document_one_pass(args).has_value()) << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace
