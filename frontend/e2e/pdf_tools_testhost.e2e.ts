@@ -95,6 +95,46 @@ test.skipIf(!available)("page texts: PDF → Writer tab, TXT download, compariso
   await page.close();
 });
 
+test.skipIf(!available)("reading aids: night and sepia exclude each other, grid, a full-width measurement, document info", { timeout: 120_000 }, async () => {
+  const file = join(dataHome, "aids.pdf");
+  writeFileSync(file, reviewFixturePdf());
+  const { page, errors } = await openApp(browser, host.url);
+  await openFile(page, file, "aids");
+  const viewport = '[data-testid="pdf-viewport"]';
+  await page.click('[data-testid="pdf-night-mode-btn"]');
+  expect(await page.getAttribute(viewport, "data-night-read")).toBe("true");
+  await page.click('[data-testid="pdf-sepia-mode-btn"]');
+  expect([await page.getAttribute(viewport, "data-night-read"), await page.getAttribute(viewport, "data-sepia-read")]).toEqual(["false", "true"]);
+  await page.click('[data-testid="pdf-grid-toggle"]');
+  expect(await page.$('[data-testid="pdf-alignment-grid"]')).not.toBeNull();
+
+  await page.click('[data-testid="pdf-measure-btn"]');
+  const box = (await page.locator('[data-testid="pdf-measure-overlay"]').boundingBox())!;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + 1, y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, y, { steps: 3 });
+  await page.mouse.move(box.x + box.width + 30, y, { steps: 3 });
+  await page.mouse.up();
+  await expect.poll(() => page.textContent('[data-testid="pdf-measure-readout"]')).toMatch(/^209\.\d mm · ΔX 209\.\d mm · ΔY 0\.0 mm · 0\.0°$/);
+  await page.selectOption('[data-testid="pdf-measure-unit-select"]', "pt");
+  expect(await page.textContent('[data-testid="pdf-measure-readout"] b')).toMatch(/^59[45]\.\d pt$/);
+
+  await page.click('[data-testid="pdf-info-btn"]');
+  const rows = await page.$$eval('[data-testid="pdf-info-rows"] tr', (r) => r.map((e) => e.textContent));
+  expect(rows.slice(0, 3)).toEqual(["PDF SürümüPDF 1.7", `Dosya Boyutu${(statSync(file).size / 1024).toFixed(1)} KB`, "Sayfalar5"]);
+  expect(await page.$('[data-testid="pdf-info-save-btn"]')).toBeNull();
+  await page.fill('[data-testid="pdf-info-title-input"]', " ");
+  await page.fill('[data-testid="pdf-info-author-input"]', "Deniz");
+  await page.click('[data-testid="pdf-info-save-btn"]');
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["PDF belge özellikleri güncellendi"]));
+  await page.click('[data-testid="pdf-info-btn"]');
+  expect(await page.inputValue('[data-testid="pdf-info-title-input"]')).toBe("aids.pdf");
+  expect(await page.inputValue('[data-testid="pdf-info-author-input"]')).toBe("Deniz");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test.skipIf(!available)("saving burns redaction boxes: the covered text leaves the file, the rest is copied", { timeout: 180_000 }, async () => {
   const source = join(dataHome, "source.pdf");
   writeFileSync(source, reviewFixturePdf());

@@ -15,6 +15,10 @@ import { ContinuousPages } from "./ContinuousPages";
 import { PdfDialogs, type DialogId } from "./PdfDialogs";
 import { SignaturePad } from "./SignaturePad";
 import { PageOrganizer } from "./PageOrganizer";
+import { MeasureOverlay } from "./MeasureOverlay";
+import { PdfInfoDialog } from "./PdfInfoDialog";
+import type { MeasureUnit } from "./reading_logic";
+import { useReadAloud } from "../speech/useReadAloud";
 import { SignDialog } from "./SignDialog";
 import { sealAnnotation, sealBadge } from "./seal_logic";
 import { burnRedactions, hasRedactions } from "./redaction_burn";
@@ -68,6 +72,13 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
   const [organizerOpen, setOrganizerOpen] = useState(false);
   const [compareOpen, setCompareOpen] = useState(false);
   const [signOpen, setSignOpen] = useState(false);
+  const [nightRead, setNightRead] = useState(false);
+  const [sepiaRead, setSepiaRead] = useState(false);
+  const [grid, setGrid] = useState(false);
+  const [measuring, setMeasuring] = useState(false);
+  const [measureUnit, setMeasureUnit] = useState<MeasureUnit>("mm");
+  const [infoOpen, setInfoOpen] = useState(false);
+  const reader = useReadAloud();
   const [sealing, setSealing] = useState(false);
 
   // The latest document for callbacks that outlive a render (drags, key handlers).
@@ -195,6 +206,13 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
         setContinuous(false);
       } else if (lower === "i") setInkMode((v) => !v);
       else if (lower === "s") k.toggleStar();
+      else if (lower === "n") {
+        setNightRead((v) => !v);
+        setSepiaRead(false);
+      } else if (lower === "e") {
+        setSepiaRead((v) => !v);
+        setNightRead(false);
+      } else if (lower === "g") setGrid((v) => !v);
       else if (key === "]" || key === "[") {
         const next = stepAnnotatedPage(k.annPages, k.page, key === "]");
         if (next !== null) setPageRaw(next);
@@ -381,6 +399,23 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
             <RotateCw size={14} />
           </button>
         </RibbonRow>
+        <RibbonRow>
+          <button type="button" className={`vm-btn ghost${nightRead ? " active" : ""}`} data-testid="pdf-night-mode-btn" title={t("pdf.nightReadHint")} onClick={() => { setNightRead((v) => !v); setSepiaRead(false); }}>
+            {t("pdf.nightRead")}
+          </button>
+          <button type="button" className={`vm-btn ghost${sepiaRead ? " active" : ""}`} data-testid="pdf-sepia-mode-btn" title={t("pdf.sepiaReadHint")} onClick={() => { setSepiaRead((v) => !v); setNightRead(false); }}>
+            {t("pdf.sepiaRead")}
+          </button>
+          <button type="button" className={`vm-btn ghost${grid ? " active" : ""}`} data-testid="pdf-grid-toggle" title={t("pdf.gridOverlayHint")} onClick={() => setGrid((v) => !v)}>
+            {t("pdf.gridOverlay")}
+          </button>
+          <button type="button" className={`vm-btn ghost${measuring ? " active" : ""}`} data-testid="pdf-measure-btn" title={t("pdf.measureToolHint")} onClick={() => { setMeasuring((v) => !v); setInkMode(false); setContinuous(false); }}>
+            {t("pdf.measureTool")}
+          </button>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-info-btn" onClick={() => setInfoOpen(true)}>
+            {t("pdf.infoBtn")}
+          </button>
+        </RibbonRow>
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.annotate")}>
         <RibbonStack>
@@ -458,6 +493,10 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
         onRendered={onRendered}
         testId="pdf-page"
       >
+        {grid && <div className="vm-pdf-grid" data-testid="pdf-alignment-grid" />}
+        {measuring && rendered && (
+          <MeasureOverlay widthPt={rendered.width / zoom} heightPt={rendered.height / zoom} unit={measureUnit} onUnit={setMeasureUnit} onClose={() => setMeasuring(false)} />
+        )}
         {!hideAnns && (
           <AnnotationOverlay
             annotations={annotations}
@@ -567,7 +606,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
             lang={lang}
           />
         )}
-        <div className="vm-pdf-viewport" data-testid="pdf-viewport">
+        <div className="vm-pdf-viewport" data-testid="pdf-viewport" data-night-read={String(nightRead)} data-sepia-read={String(sepiaRead)}>
           {viewer}
         </div>
       </div>
@@ -584,6 +623,21 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           </span>
           <button type="button" className="vm-btn ghost" data-testid="pdf-last-page-btn" title={t("pdf.lastPage")} onClick={() => setPage(total)}>
             ▶|
+          </button>
+          <button
+            type="button"
+            className={`vm-btn ghost${reader.speaking ? " active" : ""}`}
+            data-testid="pdf-read-aloud-btn"
+            onClick={() => {
+              if (!reader.supported) {
+                toast("info", t("writer.readAloudUnsupported"));
+                return;
+              }
+              const text = rendered?.text || pageTexts?.[pageIndex] || pdf.metadata.title || "";
+              reader.toggle(text, i18n.language.startsWith("en") ? "en" : "tr");
+            }}
+          >
+            {reader.speaking ? t("writer.readAloudStop") : t("writer.readAloud")}
           </button>
           {badge && (
             <span className={`vm-badge ${badge.ok ? "success" : "danger"}`} data-testid="pdf-seal-status-badge">
@@ -686,6 +740,9 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
             setDialog(null);
           }}
         />
+      )}
+      {infoOpen && (
+        <PdfInfoDialog pdf={pdf} total={total} bookmarks={outline.length} onMetadata={(metadata) => onChange({ ...pdfRef.current, metadata })} onClose={() => setInfoOpen(false)} />
       )}
       {signOpen && <SignDialog pageIndex={pageIndex} busy={sealing} onSeal={(r) => void seal(r)} onClose={() => setSignOpen(false)} />}
       {compareOpen && <ComparePdfDialog title={pdf.metadata.title} pdfBase64={pdf.pdfBase64} pageTexts={pageTexts} onClose={() => setCompareOpen(false)} />}
