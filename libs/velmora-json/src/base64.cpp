@@ -21,10 +21,9 @@ std::string invalid_symbol(std::size_t offset, unsigned char byte) {
   return "Invalid symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + ".";
 }
 
+// Writes the encoding of `in` at `o`, which has room for (size + 2) / 3 * 4 characters.
 template <class Bytes>
-std::string encode(const Bytes& in) {
-  std::string out((in.size() + 2) / 3 * 4, '=');
-  char* o = out.data();
+void encode_into(const Bytes& in, char* o) {
   std::size_t i = 0;
   auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(in[k])); };
   for (; i + 3 <= in.size(); i += 3, o += 4) {
@@ -34,15 +33,21 @@ std::string encode(const Bytes& in) {
     o[2] = kAlphabet[(v >> 6) & 63];
     o[3] = kAlphabet[v & 63];
   }
-  // The last group keeps the padding it was filled with.
   std::size_t rest = in.size() - i;
   if (rest > 0) {
     std::uint32_t v = byte(i) << 16;
     if (rest == 2) v |= byte(i + 1) << 8;
     o[0] = kAlphabet[v >> 18];
     o[1] = kAlphabet[(v >> 12) & 63];
-    if (rest == 2) o[2] = kAlphabet[(v >> 6) & 63];
+    o[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : kPad;
+    o[3] = kPad;
   }
+}
+
+template <class Bytes>
+std::string encode(const Bytes& in) {
+  std::string out((in.size() + 2) / 3 * 4, '=');
+  encode_into(in, out.data());
   return out;
 }
 
@@ -50,6 +55,21 @@ std::string encode(const Bytes& in) {
 
 std::string base64_encode(std::string_view bytes) { return encode(bytes); }
 std::string base64_encode(const std::vector<std::uint8_t>& bytes) { return encode(bytes); }
+
+void base64_encode_append(std::string_view bytes, std::string& out) {
+  // Through a small buffer, so that the output is written once rather than zeroed first.
+  out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+  constexpr std::size_t kChunk = 3072;
+  char buf[kChunk / 3 * 4];
+  std::size_t i = 0;
+  for (; i + kChunk <= bytes.size(); i += kChunk) {
+    encode_into(bytes.substr(i, kChunk), buf);
+    out.append(buf, sizeof buf);
+  }
+  const std::string_view rest = bytes.substr(i);
+  encode_into(rest, buf);
+  out.append(buf, (rest.size() + 2) / 3 * 4);
+}
 
 Result<std::string> base64_decode(std::string_view text) {
   const std::size_t n = text.size();

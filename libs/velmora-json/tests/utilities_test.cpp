@@ -20,6 +20,12 @@ TEST(Base64, EncodesWithPadding) {
   std::string all;
   for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
   EXPECT_EQ(vj::base64_decode(vj::base64_encode(all)).value(), all);
+  for (const std::string& tail : {std::string(), std::string("f"), std::string("fo"), std::string("foob"),
+                                   std::string(3072, 'x'), all + all + all + all + all + all + all + all + all + all + all + all + all}) {
+    std::string out = "data:,";
+    vj::base64_encode_append(tail, out);
+    EXPECT_EQ(out, "data:," + vj::base64_encode(tail));
+  }
 }
 
 TEST(Base64, DecodesCanonicalTextOnly) {

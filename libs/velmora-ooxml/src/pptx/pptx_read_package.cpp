@@ -274,6 +274,7 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
       }
     }
     if (context.budget_spent) break;
+    context.slide_index = slides.size();
     slides.push_back(parse_slide_xml(*slide_xml, i, std::move(notes), slide_rels, &archive, &context));
     if (context.budget_spent) break;
   }
@@ -281,6 +282,7 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
     return OoxmlError::malformed("presentation content exceeds " + std::to_string(ReadBudget::kLimit) + " bytes");
   }
   if (slides.empty()) return title_deck(metadata);
+  place_pictures(context, slides);
 
   for (std::string& path : context.consumed) consumed.insert(std::move(path));
   Presentation deck;

@@ -3,6 +3,7 @@
 // from p:graphicFrame; whatever is not recognised is passed over while its children are still
 // read, so the shapes of a group become ordinary elements at their own coordinates.
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "pptx/pptx_shared.h"
@@ -100,6 +101,7 @@ class SlidePass {
       set_geometry(60, 60, 360, 90);
     } else if (name == "pic") {
       image_url_.reset();
+      image_path_.clear();
       style_ = ElementStyle::default_style();
       in_pic_ = true;
       rotation_deg_ = 0;
@@ -313,6 +315,7 @@ class SlidePass {
       stops_.emplace_back(stop_pos_.value_or(0.0), std::move(c));
     } else if (in_bg_) {
       background_ = std::move(c);
+      background_picture_.clear();
     } else if (in_ln_) {
       style_.stroke = std::move(c);
     } else if (in_sp_pr_ && in_solid_fill_) {
@@ -351,31 +354,40 @@ class SlidePass {
   void picture(const xml::Tag& tag) {
     const auto path = target_part(get_attr(tag, "embed"));
     if (!path || !archive_) return;
-    const std::string* url = nullptr;
-    std::string local;
-    if (context_) {
-      auto it = context_->data_urls.find(*path);
-      if (it == context_->data_urls.end()) {
-        const auto bytes = archive_->get_bytes(*path);
-        if (!bytes) return;
-        it = context_->data_urls
-                 .emplace(*path, "data:" + rels::mime_from_ext(*path) + ";base64," + velmora_json::base64_encode(*bytes))
-                 .first;
-        context_->consumed.push_back(*path);
-      }
-      url = &it->second;
-    } else {
+    if (!context_) {
       const auto bytes = archive_->get_bytes(*path);
       if (!bytes) return;
-      local = "data:" + rels::mime_from_ext(*path) + ";base64," + velmora_json::base64_encode(*bytes);
-      url = &local;
+      std::string url = data_url(*path, *bytes);
+      if (in_bg_) {
+        background_ = "url(" + url + ")";
+      } else {
+        image_url_ = std::move(url);
+      }
+      return;
     }
-    if (!take(url->size())) return;
+    auto it = context_->data_urls.find(*path);
+    if (it == context_->data_urls.end()) {
+      const auto bytes = archive_->get_bytes(*path);
+      if (!bytes) return;
+      it = context_->data_urls.emplace(*path, data_url(*path, *bytes)).first;
+      context_->consumed.push_back(*path);
+    }
+    if (!take(it->second.size())) return;
+    // The data URL is put in place once the whole deck is read.
     if (in_bg_) {
-      background_ = "url(" + *url + ")";
+      background_ = std::string();
+      background_picture_ = *path;
     } else {
-      image_url_ = *url;
+      image_url_ = std::string();
+      image_path_ = *path;
     }
+  }
+
+  static std::string data_url(std::string_view path, std::string_view bytes) {
+    std::string url = "data:" + rels::mime_from_ext(path) + ";base64,";
+    url.reserve(url.size() + (bytes.size() + 2) / 3 * 4);
+    velmora_json::base64_encode_append(bytes, url);
+    return url;
   }
 
   void chart(const xml::Tag& tag) {
@@ -407,6 +419,7 @@ class SlidePass {
     }
     out += ")";
     background_ = std::move(out);
+    background_picture_.clear();
   }
 
   SlideElement element(SlideElementKind kind, std::string_view prefix, double min_w, double min_h) {
@@ -442,6 +455,10 @@ class SlidePass {
     SlideElement el = element(SlideElementKind::image, "img", 24, 24);
     el.image_data_url = std::move(image_url_);
     image_url_.reset();
+    if (context_ && !image_path_.empty()) {
+      context_->uses.push_back({context_->slide_index, elements_.size(), std::move(image_path_)});
+      image_path_.clear();
+    }
     elements_.push_back(std::move(el));
   }
 
@@ -477,6 +494,9 @@ class SlidePass {
     slide.elements = std::move(elements_);
     slide.notes = std::move(notes);
     slide.background = std::move(background_);
+    if (context_ && !background_picture_.empty()) {
+      context_->uses.push_back({context_->slide_index, std::nullopt, std::move(background_picture_)});
+    }
     slide.transition = transition_;
     slide.hidden = hidden_;
     return slide;
@@ -496,6 +516,9 @@ class SlidePass {
   std::optional<ShapeKind> shape_;
   std::string text_buffer_;
   std::optional<std::string> image_url_;
+  // With a context: the picture parts of the element and of the background being read.
+  std::string image_path_;
+  std::string background_picture_;
   std::optional<SlideChartData> chart_;
   std::vector<std::vector<std::string>> rows_;
   std::vector<std::string> row_;
@@ -526,6 +549,34 @@ std::optional<ShapeKind> ooxml_prst_to_shape(std::string_view prst) {
   if (prst == "star5") return ShapeKind::star;
   if (prst == "wedgeRoundRectCallout") return ShapeKind::callout;
   return std::nullopt;
+}
+
+void place_pictures(SlideReadContext& context, std::vector<Slide>& slides) {
+  std::map<std::string_view, std::size_t> left;
+  for (const auto& use : context.uses) ++left[use.path];
+  for (auto& use : context.uses) {
+    auto it = context.data_urls.find(use.path);
+    if (it == context.data_urls.end() || use.slide >= slides.size()) continue;
+    Slide& slide = slides[use.slide];
+    const bool last = --left[use.path] == 0;
+    if (use.element) {
+      if (*use.element >= slide.elements.size()) continue;
+      auto& url = slide.elements[*use.element].image_data_url;
+      if (last) {
+        url = std::move(it->second);
+      } else {
+        url = it->second;
+      }
+    } else {
+      std::string bg;
+      bg.reserve(it->second.size() + 5);
+      bg += "url(";
+      bg += it->second;
+      bg += ")";
+      slide.background = std::move(bg);
+    }
+  }
+  context.uses.clear();
 }
 
 Slide parse_slide_xml(std::string_view xml, std::size_t position, std::string notes, const rels::RelationshipMap& rels,

@@ -13,6 +13,8 @@ namespace velmora_json {
 // Always padded, no line breaks.
 std::string base64_encode(std::string_view bytes);
 std::string base64_encode(const std::vector<std::uint8_t>& bytes);
+// Appends the encoding to `out`, so that a prefix and the text share one buffer.
+void base64_encode_append(std::string_view bytes, std::string& out);
 
 // Decodes canonical base64: the length a multiple of four, padding only where the data needs
 // it, no set bits after the last whole byte, no white space anywhere (trim first with

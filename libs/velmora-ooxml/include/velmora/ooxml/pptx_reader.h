@@ -29,15 +29,27 @@ OoxmlResult<Presentation> read_pptx(std::string_view bytes);
 // Reads an archive that format detection already opened under the same limits.
 OoxmlResult<Presentation> read_pptx_archive(const velmora_zipxml::SafeZipArchive& archive);
 
-// What the slides of one read share: each picture part becomes a data URL once, the parts read
-// into the deck are recorded so that they do not travel on as passthrough too, and the copies
-// made are counted (once the budget is spent every pass stops and the read fails).
+// What the slides of one read share: each picture part becomes a data URL once, and the
+// pictures are put into their elements and backgrounds after the last slide (the last use of a
+// picture takes the text itself, earlier uses a copy); the parts read into the deck are
+// recorded so that they do not travel on as passthrough too, and the copies made are counted
+// (once the budget is spent every pass stops and the read fails).
 struct SlideReadContext {
+  struct PictureUse {
+    std::size_t slide = 0;
+    std::optional<std::size_t> element;  // absent: the slide's background
+    std::string path;
+  };
   std::map<std::string, std::string, std::less<>> data_urls;  // part path -> data URL
+  std::vector<PictureUse> uses;
+  std::size_t slide_index = 0;  // where the slide being read goes in the deck's list
   std::vector<std::string> consumed;
   std::uint64_t budget_used = 0;
   bool budget_spent = false;
 };
+
+// Puts the pictures recorded in the context into the slides.
+void place_pictures(SlideReadContext& context, std::vector<Slide>& slides);
 
 // One slide part to a slide; `position` is zero-based, `notes` becomes the slide's notes.
 // Never fails: an XML error ends the pass with what was read.
