@@ -117,16 +117,19 @@ function formatNumber(v: number, code: string | null): string {
   }
 }
 
-// Entries keep their identity across replies, so a text is worked out once per entry.
+// Entries keep their identity across replies, so a formatted text is worked out once per entry.
 const shown = new WeakMap<CellEntry, string>();
 
 export function cellDisplayText(entry: CellEntry | null | undefined): string {
   if (!entry) return "";
-  // Only numbers take work to show; the rest would cost more to remember than to read.
+  // Only numbers under a format code take real work to show; the rest would cost more to
+  // remember than to read again.
+  const code = entry.style?.formatCode ?? null;
   if (entry.value.type !== "number") return formatCellValue(entry.value, null);
+  if (code === null || code === "") return generalNumber(entry.value.v);
   let text = shown.get(entry);
   if (text === undefined) {
-    text = formatCellValue(entry.value, entry.style?.formatCode ?? null);
+    text = formatCellValue(entry.value, code);
     shown.set(entry, text);
   }
   return text;

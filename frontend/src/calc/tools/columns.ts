@@ -2,7 +2,7 @@
 import type { CellEntry, CellValue, Sheet } from "../../model";
 import { cellDisplayText, plainNumber } from "../format/display";
 import { thresholdNumber } from "../format/conditional";
-import { entryAt, indexOf } from "../ops/cell_index";
+import { entryAt, handOverIndex, indexOf } from "../ops/cell_index";
 import { defaultCellStyle, putEntries } from "../ops/commit";
 import { lowerTr, upperTr } from "./collate";
 import { parseLooseNumber } from "./loose_number";
@@ -39,18 +39,25 @@ export function highlightDuplicates(sheet: Sheet, col: number): { sheet: Sheet; 
   const h = sheet.freezeRows ?? 0;
   const key = (e: CellEntry) => cellDisplayText(e).trim().toLowerCase();
   const counts = new Map<string, number>();
-  const column: CellEntry[] = [];
-  for (const e of sheet.cells) {
-    if (e.col !== col || e.row < h) continue;
+  const column: { e: CellEntry; k: string }[] = [];
+  for (const [row, cells] of indexOf(sheet.cells)) {
+    const e = cells.get(col);
+    if (e === undefined || row < h) continue;
     const k = key(e);
     if (k === "") continue;
-    column.push(e);
+    column.push({ e, k });
     counts.set(k, (counts.get(k) ?? 0) + 1);
   }
-  const marked = column
-    .filter((e) => (counts.get(key(e)) ?? 0) >= 2)
-    .map((e) => ({ ...e, style: { ...(e.style ?? defaultCellStyle), fillColor: "#ffe4e6", textColor: "#9f1239", bold: true } }));
-  return { sheet: marked.length === 0 ? sheet : putEntries(sheet, marked), duplicateCount: marked.length };
+  const marked = new Map<CellEntry, CellEntry>();
+  for (const { e, k } of column) {
+    if ((counts.get(k) ?? 0) < 2) continue;
+    marked.set(e, { ...e, style: { ...(e.style ?? defaultCellStyle), fillColor: "#ffe4e6", textColor: "#9f1239", bold: true } });
+  }
+  if (marked.size === 0) return { sheet, duplicateCount: 0 };
+  // Each marked entry keeps its place in the list.
+  const cells = sheet.cells.map((e) => marked.get(e) ?? e);
+  handOverIndex(sheet.cells, cells, [...marked.values()].map((e) => ({ row: e.row, col: e.col, entry: e })));
+  return { sheet: { ...sheet, cells }, duplicateCount: marked.size };
 }
 
 const SPLITTERS = [";", ",", "|", "\t"];
