@@ -213,6 +213,12 @@ test("the slash menu: /tab and Enter inserts a 3 × 3 table; keys move the highl
   await page.waitForSelector('[data-testid="writer-slash-menu"]');
   await page.keyboard.press("Escape");
   expect(await page.$('[data-testid="writer-slash-menu"]')).toBeNull();
+  // A status chip: bold and coloured, then one plain space.
+  await page.keyboard.type(" /onay");
+  await page.keyboard.press("Enter");
+  expect(await page.$$eval(".ProseMirror table strong", (els) => els.map((e) => e.textContent))).toEqual([" ● ONAYLANDI "]);
+  await page.keyboard.type("x");
+  expect(await page.$$eval(".ProseMirror table strong", (els) => els.map((e) => e.textContent))).toEqual([" ● ONAYLANDI "]);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -6,7 +6,7 @@ import { tableContext } from "./table_context";
 import { applyPreset, compareCells, insertTable, toggleFirstHeaderRow, presetFill, sortCollator, sortedTable, replaceTable, shadeCell, TABLE_PRESETS } from "./table_edit";
 import { fillCell, formatSum, parseSumNumber, tableSum } from "./table_sum";
 import { textToTable } from "./text_to_table";
-import { removeImage, resizedAttrs, setImageWidth } from "./images";
+import { IMAGE_MAX_BYTES, readImageFile, removeImage, resizedAttrs, setImageWidth } from "./images";
 import { blocksOf, cellPos, grid, run, stateOf, tableTexts } from "./test_helpers";
 
 describe("parseSumNumber", () => {
@@ -210,5 +210,12 @@ describe("header row", () => {
     expect(header(state)).toEqual([false, false, false]);
     state = run(state, toggleFirstHeaderRow);
     expect(header(state)).toEqual([true, false, false]);
+  });
+});
+
+describe("picture files", () => {
+  test("a file over 25 MiB is not read", async () => {
+    const big = new File([new Uint8Array(IMAGE_MAX_BYTES + 1)], "big.png", { type: "image/png" });
+    expect(await readImageFile(big)).toBeNull();
   });
 });
