@@ -76,8 +76,9 @@ export function useWriterView(options: WriterViewOptions) {
   const [state, setState] = useState<EditorState | null>(null);
   const latest = useRef(options);
   latest.current = options;
-  /** Every document value the editor handed out, and the newest full document it knows. */
-  const emitted = useRef(new WeakSet<WriterDocument>());
+  /** The document values the editor handed out that have not come back as the property yet, oldest
+   *  first, and the newest full document it knows. */
+  const emitted = useRef<WriterDocument[]>([]);
   const known = useRef<WriterDocument>(options.doc);
 
   useLayoutEffect(() => {
@@ -113,7 +114,7 @@ export function useWriterView(options: WriterViewOptions) {
         setState(next);
         if (tr.docChanged && !tr.getMeta(OUTSIDE)) {
           const doc: WriterDocument = { ...known.current, blocks: toWriterBlocks(next.doc) };
-          emitted.current.add(doc);
+          emitted.current.push(doc);
           known.current = doc;
           latest.current.onChange(doc);
         }
@@ -129,11 +130,17 @@ export function useWriterView(options: WriterViewOptions) {
 
   // An outside change (a tool, the shell's undo, a restored version) replaces what differs. An echo
   // of the editor's own change is left alone, also a late one that arrives after newer typing:
-  // following it would undo the keys typed since.
+  // following it would undo the keys typed since. Once an echo is back, an older value of the
+  // editor's own (the shell's undo) is an outside change again.
   useEffect(() => {
     const doc = options.doc;
     const view = viewRef.current;
-    if (emitted.current.has(doc)) return;
+    const echo = emitted.current.indexOf(doc);
+    if (echo >= 0) {
+      emitted.current.splice(0, echo + 1);
+      return;
+    }
+    emitted.current = [];
     known.current = doc;
     if (view === null) return;
     const tr = followDocument(view.state, doc);
