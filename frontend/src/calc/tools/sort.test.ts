@@ -1,6 +1,8 @@
 import { describe, expect, test } from "vitest";
 import type { CellEntry, Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
+import { entryAt } from "../ops/cell_index";
+import { commitCellSheet } from "../ops/commit";
 import { sheet } from "../testing/build";
 import { multiSortRows, sortRowsByColumn } from "./sort";
 
@@ -31,6 +33,15 @@ describe("one-key sort", () => {
     expect(column(out)).toEqual(["H", "a", "b", "c"]);
     expect(out.rowHeights).toEqual({ 6: 40 });
     expect(out.comments).toEqual({ "6:0": "n" });
+  });
+
+  test("an edit after a sort leaves the unsorted sheet's cells where they were", () => {
+    const s = sheet("S", { A1: "H", A2: "b", A3: "a", B2: "x" }, { freezeRows: 1 });
+    entryAt(s.cells, 0, 0);
+    const sorted = sortRowsByColumn(s, 0, true);
+    const edited = commitCellSheet(commitCellSheet(sorted, 0, 0, "Head"), 2, 1, "y");
+    expect(entryAt(edited.cells, 0, 0)?.raw).toBe("Head");
+    expect([entryAt(s.cells, 0, 0)?.raw, entryAt(s.cells, 1, 1)?.raw, entryAt(s.cells, 2, 1)]).toEqual(["H", "x", undefined]);
   });
 
   test("formula texts move unchanged", () => {

@@ -46,13 +46,15 @@ function reorder(sheet: Sheet, h: number, compare: (a: Map<number, CellEntry>, b
   // The new list and its index are made together, row by row: no pass over a million entries
   // has to rebuild the index afterwards.
   const next: RowIndex = new Map();
-  for (const [row, cols] of index) if (row < h) next.set(row, cols);
+  // Row maps are copied: a later edit patches the new index in place, and the old list (kept for
+  // undo) must keep its own.
+  for (const [row, cols] of index) if (row < h) next.set(row, new Map(cols));
   const cells: CellEntry[] = [];
   for (const [row, cols] of index) if (row < h) for (const e of cols.values()) cells.push(e);
   sorted.forEach((r, i) => {
     const to = h + i;
     if (to === r.row) {
-      next.set(to, r.cells);
+      next.set(to, new Map(r.cells));
       for (const e of r.cells.values()) cells.push(e);
       return;
     }
