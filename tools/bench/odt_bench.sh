@@ -77,12 +77,16 @@ def velmora(odt):
     start, cpu = time.perf_counter(), cpu_of_children()
     reply = invoke("open_document_cmd", {"path": odt})
     wall, proc = time.perf_counter() - start, cpu_of_children() - cpu
-    request = json.dumps({"path": odt + ".saved.odt", "format": "odt",
-                          "document": json.loads(reply)["document"]}).encode()
-    start, cpu = time.perf_counter(), cpu_of_children()
-    done = subprocess.run([cli, "invoke", "save_document_cmd"], input=request, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, env=env)
-    wall, proc = wall + time.perf_counter() - start, proc + cpu_of_children() - cpu
+    request = odt + ".request.json"
+    with open(request, "w", encoding="utf-8") as f:
+        json.dump({"path": odt + ".saved.odt", "format": "odt", "document": json.loads(reply)["document"]}, f,
+                  ensure_ascii=False)
+    # The request file is standard input itself, as in `velmora-cli invoke … < request.json`.
+    with open(request, "rb") as f:
+        start, cpu = time.perf_counter(), cpu_of_children()
+        done = subprocess.run([cli, "invoke", "save_document_cmd"], stdin=f, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, env=env)
+        wall, proc = wall + time.perf_counter() - start, proc + cpu_of_children() - cpu
     if done.returncode != 0:
         sys.exit("save_document_cmd failed: " + done.stderr.decode("utf-8", "replace").strip())
     return wall, proc
