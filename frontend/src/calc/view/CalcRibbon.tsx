@@ -23,6 +23,8 @@ import {
   TrendingUp,
   Percent,
   ListPlus,
+  FunctionSquare,
+  ShieldCheck,
   Snowflake,
   Square,
   Tags,
@@ -53,7 +55,7 @@ import { toggleMerge } from "../actions/toggle_merge";
 import { toggleFind } from "../actions/toggle_find";
 import { autoFitColumns } from "../actions/column_tools";
 import { openNameManager } from "../actions/open_dialog";
-import { autoSum, pctChange, runningTotal, sharePercent, totalRow } from "../actions/analysis_tools";
+import { autoSum, openAnalysis, pctChange, runningTotal, sharePercent, totalRow } from "../actions/analysis_tools";
 import { DataTab } from "./ribbon/DataTab";
 import { NumberGroup } from "./ribbon/NumberGroup";
 import { TableThemeGroup } from "./ribbon/TableThemeGroup";
@@ -202,6 +204,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
             <RibbonGroup label={t("ribbon.editing")}>
               <RibbonButton icon={<Sigma size={18} />} label={t("calc.autoSum")} testId="calc-autosum-btn" onClick={() => run(autoSum, undefined)} />
               <RibbonButton icon={<Search size={18} />} label={t("calc.findReplace")} active={findOpen} testId="calc-find-toggle" onClick={() => run(toggleFind, undefined)} />
+              <RibbonButton icon={<FunctionSquare size={18} />} label={t("calc.funcWizard")} onClick={() => run(openAnalysis("funcCatalog"), undefined)} />
             </RibbonGroup>
           </>
         )}
@@ -222,6 +225,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
         {tab === "formulas" && (
           <RibbonGroup label={t("ribbon.funcLibrary")}>
             <RibbonButton icon={<Sigma size={18} />} label={t("calc.autoSum")} primary onClick={() => run(autoSum, undefined)} />
+            <RibbonButton icon={<FunctionSquare size={18} />} label={t("calc.funcWizard")} testId="calc-func-wizard-btn" onClick={() => run(openAnalysis("funcCatalog"), undefined)} />
             <RibbonButton icon={<Tags size={18} />} label={t("calc.nameManager")} testId="calc-name-manager-btn" onClick={() => run(openNameManager, undefined)} />
             <RibbonButton icon={<TrendingUp size={18} />} label={t("calc.runningTotal")} testId="calc-running-total-btn" onClick={() => run(runningTotal, undefined)} />
             <RibbonButton icon={<Percent size={18} />} label={t("calc.sharePercent")} testId="calc-share-pct-btn" onClick={() => run(sharePercent, undefined)} />
@@ -247,6 +251,9 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
                 </button>
                 <button type="button" className={`vm-btn ghost${showFormulas ? " active" : ""}`} data-testid="calc-show-formulas-btn" onClick={() => run(toggleShowFormulas, undefined)}>
                   <Calculator size={13} /> {t("calc.showFormulas")}
+                </button>
+                <button type="button" className="vm-btn ghost" data-testid="calc-audit-btn" onClick={() => run(openAnalysis("audit"), undefined)}>
+                  <ShieldCheck size={13} /> {t("calc.auditBtn")}
                 </button>
               </RibbonRow>
             </RibbonStack>

@@ -15,7 +15,7 @@ import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
 import { selectionStats } from "../ops/stats";
 import type { Controller } from "../state/controller";
-import { NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
+import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 
 const trNumber = (n: number) => Math.round(n).toLocaleString("tr-TR");
 
@@ -83,6 +83,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     onBlur: () => view.setState({ formulaBarFocused: false }),
     onChange: (e: { target: { value: string } }) => view.setState({ buffer: e.target.value }),
     onKeyDown: (e: React.KeyboardEvent<HTMLInputElement | HTMLTextAreaElement>) => {
+      if (completeOnTab(ctl, e)) return;
       if (e.key === "F4") {
         const toggled = toggleAbsolute(buffer, e.currentTarget.selectionStart ?? buffer.length);
         if (toggled) {
@@ -102,7 +103,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   };
 
   return (
-    <div className="vm-calc-formula-bar" style={{ display: "flex", alignItems: "center", gap: 6, padding: "4px 8px", borderBottom: "1px solid var(--vm-border)" }}>
+    <div className="vm-calc-formula-bar" style={{ position: "relative", display: "flex", alignItems: "center", gap: 6, padding: "4px 8px", borderBottom: "1px solid var(--vm-border)" }}>
       <input
         data-testid="calc-name-box"
         className="vm-input vm-calc-coord"
@@ -218,6 +219,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       >
         <Check size={13} />
       </button>
+      <FxButton ctl={ctl} />
       <QuickAggSelect ctl={ctl} />
       {expanded ? <textarea rows={3} {...input} style={{ ...input.style, minHeight: 62, resize: "vertical", lineHeight: 1.35, padding: "4px 8px" }} /> : <input {...input} />}
       <button
@@ -284,6 +286,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           {`#ERR (${errors.length}) →`}
         </button>
       )}
+      <FormulaAutocomplete ctl={ctl} locale={ctl.workbook().formulaLocale ?? "en"} />
     </div>
   );
 }

@@ -11,7 +11,7 @@ import { figuresOf } from "../ops/cell_index";
 import { fillSheet } from "../ops/fill";
 import { fitColumnWidth } from "../ops/fit_width";
 import { endsWithOperator } from "../ops/point_mode";
-import { formulaRanges } from "../ops/refs";
+import { formulaPrecedents } from "../analysis/precedents";
 import { sizeOf } from "../ops/layout";
 import { activeEntry, type Controller } from "../state/controller";
 import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
@@ -60,7 +60,8 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const shown = drawnSheet(sheet, resize);
   const layout = layoutOf(shown, zoom);
   const selection = rangeOf(anchor, focus);
-  const formulaText = editing ? buffer : (activeEntry(ctl)?.formula ?? "");
+  const active = activeEntry(ctl);
+  const formulaText = editing ? buffer : (active?.formula ?? active?.raw ?? "");
 
   const draw = useCallback(() => {
     frameRef.current = 0;
@@ -90,7 +91,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       showGridlines,
       showFormulas,
       palette: readPalette(document.documentElement),
-      refRanges: formulaRanges(formulaText),
+      refRanges: formulaPrecedents(formulaText),
       showDataBars,
       showHeatmap,
       veiled: verdict.active ? (row) => rowFails(verdict, row) : undefined,

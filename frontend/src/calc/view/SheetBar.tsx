@@ -172,7 +172,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
         })}
       </span>
       <span style={{ flex: 1 }} />
-      <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")}>
+      <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")} style={{ cursor: "pointer" }} onClick={() => ctl.view.setState({ analysis: "audit" })}>
         {`${t("calc.rowsCols", { cells: sheet.cells.length })} · ${figures.formulas} fx`}
       </span>
       <select

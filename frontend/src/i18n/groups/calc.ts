@@ -60,7 +60,7 @@ export const calc: TextGroup = {
   noDefinedNames: ["No defined names yet", "Henüz tanımlı ad yok"],
   formulaCancel: ["Cancel edit", "Düzenlemeyi iptal et"],
   formulaCommit: ["Commit formula / value", "Formülü / değeri onayla"],
-  funcWizard: ["Functions (fx)", "İşlevler (fx)"],
+  funcWizard: ["Functions (fx)", "Fonksiyonlar (fx)"],
   quickAgg: ["Quick Aggregate Formula", "Hızlı Toplama Formülü"],
   aggSum: ["SUM", "TOPLA"],
   aggAvg: ["AVERAGE", "ORTALAMA"],

@@ -5,6 +5,9 @@ import type { Sheet } from "../../../model";
 import { insertSubtotals, removeSubtotals } from "../../analysis/subtotals";
 import type { Controller } from "../../state/controller";
 import { ColumnStatsDialog } from "./ColumnStatsDialog";
+import { FormulaAuditDialog } from "./FormulaAuditDialog";
+import { FunctionCatalogDialog } from "./FunctionCatalogDialog";
+import { GoToSpecialDialog } from "./GoToSpecialDialog";
 import { SubtotalDialog } from "./SubtotalDialog";
 
 export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
@@ -31,6 +34,40 @@ export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet 
             void ctl.commitSheet(r.sheet);
             ctl.toast("info", "calc.subtotalRemoved", { count: r.removedRows });
           }}
+          onClose={close}
+        />
+      );
+    case "funcCatalog":
+      return (
+        <FunctionCatalogDialog
+          locale={ctl.workbook().formulaLocale ?? "en"}
+          onInsert={(example) => {
+            view.setState({ buffer: example });
+            if (ctl.refuseProtected()) return;
+            ctl.startEditing(example);
+            setTimeout(() => document.querySelector<HTMLElement>('[data-testid="calc-inline-editor"]')?.focus(), 0);
+          }}
+          onClose={close}
+        />
+      );
+    case "audit":
+      return (
+        <FormulaAuditDialog
+          sheet={sheet}
+          onJumpToCell={(row, col) => {
+            ctl.select({ row, col });
+            ctl.scrollToCell({ row, col }, 80);
+            ctl.focusGrid();
+          }}
+          onClose={close}
+        />
+      );
+    case "goToSpecial":
+      return (
+        <GoToSpecialDialog
+          sheet={sheet}
+          onJumpCell={(row, col) => ctl.select({ row, col })}
+          onSelectBounds={(r) => ctl.select({ row: r.startRow, col: r.startCol }, { row: r.endRow, col: r.endCol })}
           onClose={close}
         />
       );
