@@ -41,7 +41,7 @@ const nameOf = (e: FunctionExample) => /^=([A-Z0-9.]+)\(/.exec(e.en)?.[1] ?? e.e
 
 /** One sheet per example: numbers in A1:F10 for the example to work on, the example in H1. */
 function workbook(locale: "en" | "tr") {
-  const data = [];
+  const data: { row: number; col: number; raw: string }[] = [];
   for (let r = 0; r < 10; r++) for (let c = 0; c < 6; c++) data.push({ row: r, col: c, raw: String((r + 1) * (c + 2)) });
   return {
     activeSheet: 0,
