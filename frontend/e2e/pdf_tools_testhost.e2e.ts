@@ -304,6 +304,20 @@ test.skipIf(!available)("seals: without and with a PKCS#12 certificate (a wrong 
   await expect.poll(() => page.textContent('[data-testid="pdf-seal-status-badge"]'), { timeout: 15_000 }).toBe("Bozulmuş / Geçersiz (2)");
   await page.click('[data-testid="pdf-verify-btn"]');
   await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Dijital İmzalar: 2"]));
+
+  // The audit certificate of the tampered file, saved as PDF; then the review summary tab.
+  const certificate = join(dataHome, "certificate.pdf");
+  await host.control("/__velmora/test/dialog-answer", certificate);
+  await page.click('[data-testid="pdf-export-cert-btn"]');
+  await expect.poll(() => existsSync(certificate), { timeout: 20_000 }).toBe(true);
+  expect(qpdfOk(certificate)).toBe(0);
+  const certText = execFileSync("pdftotext", [certificate, "-"]).toString();
+  // pdftotext spaces words by their gaps on the page; compare without white space.
+  const flat = certText.replace(/\s+/g, "");
+  for (const want of ["Velmora — PDF Audit & Signature Certificate", "SHA-256 Seals (2)", "TAMPERED", "Ada Yılmaz", "Review Annotations & Stamps (2)"]) expect(flat).toContain(want.replace(/\s+/g, ""));
+  expect(certText).not.toMatch(/ryptographic/);
+  await page.click('[data-testid="pdf-review-report-btn"]');
+  await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain("İnceleme Özeti");
   expect(errors).toEqual([]);
   await page.close();
 });

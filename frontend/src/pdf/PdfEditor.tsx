@@ -2,7 +2,7 @@
 // status bar. The document changes only by whole new states handed to `onChange`.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { ChevronLeft, ChevronRight, FileText, ShieldCheck, RefreshCw, GitCompare, FileDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
+import { ChevronLeft, ChevronRight, FileText, ClipboardList, Award, ShieldCheck, RefreshCw, GitCompare, FileDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
 import type { PdfAnnotation, PdfDocumentState, PdfSignRequest } from "../model";
 import { appStore } from "../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../ribbon/Ribbon";
@@ -15,6 +15,9 @@ import { ContinuousPages } from "./ContinuousPages";
 import { PdfDialogs, type DialogId } from "./PdfDialogs";
 import { SignaturePad } from "./SignaturePad";
 import { PageOrganizer } from "./PageOrganizer";
+import { auditCertificate, certificateFileName, reviewSummary } from "./review_reports";
+import { downloadBlob } from "../util/download";
+import { decodeBase64 } from "./renderer";
 import { MeasureOverlay } from "./MeasureOverlay";
 import { PdfInfoDialog } from "./PdfInfoDialog";
 import type { MeasureUnit } from "./reading_logic";
@@ -326,6 +329,30 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
     }
   };
   const badge = sealBadge(pdf.signatures);
+  const openReview = () => {
+    const doc = reviewSummary(pdfRef.current, new Date());
+    appStore.getState().openDocumentTab(doc.metadata.title, { kind: "writer", payload: doc });
+    toast("success", t("pdf.reviewReportCreated"));
+  };
+  const exportCertificate = async () => {
+    const document = { kind: "writer" as const, payload: auditCertificate(pdfRef.current, new Date()) };
+    const name = certificateFileName(pdfRef.current.metadata.title);
+    const backend = getBackend();
+    try {
+      if (backend.isNative) {
+        const path = await backend.saveFileDialog(name, [{ name: "PDF", extensions: ["pdf"] }]);
+        if (path === null) return;
+        await backend.saveDocument(path, "pdf", document);
+        toast("success", `${t("pdf.exportCertificate")}: ${path}`);
+      } else {
+        const bytes = decodeBase64(await backend.exportPdfBytes(document));
+        downloadBlob(name, new Blob([bytes.slice().buffer], { type: "application/pdf" }));
+        toast("success", `${t("pdf.exportCertificate")}: ${name}`);
+      }
+    } catch (failure) {
+      toast("error", failureMessage(failure));
+    }
+  };
 
   const ribbon = (
     <RibbonTabs
@@ -469,6 +496,8 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           <RibbonButton icon={<FileText size={16} />} label={t("pdf.convertToWriter")} testId="pdf-to-writer-btn" onClick={() => void toWriter()} />
           <RibbonButton icon={<FileDown size={16} />} label="TXT" testId="pdf-export-txt-btn" onClick={() => void exportTxt()} />
           <RibbonButton icon={<GitCompare size={16} />} label={t("pdf.compareBtn")} testId="pdf-compare-btn" onClick={() => setCompareOpen(true)} />
+          <RibbonButton icon={<ClipboardList size={16} />} label={t("pdf.exportReviewReport")} testId="pdf-review-report-btn" onClick={openReview} />
+          <RibbonButton icon={<Award size={16} />} label={t("pdf.exportCertificate")} testId="pdf-export-cert-btn" onClick={() => void exportCertificate()} />
         </RibbonRow>
       </RibbonGroup>
     </RibbonTabs>

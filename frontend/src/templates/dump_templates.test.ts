@@ -43,4 +43,22 @@ it.skipIf(!folder)("writes the text document made from a PDF's page texts as JSO
     const payload = convertToWriter("Rapor.pdf", texts, turkish, new Date("2026-03-01T10:00:00Z"));
     writeFileSync(join(dir, `writer-from-pdf-${turkish ? "tr" : "en"}.json`), JSON.stringify({ kind: "writer", payload }));
   }
+  const { auditCertificate, reviewSummary } = await import("../pdf/review_reports");
+  const box = { xNorm: 0.1, yNorm: 0.1, widthNorm: 0.2, heightNorm: 0.1, color: "#0d8a78", author: "Ada", createdAt: "2026-03-01T10:00:00Z" };
+  const pdf = {
+    metadata: { title: "Rapor.pdf", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+    pdfBase64: "",
+    pageCount: 2,
+    annotations: [
+      { ...box, id: "s", pageIndex: 0, kind: "signature" as const, text: "Ada\nOnay", imageDataUrl: "data:image/png;base64,iVBORw0KGgo=", points: null },
+      { ...box, id: "i", pageIndex: 1, kind: "ink" as const, text: null, imageDataUrl: null, points: [[0.1, 0.2], [0.3, 0.4]] as [number, number][] },
+      { ...box, id: "t", pageIndex: 1, kind: "stamp" as const, text: "STAMP:ONAY", imageDataUrl: null, points: null },
+    ],
+    signatures: [
+      { id: "r", signerName: "Ada", reason: "Onay", location: "Ankara", signedAt: "2026-03-01T10:00:00Z", sha256Hex: "ab".repeat(32), algorithm: "SHA-256 / Velmora Seal", verified: true, certificateSubject: null, pageIndex: 0 },
+    ],
+  };
+  const when = new Date("2026-03-01T10:00:00Z");
+  writeFileSync(join(dir, "writer-pdf-review-summary.json"), JSON.stringify({ kind: "writer", payload: reviewSummary(pdf, when) }));
+  writeFileSync(join(dir, "writer-pdf-audit-certificate.json"), JSON.stringify({ kind: "writer", payload: auditCertificate(pdf, when) }));
 });
