@@ -1,7 +1,7 @@
 // Paste special: mode, operation, skip blanks and transpose for the copied block.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { Modal } from "../../../frame/Modal";
+import { X } from "lucide-react";
 import type { PasteSpecialOptions } from "../../tools/paste_special";
 
 const MODES: [PasteSpecialOptions["mode"], string][] = [
@@ -29,31 +29,33 @@ export function PasteSpecialModal({ sourceLabel, onApply, onClose }: { sourceLab
       <input type="radio" name={name} data-testid={testId} checked={current === value} onChange={() => set(value)} /> {label}
     </label>
   );
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Escape") onClose();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onClose]);
+  // Its own overlay above everything else, also above other dialogs and menus.
   return (
-    <Modal
-      label={t("calc.pasteSpecial")}
-      maxWidth={420}
-      testId="calc-paste-special-modal"
-      header={<strong>{t("calc.pasteSpecial")}</strong>}
-      onClose={onClose}
-      onDismiss={onClose}
-      footer={
-        <>
-          <button type="button" className="vm-btn" onClick={onClose}>{t("app.cancel")}</button>
-          <button
-            type="button"
-            className="vm-btn primary"
-            data-testid="calc-ps-apply-btn"
-            onClick={() => {
-              onApply({ mode, op, skipBlanks, transpose });
-              onClose();
-            }}
-          >
-            {t("app.apply")}
-          </button>
-        </>
-      }
+    <div
+      data-testid="calc-paste-special-modal"
+      role="dialog"
+      aria-modal="true"
+      aria-label={t("calc.pasteSpecial")}
+      style={{ position: "fixed", inset: 0, zIndex: 1300, background: "rgba(6, 16, 32, 0.52)", backdropFilter: "blur(6px)", display: "flex", alignItems: "center", justifyContent: "center" }}
+      onMouseDown={(e) => {
+        if (e.target === e.currentTarget) onClose();
+      }}
     >
+      <div className="vm-modal" style={{ width: "min(420px, 94vw)", maxWidth: "none" }}>
+        <div className="vm-modal-header" style={{ display: "flex", alignItems: "center", gap: 8 }}>
+          <strong style={{ flex: 1 }}>{t("calc.pasteSpecial")}</strong>
+          <button type="button" className="vm-btn ghost icon-only" aria-label={t("app.close")} onClick={onClose}>
+            <X size={14} />
+          </button>
+        </div>
+        <div className="vm-modal-body">
       <div style={{ display: "grid", gap: 10, fontSize: 12 }}>
         <div>
           {t("calc.psSource")}: <strong style={{ fontFamily: "var(--vm-font-mono, monospace)" }}>{sourceLabel}</strong>
@@ -75,6 +77,22 @@ export function PasteSpecialModal({ sourceLabel, onApply, onClose }: { sourceLab
           <input type="checkbox" data-testid="calc-ps-transpose" checked={transpose} onChange={(e) => setTranspose(e.target.checked)} /> {t("calc.psTranspose")}
         </label>
       </div>
-    </Modal>
+        </div>
+        <div className="vm-modal-footer">
+          <button type="button" className="vm-btn" onClick={onClose}>{t("app.cancel")}</button>
+          <button
+            type="button"
+            className="vm-btn primary"
+            data-testid="calc-ps-apply-btn"
+            onClick={() => {
+              onApply({ mode, op, skipBlanks, transpose });
+              onClose();
+            }}
+          >
+            {t("app.apply")}
+          </button>
+        </div>
+      </div>
+    </div>
   );
 }
