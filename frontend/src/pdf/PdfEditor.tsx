@@ -2,7 +2,7 @@
 // status bar. The document changes only by whole new states handed to `onChange`.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { ChevronLeft, ChevronRight, FileText, ClipboardList, Award, ShieldCheck, RefreshCw, GitCompare, FileDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
+import { ChevronLeft, ChevronRight, Copy, FileText, ClipboardList, Award, ShieldCheck, RefreshCw, GitCompare, FileDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
 import type { PdfAnnotation, PdfDocumentState, PdfSignRequest } from "../model";
 import { appStore } from "../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../ribbon/Ribbon";
@@ -28,7 +28,7 @@ import { burnRedactions, hasRedactions } from "./redaction_burn";
 import { getBackend } from "../backend/get_backend";
 import { failureMessage } from "../store";
 import { ComparePdfDialog } from "./ComparePdfDialog";
-import { convertToWriter, pageTextsFile, textFileName } from "./text_reports";
+import { allTextsForClipboard, convertToWriter, pageTextsFile, textFileName } from "./text_reports";
 import { downloadText } from "../util/download";
 import { extractPageTexts } from "./renderer";
 import { searchPageTexts } from "./page_text";
@@ -282,6 +282,34 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
     setPageTexts(texts);
     return texts;
   };
+  const copyToClipboard = (text: string, done: string) =>
+    navigator.clipboard.writeText(text).then(
+      () => toast("success", done),
+      () => toast("info", t("pdf.emptyPageText")),
+    );
+  // The ribbon's copy reads the page from the file when its text is not loaded yet.
+  const copyPageText = async () => {
+    let text = pageTexts?.[pageIndex] ?? "";
+    if (text.trim() === "") {
+      try {
+        text = (await loadPageTexts())[pageIndex] ?? "";
+      } catch {
+        text = "";
+      }
+    }
+    if (text.trim() === "") toast("info", t("pdf.emptyPageText"));
+    else await copyToClipboard(text, t("pdf.copiedPageText", { page }));
+  };
+  const copyLoadedPageText = () => {
+    const text = (pageTexts?.[pageIndex] ?? rendered?.text ?? "").trim();
+    if (text === "") toast("info", t("pdf.emptyPageText"));
+    else void copyToClipboard(text, t("pdf.copiedPageText", { page }));
+  };
+  const copyAllTexts = () => {
+    const all = allTextsForClipboard(pageTexts ?? []);
+    if (all.parts === 0) toast("info", t("pdf.emptyPageText"));
+    else void copyToClipboard(all.text, t("pdf.copiedAllText", { count: all.parts }));
+  };
   const toWriter = async () => {
     const texts = await loadPageTexts();
     const doc = convertToWriter(pdf.metadata.title, texts, lang === "tr", new Date());
@@ -493,6 +521,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.pdfConvert")}>
         <RibbonRow>
+          <RibbonButton icon={<Copy size={16} />} label={t("pdf.copyPageText")} testId="pdf-copy-text-btn" onClick={() => void copyPageText()} />
           <RibbonButton icon={<FileText size={16} />} label={t("pdf.convertToWriter")} testId="pdf-to-writer-btn" onClick={() => void toWriter()} />
           <RibbonButton icon={<FileDown size={16} />} label="TXT" testId="pdf-export-txt-btn" onClick={() => void exportTxt()} />
           <RibbonButton icon={<GitCompare size={16} />} label={t("pdf.compareBtn")} testId="pdf-compare-btn" onClick={() => setCompareOpen(true)} />
@@ -652,6 +681,12 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           </span>
           <button type="button" className="vm-btn ghost" data-testid="pdf-last-page-btn" title={t("pdf.lastPage")} onClick={() => setPage(total)}>
             ▶|
+          </button>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-copy-page-text-btn" title={t("pdf.copyPageText")} onClick={copyLoadedPageText}>
+            P{page}
+          </button>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-copy-all-text-btn" title={t("pdf.copyAllTextHint")} onClick={copyAllTexts}>
+            {t("pdf.copyAllText")}
           </button>
           <button
             type="button"

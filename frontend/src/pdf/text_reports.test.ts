@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { WriterBlock } from "../model";
-import { convertToWriter, diffPageTexts, formatCompareReport, pageTextsFile, splitPastedPages, splitSegments, textFileName } from "./text_reports";
+import { allTextsForClipboard, convertToWriter, diffPageTexts, formatCompareReport, pageTextsFile, splitPastedPages, splitSegments, textFileName } from "./text_reports";
 
 const textOf = (b: WriterBlock) => ("runs" in b ? b.runs.map((r) => ("text" in r ? r.text : "")).join("") : b.type);
 
@@ -31,6 +31,11 @@ describe("PDF → text document", () => {
     const doc = convertToWriter(".pdf", ["x"], true, new Date());
     expect(doc.metadata.title).toBe("PDF Metin Çıktısı (Writer)");
     expect(textOf(doc.blocks[1])).toBe("Sayfa 1");
+  });
+
+  it("copies every loaded page with text", () => {
+    expect(allTextsForClipboard(["  a ", " ", "c"])).toEqual({ text: "--- Page 1 ---\na\n\n--- Page 3 ---\nc", parts: 2 });
+    expect(allTextsForClipboard(["", " "]).parts).toBe(0);
   });
 
   it("writes the .txt export under page headers", () => {

@@ -158,3 +158,9 @@ export function formatCompareReport(currentTitle: string, baselineLabel: string,
   }
   return lines.join("\n").trim();
 }
+
+/** The loaded pages with text, each under "--- Page {n} ---", joined by an empty line. */
+export function allTextsForClipboard(pageTexts: readonly string[]): { text: string; parts: number } {
+  const parts = pageTexts.flatMap((t, i) => (t.trim() === "" ? [] : [`--- Page ${i + 1} ---\n${t.trim()}`]));
+  return { text: parts.join("\n\n"), parts: parts.length };
+}
