@@ -30,7 +30,12 @@ async function freshBook(): Promise<{ page: Page; errors: string[] }> {
 async function texts(page: Page, a1s: string[]): Promise<string[]> {
   const out: string[] = [];
   for (const a1 of a1s) {
-    await clickCell(page, a1);
+    // Through the name box: generated sheets have their own column widths.
+    await page.fill('[data-testid="calc-name-box"]', a1);
+    await page.press('[data-testid="calc-name-box"]', "Enter");
+    await expect.poll(() => nameBox(page)).toBe(a1);
+    // The bar takes the new cell's text after the selection has been drawn.
+    await page.waitForTimeout(60);
     out.push(await formulaInput(page));
   }
   return out;
@@ -148,6 +153,26 @@ test("the auditor and go-to-special jump to their cells", async () => {
   await page.click('[data-testid="calc-special-cat-numbers"]');
   await page.click('[data-testid="calc-special-select-all-btn"]');
   await expect.poll(() => nameBox(page)).toBe("A1");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("both pivots add a recalculated sheet", async () => {
+  const { page, errors } = await freshBook();
+  await amounts(page);
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="calc-pivot-btn"]');
+  await expect.poll(async () => (await texts(page, ["A1"]))[0]).toBe("Category");
+  expect(await texts(page, ["A2", "B2", "C2", "A4", "C4"])).toEqual(["North", "2", "30", "GRAND TOTAL", "=SUM(C2:C3)"]);
+
+  await page.click('[data-testid="calc-name-box-menu-btn"]');
+  await page.click('[data-testid="calc-name-box-pivot-btn"]');
+  // The quick pivot's sheet is active now: its Category column groups the builder's rows.
+  await page.selectOption('[data-testid="calc-pivot-val-select"]', "2");
+  expect(await page.textContent('[data-testid="calc-pivot-preview-summary"]')).toContain("2");
+  await page.click('[data-testid="calc-pivot-builder-apply-btn"]');
+  await expect.poll(async () => (await texts(page, ["B1"]))[0]).toBe("Sum (Sum)");
+  expect(await texts(page, ["A2", "B2", "B4"])).toEqual(["North", "30", "=SUM(B2:B3)"]);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -2,6 +2,8 @@
 // openers of the analysis dialogs.
 import { appendTotalRow, autoSumFormula, quickAggregate, type QuickAgg } from "../analysis/autosum";
 import { insertFormulaColumn, type FormulaColumnKind } from "../analysis/formula_columns";
+import { quickPivotSheet, uniqueSheetName } from "../analysis/pivot";
+import type { Sheet } from "../../model";
 import { text } from "../state/texts";
 import { COL_HEADER_HEIGHT } from "../ops/layout";
 import { layoutOf, rowTop } from "../state/sheet_layout";
@@ -88,3 +90,23 @@ export const pctChange = formulaColumn("pct-change", "pctChange");
 export function openAnalysis(dialog: AnalysisDialog): CalcAction {
   return { id: `open-${dialog}`, run: (ctl) => ctl.view.setState({ analysis: dialog }) };
 }
+
+/**
+ * A generated sheet (pivot, summary) appended as the last sheet under a name no other sheet has,
+ * made active and recalculated through the tab's queue.
+ */
+export function addGeneratedSheet(ctl: Controller, sheet: Sheet): void {
+  const w = ctl.workbook();
+  const named = { ...sheet, name: uniqueSheetName(sheet.name, w.sheets.map((s) => s.name)) };
+  void ctl.commitWorkbook({ ...w, sheets: [...w.sheets, named], activeSheet: w.sheets.length });
+  ctl.view.setState({ anchor: { row: 0, col: 0 }, focus: { row: 0, col: 0 }, scroll: { left: 0, top: 0 } });
+  ctl.toast("success", "calc.pivotCreated");
+}
+
+export const quickPivot: CalcAction = {
+  id: "quick-pivot",
+  labelKey: "calc.createPivot",
+  run(ctl) {
+    addGeneratedSheet(ctl, quickPivotSheet(ctl.sheet(), locale(ctl)));
+  },
+};

@@ -25,6 +25,7 @@ import {
   ListPlus,
   FunctionSquare,
   ShieldCheck,
+  Table2,
   Snowflake,
   Square,
   Tags,
@@ -55,7 +56,7 @@ import { toggleMerge } from "../actions/toggle_merge";
 import { toggleFind } from "../actions/toggle_find";
 import { autoFitColumns } from "../actions/column_tools";
 import { openNameManager } from "../actions/open_dialog";
-import { autoSum, openAnalysis, pctChange, runningTotal, sharePercent, totalRow } from "../actions/analysis_tools";
+import { autoSum, openAnalysis, pctChange, quickPivot, runningTotal, sharePercent, totalRow } from "../actions/analysis_tools";
 import { DataTab } from "./ribbon/DataTab";
 import { NumberGroup } from "./ribbon/NumberGroup";
 import { TableThemeGroup } from "./ribbon/TableThemeGroup";
@@ -218,6 +219,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
         )}
         {tab === "insert" && (
           <RibbonGroup label={t("ribbon.chartsPivot")}>
+            <RibbonButton icon={<Table2 size={18} />} label={t("calc.createPivot")} primary testId="calc-pivot-btn" onClick={() => run(quickPivot, undefined)} />
             <RibbonButton icon={<ListPlus size={18} />} label={t("calc.totalRow")} testId="calc-total-row-btn" onClick={() => run(totalRow, undefined)} />
           </RibbonGroup>
         )}

@@ -90,6 +90,7 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     { key: "note", label: t("calc.cellNote"), testId: "calc-ctx-note", run: () => view.setState({ noteEditing: true, noteText: sheet.comments?.[`${anchor.row}:${anchor.col}`] ?? "" }) },
     { key: "autoSum", label: t("calc.autoSum"), run: act(autoSum, undefined) },
     { key: "sparkline", label: `▁▄█ ${t("calc.insertSparkline")}`, testId: "calc-ctx-sparkline", run: act(insertSparkline, undefined) },
+    { key: "pivotBuilder", label: `${t("calc.pivotBuilderTitle")}…`, testId: "calc-ctx-pivot-builder", run: act(openAnalysis("pivotBuilder"), undefined) },
     { key: "subtotals", label: `${t("calc.subtotalTitle")}…`, testId: "calc-ctx-subtotal", run: act(openAnalysis("subtotals"), undefined) },
   ];
   const lines: Item[] = [

@@ -67,4 +67,26 @@ export const calcAnalysis: TextGroup = {
   specialComments: ["Comments", "Notlar"],
   specialEmpty: ["No matching cells in this category.", "Bu kategoride eşleşen hücre yok."],
   specialSelectRange: ["Select Range ({{count}})", "Aralığı Seç ({{count}})"],
+  // Pivots
+  createPivot: ["Pivot Summary", "Özet Tablo"],
+  pivotCreated: ["Created Pivot summary sheet", "Özet Tablo (Pivot) sayfası oluşturuldu"],
+  pivotBuilderTitle: ["2D Pivot Table Builder", "2B Özet Tablo Oluşturucu"],
+  pivotRowField: ["Row Field", "Satır Alanı"],
+  pivotColField: ["Column Field (Cross-Tab)", "Sütun Alanı (Çapraz Tablo)"],
+  pivotColNone: ["None (1D Grouped Summary)", "Yok (Tek Boyutlu Gruplu Özet)"],
+  pivotValField: ["Value Field", "Değer Alanı"],
+  pivotAggLabel: ["Aggregation", "Özetleme"],
+  pivotSlicerTitle: ["Category Slicer Filter (Optional)", "Kategori Dilimleyici Filtresi (İsteğe Bağlı)"],
+  pivotFilterNone: ["No Filter", "Filtre Yok"],
+  pivotFilterAll: ["All Values", "Tüm Değerler"],
+  pivotPreviewReady: [
+    "Ready: {{rows}} row group(s) × {{cols}} column(s) with live Grand Total formulas.",
+    "Hazır: {{rows}} satır grubu × {{cols}} sütun ve canlı Genel Toplam formülleri.",
+  ],
+  pivotNoData: ["No matching rows found for the selected pivot fields.", "Seçilen pivot alanları için eşleşen veri satırı bulunamadı."],
+  pivotTooLarge: [
+    "The cross-tab would exceed 16,384 column keys or 10,000,000 cells; choose a column field with fewer values.",
+    "Çapraz tablo 16.384 sütun anahtarını veya 10.000.000 hücreyi aşar; daha az değerli bir sütun alanı seçin.",
+  ],
+  pivotBuilderCreate: ["Create Pivot Sheet", "Özet Sayfası Oluştur"],
 };

@@ -8,6 +8,8 @@ import { ColumnStatsDialog } from "./ColumnStatsDialog";
 import { FormulaAuditDialog } from "./FormulaAuditDialog";
 import { FunctionCatalogDialog } from "./FunctionCatalogDialog";
 import { GoToSpecialDialog } from "./GoToSpecialDialog";
+import { PivotBuilderDialog } from "./PivotBuilderDialog";
+import { addGeneratedSheet } from "../../actions/analysis_tools";
 import { SubtotalDialog } from "./SubtotalDialog";
 
 export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
@@ -71,6 +73,8 @@ export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet 
           onClose={close}
         />
       );
+    case "pivotBuilder":
+      return <PivotBuilderDialog sheet={sheet} locale={ctl.workbook().formulaLocale ?? "en"} onCreatePivot={(built) => addGeneratedSheet(ctl, built)} onClose={close} />;
     case "colStats":
       return <ColumnStatsDialog sheet={sheet} col={col} onClose={close} />;
     default:

@@ -45,7 +45,10 @@ export function QuickAggSelect({ ctl }: { ctl: Controller }) {
 type Part = "beforeFlashFill" | "afterFlashFill";
 
 const ENTRIES: Record<Part, [AnalysisDialog, string, string][]> = {
-  beforeFlashFill: [["goToSpecial", "calc-name-box-special-btn", "calc.goToSpecial"]],
+  beforeFlashFill: [
+    ["goToSpecial", "calc-name-box-special-btn", "calc.goToSpecial"],
+    ["pivotBuilder", "calc-name-box-pivot-btn", "calc.pivotBuilderTitle"],
+  ],
   afterFlashFill: [["subtotals", "calc-name-box-subtotal-btn", "calc.subtotalTitle"]],
 };
 
