@@ -165,6 +165,8 @@ test("a group of three moves together; locks hold; text edits; menus stay inside
   const y = Math.min(slideBox.y + slideBox.height, areaBox.y + areaBox.height) - 20;
   expect(view.width - x).toBeLessThan(200);
   const inside = async (testId: string) => {
+    // Notices sit in the same corner: wait until the last one has gone.
+    await expect.poll(() => page.locator(".vm-toast").count(), { timeout: 5000 }).toBe(0);
     await page.mouse.click(x, y, { button: "right" });
     const menu = (await page.locator(`[data-testid="${testId}"]`).boundingBox())!;
     expect(menu.x + menu.width).toBeLessThanOrEqual(view.width - 12 + 0.5);

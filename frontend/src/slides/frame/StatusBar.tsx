@@ -40,7 +40,7 @@ export function StatusBar({ presentation: deck }: { presentation: Presentation }
   const zoomTo = (z: number) => set({ zoom: Math.round(z * 100) / 100 });
 
   return (
-    <footer data-testid="slides-status-bar" className="vm-statusbar" style={{ display: "flex", alignItems: "center", gap: 8, padding: "3px 10px", fontSize: 12, borderTop: "1px solid var(--vm-border)" }}>
+    <footer data-testid="slides-status-bar" className="vm-statusbar" style={{ display: "flex", alignItems: "center", gap: 8, padding: "3px 10px", fontSize: 12, borderTop: "1px solid var(--vm-border)", whiteSpace: "nowrap", overflow: "hidden" }}>
       <label style={{ display: "flex", alignItems: "center", gap: 4 }}>
         {t("slides.jumpLabel")}
         <input

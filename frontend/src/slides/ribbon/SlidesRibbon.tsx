@@ -85,11 +85,7 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
               <RibbonRow>
                 <Small title={t(slide?.hidden ? "slides.showSlide" : "slides.hideSlide")} testId="slides-hide-btn" pressed={slide?.hidden} disabled={!slide} onClick={run(toggleHidden())}>{slide?.hidden ? <Eye size={14} /> : <EyeOff size={14} />}</Small>
                 <Small title={t("slides.deleteSlide")} testId="slides-delete-slide-btn" danger disabled={!can(command(deleteSlide))} onClick={run(deleteSlide)}><Trash2 size={14} /></Small>
-              </RibbonRow>
-              <RibbonRow>
-                <button type="button" className={`vm-btn ghost${sorterOpen ? " active" : ""}`} aria-pressed={sorterOpen} data-testid="slides-sorter-toggle" onClick={() => api.store.setState({ sorterOpen: !sorterOpen })}>
-                  <LayoutGrid size={14} /> {t(sorterOpen ? "slides.normalView" : "slides.slideSorter")}
-                </button>
+                <Small title={t(sorterOpen ? "slides.normalView" : "slides.slideSorter")} testId="slides-sorter-toggle" pressed={sorterOpen} onClick={() => api.store.setState({ sorterOpen: !sorterOpen })}><LayoutGrid size={14} /></Small>
                 <Small title={`${t("slides.findPlaceholder")} (⌘F)`} testId="slides-find-toggle" pressed={findOpen} onClick={() => api.store.setState({ findOpen: !findOpen })}><Search size={14} /></Small>
               </RibbonRow>
             </RibbonStack>
