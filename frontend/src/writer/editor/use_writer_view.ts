@@ -70,6 +70,19 @@ export function followDocument(state: EditorState, doc: WriterDocument): Transac
   return closeHistory(tr.setMeta(OUTSIDE, true));
 }
 
+/**
+ * React saves the selection of a focused contenteditable before every commit by walking all of its
+ * text nodes, so each keystroke cost grew with the document. The editor keeps its own selection, so
+ * the element answers React's property check as not editable; the attribute stays as it is.
+ */
+function hideFromReactSelection(dom: HTMLElement): void {
+  Object.defineProperty(dom, "contentEditable", {
+    configurable: true,
+    get: () => "inherit",
+    set: (value: string) => dom.setAttribute("contenteditable", value),
+  });
+}
+
 export function useWriterView(options: WriterViewOptions) {
   const mountRef = useRef<HTMLDivElement | null>(null);
   const viewRef = useRef<EditorView | null>(null);
@@ -120,6 +133,7 @@ export function useWriterView(options: WriterViewOptions) {
         }
       },
     });
+    hideFromReactSelection(view.dom);
     viewRef.current = view;
     setState(view.state);
     return () => {
