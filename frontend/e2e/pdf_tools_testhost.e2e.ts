@@ -95,7 +95,7 @@ test.skipIf(!available)("page texts: PDF → Writer tab, TXT download, compariso
   await page.close();
 });
 
-test.skipIf(!available)("reading aids: night and sepia exclude each other, grid, a full-width measurement, document info", { timeout: 120_000 }, async () => {
+test.skipIf(!available)("reading aids: night and sepia exclude each other, grid, a full-width measurement, the loupe, document info", { timeout: 120_000 }, async () => {
   const file = join(dataHome, "aids.pdf");
   writeFileSync(file, reviewFixturePdf());
   const { page, errors } = await openApp(browser, host.url);
@@ -119,6 +119,15 @@ test.skipIf(!available)("reading aids: night and sepia exclude each other, grid,
   await expect.poll(() => page.textContent('[data-testid="pdf-measure-readout"]')).toMatch(/^209\.\d mm · ΔX 209\.\d mm · ΔY 0\.0 mm · 0\.0°$/);
   await page.selectOption('[data-testid="pdf-measure-unit-select"]', "pt");
   expect(await page.textContent('[data-testid="pdf-measure-readout"] b')).toMatch(/^59[45]\.\d pt$/);
+
+  await page.click('[data-testid="pdf-loupe-btn"]');
+  expect(await page.$('[data-testid="pdf-measure-overlay"]')).toBeNull();
+  const lensArea = (await page.locator('[data-testid="pdf-loupe-overlay"]').boundingBox())!;
+  await page.mouse.move(lensArea.x + 120, lensArea.y + 90);
+  await page.mouse.move(lensArea.x + 130, lensArea.y + 95, { steps: 2 });
+  expect(await page.isVisible('[data-testid="pdf-loupe-lens"]')).toBe(true);
+  await expect.poll(() => canvasPainted(page, '[data-testid="pdf-loupe-lens"]')).toBe(true);
+  await page.click('[data-testid="pdf-loupe-close-btn"]');
 
   await page.click('[data-testid="pdf-info-btn"]');
   const rows = await page.$$eval('[data-testid="pdf-info-rows"] tr', (r) => r.map((e) => e.textContent));

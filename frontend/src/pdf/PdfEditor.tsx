@@ -19,6 +19,7 @@ import { auditCertificate, certificateFileName, reviewSummary } from "./review_r
 import { downloadBlob } from "../util/download";
 import { decodeBase64 } from "./renderer";
 import { MeasureOverlay } from "./MeasureOverlay";
+import { Loupe } from "./Loupe";
 import { PdfInfoDialog } from "./PdfInfoDialog";
 import type { MeasureUnit } from "./reading_logic";
 import { useReadAloud } from "../speech/useReadAloud";
@@ -79,6 +80,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
   const [sepiaRead, setSepiaRead] = useState(false);
   const [grid, setGrid] = useState(false);
   const [measuring, setMeasuring] = useState(false);
+  const [loupe, setLoupe] = useState(false);
   const [measureUnit, setMeasureUnit] = useState<MeasureUnit>("mm");
   const [infoOpen, setInfoOpen] = useState(false);
   const reader = useReadAloud();
@@ -464,8 +466,11 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
           <button type="button" className={`vm-btn ghost${grid ? " active" : ""}`} data-testid="pdf-grid-toggle" title={t("pdf.gridOverlayHint")} onClick={() => setGrid((v) => !v)}>
             {t("pdf.gridOverlay")}
           </button>
-          <button type="button" className={`vm-btn ghost${measuring ? " active" : ""}`} data-testid="pdf-measure-btn" title={t("pdf.measureToolHint")} onClick={() => { setMeasuring((v) => !v); setInkMode(false); setContinuous(false); }}>
+          <button type="button" className={`vm-btn ghost${measuring ? " active" : ""}`} data-testid="pdf-measure-btn" title={t("pdf.measureToolHint")} onClick={() => { setMeasuring((v) => !v); setLoupe(false); setInkMode(false); setContinuous(false); }}>
             {t("pdf.measureTool")}
+          </button>
+          <button type="button" className={`vm-btn ghost${loupe ? " active" : ""}`} data-testid="pdf-loupe-btn" title={t("pdf.loupeToolHint")} onClick={() => { setLoupe((v) => !v); setMeasuring(false); setInkMode(false); setContinuous(false); }}>
+            {t("pdf.loupeTool")}
           </button>
           <button type="button" className="vm-btn ghost" data-testid="pdf-info-btn" onClick={() => setInfoOpen(true)}>
             {t("pdf.infoBtn")}
@@ -552,6 +557,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
         testId="pdf-page"
       >
         {grid && <div className="vm-pdf-grid" data-testid="pdf-alignment-grid" />}
+        {loupe && <Loupe onClose={() => setLoupe(false)} />}
         {measuring && rendered && (
           <MeasureOverlay widthPt={rendered.width / zoom} heightPt={rendered.height / zoom} unit={measureUnit} onUnit={setMeasureUnit} onClose={() => setMeasuring(false)} />
         )}
