@@ -176,3 +176,21 @@ test("both pivots add a recalculated sheet", async () => {
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("goal seek solves B2 for B6 = B2*2 = 1000", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "B2", "100");
+  await typeInto(page, "B6", "=B2*2");
+  await clickCell(page, "B6");
+  await page.click('[data-testid="ribbon-tab-data"]');
+  await page.click('[data-testid="calc-goalseek-btn"]');
+  expect(await page.inputValue('[data-testid="calc-goalseek-set-cell"]')).toBe("B6");
+  await page.fill('[data-testid="calc-goalseek-target"]', "1000");
+  await page.fill('[data-testid="calc-goalseek-changing"]', "b2");
+  await page.click('[data-testid="calc-goalseek-solve-btn"]');
+  await page.locator('[data-testid="calc-goalseek-modal"]').waitFor({ state: "detached" });
+  expect(await page.locator(".vm-toast-stack").textContent()).toContain("B2 = 500");
+  expect(await texts(page, ["B2"])).toEqual(["500"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -89,4 +89,16 @@ export const calcAnalysis: TextGroup = {
     "Çapraz tablo 16.384 sütun anahtarını veya 10.000.000 hücreyi aşar; daha az değerli bir sütun alanı seçin.",
   ],
   pivotBuilderCreate: ["Create Pivot Sheet", "Özet Sayfası Oluştur"],
+  // Goal seek
+  goalSeek: ["Goal Seek", "Hedef Ara"],
+  goalSeekTitle: ["What-If Analysis: Goal Seek", "What-If Analizi: Hedef Ara"],
+  goalSeekSetCell: ["Set cell (formula)", "Formül hücresi"],
+  goalSeekTo: ["To value", "Hedef değer"],
+  goalSeekChanging: ["By changing cell", "Değişecek hücre"],
+  goalSeekSolve: ["Solve", "Çöz"],
+  goalSeekFailed: [
+    "Could not converge — verify the formula depends on the changing cell.",
+    "Hedef değere yakınsanamadı — formülün değişen hücreye bağlı olduğunu doğrulayın.",
+  ],
+  goalSeekSolved: ["Solved {{cell}} = {{val}}", "Çözüldü: {{cell}} = {{val}}"],
 };

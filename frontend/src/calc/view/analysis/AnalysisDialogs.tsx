@@ -9,6 +9,11 @@ import { FormulaAuditDialog } from "./FormulaAuditDialog";
 import { FunctionCatalogDialog } from "./FunctionCatalogDialog";
 import { GoToSpecialDialog } from "./GoToSpecialDialog";
 import { PivotBuilderDialog } from "./PivotBuilderDialog";
+import { GoalSeekDialog } from "./GoalSeekDialog";
+import { parseTargetCell } from "../../analysis/goal_seek";
+import { entryAt } from "../../ops/cell_index";
+import { commitCellSheet, withSheet } from "../../ops/commit";
+import { rangeText } from "../../ops/a1";
 import { addGeneratedSheet } from "../../actions/analysis_tools";
 import { SubtotalDialog } from "./SubtotalDialog";
 
@@ -75,6 +80,27 @@ export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet 
       );
     case "pivotBuilder":
       return <PivotBuilderDialog sheet={sheet} locale={ctl.workbook().formulaLocale ?? "en"} onCreatePivot={(built) => addGeneratedSheet(ctl, built)} onClose={close} />;
+    case "goalSeek":
+      return (
+        <GoalSeekDialog
+          workbook={ctl.workbook()}
+          activeSheetIndex={ctl.sheetIndex()}
+          initialSetCell={rangeText(ctl.selection())}
+          onSolved={(solved, changing, value, started) => {
+            const current = ctl.workbook();
+            if (current === started) void ctl.onChange(solved);
+            else {
+              // The document moved on during the search: only the solved value goes into it.
+              const index = ctl.sheetIndex();
+              const pos = parseTargetCell(changing)!;
+              const raw = entryAt(solved.sheets[index].cells, pos.row, pos.col)?.raw ?? String(value);
+              void ctl.commitWorkbook(withSheet(current, index, commitCellSheet(current.sheets[index], pos.row, pos.col, raw)));
+            }
+            ctl.toast("success", "calc.goalSeekSolved", { cell: changing, val: value });
+          }}
+          onClose={close}
+        />
+      );
     case "colStats":
       return <ColumnStatsDialog sheet={sheet} col={col} onClose={close} />;
     default:

@@ -67,6 +67,9 @@ export function DataTab({ ctl }: { ctl: Controller }) {
             <button type="button" className="vm-btn ghost" data-testid="calc-col-stats-btn" onClick={() => run(openAnalysis("colStats"), undefined)}>
               {t("calc.colStats")}
             </button>
+            <button type="button" className="vm-btn ghost" data-testid="calc-goalseek-btn" onClick={() => run(openAnalysis("goalSeek"), undefined)}>
+              {t("calc.goalSeek")}
+            </button>
           </RibbonRow>
         </RibbonStack>
         <RibbonButton icon={<FileUp size={18} />} label={t("calc.importCsv")} testId="calc-import-csv-btn" onClick={() => document.querySelector<HTMLInputElement>('[data-testid="calc-csv-input"]')?.click()} />
