@@ -7,6 +7,7 @@
 #include <set>
 
 #include "velmora/formula/engine.h"
+#include "velmora/json/whitespace.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -18,6 +19,7 @@
 namespace velmora_ooxml::xlsx {
 
 using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellStyle;
 using velmora_model::calc::FormulaLocale;
 using velmora_model::calc::Sheet;
 using velmora_model::calc::Workbook;
@@ -131,10 +133,57 @@ void types_for_other_parts(const std::vector<std::string>& names, std::string& d
   }
 }
 
+// The copy the recalculation works on. Cell styles stay behind in the model (the worksheet
+// writer reads them from there by position): they are most of a cell's size and the
+// recalculation does not use them.
+Workbook recalculation_copy(const Workbook& model) {
+  Workbook wb;
+  wb.metadata = model.metadata;
+  wb.active_sheet = model.active_sheet;
+  wb.formula_locale = model.formula_locale;
+  wb.defined_names = model.defined_names;
+  wb.passthrough = model.passthrough;
+  wb.sheets.reserve(model.sheets.size());
+  for (const Sheet& s : model.sheets) {
+    Sheet& c = wb.sheets.emplace_back();
+    c.id = s.id;
+    c.name = s.name;
+    c.col_widths = s.col_widths;
+    c.row_heights = s.row_heights;
+    c.merges = s.merges;
+    c.freeze_rows = s.freeze_rows;
+    c.freeze_cols = s.freeze_cols;
+    c.conditional_rules = s.conditional_rules;
+    c.charts = s.charts;
+    c.comments = s.comments;
+    c.data_validations = s.data_validations;
+    c.tab_color = s.tab_color;
+    c.is_protected = s.is_protected;
+    c.hidden_rows = s.hidden_rows;
+    c.hidden_cols = s.hidden_cols;
+    c.cells.resize(s.cells.size());
+    for (std::size_t i = 0; i < s.cells.size(); ++i) {
+      const CellEntry& from = s.cells[i];
+      CellEntry& to = c.cells[i];
+      to.row = from.row;
+      to.col = from.col;
+      to.raw = from.raw;
+      to.formula = from.formula;
+      to.value = from.value;
+      // The recalculation drops blank cells without style; a style keeps every cell in its
+      // place, so that position i of the copy stays cell i of the model.
+      if (!from.formula && velmora_json::trim_unicode_whitespace(from.raw).empty()) {
+        to.style = from.style ? *from.style : CellStyle{};
+      }
+    }
+  }
+  return wb;
+}
+
 }  // namespace
 
 OoxmlResult<std::string> write_xlsx(const Workbook& workbook) {
-  Workbook wb = workbook;
+  Workbook wb = recalculation_copy(workbook);
   velmora_formula::engine::recalculate_workbook(wb);
   if (auto bad = check_grid(wb)) return std::move(*bad);
   prepare(wb);
@@ -159,7 +208,7 @@ OoxmlResult<std::string> write_xlsx(const Workbook& workbook) {
                  target + "\"/>";
     overrides += "<Override PartName=\"/xl/" + target +
                  "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-    VZ_TRY(zip.add_bytes("xl/" + target, build_worksheet_xml(sheet, tables)));
+    VZ_TRY(zip.add_bytes("xl/" + target, build_worksheet_xml(sheet, tables, &workbook.sheets[k].cells)));
     // The cells are written; the copy's memory goes back before the next sheet.
     std::vector<CellEntry>().swap(sheet.cells);
     VZ_TRY(write_side_parts(sheet, k + 1, chart_number, overrides, zip));

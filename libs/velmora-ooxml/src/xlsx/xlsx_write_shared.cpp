@@ -15,11 +15,18 @@ StyleTable::StyleTable() {
 }
 
 std::uint32_t StyleTable::index_of(const CellStyle& style) {
-  if (last_ && last_->first == style) return last_->second;
+  for (std::size_t i = 0; i < recent_.size(); ++i) {
+    if (recent_[i].first == style) {
+      const std::uint32_t index = recent_[i].second;
+      if (i > 0) std::swap(recent_[i], recent_[i - 1]);
+      return index;
+    }
+  }
   std::string key = velmora_model::calc::style_key(style);
   auto [it, fresh] = by_key_.try_emplace(std::move(key), static_cast<std::uint32_t>(styles_.size()));
   if (fresh) styles_.push_back(style);
-  last_.emplace(style, it->second);
+  if (recent_.size() == kRecent) recent_.pop_back();
+  recent_.emplace(recent_.begin(), style, it->second);
   return it->second;
 }
 

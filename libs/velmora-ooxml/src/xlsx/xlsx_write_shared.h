@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,10 @@ class StyleTable {
  private:
   std::vector<CellStyle> styles_;
   std::unordered_map<std::string, std::uint32_t> by_key_;
-  // The style looked up last: rows of equally styled cells skip the key.
-  std::optional<std::pair<CellStyle, std::uint32_t>> last_;
+  // The styles looked up last, newest first: a sheet uses few styles, and a cell whose style
+  // equals one of them skips building its key.
+  static constexpr std::size_t kRecent = 8;
+  std::vector<std::pair<CellStyle, std::uint32_t>> recent_;
 };
 
 // Texts by exact bytes, in order of first use.
@@ -94,8 +97,11 @@ void append_cell_text(std::string& out, std::string_view text);
 // A formula or reference as it goes into a part: trimmed, leading '=' removed.
 std::string_view formula_body(std::string_view formula);
 
-// The worksheet part of one sheet of the recalculated, prepared copy.
-std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables);
+// The worksheet part of one sheet of the recalculated, prepared copy. The copy may leave the
+// styles behind: cell i then takes the style of `styled[i]` (the model's own cells, of which
+// the copy's are a copy in the same order, the recalculation's spills appended).
+std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables,
+                                const std::vector<velmora_model::calc::CellEntry>* styled = nullptr);
 // xl/styles.xml from the tables after every sheet was written.
 std::string build_styles_xml(const StyleTable& styles, const DxfTable& dxfs);
 

@@ -118,8 +118,8 @@ void append_error(std::string& out, CellError e) { out += velmora_model::calc::c
 
 class WorksheetWriter {
  public:
-  WorksheetWriter(const Sheet& sheet, WriterTables& tables, std::string& out)
-      : sheet_(sheet), tables_(tables), out_(out) {}
+  WorksheetWriter(const Sheet& sheet, WriterTables& tables, const std::vector<CellEntry>* styled, std::string& out)
+      : sheet_(sheet), tables_(tables), styled_(styled), out_(out) {}
 
   void run() {
     out_ += kXmlDecl;
@@ -235,7 +235,8 @@ class WorksheetWriter {
   }
 
   void cell(const CellEntry& c) {
-    const std::uint32_t style = c.style ? tables_.styles.index_of(*c.style) : 0;
+    const auto& cell_style = style_of(c);
+    const std::uint32_t style = cell_style ? tables_.styles.index_of(*cell_style) : 0;
     const CellValue& v = c.value;
     const std::string_view body = c.formula ? formula_body(*c.formula) : std::string_view();
     // An empty formula element is refused elsewhere; such a cell is written by its value.
@@ -384,8 +385,17 @@ class WorksheetWriter {
     out_ += "</dataValidations>";
   }
 
+  const decltype(CellEntry::style)& style_of(const CellEntry& c) const {
+    if (styled_) {
+      const auto i = static_cast<std::size_t>(&c - sheet_.cells.data());
+      if (i < styled_->size()) return (*styled_)[i].style;
+    }
+    return c.style;
+  }
+
   const Sheet& sheet_;
   WriterTables& tables_;
+  const std::vector<CellEntry>* styled_;
   std::string& out_;
   std::set<std::uint32_t> hidden_rows_;
   std::unordered_map<std::uint64_t, MergedRange> blocks_;
@@ -393,9 +403,9 @@ class WorksheetWriter {
 
 }  // namespace
 
-std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables) {
+std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables, const std::vector<CellEntry>* styled) {
   std::string out;
-  WorksheetWriter(sheet, tables, out).run();
+  WorksheetWriter(sheet, tables, styled, out).run();
   return out;
 }
 

@@ -218,6 +218,21 @@ TEST(XlsxWriter, CellsByValueAndFormula) {
   }
 }
 
+// Blank cells without style, which the recalculation drops from its copy, do not move the
+// styles of the cells after them.
+TEST(XlsxWriter, StylesStayWithTheirCellsPastBlankOnes) {
+  Sheet s = Sheet::blank("s", "S");
+  CellStyle bold;
+  bold.bold = true;
+  CellEntry blank;
+  blank.value = CellValue::from_number(9);  // a stale spill: nothing typed
+  s.cells = {blank, cell(0, 1, CellValue::from_number(1)), cell(0, 2, CellValue::from_number(2))};
+  s.cells[2].style = bold;
+  EXPECT_NE(part(write(one_sheet(s)), "xl/worksheets/sheet1.xml")
+                .find("<c r=\"B1\"><v>1</v></c><c r=\"C1\" s=\"1\"><v>2</v></c>"),
+            std::string::npos);
+}
+
 TEST(XlsxWriter, OneCellPerPositionTheLastInListOrder) {
   Sheet s = Sheet::blank("s", "S");
   s.cells = {cell(1, 2, CellValue::from_number(1)), cell(0, 1, CellValue::from_number(2)),
