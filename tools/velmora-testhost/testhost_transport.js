@@ -16,7 +16,7 @@ window.__VELMORA_TRANSPORT__ = (function () {
       });
     },
     start: function (shell) {
-      var after = 0;
+      var after = @AFTER@;
       function poll() {
         fetch("/__velmora/events?after=" + after, { headers: headers })
           .then(function (response) { return response.json(); })

@@ -12,6 +12,11 @@ void EventQueue::push(std::string event, std::string payload_json) {
   changed_.notify_all();
 }
 
+std::uint64_t EventQueue::last_seq() {
+  std::lock_guard lock(mutex_);
+  return next_ - 1;
+}
+
 void EventQueue::close() {
   {
     std::lock_guard lock(mutex_);

@@ -14,6 +14,8 @@ class EventQueue {
   void push(std::string event, std::string payload_json);
   // JSON array of {seq, event, payload} with seq > after; waits up to `wait` for one to come.
   std::string wait_after(std::uint64_t after, std::chrono::milliseconds wait);
+  // The number of the newest event (0 before the first).
+  std::uint64_t last_seq();
   // Wakes every waiter; later waits return at once.
   void close();
 

@@ -164,6 +164,10 @@ bool TestHost::start(int port) {
     std::string transport(testhost_transport_script());
     size_t at = transport.find("@TOKEN@");
     if (at != std::string::npos) transport.replace(at, 7, velmora_lib::json_quote(token_));
+    // A page hears only what happens after it loads, as a webview does: a page started later
+    // over the same host must not replay the open requests an earlier page already handled.
+    at = transport.find("@AFTER@");
+    if (at != std::string::npos) transport.replace(at, 7, std::to_string(events_.last_seq()));
     res.set_header("Cache-Control", "no-store");
     res.set_content(transport + "\n" + std::string(velmora_lib::shell_object_script()),
                     "text/javascript");

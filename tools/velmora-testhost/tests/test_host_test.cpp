@@ -130,6 +130,10 @@ TEST_F(TestHostTest, OpenRequestsFillThePendingListAndReachThePageAsEvents) {
   auto later = client_->Get("/__velmora/events?after=1", with_token());
   EXPECT_EQ(later->body,
             "[{\"seq\":2,\"event\":\"vm://drag-drop\",\"payload\":\"{\\\"type\\\":\\\"leave\\\"}\"}]");
+
+  // A page loaded now starts after these events: it never replays an earlier page's opens.
+  auto script = client_->Get("/__velmora/shell.js", with_token());
+  EXPECT_THAT(script->body, HasSubstr("var after = 2;"));
 }
 
 }  // namespace
