@@ -1,6 +1,7 @@
 // Template fields ({{name}} in the text) and mail merge: finding, filling, reading records, merging.
 import type { CellEntry, Sheet, WriterBlock, WriterDocument } from "../../model";
 import { isoNow } from "./ids";
+import { mapNestedLists } from "./nested_blocks";
 
 /** A field lives inside one run's text: two braces, 1 to 60 characters without braces or line feeds, two braces. */
 const FIELD = /\{\{([^{}\n]{1,60})\}\}/g;
@@ -86,42 +87,12 @@ function fillBlock(b: WriterBlock, values: MergeRecord): WriterBlock {
       });
       return changed ? { ...b, runs } : b;
     }
-    case "blockquote": {
-      const blocks = fillList(b.blocks, values);
-      return blocks === b.blocks ? b : { ...b, blocks };
-    }
-    case "bulletList":
-    case "orderedList": {
-      let changed = false;
-      const items = b.items.map((item) => {
-        const next = fillList(item, values);
-        if (next !== item) changed = true;
-        return next;
-      });
-      return changed ? { ...b, items } : b;
-    }
-    case "table": {
-      let changed = false;
-      const rows = b.rows.map((row) => {
-        let rowChanged = false;
-        const cells = row.cells.map((cell) => {
-          const blocks = fillList(cell.blocks, values);
-          if (blocks === cell.blocks) return cell;
-          rowChanged = true;
-          return { ...cell, blocks };
-        });
-        if (!rowChanged) return row;
-        changed = true;
-        return { ...row, cells };
-      });
-      return changed ? { ...b, rows } : b;
-    }
     case "codeBlock": {
       const code = fillText(b.code, values);
       return code === b.code ? b : { ...b, code };
     }
     default:
-      return b;
+      return mapNestedLists(b, (blocks) => fillList(blocks, values));
   }
 }
 

@@ -3,6 +3,7 @@
 import type { EditorState, Transaction } from "prosemirror-state";
 import type { InlineNode, WriterBlock } from "../../model";
 import { writerSchema } from "../schema/schema";
+import { mapNestedLists } from "./nested_blocks";
 
 function settleRuns(runs: InlineNode[], accept: boolean): InlineNode[] {
   if (!runs.some((r) => (r.type === "text" || r.type === "link") && r.marks.revision !== null)) return runs;
@@ -41,38 +42,8 @@ function settleBlock(block: WriterBlock, accept: boolean): WriterBlock {
       const runs = settleRuns(block.runs, accept);
       return runs === block.runs ? block : { ...block, runs };
     }
-    case "blockquote": {
-      const blocks = settleList(block.blocks, accept);
-      return blocks === block.blocks ? block : { ...block, blocks };
-    }
-    case "bulletList":
-    case "orderedList": {
-      let changed = false;
-      const items = block.items.map((item) => {
-        const next = settleList(item, accept);
-        if (next !== item) changed = true;
-        return next;
-      });
-      return changed ? { ...block, items } : block;
-    }
-    case "table": {
-      let changed = false;
-      const rows = block.rows.map((row) => {
-        let rowChanged = false;
-        const cells = row.cells.map((cell) => {
-          const blocks = settleList(cell.blocks, accept);
-          if (blocks === cell.blocks) return cell;
-          rowChanged = true;
-          return { ...cell, blocks };
-        });
-        if (!rowChanged) return row;
-        changed = true;
-        return { ...row, cells };
-      });
-      return changed ? { ...block, rows } : block;
-    }
     default:
-      return block;
+      return mapNestedLists(block, (blocks) => settleList(blocks, accept));
   }
 }
 
