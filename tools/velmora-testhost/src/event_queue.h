@@ -11,9 +11,11 @@ namespace velmora_testhost {
 
 class EventQueue {
  public:
-  void push(std::string event, std::string payload_json);
+  // Gives the new event's number.
+  std::uint64_t push(std::string event, std::string payload_json);
   // JSON array of {seq, event, payload} with seq > after; waits up to `wait` for one to come.
-  std::string wait_after(std::uint64_t after, std::chrono::milliseconds wait);
+  // `last` becomes the number of the newest event in the answer (`after` when there is none).
+  std::string wait_after(std::uint64_t after, std::chrono::milliseconds wait, std::uint64_t* last = nullptr);
   // The number of the newest event (0 before the first).
   std::uint64_t last_seq();
   // Wakes every waiter; later waits return at once.

@@ -68,7 +68,9 @@ void TestHost::open_urls(const std::vector<std::string>& urls) {
   std::vector<std::string> paths = velmora_lib::file_urls_to_paths(urls);
   if (paths.empty()) return;
   pending_.append(paths);
-  events_.push("vm://open-files", velmora_lib::paths_to_json(paths));
+  const std::uint64_t seq = events_.push("vm://open-files", velmora_lib::paths_to_json(paths));
+  std::lock_guard lock(opens_mutex_);
+  open_events_[seq] = std::move(paths);
 }
 
 bool TestHost::authorised(const httplib::Request& req, httplib::Response& res) const {
@@ -182,7 +184,18 @@ bool TestHost::start(int port) {
       after = after * 10 + static_cast<std::uint64_t>(c - '0');
     }
     res.set_header("Cache-Control", "no-store");
-    res.set_content(events_.wait_after(after, std::chrono::seconds(20)), "application/json");
+    std::uint64_t last = after;
+    std::string answer = events_.wait_after(after, std::chrono::seconds(20), &last);
+    {
+      // Paths a listening page has received are no longer pending: a page started later must
+      // not open them again.
+      std::lock_guard lock(opens_mutex_);
+      for (auto it = open_events_.upper_bound(after); it != open_events_.end() && it->first <= last;) {
+        pending_.remove(it->second);
+        it = open_events_.erase(it);
+      }
+    }
+    res.set_content(answer, "application/json");
   });
   // Test controls: the desktop's open-documents request, any event, dialog answers, and the
   // shell operations the page called.

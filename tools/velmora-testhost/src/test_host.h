@@ -17,6 +17,8 @@
 #include "velmora/shell/embedded_frontend.h"
 #include "velmora/shell/pending_opens.h"
 
+#include <map>
+
 namespace httplib {
 class Server;
 struct Request;
@@ -64,6 +66,9 @@ class TestHost {
   std::thread thread_;
   EventQueue events_;
   velmora_lib::PendingOpens pending_;
+
+  std::mutex opens_mutex_;
+  std::map<std::uint64_t, std::vector<std::string>> open_events_;  // open-files events by number
 
   std::mutex mutex_;                        // guards the two lists below
   std::deque<std::string> dialog_answers_;  // JSON values for the next dialogs

@@ -136,5 +136,15 @@ TEST_F(TestHostTest, OpenRequestsFillThePendingListAndReachThePageAsEvents) {
   EXPECT_THAT(script->body, HasSubstr("var after = 2;"));
 }
 
+// A path a listening page received is no longer pending, so a page started later does not open it
+// again; a path no page has heard of stays for the next page.
+TEST_F(TestHostTest, DeliveredOpenRequestsLeaveThePendingList) {
+  client_->Post("/__velmora/test/open-urls", with_token(), "[\"file:///tmp/a.pdf\"]", "application/json");
+  auto events = client_->Get("/__velmora/events?after=0", with_token());
+  EXPECT_THAT(events->body, HasSubstr("a.pdf"));
+  client_->Post("/__velmora/test/open-urls", with_token(), "[\"file:///tmp/b.pdf\"]", "application/json");
+  EXPECT_EQ(invoke("take_pending_opens\n{}"), "1[\"/tmp/b.pdf\"]");
+}
+
 }  // namespace
 }  // namespace velmora_testhost

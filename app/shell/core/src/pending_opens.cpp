@@ -1,5 +1,7 @@
 #include "velmora/shell/pending_opens.h"
 
+#include <algorithm>
+
 namespace velmora_lib {
 
 void PendingOpens::append(const std::vector<std::string>& paths) {
@@ -12,6 +14,14 @@ std::vector<std::string> PendingOpens::take() {
   std::vector<std::string> out;
   out.swap(paths_);
   return out;
+}
+
+void PendingOpens::remove(const std::vector<std::string>& paths) {
+  std::lock_guard lock(mutex_);
+  for (const auto& p : paths) {
+    auto it = std::find(paths_.begin(), paths_.end(), p);
+    if (it != paths_.end()) paths_.erase(it);
+  }
 }
 
 }  // namespace velmora_lib

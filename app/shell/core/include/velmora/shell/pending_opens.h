@@ -14,6 +14,8 @@ class PendingOpens {
   void append(const std::vector<std::string>& paths);
   // Hands out the whole list and leaves it empty.
   std::vector<std::string> take();
+  // Drops one entry of each path (those a listening page already received).
+  void remove(const std::vector<std::string>& paths);
 
  private:
   std::mutex mutex_;
