@@ -95,9 +95,7 @@ test.skipIf(!available)("page texts: PDF → Writer tab, TXT download, compariso
   await page.close();
 });
 
-// Skipped while an open fault stands: after an earlier flow in the same browser opened a file with
-// the same bytes, the info dialog can show that file's name as this one's title.
-test.skip("reading aids: night and sepia exclude each other, grid, a full-width measurement, the loupe, document info", { timeout: 120_000 }, async () => {
+test.skipIf(!available)("reading aids: night and sepia exclude each other, grid, a full-width measurement, the loupe, document info", { timeout: 120_000 }, async () => {
   const file = join(dataHome, "aids.pdf");
   writeFileSync(file, reviewFixturePdf());
   const { page, errors } = await openApp(browser, host.url);
@@ -268,8 +266,8 @@ test.skipIf(!available)("organize: reorder, rotate, delete, blank, merge, apply,
   await page.close();
 });
 
-// Skipped while an open fault stands: when a second file opens right after the first, a late
-// result for the first tab (seal status, document title) can still be shown for the new one.
+// Skipped while an open fault stands: right after the sealed file, the tampered copy (one byte
+// changed) can still show the sealed tab's "verified" badge; seen in about half the quiet runs.
 test.skip("seals: without and with a PKCS#12 certificate (a wrong password refused), saved, reopened verified, tampered after a changed byte", { timeout: 180_000 }, async () => {
   const file = join(dataHome, "seal.pdf");
   writeFileSync(file, reviewFixturePdf());
