@@ -3,7 +3,7 @@ import type { CellEntry } from "../../model";
 import { sheet, raws } from "../testing/build";
 import { entryAt } from "../ops/cell_index";
 import { checkName, withName } from "./names";
-import { pasteSpecial, type PasteSpecialOptions } from "./paste_special";
+import { pasteSpecial, type PasteSpecialOptions } from "./paste_options";
 
 const opts = (o: Partial<PasteSpecialOptions>): PasteSpecialOptions => ({ mode: "values", op: "none", skipBlanks: false, transpose: false, ...o });
 const r = (r0: number, c0: number, r1 = r0, c1 = c0) => ({ startRow: r0, startCol: c0, endRow: r1, endCol: c1 });

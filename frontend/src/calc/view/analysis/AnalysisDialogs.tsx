@@ -7,7 +7,7 @@ import type { Controller } from "../../state/controller";
 import { ColumnStatsDialog } from "./ColumnStatsDialog";
 import { FormulaAuditDialog } from "./FormulaAuditDialog";
 import { FunctionCatalogDialog } from "./FunctionCatalogDialog";
-import { GoToSpecialDialog } from "./GoToSpecialDialog";
+import { GoToSpecialDialog } from "./GoToCellsDialog";
 import { PivotBuilderDialog } from "./PivotBuilderDialog";
 import { GoalSeekDialog } from "./GoalSeekDialog";
 import { parseTargetCell } from "../../analysis/goal_seek";

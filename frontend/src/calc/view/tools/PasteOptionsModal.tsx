@@ -2,7 +2,7 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
-import type { PasteSpecialOptions } from "../../tools/paste_special";
+import type { PasteSpecialOptions } from "../../tools/paste_options";
 
 const MODES: [PasteSpecialOptions["mode"], string][] = [
   ["all", "calc.psModeAll"],
