@@ -174,8 +174,10 @@ test("slide operations, filmstrip drag, notes, jump, zoom and keys; a tab switch
   // Zoom: "−" stops at 55 %; the percentage button resets it.
   for (let i = 0; i < 6; i++) await page.click('[data-testid="slides-zoom-out"]');
   expect(await page.textContent('[data-testid="slides-zoom-reset"]')).toBe("55%");
-  const narrow = (await page.locator('[data-testid="slides-active-canvas"]').boundingBox())!.width;
-  expect(Math.round(narrow)).toBe(Math.round(960 * 0.385));
+  // The box settles after the last click's re-render; layout snaps it to a sub-pixel grid.
+  await expect
+    .poll(async () => (await page.locator('[data-testid="slides-active-canvas"]').boundingBox())!.width)
+    .toBeCloseTo(960 * 0.385, 0);
   await page.click('[data-testid="slides-zoom-reset"]');
 
   // Keys on elements: select all, nudge, duplicate, delete.
