@@ -22,6 +22,8 @@ import { SheetBar } from "./view/SheetBar";
 import { FindBar } from "./view/tools/FindBar";
 import { ToolDialogs } from "./view/tools/ToolDialogs";
 import { AnalysisDialogs } from "./view/analysis/AnalysisDialogs";
+import { ChartPanel } from "./view/analysis/ChartPanel";
+import { sendChartToSlides } from "./actions/chart_tools";
 
 export interface CalcEditorProps {
   tabId: string;
@@ -33,7 +35,8 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   const { t } = useTranslation();
   const latest = useRef({ workbook, onChange });
   latest.current = { workbook, onChange };
-  const view = useMemo(() => createViewStore(), []);
+  // The chart panel starts shown when the sheet shown at mount carries a chart.
+  const view = useMemo(() => createViewStore({ chartShown: (workbook.sheets[activeIndex(workbook)]?.charts?.length ?? 0) > 0 }), []); // eslint-disable-line react-hooks/exhaustive-deps
   const ctl = useMemo(
     () => createController(tabId, view, () => latest.current.workbook, (w) => latest.current.onChange(w)),
     [tabId, view],
@@ -41,6 +44,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   const sheet = workbook.sheets[activeIndex(workbook)];
   const anchor = useStore(view, (s) => s.anchor);
   const findOpen = useStore(view, (s) => s.findOpen);
+  const chartShown = useStore(view, (s) => s.chartShown);
   const entry = entryAt(sheet.cells, anchor.row, anchor.col);
   const source = entry?.formula ?? entry?.raw ?? "";
   const locale = workbook.formulaLocale ?? "en";
@@ -102,6 +106,9 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
       <FormulaBar ctl={ctl} sheet={sheet} />
       <NoteBar ctl={ctl} sheet={sheet} />
       <Grid ctl={ctl} sheet={sheet} />
+      {chartShown && (
+        <ChartPanel sheet={sheet} onSendToSlides={(chart) => runAction(sendChartToSlides, ctl, chart)} onClose={() => view.setState({ chartShown: false })} />
+      )}
       <SheetBar ctl={ctl} workbook={workbook} />
       <ContextMenu ctl={ctl} sheet={sheet} />
       <ToolDialogs ctl={ctl} sheet={sheet} />

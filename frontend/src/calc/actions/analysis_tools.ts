@@ -99,7 +99,7 @@ export function addGeneratedSheet(ctl: Controller, sheet: Sheet): void {
   const w = ctl.workbook();
   const named = { ...sheet, name: uniqueSheetName(sheet.name, w.sheets.map((s) => s.name)) };
   void ctl.commitWorkbook({ ...w, sheets: [...w.sheets, named], activeSheet: w.sheets.length });
-  ctl.view.setState({ anchor: { row: 0, col: 0 }, focus: { row: 0, col: 0 }, scroll: { left: 0, top: 0 } });
+  ctl.view.setState({ anchor: { row: 0, col: 0 }, focus: { row: 0, col: 0 }, scroll: { left: 0, top: 0 }, chartShown: true });
   ctl.toast("success", "calc.pivotCreated");
 }
 

@@ -2,6 +2,7 @@
 import { createStore, type StoreApi } from "zustand/vanilla";
 import type { CellEntry, CellStyle } from "../../model";
 import type { CellPos, CellRange } from "../ops/a1";
+import type { Scenario } from "../analysis/scenarios";
 
 export interface ViewState {
   anchor: CellPos;
@@ -49,13 +50,16 @@ export interface ViewState {
   dialog: "colFilter" | "multiSort" | "fillSeries" | "condFormat" | "validation" | "pasteSpecial" | "nameManager" | null;
   /** The open dialog of the analysis tools, if any. */
   analysis: AnalysisDialog | null;
+  chartShown: boolean;
+  /** Saved scenarios by sheet id: they live only as long as the editor. */
+  scenarios: Readonly<Record<string, readonly Scenario[]>>;
 }
 
 export type AnalysisDialog = "subtotals" | "colStats" | "funcCatalog" | "audit" | "goToSpecial" | "pivotBuilder" | "goalSeek" | "scenarios";
 
 export type ViewStore = StoreApi<ViewState>;
 
-export function createViewStore(): ViewStore {
+export function createViewStore(initial: Partial<ViewState> = {}): ViewStore {
   return createStore<ViewState>()(() => ({
     anchor: { row: 0, col: 0 },
     focus: { row: 0, col: 0 },
@@ -97,5 +101,8 @@ export function createViewStore(): ViewStore {
     columnFilters: {},
     dialog: null,
     analysis: null,
+    chartShown: false,
+    scenarios: {},
+    ...initial,
   }));
 }

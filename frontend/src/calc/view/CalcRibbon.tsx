@@ -4,6 +4,7 @@ import {
   AlignCenter,
   AlignLeft,
   AlignRight,
+  BarChart3,
   Bold,
   Calculator,
   ClipboardPaste,
@@ -57,6 +58,7 @@ import { toggleFind } from "../actions/toggle_find";
 import { autoFitColumns } from "../actions/column_tools";
 import { openNameManager } from "../actions/open_dialog";
 import { autoSum, openAnalysis, pctChange, quickPivot, runningTotal, sharePercent, totalRow } from "../actions/analysis_tools";
+import { toggleChart } from "../actions/chart_tools";
 import { DataTab } from "./ribbon/DataTab";
 import { NumberGroup } from "./ribbon/NumberGroup";
 import { TableThemeGroup } from "./ribbon/TableThemeGroup";
@@ -77,6 +79,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
   const showGridlines = useStore(view, (s) => s.showGridlines);
   const showDataBars = useStore(view, (s) => s.showDataBars);
   const showHeatmap = useStore(view, (s) => s.showHeatmap);
+  const chartShown = useStore(view, (s) => s.chartShown);
   const fillColor = useStore(view, (s) => s.fillColor);
   const textColor = useStore(view, (s) => s.textColor);
   const style = entryAt(sheet.cells, anchor.row, anchor.col)?.style ?? null;
@@ -219,6 +222,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
         )}
         {tab === "insert" && (
           <RibbonGroup label={t("ribbon.chartsPivot")}>
+            <RibbonButton icon={<BarChart3 size={18} />} label={chartShown ? t("calc.hideChart") : t("calc.addChart")} active={chartShown} testId="calc-chart-toggle-btn" onClick={() => run(toggleChart, undefined)} />
             <RibbonButton icon={<Table2 size={18} />} label={t("calc.createPivot")} primary testId="calc-pivot-btn" onClick={() => run(quickPivot, undefined)} />
             <RibbonButton icon={<ListPlus size={18} />} label={t("calc.totalRow")} testId="calc-total-row-btn" onClick={() => run(totalRow, undefined)} />
           </RibbonGroup>

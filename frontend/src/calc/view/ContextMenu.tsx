@@ -92,6 +92,7 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     { key: "sparkline", label: `▁▄█ ${t("calc.insertSparkline")}`, testId: "calc-ctx-sparkline", run: act(insertSparkline, undefined) },
     { key: "pivotBuilder", label: `${t("calc.pivotBuilderTitle")}…`, testId: "calc-ctx-pivot-builder", run: act(openAnalysis("pivotBuilder"), undefined) },
     { key: "subtotals", label: `${t("calc.subtotalTitle")}…`, testId: "calc-ctx-subtotal", run: act(openAnalysis("subtotals"), undefined) },
+    { key: "scenarios", label: `${t("calc.scenarioTitle")}…`, testId: "calc-ctx-scenario", run: act(openAnalysis("scenarios"), undefined) },
   ];
   const lines: Item[] = [
     { key: "insertRow", label: t("calc.insertRow"), testId: "calc-ctx-insert-row", run: act(insertRow, undefined) },

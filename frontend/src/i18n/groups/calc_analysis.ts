@@ -101,4 +101,33 @@ export const calcAnalysis: TextGroup = {
     "Hedef değere yakınsanamadı — formülün değişen hücreye bağlı olduğunu doğrulayın.",
   ],
   goalSeekSolved: ["Solved {{cell}} = {{val}}", "Çözüldü: {{cell}} = {{val}}"],
+  // Chart panel
+  addChart: ["Chart", "Grafik"],
+  hideChart: ["Hide Chart", "Grafiği Gizle"],
+  chartTitle: ["Live Range Chart", "Canlı Aralık Grafiği"],
+  chartArea: ["Area", "Alan"],
+  chartSeries: ["Series", "Seri"],
+  chartToSlides: ["Send to Slides", "Slayta Gönder"],
+  chartExportSvg: ["Export SVG", "SVG Dışa Aktar"],
+  chartEmptyHint: [
+    "Enter labels in Column A and numeric values in Columns B–F to visualize a live chart.",
+    "Grafik çizmek için A sütununa etiket, B–F sütunlarına sayısal değer girin.",
+  ],
+  chartSentToSlides: ["Sent live chart to a new Diapreo presentation tab", "Grafik yeni Diapreo sunum sekmesine aktarıldı"],
+  // Scenarios
+  scenarioTitle: ["Scenario Manager", "Senaryo Yöneticisi"],
+  scenarioName: ["Scenario Name", "Senaryo Adı"],
+  scenarioNamePlaceholder: ["e.g. Optimistic / Base / Pessimistic", "ör. İyimser / Temel / Kötümser"],
+  scenarioChangingCells: ["Changing Cells", "Değişen Hücreler"],
+  scenarioResultCell: ["Result Cell", "Sonuç Hücresi"],
+  scenarioCapture: ["Capture", "Yakala"],
+  scenarioSave: ["Save Scenario", "Senaryoyu Kaydet"],
+  scenarioEmpty: [
+    "No scenarios saved yet. Capture changing cells above to compare What-If models.",
+    "Henüz kayıtlı senaryo yok. What-If karşılaştırması için yukarıdan senaryo ekleyin.",
+  ],
+  scenarioShow: ["Show", "Göster"],
+  scenarioDelete: ["Delete Scenario", "Senaryoyu Sil"],
+  scenarioSummaryBtn: ["Scenario Summary", "Senaryo Özeti"],
+  scenarioApplied: ["Switched to scenario: {{name}}", "Senaryoya geçildi: {{name}}"],
 };

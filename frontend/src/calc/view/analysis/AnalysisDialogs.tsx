@@ -16,11 +16,14 @@ import { commitCellSheet, withSheet } from "../../ops/commit";
 import { rangeText } from "../../ops/a1";
 import { addGeneratedSheet } from "../../actions/analysis_tools";
 import { SubtotalDialog } from "./SubtotalDialog";
+import { ScenarioManagerDialog } from "./ScenarioManagerDialog";
+import { applyScenario } from "../../analysis/scenarios";
 
 export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const view = ctl.view;
   const dialog = useStore(view, (s) => s.analysis);
   const col = useStore(view, (s) => s.anchor.col);
+  const scenarios = useStore(view, (s) => s.scenarios[sheet.id]);
   const close = useCallback(() => view.setState({ analysis: null }), [view]);
   switch (dialog) {
     case "subtotals":
@@ -98,6 +101,24 @@ export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet 
             }
             ctl.toast("success", "calc.goalSeekSolved", { cell: changing, val: value });
           }}
+          onClose={close}
+        />
+      );
+    case "scenarios":
+      return (
+        <ScenarioManagerDialog
+          workbook={ctl.workbook()}
+          sheet={sheet}
+          activeSheetIdx={ctl.sheetIndex()}
+          defaultChangingSpec={rangeText(ctl.selection())}
+          scenarios={scenarios ?? []}
+          onSaveScenarios={(list) => view.setState((s) => ({ scenarios: { ...s.scenarios, [sheet.id]: list } }))}
+          onApplyScenario={(scenario) => {
+            if (ctl.refuseProtected()) return;
+            void ctl.commitSheet(applyScenario(ctl.sheet(), scenario));
+            ctl.toast("success", "calc.scenarioApplied", { name: scenario.name });
+          }}
+          onCreateSummarySheet={(summary) => addGeneratedSheet(ctl, summary)}
           onClose={close}
         />
       );

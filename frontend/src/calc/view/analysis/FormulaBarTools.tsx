@@ -49,7 +49,10 @@ const ENTRIES: Record<Part, [AnalysisDialog, string, string][]> = {
     ["goToSpecial", "calc-name-box-special-btn", "calc.goToSpecial"],
     ["pivotBuilder", "calc-name-box-pivot-btn", "calc.pivotBuilderTitle"],
   ],
-  afterFlashFill: [["subtotals", "calc-name-box-subtotal-btn", "calc.subtotalTitle"]],
+  afterFlashFill: [
+    ["subtotals", "calc-name-box-subtotal-btn", "calc.subtotalTitle"],
+    ["scenarios", "calc-name-box-scenario-btn", "calc.scenarioTitle"],
+  ],
 };
 
 /** The menu's analysis entries on one side of its Flash Fill entry. */
