@@ -71,8 +71,16 @@ std::string PdfBuilder::build() && {
   for (const auto& page : pages_) link_count += page.links().size();
   auto page_object = [&](std::size_t i) { return 10 + I + 2 * i; };
 
+  std::vector<std::string_view> contents;
+  contents.reserve(P);
+  for (const auto& page : pages_) contents.push_back(page.content());
+  const std::vector<std::string> compressed = detail::deflate_each_level6(contents);
+
   std::string out;
-  out.reserve(8192);
+  std::size_t expected = 8192 + 400 * (P + B + link_count);
+  for (const auto& stream : compressed) expected += stream.size();
+  for (const auto& image : images_) expected += image.second.data.size() + 200;
+  out.reserve(expected);
   out.append(kHeader);
   std::vector<std::size_t> offsets;
   offsets.reserve(first_link + link_count);
@@ -143,9 +151,8 @@ std::string PdfBuilder::build() && {
     end();
 
     begin(page_object(i) + 1);
-    const std::string compressed = detail::deflate_level6(page.content()).value_or(std::string());
-    out.append("<< /Length ").append(num(compressed.size())).append(" /Filter /FlateDecode >>\nstream\n");
-    out.append(compressed).append("\nendstream");
+    out.append("<< /Length ").append(num(compressed[i].size())).append(" /Filter /FlateDecode >>\nstream\n");
+    out.append(compressed[i]).append("\nendstream");
     end();
   }
 

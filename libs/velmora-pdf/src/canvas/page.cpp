@@ -18,13 +18,24 @@ PdfPage::PdfPage(double width, double height) : width_(width), height_(height) {
   content_.reserve(2048);
 }
 
+void PdfPage::append_colour(std::string& out, ColourText& last, double r, double g, double b) {
+  if (last.text.empty() || r != last.r || g != last.g || b != last.b) {
+    last.text.clear();
+    append_fixed_list(last.text, 3, r, g, b);
+    last.r = r;
+    last.g = g;
+    last.b = b;
+  }
+  out.append(last.text);
+}
+
 void PdfPage::set_fill_rgb(double r, double g, double b) {
-  append_fixed_list(content_, 3, r, g, b);
+  append_colour(content_, last_fill_, r, g, b);
   content_.append(" rg\n");
 }
 
 void PdfPage::set_stroke_rgb(double r, double g, double b) {
-  append_fixed_list(content_, 3, r, g, b);
+  append_colour(content_, last_stroke_, r, g, b);
   content_.append(" RG\n");
 }
 

@@ -36,6 +36,17 @@ TEST(PdfPage, EachOperationAppendsItsExactText) {
       {"ellipse", [](PdfPage& p) { p.append_ellipse_path(50, 51.89, 10, 20); },
        "60.00 50.00 m 60.00 61.05 55.52 70.00 50.00 70.00 c 44.48 70.00 40.00 61.05 40.00 50.00 c "
        "40.00 38.95 44.48 30.00 50.00 30.00 c 55.52 30.00 60.00 38.95 60.00 50.00 c h "},
+      {"colours again and changed",
+       [](PdfPage& p) {
+         p.set_fill_rgb(1, 0, 0);
+         p.set_fill_rgb(1, 0, 0);
+         p.set_stroke_rgb(0, 0, 1);
+         p.set_fill_rgb(1, 0, 0.5);
+         p.set_fill_rgb(NAN, 0, 0);
+         p.set_fill_rgb(NAN, 0, 0);
+       },
+       "1.000 0.000 0.000 rg\n1.000 0.000 0.000 rg\n0.000 0.000 1.000 RG\n1.000 0.000 0.500 rg\n"
+       "0.000 0.000 0.000 rg\n0.000 0.000 0.000 rg\n"},
   };
   for (const auto& c : cases) {
     PdfPage page(200, 101.89);

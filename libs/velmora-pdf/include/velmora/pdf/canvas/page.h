@@ -61,9 +61,21 @@ class PdfPage {
   void add_link(std::string_view uri, double x, double y, double w, double h);
 
  private:
+  // A colour's operand text, kept for the next operation that sets the same colour (the text
+  // exports set one for every word).
+  struct ColourText {
+    double r = 0;
+    double g = 0;
+    double b = 0;
+    std::string text;  // empty until a colour is set
+  };
+  static void append_colour(std::string& out, ColourText& last, double r, double g, double b);
+
   double width_;
   double height_;
   std::string content_;
+  ColourText last_fill_;
+  ColourText last_stroke_;
   std::vector<std::string> images_used_;
   std::vector<PdfLinkAnnotation> links_;
 };
