@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "velmora/json/tree.h"
+
 namespace velmora_json {
 
 void Reader::position_of(std::string_view text, std::size_t offset, std::size_t& line,
@@ -183,6 +185,10 @@ Error Reader::fail_array(Error e) {
 // Skipping walks nested values with an explicit stack of open brackets, so it needs no
 // recursion; it checks the syntax but not the nesting depth.
 Status Reader::skip_value() {
+  if (exact_skips_) {
+    Content held;
+    return read_content(held);
+  }
   skip_stack_.clear();
   char enclosing = 0;
   for (;;) {

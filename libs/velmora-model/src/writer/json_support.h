@@ -91,6 +91,7 @@ struct TaggedUnionCodec {
   using Variant = decltype(Union::value);
 
   static Status read(Reader& r, Union& out) {
+    if (read_tag_first(r, out)) return velmora_json::ok();
     velmora_json::Tagged tagged;
     Status st = velmora_json::read_tagged(r, kTypeKey, names(), expecting(), tagged);
     if (!st.ok()) return empty_array_as_missing_tag(std::move(st).error());
@@ -115,6 +116,63 @@ struct TaggedUnionCodec {
  private:
   static std::span<const std::string_view> names() { return velmora_json::Codec<Union>::names; }
   static std::string_view expecting() { return velmora_json::Codec<Union>::expecting; }
+
+  // Our own writer puts the tag first: then the alternative is read straight from the text
+  // instead of through a buffered copy of its members. Anything this way does not take whole
+  // (the tag further on, a repeated tag, any error) is read again from the mark the buffered
+  // way, so values and messages stay exactly those of the buffered reading.
+  static bool read_tag_first(Reader& r, Union& out) {
+    if (r.peek_ws() != '{') return false;
+    const Reader::Mark mark = r.mark();
+    auto give_up = [&] {
+      r.reset(mark);
+      return false;
+    };
+    if (!r.enter().ok()) return false;
+    r.eat();
+    bool first = true;
+    std::string_view key;
+    auto more = r.next_key(key, first);
+    if (!more.ok() || !more.value() || key != kTypeKey || !r.colon().ok()) return give_up();
+    std::string_view name;
+    if (!r.read_str(name, "variant identifier").ok()) return give_up();
+    auto variant = velmora_json::variant_index(names(), name);
+    if (!variant.ok()) return give_up();
+    Reader::ExactSkips exact(r);
+    bool done = false;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((*variant == I ? (done = members_as<std::variant_alternative_t<I, Variant>>(r, out), true)
+                            : false) ||
+             ...);
+    }(std::make_index_sequence<std::variant_size_v<Variant>>{});
+    if (!done) return give_up();
+    r.leave();
+    if (!r.end_object().ok()) return give_up();
+    return true;
+  }
+
+  // The members after the tag as alternative A's record; an alternative without fields holds
+  // them as the buffered reading does.
+  template <class A>
+  static bool members_as(Reader& r, Union& out) {
+    A alt{};
+    if constexpr (std::is_empty_v<A>) {
+      bool first = false;
+      for (;;) {
+        std::string_view key;
+        auto more = r.next_key(key, first);
+        if (!more.ok()) return false;
+        if (!more.value()) break;
+        if (key == kTypeKey || !r.colon().ok() || !r.skip_value().ok()) return false;
+      }
+    } else if constexpr (requires { velmora_json::Codec<A>::members_after(r, alt, kTypeKey); }) {
+      if (!velmora_json::Codec<A>::members_after(r, alt, kTypeKey).ok()) return false;
+    } else {
+      return false;
+    }
+    out.value = std::move(alt);
+    return true;
+  }
 
   // An array without even the tag lacks the tag, like an object without "type".
   static velmora_json::Error empty_array_as_missing_tag(velmora_json::Error e) {

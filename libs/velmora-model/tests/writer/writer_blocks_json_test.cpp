@@ -105,6 +105,31 @@ TEST(WriterBlocksJsonTest, BlockReadingCases) {
   for (const auto& c : cases) expect_blocks(c);
 }
 
+// Blocks whose tag comes first are read straight from the text; whatever that way passes
+// over must still fail where reading the block through its buffered members fails.
+TEST(WriterBlocksJsonTest, TagFirstBlocksFailWhereBufferedBlocksFail) {
+  const std::string deep = std::string(130, '[') + std::string(130, ']');
+  const struct {
+    std::string blocks;
+    const char* text;  // the start of the message, or "ok"
+  } cases[] = {
+      {R"({"type":"paragraph","runs":[],"x":{"a":[1,"b",null]}})", "ok"},
+      {R"({"type":"paragraph","runs":[],"x":)" + deep + "}", "recursion limit exceeded at line 1 column 171"},
+      {R"({"type":"paragraph","runs":[{"type":"text","text":"a","marks":{"x":)" + deep + "}}]}",
+       "recursion limit exceeded"},
+      {R"({"type":"horizontalRule","x":)" + deep + "}", "recursion limit exceeded"},
+      {R"({"type":"paragraph","runs":[],"x":"\ud800"})", "unexpected end of hex escape at line 1 column 53"},
+      {R"({"type":"pageBreak","x":1,"type":"horizontalRule"})", "duplicate field `type`"},
+      {R"({"type":"paragraph","runs":[{"type":"text","text":"a","type":"link"}]})", "duplicate field `type`"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = in_document(c.blocks);
+    velmora_json::Reader r(text);
+    const std::string got = test::outcome(read_writer_document_json(r));
+    EXPECT_EQ(got.rfind(c.text, 0), 0u) << c.blocks << " gave " << got;
+  }
+}
+
 TEST(WriterBlocksJsonTest, DefaultsOfBlocksAndCells) {
   WriterDocument doc;
   const std::string text = in_document(

@@ -55,6 +55,33 @@ class Reader {
   static void position_of(std::string_view text, std::size_t offset, std::size_t& line,
                           std::size_t& column);
 
+  // A place to come back to, for a caller that reads a value one way and, when that way does
+  // not take it, reads it again another way.
+  struct Mark {
+    std::size_t pos;
+    int remaining_depth;
+  };
+  Mark mark() const { return {pos_, remaining_depth_}; }
+  void reset(Mark m) {
+    pos_ = m.pos;
+    remaining_depth_ = m.remaining_depth;
+  }
+
+  // While one is alive, skip_value() reads what it skips as the buffered Content reader does
+  // (same depth limit, same string checks), so that a value read straight from the text
+  // succeeds only where reading it through Content would.
+  class ExactSkips {
+   public:
+    explicit ExactSkips(Reader& r) : r_(r), was_(r.exact_skips_) { r.exact_skips_ = true; }
+    ~ExactSkips() { r_.exact_skips_ = was_; }
+    ExactSkips(const ExactSkips&) = delete;
+    ExactSkips& operator=(const ExactSkips&) = delete;
+
+   private:
+    Reader& r_;
+    bool was_;
+  };
+
   // ---- bytes
   // Skips white space (space, tab, line feed, carriage return); the next byte or -1 at the end.
   int peek_ws();
@@ -137,6 +164,7 @@ class Reader {
   std::string_view text_;
   std::size_t pos_ = 0;
   int remaining_depth_ = kMaxDepth + 1;
+  bool exact_skips_ = false;
   std::string scratch_;
   std::string skip_stack_;
 };

@@ -158,6 +158,12 @@ struct RecordCodec {
     return Error(msg_invalid_type(v.unexpected(), Codec<T>::expecting));
   }
 
+  // The members after one the caller has read already (a union's tag, at the object's start):
+  // the object form's rules, and a second member named `refused` fails as a repeat.
+  static Status members_after(Reader& r, T& out, std::string_view refused) {
+    return member_loop(r, out, false, &refused);
+  }
+
   static void write(Writer& w, const T& v) {
     w.begin_object();
     std::apply(
@@ -237,13 +243,15 @@ struct RecordCodec {
     return ok();
   }
 
-  static Status members(Reader& r, T& out) {
-    bool first = true;
+  static Status members(Reader& r, T& out) { return member_loop(r, out, true, nullptr); }
+
+  static Status member_loop(Reader& r, T& out, bool first, const std::string_view* refused) {
     std::uint64_t seen = 0;
     for (;;) {
       std::string_view key;
       VJ_TRY_ASSIGN(bool more, r.next_key(key, first));
       if (!more) break;
+      if (refused && key == *refused) return Error(msg_duplicate_field(key));
       int idx = index_of(key);
       if (idx < 0) {
         VJ_TRY(r.colon());
