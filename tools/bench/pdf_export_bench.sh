@@ -28,7 +28,7 @@ command -v soffice >/dev/null || { echo "soffice not found (apt-get install libr
 command -v pdfinfo >/dev/null || { echo "pdfinfo not found (apt-get install poppler-utils)" >&2; exit 2; }
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
 
 python3 - "$cli" "$work" "$sections" "$runs" <<'PY'
 import base64, json, os, random, re, resource, subprocess, sys, time

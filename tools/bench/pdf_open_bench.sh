@@ -21,7 +21,7 @@ if [[ ! -x "$cli" ]]; then
 fi
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
 
 python3 - "$cli" "$work" "$size_mb" "$runs" <<'PY'
 import base64, json, os, random, subprocess, sys, time
