@@ -14,7 +14,10 @@ inline bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || 
 
 class AttributeScanner {
  public:
-  explicit AttributeScanner(std::string_view attrs) : s_(attrs) {}
+  // Without `mark_repeats` no attribute is marked repeated: for readers that take the first
+  // match of a name anyway, where the bookkeeping would only cost time.
+  explicit AttributeScanner(std::string_view attrs, bool mark_repeats = true)
+      : s_(attrs), mark_repeats_(mark_repeats) {}
 
   // The next attribute, or false at the end.
   bool next(Attribute& out) {
@@ -40,7 +43,7 @@ class AttributeScanner {
     }
     out.raw_value = s_.substr(i_ + 1, close - i_ - 1);
     i_ = close + 1;
-    out.repeated = seen(out.name);
+    out.repeated = mark_repeats_ && seen(out.name);
     return true;
   }
 
@@ -72,6 +75,7 @@ class AttributeScanner {
   }
 
   std::string_view s_;
+  bool mark_repeats_;
   std::size_t i_ = 0;
   static constexpr std::size_t kShortList = 8;
   std::string_view short_[kShortList];

@@ -143,12 +143,19 @@ Result<SafeZipArchive> SafeZipArchive::from_bytes_with_limits(std::string_view b
 }
 
 Result<std::optional<std::string>> SafeZipArchive::get_utf8(std::string_view name) const {
+  auto view = get_utf8_view(name);
+  if (!view.ok()) return view.error();
+  if (!*view) return std::optional<std::string>();
+  return std::optional<std::string>(std::string(**view));
+}
+
+Result<std::optional<std::string_view>> SafeZipArchive::get_utf8_view(std::string_view name) const {
   const auto it = entries_.find(name);
-  if (it == entries_.end()) return std::optional<std::string>();
+  if (it == entries_.end()) return std::optional<std::string_view>();
   if (!velmora_json::utf8::valid(it->second)) {
     return ZipXmlError::invalid_utf8(std::string(name), utf8_fault(it->second));
   }
-  return std::optional<std::string>(it->second);
+  return std::optional<std::string_view>(it->second);
 }
 
 std::optional<std::string_view> SafeZipArchive::get_bytes(std::string_view name) const {

@@ -190,4 +190,32 @@ std::optional<std::string> get_attr(const xml::Tag& tag, std::string_view name) 
   return std::nullopt;
 }
 
+void find_attrs(const xml::Tag& tag, std::span<const std::string_view> names,
+                std::span<std::optional<std::string_view>> out) {
+  for (std::size_t k = 0; k < names.size(); ++k) out[k].reset();
+  std::size_t open = names.size();
+  xml::detail::AttributeScanner scan(tag.attrs, false);
+  xml::Attribute a;
+  while (open > 0 && scan.next(a)) {
+    if (a.malformed) continue;
+    const std::size_t colon = a.name.rfind(':');
+    const std::string_view local = colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (!out[k] && local == names[k]) {
+        out[k] = a.raw_value;
+        --open;
+        break;
+      }
+    }
+  }
+}
+
+std::optional<std::string_view> attr_value(std::string_view raw, std::string& scratch) {
+  if (raw.find_first_of("&\r\n\t") == std::string_view::npos) return raw;
+  auto normalised = normalize_attr_value(raw);
+  if (!normalised) return std::nullopt;
+  scratch = std::move(*normalised);
+  return std::string_view(scratch);
+}
+
 }  // namespace velmora_zipxml::xml_utils

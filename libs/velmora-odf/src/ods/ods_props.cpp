@@ -60,10 +60,12 @@ std::optional<double> parse_odf_length_px(std::string_view text) {
   return std::round(v * 10) / 10;
 }
 
+// Properties present replace what a parent style gave.
 void apply_ods_cell_props(CellStyle& style, const Tag& tag) {
   if (auto bg = get_attr(tag, "background-color"); is_colour(bg)) style.fill_color = *bg;
-  if (auto border = get_attr(tag, "border"); border && !iequals_ascii(*border, "none")) style.border_all = true;
-  if (auto wrap = get_attr(tag, "wrap-option"); wrap && *wrap == "wrap") style.wrap_text = true;
+  else if (bg && *bg == "transparent") style.fill_color.reset();
+  if (auto border = get_attr(tag, "border")) style.border_all = !iequals_ascii(*border, "none");
+  if (auto wrap = get_attr(tag, "wrap-option")) style.wrap_text = *wrap == "wrap";
 }
 
 void apply_ods_para_props(CellStyle& style, const Tag& tag) {
@@ -81,9 +83,9 @@ void apply_ods_para_props(CellStyle& style, const Tag& tag) {
 }
 
 void apply_ods_text_props(CellStyle& style, const Tag& tag) {
-  if (auto w = get_attr(tag, "font-weight"); w && *w == "bold") style.bold = true;
-  if (auto s = get_attr(tag, "font-style"); s && *s == "italic") style.italic = true;
-  if (auto u = get_attr(tag, "text-underline-style"); u && !iequals_ascii(*u, "none")) style.underline = true;
+  if (auto w = get_attr(tag, "font-weight")) style.bold = *w == "bold" || *w == "600" || *w == "700" || *w == "800" || *w == "900";
+  if (auto s = get_attr(tag, "font-style")) style.italic = *s == "italic" || *s == "oblique";
+  if (auto u = get_attr(tag, "text-underline-style")) style.underline = !iequals_ascii(*u, "none");
   if (auto c = get_attr(tag, "color"); c && !c->empty() && c->front() == '#') style.text_color = *c;
   if (auto size = get_attr(tag, "font-size")) {
     std::string_view t = trim(*size);

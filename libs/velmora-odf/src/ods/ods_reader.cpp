@@ -1,9 +1,12 @@
-// content.xml and settings.xml of a spreadsheet, each in one forward pass, and the package
-// around them.
+// content.xml, styles.xml and settings.xml of a spreadsheet, each in one forward pass, and the
+// package around them.
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ods/ods_charts.h"
+#include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/openformula.h"
@@ -24,8 +27,10 @@ using velmora_model::calc::DataValidationRule;
 using velmora_zipxml::Event;
 using velmora_zipxml::EventKind;
 using velmora_zipxml::XmlReader;
+using velmora_zipxml::xml_utils::attr_value;
 using velmora_zipxml::xml_utils::decode_general_ref;
 using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::find_attrs;
 using velmora_zipxml::xml_utils::get_attr;
 
 namespace {
@@ -37,19 +42,57 @@ constexpr std::uint32_t kMaxSizedRun = 64;     // widths and heights
 
 std::uint64_t advance(std::uint64_t cursor, std::uint64_t by) { return std::min(cursor + by, kLastIndex); }
 
-std::uint32_t repeat_attr(const Tag& tag, std::string_view name) {
-  auto v = get_attr(tag, name);
+// Attribute lookups of the hot elements: one pass over the tag for all the names an element
+// needs, values borrowed from the part unless they hold a reference.
+template <std::size_t N>
+class Attrs {
+ public:
+  Attrs(const Tag& tag, const std::array<std::string_view, N>& names) { find_attrs(tag, names, raw_); }
+  std::optional<std::string_view> get(std::size_t k) {
+    if (!raw_[k]) return std::nullopt;
+    return attr_value(*raw_[k], scratch_[k]);
+  }
+  bool has(std::size_t k) const { return raw_[k].has_value(); }
+
+ private:
+  std::array<std::optional<std::string_view>, N> raw_;
+  std::array<std::string, N> scratch_;
+};
+
+std::uint32_t repeat_of(std::optional<std::string_view> v) {
   if (!v) return 1;
   auto n = parse_u32(*v);
   return n ? *n : 1;
 }
 
-std::uint32_t span_attr(const Tag& tag, std::string_view name) {
-  auto v = get_attr(tag, name);
+std::uint32_t span_of(std::optional<std::string_view> v) {
   if (!v) return 1;
   auto n = parse_u32(*v);
   return n && *n > 1 ? *n : 1;
 }
+
+// Text of a text event with XML line ends, appended without a temporary.
+void append_text(std::string& out, std::string_view text) {
+  if (text.find('\r') == std::string_view::npos) out += text;
+  else out += decode_text(text);
+}
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using NameMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+
+// A cell style as defined: its properties (over those of its parent) and the data style that
+// gives its number format, resolved when a cell first uses it.
+struct StyleDef {
+  CellStyle style;
+  std::optional<std::string> data_style;
+  bool named = false;  // from the office:styles of styles.xml
+  bool resolved = false;
+  bool is_default = true;
+};
 
 // A list that also answers membership in constant time: hostile files repeat hidden
 // rows and columns freely.
@@ -63,9 +106,35 @@ struct IndexList {
   }
 };
 
+// The default cell style of a run of columns.
+struct ColumnStyle {
+  std::uint64_t start, end;  // [start, end)
+  StyleDef* style;
+};
+
 class ContentPass {
  public:
   explicit ContentPass(std::string_view xml) : xml_(xml), space_budget_(xml.size()) {}
+
+  // styles.xml first: its named cell styles and data styles serve the content.
+  void read_styles(std::string_view xml) {
+    in_styles_part_ = true;
+    XmlReader reader(xml);
+    for (;;) {
+      Event ev = reader.next();
+      if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+      switch (ev.kind) {
+        case EventKind::Start: style_start(ev.tag, false); break;
+        case EventKind::Empty: style_start(ev.tag, true); break;
+        case EventKind::End: style_end(ev.tag); break;
+        case EventKind::Text: data_styles_.on_text(decode_text(ev.text)); break;
+        case EventKind::GeneralRef: data_styles_.on_text(decode_general_ref(ev.text)); break;
+        default: break;
+      }
+    }
+    in_styles_part_ = false;
+    automatic_ = false;
+  }
 
   OdfResult<OdsContent> run() {
     XmlReader reader(xml_);
@@ -77,14 +146,17 @@ class ContentPass {
         case EventKind::Start: ok = on_start(ev.tag, false); break;
         case EventKind::Empty: ok = on_start(ev.tag, true); break;
         case EventKind::End: ok = on_end(ev.tag); break;
-        case EventKind::Text: on_text(decode_text(ev.text)); break;
-        case EventKind::CData: on_text(std::string(ev.text)); break;
+        case EventKind::Text:
+          if (text_target_) append_text(*text_target_, ev.text);
+          else if (data_styles_.inside()) data_styles_.on_text(decode_text(ev.text));
+          break;
+        case EventKind::CData: on_text(ev.text); break;
         case EventKind::GeneralRef: on_text(decode_general_ref(ev.text)); break;
         default: break;
       }
       if (!ok) return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCells) + " cells");
     }
-    return OdsContent{std::move(sheets_), std::move(names_)};
+    return OdsContent{std::move(sheets_), std::move(names_), std::move(frames_)};
   }
 
  private:
@@ -94,34 +166,98 @@ class ContentPass {
     return true;
   }
 
-  bool on_start(const Tag& tag, bool empty) {
+  // Where text events go: the comment, the cell, or nowhere.
+  void retarget() {
+    text_target_ = comment_para_ ? &comment_ : cell_para_ ? &cell_text_ : nullptr;
+  }
+
+  // Style definitions and data styles, in either part. True when the element was one of them.
+  bool style_start(const Tag& tag, bool empty) {
+    if (data_styles_.on_start(tag, empty)) return true;
     std::string_view name = tag.local_name();
     if (name == "style") {
-      if (!empty) start_style(tag);
-    } else if (name == "table-cell-properties" || name == "paragraph-properties" || name == "text-properties") {
+      start_style(tag);
+      if (empty) style_end(tag);
+      return true;
+    }
+    if (name == "automatic-styles") {
+      automatic_ = !empty;
+      return true;
+    }
+    if (name == "table-cell-properties" || name == "paragraph-properties" || name == "text-properties") {
       if (cell_style_) {
-        CellStyle& s = cell_styles_[*cell_style_];
+        CellStyle& s = cell_style_->style;
         if (name == "table-cell-properties") apply_ods_cell_props(s, tag);
         else if (name == "paragraph-properties") apply_ods_para_props(s, tag);
         else apply_ods_text_props(s, tag);
+        cell_style_->resolved = false;
       }
-    } else if (name == "table-properties") {
+      return true;
+    }
+    if (name == "table-properties") {
       if (table_style_) {
         if (auto c = get_attr(tag, "tab-color"); c && !c->empty() && c->front() == '#') tab_colors_[*table_style_] = *c;
       }
-    } else if (name == "table-column-properties") {
+      return true;
+    }
+    if (name == "table-column-properties") {
       if (column_style_) {
         if (auto w = get_attr(tag, "column-width")) {
           if (auto px = parse_odf_length_px(*w)) col_widths_[*column_style_] = *px;
         }
       }
-    } else if (name == "table-row-properties") {
+      return true;
+    }
+    if (name == "table-row-properties") {
       if (row_style_) {
         if (auto h = get_attr(tag, "row-height")) {
           if (auto px = parse_odf_length_px(*h)) row_heights_[*row_style_] = *px;
         }
       }
-    } else if (name == "content-validation") {
+      return true;
+    }
+    return false;
+  }
+
+  void style_end(const Tag& tag) {
+    if (data_styles_.on_end(tag)) return;
+    std::string_view name = tag.local_name();
+    if (name == "style") {
+      cell_style_ = nullptr;
+      table_style_.reset();
+      column_style_.reset();
+      row_style_.reset();
+    } else if (name == "automatic-styles") {
+      automatic_ = false;
+    }
+  }
+
+  bool on_start(const Tag& tag, bool empty) {
+    std::string_view name = tag.local_name();
+    if (frame_depth_ > 0) {
+      // Drawings hold paragraphs, tables and more of their own; none of it is cell content.
+      if (name == "object" && frame_) {
+        if (auto href = get_attr(tag, "href")) frame_->object = *href;
+      }
+      if (!empty) ++frame_depth_;
+      return true;
+    }
+    if (name == "table-cell") return sheet_ ? start_cell(tag, empty) : true;
+    if (name == "p") {
+      if (in_cell_ && !empty) {
+        if (in_comment_) {
+          if (!comment_.empty()) comment_ += '\n';
+          comment_para_ = true;
+        } else {
+          cell_para_ = true;
+        }
+        retarget();
+      }
+      return true;
+    }
+    if (name == "table-row") return sheet_ ? start_row(tag, empty) : true;
+    if (!sheet_ && style_start(tag, empty)) return true;
+    if (name == "content-validation") {
       auto vname = get_attr(tag, "name");
       auto cond = get_attr(tag, "condition");
       if (vname && cond) {
@@ -132,35 +268,28 @@ class ContentPass {
       if (!empty) start_table(tag);
     } else if (!sheet_) {
       if (name == "named-range" || name == "named-expression") named(tag, name == "named-expression");
+    } else if (name == "frame") {
+      if (!empty) start_frame(tag);
     } else if (name == "table-column") {
       column(tag);
-    } else if (name == "table-row") {
-      return start_row(tag, empty);
-    } else if (name == "table-cell") {
-      return start_cell(tag, empty);
     } else if (name == "covered-table-cell") {
-      cell_cursor_ = advance(cell_cursor_, repeat_attr(tag, "number-columns-repeated"));
+      cell_cursor_ = advance(cell_cursor_, repeat_of(get_attr(tag, "number-columns-repeated")));
     } else if (name == "annotation") {
       if (in_cell_ && !empty) {
         in_comment_ = true;
         comment_para_ = false;
-      }
-    } else if (name == "p") {
-      if (in_cell_ && !empty) {
-        if (in_comment_) {
-          if (!comment_.empty()) comment_ += '\n';
-          comment_para_ = true;
-        } else {
-          cell_para_ = true;
-        }
+        retarget();
       }
     } else if (name == "s" || name == "tab" || name == "line-break") {
       // LibreOffice writes runs of spaces, tabs and breaks as elements; bounded by the
       // size of the part so that they cannot inflate it.
       if (comment_para_ || cell_para_) {
         std::string add;
-        if (name == "s") add.assign(std::min<std::uint64_t>(repeat_attr(tag, "c"), space_budget_), ' ');
-        else add = name == "tab" ? "\t" : "\n";
+        if (name == "s") {
+          add.assign(std::min<std::uint64_t>(repeat_of(get_attr(tag, "c")), space_budget_), ' ');
+        } else {
+          add = name == "tab" ? "\t" : "\n";
+        }
         if (add.size() > space_budget_) add.clear();
         space_budget_ -= add.size();
         on_text(add);
@@ -177,31 +306,33 @@ class ContentPass {
   }
 
   bool on_end(const Tag& tag) {
+    if (frame_depth_ > 0) {
+      if (--frame_depth_ == 0) end_frame();
+      return true;
+    }
     std::string_view name = tag.local_name();
-    if (name == "style") {
-      cell_style_.reset();
-      table_style_.reset();
-      column_style_.reset();
-      row_style_.reset();
-    } else if (name == "table") {
+    if (name == "table-cell") return sheet_ && in_cell_ ? end_cell() : true;
+    if (name == "p") {
+      comment_para_ = false;
+      cell_para_ = false;
+      text_target_ = nullptr;
+      return true;
+    }
+    if (name == "table-row") return sheet_ && in_row_ ? end_row() : true;
+    if (!sheet_) style_end(tag);
+    if (name == "table") {
       end_table();
-    } else if (name == "table-row") {
-      if (sheet_ && in_row_) return end_row();
-    } else if (name == "table-cell") {
-      if (sheet_ && in_cell_) return end_cell();
     } else if (name == "annotation") {
       in_comment_ = false;
       comment_para_ = false;
-    } else if (name == "p") {
-      comment_para_ = false;
-      cell_para_ = false;
+      retarget();
     }
     return true;
   }
 
-  void on_text(const std::string& text) {
-    if (comment_para_) comment_ += text;
-    else if (cell_para_) cell_text_ += text;
+  void on_text(std::string_view text) {
+    if (text_target_) *text_target_ += text;
+    else if (data_styles_.inside()) data_styles_.on_text(text);
   }
 
   void start_style(const Tag& tag) {
@@ -209,8 +340,23 @@ class ContentPass {
     auto sname = get_attr(tag, "name");
     if (!family || !sname) return;
     if (*family == "table-cell") {
-      cell_style_ = *sname;
-      cell_styles_.try_emplace(*sname);
+      auto it = cell_styles_.find(*sname);
+      // A repeated name keeps its entry; a content style replaces a named one of its name.
+      if (it == cell_styles_.end() || (it->second.named && !in_styles_part_)) {
+        StyleDef def;
+        if (auto parent = get_attr(tag, "parent-style-name")) {
+          if (auto p = cell_styles_.find(*parent); p != cell_styles_.end() && p->first != *sname) {
+            def.style = p->second.style;
+            def.style.format_code.reset();
+            def.data_style = p->second.data_style;
+          }
+        }
+        def.named = in_styles_part_ && !automatic_;
+        it = cell_styles_.insert_or_assign(*sname, std::move(def)).first;
+      }
+      if (auto data = get_attr(tag, "data-style-name")) it->second.data_style = *data;
+      it->second.resolved = false;
+      cell_style_ = &it->second;
     } else if (*family == "table") {
       table_style_ = *sname;
     } else if (*family == "table-column") {
@@ -218,6 +364,26 @@ class ContentPass {
     } else if (*family == "table-row") {
       row_style_ = *sname;
     }
+  }
+
+  // The style a cell shows, or nothing for the default style.
+  const CellStyle* resolve(StyleDef* def) {
+    if (!def) return nullptr;
+    if (!def->resolved) {
+      def->style.format_code = def->data_style ? data_styles_.code_of(*def->data_style) : std::nullopt;
+      def->is_default = def->style == CellStyle{};
+      def->resolved = true;
+    }
+    return def->is_default ? nullptr : &def->style;
+  }
+
+  StyleDef* find_style(std::string_view name) {
+    if (last_style_ && name == last_style_name_) return last_style_;
+    auto it = cell_styles_.find(name);
+    if (it == cell_styles_.end()) return nullptr;
+    last_style_name_.assign(name);
+    last_style_ = &it->second;
+    return last_style_;
   }
 
   void start_table(const Tag& tag) {
@@ -232,8 +398,11 @@ class ContentPass {
     hidden_rows_ = IndexList{&sheet_->hidden_rows, {}};
     hidden_cols_ = IndexList{&sheet_->hidden_cols, {}};
     pending_validations_.clear();
+    column_styles_.clear();
+    sheet_frames_.clear();
     row_cursor_ = col_cursor_ = cell_cursor_ = 0;
     in_row_ = in_cell_ = false;
+    frame_depth_ = 0;
   }
 
   void end_table() {
@@ -244,6 +413,11 @@ class ContentPass {
         sheet_->data_validations.push_back(
             DataValidationRule{"dv-" + std::to_string(sheet_->data_validations.size() + 1), range, it->second});
       }
+      for (auto& f : sheet_frames_) {
+        f.sheet = sheets_.size();
+        frames_.push_back(std::move(f));
+      }
+      sheet_frames_.clear();
       sheets_.push_back(std::move(*sheet_));
       sheet_.reset();
     }
@@ -252,29 +426,40 @@ class ContentPass {
   }
 
   void column(const Tag& tag) {
-    std::uint32_t repeat = repeat_attr(tag, "number-columns-repeated");
-    if (auto vis = get_attr(tag, "visibility"); vis && (*vis == "filter" || *vis == "collapse")) {
+    static constexpr std::array<std::string_view, 4> kNames = {"number-columns-repeated", "visibility", "style-name",
+                                                                "default-cell-style-name"};
+    Attrs<4> a(tag, kNames);
+    std::uint32_t repeat = repeat_of(a.get(0));
+    if (auto vis = a.get(1); vis && (*vis == "filter" || *vis == "collapse")) {
       hidden_cols_.add_run(col_cursor_, std::min(repeat, kMaxColRepeat));
     }
     if (repeat <= kMaxSizedRun) {
-      if (auto st = get_attr(tag, "style-name")) {
-        if (auto it = col_widths_.find(*st); it != col_widths_.end()) {
+      if (auto st = a.get(2)) {
+        if (auto it = col_widths_.find(std::string(*st)); it != col_widths_.end()) {
           for (std::uint64_t c = col_cursor_; c < col_cursor_ + repeat && c <= kLastIndex; ++c)
             sheet_->col_widths[static_cast<std::uint32_t>(c)] = it->second;
         }
+      }
+    }
+    if (auto st = a.get(3)) {
+      if (StyleDef* def = find_style(*st); def && resolve(def) && repeat > 0) {
+        column_styles_.push_back(ColumnStyle{col_cursor_, col_cursor_ + repeat, def});
       }
     }
     col_cursor_ = advance(col_cursor_, repeat);
   }
 
   bool start_row(const Tag& tag, bool empty) {
-    std::uint32_t repeat = repeat_attr(tag, "number-rows-repeated");
-    if (auto vis = get_attr(tag, "visibility"); vis && (*vis == "filter" || *vis == "collapse")) {
+    static constexpr std::array<std::string_view, 4> kNames = {"number-rows-repeated", "visibility", "style-name",
+                                                                "default-cell-style-name"};
+    Attrs<4> a(tag, kNames);
+    std::uint32_t repeat = repeat_of(a.get(0));
+    if (auto vis = a.get(1); vis && (*vis == "filter" || *vis == "collapse")) {
       hidden_rows_.add_run(row_cursor_, std::min(repeat, kMaxRowRepeat));
     }
     if (repeat <= kMaxSizedRun) {
-      if (auto st = get_attr(tag, "style-name")) {
-        if (auto it = row_heights_.find(*st); it != row_heights_.end()) {
+      if (auto st = a.get(2)) {
+        if (auto it = row_heights_.find(std::string(*st)); it != row_heights_.end()) {
           for (std::uint64_t r = row_cursor_; r < row_cursor_ + repeat && r <= kLastIndex; ++r)
             sheet_->row_heights[static_cast<std::uint32_t>(r)] = it->second;
         }
@@ -284,10 +469,13 @@ class ContentPass {
       row_cursor_ = advance(row_cursor_, repeat);
       return true;
     }
+    row_default_ = nullptr;
+    if (auto st = a.get(3)) row_default_ = find_style(*st);
     in_row_ = true;
     row_repeat_ = repeat;
     row_first_cell_ = sheet_->cells.size();
     cell_cursor_ = 0;
+    column_style_at_ = 0;
     return true;
   }
 
@@ -319,34 +507,46 @@ class ContentPass {
     return true;
   }
 
+  enum CellAttr : std::size_t { kRepeat, kColSpan, kRowSpan, kType, kValue, kBool, kFormula, kStyle, kValidation };
+
   bool start_cell(const Tag& tag, bool empty) {
-    std::uint32_t repeat = repeat_attr(tag, "number-columns-repeated");
-    std::uint32_t cs = span_attr(tag, "number-columns-spanned");
-    std::uint32_t rs = span_attr(tag, "number-rows-spanned");
+    static constexpr std::array<std::string_view, 9> kNames = {
+        "number-columns-repeated", "number-columns-spanned", "number-rows-spanned", "value-type", "value",
+        "boolean-value",           "formula",                "style-name",          "content-validation-name"};
+    Attrs<9> a(tag, kNames);
+    std::uint32_t repeat = repeat_of(a.get(kRepeat));
     std::uint32_t row = static_cast<std::uint32_t>(row_cursor_);
     std::uint32_t col = static_cast<std::uint32_t>(cell_cursor_);
-    if (cs > 1 || rs > 1) {
-      sheet_->merges.push_back(MergedRange{row, col, static_cast<std::uint32_t>(advance(row, rs - 1)),
-                                           static_cast<std::uint32_t>(advance(col, cs - 1))});
+    if (a.has(kColSpan) || a.has(kRowSpan)) {
+      std::uint32_t cs = span_of(a.get(kColSpan));
+      std::uint32_t rs = span_of(a.get(kRowSpan));
+      if (cs > 1 || rs > 1) {
+        sheet_->merges.push_back(MergedRange{row, col, static_cast<std::uint32_t>(advance(row, rs - 1)),
+                                             static_cast<std::uint32_t>(advance(col, cs - 1))});
+      }
     }
     number_.reset();
-    if (auto v = get_attr(tag, "value")) number_ = parse_double(*v);
+    if (auto v = a.get(kValue)) number_ = parse_double(*v);
     formula_.reset();
-    if (auto f = get_attr(tag, "formula")) formula_ = velmora_formula::openformula::openformula_to_excel(*f);
-    style_.reset();
-    if (auto st = get_attr(tag, "style-name")) {
-      if (auto it = cell_styles_.find(*st); it != cell_styles_.end() && !(it->second == CellStyle{})) style_ = it->second;
+    if (auto f = a.get(kFormula)) formula_ = velmora_formula::openformula::openformula_to_excel(*f);
+    own_style_ = nullptr;
+    has_own_style_ = false;
+    if (auto st = a.get(kStyle)) {
+      has_own_style_ = true;
+      own_style_ = resolve(find_style(*st));
     }
-    if (auto vname = get_attr(tag, "content-validation-name"); vname && validations_.contains(*vname)) {
-      std::uint32_t last = static_cast<std::uint32_t>(repeat == 0 ? col : advance(col, repeat - 1));
-      MergedRange area{row, col, row, last};
-      auto [it, fresh] = pending_validations_.try_emplace(*vname, area);
-      if (!fresh) {
-        MergedRange& r = it->second;
-        r.start_row = std::min(r.start_row, area.start_row);
-        r.start_col = std::min(r.start_col, area.start_col);
-        r.end_row = std::max(r.end_row, area.end_row);
-        r.end_col = std::max(r.end_col, area.end_col);
+    if (auto vname = a.get(kValidation)) {
+      if (auto v = validations_.find(std::string(*vname)); v != validations_.end()) {
+        std::uint32_t last = static_cast<std::uint32_t>(repeat == 0 ? col : advance(col, repeat - 1));
+        MergedRange area{row, col, row, last};
+        auto [it, fresh] = pending_validations_.try_emplace(v->first, area);
+        if (!fresh) {
+          MergedRange& r = it->second;
+          r.start_row = std::min(r.start_row, area.start_row);
+          r.start_col = std::min(r.start_col, area.start_col);
+          r.end_row = std::max(r.end_row, area.end_row);
+          r.end_col = std::max(r.end_col, area.end_col);
+        }
       }
     }
     cell_repeat_ = repeat;
@@ -356,12 +556,18 @@ class ContentPass {
       cell_cursor_ = advance(cell_cursor_, repeat);
       return ok;
     }
-    value_type_ = get_attr(tag, "value-type").value_or("");
-    auto b = get_attr(tag, "boolean-value");
+    auto type = a.get(kType);
+    value_type_ = ValueType::Other;
+    if (type) {
+      if (*type == "float" || *type == "currency" || *type == "percentage") value_type_ = ValueType::Number;
+      else if (*type == "boolean") value_type_ = ValueType::Boolean;
+    }
+    auto b = a.get(kBool);
     boolean_ = b && *b == "true";
     cell_text_.clear();
     comment_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
+    text_target_ = nullptr;
     in_cell_ = true;
     return true;
   }
@@ -373,41 +579,83 @@ class ContentPass {
                                                         static_cast<std::uint32_t>(cell_cursor_))] = std::string(comment);
     }
     CellValue value;
-    if (value_type_ == "float" || value_type_ == "currency" || value_type_ == "percentage") {
+    if (value_type_ == ValueType::Number) {
       if (number_) value = CellValue::from_number(*number_);
       else if (auto n = parse_double(trim(cell_text_))) value = CellValue::from_number(*n);
-    } else if (value_type_ == "boolean") {
+    } else if (value_type_ == ValueType::Boolean) {
       value = CellValue::from_bool(boolean_);
     } else if (!cell_text_.empty()) {
-      value = CellValue::from_text(cell_text_);
+      value = CellValue::from_text(std::move(cell_text_));
+      cell_text_.clear();
     }
     bool ok = emit(std::move(value), false);
     cell_cursor_ = advance(cell_cursor_, cell_repeat_);
     in_cell_ = in_comment_ = comment_para_ = cell_para_ = false;
+    text_target_ = nullptr;
     return ok;
+  }
+
+  // A cell without a style of its own takes its row's, else its column's default style;
+  // only cells with content do, so formatted empty columns make no entries.
+  const CellStyle* inherited_style() {
+    if (row_default_) return resolve(row_default_);
+    while (column_style_at_ < column_styles_.size() && column_styles_[column_style_at_].end <= cell_cursor_)
+      ++column_style_at_;
+    if (column_style_at_ < column_styles_.size() && column_styles_[column_style_at_].start <= cell_cursor_)
+      return resolve(column_styles_[column_style_at_].style);
+    return nullptr;
   }
 
   // A cell with a value or formula fills every column it repeats over; a style-only cell
   // keeps the old bounds (one entry when self-closing, at most 256 otherwise).
   bool emit(CellValue value, bool self_closing) {
     bool has_content = formula_ || !value.is_empty();
-    if (!has_content && !style_) return true;
+    const CellStyle* style = own_style_;
+    if (!has_own_style_ && has_content) style = inherited_style();
+    if (!has_content && !style) return true;
     std::uint64_t room = kLastIndex - cell_cursor_ + 1;
     std::uint64_t count = has_content ? cell_repeat_ : (self_closing ? 1 : std::min(cell_repeat_, kMaxColRepeat));
     count = std::min(count, room);
     if (count == 0) return true;
     if (!reserve_cells(count)) return false;
-    CellEntry entry;
+    auto& cells = sheet_->cells;
+    CellEntry& entry = cells.emplace_back();
     entry.row = static_cast<std::uint32_t>(row_cursor_);
+    entry.col = static_cast<std::uint32_t>(cell_cursor_);
     entry.raw = formula_ ? *formula_ : value.as_display_string();
-    entry.formula = formula_;
+    entry.formula = std::move(formula_);
     entry.value = std::move(value);
-    if (style_) entry.style = *style_;
-    for (std::uint64_t k = 0; k < count; ++k) {
-      entry.col = static_cast<std::uint32_t>(cell_cursor_ + k);
-      sheet_->cells.push_back(entry);
+    if (style) entry.style = *style;
+    for (std::uint64_t k = 1; k < count; ++k) {
+      CellEntry copy = cells.back();
+      copy.col = static_cast<std::uint32_t>(cell_cursor_ + k);
+      cells.push_back(std::move(copy));
     }
     return true;
+  }
+
+  void start_frame(const Tag& tag) {
+    frame_depth_ = 1;
+    OdsChartFrame f;
+    auto length = [&](std::string_view name) {
+      auto v = get_attr(tag, name);
+      auto pt = v ? velmora_zipxml::xml_utils::parse_odf_length_pt(*v) : std::nullopt;
+      return pt ? *pt * 4.0 / 3.0 : 0.0;
+    };
+    f.x_px = length("x");
+    f.y_px = length("y");
+    f.width_px = length("width");
+    f.height_px = length("height");
+    if (in_cell_) {
+      f.anchor_row = static_cast<std::uint32_t>(row_cursor_);
+      f.anchor_col = static_cast<std::uint32_t>(cell_cursor_);
+    }
+    frame_ = std::move(f);
+  }
+
+  void end_frame() {
+    if (frame_ && !frame_->object.empty()) sheet_frames_.push_back(std::move(*frame_));
+    frame_.reset();
   }
 
   void condition(const Tag& tag) {
@@ -416,12 +664,13 @@ class ContentPass {
     auto apply = get_attr(tag, "apply-style-name");
     if (!value || !apply) return;
     auto parsed = parse_ods_cf_condition(*value);
-    auto st = cell_styles_.find(*apply);
-    if (!parsed || st == cell_styles_.end()) return;
+    StyleDef* def = find_style(*apply);
+    if (!parsed || !def) return;
+    const CellStyle& st = def->style;
     auto& [op, t1, t2] = *parsed;
-    sheet_->conditional_rules.push_back(ConditionalRule{
-        "cf-" + std::to_string(sheet_->conditional_rules.size() + 1), *cf_range_, op, std::move(t1), std::move(t2),
-        st->second.fill_color.value_or("#fef08a"), st->second.text_color});
+    sheet_->conditional_rules.push_back(ConditionalRule{"cf-" + std::to_string(sheet_->conditional_rules.size() + 1),
+                                                        *cf_range_, op, std::move(t1), std::move(t2),
+                                                        st.fill_color.value_or("#fef08a"), st.text_color});
   }
 
   void named(const Tag& tag, bool expression) {
@@ -446,38 +695,57 @@ class ContentPass {
   std::uint64_t space_budget_;
   std::uint64_t cell_count_ = 0;
 
-  std::unordered_map<std::string, CellStyle> cell_styles_;
+  NameMap<StyleDef> cell_styles_;
+  detail::DataStyleReader data_styles_;
+  bool in_styles_part_ = false, automatic_ = false;
   std::unordered_map<std::string, std::string> tab_colors_;
   std::unordered_map<std::string, double> col_widths_;
   std::unordered_map<std::string, double> row_heights_;
   std::unordered_map<std::string, std::vector<std::string>> validations_;
   std::map<std::string, std::string> names_;
   std::vector<Sheet> sheets_;
-  std::optional<std::string> cell_style_, table_style_, column_style_, row_style_;
+  std::vector<OdsChartFrame> frames_;
+  StyleDef* cell_style_ = nullptr;
+  std::optional<std::string> table_style_, column_style_, row_style_;
+  std::string last_style_name_;
+  StyleDef* last_style_ = nullptr;
 
   std::optional<Sheet> sheet_;
   IndexList hidden_rows_, hidden_cols_;
   std::uint64_t row_cursor_ = 0, cell_cursor_ = 0, col_cursor_ = 0;
   std::map<std::string, MergedRange> pending_validations_;
   std::optional<MergedRange> cf_range_;
+  std::vector<ColumnStyle> column_styles_;
+  std::size_t column_style_at_ = 0;
+  std::vector<OdsChartFrame> sheet_frames_;
+  std::optional<OdsChartFrame> frame_;
+  std::uint32_t frame_depth_ = 0;
   bool in_row_ = false;
   std::uint32_t row_repeat_ = 1;
   std::size_t row_first_cell_ = 0;
+  StyleDef* row_default_ = nullptr;
 
+  enum class ValueType { Number, Boolean, Other };
   bool in_cell_ = false;
   std::uint32_t cell_repeat_ = 1;
-  std::string value_type_;
+  ValueType value_type_ = ValueType::Other;
   std::optional<double> number_;
   bool boolean_ = false;
   std::optional<std::string> formula_;
-  std::optional<CellStyle> style_;
+  const CellStyle* own_style_ = nullptr;
+  bool has_own_style_ = false;
   std::string cell_text_, comment_;
+  std::string* text_target_ = nullptr;
   bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
 };
 
 }  // namespace
 
-OdfResult<OdsContent> parse_ods_content(std::string_view xml) { return ContentPass(xml).run(); }
+OdfResult<OdsContent> parse_ods_content(std::string_view xml, std::string_view styles_xml) {
+  ContentPass pass(xml);
+  if (!styles_xml.empty()) pass.read_styles(styles_xml);
+  return pass.run();
+}
 
 void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
   XmlReader reader(xml);
@@ -550,14 +818,17 @@ OdfResult<Workbook> read_ods(std::string_view bytes) {
 OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive) {
   Workbook wb;
   wb.metadata = common::parse_odf_meta(archive);
-  VZ_TRY_ASSIGN(auto content, archive.get_utf8("content.xml"));
+  VZ_TRY_ASSIGN(auto content, archive.get_utf8_view("content.xml"));
   if (!content) return OdfError(velmora_zipxml::ZipXmlError::missing_entry("content.xml"));
-  VZ_TRY_ASSIGN(OdsContent parsed, parse_ods_content(*content));
-  content.reset();
-  auto settings = archive.get_utf8("settings.xml");
+  auto styles = archive.get_utf8_view("styles.xml");
+  std::string_view styles_xml = styles.ok() && *styles ? **styles : std::string_view();
+  VZ_TRY_ASSIGN(OdsContent parsed, parse_ods_content(*content, styles_xml));
+  auto settings = archive.get_utf8_view("settings.xml");
   if (settings.ok() && settings.value()) parse_ods_settings(**settings, parsed.sheets);
-  wb.passthrough = archive.collect_passthrough(std::set<std::string>{
-      "mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml", "settings.xml"});
+  std::unordered_set<std::string> consumed{"mimetype",  "META-INF/manifest.xml", "content.xml",
+                                           "styles.xml", "meta.xml",             "settings.xml"};
+  detail::attach_charts(archive, parsed.frames, parsed.sheets, consumed);
+  wb.passthrough = archive.collect_passthrough(consumed);
   if (parsed.sheets.empty()) parsed.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
   wb.active_sheet = 0;
   wb.sheets = std::move(parsed.sheets);

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <unordered_map>
 
+#include "ods/ods_charts.h"
+#include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/openformula.h"
@@ -48,8 +50,12 @@ struct Place {
 
 class ContentWriter {
  public:
+  // Object folder names already taken by preserved parts.
+  explicit ContentWriter(std::unordered_set<std::string> taken) : taken_(std::move(taken)) {}
   void sheet(const Sheet& s, std::size_t position);
   std::string content_xml() const;
+  // The chart objects of the tables written: (folder name, content.xml).
+  const std::vector<std::pair<std::string, std::string>>& objects() const { return objects_; }
 
  private:
   std::string cell_style_name(const CellStyle& style) {
@@ -77,6 +83,9 @@ class ContentWriter {
   std::vector<std::pair<std::string, std::string>> table_styles_;
   std::vector<double> col_styles_, row_styles_;
   std::vector<std::vector<std::string>> validations_;
+  std::unordered_set<std::string> taken_;
+  std::vector<std::pair<std::string, std::string>> objects_;
+  std::size_t next_object_ = 1;
 
  public:
   std::map<std::string, std::string> names;
@@ -91,6 +100,17 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
   }
   if (s.is_protected) tables_ += " table:protected=\"true\"";
   tables_ += ">";
+  if (!s.charts.empty()) {
+    tables_ += "<table:shapes>";
+    for (const auto& chart : s.charts) {
+      std::string name;
+      do name = "Object " + std::to_string(next_object_++);
+      while (taken_.contains(name));
+      tables_ += detail::chart_frame_xml(chart, s.name, name);
+      objects_.emplace_back(name, detail::chart_object_xml(chart, s.name));
+    }
+    tables_ += "</table:shapes>";
+  }
 
   std::uint32_t last_col = 0;
   for (std::uint32_t c : s.hidden_cols) last_col = std::max(last_col, c);
@@ -346,9 +366,27 @@ std::string ContentWriter::content_xml() const {
               "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" +
               format_cm(row_styles_[i]) + "\"/></style:style>";
   }
+  // Data styles first, one per format code, named in the order of first use.
+  std::map<std::string, std::string> data_style_of;
+  for (const CellStyle& st : cell_styles_) {
+    if (!st.format_code || data_style_of.contains(*st.format_code)) continue;
+    std::string name = "N" + std::to_string(data_style_of.size() + 1);
+    std::string xml = build_ods_data_style(name, *st.format_code);
+    if (xml.empty()) {
+      data_style_of.emplace(*st.format_code, "");
+      continue;
+    }
+    styles += xml;
+    data_style_of.emplace(*st.format_code, std::move(name));
+  }
   for (std::size_t i = 0; i < cell_styles_.size(); ++i) {
     const CellStyle& st = cell_styles_[i];
-    styles += "<style:style style:name=\"ce" + std::to_string(i + 1) + "\" style:family=\"table-cell\">";
+    styles += "<style:style style:name=\"ce" + std::to_string(i + 1) + "\" style:family=\"table-cell\"";
+    if (st.format_code) {
+      if (const std::string& n = data_style_of.at(*st.format_code); !n.empty())
+        styles += " style:data-style-name=\"" + n + "\"";
+    }
+    styles += ">";
     std::string cell;
     if (st.fill_color) cell += " fo:background-color=\"" + xml_escape(*st.fill_color) + "\"";
     if (st.border_all) cell += " fo:border=\"0.5pt solid #94a3b8\"";
@@ -381,6 +419,10 @@ std::string ContentWriter::content_xml() const {
       " xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\""
       " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
       " xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\""
+      " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+      " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+      " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+      " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
       " office:version=\"1.3\">\n  ";
   if (!styles.empty()) out += "<office:automatic-styles>" + styles + "</office:automatic-styles>";
   out += "\n  <office:body><office:spreadsheet>";
@@ -454,7 +496,10 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
 
   ZipBuilder zip;
   VZ_TRY(zip.set_stored_first("mimetype", std::string(kOdsMediaType)));
-  ContentWriter content;
+  std::vector<velmora_model::common::PassthroughPart> preserved = common::odf_passthrough(copy.passthrough);
+  std::unordered_set<std::string> taken;
+  for (const auto& part : preserved) taken.insert(part.path.substr(0, part.path.find('/')));
+  ContentWriter content(std::move(taken));
   for (std::size_t i = 0; i < copy.sheets.size(); ++i) content.sheet(copy.sheets[i], i);
   content.names = copy.defined_names;
   bool frozen = std::any_of(copy.sheets.begin(), copy.sheets.end(),
@@ -468,10 +513,15 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" office:version=\"1.3\"/>"));
   if (frozen) VZ_TRY(zip.add_utf8("settings.xml", build_ods_settings_xml(copy.sheets)));
   VZ_TRY(zip.add_utf8("content.xml", content.content_xml()));
+  for (const auto& [folder, xml] : content.objects()) {
+    VZ_TRY(zip.add_utf8(folder + "/content.xml", xml));
+    listed.emplace_back(folder + "/", "application/vnd.oasis.opendocument.chart");
+    listed.emplace_back(folder + "/content.xml", "text/xml");
+  }
   // The manifest names every entry, preserved parts included: LibreOffice refuses a package
   // holding an unlisted entry.
   std::vector<velmora_model::common::PassthroughPart> kept;
-  for (auto& part : common::odf_passthrough(copy.passthrough)) {
+  for (auto& part : preserved) {
     if (part.path == "META-INF/manifest.xml" || zip.contains(part.path)) continue;
     listed.emplace_back(part.path, common::odf_media_type_for(part.path));
     kept.push_back(std::move(part));

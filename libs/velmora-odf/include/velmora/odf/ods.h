@@ -40,14 +40,33 @@ OdfResult<Workbook> read_ods(std::string_view bytes);
 // The same for a package already opened (format detection opens it once).
 OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive);
 
+// A drawing frame of a sheet that embeds an object (a chart, when its part reads as one).
+struct OdsChartFrame {
+  std::size_t sheet = 0;  // index into the sheets
+  std::string object;     // the frame's link, as written ("./Object 1")
+  double x_px = 0, y_px = 0, width_px = 0, height_px = 0;
+  // Frames inside a cell are placed from that cell's corner; others from the sheet's.
+  std::optional<std::uint32_t> anchor_row, anchor_col;
+};
+
 struct OdsContent {
   std::vector<Sheet> sheets;
   std::map<std::string, std::string> defined_names;
+  std::vector<OdsChartFrame> frames;
 };
 
-// content.xml in one forward pass. Malformed XML ends the pass keeping the finished
-// tables; only the cell budget fails.
-OdfResult<OdsContent> parse_ods_content(std::string_view xml);
+// content.xml in one forward pass, after the named styles and data styles of styles.xml (when
+// given). Malformed XML ends the pass keeping the finished tables; only the cell budget fails.
+OdfResult<OdsContent> parse_ods_content(std::string_view xml, std::string_view styles_xml = {});
+
+// The chart document of an embedded object (its content.xml) as a chart of `sheet`: kind,
+// title and the range of its first series. Nothing when the part holds no chart of a kind the
+// model has, or its data lies on another sheet.
+std::optional<velmora_model::calc::ChartSpec> parse_ods_chart(std::string_view xml, std::string_view sheet);
+
+// The data style elements for a number format code (the main style under `name`); empty for
+// no code or "General".
+std::string build_ods_data_style(std::string_view name, std::string_view format_code);
 
 // Frozen panes from settings.xml into the sheets of the same name. Never fails.
 void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets);

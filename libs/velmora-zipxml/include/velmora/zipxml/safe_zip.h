@@ -47,6 +47,8 @@ class SafeZipArchive {
   // The entry under exactly this name as text (a byte-order mark is kept); nothing when
   // absent; InvalidUtf8 with the name and the decoder's description otherwise.
   Result<std::optional<std::string>> get_utf8(std::string_view name) const;
+  // The same, borrowed from the archive instead of copied.
+  Result<std::optional<std::string_view>> get_utf8_view(std::string_view name) const;
 
   // The entry's bytes, borrowed from the archive; nothing when absent.
   std::optional<std::string_view> get_bytes(std::string_view name) const;

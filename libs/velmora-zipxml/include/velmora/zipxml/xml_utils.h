@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,15 @@ std::optional<std::string> get_attr(const xml::Tag& tag, std::string_view name);
 
 // Normalises a raw attribute value as get_attr does.
 std::optional<std::string> normalize_attr_value(std::string_view raw);
+
+// Several attributes in one pass over the tag: out[i] becomes the raw value of the attribute
+// get_attr(tag, names[i]) would pick, or nothing. `names` are names without a prefix; `out`
+// is at least as long. For readers that look up many names on every element.
+void find_attrs(const xml::Tag& tag, std::span<const std::string_view> names,
+                std::span<std::optional<std::string_view>> out);
+
+// A raw value found by find_attrs, normalised as get_attr does: the raw text itself when it
+// holds no reference, line end or tab, else the normalised text written into `scratch`.
+std::optional<std::string_view> attr_value(std::string_view raw, std::string& scratch);
 
 }  // namespace velmora_zipxml::xml_utils

@@ -1,0 +1,310 @@
+#include "ods/ods_charts.h"
+
+#include <array>
+#include <cmath>
+
+#include "ods/ods_numbers.h"
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_odf::ods {
+
+using velmora_model::calc::ChartKind;
+using velmora_model::calc::ChartSpec;
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::XmlReader;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::get_attr;
+using velmora_zipxml::xml_utils::xml_escape;
+
+namespace {
+
+// LibreOffice's sizes for columns and rows that carry none: 0.889 in and 0.178 in.
+constexpr double kDefaultColPx = 85.344;
+constexpr double kDefaultRowPx = 17.088;
+
+struct RangeEnd {
+  std::string sheet;
+  std::uint32_t row = 0, col = 0;
+};
+
+// One end of a cell range address ("'My Sheet'.$B$2" or ".B2"); the sheet part unquoted.
+std::optional<RangeEnd> range_end(std::string_view text) {
+  text = detail::trim(text);
+  std::size_t dot = std::string_view::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'') quoted = !quoted;
+    else if (text[i] == '.' && !quoted) dot = i;
+  }
+  RangeEnd out;
+  std::string_view cell = text;
+  if (dot != std::string_view::npos) {
+    std::string_view sheet = text.substr(0, dot);
+    cell = text.substr(dot + 1);
+    while (!sheet.empty() && sheet.front() == '$') sheet.remove_prefix(1);
+    if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') {
+      sheet = sheet.substr(1, sheet.size() - 2);
+      for (std::size_t i = 0; i < sheet.size(); ++i) {
+        out.sheet += sheet[i];
+        if (sheet[i] == '\'' && i + 1 < sheet.size() && sheet[i + 1] == '\'') ++i;
+      }
+    } else {
+      out.sheet = std::string(sheet);
+    }
+  }
+  std::string plain;
+  for (char c : cell)
+    if (c != '$') plain += c;
+  auto ref = velmora_model::calc::parse_cell_ref(plain);
+  if (!ref) return std::nullopt;
+  out.row = ref->row;
+  out.col = ref->col;
+  return out;
+}
+
+// The first range of a range list ("A.A1:A.A5 A.B1:A.B5"), its ends ordered.
+std::optional<std::pair<RangeEnd, RangeEnd>> first_range(std::string_view text) {
+  text = detail::trim(text);
+  bool quoted = false;
+  std::size_t colon = std::string_view::npos, end = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'') quoted = !quoted;
+    else if (!quoted && text[i] == ' ') {
+      end = i;
+      break;
+    } else if (!quoted && text[i] == ':' && colon == std::string_view::npos) {
+      colon = i;
+    }
+  }
+  text = text.substr(0, end);
+  auto a = range_end(colon == std::string_view::npos || colon >= end ? text : text.substr(0, colon));
+  auto b = colon == std::string_view::npos || colon >= end ? a : range_end(text.substr(colon + 1));
+  if (!a || !b) return std::nullopt;
+  if (b->sheet.empty()) b->sheet = a->sheet;
+  return std::pair{RangeEnd{a->sheet, std::min(a->row, b->row), std::min(a->col, b->col)},
+                   RangeEnd{a->sheet, std::max(a->row, b->row), std::max(a->col, b->col)}};
+}
+
+std::string a1(std::uint32_t row, std::uint32_t col) {
+  return velmora_model::calc::col_index_to_label(col) + std::to_string(std::uint64_t{row} + 1);
+}
+
+std::optional<ChartKind> kind_of(std::string_view cls) {
+  if (auto colon = cls.rfind(':'); colon != std::string_view::npos) cls.remove_prefix(colon + 1);
+  if (cls == "bar") return ChartKind::Bar;
+  if (cls == "line") return ChartKind::Line;
+  if (cls == "area") return ChartKind::Area;
+  if (cls == "circle" || cls == "ring") return ChartKind::Pie;
+  if (cls == "scatter" || cls == "bubble") return ChartKind::Scatter;
+  return std::nullopt;
+}
+
+std::string_view class_of(ChartKind kind) {
+  switch (kind) {
+    case ChartKind::Bar: return "chart:bar";
+    case ChartKind::Line: return "chart:line";
+    case ChartKind::Area: return "chart:area";
+    case ChartKind::Pie: return "chart:circle";
+    case ChartKind::Scatter: return "chart:scatter";
+  }
+  return "chart:bar";
+}
+
+// A sheet name as the sheet part of a cell address, quoted unless it is a plain word.
+std::string sheet_ref(std::string_view sheet) {
+  bool plain = !sheet.empty();
+  for (char c : sheet) {
+    bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                static_cast<unsigned char>(c) >= 0x80;
+    plain = plain && word;
+  }
+  if (plain) return std::string(sheet);
+  std::string out = "'";
+  for (char c : sheet) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+std::string cell_range(std::string_view sheet, std::uint32_t r0, std::uint32_t c0, std::uint32_t r1,
+                       std::uint32_t c1) {
+  std::string s = sheet_ref(sheet);
+  return s + "." + a1(r0, c0) + ":" + s + "." + a1(r1, c1);
+}
+
+std::string cm(double px) { return detail::format_cm(std::isfinite(px) && px > 0 ? px : 0); }
+
+// The chart's range as (first row, first column, last row, last column); A1:B6 when unreadable.
+std::array<std::uint32_t, 4> data_area(const ChartSpec& chart) {
+  if (auto r = first_range(chart.data_range)) return {r->first.row, r->first.col, r->second.row, r->second.col};
+  return {0, 0, 5, 1};
+}
+
+}  // namespace
+
+std::optional<ChartSpec> parse_ods_chart(std::string_view xml, std::string_view sheet) {
+  std::optional<ChartKind> kind;
+  bool chart_seen = false;
+  std::string title, plot_range, categories, domain, values;
+  bool series_seen = false;
+  int axis_depth = 0, title_depth = 0;
+  bool in_title = false, in_title_p = false;
+  XmlReader reader(xml);
+  for (;;) {
+    Event ev = reader.next();
+    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+    if (ev.kind == EventKind::Text || ev.kind == EventKind::GeneralRef) {
+      if (in_title_p) title += ev.kind == EventKind::Text ? decode_text(ev.text) : decode_general_ref(ev.text);
+      continue;
+    }
+    bool start = ev.kind == EventKind::Start, empty = ev.kind == EventKind::Empty;
+    if (!start && !empty && ev.kind != EventKind::End) continue;
+    std::string_view name = ev.tag.local_name();
+    if (ev.kind == EventKind::End) {
+      if (name == "axis" && axis_depth > 0) --axis_depth;
+      else if (name == "title" && in_title && --title_depth == 0) in_title = false;
+      else if (name == "p") in_title_p = false;
+      continue;
+    }
+    if (name == "chart") {
+      // office:chart holds chart:chart; the first with a class decides.
+      if (auto cls = get_attr(ev.tag, "class"); cls && !chart_seen) {
+        chart_seen = true;
+        kind = kind_of(*cls);
+      }
+    } else if (name == "title") {
+      if (!empty && axis_depth == 0 && !in_title && title.empty()) {
+        in_title = true;
+        title_depth = 1;
+      } else if (!empty && in_title) {
+        ++title_depth;
+      }
+    } else if (name == "p" && in_title && start) {
+      if (!title.empty()) title += ' ';
+      in_title_p = true;
+    } else if (name == "axis") {
+      if (start) ++axis_depth;
+    } else if (name == "plot-area") {
+      if (auto r = get_attr(ev.tag, "cell-range-address")) plot_range = *r;
+    } else if (name == "categories") {
+      if (auto r = get_attr(ev.tag, "cell-range-address"); r && categories.empty()) categories = *r;
+    } else if (name == "series") {
+      if (!series_seen) {
+        series_seen = true;
+        if (auto r = get_attr(ev.tag, "values-cell-range-address")) values = *r;
+      }
+    } else if (name == "domain") {
+      if (auto r = get_attr(ev.tag, "cell-range-address"); r && domain.empty()) domain = *r;
+    }
+  }
+  if (!kind) return std::nullopt;
+  if (categories.empty()) categories = domain;
+  auto val = first_range(values.empty() ? plot_range : values);
+  if (!val) return std::nullopt;
+  if (!val->first.sheet.empty() && val->first.sheet != sheet) return std::nullopt;
+  ChartSpec chart;
+  chart.kind = *kind;
+  chart.title = std::string(detail::trim(title));
+  std::uint32_t r0 = val->first.row, c0 = val->first.col;
+  if (auto cat = first_range(categories); cat && (cat->first.sheet.empty() || cat->first.sheet == sheet)) {
+    r0 = cat->first.row;
+    c0 = cat->first.col;
+  }
+  chart.data_range = a1(r0, c0) + ":" + a1(val->second.row, val->second.col);
+  return chart;
+}
+
+namespace detail {
+
+void attach_charts(const SafeZipArchive& archive, const std::vector<OdsChartFrame>& frames,
+                   std::vector<Sheet>& sheets, std::unordered_set<std::string>& consumed) {
+  for (const OdsChartFrame& f : frames) {
+    if (f.sheet >= sheets.size()) continue;
+    std::string_view object = f.object;
+    while (object.starts_with("./")) object.remove_prefix(2);
+    while (object.ends_with("/")) object.remove_suffix(1);
+    if (object.empty()) continue;
+    const std::string folder = std::string(object) + "/";
+    auto content = archive.get_utf8_view(folder + "content.xml");
+    if (!content.ok() || !*content) continue;
+    Sheet& sheet = sheets[f.sheet];
+    auto chart = parse_ods_chart(**content, sheet.name);
+    if (!chart) continue;
+    double x = f.x_px, y = f.y_px;
+    if (f.anchor_col && f.anchor_row) {
+      x += kDefaultColPx * *f.anchor_col;
+      for (const auto& [c, w] : sheet.col_widths) {
+        if (c >= *f.anchor_col) break;
+        x += w - kDefaultColPx;
+      }
+      y += kDefaultRowPx * *f.anchor_row;
+      for (const auto& [r, h] : sheet.row_heights) {
+        if (r >= *f.anchor_row) break;
+        y += h - kDefaultRowPx;
+      }
+    }
+    chart->id = "chart-" + std::to_string(sheet.charts.size() + 1);
+    chart->x_px = std::round(x * 10) / 10;
+    chart->y_px = std::round(y * 10) / 10;
+    if (f.width_px > 0 && f.height_px > 0) {
+      chart->width_px = std::round(f.width_px * 10) / 10;
+      chart->height_px = std::round(f.height_px * 10) / 10;
+    }
+    sheet.charts.push_back(std::move(*chart));
+    for (const auto& [name, data] : archive.entries()) {
+      if (name.starts_with(folder)) consumed.insert(name);
+    }
+    consumed.insert("ObjectReplacements/" + std::string(object));
+  }
+}
+
+std::string chart_object_xml(const ChartSpec& chart, std::string_view sheet) {
+  auto [r0, c0, r1, c1] = data_area(chart);
+  std::string values = cell_range(sheet, r0, c1, r1, c1);
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document-content"
+      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+      " xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\""
+      " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+      " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+      " office:version=\"1.3\"><office:body><office:chart><chart:chart chart:class=\"" +
+      std::string(class_of(chart.kind)) + "\" svg:width=\"" + cm(chart.width_px) + "\" svg:height=\"" +
+      cm(chart.height_px) + "\">";
+  if (!chart.title.empty()) out += "<chart:title><text:p>" + xml_escape(chart.title) + "</text:p></chart:title>";
+  out += "<chart:plot-area table:cell-range-address=\"" + xml_escape(cell_range(sheet, r0, c0, r1, c1)) +
+         "\" chart:data-source-has-labels=\"none\">";
+  const bool two_columns = c1 > c0;
+  std::string categories = two_columns ? cell_range(sheet, r0, c0, r1, c0) : std::string();
+  if (chart.kind != ChartKind::Pie) {
+    out += "<chart:axis chart:dimension=\"x\" chart:name=\"primary-x\">";
+    if (two_columns && chart.kind != ChartKind::Scatter)
+      out += "<chart:categories table:cell-range-address=\"" + xml_escape(categories) + "\"/>";
+    out += "</chart:axis><chart:axis chart:dimension=\"y\" chart:name=\"primary-y\"/>";
+  }
+  out += "<chart:series chart:class=\"" + std::string(class_of(chart.kind)) +
+         "\" chart:values-cell-range-address=\"" + xml_escape(values) + "\">";
+  if (two_columns && chart.kind == ChartKind::Scatter)
+    out += "<chart:domain table:cell-range-address=\"" + xml_escape(categories) + "\"/>";
+  out += "</chart:series></chart:plot-area></chart:chart></office:chart></office:body></office:document-content>";
+  return out;
+}
+
+std::string chart_frame_xml(const ChartSpec& chart, std::string_view sheet, std::string_view object) {
+  auto [r0, c0, r1, c1] = data_area(chart);
+  auto position = [](double px) { return detail::format_cm(std::isfinite(px) ? px : 0); };
+  return "<draw:frame draw:z-index=\"0\" draw:name=\"" + xml_escape(object) + "\" svg:width=\"" + cm(chart.width_px) +
+         "\" svg:height=\"" + cm(chart.height_px) + "\" svg:x=\"" + position(chart.x_px) + "\" svg:y=\"" +
+         position(chart.y_px) + "\"><draw:object draw:notify-on-update-of-ranges=\"" +
+         xml_escape(cell_range(sheet, r0, c0, r1, c1)) + "\" xlink:href=\"./" + xml_escape(object) +
+         "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>";
+}
+
+}  // namespace detail
+}  // namespace velmora_odf::ods
