@@ -96,5 +96,54 @@ TEST(OdsInterop, LibreOfficeReadsBackOurValues) {
   fs::remove_all(dir);
 }
 
+// LibreOffice shows our number formats as we mean them and keeps our charts: its flat save
+// holds each cell's shown text and the chart object.
+TEST(OdsInterop, LibreOfficeShowsOurFormatsAndKeepsCharts) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("velmora-ods-formats-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "out");
+  struct Case {
+    const char* code;
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"#,##0.00", 1234.5, "1,234.50"},   {"0.0%", 0.1234, "12.3%"},
+      {"0.00E+00", 12345, "1.23E+04"},    {"₺#,##0.00", 99.5, "₺99.50"},
+      {"#,##0 ₺", 4321, "4,321 ₺"},       {"yyyy-mm-dd", 45366, "2024-03-15"},
+      {"dd.mm.yyyy hh:mm", 45366.75, "15.03.2024 18:00"},
+      {"#,##0.00;[RED]-#,##0.00", -42.5, "-42.50"},
+      {"0.00;-0.00;\"zero\"", 0, "zero"}, {"# ?/?", 1.5, "1 1/2"},
+  };
+  Sheet s = Sheet::blank("sheet-1", "Fmt");
+  for (std::uint32_t i = 0; i < std::size(cases); ++i) {
+    CellEntry e = cell(i, 1, CellValue::from_number(cases[i].value), CellValue::from_number(cases[i].value).as_display_string());
+    velmora_model::calc::CellStyle style;
+    style.format_code = cases[i].code;
+    e.style = style;
+    s.cells.push_back(e);
+    s.cells.push_back(cell(i, 0, CellValue::from_text(cases[i].code), cases[i].code));
+  }
+  s.charts.push_back({"c1", "Totals of the year", velmora_model::calc::ChartKind::Line, "A2:B5", 40, 300, 420, 220});
+  Workbook wb;
+  wb.sheets = {s};
+  auto written = write_ods(wb);
+  ASSERT_TRUE(written.ok());
+  spit(dir / "formats.ods", *written);
+
+  const std::string command = "cd '" + dir.string() + "' && timeout 300 soffice --headless -env:UserInstallation=file://" +
+                              (dir / "profile").string() + " --convert-to fods --outdir out formats.ods >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string flat = slurp(dir / "out" / "formats.fods");
+  ASSERT_FALSE(flat.empty());
+  for (const Case& c : cases) {
+    EXPECT_NE(flat.find(std::string("<text:p>") + c.shown + "</text:p>"), std::string::npos) << c.code << " -> " << c.shown;
+  }
+  EXPECT_NE(flat.find("chart:class=\"chart:line\""), std::string::npos);
+  EXPECT_NE(flat.find("<text:p>Totals of the year</text:p>"), std::string::npos);
+  EXPECT_NE(flat.find("chart:values-cell-range-address=\"Fmt.B2:Fmt.B5\""), std::string::npos);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora_odf::ods

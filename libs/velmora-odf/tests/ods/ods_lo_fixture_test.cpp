@@ -1,7 +1,7 @@
-// A spreadsheet saved by LibreOffice 7.4 (fixtures/lo_mixed.ods, made from lo_mixed.fods) opens
-// with every value of its CSV export (fixtures/lo_mixed-*.csv).
-// Deliberate differences: dates arrive as their shown text, which the CSV also shows, so none
-// remain in this file.
+// Spreadsheets saved by LibreOffice 7.4 (fixtures/lo_*.ods, each made from its .fods) open with
+// every value of their CSV export (fixtures/lo_*-{sheet}.csv).
+// Deliberate differences: dates arrive as their shown text; where the CSV writes a date in
+// another form, or a number under its percent format, the tests below list the cell.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +38,46 @@ TEST(OdsLibreOfficeFixture, EveryValueMatchesTheCsv) {
   const auto* twice = testing::cell_at(wb->sheets[0], 1, 4);
   ASSERT_NE(twice, nullptr);
   EXPECT_EQ(twice->formula, "=B2*2");
+}
+
+TEST(OdsLibreOfficeFixture, NumberFormatsNamedStylesAndChart) {
+  auto wb = read_ods(slurp(kFixtures / "lo_styled.ods"));
+  ASSERT_TRUE(wb.ok()) << wb.error().message();
+  ASSERT_EQ(wb->sheets.size(), 1u);
+  const auto& sheet = wb->sheets[0];
+  auto diffs = testing::compare_with_csv(sheet, slurp(kFixtures / "lo_styled-Styled.csv"));
+  EXPECT_EQ(diffs, (std::vector<std::string>{"2:2 0.1234|12.34%", "4:2 15.03.2024|03/15/2024"}));
+
+  struct Expect {
+    std::uint32_t row, col;
+    velmora_model::calc::CellStyle style;
+  };
+  const Expect styled[] = {
+      {0, 2, {.bold = true, .font_size_pt = 14, .fill_color = "#ffeeaa"}},  // named style via the column default
+      {0, 3, {.text_color = "#008000"}},                                     // the column's automatic style
+      {1, 2, {.format_code = "#,##0.00"}},
+      {2, 2, {.format_code = "0.0%"}},
+      {2, 3, {.bold = true, .italic = true, .font_size_pt = 14, .fill_color = "#ffeeaa"}},
+      {3, 2, {.format_code = "0.00E+00"}},
+      {3, 3, {.text_color = "#1f4e79", .format_code = "#,##0.00 ₺"}},  // named style with its data style
+      {4, 2, {.format_code = "dd.mm.yyyy"}},
+      {4, 3, {.format_code = "#,##0.00;[RED]-#,##0.00"}},
+  };
+  for (const Expect& e : styled) {
+    const auto* c = testing::cell_at(sheet, e.row, e.col);
+    ASSERT_TRUE(c && c->style) << e.row << ":" << e.col;
+    EXPECT_EQ(*c->style, e.style) << e.row << ":" << e.col;
+  }
+  EXPECT_FALSE(testing::cell_at(sheet, 1, 0)->style);
+
+  ASSERT_EQ(sheet.charts.size(), 1u);
+  const auto& chart = sheet.charts[0];
+  EXPECT_EQ(chart.kind, velmora_model::calc::ChartKind::Bar);
+  EXPECT_EQ(chart.title, "Fruit amounts");
+  EXPECT_EQ(chart.data_range, "A2:B5");
+  EXPECT_GT(chart.x_px, 300);  // anchored in E5
+  EXPECT_GT(chart.width_px, 400);
+  for (const auto& part : wb->passthrough) EXPECT_FALSE(part.path.find("Object 1") != std::string::npos) << part.path;
 }
 
 }  // namespace
