@@ -32,18 +32,17 @@ async function freshBook(): Promise<{ page: Page; errors: string[] }> {
   return opened;
 }
 
-async function texts(page: Page, a1s: string[]): Promise<string[]> {
-  const out: string[] = [];
-  for (const a1 of a1s) {
-    // Through the name box: generated sheets have their own column widths.
+/**
+ * Each cell's text in the bar, waited for one cell after another. Neighbours in the list must differ:
+ * the bar may still show the previous cell's text for a moment.
+ */
+async function expectTexts(page: Page, cells: Record<string, string>, shown = (text: string) => text): Promise<void> {
+  for (const [a1, expected] of Object.entries(cells)) {
     await page.fill('[data-testid="calc-name-box"]', a1);
     await page.press('[data-testid="calc-name-box"]', "Enter");
     await expect.poll(() => nameBox(page)).toBe(a1);
-    // The bar takes the new cell's text after the selection has been drawn.
-    await page.waitForTimeout(60);
-    out.push(await formulaInput(page));
+    await expect.poll(async () => shown(await formulaInput(page)), { timeout: 5_000 }).toBe(expected);
   }
-  return out;
 }
 
 async function amounts(page: Page): Promise<void> {
@@ -93,13 +92,13 @@ test("AutoSum, Total Row and % Change write live formulas", async () => {
   await page.click('[data-testid="calc-total-row-btn"]');
   await expect.poll(() => nameBox(page)).toBe("A5");
   // Labels follow the interface language (Turkish here), formulas the workbook's.
-  expect(await texts(page, ["A5", "B5"])).toEqual(["Toplam", "=SUM(B2:B4)"]);
+  await expectTexts(page, { A5: "Toplam", B5: "=SUM(B2:B4)" });
 
   await clickCell(page, "B2");
   await page.click('[data-testid="ribbon-tab-formulas"]');
   await page.click('[data-testid="calc-pct-change-btn"]');
   await expect.poll(() => nameBox(page)).toBe("C2");
-  expect(await texts(page, ["C1", "C2", "C3", "C4"])).toEqual(["% Değişim", "—", "=IFERROR((B3-B2)/B2,0)", "=IFERROR((B4-B3)/B3,0)"]);
+  await expectTexts(page, { C1: "% Değişim", C2: "—", C3: "=IFERROR((B3-B2)/B2,0)", C4: "=IFERROR((B4-B3)/B3,0)" });
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -111,16 +110,15 @@ test("subtotals in and out; column statistics of the amounts", async () => {
   await page.click('[data-testid="calc-name-box-subtotal-btn"]');
   expect(await page.isDisabled('[data-testid="calc-subtotal-remove-btn"]')).toBe(true);
   await page.click('[data-testid="calc-subtotal-apply-btn"]');
-  await expect.poll(async () => (await texts(page, ["A4"]))[0]).toBe("North Total");
+  await expectTexts(page, { A4: "North Total" });
   // The bar shows the stored text or its translation; either way the argument blank does not matter.
-  const unblanked = (await texts(page, ["B4", "B6", "A7", "B7"])).map((t) => t.replace(/, /g, ","));
-  expect(unblanked).toEqual(["=SUBTOTAL(9,B2:B3)", "=SUBTOTAL(9,B5:B5)", "GRAND TOTAL", "=SUBTOTAL(9,B2:B6)"]);
+  await expectTexts(page, { B4: "=SUBTOTAL(9,B2:B3)", B6: "=SUBTOTAL(9,B5:B5)", A7: "GRAND TOTAL", B7: "=SUBTOTAL(9,B2:B6)" }, (t) => t.replace(/, /g, ","));
 
   await page.click('[data-testid="calc-name-box-menu-btn"]');
   await page.click('[data-testid="calc-name-box-subtotal-btn"]');
   await page.click('[data-testid="calc-subtotal-remove-btn"]');
-  await expect.poll(async () => (await texts(page, ["A4"]))[0]).toBe("South");
-  expect(await texts(page, ["B4", "A5"])).toEqual(["5", ""]);
+  await expectTexts(page, { A4: "South" });
+  await expectTexts(page, { B4: "5", A5: "" });
 
   await clickCell(page, "B2");
   await page.click('[data-testid="ribbon-tab-data"]');
@@ -167,8 +165,8 @@ test("both pivots add a recalculated sheet", async () => {
   await amounts(page);
   await page.click('[data-testid="ribbon-tab-insert"]');
   await page.click('[data-testid="calc-pivot-btn"]');
-  await expect.poll(async () => (await texts(page, ["A1"]))[0]).toBe("Category");
-  expect(await texts(page, ["A2", "B2", "C2", "A4", "C4"])).toEqual(["North", "2", "30", "GRAND TOTAL", "=SUM(C2:C3)"]);
+  await expectTexts(page, { A1: "Category" });
+  await expectTexts(page, { A2: "North", B2: "2", C2: "30", A4: "GRAND TOTAL", C4: "=SUM(C2:C3)" });
 
   await page.click('[data-testid="calc-name-box-menu-btn"]');
   await page.click('[data-testid="calc-name-box-pivot-btn"]');
@@ -176,8 +174,8 @@ test("both pivots add a recalculated sheet", async () => {
   await page.selectOption('[data-testid="calc-pivot-val-select"]', "2");
   expect(await page.textContent('[data-testid="calc-pivot-preview-summary"]')).toContain("2");
   await page.click('[data-testid="calc-pivot-builder-apply-btn"]');
-  await expect.poll(async () => (await texts(page, ["B1"]))[0]).toBe("Sum (Sum)");
-  expect(await texts(page, ["A2", "B2", "B4"])).toEqual(["North", "30", "=SUM(B2:B3)"]);
+  await expectTexts(page, { B1: "Sum (Sum)" });
+  await expectTexts(page, { A2: "North", B2: "30", B4: "=SUM(B2:B3)" });
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -195,7 +193,7 @@ test("goal seek solves B2 for B6 = B2*2 = 1000", async () => {
   await page.click('[data-testid="calc-goalseek-solve-btn"]');
   await page.locator('[data-testid="calc-goalseek-modal"]').waitFor({ state: "detached" });
   expect(await page.locator(".vm-toast-stack").textContent()).toContain("B2 = 500");
-  expect(await texts(page, ["B2"])).toEqual(["500"]);
+  await expectTexts(page, { B2: "500" });
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -234,10 +232,13 @@ test("scenarios: capture, save, show, and a summary sheet of the recalculated re
   expect(await page.locator('[data-testid="calc-scenario-item"]').count()).toBe(2);
   await page.click('[data-testid="calc-scenario-summary-btn"]');
   await page.locator('[data-testid="calc-scenario-modal"]').waitFor({ state: "detached" });
-  await expect.poll(async () => (await texts(page, ["A1"]))[0]).toBe("Cell / Metric");
-  expect(await texts(page, ["B1", "C1", "D1", "A2", "B2", "C2", "D2", "A3", "D3", "A4", "B4", "C4", "D4"])).toEqual([
-    "Current Values", "Base", "High", "B2", "200", "100", "200", "B3", "=B2/4", "Result Cell (B6)", "250", "105", "250",
-  ]);
+  await expectTexts(page, { A1: "Cell / Metric" });
+  await expectTexts(page, {
+    B1: "Current Values", C1: "Base", D1: "High",
+    A2: "B2", B2: "200", C2: "100", D2: "200",
+    A3: "B3", D3: "'=B2/4",
+    A4: "Result Cell (B6)", B4: "250", C4: "105", D4: "250",
+  });
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -118,6 +118,13 @@ describe("summary", () => {
     expect(out).toMatchObject({ id: "scenario-summary-7", name: "Senaryo Özeti", colWidths: { 0: 190, 1: 136, 2: 136, 3: 136 }, freezeRows: 1, freezeCols: 1, charts: [] });
   });
 
+  test("texts that would read as formulas stay texts: a scenario's formula, its name, a shown result", () => {
+    const results = [{ name: "=Best", values: { B3: " =B2+1" }, resultDisplay: "=x", resultNumeric: null }];
+    const out = scenarioSummarySheet({ sheet: current, resultCell: "B6", current: { display: "1", numeric: 1 }, results, locale: "en" });
+    expect([raws(out).C1, raws(out).C2, raws(out).C3]).toEqual(["'=Best", "' =B2+1", "'=x"]);
+    expect(at(out, "C2")?.value).toEqual({ type: "text", v: "' =B2+1" });
+  });
+
   test("English texts; a result cell without entry reads as —", () => {
     const out = scenarioSummarySheet({ sheet: current, resultCell: "Z9", current: readResult(current, parseCell("Z9")!), results: [], locale: "en" });
     expect(raws(out)).toEqual({ A1: "Cell / Metric", B1: "Current Values", A2: "Result Cell (Z9)", B2: "—" });

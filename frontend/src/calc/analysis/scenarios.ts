@@ -118,7 +118,14 @@ const STYLES = {
   result: toolStyle({ bold: true, fillColor: "#E9F2F9", hAlign: "right", formatCode: "#,##0.00" }),
 };
 
-const textCell = (row: number, col: number, v: string, style: CellStyle): CellEntry => ({ row, col, raw: v, formula: null, value: { type: "text", v }, style });
+// The engine reads any raw text beginning with "=" as a formula: a scenario's "=B2+1" would be
+// evaluated against the summary sheet's own cells. The apostrophe keeps it a text.
+const literalText = (v: string) => (v.trimStart().startsWith("=") ? `'${v}` : v);
+
+const textCell = (row: number, col: number, text: string, style: CellStyle): CellEntry => {
+  const v = literalText(text);
+  return { row, col, raw: v, formula: null, value: { type: "text", v }, style };
+};
 const shownCell = (row: number, col: number, raw: string, n: number | null, style: CellStyle): CellEntry =>
   n === null ? textCell(row, col, raw, style) : { row, col, raw, formula: null, value: { type: "number", v: n }, style };
 
