@@ -1,8 +1,8 @@
 #!/usr/bin/env node
-// The spreadsheet editor on a 100-cell and a 1,000,000-cell workbook, in one run: main-thread time
-// from opening to the first grid paint, per wheel-scroll frame, and from Enter to the committed
-// text drawn; then, over the real back end through the test host, the large round trip (Enter to
-// the engine's value shown) and the page's heap after 40 edits.
+// The spreadsheet editor on a 100-cell and a 1,000,000-cell workbook, in one run: the time from the
+// editor's mount to its first grid paint, main-thread time per wheel-scroll frame, and the time from
+// Enter to the committed text drawn; then, over the real back end through the test host, the large
+// round trip (Enter to the engine's value shown) and the page's heap after 40 edits.
 //
 //   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost]
 //
@@ -96,6 +96,12 @@ async function measure(rows, cols) {
     await page.click('[data-testid="home-open-btn"]');
     await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 300_000 });
   });
+  // From the editor's first render to the end of its first grid frame (the open itself excluded).
+  const mount = await page.evaluate(() => {
+    const editor = document.querySelector('[data-kind="calc"]');
+    const canvas = document.querySelector('[data-testid="calc-canvas"]');
+    return Number(canvas.dataset.paintedAt) - Number(editor.dataset.mountedAt);
+  });
 
   const grid = await page.locator('[data-testid="calc-canvas"]').boundingBox();
   await page.mouse.move(grid.x + 400, grid.y + 300);
@@ -135,7 +141,7 @@ async function measure(rows, cols) {
     );
   }
   await page.close();
-  return { open, wheel, enter: enter / edits };
+  return { open, mount, wheel, enter: enter / edits };
 }
 
 /** Over the real back end: Enter to the engine's value in the result pill, and the heap after 40 edits. */
@@ -208,11 +214,12 @@ for (let r = 0; r < runs; r++) {
 }
 
 const rows = [
-  ["first paint after mount", "open"],
+  ["first paint after mount", "mount"],
+  ["open to first paint", "open"],
   ["wheel-scroll frame", "wheel"],
   ["Enter to text drawn", "enter"],
 ];
-console.log(`best of ${runs} runs; ms (main thread for the first two, wall time for Enter)`);
+console.log(`best of ${runs} runs; ms (wall time from mount and from Enter, main thread for opening and per frame)`);
 console.log("action".padEnd(26), "100 cells".padStart(11), "1,000,000".padStart(11), "ratio".padStart(8), "goal".padStart(6));
 let failed = false;
 for (const [name, key] of rows) {

@@ -1,7 +1,7 @@
 // The spreadsheet editor of a calc tab: ribbon, protection banner, formula bar, note bar, grid and
 // sheet bar over one workbook. Every change goes out through onChange; content changes then take
 // the recalculation round trip of the tab's queue.
-import { useEffect, useMemo, useRef } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Lock } from "lucide-react";
 import { useStore } from "zustand";
@@ -33,6 +33,8 @@ export interface CalcEditorProps {
 
 export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   const { t } = useTranslation();
+  // Read by the benchmark with the canvas's paint stamp: the time from mount to the first grid.
+  const [mountedAt] = useState(() => performance.now());
   const latest = useRef({ workbook, onChange });
   latest.current = { workbook, onChange };
   // The chart panel starts shown when the sheet shown at mount carries a chart.
@@ -45,7 +47,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   const anchor = useStore(view, (s) => s.anchor);
   const findOpen = useStore(view, (s) => s.findOpen);
   const chartShown = useStore(view, (s) => s.chartShown);
-  const entry = entryAt(sheet.cells, anchor.row, anchor.col);
+  const entry = entryAt(sheet, anchor.row, anchor.col);
   const source = entry?.formula ?? entry?.raw ?? "";
   const locale = workbook.formulaLocale ?? "en";
   const request = useRef(0);
@@ -80,7 +82,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   }, [sheet.protected, view]);
 
   return (
-    <section className="vm-editor-host vm-calc" data-testid="document" data-kind="calc" style={{ display: "flex", flexDirection: "column", minHeight: 0, flex: 1 }}>
+    <section className="vm-editor-host vm-calc" data-testid="document" data-kind="calc" data-mounted-at={mountedAt} style={{ display: "flex", flexDirection: "column", minHeight: 0, flex: 1 }}>
       <CalcRibbon ctl={ctl} workbook={workbook} sheet={sheet} />
       {sheet.protected && (
         <div

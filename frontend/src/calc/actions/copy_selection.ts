@@ -17,7 +17,7 @@ export const copySelection: CalcAction = {
     const cells: CellEntry[] = [];
     for (let r = range.startRow; r <= range.endRow; r++) {
       for (let c = range.startCol; c <= range.endCol; c++) {
-        const e = entryAt(sheet.cells, r, c);
+        const e = entryAt(sheet, r, c);
         if (e) cells.push(structuredClone(e));
       }
     }

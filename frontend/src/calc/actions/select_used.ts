@@ -6,7 +6,7 @@ export const selectUsed: CalcAction = {
   id: "select-used",
   labelKey: "calc.selectUsedRegion",
   run(ctl) {
-    const f = figuresOf(ctl.sheet().cells);
+    const f = figuresOf(ctl.sheet());
     if (f.maxRow < 0) return;
     ctl.select({ row: f.minRow, col: f.minCol }, { row: f.maxRow, col: f.maxCol });
   },

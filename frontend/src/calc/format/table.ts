@@ -15,7 +15,7 @@ export type TableThemeId = (typeof tableThemes)[number]["id"];
 export function formatAsTable(sheet: Sheet, rect: MergedRange, themeId: TableThemeId): Sheet {
   const theme = tableThemes.find((t) => t.id === themeId) ?? tableThemes[0];
   let r = rect;
-  const f = figuresOf(sheet.cells);
+  const f = figuresOf(sheet);
   if (rect.startRow === rect.endRow && rect.startCol === rect.endCol && f.maxRow >= 0) {
     r = { startRow: f.minRow, startCol: f.minCol, endRow: f.maxRow, endCol: f.maxCol };
   }
@@ -24,7 +24,7 @@ export function formatAsTable(sheet: Sheet, rect: MergedRange, themeId: TableThe
     const header = row === r.startRow;
     const stripe = !header && (row - r.startRow) % 2 === 0;
     for (let col = r.startCol; col <= r.endCol; col++) {
-      const e = entryAt(sheet.cells, row, col);
+      const e = entryAt(sheet, row, col);
       const base = e?.style ?? defaultCellStyle;
       const style = {
         ...base,

@@ -1,10 +1,12 @@
 // Lookup of a sheet's entries by position, and figures derived from a cell list. Both are kept per
-// cell list (lists are never changed in place), so a redraw reuses them until the list changes.
+// cell list (lists are never changed in place), so a redraw reuses them until the list changes; a
+// sheet whose list is not built yet answers from them without building it.
 import type { CellEntry } from "../../model";
+import { cellsKey, cellsOf, type CellChange, type CellSource } from "./cell_list";
 
 export type RowIndex = Map<number, Map<number, CellEntry>>;
 
-const indexes = new WeakMap<readonly CellEntry[], RowIndex>();
+const indexes = new WeakMap<object, RowIndex>();
 
 function build(cells: readonly CellEntry[]): RowIndex {
   const index: RowIndex = new Map();
@@ -16,19 +18,20 @@ function build(cells: readonly CellEntry[]): RowIndex {
   return index;
 }
 
-export function indexOf(cells: readonly CellEntry[]): RowIndex {
-  let index = indexes.get(cells);
-  if (index === undefined) indexes.set(cells, (index = build(cells)));
+export function indexOf(source: CellSource): RowIndex {
+  const key = cellsKey(source);
+  let index = indexes.get(key);
+  if (index === undefined) indexes.set(key, (index = build(cellsOf(source))));
   return index;
 }
 
 /** Gives a new list an index built alongside it (a tool that moves whole rows knows it already). */
 export function adoptIndex(cells: readonly CellEntry[], index: RowIndex): void {
-  indexes.set(cells, index);
+  indexes.set(cellsKey(cells), index);
 }
 
-export function entryAt(cells: readonly CellEntry[], row: number, col: number): CellEntry | undefined {
-  return indexOf(cells).get(row)?.get(col);
+export function entryAt(source: CellSource, row: number, col: number): CellEntry | undefined {
+  return indexOf(source).get(row)?.get(col);
 }
 
 /**
@@ -36,16 +39,14 @@ export function entryAt(cells: readonly CellEntry[], row: number, col: number): 
  * none). `from` loses its index and builds a fresh one if it is ever shown again (after an undo).
  * Without an index on `from` nothing is done: `to` builds its own on first use.
  */
-export function handOverIndex(
-  from: readonly CellEntry[],
-  to: readonly CellEntry[],
-  changes: readonly { row: number; col: number; entry: CellEntry | null }[],
-): void {
-  const index = indexes.get(from);
-  if (index === undefined || from === to) return;
-  indexes.delete(from);
+export function handOverIndex(from: CellSource, to: CellSource, changes: readonly CellChange[]): void {
+  const fromKey = cellsKey(from);
+  const toKey = cellsKey(to);
+  const index = indexes.get(fromKey);
+  if (index === undefined || fromKey === toKey) return;
+  indexes.delete(fromKey);
   const previous = changes.map(({ row, col }) => index.get(row)?.get(col));
-  patchDerived(from, to, previous, changes.map((c) => c.entry));
+  patchDerived(fromKey, toKey, previous, changes.map((c) => c.entry));
   for (const { row, col, entry } of changes) {
     let cols = index.get(row);
     if (entry === null) {
@@ -56,7 +57,7 @@ export function handOverIndex(
       cols.set(col, entry);
     }
   }
-  indexes.set(to, index);
+  indexes.set(toKey, index);
 }
 
 export interface CellFigures {
@@ -71,11 +72,13 @@ export interface CellFigures {
   filledMaxCol: number;
 }
 
-const figures = new WeakMap<readonly CellEntry[], CellFigures>();
+const figures = new WeakMap<object, CellFigures>();
 
-export function figuresOf(cells: readonly CellEntry[]): CellFigures {
-  let f = figures.get(cells);
+export function figuresOf(source: CellSource): CellFigures {
+  const key = cellsKey(source);
+  let f = figures.get(key);
   if (f !== undefined) return f;
+  const cells = cellsOf(source);
   let minRow = Infinity;
   let minCol = Infinity;
   let maxRow = -1;
@@ -103,24 +106,30 @@ export function figuresOf(cells: readonly CellEntry[]): CellFigures {
     filledMaxRow,
     filledMaxCol,
   };
-  figures.set(cells, f);
+  figures.set(key, f);
   return f;
 }
 
-const errorLists = new WeakMap<readonly CellEntry[], CellEntry[]>();
+const errorLists = new WeakMap<object, CellEntry[]>();
 
 /** Entries holding an error value, by row then column. */
-export function errorCells(cells: readonly CellEntry[]): CellEntry[] {
-  let list = errorLists.get(cells);
+export function errorCells(source: CellSource): CellEntry[] {
+  const key = cellsKey(source);
+  let list = errorLists.get(key);
   if (list === undefined) {
-    list = cells.filter((e) => e.value.type === "error").sort((a, b) => a.row - b.row || a.col - b.col);
-    errorLists.set(cells, list);
+    list = cellsOf(source)
+      .filter((e) => e.value.type === "error")
+      .sort((a, b) => a.row - b.row || a.col - b.col);
+    errorLists.set(key, list);
   }
   return list;
 }
 
-/** Listeners that carry a figure of one list over to the next from the entries that changed. */
-type Patcher = (from: readonly CellEntry[], to: readonly CellEntry[], removed: readonly CellEntry[], added: readonly CellEntry[]) => void;
+/**
+ * Listeners that carry a figure of one list over to the next from the entries that changed; both
+ * lists are given by their cache keys (`cellsKey`).
+ */
+type Patcher = (from: object, to: object, removed: readonly CellEntry[], added: readonly CellEntry[]) => void;
 const patchers: Patcher[] = [];
 
 /** Registers a derived figure that can follow a small change without a pass over the whole list. */
@@ -128,7 +137,7 @@ export function onHandOver(patcher: Patcher): void {
   patchers.push(patcher);
 }
 
-function patchDerived(from: readonly CellEntry[], to: readonly CellEntry[], previous: readonly (CellEntry | undefined)[], next: readonly (CellEntry | null)[]): void {
+function patchDerived(from: object, to: object, previous: readonly (CellEntry | undefined)[], next: readonly (CellEntry | null)[]): void {
   // Large changes are cheaper to recount once than to patch entry by entry.
   if (next.length > 1000) return;
   const removed = previous.filter((e): e is CellEntry => e !== undefined);

@@ -9,7 +9,7 @@ function rangeText(sheet: Sheet, range: CellRange, cell: (e: CellEntry | undefin
   const lines: string[] = [];
   for (let r = range.startRow; r <= range.endRow; r++) {
     const fields: string[] = [];
-    for (let c = range.startCol; c <= range.endCol; c++) fields.push(cell(entryAt(sheet.cells, r, c)));
+    for (let c = range.startCol; c <= range.endCol; c++) fields.push(cell(entryAt(sheet, r, c)));
     lines.push(fields.join("\t"));
   }
   return lines.join("\n");
@@ -42,7 +42,7 @@ export function pasteEntries(sheet: Sheet, text: string, row0: number, col0: num
       const row = row0 + i;
       const col = col0 + j;
       const raw = fields[j];
-      out.push({ row, col, raw, formula: formulaOf(raw), value: { type: "empty" }, style: entryAt(sheet.cells, row, col)?.style ?? null });
+      out.push({ row, col, raw, formula: formulaOf(raw), value: { type: "empty" }, style: entryAt(sheet, row, col)?.style ?? null });
     }
   }
   return out;

@@ -2,7 +2,8 @@
 // changes the sheet it is given; a changed sheet gets a new cell list and hands its index over.
 import type { CellEntry, CellStyle, Sheet, Workbook } from "../../model";
 import type { CellRange } from "./a1";
-import { entryAt, handOverIndex } from "./cell_index";
+import { entryAt, handOverIndex, indexOf } from "./cell_index";
+import { buildList, deltaOf, positionKey, sheetWithDelta, sheetWithList, type CellChange } from "./cell_list";
 import { formulaOf, readLiteral } from "./literal";
 
 export const defaultCellStyle: CellStyle = {
@@ -29,18 +30,52 @@ export function withSheet(workbook: Workbook, index: number, sheet: Sheet): Work
   return { ...workbook, sheets: workbook.sheets.map((s, i) => (i === index ? sheet : s)) };
 }
 
+/** Changes past this many since the sheet's list was last built are written out at once. */
+const PENDING_LIMIT = 256;
+
+/**
+ * The sheet with entries put at or removed from positions: what stood there goes, a new entry goes
+ * to the end of the list. A few changes cost nothing in the size of the sheet (the list is built
+ * when first read); the index and the figures kept for the old sheet move to the new one.
+ */
+export function withCellChanges(sheet: Sheet, given: readonly CellChange[]): Sheet {
+  if (given.length === 0) return sheet;
+  const changes = given.length === 1 ? given : lastPerPosition(given);
+  const index = indexOf(sheet);
+  const delta = deltaOf(sheet);
+  for (const { row, col, entry } of changes) {
+    const key = positionKey(row, col);
+    if (!delta.added.delete(key)) {
+      const previous = index.get(row)?.get(col);
+      if (previous !== undefined) delta.dropped.add(previous);
+    }
+    if (entry !== null) delta.added.set(key, entry);
+  }
+  const next =
+    delta.dropped.size + delta.added.size > PENDING_LIMIT ? sheetWithList(sheet, buildList(delta)) : sheetWithDelta(sheet, delta);
+  handOverIndex(sheet, next, changes);
+  return next;
+}
+
+function lastPerPosition(changes: readonly CellChange[]): CellChange[] {
+  const last = new Map<number | string, CellChange>();
+  for (const c of changes) {
+    const key = positionKey(c.row, c.col);
+    last.delete(key);
+    last.set(key, c);
+  }
+  return last.size === changes.length ? changes.slice() : [...last.values()];
+}
+
 /**
  * The sheet with (row, col) committed to `raw`: an empty text on an unstyled cell removes the entry;
  * otherwise the entry moves to the end of the list with raw as typed. A literal carries the value
  * the engine reads from it; a formula keeps its last value until the round trip.
  */
 export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: string): Sheet {
-  const previous = entryAt(sheet.cells, row, col);
-  const rest = previous === undefined ? sheet.cells.slice() : withoutEntry(sheet.cells, previous);
+  const previous = entryAt(sheet, row, col);
   if (raw === "" && (previous?.style ?? null) === null) {
-    if (previous === undefined) return sheet;
-    handOverIndex(sheet.cells, rest, [{ row, col, entry: null }]);
-    return { ...sheet, cells: rest };
+    return previous === undefined ? sheet : withCellChanges(sheet, [{ row, col, entry: null }]);
   }
   const formula = formulaOf(raw);
   const entry: CellEntry = {
@@ -51,47 +86,33 @@ export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: str
     value: formula === null ? readLiteral(raw) : (previous?.value ?? { type: "empty" }),
     style: previous?.style ?? null,
   };
-  rest.push(entry);
-  handOverIndex(sheet.cells, rest, [{ row, col, entry }]);
-  return { ...sheet, cells: rest };
-}
-
-function withoutEntry(cells: readonly CellEntry[], entry: CellEntry): CellEntry[] {
-  const at = cells.lastIndexOf(entry);
-  if (at < 0) return cells.slice();
-  return cells.slice(0, at).concat(cells.slice(at + 1));
-}
-
-/** A number for a position: exact for every row and any column below 2^20. */
-function positionKey(row: number, col: number): number | string {
-  return col < 1048576 ? row * 1048576 + col : `${row}:${col}`;
+  return withCellChanges(sheet, [{ row, col, entry }]);
 }
 
 /** Writes many entries at once (paste, fill): each replaces what stood at its position. */
 export function putEntries(sheet: Sheet, entries: readonly CellEntry[]): Sheet {
-  if (entries.length === 0) return sheet;
-  const placed = new Map<number | string, CellEntry>();
-  for (const e of entries) placed.set(positionKey(e.row, e.col), e);
-  const cells: CellEntry[] = [];
-  for (const e of sheet.cells) if (!placed.has(positionKey(e.row, e.col))) cells.push(e);
-  const changes: { row: number; col: number; entry: CellEntry }[] = [];
-  for (const e of placed.values()) {
-    cells.push(e);
-    changes.push({ row: e.row, col: e.col, entry: e });
-  }
-  handOverIndex(sheet.cells, cells, changes);
-  return { ...sheet, cells };
+  return withCellChanges(
+    sheet,
+    entries.map((e) => ({ row: e.row, col: e.col, entry: e })),
+  );
 }
 
 /** Every entry inside the range removed, content and style alike. */
 export function clearRange(sheet: Sheet, range: CellRange): Sheet {
-  const inside = (e: CellEntry) =>
-    e.row >= range.startRow && e.row <= range.endRow && e.col >= range.startCol && e.col <= range.endCol;
-  const removed = sheet.cells.filter(inside);
-  if (removed.length === 0) return sheet;
-  const cells = sheet.cells.filter((e) => !inside(e));
-  handOverIndex(sheet.cells, cells, removed.map((e) => ({ row: e.row, col: e.col, entry: null })));
-  return { ...sheet, cells };
+  const removed: CellChange[] = [];
+  const index = indexOf(sheet);
+  const take = (cols: Map<number, CellEntry>) => {
+    for (const e of cols.values()) if (e.col >= range.startCol && e.col <= range.endCol) removed.push({ row: e.row, col: e.col, entry: null });
+  };
+  if (range.endRow - range.startRow < index.size) {
+    for (let r = range.startRow; r <= range.endRow; r++) {
+      const cols = index.get(r);
+      if (cols !== undefined) take(cols);
+    }
+  } else {
+    for (const [r, cols] of index) if (r >= range.startRow && r <= range.endRow) take(cols);
+  }
+  return withCellChanges(sheet, removed);
 }
 
 /** The patch merged into every cell of the range; new entries for empty positions, row by row. */
@@ -107,7 +128,7 @@ export function applyStyleSheet(sheet: Sheet, range: CellRange, patch: Partial<C
   });
   for (let r = range.startRow; r <= range.endRow; r++) {
     for (let c = range.startCol; c <= range.endCol; c++) {
-      const e = entryAt(sheet.cells, r, c);
+      const e = entryAt(sheet, r, c);
       if (e !== undefined && seen.has(e)) continue;
       const added: CellEntry = { row: r, col: c, raw: "", formula: null, value: { type: "empty" }, style: { ...defaultCellStyle, ...patch } };
       cells.push(added);

@@ -64,7 +64,7 @@ function progression(list: (CellEntry | undefined)[]): Progression | null {
 export function fillSheet(sheet: Sheet, source: CellRange, target: CellRange): Sheet {
   const R = source.endRow - source.startRow + 1;
   const C = source.endCol - source.startCol + 1;
-  const at = (r: number, c: number) => entryAt(sheet.cells, r, c);
+  const at = (r: number, c: number) => entryAt(sheet, r, c);
   const colProg = new Map<number, Progression | null>();
   const rowProg = new Map<number, Progression | null>();
   const colProgression = (c: number) => {

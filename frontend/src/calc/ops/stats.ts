@@ -2,6 +2,7 @@
 import type { CellEntry } from "../../model";
 import type { CellRange } from "./a1";
 import { onHandOver } from "./cell_index";
+import { cellsKey, cellsOf, type CellSource } from "./cell_list";
 
 export interface Stats {
   count: number;
@@ -18,7 +19,7 @@ interface Totals {
   max: number;
 }
 
-const sheetTotals = new WeakMap<readonly CellEntry[], Totals>();
+const sheetTotals = new WeakMap<object, Totals>();
 
 const numberOf = (e: CellEntry) => (e.value.type === "number" ? e.value.v : null);
 
@@ -62,12 +63,13 @@ function totals(cells: readonly CellEntry[], range: CellRange | null): Totals {
   return { count, sum, min, max };
 }
 
-export function selectionStats(cells: readonly CellEntry[], range: CellRange): Stats {
+export function selectionStats(source: CellSource, range: CellRange): Stats {
   const single = range.startRow === range.endRow && range.startCol === range.endCol;
   let t: Totals;
   if (single) {
-    t = sheetTotals.get(cells) ?? totals(cells, null);
-    sheetTotals.set(cells, t);
-  } else t = totals(cells, range);
+    const key = cellsKey(source);
+    t = sheetTotals.get(key) ?? totals(cellsOf(source), null);
+    sheetTotals.set(key, t);
+  } else t = totals(cellsOf(source), range);
   return t.count === 0 ? { count: 0, sum: 0, avg: 0, min: 0, max: 0 } : { count: t.count, sum: t.sum, avg: t.sum / t.count, min: t.min, max: t.max };
 }

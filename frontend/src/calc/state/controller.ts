@@ -151,11 +151,11 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
 
 /** Largest row and column of any entry, or null on an empty sheet. */
 export function usedCorner(sheet: Sheet): CellPos | null {
-  const f = figuresOf(sheet.cells);
+  const f = figuresOf(sheet);
   return f.maxRow < 0 ? null : { row: f.maxRow, col: f.maxCol };
 }
 
 export function activeEntry(ctl: Controller) {
   const { anchor } = ctl.view.getState();
-  return entryAt(ctl.sheet().cells, anchor.row, anchor.col);
+  return entryAt(ctl.sheet(), anchor.row, anchor.col);
 }

@@ -33,7 +33,7 @@ let memo: Memo | null = null;
  * beyond it so that the data can always be extended.
  */
 export function gridSize(sheet: Sheet): { rows: number; cols: number } {
-  const f = figuresOf(sheet.cells);
+  const f = figuresOf(sheet);
   return { rows: Math.max(MIN_ROWS, f.maxRow + 2), cols: Math.max(MIN_COLS, f.maxCol + 2) };
 }
 

@@ -7,7 +7,7 @@ import { restructure } from "../ops/rows_cols";
 export function removeBlankRows(workbook: Workbook, index: number): { workbook: Workbook; removedCount: number } {
   const sheet = workbook.sheets[index];
   const used: number[] = [];
-  for (const [row, cells] of indexOf(sheet.cells)) {
+  for (const [row, cells] of indexOf(sheet)) {
     for (const e of cells.values()) {
       if (e.raw.trim() !== "" || e.formula != null) {
         used.push(row);

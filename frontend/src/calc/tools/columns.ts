@@ -8,7 +8,7 @@ import { lowerTr, upperTr } from "./collate";
 import { parseLooseNumber } from "./loose_number";
 
 export function removeDuplicateRows(sheet: Sheet, first: number): { sheet: Sheet; removed: number } {
-  const rows = [...indexOf(sheet.cells).entries()].sort((a, b) => a[0] - b[0]);
+  const rows = [...indexOf(sheet).entries()].sort((a, b) => a[0] - b[0]);
   const seen = new Set<string>();
   const kept = new Map<number, number>();
   let removed = 0;
@@ -40,7 +40,7 @@ export function highlightDuplicates(sheet: Sheet, col: number): { sheet: Sheet; 
   const key = (e: CellEntry) => cellDisplayText(e).trim().toLowerCase();
   const counts = new Map<string, number>();
   const column: { e: CellEntry; k: string }[] = [];
-  for (const [row, cells] of indexOf(sheet.cells)) {
+  for (const [row, cells] of indexOf(sheet)) {
     const e = cells.get(col);
     if (e === undefined || row < h) continue;
     const k = key(e);
@@ -81,7 +81,7 @@ export function splitColumnText(sheet: Sheet, col: number): { sheet: Sheet; spli
     if (parts.length < 2) continue;
     splitRows++;
     parts.forEach((part, k) => {
-      const style = k === 0 ? e.style : (entryAt(sheet.cells, e.row, col + k)?.style ?? null);
+      const style = k === 0 ? e.style : (entryAt(sheet, e.row, col + k)?.style ?? null);
       const value = partValue(part);
       // A decimal comma would not read back as this number: the raw text is the number's own.
       const raw = value.type === "number" ? plainNumber(value.v) : part;

@@ -16,7 +16,7 @@ function copyFrom(source: CellEntry | undefined, row: number, col: number): Cell
 }
 
 function fill(sheet: Sheet, targets: { row: number; col: number; from: [number, number] }[]): Sheet {
-  const changes = targets.map((t) => ({ row: t.row, col: t.col, entry: copyFrom(entryAt(sheet.cells, t.from[0], t.from[1]), t.row, t.col) }));
+  const changes = targets.map((t) => ({ row: t.row, col: t.col, entry: copyFrom(entryAt(sheet, t.from[0], t.from[1]), t.row, t.col) }));
   const hit = new Set(changes.map((c) => `${c.row}:${c.col}`));
   const cells = sheet.cells.filter((e) => !hit.has(`${e.row}:${e.col}`));
   for (const c of changes) if (c.entry !== null) cells.push(c.entry);

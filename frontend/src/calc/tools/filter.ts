@@ -3,6 +3,7 @@
 import type { CellEntry, Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
 import { figuresOf, indexOf } from "../ops/cell_index";
+import { cellsKey } from "../ops/cell_list";
 import { trCollator } from "./collate";
 
 export const EMPTY_KEY = "__EMPTY__";
@@ -30,12 +31,12 @@ export function rowFails(v: RowVerdict, row: number): boolean {
   return v.emptyFails;
 }
 
-const memo = new WeakMap<readonly CellEntry[], { freeze: number; query: string; filters: ColumnFilters; verdict: RowVerdict }>();
+const memo = new WeakMap<object, { freeze: number; query: string; filters: ColumnFilters; verdict: RowVerdict }>();
 
 /** Worked out once per (cells, frozen rows, query, filters); the grid asks it row by row. */
 export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters): RowVerdict {
   const freeze = sheet.freezeRows ?? 0;
-  const hit = memo.get(sheet.cells);
+  const hit = memo.get(cellsKey(sheet));
   if (hit && hit.freeze === freeze && hit.query === query && hit.filters === filters) return hit.verdict;
   const q = query.trim().toLowerCase();
   const cols = Object.entries(filters).map(([c, list]) => ({ col: Number(c), allowed: new Set(list) }));
@@ -45,7 +46,7 @@ export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters):
   const passing = new Set<number>();
   const emptyFails = q !== "" || cols.some((f) => !f.allowed.has(EMPTY_KEY));
   if (active) {
-    for (const [row, cells] of indexOf(sheet.cells)) {
+    for (const [row, cells] of indexOf(sheet)) {
       if (row < start) continue;
       let fails = false;
       if (q !== "") {
@@ -62,16 +63,16 @@ export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters):
     }
   }
   const verdict = { start, emptyFails, failing, passing, active };
-  memo.set(sheet.cells, { freeze, query, filters, verdict });
+  memo.set(cellsKey(sheet), { freeze, query, filters, verdict });
   return verdict;
 }
 
 /** Distinct keys of a column below the header with their counts, in Turkish order. */
 export function columnFilterValues(sheet: Sheet, col: number): { value: string; count: number }[] {
   const h = Math.max(1, sheet.freezeRows ?? 0);
-  const last = Math.max(figuresOf(sheet.cells).maxRow, h - 1);
+  const last = Math.max(figuresOf(sheet).maxRow, h - 1);
   const counts = new Map<string, number>();
-  const index = indexOf(sheet.cells);
+  const index = indexOf(sheet);
   let withEntry = 0;
   for (const [row, cells] of index) {
     if (row < h || row > last) continue;

@@ -109,9 +109,9 @@ function valueOf(text: string): CellValue {
 export function flashFill(sheet: Sheet, row: number, col: number): { sheet: Sheet; filledCount: number; patternName: string | null } {
   const none = { sheet, filledCount: 0, patternName: null };
   if (col === 0) return none;
-  const last = figuresOf(sheet.cells).maxRow;
+  const last = figuresOf(sheet).maxRow;
   const first = last >= 1 && row >= 1 ? 1 : 0;
-  const text = (r: number, c: number) => (c < 0 ? "" : cellDisplayText(entryAt(sheet.cells, r, c)).trim());
+  const text = (r: number, c: number) => (c < 0 ? "" : cellDisplayText(entryAt(sheet, r, c)).trim());
   const examples: { row: number; a: string; b: string; out: string }[] = [];
   for (let r = first; r <= last; r++) {
     const out = text(r, col);
@@ -129,7 +129,7 @@ export function flashFill(sheet: Sheet, row: number, col: number): { sheet: Shee
   }
   if (pattern === undefined && examples.every((x) => x.b !== "")) pattern = oneColumnPatterns(examples[0].b, examples[0].out).find(fits);
   if (pattern === undefined) return none;
-  const style = entryAt(sheet.cells, examples[0].row, col)?.style ?? null;
+  const style = entryAt(sheet, examples[0].row, col)?.style ?? null;
   const out: CellEntry[] = [];
   for (let r = first; r <= last; r++) {
     if (text(r, col) !== "") continue;

@@ -43,7 +43,7 @@ export function pasteSpecial(sheet: Sheet, sourceCells: readonly CellEntry[], so
       if (o.skipBlanks && blank) continue;
       const row = sel.startRow + i;
       const col = sel.startCol + j;
-      const E = entryAt(sheet.cells, row, col);
+      const E = entryAt(sheet, row, col);
       if (o.mode === "formats") {
         if (!src?.style) continue;
         out.push(E ? { ...E, style: copyStyle(src.style) } : { row, col, raw: "", formula: null, value: { type: "empty" }, style: copyStyle(src.style) });

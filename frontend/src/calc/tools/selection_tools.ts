@@ -68,7 +68,7 @@ export function transposeInPlace(sheet: Sheet, sel: CellRange): { sheet: Sheet; 
 
 export function selectionToMarkdown(sheet: Sheet, sel: CellRange): string {
   let block = sel;
-  const f = figuresOf(sheet.cells);
+  const f = figuresOf(sheet);
   if (sel.startRow === sel.endRow && sel.startCol === sel.endCol && f.maxRow >= 0) {
     block = { startRow: f.minRow, startCol: f.minCol, endRow: f.maxRow, endCol: f.maxCol };
   }
@@ -77,7 +77,7 @@ export function selectionToMarkdown(sheet: Sheet, sel: CellRange): string {
   const lines: string[] = [];
   for (let r = block.startRow; r <= block.endRow; r++) {
     const cells: string[] = [];
-    for (let c = block.startCol; c <= block.endCol; c++) cells.push(cellDisplayText(entryAt(sheet.cells, r, c)).replace(/\|/g, "\\|").replace(/\r\n|\r|\n/g, " ").trim());
+    for (let c = block.startCol; c <= block.endCol; c++) cells.push(cellDisplayText(entryAt(sheet, r, c)).replace(/\|/g, "\\|").replace(/\r\n|\r|\n/g, " ").trim());
     lines.push(line(cells));
     if (r === block.startRow) lines.push(line(Array.from({ length: Math.max(1, cols) }, () => "---")));
   }

@@ -37,7 +37,7 @@ export function shownKey(e: CellEntry | undefined): SortKey {
 
 /** The rows at or below `h` that hold entries, put in order and closed up from `h`. */
 function reorder(sheet: Sheet, h: number, compare: (a: Map<number, CellEntry>, b: Map<number, CellEntry>) => number): Sheet {
-  const index = indexOf(sheet.cells);
+  const index = indexOf(sheet);
   const rows: { row: number; cells: Map<number, CellEntry> }[] = [];
   for (const [row, cells] of index) if (row >= h) rows.push({ row, cells });
   rows.sort((a, b) => a.row - b.row);

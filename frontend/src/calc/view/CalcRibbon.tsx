@@ -82,7 +82,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
   const chartShown = useStore(view, (s) => s.chartShown);
   const fillColor = useStore(view, (s) => s.fillColor);
   const textColor = useStore(view, (s) => s.textColor);
-  const style = entryAt(sheet.cells, anchor.row, anchor.col)?.style ?? null;
+  const style = entryAt(sheet, anchor.row, anchor.col)?.style ?? null;
   const run = <A,>(action: CalcAction<A>, arg: A) => runAction(action, ctl, arg);
   const store = appStore.getState;
   const freezeRows = sheet.freezeRows ?? 0;

@@ -66,7 +66,7 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   }, [at, view]);
 
   if (!at) return null;
-  const entry = entryAt(sheet.cells, anchor.row, anchor.col);
+  const entry = entryAt(sheet, anchor.row, anchor.col);
   const hasFormula = entry != null && (entry.formula !== null || entry.raw.startsWith("="));
   const hasHidden = (sheet.hiddenRows?.length ?? 0) + (sheet.hiddenCols?.length ?? 0) > 0;
   const isFrozen = (sheet.freezeRows ?? 0) > 0 || (sheet.freezeCols ?? 0) > 0;

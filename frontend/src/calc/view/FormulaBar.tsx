@@ -32,14 +32,14 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const names = Object.entries(ctl.workbook().definedNames ?? {});
   const range = rangeOf(anchor, focus);
   const selectionText = rangeText(range);
-  const entry = entryAt(sheet.cells, anchor.row, anchor.col);
+  const entry = entryAt(sheet, anchor.row, anchor.col);
   const raw = entry?.raw ?? "";
   const locked = sheet.protected;
   const unchanged = buffer === raw;
   const hasFormula = entry != null && (entry.formula !== null || entry.raw.trim().startsWith("="));
   const display = cellDisplayText(entry);
-  const stats = selectionStats(sheet.cells, range);
-  const errors = errorCells(sheet.cells);
+  const stats = selectionStats(sheet, range);
+  const errors = errorCells(sheet);
   const link = linkTarget(entry);
 
   const navigate = (text: string) => {

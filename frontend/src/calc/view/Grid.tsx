@@ -169,7 +169,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       return;
     }
     finishEdit();
-    const corner = figuresOf(ctl.sheet().cells);
+    const corner = figuresOf(ctl.sheet());
     const capture = () => canvasRef.current?.setPointerCapture?.(e.pointerId);
     switch (hit.kind) {
       case "corner":

@@ -5,6 +5,7 @@ import { ChevronLeft, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-re
 import { useStore } from "zustand";
 import type { Workbook } from "../../model";
 import { figuresOf } from "../ops/cell_index";
+import { cellCount } from "../ops/cell_list";
 import { activeIndex } from "../ops/commit";
 import { addSheet, deleteSheet, duplicateSheet, moveSheet, renameSheet } from "../ops/sheets";
 import type { Controller } from "../state/controller";
@@ -25,7 +26,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
   const sheet = workbook.sheets[active];
   const many = workbook.sheets.length > 1;
   const hidden = (sheet.hiddenRows?.length ?? 0) + (sheet.hiddenCols?.length ?? 0);
-  const figures = figuresOf(sheet.cells);
+  const figures = figuresOf(sheet);
 
   const finishRename = () => {
     const id = view.getState().renamingSheet;
@@ -121,7 +122,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
           }}
         >
           {workbook.sheets.map((s, i) => (
-            <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${s.cells.length})`}</option>
+            <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${cellCount(s)})`}</option>
           ))}
         </select>
       )}
@@ -173,7 +174,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
       </span>
       <span style={{ flex: 1 }} />
       <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")} style={{ cursor: "pointer" }} onClick={() => ctl.view.setState({ analysis: "audit" })}>
-        {`${t("calc.rowsCols", { cells: sheet.cells.length })} · ${figures.formulas} fx`}
+        {`${t("calc.rowsCols", { cells: cellCount(sheet) })} · ${figures.formulas} fx`}
       </span>
       <select
         className="vm-select"

@@ -2,6 +2,7 @@
 import type { CellEntry, MergedRange, Sheet } from "../../model";
 import { columnLabel, inRange, type CellRange } from "../ops/a1";
 import { entryAt, indexOf } from "../ops/cell_index";
+import { cellsKey } from "../ops/cell_list";
 import { matchConditionalRule } from "../format/conditional";
 import { cellDisplayText } from "../format/display";
 import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
@@ -42,14 +43,15 @@ interface ColumnFigures {
   max: number;
 }
 
-const columnFiguresMemo = new WeakMap<readonly CellEntry[], { freeze: number; figures: Map<number, ColumnFigures> }>();
+const columnFiguresMemo = new WeakMap<object, { freeze: number; figures: Map<number, ColumnFigures> }>();
 
 /** Per column, over number values below the frozen rows: the largest positive, smallest and largest. */
-function columnFigures(cells: readonly CellEntry[], freeze: number): Map<number, ColumnFigures> {
-  const hit = columnFiguresMemo.get(cells);
+function columnFigures(sheet: Sheet, freeze: number): Map<number, ColumnFigures> {
+  const key = cellsKey(sheet);
+  const hit = columnFiguresMemo.get(key);
   if (hit && hit.freeze === freeze) return hit.figures;
   const figures = new Map<number, ColumnFigures>();
-  for (const e of cells) {
+  for (const e of sheet.cells) {
     if (e.row < freeze || e.value.type !== "number" || !Number.isFinite(e.value.v)) continue;
     const v = e.value.v;
     const f = figures.get(e.col) ?? { maxPositive: 0, min: Infinity, max: -Infinity };
@@ -58,7 +60,7 @@ function columnFigures(cells: readonly CellEntry[], freeze: number): Map<number,
     if (v > f.max) f.max = v;
     figures.set(e.col, f);
   }
-  columnFiguresMemo.set(cells, { freeze, figures });
+  columnFiguresMemo.set(key, { freeze, figures });
   return figures;
 }
 
@@ -124,7 +126,7 @@ function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
   const freeze = p.sheet.freezeRows ?? 0;
   if ((p.showHeatmap || p.showDataBars) && !p.showFormulas && row >= freeze && entry?.value.type === "number") {
     const v = entry.value.v;
-    const f = columnFigures(p.sheet.cells, freeze).get(col);
+    const f = columnFigures(p.sheet, freeze).get(col);
     if (f && p.showHeatmap && f.max > f.min) {
       ctx.fillStyle = heatColour(Math.min(1, Math.max(0, (v - f.min) / (f.max - f.min))));
       ctx.fillRect(x + 1, y + 1, w - 2, h - 2);
@@ -229,7 +231,7 @@ function mergeRect(p: PaintInput, m: MergedRange, frozen: boolean) {
 
 export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
   const { width: W, height: H, sheet, layout, scroll } = p;
-  const index = indexOf(sheet.cells);
+  const index = indexOf(sheet);
   ctx.fillStyle = p.palette.paper;
   ctx.fillRect(0, 0, W, H);
   const freeze = Math.max(0, sheet.freezeRows ?? 0);
@@ -262,7 +264,7 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
     if (r.x + r.w < RW || r.x > W || r.w <= 0 || r.h <= 0) return;
     ctx.fillStyle = p.palette.paper;
     ctx.fillRect(r.x, r.y, r.w, r.h);
-    paintCell(ctx, p, entryAt(sheet.cells, m.startRow, m.startCol), m.startRow, m.startCol, r.x, r.y, r.w, r.h);
+    paintCell(ctx, p, entryAt(sheet, m.startRow, m.startCol), m.startRow, m.startCol, r.x, r.y, r.w, r.h);
   };
 
   // Body, then merges outside the frozen rows.

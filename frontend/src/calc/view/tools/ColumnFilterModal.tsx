@@ -12,7 +12,7 @@ const ROW = 26;
 const LIST = 220;
 
 export function columnTitle(sheet: Sheet, col: number, columnWord: string): string {
-  const head = entryAt(sheet.cells, 0, col)?.raw.trim() ?? "";
+  const head = entryAt(sheet, 0, col)?.raw.trim() ?? "";
   return head !== "" ? `${columnLabel(col)} — ${head}` : `${columnWord} ${columnLabel(col)}`;
 }
 

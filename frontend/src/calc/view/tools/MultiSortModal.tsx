@@ -15,7 +15,7 @@ export interface MultiSortModalProps {
 
 export function MultiSortModal({ sheet, defaultCol, onApply, onClose }: MultiSortModalProps) {
   const { t } = useTranslation();
-  const last = Math.max(figuresOf(sheet.cells).maxCol, Math.max(4, defaultCol));
+  const last = Math.max(figuresOf(sheet).maxCol, Math.max(4, defaultCol));
   const [hasHeader, setHasHeader] = useState((sheet.freezeRows ?? 0) > 0);
   const [col1, setCol1] = useState(defaultCol);
   const [asc1, setAsc1] = useState(true);

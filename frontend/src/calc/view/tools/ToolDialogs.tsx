@@ -74,7 +74,7 @@ export function ToolDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         />
       );
     case "fillSeries": {
-      const e = entryAt(sheet.cells, anchor.row, anchor.col);
+      const e = entryAt(sheet, anchor.row, anchor.col);
       return (
         <FillSeriesModal
           startCoord={a1Text(anchor.row, anchor.col)}

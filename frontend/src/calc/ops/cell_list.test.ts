@@ -1,0 +1,62 @@
+import { expect, test } from "vitest";
+import type { CellEntry, Sheet } from "../../model";
+import { entryAt, figuresOf } from "./cell_index";
+import { cellCount } from "./cell_list";
+import { clearRange, commitCellSheet, putEntries } from "./commit";
+import { entry, sheet } from "../testing/build";
+
+/** The list a commit makes, written out at once: the old list without the position, the entry last. */
+function eagerCommit(cells: readonly CellEntry[], put: CellEntry | { row: number; col: number }): CellEntry[] {
+  const out = cells.filter((e) => e.row !== put.row || e.col !== put.col);
+  if ("raw" in put) out.push(put);
+  return out;
+}
+
+test("lists built late equal the lists built at once, across chains of unbuilt commits and old versions", () => {
+  let s = sheet("S", { A1: "1", B1: "2", C2: "x", D3: "=A1" });
+  let expected: CellEntry[] = s.cells.slice();
+  const history: { sheet: Sheet; cells: CellEntry[] }[] = [];
+  let seed = 11;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const texts = ["", "1", "word", "=B1", "7"];
+  for (let step = 0; step < 400; step++) {
+    const row = Math.floor(next() * 5);
+    const col = Math.floor(next() * 4);
+    const roll = next();
+    if (roll < 0.08) {
+      s = clearRange(s, { startRow: row, startCol: col, endRow: row + 1, endCol: col });
+      expected = expected.filter((e) => !(e.row >= row && e.row <= row + 1 && e.col === col));
+    } else if (roll < 0.16) {
+      const pasted = [entry("A1", "p"), entry("B2", "q"), entry("A1", "r")].map((e) => ({ ...e, row: e.row + row, col: e.col + col }));
+      s = putEntries(s, pasted);
+      // The later of two entries for one position wins and goes last.
+      for (const e of [pasted[1], pasted[2]]) expected = eagerCommit(expected, e);
+    } else {
+      const raw = texts[Math.floor(next() * texts.length)];
+      const before = entryAt(s, row, col);
+      s = commitCellSheet(s, row, col, raw);
+      if (raw === "" && before !== undefined) expected = eagerCommit(expected, { row, col });
+      else if (raw !== "") expected = eagerCommit(expected, entryAt(s, row, col)!);
+    }
+    // Lookups and counts answer before the list is built.
+    expect(cellCount(s)).toBe(expected.length);
+    expect(figuresOf(s).maxRow).toBe(Math.max(-1, ...expected.map((e) => e.row)));
+    if (next() < 0.3) history.push({ sheet: s, cells: expected.slice() });
+    // Building only now and then leaves long chains of unbuilt versions.
+    if (next() < 0.15) expect(s.cells).toEqual(expected);
+  }
+  expect(s.cells).toEqual(expected);
+  for (const h of history) expect(h.sheet.cells).toEqual(h.cells);
+});
+
+test("an unbuilt sheet serialises and copies like a plain one, keys in their order", () => {
+  const base = sheet("S", { A1: "1", B2: "2" }, { freezeRows: 2 });
+  const committed = commitCellSheet(base, 0, 0, "5");
+  const plain = { ...base, cells: [base.cells[1], entryAt(committed, 0, 0)!] };
+  expect(JSON.stringify(committed)).toBe(JSON.stringify(plain));
+  const again = commitCellSheet(commitCellSheet(base, 0, 0, "5"), 2, 2, "z");
+  const copy = { ...again, freezeRows: 0 };
+  expect(copy.cells.map((e) => e.raw)).toEqual(["2", "5", "z"]);
+  expect(structuredClone(again).cells.map((e) => e.raw)).toEqual(["2", "5", "z"]);
+  expect(base.cells.map((e) => e.raw)).toEqual(["1", "2"]);
+});

@@ -1,0 +1,131 @@
+// Cell lists built on first read. A commit of a few cells on a large sheet does not copy the list
+// at once: the new sheet holds the old list and what changed, and builds its own list when anything
+// reads `cells` (the round trip does, after the edit is drawn). Lookups and figures that can answer
+// without the list (the index, the used range, the totals) are kept under the sheet's key.
+import type { CellEntry, Sheet } from "../../model";
+
+/** Where entries come from: a list, or a sheet whose list may not be built yet. */
+export type CellSource = Sheet | readonly CellEntry[];
+
+export interface CellChange {
+  row: number;
+  col: number;
+  /** The entry now at the position, or null for none. */
+  entry: CellEntry | null;
+}
+
+/** A number for a position: exact for every row and any column below 2^20. */
+export function positionKey(row: number, col: number): number | string {
+  return col < 1048576 ? row * 1048576 + col : `${row}:${col}`;
+}
+
+export interface CellDelta {
+  base: readonly CellEntry[];
+  /** Entries of `base` left out. */
+  dropped: Set<CellEntry>;
+  /** Entries after the kept ones of `base`, by position, in the order they were committed. */
+  added: Map<number | string, CellEntry>;
+}
+
+interface Pending extends CellDelta {
+  /** What caches keep the figures of this list under, also once the list is built. */
+  key: object;
+}
+
+const pendingOf = new WeakMap<Sheet, Pending>();
+const listKeys = new WeakMap<readonly CellEntry[], object>();
+
+function isList(source: CellSource): source is readonly CellEntry[] {
+  return Array.isArray(source);
+}
+
+/** The identity caches of a cell list are kept under; reading it builds no list. */
+export function cellsKey(source: CellSource): object {
+  if (isList(source)) return listKeys.get(source) ?? source;
+  const pending = pendingOf.get(source);
+  if (pending !== undefined) return pending.key;
+  return listKeys.get(source.cells) ?? source.cells;
+}
+
+/** The entries themselves (a sheet builds its list now if it has not yet). */
+export function cellsOf(source: CellSource): readonly CellEntry[] {
+  return isList(source) ? source : source.cells;
+}
+
+export function cellCount(source: CellSource): number {
+  if (!isList(source)) {
+    const p = pendingOf.get(source);
+    if (p !== undefined) return p.base.length - p.dropped.size + p.added.size;
+  }
+  return cellsOf(source).length;
+}
+
+/** The sheet's list as a base and changes: a copy the caller may change. */
+export function deltaOf(sheet: Sheet): CellDelta {
+  const p = pendingOf.get(sheet);
+  if (p === undefined) return { base: sheet.cells, dropped: new Set(), added: new Map() };
+  return { base: p.base, dropped: new Set(p.dropped), added: new Map(p.added) };
+}
+
+/** The list a delta stands for: the kept entries of the base in their order, then the added ones. */
+export function buildList(delta: CellDelta): CellEntry[] {
+  const { base, dropped, added } = delta;
+  const tail = [...added.values()];
+  if (dropped.size === 0) return base.concat(tail);
+  if (dropped.size > 32) return base.filter((e) => !dropped.has(e)).concat(tail);
+  // A few entries out of a long list: cut around them instead of testing every entry.
+  const cuts = [...dropped].map((e) => base.lastIndexOf(e)).filter((i) => i >= 0).sort((a, b) => a - b);
+  const parts: CellEntry[][] = [];
+  let from = 0;
+  for (const at of cuts) {
+    parts.push(base.slice(from, at));
+    from = at + 1;
+  }
+  parts.push(base.slice(from));
+  return parts[0].concat(...parts.slice(1), tail);
+}
+
+function setList(sheet: Sheet, cells: readonly CellEntry[]): void {
+  Object.defineProperty(sheet, "cells", { value: cells, writable: true, enumerable: true, configurable: true });
+}
+
+function build(sheet: Sheet): CellEntry[] {
+  const pending = pendingOf.get(sheet)!;
+  const list = buildList(pending);
+  listKeys.set(list, pending.key);
+  pendingOf.delete(sheet);
+  setList(sheet, list);
+  return list;
+}
+
+/**
+ * A copy of `sheet` whose cell list is `delta`, built when first read. Every other field is the
+ * sheet's own, in the same key order, so the copy serialises like any sheet.
+ */
+export function sheetWithDelta(sheet: Sheet, delta: CellDelta): Sheet {
+  const next = {} as Record<string, unknown>;
+  const from = sheet as unknown as Record<string, unknown>;
+  for (const key of Object.keys(sheet)) {
+    if (key !== "cells") next[key] = from[key];
+    else
+      Object.defineProperty(next, "cells", {
+        enumerable: true,
+        configurable: true,
+        get: () => build(next as unknown as Sheet),
+        set: (cells: CellEntry[]) => {
+          pendingOf.delete(next as unknown as Sheet);
+          setList(next as unknown as Sheet, cells);
+        },
+      });
+  }
+  pendingOf.set(next as unknown as Sheet, { ...delta, key: {} });
+  return next as unknown as Sheet;
+}
+
+/** A copy of `sheet` with another cell list; reads no pending list of `sheet`. */
+export function sheetWithList(sheet: Sheet, cells: CellEntry[]): Sheet {
+  const next = {} as Record<string, unknown>;
+  const from = sheet as unknown as Record<string, unknown>;
+  for (const key of Object.keys(sheet)) next[key] = key === "cells" ? cells : from[key];
+  return next as unknown as Sheet;
+}
