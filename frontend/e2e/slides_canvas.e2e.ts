@@ -121,7 +121,7 @@ test("a group of three moves together; locks hold; text edits; menus stay inside
   await page.click(el(b), { modifiers: ["Shift"] });
   await page.click(el(c), { modifiers: ["Shift"] });
   await page.click('[data-testid="slides-group-btn"]');
-  expect(await toastTexts(page)).toContain("3 öğe gruplandı");
+  await expect.poll(() => toastTexts(page)).toContain("3 öğe gruplandı");
   await page.click('[data-testid="slides-active-canvas"]', { position: { x: 5, y: 5 } });
   await page.click(el(b));
   expect(await page.$$('[data-multi-selected="true"]')).toHaveLength(3);
@@ -139,7 +139,7 @@ test("a group of three moves together; locks hold; text edits; menus stay inside
   expect(await boxPt(page, c)).toEqual(before[2]);
   await page.click(el(c));
   await page.keyboard.press("Delete");
-  expect(await toastTexts(page)).toContain("Öğe kilitli (taşıma/silme kapalı)");
+  await expect.poll(() => toastTexts(page)).toContain("Öğe kilitli (taşıma/silme kapalı)");
   expect(await stageIds(page)).toContain(c);
 
   // Text editing: a double-click opens the editor, the typed run is one undo step.

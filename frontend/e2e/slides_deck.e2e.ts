@@ -86,7 +86,7 @@ test("themes, backgrounds, the brand logo and the master", async () => {
   await page.setInputFiles('[data-testid="slides-logo-input"]', PNG_FILE);
   await expect.poll(() => stageIds(page)).toContain("brand-logo-0");
   expect(await boxPt(page, "brand-logo-0")).toEqual({ x: 856, y: 16, w: 84, h: 40 });
-  expect(await toastTexts(page)).toContain("Marka logosu 3 slayta uygulandı");
+  await expect.poll(() => toastTexts(page)).toContain("Marka logosu 3 slayta uygulandı");
   await page.click('[data-testid="slides-thumb-2"]');
   expect(await stageIds(page)).toContain("brand-logo-2");
   await page.click('[data-testid="slides-brand-logo-btn"]');
@@ -121,7 +121,7 @@ test("slide operations, filmstrip drag, notes, jump, zoom and keys; a tab switch
   expect(await page.textContent(el(await newest(page, "el-")))).toContain("Ana fikir");
   await page.click('[data-testid="slides-dup-slide-btn"]');
   expect(await jump(page)).toBe("5");
-  expect(await toastTexts(page)).toContain("Etkin slayt çoğaltıldı");
+  await expect.poll(() => toastTexts(page)).toContain("Etkin slayt çoğaltıldı");
   await page.click('[data-testid="slides-delete-slide-btn"]');
   expect(await jump(page)).toBe("4");
   await page.click('[data-testid="slides-move-up-btn"]');

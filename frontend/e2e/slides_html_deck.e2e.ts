@@ -105,7 +105,9 @@ test("a hostile deck stays offline and inert, and plays", async () => {
     void d.dismiss();
   });
   await page.goto(`file://${file}`);
-  await page.waitForTimeout(300);
+  // Let style and paint run, so that any picture the deck asked for would have been requested.
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await page.waitForLoadState("networkidle");
 
   expect(await page.title()).toBe(`${EVIL} — Diapreo`);
   const first = page.locator(".slide.active");

@@ -10,6 +10,7 @@ import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "
 import { openPitchDeck } from "./slides_helpers";
 
 const available = existsSync(TESTHOST);
+const TITLES = ["Shown One", "Hidden Two", "Shown Three", "Hidden Four", "Shown Five"];
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -30,11 +31,19 @@ afterAll(async () => {
 test.skipIf(!available)("the handout saves as Markdown and the handout PDF is a valid PDF of the visible slides", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await openPitchDeck(page);
-  await page.click('[data-testid="slides-thumb-1"]');
-  await page.click('[data-testid="slides-hide-btn"]');
+  // Five slides, the second and fourth hidden: three visible slides fill two pages (the whole deck
+  // would need three).
+  for (let i = 0; i < 2; i++) await page.click('[data-testid="slides-new-slide-btn"]');
+  for (const [i, title] of TITLES.entries()) {
+    await page.click(`[data-testid="slides-thumb-${i}"]`);
+    await page.fill('[data-testid="slides-inspector-title-input"]', title);
+    if (title.startsWith("Hidden")) await page.click('[data-testid="slides-hide-btn"]');
+  }
   await page.click('[data-testid="ribbon-tab-slideshow"]');
   await page.click('[data-testid="slides-present-start-btn"]');
+  await expect.poll(() => page.textContent('[data-testid="presenter-slide-badge"]')).toMatch(/\/ \d+$/);
   const visible = Number(/\/ (\d+)/.exec((await page.textContent('[data-testid="presenter-slide-badge"]')) ?? "")![1]);
+  expect(visible).toBe(3);
   await page.keyboard.press("Escape");
 
   await page.click('[data-testid="slides-handout-pdf-btn"]');
@@ -46,6 +55,8 @@ test.skipIf(!available)("the handout saves as Markdown and the handout PDF is a 
   execFileSync("qpdf", ["--check", pdf]);
   const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [pdf]).toString())![1]);
   expect(pages).toBe(Math.max(1, Math.ceil(visible / 2)));
+  const words = execFileSync("pdftotext", [pdf, "-"]).toString();
+  for (const title of TITLES) expect(words.includes(title)).toBe(!title.startsWith("Hidden"));
 
   await page.click('[data-testid="doc-tab-slides"]');
   await page.click('[data-testid="ribbon-tab-slideshow"]');
@@ -60,6 +71,7 @@ test.skipIf(!available)("the handout saves as Markdown and the handout PDF is a 
   expect(markdown).toContain("#1 · ");
   expect(markdown).toContain(`#${visible} · `);
   expect(markdown).not.toContain(`#${visible + 1} · `);
+  for (const title of TITLES) expect(markdown.includes(title)).toBe(!title.startsWith("Hidden"));
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -1,6 +1,6 @@
 // The slide editor over the real back end: an edited deck saves as Markdown, and after a reload the
 // recovery snapshot brings the edit back.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -48,14 +48,17 @@ test.skipIf(!available)("an edited deck saves as Markdown listing its slides; a 
   // Another edit, the snapshot timer, then the page starts again.
   await page.click('[data-testid="slides-add-text-btn"]');
   const second = await newest(page, "txt-");
-  await page.waitForTimeout(3000);
+  // The snapshot is written a while after the last edit: wait until it holds the new element.
+  const snapshots = join(dataHome, "Dranvik", "Velmora", "recovery");
+  const saved = () => (existsSync(snapshots) ? readdirSync(snapshots).some((f) => f.endsWith(".json") && readFileSync(join(snapshots, f), "utf8").includes(second)) : false);
+  await expect.poll(saved, { timeout: 20_000 }).toBe(true);
   await page.reload();
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   await page.click('[data-testid="home-recovery-restore"]');
   await page.waitForSelector('[data-testid="slides-active-canvas"]');
   await page.fill('[data-testid="slides-jump-input"]', "4");
   await page.keyboard.press("Enter");
-  expect(await stageIds(page)).toEqual(expect.arrayContaining([id, second]));
+  await expect.poll(() => stageIds(page)).toEqual(expect.arrayContaining([id, second]));
   expect(await page.textContent(`[data-testid="slide-el-${id}"]`)).toBe("Gerçek arka uç notu");
   expect(errors).toEqual([]);
   await page.close();
