@@ -266,9 +266,7 @@ test.skipIf(!available)("organize: reorder, rotate, delete, blank, merge, apply,
   await page.close();
 });
 
-// Skipped while an open fault stands: right after the sealed file, the tampered copy (one byte
-// changed) can still show the sealed tab's "verified" badge; seen in about half the quiet runs.
-test.skip("seals: without and with a PKCS#12 certificate (a wrong password refused), saved, reopened verified, tampered after a changed byte", { timeout: 180_000 }, async () => {
+test.skipIf(!available)("seals: without and with a PKCS#12 certificate (a wrong password refused), saved, reopened verified, tampered after a changed byte", { timeout: 180_000 }, async () => {
   const file = join(dataHome, "seal.pdf");
   writeFileSync(file, reviewFixturePdf());
   const key = join(dataHome, "key.pem");

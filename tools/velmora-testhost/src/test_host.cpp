@@ -68,8 +68,10 @@ void TestHost::open_urls(const std::vector<std::string>& urls) {
   std::vector<std::string> paths = velmora_lib::file_urls_to_paths(urls);
   if (paths.empty()) return;
   pending_.append(paths);
-  const std::uint64_t seq = events_.push("vm://open-files", velmora_lib::paths_to_json(paths));
+  // The event is filed before a waiting page can take it: a page answered in between would
+  // otherwise leave the paths pending for the next page to open again.
   std::lock_guard lock(opens_mutex_);
+  const std::uint64_t seq = events_.push("vm://open-files", velmora_lib::paths_to_json(paths));
   open_events_[seq] = std::move(paths);
 }
 

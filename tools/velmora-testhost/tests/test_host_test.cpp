@@ -146,5 +146,21 @@ TEST_F(TestHostTest, DeliveredOpenRequestsLeaveThePendingList) {
   EXPECT_EQ(invoke("take_pending_opens\n{}"), "1[\"/tmp/b.pdf\"]");
 }
 
+// The same while the page is already waiting for events when the request comes, as it mostly is.
+TEST_F(TestHostTest, OpenRequestsReachingAWaitingPageLeaveThePendingList) {
+  for (int round = 0; round < 200; ++round) {
+    const std::string after = std::to_string(round);
+    std::thread page([&] {
+      httplib::Client poller("127.0.0.1", host_->port());
+      auto events = poller.Get("/__velmora/events?after=" + after, with_token());
+      EXPECT_THAT(events ? events->body : "", HasSubstr("a.pdf"));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    client_->Post("/__velmora/test/open-urls", with_token(), "[\"file:///tmp/a.pdf\"]", "application/json");
+    page.join();
+    ASSERT_EQ(invoke("take_pending_opens\n{}"), "1[]") << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_testhost
