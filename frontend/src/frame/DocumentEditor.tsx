@@ -19,6 +19,8 @@ export function DocumentEditor({ tab }: { tab: DocumentTab }) {
   if (tab.document.kind === "slides") return <SlidesEditor presentation={tab.document.payload} onChange={onPayloadChange("slides")} />;
   if (tab.document.kind === "writer") return <WriterEditor key={tab.id} tabId={tab.id} doc={tab.document.payload} onChange={onPayloadChange("writer")} />;
   if (tab.document.kind === "calc") return <CalcEditor key={tab.id} tabId={tab.id} workbook={tab.document.payload} onChange={onPayloadChange("calc")} />;
-  if (tab.document.kind === "pdf") return <PdfEditor key={tab.id} pdf={tab.document.payload} onChange={onPayloadChange("pdf")} />;
+  // A PDF tool may answer after its tab has gone to the background: the answer is that tab's.
+  if (tab.document.kind === "pdf")
+    return <PdfEditor key={tab.id} tabId={tab.id} pdf={tab.document.payload} onChange={(payload) => appStore.getState().updateTabDocument(tab.id, { kind: "pdf", payload })} />;
   return <EditorPlaceholder tab={tab} />;
 }

@@ -26,6 +26,7 @@ import { useReadAloud } from "../speech/useReadAloud";
 import { SignDialog } from "./SignDialog";
 import { sealAnnotation, sealBadge } from "./seal_logic";
 import { burnRedactions, hasRedactions } from "./redaction_burn";
+import { mergeBurn } from "./burn_merge";
 import { getBackend } from "../backend/get_backend";
 import { failureMessage } from "../store";
 import { ComparePdfDialog } from "./ComparePdfDialog";
@@ -42,11 +43,13 @@ import "./pdf.css";
 export interface PdfEditorProps {
   pdf: PdfDocumentState;
   onChange: (state: PdfDocumentState) => void;
+  /** The tab shown; work that ends after the view went away builds on that tab's document. */
+  tabId?: string;
 }
 
 const toast = (tone: "success" | "info" | "error", message: string) => appStore.getState().pushToast(tone, message);
 
-export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
+export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   const { t, i18n } = useTranslation();
   const lang = i18n.language === "tr" ? "tr" : "en";
   const handle = usePdfDocument(pdf.pdfBase64);
@@ -89,6 +92,11 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
   // The latest document for callbacks that outlive a render (drags, key handlers).
   const pdfRef = useRef(pdf);
   pdfRef.current = pdf;
+  // The tab's document now, also once this view has gone (another tab shown meanwhile).
+  const latest = (): PdfDocumentState => {
+    const doc = tabId === undefined ? undefined : appStore.getState().tabs.find((t) => t.id === tabId)?.document;
+    return doc?.kind === "pdf" ? doc.payload : pdfRef.current;
+  };
   const setPage = useCallback((n: number) => setPageRaw(clampPage(n, total)), [total]);
 
   useEffect(() => setPageField(String(page)), [page]);
@@ -141,18 +149,18 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
 
   const annotations = pdf.annotations;
   const setAnnotations = useCallback(
-    (list: PdfAnnotation[]) => onChange({ ...pdfRef.current, annotations: list }),
+    (list: PdfAnnotation[]) => onChange({ ...latest(), annotations: list }),
     [onChange],
   );
   const author = pdf.metadata.author.trim() === "" ? "Velmora" : pdf.metadata.author;
   const pageIndex = page - 1;
   const annPages = useMemo(() => annotatedPages(annotations, total), [annotations, total]);
 
-  const addAnnotation = (a: PdfAnnotation) => setAnnotations([...pdfRef.current.annotations, a]);
+  const addAnnotation = (a: PdfAnnotation) => setAnnotations([...latest().annotations, a]);
   const addQuick = (role: QuickRole) => addAnnotation(quickAnnotation(role, pageIndex, highlightColor, new Date()));
   const addStamp = (label: string, color: string) => addAnnotation(textStamp(label, color, pageIndex, new Date()));
   const undoAnnotation = () => {
-    const list = pdfRef.current.annotations;
+    const list = latest().annotations;
     for (let i = list.length - 1; i >= 0; i--) {
       if (list[i].kind !== "signature") return setAnnotations(list.filter((_, k) => k !== i));
     }
@@ -327,19 +335,23 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
   const seal = async (request: PdfSignRequest) => {
     setSealing(true);
     try {
-      let state = pdfRef.current;
+      const start = pdfRef.current;
+      let state = start;
       // Boxes over text are burnt first: a seal must cover the file as it will be kept.
-      if (hasRedactions(state)) {
-        const hadSeals = state.signatures.length > 0;
-        state = await burnRedactions(state, getBackend());
-        if (hadSeals) toast("info", t("pdf.redactionsBurnedSealsDropped"));
-      }
+      if (hasRedactions(start)) state = await burnRedactions(start, getBackend());
       const out = await getBackend().signPdf(state.pdfBase64, request);
+      // Edits made meanwhile stay; when they no longer fit the sealed file nothing is applied.
+      const base = mergeBurn(start, state, latest());
+      if (base === null) {
+        toast("error", t("pdf.changedMeanwhile"));
+        return;
+      }
+      if (start.signatures.length > 0 && base.signatures.length === 0) toast("info", t("pdf.redactionsBurnedSealsDropped"));
       onChange({
-        ...state,
+        ...base,
         pdfBase64: out.pdfBase64,
-        signatures: [...state.signatures, out.signature],
-        annotations: [...state.annotations, sealAnnotation(out.signature, request)],
+        signatures: [...base.signatures, out.signature],
+        annotations: [...base.annotations, sealAnnotation(out.signature, request)],
       });
       setSignOpen(false);
       toast("success", t("pdf.signedSuccess"));
@@ -351,8 +363,12 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
   };
   const reverify = async () => {
     try {
-      const records = await getBackend().verifyPdf(pdfRef.current.pdfBase64);
-      onChange({ ...pdfRef.current, signatures: records });
+      const asked = pdfRef.current;
+      const records = await getBackend().verifyPdf(asked.pdfBase64);
+      const now = latest();
+      // Records of another file would be wrong for this one.
+      if (now.pdfBase64 !== asked.pdfBase64) return;
+      onChange({ ...now, signatures: records });
       toast("info", `${t("pdf.signatures")}: ${records.length}`);
     } catch (failure) {
       toast("error", failureMessage(failure));
@@ -568,7 +584,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
             rotation={rotation}
             inkMode={inkMode}
             inkColor={inkColor}
-            onMove={(id, patch) => setAnnotations(pdfRef.current.annotations.map((a) => (a.id === id ? { ...a, ...patch } : a)))}
+            onMove={(id, patch) => setAnnotations(latest().annotations.map((a) => (a.id === id ? { ...a, ...patch } : a)))}
             onInk={(points) => {
               const a = inkStroke(points, inkColor, pageIndex, new Date());
               if (a) addAnnotation(a);
@@ -812,7 +828,7 @@ export function PdfEditor({ pdf, onChange }: PdfEditorProps) {
         />
       )}
       {infoOpen && (
-        <PdfInfoDialog pdf={pdf} total={total} bookmarks={outline.length} onMetadata={(metadata) => onChange({ ...pdfRef.current, metadata })} onClose={() => setInfoOpen(false)} />
+        <PdfInfoDialog pdf={pdf} total={total} bookmarks={outline.length} onMetadata={(metadata) => onChange({ ...latest(), metadata })} onClose={() => setInfoOpen(false)} />
       )}
       {signOpen && <SignDialog pageIndex={pageIndex} busy={sealing} onSeal={(r) => void seal(r)} onClose={() => setSignOpen(false)} />}
       {compareOpen && <ComparePdfDialog title={pdf.metadata.title} pdfBase64={pdf.pdfBase64} pageTexts={pageTexts} onClose={() => setCompareOpen(false)} />}

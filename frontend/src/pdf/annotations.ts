@@ -34,6 +34,10 @@ export function annotationClass(a: Pick<PdfAnnotation, "kind" | "text">): Annota
   return "seal";
 }
 
+export function isRedaction(a: Pick<PdfAnnotation, "kind" | "text">): boolean {
+  return annotationClass(a) === "redaction";
+}
+
 /** The text shown on the page for an annotation of its class. */
 export function shownText(a: Pick<PdfAnnotation, "kind" | "text">): string {
   const text = a.text ?? "";

@@ -4,15 +4,11 @@
 // the new file, not merely covered.
 import type { PdfAnnotation, PdfDocumentState } from "../model";
 import type { Backend, RebuildPdfPage } from "../backend/types";
-import { annotationClass } from "./annotations";
+import { isRedaction } from "./annotations";
 import { decodeBase64, openPdf } from "./renderer";
 import { renderPagePicture } from "./page_pictures";
 
 export const BURN_SCALE = 3;
-
-export function isRedaction(a: Pick<PdfAnnotation, "kind" | "text">): boolean {
-  return annotationClass(a) === "redaction";
-}
 
 export function hasRedactions(state: PdfDocumentState): boolean {
   return state.annotations.some(isRedaction);

@@ -61,6 +61,20 @@ describe("undo and redo", () => {
     expect(versionOf(tab().document)).toBe("41");
   });
 
+  it("an edit for a tab in the background lands on that tab, never on the one shown", () => {
+    const { store, tab, edited } = withWriterTab();
+    store.getState().createNew("writer");
+    const shown = store.getState().tabs[1];
+    store.getState().updateTabDocument(tab().id, version(7));
+    expect(versionOf(tab().document)).toBe("7");
+    expect(tab()).toMatchObject({ dirty: true, undoStack: [expect.anything()] });
+    expect(store.getState().tabs[1]).toBe(shown);
+    expect(store.getState().activeTabId).toBe(shown.id);
+    expect(edited).toEqual([tab().id]);
+    store.getState().updateTabDocument("gone", version(8));
+    expect(store.getState().tabs.map((t) => versionOf(t.document))).toEqual(["7", versionOf(shown.document)]);
+  });
+
   it("a new edit after undoing empties the redo stack", () => {
     const { store, tab } = withWriterTab();
     store.getState().updateActiveDocument(version(1));

@@ -125,10 +125,17 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
       },
 
       updateActiveDocument(document, pushUndo = true) {
-        const id = get().activeTabId;
-        if (!changeActive((tab) => withEdit(tab, document, pushUndo))) return;
-        recovery.restart(id);
-        deps.onDocumentEdited(id);
+        get().updateTabDocument(get().activeTabId, document, pushUndo);
+      },
+
+      updateTabDocument(tabId, document, pushUndo = true) {
+        const tabs = get().tabs;
+        const index = tabs.findIndex((t) => t.id === tabId);
+        if (index < 0) return;
+        const updated = withEdit(tabs[index], document, pushUndo);
+        set({ tabs: tabs.map((t, i) => (i === index ? updated : t)) });
+        recovery.restart(tabId);
+        deps.onDocumentEdited(tabId);
       },
 
       replaceAnsweredPayload(tabId, answered, answer) {

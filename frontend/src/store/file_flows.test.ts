@@ -152,6 +152,49 @@ describe("saving a PDF with redaction boxes", () => {
     ]);
   });
 
+  it("keeps an edit made while the burn runs, and burns again when the edit moved a box", async () => {
+    const burnOf = (pdf: { annotations: { id: string; kind: string; text: string | null }[] }, n: number) => ({
+      ...pdf,
+      pdfBase64: btoa(`BURNT${n}`),
+      annotations: pdf.annotations.filter((a) => !(a.kind === "highlight" && a.text === "REDACT")),
+      signatures: [],
+    });
+    const gates = [deferred<void>(), deferred<void>()];
+    let calls = 0;
+    const burnt = vi.fn(async (pdf) => {
+      const n = calls++;
+      await gates[n].promise;
+      return burnOf(pdf, n + 1) as never;
+    });
+    const { s, backend } = setup(new MemoryBackend(null), burnt);
+    s().openDocumentTab("R.pdf", pdfWithRedaction());
+    backend.testHook().queueSaveDialog("/out/R.pdf");
+    const saving = s().saveActive();
+    await vi.waitFor(() => expect(burnt).toHaveBeenCalledTimes(1));
+    // While the first burn runs the user adds a note and moves the box.
+    const doc = s().tabs[0].document;
+    if (doc.kind !== "pdf") throw new Error("pdf expected");
+    const moved = doc.payload.annotations.map((a) => (a.id === "r" ? { ...a, xNorm: 0.5 } : a));
+    const added = { ...moved[1], id: "n2", text: "added" };
+    s().updateActiveDocument({ kind: "pdf", payload: { ...doc.payload, annotations: [...moved, added] } });
+    gates[0].resolve();
+    await vi.waitFor(() => expect(burnt).toHaveBeenCalledTimes(2));
+    // The second burn starts from the newer document, the box where it was moved to.
+    expect(burnt.mock.calls[1][0].annotations.map((a: { id: string; xNorm: number }) => [a.id, a.xNorm])).toEqual([["r", 0.5], ["n", 0.1], ["n2", 0.1]]);
+    // An edit during the second burn is laid over its result.
+    const mid = s().tabs[0].document;
+    if (mid.kind !== "pdf") throw new Error("pdf expected");
+    s().updateActiveDocument({ kind: "pdf", payload: { ...mid.payload, metadata: { ...mid.payload.metadata, author: "Deniz" } } });
+    gates[1].resolve();
+    expect(await saving).toBe(true);
+    const written = backend.testHook().getFile("/out/R.pdf")?.document;
+    if (written?.kind !== "pdf") throw new Error("pdf expected");
+    expect(written.payload.pdfBase64).toBe(btoa("BURNT2"));
+    expect(written.payload.annotations.map((a) => a.id)).toEqual(["n", "n2"]);
+    expect(written.payload.metadata.author).toBe("Deniz");
+    expect(s().tabs[0].document.payload).toEqual(written.payload);
+  });
+
   it("a failed burn saves nothing and leaves the document as it was", async () => {
     const { s, backend, messages } = setup(new MemoryBackend(null), async () => {
       throw new Error("Invalid PDF document: file 1: broken");

@@ -6,6 +6,11 @@ import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
 import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, saveDialogFilters, stripExtension } from "./file_names";
 import { failureMessage, withEdit } from "./tab_ops";
 import { tabWorkSettled } from "./pending_work";
+import { mergeBurn } from "../pdf/burn_merge";
+import { isRedaction } from "../pdf/annotations";
+
+/** A burn overtaken by edits this many times in a row gives up instead of running on. */
+const MAX_BURN_ROUNDS = 5;
 import type { AppStore, DocumentTab } from "./types";
 
 type SaveActions = Pick<AppStore, "saveActive" | "exportActivePdf" | "previewActiveAsPdf">;
@@ -23,23 +28,38 @@ export function saveFlows(ctx: StoreContext): SaveActions {
     const backend = deps.backend();
     // Redaction boxes are only drawn by the viewer; written as they are, the text they cover
     // would stay readable in the file. They are burnt into the pages first, as one undo step.
-    if (tab.document.kind === "pdf" && tab.document.payload.annotations.some((a) => a.kind === "highlight" && a.text === "REDACT")) {
-      const before = tab.document.payload;
+    // Edits made while a burn runs are kept: its file goes under them, or the burn starts again
+    // from them when they no longer fit it (boxes moved or removed, the file replaced).
+    if (tab.document.kind === "pdf" && tab.document.payload.annotations.some(isRedaction)) {
       get().pushToast("info", initI18n().t("pdf.redactionsBurning"));
-      let burnt;
-      try {
-        burnt = await deps.burnRedactions(before, backend);
-      } catch (failure) {
-        get().pushToast("error", failureMessage(failure));
-        return false;
+      let sealsDropped = false;
+      for (let round = 1; tab.document.kind === "pdf" && tab.document.payload.annotations.some(isRedaction); round++) {
+        if (round > MAX_BURN_ROUNDS) {
+          get().pushToast("error", initI18n().t("pdf.changedMeanwhile"));
+          return false;
+        }
+        const before = tab.document.payload;
+        let burnt;
+        try {
+          burnt = await deps.burnRedactions(before, backend);
+        } catch (failure) {
+          get().pushToast("error", failureMessage(failure));
+          return false;
+        }
+        const current = findTab(ctx, asked.id);
+        if (current === undefined || current.document.kind !== "pdf") return false;
+        const merged = mergeBurn(before, burnt, current.document.payload);
+        if (merged === null) {
+          tab = current;
+          continue;
+        }
+        sealsDropped ||= current.document.payload.signatures.length > 0;
+        const updated = withEdit(current, { kind: "pdf", payload: merged }, true);
+        tab = updated;
+        set({ tabs: get().tabs.map((t) => (t.id === updated.id ? updated : t)) });
+        deps.onDocumentEdited(updated.id);
       }
-      const current = findTab(ctx, asked.id);
-      if (current === undefined) return false;
-      tab = withEdit(current, { kind: "pdf", payload: burnt }, true);
-      const updated = tab;
-      set({ tabs: get().tabs.map((t) => (t.id === updated.id ? updated : t)) });
-      deps.onDocumentEdited(updated.id);
-      if (before.signatures.length > 0) get().pushToast("warning", initI18n().t("pdf.redactionsBurnedSealsDropped"));
+      if (sealsDropped) get().pushToast("warning", initI18n().t("pdf.redactionsBurnedSealsDropped"));
     }
     try {
       let path = saveAs || format !== undefined ? null : tab.path;

@@ -96,6 +96,8 @@ export interface AppActions {
   createNew(kind: DocumentKind, template?: string): void;
   openDocumentTab(title: string, document: OfficeDocument): void;
   updateActiveDocument(document: OfficeDocument, pushUndo?: boolean): void;
+  /** As `updateActiveDocument` for the tab `tabId`, active or not; nothing when it is gone. */
+  updateTabDocument(tabId: string, document: OfficeDocument, pushUndo?: boolean): void;
   /**
    * Puts `answer` wherever the tab holds a document whose payload is `answered` (current, undo,
    * redo), without an undo step; nothing when the tab is gone or holds it nowhere.

@@ -212,6 +212,7 @@ export const pdf: TextGroup = {
   duplicatePage: ["Duplicate page", "Sayfayı çoğalt"],
   redactionsBurning: ["Burning redactions into the pages…", "Karartmalar sayfalara işleniyor…"],
   redactionsBurnedSealsDropped: ["Redactions were burned into the pages; the seals of this PDF no longer match and were removed", "Karartmalar sayfalara işlendi; bu PDF'in mühürleri artık eşleşmediği için kaldırıldı"],
+  changedMeanwhile: ["The PDF changed while it was being processed; nothing was applied. Try again.", "PDF işlenirken değişti; hiçbir şey uygulanmadı. Yeniden deneyin."],
   onlyStarred: ["Only starred", "Yalnızca yıldızlı"],
   onlyAnnotated: ["Only annotated", "Yalnızca anotasyonlu"],
   searchBookmarks: ["Filter bookmarks...", "İçindekileri filtrele..."],
