@@ -37,7 +37,7 @@ import { searchPageTexts } from "./page_text";
 import { loadOutline, loadThumbnails, type OutlineEntry } from "./outline";
 import type { RenderedPage } from "./page_render";
 import { annotatedPages, clampPage, parsePageField, rotateBy, stepAnnotatedPage, zoomIn, zoomOut, ZOOM_PRESETS } from "./view_math";
-import { formMark, HIGHLIGHT_COLORS, imageStamp, INK_COLORS, inkStroke, quickAnnotation, textStamp, type QuickRole } from "./annotations";
+import { formMark, HIGHLIGHT_COLORS, imageStamp, isRedaction, INK_COLORS, inkStroke, quickAnnotation, textStamp, type QuickRole } from "./annotations";
 import "./pdf.css";
 
 export interface PdfEditorProps {
@@ -320,14 +320,24 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
     if (all.parts === 0) toast("info", t("pdf.emptyPageText"));
     else void copyToClipboard(all.text, t("pdf.copiedAllText", { count: all.parts }));
   };
+  // What leaves the view as text must not carry what a redaction box covers.
+  const exportableTexts = async (): Promise<string[]> => {
+    const boxes = pdfRef.current.annotations.filter(isRedaction);
+    if (boxes.length === 0) return loadPageTexts();
+    try {
+      return handle.bytes ? await extractPageTexts(handle.bytes, boxes) : [pdf.metadata.title];
+    } catch {
+      return [pdf.metadata.title];
+    }
+  };
   const toWriter = async () => {
-    const texts = await loadPageTexts();
+    const texts = await exportableTexts();
     const doc = convertToWriter(pdf.metadata.title, texts, lang === "tr", new Date());
     appStore.getState().openDocumentTab(doc.metadata.title, { kind: "writer", payload: doc });
     toast("success", t("pdf.convertedToWriter", { pages: texts.length }));
   };
   const exportTxt = async () => {
-    const texts = await loadPageTexts();
+    const texts = await exportableTexts();
     downloadText(textFileName(pdf.metadata.title), pageTextsFile(texts, t("pdf.pages")), "text/plain;charset=utf-8");
     toast("success", t("pdf.exportedTxt", { pages: texts.length }));
   };

@@ -3,7 +3,9 @@
 // The legacy build carries the built-ins that WebKitGTK's engine lacks.
 import type { PDFDocumentProxy } from "pdfjs-dist/legacy/build/pdf.mjs";
 import PdfWorker from "pdfjs-dist/legacy/build/pdf.worker.min.mjs?worker";
+import type { PdfAnnotation } from "../model";
 import { joinTextItems } from "./page_text";
+import { frameOf, uncoveredText, type PositionedItem } from "./redacted_text";
 
 type PdfJs = typeof import("pdfjs-dist/legacy/build/pdf.mjs");
 
@@ -38,8 +40,11 @@ export async function openPdf(bytes: Uint8Array): Promise<PDFDocumentProxy> {
   }).promise;
 }
 
-/** The text of every page in page order (empty for a page without text). */
-export async function extractPageTexts(bytes: Uint8Array): Promise<string[]> {
+/**
+ * The text of every page in page order (empty for a page without text). Text under one of the
+ * `redactions` boxes (upright-page fractions) is left out.
+ */
+export async function extractPageTexts(bytes: Uint8Array, redactions: readonly PdfAnnotation[] = []): Promise<string[]> {
   const doc = await openPdf(bytes);
   try {
     const texts: string[] = [];
@@ -47,7 +52,13 @@ export async function extractPageTexts(bytes: Uint8Array): Promise<string[]> {
       try {
         const page = await doc.getPage(n);
         const content = await page.getTextContent();
-        texts.push(joinTextItems(content.items as { str?: unknown }[]));
+        let items = content.items as PositionedItem[];
+        const boxes = redactions.filter((r) => r.pageIndex === n - 1);
+        if (boxes.length > 0) {
+          const toFrame = frameOf(page.getViewport({ scale: 1, rotation: page.rotate }));
+          items = items.map((item) => ({ str: uncoveredText(item, boxes, toFrame) }));
+        }
+        texts.push(joinTextItems(items));
       } catch {
         texts.push("");
       }
