@@ -167,6 +167,14 @@ test.skipIf(!available)("saving burns redaction boxes: the covered text leaves t
     .toBe(true);
   expect(await page.$$eval('[data-testid="pdf-autoredact-hit"]', (h) => h.map((e) => e.textContent))).toEqual(["P2 ali.veli@ornek.com.tr"]);
   await page.click('[data-testid="pdf-autoredact-apply-btn"]');
+  // The text export leaves out what the box covers, before anything is burnt.
+  const download = page.waitForEvent("download");
+  await page.click('[data-testid="pdf-export-txt-btn"]');
+  const txt = join(dataHome, "redact.txt");
+  await (await download).saveAs(txt);
+  const exported = readFileSync(txt, "utf8");
+  expect(exported).toContain("Contact:");
+  expect(exported).not.toContain("ali.veli");
   // A hand-placed box on page 4 under a 90° view.
   await typePage(page, 4);
   await page.click('[data-testid="pdf-rotate-btn"]');
