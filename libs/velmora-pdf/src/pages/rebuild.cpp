@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "pages/picture_pages.h"
@@ -34,6 +35,72 @@ struct Placement {
 
 using PageKey = std::pair<std::size_t, std::size_t>;
 
+constexpr int kMaxFieldDepth = 32;
+
+// A form whose field tree reaches into the page tree (a page or pages node as a field's parent,
+// kid or annotation) or loops makes libqpdf fail half-way through copying annotations, and the
+// new file it leaves behind cannot even be destroyed. Such links are cut before copying.
+void cut_bad_field_links(QPDF& pdf) {
+  std::set<QPDFObjGen> page_tree;
+  QPDFObjectHandle root_pages = pdf.getRoot().getKey("/Pages");
+  if (root_pages.isIndirect()) page_tree.insert(root_pages.getObjGen());
+  for (QPDFObjectHandle page : pdf.getAllPages()) {
+    QPDFObjectHandle node = page;
+    for (int depth = 0; depth < kMaxFieldDepth && node.isDictionary() && node.isIndirect(); ++depth) {
+      if (!page_tree.insert(node.getObjGen()).second) break;
+      node = node.getKey("/Parent");
+    }
+  }
+  auto in_page_tree = [&](QPDFObjectHandle h) { return h.isIndirect() && page_tree.count(h.getObjGen()) > 0; };
+
+  for (QPDFObjectHandle page : pdf.getAllPages()) {
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    if (!annots.isArray()) continue;
+    std::vector<QPDFObjectHandle> kept;
+    for (auto& annot : annots.getArrayAsVector()) {
+      if (!annot.isDictionary() || in_page_tree(annot)) continue;
+      kept.push_back(annot);
+      // Up the parents: the first that is no field, or that was met before, is cut off.
+      std::set<QPDFObjGen> seen;
+      QPDFObjectHandle node = annot;
+      for (int depth = 0;; ++depth) {
+        if (node.isIndirect()) seen.insert(node.getObjGen());
+        QPDFObjectHandle parent = node.getKey("/Parent");
+        if (parent.isNull()) break;
+        if (!parent.isDictionary() || in_page_tree(parent) || depth >= kMaxFieldDepth ||
+            (parent.isIndirect() && seen.count(parent.getObjGen()) > 0)) {
+          node.removeKey("/Parent");
+          break;
+        }
+        node = parent;
+      }
+    }
+    if (kept.size() != static_cast<std::size_t>(annots.getArrayNItems()))
+      page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+  }
+
+  // Down the fields' kids: pages, repeats and anything but dictionaries leave the lists.
+  QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+  if (!form.isDictionary()) return;
+  std::set<QPDFObjGen> visited;
+  auto clean = [&](auto& self, QPDFObjectHandle holder, const char* key, int depth) -> void {
+    QPDFObjectHandle list = holder.getKey(key);
+    if (!list.isArray()) {
+      if (!list.isNull()) holder.removeKey(key);
+      return;
+    }
+    std::vector<QPDFObjectHandle> kept;
+    for (auto& kid : list.getArrayAsVector()) {
+      if (!kid.isDictionary() || in_page_tree(kid) || depth >= kMaxFieldDepth) continue;
+      if (kid.isIndirect() && !visited.insert(kid.getObjGen()).second) continue;
+      kept.push_back(kid);
+      self(self, kid, "/Kids", depth + 1);
+    }
+    if (kept.size() != static_cast<std::size_t>(list.getArrayNItems())) holder.replaceKey(key, QPDFObjectHandle::newArray(kept));
+  };
+  clean(clean, form, "/Fields", 0);
+}
+
 PdfResult<Source> open_source(const std::string& bytes, std::size_t number) {
   const std::string label = "file " + std::to_string(number);
   if (bytes.compare(0, 5, "%PDF-") != 0)
@@ -46,6 +113,7 @@ PdfResult<Source> open_source(const std::string& bytes, std::size_t number) {
     return PdfError::invalid_pdf(label + ": more than " + std::to_string(kMaxPages) + " pages");
   // Inherited media boxes, resources and rotation must travel with each page.
   s.pdf->pushInheritedAttributesToPage();
+  cut_bad_field_links(*s.pdf);
   return s;
 }
 

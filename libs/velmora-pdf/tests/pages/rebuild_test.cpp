@@ -128,6 +128,32 @@ TEST(RebuildPdfPages, FieldsTravelWithTheirPageAndEachCopyGetsItsOwnWidgets) {
   EXPECT_TRUE(QPDFAcroFormDocumentHelper(*without).getFormFields().empty());
 }
 
+// Field trees that run into the page tree or loop: the copy keeps the page and its widgets and
+// leaves out the links that go astray (libqpdf used to fail half-way and crash on them).
+TEST(RebuildPdfPages, FieldTreesReachingIntoThePageTreeAreCutNotFollowed) {
+  const std::string head = "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 3 0 R /AcroForm << /Fields [";
+  const std::string pages =
+      "3 0 obj << /Type /Pages /Kids [4 0 R] /Count 1 >> endobj\n"
+      "4 0 obj << /Type /Page /Parent 3 0 R /MediaBox [0 0 200 100] /Annots [2 0 R 4 0 R] >> endobj\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"3 0 R", "2 0 obj << /Subtype /Widget /FT /Tx /T (a) /Rect [0 0 50 20] /Parent 3 0 R >> endobj\n"},
+      {"2 0 R 4 0 R", "2 0 obj << /Subtype /Widget /FT /Tx /T (b) /Rect [0 0 50 20] /Kids [4 0 R 2 0 R] >> endobj\n"},
+      {"5 0 R", "2 0 obj << /Subtype /Widget /FT /Tx /T (c) /Rect [0 0 50 20] /Parent 5 0 R >> endobj\n"
+                "5 0 obj << /T (loop) /Kids [2 0 R] /Parent 2 0 R >> endobj\n"},
+  };
+  for (const auto& [fields, objects] : cases) {
+    const std::string source = head + fields + "] >> >> endobj\n" + objects + pages + "trailer << /Root 1 0 R >>\n%%EOF\n";
+    auto out = parse(rebuilt({{source}, {SourcePage{0, 1, 0}, SourcePage{0, 1, 90}}, "", ""}));
+    ASSERT_EQ(out->getAllPages().size(), 2u) << fields;
+    for (std::size_t i = 0; i < 2; ++i) {
+      auto annots = page_at(*out, i).getKey("/Annots");
+      ASSERT_TRUE(annots.isArray()) << fields;
+      EXPECT_EQ(annots.getArrayNItems(), 1) << fields;
+      EXPECT_EQ(annots.getArrayItem(0).getKey("/Subtype").getName(), "/Widget") << fields;
+    }
+  }
+}
+
 TEST(RebuildPdfPages, BlankAndPicturePagesHaveTheirSize) {
   velmora_pdf::testing::PngSpec spec{4, 2, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, {}};
   spec.pixels.assign(4 * 2 * 3, 200);
