@@ -74,11 +74,18 @@ TEST(OdsInterop, LibreOfficeReadsBackOurValues) {
   auto resaved = write_ods(*lo);
   ASSERT_TRUE(resaved.ok());
   spit(dir / "resaved.ods", *resaved);
+  // With named styles, number formats and a chart read into the model.
+  auto styled = read_ods(slurp(kFixtures / "lo_styled.ods"));
+  ASSERT_TRUE(styled.ok());
+  ASSERT_EQ(styled->sheets[0].charts.size(), 1u);
+  auto styled_resaved = write_ods(*styled);
+  ASSERT_TRUE(styled_resaved.ok());
+  spit(dir / "styled.ods", *styled_resaved);
 
   const std::string command = "cd '" + dir.string() + "' && timeout 300 soffice --headless -env:UserInstallation=file://" +
                               (dir / "profile").string() +
                               " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'"
-                              " --outdir out ours.ods resaved.ods >/dev/null 2>&1";
+                              " --outdir out ours.ods resaved.ods styled.ods >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   auto check = [&](const std::string& file, const Workbook& wb) {
@@ -93,6 +100,7 @@ TEST(OdsInterop, LibreOfficeReadsBackOurValues) {
   };
   check("ours", ours);
   check("resaved", *lo);
+  check("styled", *styled);
   fs::remove_all(dir);
 }
 

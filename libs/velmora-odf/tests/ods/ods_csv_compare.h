@@ -61,9 +61,13 @@ inline std::vector<std::string> compare_with_csv(const velmora_model::calc::Shee
   std::vector<std::string> diffs;
   auto same = [](const velmora_model::calc::CellValue& v, const std::string& t) {
     if (v.is_number()) {
+      // LibreOffice writes a number under a percent format with its sign even unformatted.
+      const bool percent = !t.empty() && t.back() == '%';
+      const std::size_t len = t.size() - (percent ? 1 : 0);
       double d = 0;
-      auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-      return ec == std::errc() && end == t.data() + t.size() &&
+      auto [end, ec] = std::from_chars(t.data(), t.data() + len, d);
+      if (percent) d /= 100;
+      return ec == std::errc() && end == t.data() + len &&
              std::fabs(d - v.number()) <= 1e-9 * std::max(1.0, std::fabs(v.number()));
     }
     return v.as_display_string() == t;

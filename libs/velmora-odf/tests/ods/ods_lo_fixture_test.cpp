@@ -1,7 +1,7 @@
 // Spreadsheets saved by LibreOffice 7.4 (fixtures/lo_*.ods, each made from its .fods) open with
 // every value of their CSV export (fixtures/lo_*-{sheet}.csv).
 // Deliberate differences: dates arrive as their shown text; where the CSV writes a date in
-// another form, or a number under its percent format, the tests below list the cell.
+// another form the test lists the cell.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,7 +46,7 @@ TEST(OdsLibreOfficeFixture, NumberFormatsNamedStylesAndChart) {
   ASSERT_EQ(wb->sheets.size(), 1u);
   const auto& sheet = wb->sheets[0];
   auto diffs = testing::compare_with_csv(sheet, slurp(kFixtures / "lo_styled-Styled.csv"));
-  EXPECT_EQ(diffs, (std::vector<std::string>{"2:2 0.1234|12.34%", "4:2 15.03.2024|03/15/2024"}));
+  EXPECT_EQ(diffs, std::vector<std::string>{"4:2 15.03.2024|03/15/2024"});
 
   struct Expect {
     std::uint32_t row, col;
