@@ -28,6 +28,8 @@ constexpr std::array<NamedColour, 8> kColours = {{{"BLACK", "#000000"},
                                                   {"WHITE", "#ffffff"},
                                                   {"YELLOW", "#ffff00"}}};
 
+constexpr std::size_t kMaxCodeLength = 1024;
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -198,7 +200,8 @@ bool DataStyleReader::on_start(const Tag& tag, bool self_closing) {
   } else if (local == "map") {
     auto condition = get_attr(tag, "condition");
     auto apply = get_attr(tag, "apply-style-name");
-    if (condition && apply) s.maps.emplace_back(*condition, *apply);
+    // A code has four sections at most.
+    if (condition && apply && s.maps.size() < 3) s.maps.emplace_back(*condition, *apply);
   }
   return true;
 }
@@ -289,7 +292,8 @@ std::optional<std::string> DataStyleReader::code_of(std::string_view name) const
     }
     code += section_code(main);
   }
-  if (code.empty() || iequals(code, "General")) return std::nullopt;
+  // Every cell of the style carries the code: a runaway one is no format.
+  if (code.empty() || code.size() > kMaxCodeLength || iequals(code, "General")) return std::nullopt;
   return code;
 }
 

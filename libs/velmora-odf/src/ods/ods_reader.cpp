@@ -154,7 +154,13 @@ class ContentPass {
         case EventKind::GeneralRef: on_text(decode_general_ref(ev.text)); break;
         default: break;
       }
-      if (!ok) return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCells) + " cells");
+      if (!ok) {
+        if (text_over_) {
+          return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCellText) +
+                                     " bytes of cell text");
+        }
+        return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCells) + " cells");
+      }
     }
     return OdsContent{std::move(sheets_), std::move(names_), std::move(frames_)};
   }
@@ -163,6 +169,23 @@ class ContentPass {
   bool reserve_cells(std::uint64_t n) {
     if (n > kMaxOdsCells || cell_count_ + n > kMaxOdsCells) return false;
     cell_count_ += n;
+    return true;
+  }
+
+  // Repeats copy a cell's texts: a long text repeated over millions of cells must fail
+  // before it is copied, like too many cells.
+  bool reserve_text(const CellEntry& e, std::uint64_t copies) {
+    std::uint64_t bytes = e.raw.size() + (e.formula ? e.formula->size() : 0) + (e.value.is_text() ? e.value.text().size() : 0);
+    if (const CellStyle* st = e.style.get()) {
+      for (const auto* t : {&st->font_family, &st->text_color, &st->fill_color, &st->format_code})
+        bytes += *t ? (*t)->size() : 0;
+    }
+    if (bytes == 0) return true;
+    if (copies > kMaxOdsCellText / bytes || text_bytes_ + bytes * copies > kMaxOdsCellText) {
+      text_over_ = true;
+      return false;
+    }
+    text_bytes_ += bytes * copies;
     return true;
   }
 
@@ -492,6 +515,10 @@ class ContentPass {
       }
       if (valued > 0) {
         if (valued > kMaxOdsCells || !reserve_cells(valued * (extra_rows - 1))) return false;
+        for (std::size_t i = row_first_cell_; i < end; ++i) {
+          const CellEntry& c = sheet_->cells[i];
+          if ((c.formula || !c.value.is_empty()) && !reserve_text(c, extra_rows - 1)) return false;
+        }
         for (std::uint64_t r = 1; r < extra_rows; ++r) {
           for (std::size_t i = row_first_cell_; i < end; ++i) {
             const CellEntry& c = sheet_->cells[i];
@@ -626,6 +653,10 @@ class ContentPass {
     entry.formula = std::move(formula_);
     entry.value = std::move(value);
     if (style) entry.style = *style;
+    if (!reserve_text(entry, count)) {
+      cells.pop_back();
+      return false;
+    }
     for (std::uint64_t k = 1; k < count; ++k) {
       CellEntry copy = cells.back();
       copy.col = static_cast<std::uint32_t>(cell_cursor_ + k);
@@ -694,6 +725,8 @@ class ContentPass {
   std::string_view xml_;
   std::uint64_t space_budget_;
   std::uint64_t cell_count_ = 0;
+  std::uint64_t text_bytes_ = 0;
+  bool text_over_ = false;
 
   NameMap<StyleDef> cell_styles_;
   detail::DataStyleReader data_styles_;

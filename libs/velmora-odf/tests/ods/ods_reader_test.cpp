@@ -161,6 +161,17 @@ TEST(OdsReader, CellBudgetFailsBeforeAllocating) {
     ASSERT_FALSE(r.ok()) << rows;
     EXPECT_EQ(r.error().message(), "Malformed ODF document: content.xml has more than 10000000 cells");
   }
+  // Few cells, each a copy of a long text: the copies are counted before they are made.
+  const std::string text(600, 'x');
+  const std::string long_text[] = {
+      R"~(<table:table-row><table:table-cell table:number-columns-repeated="3000000" office:value-type="string"><text:p>)~" + text + "</text:p></table:table-cell></table:table-row>",
+      R"~(<table:table-row table:number-rows-repeated="1000000"><table:table-cell table:formula="of:=LEN(&quot;)~" + text + R"~(&quot;)" office:value-type="float" office:value="600"/></table:table-row>)~",
+  };
+  for (const std::string& rows : long_text) {
+    auto r = parse_ods_content(content_doc("", "<table:table>" + rows + "</table:table>"));
+    ASSERT_FALSE(r.ok()) << rows.substr(0, 80);
+    EXPECT_EQ(r.error().message(), "Malformed ODF document: content.xml has more than 1073741824 bytes of cell text");
+  }
 }
 
 TEST(OdsReader, SizesAndHiddenRunsKeepTheirBounds) {

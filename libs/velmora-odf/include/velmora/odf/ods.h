@@ -29,13 +29,17 @@ inline constexpr std::string_view kOdsMediaType = "application/vnd.oasis.opendoc
 
 // Most cell entries one file may create; beyond it the read fails instead of allocating.
 inline constexpr std::size_t kMaxOdsCells = 10'000'000;
+// Most bytes of text (values, raw texts, formulas, style texts) all cell entries may hold
+// together: repeats copy them, so a short file could otherwise ask for terabytes.
+inline constexpr std::uint64_t kMaxOdsCellText = 1ull << 30;
 
 // The limits a spreadsheet is opened with: one entry may be as large as the whole package,
 // because a million-cell content.xml is well over 64 MiB.
 velmora_zipxml::ZipLimits ods_zip_limits();
 
 // The bytes of a package to a recalculated workbook. Container failures come back as
-// OdfError::ZipXml; more than kMaxOdsCells cells as OdfError::Malformed.
+// OdfError::ZipXml; more than kMaxOdsCells cells or kMaxOdsCellText bytes of cell text as
+// OdfError::Malformed.
 OdfResult<Workbook> read_ods(std::string_view bytes);
 // The same for a package already opened (format detection opens it once).
 OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive);
