@@ -80,5 +80,26 @@ TEST(OdsLibreOfficeFixture, NumberFormatsNamedStylesAndChart) {
   for (const auto& part : wb->passthrough) EXPECT_FALSE(part.path.find("Object 1") != std::string::npos) << part.path;
 }
 
+TEST(OdsLibreOfficeFixture, OurSaveReadsBackUnchanged) {
+  for (const char* name : {"lo_mixed.ods", "lo_styled.ods"}) {
+    auto first = read_ods(slurp(kFixtures / name));
+    ASSERT_TRUE(first.ok()) << name;
+    auto bytes = write_ods(*first);
+    ASSERT_TRUE(bytes.ok()) << name;
+    auto again = read_ods(*bytes);
+    ASSERT_TRUE(again.ok()) << name;
+    ASSERT_EQ(again->sheets.size(), first->sheets.size()) << name;
+    for (std::size_t i = 0; i < first->sheets.size(); ++i) {
+      const auto& a = first->sheets[i];
+      const auto& b = again->sheets[i];
+      EXPECT_EQ(b.cells, a.cells) << name << " " << a.name;
+      EXPECT_EQ(b.charts, a.charts) << name << " " << a.name;
+      EXPECT_EQ(b, a) << name << " " << a.name;
+    }
+    EXPECT_EQ(again->defined_names, first->defined_names) << name;
+    EXPECT_EQ(again->passthrough, first->passthrough) << name;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_odf::ods
