@@ -1,6 +1,7 @@
 #include "velmora/json/base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace velmora_json {
 namespace {
@@ -21,6 +22,17 @@ std::string invalid_symbol(std::size_t offset, unsigned char byte) {
   return "Invalid symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + ".";
 }
 
+// The two characters of every 12-bit group, so that three bytes take two lookups.
+constexpr std::array<char, 2 * 4096> make_pairs() {
+  std::array<char, 2 * 4096> t{};
+  for (int v = 0; v < 4096; ++v) {
+    t[2 * v] = kAlphabet[v >> 6];
+    t[2 * v + 1] = kAlphabet[v & 63];
+  }
+  return t;
+}
+constexpr auto kPairs = make_pairs();
+
 // Writes the encoding of `in` at `o`, which has room for (size + 2) / 3 * 4 characters.
 template <class Bytes>
 void encode_into(const Bytes& in, char* o) {
@@ -28,10 +40,8 @@ void encode_into(const Bytes& in, char* o) {
   auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(in[k])); };
   for (; i + 3 <= in.size(); i += 3, o += 4) {
     std::uint32_t v = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
-    o[0] = kAlphabet[v >> 18];
-    o[1] = kAlphabet[(v >> 12) & 63];
-    o[2] = kAlphabet[(v >> 6) & 63];
-    o[3] = kAlphabet[v & 63];
+    std::memcpy(o, &kPairs[2 * (v >> 12)], 2);
+    std::memcpy(o + 2, &kPairs[2 * (v & 4095)], 2);
   }
   std::size_t rest = in.size() - i;
   if (rest > 0) {

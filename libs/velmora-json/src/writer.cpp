@@ -1,10 +1,26 @@
 #include "velmora/json/writer.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "velmora/json/tree.h"
 
 namespace velmora_json {
+
+namespace {
+
+// Whether any of eight bytes needs an escape (below 0x20, '"' or '\\'); it may also say so for
+// a word without one, which then only goes byte by byte.
+bool may_need_escape(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHighs;
+  return (below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) != 0;
+}
+
+}  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -19,6 +35,14 @@ void append_json_string(std::string& out, std::string_view s) {
   std::size_t n = s.size();
   std::size_t run = 0;  // start of the bytes not yet copied
   for (std::size_t i = 0; i < n; ++i) {
+    if (n - i >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (!may_need_escape(w)) {
+        i += 7;
+        continue;
+      }
+    }
     unsigned char c = static_cast<unsigned char>(p[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(p + run, i - run);

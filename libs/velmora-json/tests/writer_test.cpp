@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "velmora/json/json.h"
 
@@ -56,6 +57,28 @@ TEST(Writer, StringEscaping) {
   auto back = vj::parse_json<std::string>(out);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, std::string("a\"b\\c/\n\t\r\b\f\x01\x1f\x7f \xc3\xa7\xe2\x80\xa8"));
+}
+
+// Long runs are passed over eight bytes at a time: a byte to escape at any place in a word,
+// next to the word's edges or in the short tail, is still escaped, and bytes from 0x20 up
+// (0x7f and those beyond ASCII among them) are kept as they are.
+TEST(Writer, StringEscapingAtEveryPlaceOfALongRun) {
+  const std::pair<char, std::string> specials[] = {
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}, {'\0', "\\u0000"},
+      {' ', " "},    {'\x7f', "\x7f"}, {'\x80', "\x80"},  {'\xff', "\xff"}};
+  for (std::size_t length : {std::size_t{23}, std::size_t{5000}}) {
+    for (const auto& [c, escaped] : specials) {
+      for (std::size_t at = 0; at < 23; ++at) {
+        std::string text(length, 'x');
+        const std::size_t place = at < 12 ? at : length - 23 + at;
+        text[place] = c;
+        std::string out;
+        vj::append_json_string(out, text);
+        EXPECT_EQ(out, "\"" + text.substr(0, place) + escaped + text.substr(place + 1) + "\"")
+            << int(c) << " at " << place << " of " << length;
+      }
+    }
+  }
 }
 
 TEST(Writer, CompactAndPrettyLayouts) {
