@@ -40,14 +40,14 @@ std::string base64_json_string(std::string_view bytes) {
 CommandReply open_document_cmd(const CommandArgs& args) {
   auto path = args.text("path");
   if (!path.ok()) return failure(path.error());
-  auto opened = service::open_document(path.value());
+  auto opened = service::open_document_json(path.value());
   if (!opened.ok()) return failure(opened.error().message());
-  const auto& result = opened.value();
+  auto& result = opened.value();
   velmora_core::settings::push_recent_file(
-      std::nullopt, RecentFileEntry{result.path, result.name, result.document.kind(), result.format,
+      std::nullopt, RecentFileEntry{result.path, result.name, result.kind, result.format,
                                     velmora_json::now_rfc3339()});
   log_io("Opened " + result.name + " (" + std::string(file_format_variant_name(result.format)) + ")");
-  return success(velmora_json::to_json(result));
+  return success(std::move(result.json));
 }
 
 namespace {

@@ -3,10 +3,12 @@
 #include "documents/file_read.h"
 #include "documents/format_tables.h"
 #include "documents/package_detect.h"
+#include "documents/pdf_documents.h"
 #include "velmora/core/csv_io.h"
 #include "velmora/core/format_detect.h"
 #include "velmora/core/html_io.h"
 #include "velmora/core/markdown.h"
+#include "velmora/model/common/app_records_json.h"
 
 namespace velmora_core::service {
 namespace {
@@ -55,23 +57,68 @@ std::string display_name(std::string_view path, std::string_view fallback) {
   return detect::file_name_of(path).value_or(std::string(fallback));
 }
 
-CoreResult<OpenDocumentResult> open_document(std::string_view path) {
+namespace {
+
+// Reads and detects the file, then hands its bytes, name and format to `finish`, which gives
+// the caller's result.
+template <class Out, class Finish>
+CoreResult<Out> open_with(std::string_view path, Finish&& finish) {
   auto bytes = detail::read_file_bytes(path, kMaxFileBytes);
   if (!bytes.ok()) return bytes.error();
   std::string name = display_name(path, "Untitled");
   const detect::detail::Detection detected = detect::detail::detect_keeping_archive(path, bytes.value());
   if (!detected.format) return detail::unsupported_file(path);
-  const FileFormat format = *detected.format;
+  return finish(bytes.value(), std::move(name), *detected.format, &detected);
+}
 
+CoreResult<OpenDocumentResult> read_result(std::string_view path, std::string_view bytes,
+                                           std::string name, FileFormat format,
+                                           const detect::detail::Detection* detected) {
   OpenDocumentResult result;
-  auto document = read_document(format, path, bytes.value(), name,
-                                detected.archive ? &*detected.archive : nullptr, result.warnings);
+  auto document = read_document(format, path, bytes, name,
+                                detected->archive ? &*detected->archive : nullptr, result.warnings);
   if (!document.ok()) return document.error();
   result.path = std::string(path);
   result.name = std::move(name);
   result.format = format;
   result.document = std::move(document.value());
   return result;
+}
+
+}  // namespace
+
+CoreResult<OpenDocumentResult> open_document(std::string_view path) {
+  return open_with<OpenDocumentResult>(path, [&](std::string_view bytes, std::string name, FileFormat format,
+                                                 const detect::detail::Detection* detected) {
+    return read_result(path, bytes, std::move(name), format, detected);
+  });
+}
+
+CoreResult<OpenedDocumentJson> open_document_json(std::string_view path) {
+  return open_with<OpenedDocumentJson>(path, [&](std::string_view bytes, std::string name, FileFormat format,
+                                                 const detect::detail::Detection* detected)
+                                                 -> CoreResult<OpenedDocumentJson> {
+    OpenedDocumentJson opened;
+    if (format == FileFormat::pdf) {
+      OpenDocumentResult result;
+      result.path = std::string(path);
+      result.name = name;
+      result.format = format;
+      auto json = detail::open_pdf_json(std::move(result), bytes);
+      if (!json.ok()) return json.error();
+      opened.json = std::move(json.value());
+      opened.kind = velmora_model::common::DocumentKind::pdf;
+    } else {
+      auto result = read_result(path, bytes, name, format, detected);
+      if (!result.ok()) return result.error();
+      opened.json = velmora_json::to_json(result.value());
+      opened.kind = result.value().document.kind();
+    }
+    opened.path = std::string(path);
+    opened.name = std::move(name);
+    opened.format = format;
+    return opened;
+  });
 }
 
 }  // namespace velmora_core::service

@@ -1,6 +1,11 @@
 #include "documents/pdf_documents.h"
 
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "velmora/json/base64.h"
+#include "velmora/model/common/app_records_json.h"
 #include "velmora/pdf/sign/sign.h"
 
 namespace velmora_core::service::detail {
@@ -8,19 +13,97 @@ namespace velmora_core::service::detail {
 namespace model_pdf = velmora_model::pdf;
 namespace sign = velmora_pdf::sign;
 
-CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view bytes,
-                                                                std::string_view name) {
+using velmora_model::ipc::OpenDocumentResult;
+
+namespace {
+
+// A file this large has its base64 text written on this thread while a helper runs the scans.
+constexpr std::size_t kSideBySideBytes = std::size_t{8} << 20;
+
+CoreResult<model_pdf::PdfDocumentState> check_header(std::string_view bytes, std::string_view name) {
   if (bytes.size() < 5 || !bytes.starts_with("%PDF-")) {
     return CoreError::pdf(
         velmora_pdf::PdfError::invalid_pdf("File does not begin with %PDF- header").message());
   }
   model_pdf::PdfDocumentState state;
   state.metadata.title = std::string(name);
-  state.pdf_base64 = velmora_json::base64_encode(bytes);
+  return state;
+}
+
+void scan(std::string_view bytes, model_pdf::PdfDocumentState& state) {
   state.page_count = sign::count_pdf_pages(bytes);
   state.signatures = sign::verify_pdf_signatures(bytes);
   state.annotations = sign::extract_pdf_annotations(bytes);
-  return velmora_model::common::OfficeDocument{std::move(state)};
+}
+
+// Runs `encode` on this thread and the scans of `bytes` into `state` beside it; a failure of
+// either is thrown here once both have ended.
+template <class Encode>
+void encode_and_scan(std::string_view bytes, model_pdf::PdfDocumentState& state, Encode&& encode) {
+  if (bytes.size() < kSideBySideBytes) {
+    scan(bytes, state);
+    encode();
+    return;
+  }
+  std::exception_ptr failed;
+  {
+    std::jthread helper;
+    try {
+      helper = std::jthread([&] {
+        try {
+          scan(bytes, state);
+        } catch (...) {
+          failed = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      scan(bytes, state);
+    }
+    encode();
+  }
+  if (failed) std::rethrow_exception(failed);
+}
+
+}  // namespace
+
+CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view bytes,
+                                                                std::string_view name) {
+  auto state = check_header(bytes, name);
+  if (!state.ok()) return state.error();
+  std::string encoded;
+  encode_and_scan(bytes, state.value(), [&] { encoded = velmora_json::base64_encode(bytes); });
+  state.value().pdf_base64 = std::move(encoded);
+  return velmora_model::common::OfficeDocument{std::move(state.value())};
+}
+
+CoreResult<std::string> open_pdf_json(OpenDocumentResult result, std::string_view bytes) {
+  auto checked = check_header(bytes, result.name);
+  if (!checked.ok()) return checked.error();
+  result.document = velmora_model::common::OfficeDocument{std::move(checked.value())};
+  auto& state = std::get<model_pdf::PdfDocumentState>(result.document.payload);
+  // The reply is written without the base64 text first; the text then goes straight into
+  // its place, ahead of the members that follow it, which the scans fill in meanwhile.
+  constexpr std::string_view kEmpty = R"("pdfBase64":"")";
+  const std::string before = velmora_json::to_json(result);
+  const std::size_t at = before.find(kEmpty);
+  if (at != std::string::npos) {
+    const std::size_t split = at + kEmpty.size() - 1;  // the closing quote
+    std::string out;
+    out.reserve(split + (bytes.size() + 2) / 3 * 4 + (before.size() - split) + 65536);
+    out.append(before, 0, split);
+    encode_and_scan(bytes, state, [&] { velmora_json::base64_encode_append(bytes, out); });
+    const std::string after = velmora_json::to_json(result);
+    // What precedes the text does not depend on the scans; the members after it do.
+    if (after.compare(0, split, before, 0, split) == 0) {
+      out.append(after, split);
+      return out;
+    }
+  } else {
+    scan(bytes, state);
+  }
+  // Members in another order than today's: the plain way.
+  state.pdf_base64 = velmora_json::base64_encode(bytes);
+  return velmora_json::to_json(result);
 }
 
 CoreResult<std::string> embed_pdf_document(std::string bytes,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "velmora/core/core_result.h"
+#include "velmora/model/common/document_results.h"
 #include "velmora/model/common/office_document.h"
 
 namespace velmora_core::service::detail {
@@ -15,6 +16,12 @@ namespace velmora_core::service::detail {
 // would later.
 CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view bytes,
                                                                 std::string_view name);
+
+// The reply text of opening a pdf file: `result` (its document is replaced) written as
+// to_json would write it with the file's pdf document, the base64 text of `bytes` encoded
+// straight into its place. Fails as read_pdf_file does.
+CoreResult<std::string> open_pdf_json(velmora_model::ipc::OpenDocumentResult result,
+                                      std::string_view bytes);
 
 // The decoded bytes of a pdf document with its annotation list appended.
 CoreResult<std::string> embed_pdf_document(std::string bytes,

@@ -5,6 +5,7 @@
 #include "velmora/core/document_service.h"
 #include "velmora/core/pdf_seal.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/common/app_records_json.h"
 #include "velmora/pdf/sign/sign.h"
 
 namespace velmora_core::service {
@@ -65,6 +66,52 @@ TEST_F(PdfDocuments, OpenBuildsTheViewerState) {
   ASSERT_EQ(state.signatures.size(), 1u);
   EXPECT_TRUE(state.signatures[0].verified);
   EXPECT_EQ(state.annotations, std::vector<PdfAnnotation>{highlight("x")});
+}
+
+// The open command's reply is written without building the document's base64 text first; it
+// must be the open result's JSON all the same: small files and large ones (scanned beside the
+// encoding), a name that spells the member the text goes into, other formats and failures.
+TEST_F(PdfDocuments, ReplyTextIsTheOpenResultAsJson) {
+  std::string sealed = velmora_pdf::sign::sign_pdf_bytes(kPdf, request()).value().bytes;
+  std::string large = std::string(kPdf) + "3 0 obj\n<< /Length 9000000 >>\nstream\n";
+  for (std::size_t i = 0; i < 9000000; ++i) large.push_back(static_cast<char>((i * 7919) >> 5));
+  large += "\nendstream\nendobj\n<< /Type /Page >>\nstartxref\n9\n%%EOF\n";
+  large = velmora_pdf::sign::sign_pdf_bytes(large, request()).value().bytes;
+  large = velmora_pdf::sign::embed_pdf_annotations(large, {highlight("büyük")}).value();
+  const struct {
+    std::string name;
+    std::string bytes;
+    velmora_model::common::DocumentKind kind;
+  } cases[] = {
+      {"small.pdf", velmora_pdf::sign::embed_pdf_annotations(sealed, {highlight("x")}).value(),
+       velmora_model::common::DocumentKind::pdf},
+      {"large.pdf", large, velmora_model::common::DocumentKind::pdf},
+      {R"(a "pdfBase64":"" b.pdf)", kPdf, velmora_model::common::DocumentKind::pdf},
+      {"notes.md", "# Başlık\n", velmora_model::common::DocumentKind::writer},
+  };
+  for (const auto& c : cases) {
+    const std::string path = file(c.name, c.bytes);
+    auto opened = open_document(path);
+    ASSERT_TRUE(opened.ok()) << c.name;
+    auto reply = open_document_json(path);
+    ASSERT_TRUE(reply.ok()) << c.name;
+    EXPECT_EQ(reply.value().json, velmora_json::to_json(opened.value())) << c.name;
+    EXPECT_EQ(reply.value().path, path);
+    EXPECT_EQ(reply.value().name, c.name);
+    EXPECT_EQ(reply.value().kind, c.kind) << c.name;
+    EXPECT_EQ(reply.value().format, opened.value().format) << c.name;
+  }
+  const std::string large_state = velmora_json::to_json(open_document(file("large.pdf", large)).value());
+  EXPECT_NE(large_state.find(R"("pageCount":3,)"), std::string::npos);
+  EXPECT_NE(large_state.find(R"("verified":true)"), std::string::npos);
+  EXPECT_NE(large_state.find("büyük"), std::string::npos);
+
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"broken.pdf", "%PDF"}, {"none.xyz", "?"}}) {
+    auto reply = open_document_json(file(name, bytes));
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error().message(), open_document(file(name, bytes)).error().message());
+  }
+  EXPECT_FALSE(open_document_json((dir_.path() / "missing.pdf").string()).ok());
 }
 
 TEST_F(PdfDocuments, PdfNameWithoutHeaderFailsAtOnce) {

@@ -30,6 +30,19 @@ inline constexpr std::string_view kTextWindows1254Warning =
 // reader's own error otherwise.
 CoreResult<OpenDocumentResult> open_document(std::string_view path);
 
+// open_document's result as the JSON text of the open command's reply, with what the caller
+// records about the file; the text is to_json(open_document(path)) exactly. A PDF's base64 text
+// is written straight into the reply rather than into the document first, so a large file is
+// held twice (its bytes, the reply) instead of three times. Fails as open_document does.
+struct OpenedDocumentJson {
+  std::string json;
+  std::string path;
+  std::string name;
+  velmora_model::common::DocumentKind kind{};
+  FileFormat format{};
+};
+CoreResult<OpenedDocumentJson> open_document_json(std::string_view path);
+
 // Serialises, then replaces the file atomically; nothing is written when serialising fails.
 CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format,
                                              const OfficeDocument& document);
