@@ -71,25 +71,25 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   PackageRead out;
   Workbook& wb = out.workbook;
   wb.metadata = rels::parse_core_props(archive);
-  VZ_TRY_ASSIGN(auto workbook_xml, archive.get_utf8("xl/workbook.xml"));
+  VZ_TRY_ASSIGN(auto workbook_xml, archive.get_utf8_view("xl/workbook.xml"));
   if (!workbook_xml) return OoxmlError(velmora_zipxml::ZipXmlError::missing_entry("xl/workbook.xml"));
   std::set<std::string> consumed = {"[Content_Types].xml", "_rels/.rels",   "docProps/core.xml",
                                     "xl/workbook.xml",     "xl/_rels/workbook.xml.rels",
                                     "xl/sharedStrings.xml", "xl/styles.xml"};
   Rels book_rels;
-  VZ_TRY_ASSIGN(auto rels_xml, archive.get_utf8("xl/_rels/workbook.xml.rels"));
+  VZ_TRY_ASSIGN(auto rels_xml, archive.get_utf8_view("xl/_rels/workbook.xml.rels"));
   if (rels_xml) book_rels = read_rels(*rels_xml);
 
   // Another producer may name these parts differently; its workbook relationships say where.
-  auto read_named_part = [&](const char* fixed, std::string_view type) -> OoxmlResult<std::optional<std::string>> {
-    VZ_TRY_ASSIGN(auto text, archive.get_utf8(fixed));
+  auto read_named_part = [&](const char* fixed, std::string_view type) -> OoxmlResult<std::optional<std::string_view>> {
+    VZ_TRY_ASSIGN(auto text, archive.get_utf8_view(fixed));
     if (text) return text;
     std::optional<std::string> path;
     book_rels.each_of_type(type, [&](const Relationship& r) {
       if (!path) path = resolve_rel_path("xl", r.target);
     });
-    if (!path) return std::optional<std::string>();
-    VZ_TRY_ASSIGN(text, archive.get_utf8(*path));
+    if (!path) return std::optional<std::string_view>();
+    VZ_TRY_ASSIGN(text, archive.get_utf8_view(*path));
     if (text) consumed.insert(*path);
     return text;
   };
@@ -115,7 +115,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     consumed.insert(path);
     Sheet sheet;
     std::vector<CellEntry> held;
-    VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8(path));
+    VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8_view(path));
     if (sheet_xml && worksheets_read.insert(path).second) {
       sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held);
       if (budget.spent()) return budget_error();
@@ -127,7 +127,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     std::string comments_path = "xl/comments" + n + ".xml";
     std::vector<std::string> drawings;
     const std::string sheet_rels_path = rels_path_of(path);
-    VZ_TRY_ASSIGN(auto sheet_rels_xml, archive.get_utf8(sheet_rels_path));
+    VZ_TRY_ASSIGN(auto sheet_rels_xml, archive.get_utf8_view(sheet_rels_path));
     if (sheet_rels_xml) {
       consumed.insert(sheet_rels_path);
       const Rels sheet_rels = read_rels(*sheet_rels_xml);
@@ -139,7 +139,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
       });
       sheet_rels.each_of_type("/drawing", [&](const Relationship& r) { drawings.push_back(resolve_rel_path(base, r.target)); });
     }
-    VZ_TRY_ASSIGN(auto comments_xml, archive.get_utf8(comments_path));
+    VZ_TRY_ASSIGN(auto comments_xml, archive.get_utf8_view(comments_path));
     if (comments_xml) {
       consumed.insert(comments_path);
       sheet.comments = parse_comments_xml(*comments_xml);
@@ -147,7 +147,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     for (const std::string& drawing : drawings) {
       consumed.insert(drawing);
       const std::string drawing_rels_path = rels_path_of(drawing);
-      VZ_TRY_ASSIGN(auto drawing_rels_xml, archive.get_utf8(drawing_rels_path));
+      VZ_TRY_ASSIGN(auto drawing_rels_xml, archive.get_utf8_view(drawing_rels_path));
       if (!drawing_rels_xml) continue;
       consumed.insert(drawing_rels_path);
       const Rels drawing_rels = read_rels(*drawing_rels_xml);
@@ -155,7 +155,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
       std::vector<std::string> charts;
       drawing_rels.each_of_type("/chart", [&](const Relationship& r) { charts.push_back(resolve_rel_path(base, r.target)); });
       for (const std::string& chart_path : charts) {
-        VZ_TRY_ASSIGN(auto chart_xml, archive.get_utf8(chart_path));
+        VZ_TRY_ASSIGN(auto chart_xml, archive.get_utf8_view(chart_path));
         if (!chart_xml) continue;
         consumed.insert(chart_path);
         sheet.charts.push_back(parse_sheet_chart_xml(*chart_xml, sheet.charts.size() + 1));

@@ -48,6 +48,9 @@ std::uint64_t style_text_size(const CellStyle& s) {
 constexpr std::size_t kMaxOpenArrays = 64;
 constexpr std::uint64_t kCellRecordCost = 32;
 
+// The `t` attribute of a cell.
+enum class CellType : std::uint8_t { Plain, Shared, Bool, Error, Str, Inline };
+
 class WorksheetReader {
  public:
   WorksheetReader(std::string id, std::string name, const std::vector<std::string>& strings,
@@ -55,6 +58,9 @@ class WorksheetReader {
       : strings_(strings), styles_(styles), budget_(budget ? budget : &own_budget_), held_(held), rules_(styles.dxfs) {
     sheet_.id = std::move(id);
     sheet_.name = std::move(name);
+    // The cells of one style share one copy of it.
+    shared_styles_.reserve(styles.cell_xfs.size());
+    for (const CellStyle& style : styles.cell_xfs) shared_styles_.emplace_back(style);
   }
 
   Sheet run(std::string_view xml) {
@@ -107,18 +113,37 @@ class WorksheetReader {
     if (flag_attr(tag, "hidden")) hidden_rows_.insert(index);
   }
 
+  // An attribute's value as get_attr gives it, without a copy when nothing needs decoding.
+  static std::optional<std::string_view> attr_text(std::optional<std::string_view> raw, std::string& scratch) {
+    if (!raw) return std::nullopt;
+    return velmora_zipxml::xml_utils::attr_value(*raw, scratch);
+  }
+
+  static CellType cell_type_of(std::optional<std::string_view> t) {
+    if (!t) return CellType::Plain;
+    if (*t == "s") return CellType::Shared;
+    if (*t == "b") return CellType::Bool;
+    if (*t == "e") return CellType::Error;
+    if (*t == "str") return CellType::Str;
+    if (*t == "inlineStr") return CellType::Inline;
+    return CellType::Plain;
+  }
+
   void start_cell(const Tag& tag) {
+    static constexpr std::string_view kNames[] = {"r", "t", "s"};
+    std::optional<std::string_view> raw[3];
+    velmora_zipxml::xml_utils::find_attrs(tag, kNames, raw);
     std::optional<velmora_model::calc::CellAddress> at;
-    if (const auto r = get_attr(tag, "r")) at = parse_cell_ref(*r);
+    if (const auto r = attr_text(raw[0], scratch_[0])) at = parse_cell_ref(*r);
     cell_row_ = at ? at->row : row_;
     cell_col_ = at ? at->col : next_col_;
     // The running column stops at the last column instead of wrapping to the first.
     next_col_ = cell_col_ == UINT32_MAX ? UINT32_MAX : cell_col_ + 1;
-    cell_type_ = get_attr(tag, "t").value_or(std::string());
+    cell_type_ = cell_type_of(attr_text(raw[1], scratch_[1]));
     cell_style_ = nullptr;
-    if (const auto s = get_attr(tag, "s")) {
+    if (const auto s = attr_text(raw[2], scratch_[2])) {
       if (const auto index = parse_u64(*s); index && *index < styles_.cell_xfs.size()) {
-        cell_style_ = &styles_.cell_xfs[*index];
+        cell_style_ = &shared_styles_[*index];
       }
     }
     formula_.clear();
@@ -260,6 +285,7 @@ class WorksheetReader {
   static void keep_literal(CellEntry& cell) {
     if (!cell.value.is_text() || cell.value.text().empty()) return;
     const std::string& text = cell.value.text();
+    if (plainly_text(text)) return;
     const std::string_view trimmed = trim_unicode_whitespace(text);
     if ((trimmed.empty() || trimmed.front() != '=') &&
         velmora_formula::engine::parse_literal_value(text) == cell.value) {
@@ -274,6 +300,15 @@ class WorksheetReader {
     cell.formula = std::move(formula);
   }
 
+  // Whether a text certainly reads back as the same text: it begins with a character that
+  // starts no number, truth value, formula or white space. Most texts are decided here.
+  static bool plainly_text(std::string_view text) {
+    const auto c = static_cast<unsigned char>(text.front());
+    if (c >= 0x80) return c != 0xC2 && c != 0xE1 && c != 0xE2 && c != 0xE3;  // lead bytes of Unicode spaces
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'a' && lower <= 'z' && lower != 't' && lower != 'f' && lower != 'd' && lower != 'y';
+  }
+
   // Numbers keep every digit: the six-decimal display text would round them when read again.
   static std::string literal_raw(const CellValue& value) {
     if (!value.is_number()) return value.as_display_string();
@@ -283,7 +318,7 @@ class WorksheetReader {
   }
 
   std::size_t value_text_size() const {
-    if (cell_type_ == "s") {
+    if (cell_type_ == CellType::Shared) {
       const auto index = parse_u64(trim_unicode_whitespace(value_));
       return index && *index < strings_.size() ? strings_[*index].size() : 0;
     }
@@ -291,20 +326,20 @@ class WorksheetReader {
   }
 
   CellValue cell_value() {
-    if (cell_type_ == "b") {
+    if (cell_type_ == CellType::Bool) {
       const std::string_view t = trim_unicode_whitespace(value_);
       const bool is_true = t == "1" || (value_.size() == 4 && (value_[0] | 0x20) == 't' && (value_[1] | 0x20) == 'r' &&
                                         (value_[2] | 0x20) == 'u' && (value_[3] | 0x20) == 'e');
       return CellValue::from_bool(is_true);
     }
-    if (cell_type_ == "e") return CellValue::from_error(parse_excel_error(value_));
-    if (cell_type_ == "s") {
+    if (cell_type_ == CellType::Error) return CellValue::from_error(parse_excel_error(value_));
+    if (cell_type_ == CellType::Shared) {
       const auto index = parse_u64(trim_unicode_whitespace(value_));
       if (index && *index < strings_.size()) return CellValue::from_text(strings_[*index]);
       return CellValue::from_text(std::string());
     }
-    if (cell_type_ == "inlineStr") return CellValue::from_text(decode_x_escapes(std::move(value_)));
-    if (cell_type_ == "str") return CellValue::from_text(std::move(value_));
+    if (cell_type_ == CellType::Inline) return CellValue::from_text(decode_x_escapes(std::move(value_)));
+    if (cell_type_ == CellType::Str) return CellValue::from_text(std::move(value_));
     const std::string_view t = trim_unicode_whitespace(value_);
     if (t.empty()) return CellValue();
     if (const auto n = parse_finite(t)) return CellValue::from_number(*n);
@@ -335,7 +370,7 @@ class WorksheetReader {
     // The budget is taken before any text is copied: value, raw text and style copies.
     std::uint64_t copied = kCellRecordCost + 2 * (cell.formula ? cell.formula->size() : 0);
     copied += (in_array ? 8 : 4) * value_text_size();
-    if (cell_style_) copied += style_text_size(*cell_style_);
+    if (cell_style_) copied += style_text_size(**cell_style_);
     if (!budget_->take(copied)) return;
     cell.value = cell_value();
     if (!cell.formula) keep_literal(cell);
@@ -348,8 +383,25 @@ class WorksheetReader {
     }
     if (cell.raw.empty() && !cell_style_) return;
     if (cell_style_) cell.style = *cell_style_;
-    // A second cell at one position replaces the first in its place.
+    store(std::move(cell));
+  }
+
+  // A second cell at one position replaces the first in its place. Cells in ascending order,
+  // as every producer writes them, cannot repeat one; the positions are hashed from the first
+  // cell out of order on.
+  void store(CellEntry&& cell) {
     const std::uint64_t key = (std::uint64_t{cell.row} << 32) | cell.col;
+    if (positions_.empty()) {
+      if (sheet_.cells.empty() || key > last_key_) {
+        last_key_ = key;
+        sheet_.cells.push_back(std::move(cell));
+        return;
+      }
+      positions_.reserve(sheet_.cells.size() * 2);
+      for (std::size_t i = 0; i < sheet_.cells.size(); ++i) {
+        positions_.emplace((std::uint64_t{sheet_.cells[i].row} << 32) | sheet_.cells[i].col, i);
+      }
+    }
     const auto [it, fresh] = positions_.try_emplace(key, sheet_.cells.size());
     if (fresh) sheet_.cells.push_back(std::move(cell));
     else sheet_.cells[it->second] = std::move(cell);
@@ -366,8 +418,11 @@ class WorksheetReader {
   std::uint32_t row_ = 0, next_col_ = 0;
   bool in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false;
   std::uint32_t cell_row_ = 0, cell_col_ = 0;
-  std::string cell_type_;
-  const CellStyle* cell_style_ = nullptr;
+  CellType cell_type_ = CellType::Plain;
+  std::string scratch_[3];
+  std::vector<velmora_model::calc::BoxedOptional<CellStyle>> shared_styles_;
+  const velmora_model::calc::BoxedOptional<CellStyle>* cell_style_ = nullptr;
+  std::uint64_t last_key_ = 0;
   std::optional<std::string> shared_id_;
   std::string formula_, value_;
   std::unordered_map<std::string, std::tuple<std::uint32_t, std::uint32_t, std::string>> shared_;

@@ -109,6 +109,62 @@ TEST(XlsxWorksheet, PositionsFormulasAndSharedFormulas) {
   EXPECT_EQ(s.cells[7].col, 0u);
 }
 
+TEST(XlsxWorksheet, TextsThatWouldReadAsSomethingElseKeepAFormula) {
+  // Texts the recalculation would read back as a number, a truth value, a formula or nothing
+  // are kept as a formula giving the text; all others stay plain.
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"00123", "=\"00123\""},
+      {"TRUE", "=\"TRUE\""},
+      {"YANLIŞ", "=\"YANLIŞ\""},
+      {"doĞru", "=\"doĞru\""},
+      {"Doğru", std::nullopt},
+      {"+7", "=\"+7\""},
+      {".5", "=\".5\""},
+      {"=A1", "=\"=A1\""},
+      {"\xC2\xA0" "5", "=\"\xC2\xA0" "5\""},
+      {"\xE3\x80\x80" "1e3 ", "=\"\xE3\x80\x80" "1e3 \""},
+      {"say \"hi\"", std::nullopt},
+      {"true story", std::nullopt},
+      {"Dolar", std::nullopt},
+      {"e5", std::nullopt},
+      {"İzmir", std::nullopt},
+      {"\xC2\xA0word", std::nullopt},
+      {" spaced", std::nullopt},
+      {"1,5", std::nullopt},
+      {"#N/A", std::nullopt},
+  };
+  for (const auto& [text, formula] : cases) {
+    const Sheet s = sheet_of("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", {text});
+    ASSERT_EQ(s.cells.size(), 1u) << text;
+    EXPECT_EQ(s.cells[0].value, CellValue::from_text(text)) << text;
+    EXPECT_EQ(s.cells[0].formula, formula) << text;
+  }
+}
+
+TEST(XlsxWorksheet, CellsOutOfOrder) {
+  // Ascending cells are appended; once one comes out of order, a later cell at a known
+  // position still replaces the earlier in its place and a new position is appended.
+  const Sheet s = sheet_of(
+      "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\"><v>2</v></c></row>"
+      "<row r=\"1\"><c r=\"B1\"><v>3</v></c></row>"
+      "<row r=\"2\"><c r=\"C2\"><v>4</v></c><c r=\"D2\"><v>5</v></c><c r=\"A2\"><v>6</v></c></row>");
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const auto& c : s.cells) got.emplace_back(velmora_model::calc::format_cell_ref(c.row, c.col), c.raw);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"A2", "6"}, {"C2", "4"}, {"B1", "3"}, {"D2", "5"}}));
+}
+
+TEST(XlsxWorksheet, CellsOfOneStyleShareIt) {
+  ParsedStyles styles;
+  styles.cell_xfs.resize(2);
+  styles.cell_xfs[1].bold = true;
+  const Sheet s = sheet_of("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"1\"/>"
+                           "<c r=\"C1\" s=\"0\"><v>2</v></c></row>", kNoStrings, styles);
+  ASSERT_EQ(s.cells.size(), 3u);
+  EXPECT_EQ(s.cells[0].style.get(), s.cells[1].style.get());
+  EXPECT_TRUE(s.cells[1].style->bold);
+  EXPECT_FALSE(s.cells[2].style->bold);
+}
+
 TEST(XlsxWorksheet, RunningColumnSaturates) {
   const Sheet s = sheet_of("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c r=\"A4294967296\"/>"
                            "<c r=\"ZZZZZZZ1\"><v>2</v></c><c><v>3</v></c></row>");

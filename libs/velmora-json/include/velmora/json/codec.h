@@ -232,8 +232,10 @@ struct Codec<std::optional<U>> {
 
 // ---- sequences and maps -------------------------------------------------------------------
 
+// The codec of every std::vector; a specialization for one element type may take it as its
+// base and write faster.
 template <class U>
-struct Codec<std::vector<U>> {
+struct SequenceCodec {
   static constexpr std::string_view expecting = "a sequence";
   static Status read(Reader& r, std::vector<U>& out) {
     int c = r.peek_ws();
@@ -278,6 +280,9 @@ struct Codec<std::vector<U>> {
     }
   }
 };
+
+template <class U>
+struct Codec<std::vector<U>> : SequenceCodec<U> {};
 
 // Maps are objects; a repeated key keeps its last value; written in ascending key order.
 template <class U>

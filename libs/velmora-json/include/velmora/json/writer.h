@@ -32,6 +32,13 @@ class Writer {
   void end_array();
 
   std::string& buffer() { return out_; }
+  bool pretty() const { return pretty_; }
+  // Starts one value that the caller appends to the returned buffer itself, whole and
+  // compact (after the comma or key this writer owes).
+  std::string& raw_value() {
+    before_value();
+    return out_;
+  }
 
  private:
   void before_value();

@@ -173,6 +173,14 @@ struct velmora_json::Codec<velmora_model::calc::CellEntry>
       velmora_json::field("style", &T::style, velmora_json::kDefault));
 };
 
+// A sheet's cells: read as any sequence; written compact in one pass over the buffer, with
+// the text of a style that cells share formed once (the bulk of a large workbook's reply).
+template <>
+struct velmora_json::Codec<std::vector<velmora_model::calc::CellEntry>>
+    : velmora_json::SequenceCodec<velmora_model::calc::CellEntry> {
+  static void write(velmora_json::Writer& w, const std::vector<velmora_model::calc::CellEntry>& cells);
+};
+
 template <>
 struct velmora_json::Codec<velmora_model::calc::MergedRange>
     : velmora_json::RecordCodec<velmora_model::calc::MergedRange> {

@@ -1,0 +1,148 @@
+// The compact writer of a sheet's cell list against the record codecs it stands in for, on
+// every kind of member, on styles shared and not, and on a list long enough to be written in
+// slices on several threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "velmora/model/workbook/workbook_codecs.h"
+#include "velmora/model/workbook/workbook_json.h"
+
+namespace velmora_model::calc {
+namespace {
+
+std::string generic(const std::vector<CellEntry>& cells) {
+  std::string out;
+  velmora_json::Writer w(out);
+  velmora_json::SequenceCodec<CellEntry>::write(w, cells);
+  return out;
+}
+
+std::string fast(const std::vector<CellEntry>& cells) {
+  std::string out;
+  velmora_json::Writer w(out);
+  velmora_json::Codec<std::vector<CellEntry>>::write(w, cells);
+  return out;
+}
+
+CellEntry cell(std::uint32_t row, std::uint32_t col, std::string raw, CellValue value) {
+  CellEntry c;
+  c.row = row;
+  c.col = col;
+  c.raw = std::move(raw);
+  c.value = std::move(value);
+  return c;
+}
+
+std::vector<CellEntry> every_member() {
+  CellStyle bold;
+  bold.bold = true;
+  bold.font_family = "Cal\"ibri";
+  bold.font_size_pt = 10.5;
+  CellStyle odd;
+  odd.font_size_pt = std::numeric_limits<double>::quiet_NaN();
+  odd.format_code = "0.00\\%";
+  odd.h_align = CellHAlign::Right;
+  const BoxedOptional<CellStyle> shared(bold);
+  std::vector<CellEntry> cells;
+  cells.push_back(cell(0, 0, "", CellValue()));
+  cells.push_back(cell(4294967295u, 16383, "1.5", CellValue::from_number(1.5)));
+  cells.push_back(cell(1, 0, "x", CellValue::from_number(std::numeric_limits<double>::infinity())));
+  cells.push_back(cell(1, 1, "-0", CellValue::from_number(-0.0)));
+  cells.push_back(cell(1, 2, "1e300", CellValue::from_number(1e300)));
+  cells.push_back(cell(1, 3, "tab\there \"q\" \\ \x01 İ", CellValue::from_text("line\nnext \x1f")));
+  cells.push_back(cell(1, 4, "TRUE", CellValue::from_bool(true)));
+  cells.push_back(cell(1, 5, "FALSE", CellValue::from_bool(false)));
+  for (std::size_t e = 0; e < kCellErrorNames.size(); ++e) {
+    cells.push_back(cell(2, static_cast<std::uint32_t>(e), "#", CellValue::from_error(static_cast<CellError>(e))));
+  }
+  cells.back().formula = "=1/0";
+  cells.push_back(cell(3, 0, "=\"a\"", CellValue::from_text("a")));
+  cells.back().formula = "=\"a\"";
+  for (std::uint32_t i = 0; i < 20; ++i) {
+    cells.push_back(cell(4, i, "s", CellValue::from_text("s")));
+    // Cells sharing one style, cells with equal styles of their own, and more distinct
+    // styles than the writer keeps texts for.
+    if (i % 3 == 0) cells.back().style = shared;
+    if (i % 3 == 1) cells.back().style = bold;
+    if (i % 3 == 2) {
+      CellStyle own = odd;
+      own.font_size_pt = i;
+      cells.back().style = own;
+    }
+  }
+  cells.push_back(cell(5, 0, "", CellValue()));
+  cells.back().style = odd;
+  return cells;
+}
+
+TEST(CellListJson, CompactTextIsTheRecordCodecs) {
+  const std::vector<CellEntry> cells = every_member();
+  EXPECT_EQ(fast(cells), generic(cells));
+  EXPECT_EQ(fast({}), "[]");
+  EXPECT_EQ(fast({cells[1]}), generic({cells[1]}));
+}
+
+TEST(CellListJson, LongListsWrittenInSlicesKeepTheirOrder) {
+  const std::vector<CellEntry> pattern = every_member();
+  std::vector<CellEntry> cells;
+  // Enough cells for several slices, with a length that does not divide evenly.
+  while (cells.size() < 300'007) {
+    CellEntry c = pattern[cells.size() % pattern.size()];
+    c.row = static_cast<std::uint32_t>(cells.size());
+    cells.push_back(std::move(c));
+  }
+  cells.resize(300'007);
+  EXPECT_EQ(fast(cells), generic(cells));
+}
+
+TEST(CellListJson, InsideASheetAndPrettyForm) {
+  Sheet sheet = Sheet::blank("sheet-1", "S");
+  sheet.cells = every_member();
+  sheet.col_widths[2] = 80;
+  std::string compact;
+  velmora_json::Writer w(compact);
+  velmora_json::write_json(w, sheet);
+  auto back = velmora_json::parse_json<Sheet>(compact);
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  // Non-finite numbers are stored as #NUM! and a non-finite size is left out.
+  EXPECT_EQ(back.value().cells.size(), sheet.cells.size());
+  EXPECT_EQ(back.value().cells[5], sheet.cells[5]);
+  EXPECT_EQ(back.value().col_widths, sheet.col_widths);
+
+  std::string pretty;
+  velmora_json::Writer p(pretty, true);
+  velmora_json::Codec<std::vector<CellEntry>>::write(p, sheet.cells);
+  std::string reference;
+  velmora_json::Writer r(reference, true);
+  velmora_json::SequenceCodec<CellEntry>::write(r, sheet.cells);
+  EXPECT_EQ(pretty, reference);
+}
+
+TEST(BoxedOptionalStyle, CopiesShareUntilOneChanges) {
+  CellStyle bold;
+  bold.bold = true;
+  BoxedOptional<CellStyle> a(bold);
+  BoxedOptional<CellStyle> b = a;
+  EXPECT_EQ(a.get(), b.get());
+  b->italic = true;
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_FALSE(a->italic);
+  EXPECT_TRUE(b->italic && b->bold);
+  // A value no other copy holds is changed in place.
+  const CellStyle* own = b.get();
+  b->underline = true;
+  EXPECT_EQ(b.get(), own);
+  BoxedOptional<CellStyle> c = a;
+  *c = CellStyle{};
+  EXPECT_TRUE(a->bold);
+  EXPECT_FALSE(c->bold);
+  EXPECT_TRUE(BoxedOptional<CellStyle>(bold) == a);
+  EXPECT_FALSE(BoxedOptional<CellStyle>() == a);
+}
+
+}  // namespace
+}  // namespace velmora_model::calc

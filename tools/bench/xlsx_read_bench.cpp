@@ -1,0 +1,79 @@
+// The stages of opening an .xlsx, alone, on the file named by XLSX_BENCH_FILE
+// (tools/bench/xlsx_open_bench.sh makes one with KEEP_WORK=1 and times the whole command):
+// inflating the package, read_xlsx (package, cells, recalculation), the recalculation again on
+// its own, and the reply's JSON text of the document.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "velmora/formula/engine.h"
+#include "velmora/model/common/document_json.h"
+#include "velmora/ooxml/xlsx_reader.h"
+
+namespace {
+
+const std::string& bench_file() {
+  static const std::string bytes = [] {
+    const char* path = std::getenv("XLSX_BENCH_FILE");
+    if (!path) return std::string();
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  return bytes;
+}
+
+bool have_file(benchmark::State& state) {
+  if (!bench_file().empty()) return true;
+  state.SkipWithError("set XLSX_BENCH_FILE to an .xlsx file");
+  return false;
+}
+
+void BM_OpenArchive(benchmark::State& state) {
+  if (!have_file(state)) return;
+  for (auto _ : state) {
+    auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bench_file(), velmora_zipxml::ZipLimits{});
+    benchmark::DoNotOptimize(archive.ok());
+  }
+}
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReadXlsx(benchmark::State& state) {
+  if (!have_file(state)) return;
+  for (auto _ : state) {
+    auto wb = velmora_ooxml::xlsx::read_xlsx(bench_file());
+    if (!wb.ok()) {
+      state.SkipWithError(wb.error().message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(wb->sheets.size());
+  }
+}
+BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Recalculate(benchmark::State& state) {
+  if (!have_file(state)) return;
+  auto wb = velmora_ooxml::xlsx::read_xlsx(bench_file());
+  if (!wb.ok()) return;
+  for (auto _ : state) benchmark::DoNotOptimize(velmora_formula::engine::recalculate_workbook(*wb).evaluated_cells);
+}
+BENCHMARK(BM_Recalculate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DocumentJson(benchmark::State& state) {
+  if (!have_file(state)) return;
+  auto wb = velmora_ooxml::xlsx::read_xlsx(bench_file());
+  if (!wb.ok()) return;
+  const velmora_model::common::OfficeDocument doc{std::move(*wb)};
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string out;
+    velmora_model::common::write_document_json(doc, out);
+    size = out.size();
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_DocumentJson)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
