@@ -133,6 +133,8 @@ TEST(OdsInterop, LibreOfficeShowsOurFormatsAndKeepsCharts) {
     s.cells.push_back(cell(i, 0, CellValue::from_text(cases[i].code), cases[i].code));
   }
   s.charts.push_back({"c1", "Totals of the year", velmora_model::calc::ChartKind::Line, "A2:B5", 40, 300, 420, 220});
+  s.charts.push_back({"c2", "Share", velmora_model::calc::ChartKind::Pie, "B2:B5", 500, 300, 300, 220});
+  s.charts.push_back({"c3", "Spread", velmora_model::calc::ChartKind::Scatter, "A7:B10", 40, 560, 420, 220});
   Workbook wb;
   wb.sheets = {s};
   auto written = write_ods(wb);
@@ -147,9 +149,13 @@ TEST(OdsInterop, LibreOfficeShowsOurFormatsAndKeepsCharts) {
   for (const Case& c : cases) {
     EXPECT_NE(flat.find(std::string("<text:p>") + c.shown + "</text:p>"), std::string::npos) << c.code << " -> " << c.shown;
   }
-  EXPECT_NE(flat.find("chart:class=\"chart:line\""), std::string::npos);
-  EXPECT_NE(flat.find("<text:p>Totals of the year</text:p>"), std::string::npos);
-  EXPECT_NE(flat.find("chart:values-cell-range-address=\"Fmt.B2:Fmt.B5\""), std::string::npos);
+  for (const char* kept : {"chart:class=\"chart:line\"", "<text:p>Totals of the year</text:p>",
+                           "chart:values-cell-range-address=\"Fmt.B2:Fmt.B5\"", "chart:class=\"chart:circle\"",
+                           "<text:p>Share</text:p>", "chart:class=\"chart:scatter\"",
+                           "chart:values-cell-range-address=\"Fmt.B7:Fmt.B10\"",
+                           "<chart:domain table:cell-range-address=\"Fmt.A7:Fmt.A10\"/>"}) {
+    EXPECT_NE(flat.find(kept), std::string::npos) << kept;
+  }
   fs::remove_all(dir);
 }
 
