@@ -568,7 +568,10 @@ std::string style_xml(const std::string& name, const Section& s, const std::stri
         if (t.min_places != t.places) out += " number:min-decimal-places=\"" + std::to_string(t.min_places) + "\"";
         out += " number:min-integer-digits=\"" + std::to_string(t.min_int) + "\"";
         if (t.grouping) out += " number:grouping=\"true\"";
-        if (t.factor > 0) out += " number:display-factor=\"1" + std::string(3 * static_cast<std::size_t>(std::min(t.factor, 5)), '0') + "\"";
+        if (t.factor > 0) {
+          std::string zeros(3 * static_cast<std::size_t>(std::min(t.factor, 5)), '0');
+          out += " number:display-factor=\"1" + zeros + "\"";
+        }
         out += "/>";
         break;
       case Token::Scientific:

@@ -83,7 +83,9 @@ void apply_ods_para_props(CellStyle& style, const Tag& tag) {
 }
 
 void apply_ods_text_props(CellStyle& style, const Tag& tag) {
-  if (auto w = get_attr(tag, "font-weight")) style.bold = *w == "bold" || *w == "600" || *w == "700" || *w == "800" || *w == "900";
+  if (auto w = get_attr(tag, "font-weight")) {
+    style.bold = *w == "bold" || *w == "600" || *w == "700" || *w == "800" || *w == "900";
+  }
   if (auto s = get_attr(tag, "font-style")) style.italic = *s == "italic" || *s == "oblique";
   if (auto u = get_attr(tag, "text-underline-style")) style.underline = !iequals_ascii(*u, "none");
   if (auto c = get_attr(tag, "color"); c && !c->empty() && c->front() == '#') style.text_color = *c;

@@ -175,7 +175,8 @@ class ContentPass {
   // Repeats copy a cell's texts: a long text repeated over millions of cells must fail
   // before it is copied, like too many cells.
   bool reserve_text(const CellEntry& e, std::uint64_t copies) {
-    std::uint64_t bytes = e.raw.size() + (e.formula ? e.formula->size() : 0) + (e.value.is_text() ? e.value.text().size() : 0);
+    std::uint64_t bytes = e.raw.size() + (e.formula ? e.formula->size() : 0);
+    if (e.value.is_text()) bytes += e.value.text().size();
     if (const CellStyle* st = e.style.get()) {
       for (const auto* t : {&st->font_family, &st->text_color, &st->fill_color, &st->format_code})
         bytes += *t ? (*t)->size() : 0;
