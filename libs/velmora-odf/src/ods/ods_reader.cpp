@@ -2,6 +2,7 @@
 // package around them.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -672,7 +673,8 @@ class ContentPass {
     auto length = [&](std::string_view name) {
       auto v = get_attr(tag, name);
       auto pt = v ? velmora_zipxml::xml_utils::parse_odf_length_pt(*v) : std::nullopt;
-      return pt ? *pt * 4.0 / 3.0 : 0.0;
+      // Sizes reach the document's JSON, which has no room for infinities.
+      return pt && std::isfinite(*pt * 4.0 / 3.0) ? *pt * 4.0 / 3.0 : 0.0;
     };
     f.x_px = length("x");
     f.y_px = length("y");

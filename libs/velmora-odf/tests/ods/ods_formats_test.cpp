@@ -177,24 +177,28 @@ TEST(OdsCharts, FramesPlaceChartsAndKeepCellText) {
       R"(<style:style style:name="co1" style:family="table-column"><style:table-column-properties style:column-width="1in"/></style:style>)",
       R"(<table:table table:name="S"><table:shapes><draw:frame svg:x="1in" svg:y="0.5in" svg:width="3in" svg:height="2in"><draw:object xlink:href="./Object 2"/></draw:frame></table:shapes>)"
       R"(<table:table-column table:style-name="co1"/><table:table-row><table:table-cell/><table:table-cell office:value-type="string"><text:p>kept</text:p><draw:frame svg:x="0.25in" svg:y="0in" svg:width="1in" svg:height="1in"><draw:object xlink:href="./Object 1"/><draw:text-box><text:p>not cell text</text:p><table:table><table:table-row><table:table-cell office:value-type="float" office:value="9"/></table:table-row></table:table></draw:text-box></draw:frame></table:table-cell></table:table-row>)"
-      R"(<table:table-row><table:table-cell><draw:frame><draw:object xlink:href="./Missing"/></draw:frame></table:table-cell></table:table-row></table:table>)");
+      R"(<table:table-row><table:table-cell><draw:frame><draw:object xlink:href="./Missing"/></draw:frame></table:table-cell></table:table-row>)"
+      R"(<table:shapes><draw:frame svg:x="1e308in" svg:width="1e308in" svg:height="1in"><draw:object xlink:href="Object 3/"/></draw:frame></table:shapes></table:table>)");
   auto wb = read_ods(package({{"content.xml", content},
                               {"Object 1/content.xml", object},
                               {"Object 1/styles.xml", "<x/>"},
                               {"ObjectReplacements/Object 1", "gdi"},
                               {"Object 2/content.xml", object},
-                              {"Object 3/content.xml", object}}));
+                              {"Object 3/content.xml", object},
+                              {"Object 4/content.xml", object}}));
   ASSERT_TRUE(wb.ok()) << wb.error().message();
   const Sheet& s = wb->sheets[0];
   ASSERT_EQ(s.cells.size(), 1u);
   EXPECT_EQ(s.cells[0].value, CellValue::from_text("kept"));
-  ASSERT_EQ(s.charts.size(), 2u);
+  ASSERT_EQ(s.charts.size(), 3u);
   EXPECT_EQ(s.charts[0], (ChartSpec{"chart-1", "", ChartKind::Line, "B1:B3", 96, 48, 288, 192}));
   // From the corner of B1: column A is one inch wide.
   EXPECT_EQ(s.charts[1], (ChartSpec{"chart-2", "", ChartKind::Line, "B1:B3", 120, 0, 96, 96}));
+  // Sizes beyond any double give the default place and size.
+  EXPECT_EQ(s.charts[2], (ChartSpec{"chart-3", "", ChartKind::Line, "B1:B3", 0, 0, 420, 220}));
   std::vector<std::string> kept;
   for (const auto& p : wb->passthrough) kept.push_back(p.path);
-  EXPECT_EQ(kept, std::vector<std::string>{"Object 3/content.xml"});
+  EXPECT_EQ(kept, std::vector<std::string>{"Object 4/content.xml"});
 }
 
 TEST(OdsRoundTrip, FormatsAndChartsComeBack) {
