@@ -30,6 +30,11 @@ class DataStyleReader {
   bool on_end(const velmora_zipxml::Tag& tag);
   void on_text(std::string_view text);
   bool inside() const { return current_.has_value(); }
+  // Drops a data style left open by a part that ended early.
+  void abandon() {
+    current_.reset();
+    capture_.reset();
+  }
 
   // The format code a style name stands for, its sub-styles resolved; nothing for a general
   // or unknown style.

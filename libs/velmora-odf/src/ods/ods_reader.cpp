@@ -133,8 +133,14 @@ class ContentPass {
         default: break;
       }
     }
+    // A part cut short leaves nothing open for the content.
     in_styles_part_ = false;
     automatic_ = false;
+    data_styles_.abandon();
+    cell_style_ = nullptr;
+    table_style_.reset();
+    column_style_.reset();
+    row_style_.reset();
   }
 
   OdfResult<OdsContent> run() {

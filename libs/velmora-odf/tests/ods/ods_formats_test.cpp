@@ -131,6 +131,23 @@ TEST(OdsStyles, NamedStylesInheritAndColumnsLendTheirs) {
   EXPECT_EQ(s.conditional_rules[0].fill_color, "#ffeeaa");
 }
 
+TEST(OdsStyles, StylesCutShortLeaveNothingOpen) {
+  const std::string content = content_doc(
+      R"(<number:number-style style:name="N1"><number:number number:decimal-places="2" number:min-integer-digits="1"/></number:number-style>)"
+      R"(<style:style style:name="c1" style:family="table-cell" style:data-style-name="N1"/>)"
+      R"(<style:style style:name="gr" style:family="graphic"><style:text-properties fo:font-weight="bold"/></style:style>)",
+      R"(<table:table table:name="S"><table:table-row><table:table-cell table:style-name="c1" office:value-type="float" office:value="1"/><table:table-cell table:style-name="Open" office:value-type="float" office:value="2"/></table:table-row></table:table>)");
+  for (const char* styles : {R"(<office:styles><number:number-style style:name="N7"><number:number)",
+                             R"(<office:styles><style:style style:name="Open" style:family="table-cell"><x>)"}) {
+    auto c = parse_ods_content(content, styles);
+    ASSERT_TRUE(c.ok());
+    const Sheet& s = c->sheets.at(0);
+    ASSERT_TRUE(cell_at(s, 0, 0) && cell_at(s, 0, 0)->style) << styles;
+    EXPECT_EQ(cell_at(s, 0, 0)->style->format_code, "0.00") << styles;
+    EXPECT_FALSE(cell_at(s, 0, 1)->style) << styles;
+  }
+}
+
 TEST(OdsCharts, ChartPartsAsCharts) {
   auto chart = [](std::string_view cls, std::string_view plot) {
     return std::string(R"(<office:document-content><office:body><office:chart><chart:chart chart:class=")") +
