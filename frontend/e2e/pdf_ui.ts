@@ -1,13 +1,13 @@
 // Helpers of the PDF view's browser flows.
 import type { Page } from "playwright-core";
 
-/** Whether the page canvas shows anything but white (the page was painted). */
+/** Whether the page canvas shows anything but white (the page was painted); a canvas not yet drawn is transparent. */
 export function canvasPainted(page: Page, selector = '[data-testid="pdf-page-canvas"]'): Promise<boolean> {
   return page.$eval(selector, (c) => {
     const canvas = c as HTMLCanvasElement;
     if (canvas.width === 0) return false;
     const data = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height).data;
-    for (let i = 0; i < data.length; i += 4) if (data[i] < 200 || data[i + 1] < 200 || data[i + 2] < 200) return true;
+    for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 0 && (data[i] < 200 || data[i + 1] < 200 || data[i + 2] < 200)) return true;
     return false;
   });
 }
