@@ -63,14 +63,20 @@ export function reviewFixturePdf(): Buffer {
 
 /** A plain file of n pages, each saying its number. */
 export function plainPdf(n: number): Buffer {
+  return sizedPdf(Array.from({ length: n }, () => [595, 842] as const));
+}
+
+/** A plain file with one page per size (points), each saying its number. */
+export function sizedPdf(sizes: readonly (readonly [number, number])[]): Buffer {
+  const n = sizes.length;
   const bodies: string[] = ["<< /Type /Catalog /Pages 2 0 R >>", "", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"];
   const kids: string[] = [];
-  for (let i = 0; i < n; i++) {
+  sizes.forEach(([w, h], i) => {
     const pageObj = 4 + 2 * i;
     kids.push(`${pageObj} 0 R`);
-    bodies.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents ${pageObj + 1} 0 R >>`);
-    bodies.push(stream(textContent([[72, 760, `Page ${i + 1} of ${n}`]])));
-  }
+    bodies.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${w} ${h}] /Resources << /Font << /F1 3 0 R >> >> /Contents ${pageObj + 1} 0 R >>`);
+    bodies.push(stream(textContent([[72, h - 82, `Page ${i + 1} of ${n}`]])));
+  });
   bodies[1] = `<< /Type /Pages /Kids [${kids.join(" ")}] /Count ${n} >>`;
   return Buffer.from(assemblePdf(bodies), "latin1");
 }

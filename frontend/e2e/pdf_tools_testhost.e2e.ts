@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, toastTexts, type TestHost } from "./harness";
-import { plainPdf, reviewFixturePdf } from "./pdf_fixture";
+import { plainPdf, reviewFixturePdf, sizedPdf } from "./pdf_fixture";
 import { canvasPainted, statusPages } from "./pdf_ui";
 
 const tools = ["qpdf", "pdftotext", "pdfinfo"].every((t) => spawnSync(t, ["-v"]).error === undefined);
@@ -201,6 +201,112 @@ test.skipIf(!available)("saving burns redaction boxes: the covered text leaves t
   // One undo step gives the boxes back.
   await page.keyboard.press("Control+z");
   await expect.poll(() => page.$$eval('[data-testid="pdf-redaction-box"]', (b) => b.length), { timeout: 10_000 }).toBe(1);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+/** Page sizes in whole points, as pdfinfo lists them. */
+function pageSizes(file: string): string[] {
+  const info = execFileSync("pdfinfo", ["-f", "1", "-l", "99", file]).toString();
+  return [...info.matchAll(/Page +\d+ size: +([\d.]+) x ([\d.]+)/g)].map((m) => `${Math.round(Number(m[1]))}x${Math.round(Number(m[2]))}`);
+}
+
+/** RGB of a point of page n rendered at 72 dpi. */
+function pixelAt(file: string, n: number, x: number, y: number): number[] {
+  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", String(n), "-l", String(n), file], { maxBuffer: 1 << 28 });
+  const width = Number(ppm.toString("latin1", 0, 20).split(/\s+/)[1]);
+  const start = ppm.indexOf(Buffer.from("255\n")) + 4 + (y * width + x) * 3;
+  return [...ppm.subarray(start, start + 3)];
+}
+
+/** The picture tab a rebuild opened, saved through Save PDF into `file`. */
+async function savedRebuild(page: Page, title: string, notice: string, file: string) {
+  await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 60_000 }).toContain(title);
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining([notice]));
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+  await savePdfAs(page, file);
+  expect(qpdfOk(file)).toBe(0);
+  expect(execFileSync("pdftotext", [file, "-"]).toString().trim()).toBe("");
+}
+
+test.skipIf(!available)("flatten, crop and the page PNG: picture pages of the stated sizes, marks burnt in and turned with the view", { timeout: 240_000 }, async () => {
+  const mixed = join(dataHome, "mixed.pdf");
+  writeFileSync(mixed, sizedPdf([[595, 842], [842, 595]]));
+  const a4 = join(dataHome, "a4.pdf");
+  writeFileSync(a4, sizedPdf([[595.28, 841.89]]));
+  const three = join(dataHome, "three.pdf");
+  writeFileSync(three, plainPdf(3));
+  const { page, errors } = await openApp(browser, host.url);
+
+  // A redaction box on page 1 (its middle at 184 x 256 points), the page as PNG, then flattened.
+  await openFile(page, mixed, "mixed");
+  await page.click('[data-testid="pdf-redact-btn"]');
+  await page.waitForSelector('[data-testid="pdf-redaction-box"]');
+  const download = page.waitForEvent("download");
+  await page.click('[data-testid="pdf-export-png-btn"]');
+  const png = await download;
+  expect(png.suggestedFilename()).toBe("mixed-p1.png");
+  const pngFile = join(dataHome, "mixed-p1.png");
+  await png.saveAs(pngFile);
+  const dataUrl = `data:image/png;base64,${readFileSync(pngFile).toString("base64")}`;
+  const shown = await page.evaluate(async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    [canvas.width, canvas.height] = [image.width, image.height];
+    const ctx = canvas.getContext("2d")!;
+    ctx.drawImage(image, 0, 0);
+    const at = (x: number, y: number) => [...ctx.getImageData(Math.round(x * image.width), Math.round(y * image.height), 1, 1).data.slice(0, 3)];
+    return { ratio: image.width / image.height, box: at(0.31, 0.304), blank: at(0.8, 0.8) };
+  }, dataUrl);
+  expect(shown.ratio).toBeCloseTo(595 / 842, 2);
+  expect(shown.box.every((c) => c < 40)).toBe(true);
+  expect(shown.blank.every((c) => c > 220)).toBe(true);
+
+  await page.click('[data-testid="pdf-flatten-pdf-btn"]');
+  const flat = join(dataHome, "flat.pdf");
+  await savedRebuild(page, "mixed (Düzleştirilmiş).pdf", "Kalıcı olarak düzleştirilmiş PDF oluşturuldu (2 sayfa)", flat);
+  expect(pageSizes(flat)).toEqual(["595x842", "595x842"]);
+  expect(pixelAt(flat, 1, 184, 256).every((c) => c < 40)).toBe(true);
+  // The landscape page is scaled to the width and centred: white above it.
+  expect(pixelAt(flat, 2, 300, 20).every((c) => c > 220)).toBe(true);
+
+  // Under a 90° view an A4 portrait file flattens to landscape pages, the box turned with them.
+  await openFile(page, three, "three");
+  await page.click('[data-testid="pdf-redact-btn"]');
+  await page.click('[data-testid="pdf-rotate-btn"]');
+  await page.click('[data-testid="pdf-flatten-pdf-btn"]');
+  const turned = join(dataHome, "turned.pdf");
+  await savedRebuild(page, "three (Düzleştirilmiş).pdf", "Kalıcı olarak düzleştirilmiş PDF oluşturuldu (3 sayfa)", turned);
+  expect(pageSizes(turned)).toEqual(["842x595", "842x595", "842x595"]);
+  expect(pixelAt(turned, 1, 586, 184).every((c) => c < 40)).toBe(true);
+  expect(pixelAt(turned, 1, 184, 256).every((c) => c > 220)).toBe(true);
+
+  // Cropping page 2 only of three equal pages (back on their tab, whose view starts upright): all
+  // keep page 1's size.
+  await page.click('.vm-tab[role="tab"]:has-text("three.pdf")');
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+  await page.click('[data-testid="pdf-crop-btn"]');
+  await page.fill('[data-testid="pdf-crop-range"]', "2");
+  await page.click('[data-testid="pdf-crop-apply-btn"]');
+  const ranged = join(dataHome, "ranged.pdf");
+  await savedRebuild(page, "three (Kırpılmış).pdf", "Kırpılmış PDF oluşturuldu (3 sayfa)", ranged);
+  expect(pageSizes(ranged)).toEqual(["595x842", "595x842", "595x842"]);
+
+  // Cropping 10 per cent on all sides of an A4 page; the dialog's bounds on the way.
+  await openFile(page, a4, "a4");
+  await page.click('[data-testid="pdf-crop-btn"]');
+  await page.click('[data-testid="pdf-crop-preset-0"]');
+  expect(await page.isDisabled('[data-testid="pdf-crop-apply-btn"]')).toBe(true);
+  await page.fill('[data-testid="pdf-crop-left"]', "50");
+  expect(await page.inputValue('[data-testid="pdf-crop-left"]')).toBe("35");
+  await page.click('[data-testid="pdf-crop-preset-10"]');
+  expect(await page.textContent('[data-testid="pdf-crop-preview"]')).toBe("80% × 80%");
+  await page.click('[data-testid="pdf-crop-apply-btn"]');
+  const cropped = join(dataHome, "cropped.pdf");
+  await savedRebuild(page, "a4 (Kırpılmış).pdf", "Kırpılmış PDF oluşturuldu (1 sayfa)", cropped);
+  expect(pageSizes(cropped)).toEqual(["476x673"]);
   expect(errors).toEqual([]);
   await page.close();
 });

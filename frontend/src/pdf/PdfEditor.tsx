@@ -2,7 +2,7 @@
 // status bar. The document changes only by whole new states handed to `onChange`.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { ChevronLeft, ChevronRight, Copy, FileText, ClipboardList, Award, ShieldCheck, RefreshCw, GitCompare, FileDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2, ScanSearch } from "lucide-react";
+import { ChevronLeft, ChevronRight, Copy, FileText, ClipboardList, Award, ShieldCheck, RefreshCw, ExternalLink, ImageDown, LayoutGrid, Highlighter, Minus, PenLine, Plus, RotateCw, Save, Search, Square, StickyNote, Stamp, Type, Undo2 } from "lucide-react";
 import type { PdfAnnotation, PdfDocumentState, PdfSignRequest } from "../model";
 import { appStore } from "../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../ribbon/Ribbon";
@@ -27,6 +27,10 @@ import { SignDialog } from "./SignDialog";
 import { sealAnnotation, sealBadge } from "./seal_logic";
 import { burnRedactions, hasRedactions } from "./redaction_burn";
 import { mergeBurn } from "./burn_merge";
+import { bakeTurned } from "./page_bake";
+import { flattenPdf } from "./page_rebuilds";
+import { pagePngName, rebuiltDocument } from "./rebuild_logic";
+import { CropDialog } from "./CropDialog";
 import { getBackend } from "../backend/get_backend";
 import { failureMessage } from "../store";
 import { ComparePdfDialog } from "./ComparePdfDialog";
@@ -86,6 +90,7 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   const [loupe, setLoupe] = useState(false);
   const [measureUnit, setMeasureUnit] = useState<MeasureUnit>("mm");
   const [infoOpen, setInfoOpen] = useState(false);
+  const [cropOpen, setCropOpen] = useState(false);
   const reader = useReadAloud();
   const [sealing, setSealing] = useState(false);
 
@@ -410,6 +415,38 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
     }
   };
 
+  // The current page as shown, its annotations painted in, as a PNG download.
+  const pageCanvas = useRef<HTMLCanvasElement | null>(null);
+  const downloadPagePng = async () => {
+    const shown = pageCanvas.current;
+    if (continuous || shown === null) return;
+    try {
+      const baked = await bakeTurned(shown, rotation, latest().annotations.filter((a) => a.pageIndex === pageIndex));
+      const blob = await new Promise<Blob | null>((done) => baked.toBlob(done, "image/png"));
+      if (blob === null) throw new Error("PNG unavailable");
+      downloadBlob(pagePngName(pdf.metadata.title, page), blob);
+      toast("success", t("pdf.exportedPng", { page }));
+    } catch (failure) {
+      toast("error", failureMessage(failure));
+    }
+  };
+  const [flattening, setFlattening] = useState(false);
+  const flatten = async () => {
+    if (flattening) return;
+    setFlattening(true);
+    const state = latest();
+    try {
+      const out = await flattenPdf(state, rotation, getBackend());
+      const made = rebuiltDocument(state, t("pdf.flattenedTag"), out.pdfBase64, out.pageCount);
+      appStore.getState().openDocumentTab(made.title, { kind: "pdf", payload: made.state });
+      toast("success", t("pdf.flattenPdfDone", { count: out.pageCount }));
+    } catch (failure) {
+      toast("error", failureMessage(failure));
+    } finally {
+      setFlattening(false);
+    }
+  };
+
   const ribbon = (
     <RibbonTabs
       tabs={[{ id: "studio", label: t("ribbon.pdfTab") }]}
@@ -418,14 +455,20 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
       ariaLabel="Paglio Viewer Toolbar"
       rightSlot={
         <>
-          <button type="button" className="vm-btn ghost" data-testid="pdf-verify-btn" onClick={() => void reverify()}>
-            <RefreshCw size={14} /> {t("pdf.verifyNow")}
+          <button type="button" className="vm-btn ghost" data-testid="pdf-to-writer-btn" title={t("pdf.convertToWriterHint")} onClick={() => void toWriter()}>
+            <FileText size={14} /> {t("pdf.convertToWriter")}
           </button>
-          <button type="button" className="vm-btn primary" data-testid="pdf-sign-open-btn" onClick={() => setSignOpen(true)}>
-            <ShieldCheck size={14} /> {t("pdf.signPdf")}
+          <button type="button" className="vm-btn ghost" data-testid="pdf-export-png-btn" title={t("pdf.exportPngHint")} disabled={continuous} onClick={() => void downloadPagePng()}>
+            <ImageDown size={14} /> PNG
+          </button>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-review-report-btn" onClick={openReview}>
+            <ClipboardList size={14} /> {t("pdf.exportReviewReport")}
           </button>
           <button type="button" className="vm-btn primary" data-testid="pdf-save-btn" onClick={save}>
             <Save size={14} /> {t("pdf.savePdf")}
+          </button>
+          <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-open-paglio-btn" title={t("pdf.openPaglio")} aria-label={t("pdf.openPaglio")} onClick={() => void appStore.getState().openCompanion("Paglio")}>
+            <ExternalLink size={14} />
           </button>
         </>
       }
@@ -463,6 +506,9 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
             <button type="button" className={`vm-btn ghost${searchOpen ? " active" : ""}`} data-testid="pdf-search-toggle" title={keyLabel("⌘F")} onClick={() => setSearchOpen((o) => !o)}>
               <Search size={14} /> {t("pdf.searchPdf")}
             </button>
+            <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-copy-text-btn" title={t("pdf.copyPageText")} aria-label={t("pdf.copyPageText")} onClick={() => void copyPageText()}>
+              <Copy size={14} />
+            </button>
           </RibbonRow>
         </RibbonStack>
       </RibbonGroup>
@@ -480,26 +526,6 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
           </button>
           <button type="button" className="vm-btn ghost" data-testid="pdf-rotate-btn" title={`${t("pdf.rotate")} (${rotation}°)`} onClick={() => rotate(90)}>
             <RotateCw size={14} />
-          </button>
-        </RibbonRow>
-        <RibbonRow>
-          <button type="button" className={`vm-btn ghost${nightRead ? " active" : ""}`} data-testid="pdf-night-mode-btn" title={t("pdf.nightReadHint")} onClick={() => { setNightRead((v) => !v); setSepiaRead(false); }}>
-            {t("pdf.nightRead")}
-          </button>
-          <button type="button" className={`vm-btn ghost${sepiaRead ? " active" : ""}`} data-testid="pdf-sepia-mode-btn" title={t("pdf.sepiaReadHint")} onClick={() => { setSepiaRead((v) => !v); setNightRead(false); }}>
-            {t("pdf.sepiaRead")}
-          </button>
-          <button type="button" className={`vm-btn ghost${grid ? " active" : ""}`} data-testid="pdf-grid-toggle" title={t("pdf.gridOverlayHint")} onClick={() => setGrid((v) => !v)}>
-            {t("pdf.gridOverlay")}
-          </button>
-          <button type="button" className={`vm-btn ghost${measuring ? " active" : ""}`} data-testid="pdf-measure-btn" title={t("pdf.measureToolHint")} onClick={() => { setMeasuring((v) => !v); setLoupe(false); setInkMode(false); setContinuous(false); }}>
-            {t("pdf.measureTool")}
-          </button>
-          <button type="button" className={`vm-btn ghost${loupe ? " active" : ""}`} data-testid="pdf-loupe-btn" title={t("pdf.loupeToolHint")} onClick={() => { setLoupe((v) => !v); setMeasuring(false); setInkMode(false); setContinuous(false); }}>
-            {t("pdf.loupeTool")}
-          </button>
-          <button type="button" className="vm-btn ghost" data-testid="pdf-info-btn" onClick={() => setInfoOpen(true)}>
-            {t("pdf.infoBtn")}
           </button>
         </RibbonRow>
       </RibbonGroup>
@@ -528,7 +554,7 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
                 <button key={c} type="button" className={`vm-pdf-swatch${c === inkColor ? " active" : ""}`} data-testid={`pdf-ink-color-${i}`} style={{ background: c }} aria-label={c} onClick={() => setInkColor(c)} />
               ))}
             {pageInk.length > 0 && (
-              <button type="button" className="vm-btn ghost" data-testid="pdf-clear-ink-btn" onClick={() => setAnnotations(pdfRef.current.annotations.filter((a) => !(a.kind === "ink" && a.pageIndex === pageIndex)))}>
+              <button type="button" className="vm-btn ghost" data-testid="pdf-clear-ink-btn" onClick={() => setAnnotations(latest().annotations.filter((a) => !(a.kind === "ink" && a.pageIndex === pageIndex)))}>
                 {t("pdf.clearPageInk")}
               </button>
             )}
@@ -546,18 +572,20 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
           <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampApproved")} testId="pdf-stamp-approved" onClick={() => addStamp(t("pdf.stampApproved"), "#059669")} />
           <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampConfidential")} testId="pdf-stamp-confidential" onClick={() => addStamp(t("pdf.stampConfidential"), "#dc2626")} />
           <RibbonButton icon={<Stamp size={16} />} label={t("pdf.stampDraft")} testId="pdf-stamp-draft" onClick={() => addStamp(t("pdf.stampDraft"), "#d97706")} />
-          <RibbonButton icon={<ScanSearch size={16} />} label={t("pdf.autoRedactBtn")} testId="pdf-autoredact-ribbon-btn" onClick={() => setDialog("autoRedact")} />
           <RibbonButton icon={<LayoutGrid size={16} />} label={t("pdf.organizeBtn")} testId="pdf-organize-btn" onClick={() => setOrganizerOpen(true)} />
         </RibbonRow>
       </RibbonGroup>
-      <RibbonGroup label={t("ribbon.pdfConvert")}>
+      <RibbonGroup label={t("ribbon.signSeal")}>
         <RibbonRow>
-          <RibbonButton icon={<Copy size={16} />} label={t("pdf.copyPageText")} testId="pdf-copy-text-btn" onClick={() => void copyPageText()} />
-          <RibbonButton icon={<FileText size={16} />} label={t("pdf.convertToWriter")} testId="pdf-to-writer-btn" onClick={() => void toWriter()} />
-          <RibbonButton icon={<FileDown size={16} />} label="TXT" testId="pdf-export-txt-btn" onClick={() => void exportTxt()} />
-          <RibbonButton icon={<GitCompare size={16} />} label={t("pdf.compareBtn")} testId="pdf-compare-btn" onClick={() => setCompareOpen(true)} />
-          <RibbonButton icon={<ClipboardList size={16} />} label={t("pdf.exportReviewReport")} testId="pdf-review-report-btn" onClick={openReview} />
-          <RibbonButton icon={<Award size={16} />} label={t("pdf.exportCertificate")} testId="pdf-export-cert-btn" onClick={() => void exportCertificate()} />
+          <RibbonButton icon={<ShieldCheck size={16} />} label={t("pdf.signPdf")} primary testId="pdf-sign-open-btn" onClick={() => setSignOpen(true)} />
+          <RibbonStack>
+            <button type="button" className="vm-btn ghost" data-testid="pdf-verify-btn" onClick={() => void reverify()}>
+              <RefreshCw size={14} /> {t("pdf.verifyNow")}
+            </button>
+            <button type="button" className="vm-btn ghost" data-testid="pdf-export-cert-btn" onClick={() => void exportCertificate()}>
+              <Award size={14} /> {t("pdf.exportCertificate")}
+            </button>
+          </RibbonStack>
         </RibbonRow>
       </RibbonGroup>
     </RibbonTabs>
@@ -581,6 +609,7 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
         onFormValue={(id, v) => setFormValues((m) => ({ ...m, [id]: v }))}
         onRendered={onRendered}
         testId="pdf-page"
+        canvasRef={pageCanvas}
       >
         {grid && <div className="vm-pdf-grid" data-testid="pdf-alignment-grid" />}
         {loupe && <Loupe onClose={() => setLoupe(false)} />}
@@ -694,6 +723,40 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
             addFormMark={(mark) => addAnnotation(formMark(mark, pageIndex, author, new Date()))}
             addStamp={addStamp}
             lang={lang}
+            view={{
+              onCrop: () => setCropOpen(true),
+              onTxt: () => void exportTxt(),
+              onFlatten: () => void flatten(),
+              flattening,
+              onInfo: () => setInfoOpen(true),
+              onCompare: () => setCompareOpen(true),
+              night: nightRead,
+              onNight: () => {
+                setNightRead((v) => !v);
+                setSepiaRead(false);
+              },
+              sepia: sepiaRead,
+              onSepia: () => {
+                setSepiaRead((v) => !v);
+                setNightRead(false);
+              },
+              grid,
+              onGrid: () => setGrid((v) => !v),
+              measuring,
+              onMeasure: () => {
+                setMeasuring((v) => !v);
+                setLoupe(false);
+                setInkMode(false);
+                setContinuous(false);
+              },
+              loupe,
+              onLoupe: () => {
+                setLoupe((v) => !v);
+                setMeasuring(false);
+                setInkMode(false);
+                setContinuous(false);
+              },
+            }}
           />
         )}
         <div className="vm-pdf-viewport" data-testid="pdf-viewport" data-night-read={String(nightRead)} data-sepia-read={String(sepiaRead)}>
@@ -720,26 +783,6 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
           <button type="button" className="vm-btn ghost" data-testid="pdf-copy-all-text-btn" title={t("pdf.copyAllTextHint")} onClick={copyAllTexts}>
             {t("pdf.copyAllText")}
           </button>
-          <button
-            type="button"
-            className={`vm-btn ghost${reader.speaking ? " active" : ""}`}
-            data-testid="pdf-read-aloud-btn"
-            onClick={() => {
-              if (!reader.supported) {
-                toast("info", t("writer.readAloudUnsupported"));
-                return;
-              }
-              const text = rendered?.text || pageTexts?.[pageIndex] || pdf.metadata.title || "";
-              reader.toggle(text, i18n.language.startsWith("en") ? "en" : "tr");
-            }}
-          >
-            {reader.speaking ? t("writer.readAloudStop") : t("writer.readAloud")}
-          </button>
-          {badge && (
-            <span className={`vm-badge ${badge.ok ? "success" : "danger"}`} data-testid="pdf-seal-status-badge">
-              {`${badge.ok ? t("pdf.verifiedBadge") : t("pdf.tamperedBadge")} (${badge.count})`}
-            </span>
-          )}
           <span data-testid="pdf-status-annotations">
             {t("pdf.annotations")}: {annotations.length}
           </span>
@@ -763,10 +806,30 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
               {t("pdf.pageLinksCount", { count: links.length })}
             </span>
           )}
+          <button
+            type="button"
+            className={`vm-btn ghost${reader.speaking ? " active" : ""}`}
+            data-testid="pdf-read-aloud-btn"
+            onClick={() => {
+              if (!reader.supported) {
+                toast("info", t("writer.readAloudUnsupported"));
+                return;
+              }
+              const text = rendered?.text || pageTexts?.[pageIndex] || pdf.metadata.title || "";
+              reader.toggle(text, i18n.language.startsWith("en") ? "en" : "tr");
+            }}
+          >
+            {reader.speaking ? t("writer.readAloudStop") : t("writer.readAloud")}
+          </button>
           {(rendered?.fields.length ?? 0) > 0 && (
             <button type="button" className="vm-btn ghost" data-testid="pdf-apply-form-btn" title={t("pdf.applyFormHint")} onClick={applyFormFields}>
               {t("pdf.applyForm", { count: rendered?.fields.length ?? 0 })}
             </button>
+          )}
+          {badge && (
+            <span className={`vm-badge ${badge.ok ? "success" : "danger"}`} data-testid="pdf-seal-status-badge">
+              {`${badge.ok ? t("pdf.verifiedBadge") : t("pdf.tamperedBadge")} (${badge.count})`}
+            </span>
           )}
         </div>
         <div className="vm-editor-status-group">
@@ -840,6 +903,7 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
       {infoOpen && (
         <PdfInfoDialog pdf={pdf} total={total} bookmarks={outline.length} onMetadata={(metadata) => onChange({ ...latest(), metadata })} onClose={() => setInfoOpen(false)} />
       )}
+      {cropOpen && <CropDialog pdf={pdf} rotation={rotation} onClose={() => setCropOpen(false)} />}
       {signOpen && <SignDialog pageIndex={pageIndex} busy={sealing} onSeal={(r) => void seal(r)} onClose={() => setSignOpen(false)} />}
       {compareOpen && <ComparePdfDialog title={pdf.metadata.title} pdfBase64={pdf.pdfBase64} pageTexts={pageTexts} onClose={() => setCompareOpen(false)} />}
       {organizerOpen && (

@@ -1,6 +1,6 @@
 // The current page: canvas, selectable text, link hotspots, live form fields and the annotation
 // overlay. A newer render pass cancels the running one and drops its results.
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import type { PDFDocumentProxy } from "./renderer";
 import { renderPage, type RenderedPage } from "./page_render";
 
@@ -19,6 +19,8 @@ interface Props {
   onRendered: (r: RenderedPage | null, error: string | null) => void;
   onClick?: () => void;
   testId: string;
+  /** Where the view keeps the page canvas (the page PNG is taken from it). */
+  canvasRef?: RefObject<HTMLCanvasElement | null>;
   children?: ReactNode;
 }
 
@@ -43,7 +45,8 @@ function paintPlaceholder(canvas: HTMLCanvasElement, title: string, page: number
 }
 
 export function PdfPageView(p: Props) {
-  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const ownCanvas = useRef<HTMLCanvasElement>(null);
+  const canvasRef = p.canvasRef ?? ownCanvas;
   const [result, setResult] = useState<RenderedPage | null>(null);
   const [error, setError] = useState<string | null>(null);
   const onRendered = useRef(p.onRendered);

@@ -4,7 +4,7 @@ import { useRef, useState, type Dispatch, type SetStateAction } from "react";
 import { useTranslation } from "react-i18next";
 import type { PdfAnnotation, PdfDocumentState } from "../model";
 import { appStore } from "../store";
-import type { OutlineEntry } from "./outline";
+import { bookmarkLines, type OutlineEntry } from "./outline";
 import { annotationClass, checklistLines, duplicateOf, imageStamp, shownText } from "./annotations";
 import { hasPrefix, pageNumberStamps, watermarkStamps, withoutPrefix } from "./page_stamps";
 import { exchangeFileName, MAX_EXCHANGE_BYTES, readAnnotationExchangeFile, writeAnnotationExchangeFile } from "./exchange";
@@ -32,6 +32,27 @@ interface Props {
   addFormMark: (mark: "✓" | "✗") => void;
   addStamp: (label: string, color: string) => void;
   lang: "tr" | "en";
+  view: ViewTools;
+}
+
+/** The view's own tools that sit in the sidebar's tool row. */
+export interface ViewTools {
+  onCrop: () => void;
+  onTxt: () => void;
+  onFlatten: () => void;
+  flattening: boolean;
+  onInfo: () => void;
+  onCompare: () => void;
+  night: boolean;
+  onNight: () => void;
+  sepia: boolean;
+  onSepia: () => void;
+  grid: boolean;
+  onGrid: () => void;
+  measuring: boolean;
+  onMeasure: () => void;
+  loupe: boolean;
+  onLoupe: () => void;
 }
 
 type Filter = "all" | "highlight" | "note" | "stamp" | "redact";
@@ -75,6 +96,7 @@ function download(text: string, name: string) {
 
 export function PdfSidebar(p: Props) {
   const { t } = useTranslation();
+  const v = p.view;
   const [tab, setTab] = useState<"pages" | "outline">("pages");
   const [columns, setColumns] = useState(2);
   const [starredOnly, setStarredOnly] = useState(false);
@@ -188,12 +210,33 @@ export function PdfSidebar(p: Props) {
         <button type="button" className={active(hasPrefix(list, "STAMP_HF:"))} data-testid="pdf-hf-btn" title={t("pdf.hfTitle")} onClick={() => p.onOpenDialog("headerFooter")}>
           {t("pdf.hfBtn")}
         </button>
+        <button type="button" className="vm-btn ghost" data-testid="pdf-crop-btn" title={t("pdf.cropTitle")} onClick={v.onCrop}>
+          {t("pdf.cropBtn")}
+        </button>
+        <button type="button" className="vm-btn ghost" data-testid="pdf-export-txt-btn" title={t("pdf.exportTxtHint")} onClick={v.onTxt}>
+          TXT
+        </button>
+        <button type="button" className={active(v.flattening)} data-testid="pdf-flatten-pdf-btn" title={t("pdf.flattenPdfHint")} disabled={v.flattening} onClick={v.onFlatten}>
+          {t("pdf.flattenPdf")}
+        </button>
         <button type="button" className="vm-btn ghost" data-testid="pdf-add-image-btn" title={t("pdf.imageStampHint")} onClick={() => imageInput.current?.click()}>
           {t("pdf.imageStamp")}
         </button>
         <input ref={imageInput} type="file" hidden accept="image/png,image/jpeg,image/webp" data-testid="pdf-add-image-input" onChange={(e) => { onImage(e.target.files?.[0]); e.target.value = ""; }} />
+        <button type="button" className="vm-btn ghost" data-testid="pdf-info-btn" onClick={v.onInfo}>
+          {t("pdf.infoBtn")}
+        </button>
+        <button type="button" className="vm-btn ghost" data-testid="pdf-compare-btn" title={t("pdf.compareTitle")} onClick={v.onCompare}>
+          {t("pdf.compareBtn")}
+        </button>
         <button type="button" className="vm-btn ghost" data-testid="pdf-date-stamp-btn" title={t("pdf.dateStampHint")} onClick={() => p.addStamp(new Date().toLocaleDateString(locale), "#0e6785")}>
           {t("pdf.dateStamp")}
+        </button>
+        <button type="button" className={active(v.night)} data-testid="pdf-night-mode-btn" title={t("pdf.nightReadHint")} onClick={v.onNight}>
+          {t("pdf.nightRead")}
+        </button>
+        <button type="button" className={active(v.sepia)} data-testid="pdf-sepia-mode-btn" title={t("pdf.sepiaReadHint")} onClick={v.onSepia}>
+          {t("pdf.sepiaRead")}
         </button>
         <button type="button" className="vm-btn ghost" data-testid="pdf-draw-sig-btn" onClick={() => p.onOpenDialog("sigPad")}>
           {t("pdf.sigPadBtn")}
@@ -203,6 +246,15 @@ export function PdfSidebar(p: Props) {
         </button>
         <button type="button" className={active(p.continuous)} data-testid="pdf-continuous-btn" title={t("pdf.continuousModeHint")} onClick={p.onContinuous}>
           {t("pdf.continuousMode")}
+        </button>
+        <button type="button" className={active(v.grid)} data-testid="pdf-grid-toggle" title={t("pdf.gridOverlayHint")} onClick={v.onGrid}>
+          {t("pdf.gridOverlay")}
+        </button>
+        <button type="button" className={active(v.measuring)} data-testid="pdf-measure-btn" title={t("pdf.measureToolHint")} onClick={v.onMeasure}>
+          {t("pdf.measureTool")}
+        </button>
+        <button type="button" className={active(v.loupe)} data-testid="pdf-loupe-btn" title={t("pdf.loupeToolHint")} onClick={v.onLoupe}>
+          {t("pdf.loupeTool")}
         </button>
         <button type="button" className="vm-btn ghost" data-testid="pdf-rotate-ccw-btn" title={t("pdf.rotateCcwHint")} onClick={p.onRotateCcw}>
           {t("pdf.rotateCcw")}
@@ -261,7 +313,7 @@ export function PdfSidebar(p: Props) {
           {p.outline.length > 0 ? ` (${p.outline.length})` : ""}
         </button>
         {tab === "pages" && (
-          <button type="button" className="vm-btn ghost" data-testid="pdf-thumb-cols-btn" onClick={() => setColumns((c) => (c === 2 ? 1 : 2))}>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-thumb-cols-btn" title={t("pdf.thumbDensityHint")} onClick={() => setColumns((c) => (c === 2 ? 1 : 2))}>
             {columns === 2 ? "1×" : "2×"}
           </button>
         )}
@@ -299,6 +351,19 @@ export function PdfSidebar(p: Props) {
                   </button>
                 ));
               })()}
+              <button
+                type="button"
+                className="vm-btn ghost"
+                data-testid="pdf-copy-bookmarks-btn"
+                onClick={() =>
+                  void navigator.clipboard.writeText(bookmarkLines(p.outline)).then(
+                    () => toast("success", t("pdf.copiedBookmarksMd", { count: p.outline.length })),
+                    () => undefined,
+                  )
+                }
+              >
+                {t("pdf.copyBookmarksMd")}
+              </button>
             </>
           )}
         </div>

@@ -16,6 +16,11 @@ export interface OutlineNode {
 
 export const OUTLINE_LIMIT = 120;
 
+/** The bookmarks as a Markdown list, two spaces of indent per level up to four levels. */
+export function bookmarkLines(entries: readonly OutlineEntry[]): string {
+  return entries.map((e) => `${"  ".repeat(Math.min(Math.max(e.level, 0), 4))}- ${e.title} (P${e.page})`).join("\n");
+}
+
 /** Walks the outline depth-first; children are added only while fewer than 120 are listed. */
 export async function walkOutline(nodes: readonly OutlineNode[], pageOf: (dest: unknown) => Promise<number>): Promise<OutlineEntry[]> {
   const out: OutlineEntry[] = [];

@@ -5,7 +5,7 @@ import { annotatedPages, clampPage, parsePageField, rotateBy, stepAnnotatedPage,
 import { isSafeLink, linkBox, fieldFromWidget } from "./page_items";
 import { pixelRatio, MAX_CANVAS_PIXELS } from "./page_render";
 import { keepRecent } from "./ContinuousPages";
-import { walkOutline, type OutlineNode } from "./outline";
+import { bookmarkLines, walkOutline, type OutlineNode } from "./outline";
 import type { PdfAnnotation } from "../model";
 
 describe("parsePageRange", () => {
@@ -145,5 +145,10 @@ describe("walkOutline", () => {
     expect(got).toHaveLength(121);
     expect(got[119].title).toBe("c118");
     expect(got[120]).toMatchObject({ title: "next", level: 0 });
+  });
+
+  it("copies as a list indented two spaces a level, at most four levels deep", () => {
+    const at = (level: number, title: string, page: number) => ({ id: title, title, page, level });
+    expect(bookmarkLines([at(0, "A", 1), at(1, "B", 2), at(6, "Deep", 9)])).toBe("- A (P1)\n  - B (P2)\n        - Deep (P9)");
   });
 });
