@@ -1,13 +1,23 @@
-// Reads any bytes as an .xlsx; bytes that are no ZIP archive go straight to the part readers.
+// Reads any bytes as an .xlsx, writes what it read and reads that again (a package we write
+// must always open); bytes that are no ZIP archive go straight to the part readers.
+#include <cstdlib>
+
 #include "fuzz_target.h"
 #include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/ooxml/xlsx_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora_ooxml::xlsx;
   const std::string_view text = velmora_fuzz::as_text(data, size);
   if (text.starts_with("PK")) {
     auto book = read_xlsx(text);
-    if (!book.ok()) (void)book.error().message();
+    if (!book.ok()) {
+      (void)book.error().message();
+      return 0;
+    }
+    auto written = write_xlsx(book.value());
+    if (!written.ok()) return 0;  // a cell past the grid, refused with its message
+    if (!read_xlsx(written.value()).ok()) std::abort();
     return 0;
   }
   const ParsedStyles styles = parse_styles(text);

@@ -59,6 +59,31 @@ TEST(Recalculate, ArraysTooSmallOrTooLargeDoNotSpill) {
   EXPECT_EQ(wb.sheets[0].cells.size(), 2u);
 }
 
+TEST(Recalculate, WholeColumnsAndRowsReachSpilledValues) {
+  // A1 spills 1..300 far past the cells the sheet lists and F1 spills a row, both before the
+  // reader runs (key order); D2 spills 1..5 while C1 reads the whole column that holds it.
+  struct Case {
+    std::string ref, formula, shown;
+  };
+  const Case cases[] = {
+      {"B1", "=XLOOKUP(150,A:A,A:A)", "150"},
+      {"B1", "=MATCH(150,A:A,0)", "150"},
+      {"B1", "=SUM(A:A)", "45150"},
+      {"B1", "=INDEX(A:A,300)", "300"},
+      {"B1", "=ROWS(A:A)", "300"},
+      {"C1", "=COUNT(D:D)", "5"},
+      {"C1", "=XLOOKUP(4,D:D,D:D)", "4"},
+      {"B3", "=SUM(1:1)", "10"},
+      {"B3", "=XLOOKUP(3,1:1,1:1)", "3"},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = make_book({{"S", {{c.ref, c.formula}, {"A1", "=SEQUENCE(300)"}, {"D2", "=SEQUENCE(5)"},
+                                    {"F1", "=SEQUENCE(1,3,2)"}}}});
+    recalculate_workbook(wb);
+    EXPECT_EQ(wb.sheets[0].cells[0].value.as_display_string(), c.shown) << c.formula;
+  }
+}
+
 TEST(Recalculate, EarlierCellReadsASpillTargetBeforeTheAnchorRuns) {
   Workbook wb = make_book({{"S", {{"B1", "=C2"}, {"C1", "=SEQUENCE(3)"}}}});
   recalculate_workbook(wb);

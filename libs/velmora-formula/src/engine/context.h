@@ -82,6 +82,7 @@ struct SheetGrid {
   std::vector<std::uint8_t> state;
   std::vector<std::uint32_t> formula;
   std::unordered_map<std::uint64_t, SparseCell> sparse;
+  // The used extent: occupied cells, grown by every spill so far (whole rows and columns end here).
   std::uint32_t used_row = 0, used_col = 0;
   std::vector<std::uint32_t> hidden_rows;
 

@@ -73,6 +73,10 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
     }
   }
   ctx.spills[key] = std::move(record);
+  // Whole rows and columns reach as far as the sheet's spilled values do.
+  SheetGrid& g = ctx.grids[key.sheet];
+  g.used_row = std::max(g.used_row, saturating_add(key.row, rows - 1));
+  g.used_col = std::max(g.used_col, saturating_add(key.col, cols - 1));
   return anchor;
 }
 

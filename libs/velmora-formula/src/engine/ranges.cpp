@@ -98,15 +98,22 @@ std::optional<std::uint32_t> find_sheet(const EvalContext& ctx, std::string_view
 EvalResult eval_range(std::uint32_t sheet, std::uint32_t r1, std::uint32_t c1, std::uint32_t r2,
                       std::uint32_t c2, EvalContext& ctx) {
   const SheetGrid& g = ctx.grids[sheet];
-  r2 = clip_end(r1, r2, g.used_row);
-  c2 = clip_end(c1, c2, g.used_col);
-  if (r2 < r1) std::swap(r1, r2);
-  if (c2 < c1) std::swap(c1, c2);
-  const std::uint64_t area = (std::uint64_t{r2} - r1 + 1) * (std::uint64_t{c2} - c1 + 1);
-  if (area > kMaxCells) return CellError::Num;
-  auto read = read_rect(sheet, r1, c1, r2, c2, ctx);
-  if (const CellError* e = std::get_if<CellError>(&read)) return *e;
-  return LocalBinding(std::get<ArgValue>(std::move(read)));
+  const bool open = r2 == parser::kOpenEnd || c2 == parser::kOpenEnd;
+  for (;;) {
+    const std::uint32_t used_row = g.used_row, used_col = g.used_col;
+    std::uint32_t a = r1, b = c1;
+    std::uint32_t e = clip_end(r1, r2, used_row), f = clip_end(c1, c2, used_col);
+    if (e < a) std::swap(a, e);
+    if (f < b) std::swap(b, f);
+    const std::uint64_t area = (std::uint64_t{e} - a + 1) * (std::uint64_t{f} - b + 1);
+    if (area > kMaxCells) return CellError::Num;
+    auto read = read_rect(sheet, a, b, e, f, ctx);
+    if (const CellError* err = std::get_if<CellError>(&read)) return *err;
+    // A formula read on the way may have spilled past the used extent: a whole row or
+    // column reaches its values too, read once more with every formula already evaluated.
+    if (open && (g.used_row != used_row || g.used_col != used_col)) continue;
+    return LocalBinding(std::get<ArgValue>(std::move(read)));
+  }
 }
 
 EvalResult eval_range_3d(std::uint32_t first, std::uint32_t last, std::uint32_t r1,
