@@ -3,6 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "velmora/json/base64.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -115,8 +122,95 @@ Result<std::uint32_t> deflate_into(std::string& out, std::string_view data, std:
   return crc;
 }
 
+// An entry compressed ahead of its turn: its Deflate bytes and CRC-32, or why it failed.
+struct Compressed {
+  std::string bytes;
+  std::uint32_t crc = 0;
+  std::optional<ZipXmlError> error;
+};
+
+// Compresses the entries of a large archive on a few threads while the caller writes them out
+// in order; each entry gets a fresh Deflate state, so the bytes are those of one thread.
+class ParallelDeflate {
+ public:
+  static constexpr std::size_t kMinBytes = 1 << 20;
+  static constexpr unsigned kMaxThreads = 4;
+
+  explicit ParallelDeflate(std::vector<std::pair<std::string_view, std::string_view>> entries)
+      : entries_(std::move(entries)), slots_(entries_.size()), done_(entries_.size(), false) {
+    const unsigned threads = std::min<unsigned>(
+        {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(entries_.size())});
+    for (unsigned t = 0; t < threads; ++t) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // the entries not taken are compressed by take() itself
+      }
+    }
+  }
+  ~ParallelDeflate() {
+    stop_ = true;
+    threads_.clear();  // joins
+  }
+  ParallelDeflate(const ParallelDeflate&) = delete;
+  ParallelDeflate& operator=(const ParallelDeflate&) = delete;
+
+  // Entry i's result, once it is ready; the slot is handed over.
+  Compressed take(std::size_t i) {
+    if (threads_.empty()) {
+      compress(i);
+    } else {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [&] { return done_[i]; });
+    }
+    return std::move(slots_[i]);
+  }
+
+ private:
+  void work() {
+    Deflater deflater;
+    for (std::size_t i = next_++; i < entries_.size() && !stop_; i = next_++) {
+      compress(i, deflater);
+      {
+        std::lock_guard lock(mutex_);
+        done_[i] = true;
+      }
+      ready_.notify_all();
+    }
+  }
+  void compress(std::size_t i) {
+    Deflater deflater;
+    compress(i, deflater);
+  }
+  void compress(std::size_t i, Deflater& deflater) {
+    Compressed& slot = slots_[i];
+    try {
+      auto crc = deflate_into(slot.bytes, entries_[i].second, entries_[i].first, deflater);
+      if (crc.ok()) {
+        slot.crc = crc.value();
+      } else {
+        slot.error = std::move(crc).error();
+      }
+    } catch (const std::bad_alloc&) {
+      slot.bytes = std::string();
+      slot.error = ZipXmlError::io("cannot compress '" + std::string(entries_[i].first) + "'");
+    }
+  }
+
+  std::vector<std::pair<std::string_view, std::string_view>> entries_;
+  std::vector<Compressed> slots_;
+  std::vector<bool> done_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::jthread> threads_;
+};
+
+// Writes one entry; `compressed` is its Deflate bytes and CRC when they were made ahead.
 Status<> write_entry(std::string& out, std::vector<Written>& written, std::string_view name,
-                     std::string_view data, bool stored, Deflater& deflater) {
+                     std::string_view data, bool stored, Deflater& deflater,
+                     Compressed* compressed = nullptr) {
   if (data.size() > kMax32 || out.size() > kMax32) {
     return ZipXmlError::zip("archive too large without ZIP64 structures at entry '" + std::string(name) + "'");
   }
@@ -130,6 +224,14 @@ Status<> write_entry(std::string& out, std::vector<Written>& written, std::strin
   if (stored) {
     w.crc = crc32_of(data);
     out.append(data);
+  } else if (compressed) {
+    if (compressed->error) {
+      out.resize(w.offset);
+      return std::move(*compressed->error);
+    }
+    w.crc = compressed->crc;
+    out.append(compressed->bytes);
+    compressed->bytes = std::string();
   } else {
     VZ_TRY_ASSIGN(w.crc, deflate_into(out, data, name, deflater));
   }
@@ -208,7 +310,19 @@ Result<std::string> ZipBuilder::finish() && {
   written.reserve(entries_.size() + 1);
   Deflater deflater;
   if (stored_first_) VZ_TRY(write_entry(out, written, stored_first_->first, stored_first_->second, true, deflater));
-  for (const auto& [name, bytes] : entries_) VZ_TRY(write_entry(out, written, name, bytes, false, deflater));
+  std::size_t total = 0;
+  for (const auto& [name, bytes] : entries_) total += bytes.size();
+  if (total >= ParallelDeflate::kMinBytes && entries_.size() > 1) {
+    std::vector<std::pair<std::string_view, std::string_view>> views(entries_.begin(), entries_.end());
+    ParallelDeflate ahead(std::move(views));
+    std::size_t i = 0;
+    for (const auto& [name, bytes] : entries_) {
+      Compressed compressed = ahead.take(i++);
+      VZ_TRY(write_entry(out, written, name, bytes, false, deflater, &compressed));
+    }
+  } else {
+    for (const auto& [name, bytes] : entries_) VZ_TRY(write_entry(out, written, name, bytes, false, deflater));
+  }
 
   const std::uint64_t directory_offset = out.size();
   for (const Written& w : written) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "velmora/json/base64.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -84,6 +85,53 @@ TEST(ZipBuilder, SameEntriesGiveSameBytesWhateverTheOrder) {
     if (first.empty()) first = *zip;
     EXPECT_EQ(*zip, first);
   } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// The local entries of an archive: everything before its central directory.
+std::string local_part(const std::string& zip) {
+  const std::size_t end = zip.size() - 22;
+  const std::size_t directory = static_cast<unsigned char>(zip[end + 16]) | (static_cast<unsigned char>(zip[end + 17]) << 8) |
+                                (static_cast<unsigned char>(zip[end + 18]) << 16) |
+                                (static_cast<std::size_t>(static_cast<unsigned char>(zip[end + 19])) << 24);
+  return zip.substr(0, directory);
+}
+
+// A large archive has its entries compressed on several threads: each entry must still be the
+// bytes it gets when written alone, in name order.
+TEST(ZipBuilder, LargeArchiveEntriesAreTheBytesOfEachEntryAlone) {
+  std::vector<std::pair<std::string, std::string>> parts;
+  std::uint32_t x = 1;
+  for (int i = 0; i < 30; ++i) {
+    std::string data;
+    for (int k = 0; k < 2000 + 4000 * (i % 5); ++k) {
+      x = x * 1664525u + 1013904223u;
+      if (i % 3 == 0) {
+        data.append(reinterpret_cast<const char*>(&x), sizeof x);
+      } else {
+        data += "<c r=\"A" + std::to_string(x % 977) + "\"/>";
+      }
+    }
+    parts.emplace_back("part" + std::to_string(i % 7) + "/" + std::to_string(i) + ".xml", std::move(data));
+  }
+  ZipBuilder all;
+  std::map<std::string, std::string> expected;
+  for (const auto& [name, data] : parts) {
+    ASSERT_TRUE(all.add_bytes(name, data).ok());
+    ZipBuilder alone;
+    ASSERT_TRUE(alone.add_bytes(name, data).ok());
+    expected[name] = local_part(std::move(alone).finish().value());
+  }
+  std::string locals;
+  for (const auto& [name, part] : expected) locals += part;
+  std::size_t total = 0;
+  for (const auto& [name, data] : parts) total += data.size();
+  ASSERT_GT(total, std::size_t{1} << 20);
+  auto zip = std::move(all).finish();
+  ASSERT_TRUE(zip.ok());
+  EXPECT_TRUE(local_part(*zip) == locals);
+  auto back = SafeZipArchive::from_bytes_with_limits(*zip, {});
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  for (const auto& [name, data] : parts) EXPECT_TRUE(*back->get_bytes(name) == data) << name;
 }
 
 TEST(ZipBuilder, GoldenBytesOfASmallPackage) {
