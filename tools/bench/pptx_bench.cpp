@@ -255,7 +255,9 @@ void BM_LibreOffice_ToPdf(benchmark::State& state) {
   for (auto _ : state) run_or_fail(state, cmd);
 }
 
-#define PPTX_BENCH(fn, n) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(n)
+// The CPU column counts every thread of the process: the package writer compresses on several.
+#define PPTX_BENCH(fn, n) \
+  BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(n)
 PPTX_BENCH(BM_Open_ReadPptx, 5);
 PPTX_BENCH(BM_Open_InflateAndEncode, 5);
 PPTX_BENCH(BM_Open_ArchiveOnly, 5);
@@ -267,10 +269,12 @@ PPTX_BENCH(BM_LibreOffice_ToPdf, 1);
 class Collect : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> ms;
+  std::map<std::string, double> cpu_ms;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+      cpu_ms[r.run_name.function_name] = r.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -298,6 +302,9 @@ int main(int argc, char** argv) {
   std::printf("\nRatios:\n");
   ratio("open: read_pptx / inflate parts + base64-encode media [1.3]", "BM_Open_ReadPptx", "BM_Open_InflateAndEncode", 1.3);
   ratio("save: write_pptx / decode pictures + deflate level 6 [1.3]", "BM_Save_WritePptx", "BM_Save_DecodeAndDeflate", 1.3);
+  const double save_cpu = reporter.cpu_ms["BM_Save_WritePptx"], twin_cpu = reporter.cpu_ms["BM_Save_DecodeAndDeflate"];
+  if (save_cpu > 0 && twin_cpu > 0)
+    std::printf("%-66s %7.2fx\n", "save, processor time of all threads: write_pptx / the same", save_cpu / twin_cpu);
   ratio("LibreOffice to PDF / read_pptx", "BM_LibreOffice_ToPdf", "BM_Open_ReadPptx", 0);
   std::error_code ec;
   fs::remove_all(f.dir, ec);
