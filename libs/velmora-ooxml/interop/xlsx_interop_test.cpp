@@ -150,8 +150,8 @@ std::size_t compare_with_openpyxl(const std::vector<fs::path>& files) {
       } else if (kind == "text") {
         EXPECT_TRUE(ours->is_text() && ours->text() == unescape(row[5])) << where << " ours " << ours->as_display_string();
       } else if (kind == "error") {
-        // A plain cell keeps an error as its text; codes beyond our six read as "#ERROR!".
-        static const std::set<std::string> kOurs = {"#DIV/0!", "#REF!", "#NAME?", "#VALUE!", "#N/A", "#NUM!"};
+        // A plain cell keeps an error as its text; codes the model lacks read as "#ERROR!".
+        static const std::set<std::string> kOurs = {"#DIV/0!", "#REF!", "#NAME?", "#VALUE!", "#N/A", "#NUM!", "#SPILL!"};
         EXPECT_EQ(ours->as_display_string(), kOurs.count(row[5]) ? row[5] : "#ERROR!") << where;
       } else {
         EXPECT_EQ(ours->as_display_string(), row[5]) << where;

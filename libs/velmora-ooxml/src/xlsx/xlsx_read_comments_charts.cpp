@@ -33,6 +33,9 @@ std::map<std::string, std::string> parse_comments_xml(std::string_view xml) {
   std::map<std::string, std::string> comments;
   std::optional<std::string> key;
   bool in_text = false;
+  // Runs hold an author's name and line breaks around the text, trimmed away; a plain text
+  // (as we write it) keeps its outer spaces.
+  bool runs = false;
   std::string buffer;
   XmlReader reader(xml);
   for (Event e = reader.next(); !done(e); e = reader.next()) {
@@ -45,6 +48,7 @@ std::map<std::string, std::string> parse_comments_xml(std::string_view xml) {
     if (name == "comment" && e.kind == EventKind::Start) {
       key.reset();
       buffer.clear();
+      runs = false;
       if (const auto ref = get_attr(e.tag, "ref")) {
         if (const auto cell = velmora_model::calc::parse_cell_ref(*ref)) {
           key = velmora_model::calc::comment_key(cell->row, cell->col);
@@ -52,14 +56,17 @@ std::map<std::string, std::string> parse_comments_xml(std::string_view xml) {
       }
     } else if (name == "comment") {
       if (key) {
-        const std::string text = decode_x_escapes(std::string(trim_unicode_whitespace(buffer)));
-        if (!text.empty()) comments[*key] = text;
+        const std::string_view trimmed = trim_unicode_whitespace(buffer);
+        const std::string text = decode_x_escapes(std::string(runs ? trimmed : std::string_view(buffer)));
+        if (!trimmed.empty() && !text.empty()) comments[*key] = text;
       }
       key.reset();
       buffer.clear();
       in_text = false;
     } else if (name == "t") {
       in_text = e.kind == EventKind::Start && key.has_value();
+    } else if (name == "r" && key) {
+      runs = true;
     }
   }
   return comments;

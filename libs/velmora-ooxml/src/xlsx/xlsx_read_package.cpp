@@ -138,6 +138,8 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
         comments_found = true;
       });
       sheet_rels.each_of_type("/drawing", [&](const Relationship& r) { drawings.push_back(resolve_rel_path(base, r.target)); });
+      // The legacy drawing shows the comments; it is written again from them.
+      sheet_rels.each_of_type("/vmlDrawing", [&](const Relationship& r) { consumed.insert(resolve_rel_path(base, r.target)); });
     }
     VZ_TRY_ASSIGN(auto comments_xml, archive.get_utf8_view(comments_path));
     if (comments_xml) {

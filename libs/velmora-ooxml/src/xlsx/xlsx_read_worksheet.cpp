@@ -30,6 +30,9 @@ CellError parse_excel_error(std::string_view text) {
   if (text == "#VALUE!") return CellError::Value;
   if (text == "#N/A") return CellError::Na;
   if (text == "#NUM!") return CellError::Num;
+  // Newer spreadsheet programs store a blocked array result so; #CIRC! is what we write.
+  if (text == "#SPILL!") return CellError::Spill;
+  if (text == "#CIRC!") return CellError::Circ;
   return CellError::Parse;
 }
 

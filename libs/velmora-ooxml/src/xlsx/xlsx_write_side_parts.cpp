@@ -60,6 +60,50 @@ std::string comments_xml(const std::map<std::string, std::string>& comments) {
   return out;
 }
 
+// The legacy drawing other programs show comments from: one hidden note shape per comment,
+// anchored beside its cell; the text itself stays in the comments part.
+std::string comments_vml(const std::map<std::string, std::string>& comments, std::uint64_t sheet_number) {
+  const std::string n = std::to_string(sheet_number);
+  std::string out =
+      "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+      "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" "
+      "data=\"" + n + "\"/></o:shapelayout><v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+      "path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" "
+      "o:connecttype=\"rect\"/></v:shapetype>";
+  std::uint64_t shape = 0;
+  for (const auto& entry : comments) {
+    const auto at = parse_comment_key(entry.first);
+    if (!at) continue;
+    const auto [row, col] = *at;
+    ++shape;
+    // Shape ids of sheet n lie in the block of 1024 its idmap names.
+    out += "<v:shape id=\"_x0000_s";
+    append_uint(out, 1024 * sheet_number + shape);
+    out += "\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;"
+           "height:59.25pt;z-index:";
+    append_uint(out, shape);
+    out += ";visibility:hidden\" fillcolor=\"#ffffe1\" o:insetmode=\"auto\"><v:fill color2=\"#ffffe1\"/>"
+           "<v:shadow on=\"t\" color=\"black\" obscured=\"t\"/><v:path o:connecttype=\"none\"/>"
+           "<v:textbox style=\"mso-direction-alt:auto\"><div style=\"text-align:left\"></div></v:textbox>"
+           "<x:ClientData ObjectType=\"Note\"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>";
+    const std::uint64_t top = row == 0 ? 0 : row - 1;
+    append_uint(out, std::min<std::uint64_t>(col + 1, kMaxCols - 1));
+    out += ", 15, ";
+    append_uint(out, top);
+    out += ", 2, ";
+    append_uint(out, std::min<std::uint64_t>(col + 3, kMaxCols - 1));
+    out += ", 15, ";
+    append_uint(out, std::min<std::uint64_t>(top + 4, kMaxRows - 1));
+    out += ", 16</x:Anchor><x:AutoFill>False</x:AutoFill><x:Row>";
+    append_uint(out, row);
+    out += "</x:Row><x:Column>";
+    append_uint(out, col);
+    out += "</x:Column></x:ClientData></v:shape>";
+  }
+  out += "</xml>";
+  return out;
+}
+
 std::string_view plot_element(ChartKind kind) {
   switch (kind) {
     case ChartKind::Bar: return "c:barChart";
@@ -160,6 +204,8 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
     VZ_TRY(zip.add_bytes(part, comments_xml(sheet.comments)));
     sheet_rels += relationship("rIdComments", "comments", "../comments" + n + ".xml");
     overrides += override_of(part, "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml");
+    VZ_TRY(zip.add_bytes("xl/drawings/vmlDrawing" + n + ".vml", comments_vml(sheet.comments, i)));
+    sheet_rels += relationship("rIdVml", "vmlDrawing", "../drawings/vmlDrawing" + n + ".vml");
   }
   if (!sheet.charts.empty()) {
     std::string drawing_rels(kXmlDecl);

@@ -94,7 +94,9 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs) {
       "rgb=\"FF94A3B8\"/></bottom><diagonal/></border>\n"
       "  </borders>\n"
       "  <cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>\n";
-  out += "  <cellXfs count=\"" + std::to_string(styles.size()) + "\">" + xfs + "</cellXfs>\n  ";
+  out += "  <cellXfs count=\"" + std::to_string(styles.size()) + "\">" + xfs + "</cellXfs>\n";
+  // The named style the cell formats derive from; programs that list styles show it.
+  out += "  <cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>\n  ";
   if (!dxfs.entries().empty()) {
     out += "<dxfs count=\"" + std::to_string(dxfs.entries().size()) + "\">";
     for (const DxfEntry& d : dxfs.entries()) {

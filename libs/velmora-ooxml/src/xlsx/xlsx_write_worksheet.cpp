@@ -116,6 +116,14 @@ std::unordered_map<std::uint64_t, MergedRange> spill_blocks(const std::vector<co
 
 void append_error(std::string& out, CellError e) { out += velmora_model::calc::cell_error_display(e); }
 
+// #CIRC! and #ERROR! are no error values of the format (other programs refuse or misread
+// them): such a cell is written without a value, and its formula is computed again wherever
+// the file opens.
+const CellValue kNoValue;
+bool held_by_format(const CellValue& v) {
+  return !v.is_error() || (v.error() != CellError::Circ && v.error() != CellError::Parse);
+}
+
 class WorksheetWriter {
  public:
   WorksheetWriter(const Sheet& sheet, WriterTables& tables, const std::vector<CellEntry>* styled, std::string& out)
@@ -139,6 +147,8 @@ class WorksheetWriter {
     conditional_formats();
     validations();
     if (!sheet_.charts.empty()) out_ += "<drawing r:id=\"rIdDrawing\"/>";
+    // Comments are shown through a legacy drawing (the side parts write it).
+    if (!sheet_.comments.empty()) out_ += "<legacyDrawing r:id=\"rIdVml\"/>";
     out_ += "</worksheet>";
   }
 
@@ -237,7 +247,7 @@ class WorksheetWriter {
   void cell(const CellEntry& c) {
     const auto& cell_style = style_of(c);
     const std::uint32_t style = cell_style ? tables_.styles.index_of(*cell_style) : 0;
-    const CellValue& v = c.value;
+    const CellValue& v = held_by_format(c.value) ? c.value : kNoValue;
     const std::string_view body = c.formula ? formula_body(*c.formula) : std::string_view();
     // An empty formula element is refused elsewhere; such a cell is written by its value.
     if (!body.empty()) {

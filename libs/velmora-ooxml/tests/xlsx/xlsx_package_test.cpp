@@ -132,8 +132,8 @@ TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {
   EXPECT_EQ(third.comments, (std::map<std::string, std::string>{{"0:0", "three"}}));
   std::vector<std::string> kept;
   for (const auto& p : wb.passthrough) kept.push_back(p.path);
-  EXPECT_EQ(kept, (std::vector<std::string>{"docProps/app.xml", "xl/drawings/vml1.vml", "xl/media/image1.png",
-                                            "xl/theme/theme1.xml"}));
+  // The legacy drawing of the comments is written again from them; it does not travel.
+  EXPECT_EQ(kept, (std::vector<std::string>{"docProps/app.xml", "xl/media/image1.png", "xl/theme/theme1.xml"}));
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST(XlsxWorksheet, CellValuesByType) {
       {"<c r=\"A1\" t=\"b\"><v> 1 </v></c>", CellValue::from_bool(true), "TRUE"},
       {"<c r=\"A1\" t=\"b\"><v>yes</v></c>", CellValue::from_bool(false), "FALSE"},
       {"<c r=\"A1\" t=\"e\"><v>#N/A</v></c>", CellValue::from_error(CellError::Na), "#N/A"},
-      {"<c r=\"A1\" t=\"e\"><v>#SPILL!</v></c>", CellValue::from_error(CellError::Parse), "#ERROR!"},
+      {"<c r=\"A1\" t=\"e\"><v>#SPILL!</v></c>", CellValue::from_error(CellError::Spill), "#SPILL!"},
+      {"<c r=\"A1\" t=\"e\"><v>#CIRC!</v></c>", CellValue::from_error(CellError::Circ), "#CIRC!"},
+      {"<c r=\"A1\" t=\"e\"><v>#CALC!</v></c>", CellValue::from_error(CellError::Parse), "#ERROR!"},
       {"<c r=\"A1\"/>", std::nullopt, ""},
   };
   for (const Case& c : cases) {
@@ -299,9 +301,14 @@ TEST(XlsxComments, KeysAndTexts) {
       "<comment ref=\"C5\" authorId=\"0\"><text><r><t xml:space=\"preserve\">first </t></r><r><t>second</t></r></text></comment>"
       "<comment ref=\"D1\"><text><t>  </t></text></comment><comment ref=\"??\"><text><t>x</t></text></comment>"
       "<comment ref=\"A1\"><text><t>old</t></text></comment><comment ref=\"A1\"><text><t>new</t></text></comment>"
-      "</commentList></comments>";
-  EXPECT_EQ(parse_comments_xml(xml),
-            (std::map<std::string, std::string>{{"0:0", "new"}, {"4:2", "first second"}}));
+      "<comment ref=\"B2\"><text><t xml:space=\"preserve\">  plain, spaced </t></text></comment>"
+      "<comment ref=\"B3\"><text><r><rPr><b/></rPr><t>Ayşe:</t></r><r><t xml:space=\"preserve\">\n run text \n</t></r>"
+      "</text></comment></commentList></comments>";
+  // A plain text keeps its outer spaces; the runs of other programs (author, line breaks) do not.
+  EXPECT_EQ(parse_comments_xml(xml), (std::map<std::string, std::string>{{"0:0", "new"},
+                                                                          {"1:1", "  plain, spaced "},
+                                                                          {"2:1", "Ayşe:\n run text"},
+                                                                          {"4:2", "first second"}}));
 }
 
 TEST(XlsxCharts, KindRangeAndTitle) {

@@ -71,6 +71,10 @@ Workbook generated() {
   CellEntry styled_empty = entry(3, 3, "");
   styled_empty.style = date;
   s.cells.push_back(styled_empty);
+  // A circular formula and an array result blocked by a text.
+  s.cells.push_back(entry(11, 11, "=L12"));
+  s.cells.push_back(entry(12, 5, "=SEQUENCE(2)"));
+  s.cells.push_back(entry(13, 5, "blocker"));
   s.col_widths = {{0, 150}, {2, 45}};
   s.row_heights = {{0, 30}, {4, 12.75}};
   s.merges = {{5, 0, 5, 2}, {10, 1, 12, 3}};
@@ -103,7 +107,7 @@ Workbook generated() {
     c.height_px = 240;
     s.charts.push_back(c);
   }
-  s.comments = {{"0:0", "Not: kontrol et"}, {"9:2", "two\nlines"}};
+  s.comments = {{"0:0", "Not: kontrol et"}, {"9:2", "two\nlines"}, {"11:11", "  spaced out  "}};
   s.data_validations = {{"dv-1", {1, 5, 9, 5}, {"Evet", "Hayır", "say \"x\""}},
                         {"dv-2", {1, 6, 1, 6}, {"$A$1:$A$3"}}};
   s.tab_color = "#00B050";
@@ -208,10 +212,12 @@ TEST(XlsxRoundTrip, GeneratedWorkbookKeepsEveryMember) {
   EXPECT_EQ(at(s, 6, 4)->value, CellValue::from_number(0.1234567890123456));
   EXPECT_EQ(at(s, 8, 0)->value, CellValue::from_number(156.25));
   EXPECT_EQ(at(s, 9, 0)->value, CellValue::from_number(9));
+  EXPECT_EQ(at(s, 11, 11)->value, CellValue::from_error(velmora_model::calc::CellError::Circ));
+  EXPECT_EQ(at(s, 12, 5)->value, CellValue::from_error(velmora_model::calc::CellError::Spill));
   const CellStyle& full = *at(s, 0, 1)->style;
   EXPECT_EQ(full, *g.cells[1].style);
   // A style without font comes back with the font the file names for it.
-  CellStyle date = *g.cells.back().style;
+  CellStyle date = *at(g, 3, 3)->style;
   date.font_family = "Calibri";
   date.font_size_pt = 11;
   EXPECT_EQ(at(s, 3, 3)->style, date);

@@ -105,7 +105,9 @@ TEST(XlsxWriter, WorkbookWithoutSheetsIsACompletePackage) {
                 "borderId=\"0\"/></cellStyleXfs>\n"
                 "  <cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
                 "applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" applyNumberFormat=\"1\">"
-                "<alignment vertical=\"center\"/></xf></cellXfs>\n  \n</styleSheet>");
+                "<alignment vertical=\"center\"/></xf></cellXfs>\n"
+                "  <cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>\n  \n"
+                "</styleSheet>");
   EXPECT_EQ(part(bytes, "[Content_Types].xml"),
             kDecl +
                 "\n<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
@@ -187,8 +189,11 @@ TEST(XlsxWriter, CellsByValueAndFormula) {
       {"sum", cell(0, 0, CellValue::from_number(5), "=SUM(A2:A3)"), "<c r=\"A1\"><f>SUM(A2:A3)</f><v>5</v></c>"},
       {"error formula", cell(0, 0, CellValue::from_error(CellError::Div0), "  ==1/0 "),
        "<c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"},
-      {"parse error", cell(0, 0, CellValue::from_error(CellError::Parse), "=X"),
-       "<c r=\"A1\" t=\"e\"><f>X</f><v>#ERROR!</v></c>"},
+      {"parse error", cell(0, 0, CellValue::from_error(CellError::Parse), "=X"), "<c r=\"A1\"><f>X</f></c>"},
+      {"circular", cell(0, 0, CellValue::from_error(CellError::Circ), "=A1"), "<c r=\"A1\"><f>A1</f></c>"},
+      {"blocked spill", cell(0, 0, CellValue::from_error(CellError::Spill), "=SEQUENCE(2)"),
+       "<c r=\"A1\" t=\"e\"><f>SEQUENCE(2)</f><v>#SPILL!</v></c>"},
+      {"plain circular", cell(0, 0, CellValue::from_error(CellError::Circ)), ""},
       {"empty result", cell(0, 0, CellValue(), "=A2"), "<c r=\"A1\"><f>A2</f></c>"},
       {"text result", cell(0, 0, CellValue::from_text("a<b"), "=T(\"a<b\")"),
        "<c r=\"A1\" t=\"str\"><f>T(&quot;a&lt;b&quot;)</f><v>a&lt;b</v></c>"},
@@ -493,9 +498,34 @@ TEST(XlsxWriter, CommentsAndCharts) {
             kDecl +
                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
                 "Id=\"rIdComments\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                "comments\" Target=\"../comments1.xml\"/><Relationship Id=\"rIdDrawing\" "
+                "comments\" Target=\"../comments1.xml\"/><Relationship Id=\"rIdVml\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
+                "Target=\"../drawings/vmlDrawing1.vml\"/><Relationship Id=\"rIdDrawing\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing\" "
                 "Target=\"../drawings/drawing1.xml\"/></Relationships>");
+  // The legacy drawing other programs show comments from: one note per comment, in key order,
+  // with shape ids in the block of its sheet.
+  const std::string vml = part(bytes, "xl/drawings/vmlDrawing1.vml");
+  EXPECT_NE(vml.find("<o:idmap v:ext=\"edit\" data=\"1\"/>"), std::string::npos);
+  std::vector<std::string> notes;
+  for (std::size_t at = vml.find("<v:shape "); at != std::string::npos; at = vml.find("<v:shape ", at + 1)) {
+    const std::size_t id = vml.find("id=\"", at) + 4;
+    const std::size_t row = vml.find("<x:Row>", at) + 7;
+    const std::size_t col = vml.find("<x:Column>", at) + 10;
+    notes.push_back(vml.substr(id, vml.find('"', id) - id) + " " + vml.substr(row, vml.find('<', row) - row) + ":" +
+                    vml.substr(col, vml.find('<', col) - col));
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{"_x0000_s1025 3:0", "_x0000_s1026 10:0", "_x0000_s1027 2:1"}));
+  EXPECT_NE(vml.find("<x:ClientData ObjectType=\"Note\"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>1, 15, 2, 2, 3, "
+                     "15, 6, 16</x:Anchor>"),
+            std::string::npos);
+  const std::string sheet1 = part(bytes, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet1.find("<drawing r:id=\"rIdDrawing\"/><legacyDrawing r:id=\"rIdVml\"/></worksheet>"),
+            std::string::npos);
+  EXPECT_EQ(part(bytes, "xl/worksheets/sheet2.xml").find("legacyDrawing"), std::string::npos);
+  EXPECT_NE(part(bytes, "[Content_Types].xml")
+                .find("<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>"),
+            std::string::npos);
   EXPECT_EQ(part(bytes, "xl/charts/chart1.xml"),
             kDecl +
                 "\n<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
