@@ -4,6 +4,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { ARTIFACTS, launchBrowser, openApp, serveDist, toastTexts, type StaticSite } from "./harness";
+import { selectionReached } from "./writer_ui";
 
 let site: StaticSite;
 let browser: Browser;
@@ -62,10 +63,31 @@ test("typing reaches the document, the ribbon formats, and the editor's undo tak
   await page.keyboard.down("Shift");
   for (let i = 0; i < 5; i++) await page.keyboard.press("ArrowLeft");
   await page.keyboard.up("Shift");
+  await selectionReached(page, 5);
   await page.click('[data-testid="writer-bold-btn"]');
   expect(await page.$$eval(".ProseMirror strong", (els) => els.map((e) => e.textContent))).toContain("dünya");
   await page.keyboard.press("Control+z");
   expect(await page.$$eval(".ProseMirror p strong", (els) => els.map((e) => e.textContent))).not.toContain("dünya");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("keys typed at once after Enter or a click land in the new paragraph, in order", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.click(".ProseMirror h1");
+  await page.keyboard.press("End");
+  await page.keyboard.press("Enter");
+  // Letters outside the US layout arrive as text input rather than key presses; both kinds are typed.
+  // A key only went wrong when it came before the browser's next frame, so there are many lines.
+  const words = ["dosya", "ılık", "Kalem", "iki", "şu", "an", "ğı", "öz", "ürün", "çay", "is", "ok"];
+  const lines = [1, 2, 3, 4].flatMap((n) => words.map((w) => `${w}${n}`));
+  for (const [i, line] of lines.entries()) {
+    if (i > 0) await page.keyboard.press("Enter");
+    await page.keyboard.type(line);
+  }
+  const texts = await page.$$eval(".ProseMirror > p", (els) => els.map((e) => e.textContent));
+  expect(texts.slice(0, lines.length)).toEqual(lines);
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -104,9 +126,9 @@ test("ribbon paragraph and insert commands, keys and the format painter", async 
   await page.keyboard.down("Shift");
   for (let i = 0; i < 6; i++) await page.keyboard.press("ArrowLeft");
   await page.keyboard.up("Shift");
+  await selectionReached(page, 6);
   await page.dispatchEvent('[data-testid="writer-editor-surface"]', "mouseup");
-  await page.waitForTimeout(50);
-  expect(await page.$$eval(".ProseMirror p strong", (els) => els.map((e) => e.textContent))).toEqual(["Başlık", "ikinci"]);
+  await expect.poll(() => page.$$eval(".ProseMirror p strong", (els) => els.map((e) => e.textContent))).toEqual(["Başlık", "ikinci"]);
   expect(await toastTexts(page)).toContain("Biçim uygulandı");
   // Insert tab: checklist ticks on click; a page break is drawn as its Turkish label.
   await page.click('[data-testid="ribbon-tab-insert"]');
@@ -230,9 +252,8 @@ test("a hostile HTML paste runs nothing and stores no script, handler or unsafe 
     const target = document.querySelector(".ProseMirror")!;
     target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
   });
-  await page.waitForTimeout(300);
+  await expect.poll(() => editorText(page)).toContain("güvenli kalınbağiyirenk");
   expect(await page.evaluate(() => (window as unknown as { __pwned?: number }).__pwned)).toBeUndefined();
-  expect(await editorText(page)).toContain("güvenli kalınbağiyirenk");
   const html = await page.innerHTML(".ProseMirror");
   expect(html).not.toMatch(/javascript|onerror|onmouseover|<script|<iframe|evil\.test/);
   const saved = await saveAs(page, "/docs/paste.docx");

@@ -1,11 +1,12 @@
 // The text editor's review tools over the real C++ back end: a CSV opened from disk feeds a mail
 // merge, and comments and tracked changes come back from a recovery snapshot.
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { selectionReached } from "./writer_ui";
 
 const available = existsSync(TESTHOST);
 let browser: Browser;
@@ -91,11 +92,16 @@ test.skipIf(!available)("comments, resolved flags and tracked changes survive a 
     await page.keyboard.press("Shift+ArrowRight");
     await page.keyboard.press("Shift+ArrowRight");
     await page.keyboard.press("Shift+ArrowRight");
+    await selectionReached(page, 4);
     await page.click('[data-testid="writer-mark-deleted-btn"]');
     await expect.poll(() => page.textContent('[data-testid="writer-revisions-toggle"]')).toBe("2");
 
-    // The snapshot timer, then the page starts again and restores.
-    await page.waitForTimeout(3500);
+    // Once the snapshot timer has written the last edit, the page starts again and restores.
+    const snapshots = () =>
+      readdirSync(home, { recursive: true, encoding: "utf8" })
+        .filter((f) => /(^|\/)recovery\/[^/]+\.json$/.test(f))
+        .map((f) => readFileSync(join(home, f), "utf8"));
+    await expect.poll(() => snapshots().some((text) => text.includes('"revision":"del"')), { timeout: 15_000 }).toBe(true);
     await page.reload();
     await page.waitForSelector('.vm-shell[data-initialized="true"]');
     await page.click('[data-testid="home-recovery-restore"]');

@@ -67,7 +67,9 @@ test.skipIf(!available)("a Markdown file is edited and saved with Control+S; the
     paragraph.runs[paragraph.runs.length - 1].text += " EK";
     expect(after.blocks).toEqual(expected.blocks);
 
-    // Closed and opened again, the editor shows the edit.
+    // Closed and opened again, the editor shows the edit. The tab counts as saved once the save's
+    // answer is back, which can be after the file is written.
+    await page.waitForSelector(".vm-tab.active .vm-tab-dirty", { state: "detached" });
     await page.keyboard.press("Control+w");
     await page.waitForSelector('[data-testid="home-hub"]');
     await host.control("/__velmora/test/open-urls", [`file://${file}`]);

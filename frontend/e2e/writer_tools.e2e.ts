@@ -3,6 +3,7 @@
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, serveDist, toastTexts, type StaticSite } from "./harness";
+import { selectionReached } from "./writer_ui";
 
 let site: StaticSite;
 let browser: Browser;
@@ -99,6 +100,7 @@ test("Text → Table turns delimited lines into a table with a bold header", asy
   await page.keyboard.type("Ali;30");
   await page.keyboard.press("Shift+ArrowUp");
   await page.keyboard.press("Shift+Home");
+  await selectionReached(page, 13);
   await page.click('[data-testid="ribbon-tab-insert"]');
   await page.click('[data-testid="writer-text-to-table-btn"]');
   expect(await page.$$eval(".ProseMirror table tr:first-child strong", (els) => els.map((e) => e.textContent))).toEqual(["Ad", "Yaş"]);
@@ -132,11 +134,7 @@ test("a picture chosen twice, sized by the width buttons and removed", async () 
   await page.close();
 });
 
-// Skipped while an open fault stands: the first key typed after Enter in a new document can land
-// at the end of a later paragraph ("iki" then "ılık" gives "ki" and "ılıki"), so this flow's
-// typed start is wrong before the case change it checks. The case-change rules themselves are
-// covered by the unit tables.
-test.skip("a case change over two paragraphs and a list item keeps them apart; Control+Z restores; Alt+ArrowUp moves a block", async () => {
+test("a case change over two paragraphs and a list item keeps them apart; Control+Z restores; Alt+ArrowUp moves a block", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newDocument(page);
   await page.keyboard.type("istanbul bir");
@@ -149,6 +147,7 @@ test.skip("a case change over two paragraphs and a list item keeps them apart; C
   await page.keyboard.press("Shift+ArrowUp");
   await page.keyboard.press("Shift+ArrowUp");
   await page.keyboard.press("Shift+Home");
+  await selectionReached(page, 21);
   await page.selectOption('[data-testid="writer-case-select"]', "upper");
   const texts = () => page.$$eval(".ProseMirror > p, .ProseMirror li", (els) => els.map((e) => e.textContent).filter((x) => x !== ""));
   expect(await texts()).toEqual(["İSTANBUL BİR", "İKİ", "ILIK"]);
@@ -204,7 +203,7 @@ test("the slash menu: /tab and Enter inserts a 3 × 3 table; keys move the highl
   await page.keyboard.press("ArrowUp");
   expect(await page.getAttribute('[data-testid="writer-slash-item-chipBlocked"]', "aria-selected")).toBe("true");
   await page.keyboard.type("tab");
-  expect(await page.$$eval('[data-testid^="writer-slash-item-"]', (els) => els.map((e) => e.getAttribute("data-testid")))).toEqual(["writer-slash-item-table"]);
+  await expect.poll(() => page.$$eval('[data-testid^="writer-slash-item-"]', (els) => els.map((e) => e.getAttribute("data-testid")))).toEqual(["writer-slash-item-table"]);
   await page.keyboard.press("Enter");
   expect(await page.$('[data-testid="writer-slash-menu"]')).toBeNull();
   expect(await page.$$eval(".ProseMirror table tr", (rows) => rows.map((r) => r.children.length))).toEqual([3, 3, 3]);
@@ -295,10 +294,7 @@ test("a snippet is kept across a reload and inserted with its line feeds", async
   await page.close();
 });
 
-// Skipped while an open fault stands: on a quiet machine the first key typed into the editor after
-// a click or Enter can be lost or land after the later ones, so this flow's typed text comes out
-// wrong ("dosya" as "osya") before what it checks.
-test.skip("Markdown paste of a chat answer; a javascript: link stays text; the objects modal flags, unlinks and sends a table", async () => {
+test("Markdown paste of a chat answer; a javascript: link stays text; the objects modal flags, unlinks and sends a table", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newDocument(page);
   await page.click('[data-testid="ribbon-tab-insert"]');
@@ -334,6 +330,7 @@ test.skip("Markdown paste of a chat answer; a javascript: link stays text; the o
   await page.keyboard.press("Enter");
   await page.keyboard.type("dosya");
   for (let i = 0; i < 5; i++) await page.keyboard.press("Shift+ArrowLeft");
+  await selectionReached(page, 5);
   await page.click('[data-testid="writer-link-toggle"]');
   await page.fill('[data-testid="writer-link-input"]', "ftp://files.example");
   await page.click('[data-testid="writer-link-apply-btn"]');

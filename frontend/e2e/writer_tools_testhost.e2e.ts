@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST } from "./harness";
+import { selectionReached } from "./writer_ui";
 
 const available = existsSync(TESTHOST);
 let browser: Browser;
@@ -17,10 +18,7 @@ afterAll(async () => {
   await browser?.close();
 });
 
-// Skipped while an open fault stands: on a quiet machine the first key typed into the editor after
-// a click or Enter can be lost or land after the later ones, so this flow's typed text comes out
-// wrong ("Kalem" as "alem") before what it checks.
-test.skip("a table sent → Cifrano is saved as CSV with Control+S and holds its cells", async () => {
+test.skipIf(!available)("a table sent → Cifrano is saved as CSV with Control+S and holds its cells", async () => {
   const home = mkdtempSync(join(tmpdir(), "velmora-e2e-wtools-"));
   const host = await startTestHost(home);
   try {
@@ -34,6 +32,7 @@ test.skip("a table sent → Cifrano is saved as CSV with Control+S and holds its
     await page.keyboard.type("Kalem;1.234,5");
     await page.keyboard.press("Shift+ArrowUp");
     await page.keyboard.press("Shift+Home");
+    await selectionReached(page, 24);
     await page.click('[data-testid="ribbon-tab-insert"]');
     await page.click('[data-testid="writer-text-to-table-btn"]');
     await page.waitForSelector(".ProseMirror table");

@@ -1,11 +1,13 @@
 import { describe, expect, test } from "vitest";
 import { EditorState, TextSelection, type Command } from "prosemirror-state";
+import { splitBlock } from "prosemirror-commands";
 import type { WriterBlock } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
-import { h, p, text } from "../convert/convert_fixtures";
+import { h, p, text, ul } from "../convert/convert_fixtures";
 import { writerSchema } from "../schema/schema";
 import { activeFormat } from "./active_format";
+import { editingBlock } from "./editing_block";
 import { clearFormatting, duplicateBlock, moveBlock, setAlign, toggle } from "./commands";
 import { replaceAllMatches, replaceMatch } from "./find_commands";
 import { recordInsertions, revisionList } from "./revisions";
@@ -64,6 +66,41 @@ describe("commands", () => {
     expect(blocksOf(run(s, moveBlock(-1)))).toEqual([p(text("b")), p(text("a"))]);
     expect(run(s, moveBlock(1)).doc.eq(s.doc)).toBe(true);
     expect(blocksOf(run(s, duplicateBlock))).toEqual([p(text("a")), p(text("b")), p(text("b"))]);
+  });
+});
+
+describe("blocks kept laid out while edited", () => {
+  const blocks = [p(text("ab")), ul([p(text("cd"))]), p(text("ef"))];
+  /** The top-level blocks the plugin marks, by index. */
+  const markedBlocks = (state: EditorState) => {
+    const set = editingBlock().getState(state)!.set;
+    const starts: number[] = [];
+    state.doc.forEach((_, offset) => starts.push(offset));
+    return set.find().map((d) => {
+      expect(state.doc.nodeAt(d.from)!.nodeSize).toBe(d.to - d.from);
+      return starts.indexOf(d.from);
+    });
+  };
+  const withPlugin = (from: number, to = from) => {
+    const s = EditorState.create({ doc: toEditorDoc({ blocks }), plugins: [editingBlock()] });
+    return s.apply(s.tr.setSelection(TextSelection.create(s.doc, from, to)));
+  };
+
+  test.each([
+    ["a cursor in a paragraph", 2, 2, [0]],
+    ["a cursor deep in a list", 7, 7, [1]],
+    ["a selection from the first block to the last", 2, 13, [0, 2]],
+  ])("%s marks its top-level blocks", (_name, from, to, expected) => {
+    expect(markedBlocks(withPlugin(from, to))).toEqual(expected);
+  });
+
+  test("typing keeps the mark on its block; Enter marks the new block in the same step", () => {
+    let s = withPlugin(3);
+    s = s.apply(s.tr.insertText("x"));
+    expect(markedBlocks(s)).toEqual([0]);
+    s = run(s, splitBlock);
+    expect(s.doc.childCount).toBe(4);
+    expect(markedBlocks(s)).toEqual([1]);
   });
 });
 

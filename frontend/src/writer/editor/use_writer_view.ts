@@ -12,6 +12,7 @@ import { EditorView } from "prosemirror-view";
 import type { WriterDocument } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
+import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
 import { recordInsertions } from "./revisions";
 
@@ -101,6 +102,7 @@ export function useWriterView(options: WriterViewOptions) {
       doc: toEditorDoc(latest.current.doc),
       plugins: [
         history(),
+        editingBlock(),
         ...(latest.current.plugins ?? []),
         tableEditing({ allowTableNodeSelection: false }),
         editorKeymap({ locked: () => latest.current.readOnly, toggleFind: () => latest.current.toggleFind() }),
