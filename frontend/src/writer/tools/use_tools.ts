@@ -288,8 +288,9 @@ export function useWriterTools(ctx: ToolsContext) {
         const at = view.state.selection.to;
         setSlash({ x: rect.left, y: rect.top - 280, query: "", from: at, to: at });
       },
-      chooseSlash(id: SlashId) {
-        const open = menu.current.slash;
+      /** Runs a menu entry; `typed` is the slash text to take out, by default the open menu's. */
+      chooseSlash(id: SlashId, typed: { from: number; to: number } | null = menu.current.slash) {
+        const open = typed;
         setSlash(null);
         const view = pm();
         if (!view || live.current.readOnly) return;
@@ -383,7 +384,13 @@ export function useWriterTools(ctx: ToolsContext) {
     slashKey(event) {
       const open = menu.current.slash;
       if (!open) return false;
-      const items = filterSlashItems(open.query, (key) => t(key));
+      // The menu redraws after the editor, so a key typed right after the last letter would see
+      // the older query: read it from the editor. A menu opened from the status bar has no text.
+      const view = live.current.viewRef.current;
+      const now = (view ? slashQuery(view.state) : null) ?? (open.from === open.to ? open : null);
+      if (now === null) return false;
+      const items = filterSlashItems(now.query, (key) => t(key));
+      const index = now.query === open.query ? menu.current.slashIndex : 0;
       switch (event.key) {
         case "Escape":
           setSlash(null);
@@ -396,7 +403,7 @@ export function useWriterTools(ctx: ToolsContext) {
           return true;
         case "Enter":
           if (items.length === 0) return false;
-          actions.chooseSlash(items[Math.min(menu.current.slashIndex, items.length - 1)].id);
+          actions.chooseSlash(items[Math.min(index, items.length - 1)].id, now);
           return true;
         default:
           return false;
