@@ -53,8 +53,9 @@ void run_shell_operation(ShellState& state, std::string_view operation, std::str
 // Files dragged from other programs onto the view reach the page as "vm://drag-drop" events.
 void install_file_drop(ShellState& state);
 
-// Test hook: VELMORA_SHELL_TEST_PROBE=<port> checks the page's content-security policy once the
-// page has loaded and prints the outcome (src/test_probe.cpp).
+// Test hooks: VELMORA_SHELL_TEST_PROBE=<port> checks the page's content-security policy once the
+// page has loaded and prints the outcome; VELMORA_SHELL_TEST_DOWNLOAD and VELMORA_SHELL_TEST_CLICK
+// start a download or click an element of the page (src/test_probe.cpp).
 void install_test_probe(ShellState& state);
 
 // Saves the page's downloads in the user's download folder (downloads.cpp).

@@ -9,7 +9,9 @@
 // fetch http://127.0.0.1:<port>/ (a listener the desktop test started) and to run an inline
 // script, then prints one "csp probe: {...}" line with what happened and which directives the
 // page reported as violated. With VELMORA_SHELL_TEST_DOWNLOAD=<name> the loaded page downloads a
-// small text file under that name, the way the editors' exports do. Nothing else reads the
+// small text file under that name, the way the editors' exports do. With
+// VELMORA_SHELL_TEST_CLICK=<selector> the loaded page clicks the first element matching the CSS
+// selector once one shows, and the shell prints a "test click: ..." line. Nothing else reads the
 // variables.
 
 namespace velmora_lib {
@@ -89,10 +91,55 @@ void on_download_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
       g_variant_dict_end(&args), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+// The page starts empty and builds its tabs after load, so the target is waited for.
+constexpr std::string_view kClickBody = R"js(
+const deadline = Date.now() + 90000;
+while (Date.now() < deadline) {
+  const target = document.querySelector(selector);
+  if (target !== null) {
+    target.click();
+    return "clicked " + selector;
+  }
+  await new Promise((resolve) => setTimeout(resolve, 100));
+}
+return "nothing matched " + selector;
+)js";
+
+void on_click_done(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                          result, &error);
+  if (value == nullptr) {
+    g_message("test click failed: %s", error != nullptr ? error->message : "");
+    g_clear_error(&error);
+    return;
+  }
+  gchar* text = jsc_value_to_string(value);
+  g_message("test click: %s", text);
+  g_free(text);
+  g_object_unref(value);
+}
+
+void on_click_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_click_load_changed),
+                                       data);
+  GVariantDict args;
+  g_variant_dict_init(&args, nullptr);
+  g_variant_dict_insert(&args, "selector", "s", static_cast<const char*>(data));
+  webkit_web_view_call_async_javascript_function(
+      view, kClickBody.data(), static_cast<gssize>(kClickBody.size()), g_variant_dict_end(&args),
+      nullptr, nullptr, nullptr, on_click_done, nullptr);
+}
+
 }  // namespace
 
 void install_test_probe(ShellState& state) {
   if (state.view == nullptr) return;
+  if (const char* selector = g_getenv("VELMORA_SHELL_TEST_CLICK"); selector != nullptr) {
+    g_signal_connect(state.view, "load-changed", G_CALLBACK(on_click_load_changed),
+                     const_cast<char*>(selector));
+  }
   if (const char* name = g_getenv("VELMORA_SHELL_TEST_DOWNLOAD"); name != nullptr) {
     g_signal_connect(state.view, "load-changed", G_CALLBACK(on_download_load_changed),
                      const_cast<char*>(name));

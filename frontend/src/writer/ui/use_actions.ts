@@ -25,7 +25,8 @@ import {
   shortTurkishDate,
   signatureBlock,
 } from "../ops/insert_blocks";
-import { downloadText, readClipboard, writeClipboard } from "./clipboard";
+import { readClipboard, writeClipboard } from "./clipboard";
+import { downloadText } from "../../util/download";
 import type { SetView, ViewState } from "./view_state";
 
 export const FONT_SIZES = [9, 10, 11, 12, 14, 16, 18, 22, 28, 36] as const;
@@ -236,7 +237,7 @@ export function useWriterActions(ctx: EditorContext) {
       },
       exportTxt() {
         const doc = live.current.doc;
-        downloadText(plainTextFileName(doc.metadata.title), toPlainText(doc));
+        downloadText(plainTextFileName(doc.metadata.title), toPlainText(doc), "text/plain;charset=utf-8");
         toast("success", t("writer.exportedTxt"));
       },
       selectionText: () => selectionText(pm()?.state ?? null),
