@@ -1,7 +1,7 @@
 // The full-window slide show: head bar, the slide with its builds and ink, next-slide preview, jump
 // strip, links, notes and progress. All state lives here and is gone when the show closes.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import type { Presentation } from "../../model";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type { Presentation, Slide } from "../../model";
 import { SlideCanvas } from "../canvas/SlideCanvas";
 import { buildSteps } from "../ops/arrange";
 import type { ElementAnim } from "../ops/types";
@@ -52,6 +52,7 @@ export function PresenterView({ presentation: deck, initialIndex, elementAnims, 
   const stateRef = useRef(s);
   stateRef.current = s;
   const update = (f: (s: PresenterState, facts: ShowFacts) => PresenterState) => setS((cur) => f(cur, factsRef.current));
+  const pick = useCallback((i: number) => setS((cur) => goTo(cur, i, factsRef.current)), []);
 
   // The deck may shrink while the show is open (undo in another window): keep the index inside it.
   if (s.index > Math.max(0, count - 1)) setS(goTo(s, count - 1, facts));
@@ -150,23 +151,7 @@ export function PresenterView({ presentation: deck, initialIndex, elementAnims, 
           />
         )}
       </div>
-      {count >= 2 && (
-        <div data-testid="presenter-jump-strip" style={{ display: "flex", gap: 4, padding: "4px 14px", overflowX: "auto" }}>
-          {visible.map((v, i) => (
-            <button
-              key={v.id}
-              type="button"
-              className={`vm-btn ghost${i === s.index ? " active" : ""}`}
-              aria-current={i === s.index}
-              title={v.title}
-              onClick={() => update((cur, f) => goTo(cur, i, f))}
-              style={{ minWidth: 28, padding: "1px 6px", color: "inherit" }}
-            >
-              {i + 1}
-            </button>
-          ))}
-        </div>
-      )}
+      {count >= 2 && <JumpStrip visible={visible} current={s.index} onPick={pick} />}
       {links.length > 0 && (
         <div data-testid="presenter-slide-links" style={{ display: "flex", gap: 10, padding: "4px 14px", fontSize: 12, flexWrap: "wrap" }}>
           {links.map((link) => (
@@ -205,3 +190,23 @@ export function PresenterView({ presentation: deck, initialIndex, elementAnims, 
     </div>
   );
 }
+
+// One button per visible slide: a step re-renders only the two buttons whose highlight changes.
+const JumpButton = memo(function JumpButton({ n, title, current, onPick }: { n: number; title: string; current: boolean; onPick: (i: number) => void }) {
+  return (
+    <button type="button" className={`vm-btn ghost${current ? " active" : ""}`} aria-current={current} title={title} onClick={() => onPick(n)} style={{ minWidth: 28, padding: "1px 6px", color: "inherit" }}>
+      {n + 1}
+    </button>
+  );
+});
+
+// Memoised whole as well, so that the clock's tick every second does not walk the deck.
+const JumpStrip = memo(function JumpStrip({ visible, current, onPick }: { visible: Slide[]; current: number; onPick: (i: number) => void }) {
+  return (
+    <div data-testid="presenter-jump-strip" style={{ display: "flex", gap: 4, padding: "4px 14px", overflowX: "auto" }}>
+      {visible.map((v, i) => (
+        <JumpButton key={v.id} n={i} title={v.title} current={i === current} onPick={onPick} />
+      ))}
+    </div>
+  );
+});

@@ -27,6 +27,21 @@ describe("find and replace", () => {
     expect(findInPresentation(q1(), "  ")).toEqual([]);
   });
 
+  it("searches each deck as it is now, also texts whose lower case is longer", () => {
+    const d = deck(slide("s", el("t", 0, 0, 1, 1, { text: "İstanbul q1" }), el("u", 0, 0, 1, 1, { text: "plain" })));
+    expect(findInPresentation(d, "Q1").map((m) => m.elementId)).toEqual(["t"]);
+    const replaced = replaceInPresentation(d, "q1", "plain").presentation;
+    expect(findInPresentation(replaced, "q1")).toEqual([]);
+    expect(findInPresentation(replaced, "PLAIN").map((m) => m.elementId)).toEqual(["t", "u"]);
+    expect(findInPresentation(d, "plain").map((m) => m.elementId)).toEqual(["u"]);
+  });
+
+  it("previews the first 60 characters without splitting one", () => {
+    const notes = `${"a".repeat(59)}😀${"b".repeat(10)} q1`;
+    const d = deck(slide("s", el("t", 0, 0, 1, 1, { text: `${"c".repeat(60)} q1` })), { ...slide("n"), notes });
+    expect(findInPresentation(d, "q1").map((m) => m.preview)).toEqual(["c".repeat(60), `${"a".repeat(59)}😀`]);
+  });
+
   it("replace all is literal, counts titles and leaves unmatched slides alone", () => {
     const d = q1();
     const r = replaceInPresentation(d, "q1", "$1");

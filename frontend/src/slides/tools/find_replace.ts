@@ -1,7 +1,7 @@
 // Find and replace across the deck. Both use one literal, case-insensitive matcher that works on the
 // original text: a lower-cased copy can be longer than the text ("İ" lower-cases to two code units),
 // so its offsets would cut the original in the wrong place.
-import type { Presentation } from "../../model";
+import type { Presentation, Slide } from "../../model";
 
 export interface FindMatch {
   slideIdx: number;
@@ -49,13 +49,6 @@ export function literalMatches(text: string, query: string): [number, number][] 
   return out;
 }
 
-export function containsLiteral(text: string | null | undefined, query: string): boolean {
-  if (typeof text !== "string" || text === "") return false;
-  const lower = text.toLowerCase();
-  if (lower.length === text.length) return lower.includes(query.toLowerCase());
-  return literalMatches(text, query).length > 0;
-}
-
 /** Replaces every occurrence; the replacement is taken as it is (no "$1" or other patterns). */
 export function replaceLiteral(text: string, query: string, replacement: string): { text: string; count: number } {
   const hits = literalMatches(text, query);
@@ -69,19 +62,65 @@ export function replaceLiteral(text: string, query: string, replacement: string)
   return { text: out + text.slice(last), count: hits.length };
 }
 
-const preview = (text: string) => [...text].slice(0, 60).join("");
+/** The first 60 characters, cut between code points; a long text is not copied whole for it. */
+function preview(text: string): string {
+  if (text.length <= 60) return text;
+  let end = 0;
+  for (let n = 0; n < 60 && end < text.length; n++) end += text.codePointAt(end)! > 0xffff ? 2 : 1;
+  return text.slice(0, end);
+}
+
+/** A text lower-cased, or null where that changes its length (then only the slow matcher is right). */
+type Folded = string | null;
+
+interface FoldedSlide {
+  texts: Folded[];
+  tables: (Folded[][] | null)[];
+  notes: Folded;
+}
+
+// Lower-cased copies of each slide's texts, kept as long as the slide object: typing in the find
+// field searches the same deck again on every key.
+const foldedSlides = new WeakMap<Slide, FoldedSlide>();
+
+function fold(text: string | null | undefined): Folded {
+  if (typeof text !== "string") return "";
+  const lower = text.toLowerCase();
+  return lower.length === text.length ? lower : null;
+}
+
+function foldedSlide(slide: Slide): FoldedSlide {
+  let f = foldedSlides.get(slide);
+  if (f === undefined) {
+    f = {
+      texts: slide.elements.map((e) => fold(e.text)),
+      tables: slide.elements.map((e) => e.table?.map((row) => row.map(fold)) ?? null),
+      notes: fold(slide.notes),
+    };
+    foldedSlides.set(slide, f);
+  }
+  return f;
+}
+
+function has(text: string | null | undefined, folded: Folded, q: string, lowerQ: string): boolean {
+  if (typeof text !== "string" || text === "") return false;
+  return folded !== null ? folded.includes(lowerQ) : literalMatches(text, q).length > 0;
+}
 
 /** Hits on every slide (hidden ones too): element text, then its table, then the notes. Titles are not searched. */
 export function findInPresentation(deck: Presentation, query: string): FindMatch[] {
   const q = query.trim();
   if (q === "") return [];
+  const lowerQ = q.toLowerCase();
   const out: FindMatch[] = [];
   deck.slides.forEach((slide, slideIdx) => {
-    for (const e of slide.elements) {
-      if (containsLiteral(e.text, q)) out.push({ slideIdx, elementId: e.id, source: "element", preview: preview(e.text!) });
-      if (e.table?.some((row) => row.some((cell) => containsLiteral(cell, q)))) out.push({ slideIdx, elementId: e.id, source: "table", preview: slide.title });
-    }
-    if (containsLiteral(slide.notes, q)) out.push({ slideIdx, elementId: null, source: "notes", preview: preview(slide.notes) });
+    const f = foldedSlide(slide);
+    slide.elements.forEach((e, i) => {
+      if (has(e.text, f.texts[i], q, lowerQ)) out.push({ slideIdx, elementId: e.id, source: "element", preview: preview(e.text!) });
+      const cells = f.tables[i];
+      if (e.table?.some((row, r) => row.some((cell, c) => has(cell, cells?.[r]?.[c] ?? null, q, lowerQ)))) out.push({ slideIdx, elementId: e.id, source: "table", preview: slide.title });
+    });
+    if (has(slide.notes, f.notes, q, lowerQ)) out.push({ slideIdx, elementId: null, source: "notes", preview: preview(slide.notes) });
   });
   return out;
 }
