@@ -30,6 +30,7 @@
 // The record is read into `out` field by field; on error `out` is partly filled and should be
 // dropped.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -186,6 +187,21 @@ struct RecordCodec {
   template <std::size_t I>
   static constexpr const auto& nth() { return std::get<I>(Codec<T>::fields); }
 
+  static const auto& names() {
+    static constexpr auto kNames = []<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<std::string_view, count()>{nth<I>().name...};
+    }(std::make_index_sequence<count()>{});
+    return kNames;
+  }
+
+  // Members usually come in declaration order (our writers put them so): the field after the
+  // previous one is tried first.
+  static int index_after(int previous, std::string_view key) {
+    const auto next = static_cast<std::size_t>(previous + 1);
+    if (next < count() && names()[next] == key) return static_cast<int>(next);
+    return index_of(key);
+  }
+
   static int index_of(std::string_view key) {
     int found = -1;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -247,12 +263,14 @@ struct RecordCodec {
 
   static Status member_loop(Reader& r, T& out, bool first, const std::string_view* refused) {
     std::uint64_t seen = 0;
+    int previous = -1;
     for (;;) {
       std::string_view key;
       VJ_TRY_ASSIGN(bool more, r.next_key(key, first));
       if (!more) break;
       if (refused && key == *refused) return Error(msg_duplicate_field(key));
-      int idx = index_of(key);
+      const int idx = index_after(previous, key);
+      if (idx >= 0) previous = idx;
       if (idx < 0) {
         VJ_TRY(r.colon());
         VJ_TRY(r.skip_value());
