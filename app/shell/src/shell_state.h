@@ -55,7 +55,8 @@ void install_file_drop(ShellState& state);
 
 // Test hooks: VELMORA_SHELL_TEST_PROBE=<port> checks the page's content-security policy once the
 // page has loaded and prints the outcome; VELMORA_SHELL_TEST_DOWNLOAD and VELMORA_SHELL_TEST_CLICK
-// start a download or click an element of the page (src/test_probe.cpp).
+// start a download or click an element of the page; VELMORA_SHELL_TEST_PDF_PROBE=<seconds> reports
+// whether the PDF view painted its page with PDF.js's worker (src/test_probe.cpp).
 void install_test_probe(ShellState& state);
 
 // Saves the page's downloads in the user's download folder (downloads.cpp).

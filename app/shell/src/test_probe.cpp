@@ -11,8 +11,11 @@
 // page reported as violated. With VELMORA_SHELL_TEST_DOWNLOAD=<name> the loaded page downloads a
 // small text file under that name, the way the editors' exports do. With
 // VELMORA_SHELL_TEST_CLICK=<selector> the loaded page clicks the first element matching the CSS
-// selector once one shows, and the shell prints a "test click: ..." line. Nothing else reads the
-// variables.
+// selector once one shows, and the shell prints a "test click: ..." line. With
+// VELMORA_SHELL_TEST_PDF_PROBE=<seconds> the shell waits up to that long for the PDF view to paint
+// its page and prints one "pdf probe: {...}" line: whether the page canvas was painted, the page
+// count shown, whether PDF.js ran its worker code on the main thread (its "fake worker") and the
+// policy violations reported meanwhile. Nothing else reads the variables.
 
 namespace velmora_lib {
 namespace {
@@ -132,6 +135,53 @@ void on_click_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer 
       nullptr, nullptr, nullptr, on_click_done, nullptr);
 }
 
+constexpr std::string_view kPdfProbeBody = R"js(
+const violations = [];
+document.addEventListener("securitypolicyviolation",
+  (e) => violations.push(e.effectiveDirective || e.violatedDirective));
+const painted = () => {
+  const canvas = document.querySelector('[data-testid="pdf-page-canvas"]');
+  if (!canvas || canvas.width === 0) return false;
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  for (let i = 0; i < data.length; i += 4)
+    if (data[i + 3] > 0 && (data[i] < 200 || data[i + 1] < 200 || data[i + 2] < 200)) return true;
+  return false;
+};
+const deadline = Date.now() + seconds * 1000;
+while (!painted() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 250));
+await new Promise((resolve) => setTimeout(resolve, 500));
+const status = document.querySelector('[data-testid="pdf-status-pages"]');
+return JSON.stringify({ painted: painted(), pages: status ? status.textContent.trim() : null,
+                        fallback: document.querySelector('[data-testid="pdf-render-fallback"]') !== null,
+                        main_thread_worker: typeof globalThis.pdfjsWorker !== "undefined", violations });
+)js";
+
+void on_pdf_probe_done(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                          result, &error);
+  if (value == nullptr) {
+    g_message("pdf probe failed: %s", error != nullptr ? error->message : "");
+    g_clear_error(&error);
+    return;
+  }
+  gchar* text = jsc_value_to_string(value);
+  g_message("pdf probe: %s", text);
+  g_free(text);
+  g_object_unref(value);
+}
+
+void on_pdf_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_pdf_load_changed), data);
+  GVariantDict args;
+  g_variant_dict_init(&args, nullptr);
+  g_variant_dict_insert(&args, "seconds", "i", GPOINTER_TO_INT(data));
+  webkit_web_view_call_async_javascript_function(
+      view, kPdfProbeBody.data(), static_cast<gssize>(kPdfProbeBody.size()), g_variant_dict_end(&args),
+      nullptr, nullptr, nullptr, on_pdf_probe_done, nullptr);
+}
+
 }  // namespace
 
 void install_test_probe(ShellState& state) {
@@ -143,6 +193,16 @@ void install_test_probe(ShellState& state) {
   if (const char* name = g_getenv("VELMORA_SHELL_TEST_DOWNLOAD"); name != nullptr) {
     g_signal_connect(state.view, "load-changed", G_CALLBACK(on_download_load_changed),
                      const_cast<char*>(name));
+  }
+  if (const char* wait = g_getenv("VELMORA_SHELL_TEST_PDF_PROBE"); wait != nullptr) {
+    std::string_view text(wait);
+    int seconds = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > 600) {
+      g_warning("VELMORA_SHELL_TEST_PDF_PROBE is not a number of seconds: %s", wait);
+    } else {
+      g_signal_connect(state.view, "load-changed", G_CALLBACK(on_pdf_load_changed), GINT_TO_POINTER(seconds));
+    }
   }
   const char* value = g_getenv("VELMORA_SHELL_TEST_PROBE");
   if (value == nullptr) return;
