@@ -1,7 +1,7 @@
 // All pages in one scrolling column, rendered as they come near the visible part. Only the most
 // recently seen ~30 keep their pixels (a 500-page file would otherwise hold gigabytes); the others
 // are drawn again on return.
-import { useEffect, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useRef, useState } from "react";
 import type { PDFDocumentProxy } from "./renderer";
 import { renderPage } from "./page_render";
 
@@ -23,7 +23,8 @@ interface Props {
   onPick: (n: number) => void;
 }
 
-function ColumnPage({ doc, n, total, zoom, rotation, live, current, onPick, register }: {
+// Memoised: a jump re-renders the column, and only the pages whose state changed may do work.
+const ColumnPage = memo(function ColumnPage({ doc, n, total, zoom, rotation, live, current, onPick, register }: {
   doc: PDFDocumentProxy | null;
   n: number;
   total: number;
@@ -77,7 +78,7 @@ function ColumnPage({ doc, n, total, zoom, rotation, live, current, onPick, regi
       )}
     </button>
   );
-}
+});
 
 export function ContinuousPages(p: Props) {
   const [live, setLive] = useState<number[]>([p.page]);
@@ -106,19 +107,19 @@ export function ContinuousPages(p: Props) {
     elements.current.get(p.page)?.scrollIntoView({ block: "nearest" });
   }, [p.page]);
 
-  const register = (n: number, el: HTMLElement | null) => {
+  const register = useCallback((n: number, el: HTMLElement | null) => {
     const old = elements.current.get(n);
     if (old && old !== el) observer.current?.unobserve(old);
     if (el) {
       elements.current.set(n, el);
       observer.current?.observe(el);
     } else elements.current.delete(n);
-  };
+  }, []);
 
   return (
     <div className="vm-pdf-column" data-testid="pdf-continuous">
       {Array.from({ length: p.total }, (_, i) => i + 1).map((n) => (
-        <ColumnPage key={n} doc={p.doc} n={n} total={p.total} zoom={p.zoom} rotation={p.rotation} live={live.includes(n)} current={n === p.page} onPick={p.onPick} register={register} />
+        <ColumnPage key={n} doc={p.doc} n={n} total={p.total} zoom={p.zoom} rotation={p.rotation} live={n === p.page || live.includes(n)} current={n === p.page} onPick={p.onPick} register={register} />
       ))}
     </div>
   );

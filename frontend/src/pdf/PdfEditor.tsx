@@ -78,7 +78,10 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   const [inkColor, setInkColor] = useState<string>(INK_COLORS[0]);
   const [hideAnns, setHideAnns] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
-  const [pageField, setPageField] = useState("1");
+  // What is typed into the page field, while it differs from the page shown.
+  const [typedPage, setTypedPage] = useState<string | null>(null);
+  const pageField = typedPage ?? String(page);
+  const setPageField = (text: string | null) => setTypedPage(text);
   const [dialog, setDialog] = useState<DialogId | null>(null);
   const [organizerOpen, setOrganizerOpen] = useState(false);
   const [compareOpen, setCompareOpen] = useState(false);
@@ -104,7 +107,6 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   };
   const setPage = useCallback((n: number) => setPageRaw(clampPage(n, total)), [total]);
 
-  useEffect(() => setPageField(String(page)), [page]);
   useEffect(() => {
     if (handle.doc) {
       setTotal(handle.doc.numPages);
@@ -489,12 +491,12 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
                 if (e.key !== "Enter") return;
                 const n = parsePageField(pageField, total);
                 if (n !== null) setPage(n);
-                else setPageField(String(page));
+                setPageField(null);
               }}
               onBlur={() => {
                 const n = parsePageField(pageField, total);
                 if (n !== null) setPage(n);
-                else setPageField(String(page));
+                setPageField(null);
               }}
             />
             <span data-testid="pdf-page-total">/ {total}</span>

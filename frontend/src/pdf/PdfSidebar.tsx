@@ -1,6 +1,6 @@
 // The sidebar: page-wide tools, starred pages, thumbnails or bookmarks, and the annotation list.
 import { SealPanel } from "./SealPanel";
-import { useRef, useState, type Dispatch, type SetStateAction } from "react";
+import { memo, useRef, useState, type Dispatch, type SetStateAction } from "react";
 import { useTranslation } from "react-i18next";
 import type { PdfAnnotation, PdfDocumentState } from "../model";
 import { appStore } from "../store";
@@ -93,6 +93,18 @@ function download(text: string, name: string) {
   link.remove();
   window.setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
+
+// Memoised: a page change re-renders the sidebar, and a long file has hundreds of thumbnails.
+const Thumb = memo(function Thumb({ n, active, image, starred, count, onPage }: { n: number; active: boolean; image: string | undefined; starred: boolean; count: number | undefined; onPage: (n: number) => void }) {
+  return (
+    <button type="button" className={`vm-pdf-thumb${active ? " active" : ""}`} data-testid={`pdf-thumb-page-${n}`} onClick={() => onPage(n)}>
+      {image ? <img src={image} alt="" /> : <span className="vm-pdf-thumb-blank">P{n}</span>}
+      <span>P{n}</span>
+      {starred && <span data-testid={`pdf-thumb-star-${n}`}>★</span>}
+      {count !== undefined && <span>{count}•</span>}
+    </button>
+  );
+});
 
 export function PdfSidebar(p: Props) {
   const { t } = useTranslation();
@@ -326,12 +338,7 @@ export function PdfSidebar(p: Props) {
       {tab === "pages" ? (
         <div className="vm-pdf-thumb-grid" data-testid="pdf-thumb-grid" style={{ gridTemplateColumns: `repeat(${columns}, 1fr)` }}>
           {pages.map((n) => (
-            <button key={n} type="button" className={`vm-pdf-thumb${n === p.page ? " active" : ""}`} data-testid={`pdf-thumb-page-${n}`} onClick={() => p.onPage(n)}>
-              {p.thumbnails.get(n) ? <img src={p.thumbnails.get(n)} alt="" /> : <span className="vm-pdf-thumb-blank">P{n}</span>}
-              <span>P{n}</span>
-              {p.starred.has(n) && <span data-testid={`pdf-thumb-star-${n}`}>★</span>}
-              {counts.has(n) && <span>{counts.get(n)}•</span>}
-            </button>
+            <Thumb key={n} n={n} active={n === p.page} image={p.thumbnails.get(n)} starred={p.starred.has(n)} count={counts.get(n)} onPage={p.onPage} />
           ))}
         </div>
       ) : (
