@@ -27,6 +27,21 @@ bool matches_word(std::string_view text, std::string_view word) {
 }  // namespace
 
 CellValue parse_literal_value(std::string_view text) {
+  // The common shapes, decided without the Unicode trim: a word that starts with a letter no
+  // truth value starts with, and a text that begins and ends with a digit.
+  if (!text.empty()) {
+    const char first = text.front();
+    const char lower = static_cast<char>(first | 0x20);
+    if (lower >= 'a' && lower <= 'z' && lower != 't' && lower != 'f' && lower != 'd' && lower != 'y') {
+      return CellValue::from_text(std::string(text));
+    }
+    if (first >= '0' && first <= '9' && text.back() >= '0' && text.back() <= '9') {
+      if (const auto number = detail::parse_decimal(text, true); number && std::isfinite(*number)) {
+        return CellValue::from_number(*number);
+      }
+      return CellValue::from_text(std::string(text));
+    }
+  }
   const std::string_view t = unicode::trim_white_space(text);
   if (t.empty()) return CellValue();
   if (matches_word(t, "TRUE") || matches_word(t, "DOĞRU")) return CellValue::from_bool(true);

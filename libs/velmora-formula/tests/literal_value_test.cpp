@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0x10", CellValue::from_text("0x10")},
         Case{"+-1", CellValue::from_text("+-1")},
         Case{"1e", CellValue::from_text("1e")},
-        Case{" abc ", CellValue::from_text(" abc ")}));
+        Case{" abc ", CellValue::from_text(" abc ")},
+        Case{"Ankara ", CellValue::from_text("Ankara ")},
+        Case{"1 2", CellValue::from_text("1 2")},
+        Case{"9\u00a0", CellValue::from_number(9)},
+        Case{"3.25", CellValue::from_number(3.25)}));
 
 }  // namespace
 }  // namespace velmora_formula::engine

@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "velmora/model/workbook/workbook_codecs.h"
 
 namespace velmora_json {
@@ -118,6 +122,20 @@ std::size_t estimated_size(std::span<const CellEntry> cells) {
   return size;
 }
 
+// Makes the pages of a buffer's unused room resident without writing to it (where the system
+// can), so that a later copy into it takes no page faults; elsewhere nothing happens.
+void prefault(char* begin, std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const std::uintptr_t page = 4096;
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)size;
+#endif
+}
+
 // Below this many cells one thread writes the whole list.
 constexpr std::size_t kSliceCells = 1 << 16;
 
@@ -141,20 +159,31 @@ void Codec<std::vector<CellEntry>>::write(Writer& w, const std::vector<CellEntry
   // Slices written side by side, then joined in order.
   const std::span<const CellEntry> all(cells);
   const std::size_t per = (cells.size() + threads - 1) / threads;
+  out.reserve(out.size() + estimated_size(all));
   std::vector<std::string> texts(threads - 1);
   std::vector<std::jthread> workers;
   workers.reserve(threads - 1);
   for (std::size_t t = 1; t < threads; ++t) {
     workers.emplace_back([&, t] {
-      const auto slice = all.subspan(std::min(t * per, all.size())).first(std::min(per, all.size() - std::min(t * per, all.size())));
+      const std::size_t first = std::min(t * per, all.size());
+      const auto slice = all.subspan(first, std::min(per, all.size() - first));
       texts[t - 1].reserve(estimated_size(slice));
       append_cells(texts[t - 1], slice, t + 1 == threads);
     });
   }
-  std::size_t total = estimated_size(all);
-  out.reserve(out.size() + total);
   append_cells(out, all.first(per), false);
   workers.clear();  // joins
+  // The room the other slices go to is faulted in on several threads first: fresh pages cost
+  // more than the copy.
+  std::size_t need = 1;
+  for (const std::string& text : texts) need += text.size();
+  out.reserve(out.size() + need);
+  char* const room = out.data() + out.size();
+  const std::size_t share = need / threads + 1;
+  for (std::size_t t = 0; t < threads; ++t) {
+    workers.emplace_back([=] { prefault(room + t * share, std::min(share, need - std::min(need, t * share))); });
+  }
+  workers.clear();
   for (std::string& text : texts) {
     out += text;
     std::string().swap(text);

@@ -122,6 +122,19 @@ class WorksheetReader {
     return velmora_zipxml::xml_utils::attr_value(*raw, scratch);
   }
 
+  // A cell reference; the plain form every producer writes is read here, anything else by the
+  // general reader.
+  static std::optional<velmora_model::calc::CellAddress> cell_address(std::string_view r) {
+    std::size_t i = 0;
+    std::uint32_t col = 0;
+    for (; i < r.size() && i < 3 && r[i] >= 'A' && r[i] <= 'Z'; ++i) col = col * 26 + static_cast<std::uint32_t>(r[i] - 'A' + 1);
+    std::uint64_t row = 0;
+    std::size_t j = i;
+    for (; j < r.size() && j - i < 9 && r[j] >= '0' && r[j] <= '9'; ++j) row = row * 10 + static_cast<std::uint64_t>(r[j] - '0');
+    if (i == 0 || j == i || j != r.size() || row == 0) return parse_cell_ref(r);
+    return velmora_model::calc::CellAddress{static_cast<std::uint32_t>(row - 1), col - 1};
+  }
+
   static CellType cell_type_of(std::optional<std::string_view> t) {
     if (!t) return CellType::Plain;
     if (*t == "s") return CellType::Shared;
@@ -137,7 +150,7 @@ class WorksheetReader {
     std::optional<std::string_view> raw[3];
     velmora_zipxml::xml_utils::find_attrs(tag, kNames, raw);
     std::optional<velmora_model::calc::CellAddress> at;
-    if (const auto r = attr_text(raw[0], scratch_[0])) at = parse_cell_ref(*r);
+    if (const auto r = attr_text(raw[0], scratch_[0])) at = cell_address(*r);
     cell_row_ = at ? at->row : row_;
     cell_col_ = at ? at->col : next_col_;
     // The running column stops at the last column instead of wrapping to the first.

@@ -143,6 +143,20 @@ TEST(XlsxWorksheet, TextsThatWouldReadAsSomethingElseKeepAFormula) {
   }
 }
 
+TEST(XlsxWorksheet, CellReferenceForms) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"B7", "B7"},   {"b7", "B7"},   {"$C$2", "C2"}, {" D4 ", "D4"}, {"AA10", "AA10"},
+      {"XFD1048576", "XFD1048576"},   {"A123456789", "A123456789"},     {"A1234567890", "A1234567890"}, {"A4294967297", std::nullopt},
+      {"A0", std::nullopt},           {"A", std::nullopt},              {"7", std::nullopt},
+  };
+  for (const auto& [ref, where] : cases) {
+    // A reference that does not read takes the running position: row 3, after column B.
+    const Sheet s = sheet_of("<row r=\"3\"><c r=\"B3\"/><c r=\"" + ref + "\"><v>1</v></c></row>");
+    ASSERT_EQ(s.cells.size(), 1u) << ref;
+    EXPECT_EQ(velmora_model::calc::format_cell_ref(s.cells[0].row, s.cells[0].col), where.value_or("C3")) << ref;
+  }
+}
+
 TEST(XlsxWorksheet, CellsOutOfOrder) {
   // Ascending cells are appended; once one comes out of order, a later cell at a known
   // position still replaces the earlier in its place and a new position is appended.

@@ -133,7 +133,9 @@ struct velmora_json::Codec<velmora_model::calc::CellStyle>
       velmora_json::field("formatCode", &T::format_code, velmora_json::kDefault));
 };
 
-// An optional style kept on the heap: null is none, like std::optional.
+// An optional style kept on the heap: null is none, like std::optional. Read from text, a
+// style equal to one of the last few read on this thread shares it, so that a sheet whose cells
+// repeat a few styles holds a few objects, not one per cell.
 template <>
 struct velmora_json::Codec<velmora_model::calc::BoxedOptional<velmora_model::calc::CellStyle>> {
   using Style = velmora_model::calc::CellStyle;
@@ -145,7 +147,21 @@ struct velmora_json::Codec<velmora_model::calc::BoxedOptional<velmora_model::cal
       out.reset();
       return velmora_json::ok();
     }
-    return velmora_json::Codec<Style>::read(r, out.emplace());
+    Style style;
+    VJ_TRY(velmora_json::Codec<Style>::read(r, style));
+    // The last few distinct styles read, newest replacing the oldest.
+    thread_local T recent[4];
+    thread_local unsigned next = 0;
+    for (const T& seen : recent) {
+      if (seen && *seen == style) {
+        out = seen;
+        return velmora_json::ok();
+      }
+    }
+    out = std::move(style);
+    recent[next] = out;
+    next = (next + 1) % 4;
+    return velmora_json::ok();
   }
   template <class Tag>
   static velmora_json::Status read(const velmora_json::BasicTree<Tag>& v, T& out) {
