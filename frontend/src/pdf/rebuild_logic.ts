@@ -1,6 +1,7 @@
 // Picture rebuilds of a PDF (flatten, crop) as plain data: the presentation whose image slides the
 // back end's presentation export turns into pages, the crop rectangle and sizes, and names.
 import type { DocumentMetadata, PdfDocumentState, Presentation, Slide, SlideTheme } from "../model";
+import { fullStyle } from "../slides/ops/insert";
 
 export type RebuildKind = "flatten" | "crop";
 
@@ -86,19 +87,7 @@ export function rebuildPresentation(kind: RebuildKind, pdf: PdfDocumentState, pa
               imageDataUrl: p.dataUrl,
               table: null,
               chart: null,
-              style: {
-                fill: null,
-                stroke: null,
-                strokeWidthPt: 0,
-                opacity: 1,
-                textColor: null,
-                fontFamily: null,
-                fontSizePt: 12,
-                bold: false,
-                italic: false,
-                align: "left",
-                cornerRadiusPt: 0,
-              },
+              style: fullStyle({ fontSizePt: 12 }),
             },
           ],
   }));
