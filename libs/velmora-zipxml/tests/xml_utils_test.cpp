@@ -89,7 +89,22 @@ TEST(GetAttr, Table) {
       {"<e a='1'/>", "b", std::nullopt},
       {"<e>", "a", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(attr_of(c.doc, c.name), c.value) << c.doc << " " << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(attr_of(c.doc, c.name), c.value) << c.doc << " " << c.name;
+    if (c.name.find(':') != std::string::npos) continue;
+    // One pass for several names picks what get_attr picks for each.
+    xml::XmlReader r(c.doc);
+    const xml::Event e = r.next();
+    const std::string_view names[] = {"other", c.name};
+    std::optional<std::string_view> raw[2];
+    find_attrs(e.tag, names, raw);
+    std::string scratch;
+    std::optional<std::string> got;
+    if (raw[1]) {
+      if (auto v = attr_value(*raw[1], scratch)) got = std::string(*v);
+    }
+    EXPECT_EQ(got, c.value) << "find_attrs " << c.doc << " " << c.name;
+  }
 }
 
 }  // namespace
