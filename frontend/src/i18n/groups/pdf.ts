@@ -233,7 +233,7 @@ export const pdf: TextGroup = {
   cropWorking: ["Cropping…", "Kırpılıyor…"],
   croppedTag: ["Cropped", "Kırpılmış"],
   cropDone: ["Created cropped PDF ({{count}} page(s))", "Kırpılmış PDF oluşturuldu ({{count}} sayfa)"],
-  changedMeanwhile: ["The PDF changed while it was being processed; nothing was applied. Try again.", "PDF işlenirken değişti; hiçbir şey uygulanmadı. Yeniden deneyin."],
+  changedMeanwhile: ["The PDF changed while it was being processed; try again.", "PDF işlenirken değişti; yeniden deneyin."],
   onlyStarred: ["Only starred", "Yalnızca yıldızlı"],
   onlyAnnotated: ["Only annotated", "Yalnızca anotasyonlu"],
   searchBookmarks: ["Filter bookmarks...", "İçindekileri filtrele..."],
