@@ -73,7 +73,6 @@ class WorksheetReader {
       if (at > 0 && (xml[at - 1] == '<' || xml[at - 1] == ':')) ++tags;
     }
     sheet_.cells.reserve(tags);
-    positions_.reserve(tags);
     XmlReader reader(xml);
     for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
       if (budget_->spent()) break;
