@@ -4,7 +4,7 @@
 // Enter to the committed text drawn; then, over the real back end through the test host, the large
 // round trip (Enter to the engine's value shown) and the page's heap after 40 edits.
 //
-//   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost]
+//   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only]
 //
 // Drives Debian's Chromium (VELMORA_CHROMIUM overrides) headless through the front end's
 // playwright-core. The first three figures run over the in-page back end; "Enter to text drawn"
@@ -144,7 +144,7 @@ async function measure(rows, cols) {
   return { open, mount, wheel, enter: enter / edits };
 }
 
-/** Over the real back end: Enter to the engine's value in the result pill, and the heap after 40 edits. */
+/** Over the real back end: Enter to the engine's value in the statistics, and the heap after 40 edits. */
 async function measureHost(rows, cols) {
   const home = await mkdtemp(join(tmpdir(), "velmora-calc-bench-"));
   const file = join(home, "book.csv");
@@ -182,12 +182,25 @@ async function hostRun(address, token, file, rows) {
   };
   const target = `A${rows + 1}`;
   await goTo(target);
-  const started = Date.now();
+  // The statistics of a one-cell selection cover the whole sheet: they change when the formula's
+  // value arrives. Both moments are taken in the page: the automation's own replies lag by seconds
+  // while the browser copies a large request.
+  await page.evaluate(() => {
+    const stats = document.querySelector('[data-testid="calc-copy-stats-btn"]');
+    const text = stats.textContent;
+    window.__benchEnter = null;
+    window.__benchValue = null;
+    document.addEventListener("keydown", (e) => {
+      if (e.key === "Enter" && window.__benchEnter === null) window.__benchEnter = performance.now();
+    }, true);
+    new MutationObserver(() => {
+      if (stats.textContent !== text && window.__benchValue === null) window.__benchValue = performance.now();
+    }).observe(stats, { childList: true, characterData: true, subtree: true });
+  });
   await page.keyboard.type(`=SUM(A1:A${rows})`);
   await page.keyboard.press("Enter");
-  await goTo(target);
-  await page.waitForFunction(() => /= \d/.test(document.querySelector('[data-testid="calc-formula-result-pill"]')?.textContent ?? ""), null, { timeout: 600_000, polling: 200 });
-  const roundTrip = Date.now() - started;
+  await page.waitForFunction(() => window.__benchValue !== null, null, { timeout: 600_000, polling: 200 });
+  const roundTrip = await page.evaluate(() => window.__benchValue - window.__benchEnter);
   for (let i = 0; i < 40; i++) {
     await goTo(`B${rows + 1 + (i % 5)}`);
     await page.keyboard.type(String(i));
@@ -205,7 +218,8 @@ async function hostRun(address, token, file, rows) {
 
 const sizes = { small: [10, 10], large: [20_000, 50] };
 const best = { small: null, large: null };
-for (let r = 0; r < runs; r++) {
+const hostOnly = process.argv.includes("--testhost-only");
+for (let r = 0; r < (hostOnly ? 0 : runs); r++) {
   for (const key of ["small", "large"]) {
     const m = await measure(...sizes[key]);
     const b = best[key];
@@ -219,10 +233,10 @@ const rows = [
   ["wheel-scroll frame", "wheel"],
   ["Enter to text drawn", "enter"],
 ];
-console.log(`best of ${runs} runs; ms (wall time from mount and from Enter, main thread for opening and per frame)`);
-console.log("action".padEnd(26), "100 cells".padStart(11), "1,000,000".padStart(11), "ratio".padStart(8), "goal".padStart(6));
+if (!hostOnly) console.log(`best of ${runs} runs; ms (wall time from mount and from Enter, main thread for opening and per frame)`);
+if (!hostOnly) console.log("action".padEnd(26), "100 cells".padStart(11), "1,000,000".padStart(11), "ratio".padStart(8), "goal".padStart(6));
 let failed = false;
-for (const [name, key] of rows) {
+for (const [name, key] of hostOnly ? [] : rows) {
   const a = best.small[key];
   const b = best.large[key];
   const ratio = b / a;

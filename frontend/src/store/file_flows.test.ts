@@ -3,6 +3,7 @@ import { MemoryBackend } from "../backend/memory_backend";
 import type { OfficeDocument } from "../model";
 import { blankWriterDocument } from "../templates/writer_templates";
 import { createAppStore, type StoreDeps } from "./app_store";
+import { trackTabWork } from "./pending_work";
 import { RECOVERY_DELAY_MS } from "./recovery_flows";
 
 /** A store over a fresh in-page back end; timers fire only when the test says so. */
@@ -300,6 +301,23 @@ describe("recovery", () => {
     await s().confirmCloseTab("discard");
     fire(RECOVERY_DELAY_MS);
     expect(writes).toHaveBeenCalledTimes(1);
+  });
+
+  it("a snapshot due while the tab's recalculation is in flight is written once it has ended", async () => {
+    const { s, backend, fire } = setup();
+    const writes = vi.spyOn(backend, "saveRecovery");
+    s().createNew("writer");
+    const tabId = s().tabs[0].id;
+    const recalc = deferred<void>();
+    trackTabWork(tabId, recalc.promise);
+    s().updateActiveDocument(writerDoc("sent"));
+    fire(RECOVERY_DELAY_MS);
+    expect(writes).not.toHaveBeenCalled();
+    const answered = writerDoc("answered");
+    s().updateActiveDocument(answered);
+    recalc.resolve();
+    await vi.waitFor(() => expect(writes).toHaveBeenCalledTimes(1));
+    expect(writes.mock.calls[0][4]).toBe(answered);
   });
 
   it("restores a snapshot as a dirty tab whose own snapshot is written before the old one goes", async () => {

@@ -10,6 +10,10 @@ export function trackTabWork(tabId: string, work: Promise<unknown>): void {
   work.then(clear, clear);
 }
 
+export function tabWorkPending(tabId: string): boolean {
+  return pending.has(tabId);
+}
+
 /** Resolves once the tab's recorded work has ended (a failure counts as ended). */
 export async function tabWorkSettled(tabId: string): Promise<void> {
   for (;;) {

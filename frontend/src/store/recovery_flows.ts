@@ -1,6 +1,7 @@
 // Recovery snapshots: the timer each edit restarts, restoring and dismissing left-over snapshots.
 import { newId } from "../util/ids";
 import { blankStacks, findTab, type StoreContext } from "./context";
+import { tabWorkPending, tabWorkSettled } from "./pending_work";
 import type { AppStore, DocumentTab } from "./types";
 
 export const RECOVERY_DELAY_MS = 2500;
@@ -15,6 +16,12 @@ export interface RecoveryTimers {
 export function recoveryTimers(ctx: StoreContext): RecoveryTimers {
   const timers = new Map<string, unknown>();
   const fire = (tabId: string): void => {
+    // A recalculation in flight sends the whole document already: the snapshot waits for it (a
+    // large workbook would otherwise cross twice at once) and then holds the engine's values.
+    if (tabWorkPending(tabId)) {
+      void tabWorkSettled(tabId).then(() => fire(tabId));
+      return;
+    }
     const tab = findTab(ctx, tabId);
     if (tab === undefined || !tab.dirty) return;
     void ctx.deps

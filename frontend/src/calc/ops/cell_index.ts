@@ -2,26 +2,28 @@
 // cell list (lists are never changed in place), so a redraw reuses them until the list changes; a
 // sheet whose list is not built yet answers from them without building it.
 import type { CellEntry } from "../../model";
-import { cellsKey, cellsOf, type CellChange, type CellSource } from "./cell_list";
+import type { CellRange } from "./a1";
+import { cellsKey, everyCell, type CellChange, type CellSource } from "./cell_list";
 
 export type RowIndex = Map<number, Map<number, CellEntry>>;
 
 const indexes = new WeakMap<object, RowIndex>();
 
-function build(cells: readonly CellEntry[]): RowIndex {
+function build(source: CellSource): RowIndex {
   const index: RowIndex = new Map();
-  for (const e of cells) {
+  everyCell(source, (e) => {
     let row = index.get(e.row);
     if (row === undefined) index.set(e.row, (row = new Map()));
     row.set(e.col, e);
-  }
+    return true;
+  });
   return index;
 }
 
 export function indexOf(source: CellSource): RowIndex {
   const key = cellsKey(source);
   let index = indexes.get(key);
-  if (index === undefined) indexes.set(key, (index = build(cellsOf(source))));
+  if (index === undefined) indexes.set(key, (index = build(source)));
   return index;
 }
 
@@ -32,6 +34,22 @@ export function adoptIndex(cells: readonly CellEntry[], index: RowIndex): void {
 
 export function entryAt(source: CellSource, row: number, col: number): CellEntry | undefined {
   return indexOf(source).get(row)?.get(col);
+}
+
+/** Calls `visit` with every entry inside the range, reading only the rows of the index it spans. */
+export function forEachInRange(source: CellSource, range: CellRange, visit: (entry: CellEntry) => void): void {
+  const index = indexOf(source);
+  const take = (cols: Map<number, CellEntry>) => {
+    for (const e of cols.values()) if (e.col >= range.startCol && e.col <= range.endCol) visit(e);
+  };
+  if (range.endRow - range.startRow < index.size) {
+    for (let r = range.startRow; r <= range.endRow; r++) {
+      const cols = index.get(r);
+      if (cols !== undefined) take(cols);
+    }
+  } else {
+    for (const [r, cols] of index) if (r >= range.startRow && r <= range.endRow) take(cols);
+  }
 }
 
 /**
@@ -78,7 +96,6 @@ export function figuresOf(source: CellSource): CellFigures {
   const key = cellsKey(source);
   let f = figures.get(key);
   if (f !== undefined) return f;
-  const cells = cellsOf(source);
   let minRow = Infinity;
   let minCol = Infinity;
   let maxRow = -1;
@@ -86,7 +103,7 @@ export function figuresOf(source: CellSource): CellFigures {
   let formulas = 0;
   let filledMaxRow = 0;
   let filledMaxCol = 0;
-  for (const e of cells) {
+  everyCell(source, (e) => {
     if (e.row < minRow) minRow = e.row;
     if (e.col < minCol) minCol = e.col;
     if (e.row > maxRow) maxRow = e.row;
@@ -96,7 +113,8 @@ export function figuresOf(source: CellSource): CellFigures {
       if (e.row > filledMaxRow) filledMaxRow = e.row;
       if (e.col > filledMaxCol) filledMaxCol = e.col;
     }
-  }
+    return true;
+  });
   f = {
     minRow: maxRow < 0 ? -1 : minRow,
     minCol: maxRow < 0 ? -1 : minCol,
@@ -117,9 +135,12 @@ export function errorCells(source: CellSource): CellEntry[] {
   const key = cellsKey(source);
   let list = errorLists.get(key);
   if (list === undefined) {
-    list = cellsOf(source)
-      .filter((e) => e.value.type === "error")
-      .sort((a, b) => a.row - b.row || a.col - b.col);
+    const found: CellEntry[] = [];
+    everyCell(source, (e) => {
+      if (e.value.type === "error") found.push(e);
+      return true;
+    });
+    list = found.sort((a, b) => a.row - b.row || a.col - b.col);
     errorLists.set(key, list);
   }
   return list;

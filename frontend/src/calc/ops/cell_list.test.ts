@@ -1,9 +1,11 @@
 import { expect, test } from "vitest";
-import type { CellEntry, Sheet } from "../../model";
+import type { CellEntry, Sheet, Workbook } from "../../model";
 import { entryAt, figuresOf } from "./cell_index";
 import { cellCount } from "./cell_list";
-import { clearRange, commitCellSheet, putEntries } from "./commit";
-import { entry, sheet } from "../testing/build";
+import { clearRange, commitCellSheet, putEntries, withSheet } from "./commit";
+import { mergeReply } from "./merge_reply";
+import { recalculateInPage } from "../../backend/memory/recalculate";
+import { entry, sheet, workbook } from "../testing/build";
 
 /** The list a commit makes, written out at once: the old list without the position, the entry last. */
 function eagerCommit(cells: readonly CellEntry[], put: CellEntry | { row: number; col: number }): CellEntry[] {
@@ -59,4 +61,25 @@ test("an unbuilt sheet serialises and copies like a plain one, keys in their ord
   expect(copy.cells.map((e) => e.raw)).toEqual(["2", "5", "z"]);
   expect(structuredClone(again).cells.map((e) => e.raw)).toEqual(["2", "5", "z"]);
   expect(base.cells.map((e) => e.raw)).toEqual(["1", "2"]);
+});
+
+test("a reply merges into an unbuilt sheet by list order: unchanged sheets and entries keep their identity", () => {
+  const base = workbook(sheet("S", { A1: "1", B1: "2", C1: "3" }));
+  const literal = withSheet(base, 0, commitCellSheet(base.sheets[0], 0, 1, "7"));
+  expect(mergeReply(literal, recalculateInPage(literal).workbook)).toBe(literal);
+
+  const formula = withSheet(base, 0, commitCellSheet(base.sheets[0], 0, 1, "=A1*5"));
+  // The engine's reply: the formula's value, and a spilled result in a position without an entry.
+  const reply = JSON.parse(JSON.stringify(formula)) as Workbook;
+  reply.sheets[0].cells[2].value = { type: "number", v: 5 };
+  reply.sheets[0].cells.push({ ...entry("A2", ""), value: { type: "number", v: 9 } });
+  const merged = mergeReply(formula, reply).sheets[0];
+  expect(merged.cells.map((e) => [e.row, e.col, e.value])).toEqual([
+    [0, 0, { type: "number", v: 1 }],
+    [0, 2, { type: "number", v: 3 }],
+    [0, 1, { type: "number", v: 5 }],
+    [1, 0, { type: "number", v: 9 }],
+  ]);
+  expect(merged.cells[0]).toBe(base.sheets[0].cells[0]);
+  expect(entryAt(merged, 1, 0)?.value).toEqual({ type: "number", v: 9 });
 });

@@ -89,12 +89,29 @@ function setList(sheet: Sheet, cells: readonly CellEntry[]): void {
   Object.defineProperty(sheet, "cells", { value: cells, writable: true, enumerable: true, configurable: true });
 }
 
+/**
+ * Calls `visit` with every entry in list order, without building a list; stops when it answers
+ * false. Answers whether it went through to the end.
+ */
+export function everyCell(source: CellSource, visit: (entry: CellEntry) => boolean): boolean {
+  const p = isList(source) ? undefined : pendingOf.get(source);
+  if (p === undefined) {
+    for (const e of cellsOf(source)) if (!visit(e)) return false;
+    return true;
+  }
+  const { base, dropped, added } = p;
+  for (const e of base) if (!(dropped.size > 0 && dropped.has(e)) && !visit(e)) return false;
+  for (const e of added.values()) if (!visit(e)) return false;
+  return true;
+}
+
 function build(sheet: Sheet): CellEntry[] {
   const pending = pendingOf.get(sheet)!;
   const list = buildList(pending);
   listKeys.set(list, pending.key);
   pendingOf.delete(sheet);
   setList(sheet, list);
+  delete (sheet as { toJSON?: unknown }).toJSON;
   return list;
 }
 
@@ -118,6 +135,17 @@ export function sheetWithDelta(sheet: Sheet, delta: CellDelta): Sheet {
         },
       });
   }
+  // Serialising (the round trip, a snapshot) writes a list made for the occasion: a version
+  // kept only for undo never holds a list of its own.
+  Object.defineProperty(next, "toJSON", {
+    configurable: true,
+    value: () => {
+      const pending = pendingOf.get(next as unknown as Sheet);
+      const out: Record<string, unknown> = {};
+      for (const key of Object.keys(next)) out[key] = key === "cells" && pending !== undefined ? buildList(pending) : next[key];
+      return out;
+    },
+  });
   pendingOf.set(next as unknown as Sheet, { ...delta, key: {} });
   return next as unknown as Sheet;
 }

@@ -2,7 +2,7 @@
 // changes the sheet it is given; a changed sheet gets a new cell list and hands its index over.
 import type { CellEntry, CellStyle, Sheet, Workbook } from "../../model";
 import type { CellRange } from "./a1";
-import { entryAt, handOverIndex, indexOf } from "./cell_index";
+import { entryAt, forEachInRange, handOverIndex, indexOf } from "./cell_index";
 import { buildList, deltaOf, positionKey, sheetWithDelta, sheetWithList, type CellChange } from "./cell_list";
 import { formulaOf, readLiteral } from "./literal";
 
@@ -100,18 +100,7 @@ export function putEntries(sheet: Sheet, entries: readonly CellEntry[]): Sheet {
 /** Every entry inside the range removed, content and style alike. */
 export function clearRange(sheet: Sheet, range: CellRange): Sheet {
   const removed: CellChange[] = [];
-  const index = indexOf(sheet);
-  const take = (cols: Map<number, CellEntry>) => {
-    for (const e of cols.values()) if (e.col >= range.startCol && e.col <= range.endCol) removed.push({ row: e.row, col: e.col, entry: null });
-  };
-  if (range.endRow - range.startRow < index.size) {
-    for (let r = range.startRow; r <= range.endRow; r++) {
-      const cols = index.get(r);
-      if (cols !== undefined) take(cols);
-    }
-  } else {
-    for (const [r, cols] of index) if (r >= range.startRow && r <= range.endRow) take(cols);
-  }
+  forEachInRange(sheet, range, (e) => removed.push({ row: e.row, col: e.col, entry: null }));
   return withCellChanges(sheet, removed);
 }
 

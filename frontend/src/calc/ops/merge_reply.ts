@@ -2,6 +2,7 @@
 // change, and sheets with no changed entry, keep their identity; everything else comes from `sent`.
 import type { CellEntry, CellValue, Sheet, Workbook } from "../../model";
 import { handOverIndex } from "./cell_index";
+import { cellCount, everyCell, sheetWithList, type CellChange } from "./cell_list";
 
 export function sameValue(a: CellValue, b: CellValue): boolean {
   if (a.type !== b.type) return false;
@@ -17,37 +18,48 @@ export function sameValue(a: CellValue, b: CellValue): boolean {
   }
 }
 
-function mergeCells(sent: readonly CellEntry[], reply: readonly CellEntry[]): readonly CellEntry[] | null {
-  if (reply.length < sent.length) return null;
-  let out: CellEntry[] | null = null;
-  const changes: { row: number; col: number; entry: CellEntry }[] = [];
-  for (let i = 0; i < sent.length; i++) {
-    const s = sent[i];
+/** The entries of the reply that differ from what was sent: by list position, or null when they do not line up. */
+function replyChanges(sent: Sheet, reply: readonly CellEntry[]): Map<number, CellEntry> | null {
+  if (reply.length < cellCount(sent)) return null;
+  const changed = new Map<number, CellEntry>();
+  let i = 0;
+  const aligned = everyCell(sent, (s) => {
     const r = reply[i];
-    if (r.row !== s.row || r.col !== s.col) return null;
+    if (r.row !== s.row || r.col !== s.col) return false;
     const formula = r.formula ?? null;
-    if (sameValue(s.value, r.value) && (s.formula ?? null) === formula) continue;
-    out ??= sent.slice();
-    out[i] = { ...s, formula, value: r.value };
-    changes.push({ row: s.row, col: s.col, entry: out[i] });
-  }
-  for (let i = sent.length; i < reply.length; i++) {
-    // Cells the engine adds: results spilled into positions without an entry.
-    out ??= sent.slice();
-    out.push(reply[i]);
-    changes.push({ row: reply[i].row, col: reply[i].col, entry: reply[i] });
-  }
-  if (out === null) return sent;
-  handOverIndex(sent, out, changes);
-  return out;
+    if (!sameValue(s.value, r.value) || (s.formula ?? null) !== formula) changed.set(i, { ...s, formula, value: r.value });
+    i++;
+    return true;
+  });
+  return aligned ? changed : null;
 }
 
 function mergeSheet(sent: Sheet, reply: Sheet | undefined): Sheet {
   if (reply === undefined) return sent;
-  const cells = mergeCells(sent.cells, reply.cells ?? []);
-  if (cells === sent.cells) return sent;
+  const replyCells = reply.cells ?? [];
+  const changed = replyChanges(sent, replyCells);
   // A reply whose cell list does not line up with ours is taken as it came.
-  return { ...sent, cells: (cells ?? reply.cells) as CellEntry[] };
+  if (changed === null) return sheetWithList(sent, replyCells);
+  const count = cellCount(sent);
+  if (changed.size === 0 && replyCells.length === count) return sent;
+  // Unchanged entries keep their identity; cells the engine adds (results spilled into positions
+  // without an entry) follow.
+  const out: CellEntry[] = [];
+  const changes: CellChange[] = [];
+  everyCell(sent, (s) => {
+    const c = changed.get(out.length);
+    out.push(c ?? s);
+    if (c !== undefined) changes.push({ row: c.row, col: c.col, entry: c });
+    return true;
+  });
+  for (let i = count; i < replyCells.length; i++) {
+    const e = replyCells[i];
+    out.push(e);
+    changes.push({ row: e.row, col: e.col, entry: e });
+  }
+  const merged = sheetWithList(sent, out);
+  handOverIndex(sent, merged, changes);
+  return merged;
 }
 
 /** `sent` itself when the reply changes nothing. */

@@ -1,8 +1,8 @@
 // Statistics of the selection: the whole sheet for one cell, else the entries inside the range.
 import type { CellEntry } from "../../model";
 import type { CellRange } from "./a1";
-import { onHandOver } from "./cell_index";
-import { cellsKey, cellsOf, type CellSource } from "./cell_list";
+import { forEachInRange, onHandOver } from "./cell_index";
+import { cellsKey, everyCell, type CellSource } from "./cell_list";
 
 export interface Stats {
   count: number;
@@ -47,20 +47,26 @@ onHandOver((from, to, removed, added) => {
   sheetTotals.set(to, next);
 });
 
-function totals(cells: readonly CellEntry[], range: CellRange | null): Totals {
-  let count = 0;
-  let sum = 0;
-  let min = Infinity;
-  let max = -Infinity;
-  for (const e of cells) {
-    if (e.value.type !== "number") continue;
-    if (range !== null && (e.row < range.startRow || e.row > range.endRow || e.col < range.startCol || e.col > range.endCol)) continue;
-    count++;
-    sum += e.value.v;
-    if (e.value.v < min) min = e.value.v;
-    if (e.value.v > max) max = e.value.v;
+function totals(source: CellSource, range: CellRange | null): Totals {
+  const t: Totals = { count: 0, sum: 0, min: Infinity, max: -Infinity };
+  const add = (e: CellEntry) => {
+    if (e.value.type !== "number") return;
+    const v = e.value.v;
+    t.count++;
+    t.sum += v;
+    if (v < t.min) t.min = v;
+    if (v > t.max) t.max = v;
+  };
+  if (range === null) {
+    everyCell(source, (e) => {
+      add(e);
+      return true;
+    });
+    return t;
   }
-  return { count, sum, min, max };
+  // Through the row index: a drag over a few rows of a large sheet reads only those rows.
+  forEachInRange(source, range, add);
+  return t;
 }
 
 export function selectionStats(source: CellSource, range: CellRange): Stats {
@@ -68,8 +74,8 @@ export function selectionStats(source: CellSource, range: CellRange): Stats {
   let t: Totals;
   if (single) {
     const key = cellsKey(source);
-    t = sheetTotals.get(key) ?? totals(cellsOf(source), null);
+    t = sheetTotals.get(key) ?? totals(source, null);
     sheetTotals.set(key, t);
-  } else t = totals(cellsOf(source), range);
+  } else t = totals(source, range);
   return t.count === 0 ? { count: 0, sum: 0, avg: 0, min: 0, max: 0 } : { count: t.count, sum: t.sum, avg: t.sum / t.count, min: t.min, max: t.max };
 }
