@@ -4,6 +4,7 @@
 // codecs write (they still write the pretty form).
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -136,19 +137,32 @@ void prefault(char* begin, std::size_t size) {
 #endif
 }
 
+// Cores no other work is using. Slices cost memory (the text is held twice for a moment) and
+// repay it only with cores to spare; on a busy machine one thread writes the list.
+std::size_t idle_cores() {
+  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  double load[1] = {0};
+  if (::getloadavg(load, 1) != 1) load[0] = 0;
+  return static_cast<std::size_t>(std::max(0.0, cores - load[0]));
+}
+
 // Below this many cells one thread writes the whole list.
 constexpr std::size_t kSliceCells = 1 << 16;
 
 }  // namespace
 
 void Codec<std::vector<CellEntry>>::write(Writer& w, const std::vector<CellEntry>& cells) {
+  write_in_slices(w, cells, std::min<std::size_t>({idle_cores(), 8, cells.size() / kSliceCells}));
+}
+
+void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector<CellEntry>& cells,
+                                                    std::size_t threads) {
   if (w.pretty()) {
     SequenceCodec<CellEntry>::write(w, cells);
     return;
   }
   std::string& out = w.raw_value();
-  const std::size_t threads =
-      std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, cells.size() / kSliceCells});
+  threads = std::min(threads, std::max<std::size_t>(cells.size(), 1));
   out += '[';
   if (threads <= 1) {
     out.reserve(out.size() + estimated_size(cells));
@@ -159,6 +173,7 @@ void Codec<std::vector<CellEntry>>::write(Writer& w, const std::vector<CellEntry
   // Slices written side by side, then joined in order.
   const std::span<const CellEntry> all(cells);
   const std::size_t per = (cells.size() + threads - 1) / threads;
+  threads = (cells.size() + per - 1) / per;  // no slice left empty
   out.reserve(out.size() + estimated_size(all));
   std::vector<std::string> texts(threads - 1);
   std::vector<std::jthread> workers;

@@ -89,14 +89,29 @@ TEST(CellListJson, CompactTextIsTheRecordCodecs) {
 TEST(CellListJson, LongListsWrittenInSlicesKeepTheirOrder) {
   const std::vector<CellEntry> pattern = every_member();
   std::vector<CellEntry> cells;
-  // Enough cells for several slices, with a length that does not divide evenly.
+  // A length that does not divide evenly into slices.
   while (cells.size() < 300'007) {
     CellEntry c = pattern[cells.size() % pattern.size()];
     c.row = static_cast<std::uint32_t>(cells.size());
     cells.push_back(std::move(c));
   }
   cells.resize(300'007);
-  EXPECT_EQ(fast(cells), generic(cells));
+  const std::string expected = generic(cells);
+  EXPECT_EQ(fast(cells), expected);
+  for (std::size_t slices : {2u, 3u, 8u}) {
+    std::string out;
+    velmora_json::Writer w(out);
+    velmora_json::Codec<std::vector<CellEntry>>::write_in_slices(w, cells, slices);
+    EXPECT_EQ(out, expected) << slices;
+  }
+  // More slices than a short list fills evenly.
+  cells.resize(9);
+  for (std::size_t slices : {4u, 9u, 20u}) {
+    std::string out;
+    velmora_json::Writer w(out);
+    velmora_json::Codec<std::vector<CellEntry>>::write_in_slices(w, cells, slices);
+    EXPECT_EQ(out, generic(cells)) << slices;
+  }
 }
 
 TEST(CellListJson, InsideASheetAndPrettyForm) {

@@ -195,6 +195,9 @@ template <>
 struct velmora_json::Codec<std::vector<velmora_model::calc::CellEntry>>
     : velmora_json::SequenceCodec<velmora_model::calc::CellEntry> {
   static void write(velmora_json::Writer& w, const std::vector<velmora_model::calc::CellEntry>& cells);
+  // The same text, written in this many slices side by side (one: straight into the buffer).
+  static void write_in_slices(velmora_json::Writer& w, const std::vector<velmora_model::calc::CellEntry>& cells,
+                              std::size_t threads);
 };
 
 template <>
