@@ -90,7 +90,8 @@ inline void check_package(const std::string& bytes) {
   EXPECT_EQ(xmllint_all(zip), "");
   for (const auto& [name, entry] : zip.entries()) {
     if (!name.starts_with("xl/worksheets/sheet")) continue;
-    velmora_zipxml::XmlReader sheet(*zip.get_utf8(name).value());
+    const std::string text = *zip.get_utf8(name).value();
+    velmora_zipxml::XmlReader sheet(text);
     std::uint64_t last_row = 0;
     std::set<std::string> seen;
     for (auto e = sheet.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = sheet.next()) {
