@@ -106,7 +106,11 @@ void write_back(Workbook& wb, EvalContext& ctx) {
     auto& cells = wb.sheets[si].cells;
     for (CellEntry& c : cells) {
       const std::uint8_t state = cell_state(ctx, si, c.row, c.col);
-      if (state & (kOccupied | kSpilledHere)) c.value = stored_value(ctx, si, c.row, c.col);
+      if (state & (kOccupied | kSpilledHere)) {
+        // Most cells hold their value already; comparing spares copying every text.
+        const CellValue& stored = stored_value(ctx, si, c.row, c.col);
+        if (!(c.value == stored)) c.value = stored;
+      }
     }
     auto first = ctx.spilled.lower_bound(CellKey{si, 0, 0});
     auto last = ctx.spilled.lower_bound(CellKey{si + 1, 0, 0});
