@@ -53,6 +53,12 @@ void append_upper(std::string& out, char32_t cp) {
 }
 
 std::string_view trim_white_space(std::string_view text) {
+  // Printable ASCII at both ends is no white space: nothing to trim.
+  if (!text.empty()) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    if (first > 0x20 && first < 0x80 && last > 0x20 && last < 0x80) return text;
+  }
   std::size_t begin = 0;
   while (begin < text.size()) {
     const Decoded d = decode_at(text, begin);

@@ -165,7 +165,8 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   threads = std::min(threads, std::max<std::size_t>(cells.size(), 1));
   out += '[';
   if (threads <= 1) {
-    out.reserve(out.size() + estimated_size(cells));
+    // A caller that sized the buffer for the whole document spares the estimate.
+    if (out.capacity() - out.size() < cells.size() * 128) out.reserve(out.size() + estimated_size(cells));
     append_cells(out, cells, true);
     out += ']';
     return;

@@ -28,6 +28,13 @@ std::string fast(const std::vector<CellEntry>& cells) {
   return out;
 }
 
+std::string sliced(const std::vector<CellEntry>& cells, std::size_t slices) {
+  std::string out;
+  velmora_json::Writer w(out);
+  velmora_json::Codec<std::vector<CellEntry>>::write_in_slices(w, cells, slices);
+  return out;
+}
+
 CellEntry cell(std::uint32_t row, std::uint32_t col, std::string raw, CellValue value) {
   CellEntry c;
   c.row = row;
@@ -98,20 +105,10 @@ TEST(CellListJson, LongListsWrittenInSlicesKeepTheirOrder) {
   cells.resize(300'007);
   const std::string expected = generic(cells);
   EXPECT_EQ(fast(cells), expected);
-  for (std::size_t slices : {2u, 3u, 8u}) {
-    std::string out;
-    velmora_json::Writer w(out);
-    velmora_json::Codec<std::vector<CellEntry>>::write_in_slices(w, cells, slices);
-    EXPECT_EQ(out, expected) << slices;
-  }
+  for (std::size_t slices : {2u, 3u, 8u}) EXPECT_EQ(sliced(cells, slices), expected) << slices;
   // More slices than a short list fills evenly.
   cells.resize(9);
-  for (std::size_t slices : {4u, 9u, 20u}) {
-    std::string out;
-    velmora_json::Writer w(out);
-    velmora_json::Codec<std::vector<CellEntry>>::write_in_slices(w, cells, slices);
-    EXPECT_EQ(out, generic(cells)) << slices;
-  }
+  for (std::size_t slices : {4u, 9u, 20u}) EXPECT_EQ(sliced(cells, slices), generic(cells)) << slices;
 }
 
 TEST(CellListJson, InsideASheetAndPrettyForm) {
