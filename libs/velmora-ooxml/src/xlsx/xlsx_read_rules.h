@@ -22,6 +22,8 @@ class RulesReader {
   bool empty(const velmora_zipxml::Tag& tag);
   bool end(const velmora_zipxml::Tag& tag);
   bool text(const velmora_zipxml::Event& e);
+  // Whether text now belongs to a rule or a validation.
+  bool takes_text() const { return in_formula_ || in_formula1_; }
 
   std::vector<ConditionalRule> rules;
   std::vector<DataValidationRule> validations;

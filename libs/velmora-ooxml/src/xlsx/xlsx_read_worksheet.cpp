@@ -82,7 +82,7 @@ class WorksheetReader {
           on_text(e);
           break;
         case EventKind::Start:
-          on_start(e.tag);
+          if (!(e.tag.name == "c" && plain_cell(xml, reader, e.tag))) on_start(e.tag);
           break;
         case EventKind::Empty:
           on_empty(e.tag);
@@ -102,6 +102,33 @@ class WorksheetReader {
   }
 
  private:
+  // The shape nearly every cell has, read straight from the text: a start tag, then an empty
+  // end or a value without references or carriage returns. Reads as the events would and
+  // gives false for anything else (the events then take it).
+  bool plain_cell(std::string_view xml, XmlReader& reader, const Tag& tag) {
+    if (in_f_ || in_v_ || in_t_ || rules_.takes_text()) return false;
+    const std::size_t at = reader.position();
+    const std::string_view rest = xml.substr(at);
+    std::size_t end = 0;
+    std::string_view value;
+    if (rest.starts_with("</c>")) {
+      end = at + 4;
+    } else if (rest.starts_with("<v>")) {
+      const std::size_t lt = rest.find('<', 3);
+      if (lt == std::string_view::npos || rest.substr(lt, 8) != "</v></c>") return false;
+      value = rest.substr(3, lt - 3);
+      if (value.find_first_of("&\r") != std::string_view::npos) return false;
+      end = at + lt + 8;
+    } else {
+      return false;
+    }
+    start_cell(tag);
+    value_.assign(value);
+    finish_cell();
+    reader.close_read_element(end);
+    return true;
+  }
+
   void on_text(const Event& e) {
     if (rules_.text(e)) return;
     if (in_f_) append_event_text(e, formula_);

@@ -157,6 +157,51 @@ TEST(XlsxWorksheet, CellReferenceForms) {
   }
 }
 
+TEST(XlsxWorksheet, PlainCellsReadAsTheirEvents) {
+  // Cells under a prefix take the general way through the XML events; unprefixed plain cells
+  // are read straight from the text. Both must give the same sheet.
+  const std::vector<std::string> strings = {"zero", "one"};
+  ParsedStyles styles;
+  styles.cell_xfs.resize(2);
+  styles.cell_xfs[1].italic = true;
+  const std::string cells[] = {
+      "<c r=\"A1\"><v>1.5</v></c>",
+      "<c r=\"B1\" s=\"1\" t=\"s\"><v>1</v></c>",
+      "<c r=\"C1\" s=\"1\"></c>",
+      "<c r=\"D1\"><v></v></c>",
+      "<c r=\"E1\" t=\"str\"><v>a &amp; b</v></c>",
+      "<c r=\"F1\"><v>1\r\n2</v></c>",
+      "<c r=\"G1\" t=\"b\"><v> TRUE </v></c>",
+      "<c r=\"H1\"><v>7</v ></c>",
+      "<c r=\"I1\"><v>7</v><f>1+1</f></c>",
+      "<c r=\"J1\" t=\"inlineStr\"><is><t>in</t></is></c>",
+      "<c><v>00123</v></c>",
+      "<c r=\"L1\" t=\"e\"><v>#SPILL!</v></c>",
+      "<c r=\"M1\"><v>x</v></c><c r=\"M1\"><v>y</v></c>",
+      "<c r=\"N1\"><v>1</v></c ><c r=\"O1\"><v>2</v></x>",
+  };
+  for (const std::string& cell : cells) {
+    std::string prefixed;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+      if (cell.compare(i, 2, "<c") == 0 && (cell[i + 2] == ' ' || cell[i + 2] == '>')) {
+        prefixed += "<x:c";
+        ++i;
+      } else if (cell.compare(i, 3, "</c") == 0) {
+        prefixed += "</x:c";
+        i += 2;
+      } else {
+        prefixed += cell[i];
+      }
+    }
+    const std::string rows = "<row r=\"1\">";
+    const Sheet plain = sheet_of(rows + cell + "</row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>", strings, styles);
+    const Sheet general =
+        sheet_of(rows + prefixed + "</row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>", strings, styles);
+    EXPECT_EQ(plain, general) << cell;
+    EXPECT_FALSE(plain.cells.empty()) << cell;
+  }
+}
+
 TEST(XlsxWorksheet, CellsOutOfOrder) {
   // Ascending cells are appended; once one comes out of order, a later cell at a known
   // position still replaces the earlier in its place and a new position is appended.

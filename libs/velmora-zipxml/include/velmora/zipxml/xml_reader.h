@@ -57,6 +57,15 @@ class XmlReader {
   // The next event; Eof at the end and for ever after an Error.
   Event next();
 
+  // Ends the element whose Start was the last event, the caller having read its content and
+  // end tag from the text itself: reading goes on at `after_end_tag`. The caller vouches that
+  // the text in between is character data and whole elements that would read without error
+  // and that it closes that element; nothing of it is checked here.
+  void close_read_element(std::size_t after_end_tag) {
+    if (!open_.empty()) open_.pop_back();
+    pos_ = after_end_tag;
+  }
+
   // Byte offset where the next event starts (for Error, where the fault was found).
   std::size_t position() const { return pos_; }
   // The description of the syntax error met, with its byte offset; empty while there is none.
