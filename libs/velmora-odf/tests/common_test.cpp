@@ -105,5 +105,27 @@ TEST(OdfManifest, WrittenText) {
             std::string::npos);
 }
 
+// Parts an OOXML package preserved never go into an OpenDocument one.
+TEST(OdfPassthrough, KeepsOnlyPartsOfItsOwnFamily) {
+  const std::pair<std::string, bool> cases[] = {
+      {"[Content_Types].xml", false},    {"_rels/.rels", false},
+      {"word/document.xml", false},      {"xl/worksheets/sheet1.xml", false},
+      {"ppt/slides/slide1.xml", false},  {"docProps/core.xml", false},
+      {"customXml/item1.xml", false},    {"Pictures/_rels/a.png.rels", false},
+      {"Pictures/a.rels", false},        {"Thumbnails/thumbnail.png", true},
+      {"Configurations2/x.bin", true},   {"Pictures/word/a.png", true},
+      {"docPropsX/a.xml", true},         {"Basic/xl/a.xml", true},
+  };
+  std::vector<velmora_model::common::PassthroughPart> parts;
+  std::vector<std::string> kept;
+  for (const auto& [path, keep] : cases) {
+    parts.push_back({path, ""});
+    if (keep) kept.push_back(path);
+  }
+  std::vector<std::string> got;
+  for (const auto& p : odf_passthrough(parts)) got.push_back(p.path);
+  EXPECT_EQ(got, kept);
+}
+
 }  // namespace
 }  // namespace velmora_odf::common

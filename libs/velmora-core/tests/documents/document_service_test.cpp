@@ -133,6 +133,26 @@ TEST_F(DocumentServiceTest, SpreadsheetsRoundTripThroughOds) {
   EXPECT_TRUE(junk.error().message().starts_with("OpenDocument error: ZIP/XML error: ")) << junk.error().message();
 }
 
+// A million-cell content.xml passes 100 MB: an .ods may use the archive's whole 256 MiB in one
+// entry, where other packages stop at 64 MiB (also when detection could not open it).
+TEST_F(DocumentServiceTest, SpreadsheetContentPastTheUsualEntryLimitOpens) {
+  std::string body = R"~(<table:table table:name="Big"><table:table-row><table:table-cell office:value-type="float" office:value="42"/></table:table-row></table:table><!--)~";
+  body.append(65u << 20, ' ');
+  body += "-->";
+  velmora_zipxml::ZipBuilder b;
+  // Stored, so that no compression-ratio limit applies, only the size limits.
+  ASSERT_TRUE(b.set_stored_first("content.xml",
+                                 "<office:document-content><office:body><office:spreadsheet>" + body +
+                                     "</office:spreadsheet></office:body></office:document-content>")
+                  .ok());
+  auto opened = open_document(file("big.ods", std::move(b).finish().value()));
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  const auto& book = std::get<Workbook>(opened.value().document.payload);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  ASSERT_EQ(book.sheets[0].cells.size(), 1u);
+  EXPECT_EQ(book.sheets[0].cells[0].value, CellValue::from_number(42));
+}
+
 // Text documents saved as .odt open again with their text; a damaged one names the damage.
 TEST_F(DocumentServiceTest, TextDocumentsRoundTripThroughOdt) {
   WriterDocument doc = WriterDocument::blank("t");

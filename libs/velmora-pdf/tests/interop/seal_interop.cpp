@@ -185,6 +185,7 @@ TEST_F(SealInterop, OpenSealVerifyAndTamper) {
   EXPECT_EQ(ada, 1u);
   EXPECT_EQ(grace, 1u);
   EXPECT_NE(logs.find("\"module\":\"pdf-sign\""), std::string::npos) << logs;
+  EXPECT_EQ(logs.find("s3cret"), std::string::npos) << "the certificate's password is never logged";
 }
 
 TEST_F(SealInterop, CertificateFailures) {

@@ -1,0 +1,89 @@
+// Opening a PDF runs three scans over the whole file (page count, seal check, annotation line).
+// They must read the bytes where they lie: a copy of a large file would double what an open
+// holds. Its own executable, because it replaces the global operator new to count the bytes
+// the scans ask for.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "pdf_fixture.h"
+#include "velmora/pdf/sign/sign.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELMORA_SANITIZED 1
+#endif
+#endif
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<std::size_t> requested{0};
+}  // namespace
+
+#ifndef VELMORA_SANITIZED
+void* operator new(std::size_t n) {
+  if (counting.load(std::memory_order_relaxed)) requested.fetch_add(n, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace velmora_pdf::sign {
+namespace {
+
+TEST(ScanMemory, ScansOfALargeFileTakeNoCopyOfIt) {
+#ifdef VELMORA_SANITIZED
+  GTEST_SKIP() << "the sanitizers bring their own operator new";
+#endif
+  // 64 MiB of page content between the header and the cross-reference table.
+  std::string pdf = testing::minimal_pdf(3);
+  const std::size_t body = pdf.find("1 0 obj");
+  std::string filler = "% ";
+  filler.reserve(64u << 20);
+  std::uint32_t x = 7;
+  while (filler.size() < (64u << 20)) {
+    x = x * 1664525u + 1013904223u;
+    filler.push_back(static_cast<char>(x >> 24) == '\n' ? ' ' : static_cast<char>(x >> 24));
+  }
+  filler += "\n";
+  pdf.insert(body, filler);
+
+  PdfSignRequest request;
+  request.signer_name = "Ada";
+  auto once = sign_pdf_bytes(pdf, request);
+  ASSERT_TRUE(once.ok());
+  auto twice = sign_pdf_bytes(once.value().bytes, request);
+  ASSERT_TRUE(twice.ok());
+  PdfAnnotation note;
+  note.id = "n1";
+  note.text = "checked";
+  auto annotated = embed_pdf_annotations(twice.value().bytes, {note});
+  ASSERT_TRUE(annotated.ok());
+  const std::string& file = annotated.value();
+
+  requested = 0;
+  counting = true;
+  const std::uint32_t pages = count_pdf_pages(file);
+  const auto seals = verify_pdf_signatures(file);
+  const auto notes = extract_pdf_annotations(file);
+  counting = false;
+
+  EXPECT_GE(pages, 3u);
+  ASSERT_EQ(seals.size(), 2u);
+  EXPECT_TRUE(seals[0].verified);
+  EXPECT_TRUE(seals[1].verified);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].text, "checked");
+  // The records themselves are a few hundred bytes; a copy of the file would be 64 MiB.
+  EXPECT_LT(requested.load(), std::size_t{1} << 20);
+}
+
+}  // namespace
+}  // namespace velmora_pdf::sign
