@@ -236,6 +236,24 @@ describe("saving", () => {
     expect(messages()).toEqual([`success: ${title} (${format.toUpperCase()})`]);
   });
 
+  it.each([
+    ["writer", "/out/Notes.pdf", "pdf", "Yeni Belge"],
+    ["calc", "/out/Book.md", "markdown", "Yeni Tablo"],
+    ["slides", "/out/Deck.pdf", "pdf", "Yeni Sunum"],
+  ] as const)("save-as of a %s tab to %s writes the file but the tab keeps its own", async (kind, answer, format, title) => {
+    const { s, backend, fire, messages } = setup();
+    s().createNew(kind);
+    const { id, format: own, document } = s().tabs[0];
+    s().updateActiveDocument(structuredClone(document));
+    fire(RECOVERY_DELAY_MS);
+    backend.testHook().queueSaveDialog(answer);
+    expect(await s().saveActive(true)).toBe(true);
+    expect(backend.testHook().getFile(answer)?.format).toBe(format);
+    expect(s().tabs[0]).toMatchObject({ title, path: null, format: own, dirty: true });
+    expect((await backend.listRecovery()).map((e) => e.id)).toEqual([id]);
+    expect(messages()).toEqual([`success: ${answer.slice(5)} (${format.toUpperCase()})`]);
+  });
+
   it("an export leaves the tab as it was and keeps its snapshot; a plain save clears it", async () => {
     const { s, backend, fire } = setup();
     s().createNew("writer");

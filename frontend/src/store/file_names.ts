@@ -43,6 +43,26 @@ export function formatFromPath(path: string, fallback: FileFormat): FileFormat {
   return SELF_NAMED.includes(ext) ? (ext as FileFormat) : fallback;
 }
 
+const FORMAT_KIND: Record<FileFormat, DocumentKind> = {
+  docx: "writer",
+  odt: "writer",
+  markdown: "writer",
+  html: "writer",
+  plainText: "writer",
+  xlsx: "calc",
+  ods: "calc",
+  csv: "calc",
+  tsv: "calc",
+  pptx: "slides",
+  odp: "slides",
+  pdf: "pdf",
+};
+
+/** The kind of document a file of this format opens as. */
+export function kindOfFormat(format: FileFormat): DocumentKind {
+  return FORMAT_KIND[format];
+}
+
 export function extensionOf(format: FileFormat): string {
   if (format === "markdown") return "md";
   if (format === "plainText") return "txt";

@@ -3,7 +3,7 @@ import type { FileFormat, OfficeDocument } from "../model";
 import { initI18n } from "../i18n/language";
 import { newId } from "../util/ids";
 import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
-import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, saveDialogFilters, stripExtension } from "./file_names";
+import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, kindOfFormat, saveDialogFilters, stripExtension } from "./file_names";
 import { failureMessage, withEdit } from "./tab_ops";
 import { tabWorkSettled } from "./pending_work";
 import { mergeBurn } from "../pdf/burn_merge";
@@ -74,7 +74,9 @@ export function saveFlows(ctx: StoreContext): SaveActions {
       const document = tab.document;
       const reply = await backend.saveDocument(path, written, document);
       const name = fileNameOf(reply.path);
-      const isExport = format !== undefined && format !== tab.format;
+      // A file that would open as another kind (a text saved as PDF, a workbook as Markdown) cannot
+      // stand in for the tab: the tab keeps its own file and its unsaved state, as with an export.
+      const isExport = (format !== undefined && format !== tab.format) || kindOfFormat(reply.format) !== tab.kind;
       const settings = await backend.loadSettings();
       // The tab as it is now: an edit made while the save ran keeps it dirty and keeps its snapshot.
       let editedMeanwhile = false;
