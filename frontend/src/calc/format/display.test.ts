@@ -45,8 +45,21 @@ describe("formatCellValue", () => {
     [num(1234.5), "€#,##0.00", "€1.234,50"],
     [num(1234.5), "#,##0.00", "1,234.50"],
     [num(1234.5), "0.00", "1,234.50"],
-    [num(45000), "yyyy-mm-dd", "45,000"],
-    [num(45000.6), "yyyy-mm-dd", "45,001"],
+    // Dates and times as other programs write their codes.
+    [num(45000), "yyyy-mm-dd", "2023-03-15"],
+    [num(45292), "dd.mm.yyyy", "01.01.2024"],
+    [num(45292.75), "d/m/yy h:mm", "1/1/24 18:00"],
+    [num(45351), "mmm d, yyyy", "Feb 29, 2024"],
+    [num(45292), "dddd, mmmm dd", "Monday, January 01"],
+    [num(45292), "[$-41F]d mmmm yyyy dddd", "1 Ocak 2024 Pazartesi"],
+    [num(0.75), "h:mm AM/PM", "6:00 PM"],
+    [num(0.999999), "yyyy-mm-dd hh:mm:ss", "1900-01-01 00:00:00"],
+    [num(60), "yyyy-mm-dd", "1900-02-29"],
+    [num(61), "ddd d mmm", "Thu 1 Mar"],
+    [num(45292), 'yyyy "yılı" mm\\m', "2024 yılı 01m"],
+    [num(-1), "yyyy-mm-dd", "-1"],
+    [num(3e6), "yyyy-mm-dd", "3,000,000"],
+    [num(1234.5), '#,##0.00 "days"', "1,234.50"],
   ])("%j under %j → %s", (value, code, text) => {
     expect(formatCellValue(value, code)).toBe(text);
   });

@@ -1,6 +1,7 @@
 // The front end's one rule for showing a cell value: the grid, copying, find, filters, sorting and
 // statistics all read cells through it.
 import type { CellEntry, CellErrorCode, CellValue } from "../../model";
+import { formatDateSerial, isDateCode } from "./date_code";
 
 const ERROR_TEXT: Record<CellErrorCode, string> = {
   div0: "#DIV/0!",
@@ -28,7 +29,7 @@ export function generalNumber(v: number): string {
   return Object.is(rounded, -0) ? "0" : String(rounded);
 }
 
-export type FormatFamily = "general" | "scientific" | "time" | "percent" | "lira" | "dollar" | "euro" | "grouped";
+export type FormatFamily = "general" | "scientific" | "time" | "date" | "percent" | "lira" | "dollar" | "euro" | "grouped";
 
 const TIME_CODE = /^h{1,2}:m{1,2}(:s{1,2})?$/i;
 
@@ -36,6 +37,7 @@ export function formatFamily(code: string | null | undefined): FormatFamily {
   if (code === null || code === undefined || code === "" || code === "General") return "general";
   if (code.toLowerCase().includes("e+")) return "scientific";
   if (TIME_CODE.test(code.trim())) return "time";
+  if (isDateCode(code)) return "date";
   if (code.includes("%")) return "percent";
   if (code.includes("₺")) return "lira";
   if (code.includes("$")) return "dollar";
@@ -102,6 +104,8 @@ function formatNumber(v: number, code: string | null): string {
       const hm = `${two(Math.floor(s / 3600))}:${two(Math.floor(s / 60) % 60)}`;
       return /s/i.test(c) ? `${hm}:${two(s % 60)}` : hm;
     }
+    case "date":
+      return formatDateSerial(v, c) ?? grouped("en-US", v, 0);
     case "percent": {
       const text = (v * 100).toFixed(Math.min(MAX_DECIMALS, d));
       return `${/^-0(\.0*)?$/.test(text) ? text.slice(1) : text}%`;
