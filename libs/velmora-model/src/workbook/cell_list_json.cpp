@@ -14,6 +14,7 @@
 #endif
 
 #include "velmora/model/workbook/workbook_codecs.h"
+#include "velmora/json/parallel.h"
 
 namespace velmora_json {
 
@@ -171,24 +172,21 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
     out += ']';
     return;
   }
-  // Slices written side by side, then joined in order.
+  // Slices written side by side, the first straight into the buffer, then joined in order.
   const std::span<const CellEntry> all(cells);
   const std::size_t per = (cells.size() + threads - 1) / threads;
   threads = (cells.size() + per - 1) / per;  // no slice left empty
   out.reserve(out.size() + estimated_size(all));
   std::vector<std::string> texts(threads - 1);
-  std::vector<std::jthread> workers;
-  workers.reserve(threads - 1);
-  for (std::size_t t = 1; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      const std::size_t first = std::min(t * per, all.size());
-      const auto slice = all.subspan(first, std::min(per, all.size() - first));
-      texts[t - 1].reserve(estimated_size(slice));
-      append_cells(texts[t - 1], slice, t + 1 == threads);
-    });
-  }
-  append_cells(out, all.first(per), false);
-  workers.clear();  // joins
+  run_parallel(threads, threads, [&](std::size_t t) {
+    const auto slice = all.subspan(t * per, std::min(per, all.size() - t * per));
+    if (t == 0) {
+      append_cells(out, slice, false);
+      return;
+    }
+    texts[t - 1].reserve(estimated_size(slice));
+    append_cells(texts[t - 1], slice, t + 1 == threads);
+  });
   // The room the other slices go to is faulted in on several threads first: fresh pages cost
   // more than the copy.
   std::size_t need = 1;
@@ -196,10 +194,10 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   out.reserve(out.size() + need);
   char* const room = out.data() + out.size();
   const std::size_t share = need / threads + 1;
-  for (std::size_t t = 0; t < threads; ++t) {
-    workers.emplace_back([=] { prefault(room + t * share, std::min(share, need - std::min(need, t * share))); });
-  }
-  workers.clear();
+  run_parallel(threads, threads, [&](std::size_t t) {
+    const std::size_t from = std::min(need, t * share);
+    prefault(room + from, std::min(share, need - from));
+  });
   for (std::string& text : texts) {
     out += text;
     std::string().swap(text);

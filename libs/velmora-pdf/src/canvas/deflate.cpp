@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <system_error>
 #include <thread>
+
+#include "velmora/json/parallel.h"
 
 namespace velmora_pdf::canvas::detail {
 
@@ -29,29 +29,12 @@ std::optional<std::string> deflate_level6(std::string_view data) {
 
 std::vector<std::string> deflate_each_level6(const std::vector<std::string_view>& parts) {
   std::vector<std::string> out(parts.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < parts.size(); i = next++) {
-      out[i] = deflate_level6(parts[i]).value_or(std::string());
-    }
-  };
   std::size_t total = 0;
   for (auto part : parts) total += part.size();
-  const unsigned helpers =
-      total < kParallelBytes ? 0
-                             : std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
-                                                   static_cast<unsigned>(parts.size())}) - 1;
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (unsigned t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the calling thread does the rest
-    }
-  }
-  work();
-  for (auto& thread : threads) thread.join();
+  const std::size_t threads =
+      total < kParallelBytes ? 1 : std::min<std::size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+  velmora_json::run_parallel(parts.size(), threads,
+                             [&](std::size_t i) { out[i] = deflate_level6(parts[i]).value_or(std::string()); });
   return out;
 }
 

@@ -1,0 +1,54 @@
+// Work split over a few threads for the writers of long replies and files. A helper thread
+// must never let an exception escape (the process would end): what one throws comes back to
+// the caller, as it would from work done on the caller's thread alone.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace velmora_json {
+
+// Calls fn(i) once for every i below `count`, on the calling thread and up to `threads` - 1
+// helpers; when the system gives no more threads the others do the rest. Returns once every
+// call has ended. If a call throws, the indices not yet started are skipped and the first
+// exception is thrown here after the helpers have ended.
+template <class Fn>
+void run_parallel(std::size_t count, std::size_t threads, Fn&& fn) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex error_mutex;
+  auto work = [&] {
+    for (std::size_t i = next++; i < count && !failed; i = next++) {
+      try {
+        fn(i);
+      } catch (...) {
+        std::lock_guard lock(error_mutex);
+        if (!error) error = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  {
+    const std::size_t helpers = std::min(threads, count) > 1 ? std::min(threads, count) - 1 : 0;
+    std::vector<std::jthread> running;
+    running.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) {
+      try {
+        running.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    work();
+  }  // joins the helpers
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace velmora_json
