@@ -120,3 +120,33 @@ test("the settings language overrides a stored preference and becomes the new on
   expect(await page.evaluate(() => localStorage.getItem("com.dranvik.preferredLanguage"))).toBe("tr");
   await page.close();
 });
+
+test("with more tabs than the strip shows, the active one is in sight and the mouse wheel reaches the others", async () => {
+  const { page, errors } = await openPage();
+  for (let i = 0; i < 12; i++) {
+    await page.click('[data-testid="nav-home-btn"]');
+    await page.click('[data-testid="home-new-writer"]');
+    await page.waitForSelector(`.vm-tab:nth-child(${i + 1}).active`);
+  }
+  // How much of a tab lies inside the strip's visible part, in pixels.
+  const inSight = (selector: string) =>
+    page.evaluate((sel) => {
+      const strip = document.querySelector(".vm-tabs")!.getBoundingClientRect();
+      const tab = document.querySelector(sel)!.getBoundingClientRect();
+      return { hidden: Math.max(0, strip.left - tab.left) + Math.max(0, tab.right - strip.right), overflow: document.querySelector(".vm-tabs")!.scrollWidth > strip.width };
+    }, selector);
+  expect((await inSight(".vm-tab:last-child")).overflow).toBe(true);
+  await expect.poll(async () => (await inSight(".vm-tab.active")).hidden).toBeLessThan(1);
+
+  const strip = (await page.locator(".vm-tabs").boundingBox())!;
+  await page.mouse.move(strip.x + strip.width / 2, strip.y + strip.height / 2);
+  await page.mouse.wheel(0, -5000);
+  await expect.poll(async () => (await inSight(".vm-tab:first-child")).hidden).toBeLessThan(1);
+  await page.click(".vm-tab:first-child");
+  await page.mouse.wheel(0, 5000);
+  await expect.poll(async () => (await inSight(".vm-tab:last-child")).hidden).toBeLessThan(1);
+  await page.click(".vm-tab:last-child .vm-tab-title");
+  await expect.poll(() => page.getAttribute(".vm-tab:last-child", "aria-selected")).toBe("true");
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -1,5 +1,5 @@
 // The window's title bar: brand, tab strip, actions and the tab menu.
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { FolderOpen, Keyboard, MessageSquare, Printer, Redo2, Save, Settings, Sparkles, Undo2, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { runAction } from "../actions/registry";
@@ -15,8 +15,27 @@ function TabStrip({ onMenu }: { onMenu: (at: TabMenuAt) => void }) {
   const activeTabId = useAppStore((s) => s.activeTabId);
   const setActiveTab = useAppStore((s) => s.setActiveTab);
   const requestCloseTab = useAppStore((s) => s.requestCloseTab);
+  const strip = useRef<HTMLDivElement>(null);
+  // The strip hides its scroll bar: the tab brought forward (an opened file is added at the end) is
+  // scrolled into sight, and a mouse wheel, which only moves up and down, scrolls it sideways.
+  useEffect(() => {
+    const el = strip.current;
+    const tab = el?.querySelector<HTMLElement>(".vm-tab.active");
+    if (!el || !tab) return;
+    const left = tab.getBoundingClientRect().left - el.getBoundingClientRect().left + el.scrollLeft;
+    const width = tab.getBoundingClientRect().width;
+    if (left < el.scrollLeft) el.scrollLeft = left;
+    else if (left + width > el.scrollLeft + el.clientWidth) el.scrollLeft = left + width - el.clientWidth;
+  }, [activeTabId, tabs.length]);
   return (
-    <div className="vm-tabs" role="tablist">
+    <div
+      className="vm-tabs"
+      role="tablist"
+      ref={strip}
+      onWheel={(e) => {
+        if (e.deltaX === 0 && e.deltaY !== 0) e.currentTarget.scrollLeft += e.deltaY;
+      }}
+    >
       {tabs.map((tab) => (
         <div
           key={tab.id}
