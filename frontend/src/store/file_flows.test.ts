@@ -103,6 +103,28 @@ describe("start-up", () => {
     await vi.waitFor(() => expect(s().tabs).toHaveLength(2));
   });
 
+  it("an open request that comes while starting is opened after the pending files", async () => {
+    const backend = new MemoryBackend(null);
+    backend.testHook().seedFile("/p/one.docx", "docx", writerDoc("1"));
+    backend.testHook().seedFile("/p/two.docx", "docx", writerDoc("2"));
+    let listener: ((paths: string[]) => void) | null = null;
+    backend.onOpenFiles = (cb) => {
+      listener = cb;
+      return () => undefined;
+    };
+    // The request arrives while the settings are first read, before start-up has finished.
+    const load = backend.loadSettings.bind(backend);
+    let reads = 0;
+    backend.loadSettings = () => {
+      if (reads++ === 0) listener?.(["/p/two.docx"]);
+      return load();
+    };
+    backend.takePendingOpens = async () => ["/p/one.docx"];
+    const { s } = setup(backend);
+    await s().bootstrap();
+    expect(s().tabs.map((t) => t.title)).toEqual(["one.docx", "two.docx"]);
+  });
+
   it("still listens for open-files events when taking the pending list fails", async () => {
     const backend = new MemoryBackend(null);
     backend.takePendingOpens = () => Promise.reject("no pending list");

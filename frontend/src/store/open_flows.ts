@@ -64,6 +64,13 @@ export function openFlows(ctx: StoreContext): OpenActions {
 
   const start = async (): Promise<void> => {
     const backend = deps.backend();
+    // Listening starts before the page reports itself started: an open request that came in
+    // between was lost. Requests that come before the pending list is taken wait for it.
+    let early: string[] | null = [];
+    backend.onOpenFiles((paths) => {
+      if (early === null) for (const path of paths) void openPath(path);
+      else early.push(...paths);
+    });
     const [info, settings, recovery] = await Promise.allSettled([
       backend.getAppInfo(),
       backend.loadSettings(),
@@ -100,10 +107,9 @@ export function openFlows(ctx: StoreContext): OpenActions {
     } catch (failure) {
       get().pushToast("error", failureMessage(failure));
     }
-    backend.onOpenFiles((paths) => {
-      for (const path of paths) void openPath(path);
-    });
-    for (const path of pending) await openPath(path);
+    const waiting = early;
+    early = null;
+    for (const path of [...pending, ...waiting]) await openPath(path);
   };
 
   return {
