@@ -1,7 +1,7 @@
 // The identity caches shared by both directions: a block and the editor node made from it (or it
 // from the node) point at each other, so converting either again costs one lookup.
 import type { Node } from "prosemirror-model";
-import type { WriterBlock } from "../../model";
+import type { TableRowData, WriterBlock } from "../../model";
 
 const nodeByBlock = new WeakMap<WriterBlock, Node>();
 const blockByNode = new WeakMap<Node, WriterBlock>();
@@ -20,4 +20,21 @@ export function remember(block: WriterBlock, node: Node): void {
   // The first block seen for a node stays its block: an untouched node then gives back exactly
   // the block it was read from, whatever that block held beyond what the editor shows.
   if (!blockByNode.has(node)) blockByNode.set(node, block);
+}
+
+// Table rows the same way, so an edit in one cell of a long table does not rebuild every row.
+const nodeByRow = new WeakMap<TableRowData, Node>();
+const rowByNode = new WeakMap<Node, TableRowData>();
+
+export function nodeOfRow(row: TableRowData): Node | undefined {
+  return nodeByRow.get(row);
+}
+
+export function rowOfNode(node: Node): TableRowData | undefined {
+  return rowByNode.get(node);
+}
+
+export function rememberRow(row: TableRowData, node: Node): void {
+  nodeByRow.set(row, node);
+  if (!rowByNode.has(node)) rowByNode.set(node, row);
 }

@@ -105,6 +105,18 @@ test("untouched blocks come back as the very objects that were read", () => {
   expect(back[2]).toBe(blocks[3]);
 });
 
+test("an edit in one cell of a table rebuilds that row only", () => {
+  const rows = [0, 1, 2].map((r) => ({ cells: [cell([p(text(`r${r}`))])], isHeader: false }));
+  const state = EditorState.create({ doc: toEditorDoc({ blocks: [table(...rows)] }) });
+  // Inside the second row's paragraph: table, row, cell, paragraph open before its text.
+  const at = 1 + state.doc.firstChild!.child(0).nodeSize + 3;
+  const edited = toWriterBlocks(state.apply(state.tr.insertText("x", at)).doc)[0] as Extract<WriterBlock, { type: "table" }>;
+  expect(edited.rows[0]).toBe(rows[0]);
+  expect(edited.rows[1]).not.toBe(rows[1]);
+  expect(edited.rows[2]).toBe(rows[2]);
+  expect(edited.rows[1].cells[0].blocks).toEqual([p(text("xr1"))]);
+});
+
 describe("templates survive load, edit and save", () => {
   const templates: [string, WriterDocument][] = [
     ["blank", blankWriterDocument("T")],

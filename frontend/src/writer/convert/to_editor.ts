@@ -5,7 +5,7 @@
 import type { Node } from "prosemirror-model";
 import type { InlineNode, TableCellData, TableRowData, WriterBlock, WriterDocument } from "../../model";
 import { writerSchema } from "../schema/schema";
-import { remember, nodeOfBlock } from "./cache";
+import { nodeOfRow, remember, rememberRow, nodeOfBlock } from "./cache";
 import { toEditorMarks } from "./marks";
 
 const n = writerSchema.nodes;
@@ -80,10 +80,14 @@ function cellNode(cell: TableCellData, header: boolean): Node {
 }
 
 function rowNode(row: TableRowData): Node {
-  return n.table_row.create(
+  const known = nodeOfRow(row);
+  if (known !== undefined) return known;
+  const node = n.table_row.create(
     null,
     row.cells.map((cell) => cellNode(cell, row.isHeader)),
   );
+  rememberRow(row, node);
+  return node;
 }
 
 function convert(block: WriterBlock): Node | null {

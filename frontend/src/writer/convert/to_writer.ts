@@ -3,7 +3,7 @@
 import type { Node } from "prosemirror-model";
 import type { InlineNode, TableCellData, TableRowData, WriterBlock } from "../../model";
 import { writerSchema } from "../schema/schema";
-import { blockOfNode, remember } from "./cache";
+import { blockOfNode, remember, rememberRow, rowOfNode } from "./cache";
 import { normalizeAlign, sameTextMarks, toTextMarks } from "./marks";
 
 const n = writerSchema.nodes;
@@ -64,6 +64,14 @@ function cell(node: Node): TableCellData {
 }
 
 function row(node: Node): TableRowData {
+  const known = rowOfNode(node);
+  if (known !== undefined) return known;
+  const made = convertRow(node);
+  rememberRow(made, node);
+  return made;
+}
+
+function convertRow(node: Node): TableRowData {
   const cells: TableCellData[] = [];
   let allHeader = node.childCount > 0;
   node.forEach((c) => {

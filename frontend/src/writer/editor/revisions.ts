@@ -44,10 +44,20 @@ interface LocalEntry {
 
 const perBlock = new WeakMap<Node, LocalEntry[]>();
 
+/** The entries of a block, positions from its start; kept per node, nested blocks each on their own. */
 function blockEntries(block: Node): LocalEntry[] {
   const known = perBlock.get(block);
   if (known) return known;
   const out: LocalEntry[] = [];
+  if (!block.isTextblock) {
+    // Text in different child blocks never touches, so the children's entries only shift: typing
+    // in one cell of a long table looks at that cell's row alone.
+    block.forEach((child, offset) => {
+      for (const e of blockEntries(child)) out.push({ ...e, from: e.from + offset + 1, firstTo: e.firstTo + offset + 1, to: e.to + offset + 1 });
+    });
+    perBlock.set(block, out);
+    return out;
+  }
   block.descendants((node, pos) => {
     if (!node.isText) return true;
     const mark = rev.isInSet(node.marks);

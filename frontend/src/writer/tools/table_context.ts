@@ -11,8 +11,8 @@ export interface TableContext {
   cellPos: number;
   activeRow: number;
   activeCol: number;
-  /** Trimmed text of every cell, row by row. */
-  grid: string[][];
+  /** Trimmed text of every cell, row by row; worked out on first use (a long table's is costly). */
+  readonly grid: string[][];
 }
 
 const isCell = (node: Node) => node.type.name === "table_cell" || node.type.name === "table_header";
@@ -26,12 +26,7 @@ export function tableContext(state: EditorState): TableContext | null {
     const row = $from.node(d - 1);
     const table = $from.node(d - 2);
     if (row.type.name !== "table_row" || table.type.name !== "table") return null;
-    const grid: string[][] = [];
-    table.forEach((r) => {
-      const cells: string[] = [];
-      r.forEach((c) => cells.push(cellText(c)));
-      grid.push(cells);
-    });
+    let grid: string[][] | null = null;
     return {
       table,
       tablePos: $from.before(d - 2),
@@ -39,10 +34,22 @@ export function tableContext(state: EditorState): TableContext | null {
       cellPos: $from.before(d),
       activeRow: $from.index(d - 2),
       activeCol: $from.index(d - 1),
-      grid,
+      get grid() {
+        return (grid ??= gridOf(table));
+      },
     };
   }
   return null;
+}
+
+function gridOf(table: Node): string[][] {
+  const grid: string[][] = [];
+  table.forEach((r) => {
+    const cells: string[] = [];
+    r.forEach((c) => cells.push(cellText(c)));
+    grid.push(cells);
+  });
+  return grid;
 }
 
 /** A cell's text, blocks joined by a space, trimmed. */
