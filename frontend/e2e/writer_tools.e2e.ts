@@ -115,6 +115,42 @@ test("Text → Table turns delimited lines into a table with a bold header", asy
   await page.close();
 });
 
+test("Text → Table on thousands of lines builds in slices with its progress shown; one undo takes it back", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  const lines = Array.from({ length: 5000 }, (_, i) => `Ad ${i};${i * 3}`).join("\n");
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", text);
+    document.querySelector(".ProseMirror")!.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, lines);
+  await expect.poll(() => page.textContent(".ProseMirror")).toContain("Ad 4999;14997");
+  // The whole document: the heading above the lines becomes the header row.
+  await page.keyboard.press("Control+a");
+  // Every text the progress bar shows, also those gone before a check could see them.
+  await page.evaluate(() => {
+    const seen: string[] = [];
+    (window as unknown as { __tableBuild: string[] }).__tableBuild = seen;
+    new MutationObserver(() => {
+      const bar = document.querySelector('[data-testid="writer-table-build"]');
+      if (bar && seen[seen.length - 1] !== bar.textContent) seen.push(bar.textContent ?? "");
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-text-to-table-btn"]');
+  await expect.poll(() => page.$$eval(".ProseMirror table tr", (rows) => rows.length), { timeout: 30_000 }).toBe(5001);
+  await page.waitForSelector('[data-testid="writer-table-build"]', { state: "detached" });
+  const shown = await page.evaluate(() => (window as unknown as { __tableBuild: string[] }).__tableBuild);
+  expect(shown[0]).toBe("Tablo oluşturuluyor: 400 / 5.001 satır");
+  expect(await toastTexts(page)).toContain("5001 satırlık biçimli tablo oluşturuldu");
+  expect(await columnTexts(page, 2).then((c) => c.slice(-2))).toEqual(["14994", "14997"]);
+  await page.keyboard.press("Control+z");
+  await expect.poll(() => page.$(".ProseMirror table")).toBeNull();
+  expect(await page.textContent(".ProseMirror")).toContain("Ad 4999;14997");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("a picture chosen twice, sized by the width buttons and removed", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newDocument(page);

@@ -27,7 +27,7 @@ import { StatusBar } from "./ui/StatusBar";
 import { useWriterActions } from "./ui/use_actions";
 import { useViewState } from "./ui/view_state";
 import { useWriterTools } from "./tools/use_tools";
-import { ToolBars } from "./tools/ui/ToolBars";
+import { TableBuildBar, ToolBars } from "./tools/ui/ToolBars";
 import { ToolsLayer } from "./tools/ui/ToolsLayer";
 import { StatusToolButtons } from "./tools/ui/RibbonTools";
 import { useTypingAids } from "./tools/plugin";
@@ -39,7 +39,7 @@ import "./writer.css";
 export interface WriterEditorProps {
   tabId: string;
   doc: WriterDocument;
-  onChange: (doc: WriterDocument) => void;
+  onChange: (doc: WriterDocument, pushUndo?: boolean) => void;
 }
 
 /** What the page shows for a document whose page records are missing (an in-page test seed). */
@@ -203,6 +203,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
         />
       )}
       {!view.readingMode && <ToolBars tools={tools.actions} state={state} />}
+      {tools.tableBuild && <TableBuildBar done={tools.tableBuild.done} total={tools.tableBuild.total} />}
       <div className="vm-writer-progress" data-testid="writer-scroll-progress" aria-hidden="true">
         <span style={{ width: `${view.scrollPct}%` }} />
       </div>

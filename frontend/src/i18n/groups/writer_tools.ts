@@ -28,6 +28,11 @@ export const writerTools: TextGroup = {
     "Tabloya çevirmek için sekmeli, virgüllü veya ; ayrılmış satırları seçin",
   ],
   textToTableDone: ["Converted text into a {{rows}}-row table", "{{rows}} satırlık biçimli tablo oluşturuldu"],
+  textToTableBuilding: ["Building the table: {{done}} of {{total}} rows", "Tablo oluşturuluyor: {{done}} / {{total}} satır"],
+  textToTableStopped: [
+    "The table stopped at {{rows}} rows: the document changed around it",
+    "Tablo {{rows}} satırda kaldı: çevresindeki belge değişti",
+  ],
   imageSize: ["Image size", "Görsel boyutu"],
   deleteImage: ["Remove Image", "Görseli Kaldır"],
   imageTooLarge: ["Pictures over {{limit}} MiB cannot be inserted", "{{limit}} MiB üzerindeki görseller eklenemez"],

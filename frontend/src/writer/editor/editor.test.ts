@@ -4,10 +4,11 @@ import { splitBlock } from "prosemirror-commands";
 import type { WriterBlock } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
-import { h, p, text, ul } from "../convert/convert_fixtures";
+import { cell, h, p, table, text, ul } from "../convert/convert_fixtures";
 import { writerSchema } from "../schema/schema";
 import { activeFormat } from "./active_format";
 import { editingBlock } from "./editing_block";
+import { LONG_TABLE_ROWS, longTables } from "./long_tables";
 import { clearFormatting, duplicateBlock, moveBlock, setAlign, toggle } from "./commands";
 import { replaceAllMatches, replaceMatch } from "./find_commands";
 import { recordInsertions, revisionList } from "./revisions";
@@ -104,6 +105,27 @@ describe("blocks kept laid out while edited", () => {
   });
 });
 
+describe("long tables", () => {
+  test("a table gets the long-table mark when rows make it long and loses it when they go", () => {
+    const row = (r: number) => ({ cells: [cell([p(text(`r${r}`))])], isHeader: false });
+    const rows = Array.from({ length: LONG_TABLE_ROWS - 1 }, (_, r) => row(r));
+    let s = EditorState.create({ doc: toEditorDoc({ blocks: [p(text("a")), table(...rows), p(text("b"))] }), plugins: [longTables()] });
+    const marked = (state: EditorState) => longTables().getState(state)!.find().map((d) => state.doc.nodeAt(d.from)!.type.name);
+    expect(marked(s)).toEqual([]);
+    const tableEnd = () => 3 + s.doc.child(1).nodeSize - 1;
+    const extra = toEditorDoc({ blocks: [table(row(-1))] }).firstChild!.firstChild!;
+    s = s.apply(s.tr.insert(tableEnd(), extra));
+    expect(marked(s)).toEqual(["table"]);
+    // Typing in the first paragraph moves the mark along.
+    s = s.apply(s.tr.insertText("x", 2));
+    expect(marked(s)).toEqual(["table"]);
+    expect(longTables().getState(s)!.find()[0].from).toBe(4);
+    const last = s.doc.child(1).lastChild!;
+    s = s.apply(s.tr.delete(tableEnd() - last.nodeSize, tableEnd()));
+    expect(marked(s)).toEqual([]);
+  });
+});
+
 describe("find replacements", () => {
   test("replace keeps the marks of the replaced text, replace all goes last to first", () => {
     const s = stateOf([p(text("cat and cat", { bold: true }))]);
@@ -153,6 +175,34 @@ describe("tracked changes", () => {
       { id: "rev-1-2-ins", from: 1, to: 3, kind: "ins", text: "bc" },
       { id: "rev-4-5-del", from: 4, to: 5, kind: "del", text: "e" },
     ]);
+  });
+
+  test("entries kept per nested block equal a walk over every text node", () => {
+    const ins = { revision: "ins" } as const;
+    const del = { revision: "del" } as const;
+    const doc = toEditorDoc({
+      blocks: [
+        table(
+          { cells: [cell([p(text("a", ins), text("b", ins))]), cell([p(text("c", del))])], isHeader: false },
+          { cells: [cell([p(text("d")), p(text("e", ins))]), cell([p(text("f", ins))])], isHeader: false },
+        ),
+        ul([p(text("g", del), text("h", del))], [p(text("i", ins))]),
+      ],
+    });
+    const direct: { from: number; to: number; kind: string; text: string }[] = [];
+    doc.descendants((node, pos) => {
+      if (!node.isText) return true;
+      const kind = node.marks.find((m) => m.type.name === "revision")?.attrs.kind;
+      if (kind === undefined) return false;
+      const last = direct[direct.length - 1];
+      if (last && last.kind === kind && last.to === pos) {
+        last.to += node.nodeSize;
+        last.text += node.text;
+      } else direct.push({ from: pos, to: pos + node.nodeSize, kind, text: node.text! });
+      return false;
+    });
+    expect(revisionList(doc).map(({ from, to, kind, text }) => ({ from, to, kind, text }))).toEqual(direct);
+    expect(direct.map((d) => d.text)).toEqual(["ab", "c", "e", "f", "gh", "i"]);
   });
 });
 

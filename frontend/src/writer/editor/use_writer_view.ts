@@ -14,11 +14,13 @@ import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
 import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
+import { longTables } from "./long_tables";
 import { recordInsertions } from "./revisions";
 
 export interface WriterViewOptions {
   doc: WriterDocument;
-  onChange: (doc: WriterDocument) => void;
+  /** `pushUndo` false: the change continues the shell's last undo step. */
+  onChange: (doc: WriterDocument, pushUndo?: boolean) => void;
   readOnly: boolean;
   trackChanges: boolean;
   toggleFind: () => void;
@@ -27,6 +29,8 @@ export interface WriterViewOptions {
 }
 
 const OUTSIDE = "vmOutsideChange";
+/** Marks a transaction that finishes the change of an earlier one (one undo step in the shell). */
+export const CONTINUED_CHANGE = "vmContinuedChange";
 
 /** Ticks the boxes ☐ and ☑ at or just before a clicked position. */
 function toggleCheckbox(view: EditorView, pos: number): boolean {
@@ -103,6 +107,7 @@ export function useWriterView(options: WriterViewOptions) {
       plugins: [
         history(),
         editingBlock(),
+        longTables(),
         ...(latest.current.plugins ?? []),
         tableEditing({ allowTableNodeSelection: false }),
         editorKeymap({ locked: () => latest.current.readOnly, toggleFind: () => latest.current.toggleFind() }),
@@ -131,7 +136,7 @@ export function useWriterView(options: WriterViewOptions) {
           const doc: WriterDocument = { ...known.current, blocks: toWriterBlocks(next.doc) };
           emitted.current.push(doc);
           known.current = doc;
-          latest.current.onChange(doc);
+          latest.current.onChange(doc, !tr.getMeta(CONTINUED_CHANGE));
         }
       },
     });

@@ -8,12 +8,12 @@ import { addColumnAfter, addRowAfter, addRowBefore, deleteColumn, deleteRow, del
 import { useTranslation } from "react-i18next";
 import { appStore } from "../../store";
 import type { WriterDocument } from "../../model";
-import { toEditorDoc } from "../convert/to_editor";
 import { IMAGE_MAX_BYTES, insertImage, readImageFile, removeImage, setImageWidth } from "./images";
 import { tableContext } from "./table_context";
 import { applyPreset, insertTable, toggleFirstHeaderRow, replaceTable, shadeCell, sortCollator, sortedTable, type TablePreset } from "./table_edit";
 import { fillCell, formatSum, tableSum } from "./table_sum";
-import { textToTable } from "./text_to_table";
+import { delimitedLines } from "./text_to_table";
+import { startTableJob } from "./table_job";
 import { changeCase, type CaseMode } from "./change_case";
 import { typographyCommand } from "./typography";
 import { compactBlanks, numberHeadings, sortParagraphs, tocBlock, unlinkAll } from "./cleanup";
@@ -68,6 +68,10 @@ export function useWriterTools(ctx: ToolsContext) {
   const paragraphsDescending = useRef(false);
   const [slash, setSlash] = useState<SlashState | null>(null);
   const [slashIndex, setSlashIndex] = useState(0);
+  /** Rows of a long Text → Table put in so far, while it goes on. */
+  const [tableBuild, setTableBuild] = useState<{ done: number; total: number } | null>(null);
+  const stopTableBuild = useRef<(() => void) | null>(null);
+  useEffect(() => () => stopTableBuild.current?.(), []);
   const menu = useRef({ slash, slashIndex });
   menu.current = { slash, slashIndex };
 
@@ -207,15 +211,22 @@ export function useWriterTools(ctx: ToolsContext) {
           to = $from.after();
           text = $from.parent.textBetween(0, $from.parent.content.size, "\n", "\n");
         }
-        const block = textToTable(text);
-        if (block === null) {
+        const table = delimitedLines(text);
+        if (table === null) {
           toast("info", t("writer.textToTableHint"));
           return;
         }
-        const node = toEditorDoc({ blocks: [block] }).firstChild!;
-        view.dispatch(state.tr.replaceRangeWith(from, to, node).scrollIntoView());
+        stopTableBuild.current?.();
+        stopTableBuild.current = startTableJob(view, table, from, to, {
+          progress: (done, total) => setTableBuild({ done, total }),
+          end(result, rows) {
+            stopTableBuild.current = null;
+            setTableBuild(null);
+            if (result === "done") toast("success", t("writer.textToTableDone", { rows }));
+            else toast("info", t("writer.textToTableStopped", { rows }));
+          },
+        });
         view.focus();
-        toast("success", t("writer.textToTableDone", { rows: block.rows.length }));
       },
       async insertImageFile(file: File) {
         if (file.size > IMAGE_MAX_BYTES) {
@@ -411,7 +422,7 @@ export function useWriterTools(ctx: ToolsContext) {
     },
   };
 
-  return { actions, modal, setModal, slash, slashIndex };
+  return { actions, modal, setModal, slash, slashIndex, tableBuild };
 }
 
 export type WriterTools = ReturnType<typeof useWriterTools>;

@@ -1,0 +1,106 @@
+// Text → Table on a long text. Building a table of 100,000 rows at once held the page for many
+// seconds, so the table goes in a slice of rows at a time with a pause for the browser between
+// slices. The first slice replaces the text and is the undo step; the later slices only add rows to
+// that table (one undo takes the whole table back) and continue the shell's undo step.
+import type { Node } from "prosemirror-model";
+import { Selection } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
+import { toEditorDoc } from "../convert/to_editor";
+import { CONTINUED_CHANGE } from "../editor/use_writer_view";
+import { tableRows, type DelimitedLines } from "./text_to_table";
+
+/** Rows of the first slice, and the time one slice aims at. */
+const FIRST_ROWS = 400;
+const SLICE_MS = 24;
+
+export type TableJobEnd = "done" | "lost";
+
+export interface TableJobHooks {
+  progress(done: number, total: number): void;
+  /** "lost" when the table went away (undone, edited over, the view closed) before the last row. */
+  end(result: TableJobEnd, rows: number): void;
+}
+
+function rowNodes(table: DelimitedLines, from: number, to: number): Node[] {
+  const node = toEditorDoc({ blocks: [{ type: "table", rows: tableRows(table, from, to) }] }).firstChild!;
+  const rows: Node[] = [];
+  node.forEach((row) => rows.push(row));
+  return rows;
+}
+
+/**
+ * Where the table stands now, by its place among the top-level blocks: the same node, or a table
+ * there with as many rows (typing in a cell makes a new node of it). Anything else means the table
+ * was undone or replaced.
+ */
+function locate(doc: Node, table: Node, index: number): number | null {
+  if (index >= doc.childCount) return null;
+  const there = doc.child(index);
+  if (there !== table && (there.type !== table.type || there.childCount !== table.childCount)) return null;
+  let pos = 0;
+  for (let i = 0; i < index; i++) pos += doc.child(i).nodeSize;
+  return pos;
+}
+
+/**
+ * Replaces `from`–`to` with the table of the lines and adds the remaining rows in slices. Returns
+ * a function that stops the job; the rows added so far stay.
+ */
+export function startTableJob(view: EditorView, table: DelimitedLines, from: number, to: number, hooks: TableJobHooks): () => void {
+  const total = table.lines.length;
+  let done = Math.min(FIRST_ROWS, total);
+  const first = toEditorDoc({ blocks: [{ type: "table", rows: tableRows(table, 0, done) }] }).firstChild!;
+  const tr = view.state.tr.replaceRangeWith(from, to, first).scrollIntoView();
+  // Where the table went: replaceRangeWith may place it after the block the text was in.
+  let index = -1;
+  tr.doc.forEach((child, _offset, i) => {
+    if (index < 0 && child === first) index = i;
+  });
+  let node: Node = first;
+  // The cursor goes to the first cell: the table grows below it, and a selection over the table
+  // would make every later slice cost the whole table again.
+  if (index >= 0) {
+    let at = 0;
+    for (let i = 0; i < index; i++) at += tr.doc.child(i).nodeSize;
+    tr.setSelection(Selection.near(tr.doc.resolve(at + 1)));
+  }
+  view.dispatch(tr);
+  if (done >= total || index < 0) {
+    hooks.end(index < 0 ? "lost" : "done", done);
+    return () => undefined;
+  }
+  hooks.progress(done, total);
+
+  let stopped = false;
+  let size = 500;
+  const step = () => {
+    if (stopped) return;
+    const at = view.isDestroyed ? null : locate(view.state.doc, node, index);
+    if (at === null) {
+      hooks.end("lost", done);
+      return;
+    }
+    node = view.state.doc.nodeAt(at)!;
+    const started = performance.now();
+    const next = Math.min(total, done + size);
+    const slice = view.state.tr.insert(at + node.nodeSize - 1, rowNodes(table, done, next));
+    slice.setMeta("addToHistory", false).setMeta(CONTINUED_CHANGE, true);
+    view.dispatch(slice);
+    node = view.state.doc.child(index);
+    done = next;
+    if (done >= total) {
+      hooks.end("done", done);
+      return;
+    }
+    hooks.progress(done, total);
+    // The next slice is sized from this one's time, so slices stay short on slow machines; but it
+    // grows with the table, as the browser lays the whole table out again after every slice.
+    const took = Math.max(1, performance.now() - started);
+    size = Math.max(100, Math.ceil(done / 10), Math.min(20_000, Math.round((size * SLICE_MS) / took)));
+    window.setTimeout(step, 0);
+  };
+  window.setTimeout(step, 0);
+  return () => {
+    stopped = true;
+  };
+}
