@@ -49,7 +49,7 @@ export async function exportPng(deck: Presentation, index: number, t: Translate)
   const slide = deck.slides[index];
   if (slide === undefined) return;
   const result = await renderSlidePng(deck, slide, index);
-  if (result === "no-canvas") return;
-  if (result === "encode-failed") toast("error", t("slides.pngFailed"));
+  // A click that makes no file says so.
+  if (result === null) toast("error", t("slides.pngFailed"));
   else downloadBlob(result.name, result.blob);
 }

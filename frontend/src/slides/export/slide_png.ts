@@ -211,11 +211,8 @@ function toBlob(canvas: HTMLCanvasElement): Promise<Blob | null> {
   });
 }
 
-/**
- * Draws the slide and answers the file to download, "no-canvas" when the web view has no 2D canvas
- * (nothing happens then), or "encode-failed" when the canvas could not be turned into a PNG.
- */
-export async function renderSlidePng(deck: Presentation, slide: Slide, index: number): Promise<{ name: string; blob: Blob } | "no-canvas" | "encode-failed"> {
+/** Draws the slide and answers the file to download, or null when the web view cannot draw or encode it. */
+export async function renderSlidePng(deck: Presentation, slide: Slide, index: number): Promise<{ name: string; blob: Blob } | null> {
   const { width, height } = pngSize(deck);
   const canvas = document.createElement("canvas");
   canvas.width = Math.max(1, width);
@@ -226,9 +223,9 @@ export async function renderSlidePng(deck: Presentation, slide: Slide, index: nu
   } catch {
     ctx = null;
   }
-  if (ctx === null) return "no-canvas";
+  if (ctx === null) return null;
   ctx.scale(2, 2);
   await drawSlidePng(ctx, deck, slide, index, loadImage);
   const blob = await toBlob(canvas);
-  return blob === null ? "encode-failed" : { name: slidePngName(deck, index), blob };
+  return blob === null ? null : { name: slidePngName(deck, index), blob };
 }
