@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { PdfAnnotation } from "../model";
-import { exchangeFileName, jsonShape, readAnnotationExchangeFile, safeColor, writeAnnotationExchangeFile } from "./exchange";
+import { exchangeFileName, jsonShape, MAX_EXCHANGE_BYTES, readAnnotationExchangeFile, safeColor, writeAnnotationExchangeFile } from "./exchange";
 
 const at = new Date("2025-01-31T09:15:00.000Z");
 const supports = (c: string) => /^(#[0-9a-f]{3,8}|rgba?\([^)]*\)|transparent|red)$/i.test(c);
@@ -52,6 +52,13 @@ describe("exchange file", () => {
     ["too deep", "[".repeat(17) + "]".repeat(17)],
     ["too many elements", JSON.stringify(Array.from({ length: 10_001 }, () => 0))],
   ])("refuses %s", (_name, value) => expect(read(value)).toBeNull());
+
+  it("reads a file of exactly 16 MiB and refuses one character more", () => {
+    const list = JSON.stringify([ann()]);
+    const padded = (length: number) => list + " ".repeat(length - list.length);
+    expect(read(padded(MAX_EXCHANGE_BYTES))).toHaveLength(1);
+    expect(read(padded(MAX_EXCHANGE_BYTES + 1))).toBeNull();
+  });
 
   it("clamps and defaults each member", () => {
     const got = read([
