@@ -180,3 +180,25 @@ test.skipIf(!available)("fixtures read, navigate, search and scan; annotations s
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test.skipIf(!available)("a .pdf of other bytes is refused with the back end's notice; a damaged PDF shows the placeholder page", async () => {
+  const { page, errors } = await openApp(browser, host.url);
+  const tabs = () => page.locator('.vm-tab[role="tab"]').count();
+  const before = await tabs();
+  const fake = join(dataHome, "not-a.pdf");
+  writeFileSync(fake, "plain text, no PDF\n");
+  await host.control("/__velmora/test/open-urls", [`file://${fake}`]);
+  await expect
+    .poll(() => toastTexts(page), { timeout: 15_000 })
+    .toEqual(expect.arrayContaining(["PDF error: Invalid PDF document: File does not begin with %PDF- header"]));
+  expect(await tabs()).toBe(before);
+
+  // The header is there, the body is not a PDF: the tab opens on the placeholder page.
+  const damaged = join(dataHome, "damaged.pdf");
+  writeFileSync(damaged, `%PDF-1.7\n${"broken ".repeat(400)}\n%%EOF\n`);
+  await openFile(page, damaged, "damaged");
+  expect(await tabs()).toBe(before + 1);
+  expect(await page.$('[data-testid="pdf-text-layer"]')).toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -391,13 +391,18 @@ test.skipIf(!available)("seals: without and with a PKCS#12 certificate (a wrong 
   const { page, errors } = await openApp(browser, host.url);
   await openFile(page, file, "seal");
   expect(await page.textContent('[data-testid="pdf-no-signatures"]')).toBe("Bu PDF henüz imzalanmadı.");
+  // A redaction box on the last page: the seal must cover the file with it burnt in.
+  await typePage(page, 5);
+  await page.click('[data-testid="pdf-redact-btn"]');
+  await page.waitForSelector('[data-testid="pdf-redaction-box"]');
 
   await page.click('[data-testid="pdf-sign-open-btn"]');
   expect(await page.isDisabled('[data-testid="pdf-apply-signature-btn"]')).toBe(true);
   await page.fill('[data-testid="pdf-signer-name"]', "Ada Yılmaz");
   await page.click('[data-testid="pdf-apply-signature-btn"]');
-  await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 15_000 }).toBe(1);
+  await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 30_000 }).toBe(1);
   expect(await page.$('[data-testid="pdf-sign-modal"]')).toBeNull();
+  expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();
 
   await page.click('[data-testid="pdf-sign-open-btn"]');
   await page.fill('[data-testid="pdf-signer-name"]', "Deniz Aksoy");
@@ -414,6 +419,8 @@ test.skipIf(!available)("seals: without and with a PKCS#12 certificate (a wrong 
   const saved = join(dataHome, "sealed.pdf");
   await savePdfAs(page, saved);
   expect(qpdfOk(saved)).toBe(0);
+  expect(pageText(saved, 5)).not.toContain("Last page");
+  for (const n of [1, 2, 3, 4]) expect(pageText(saved, n)).toBe(pageText(file, n));
   await openFile(page, saved, "sealed");
   await expect.poll(() => page.$$eval('[data-testid="pdf-seal-badge"]', (b) => b.map((e) => e.textContent?.trim())), { timeout: 15_000 }).toEqual(["Doğrulanmış Mühür", "Doğrulanmış Mühür"]);
 
