@@ -1,6 +1,6 @@
 // Scenarios: named sets of raw texts for a group of changing cells, written into the sheet on
 // "Show" and compared on a summary sheet, each evaluated by the back end on a copy of the workbook.
-import type { CellEntry, CellStyle, FormulaLocale, Sheet, Workbook } from "../../model";
+import { blankSheet, type CellEntry, type CellStyle, type FormulaLocale, type Sheet, type Workbook } from "../../model";
 import { cellDisplayText } from "../format/display";
 import { a1Text, parseCell, parseRange, type CellPos } from "../ops/a1";
 import { entryAt } from "../ops/cell_index";
@@ -164,22 +164,5 @@ export function scenarioSummarySheet({ sheet, resultCell, current, results, loca
   );
   const colWidths: Record<string, number> = { 0: 190 };
   for (let c = 1; c < heads.length; c++) colWidths[c] = 136;
-  return {
-    id: `scenario-summary-${now}`,
-    name: tr ? "Senaryo Özeti" : "Scenario Summary",
-    cells,
-    colWidths,
-    rowHeights: {},
-    merges: [],
-    freezeRows: 1,
-    freezeCols: 1,
-    conditionalRules: [],
-    charts: [],
-    comments: {},
-    dataValidations: [],
-    tabColor: null,
-    protected: false,
-    hiddenRows: [],
-    hiddenCols: [],
-  };
+  return { ...blankSheet(`scenario-summary-${now}`, tr ? "Senaryo Özeti" : "Scenario Summary"), cells, colWidths, freezeRows: 1, freezeCols: 1, tabColor: null };
 }
