@@ -26,6 +26,8 @@ const LABEL_WORDS: Record<SubtotalFn, [string, string]> = {
 export const SUBTOTAL_FNS: readonly SubtotalFn[] = [9, 1, 3, 4, 5];
 
 export function isSubtotalCell(e: CellEntry): boolean {
+  // Most cells hold no formula: no text is built for them.
+  if (!e.raw.includes("=") && !(e.formula?.includes("=") ?? false)) return false;
   const text = `${e.formula ?? ""} ${e.raw}`.toUpperCase();
   return text.includes("=SUBTOTAL(") || text.includes("=ALTTOPLAM(");
 }
@@ -33,6 +35,9 @@ export function isSubtotalCell(e: CellEntry): boolean {
 export function hasSubtotals(sheet: Sheet): boolean {
   return sheet.cells.some(isSubtotalCell);
 }
+
+// The entry's own fields written out: on a million cells a spread copy costs many times more.
+const atRow = (e: CellEntry, row: number): CellEntry => ({ row, col: e.col, raw: e.raw, formula: e.formula, value: e.value, style: e.style });
 
 /** Every row holding a subtotal cell dropped, the remaining rows closed up from row 0. */
 export function removeSubtotals(sheet: Sheet): { sheet: Sheet; removedRows: number } {
@@ -42,7 +47,11 @@ export function removeSubtotals(sheet: Sheet): { sheet: Sheet; removedRows: numb
   const kept = sheet.cells.filter((e) => !dropped.has(e.row));
   const order = [...new Set(kept.map((e) => e.row))].sort((a, b) => a - b);
   const to = new Map(order.map((r, i) => [r, i]));
-  return { sheet: { ...sheet, cells: kept.map((e) => (to.get(e.row) === e.row ? e : { ...e, row: to.get(e.row)! })) }, removedRows: dropped.size };
+  const cells = kept.map((e) => {
+    const row = to.get(e.row)!;
+    return row === e.row ? e : atRow(e, row);
+  });
+  return { sheet: { ...sheet, cells }, removedRows: dropped.size };
 }
 
 export function insertSubtotals(source: Sheet, options: SubtotalOptions): { sheet: Sheet; insertedRows: number } {
@@ -99,7 +108,7 @@ export function insertSubtotals(source: Sheet, options: SubtotalOptions): { shee
       close();
       start = counter;
     }
-    for (const e of byRow.get(r)!) out.push(e.row === counter ? e : { ...e, row: counter });
+    for (const e of byRow.get(r)!) out.push(e.row === counter ? e : atRow(e, counter));
     counter++;
     key = k;
   }
