@@ -1,0 +1,164 @@
+// Shared by the spreadsheet benchmarks: the built front end served on a loopback port, Debian's
+// Chromium (VELMORA_CHROMIUM overrides) headless through the front end's playwright-core, a seeded
+// workbook opened through the in-page back end, and wall times measured inside the page.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { extname, join, normalize, resolve } from "node:path";
+
+const root = resolve(import.meta.dirname, "..", "..");
+const dist = join(root, "frontend", "dist");
+const require = createRequire(join(root, "frontend", "package.json"));
+const { chromium } = require("playwright-core");
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml" };
+
+/** The served front end and a browser; `close` ends both. */
+export async function startBench() {
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
+    const file = normalize(join(dist, path === "/" ? "index.html" : path));
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
+  });
+  return {
+    url,
+    browser,
+    async close() {
+      await browser.close();
+      server.close();
+    },
+  };
+}
+
+/**
+ * A page with a workbook of `rows` × `cols` open: `cell(r, c)` gives each cell's value (a string is
+ * text, a number a number). Resolves once the grid has painted and the first round trip is done.
+ */
+export async function openWorkbook(bench, rows, cols, cellSource) {
+  const page = await bench.browser.newPage({ viewport: { width: 1380, height: 880 } });
+  page.setDefaultTimeout(600_000);
+  page.on("crash", () => console.error(`the page of ${rows} × ${cols} crashed`));
+  await page.goto(bench.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await page.evaluate(
+    ([rows, cols, cellSource]) => {
+      const cell = new Function("r", "c", cellSource);
+      const cells = [];
+      for (let r = 0; r < rows; r++) {
+        for (let c = 0; c < cols; c++) {
+          const v = cell(r, c);
+          const value = typeof v === "number" ? { type: "number", v } : { type: "text", v };
+          cells.push({ row: r, col: c, raw: String(v), formula: null, value, style: null });
+        }
+      }
+      const sheet = {
+        id: "s1", name: "Sheet1", cells, colWidths: {}, rowHeights: {}, merges: [], freezeRows: 0, freezeCols: 0,
+        conditionalRules: [], charts: [], comments: {}, dataValidations: [], protected: false, hiddenRows: [], hiddenCols: [],
+      };
+      const workbook = {
+        metadata: { title: "Bench", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+        activeSheet: 0, formulaLocale: "en", sheets: [sheet], definedNames: {}, passthrough: [],
+      };
+      window.__vmTest.seedFile("/bench/book.xlsx", "xlsx", { kind: "calc", payload: workbook });
+      window.__vmTest.queueOpenDialog("/bench/book.xlsx");
+    },
+    [rows, cols, cellSource],
+  );
+  await page.click('[data-testid="home-open-btn"]');
+  await page.waitForSelector('[data-testid="calc-canvas"][data-paints]');
+  await settle(page);
+  return page;
+}
+
+/**
+ * Runs `trigger` in the page and resolves with the wall time until `done()` answers: a time stamp
+ * (the end of the paint that showed the result), or true (now).
+ */
+export function timedInPage(page, trigger, done) {
+  return page.evaluate(
+    ([triggerSource, doneSource]) =>
+      new Promise((ok) => {
+        const trigger = new Function(triggerSource);
+        const done = new Function(doneSource);
+        const start = performance.now();
+        trigger();
+        const wait = () => {
+          const v = done();
+          if (v) ok((typeof v === "number" ? v : performance.now()) - start);
+          else requestAnimationFrame(wait);
+        };
+        requestAnimationFrame(wait);
+      }),
+    [trigger, done],
+  );
+}
+
+/**
+ * Waits until the page has run no long task for three seconds: the recalculation round trip of the
+ * last change and the recovery snapshot 2.5 s after it are done. (Idle callbacks are no sign: on a
+ * large heap the collector can take every idle period for minutes.)
+ */
+export async function settle(page) {
+  await page.evaluate(
+    () =>
+      new Promise((ok) => {
+        let last = performance.now();
+        const seen = new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) last = Math.max(last, e.startTime + e.duration);
+        });
+        seen.observe({ type: "longtask" });
+        const check = () => {
+          if (performance.now() - last >= 3000) {
+            seen.disconnect();
+            ok();
+          } else setTimeout(check, 250);
+        };
+        setTimeout(check, 250);
+      }),
+  );
+}
+
+export const paintedAfter = `const c = document.querySelector('[data-testid="calc-canvas"]'); return Number(c.dataset.paints) > Number(c.dataset.mark) && Number(c.dataset.paintedAt);`;
+export const markPaints = `const c = document.querySelector('[data-testid="calc-canvas"]'); c.dataset.mark = c.dataset.paints;`;
+export const typeInto = (testId, text) =>
+  `const el = document.querySelector('[data-testid="${testId}"]');
+   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(el, ${JSON.stringify(text)});
+   el.dispatchEvent(new Event("input", { bubbles: true }));`;
+export const click = (testId) => `document.querySelector('[data-testid="${testId}"]').click();`;
+
+/** Best of `runs` for each size, then a table of the two sizes with their ratio against each goal. */
+export async function compareSizes(runs, sizes, measure, rows, header) {
+  const best = {};
+  for (let r = 0; r < runs; r++) {
+    for (const key of Object.keys(sizes)) {
+      const m = await measure(...sizes[key]);
+      const b = best[key];
+      best[key] = b === undefined ? m : Object.fromEntries(Object.keys(m).map((k) => [k, Math.min(b[k], m[k])]));
+    }
+  }
+  const [small, large] = Object.keys(sizes);
+  console.log(`best of ${runs} runs; ${header}`);
+  console.log("action".padEnd(34), small.padStart(11), large.padStart(11), "ratio".padStart(8), "goal".padStart(6));
+  let failed = false;
+  for (const [name, key, goal] of rows) {
+    const a = best[small][key];
+    const b = best[large][key];
+    const ratio = b / a;
+    if (ratio > goal) failed = true;
+    console.log(name.padEnd(34), a.toFixed(1).padStart(11), b.toFixed(1).padStart(11), ratio.toFixed(2).padStart(8), `${goal}x`.padStart(6));
+  }
+  return failed;
+}
