@@ -2,6 +2,7 @@
 // columns, headers in row 0. Series, points and the geometry of each chart kind.
 import type { CellEntry, ChartKind, Sheet } from "../../model";
 import { columnLabel } from "../ops/a1";
+import { everyCell, type CellSource } from "../ops/cell_list";
 
 export type PanelKind = Exclude<ChartKind, "scatter">;
 export const PANEL_KINDS: readonly PanelKind[] = ["bar", "line", "area", "pie"];
@@ -23,14 +24,15 @@ export const MAX_POINTS = 10;
 const textOf = (e: CellEntry | undefined) => (e?.value.type === "text" && e.value.v !== "" ? e.value.v : null);
 
 /** Every column above 0 with a number below the header row, in column order. */
-export function chartSeries(cells: readonly CellEntry[]): ChartSeries[] {
+export function chartSeries(cells: CellSource): ChartSeries[] {
   const numeric = new Set<number>();
   const heads = new Map<number, CellEntry>();
-  for (const e of cells) {
-    if (e.col === 0) continue;
+  everyCell(cells, (e) => {
+    if (e.col === 0) return true;
     if (e.row === 0) heads.set(e.col, e);
     else if (e.value.type === "number") numeric.add(e.col);
-  }
+    return true;
+  });
   return [...numeric].sort((a, b) => a - b).map((col) => ({ col, label: textOf(heads.get(col)) ?? columnLabel(col) }));
 }
 
@@ -46,15 +48,16 @@ const isTotal = (label: string) => {
 };
 
 /** The first positive, non-total rows below the header, in row order. */
-export function chartPoints(cells: readonly CellEntry[], col: number): ChartPoint[] {
+export function chartPoints(cells: CellSource, col: number): ChartPoint[] {
   const rows = new Map<number, { label: string | null; value: number }>();
-  for (const e of cells) {
-    if (e.row === 0) continue;
+  everyCell(cells, (e) => {
+    if (e.row === 0) return true;
     let r = rows.get(e.row);
     if (r === undefined) rows.set(e.row, (r = { label: null, value: 0 }));
     if (e.col === 0) r.label = textOf(e);
     else if (e.col === col && e.value.type === "number") r.value = e.value.v;
-  }
+    return true;
+  });
   const points: ChartPoint[] = [];
   for (const row of [...rows.keys()].sort((a, b) => a - b)) {
     const r = rows.get(row)!;

@@ -15,6 +15,7 @@ import {
   type PanelKind,
 } from "../../analysis/chart";
 import { slideChartData } from "../../analysis/chart_slides";
+import { cellsKey } from "../../ops/cell_list";
 import { downloadText } from "../../../util/download";
 import { ChartDrawing } from "./ChartDrawing";
 import { serializeChartSvg } from "./chart_svg";
@@ -32,9 +33,11 @@ export function ChartPanel({ sheet, onSendToSlides, onClose }: ChartPanelProps) 
   const [kind, setKind] = useState<PanelKind>("bar");
   const [choice, setChoice] = useState<"auto" | number>("auto");
   const body = useRef<HTMLDivElement>(null);
-  const series = useMemo(() => chartSeries(sheet.cells), [sheet.cells]);
+  // Keyed on the list's identity without building it: a commit on a large sheet leaves it unbuilt.
+  const cells = cellsKey(sheet);
+  const series = useMemo(() => chartSeries(sheet), [cells]); // eslint-disable-line react-hooks/exhaustive-deps
   const col = plottedColumn(series, choice);
-  const points = useMemo(() => chartPoints(sheet.cells, col), [sheet.cells, col]);
+  const points = useMemo(() => chartPoints(sheet, col), [cells, col]); // eslint-disable-line react-hooks/exhaustive-deps
   const scale = chartScale(points);
   const title = sheetChartTitle(sheet) ?? t("calc.chartTitle");
 
