@@ -272,3 +272,72 @@ test("context menu: a duplicated row shifts its formula, a note is saved on the 
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("a large sheet is drawn before it is read through; its statistics, formula count and errors follow, never a wrong figure", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  const rows = 10_000;
+  // Seven number columns and a formula column; two formula errors far down.
+  const value = (r: number, c: number) => (r * 13 + c * 7) % 1000;
+  let count = 0;
+  let sum = 0;
+  for (let r = 0; r < rows; r++) for (let c = 0; c < 7; c++) (count++, (sum += value(r, c)));
+  await page.evaluate(
+    ([rows]) => {
+      // Every text the statistics, the sheet badge and the error button show, from the first render on.
+      const seen = { stats: new Set<string>(), badge: new Set<string>(), err: new Set<string>() };
+      (window as unknown as { __seen: typeof seen }).__seen = seen;
+      const read = () => {
+        const stats = document.querySelector('[data-testid="calc-copy-stats-btn"]');
+        if (stats === null) return;
+        seen.stats.add(stats.textContent ?? "");
+        seen.badge.add(document.querySelector('[data-testid="calc-sheet-count-badge"]')?.textContent ?? "");
+        seen.err.add(document.querySelector('[data-testid="calc-next-err-btn"]')?.textContent ?? "");
+      };
+      new MutationObserver(read).observe(document.body, { subtree: true, childList: true, characterData: true });
+      const cells = [];
+      for (let r = 0; r < rows; r++) {
+        for (let c = 0; c < 7; c++) {
+          const v = (r * 13 + c * 7) % 1000;
+          cells.push({ row: r, col: c, raw: String(v), formula: null, value: { type: "number", v }, style: null });
+        }
+        const bad = r === 7000 || r === 9998;
+        cells.push({ row: r, col: 7, raw: bad ? "=1/0" : "=A1", formula: bad ? "=1/0" : "=A1", value: bad ? { type: "error", code: "div0" } : { type: "text", v: "t" }, style: null });
+      }
+      const sheet = {
+        id: "s1", name: "Big", cells, colWidths: {}, rowHeights: {}, merges: [], freezeRows: 0, freezeCols: 0, conditionalRules: [], charts: [],
+        comments: {}, dataValidations: [], protected: false, hiddenRows: [], hiddenCols: [],
+      };
+      const workbook = {
+        metadata: { title: "Big", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+        activeSheet: 0, formulaLocale: "en", sheets: [sheet], definedNames: {}, passthrough: [],
+      };
+      const h = (window as unknown as { __vmTest: { seedFile(p: string, f: string, d: unknown): void; queueOpenDialog(p: string): void } }).__vmTest;
+      h.seedFile("/docs/big.xlsx", "xlsx", { kind: "calc", payload: workbook });
+      h.queueOpenDialog("/docs/big.xlsx");
+    },
+    [rows],
+  );
+  await page.click('[data-testid="home-open-btn"]');
+  await page.waitForSelector('[data-testid="calc-canvas"][data-paints]');
+  const total = Math.round(sum).toLocaleString("tr-TR");
+  const statsDone = new RegExp(`^(Count|Sayı): ${count} · (Sum|Toplam): ${total.replace(/\./g, "\\.")} · `);
+  await expect.poll(() => statsText(page), { timeout: 30_000 }).toMatch(statsDone);
+  const badge = () => page.textContent('[data-testid="calc-sheet-count-badge"]');
+  await expect.poll(badge).toMatch(new RegExp(`^${rows * 8} .* · ${rows} fx$`));
+  await expect.poll(() => page.textContent('[data-testid="calc-next-err-btn"]')).toBe("#ERR (2) →");
+  const seen = await page.evaluate(() => {
+    const s = (window as unknown as { __seen: Record<string, Set<string>> }).__seen;
+    return { stats: [...s.stats], badge: [...s.badge], err: [...s.err] };
+  });
+  // Before the figures are read the bars say so or show nothing: no figure other than the final one.
+  for (const text of seen.stats) expect(text).toMatch(new RegExp(`^(Counting…|Sayılıyor…)$|${statsDone.source}`));
+  for (const text of seen.badge) expect(text).toMatch(new RegExp(`^${rows * 8} [^·]*$|^${rows * 8} .* · ${rows} fx$`));
+  for (const text of seen.err) expect(["", "#ERR (2) →"]).toContain(text);
+  await page.click('[data-testid="calc-next-err-btn"]');
+  expect(await nameBox(page)).toBe("H7001");
+  await clickCell(page, "B3");
+  await page.keyboard.press("Control+End");
+  expect(await nameBox(page)).toBe(`H${rows}`);
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The spreadsheet editor on a 100-cell and a 1,000,000-cell workbook, in one run: the time from the
-// editor's mount to its first grid paint, main-thread time per wheel-scroll frame, and the time from
-// Enter to the committed text drawn; then, over the real back end through the test host, the large
+// editor's mount to its first grid paint (and, for information, until the whole sheet's statistics
+// show), main-thread time per wheel-scroll frame, and the time from Enter to the committed text
+// drawn; then, over the real back end through the test host, the large
 // round trip (Enter to the engine's value shown) and the page's heap after 40 edits.
 //
 //   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only]
@@ -102,6 +103,9 @@ async function measure(rows, cols) {
     const canvas = document.querySelector('[data-testid="calc-canvas"]');
     return Number(canvas.dataset.paintedAt) - Number(editor.dataset.mountedAt);
   });
+  // A large sheet's figures are read after the first frame: until then the statistics say so.
+  await page.waitForFunction(() => document.querySelector('[data-testid="calc-copy-stats-btn"]')?.getAttribute("aria-busy") === "false", null, { polling: "raf", timeout: 300_000 });
+  const figures = await page.evaluate(() => performance.now() - Number(document.querySelector('[data-kind="calc"]').dataset.mountedAt));
 
   const grid = await page.locator('[data-testid="calc-canvas"]').boundingBox();
   await page.mouse.move(grid.x + 400, grid.y + 300);
@@ -141,7 +145,7 @@ async function measure(rows, cols) {
     );
   }
   await page.close();
-  return { open, mount, wheel, enter: enter / edits };
+  return { open, mount, figures, wheel, enter: enter / edits };
 }
 
 /** Over the real back end: Enter to the engine's value in the statistics, and the heap after 40 edits. */
@@ -229,6 +233,7 @@ for (let r = 0; r < (hostOnly ? 0 : runs); r++) {
 
 const rows = [
   ["first paint after mount", "mount"],
+  ["figures shown after mount", "figures"],
   ["open to first paint", "open"],
   ["wheel-scroll frame", "wheel"],
   ["Enter to text drawn", "enter"],
@@ -240,8 +245,9 @@ for (const [name, key] of hostOnly ? [] : rows) {
   const a = best.small[key];
   const b = best.large[key];
   const ratio = b / a;
-  if (key !== "open" && ratio > 2) failed = true;
-  console.log(name.padEnd(26), a.toFixed(2).padStart(11), b.toFixed(2).padStart(11), ratio.toFixed(2).padStart(8), (key === "open" ? "-" : "2x").padStart(6));
+  const goal = key !== "open" && key !== "figures";
+  if (goal && ratio > 2) failed = true;
+  console.log(name.padEnd(26), a.toFixed(2).padStart(11), b.toFixed(2).padStart(11), ratio.toFixed(2).padStart(8), (goal ? "2x" : "-").padStart(6));
 }
 
 if (withHost && existsSync(testhost)) {

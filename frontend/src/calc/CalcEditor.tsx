@@ -1,7 +1,7 @@
 // The spreadsheet editor of a calc tab: ribbon, protection banner, formula bar, note bar, grid and
 // sheet bar over one workbook. Every change goes out through onChange; content changes then take
 // the recalculation round trip of the tab's queue.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { useTranslation } from "react-i18next";
 import { Lock } from "lucide-react";
 import { useStore } from "zustand";
@@ -9,7 +9,7 @@ import { getBackend } from "../backend/get_backend";
 import type { Workbook } from "../model";
 import { importCsv } from "./actions/import_csv";
 import { runAction } from "./actions/types";
-import { entryAt } from "./ops/cell_index";
+import { derivedVersion, entryNear, onDerived } from "./ops/cell_index";
 import { activeIndex } from "./ops/commit";
 import { createController } from "./state/controller";
 import { createViewStore } from "./state/view_store";
@@ -47,7 +47,9 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   const anchor = useStore(view, (s) => s.anchor);
   const findOpen = useStore(view, (s) => s.findOpen);
   const chartShown = useStore(view, (s) => s.chartShown);
-  const entry = entryAt(sheet, anchor.row, anchor.col);
+  // Figures of a large sheet are read after its first frame; the bars show them once they are.
+  useSyncExternalStore(onDerived, derivedVersion);
+  const entry = entryNear(sheet, anchor.row, anchor.col);
   const source = entry?.formula ?? entry?.raw ?? "";
   const locale = workbook.formulaLocale ?? "en";
   const request = useRef(0);

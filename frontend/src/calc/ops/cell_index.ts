@@ -1,30 +1,320 @@
 // Lookup of a sheet's entries by position, and figures derived from a cell list. Both are kept per
 // cell list (lists are never changed in place), so a redraw reuses them until the list changes; a
 // sheet whose list is not built yet answers from them without building it.
+//
+// One pass works out whatever a list is missing (index, figures, totals, errors). A caller that
+// needs an answer runs it to the end at once; the view only asks whether it is done, and on a large
+// list the pass then runs in slices after the next frame, so a sheet is drawn from the rows in
+// view before the rest is read. `onDerived` tells when such a pass has finished.
 import type { CellEntry } from "../../model";
 import type { CellRange } from "./a1";
-import { cellsKey, everyCell, type CellChange, type CellSource } from "./cell_list";
+import { cellCount, cellRuns, cellsKey, type CellChange, type CellRuns, type CellSource } from "./cell_list";
 
 export type RowIndex = Map<number, Map<number, CellEntry>>;
 
-const indexes = new WeakMap<object, RowIndex>();
+export interface CellFigures {
+  /** -1 when the list is empty. */
+  minRow: number;
+  minCol: number;
+  maxRow: number;
+  maxCol: number;
+  formulas: number;
+  /** Largest row and column of entries whose raw text is not blank; 0 without any. */
+  filledMaxRow: number;
+  filledMaxCol: number;
+}
 
-function build(source: CellSource): RowIndex {
-  const index: RowIndex = new Map();
-  everyCell(source, (e) => {
-    let row = index.get(e.row);
-    if (row === undefined) index.set(e.row, (row = new Map()));
-    row.set(e.col, e);
+/** Number values of a list: count, sum and bounds (min Infinity and max -Infinity without any). */
+export interface Totals {
+  count: number;
+  sum: number;
+  min: number;
+  max: number;
+}
+
+const indexes = new WeakMap<object, RowIndex>();
+const figures = new WeakMap<object, CellFigures>();
+const totalsOf = new WeakMap<object, Totals>();
+const errorLists = new WeakMap<object, CellEntry[]>();
+
+/** Entries read between two looks at the clock. */
+const SLICE = 4096;
+
+/** One pass over a list that fills in what it is missing. */
+class Derivation {
+  private run = 0;
+  private at = 0;
+  private readonly index: RowIndex | null;
+  private readonly fig: CellFigures | null;
+  private readonly totals: Totals | null;
+  private readonly errors: CellEntry[] | null;
+  /** Set when the view was told the answer is not ready: it is told again when it is. */
+  awaited = false;
+
+  constructor(
+    readonly key: object,
+    private readonly cells: CellRuns,
+  ) {
+    this.index = indexes.has(key) ? null : new Map();
+    this.fig = figures.has(key) ? null : { minRow: Infinity, minCol: Infinity, maxRow: -1, maxCol: -1, formulas: 0, filledMaxRow: 0, filledMaxCol: 0 };
+    this.totals = totalsOf.has(key) ? null : { count: 0, sum: 0, min: Infinity, max: -Infinity };
+    this.errors = errorLists.has(key) ? null : [];
+  }
+
+  /** Reads entries until the end or the deadline (performance.now()); answers whether it is done. */
+  step(deadline: number): boolean {
+    const { runs, skip } = this.cells;
+    const { index, fig, totals, errors } = this;
+    while (this.run < runs.length) {
+      const list = runs[this.run];
+      while (this.at < list.length) {
+        const end = Math.min(list.length, this.at + SLICE);
+        for (let i = this.at; i < end; i++) {
+          const e = list[i];
+          if (skip !== null && skip.has(e)) continue;
+          const { row, col, value } = e;
+          if (index !== null) {
+            let cols = index.get(row);
+            if (cols === undefined) index.set(row, (cols = new Map()));
+            cols.set(col, e);
+          }
+          if (fig !== null) {
+            if (row < fig.minRow) fig.minRow = row;
+            if (col < fig.minCol) fig.minCol = col;
+            if (row > fig.maxRow) fig.maxRow = row;
+            if (col > fig.maxCol) fig.maxCol = col;
+            if (e.formula !== null && e.formula !== undefined) fig.formulas++;
+            // Only an entry beyond the filled bounds needs its text looked at.
+            if ((row > fig.filledMaxRow || col > fig.filledMaxCol) && e.raw.trim() !== "") {
+              if (row > fig.filledMaxRow) fig.filledMaxRow = row;
+              if (col > fig.filledMaxCol) fig.filledMaxCol = col;
+            }
+          }
+          if (value.type === "number") {
+            if (totals !== null) {
+              const v = value.v;
+              totals.count++;
+              totals.sum += v;
+              if (v < totals.min) totals.min = v;
+              if (v > totals.max) totals.max = v;
+            }
+          } else if (value.type === "error" && errors !== null) errors.push(e);
+        }
+        this.at = end;
+        if (this.at < list.length && performance.now() >= deadline) return false;
+      }
+      this.run++;
+      this.at = 0;
+    }
+    this.finish();
     return true;
+  }
+
+  private finish(): void {
+    const { key, index, fig, totals, errors } = this;
+    jobs.delete(key);
+    windows.delete(key);
+    if (index !== null && !indexes.has(key)) indexes.set(key, index);
+    if (fig !== null && !figures.has(key)) {
+      if (fig.maxRow < 0) fig.minRow = fig.minCol = -1;
+      figures.set(key, fig);
+    }
+    if (totals !== null && !totalsOf.has(key)) totalsOf.set(key, totals);
+    if (errors !== null && !errorLists.has(key)) errorLists.set(key, errors.sort((a, b) => a.row - b.row || a.col - b.col));
+    if (this.awaited) announce();
+  }
+}
+
+const jobs = new Map<object, Derivation>();
+
+function derivation(source: CellSource): Derivation | null {
+  const key = cellsKey(source);
+  const running = jobs.get(key);
+  if (running !== undefined) return running;
+  if (indexes.has(key) && figures.has(key) && totalsOf.has(key) && errorLists.has(key)) return null;
+  const job = new Derivation(key, cellRuns(source));
+  jobs.set(key, job);
+  return job;
+}
+
+/** Works out at once whatever the list is missing. */
+function settle(source: CellSource): void {
+  derivation(source)?.step(Infinity);
+}
+
+/** Lists up to this size are worked out at once even when the view asks. */
+const AT_ONCE = 50_000;
+/** Main-thread time of one background slice. */
+const SLICE_MS = 6;
+
+let pumping = false;
+let channel: MessageChannel | null = null;
+
+function nextTask(run: () => void): void {
+  if (typeof window === "undefined" || typeof MessageChannel !== "function") {
+    setTimeout(run, 0);
+    return;
+  }
+  // A message comes back sooner than a timer, which browsers hold back when timers nest.
+  if (channel === null) channel = new MessageChannel();
+  channel.port1.onmessage = () => run();
+  channel.port2.postMessage(null);
+}
+
+function pump(): void {
+  const deadline = performance.now() + SLICE_MS;
+  for (const job of jobs.values()) if (!job.step(deadline)) break;
+  if (jobs.size > 0) {
+    nextTask(pump);
+    return;
+  }
+  pumping = false;
+  channel?.port1.close();
+  channel = null;
+}
+
+function schedule(): void {
+  if (pumping) return;
+  pumping = true;
+  // The first slice waits until the frame being prepared is drawn.
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(() => nextTask(pump));
+  else setTimeout(pump, 0);
+}
+
+let version = 0;
+const listeners = new Set<() => void>();
+let announcing = false;
+
+function announce(): void {
+  if (announcing) return;
+  announcing = true;
+  queueMicrotask(() => {
+    announcing = false;
+    version++;
+    for (const listener of [...listeners]) listener();
   });
-  return index;
+}
+
+/** Subscribes to the end of background passes the view waited for (for useSyncExternalStore). */
+export function onDerived(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+export function derivedVersion(): number {
+  return version;
+}
+
+/** The cached answer, else at once on a short list, else undefined with the pass under way. */
+function ifReady<T>(cache: WeakMap<object, T>, source: CellSource): T | undefined {
+  const key = cellsKey(source);
+  const got = cache.get(key);
+  if (got !== undefined) return got;
+  if (cellCount(source) <= AT_ONCE) {
+    settle(source);
+    return cache.get(key);
+  }
+  const job = derivation(source);
+  if (job !== null) job.awaited = true;
+  schedule();
+  return cache.get(key);
+}
+
+function answer<T>(cache: WeakMap<object, T>, source: CellSource): T {
+  const key = cellsKey(source);
+  let got = cache.get(key);
+  if (got === undefined) {
+    settle(source);
+    got = cache.get(key)!;
+  }
+  return got;
 }
 
 export function indexOf(source: CellSource): RowIndex {
+  return answer(indexes, source);
+}
+
+export function figuresOf(source: CellSource): CellFigures {
+  return answer(figures, source);
+}
+
+/** Entries holding an error value, by row then column. */
+export function errorCells(source: CellSource): CellEntry[] {
+  return answer(errorLists, source);
+}
+
+export function sheetTotals(source: CellSource): Totals {
+  return answer(totalsOf, source);
+}
+
+export const indexIfReady = (source: CellSource): RowIndex | undefined => ifReady(indexes, source);
+export const figuresIfReady = (source: CellSource): CellFigures | undefined => ifReady(figures, source);
+export const errorsIfReady = (source: CellSource): CellEntry[] | undefined => ifReady(errorLists, source);
+export const totalsIfReady = (source: CellSource): Totals | undefined => ifReady(totalsOf, source);
+
+/** Rows read ahead on each side of what was asked for. */
+const MARGIN = 128;
+
+interface RowWindow {
+  from: number;
+  to: number;
+  head: number;
+  rows: RowIndex;
+  maxRow: number;
+  maxCol: number;
+}
+
+/** Rows read for the view while a large list's pass is under way: the last two asked for. */
+const windows = new WeakMap<object, RowWindow[]>();
+
+function windowOf(source: CellSource, from: number, to: number, head: number): RowWindow {
   const key = cellsKey(source);
-  let index = indexes.get(key);
-  if (index === undefined) indexes.set(key, (index = build(source)));
-  return index;
+  const kept = windows.get(key) ?? [];
+  const hit = kept.find((w) => w.from <= from && w.to >= to && w.head >= head);
+  if (hit !== undefined) return hit;
+  const lo = Math.max(0, from - MARGIN);
+  const hi = to + MARGIN;
+  const rows: RowIndex = new Map();
+  let maxRow = -1;
+  let maxCol = -1;
+  const { runs, skip } = cellRuns(source);
+  for (const list of runs) {
+    for (let i = 0; i < list.length; i++) {
+      const e = list[i];
+      if (skip !== null && skip.has(e)) continue;
+      const row = e.row;
+      if (row > maxRow) maxRow = row;
+      if (e.col > maxCol) maxCol = e.col;
+      if ((row >= lo && row <= hi) || row < head) {
+        let cols = rows.get(row);
+        if (cols === undefined) rows.set(row, (cols = new Map()));
+        cols.set(e.col, e);
+      }
+    }
+  }
+  const w = { from: lo, to: hi, head, rows, maxRow, maxCol };
+  windows.set(key, [w, ...kept.slice(0, 1)]);
+  return w;
+}
+
+/**
+ * The index, or while it is not ready on a large list, rows `from`..`to` and the first `head` rows
+ * read in one light pass (for drawing what is in view).
+ */
+export function rowsNear(source: CellSource, from: number, to: number, head = 0): RowIndex {
+  return indexIfReady(source) ?? windowOf(source, from, to, head).rows;
+}
+
+/** `entryAt` for the view: never waits for the whole index of a large list. */
+export function entryNear(source: CellSource, row: number, col: number): CellEntry | undefined {
+  return rowsNear(source, row, row).get(row)?.get(col);
+}
+
+/** Largest row and column of any entry (-1 on an empty list), without the whole pass on a large list. */
+export function extentOf(source: CellSource): { maxRow: number; maxCol: number } {
+  const f = figuresIfReady(source);
+  if (f !== undefined) return f;
+  return windows.get(cellsKey(source))?.[0] ?? windowOf(source, 0, 0, 0);
 }
 
 /** Gives a new list an index built alongside it (a tool that moves whole rows knows it already). */
@@ -60,6 +350,8 @@ export function forEachInRange(source: CellSource, range: CellRange, visit: (ent
 export function handOverIndex(from: CellSource, to: CellSource, changes: readonly CellChange[]): void {
   const fromKey = cellsKey(from);
   const toKey = cellsKey(to);
+  // A pass under way on `from` ends first, so that everything it works out can move over.
+  jobs.get(fromKey)?.step(Infinity);
   const index = indexes.get(fromKey);
   if (index === undefined || fromKey === toKey) return;
   indexes.delete(fromKey);
@@ -76,74 +368,6 @@ export function handOverIndex(from: CellSource, to: CellSource, changes: readonl
     }
   }
   indexes.set(toKey, index);
-}
-
-export interface CellFigures {
-  /** -1 when the list is empty. */
-  minRow: number;
-  minCol: number;
-  maxRow: number;
-  maxCol: number;
-  formulas: number;
-  /** Largest row and column of entries whose raw text is not blank; 0 without any. */
-  filledMaxRow: number;
-  filledMaxCol: number;
-}
-
-const figures = new WeakMap<object, CellFigures>();
-
-export function figuresOf(source: CellSource): CellFigures {
-  const key = cellsKey(source);
-  let f = figures.get(key);
-  if (f !== undefined) return f;
-  let minRow = Infinity;
-  let minCol = Infinity;
-  let maxRow = -1;
-  let maxCol = -1;
-  let formulas = 0;
-  let filledMaxRow = 0;
-  let filledMaxCol = 0;
-  everyCell(source, (e) => {
-    if (e.row < minRow) minRow = e.row;
-    if (e.col < minCol) minCol = e.col;
-    if (e.row > maxRow) maxRow = e.row;
-    if (e.col > maxCol) maxCol = e.col;
-    if (e.formula !== null && e.formula !== undefined) formulas++;
-    if (e.raw.trim() !== "") {
-      if (e.row > filledMaxRow) filledMaxRow = e.row;
-      if (e.col > filledMaxCol) filledMaxCol = e.col;
-    }
-    return true;
-  });
-  f = {
-    minRow: maxRow < 0 ? -1 : minRow,
-    minCol: maxRow < 0 ? -1 : minCol,
-    maxRow,
-    maxCol,
-    formulas,
-    filledMaxRow,
-    filledMaxCol,
-  };
-  figures.set(key, f);
-  return f;
-}
-
-const errorLists = new WeakMap<object, CellEntry[]>();
-
-/** Entries holding an error value, by row then column. */
-export function errorCells(source: CellSource): CellEntry[] {
-  const key = cellsKey(source);
-  let list = errorLists.get(key);
-  if (list === undefined) {
-    const found: CellEntry[] = [];
-    everyCell(source, (e) => {
-      if (e.value.type === "error") found.push(e);
-      return true;
-    });
-    list = found.sort((a, b) => a.row - b.row || a.col - b.col);
-    errorLists.set(key, list);
-  }
-  return list;
 }
 
 /**
@@ -209,4 +433,30 @@ onHandOver((from, to, removed, added) => {
     next.splice(at, 0, e);
   }
   errorLists.set(to, next);
+});
+
+const numberOf = (e: CellEntry) => (e.value.type === "number" ? e.value.v : null);
+
+// A committed cell changes the totals by its old and new value; only losing the smallest or largest
+// value needs a recount.
+onHandOver((from, to, removed, added) => {
+  const t = totalsOf.get(from);
+  if (t === undefined) return;
+  const next = { ...t };
+  for (const e of removed) {
+    const v = numberOf(e);
+    if (v === null) continue;
+    if (v <= t.min || v >= t.max) return;
+    next.count--;
+    next.sum -= v;
+  }
+  for (const e of added) {
+    const v = numberOf(e);
+    if (v === null) continue;
+    next.count++;
+    next.sum += v;
+    next.min = Math.min(next.min, v);
+    next.max = Math.max(next.max, v);
+  }
+  totalsOf.set(to, next);
 });

@@ -105,6 +105,20 @@ export function everyCell(source: CellSource, visit: (entry: CellEntry) => boole
   return true;
 }
 
+export interface CellRuns {
+  /** Consecutive stretches of the list, in order. */
+  runs: readonly (readonly CellEntry[])[];
+  /** Entries of the runs that are not in the list; null for none. */
+  skip: ReadonlySet<CellEntry> | null;
+}
+
+/** The entries in list order as stretches to walk piece by piece; builds no list. */
+export function cellRuns(source: CellSource): CellRuns {
+  const p = isList(source) ? undefined : pendingOf.get(source);
+  if (p === undefined) return { runs: [cellsOf(source)], skip: null };
+  return { runs: [p.base, [...p.added.values()]], skip: p.dropped.size > 0 ? p.dropped : null };
+}
+
 function build(sheet: Sheet): CellEntry[] {
   const pending = pendingOf.get(sheet)!;
   const list = buildList(pending);

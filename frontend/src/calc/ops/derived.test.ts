@@ -1,6 +1,18 @@
-import { expect, test } from "vitest";
-import type { CellEntry } from "../../model";
-import { entryAt, errorCells, figuresOf } from "./cell_index";
+import { expect, test, vi } from "vitest";
+import type { CellEntry, Sheet } from "../../model";
+import {
+  entryAt,
+  entryNear,
+  errorCells,
+  errorsIfReady,
+  extentOf,
+  figuresIfReady,
+  figuresOf,
+  indexIfReady,
+  onDerived,
+  totalsIfReady,
+} from "./cell_index";
+import { buildList, positionKey, sheetWithDelta } from "./cell_list";
 import { clearRange, commitCellSheet } from "./commit";
 import { selectionStats } from "./stats";
 import { sheet } from "../testing/build";
@@ -35,4 +47,84 @@ test("figures carried over commit by commit equal a fresh count", () => {
     expect(got.sum).toBeCloseTo(want.stats.sum, 9);
     expect([got.min, got.max]).toEqual([want.stats.min, want.stats.max]);
   }
+});
+
+const num = (row: number, col: number, v: number): CellEntry => ({ row, col, raw: String(v), formula: null, value: { type: "number", v }, style: null });
+
+/** `rows` × 6 numbers, a formula on every row, an error every 997th row, blank text at the far right. */
+function bigSheet(rows: number): Sheet {
+  const cells: CellEntry[] = [];
+  for (let r = 0; r < rows; r++) {
+    for (let c = 0; c < 5; c++) cells.push(num(r, c, ((r * 7 + c * 3) % 101) - 50));
+    cells.push(
+      r % 997 === 0
+        ? { row: r, col: 5, raw: "=1/0", formula: "=1/0", value: { type: "error", code: "div0" }, style: null }
+        : { row: r, col: 5, raw: "=A1", formula: "=A1", value: { type: "number", v: 1 }, style: null },
+    );
+  }
+  cells.push({ row: 3, col: 9, raw: "   ", formula: null, value: { type: "empty" }, style: null });
+  return { ...sheet("Big"), cells };
+}
+
+/** The figures counted the plain way, one question at a time. */
+function plainCount(cells: readonly CellEntry[]) {
+  const numbers = cells.flatMap((e) => (e.value.type === "number" ? [e.value.v] : []));
+  const filled = cells.filter((e) => e.raw.trim() !== "");
+  return {
+    figures: {
+      minRow: Math.min(...cells.map((e) => e.row)),
+      minCol: Math.min(...cells.map((e) => e.col)),
+      maxRow: Math.max(...cells.map((e) => e.row)),
+      maxCol: Math.max(...cells.map((e) => e.col)),
+      formulas: cells.filter((e) => e.formula !== null).length,
+      filledMaxRow: Math.max(0, ...filled.map((e) => e.row)),
+      filledMaxCol: Math.max(0, ...filled.map((e) => e.col)),
+    },
+    totals: { count: numbers.length, sum: numbers.reduce((a, b) => a + b, 0), min: Math.min(...numbers), max: Math.max(...numbers) },
+    errors: cells.filter((e) => e.value.type === "error").sort((a, b) => a.row - b.row || a.col - b.col),
+  };
+}
+
+test("a large sheet is answered near the rows asked for at once, and its figures follow by themselves, equal to a plain count", async () => {
+  const base = bigSheet(20_000);
+  // An unbuilt version: entries dropped from the list (the last row's among them) and others added.
+  const dropped = new Set(base.cells.filter((e) => e.row === 19_999 || (e.row === 15_000 && e.col === 2)));
+  const added = [num(15_000, 2, 1_000_000), num(25_000, 1, -400), { ...num(40, 12, 0), raw: "x", value: { type: "text" as const, v: "x" } }];
+  const s = sheetWithDelta(base, { base: base.cells, dropped, added: new Map(added.map((e) => [positionKey(e.row, e.col), e])) });
+  const list = buildList({ base: base.cells, dropped, added: new Map(added.map((e) => [positionKey(e.row, e.col), e])) });
+  const want = plainCount(list);
+
+  let told = 0;
+  const stop = onDerived(() => told++);
+  try {
+    expect([indexIfReady(s), figuresIfReady(s), totalsIfReady(s), errorsIfReady(s)]).toEqual([undefined, undefined, undefined, undefined]);
+    // What the view reads meanwhile is exact, near the rows asked for and far from them.
+    expect(extentOf(s)).toMatchObject({ maxRow: 25_000, maxCol: 12 });
+    expect(entryNear(s, 15_000, 2)).toBe(added[0]);
+    expect(entryNear(s, 19_999, 0)).toBeUndefined();
+    expect(entryNear(s, 12, 5)?.formula).toBe("=A1");
+    expect(entryNear(s, 40, 12)).toBe(added[2]);
+    await vi.waitFor(() => expect(told).toBe(1));
+    expect(figuresIfReady(s)).toEqual(want.figures);
+    const totals = totalsIfReady(s)!;
+    expect([totals.count, totals.min, totals.max]).toEqual([want.totals.count, want.totals.min, want.totals.max]);
+    expect(totals.sum).toBeCloseTo(want.totals.sum, 6);
+    expect(errorsIfReady(s)).toEqual(want.errors);
+    const index = indexIfReady(s)!;
+    expect([...index.values()].reduce((n, cols) => n + cols.size, 0)).toBe(list.length);
+    expect([entryAt(s, 25_000, 1), entryAt(s, 19_999, 3), entryAt(s, 15_000, 2)]).toEqual([added[1], undefined, added[0]]);
+  } finally {
+    stop();
+  }
+});
+
+test("an answer asked for while the sheet is still being read comes at once and whole; a commit then carries it over", () => {
+  const s = bigSheet(10_000);
+  expect(figuresIfReady(s)).toBeUndefined();
+  const want = plainCount(s.cells);
+  expect(figuresOf(s)).toEqual(want.figures);
+  expect(errorCells(s)).toEqual(want.errors);
+  const next = commitCellSheet(s, 10_500, 2, "7");
+  expect(figuresIfReady(next)).toEqual({ ...want.figures, maxRow: 10_500, filledMaxRow: 10_500 });
+  expect(totalsIfReady(next)?.count).toBe(want.totals.count + 1);
 });

@@ -6,7 +6,7 @@ import { getBackend } from "../../backend/get_backend";
 import { appStore, trackTabWork } from "../../store";
 import { requestRecalc, type QueueDeps } from "../commit_queue";
 import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
-import { entryAt, figuresOf } from "../ops/cell_index";
+import { entryNear, figuresOf } from "../ops/cell_index";
 import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, withSheet } from "../ops/commit";
 import { COL_HEADER_HEIGHT, ROW_HEADER_WIDTH } from "../ops/layout";
 import { colLeft, gridSize, layoutOf, rowTop, scrollLimits } from "./sheet_layout";
@@ -157,5 +157,5 @@ export function usedCorner(sheet: Sheet): CellPos | null {
 
 export function activeEntry(ctl: Controller) {
   const { anchor } = ctl.view.getState();
-  return entryAt(ctl.sheet(), anchor.row, anchor.col);
+  return entryNear(ctl.sheet(), anchor.row, anchor.col);
 }

@@ -1,6 +1,6 @@
 // The laid-out grid of a sheet at a zoom, memoised on the inputs it depends on.
 import type { Sheet } from "../../model";
-import { figuresOf } from "../ops/cell_index";
+import { extentOf } from "../ops/cell_index";
 import {
   COL_HEADER_HEIGHT,
   DEFAULT_COL_WIDTH,
@@ -33,7 +33,7 @@ let memo: Memo | null = null;
  * beyond it so that the data can always be extended.
  */
 export function gridSize(sheet: Sheet): { rows: number; cols: number } {
-  const f = figuresOf(sheet);
+  const f = extentOf(sheet);
   return { rows: Math.max(MIN_ROWS, f.maxRow + 2), cols: Math.max(MIN_COLS, f.maxCol + 2) };
 }
 

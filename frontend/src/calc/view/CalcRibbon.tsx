@@ -63,7 +63,7 @@ import { DataTab } from "./ribbon/DataTab";
 import { NumberGroup } from "./ribbon/NumberGroup";
 import { TableThemeGroup } from "./ribbon/TableThemeGroup";
 import { runAction, type CalcAction } from "../actions/types";
-import { entryAt } from "../ops/cell_index";
+import { entryNear } from "../ops/cell_index";
 import type { Controller } from "../state/controller";
 
 const SIZES = [9, 10, 11, 12, 14, 16, 18, 22];
@@ -82,7 +82,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
   const chartShown = useStore(view, (s) => s.chartShown);
   const fillColor = useStore(view, (s) => s.fillColor);
   const textColor = useStore(view, (s) => s.textColor);
-  const style = entryAt(sheet, anchor.row, anchor.col)?.style ?? null;
+  const style = entryNear(sheet, anchor.row, anchor.col)?.style ?? null;
   const run = <A,>(action: CalcAction<A>, arg: A) => runAction(action, ctl, arg);
   const store = appStore.getState;
   const freezeRows = sheet.freezeRows ?? 0;

@@ -5,7 +5,7 @@ import { Check, ChevronDown, ExternalLink, X } from "lucide-react";
 import { useStore } from "zustand";
 import type { Sheet } from "../../model";
 import { rangeOf, rangeText } from "../ops/a1";
-import { entryAt, errorCells } from "../ops/cell_index";
+import { entryNear, errorsIfReady } from "../ops/cell_index";
 import { cellDisplayText } from "../format/display";
 import { flashFill } from "../actions/fill_cells";
 import { openNameManager } from "../actions/open_dialog";
@@ -13,7 +13,7 @@ import { runAction } from "../actions/types";
 import { linkTarget } from "../ops/link";
 import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
-import { selectionStats } from "../ops/stats";
+import { selectionStatsIfReady } from "../ops/stats";
 import type { Controller } from "../state/controller";
 import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 
@@ -32,14 +32,14 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const names = Object.entries(ctl.workbook().definedNames ?? {});
   const range = rangeOf(anchor, focus);
   const selectionText = rangeText(range);
-  const entry = entryAt(sheet, anchor.row, anchor.col);
+  const entry = entryNear(sheet, anchor.row, anchor.col);
   const raw = entry?.raw ?? "";
   const locked = sheet.protected;
   const unchanged = buffer === raw;
   const hasFormula = entry != null && (entry.formula !== null || entry.raw.trim().startsWith("="));
   const display = cellDisplayText(entry);
-  const stats = selectionStats(sheet, range);
-  const errors = errorCells(sheet);
+  const stats = selectionStatsIfReady(sheet, range);
+  const errors = errorsIfReady(sheet) ?? [];
   const link = linkTarget(entry);
 
   const navigate = (text: string) => {
@@ -270,14 +270,18 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         className="vm-btn ghost"
         data-testid="calc-copy-stats-btn"
         title={t("calc.copySelectionSum")}
-        disabled={stats.count === 0}
+        disabled={stats === null || stats.count === 0}
+        aria-busy={stats === null}
         style={{ fontSize: 11, whiteSpace: "nowrap" }}
         onClick={() => {
+          if (stats === null) return;
           const value = String(Math.round(stats.sum * 1e6) / 1e6);
           void copy(value, "calc.copiedSelectionSum", { value });
         }}
       >
-        {stats.count > 0
+        {stats === null
+          ? t("calc.selectionStatsPending")
+          : stats.count > 0
           ? t("calc.selectionStatsFull", { count: stats.count, sum: trNumber(stats.sum), avg: trNumber(stats.avg), min: trNumber(stats.min), max: trNumber(stats.max) })
           : t("calc.selectionStats", { count: 0, sum: 0, avg: 0 })}
       </button>

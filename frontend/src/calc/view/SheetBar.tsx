@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import { ChevronLeft, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
 import { useStore } from "zustand";
 import type { Workbook } from "../../model";
-import { figuresOf } from "../ops/cell_index";
+import { figuresIfReady } from "../ops/cell_index";
 import { cellCount } from "../ops/cell_list";
 import { activeIndex } from "../ops/commit";
 import { addSheet, deleteSheet, duplicateSheet, moveSheet, renameSheet } from "../ops/sheets";
@@ -26,7 +26,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
   const sheet = workbook.sheets[active];
   const many = workbook.sheets.length > 1;
   const hidden = (sheet.hiddenRows?.length ?? 0) + (sheet.hiddenCols?.length ?? 0);
-  const figures = figuresOf(sheet);
+  const figures = figuresIfReady(sheet);
 
   const finishRename = () => {
     const id = view.getState().renamingSheet;
@@ -174,7 +174,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
       </span>
       <span style={{ flex: 1 }} />
       <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")} style={{ cursor: "pointer" }} onClick={() => ctl.view.setState({ analysis: "audit" })}>
-        {`${t("calc.rowsCols", { cells: cellCount(sheet) })} · ${figures.formulas} fx`}
+        {`${t("calc.rowsCols", { cells: cellCount(sheet) })}${figures === undefined ? "" : ` · ${figures.formulas} fx`}`}
       </span>
       <select
         className="vm-select"

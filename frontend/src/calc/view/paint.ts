@@ -1,7 +1,7 @@
 // Painting the visible part of a sheet onto a 2D canvas: a function of the layout and the inputs.
 import type { CellEntry, MergedRange, Sheet } from "../../model";
 import { columnLabel, inRange, type CellRange } from "../ops/a1";
-import { entryAt, indexOf } from "../ops/cell_index";
+import { entryNear, rowsNear } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
 import { matchConditionalRule } from "../format/conditional";
 import { cellDisplayText } from "../format/display";
@@ -231,12 +231,12 @@ function mergeRect(p: PaintInput, m: MergedRange, frozen: boolean) {
 
 export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
   const { width: W, height: H, sheet, layout, scroll } = p;
-  const index = indexOf(sheet);
   ctx.fillStyle = p.palette.paper;
   ctx.fillRect(0, 0, W, H);
   const freeze = Math.max(0, sheet.freezeRows ?? 0);
   const frozenHeight = freeze > 0 ? rowTop(layout, Math.min(freeze, layout.rows.count)) - HH : 0;
   const rows = visibleLines(layout.rows, scroll.top, HH, H).filter((r) => r.index >= freeze);
+  const index = rowsNear(sheet, rows[0]?.index ?? 0, rows[rows.length - 1]?.index ?? 0, freeze);
   const cols = visibleLines(layout.cols, scroll.left, RW, W);
   const merges = sheet.merges ?? [];
   const hasMerges = merges.length > 0;
@@ -264,7 +264,7 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
     if (r.x + r.w < RW || r.x > W || r.w <= 0 || r.h <= 0) return;
     ctx.fillStyle = p.palette.paper;
     ctx.fillRect(r.x, r.y, r.w, r.h);
-    paintCell(ctx, p, entryAt(sheet, m.startRow, m.startCol), m.startRow, m.startCol, r.x, r.y, r.w, r.h);
+    paintCell(ctx, p, entryNear(sheet, m.startRow, m.startCol), m.startRow, m.startCol, r.x, r.y, r.w, r.h);
   };
 
   // Body, then merges outside the frozen rows.

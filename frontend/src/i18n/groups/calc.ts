@@ -81,6 +81,7 @@ export const calc: TextGroup = {
     "Count: {{count}} · Sum: {{sum}} · Avg: {{avg}} · Min: {{min}} · Max: {{max}}",
     "Sayı: {{count}} · Toplam: {{sum}} · Ort: {{avg}} · Min: {{min}} · Maks: {{max}}",
   ],
+  selectionStatsPending: ["Counting…", "Sayılıyor…"],
   selectionStats: ["Count: {{count}} · Sum: {{sum}} · Avg: {{avg}}", "Sayı: {{count}} · Toplam: {{sum}} · Ort: {{avg}}"],
   jumpNextErrorHint: ["Jump to next formula error cell on this sheet", "Bu sayfadaki sonraki formül hatasına git"],
   cellNote: ["Cell Note", "Hücre Notu"],
