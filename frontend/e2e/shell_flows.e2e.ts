@@ -156,6 +156,34 @@ test("a tab with unsaved changes asks before it closes", async () => {
   await page.close();
 });
 
+test("a value still being typed into a cell is saved by Ctrl+S and asked about by Ctrl+W", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await page.click('[data-testid="home-new-calc"]');
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  const cellValue = (path: string) =>
+    hook(page, (h, p) => {
+      const sheets = (h.getFile(p as string)?.document as { payload: { sheets: { cells: { row: number; col: number; raw: string }[] }[] } } | undefined)?.payload.sheets;
+      return sheets?.[0].cells.find((c) => c.row === 0 && c.col === 0)?.raw ?? null;
+    }, path);
+  // In the cell itself: no Enter before the save.
+  await page.click('[data-testid="calc-canvas"]', { position: { x: 48 + 58, y: 26 + 13 } });
+  await page.keyboard.type("777");
+  await page.waitForSelector('[data-testid="calc-inline-editor"]');
+  await hook(page, (h) => h.queueSaveDialog("/docs/Typed.xlsx"));
+  await page.keyboard.press("Control+s");
+  await expect.poll(() => cellValue("/docs/Typed.xlsx")).toBe("777");
+  await expect.poll(() => page.$$(".vm-tab.active .vm-tab-dirty").then((d) => d.length)).toBe(0);
+  // In the formula bar, then the tab is closed.
+  await page.fill('[data-testid="calc-formula-input"]', "888");
+  await page.keyboard.press("Control+w");
+  await page.waitForSelector('[data-testid="unsaved-changes-modal"]');
+  await page.click('[data-testid="unsaved-save-btn"]');
+  await page.waitForSelector('[data-testid="home-hub"]');
+  expect(await cellValue("/docs/Typed.xlsx")).toBe("888");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("the assistant's answer goes in with one undo step, and a restart offers its recovery snapshot", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await page.click('[data-testid="home-new-writer"]');

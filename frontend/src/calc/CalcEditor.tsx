@@ -6,6 +6,7 @@ import { useTranslation } from "react-i18next";
 import { Lock } from "lucide-react";
 import { useStore } from "zustand";
 import { getBackend } from "../backend/get_backend";
+import { registerTabCommit } from "../store";
 import type { Workbook } from "../model";
 import { importCsv } from "./actions/import_csv";
 import { runAction } from "./actions/types";
@@ -55,6 +56,8 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   const request = useRef(0);
   const lastPlace = useRef("");
   const lastSource = useRef<string | null>(null);
+  // The buffer as the active cell last put it there: anything else in it was typed.
+  const followed = useRef("");
 
   // The edit buffer follows the active cell; a formula shows in the workbook's formula language.
   useEffect(() => {
@@ -68,13 +71,16 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
     const id = ++request.current;
     if (moved && s.editing) view.setState({ editing: false });
     if (!source.startsWith("=")) {
+      followed.current = source;
       view.setState({ buffer: source });
       return;
     }
     getBackend()
       .localizeFormula(source, locale)
       .then((text) => {
-        if (id === request.current) view.setState({ buffer: text });
+        if (id !== request.current) return;
+        followed.current = text;
+        view.setState({ buffer: text });
       })
       .catch(() => undefined);
   }, [anchor.row, anchor.col, source, locale, view, workbook]); // eslint-disable-line react-hooks/exhaustive-deps
@@ -82,6 +88,18 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   useEffect(() => {
     if (sheet.protected && view.getState().editing) view.setState({ editing: false });
   }, [sheet.protected, view]);
+
+  // Saving or closing while a cell is being typed into takes the typed value along, as Enter would.
+  useEffect(
+    () =>
+      registerTabCommit(tabId, () => {
+        const s = view.getState();
+        if (!s.editing && !(s.formulaBarFocused && s.buffer !== followed.current)) return;
+        view.setState({ editing: false });
+        ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
+      }),
+    [tabId, ctl, view],
+  );
 
   return (
     <section className="vm-editor-host vm-calc" data-testid="document" data-kind="calc" data-mounted-at={mountedAt} style={{ display: "flex", flexDirection: "column", minHeight: 0, flex: 1 }}>

@@ -1,5 +1,6 @@
 // Closing tabs (with the unsaved-changes question) and the window's close request.
 import { findTab, type StoreContext } from "./context";
+import { commitTabEdits } from "./pending_work";
 import { HOME_TAB_ID, type AppStore } from "./types";
 
 type CloseActions = Pick<AppStore, "requestCloseTab" | "confirmCloseTab" | "closeOtherTabs" | "vetoWindowClose">;
@@ -35,6 +36,7 @@ export function closeFlows(ctx: StoreContext): CloseActions {
   };
 
   const requestCloseTab = (id: string): void => {
+    commitTabEdits(id);
     const tab = findTab(ctx, id);
     if (tab === undefined) return;
     if (tab.dirty) set({ pendingCloseTabId: id });
@@ -77,6 +79,7 @@ export function closeFlows(ctx: StoreContext): CloseActions {
     },
 
     vetoWindowClose() {
+      commitTabEdits(get().activeTabId);
       const dirty = get().tabs.find((t) => t.dirty);
       if (dirty === undefined) return false;
       set({ activeTabId: dirty.id });

@@ -5,6 +5,7 @@ import { blankWriterDocument } from "../templates/writer_templates";
 import { createAppStore, type StoreDeps } from "./app_store";
 import { trackTabWork } from "./pending_work";
 import { RECOVERY_DELAY_MS } from "./recovery_flows";
+import { registerTabCommit } from "./pending_work";
 
 /** A store over a fresh in-page back end; timers fire only when the test says so. */
 function setup(backend = new MemoryBackend(null), burnRedactions: StoreDeps["burnRedactions"] = async (pdf) => pdf) {
@@ -274,6 +275,26 @@ describe("saving", () => {
     expect(s().tabs[0]).toMatchObject({ title, path: null, format: own, dirty: true });
     expect((await backend.listRecovery()).map((e) => e.id)).toEqual([id]);
     expect(messages()).toEqual([`success: ${answer.slice(5)} (${format.toUpperCase()})`]);
+  });
+
+  it("an edit an editor still holds goes into the saved file and makes closing ask", async () => {
+    const { s, backend } = setup();
+    s().createNew("writer");
+    const id = s().tabs[0].id;
+    const edit = writerDoc("typed");
+    let typed: OfficeDocument | null = edit;
+    const unregister = registerTabCommit(id, () => {
+      if (typed !== null) s().updateActiveDocument(typed);
+      typed = null;
+    });
+    backend.testHook().queueSaveDialog("/out/a.docx");
+    expect(await s().saveActive()).toBe(true);
+    expect(backend.testHook().getFile("/out/a.docx")?.document).toEqual(edit);
+    expect(s().tabs[0].dirty).toBe(false);
+    typed = writerDoc("more");
+    s().requestCloseTab(id);
+    expect(s().pendingCloseTabId).toBe(id);
+    unregister();
   });
 
   it("an export leaves the tab as it was and keeps its snapshot; a plain save clears it", async () => {

@@ -1,4 +1,4 @@
 export { appStore, createAppStore, initialState, useAppStore, failureMessage, type StoreDeps } from "./app_store";
 export { snapshotSummary } from "./tab_ops";
 export * from "./types";
-export { tabWorkSettled, trackTabWork } from "./pending_work";
+export { commitTabEdits, registerTabCommit, tabWorkSettled, trackTabWork } from "./pending_work";

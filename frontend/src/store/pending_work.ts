@@ -23,3 +23,19 @@ export async function tabWorkSettled(tabId: string): Promise<void> {
     if (pending.get(tabId) === work) return;
   }
 }
+
+// Edits an editor still holds outside the document (a cell being typed into), by tab.
+const committers = new Map<string, () => void>();
+
+/** An editor's way to put an edit still being typed into the document; the result unregisters it. */
+export function registerTabCommit(tabId: string, commit: () => void): () => void {
+  committers.set(tabId, commit);
+  return () => {
+    if (committers.get(tabId) === commit) committers.delete(tabId);
+  };
+}
+
+/** Puts the tab's edit in progress into its document, before it is saved or asked about. */
+export function commitTabEdits(tabId: string): void {
+  committers.get(tabId)?.();
+}

@@ -5,7 +5,7 @@ import { newId } from "../util/ids";
 import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
 import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, kindOfFormat, saveDialogFilters, stripExtension } from "./file_names";
 import { failureMessage, withEdit } from "./tab_ops";
-import { tabWorkSettled } from "./pending_work";
+import { commitTabEdits, tabWorkSettled } from "./pending_work";
 import { mergeBurn } from "../pdf/burn_merge";
 import { isRedaction } from "../pdf/annotations";
 
@@ -21,7 +21,9 @@ export function saveFlows(ctx: StoreContext): SaveActions {
   const saveActive = async (saveAs = false, format?: FileFormat): Promise<boolean> => {
     const asked = activeTab(ctx);
     if (asked === undefined) return false;
-    // A recalculation in flight is part of the document: the file gets its values.
+    // A value still being typed and a recalculation in flight are part of the document: the file
+    // gets them.
+    commitTabEdits(asked.id);
     await tabWorkSettled(asked.id);
     let tab = findTab(ctx, asked.id);
     if (tab === undefined) return false;
