@@ -277,6 +277,18 @@ describe("saving", () => {
     expect(messages()).toEqual([`success: ${answer.slice(5)} (${format.toUpperCase()})`]);
   });
 
+  it("a plain save keeps the file's own format when its name names another", async () => {
+    const { s, backend, messages } = setup();
+    s().createNew("calc");
+    backend.testHook().seedFile("/d/Book.pdf", "xlsx", s().tabs[0].document);
+    await s().openPath("/d/Book.pdf");
+    s().updateActiveDocument(structuredClone(s().tabs[1].document));
+    expect(await s().saveActive()).toBe(true);
+    expect(backend.testHook().getFile("/d/Book.pdf")?.format).toBe("xlsx");
+    expect(s().tabs[1]).toMatchObject({ path: "/d/Book.pdf", format: "xlsx", dirty: false });
+    expect(messages().at(-1)).toBe("success: Book.pdf (XLSX)");
+  });
+
   it("an edit an editor still holds goes into the saved file and makes closing ask", async () => {
     const { s, backend } = setup();
     s().createNew("writer");

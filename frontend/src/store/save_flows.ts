@@ -72,7 +72,9 @@ export function saveFlows(ctx: StoreContext): SaveActions {
         );
         if (path === null) return false;
       }
-      const written = format ?? formatFromPath(path, tab.format);
+      // A plain save keeps the file's own format, also when its name says otherwise (a workbook
+      // named .pdf): only a name chosen now picks the format by its extension.
+      const written = format ?? (path === tab.path ? tab.format : formatFromPath(path, tab.format));
       const document = tab.document;
       const reply = await backend.saveDocument(path, written, document);
       const name = fileNameOf(reply.path);
