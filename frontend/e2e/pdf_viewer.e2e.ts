@@ -150,6 +150,37 @@ test("annotations: keys, stamps, drag and resize to the clamps, ink, rotation, u
   await page.close();
 });
 
+test("a highlight placed on a word under a 90° view lies on that word at 0°", async () => {
+  const { page, errors } = await openSample();
+  const word = '[data-testid="pdf-text-layer"] span:has-text("SHA-256")';
+  const highlight = '[data-ann-class="highlight"]';
+  const centre = async (selector: string) => {
+    const b = (await page.locator(selector).first().boundingBox())!;
+    return { x: b.x + b.width / 2, y: b.y + b.height / 2, b };
+  };
+  await page.waitForSelector(word);
+  const upright = (await centre(word)).b;
+  await page.keyboard.press("r");
+  // The text layer is laid out again for the turned page: the word's box stands on its side.
+  await expect.poll(async () => { const b = (await centre(word)).b; return b.height > b.width && b.x !== upright.x; }, { timeout: 10_000 }).toBe(true);
+  await page.keyboard.press("h");
+  await page.waitForSelector(highlight);
+  const target = await centre(word);
+  const from = await centre(highlight);
+  await dragBy(page, highlight, target.x - from.x, target.y - from.y);
+
+  await page.click('[data-testid="pdf-reset-rot-btn"]');
+  await expect.poll(async () => { const b = (await centre(word)).b; return b.width > b.height; }, { timeout: 10_000 }).toBe(true);
+  const w = await centre(word);
+  const mark = (await centre(highlight)).b;
+  expect(w.x).toBeGreaterThan(mark.x);
+  expect(w.x).toBeLessThan(mark.x + mark.width);
+  expect(w.y).toBeGreaterThan(mark.y);
+  expect(w.y).toBeLessThan(mark.y + mark.height);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("the exchange file travels out and back in; hostile files are refused", async () => {
   const { page, errors } = await openSample();
   await page.keyboard.press("m");

@@ -100,7 +100,11 @@ export function PdfPageView(p: Props) {
           <>
             <div className="vm-pdf-text-layer" data-testid="pdf-text-layer">
               {result.runs.map((run, i) => (
-                <span key={i} style={{ left: run.left, top: run.top, fontSize: run.fontSize, minWidth: run.minWidth }}>
+                <span
+                  key={i}
+                  // Turned about the baseline's start, then raised by the ascent, so the span lies over its glyphs.
+                  style={{ left: run.left, top: run.top, fontSize: run.fontSize, minWidth: run.minWidth, transform: `rotate(${run.angle}deg) translateY(-0.85em)` }}
+                >
                   {run.text}
                 </span>
               ))}

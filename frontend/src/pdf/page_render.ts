@@ -7,10 +7,20 @@ import { isSafeLink, linkBox, fieldFromWidget, type PageField, type PageLink } f
 
 export interface TextRun {
   text: string;
+  /** The start of the run's baseline on the canvas. */
   left: number;
   top: number;
   fontSize: number;
   minWidth: number;
+  /** The baseline's direction in degrees, clockwise on screen: a turned view or page turns it. */
+  angle: number;
+}
+
+/** A text item placed by `t`, its transform already combined with the viewport's. */
+export function textRun(text: string, t: readonly number[], width: number, scale: number): TextRun {
+  const fontSize = Math.max(6, Math.hypot(t[2], t[3]));
+  const angle = Math.round((Math.atan2(t[1], t[0]) * 18000) / Math.PI) / 100 || 0;
+  return { text, left: t[4], top: t[5], fontSize, minWidth: Math.max(0.5 * fontSize, width * scale), angle };
 }
 
 export interface RenderedPage {
@@ -81,15 +91,7 @@ export async function renderPage(doc: PDFDocumentProxy, n: number, canvas: HTMLC
     for (const item of items) {
       if (out.runs.length >= 1500) break;
       if (typeof item.str !== "string" || item.str.trim() === "" || !item.transform) continue;
-      const t = lib.Util.transform(viewport.transform, item.transform);
-      const fontSize = Math.max(6, Math.hypot(t[2], t[3]));
-      out.runs.push({
-        text: item.str,
-        left: t[4],
-        top: t[5] - 0.85 * fontSize,
-        fontSize,
-        minWidth: Math.max(0.5 * fontSize, (item.width ?? 0) * viewport.scale),
-      });
+      out.runs.push(textRun(item.str, lib.Util.transform(viewport.transform, item.transform), item.width ?? 0, viewport.scale));
     }
   } catch {
     out.runs = [];
