@@ -190,7 +190,7 @@ test.skipIf(!available)("a .pdf of other bytes is refused with the back end's no
   await host.control("/__velmora/test/open-urls", [`file://${fake}`]);
   await expect
     .poll(() => toastTexts(page), { timeout: 15_000 })
-    .toEqual(expect.arrayContaining(["PDF error: Invalid PDF document: File does not begin with %PDF- header"]));
+    .toEqual(expect.arrayContaining(["not-a.pdf açılamadı: PDF error: Invalid PDF document: File does not begin with %PDF- header"]));
   expect(await tabs()).toBe(before);
 
   // The header is there, the body is not a PDF: the tab opens on the placeholder page.

@@ -76,7 +76,7 @@ describe("opening", () => {
     const { s, messages } = setup();
     await s().openPath("/nope.docx");
     expect(s().tabs).toEqual([]);
-    expect(messages()).toEqual(["error: File not found in virtual storage: /nope.docx"]);
+    expect(messages()).toEqual(["error: Could not open nope.docx: File not found in virtual storage: /nope.docx"]);
   });
 });
 
@@ -275,6 +275,19 @@ describe("saving", () => {
     expect(s().tabs[0]).toMatchObject({ title, path: null, format: own, dirty: true });
     expect((await backend.listRecovery()).map((e) => e.id)).toEqual([id]);
     expect(messages()).toEqual([`success: ${answer.slice(5)} (${format.toUpperCase()})`]);
+  });
+
+  it("a failed save names the file and keeps the tab as it was", async () => {
+    const { s, backend, messages } = setup();
+    backend.saveDocument = async () => {
+      throw "I/O error: Permission denied";
+    };
+    s().createNew("writer");
+    s().updateActiveDocument(structuredClone(s().tabs[0].document));
+    backend.testHook().queueSaveDialog("/locked/Plan.docx");
+    expect(await s().saveActive()).toBe(false);
+    expect(s().tabs[0]).toMatchObject({ path: null, dirty: true });
+    expect(messages()).toEqual(["error: Could not save Plan.docx: I/O error: Permission denied"]);
   });
 
   it("a plain save keeps the file's own format when its name names another", async () => {

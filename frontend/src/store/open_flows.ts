@@ -1,6 +1,7 @@
 // Start-up and opening files: by path, from the dialog, from the back end's open-files event.
 import { failureMessage } from "./tab_ops";
-import { fileNotice } from "./file_names";
+import { fileNameOf, fileNotice } from "./file_names";
+import { initI18n } from "../i18n/language";
 import { newId } from "../util/ids";
 import { setKeyPlatform } from "../util/key_labels";
 import { blankStacks, type StoreContext } from "./context";
@@ -41,7 +42,8 @@ export function openFlows(ctx: StoreContext): OpenActions {
       get().pushToast("success", fileNotice(reply.name, reply.format));
       for (const warning of reply.warnings) get().pushToast("warning", warning);
     } catch (failure) {
-      get().pushToast("error", failureMessage(failure));
+      // Several files open at once (a drop, the command line): the notice names the one that failed.
+      get().pushToast("error", initI18n().t("app.openFailed", { name: fileNameOf(path), message: failureMessage(failure) }));
     }
   };
 

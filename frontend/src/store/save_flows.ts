@@ -63,6 +63,7 @@ export function saveFlows(ctx: StoreContext): SaveActions {
       }
       if (sealsDropped) get().pushToast("warning", initI18n().t("pdf.redactionsBurnedSealsDropped"));
     }
+    let target = tab.title;
     try {
       let path = saveAs || format !== undefined ? null : tab.path;
       if (path === null) {
@@ -74,6 +75,7 @@ export function saveFlows(ctx: StoreContext): SaveActions {
       }
       // A plain save keeps the file's own format, also when its name says otherwise (a workbook
       // named .pdf): only a name chosen now picks the format by its extension.
+      target = fileNameOf(path);
       const written = format ?? (path === tab.path ? tab.format : formatFromPath(path, tab.format));
       const document = tab.document;
       const reply = await backend.saveDocument(path, written, document);
@@ -96,7 +98,7 @@ export function saveFlows(ctx: StoreContext): SaveActions {
       get().pushToast("success", fileNotice(name, reply.format));
       return true;
     } catch (failure) {
-      get().pushToast("error", failureMessage(failure));
+      get().pushToast("error", initI18n().t("app.saveFailed", { name: target, message: failureMessage(failure) }));
       return false;
     }
   };

@@ -53,4 +53,6 @@ export const app: TextGroup = {
   shortcuts: ["Keyboard Shortcuts", "Klavye Kısayolları"],
   tabDuplicate: ["Duplicate Tab", "Sekmeyi Çoğalt"],
   tabCloseOthers: ["Close Other Tabs", "Diğer Sekmeleri Kapat"],
+  openFailed: ["Could not open {{name}}: {{message}}", "{{name}} açılamadı: {{message}}"],
+  saveFailed: ["Could not save {{name}}: {{message}}", "{{name}} kaydedilemedi: {{message}}"],
 };
