@@ -4,7 +4,7 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { ARTIFACTS, launchBrowser, serveDist, watchErrors, type StaticSite } from "./harness";
+import { ARTIFACTS, launchBrowser, openApp, serveDist, watchErrors, type StaticSite } from "./harness";
 
 let site: StaticSite;
 let browser: Browser;
@@ -147,6 +147,27 @@ test("with more tabs than the strip shows, the active one is in sight and the mo
   await expect.poll(async () => (await inSight(".vm-tab:last-child")).hidden).toBeLessThan(1);
   await page.click(".vm-tab:last-child .vm-tab-title");
   await expect.poll(() => page.getAttribute(".vm-tab:last-child", "aria-selected")).toBe("true");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("printing shows the document without the editors' panels and keeps its colours", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  const shown = (selector: string) =>
+    page.$eval(selector, (el) => ({ display: getComputedStyle(el).display !== "none", colours: getComputedStyle(el).printColorAdjust }));
+  await page.click('[data-testid="home-new-calc"]');
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  await page.emulateMedia({ media: "print" });
+  expect(await shown(".vm-calc-formula-bar")).toMatchObject({ display: false });
+  expect(await shown(".vm-calc-sheetbar")).toMatchObject({ display: false });
+  expect(await shown('[data-testid="calc-canvas"]')).toEqual({ display: true, colours: "exact" });
+  await page.emulateMedia({ media: "screen" });
+  await page.click('[data-testid="nav-home-btn"]');
+  await page.click('[data-testid="home-new-slides"]');
+  await page.waitForSelector('[data-testid="slides-inspector"]');
+  await page.emulateMedia({ media: "print" });
+  expect(await shown('[data-testid="slides-inspector"]')).toMatchObject({ display: false });
+  expect(await shown('[data-testid^="slide-el-"]')).toEqual({ display: true, colours: "exact" });
   expect(errors).toEqual([]);
   await page.close();
 });
