@@ -10,7 +10,7 @@
 // line per figure and the ratios the editor is held to (typing at most 2x, opening at most 3x, Accept
 // All and statistics at most 12x), and the Markdown paste reader on 1 MB of hostile text against 1 MB
 // of plain paragraphs (at most 2x). BENCH_ONLY=review runs only the review figures, BENCH_ONLY=markdown
-// only the Markdown reader.
+// only the Markdown reader, BENCH_ONLY=typing only the typing and opening figures.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
@@ -18,7 +18,7 @@ import { extname, join, normalize, resolve } from "node:path";
 import { markdownFigures } from "./writer_markdown_figures.mjs";
 
 const ROOT = resolve(import.meta.dirname, "..", "..");
-const DIST = join(ROOT, "frontend", "dist");
+const DIST = process.env.VELMORA_DIST ?? join(ROOT, "frontend", "dist");
 const require = createRequire(join(ROOT, "frontend", "package.json"));
 const { chromium } = require("playwright-core");
 
@@ -175,8 +175,9 @@ async function reviewFigures(browser, url, label, words) {
 
 async function main() {
   // The Markdown paste reader runs in Node: hostile text at most 2x plain paragraphs.
-  await markdownFigures();
-  if (process.env.BENCH_ONLY === "markdown") return;
+  const only = process.env.BENCH_ONLY;
+  if (only !== "typing") await markdownFigures();
+  if (only === "markdown") return;
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
@@ -184,11 +185,13 @@ async function main() {
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
   });
-  const review30 = await reviewFigures(browser, url, "30 pages", 10_500);
-  const review300 = await reviewFigures(browser, url, "300 pages", 105_000);
-  console.log(`Accept All ratio 300/30 pages: ${(review300.accept / review30.accept).toFixed(2)}x (limit 12x)`);
-  console.log(`statistics dialog ratio 300/30 pages: ${(review300.stats / review30.stats).toFixed(2)}x (limit 12x)`);
-  if (process.env.BENCH_ONLY === "review") {
+  if (only !== "typing") {
+    const review30 = await reviewFigures(browser, url, "30 pages", 10_500);
+    const review300 = await reviewFigures(browser, url, "300 pages", 105_000);
+    console.log(`Accept All ratio 300/30 pages: ${(review300.accept / review30.accept).toFixed(2)}x (limit 12x)`);
+    console.log(`statistics dialog ratio 300/30 pages: ${(review300.stats / review30.stats).toFixed(2)}x (limit 12x)`);
+  }
+  if (only === "review") {
     await browser.close();
     server.close();
     return;

@@ -120,6 +120,19 @@ export function useWriterView(options: WriterViewOptions) {
       attributes: { "data-testid": "writer-editor-content" },
       // A DOM click handler: the library's own click hook only runs for clicks inside a selection.
       handleDOMEvents: {
+        // Typed text goes in as an editor step instead of the browser's own editing, which cost
+        // time that grew with the document on every key. Composition (IME) and spelling
+        // replacements stay the browser's.
+        beforeinput: (v, event) => {
+          const input = event as InputEvent;
+          if (input.inputType !== "insertText" || input.isComposing || v.composing || !input.data) return false;
+          const { from, to } = v.state.selection;
+          const text = input.data;
+          const typed = () => v.state.tr.insertText(text);
+          if (!v.someProp("handleTextInput", (f) => f(v, from, to, text, typed))) v.dispatch(typed().scrollIntoView());
+          input.preventDefault();
+          return true;
+        },
         click: (v, event) => {
           const at = v.posAtCoords({ left: event.clientX, top: event.clientY });
           if (at === null || !toggleCheckbox(v, at.pos)) return false;
