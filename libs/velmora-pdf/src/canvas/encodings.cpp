@@ -15,9 +15,9 @@ void append_octal(std::string& out, unsigned code) {
   out.push_back(static_cast<char>('0' + (code & 7)));
 }
 
-// The byte code of a character in the fonts' encoding, or -1 when it has none (ASCII is
-// handled by the caller).
-int encoded_code(std::uint32_t cp) {
+}  // namespace
+
+int detail::encoded_code(std::uint32_t cp) {
   switch (cp) {
     case 0x011E: return 208;  // Ğ
     case 0x011F: return 240;  // ğ
@@ -35,8 +35,6 @@ int encoded_code(std::uint32_t cp) {
   return -1;
 }
 
-}  // namespace
-
 std::string encode_turkish_pdf_literal(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
@@ -53,7 +51,7 @@ void detail::append_turkish_pdf_literal(std::string& out, std::string_view text)
       out.push_back(static_cast<char>(cp));
     } else if (cp == 0x20BA) {
       out.append("TL");
-    } else if (int code = encoded_code(cp); code >= 0) {
+    } else if (int code = detail::encoded_code(cp); code >= 0) {
       append_octal(out, static_cast<unsigned>(code));
     } else {
       out.push_back('?');

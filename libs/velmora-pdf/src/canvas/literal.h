@@ -1,6 +1,7 @@
 // The literal-string encoding appended in place, for content streams built word by word.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,5 +9,9 @@ namespace velmora_pdf::canvas::detail {
 
 // Appends what encode_turkish_pdf_literal returns.
 void append_turkish_pdf_literal(std::string& out, std::string_view text);
+
+// The byte code of a character outside printable ASCII in the fonts' encoding, or -1 when it
+// has none.
+int encoded_code(std::uint32_t cp);
 
 }  // namespace velmora_pdf::canvas::detail

@@ -1,9 +1,12 @@
-// Width estimates and word wrap: fixed per-character widths, never a font file.
+// Width estimates and word wrap: fixed per-character widths, never a font file. Beside them the
+// advance widths a viewer draws the standard fonts with, from a generated table.
 #include <unicode/uchar.h>
 
 #include <cmath>
 
 #include "canvas/code_points.h"
+#include "canvas/literal.h"
+#include "canvas/standard_font_widths.h"
 #include "velmora/pdf/canvas/text.h"
 
 namespace velmora_pdf::canvas {
@@ -39,6 +42,27 @@ double estimate_text_width(std::string_view text, std::string_view font, double 
   detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) { ems += em_width(cp); });
   const double bold = (font == "F2" || font == "F5") ? 1.05 : 1.0;
   return size * ems * bold;
+}
+
+double text_advance_width(std::string_view text, std::string_view font, double size) {
+  const int face = font == "F2" ? 1 : font == "F3" ? 2 : font == "F5" ? 3 : 0;
+  const bool courier = font == "F4";
+  const auto& widths = detail::kHelveticaWidths[face];
+  auto glyph = [&](unsigned code) -> std::uint32_t { return courier ? 600 : widths[code]; };
+  std::uint32_t units = 0;
+  // The same choice of glyphs as encode_turkish_pdf_literal.
+  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
+    if (cp >= 32 && cp <= 126) {
+      units += glyph(cp);
+    } else if (cp == 0x20BA) {
+      units += glyph('T') + glyph('L');
+    } else if (int code = detail::encoded_code(cp); code >= 0) {
+      units += glyph(static_cast<unsigned>(code));
+    } else {
+      units += glyph('?');
+    }
+  });
+  return size * static_cast<double>(units) / 1000.0;
 }
 
 std::vector<std::string> wrap_text(std::string_view text, double size, double max_width) {

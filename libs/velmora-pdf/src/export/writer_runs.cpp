@@ -1,5 +1,6 @@
 // Paragraph and heading text: runs become styled words, words become lines by estimated
-// width, lines are drawn with their highlights, links and decorations.
+// width, lines are drawn with their highlights, links and decorations. Within a line each word
+// starts where the viewer's glyphs of the previous one end, so words neither collide nor drift.
 #include <algorithm>
 #include <optional>
 
@@ -20,7 +21,8 @@ struct StyledToken {
   const char* font = "F1";
   double size = 11;
   double rise = 0;
-  double width = 0;
+  double width = 0;    // the layout's estimate: decides the lines
+  double advance = 0;  // what the viewer draws: places the glyphs and decorations
   bool underline = false;
   bool strike = false;
   bool line_break = false;
@@ -30,6 +32,21 @@ struct Line {
   std::vector<StyledToken> tokens;
   double width = 0;
 };
+
+// The drawn width of a line without the spaces that end it, so centred and right-aligned lines
+// sit on their glyphs and a right-aligned line ends at the margin.
+double inked_width(const Line& line) {
+  double w = 0;
+  for (const auto& t : line.tokens) w += t.advance;
+  if (!line.tokens.empty()) {
+    const StyledToken& last = line.tokens.back();
+    const std::size_t end = last.text.find_last_not_of(' ') + 1;  // npos + 1 == 0
+    if (end < last.text.size()) {
+      w -= canvas::text_advance_width(std::string_view(last.text).substr(end), last.font, last.size);
+    }
+  }
+  return w;
+}
 
 StyledToken line_break_token() {
   StyledToken t;
@@ -83,6 +100,7 @@ void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool
   auto emit = [&](std::string piece) {
     StyledToken t = style;
     t.width = canvas::estimate_text_width(piece, t.font, t.size);
+    t.advance = canvas::text_advance_width(piece, t.font, t.size);
     t.text = std::move(piece);
     out.push_back(std::move(t));
   };
@@ -133,6 +151,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
       t.size = base_size;
       t.color = canvas::parse_hex_rgb(base_color);
       t.width = canvas::estimate_text_width(t.text, t.font, t.size);
+      t.advance = canvas::text_advance_width(t.text, t.font, t.size);
       tokens.push_back(std::move(t));
     }
   }
@@ -160,30 +179,32 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
     layout.ensure(line_height);
     page = &layout.page;
     double cx = x;
-    if (align == writer::TextAlign::center) cx += std::max(width - line.width, 0.0) / 2;
-    if (align == writer::TextAlign::right) cx += std::max(width - line.width, 0.0);
+    if (align == writer::TextAlign::center || align == writer::TextAlign::right) {
+      const double free = std::max(width - inked_width(line), 0.0);
+      cx += align == writer::TextAlign::center ? free / 2 : free;
+    }
     const double baseline = layout.y + m;
     for (const auto& t : line.tokens) {
       if (t.highlight) {
         const auto& c = *t.highlight;
         page->set_fill_rgb(c.r, c.g, c.b);
-        page->fill_rect(cx, layout.y + 1, std::max(t.width, 2.0), m + 3);
+        page->fill_rect(cx, layout.y + 1, std::max(t.advance, 2.0), m + 3);
       }
       const auto& c = t.color;
       page->set_fill_rgb(c.r, c.g, c.b);
       page->draw_text(t.font, t.text, t.size, cx, baseline + t.rise);
-      if (t.link) page->add_link(*t.link, cx, layout.y + 1, std::max(t.width, 4.0), m + 3);
+      if (t.link) page->add_link(*t.link, cx, layout.y + 1, std::max(t.advance, 4.0), m + 3);
       if (t.underline) {
         page->set_stroke_rgb(c.r, c.g, c.b);
         const double uy = baseline + t.rise + 1.8;
-        page->stroke_line(cx, uy, cx + t.width, uy, 0.65);
+        page->stroke_line(cx, uy, cx + t.advance, uy, 0.65);
       }
       if (t.strike) {
         page->set_stroke_rgb(c.r, c.g, c.b);
         const double sy = baseline + t.rise - 0.3 * t.size;
-        page->stroke_line(cx, sy, cx + t.width, sy, 0.75);
+        page->stroke_line(cx, sy, cx + t.advance, sy, 0.75);
       }
-      cx += t.width;
+      cx += t.advance;
     }
     layout.y += line_height;
   }

@@ -39,6 +39,30 @@ TEST(EstimateTextWidth, FontsAndClasses) {
   EXPECT_DOUBLE_EQ(estimate_text_width("ç1", "F1", 1), 1.04);
 }
 
+TEST(TextAdvanceWidth, GlyphsAsWrittenInEachFace) {
+  // Helvetica's advance widths in thousandths of an em, as viewers draw the standard fonts.
+  const struct {
+    const char* text;
+    const char* font;
+    double width;  // at size 10
+  } cases[] = {
+      {"paragraph ", "F1", 10 * (556 * 7 + 333 * 2 + 278) / 1000.0},
+      {"paragraph ", "F2", 10 * (611 * 4 + 556 * 3 + 389 * 2 + 278) / 1000.0},
+      {"Wi", "F3", 10 * (944 + 222) / 1000.0},
+      {"Wi", "F5", 10 * (944 + 278) / 1000.0},
+      {"ğış", "F1", 10 * (556 + 278 + 500) / 1000.0},       // the Turkish codes
+      {"İĞŞ", "F2", 10 * (278 + 778 + 667) / 1000.0},
+      {"é€–", "F1", 10 * (556 + 556 + 556) / 1000.0},       // Latin-1 and WinAnsi extras
+      {"(\\)", "F1", 10 * (333 + 278 + 333) / 1000.0},      // escaped, drawn once
+      {"₺", "F1", 10 * (611 + 556) / 1000.0},              // written as "TL"
+      {"中\t", "F1", 10 * (556 + 556) / 1000.0},              // "?" for what the encoding lacks
+      {"ab₺ş", "F4", 10 * 0.6 * 5},                         // Courier: every glyph 600, TL two
+      {"x", "F9", 10 * 500 / 1000.0},                       // an unknown name as F1
+      {"", "F1", 0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(text_advance_width(c.text, c.font, 10), c.width, 1e-9) << c.text << " " << c.font;
+}
+
 TEST(WrapText, CapacityParagraphsAndLongWords) {
   using L = std::vector<std::string>;
   // size 10, width 100: 19 characters per line

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "export/writer_fixture.h"
 #include "pdf_inspect.h"
 #include "png_fixture.h"
 #include "velmora/json/base64.h"
+#include "velmora/pdf/canvas/text.h"
 #include "velmora/pdf/export/exports.h"
 
 namespace velmora_pdf::exports {
@@ -136,6 +138,96 @@ TEST(ExportWriterToPdf, RunMarks) {
   EXPECT_EQ(count_of(content, "0.055 0.404 0.522 RG"), 2u);
   EXPECT_EQ(count_of(pdf.bytes(), "/Subtype /Link"), 1u);
   EXPECT_NE(pdf.bytes().find("/URI (https://example.com)"), std::string::npos);
+}
+
+// The words drawn on a page in content order: font, size, x, PDF y and the literal as written.
+struct Drawn {
+  std::string font;
+  double size, x, y;
+  std::string literal;
+};
+std::vector<Drawn> drawn_texts(const std::string& content) {
+  std::vector<Drawn> out;
+  for (std::size_t pos = content.find("BT /"); pos != std::string::npos; pos = content.find("BT /", pos + 1)) {
+    const std::size_t open = content.find(" Tm (", pos);
+    const std::size_t close = content.find(") Tj ET", open);
+    Drawn d;
+    char font[8] = {};
+    double a, b, c, e;
+    if (std::sscanf(content.c_str() + pos, "BT /%7s %lf Tf %lf %lf %lf %lf %lf %lf Tm", font, &d.size, &a, &b, &c, &e,
+                    &d.x, &d.y) != 8) {
+      continue;
+    }
+    d.font = font;
+    d.literal = content.substr(open + 5, close - open - 5);
+    out.push_back(d);
+  }
+  return out;
+}
+
+TEST(ExportWriterToPdf, WordsStartWhereThePreviousWordsGlyphsEnd) {
+  w::TextMarks bold, under, italic_big;
+  bold.bold = true;
+  under.underline = true;
+  italic_big.italic = true;
+  italic_big.font_size_pt = 15;
+  const std::vector<std::string> words = {"Plain ", "paragraph ", "with ", "bold ", "and ", "more ", "text."};
+  auto d = doc({para({text("Plain paragraph with "), text("bold ", bold), text("and ", under),
+                      text("more ", italic_big), link("text.", "https://example.com")})});
+  const std::string content = exported(d).page_content(0);
+  std::vector<Drawn> line = drawn_texts(content);
+  line.erase(line.begin());  // the footer's page number, drawn first
+  ASSERT_EQ(line.size(), words.size()) << content;
+  for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(line[i].literal, words[i]);
+  EXPECT_DOUBLE_EQ(line[0].x, 72);
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const double end = line[i - 1].x + canvas::text_advance_width(words[i - 1], line[i - 1].font, line[i - 1].size);
+    EXPECT_NEAR(line[i].x, end, 0.011) << words[i];
+  }
+  // Underlines run under their own word's glyphs: "and " is underlined, the link "text." too.
+  for (std::size_t i : {std::size_t{4}, std::size_t{6}}) {
+    const double x1 = line[i].x;
+    const double x2 = x1 + canvas::text_advance_width(words[i], line[i].font, line[i].size);
+    char want[64];
+    std::snprintf(want, sizeof want, "0.65 w %.2f ", x1);
+    const std::size_t at = content.find(want);
+    ASSERT_NE(at, std::string::npos) << want << "\n" << content;
+    double ux1, uy1, ux2;
+    ASSERT_EQ(std::sscanf(content.c_str() + at, "0.65 w %lf %lf m %lf", &ux1, &uy1, &ux2), 3);
+    EXPECT_NEAR(ux2, x2, 0.011) << words[i];
+  }
+  // The link's box starts at its word too.
+  const PdfFile pdf = exported(d);
+  char rect[32];
+  std::snprintf(rect, sizeof rect, "/Rect [%.2f ", line[6].x);
+  EXPECT_NE(pdf.bytes().find(rect), std::string::npos) << rect;
+}
+
+TEST(ExportWriterToPdf, CentredAndRightLinesSitOnTheirGlyphs) {
+  // 40 words of "word " wrap; every right-aligned line's last glyph ends at the margin, its
+  // trailing space left out, and a centred line's glyphs are centred on the text column.
+  std::string long_text;
+  for (int i = 0; i < 40; ++i) long_text += "word ";
+  long_text += "end";
+  const double right_edge = 72 + 451.28, middle = 72 + 451.28 / 2;
+  for (auto align : {w::TextAlign::right, w::TextAlign::center}) {
+    std::vector<Drawn> drawn = drawn_texts(exported(doc({para({text(long_text)}, align)})).page_content(0));
+    drawn.erase(drawn.begin());  // the footer's page number, drawn first
+    ASSERT_GT(drawn.size(), 40u);
+    std::size_t first = 0;
+    int lines = 0;
+    for (std::size_t i = 1; i <= drawn.size(); ++i) {
+      if (i < drawn.size() && drawn[i].y == drawn[first].y) continue;
+      std::string inked = drawn[i - 1].literal;
+      inked.erase(inked.find_last_not_of(' ') + 1);
+      const double end = drawn[i - 1].x + canvas::text_advance_width(inked, "F1", 11);
+      if (align == w::TextAlign::right) EXPECT_NEAR(end, right_edge, 0.02) << "line " << lines;
+      else EXPECT_NEAR((drawn[first].x + end) / 2, middle, 0.02) << "line " << lines;
+      first = i;
+      ++lines;
+    }
+    EXPECT_GE(lines, 2);
+  }
 }
 
 TEST(ExportWriterToPdf, EmptyParagraphAdvancesALineAndGap) {

@@ -109,6 +109,22 @@ TEST_F(PdfInterop, TextDocumentReadsInOrder) {
   EXPECT_NE(links.find("/URI (https://tr.wikipedia.org/wiki/T%C3%BCrkiye)"), std::string::npos);
 }
 
+TEST_F(PdfInterop, WordsOfAParagraphAreOneSpaceApart) {
+  // Mixed runs, faces and sizes on one line; a reader sees each word after one space, as typed.
+  w::TextMarks bold, italic, big;
+  bold.bold = true;
+  italic.italic = true;
+  big.font_size_pt = 16;
+  big.bold = true;
+  const std::string lines[] = {"Plain paragraph with bold and more text.", "aaa bbb ccc ddd eee fff ggg hhh",
+                               "Ağaç kökü şişe İğne ılık çözüm", "Mixed sizes right here"};
+  auto d = doc({para({text("Plain paragraph with "), text("bold ", bold), text("and more "), text("text.", italic)}),
+                para(lines[1]), para({text("Ağaç kökü "), text("şişe İğne ", bold), text("ılık çözüm", italic)}),
+                para({text("Mixed "), text("sizes ", big), text("right here")}, w::TextAlign::right)});
+  const std::string text = text_of(checked("words.pdf", export_writer_to_pdf(d)));
+  for (const auto& line : lines) EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << "\n" << text;
+}
+
 TEST_F(PdfInterop, TwoColumnsReadColumnByColumn) {
   // Each paragraph fills a column: 41 full lines move the next block to the second column.
   auto column_text = [](const std::string& word) {

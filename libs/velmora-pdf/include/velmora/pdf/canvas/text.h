@@ -25,6 +25,11 @@ Rgb parse_hex_rgb(std::string_view text);
 // Estimated width in points of `text` in font "F1".."F5" at `size`; never measured.
 double estimate_text_width(std::string_view text, std::string_view font, double size);
 
+// Width in points of `text` as a viewer draws it in font "F1".."F5" at `size`: the standard
+// fonts' own advance widths of the glyphs encode_turkish_pdf_literal writes (a "?" for each
+// character the encoding lacks). Any other font name counts as "F1".
+double text_advance_width(std::string_view text, std::string_view font, double size);
+
 // Greedy wrap by character count (capacity max(floor(max_width / (size * 0.52)), 8)); splits
 // at line feeds, never splits a word. Never empty: at least one (possibly empty) line.
 std::vector<std::string> wrap_text(std::string_view text, double size, double max_width);
