@@ -277,6 +277,17 @@ describe("saving", () => {
     expect(messages()).toEqual([`success: ${answer.slice(5)} (${format.toUpperCase()})`]);
   });
 
+  it("save as and export open the dialog beside the tab's file", async () => {
+    const backend = new MemoryBackend(null);
+    backend.testHook().seedFile("/d/Report.final.docx", "docx", writerDoc("R"));
+    const dialog = vi.spyOn(backend, "saveFileDialog").mockResolvedValue(null);
+    const { s } = setup(backend);
+    await s().openPath("/d/Report.final.docx");
+    await s().exportActivePdf();
+    await s().saveActive(true);
+    expect(dialog.mock.calls.map((c) => c[0])).toEqual(["/d/Report.final.pdf", "/d/Report.final.docx"]);
+  });
+
   it("a failed save names the file and keeps the tab as it was", async () => {
     const { s, backend, messages } = setup();
     backend.saveDocument = async () => {

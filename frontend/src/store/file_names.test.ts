@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { defaultSaveName, fileNameOf, formatFromPath, saveDialogFilters } from "./file_names";
+import { defaultSaveName, fileNameOf, formatFromPath, saveDialogFilters, saveDialogPath } from "./file_names";
 
 describe("file names and formats", () => {
   it.each([
@@ -32,6 +32,15 @@ describe("file names and formats", () => {
     ]);
     expect(saveDialogFilters("writer")[2]).toEqual({ name: "Markdown (.md)", extensions: ["md"] });
     expect(saveDialogFilters("writer", "markdown")).toEqual([{ name: "MARKDOWN", extensions: ["markdown"] }]);
+  });
+
+  it.each([
+    [null, "Yeni Belge.docx"],
+    ["/home/u/docs/Plan.docx", "/home/u/docs/Yeni Belge.docx"],
+    ["C:\\docs\\Plan.docx", "C:\\docs\\Yeni Belge.docx"],
+    ["Plan.docx", "Yeni Belge.docx"],
+  ] as const)("the save dialog for a tab at %s starts at %s", (path, proposed) => {
+    expect(saveDialogPath(path, "Yeni Belge.docx")).toBe(proposed);
   });
 
   it("takes the file name after either separator", () => {

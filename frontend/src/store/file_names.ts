@@ -80,6 +80,13 @@ export function defaultSaveName(title: string, format: FileFormat): string {
   return `${stripExtension(title)}.${extensionOf(format)}`;
 }
 
+/** Where the save dialog starts: beside the tab's own file when it has one, else a bare name. */
+export function saveDialogPath(tabPath: string | null, name: string): string {
+  if (tabPath === null) return name;
+  const at = Math.max(tabPath.lastIndexOf("/"), tabPath.lastIndexOf("\\"));
+  return at < 0 ? name : `${tabPath.slice(0, at + 1)}${name}`;
+}
+
 /** The text after the last "/" or "\". */
 export function fileNameOf(path: string): string {
   const at = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));

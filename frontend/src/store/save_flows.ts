@@ -3,7 +3,7 @@ import type { FileFormat, OfficeDocument } from "../model";
 import { initI18n } from "../i18n/language";
 import { newId } from "../util/ids";
 import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
-import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, kindOfFormat, saveDialogFilters, stripExtension } from "./file_names";
+import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, kindOfFormat, saveDialogFilters, saveDialogPath, stripExtension } from "./file_names";
 import { failureMessage, withEdit } from "./tab_ops";
 import { commitTabEdits, tabWorkSettled } from "./pending_work";
 import { mergeBurn } from "../pdf/burn_merge";
@@ -68,7 +68,7 @@ export function saveFlows(ctx: StoreContext): SaveActions {
       let path = saveAs || format !== undefined ? null : tab.path;
       if (path === null) {
         path = await backend.saveFileDialog(
-          defaultSaveName(tab.title, format ?? tab.format),
+          saveDialogPath(tab.path, defaultSaveName(tab.title, format ?? tab.format)),
           saveDialogFilters(tab.kind, format),
         );
         if (path === null) return false;
