@@ -87,5 +87,49 @@ TEST(OdtInterop, LibreOfficeShowsOurTextCommentsAndChanges) {
   fs::remove_all(dir);
 }
 
+// Heading levels and texts of the top-level blocks, "" for other blocks.
+std::vector<std::pair<int, std::string>> headings(const std::vector<WriterBlock>& blocks) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const WriterBlock& b : blocks) {
+    std::string t;
+    int level = 0;
+    const std::vector<InlineNode>* runs = nullptr;
+    if (const auto* h = std::get_if<WriterBlock::Heading>(&b.value)) {
+      level = h->level;
+      runs = &h->runs;
+    } else if (const auto* p = std::get_if<WriterBlock::Paragraph>(&b.value)) {
+      runs = &p->runs;
+    }
+    if (runs) {
+      for (const auto& r : *runs)
+        if (const auto* x = std::get_if<InlineNode::Text>(&r.value)) t += x->text;
+    }
+    out.emplace_back(level, t);
+  }
+  return out;
+}
+
+TEST(OdtInterop, HeadingsOfLibreOfficesHtmlImportStayHeadings) {
+  if (!have("soffice")) GTEST_SKIP() << "soffice is not installed";
+  // LibreOffice writes the first of these headings as a plain paragraph of a "Heading 1" style.
+  const fs::path dir = scratch("odt-html-headings");
+  spit(dir / "page.html",
+       "<html><body><h1>Main title</h1><p>Body text.</p><h2 style=\"text-align:center\">Sub</h2><h3>Third</h3>"
+       "<p>More.</p></body></html>");
+  ASSERT_TRUE(convert(dir, "odt", {"page.html"}));
+  auto read = read_odt(slurp(dir / "out/page.odt"));
+  ASSERT_TRUE(read.ok());
+  const std::vector<std::pair<int, std::string>> want = {
+      {1, "Main title"}, {0, "Body text."}, {2, "Sub"}, {3, "Third"}, {0, "More."}};
+  EXPECT_EQ(headings(read->blocks), want);
+  // Our own save keeps them headings.
+  auto written = write_odt(*read);
+  ASSERT_TRUE(written.ok());
+  auto again = read_odt(*written);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(headings(again->blocks), want);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora_odf::odt

@@ -33,6 +33,17 @@ namespace {
 constexpr std::size_t kMaxNesting = 32;
 constexpr std::uint32_t kMaxSpaces = 256;
 
+// The level of a paragraph style named "Heading N" as files store it ("Heading_20_N"), else 0.
+// LibreOffice writes some headings as plain paragraphs of such a style (an HTML import's first
+// heading, for one), so the style's name is what makes them headings.
+std::uint8_t heading_style_level(std::string_view name) {
+  constexpr std::string_view kPrefix = "Heading_20_";
+  if (!name.starts_with(kPrefix)) return 0;
+  auto v = parse_u32(name.substr(kPrefix.size()));
+  if (!v || *v == 0 || *v > 255) return 0;
+  return static_cast<std::uint8_t>(std::min<std::uint32_t>(*v, 6));
+}
+
 struct Container {
   bool table = false;
   // A list's items.
@@ -95,7 +106,13 @@ class ContentPass {
       return;
     }
     if (name == "style") {
-      if (!empty) current_style_ = get_attr(tag, "name");
+      auto style = get_attr(tag, "name");
+      if (style) {
+        if (auto parent = get_attr(tag, "parent-style-name")) {
+          if (std::uint8_t level = heading_style_level(*parent)) heading_styles_[*style] = level;
+        }
+      }
+      if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
       if (current_style_) text_styles_[*current_style_] = parse_odf_text_props(tag);
     } else if (name == "paragraph-properties") {
@@ -272,6 +289,13 @@ class ContentPass {
     }
   }
 
+  // The heading level a paragraph's style gives it (its own name or its parent's), else 0.
+  std::uint8_t style_heading_level(const std::optional<std::string>& style) const {
+    if (!style) return 0;
+    if (auto it = heading_styles_.find(*style); it != heading_styles_.end()) return it->second;
+    return heading_style_level(*style);
+  }
+
   void start_paragraph(const Tag& tag, bool heading, bool empty) {
     auto style = get_attr(tag, "style-name");
     if (!heading && style && page_breaks_.count(*style)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
@@ -287,11 +311,18 @@ class ContentPass {
     }
     last_align_ = align_;
     level_ = 1;
+    const std::uint8_t style_level = style_heading_level(style);
     if (heading) {
-      if (auto l = get_attr(tag, "outline-level")) {
+      auto l = get_attr(tag, "outline-level");
+      if (l) {
         auto v = parse_u32(*l);
         if (v && *v <= 255) level_ = static_cast<std::uint8_t>(std::clamp<std::uint32_t>(*v, 1, 6));
+      } else if (style_level) {
+        level_ = style_level;
       }
+    } else if (style_level) {
+      heading_ = true;
+      level_ = style_level;
     }
   }
 
@@ -395,6 +426,8 @@ class ContentPass {
   std::unordered_map<std::string, TextMarks> text_styles_;
   std::unordered_map<std::string, TextAlign> para_align_;
   std::unordered_set<std::string> page_breaks_;
+  // Automatic paragraph styles whose parent is a "Heading N" style, with N.
+  std::unordered_map<std::string, std::uint8_t> heading_styles_;
   std::unordered_map<std::string, std::string> changes_;
   std::optional<std::string> current_style_;
 

@@ -43,6 +43,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "<text:h text:outline-level=\"0\">a</text:h><text:h text:outline-level=\"9\">b</text:h>"
                     "<text:h text:outline-level=\"x\">c</text:h><text:h/>",
                     "H1(a) H6(b) H1(c)"},
+        OutlineCase{"heading_styles",
+                    "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Heading_20_1\" "
+                    "style:master-page-name=\"HTML\"><style:paragraph-properties/></style:style>"
+                    "<style:style style:name=\"P2\" style:family=\"paragraph\" style:parent-style-name=\"Heading_20_2\"/>"
+                    "<style:style style:name=\"P3\" style:family=\"paragraph\" style:parent-style-name=\"Text_20_body\"/>",
+                    "<text:p text:style-name=\"P1\">a</text:p><text:p text:style-name=\"P2\">b</text:p>"
+                    "<text:p text:style-name=\"Heading_20_3\">c</text:p><text:h text:style-name=\"Heading_20_4\">d</text:h>"
+                    "<text:h text:style-name=\"P2\" text:outline-level=\"5\">e</text:h>"
+                    "<text:p text:style-name=\"Heading_20_12\">f</text:p><text:p text:style-name=\"P3\">g</text:p>"
+                    "<text:p text:style-name=\"Heading\">h</text:p><text:p text:style-name=\"Heading_20_0\">i</text:p>"
+                    "<text:p text:style-name=\"Heading_20_1x\">j</text:p>",
+                    "H1(a) H2(b) H3(c) H4(d) H5(e) H6(f) P(g) P(h) P(i) P(j)"},
         OutlineCase{"page_break_before", kPageBreakStyle,
                     "<text:p text:style-name=\"PB\">a</text:p><text:p text:style-name=\"PB\"/>", "BR P(a) BR"},
         OutlineCase{"item_per_paragraph", "",
