@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, PAGE_POLICY, serveDist, toastTexts, watchErrors, type StaticSite } from "./harness";
+import { launchBrowser, PAGE_POLICY, recordToasts, serveDist, shownToasts, toastTexts, watchErrors, type StaticSite } from "./harness";
 import { boxPercent, canvasPainted, dragBy, statusPages } from "./pdf_ui";
 import { reviewFixturePdf } from "./pdf_fixture";
 
@@ -260,6 +260,64 @@ test("a five-page file stored as one page: renderer count, thumbnails, stars, an
   await page.click('[data-testid="pdf-cont-page-3"]');
   expect(await statusPages(page)).toBe("Sayfalar: 3 / 5");
   await expect.poll(() => page.getAttribute('[data-testid="pdf-cont-page-3"]', "data-rendered"), { timeout: 15_000 }).toBe("true");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("a cut-off file: the stand-in page and one notice say, in the interface language, that it could not be drawn", async () => {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 900 } });
+  const errors = watchErrors(page);
+  await recordToasts(page);
+  await page.addInitScript(() => {
+    // What the stand-in page writes on its canvas.
+    const drawn: string[] = [];
+    (window as unknown as { __drawnTexts: string[] }).__drawnTexts = drawn;
+    const fillText = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text: string, x: number, y: number, maxWidth?: number) {
+      drawn.push(text);
+      return maxWidth === undefined ? fillText.call(this, text, x, y) : fillText.call(this, text, x, y, maxWidth);
+    };
+  });
+  await page.goto(site.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  const state = {
+    metadata: { title: "", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+    pdfBase64: reviewFixturePdf().subarray(0, 400).toString("base64"),
+    pageCount: 1,
+    annotations: [],
+    signatures: [],
+  };
+  await page.evaluate((payload) => {
+    const h = (window as unknown as { __vmTest: { seedFile(p: string, f: string, d: unknown): void; queueOpenDialog(a: string): void } }).__vmTest;
+    h.seedFile("/virtual/cut.pdf", "pdf", { kind: "pdf", payload });
+    h.queueOpenDialog("/virtual/cut.pdf");
+  }, state);
+  await page.keyboard.press("Control+o");
+  const fallback = () => page.textContent('[data-testid="pdf-render-fallback"]').then((t) => t ?? "");
+  const drawn = () => page.evaluate(() => (window as unknown as { __drawnTexts: string[] }).__drawnTexts.slice());
+  const errorNotices = () => shownToasts(page).then((all) => all.filter((t) => t.startsWith("vm-toast error")));
+  await page.waitForSelector('[data-testid="pdf-render-fallback"]', { timeout: 20_000 });
+  // PDF.js's reason, in its own words.
+  const reason = /\(([^()]+)\)$/.exec(await fallback())?.[1] ?? "";
+  expect(reason).not.toBe("");
+  expect(await fallback()).toBe(`Sayfa çizilemedi, yer tutucu gösteriliyor (${reason})`);
+  await expect.poll(drawn).toEqual(expect.arrayContaining(["PDF Belgesi", "Sayfa 1 / 1 · 0°"]));
+  await expect.poll(errorNotices).toEqual([`vm-toast error: Bu PDF çizilemedi: ${reason}`]);
+
+  // Redrawing the stand-in (zoom, turn) tells no more; nothing English is drawn.
+  await page.keyboard.press("+");
+  await page.keyboard.press("r");
+  await expect.poll(drawn).toContain("Sayfa 1 / 1 · 90°");
+  expect((await drawn()).filter((t) => /Page|Document/.test(t))).toEqual([]);
+
+  // In English the same, at once, without a second notice.
+  await page.click('[data-testid="open-settings-btn"]');
+  await page.click('[data-testid="settings-tab-general"]');
+  await page.selectOption('[data-testid="settings-language-select"]', "en");
+  await page.click('[data-testid="settings-close-btn"]');
+  await expect.poll(fallback).toBe(`Preview fallback active (${reason})`);
+  await expect.poll(drawn).toEqual(expect.arrayContaining(["PDF Document", "Page 1 / 1 · 90°"]));
+  expect(await errorNotices()).toHaveLength(1);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -249,10 +249,29 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
 
   const docRef = useRef(handle.doc);
   docRef.current = handle.doc;
-  const onRendered = useCallback((r: RenderedPage | null) => {
-    setRendered(r);
-    setPaintedDoc(docRef.current);
-  }, []);
+  // A file that cannot be drawn is named once per stored file, not at every page or zoom.
+  const toldFailure = useRef<string | null>(null);
+  const tellFailure = useCallback(
+    (message: string) => {
+      if (toldFailure.current === pdfRef.current.pdfBase64) return;
+      toldFailure.current = pdfRef.current.pdfBase64;
+      toast("error", message);
+    },
+    [],
+  );
+  useEffect(() => {
+    if (handle.error !== null) tellFailure(t("pdf.fileNotDrawn", { reason: handle.error }));
+  }, [handle.error, tellFailure, t]);
+  const pageRef = useRef(page);
+  pageRef.current = page;
+  const onRendered = useCallback(
+    (r: RenderedPage | null, error: string | null) => {
+      setRendered(r);
+      setPaintedDoc(docRef.current);
+      if (error !== null && docRef.current !== null) tellFailure(t("pdf.pageNotDrawn", { page: pageRef.current, reason: error }));
+    },
+    [tellFailure, t],
+  );
   const save = () => void appStore.getState().saveActive(false, "pdf");
   const zoomPct = Math.round(zoom * 100);
   const presetValue = ZOOM_PRESETS.includes(zoomPct as (typeof ZOOM_PRESETS)[number]) ? String(zoomPct) : "other";

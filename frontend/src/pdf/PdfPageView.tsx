@@ -1,6 +1,7 @@
 // The current page: canvas, selectable text, link hotspots, live form fields and the annotation
 // overlay. A newer render pass cancels the running one and drops its results.
 import { useEffect, useRef, useState, type ReactNode, type RefObject } from "react";
+import { useTranslation } from "react-i18next";
 import type { PDFDocumentProxy } from "./renderer";
 import { renderPage, type RenderedPage } from "./page_render";
 
@@ -24,7 +25,8 @@ interface Props {
   children?: ReactNode;
 }
 
-function paintPlaceholder(canvas: HTMLCanvasElement, title: string, page: number, total: number, rotation: number, zoom: number) {
+/** The stand-in page of a page that could not be drawn: its title and page line in the interface language. */
+export function paintPlaceholder(canvas: HTMLCanvasElement, title: string, pageLine: string, rotation: number, zoom: number) {
   const turned = rotation === 90 || rotation === 270;
   const w = (turned ? 842 : 595) * zoom;
   const h = (turned ? 595 : 842) * zoom;
@@ -38,13 +40,14 @@ function paintPlaceholder(canvas: HTMLCanvasElement, title: string, page: number
   ctx.fillRect(0, 0, w, h);
   ctx.fillStyle = "#0f2238";
   ctx.font = "bold 20px sans-serif";
-  ctx.fillText(title || "PDF Document", 42, 64);
+  ctx.fillText(title, 42, 64);
   ctx.fillStyle = "#475569";
   ctx.font = "13px sans-serif";
-  ctx.fillText(`Page ${page} / ${total} · ${rotation}°`, 42, 92);
+  ctx.fillText(pageLine, 42, 92);
 }
 
 export function PdfPageView(p: Props) {
+  const { t, i18n } = useTranslation();
   const ownCanvas = useRef<HTMLCanvasElement>(null);
   const canvasRef = p.canvasRef ?? ownCanvas;
   const [result, setResult] = useState<RenderedPage | null>(null);
@@ -59,7 +62,8 @@ export function PdfPageView(p: Props) {
     let cancelTask: (() => void) | null = null;
     const fail = (message: string) => {
       if (cancelled) return;
-      paintPlaceholder(canvas, p.title, p.page, p.total, p.rotation, p.zoom);
+      const pageLine = t("pdf.placeholderPage", { page: p.page, total: p.total, rotation: p.rotation });
+      paintPlaceholder(canvas, p.title || t("pdf.placeholderTitle"), pageLine, p.rotation, p.zoom);
       setResult(null);
       setError(message);
       onRendered.current(null, message);
@@ -90,7 +94,8 @@ export function PdfPageView(p: Props) {
       cancelled = true;
       cancelTask?.();
     };
-  }, [p.doc, p.openError, p.page, p.zoom, p.rotation, p.title, p.total, p.details]);
+    // The language repaints a placeholder in the new interface language.
+  }, [p.doc, p.openError, p.page, p.zoom, p.rotation, p.title, p.total, p.details, t, i18n.language]);
 
   return (
     <div className="vm-pdf-page-wrap">
@@ -154,7 +159,7 @@ export function PdfPageView(p: Props) {
       </div>
       {error !== null && p.details && (
         <div className="vm-pdf-fallback" data-testid="pdf-render-fallback">
-          Preview fallback active ({error})
+          {t("pdf.previewFallback", { message: error })}
         </div>
       )}
     </div>

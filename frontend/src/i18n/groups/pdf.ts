@@ -274,4 +274,9 @@ export const pdf: TextGroup = {
   sigPadPlaced: ["Signature placed on page — drag to position", "İmza sayfaya yerleştirildi — konumlandırmak için sürükleyin"],
   copyAnnChecklist: ["Copy review checklist", "İnceleme listesini kopyala"],
   copiedAnnChecklist: ["Copied {{count}} review item(s) to clipboard", "{{count}} inceleme maddesi panoya kopyalandı"],
+  previewFallback: ["Preview fallback active ({{message}})", "Sayfa çizilemedi, yer tutucu gösteriliyor ({{message}})"],
+  placeholderTitle: ["PDF Document", "PDF Belgesi"],
+  placeholderPage: ["Page {{page}} / {{total}} · {{rotation}}°", "Sayfa {{page}} / {{total}} · {{rotation}}°"],
+  fileNotDrawn: ["This PDF could not be drawn: {{reason}}", "Bu PDF çizilemedi: {{reason}}"],
+  pageNotDrawn: ["Page {{page}} of this PDF could not be drawn: {{reason}}", "Bu PDF'in {{page}}. sayfası çizilemedi: {{reason}}"],
 };
