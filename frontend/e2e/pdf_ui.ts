@@ -35,3 +35,23 @@ export async function dragBy(page: Page, selector: string, dx: number, dy: numbe
   await page.mouse.move(x + dx, y + dy, { steps: 3 });
   await page.mouse.up();
 }
+
+/** Opens `bytes` as the PDF file `path` through Ctrl+O on the in-page back end; the stored page count is 1 whatever the file holds. */
+export async function openPdfBytes(page: Page, path: string, bytes: Buffer, title = ""): Promise<void> {
+  const payload = {
+    metadata: { title, author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+    pdfBase64: bytes.toString("base64"),
+    pageCount: 1,
+    annotations: [],
+    signatures: [],
+  };
+  await page.evaluate(
+    ([p, state]) => {
+      const h = (window as unknown as { __vmTest: { seedFile(p: string, f: string, d: unknown): void; queueOpenDialog(a: string): void } }).__vmTest;
+      h.seedFile(p, "pdf", { kind: "pdf", payload: state });
+      h.queueOpenDialog(p);
+    },
+    [path, payload] as const,
+  );
+  await page.keyboard.press("Control+o");
+}

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, PAGE_POLICY, recordToasts, serveDist, shownToasts, toastTexts, watchErrors, type StaticSite } from "./harness";
-import { boxPercent, canvasPainted, dragBy, statusPages } from "./pdf_ui";
+import { boxPercent, canvasPainted, dragBy, openPdfBytes, statusPages } from "./pdf_ui";
 import { reviewFixturePdf } from "./pdf_fixture";
 
 let site: StaticSite;
@@ -220,19 +220,7 @@ test("a five-page file stored as one page: renderer count, thumbnails, stars, an
   const errors = watchErrors(page);
   await page.goto(site.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
-  const state = {
-    metadata: { title: "review.pdf", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
-    pdfBase64: reviewFixturePdf().toString("base64"),
-    pageCount: 1,
-    annotations: [],
-    signatures: [],
-  };
-  await page.evaluate((payload) => {
-    const h = (window as unknown as { __vmTest: { seedFile(p: string, f: string, d: unknown): void; queueOpenDialog(a: string): void } }).__vmTest;
-    h.seedFile("/virtual/review.pdf", "pdf", { kind: "pdf", payload });
-    h.queueOpenDialog("/virtual/review.pdf");
-  }, state);
-  await page.keyboard.press("Control+o");
+  await openPdfBytes(page, "/virtual/review.pdf", reviewFixturePdf(), "review.pdf");
   await page.waitForSelector('[data-testid="pdf-editor"]');
   await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 5");
   await expect.poll(() => page.$$('[data-testid="pdf-thumb-page-5"] img').then((i) => i.length), { timeout: 20_000 }).toBe(1);
@@ -280,19 +268,7 @@ test("a cut-off file: the stand-in page and one notice say, in the interface lan
   });
   await page.goto(site.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
-  const state = {
-    metadata: { title: "", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
-    pdfBase64: reviewFixturePdf().subarray(0, 400).toString("base64"),
-    pageCount: 1,
-    annotations: [],
-    signatures: [],
-  };
-  await page.evaluate((payload) => {
-    const h = (window as unknown as { __vmTest: { seedFile(p: string, f: string, d: unknown): void; queueOpenDialog(a: string): void } }).__vmTest;
-    h.seedFile("/virtual/cut.pdf", "pdf", { kind: "pdf", payload });
-    h.queueOpenDialog("/virtual/cut.pdf");
-  }, state);
-  await page.keyboard.press("Control+o");
+  await openPdfBytes(page, "/virtual/cut.pdf", reviewFixturePdf().subarray(0, 400));
   const fallback = () => page.textContent('[data-testid="pdf-render-fallback"]').then((t) => t ?? "");
   const drawn = () => page.evaluate(() => (window as unknown as { __drawnTexts: string[] }).__drawnTexts.slice());
   const errorNotices = () => shownToasts(page).then((all) => all.filter((t) => t.startsWith("vm-toast error")));
