@@ -171,3 +171,16 @@ test("printing shows the document without the editors' panels and keeps its colo
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("the slide ribbon's font buttons are named in the interface language", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await page.click('[data-testid="home-new-slides"]');
+  await page.click('[data-testid^="slide-el-"]');
+  await page.waitForSelector('[data-testid="slides-font-group"]');
+  const titles = () => page.$$eval('[data-testid="slides-font-group"] button', (b) => b.slice(0, 2).map((x) => x.getAttribute("title")));
+  expect(await titles()).toEqual(["Kalın", "İtalik"]);
+  await chooseSetting(page, "settings-language-select", "en");
+  await expect.poll(titles).toEqual(["Bold", "Italic"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});

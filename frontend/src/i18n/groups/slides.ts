@@ -288,4 +288,6 @@ export const slides: TextGroup = {
   layoutContent: ["Title and Content", "Başlık ve İçerik"],
   layoutTwoCol: ["Two Columns", "İki Sütun"],
   layoutBlank: ["Blank", "Boş"],
+  bold: ["Bold", "Kalın"],
+  italic: ["Italic", "İtalik"],
 };

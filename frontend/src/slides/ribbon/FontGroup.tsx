@@ -32,8 +32,8 @@ export function FontGroup({ deck, element: e }: { deck: Presentation; element: S
           <input type="color" title={t("slides.textColor")} value={colorField(e.style.textColor ?? deck.theme.textPrimary, "#000000")} onChange={(x) => style({ textColor: x.target.value })} />
         </RibbonRow>
         <RibbonRow>
-          {btn(e.style.bold, "Bold", () => style({ bold: !e.style.bold }), <Bold size={14} />)}
-          {btn(e.style.italic, "Italic", () => style({ italic: !e.style.italic }), <Italic size={14} />)}
+          {btn(e.style.bold, t("slides.bold"), () => style({ bold: !e.style.bold }), <Bold size={14} />)}
+          {btn(e.style.italic, t("slides.italic"), () => style({ italic: !e.style.italic }), <Italic size={14} />)}
           {btn(e.style.align === "left", t("slides.alignTextLeft"), () => style({ align: "left" }), <AlignLeft size={14} />)}
           {btn(e.style.align === "center", t("slides.alignTextCenter"), () => style({ align: "center" }), <AlignCenter size={14} />)}
           {btn(e.style.align === "right", t("slides.alignTextRight"), () => style({ align: "right" }), <AlignRight size={14} />)}
