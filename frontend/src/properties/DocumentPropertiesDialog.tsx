@@ -17,8 +17,9 @@ export function DocumentPropertiesDialog() {
   const [fields, setFields] = useState<MetadataFields | null>(null);
   const visible = open && tab !== undefined && metadata !== undefined;
 
+  // Dropping the draft on close keeps a reopened dialog from showing the last draft for a frame.
   useEffect(() => {
-    if (visible) setFields(fieldsOf(metadata));
+    setFields(visible ? fieldsOf(metadata) : null);
   }, [visible, metadata]);
 
   if (!visible || fields === null) return null;
