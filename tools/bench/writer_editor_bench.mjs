@@ -10,7 +10,8 @@
 // line per figure and the ratios the editor is held to (typing at most 2x, opening at most 3x, Accept
 // All and statistics at most 12x), and the Markdown paste reader on 1 MB of hostile text against 1 MB
 // of plain paragraphs (at most 2x). BENCH_ONLY=review runs only the review figures, BENCH_ONLY=markdown
-// only the Markdown reader, BENCH_ONLY=typing only the typing and opening figures.
+// only the Markdown reader, BENCH_ONLY=typing only the typing and opening figures, BENCH_ONLY=table only
+// Text → Table on 100,000 lines (BENCH_LINES changes the count).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
@@ -173,10 +174,54 @@ async function reviewFigures(browser, url, label, words) {
   return figures;
 }
 
+/**
+ * Text → Table on `lines` delimited lines: the wall time until the last row shows, and the longest
+ * main-thread task and frame gap on the way (the page answers between slices).
+ */
+async function textToTableFigures(browser, url, lines) {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  await page.goto(url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  const doc = seeded(350);
+  const marks = doc.payload.blocks[0].runs[0].marks;
+  const runs = [];
+  for (let i = 0; i < lines; i++) {
+    if (i > 0) runs.push({ type: "lineBreak" });
+    runs.push({ type: "text", text: `Ad ${i};${i * 3};x${i}`, marks });
+  }
+  doc.payload.blocks = [{ type: "paragraph", align: "left", runs }];
+  await openDocument(page, doc, "lines.docx");
+  await page.click(".ProseMirror p");
+  await page.keyboard.press("Control+a");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.evaluate(() => {
+    window.__longest = 0;
+    window.__gap = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
+    }).observe({ type: "longtask" });
+    let last = performance.now();
+    const beat = () => {
+      const now = performance.now();
+      window.__gap = Math.max(window.__gap, now - last);
+      last = now;
+      requestAnimationFrame(beat);
+    };
+    requestAnimationFrame(beat);
+  });
+  const started = Date.now();
+  await page.click('[data-testid="writer-text-to-table-btn"]');
+  await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror table tr").length >= n, lines, { timeout: 1_200_000, polling: 1000 });
+  const wall = Date.now() - started;
+  const { longest, gap } = await page.evaluate(() => ({ longest: window.__longest, gap: window.__gap }));
+  console.log(`Text → Table, ${lines} lines: ${wall} ms until the last row shows; longest task ${longest.toFixed(0)} ms, longest frame gap ${gap.toFixed(0)} ms`);
+  await page.close();
+}
+
 async function main() {
   // The Markdown paste reader runs in Node: hostile text at most 2x plain paragraphs.
   const only = process.env.BENCH_ONLY;
-  if (only !== "typing") await markdownFigures();
+  if (only !== "typing" && only !== "table") await markdownFigures();
   if (only === "markdown") return;
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -185,6 +230,12 @@ async function main() {
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
   });
+  if (only === undefined || only === "table") await textToTableFigures(browser, url, Number(process.env.BENCH_LINES ?? 100_000));
+  if (only === "table") {
+    await browser.close();
+    server.close();
+    return;
+  }
   if (only !== "typing") {
     const review30 = await reviewFigures(browser, url, "30 pages", 10_500);
     const review300 = await reviewFigures(browser, url, "300 pages", 105_000);
