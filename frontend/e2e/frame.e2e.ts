@@ -184,3 +184,25 @@ test("the slide ribbon's font buttons are named in the interface language", asyn
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("in the smallest window the mouse wheel brings the ribbon's last group into sight", async () => {
+  const page = await browser.newPage({ viewport: { width: 900, height: 560 } });
+  const errors = watchErrors(page);
+  await page.goto(site.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await page.click('[data-testid="home-new-writer"]');
+  await page.waitForSelector(".vm-ribbon-deck .vm-rgroup");
+  const lastHidden = () =>
+    page.evaluate(() => {
+      const deck = document.querySelector(".vm-ribbon-deck")!.getBoundingClientRect();
+      const groups = document.querySelectorAll(".vm-ribbon-deck .vm-rgroup");
+      return Math.max(0, groups[groups.length - 1].getBoundingClientRect().right - deck.right);
+    });
+  expect(await lastHidden()).toBeGreaterThan(0);
+  const deck = (await page.locator(".vm-ribbon-deck").boundingBox())!;
+  await page.mouse.move(deck.x + deck.width / 2, deck.y + deck.height / 2);
+  await page.mouse.wheel(0, 4000);
+  await expect.poll(lastHidden).toBeLessThan(1);
+  expect(errors).toEqual([]);
+  await page.close();
+});

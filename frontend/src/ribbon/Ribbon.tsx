@@ -58,7 +58,15 @@ export function RibbonTabs({ tabs, active, onChange, rightSlot, children, ariaLa
         </div>
       </div>
       {!collapsed && (
-        <div className="vm-ribbon vm-ribbon-deck" role="toolbar" aria-label={ariaLabel}>
+        <div
+          className="vm-ribbon vm-ribbon-deck"
+          role="toolbar"
+          aria-label={ariaLabel}
+          onWheel={(e) => {
+            // In a narrow window the groups run past the edge; the mouse wheel brings them in.
+            if (e.deltaX === 0 && e.deltaY !== 0) e.currentTarget.scrollLeft += e.deltaY;
+          }}
+        >
           {children}
         </div>
       )}
