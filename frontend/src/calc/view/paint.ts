@@ -7,6 +7,7 @@ import { matchConditionalRule } from "../format/conditional";
 import { cellDisplayText } from "../format/display";
 import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
 import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_layout";
+import { readableTextOn } from "../../util/colour";
 import { drawSparkline, isSparklineText } from "./sparkline";
 
 export interface Palette {
@@ -193,7 +194,7 @@ function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
   } else {
     const size = Math.max(8, Math.min(34, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom)));
     ctx.font = `${style?.italic ? "italic " : ""}${style?.bold ? 600 : 400} ${size}px -apple-system, BlinkMacSystemFont, Inter, sans-serif`;
-    ctx.fillStyle = entry.value.type === "error" ? "#c42b1c" : (cond?.textColor ?? style?.textColor ?? p.palette.text);
+    ctx.fillStyle = entry.value.type === "error" ? "#c42b1c" : (cond?.textColor ?? style?.textColor ?? (fill ? readableTextOn(fill, p.palette.text) : p.palette.text));
   }
   ctx.textBaseline = "middle";
   const align = showFormula ? "left" : style?.hAlign === "center" ? "center" : style?.hAlign === "right" || (entry.value.type === "number" && style?.hAlign !== "left") ? "right" : "left";

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { Presentation } from "../../model";
 import { deck, el, slide } from "../ops/test_deck";
-import { auditPresentation, bestTextColour, contrastRatio, fixAllAuditIssues, fixAuditIssue } from "./audit";
+import { contrastRatio } from "../../util/colour";
+import { auditPresentation, bestTextColour, fixAllAuditIssues, fixAuditIssue } from "./audit";
 
 const text = (id: string, t: string, style: Partial<ReturnType<typeof el>["style"]> = {}, box: [number, number, number, number] = [10, 10, 100, 50]) =>
   el(id, ...box, { text: t, style: { ...el("x").style, fontSizePt: 20, textColor: "#ffffff", ...style } });

@@ -1,6 +1,7 @@
 // The deck check: text contrast by the WCAG 2.1 formula, small type, elements outside the slide,
 // empty, untitled and crowded slides; and the repairs for the ones that have one.
 import type { Presentation, SlideElement } from "../../model";
+import { contrastRatio } from "../../util/colour";
 import { withSlide } from "../ops/deck";
 
 export type AuditKind = "emptySlide" | "missingTitle" | "outOfBounds" | "smallFont" | "lowContrast" | "textDense";
@@ -24,33 +25,6 @@ export const AUDIT_LABELS: Record<AuditKind, string> = {
   lowContrast: "slides.auditLowContrast",
   textDense: "slides.auditTextDense",
 };
-
-function rgb(colour: string | null | undefined): [number, number, number] | null {
-  if (typeof colour !== "string") return null;
-  const c = colour.trim();
-  const six = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(c);
-  if (six) return [parseInt(six[1], 16), parseInt(six[2], 16), parseInt(six[3], 16)];
-  const three = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/i.exec(c);
-  if (three) return [parseInt(three[1] + three[1], 16), parseInt(three[2] + three[2], 16), parseInt(three[3] + three[3], 16)];
-  return null;
-}
-
-function luminance([r, g, b]: [number, number, number]): number {
-  const lin = (v: number) => {
-    const c = v / 255;
-    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-  };
-  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-
-/** The WCAG 2.1 contrast ratio, or null when either colour is not "#" and three or six hex digits. */
-export function contrastRatio(a: string | null | undefined, b: string | null | undefined): number | null {
-  const x = rgb(a);
-  const y = rgb(b);
-  if (x === null || y === null) return null;
-  const [hi, lo] = [luminance(x), luminance(y)].sort((p, q) => q - p);
-  return (hi + 0.05) / (lo + 0.05);
-}
 
 /** White, unless the dark slate reads better on the background (white wins ties and unknowns). */
 export function bestTextColour(background: string | null | undefined): "#ffffff" | "#0f172a" {
