@@ -62,7 +62,7 @@ SlideElement box(double x, double y, double w, double h, std::string text) {
 Slide slide(std::vector<SlideElement> elements, bool hidden = false) {
   Slide s;
   s.id = "s";
-  s.title = "t";
+  // No title of its own: LibreOffice keeps no slide name on a resave, so both reads take the first text.
   s.layout = "blank";
   s.elements = std::move(elements);
   s.hidden = hidden;

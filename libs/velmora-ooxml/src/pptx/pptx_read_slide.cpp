@@ -162,6 +162,8 @@ class SlidePass {
           if (auto v = parse_float(*pos)) stop_pos_ = std::clamp(*v / 1000.0, 0.0, 100.0);
         }
       }
+    } else if (name == "cSld") {
+      if (auto n = get_attr(tag, "name")) slide_name_ = std::move(*n);
     } else if (name == "sld") {
       if (get_attr(tag, "show") == std::optional<std::string>("0")) hidden_ = true;
     } else if (name == "transition") {
@@ -481,13 +483,18 @@ class SlidePass {
   Slide assemble(std::string notes) {
     Slide slide;
     slide.id = "slide-" + std::to_string(slide_number_);
-    for (const SlideElement& el : elements_) {
-      if (!el.text) continue;
-      std::string_view first = *el.text;
-      first = first.substr(0, first.find('\n'));
-      if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-      if (!first.empty()) slide.title = std::string(first);
-      break;
+    // The slide's own name, when it has one, is its title; else the first line of its first text.
+    if (slide_name_.find_first_not_of(" \t\r\n") != std::string::npos) {
+      slide.title = std::move(slide_name_);
+    } else {
+      for (const SlideElement& el : elements_) {
+        if (!el.text) continue;
+        std::string_view first = *el.text;
+        first = first.substr(0, first.find('\n'));
+        if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+        if (!first.empty()) slide.title = std::string(first);
+        break;
+      }
     }
     if (slide.title.empty()) slide.title = "Slide " + std::to_string(slide_number_);
     slide.layout = "blank";
@@ -529,6 +536,7 @@ class SlidePass {
   double angle_deg_ = 135;
   SlideTransition transition_ = SlideTransition::none;
   bool hidden_ = false;
+  std::string slide_name_;
   std::size_t element_count_ = 0;
   std::vector<SlideElement> elements_;
   // One entry per open mc:AlternateContent: whether its first choice was met.

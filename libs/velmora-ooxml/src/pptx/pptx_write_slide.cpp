@@ -87,6 +87,44 @@ void relationship(std::string& rels, std::string_view id, std::string_view type,
   rels += "\"/>";
 }
 
+// The title a reader takes from a slide whose file names none: the first line of its first text,
+// else "Slide n". Empty lines are skipped as the reader skips empty paragraphs.
+std::string title_from_text(const Slide& slide, std::size_t n) {
+  for (const SlideElement& el : slide.elements) {
+    if (!el.text) continue;
+    if ((el.kind == SlideElementKind::image && el.image_data_url) || (el.kind == SlideElementKind::table && el.table) ||
+        (el.kind == SlideElementKind::chart && el.chart)) {
+      continue;
+    }
+    const std::string_view text = *el.text;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      const std::size_t lf = text.find('\n', start);
+      std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+      if (!line.empty()) {
+        if (line.back() == '\r') line.remove_suffix(1);
+        // An empty first line makes the reader fall back, which no title equals: the name is then written.
+        return std::string(line);
+      }
+      if (lf == std::string_view::npos) break;
+      start = lf + 1;
+    }
+  }
+  return "Slide " + std::to_string(n);
+}
+
+// An attribute value; line ends and tabs as references, which attribute normalisation would turn into spaces.
+std::string attr_escape(std::string_view text) {
+  std::string out;
+  for (const char c : xml_escape(text)) {
+    if (c == '\n') out += "&#10;";
+    else if (c == '\r') out += "&#13;";
+    else if (c == '\t') out += "&#9;";
+    else out.push_back(c);
+  }
+  return out;
+}
+
 class SlideWriter {
  public:
   SlideWriter(const Slide& slide, std::size_t n, const Presentation& deck, PackageState& state)
@@ -130,7 +168,12 @@ class SlideWriter {
     part +=
         " xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n  <p:cSld>";
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n  <p:cSld";
+    // A title of its own (typed apart from the slide's text) travels as the slide's name.
+    if (!slide_.title.empty() && slide_.title != title_from_text(slide_, n_)) {
+      part += " name=\"" + attr_escape(slide_.title) + "\"";
+    }
+    part += ">";
     part += bg;
     part +=
         "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>";

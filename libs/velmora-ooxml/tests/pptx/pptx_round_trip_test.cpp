@@ -6,7 +6,8 @@
 //  - the opacity of an element without fill is lost; empty lines inside a text are dropped;
 //  - colours come back as "#" and upper-case digits; a missing text colour as the theme's;
 //  - a slide without background comes back with the theme's background colour;
-//  - slide titles come from the first text, layouts are "blank"; notes come back trimmed;
+//  - an empty slide title comes back as the first line of the first text or "Slide n";
+//  - layouts are "blank"; notes come back trimmed;
 //  - table rows shorter than the grid come back padded with empty cells;
 //  - a text box without text and without fill comes back as a rectangle shape;
 //  - a chart's empty title comes back as "Chart";
@@ -44,7 +45,6 @@ SlideElement el(std::string id, SlideElementKind kind, double x, double y, doubl
 Slide slide(std::string id, std::vector<SlideElement> elements) {
   Slide s;
   s.id = std::move(id);
-  s.title = "ignored";
   s.layout = "title";
   s.elements = std::move(elements);
   return s;
@@ -98,6 +98,7 @@ Presentation sample_deck() {
   star.shape = ShapeKind::star;
   star.style.fill = "#abcdef";
   Slide s1 = slide("a", {title, ellipse, loose, pic, empty_box, star});
+  s1.title = "Quarterly review";
   s1.background = "linear-gradient(135deg, #0b192c 0%, #38bdf8 100%)";
   s1.notes = "  Say hello\nThen go \n";
   s1.transition = SlideTransition::fade;
@@ -120,6 +121,7 @@ Presentation sample_deck() {
   s2.notes = "Notlar <önemli>";
 
   Slide s3 = slide("c", {});
+  s3.title = "Slide 3";
   s3.transition = SlideTransition::slideLeft;
   s3.notes = "   ";
   s3.background = "#ff00aa";
@@ -146,7 +148,6 @@ Presentation expected_deck() {
   };
   Slide& s1 = deck.slides[0];
   s1.id = "slide-1";
-  s1.title = "Q3 Review";
   s1.layout = "blank";
   s1.background = "linear-gradient(135deg, #0B192C 0%, #38BDF8 100%)";
   s1.notes = "Say hello\nThen go";

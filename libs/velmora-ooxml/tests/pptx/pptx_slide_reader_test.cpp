@@ -21,6 +21,13 @@ Slide read(std::string_view tree, std::size_t position = 0, std::string_view bef
   return parse_slide_xml(slide_xml(tree, before, after, attrs), position, "", {}, nullptr);
 }
 
+// A slide whose common data carries `attrs`.
+Slide named(std::string_view attrs, std::string_view tree) {
+  std::string xml = slide_xml(tree);
+  xml.replace(xml.find("<p:cSld>"), 8, "<p:cSld" + std::string(attrs) + ">");
+  return parse_slide_xml(xml, 0, "", {}, nullptr);
+}
+
 const std::string kFill = "<a:solidFill><a:srgbClr val=\"ff0000\"/></a:solidFill>";
 std::string off_ext(std::string_view x, std::string_view y, std::string_view cx, std::string_view cy,
                     std::string_view xfrm_attrs = "") {
@@ -223,6 +230,10 @@ TEST(PptxSlideReader, SlideLevel) {
        [](const Slide& s) { EXPECT_EQ(s.title, "Word"); }},
       {"title falls back when the first text begins with a line feed", read(sp(para("&#10;x"))),
        [](const Slide& s) { EXPECT_EQ(s.title, "Slide 1"); }},
+      {"a named slide takes its name as title", named(" name=\"Plan &amp; b&#10;c\"", sp(para("Word"))),
+       [](const Slide& s) { EXPECT_EQ(s.title, "Plan & b\nc"); }},
+      {"a blank name gives the title from the text", named(" name=\" \"", sp(para("Word"))),
+       [](const Slide& s) { EXPECT_EQ(s.title, "Word"); }},
       {"a slide without text at position 3", read("", 3),
        [](const Slide& s) {
          EXPECT_EQ(s.title, "Slide 4");

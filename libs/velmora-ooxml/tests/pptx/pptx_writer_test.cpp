@@ -58,7 +58,7 @@ Presentation one_slide(std::vector<SlideElement> elements) {
   Presentation deck;
   Slide s;
   s.id = "slide-1";
-  s.title = "T";
+  s.title = "Slide 1";
   s.layout = "blank";
   s.elements = std::move(elements);
   deck.slides.push_back(std::move(s));
@@ -359,6 +359,46 @@ TEST(PptxWriter, PicturesAndNotes) {
             "Target=\"../notesSlides/notesSlide2.xml\"/></Relationships>");
   EXPECT_NE(part(a, "[Content_Types].xml").find("<Override PartName=\"/ppt/notesSlides/notesSlide2.xml\""),
             std::string::npos);
+}
+
+TEST(PptxWriter, SlideTitleOfItsOwnIsTheSlideName) {
+  auto text = [](std::string t) {
+    SlideElement e = element(SlideElementKind::textBox);
+    e.text = std::move(t);
+    return e;
+  };
+  SlideElement table = element(SlideElementKind::table);
+  table.table = std::vector<std::vector<std::string>>{{"cell"}};
+  table.text = "Agenda";
+  struct Case {
+    const char* name;
+    std::string title;
+    std::vector<SlideElement> elements;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"title equal to the first line", "Agenda", {text("Agenda\nmore"), text("Other")}, "<p:cSld>"},
+      {"title after empty lines", "Agenda", {text("\n\nAgenda")}, "<p:cSld>"},
+      {"default title of a slide without text", "Slide 1", {}, "<p:cSld>"},
+      {"empty title", "", {text("Agenda")}, "<p:cSld>"},
+      {"typed title", "Plan & <b>", {text("Agenda")}, "<p:cSld name=\"Plan &amp; &lt;b&gt;\">"},
+      {"title that is a later text", "Other", {text("Agenda"), text("Other")}, "<p:cSld name=\"Other\">"},
+      {"line feed in a title", "a\nb", {}, "<p:cSld name=\"a&#10;b\">"},
+      {"a table's text is no title", "Agenda", {table}, "<p:cSld name=\"Agenda\">"},
+      {"title on a slide without text", "Agenda", {}, "<p:cSld name=\"Agenda\">"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presentation deck = one_slide(c.elements);
+    deck.slides[0].title = c.title;
+    const std::string xml = part(written(deck), "ppt/slides/slide1.xml");
+    const std::size_t at = xml.find("<p:cSld");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(xml.substr(at, xml.find('>', at) + 1 - at), c.want);
+    auto back = read_pptx(write_pptx(deck).value());
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value().slides[0].title, c.title.empty() ? (c.elements.empty() ? "Slide 1" : "Agenda") : c.title);
+  }
 }
 
 TEST(PptxWriter, PassthroughParts) {
