@@ -248,6 +248,26 @@ test("mail merge from pasted CSV opens the merged document with a page break", a
   expect(errors).toEqual([]);
 });
 
+test("a merge past 100,000 blocks is refused with a notice naming the limit in the interface's digits", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await openSeeded(page, "Uzun", writerDoc("Uzun", [para(run("Sayın {{Ad}}"))]));
+  await clickTab(page, "insert");
+  await page.click('[data-testid="writer-variables-btn"]');
+  await page.click('[data-testid="writer-mailmerge-tab"]');
+  // 50,001 copies of one block and 50,000 page breaks between them: one block past the limit.
+  // Set in one step: typing 50,001 lines into the field would take minutes.
+  await page.$eval('[data-testid="writer-mailmerge-csv"]', (area, count) => {
+    const text = ["Ad", ...Array.from({ length: count }, (_, i) => `K${i}`)].join("\n");
+    Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value")!.set!.call(area, text);
+    area.dispatchEvent(new Event("input", { bubbles: true }));
+  }, 50_001);
+  expect(await page.textContent('[data-testid="writer-mailmerge-run-btn"]')).toBe("Toplu Belge Üret (50001)");
+  await page.click('[data-testid="writer-mailmerge-run-btn"]');
+  await expect.poll(() => toastTexts(page)).toContain("Birleştirilmiş belge 100.000 bloğu aşar; daha az kayıt kullanın");
+  expect(await activeTitle(page)).toBe("Uzun.docx");
+  expect(errors).toEqual([]);
+});
+
 test("comparing with another text tab opens a report with marked lines", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await openSeeded(page, "Eski", writerDoc("Eski", [para(run("A")), para(run("B")), para(run("C"))]));

@@ -5,6 +5,7 @@ import { useMemo, useRef } from "react";
 import { TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { useTranslation } from "react-i18next";
+import { localeForLanguage } from "../../../i18n";
 import { appStore } from "../../../store";
 import { plainMarks, type DocumentMetadata, type WriterBlock, type WriterDocument } from "../../../model";
 import type { RevisionEntry } from "../../editor/revisions";
@@ -24,7 +25,7 @@ export interface ReviewContext {
 }
 
 export function useReviewActions(ctx: ReviewContext) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const live = useRef(ctx);
   live.current = ctx;
 
@@ -141,7 +142,7 @@ export function useReviewActions(ctx: ReviewContext) {
       runMailMerge(records: readonly MergeRecord[]) {
         const result = mailMerge(doc(), records);
         if (!result.ok) {
-          toast("warning", t("writer.mailMergeTooLarge", { limit: result.limit.toLocaleString() }));
+          toast("warning", t("writer.mailMergeTooLarge", { limit: result.limit.toLocaleString(localeForLanguage(i18n.language)) }));
           return;
         }
         appStore.getState().openDocumentTab(result.document.metadata.title, { kind: "writer", payload: result.document });
