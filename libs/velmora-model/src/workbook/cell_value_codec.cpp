@@ -117,9 +117,66 @@ Status read_tree(const BasicTree<Tag>& v, Source source, CellValue& out) {
   return Error(msg_invalid_type(v.unexpected(), Codec<CellValue>::expecting));
 }
 
+// The form every writer gives, {"type":"<tag>"} or {"type":"<tag>","v"|"code":<value>}, read
+// without holding the members. False for anything else, with the reader somewhere inside.
+bool read_plain(Reader& r, CellValue& out) {
+  if (r.peek_ws() != '{' || !r.enter().ok()) return false;
+  r.eat();
+  bool first = true;
+  std::string_view key;
+  auto more = r.next_key(key, first);
+  if (!more.ok() || !more.value() || key != kTypeKey || !r.colon().ok()) return false;
+  std::string_view tag;
+  if (!r.read_str(tag).ok()) return false;
+  std::size_t variant = 0;
+  while (variant < kTags.size() && kTags[variant] != tag) ++variant;
+  if (variant == kTags.size()) return false;
+  CellValue value;
+  if (variant != 0) {
+    more = r.next_key(key, first);
+    if (!more.ok() || !more.value() || key != (variant == 4 ? "code" : "v") || !r.colon().ok()) return false;
+    switch (variant) {
+      case 1: {
+        Number n;
+        if (!r.read_number(n, "f64").ok()) return false;
+        value = CellValue::from_number(n.as_f64());
+        break;
+      }
+      case 2: {
+        std::string text;
+        if (!r.read_string(text).ok()) return false;
+        value = CellValue::from_text(std::move(text));
+        break;
+      }
+      case 3: {
+        bool b = false;
+        if (!r.read_bool(b).ok()) return false;
+        value = CellValue::from_bool(b);
+        break;
+      }
+      default: {
+        std::string_view name;
+        if (!r.read_str(name).ok()) return false;
+        std::size_t code = 0;
+        while (code < velmora_model::calc::kCellErrorNames.size() && velmora_model::calc::kCellErrorNames[code] != name) ++code;
+        if (code == velmora_model::calc::kCellErrorNames.size()) return false;
+        value = CellValue::from_error(static_cast<CellError>(code));
+        break;
+      }
+    }
+  }
+  r.leave();
+  if (!r.end_object().ok()) return false;
+  out = std::move(value);
+  return true;
+}
+
 }  // namespace
 
 Status Codec<CellValue>::read(Reader& r, CellValue& out) {
+  const Reader::Mark start = r.mark();
+  if (read_plain(r, out)) return ok();
+  r.reset(start);
   Tagged t;
   VJ_TRY(read_tagged(r, kTypeKey, kTags, expecting, t));
   // Faults in the held members carry no position; the enclosing record locates them.

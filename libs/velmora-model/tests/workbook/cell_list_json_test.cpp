@@ -1,6 +1,6 @@
-// The compact writer of a sheet's cell list against the record codecs it stands in for, on
-// every kind of member, on styles shared and not, and on a list long enough to be written in
-// slices on several threads.
+// The compact writer and the text reader of a sheet's cell list against the record codecs they
+// stand in for, on every kind of member, on styles shared and not, and on a list long enough to
+// be written in slices on several threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +132,74 @@ TEST(CellListJson, InsideASheetAndPrettyForm) {
   velmora_json::Writer r(reference, true);
   velmora_json::SequenceCodec<CellEntry>::write(r, sheet.cells);
   EXPECT_EQ(pretty, reference);
+}
+
+// A list read from text by its own codec and by the generic sequence of records: "OK" or the
+// message (with its position), and the cells.
+struct ListRead {
+  std::string message;
+  std::vector<CellEntry> cells;
+};
+
+template <class Read>
+ListRead read_list(std::string_view json, Read&& read) {
+  velmora_json::Reader r(json);
+  ListRead out;
+  velmora_json::Status st = read(r, out.cells);
+  if (st.ok()) st = r.finish();
+  out.message = st.ok() ? "OK" : st.error().message();
+  return out;
+}
+
+TEST(CellListJson, ReadFromTextAsTheRecordsAre) {
+  const std::string style = R"({"bold":true,"hAlign":"right"})";
+  const std::string longer = R"({"bold":true,"hAlign":"right","italic":true})";
+  const std::string nested = R"({"bold":true,"hAlign":{"right":null}})";
+  auto at = [](int col, const std::string& rest) {
+    return "{\"row\":0,\"col\":" + std::to_string(col) + ",\"raw\":\"x\"" + rest + "}";
+  };
+  const std::vector<std::string> lists = {
+      fast(every_member()),
+      "[]",
+      // Styles spelled alike, one text inside another's, nested, spaced; other shapes of a cell.
+      "[" + at(0, ",\"style\":" + style) + "," + at(1, ",\"style\":" + longer) + "," + at(2, ",\"style\":" + style) +
+          "," + at(3, ",\"style\":" + nested) + "," + at(4, ",\"style\":" + nested) + "," +
+          at(5, ",\"style\": {\"bold\" : true}") + "," + at(6, ",\"style\":{\"bold\":true}") +
+          R"(,[1,2,"=A1","=A1",["number",3],{"italic":true}])"
+          R"(,{"style":null,"value":{"v":"t","type":"text"},"formula":null,"raw":"t","col":3,"row":1,"x":[{}]})"
+          R"(,{"row":1,"col":4,"raw":"e","value":{"type":"error","code":{"ref":null}}})"
+          R"(,{"row":1,"col":5,"raw":"5","value":{"type":"number","v":5,"w":0}})"
+          R"j(,{"row":1,"col":6,"raw":"b","value":{"type":"bool","v":false},"formula":"=FALSE()"} ])j",
+      // Faults, each in a later cell, where the record codecs find them.
+      "[" + at(0, ",\"style\":" + style) + "," + at(1, ",\"style\":" + style + "x") + "]",
+      "[" + at(0, ",\"style\":" + style) + "," + at(1, ",\"style\":" + style.substr(0, 20)),
+      "[" + at(0, "") + "," + at(1, ",\"style\":{\"bold\":1}") + "]",
+      "[" + at(0, "") + "," + at(1, ",\"col\":2") + "]",
+      "[" + at(0, "") + ",{\"row\":0,\"raw\":\"x\"}]",
+      "[" + at(0, "") + "," + at(1, ",\"value\":{\"type\":\"number\",\"v\":\"1\"}") + "]",
+      "[" + at(0, "") + "," + at(1, ",\"value\":{\"type\":\"number\",\"v\":1,\"v\":2}") + "]",
+      "[" + at(0, "") + "," + at(1, ",\"value\":{\"type\":\"numbr\",\"v\":1}") + "]",
+      "[" + at(0, "") + ",{\"row\":-1,\"col\":0,\"raw\":\"x\"}]",
+      "[" + at(0, "") + ",]",
+      "[" + at(0, "") + " " + at(1, "") + "]",
+      "{\"row\":0}",
+  };
+  for (const std::string& json : lists) {
+    const ListRead own = read_list(json, [](velmora_json::Reader& r, std::vector<CellEntry>& cells) {
+      return velmora_json::Codec<std::vector<CellEntry>>::read(r, cells);
+    });
+    const ListRead records = read_list(json, [](velmora_json::Reader& r, std::vector<CellEntry>& cells) {
+      return velmora_json::SequenceCodec<CellEntry>::read(r, cells);
+    });
+    EXPECT_EQ(own.message, records.message) << json;
+    if (own.message != "OK") continue;
+    EXPECT_EQ(own.cells, records.cells) << json;
+    auto tree = velmora_json::parse_value(json);
+    ASSERT_TRUE(tree.ok()) << json;
+    std::vector<CellEntry> from_tree;
+    ASSERT_TRUE(velmora_json::from_value(tree.value(), from_tree).ok()) << json;
+    EXPECT_EQ(own.cells, from_tree) << json;
+  }
 }
 
 TEST(BoxedOptionalStyle, CopiesShareUntilOneChanges) {

@@ -189,11 +189,15 @@ struct velmora_json::Codec<velmora_model::calc::CellEntry>
       velmora_json::field("style", &T::style, velmora_json::kDefault));
 };
 
-// A sheet's cells: read as any sequence; written compact in one pass over the buffer, with
-// the text of a style that cells share formed once (the bulk of a large workbook's reply).
+// A sheet's cells: read as any sequence, from text with the form every writer gives taken in
+// one pass and a style spelled as one met before shared without reading it again; written
+// compact in one pass over the buffer, with the text of a style that cells share formed once
+// (the bulk of a large workbook's reply).
 template <>
 struct velmora_json::Codec<std::vector<velmora_model::calc::CellEntry>>
     : velmora_json::SequenceCodec<velmora_model::calc::CellEntry> {
+  using velmora_json::SequenceCodec<velmora_model::calc::CellEntry>::read;
+  static velmora_json::Status read(velmora_json::Reader& r, std::vector<velmora_model::calc::CellEntry>& cells);
   static void write(velmora_json::Writer& w, const std::vector<velmora_model::calc::CellEntry>& cells);
   // The same text, written in this many slices side by side (one: straight into the buffer).
   static void write_in_slices(velmora_json::Writer& w, const std::vector<velmora_model::calc::CellEntry>& cells,
