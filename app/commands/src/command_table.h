@@ -37,6 +37,7 @@ CommandReply export_pdf_bytes_cmd(const CommandArgs&);
 std::optional<CommandReply> export_pdf_bytes_one_pass(std::string_view args);
 CommandReply export_slides_handout_pdf_cmd(const CommandArgs&);
 CommandReply recalculate_workbook_cmd(const CommandArgs&);
+std::optional<CommandReply> recalculate_workbook_one_pass(std::string_view args);
 CommandReply localize_formula_cmd(const CommandArgs&);
 CommandReply sign_pdf_cmd(const CommandArgs&);
 CommandReply verify_pdf_cmd(const CommandArgs&);
@@ -59,7 +60,7 @@ inline constexpr std::array<CommandSpec, 21> kCommandTable{{
     {"save_document_cmd", Runs::Task, save_document_cmd, save_document_one_pass},
     {"export_pdf_bytes_cmd", Runs::Task, export_pdf_bytes_cmd, export_pdf_bytes_one_pass},
     {"export_slides_handout_pdf_cmd", Runs::Task, export_slides_handout_pdf_cmd},
-    {"recalculate_workbook_cmd", Runs::Task, recalculate_workbook_cmd},
+    {"recalculate_workbook_cmd", Runs::Task, recalculate_workbook_cmd, recalculate_workbook_one_pass},
     {"localize_formula_cmd", Runs::Immediate, localize_formula_cmd},
     {"sign_pdf_cmd", Runs::Task, sign_pdf_cmd},
     {"verify_pdf_cmd", Runs::Task, verify_pdf_cmd},
@@ -81,6 +82,10 @@ inline const CommandSpec* find_command(std::string_view name) {
     if (spec.name == name) return &spec;
   return nullptr;
 }
+
+// The ordinary way: the arguments parsed into a tree, then read by the handler; a text that
+// is not JSON fails with "invalid args for command `name`: …".
+CommandReply run_from_tree(const CommandSpec& spec, std::string_view args);
 
 // Replies.
 inline CommandReply success(std::string json) { return {true, std::move(json)}; }

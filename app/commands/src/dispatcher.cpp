@@ -18,12 +18,7 @@ CommandReply run_command(const CommandSpec& spec, std::string_view args, Payload
   if (spec.one_pass != nullptr && !args.empty()) {
     if (auto reply = spec.one_pass(args)) return std::move(*reply);
   }
-  // An empty text stands for "no arguments", as velmora-cli passes it.
-  auto parsed = velmora_json::parse_value(args.empty() ? std::string_view("{}") : args);
-  if (!parsed.ok()) {
-    return failure("invalid args for command `" + std::string(spec.name) + "`: " + parsed.error().message());
-  }
-  return spec.handler(CommandArgs(spec.name, &parsed.value()));
+  return run_from_tree(spec, args);
 }
 
 // Every call answers exactly once, also when the work ends abnormally.
@@ -38,6 +33,15 @@ CommandReply guarded_run(const CommandSpec& spec, std::string_view args, Payload
 }
 
 }  // namespace
+
+CommandReply run_from_tree(const CommandSpec& spec, std::string_view args) {
+  // An empty text stands for "no arguments", as velmora-cli passes it.
+  auto parsed = velmora_json::parse_value(args.empty() ? std::string_view("{}") : args);
+  if (!parsed.ok()) {
+    return failure("invalid args for command `" + std::string(spec.name) + "`: " + parsed.error().message());
+  }
+  return spec.handler(CommandArgs(spec.name, &parsed.value()));
+}
 
 std::vector<std::string> take_pending_paths() {
   std::function<std::vector<std::string>()> taker;

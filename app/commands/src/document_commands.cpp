@@ -2,6 +2,7 @@
 // export_slides_handout_pdf_cmd. Each runs on a worker:
 // the document work first, then (only on success) the recent-file entry and the log line.
 #include "command_table.h"
+#include "one_pass_args.h"
 #include "record_replies.h"
 #include "velmora/core/document_service.h"
 #include "velmora/core/logger.h"
@@ -64,10 +65,8 @@ CommandReply save_reply(const std::string& path, FileFormat format, const Office
   return success(velmora_json::to_json(result));
 }
 
-// The members of a document command's arguments, read straight from the text: the generic
-// tree of a long document cost a third of an export or a save. Gives nothing for a repeated
-// member or anything unreadable; the ordinary way then keeps the last repeat and words the
-// messages.
+// The members of a document command's arguments, read in one pass where the ordinary way can
+// give nothing else (see one_pass_args.h).
 struct DocumentArgs {
   std::optional<std::string> path;
   std::optional<FileFormat> format;
@@ -75,49 +74,31 @@ struct DocumentArgs {
 };
 
 std::optional<DocumentArgs> read_document_args(std::string_view args) {
-  velmora_json::Reader r(args);
-  if (r.peek_ws() != '{' || !r.enter().ok()) return std::nullopt;
-  r.eat();
+  static constexpr std::array<std::string_view, 3> kKeys = {"path", "format", "document"};
   DocumentArgs out;
-  bool first = true;
-  for (;;) {
-    std::string_view key;
-    auto more = r.next_key(key, first);
-    if (!more.ok()) return std::nullopt;
-    if (!more.value()) break;
-    enum class Member { Path, Format, Document, Other };
-    const Member member = key == "path"       ? Member::Path
-                          : key == "format"   ? Member::Format
-                          : key == "document" ? Member::Document
-                                              : Member::Other;
-    if (!r.colon().ok()) return std::nullopt;
-    switch (member) {
-      case Member::Path: {
+  const bool whole = read_members_once(args, kKeys, [&](std::size_t key, velmora_json::Reader& r) {
+    switch (key) {
+      case 0: {
         std::string path;
-        if (out.path || !r.read_string(path).ok()) return std::nullopt;
+        if (!r.read_string(path).ok()) return false;
         out.path = std::move(path);
-        break;
+        return true;
       }
-      case Member::Format: {
+      case 1: {
         auto format = velmora_model::common::read_file_format_json(r);
-        if (out.format || !format.ok()) return std::nullopt;
+        if (!format.ok()) return false;
         out.format = format.value();
-        break;
+        return true;
       }
-      case Member::Document: {
-        if (out.document) return std::nullopt;
+      default: {
         auto document = velmora_model::common::read_document_json(r);
-        if (!document.ok()) return std::nullopt;
+        if (!document.ok()) return false;
         out.document = std::move(document).value();
-        break;
+        return true;
       }
-      case Member::Other:
-        if (!r.skip_value().ok()) return std::nullopt;
-        break;
     }
-  }
-  r.leave();
-  if (!r.end_object().ok() || !r.finish().ok()) return std::nullopt;
+  });
+  if (!whole) return std::nullopt;
   return out;
 }
 

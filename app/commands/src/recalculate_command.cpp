@@ -1,21 +1,45 @@
 // recalculate_workbook_cmd: every formula of the workbook evaluated on a worker thread.
 #include "command_table.h"
+#include "one_pass_args.h"
 #include "velmora/formula/engine.h"
 #include "velmora/model/common/app_records_json.h"
 #include "velmora/model/workbook/workbook_json.h"
 
 namespace velmora_lib::commands {
 
-CommandReply recalculate_workbook_cmd(const CommandArgs& args) {
-  auto workbook = args.record<velmora_model::calc::Workbook>("workbook", velmora_model::calc::read_workbook_value);
-  if (!workbook.ok()) return failure(workbook.error());
+namespace {
+
+using velmora_model::calc::Workbook;
+
+CommandReply recalculate_reply(Workbook workbook) {
   velmora_model::ipc::FormulaRecalcResult result;
-  result.workbook = std::move(workbook).value();
+  result.workbook = std::move(workbook);
   auto report = velmora_formula::engine::recalculate_workbook(result.workbook);
   result.evaluated_cells = report.evaluated_cells;
   result.circular_refs = std::move(report.circular_refs);
   result.elapsed_ms = report.elapsed_ms;
   return success(velmora_json::to_json(result));
+}
+
+}  // namespace
+
+CommandReply recalculate_workbook_cmd(const CommandArgs& args) {
+  auto workbook = args.record<Workbook>("workbook", velmora_model::calc::read_workbook_value);
+  if (!workbook.ok()) return failure(workbook.error());
+  return recalculate_reply(std::move(workbook).value());
+}
+
+std::optional<CommandReply> recalculate_workbook_one_pass(std::string_view args) {
+  static constexpr std::array<std::string_view, 1> kKeys = {"workbook"};
+  std::optional<Workbook> workbook;
+  const bool whole = read_members_once(args, kKeys, [&](std::size_t, velmora_json::Reader& r) {
+    auto read = velmora_model::calc::read_workbook_json(r);
+    if (!read.ok()) return false;
+    workbook = std::move(read).value();
+    return true;
+  });
+  if (!whole || !workbook) return std::nullopt;
+  return recalculate_reply(std::move(*workbook));
 }
 
 }  // namespace velmora_lib::commands

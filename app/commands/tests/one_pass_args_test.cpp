@@ -1,0 +1,195 @@
+// The export, save and recalculation commands read their arguments straight from the text;
+// every text must give what the ordinary reading (a tree of the arguments first) gives.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_args.h"
+#include "command_fixture.h"
+#include "command_table.h"
+#include "velmora/json/json.h"
+#include "velmora/model/common/document_json.h"
+#include "velmora/model/writer/writer_document.h"
+
+namespace velmora_lib::commands {
+namespace {
+
+std::string document_json(const std::string& title) {
+  std::string out;
+  velmora_model::common::write_document_json(
+      velmora_model::common::OfficeDocument{velmora_model::writer::WriterDocument::blank(title)}, out);
+  return out;
+}
+
+CommandReply ordinary(std::string_view name, const std::string& args) {
+  return run_from_tree(*find_command(name), args);
+}
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ExportOnePass, TakesPlainRequestsAndGivesTheOrdinaryReply) {
+  const std::string doc = document_json("Rapor İş");
+  for (const std::string args : {
+           "{\"document\":" + doc + "}",
+           " {\n \"x\": [1, {\"y\": \"\\u00e7\"}], \"document\": " + doc + ", \"z\": null }\n",
+       }) {
+    const auto fast = export_pdf_bytes_one_pass(args);
+    ASSERT_TRUE(fast.has_value()) << args;
+    const CommandReply slow = ordinary("export_pdf_bytes_cmd", args);
+    ASSERT_TRUE(slow.ok) << slow.text;
+    EXPECT_TRUE(fast->ok);
+    EXPECT_EQ(fast->text, slow.text);
+  }
+}
+
+// What the one pass does not take goes the ordinary way, so repeats keep the last document
+// and every failure keeps its wording.
+TEST(ExportOnePass, LeavesEverythingElseToTheOrdinaryWay) {
+  const std::string doc = document_json("Bir");
+  for (const std::string args : {
+           "{\"document\":" + doc + ",\"document\":" + document_json("İki") + "}",
+           std::string("{\"document\":{\"kind\":\"Writer\"}}"),
+           "{\"document\":" + doc + "} x",
+           "{\"documents\":" + doc + "}",
+           "[" + doc + "]",
+           "{\"document\":" + doc,
+           "{\"document\":" + doc + ",\"x\":[1,}",
+           // Skipped members are checked as the tree checks them.
+           "{\"x\":" + std::string(130, '[') + std::string(130, ']') + ",\"document\":" + doc + "}",
+           "{\"x\":\"\xff\",\"document\":" + doc + "}",
+           "{\"x\":\"\\udc00\",\"document\":" + doc + "}",
+           "{\"x\":1e999,\"document\":" + doc + "}",
+       }) {
+    EXPECT_FALSE(export_pdf_bytes_one_pass(args).has_value()) << args;
+  }
+}
+
+class SaveOnePass : public testing::CommandTest {};
+
+TEST_F(SaveOnePass, WritesWhatTheOrdinaryWayWrites) {
+  const std::string doc = document_json("Not \"alıntı\"");
+  const auto out = data_dir().parent_path() / "out";
+  std::filesystem::create_directories(out);
+  auto args = [&](const std::filesystem::path& p) {
+    return "{\"document\":" + doc + ",\"format\":{\"markdown\":null},\"path\":\"" + p.string() + "\"}";
+  };
+  const auto fast = save_document_one_pass(args(out / "fast.md"));
+  ASSERT_TRUE(fast.has_value());
+  ASSERT_TRUE(fast->ok) << fast->text;
+  const CommandReply slow = ordinary("save_document_cmd", args(out / "slow.md"));
+  ASSERT_TRUE(slow.ok) << slow.text;
+  EXPECT_EQ(slurp(out / "fast.md"), slurp(out / "slow.md"));
+  EXPECT_FALSE(slurp(out / "fast.md").empty());
+}
+
+TEST_F(SaveOnePass, LeavesEverythingElseToTheOrdinaryWay) {
+  const std::string doc = document_json("Bir");
+  const std::string path = (data_dir().parent_path() / "x.md").string();
+  for (const std::string args : {
+           "{\"format\":\"markdown\",\"document\":" + doc + "}",
+           "{\"path\":\"" + path + "\",\"document\":" + doc + "}",
+           "{\"path\":\"" + path + "\",\"format\":\"markdown\"}",
+           "{\"path\":\"" + path + "\",\"path\":\"" + path + "\",\"format\":\"markdown\",\"document\":" + doc + "}",
+           "{\"path\":7,\"format\":\"markdown\",\"document\":" + doc + "}",
+           "{\"path\":\"" + path + "\",\"format\":\"wordstar\",\"document\":" + doc + "}",
+       }) {
+    EXPECT_FALSE(save_document_one_pass(args).has_value()) << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// ---- recalculation --------------------------------------------------------------------------
+
+// A workbook of these cells; B1 doubles A1, so a reply shows the engine ran.
+std::string book(const std::string& cells) {
+  return R"({"sheets":[{"id":"s1","name":"Sayfa1","cells":[)" + cells + "]}]}";
+}
+
+const std::string kA1 =
+    R"({"row":0,"col":0,"raw":"21","formula":null,"value":{"type":"number","v":21},"style":{"bold":true}})";
+const std::string kB1 =
+    R"({"row":0,"col":1,"raw":"=A1*2","formula":"=A1*2","value":{"type":"empty"},"style":null})";
+
+// Two runs differ only in the time they took.
+std::string without_elapsed(const std::string& reply) {
+  static const std::regex kElapsed("\"elapsedMs\":[-0-9.eE+]+");
+  return std::regex_replace(reply, kElapsed, "\"elapsedMs\":0");
+}
+
+class RecalculateOnePass : public testing::CommandTest {};
+
+// Every text gives the ordinary reply or message whichever way it goes; `taken` says which.
+TEST_F(RecalculateOnePass, GivesTheOrdinaryReplyOrMessage) {
+  const std::string plain = book(kA1 + "," + kB1);
+  const std::string deep = std::string(130, '[') + std::string(130, ']');
+  struct Case {
+    std::string args;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"{\"workbook\":" + plain + "}", true},
+      {" {\n \"x\": [1, {\"y\": \"\\u00e7\"}], \"workbook\": " + plain + ", \"z\": null }\n", true},
+      {"{\"work\\u0062ook\":" + plain + "}", true},
+      // Other shapes of the same cells: members in another order, array forms, the tag last,
+      // unknown members, one style text shared.
+      {"{\"workbook\":" +
+           book(R"({"style":{"bold":true},"value":{"v":21,"type":"number"},"raw":"21","col":0,"row":0,"x":[{}]},)"
+                R"([0,1,"=A1*2","=A1*2",["empty"]],)"
+                R"({"row":1,"col":0,"raw":"a","value":["text","a"],"style":{"bold":true}})") +
+           "}",
+       true},
+      // Missing, repeated or misplaced keys.
+      {"{}", false},
+      {"{\"book\":" + plain + "}", false},
+      {"{\"workbook\":" + book(kA1) + ",\"workbook\":" + plain + "}", false},
+      {"{\"workbook\":" + book(R"({"row":5,"row":0,"col":0,"raw":"4"},)" + kB1) + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","value":{"type":"number","v":1,"v":4}},)" + kB1) + "}",
+       false},
+      {"{\"workbook\":" + book(R"({"row":0,"raw":"4"})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","value":{"type":"number"}})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","value":{"type":"numbr","v":4}})") + "}", false},
+      // Wrong types.
+      {"{\"workbook\":[]}", false},
+      {"{\"workbook\":{\"sheets\":{}}}", false},
+      {"{\"workbook\":" + book(R"({"row":"0","col":0,"raw":"4"})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":4})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","value":null})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","style":{"bold":1}})") + "}", false},
+      // Bad numbers.
+      {"{\"workbook\":" + book(R"({"row":-1,"col":0,"raw":"4"})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":4294967296,"col":0,"raw":"4"})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":1.5,"col":0,"raw":"4"})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","value":{"type":"number","v":1e999}})") + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","value":{"type":"number","v":-}})") + "}", false},
+      {"{\"x\":1e999,\"workbook\":" + plain + "}", false},
+      // Nesting and texts the tree refuses, also where they are skipped.
+      {"{\"x\":" + deep + ",\"workbook\":" + plain + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","x":)" + deep + "}") + "}", false},
+      {"{\"x\":\"\xff\",\"workbook\":" + plain + "}", false},
+      {"{\"workbook\":" + book(R"({"row":0,"col":0,"raw":"4","x":"\udc00"})") + "}", false},
+      // Not one object.
+      {"[" + plain + "]", false},
+      {"{\"workbook\":" + plain + "} x", false},
+      {"{\"workbook\":" + plain, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(recalculate_workbook_one_pass(c.args).has_value(), c.taken) << c.args;
+    const CommandReply fast = call("recalculate_workbook_cmd", c.args).reply;
+    const CommandReply slow = ordinary("recalculate_workbook_cmd", c.args);
+    EXPECT_EQ(fast.ok, slow.ok) << c.args;
+    EXPECT_EQ(without_elapsed(fast.text), without_elapsed(slow.text)) << c.args;
+    if (c.taken) EXPECT_NE(fast.text.find("\"value\":{\"type\":\"number\",\"v\":42.0}"), std::string::npos) << fast.text;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_lib::commands
