@@ -3,6 +3,7 @@ import { useMemo } from "react";
 import { BarChart3 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Modal } from "../../../frame/Modal";
+import { localeForLanguage } from "../../../i18n";
 import type { WriterBlock } from "../../../model";
 import type { DocumentStats } from "../../ops/stats";
 import { readabilityStats } from "../../review/readability";
@@ -18,9 +19,10 @@ export interface StatisticsModalProps {
 const CLASS_KEY = { easy: "writer.readabilityEasy", moderate: "writer.readabilityModerate", academic: "writer.readabilityAcademic" } as const;
 
 export function StatisticsModal({ blocks, stats, commentsCount, onClose }: StatisticsModalProps) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const r = useMemo(() => readabilityStats(blocks, stats.words, stats.sentences), [blocks, stats.words, stats.sentences]);
-  const n = (v: number) => v.toLocaleString();
+  const locale = localeForLanguage(i18n.language);
+  const n = (v: number) => v.toLocaleString(locale);
   const rows: [string, string][] = [
     ["writer.statsPages", n(stats.pages)],
     ["writer.statsParagraphs", n(stats.paragraphs)],
