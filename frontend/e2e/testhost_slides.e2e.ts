@@ -1,6 +1,6 @@
 // The slide editor over the real back end: an edited deck saves as Markdown, and after a reload the
-// recovery snapshot brings the edit back.
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+// recovery snapshot brings the edit back; a slide title typed in the inspector survives a pptx save.
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -60,6 +60,29 @@ test.skipIf(!available)("an edited deck saves as Markdown listing its slides; a 
   await page.keyboard.press("Enter");
   await expect.poll(() => stageIds(page)).toEqual(expect.arrayContaining([id, second]));
   expect(await page.textContent(`[data-testid="slide-el-${id}"]`)).toBe("Gerçek arka uç notu");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test.skipIf(!available)("a slide title typed in the inspector is there again after saving as pptx and reopening", async () => {
+  const { page, errors } = await openApp(browser, host.url);
+  await openPitchDeck(page);
+  await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });
+  await page.fill('[data-testid="slides-inspector-title-input"]', "Yatırımcı Özeti");
+
+  const file = join(dataHome, "baslik.pptx");
+  await host.control("/__velmora/test/dialog-answer", file);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(file), { timeout: 15_000 }).toBe(true);
+
+  // A copy, so that the open reads the file rather than showing the tab that saved it.
+  const copy = join(dataHome, "yeniden.pptx");
+  copyFileSync(file, copy);
+  await host.control("/__velmora/test/open-urls", [`file://${copy}`]);
+  await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain("yeniden");
+  await page.waitForSelector('[data-testid="slides-active-canvas"]');
+  await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });
+  await expect.poll(() => page.inputValue('[data-testid="slides-inspector-title-input"]')).toBe("Yatırımcı Özeti");
   expect(errors).toEqual([]);
   await page.close();
 });
