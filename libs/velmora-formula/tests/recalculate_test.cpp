@@ -183,8 +183,22 @@ TEST(Recalculate, ExplodingDefinedNamesStopAtTheCap) {
   EXPECT_EQ(shown_at(wb, 0, "A1"), "#NUM!");
 }
 
+// ThreadSanitizer records the call stack beside the real one and that record holds 64Ki
+// frames at most, however large the evaluation stack is: its build runs a chain that fits.
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMORA_TSAN 1
+#endif
+#endif
+
 TEST(Recalculate, DeepReferenceChainGivesAValueOrAnErrorNeverACrash) {
+#ifdef VELMORA_TSAN
+  constexpr int kCells = 5000;
+#else
   constexpr int kCells = 200000;
+#endif
   std::vector<CellText> cells;
   cells.reserve(kCells);
   for (int i = 1; i < kCells; ++i) cells.push_back({"A" + std::to_string(i), "=A" + std::to_string(i + 1) + "+1"});
@@ -193,8 +207,8 @@ TEST(Recalculate, DeepReferenceChainGivesAValueOrAnErrorNeverACrash) {
   auto report = recalculate_workbook(wb);
   EXPECT_EQ(report.evaluated_cells, static_cast<std::uint32_t>(kCells - 1));
   const std::string top = shown_at(wb, 0, "A1");
-  EXPECT_TRUE(top == "200000" || top == "#NUM!") << top;
-  EXPECT_EQ(shown_at(wb, 0, "A199999"), "2");
+  EXPECT_TRUE(top == std::to_string(kCells) || top == "#NUM!") << top;
+  EXPECT_EQ(shown_at(wb, 0, "A" + std::to_string(kCells - 1)), "2");
 }
 
 TEST(Recalculate, NonFiniteResultsAreStoredAsNum) {
