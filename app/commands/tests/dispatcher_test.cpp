@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <future>
+#include <set>
+
 #include "command_fixture.h"
+#include "velmora/core/document_service.h"
+#include "velmora/core/settings.h"
+#include "velmora/model/common/document_json.h"
 
 namespace velmora_lib::commands {
 namespace {
@@ -151,6 +158,69 @@ TEST_F(DispatcherTest, TaskThatThrowsStillAnswersOnce) {
   auto reply = fails("verify_pdf_cmd", "{\"pdfBase64\":\"=\"}");
   EXPECT_FALSE(reply.empty());
   EXPECT_TRUE(call("open_document_cmd", "{\"path\":\"/nope\"}").handled);
+}
+
+// The pool runs tasks side by side, as when one document is exported while others open and
+// save: each reply is the one the task gives alone and no recent-file entry is lost. The long
+// text makes the export compress its pages on several threads.
+TEST_F(DispatcherTest, TasksSentTogetherAnswerAsTheyDoAlone) {
+  namespace fs = std::filesystem;
+  const fs::path dir = data_dir().parent_path() / "files";
+  fs::create_directories(dir);
+  {
+    std::ofstream md(dir / "long.md");
+    for (int i = 0; i < 4000; ++i) md << "Satır " << i << " uzun bir paragrafın metni, sayfalara yayılır.\n\n";
+  }
+  auto long_doc = velmora_core::service::open_document((dir / "long.md").string());
+  ASSERT_TRUE(long_doc.ok()) << long_doc.error().message();
+  std::string long_json;
+  velmora_model::common::write_document_json(long_doc.value().document, long_json);
+  std::string blank_json;
+  velmora_model::common::write_document_json(
+      velmora_model::common::OfficeDocument{velmora_model::writer::WriterDocument::blank("Not")}, blank_json);
+
+  struct Task {
+    std::string name;
+    std::string args;
+    std::string recorded;  // the path the recent-file list gains, if any
+  };
+  std::vector<Task> tasks;
+  for (int i = 0; i < 4; ++i) {
+    const std::string csv = (dir / ("t" + std::to_string(i) + ".csv")).string();
+    std::ofstream(csv) << "a,b\n" << i << ",x\n";
+    tasks.push_back({"open_document_cmd", "{\"path\":\"" + csv + "\"}", csv});
+    const std::string md = (dir / ("n" + std::to_string(i) + ".md")).string();
+    tasks.push_back({"save_document_cmd",
+                     "{\"path\":\"" + md + "\",\"format\":\"markdown\",\"document\":" + blank_json + "}", md});
+  }
+  tasks.push_back({"open_document_cmd", "{\"path\":\"" + (dir / "long.md").string() + "\"}", (dir / "long.md").string()});
+  for (int i = 0; i < 2; ++i) tasks.push_back({"export_pdf_bytes_cmd", "{\"document\":" + long_json + "}", ""});
+
+  std::vector<std::promise<CommandReply>> promises(tasks.size());
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    ASSERT_TRUE(dispatch_command(tasks[i].name, tasks[i].args,
+                                 [&promises, i](CommandReply reply) { promises[i].set_value(std::move(reply)); }));
+  }
+  std::vector<CommandReply> together;
+  for (auto& promise : promises) {
+    auto future = promise.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::minutes(5)), std::future_status::ready);
+    together.push_back(future.get());
+  }
+
+  std::set<std::string> expected;
+  for (const auto& task : tasks)
+    if (!task.recorded.empty()) expected.insert(task.recorded);
+  std::set<std::string> recent;
+  for (const auto& entry : velmora_core::settings::load_settings().recent_files) recent.insert(entry.path);
+  EXPECT_EQ(recent, expected);
+
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    ASSERT_TRUE(together[i].ok) << tasks[i].name << ": " << together[i].text.substr(0, 200);
+    // A save's reply carries the time of the save.
+    if (tasks[i].name == "save_document_cmd") continue;
+    EXPECT_EQ(together[i].text, ok(tasks[i].name, tasks[i].args)) << tasks[i].name;
+  }
 }
 
 }  // namespace
