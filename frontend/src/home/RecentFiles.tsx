@@ -2,9 +2,11 @@ import { Clock } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { useAppStore } from "../store";
 import { SECTION_HEADING } from "./gallery";
+import { localeForLanguage } from "../i18n/language";
 
 export function RecentFiles() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
+  const locale = localeForLanguage(i18n.language);
   const recent = useAppStore((s) => s.settings.recentFiles);
   const openPath = useAppStore((s) => s.openPath);
   return (
@@ -41,7 +43,7 @@ export function RecentFiles() {
                 <b>{file.name}</b>
                 <span style={{ fontSize: 11.5, color: "var(--vm-fg-muted)" }}>{file.path}</span>
               </span>
-              <span style={{ fontSize: 11, color: "var(--vm-fg-muted)" }}>{new Date(file.openedAt).toLocaleDateString()}</span>
+              <span style={{ fontSize: 11, color: "var(--vm-fg-muted)" }}>{new Date(file.openedAt).toLocaleDateString(locale)}</span>
             </button>
           ))}
         </div>

@@ -5,9 +5,10 @@ import { useAppStore } from "../store";
 import { nowIso } from "../util/time";
 import { Modal } from "../frame/Modal";
 import { appliedMetadata, fieldsOf, type MetadataFields } from "./metadata_form";
+import { localeForLanguage } from "../i18n/language";
 
 export function DocumentPropertiesDialog() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const open = useAppStore((s) => s.propertiesOpen);
   const tab = useAppStore((s) => s.tabs.find((x) => x.id === s.activeTabId));
   const setOpen = useAppStore((s) => s.setPropertiesOpen);
@@ -84,7 +85,7 @@ export function DocumentPropertiesDialog() {
       <div style={{ padding: 10, borderRadius: 8, background: "var(--vm-surface-subtle)", fontSize: 12 }}>
         <div>
           Format: {tab.format.toUpperCase()} · {t("app.docPropCreated")}:{" "}
-          {metadata.createdAt ? new Date(metadata.createdAt).toLocaleString() : "—"}
+          {metadata.createdAt ? new Date(metadata.createdAt).toLocaleString(localeForLanguage(i18n.language)) : "—"}
         </div>
         {tab.path !== null && (
           <div style={{ overflow: "hidden", textOverflow: "ellipsis", whiteSpace: "nowrap" }}>Path: {tab.path}</div>

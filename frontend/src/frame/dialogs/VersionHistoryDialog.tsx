@@ -3,9 +3,11 @@ import { History, Trash2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { useAppStore } from "../../store";
 import { Modal } from "../Modal";
+import { localeForLanguage } from "../../i18n/language";
 
 export function VersionHistoryDialog() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
+  const locale = localeForLanguage(i18n.language);
   const open = useAppStore((s) => s.historyOpen);
   const tab = useAppStore((s) => s.tabs.find((x) => x.id === s.activeTabId));
   const setOpen = useAppStore((s) => s.setHistoryOpen);
@@ -66,7 +68,7 @@ export function VersionHistoryDialog() {
               <div style={{ flex: 1, minWidth: 0 }}>
                 <div style={{ fontWeight: 600 }}>{snap.label}</div>
                 <div style={{ fontSize: 11.5, color: "var(--vm-fg-muted)" }}>
-                  {new Date(snap.createdAt).toLocaleTimeString()} · {snap.summary}
+                  {new Date(snap.createdAt).toLocaleTimeString(locale)} · {snap.summary}
                 </div>
               </div>
               <button
