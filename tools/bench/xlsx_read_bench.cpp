@@ -1,7 +1,7 @@
 // The stages of opening an .xlsx, alone, on the file named by XLSX_BENCH_FILE
 // (tools/bench/xlsx_open_bench.sh makes one with KEEP_WORK=1 and times the whole command):
-// inflating the package, read_xlsx (package, cells, recalculation), the recalculation again on
-// its own, and the reply's JSON text of the document.
+// inflating the package, read_xlsx (package, cells, recalculation), the first worksheet's pass
+// alone, the recalculation again on its own, and the reply's JSON text of the document.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -52,6 +52,30 @@ void BM_ReadXlsx(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The worksheet pass alone (the bench file's first sheet, no shared strings or styles beyond
+// what the package names).
+void BM_Worksheet(benchmark::State& state) {
+  if (!have_file(state)) return;
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bench_file(), velmora_zipxml::ZipLimits{});
+  if (!archive.ok()) return;
+  const auto xml = archive->get_utf8_view("xl/worksheets/sheet1.xml");
+  const auto strings_xml = archive->get_utf8_view("xl/sharedStrings.xml");
+  const auto styles_xml = archive->get_utf8_view("xl/styles.xml");
+  if (!xml.ok() || !*xml) {
+    state.SkipWithError("no xl/worksheets/sheet1.xml");
+    return;
+  }
+  const auto strings = strings_xml.ok() && *strings_xml ? velmora_ooxml::xlsx::parse_shared_strings(**strings_xml)
+                                                        : std::vector<std::string>();
+  const auto styles = styles_xml.ok() && *styles_xml ? velmora_ooxml::xlsx::parse_styles(**styles_xml)
+                                                     : velmora_ooxml::xlsx::ParsedStyles();
+  for (auto _ : state) {
+    auto sheet = velmora_ooxml::xlsx::parse_worksheet(**xml, "sheet-1", "Sheet1", strings, styles);
+    benchmark::DoNotOptimize(sheet.cells.size());
+  }
+}
+BENCHMARK(BM_Worksheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Recalculate(benchmark::State& state) {
   if (!have_file(state)) return;

@@ -4,6 +4,10 @@
 #include <set>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "velmora/formula/literal_value.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
@@ -68,14 +72,12 @@ class WorksheetReader {
 
   Sheet run(std::string_view xml) {
     // Growing the cell list by doubling would copy every cell (with its style) many times.
-    std::size_t tags = 0;
-    for (std::size_t at = xml.find("c "); at != std::string_view::npos; at = xml.find("c ", at + 2)) {
-      if (at > 0 && (xml[at - 1] == '<' || xml[at - 1] == ':')) ++tags;
-    }
-    sheet_.cells.reserve(tags);
+    sheet_.cells.reserve(count_cell_tags(xml));
     XmlReader reader(xml);
-    for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
-      if (budget_->spent()) break;
+    for (;;) {
+      if (in_row_ && !in_cell_ && !budget_->spent()) plain_cells(xml, reader);
+      const Event e = reader.next();
+      if (e.kind == EventKind::Eof || e.kind == EventKind::Error || budget_->spent()) break;
       switch (e.kind) {
         case EventKind::Text:
         case EventKind::GeneralRef:
@@ -102,6 +104,100 @@ class WorksheetReader {
   }
 
  private:
+  // Start tags "<c " and "<x:c ": sixteen bytes a step where the processor allows, as the
+  // part is tens of megabytes.
+  static std::size_t count_cell_tags(std::string_view xml) {
+    std::size_t tags = 0;
+    const char* p = xml.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<'), colon = _mm_set1_epi8(':'), c = _mm_set1_epi8('c'), space = _mm_set1_epi8(' ');
+    // Byte counters of hits, summed before any can pass 255.
+    while (i + 18 <= xml.size()) {
+      __m128i counts = _mm_setzero_si128();
+      for (int step = 0; step < 255 && i + 18 <= xml.size(); ++step, i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+        const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lt), _mm_cmpeq_epi8(a, colon)),
+                                          _mm_and_si128(_mm_cmpeq_epi8(b, c), _mm_cmpeq_epi8(d, space)));
+        counts = _mm_sub_epi8(counts, hit);
+      }
+      const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+      tags += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+              static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; i + 2 < xml.size(); ++i) {
+      tags += static_cast<std::size_t>((p[i] == '<') | (p[i] == ':')) & static_cast<std::size_t>(p[i + 1] == 'c') &
+              static_cast<std::size_t>(p[i + 2] == ' ');
+    }
+    return tags;
+  }
+
+  // A run of cells in a row, read straight from the text while each has the shape nearly
+  // every producer writes: "<c" with only r, s and t attributes in double quotes (no
+  // references or line breaks in them), then "/>", "></c>" or a value without references or
+  // carriage returns. The first cell of another shape is left to the events.
+  void plain_cells(std::string_view xml, XmlReader& reader) {
+    if (in_f_ || in_v_ || in_t_ || rules_.takes_text()) return;
+    const std::size_t from = reader.position();
+    std::size_t at = from;
+    while (!budget_->spent()) {
+      const std::size_t after = plain_cell_at(xml, at);
+      if (after == 0) break;
+      at = after;
+    }
+    if (at != from) reader.skip_read(at);
+  }
+
+  // One cell at `at`: the offset after it, or 0 (nothing read) when it has another shape.
+  std::size_t plain_cell_at(std::string_view xml, std::size_t at) {
+    const char* p = xml.data() + at;
+    const char* const end = xml.data() + xml.size();
+    if (end - p < 4 || p[0] != '<' || p[1] != 'c' || p[2] != ' ') return 0;
+    p += 3;
+    std::optional<std::string_view> attrs[3];  // r, t, s
+    for (;;) {
+      while (p < end && *p == ' ') ++p;
+      if (end - p < 3) return 0;
+      if (*p == '>' || *p == '/') break;
+      if (p[1] != '=' || p[2] != '"') return 0;
+      const int k = p[0] == 'r' ? 0 : p[0] == 't' ? 1 : p[0] == 's' ? 2 : -1;
+      if (k < 0 || attrs[k]) return 0;
+      p += 3;
+      const char* q = p;
+      for (; q < end && *q != '"'; ++q) {
+        if (*q == '&' || *q == '<' || *q == '\r' || *q == '\n' || *q == '\t') return 0;
+      }
+      if (end - q < 2 || (q[1] != ' ' && q[1] != '>' && q[1] != '/')) return 0;
+      attrs[k] = std::string_view(p, static_cast<std::size_t>(q - p));
+      p = q + 1;
+    }
+    std::string_view value;
+    if (*p == '/') {
+      if (p[1] != '>') return 0;
+      p += 2;
+    } else {
+      const std::string_view rest(p + 1, static_cast<std::size_t>(end - p - 1));
+      if (rest.starts_with("</c>")) {
+        p += 5;
+      } else if (rest.starts_with("<v>")) {
+        const std::size_t lt = rest.find('<', 3);
+        if (lt == std::string_view::npos || rest.substr(lt, 8) != "</v></c>") return 0;
+        value = rest.substr(3, lt - 3);
+        if (value.find_first_of("&\r") != std::string_view::npos) return 0;
+        p += 1 + lt + 8;
+      } else {
+        return 0;
+      }
+    }
+    begin_cell(attrs[0], attrs[1], attrs[2]);
+    value_.assign(value);
+    finish_cell();
+    return static_cast<std::size_t>(p - xml.data());
+  }
+
   // The shape nearly every cell has, read straight from the text: a start tag, then an empty
   // end or a value without references or carriage returns. Reads as the events would and
   // gives false for anything else (the events then take it).
@@ -175,15 +271,21 @@ class WorksheetReader {
     static constexpr std::string_view kNames[] = {"r", "t", "s"};
     std::optional<std::string_view> raw[3];
     velmora_zipxml::xml_utils::find_attrs(tag, kNames, raw);
+    begin_cell(attr_text(raw[0], scratch_[0]), attr_text(raw[1], scratch_[1]), attr_text(raw[2], scratch_[2]));
+  }
+
+  // A cell from its decoded r, t and s attributes.
+  void begin_cell(std::optional<std::string_view> r, std::optional<std::string_view> t,
+                  std::optional<std::string_view> s) {
     std::optional<velmora_model::calc::CellAddress> at;
-    if (const auto r = attr_text(raw[0], scratch_[0])) at = cell_address(*r);
+    if (r) at = cell_address(*r);
     cell_row_ = at ? at->row : row_;
     cell_col_ = at ? at->col : next_col_;
     // The running column stops at the last column instead of wrapping to the first.
     next_col_ = cell_col_ == UINT32_MAX ? UINT32_MAX : cell_col_ + 1;
-    cell_type_ = cell_type_of(attr_text(raw[1], scratch_[1]));
+    cell_type_ = cell_type_of(t);
     cell_style_ = nullptr;
-    if (const auto s = attr_text(raw[2], scratch_[2])) {
+    if (s) {
       if (const auto index = parse_u64(*s); index && *index < styles_.cell_xfs.size()) {
         cell_style_ = &shared_styles_[*index];
       }
@@ -227,6 +329,7 @@ class WorksheetReader {
       }
       row_attrs(tag, row_);
       next_col_ = 0;
+      in_row_ = true;
     } else {
       setting(tag, name);
     }
@@ -304,6 +407,7 @@ class WorksheetReader {
     else if (name == "v") in_v_ = false;
     else if (name == "t") in_t_ = false;
     else if (name == "c" && in_cell_) finish_cell();
+    else if (name == "row") in_row_ = false;
   }
 
   // A plain value inside the range of an array formula, other than its anchor, is the
@@ -458,7 +562,7 @@ class WorksheetReader {
   Sheet sheet_;
   std::set<std::uint32_t> hidden_rows_, hidden_cols_;
   std::uint32_t row_ = 0, next_col_ = 0;
-  bool in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false;
+  bool in_row_ = false, in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false;
   std::uint32_t cell_row_ = 0, cell_col_ = 0;
   CellType cell_type_ = CellType::Plain;
   std::string scratch_[3];

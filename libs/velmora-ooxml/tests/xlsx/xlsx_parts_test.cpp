@@ -179,6 +179,13 @@ TEST(XlsxWorksheet, PlainCellsReadAsTheirEvents) {
       "<c r=\"L1\" t=\"e\"><v>#SPILL!</v></c>",
       "<c r=\"M1\"><v>x</v></c><c r=\"M1\"><v>y</v></c>",
       "<c r=\"N1\"><v>1</v></c ><c r=\"O1\"><v>2</v></x>",
+      // Attribute forms: the run of plain cells stops at the first it does not take.
+      "<c s=\"1\" t=\"s\" r=\"P1\"><v>0</v></c><c r=\"Q1\" s=\"1\"/><c r=\"R1\" t=\"n\" /><c r=\"S1\"  ></c>",
+      "<c r=\"A1\"><v>1</v></c><c r='B1' s='1'><v>2</v></c><c r=\"C1\"><v>3</v></c>",
+      "<c r=\"A1\" cm=\"1\"><v>1</v></c><c r=\"B1\" r=\"C1\"><v>2</v></c>",
+      "<c r=\"A1\"s=\"1\"><v>1</v></c><c r = \"B1\"><v>2</v></c><c r=\"C&#49;\" s=\"&#49;\"><v>3</v></c>",
+      "<c r=\"A1\" s=\"1\" / ><v>1</v></c>",
+      "<c r=\"A1\" s=\"9\"><v>1</v></c><c r=\"B1\" s=\"x\"/><c r=\"\"><v>2</v></c><c r=\"C1\" t=\"s\"><v>5</v></c>",
   };
   for (const std::string& cell : cells) {
     std::string prefixed;

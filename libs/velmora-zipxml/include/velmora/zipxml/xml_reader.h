@@ -66,6 +66,10 @@ class XmlReader {
     pos_ = after_end_tag;
   }
 
+  // Reading goes on at `after`, the caller having read whole elements and character data up
+  // to there from the text itself, vouching for them as for close_read_element.
+  void skip_read(std::size_t after) { pos_ = after; }
+
   // Byte offset where the next event starts (for Error, where the fault was found).
   std::size_t position() const { return pos_; }
   // The description of the syntax error met, with its byte offset; empty while there is none.
