@@ -53,11 +53,14 @@ void append_upper(std::string& out, char32_t cp) {
 }
 
 std::string_view trim_white_space(std::string_view text) {
-  // Printable ASCII at both ends is no white space: nothing to trim.
+  // Nothing to trim when the text ends in printable ASCII and begins with it or with a byte
+  // that starts no white space (only U+0085, U+00A0, U+1680 and U+2000 on are white space
+  // beyond ASCII): most texts, "çalışma" among them.
   if (!text.empty()) {
     const auto first = static_cast<unsigned char>(text.front());
     const auto last = static_cast<unsigned char>(text.back());
-    if (first > 0x20 && first < 0x80 && last > 0x20 && last < 0x80) return text;
+    const bool plain_first = first < 0x80 ? first > 0x20 : first != 0xC2 && first != 0xE1 && first != 0xE2 && first != 0xE3;
+    if (plain_first && last > 0x20 && last < 0x80) return text;
   }
   std::size_t begin = 0;
   while (begin < text.size()) {

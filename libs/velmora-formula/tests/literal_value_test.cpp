@@ -50,6 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Ankara ", CellValue::from_text("Ankara ")},
         Case{"1 2", CellValue::from_text("1 2")},
         Case{"9\u00a0", CellValue::from_number(9)},
+        // White space beyond ASCII at the start, by each of its lead bytes, and texts that
+        // begin with other non-ASCII letters.
+        Case{"\u00a07", CellValue::from_number(7)},
+        Case{"\u0085TRUE", CellValue::from_bool(true)},
+        Case{"\u16808", CellValue::from_number(8)},
+        Case{"\u20035", CellValue::from_number(5)},
+        Case{"\u30006", CellValue::from_number(6)},
+        Case{"\u00e75", CellValue::from_text("\u00e75")},
+        Case{"\u00e7al\u0131\u015fma", CellValue::from_text("\u00e7al\u0131\u015fma")},
         Case{"3.25", CellValue::from_number(3.25)}));
 
 }  // namespace

@@ -97,18 +97,24 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
 
   for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
     Sheet& sheet = wb.sheets[si];
-    std::erase_if(sheet.cells, [](const CellEntry& c) {
-      return blank(c.raw) && !c.formula && !c.style.has_value();
-    });
     SheetGrid& g = ctx.grids[si];
     g.hidden_rows = sheet.hidden_rows;
+    // Cells with nothing in them go; the used range is taken in the same pass over the list.
     std::uint64_t occupied = 0;
-    for (const CellEntry& c : sheet.cells) {
-      if (blank(c.raw) && !c.formula) continue;
-      g.used_row = std::max(g.used_row, c.row);
-      g.used_col = std::max(g.used_col, c.col);
-      ++occupied;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
+      CellEntry& c = sheet.cells[i];
+      if (blank(c.raw) && !c.formula) {
+        if (!c.style.has_value()) continue;
+      } else {
+        g.used_row = std::max(g.used_row, c.row);
+        g.used_col = std::max(g.used_col, c.col);
+        ++occupied;
+      }
+      if (kept != i) sheet.cells[kept] = std::move(c);
+      ++kept;
     }
+    sheet.cells.erase(sheet.cells.begin() + static_cast<std::ptrdiff_t>(kept), sheet.cells.end());
     const std::uint64_t area = (std::uint64_t{g.used_row} + 1) * (std::uint64_t{g.used_col} + 1);
     if (occupied > 0 && area <= kDenseMax && (area <= kDenseAlways || area <= 8 * occupied)) {
       g.rows = g.used_row + 1;
