@@ -8,7 +8,8 @@
 #
 # VELMORA_CLI defaults to build/tools/velmora-cli/velmora-cli; CELLS to 1000000; RUNS to 3 (the
 # best run of each side counts; LibreOffice runs once). The command runs in a throw-away
-# application-data folder.
+# application-data folder. Each side's processor time (every thread) is given beside its wall
+# time, with the load average: on a busy machine the processor-time ratio is the steadier one.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -25,7 +26,7 @@ work="$(mktemp -d)"
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 
 /usr/bin/python3 - "$cli" "$work" "$cells" "$runs" <<'PY'
-import json, os, random, shutil, subprocess, sys, time, zipfile
+import json, os, random, resource, shutil, subprocess, sys, time, zipfile
 
 cli, work, cells, runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 path = os.path.join(work, "bench.xlsx")
@@ -83,24 +84,31 @@ size = os.path.getsize(path)
 env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), HOME=work)
 args = json.dumps({"path": path})
 
+def children_cpu():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+
+# (wall seconds, processor seconds of every thread)
 def velmora():
+    cpu = children_cpu()
     start = time.perf_counter()
     done = subprocess.run([cli, "invoke", "open_document_cmd", args], stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, env=env)
     elapsed = time.perf_counter() - start
     if done.returncode != 0:
         sys.exit("open_document_cmd failed: " + done.stderr.decode("utf-8", "replace").strip())
-    return elapsed
+    return elapsed, children_cpu() - cpu
 
 def openpyxl_read():
     import openpyxl
+    cpu = time.process_time()
     start = time.perf_counter()
     wb = openpyxl.load_workbook(path, read_only=True)
     n = 0
     for row in wb.active.iter_rows(values_only=True):
         n += sum(1 for v in row if v is not None)
     wb.close()
-    return time.perf_counter() - start, n
+    return time.perf_counter() - start, time.process_time() - cpu, n
 
 def soffice_csv():
     if not shutil.which("soffice"):
@@ -112,15 +120,17 @@ def soffice_csv():
                    stderr=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
-best_v = min(velmora() for _ in range(runs))
-best_p, values = min(openpyxl_read() for _ in range(runs))
+load_before = os.getloadavg()[0]
+best_v, cpu_v = min(velmora() for _ in range(runs))
+best_p, cpu_p, values = min(openpyxl_read() for _ in range(runs))
 lo = soffice_csv()
 print("file: %.1f MB, %d cells (%d values read by openpyxl)" % (size / 1e6, rows * cols, values))
-print("velmora open_document_cmd (read, recalculation, reply to /dev/null): %.3f s" % best_v)
-print("openpyxl read-only, every value:                                  %.3f s" % best_p)
+print("machine: %d cores, load average %.1f before, %.1f after" % (os.cpu_count(), load_before, os.getloadavg()[0]))
+print("velmora open_document_cmd (read, recalculation, reply to /dev/null): %.3f s (processor %.3f s)" % (best_v, cpu_v))
+print("openpyxl read-only, every value:                                  %.3f s (processor %.3f s)" % (best_p, cpu_p))
 if lo is not None:
     print("soffice --headless --convert-to csv (one run, start-up included):  %.3f s" % lo)
-print("ratio openpyxl / velmora: %.1f" % (best_p / best_v))
+print("ratio openpyxl / velmora: %.1f (processor time: %.1f)" % (best_p / best_v, cpu_p / cpu_v))
 if lo is not None:
     print("ratio soffice / velmora:  %.1f" % (lo / best_v))
 PY

@@ -58,6 +58,9 @@ TEST(XlsxWorksheet, CellValuesByType) {
   const Case cases[] = {
       {"<c r=\"A1\"><v> 42 </v></c>", CellValue::from_number(42), "42"},
       {"<c r=\"A1\"><v>1e3</v></c>", CellValue::from_number(1000), "1000"},
+      {"<c r=\"A1\"><v>\u00a042\u3000</v></c>", CellValue::from_number(42), "42"},
+      {"<c r=\"A1\" t=\"s\"><v>\u20032\n</v></c>", CellValue::from_text("two"), "two"},
+      {"<c r=\"A1\"><v>\u00e7 </v></c>", CellValue::from_text("\u00e7 "), "\u00e7 "},
       {"<c r=\"A1\" t=\"n\"><v>word</v></c>", CellValue::from_text("word"), "word"},
       {"<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>", CellValue::from_text("2024-01-02"), "2024-01-02"},
       {"<c r=\"A1\"><v>inf</v></c>", CellValue::from_text("inf"), "inf"},
