@@ -281,3 +281,39 @@ test("the shell's undo button steps the document back, then Control+Z in the edi
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("a document of many thousand lines shows its start at once, fills in, and an early edit keeps every line", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  const marks = { bold: false, italic: false, underline: false, strike: false, code: false, superscript: false, subscript: false, revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null };
+  const count = 12_000;
+  const blocks = Array.from({ length: count }, (_, i) => ({ type: "paragraph", align: "left", runs: [{ type: "text", text: `Satır ${i}`, marks }] }));
+  const stored = {
+    kind: "writer",
+    payload: {
+      metadata: { title: "Uzun", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+      pageSetup: { size: "a4", widthPt: 595.28, heightPt: 841.89, landscape: false, margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 }, watermark: null, columns: 1 },
+      header: { left: "", center: "", right: "", showPageNumber: false },
+      footer: { left: "", center: "", right: "", showPageNumber: false },
+      blocks,
+      comments: [],
+      passthrough: [],
+    },
+  };
+  await hook(page, (h, d) => {
+    h.seedFile("/docs/uzun.txt", "plainText", d);
+    h.queueOpenDialog("/docs/uzun.txt");
+  }, stored);
+  await page.click('[data-testid="titlebar-open-btn"]');
+  await page.waitForSelector(".ProseMirror > p");
+  await page.click(".ProseMirror > p:first-of-type");
+  await page.keyboard.press("End");
+  await page.keyboard.type(" EK");
+  await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror > p").length === n, count);
+  await expect.poll(() => page.textContent(".ProseMirror > p:first-of-type")).toBe("Satır 0 EK");
+  const saved = await saveAs(page, "/docs/uzun-kayit.txt");
+  expect(saved.blocks.length).toBe(count);
+  expect(saved.blocks[0].runs.map((r: { text: string }) => r.text).join("")).toBe("Satır 0 EK");
+  expect(saved.blocks.slice(1)).toEqual(blocks.slice(1));
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -14,9 +14,11 @@ const longKey = new PluginKey<DecorationSet>("longTables");
 const isLong = (node: Node) => node.type.name === "table" && node.childCount >= LONG_TABLE_ROWS;
 const mark = (pos: number, node: Node) => Decoration.node(pos, pos + node.nodeSize, { class: LONG_TABLE_CLASS });
 
-/** The start positions of the top-level blocks the transaction's changes reach in its new document. */
-function touchedBlocks(tr: Transaction): Set<number> {
-  const touched = new Set<number>();
+/** The top-level blocks the transaction's changes reach in its new document, by start position. */
+function touchedBlocks(tr: Transaction): Map<number, Node> {
+  // Nodes are kept from the walk: looking each up again by position walked the document's children
+  // once per block, which a slice of thousands of appended blocks made quadratic.
+  const touched = new Map<number, Node>();
   const doc = tr.doc;
   const size = doc.content.size;
   tr.mapping.maps.forEach((map, i) => {
@@ -27,8 +29,9 @@ function touchedBlocks(tr: Transaction): Set<number> {
       const $from = doc.resolve(from);
       let pos = $from.depth > 0 ? $from.before(1) : from;
       for (let index = $from.index(0); index < doc.childCount && pos <= to; index++) {
-        touched.add(pos);
-        pos += doc.child(index).nodeSize;
+        const node = doc.child(index);
+        touched.set(pos, node);
+        pos += node.nodeSize;
       }
     });
   });
@@ -49,9 +52,7 @@ export function longTables(): Plugin<DecorationSet> {
       apply(tr, set) {
         if (!tr.docChanged) return set;
         let next = set.map(tr.mapping, tr.doc);
-        for (const pos of touchedBlocks(tr)) {
-          const node = tr.doc.nodeAt(pos);
-          if (node === null) continue;
+        for (const [pos, node] of touchedBlocks(tr)) {
           const had = next.find(pos, pos + node.nodeSize).filter((d) => d.from === pos && d.to === pos + node.nodeSize);
           if (had.length > 0 && !isLong(node)) next = next.remove(had);
           else if (had.length === 0 && isLong(node)) next = next.add(tr.doc, [mark(pos, node)]);

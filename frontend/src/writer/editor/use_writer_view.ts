@@ -9,13 +9,14 @@ import { EditorState, type Plugin, type Transaction } from "prosemirror-state";
 import { ReplaceStep } from "prosemirror-transform";
 import { tableEditing } from "prosemirror-tables";
 import { EditorView } from "prosemirror-view";
-import type { WriterDocument } from "../../model";
+import type { WriterBlock, WriterDocument } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
 import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
 import { longTables } from "./long_tables";
 import { recordInsertions } from "./revisions";
+import { appendSlice, LAID_OUT_CLASS, LAID_OUT_FROM, openingSlice, withRest } from "./sliced_open";
 
 export interface WriterViewOptions {
   doc: WriterDocument;
@@ -88,6 +89,9 @@ function hideFromReactSelection(dom: HTMLElement): void {
   });
 }
 
+const afterFrame = (run: () => void) =>
+  typeof requestAnimationFrame === "function" ? requestAnimationFrame(run) : run();
+
 export function useWriterView(options: WriterViewOptions) {
   const mountRef = useRef<HTMLDivElement | null>(null);
   const viewRef = useRef<EditorView | null>(null);
@@ -98,12 +102,17 @@ export function useWriterView(options: WriterViewOptions) {
    *  first, and the newest full document it knows. */
   const emitted = useRef<WriterDocument[]>([]);
   const known = useRef<WriterDocument>(options.doc);
+  /** Blocks of a long document not yet drawn, and the timer that draws the next slice. */
+  const rest = useRef<readonly WriterBlock[]>([]);
+  const slicing = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useLayoutEffect(() => {
     const host = mountRef.current;
     if (host === null) return;
+    const opening = openingSlice(latest.current.doc.blocks);
+    rest.current = opening.rest;
     const initial = EditorState.create({
-      doc: toEditorDoc(latest.current.doc),
+      doc: opening.doc,
       plugins: [
         history(),
         editingBlock(),
@@ -117,7 +126,10 @@ export function useWriterView(options: WriterViewOptions) {
     const view: EditorView = new EditorView(host, {
       state: initial,
       editable: () => !latest.current.readOnly,
-      attributes: { "data-testid": "writer-editor-content" },
+      attributes: (state): Record<string, string> =>
+        state.doc.childCount >= LAID_OUT_FROM
+          ? { "data-testid": "writer-editor-content", class: LAID_OUT_CLASS }
+          : { "data-testid": "writer-editor-content" },
       // A DOM click handler: the library's own click hook only runs for clicks inside a selection.
       handleDOMEvents: {
         // Typed text goes in as an editor step instead of the browser's own editing, which cost
@@ -146,7 +158,7 @@ export function useWriterView(options: WriterViewOptions) {
         view.updateState(next);
         setState(next);
         if (tr.docChanged && !tr.getMeta(OUTSIDE)) {
-          const doc: WriterDocument = { ...known.current, blocks: toWriterBlocks(next.doc) };
+          const doc: WriterDocument = { ...known.current, blocks: withRest(toWriterBlocks(next.doc), rest.current) };
           emitted.current.push(doc);
           known.current = doc;
           latest.current.onChange(doc, !tr.getMeta(CONTINUED_CHANGE));
@@ -156,7 +168,21 @@ export function useWriterView(options: WriterViewOptions) {
     hideFromReactSelection(view.dom);
     viewRef.current = view;
     setState(view.state);
+    // One slice per task, with a frame drawn in between where the browser offers one.
+    const nextSlice = () => {
+      slicing.current = setTimeout(() => {
+        slicing.current = null;
+        if (rest.current.length === 0) return;
+        const slice = appendSlice(view.state, rest.current);
+        rest.current = slice.rest;
+        view.dispatch(slice.tr.setMeta(OUTSIDE, true));
+        if (rest.current.length > 0) afterFrame(nextSlice);
+      }, 0);
+    };
+    if (rest.current.length > 0) afterFrame(nextSlice);
     return () => {
+      if (slicing.current !== null) clearTimeout(slicing.current);
+      rest.current = [];
       view.destroy();
       viewRef.current = null;
     };
@@ -174,9 +200,13 @@ export function useWriterView(options: WriterViewOptions) {
       emitted.current.splice(0, echo + 1);
       return;
     }
+    // The document the view already shows (the one it opened with): nothing to follow.
+    if (doc === known.current) return;
     emitted.current = [];
     known.current = doc;
     if (view === null) return;
+    // The outside document is whole: following it brings in the blocks still to come too.
+    rest.current = [];
     const tr = followDocument(view.state, doc);
     if (tr !== null) view.dispatch(tr);
   }, [options.doc]);
