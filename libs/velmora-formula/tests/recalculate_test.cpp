@@ -141,6 +141,24 @@ TEST(Recalculate, LiteralsAndFormulaFields) {
   EXPECT_EQ(shown_at(wb, 0, "A4"), "12");
 }
 
+TEST(Recalculate, EntriesAtOnePositionAllTakeTheLastOnesValue) {
+  struct Case {
+    std::vector<CellText> cells;
+    std::string value;  // of every A1 entry, and B1 reads it
+  };
+  const Case cases[] = {
+      {{{"A1", "1"}, {"A1", "=2+3"}, {"B1", "=A1"}}, "5"},
+      {{{"A1", "=2+3"}, {"A1", "7"}, {"B1", "=A1"}}, "7"},
+      {{{"A1", "1"}, {"A1", "8"}, {"B1", "=A1"}}, "8"},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = make_book({{"S", c.cells}});
+    recalculate_workbook(wb);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(show(wb.sheets[0].cells[i].value), c.value) << c.value << " " << i;
+    EXPECT_EQ(shown_at(wb, 0, "B1"), c.value);
+  }
+}
+
 TEST(Recalculate, ParseErrors) {
   Workbook wb = make_book({{"S", {{"A1", "="}, {"A2", "=1+"}}}});
   auto report = recalculate_workbook(wb);

@@ -95,6 +95,7 @@ struct FormulaCell {
   std::string text;
   std::optional<Expr> expr;
   CellError error = CellError::Parse;
+  std::size_t entry = 0;  // index in its sheet's cell list
 };
 
 struct SpillRecord {
@@ -134,6 +135,7 @@ struct EvalContext {
   std::vector<std::string> sheet_names;
   std::vector<SheetGrid> grids;
   std::vector<FormulaCell> formulas;
+  bool repeated_cells = false;  // two entries at one position
   std::map<CellKey, SpillRecord> spills;
   std::map<CellKey, CellValue> spilled;
   std::vector<std::string> circular_refs;

@@ -132,7 +132,9 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
   // Classification, in stored cell order.
   for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
     SheetGrid& g = ctx.grids[si];
-    for (CellEntry& c : wb.sheets[si].cells) {
+    auto& cells = wb.sheets[si].cells;
+    for (std::size_t entry = 0; entry < cells.size(); ++entry) {
+      CellEntry& c = cells[entry];
       const std::string_view raw = unicode::trim_white_space(c.raw);
       if (raw.empty() && !c.formula) continue;
       CellValue* value;
@@ -149,6 +151,7 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
         state = &s.state;
         formula = &s.formula;
       }
+      if (*state & kOccupied) ctx.repeated_cells = true;
       *state = kOccupied;
       const std::string_view field =
           c.formula ? unicode::trim_white_space(*c.formula) : std::string_view();
@@ -156,6 +159,7 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
         const std::string english = locale::translate_formula_tokens(raw, true, false);
         c.formula = english;
         FormulaCell cell{{si, c.row, c.col}, std::string(raw)};
+        cell.entry = entry;
         parse_into(cell, english, names, ctx);
         *state |= kFormula;
         *formula = static_cast<std::uint32_t>(ctx.formulas.size());
@@ -163,6 +167,7 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
       } else if (!field.empty() && field.front() == '=') {
         const std::string english = locale::translate_formula_tokens(field, true, false);
         FormulaCell cell{{si, c.row, c.col}, english};
+        cell.entry = entry;
         parse_into(cell, english, names, ctx);
         *state |= kFormula;
         *formula = static_cast<std::uint32_t>(ctx.formulas.size());

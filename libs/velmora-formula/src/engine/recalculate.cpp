@@ -102,14 +102,26 @@ void evaluate_all(EvalContext& ctx, const std::vector<std::uint32_t>& order) {
 }
 
 void write_back(Workbook& wb, EvalContext& ctx) {
+  // A literal cell holds what preparation stored for it, and only formulas write to occupied
+  // cells: unless two entries share a position, the formula cells are all that can have
+  // changed, and a pass over every cell is spared.
+  if (!ctx.repeated_cells) {
+    for (const FormulaCell& f : ctx.formulas) {
+      CellEntry& c = wb.sheets[f.key.sheet].cells[f.entry];
+      const CellValue& stored = stored_value(ctx, f.key.sheet, f.key.row, f.key.col);
+      if (!(c.value == stored)) c.value = stored;
+    }
+  }
   for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
     auto& cells = wb.sheets[si].cells;
-    for (CellEntry& c : cells) {
-      const std::uint8_t state = cell_state(ctx, si, c.row, c.col);
-      if (state & (kOccupied | kSpilledHere)) {
-        // Most cells hold their value already; comparing spares copying every text.
-        const CellValue& stored = stored_value(ctx, si, c.row, c.col);
-        if (!(c.value == stored)) c.value = stored;
+    if (ctx.repeated_cells) {
+      for (CellEntry& c : cells) {
+        const std::uint8_t state = cell_state(ctx, si, c.row, c.col);
+        if (state & (kOccupied | kSpilledHere)) {
+          // Most cells hold their value already; comparing spares copying every text.
+          const CellValue& stored = stored_value(ctx, si, c.row, c.col);
+          if (!(c.value == stored)) c.value = stored;
+        }
       }
     }
     auto first = ctx.spilled.lower_bound(CellKey{si, 0, 0});
