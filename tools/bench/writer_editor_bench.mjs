@@ -11,7 +11,8 @@
 // All and statistics at most 12x), and the Markdown paste reader on 1 MB of hostile text against 1 MB
 // of plain paragraphs (at most 2x). BENCH_ONLY=review runs only the review figures, BENCH_ONLY=markdown
 // only the Markdown reader, BENCH_ONLY=typing only the typing and opening figures, BENCH_ONLY=table only
-// Text → Table on 100,000 lines (BENCH_LINES changes the count).
+// Text → Table on 100,000 lines (BENCH_LINES changes the count), BENCH_ONLY=text only the opening of
+// a 200,000-line text file (BENCH_TEXT_LINES changes the count).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
@@ -218,10 +219,54 @@ async function textToTableFigures(browser, url, lines) {
   await page.close();
 }
 
+/**
+ * A plain-text file of `lines` lines (one paragraph each, every run with its full marks record, as the
+ * back end sends it): the wall time until its first lines show and until the last one does, and the
+ * longest main-thread task and frame gap on the way.
+ */
+async function longTextFigures(browser, url, lines) {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  await page.goto(url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  const doc = seeded(350);
+  const marks = doc.payload.blocks[0].runs[0].marks;
+  doc.payload.blocks = Array.from({ length: lines }, (_, i) => ({
+    type: "paragraph",
+    align: "left",
+    runs: [{ type: "text", text: `Satır ${i} lorem ipsum dolor sit amet metin`, marks }],
+  }));
+  await page.evaluate((d) => {
+    window.__vmTest.seedFile("/bench/long.txt", "plainText", d);
+    window.__vmTest.queueOpenDialog("/bench/long.txt");
+    window.__longest = 0;
+    window.__gap = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
+    }).observe({ type: "longtask" });
+    let last = performance.now();
+    const beat = () => {
+      const now = performance.now();
+      window.__gap = Math.max(window.__gap, now - last);
+      last = now;
+      requestAnimationFrame(beat);
+    };
+    requestAnimationFrame(beat);
+  }, doc);
+  const started = Date.now();
+  await page.click('[data-testid="titlebar-open-btn"]');
+  await page.waitForFunction(() => document.querySelector(".ProseMirror > p") !== null, null, { timeout: 600_000, polling: 50 });
+  const first = Date.now() - started;
+  await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror > p").length >= n, lines, { timeout: 600_000, polling: 500 });
+  const all = Date.now() - started;
+  const { longest, gap } = await page.evaluate(() => ({ longest: window.__longest, gap: window.__gap }));
+  console.log(`text file of ${lines} lines: first lines show after ${first} ms, the last after ${all} ms; longest task ${longest.toFixed(0)} ms, longest frame gap ${gap.toFixed(0)} ms`);
+  await page.close();
+}
+
 async function main() {
   // The Markdown paste reader runs in Node: hostile text at most 2x plain paragraphs.
   const only = process.env.BENCH_ONLY;
-  if (only !== "typing" && only !== "table") await markdownFigures();
+  if (only !== "typing" && only !== "table" && only !== "text") await markdownFigures();
   if (only === "markdown") return;
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -231,7 +276,8 @@ async function main() {
     args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
   });
   if (only === undefined || only === "table") await textToTableFigures(browser, url, Number(process.env.BENCH_LINES ?? 100_000));
-  if (only === "table") {
+  if (only === undefined || only === "text") await longTextFigures(browser, url, Number(process.env.BENCH_TEXT_LINES ?? 200_000));
+  if (only === "table" || only === "text") {
     await browser.close();
     server.close();
     return;
