@@ -1,7 +1,9 @@
 // A sheet's cell list read from text, the bulk of every workbook argument. Each cell's members
 // are read in one pass without the record table's generic steps; a cell this pass does not
 // take whole is read again by the record codec, which gives the exact message.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "velmora/model/workbook/workbook_codecs.h"
 
@@ -51,6 +53,22 @@ class RecentStyles {
 };
 
 bool read_index(Reader& r, std::uint32_t& out) {
+  // Plain digits ending the member, as writers give them, without the general number reader.
+  const std::string_view text = r.text();
+  const std::size_t from = r.offset();
+  std::size_t end = from;
+  std::uint64_t v = 0;
+  while (end < text.size() && end - from <= 10 && text[end] >= '0' && text[end] <= '9') {
+    v = v * 10 + static_cast<unsigned>(text[end] - '0');
+    ++end;
+  }
+  const std::size_t digits = end - from;
+  if (digits >= 1 && digits <= 10 && (text[from] != '0' || digits == 1) && v <= UINT32_MAX &&
+      end < text.size() && (text[end] == ',' || text[end] == '}')) {
+    out = static_cast<std::uint32_t>(v);
+    r.reset({end, r.mark().remaining_depth});
+    return true;
+  }
   Number n;
   return r.read_number(n, "u32").ok() && detail::integer_from(n, out, "u32").ok();
 }
@@ -69,26 +87,62 @@ bool read_style(Reader& r, BoxedOptional<CellStyle>& out, RecentStyles& styles) 
   return true;
 }
 
+constexpr unsigned kRow = 1, kCol = 2, kRaw = 4, kFormula = 8, kValue = 16, kStyle = 32;
+// What next_member gives at the end of the object and at a fault.
+constexpr unsigned kEnd = 64, kFault = 128;
+
+// The members' keys spelled as the compact writer spells them, the separator before included,
+// in its order: most keys are recognised by one comparison instead of a string read.
+struct PlainKey {
+  std::string_view first;
+  std::string_view later;
+  unsigned member;
+};
+constexpr std::array<PlainKey, 6> kPlainKeys = {{
+    {"\"row\":", ",\"row\":", kRow},
+    {"\"col\":", ",\"col\":", kCol},
+    {"\"raw\":", ",\"raw\":", kRaw},
+    {"\"formula\":", ",\"formula\":", kFormula},
+    {"\"value\":", ",\"value\":", kValue},
+    {"\"style\":", ",\"style\":", kStyle},
+}};
+
+// The next member's key and colon: its bit (0 for a key of no member), kEnd or kFault.
+unsigned next_member(Reader& r, bool& first, std::size_t& guess) {
+  for (std::size_t k = 0; k < kPlainKeys.size(); ++k) {
+    const PlainKey& key = kPlainKeys[(guess + k) % kPlainKeys.size()];
+    if (r.take(first ? key.first : key.later)) {
+      first = false;
+      guess = (guess + k + 1) % kPlainKeys.size();
+      return key.member;
+    }
+  }
+  std::string_view key;
+  auto more = r.next_key(key, first);
+  if (!more.ok()) return kFault;
+  if (!more.value()) return kEnd;
+  const unsigned member = key == "row"       ? kRow
+                          : key == "col"     ? kCol
+                          : key == "raw"     ? kRaw
+                          : key == "formula" ? kFormula
+                          : key == "value"   ? kValue
+                          : key == "style"   ? kStyle
+                                             : 0;
+  if (!r.colon().ok()) return kFault;
+  return member;
+}
+
 // The object form with each member at most once, in any order; false for anything else.
 bool read_members(Reader& r, CellEntry& cell, RecentStyles& styles) {
   if (r.peek_ws() != '{' || !r.enter().ok()) return false;
   r.eat();
-  constexpr unsigned kRow = 1, kCol = 2, kRaw = 4, kFormula = 8, kValue = 16, kStyle = 32;
   unsigned seen = 0;
   bool first = true;
+  std::size_t guess = 0;
   for (;;) {
-    std::string_view key;
-    auto more = r.next_key(key, first);
-    if (!more.ok()) return false;
-    if (!more.value()) break;
-    const unsigned member = key == "row"       ? kRow
-                            : key == "col"     ? kCol
-                            : key == "raw"     ? kRaw
-                            : key == "formula" ? kFormula
-                            : key == "value"   ? kValue
-                            : key == "style"   ? kStyle
-                                               : 0;
-    if ((seen & member) != 0 || !r.colon().ok()) return false;
+    const unsigned member = next_member(r, first, guess);
+    if (member == kEnd) break;
+    if (member == kFault || (seen & member) != 0) return false;
     seen |= member;
     bool read = true;
     switch (member) {
@@ -120,22 +174,41 @@ Status read_cell(Reader& r, CellEntry& cell, RecentStyles& styles) {
   return Codec<CellEntry>::read(r, cell);
 }
 
+// A long list grown step by step moves every cell several times. After this many cells the
+// list takes room for as many more as the rest of the text holds at their size; room left
+// over (the rest held other sheets too) is given back at the end, one move at most.
+constexpr std::size_t kProbeCells = 4096;
+
+void reserve_for_rest(std::vector<CellEntry>& cells, std::size_t read_bytes, std::size_t rest_bytes) {
+  const double per_cell = std::max<double>(1.0, static_cast<double>(read_bytes) / static_cast<double>(cells.size()));
+  const double more = std::min<double>(static_cast<double>(rest_bytes) / per_cell, double{1 << 28});
+  cells.reserve(cells.size() + static_cast<std::size_t>(more) + 1);
+}
+
 }  // namespace
 
 Status Codec<std::vector<CellEntry>>::read(Reader& r, std::vector<CellEntry>& cells) {
   // A check-only read keeps one cell at a time; the sequence codec knows how.
   if (CheckOnlyScope::active() || r.peek_ws() != '[') return SequenceCodec<CellEntry>::read(r, cells);
-  return r.in_array([&]() -> Status {
+  const std::size_t start = r.offset();
+  bool reserved = false;
+  Status st = r.in_array([&]() -> Status {
     cells.clear();
     RecentStyles styles;
     bool first = true;
     for (;;) {
       VJ_TRY_ASSIGN(bool more, r.next_element(first));
       if (!more) return ok();
+      if (cells.size() == kProbeCells) {
+        reserved = true;
+        reserve_for_rest(cells, r.offset() - start, r.text().size() - r.offset());
+      }
       cells.emplace_back();
       VJ_TRY(read_cell(r, cells.back(), styles));
     }
   });
+  if (reserved && cells.capacity() - cells.size() > cells.size() / 4) cells.shrink_to_fit();
+  return st;
 }
 
 }  // namespace velmora_json

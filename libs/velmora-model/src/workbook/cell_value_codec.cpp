@@ -117,6 +117,32 @@ Status read_tree(const BasicTree<Tag>& v, Source source, CellValue& out) {
   return Error(msg_invalid_type(v.unexpected(), Codec<CellValue>::expecting));
 }
 
+// The bytes the compact writer gives, matched as they stand around the reads of the value
+// itself. False for anything else, with the reader somewhere inside.
+bool read_written(Reader& r, CellValue& out) {
+  if (r.peek() != '{' || !r.enter().ok()) return false;
+  if (r.take("{\"type\":\"number\",\"v\":")) {
+    Number n;
+    if (!r.read_number(n, "f64").ok()) return false;
+    out = CellValue::from_number(n.as_f64());
+  } else if (r.take("{\"type\":\"text\",\"v\":")) {
+    std::string text;
+    if (!r.read_string(text).ok()) return false;
+    out = CellValue::from_text(std::move(text));
+  } else if (r.take("{\"type\":\"empty\"")) {
+    out = CellValue();
+  } else if (r.take("{\"type\":\"bool\",\"v\":")) {
+    bool b = false;
+    if (!r.read_bool(b).ok()) return false;
+    out = CellValue::from_bool(b);
+  } else {
+    return false;
+  }
+  if (!r.take("}")) return false;
+  r.leave();
+  return true;
+}
+
 // The form every writer gives, {"type":"<tag>"} or {"type":"<tag>","v"|"code":<value>}, read
 // without holding the members. False for anything else, with the reader somewhere inside.
 bool read_plain(Reader& r, CellValue& out) {
@@ -175,6 +201,12 @@ bool read_plain(Reader& r, CellValue& out) {
 
 Status Codec<CellValue>::read(Reader& r, CellValue& out) {
   const Reader::Mark start = r.mark();
+  CellValue value;
+  if (read_written(r, value)) {
+    out = std::move(value);
+    return ok();
+  }
+  r.reset(start);
   if (read_plain(r, out)) return ok();
   r.reset(start);
   Tagged t;

@@ -183,6 +183,30 @@ TEST(CellListJson, ReadFromTextAsTheRecordsAre) {
       "[" + at(0, "") + ",]",
       "[" + at(0, "") + " " + at(1, "") + "]",
       "{\"row\":0}",
+      // Rows and columns: the largest, too large, leading zeros, fractions, spaced, last.
+      R"([{"row":4294967295,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":4294967296,"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":12345678901,"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":01,"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":1.0,"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":1e2,"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":-0,"col":0,"raw":"x"}])",
+      R"([{"row":7 ,"col":0,"raw":"x"},{"raw":"x","row":0,"col":12}])",
+      // Keys spelled otherwise, out of place, or without their separator.
+      R"([{"row":3,"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{,"row":0,"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":0"col":0,"raw":"x"}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x",}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x","row":1}])",
+      // Values almost as the writer spells them.
+      R"([{"row":0,"col":0,"raw":"x","value":{"type":"empty","v":1}}])",
+      R"([{"row":0,"col":0,"raw":"x","value":{"type":"number","v":-0}}])",
+      R"([{"row":0,"col":0,"raw":"x","value":{"type":"number","v":123456789012345678901234}}])",
+      R"([{"row":0,"col":0,"raw":"x","value":{"type":"text","v":"a" }}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x","value":{"type":"bool","v":tru}}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x","value":{"type":"number","v":1e999}}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x","value":{"type":"text","v":"a","v":"b"}}])",
+      R"([{"row":0,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x","value":{"type":"error","code":"nope"}}])",
   };
   for (const std::string& json : lists) {
     const ListRead own = read_list(json, [](velmora_json::Reader& r, std::vector<CellEntry>& cells) {
@@ -200,6 +224,22 @@ TEST(CellListJson, ReadFromTextAsTheRecordsAre) {
     ASSERT_TRUE(velmora_json::from_value(tree.value(), from_tree).ok()) << json;
     EXPECT_EQ(own.cells, from_tree) << json;
   }
+}
+
+// A list long enough to take room ahead, followed by more text than it (as other sheets
+// follow a sheet's cells): read whole, and no room far beyond its cells kept.
+TEST(CellListJson, LongListReadBeforeOtherText) {
+  std::vector<CellEntry> cells;
+  for (std::uint32_t i = 0; i < 20000; ++i) {
+    cells.push_back(cell(i / 20, i % 20, std::to_string(i), CellValue::from_number(i)));
+  }
+  const std::string json = fast(cells) + std::string(std::size_t{4} << 20, ' ');
+  velmora_json::Reader r(json);
+  std::vector<CellEntry> read;
+  ASSERT_TRUE(velmora_json::Codec<std::vector<CellEntry>>::read(r, read).ok());
+  ASSERT_TRUE(r.finish().ok());
+  EXPECT_EQ(read, cells);
+  EXPECT_LE(read.capacity(), read.size() + read.size() / 4);
 }
 
 TEST(BoxedOptionalStyle, CopiesShareUntilOneChanges) {

@@ -88,6 +88,18 @@ class Reader {
   int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
   void eat() { ++pos_; }
   Peek peek_kind();
+  // When exactly these bytes come next (no white space skipped), consumes them and gives true;
+  // for a caller matching the text a known writer gives before reading it the general way.
+  bool take(std::string_view bytes) {
+    if (pos_ > text_.size() || text_.size() - pos_ < bytes.size()) return false;
+    // A short byte loop: a library call costs more than the few bytes it would compare.
+    const char* at = text_.data() + pos_;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (at[i] != bytes[i]) return false;
+    }
+    pos_ += bytes.size();
+    return true;
+  }
 
   // ---- scalars (each skips white space first)
   // Option semantics: consumes "null" and gives true, otherwise consumes nothing.
