@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { ARTIFACTS, launchBrowser, openApp, serveDist, toastTexts, type StaticSite } from "./harness";
-import { selectionReached } from "./writer_ui";
+import { para, run, selectionReached, writerDoc } from "./writer_ui";
 
 let site: StaticSite;
 let browser: Browser;
@@ -284,25 +284,12 @@ test("the shell's undo button steps the document back, then Control+Z in the edi
 
 test("a document of many thousand lines shows its start at once, fills in, and an early edit keeps every line", async () => {
   const { page, errors } = await openApp(browser, site.url);
-  const marks = { bold: false, italic: false, underline: false, strike: false, code: false, superscript: false, subscript: false, revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null };
   const count = 12_000;
-  const blocks = Array.from({ length: count }, (_, i) => ({ type: "paragraph", align: "left", runs: [{ type: "text", text: `Satır ${i}`, marks }] }));
-  const stored = {
-    kind: "writer",
-    payload: {
-      metadata: { title: "Uzun", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
-      pageSetup: { size: "a4", widthPt: 595.28, heightPt: 841.89, landscape: false, margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 }, watermark: null, columns: 1 },
-      header: { left: "", center: "", right: "", showPageNumber: false },
-      footer: { left: "", center: "", right: "", showPageNumber: false },
-      blocks,
-      comments: [],
-      passthrough: [],
-    },
-  };
+  const blocks = Array.from({ length: count }, (_, i) => para(run(`Satır ${i}`)));
   await hook(page, (h, d) => {
     h.seedFile("/docs/uzun.txt", "plainText", d);
     h.queueOpenDialog("/docs/uzun.txt");
-  }, stored);
+  }, writerDoc("Uzun", blocks));
   await page.click('[data-testid="titlebar-open-btn"]');
   await page.waitForSelector(".ProseMirror > p");
   await page.click(".ProseMirror > p:first-of-type");

@@ -3,6 +3,7 @@
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, serveDist, toastTexts, type StaticSite } from "./harness";
+import { para, run, writerDoc } from "./writer_ui";
 
 let site: StaticSite;
 let browser: Browser;
@@ -32,29 +33,8 @@ function hook<T>(page: Page, run: (h: Hook, arg: unknown) => T, arg?: unknown): 
   );
 }
 
-const marks = (over: Record<string, unknown> = {}) => ({
-  bold: false, italic: false, underline: false, strike: false, code: false, superscript: false, subscript: false,
-  revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null, ...over,
-});
-const run = (text: string, over: Record<string, unknown> = {}) => ({ type: "text", text, marks: marks(over) });
-const para = (...runs: unknown[]) => ({ type: "paragraph", align: "left", runs });
 const heading = (level: number, text: string) => ({ type: "heading", level, align: "left", runs: [run(text)] });
 const cellOf = (...blocks: unknown[]) => ({ blocks, colspan: 1, rowspan: 1, background: null, align: null });
-
-function writerDoc(title: string, blocks: unknown[]) {
-  return {
-    kind: "writer",
-    payload: {
-      metadata: { title, author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: "tr-TR" },
-      pageSetup: { size: "a4", widthPt: 595.28, heightPt: 841.89, landscape: false, margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 }, watermark: null, columns: 1 },
-      header: { left: "", center: "", right: "", showPageNumber: false },
-      footer: { left: "", center: "", right: "", showPageNumber: false },
-      blocks,
-      comments: [],
-      passthrough: [],
-    },
-  };
-}
 
 async function openSeeded(page: Page, name: string, doc: unknown): Promise<void> {
   const path = `/docs/${name}.docx`;

@@ -175,6 +175,27 @@ async function reviewFigures(browser, url, label, words) {
   return figures;
 }
 
+/** From now on the page keeps its longest main-thread task and its longest gap between frames. */
+async function watchTasks(page) {
+  await page.evaluate(() => {
+    window.__longest = 0;
+    window.__gap = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
+    }).observe({ type: "longtask" });
+    let last = performance.now();
+    const beat = () => {
+      const now = performance.now();
+      window.__gap = Math.max(window.__gap, now - last);
+      last = now;
+      requestAnimationFrame(beat);
+    };
+    requestAnimationFrame(beat);
+  });
+}
+
+const taskFigures = (page) => page.evaluate(() => ({ longest: window.__longest, gap: window.__gap }));
+
 /**
  * Text → Table on `lines` delimited lines: the wall time until the last row shows, and the longest
  * main-thread task and frame gap on the way (the page answers between slices).
@@ -195,26 +216,12 @@ async function textToTableFigures(browser, url, lines) {
   await page.click(".ProseMirror p");
   await page.keyboard.press("Control+a");
   await page.click('[data-testid="ribbon-tab-insert"]');
-  await page.evaluate(() => {
-    window.__longest = 0;
-    window.__gap = 0;
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
-    }).observe({ type: "longtask" });
-    let last = performance.now();
-    const beat = () => {
-      const now = performance.now();
-      window.__gap = Math.max(window.__gap, now - last);
-      last = now;
-      requestAnimationFrame(beat);
-    };
-    requestAnimationFrame(beat);
-  });
+  await watchTasks(page);
   const started = Date.now();
   await page.click('[data-testid="writer-text-to-table-btn"]');
   await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror table tr").length >= n, lines, { timeout: 1_200_000, polling: 1000 });
   const wall = Date.now() - started;
-  const { longest, gap } = await page.evaluate(() => ({ longest: window.__longest, gap: window.__gap }));
+  const { longest, gap } = await taskFigures(page);
   console.log(`Text → Table, ${lines} lines: ${wall} ms until the last row shows; longest task ${longest.toFixed(0)} ms, longest frame gap ${gap.toFixed(0)} ms`);
   await page.close();
 }
@@ -238,27 +245,15 @@ async function longTextFigures(browser, url, lines) {
   await page.evaluate((d) => {
     window.__vmTest.seedFile("/bench/long.txt", "plainText", d);
     window.__vmTest.queueOpenDialog("/bench/long.txt");
-    window.__longest = 0;
-    window.__gap = 0;
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
-    }).observe({ type: "longtask" });
-    let last = performance.now();
-    const beat = () => {
-      const now = performance.now();
-      window.__gap = Math.max(window.__gap, now - last);
-      last = now;
-      requestAnimationFrame(beat);
-    };
-    requestAnimationFrame(beat);
   }, doc);
+  await watchTasks(page);
   const started = Date.now();
   await page.click('[data-testid="titlebar-open-btn"]');
   await page.waitForFunction(() => document.querySelector(".ProseMirror > p") !== null, null, { timeout: 600_000, polling: 50 });
   const first = Date.now() - started;
   await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror > p").length >= n, lines, { timeout: 600_000, polling: 500 });
   const all = Date.now() - started;
-  const { longest, gap } = await page.evaluate(() => ({ longest: window.__longest, gap: window.__gap }));
+  const { longest, gap } = await taskFigures(page);
   console.log(`text file of ${lines} lines: first lines show after ${first} ms, the last after ${all} ms; longest task ${longest.toFixed(0)} ms, longest frame gap ${gap.toFixed(0)} ms`);
   await page.close();
 }
