@@ -6,13 +6,23 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "velmora/commands/dispatcher.h"
 
 namespace velmora_lib::commands::testing {
+
+// A file's bytes, empty when it cannot be read.
+inline std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 class CommandTest : public ::testing::Test {
  protected:

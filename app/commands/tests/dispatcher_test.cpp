@@ -57,7 +57,9 @@ TEST_F(DispatcherTest, ImmediateCommandsAnswerInlineTasksOnAWorker) {
     auto outcome = call(c.name, "{}");
     EXPECT_TRUE(outcome.handled) << c.name;
     EXPECT_EQ(outcome.answered_on_caller_thread, !c.task) << c.name;
-    if (!c.task) EXPECT_TRUE(outcome.answered_inline) << c.name;
+    if (!c.task) {
+      EXPECT_TRUE(outcome.answered_inline) << c.name;
+    }
   }
 }
 

@@ -2,9 +2,7 @@
 // every text must give what the ordinary reading (a tree of the arguments first) gives.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,8 @@
 namespace velmora_lib::commands {
 namespace {
 
+using testing::slurp;
+
 std::string document_json(const std::string& title) {
   std::string out;
   velmora_model::common::write_document_json(
@@ -29,16 +29,9 @@ CommandReply ordinary(std::string_view name, const std::string& args) {
   return run_from_tree(*find_command(name), args);
 }
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(ExportOnePass, TakesPlainRequestsAndGivesTheOrdinaryReply) {
   const std::string doc = document_json("Rapor İş");
-  for (const std::string args : {
+  for (const std::string& args : {
            "{\"document\":" + doc + "}",
            " {\n \"x\": [1, {\"y\": \"\\u00e7\"}], \"document\": " + doc + ", \"z\": null }\n",
        }) {
@@ -55,7 +48,7 @@ TEST(ExportOnePass, TakesPlainRequestsAndGivesTheOrdinaryReply) {
 // and every failure keeps its wording.
 TEST(ExportOnePass, LeavesEverythingElseToTheOrdinaryWay) {
   const std::string doc = document_json("Bir");
-  for (const std::string args : {
+  for (const std::string& args : {
            "{\"document\":" + doc + ",\"document\":" + document_json("İki") + "}",
            std::string("{\"document\":{\"kind\":\"Writer\"}}"),
            "{\"document\":" + doc + "} x",
@@ -94,7 +87,7 @@ TEST_F(SaveOnePass, WritesWhatTheOrdinaryWayWrites) {
 TEST_F(SaveOnePass, LeavesEverythingElseToTheOrdinaryWay) {
   const std::string doc = document_json("Bir");
   const std::string path = (data_dir().parent_path() / "x.md").string();
-  for (const std::string args : {
+  for (const std::string& args : {
            "{\"format\":\"markdown\",\"document\":" + doc + "}",
            "{\"path\":\"" + path + "\",\"document\":" + doc + "}",
            "{\"path\":\"" + path + "\",\"format\":\"markdown\"}",
@@ -187,7 +180,9 @@ TEST_F(RecalculateOnePass, GivesTheOrdinaryReplyOrMessage) {
     const CommandReply slow = ordinary("recalculate_workbook_cmd", c.args);
     EXPECT_EQ(fast.ok, slow.ok) << c.args;
     EXPECT_EQ(without_elapsed(fast.text), without_elapsed(slow.text)) << c.args;
-    if (c.taken) EXPECT_NE(fast.text.find("\"value\":{\"type\":\"number\",\"v\":42.0}"), std::string::npos) << fast.text;
+    if (c.taken) {
+      EXPECT_NE(fast.text.find("\"value\":{\"type\":\"number\",\"v\":42.0}"), std::string::npos) << fast.text;
+    }
   }
 }
 

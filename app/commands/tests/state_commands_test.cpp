@@ -1,9 +1,6 @@
 // The settings, recovery and log commands against a private application-data folder.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "command_fixture.h"
 #include "velmora/core/logger.h"
 #include "velmora/model/common/document_json.h"
@@ -12,6 +9,7 @@ namespace velmora_lib::commands {
 namespace {
 
 using testing::CommandTest;
+using testing::slurp;
 
 class StateCommandsTest : public CommandTest {};
 
@@ -19,13 +17,6 @@ constexpr const char* kDefaults =
     "{\"language\":\"tr\",\"theme\":\"deep-sea-light\",\"formulaLocale\":\"tr\",\"defaultPaperSize\":\"a4\","
     "\"autosaveIntervalSec\":30,\"ornivelUrl\":\"http://127.0.0.1:11439\",\"ornivelModel\":\"auto\","
     "\"recentFiles\":[]}";
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST_F(StateCommandsTest, SettingsRoundTrip) {
   EXPECT_EQ(ok("load_settings_cmd"), kDefaults);
