@@ -11,42 +11,21 @@
 // playwright-core. The first three figures run over the in-page back end; "Enter to text drawn"
 // is the wall time from the key to the end of the frame that shows the text, before the
 // recalculation round trip (which the editor starts only after that frame).
-import { createServer } from "node:http";
-import { readFile, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { existsSync } from "node:fs";
-import { createRequire } from "node:module";
 import { spawn } from "node:child_process";
 import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve } from "node:path";
+import { join, resolve } from "node:path";
+import { settle, startBench } from "./calc_page.mjs";
 
 const root = resolve(import.meta.dirname, "..", "..");
 const dist = join(root, "frontend", "dist");
-const require = createRequire(join(root, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
-const runs = Number(process.argv.find((a) => /^\d+$/.test(a)) ?? 3);
+const runs = Number(process.argv.find((a) => /^\d+$/.test(a)) ?? 5);
 const withHost = !process.argv.includes("--no-testhost");
 const testhost = process.env.VELMORA_TESTHOST ?? join(root, "build", "tools", "velmora-testhost", "velmora-testhost");
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml" };
-const server = createServer(async (req, res) => {
-  const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
-  const file = normalize(join(dist, path === "/" ? "index.html" : path));
-  try {
-    const body = await readFile(file);
-    res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
-    res.end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({
-  executablePath: process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--enable-precise-memory-info"],
-});
+const bench = await startBench();
+const { browser, url } = bench;
 
 const frames = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
 
@@ -106,6 +85,8 @@ async function measure(rows, cols) {
   // A large sheet's figures are read after the first frame: until then the statistics say so.
   await page.waitForFunction(() => document.querySelector('[data-testid="calc-copy-stats-btn"]')?.getAttribute("aria-busy") === "false", null, { polling: "raf", timeout: 300_000 });
   const figures = await page.evaluate(() => performance.now() - Number(document.querySelector('[data-kind="calc"]').dataset.mountedAt));
+  // Scrolling is timed once the collector is done with what reading the sheet left behind.
+  await settle(page);
 
   const grid = await page.locator('[data-testid="calc-canvas"]').boundingBox();
   await page.mouse.move(grid.x + 400, grid.y + 300);
@@ -121,11 +102,9 @@ async function measure(rows, cols) {
   await page.mouse.click(grid.x + 48 + 58, grid.y + 26 + 13 * 3);
   const edits = 5;
   let enter = 0;
-  const idle = () => page.evaluate(() => new Promise((ok) => requestIdleCallback(() => requestIdleCallback(() => ok()))));
   for (let i = 0; i < edits; i++) {
     // The previous edit's round trip (and the recovery snapshot after it) must not fall into this one.
-    await page.waitForTimeout(3000);
-    await idle();
+    await settle(page);
     await page.keyboard.type(`v${i}`);
     await frames(page);
     enter += await page.evaluate(
@@ -221,15 +200,15 @@ async function hostRun(address, token, file, rows) {
 }
 
 const sizes = { small: [10, 10], large: [20_000, 50] };
-const best = { small: null, large: null };
+const seen = { small: [], large: [] };
 const hostOnly = process.argv.includes("--testhost-only");
 for (let r = 0; r < (hostOnly ? 0 : runs); r++) {
-  for (const key of ["small", "large"]) {
-    const m = await measure(...sizes[key]);
-    const b = best[key];
-    best[key] = b === null ? m : Object.fromEntries(Object.keys(m).map((k) => [k, Math.min(b[k], m[k])]));
-  }
+  for (const key of ["small", "large"]) seen[key].push(await measure(...sizes[key]));
 }
+const median = (list, k) => {
+  const v = list.map((m) => m[k]).sort((a, b) => a - b);
+  return v.length % 2 === 1 ? v[v.length >> 1] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
 
 const rows = [
   ["first paint after mount", "mount"],
@@ -238,12 +217,12 @@ const rows = [
   ["wheel-scroll frame", "wheel"],
   ["Enter to text drawn", "enter"],
 ];
-if (!hostOnly) console.log(`best of ${runs} runs; ms (wall time from mount and from Enter, main thread for opening and per frame)`);
+if (!hostOnly) console.log(`median of ${runs} runs; ms (wall time from mount and from Enter, main thread for opening and per frame)`);
 if (!hostOnly) console.log("action".padEnd(26), "100 cells".padStart(11), "1,000,000".padStart(11), "ratio".padStart(8), "goal".padStart(6));
 let failed = false;
 for (const [name, key] of hostOnly ? [] : rows) {
-  const a = best.small[key];
-  const b = best.large[key];
+  const a = median(seen.small, key);
+  const b = median(seen.large, key);
   const ratio = b / a;
   const goal = key !== "open" && key !== "figures";
   if (goal && ratio > 2) failed = true;
@@ -256,6 +235,5 @@ if (withHost && existsSync(testhost)) {
 } else if (withHost) {
   console.log(`test host not found at ${testhost}: round trip and heap skipped`);
 }
-await browser.close();
-server.close();
+await bench.close();
 process.exitCode = failed ? 1 : 0;
