@@ -173,12 +173,27 @@ function pump(): void {
   channel = null;
 }
 
+/** Starts the first slice of a scheduled pass; null when none waits. */
+let startPass: (() => void) | null = null;
+
 function schedule(): void {
   if (pumping) return;
   pumping = true;
-  // The first slice waits until the frame being prepared is drawn.
-  if (typeof requestAnimationFrame === "function") requestAnimationFrame(() => nextTask(pump));
-  else setTimeout(pump, 0);
+  const start = () => {
+    if (startPass !== start) return;
+    startPass = null;
+    nextTask(pump);
+  };
+  startPass = start;
+  // The first slice waits until the grid has drawn its frame: a slice run before it delays the
+  // rows in view by a frame. Without a grid drawing, two frames stand for it.
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(() => requestAnimationFrame(start));
+  else setTimeout(start, 0);
+}
+
+/** Told by the grid after it has drawn a frame: a pass waiting for that frame may start. */
+export function frameDrawn(): void {
+  startPass?.();
 }
 
 let version = 0;

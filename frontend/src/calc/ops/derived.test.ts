@@ -8,6 +8,7 @@ import {
   extentOf,
   figuresIfReady,
   figuresOf,
+  frameDrawn,
   indexIfReady,
   onDerived,
   totalsIfReady,
@@ -127,4 +128,30 @@ test("an answer asked for while the sheet is still being read comes at once and 
   const next = commitCellSheet(s, 10_500, 2, "7");
   expect(figuresIfReady(next)).toEqual({ ...want.figures, maxRow: 10_500, filledMaxRow: 10_500 });
   expect(totalsIfReady(next)?.count).toBe(want.totals.count + 1);
+});
+
+test("a large sheet's reading waits for the grid's first frame, and starts as soon as the grid has drawn it", async () => {
+  const tasks = async () => {
+    for (let i = 0; i < 5; i++) await new Promise((ok) => setTimeout(ok, 0));
+  };
+  // A pass armed by an earlier test starts now and finds nothing left to read.
+  frameDrawn();
+  await tasks();
+  // Frames never come unless the grid says it drew one.
+  vi.stubGlobal("requestAnimationFrame", () => 0);
+  let told = 0;
+  const stop = onDerived(() => told++);
+  try {
+    const s = bigSheet(20_000);
+    expect(figuresIfReady(s)).toBeUndefined();
+    // No frame yet: tasks pass, the pass stays put (a slice now would delay the rows in view).
+    await tasks();
+    expect(told).toBe(0);
+    frameDrawn();
+    await vi.waitFor(() => expect(told).toBe(1));
+    expect(figuresIfReady(s)).toEqual(plainCount(s.cells).figures);
+  } finally {
+    stop();
+    vi.unstubAllGlobals();
+  }
 });

@@ -7,7 +7,7 @@ import type { Sheet } from "../../model";
 import { runAction } from "../actions/types";
 import { gridKey } from "../keys";
 import { a1Text, inRange, rangeOf, type CellRange } from "../ops/a1";
-import { figuresOf } from "../ops/cell_index";
+import { figuresOf, frameDrawn } from "../ops/cell_index";
 import { fillSheet } from "../ops/fill";
 import { fitColumnWidth } from "../ops/fit_width";
 import { endsWithOperator } from "../ops/point_mode";
@@ -99,6 +99,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     // Read by browser tests and the benchmark: how many frames were drawn, and when the last one was.
     canvas.dataset.paints = String(Number(canvas.dataset.paints ?? "0") + 1);
     canvas.dataset.paintedAt = String(performance.now());
+    frameDrawn();
   }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, showDataBars, showHeatmap, formulaText, verdict]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useEffect(() => {
