@@ -1,10 +1,11 @@
 // The workbook's command-side codec on a generated 200,000-cell workbook: the argument text
-// parsed into a value tree, read into a Workbook and written back as reply text, stage by
-// stage and whole, beside nlohmann::json parsing and dumping the same text. Every benchmark
-// counts the bytes of the workbook text, so the MB/s figures compare directly.
+// read into a Workbook in one pass and written back as reply text, whole, beside the ordinary
+// way's stages (a value tree first, which a command falls back to for text the one pass does
+// not take) and nlohmann::json parsing and dumping the same text. Every benchmark counts the
+// bytes of the workbook text, so the MB/s figures compare directly.
 //
-// The whole-road figures depend heavily on whether freed memory goes back to the system: the
-// value tree of the argument is several times the text, and in a virtual machine every page
+// The figures depend heavily on whether freed memory goes back to the system: the value
+// tree of the argument is several times the text, and in a virtual machine every page
 // fetched again costs a fault. The tree's containers come from a pool that keeps its pages;
 // the Workbook and the reply text still use the heap. For steady-state figures of those run with
 //   GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=4294967295
@@ -82,12 +83,12 @@ void set_bytes(benchmark::State& state) {
                           static_cast<std::int64_t>(workbook_text().size()));
 }
 
-// Whole command road: argument text -> value tree -> Workbook -> reply text.
+// Whole command road: argument text -> Workbook (in one pass) -> reply text.
 void BM_Velmora_CommandRoundTrip(benchmark::State& state) {
   const std::string& text = workbook_text();
   for (auto _ : state) {
-    auto tree = vj::parse_value(text);
-    auto wb = calc::read_workbook_value(*tree);
+    vj::Reader r(text);
+    auto wb = calc::read_workbook_json(r);
     std::string out;
     out.reserve(128);
     calc::write_workbook_json(*wb, out);
@@ -135,7 +136,7 @@ void BM_Velmora_WriteWorkbook(benchmark::State& state) {
   set_bytes(state);
 }
 
-// The file side for comparison: typed records straight from the text, no tree.
+// Typed records straight from the text, no tree: the files' and the commands' reading.
 void BM_Velmora_FileTextToWorkbook(benchmark::State& state) {
   const std::string& text = workbook_text();
   for (auto _ : state) {
