@@ -174,8 +174,10 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
         ctx.formulas.push_back(std::move(cell));
       } else {
         c.formula.reset();
-        c.value = parse_literal_value(c.raw);
-        *value = c.value;
+        // The entry mostly holds this value already: left unwritten, its memory stays clean.
+        CellValue literal = parse_literal_value(c.raw);
+        if (!(c.value == literal)) c.value = literal;
+        *value = std::move(literal);
       }
     }
   }
