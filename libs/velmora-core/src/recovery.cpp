@@ -17,6 +17,7 @@
 #include "utf8.h"
 #include "velmora/core/atomic_io.h"
 #include "velmora/core/logger.h"
+#include "velmora/json/parallel.h"
 #include "velmora/json/rfc3339.h"
 
 namespace velmora_core::recovery {
@@ -160,20 +161,18 @@ std::vector<RecoveryEntry> list_recovery_snapshots(const BaseDir& base) {
 
   // Snapshots can be tens of megabytes each; a few threads, each with one reusable buffer,
   // read and check them side by side. Results keep the folder listing's order.
+  // A thread the system refuses or a read that throws must not end the process: run_parallel
+  // does the work on fewer threads or gives the failure back here.
   std::vector<std::optional<RecoveryEntry>> found(names.size());
   std::atomic<size_t> next{0};
-  auto work = [&] {
+  size_t threads = std::min<size_t>({names.size(), kListThreads, std::max(1u, std::thread::hardware_concurrency())});
+  velmora_json::run_parallel(threads, threads, [&](size_t) {
     FileBytes buffer;
     for (size_t i = next++; i < names.size(); i = next++) {
       if (buffer.read(dir / names[i]) != 0) continue;
       found[i] = entry_if_loads(buffer.text());
     }
-  };
-  size_t threads = std::min<size_t>({names.size(), kListThreads, std::max(1u, std::thread::hardware_concurrency())});
-  std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (auto& h : helpers) h.join();
+  });
 
   std::vector<RecoveryEntry> entries;
   for (auto& entry : found)
