@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -22,11 +23,15 @@ CoreResult<Done> start_detached(const LaunchCommand& command) {
   int rc = ::posix_spawn(&pid, command.program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) return CoreError::io(rc);
   // Never looked at, but reaped so that each start leaves no zombie behind.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // The program runs all the same; without a reaper it lingers as a zombie until we exit.
+  }
   return Done{};
 }
 
