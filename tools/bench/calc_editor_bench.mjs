@@ -72,6 +72,15 @@ async function measure(rows, cols) {
   await page.goto(url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   await seed(page, rows, cols);
+  // The frame in which the statistics first show the whole sheet, noted in the page: a wait from
+  // outside adds the automation's own round trips.
+  await page.evaluate(() => {
+    const look = () => {
+      if (document.querySelector('[data-testid="calc-copy-stats-btn"]')?.getAttribute("aria-busy") === "false") window.__figuresAt = performance.now();
+      else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
   const open = await timed(page, cdp, async () => {
     await page.click('[data-testid="home-open-btn"]');
     await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 300_000 });
@@ -83,8 +92,8 @@ async function measure(rows, cols) {
     return Number(canvas.dataset.paintedAt) - Number(editor.dataset.mountedAt);
   });
   // A large sheet's figures are read after the first frame: until then the statistics say so.
-  await page.waitForFunction(() => document.querySelector('[data-testid="calc-copy-stats-btn"]')?.getAttribute("aria-busy") === "false", null, { polling: "raf", timeout: 300_000 });
-  const figures = await page.evaluate(() => performance.now() - Number(document.querySelector('[data-kind="calc"]').dataset.mountedAt));
+  await page.waitForFunction(() => window.__figuresAt !== undefined, null, { timeout: 300_000 });
+  const figures = await page.evaluate(() => window.__figuresAt - Number(document.querySelector('[data-kind="calc"]').dataset.mountedAt));
   // Scrolling is timed once the collector is done with what reading the sheet left behind.
   await settle(page);
 
