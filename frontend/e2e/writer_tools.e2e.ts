@@ -144,6 +144,16 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   expect(shown[0]).toBe("Tablo oluşturuluyor: 400 / 5.001 satır");
   expect(await toastTexts(page)).toContain("5001 satırlık biçimli tablo oluşturuldu");
   expect(await columnTexts(page, 2).then((c) => c.slice(-2))).toEqual(["14994", "14997"]);
+  // Cells of a long table are not positioned, but a selected one still holds its shading.
+  await page.click(".ProseMirror table.vm-writer-long-table tr:nth-child(3) td:first-child");
+  await page.keyboard.press("End");
+  await page.keyboard.press("Shift+ArrowRight");
+  const shading = await page.$eval(".ProseMirror td.selectedCell", (cell) => ({
+    cell: cell.getBoundingClientRect().width,
+    shade: parseFloat(getComputedStyle(cell, "::after").width),
+  }));
+  expect(shading.shade).toBeGreaterThan(0);
+  expect(shading.shade).toBeLessThanOrEqual(shading.cell);
   await page.keyboard.press("Control+z");
   await expect.poll(() => page.$(".ProseMirror table")).toBeNull();
   expect(await page.textContent(".ProseMirror")).toContain("Ad 4999;14997");
