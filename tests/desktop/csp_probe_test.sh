@@ -10,52 +10,10 @@
 set -uo pipefail
 
 BIN=$(readlink -f "$1")
-
-if [ -z "${VELMORA_CSP_INNER:-}" ]; then
-  for tool in xvfb-run xauth python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-  bus=()
-  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
-  export VELMORA_CSP_INNER=1
-  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-    "${bus[@]}" "$0" "$BIN"
-fi
-
-WORK=$(mktemp -d /tmp/velmora-csp.XXXXXX)
-export HOME=$WORK/home XDG_DATA_HOME=$WORK/home/data XDG_CACHE_HOME=$WORK/home/cache
-export XDG_CONFIG_HOME=$WORK/home/config XDG_RUNTIME_DIR=$WORK/run
-export NO_AT_BRIDGE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-APP_LOG=$WORK/app.log
+. "$(dirname "$0")/desktop_lib.sh"
+desktop_under_xvfb VELMORA_CSP_INNER 150 1280x800 python3
+desktop_home csp
 REQUESTS=$WORK/requests.log
-pid=""
-listener_pid=""
-
-cleanup() {
-  local p
-  for p in "$pid" "$listener_pid"; do
-    [ -n "$p" ] || continue
-    kill "$p" 2>/dev/null
-    for _ in $(seq 30); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$p" 2>/dev/null
-  done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.2
-  done
-}
 
 # A listener on a free port that records the path of every request it gets. 11439 is a port
 # the policy allows, so it is never used.

@@ -10,50 +10,12 @@
 set -uo pipefail
 
 BIN=$(readlink -f "$1")
-
-if [ -z "${VELMORA_DOWNLOAD_INNER:-}" ]; then
-  for tool in xvfb-run xauth; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-  bus=()
-  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
-  export VELMORA_DOWNLOAD_INNER=1
-  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-    "${bus[@]}" "$0" "$BIN"
-fi
-
-WORK=$(mktemp -d /tmp/velmora-download.XXXXXX)
-export HOME=$WORK/home XDG_DATA_HOME=$WORK/home/data XDG_CACHE_HOME=$WORK/home/cache
-export XDG_CONFIG_HOME=$WORK/home/config XDG_RUNTIME_DIR=$WORK/run
-export G_MESSAGES_DEBUG=velmora NO_AT_BRIDGE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-mkdir -p "$HOME/Downloads" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-echo 'XDG_DOWNLOAD_DIR="$HOME/Downloads"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+. "$(dirname "$0")/desktop_lib.sh"
+desktop_under_xvfb VELMORA_DOWNLOAD_INNER 150 1280x800
+desktop_home download
+export G_MESSAGES_DEBUG=velmora
+desktop_download_dir
 printf 'old\n' >"$HOME/Downloads/deck.html"
-APP_LOG=$WORK/app.log
-pid=""
-
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null
-    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.2
-  done
-}
 
 cd "$WORK"
 VELMORA_SHELL_TEST_DOWNLOAD="deck.html" "$BIN" >"$APP_LOG" 2>&1 &

@@ -10,42 +10,9 @@
 set -uo pipefail
 
 BIN=$(readlink -f "$1")
-
-if [ -z "${VELMORA_PDF_PAGE_INNER:-}" ]; then
-  for tool in xvfb-run xauth python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-  bus=()
-  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
-  export VELMORA_PDF_PAGE_INNER=1
-  exec timeout --kill-after=10 200 xvfb-run -a -s "-screen 0 1380x900x24 -nolisten tcp" \
-    "${bus[@]}" "$0" "$BIN"
-fi
-
-WORK=$(mktemp -d /tmp/velmora-pdf-page.XXXXXX)
-export HOME=$WORK/home XDG_DATA_HOME=$WORK/home/data XDG_CACHE_HOME=$WORK/home/cache
-export XDG_CONFIG_HOME=$WORK/home/config XDG_RUNTIME_DIR=$WORK/run
-export NO_AT_BRIDGE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-APP_LOG=$WORK/app.log
-pid=""
-
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null
-    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-  fi
-  # The web process may still be writing its caches for a moment after the shell has gone.
-  rm -rf "$WORK" 2>/dev/null || { sleep 1; rm -rf "$WORK"; }
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+. "$(dirname "$0")/desktop_lib.sh"
+desktop_under_xvfb VELMORA_PDF_PAGE_INNER 200 1380x900 python3
+desktop_home pdf-page
 
 # Two A4 pages; page 1 carries a dark band so that painting shows in its pixels.
 python3 - "$WORK/sample.pdf" <<'PY'

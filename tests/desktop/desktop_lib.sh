@@ -1,0 +1,65 @@
+# Shared set-up of the desktop tests that start the real binary under Xvfb. Source it from a test
+# script; BIN must be set.
+
+# Runs this script again inside its own X server (and session bus when there is one), unless it
+# already runs there. Skips (77) when a tool is missing.
+#   desktop_under_xvfb INNER_VARIABLE SECONDS SCREEN [TOOL...]
+desktop_under_xvfb() {
+  local inner=$1 seconds=$2 screen=$3 tool
+  shift 3
+  [ -z "${!inner:-}" ] || return 0
+  for tool in xvfb-run xauth "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  local bus=()
+  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+  export "$inner"=1
+  exec timeout --kill-after=10 "$seconds" xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" \
+    "${bus[@]}" "$0" "$BIN"
+}
+
+# A fresh home in WORK for the application, APP_LOG, the pass/fail tally and a clean-up on exit that
+# stops "$pid" and "$listener_pid" (when set) and removes WORK.
+#   desktop_home NAME
+desktop_home() {
+  WORK=$(mktemp -d "/tmp/velmora-$1.XXXXXX")
+  export HOME=$WORK/home XDG_DATA_HOME=$WORK/home/data XDG_CACHE_HOME=$WORK/home/cache
+  export XDG_CONFIG_HOME=$WORK/home/config XDG_RUNTIME_DIR=$WORK/run
+  export NO_AT_BRIDGE=1
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  APP_LOG=$WORK/app.log
+  pid=""
+  listener_pid=""
+  failures=0
+  trap desktop_cleanup EXIT
+}
+
+# The user's download folder, as the desktop's user-dirs file names it.
+desktop_download_dir() {
+  mkdir -p "$HOME/Downloads"
+  echo 'XDG_DOWNLOAD_DIR="$HOME/Downloads"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+}
+
+desktop_cleanup() {
+  local p
+  for p in "$pid" "$listener_pid"; do
+    [ -n "$p" ] || continue
+    kill "$p" 2>/dev/null
+    for _ in $(seq 30); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$p" 2>/dev/null
+  done
+  # The web process may still be writing its caches for a moment after the shell has gone.
+  rm -rf "$WORK" 2>/dev/null || { sleep 1; rm -rf "$WORK"; }
+}
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+wait_for() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.2
+  done
+}
