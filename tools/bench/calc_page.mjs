@@ -1,47 +1,6 @@
-// Shared by the spreadsheet benchmarks: the built front end served on a loopback port, Debian's
-// Chromium (VELMORA_CHROMIUM overrides) headless through the front end's playwright-core, a seeded
+// Shared by the spreadsheet benchmarks: the served page and browser of bench_page.mjs, a seeded
 // workbook opened through the in-page back end, and wall times measured inside the page.
-import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { extname, join, normalize, resolve } from "node:path";
-
-const root = resolve(import.meta.dirname, "..", "..");
-const dist = join(root, "frontend", "dist");
-const require = createRequire(join(root, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml" };
-
-/** The served front end and a browser; `close` ends both. */
-export async function startBench() {
-  const server = createServer(async (req, res) => {
-    const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
-    const file = normalize(join(dist, path === "/" ? "index.html" : path));
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-  });
-  return {
-    url,
-    browser,
-    async close() {
-      await browser.close();
-      server.close();
-    },
-  };
-}
+export { startBench } from "./bench_page.mjs";
 
 /**
  * A page with a workbook of `rows` × `cols` open: `cell(r, c)` gives each cell's value (a string is

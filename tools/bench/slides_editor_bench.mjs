@@ -17,33 +17,12 @@
 // side and two ratios: of the bests, and the median of the ratios of samples taken in turn, which
 // holds steady on a loaded machine; the limit applies to the second. Stepping forward through the
 // big deck, which also mounts each thumbnail that scrolls into view, is shown on its own.
-import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { extname, join, normalize, resolve } from "node:path";
+import { startBench } from "./bench_page.mjs";
 
-const root = resolve(import.meta.dirname, "..", "..");
-const dist = join(root, "frontend", "dist");
-const require = createRequire(join(root, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
 const runs = Number(process.argv[2] ?? 3);
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml" };
-const server = createServer(async (req, res) => {
-  const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
-  const file = normalize(join(dist, path === "/" ? "index.html" : path));
-  let body;
-  try {
-    body = await readFile(file);
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
-  res.end(body);
-});
-await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const bench = await startBench();
+const { url, browser } = bench;
 
 const style = (over = {}) => ({
   fill: null, stroke: null, strokeWidthPt: 0, opacity: 1, textColor: "#f1f5f9", fontFamily: null,
@@ -75,11 +54,6 @@ function deck(count) {
   };
 }
 
-const browser = await chromium.launch({
-  executablePath: process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-});
 
 /** Main-thread milliseconds spent by `act`, waiting for two frames afterwards. */
 async function timed({ page, cdp }, act) {
@@ -238,8 +212,7 @@ for (let r = 0; r < runs; r++) {
   keep(await measureSwitching(rounds));
   keep(await measureExports(Math.max(2, rounds >> 1)));
 }
-await browser.close();
-server.close();
+await bench.close();
 
 const best = (xs) => Math.min(...xs);
 const median = (xs) => {

@@ -13,33 +13,8 @@
 // only the Markdown reader, BENCH_ONLY=typing only the typing and opening figures, BENCH_ONLY=table only
 // Text → Table on 100,000 lines (BENCH_LINES changes the count), BENCH_ONLY=text only the opening of
 // a 200,000-line text file (BENCH_TEXT_LINES changes the count).
-import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { extname, join, normalize, resolve } from "node:path";
+import { startBench } from "./bench_page.mjs";
 import { markdownFigures } from "./writer_markdown_figures.mjs";
-
-const ROOT = resolve(import.meta.dirname, "..", "..");
-const DIST = process.env.VELMORA_DIST ?? join(ROOT, "frontend", "dist");
-const require = createRequire(join(ROOT, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml" };
-
-function serve() {
-  const server = createServer(async (req, res) => {
-    const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
-    const file = normalize(join(DIST, path === "/" ? "index.html" : path));
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
-}
 
 // A seeded document: paragraphs of 35 words, a heading every 10 paragraphs, some bold and links.
 function seeded(words, seed = 7, tracked = false) {
@@ -263,18 +238,12 @@ async function main() {
   const only = process.env.BENCH_ONLY;
   if (only !== "typing" && only !== "table" && only !== "text") await markdownFigures();
   if (only === "markdown") return;
-  const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-  });
+  const bench = await startBench();
+  const { url, browser } = bench;
   if (only === undefined || only === "table") await textToTableFigures(browser, url, Number(process.env.BENCH_LINES ?? 100_000));
   if (only === undefined || only === "text") await longTextFigures(browser, url, Number(process.env.BENCH_TEXT_LINES ?? 200_000));
   if (only === "table" || only === "text") {
-    await browser.close();
-    server.close();
+    await bench.close();
     return;
   }
   if (only !== "typing") {
@@ -284,8 +253,7 @@ async function main() {
     console.log(`statistics dialog ratio 300/30 pages: ${(review300.stats / review30.stats).toFixed(2)}x (limit 12x)`);
   }
   if (only === "review") {
-    await browser.close();
-    server.close();
+    await bench.close();
     return;
   }
   const results = {};
@@ -319,8 +287,7 @@ async function main() {
   console.log(`typing ratio 300/1 page: ${(b.plain / a.plain).toFixed(2)}x (limit 2x)`);
   console.log(`typing ratio with outline and find: ${(b.withPanels / a.withPanels).toFixed(2)}x (limit 2x)`);
   console.log(`open / static layout: ${(b.open / b.layout).toFixed(2)}x (limit 3x)`);
-  await browser.close();
-  server.close();
+  await bench.close();
 }
 
 await main();
