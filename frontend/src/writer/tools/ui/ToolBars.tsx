@@ -2,6 +2,7 @@
 // picture sizes while a picture is selected, and the progress of a long Text → Table.
 import type { EditorState } from "prosemirror-state";
 import { useTranslation } from "react-i18next";
+import { localeForLanguage } from "../../../i18n";
 import { selectedImage } from "../images";
 import { tableContext } from "../table_context";
 import type { ToolActions } from "../use_tools";
@@ -16,7 +17,7 @@ export function ToolBars({ tools, state }: { tools: ToolActions; state: EditorSt
 
 export function TableBuildBar({ done, total }: { done: number; total: number }) {
   const { t, i18n } = useTranslation();
-  const count = (n: number) => n.toLocaleString(i18n.language.startsWith("en") ? "en-US" : "tr-TR");
+  const count = (n: number) => n.toLocaleString(localeForLanguage(i18n.language));
   return (
     <div className="vm-writer-tool-bar" role="status" data-testid="writer-table-build">
       <span>{t("writer.textToTableBuilding", { done: count(done), total: count(total) })}</span>
