@@ -5,7 +5,7 @@
 import type { Node } from "prosemirror-model";
 import { Selection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
-import { toEditorDoc } from "../convert/to_editor";
+import { toEditorNode } from "../convert/to_editor";
 import { CONTINUED_CHANGE } from "../editor/use_writer_view";
 import { tableRows, type DelimitedLines } from "./text_to_table";
 
@@ -21,11 +21,22 @@ export interface TableJobHooks {
   end(result: TableJobEnd, rows: number): void;
 }
 
+/** The table of lines `from` to `to`; never empty, as the range always holds a line. */
+function tableNode(table: DelimitedLines, from: number, to: number): Node {
+  return toEditorNode({ type: "table", rows: tableRows(table, from, to) })!;
+}
+
 function rowNodes(table: DelimitedLines, from: number, to: number): Node[] {
-  const node = toEditorDoc({ blocks: [{ type: "table", rows: tableRows(table, from, to) }] }).firstChild!;
   const rows: Node[] = [];
-  node.forEach((row) => rows.push(row));
+  tableNode(table, from, to).forEach((row) => rows.push(row));
   return rows;
+}
+
+/** Where the top-level block at `index` starts. */
+function startOf(doc: Node, index: number): number {
+  let pos = 0;
+  for (let i = 0; i < index; i++) pos += doc.child(i).nodeSize;
+  return pos;
 }
 
 /**
@@ -37,9 +48,7 @@ function locate(doc: Node, table: Node, index: number): number | null {
   if (index >= doc.childCount) return null;
   const there = doc.child(index);
   if (there !== table && (there.type !== table.type || there.childCount !== table.childCount)) return null;
-  let pos = 0;
-  for (let i = 0; i < index; i++) pos += doc.child(i).nodeSize;
-  return pos;
+  return startOf(doc, index);
 }
 
 /**
@@ -49,7 +58,7 @@ function locate(doc: Node, table: Node, index: number): number | null {
 export function startTableJob(view: EditorView, table: DelimitedLines, from: number, to: number, hooks: TableJobHooks): () => void {
   const total = table.lines.length;
   let done = Math.min(FIRST_ROWS, total);
-  const first = toEditorDoc({ blocks: [{ type: "table", rows: tableRows(table, 0, done) }] }).firstChild!;
+  const first = tableNode(table, 0, done);
   const tr = view.state.tr.replaceRangeWith(from, to, first).scrollIntoView();
   // Where the table went: replaceRangeWith may place it after the block the text was in.
   let index = -1;
@@ -59,11 +68,7 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
   let node: Node = first;
   // The cursor goes to the first cell: the table grows below it, and a selection over the table
   // would make every later slice cost the whole table again.
-  if (index >= 0) {
-    let at = 0;
-    for (let i = 0; i < index; i++) at += tr.doc.child(i).nodeSize;
-    tr.setSelection(Selection.near(tr.doc.resolve(at + 1)));
-  }
+  if (index >= 0) tr.setSelection(Selection.near(tr.doc.resolve(startOf(tr.doc, index) + 1)));
   view.dispatch(tr);
   if (done >= total || index < 0) {
     hooks.end(index < 0 ? "lost" : "done", done);
