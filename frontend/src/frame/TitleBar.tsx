@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { FolderOpen, Keyboard, MessageSquare, Printer, Redo2, Save, Settings, Sparkles, Undo2, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { runAction } from "../actions/registry";
+import { wheelSideways } from "../util/wheel";
 import { openFeedbackPage } from "../assistant/feedback";
 import { KIND_COLOUR } from "../home/gallery";
 import { appStore, useAppStore } from "../store";
@@ -32,9 +33,7 @@ function TabStrip({ onMenu }: { onMenu: (at: TabMenuAt) => void }) {
       className="vm-tabs"
       role="tablist"
       ref={strip}
-      onWheel={(e) => {
-        if (e.deltaX === 0 && e.deltaY !== 0) e.currentTarget.scrollLeft += e.deltaY;
-      }}
+      onWheel={wheelSideways}
     >
       {tabs.map((tab) => (
         <div

@@ -2,6 +2,7 @@
 import { useState, type ReactNode, type Ref } from "react";
 import { ChevronDown, ChevronUp } from "lucide-react";
 import { useTranslation } from "react-i18next";
+import { wheelSideways } from "../util/wheel";
 
 export interface RibbonTab {
   id: string;
@@ -62,10 +63,8 @@ export function RibbonTabs({ tabs, active, onChange, rightSlot, children, ariaLa
           className="vm-ribbon vm-ribbon-deck"
           role="toolbar"
           aria-label={ariaLabel}
-          onWheel={(e) => {
-            // In a narrow window the groups run past the edge; the mouse wheel brings them in.
-            if (e.deltaX === 0 && e.deltaY !== 0) e.currentTarget.scrollLeft += e.deltaY;
-          }}
+          // In a narrow window the groups run past the edge; the mouse wheel brings them in.
+          onWheel={wheelSideways}
         >
           {children}
         </div>
