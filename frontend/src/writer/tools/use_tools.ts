@@ -299,9 +299,8 @@ export function useWriterTools(ctx: ToolsContext) {
         const at = view.state.selection.to;
         setSlash({ x: rect.left, y: rect.top - 280, query: "", from: at, to: at });
       },
-      /** Runs a menu entry; `typed` is the slash text to take out, by default the open menu's. */
-      chooseSlash(id: SlashId, typed: { from: number; to: number } | null = menu.current.slash) {
-        const open = typed;
+      /** Runs a menu entry; `open` is the slash text to take out, by default the open menu's. */
+      chooseSlash(id: SlashId, open: { from: number; to: number } | null = menu.current.slash) {
         setSlash(null);
         const view = pm();
         if (!view || live.current.readOnly) return;
