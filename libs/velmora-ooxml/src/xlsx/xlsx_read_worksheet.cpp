@@ -189,18 +189,9 @@ class WorksheetReader {
       if (p[1] != '>') return 0;
       p += 2;
     } else {
-      const std::string_view rest(p + 1, static_cast<std::size_t>(end - p - 1));
-      if (rest.starts_with("</c>")) {
-        p += 5;
-      } else if (rest.starts_with("<v>")) {
-        const std::size_t lt = rest.find('<', 3);
-        if (lt == std::string_view::npos || rest.substr(lt, 8) != "</v></c>") return 0;
-        value = rest.substr(3, lt - 3);
-        if (value.find_first_of("&\r") != std::string_view::npos) return 0;
-        p += 1 + lt + 8;
-      } else {
-        return 0;
-      }
+      const std::size_t body = plain_body(std::string_view(p + 1, static_cast<std::size_t>(end - p - 1)), value);
+      if (body == 0) return 0;
+      p += 1 + body;
     }
     begin_cell(attrs[0], attrs[1], attrs[2]);
     value_.assign(value);
@@ -214,25 +205,26 @@ class WorksheetReader {
   bool plain_cell(std::string_view xml, XmlReader& reader, const Tag& tag) {
     if (in_f_ || in_v_ || in_t_ || rules_.takes_text()) return false;
     const std::size_t at = reader.position();
-    const std::string_view rest = xml.substr(at);
-    std::size_t end = 0;
     std::string_view value;
-    if (rest.starts_with("</c>")) {
-      end = at + 4;
-    } else if (rest.starts_with("<v>")) {
-      const std::size_t lt = rest.find('<', 3);
-      if (lt == std::string_view::npos || rest.substr(lt, 8) != "</v></c>") return false;
-      value = rest.substr(3, lt - 3);
-      if (value.find_first_of("&\r") != std::string_view::npos) return false;
-      end = at + lt + 8;
-    } else {
-      return false;
-    }
+    const std::size_t body = plain_body(xml.substr(at), value);
+    if (body == 0) return false;
     start_cell(tag);
     value_.assign(value);
     finish_cell();
-    reader.close_read_element(end);
+    reader.close_read_element(at + body);
     return true;
+  }
+
+  // A cell's content after its start tag when it is "</c>" or a value without references or
+  // carriage returns, then "</c>": the bytes it takes, or 0 for anything else.
+  static std::size_t plain_body(std::string_view rest, std::string_view& value) {
+    if (rest.starts_with("</c>")) return 4;
+    if (!rest.starts_with("<v>")) return 0;
+    const std::size_t lt = rest.find('<', 3);
+    if (lt == std::string_view::npos || rest.substr(lt, 8) != "</v></c>") return 0;
+    value = rest.substr(3, lt - 3);
+    if (value.find_first_of("&\r") != std::string_view::npos) return 0;
+    return lt + 8;
   }
 
   void on_text(const Event& e) {
