@@ -153,7 +153,9 @@ constexpr std::size_t kSliceCells = 1 << 16;
 }  // namespace
 
 void Codec<std::vector<CellEntry>>::write(Writer& w, const std::vector<CellEntry>& cells) {
-  write_in_slices(w, cells, std::min<std::size_t>({idle_cores(), 8, cells.size() / kSliceCells}));
+  // The load is read only for a list long enough to split: most lists are not.
+  const std::size_t slices = cells.size() / kSliceCells;
+  write_in_slices(w, cells, slices < 2 ? slices : std::min<std::size_t>({idle_cores(), 8, slices}));
 }
 
 void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector<CellEntry>& cells,
