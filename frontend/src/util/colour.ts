@@ -30,6 +30,11 @@ export function contrastRatio(a: string | null | undefined, b: string | null | u
 export const DARK_TEXT = "#0f172a";
 export const LIGHT_TEXT = "#ffffff";
 
+/** White, unless the dark slate reads better on the background (white wins ties and unknowns). */
+export function bestTextColour(background: string | null | undefined): typeof LIGHT_TEXT | typeof DARK_TEXT {
+  return (contrastRatio(LIGHT_TEXT, background) ?? 1) >= (contrastRatio(DARK_TEXT, background) ?? 1) ? LIGHT_TEXT : DARK_TEXT;
+}
+
 /**
  * The text colour for a background: `preferred` while it reads there (4.5:1), else dark or light text,
  * whichever reads better. An unknown background keeps `preferred`.
@@ -38,5 +43,5 @@ export function readableTextOn(background: string | null | undefined, preferred:
   if (rgb(background) === null) return preferred;
   const kept = contrastRatio(preferred, background);
   if (kept !== null && kept >= 4.5) return preferred;
-  return (contrastRatio(LIGHT_TEXT, background) ?? 1) >= (contrastRatio(DARK_TEXT, background) ?? 1) ? LIGHT_TEXT : DARK_TEXT;
+  return bestTextColour(background);
 }

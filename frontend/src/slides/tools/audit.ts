@@ -1,8 +1,10 @@
 // The deck check: text contrast by the WCAG 2.1 formula, small type, elements outside the slide,
 // empty, untitled and crowded slides; and the repairs for the ones that have one.
 import type { Presentation, SlideElement } from "../../model";
-import { contrastRatio } from "../../util/colour";
+import { bestTextColour, contrastRatio } from "../../util/colour";
 import { withSlide } from "../ops/deck";
+
+export { bestTextColour };
 
 export type AuditKind = "emptySlide" | "missingTitle" | "outOfBounds" | "smallFont" | "lowContrast" | "textDense";
 
@@ -26,12 +28,6 @@ export const AUDIT_LABELS: Record<AuditKind, string> = {
   textDense: "slides.auditTextDense",
 };
 
-/** White, unless the dark slate reads better on the background (white wins ties and unknowns). */
-export function bestTextColour(background: string | null | undefined): "#ffffff" | "#0f172a" {
-  const white = contrastRatio("#ffffff", background) ?? 1;
-  const dark = contrastRatio("#0f172a", background) ?? 1;
-  return white >= dark ? "#ffffff" : "#0f172a";
-}
 
 const words = (text: string) => (text.match(/\S+/g) ?? []).length;
 const textOf = (e: SlideElement) => (e.text ?? "").trim();
