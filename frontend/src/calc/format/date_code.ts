@@ -12,17 +12,21 @@ const TR_MONTHS = ["Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran", "Temm
 const EN_DAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
 const TR_DAYS = ["Pazar", "Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi"];
 
-/** The first section of a code with its quoted texts, escapes, fill and padding marks taken out. */
-function bare(code: string): string {
-  return code
-    .split(";")[0]
-    .replace(/"[^"]*"|\\.|[_*]./g, "")
-    .replace(/\[[^\]]*\]/g, "");
-}
-
 /** A code that shows a date or a clock time: it names years, days, hours or seconds. */
 export function isDateCode(code: string): boolean {
-  return /[ydhs]/i.test(bare(code));
+  return tokensOf(code).some((t) => t.kind === "year" || t.kind === "day" || t.kind === "hour" || t.kind === "second");
+}
+
+// Every cell drawn reads its code again; a workbook uses only a handful of codes.
+const tokenCache = new Map<string, Token[]>();
+
+function tokensOf(code: string): Token[] {
+  let tokens = tokenCache.get(code);
+  if (tokens === undefined) {
+    if (tokenCache.size >= 512) tokenCache.clear();
+    tokenCache.set(code, (tokens = tokenize(code)));
+  }
+  return tokens;
 }
 
 function tokenize(code: string): Token[] {
@@ -98,7 +102,7 @@ export function formatDateSerial(v: number, code: string): string | null {
     seconds = 0;
   }
   const { y, m, d, weekday } = civil(day);
-  const tokens = tokenize(code);
+  const tokens = tokensOf(code);
   const twelve = tokens.some((t) => t.kind === "ampm");
   const hour = Math.floor(seconds / 3600);
   let out = "";
