@@ -33,6 +33,12 @@ export interface Totals {
 }
 
 const indexes = new WeakMap<object, RowIndex>();
+
+function put(index: RowIndex, row: number, col: number, entry: CellEntry): void {
+  let cols = index.get(row);
+  if (cols === undefined) index.set(row, (cols = new Map()));
+  cols.set(col, entry);
+}
 const figures = new WeakMap<object, CellFigures>();
 const totalsOf = new WeakMap<object, Totals>();
 const errorLists = new WeakMap<object, CellEntry[]>();
@@ -73,11 +79,7 @@ class Derivation {
           const e = list[i];
           if (skip !== null && skip.has(e)) continue;
           const { row, col, value } = e;
-          if (index !== null) {
-            let cols = index.get(row);
-            if (cols === undefined) index.set(row, (cols = new Map()));
-            cols.set(col, e);
-          }
+          if (index !== null) put(index, row, col, e);
           if (fig !== null) {
             if (row < fig.minRow) fig.minRow = row;
             if (col < fig.minCol) fig.minCol = col;
@@ -300,11 +302,7 @@ function windowOf(source: CellSource, from: number, to: number, head: number): R
       const row = e.row;
       if (row > maxRow) maxRow = row;
       if (e.col > maxCol) maxCol = e.col;
-      if ((row >= lo && row <= hi) || row < head) {
-        let cols = rows.get(row);
-        if (cols === undefined) rows.set(row, (cols = new Map()));
-        cols.set(e.col, e);
-      }
+      if ((row >= lo && row <= hi) || row < head) put(rows, row, e.col, e);
     }
   }
   const w = { from: lo, to: hi, head, rows, maxRow, maxCol };
@@ -373,14 +371,13 @@ export function handOverIndex(from: CellSource, to: CellSource, changes: readonl
   const previous = changes.map(({ row, col }) => index.get(row)?.get(col));
   patchDerived(fromKey, toKey, previous, changes.map((c) => c.entry));
   for (const { row, col, entry } of changes) {
-    let cols = index.get(row);
-    if (entry === null) {
-      cols?.delete(col);
-      if (cols !== undefined && cols.size === 0) index.delete(row);
-    } else {
-      if (cols === undefined) index.set(row, (cols = new Map()));
-      cols.set(col, entry);
+    if (entry !== null) {
+      put(index, row, col, entry);
+      continue;
     }
+    const cols = index.get(row);
+    cols?.delete(col);
+    if (cols !== undefined && cols.size === 0) index.delete(row);
   }
   indexes.set(toKey, index);
 }
