@@ -32,6 +32,13 @@ export interface Totals {
   max: number;
 }
 
+export function addToTotals(t: Totals, v: number): void {
+  t.count++;
+  t.sum += v;
+  if (v < t.min) t.min = v;
+  if (v > t.max) t.max = v;
+}
+
 const indexes = new WeakMap<object, RowIndex>();
 
 function put(index: RowIndex, row: number, col: number, entry: CellEntry): void {
@@ -93,13 +100,7 @@ class Derivation {
             }
           }
           if (value.type === "number") {
-            if (totals !== null) {
-              const v = value.v;
-              totals.count++;
-              totals.sum += v;
-              if (v < totals.min) totals.min = v;
-              if (v > totals.max) totals.max = v;
-            }
+            if (totals !== null) addToTotals(totals, value.v);
           } else if (value.type === "error" && errors !== null) errors.push(e);
         }
         this.at = end;
@@ -464,11 +465,7 @@ onHandOver((from, to, removed, added) => {
   }
   for (const e of added) {
     const v = numberOf(e);
-    if (v === null) continue;
-    next.count++;
-    next.sum += v;
-    next.min = Math.min(next.min, v);
-    next.max = Math.max(next.max, v);
+    if (v !== null) addToTotals(next, v);
   }
   totalsOf.set(to, next);
 });

@@ -1,7 +1,7 @@
 // Statistics of the selection: the whole sheet for one cell, else the entries inside the range.
 import type { CellEntry } from "../../model";
 import type { CellRange } from "./a1";
-import { forEachInRange, indexIfReady, sheetTotals, totalsIfReady, type Totals } from "./cell_index";
+import { addToTotals, forEachInRange, indexIfReady, sheetTotals, totalsIfReady, type Totals } from "./cell_index";
 import type { CellSource } from "./cell_list";
 
 export interface Stats {
@@ -18,12 +18,7 @@ const isSingle = (range: CellRange) => range.startRow === range.endRow && range.
 function rangeTotals(source: CellSource, range: CellRange): Totals {
   const t: Totals = { count: 0, sum: 0, min: Infinity, max: -Infinity };
   forEachInRange(source, range, (e: CellEntry) => {
-    if (e.value.type !== "number") return;
-    const v = e.value.v;
-    t.count++;
-    t.sum += v;
-    if (v < t.min) t.min = v;
-    if (v > t.max) t.max = v;
+    if (e.value.type === "number") addToTotals(t, e.value.v);
   });
   return t;
 }
