@@ -183,14 +183,20 @@ function canvasOf(width: number, height: number): [HTMLCanvasElement, CanvasRend
   return [canvas, ctx];
 }
 
+/** A new W x H canvas painted white. */
+export function whiteCanvas(width: number, height: number): [HTMLCanvasElement, CanvasRenderingContext2D] {
+  const [canvas, ctx] = canvasOf(width, height);
+  ctx.fillStyle = "#ffffff";
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  return [canvas, ctx];
+}
+
 /** A new canvas: white, the picture over all of it (1190 x 1684 without one), the annotations on top. */
 export async function bakeAnnotations(picture: HTMLCanvasElement | null, annotations: readonly PdfAnnotation[]): Promise<HTMLCanvasElement> {
   const W = picture?.width || 1190;
   const H = picture?.height || 1684;
   const images = await loadImages(annotations);
-  const [canvas, ctx] = canvasOf(W, H);
-  ctx.fillStyle = "#ffffff";
-  ctx.fillRect(0, 0, W, H);
+  const [canvas, ctx] = whiteCanvas(W, H);
   if (picture) ctx.drawImage(picture, 0, 0, W, H);
   paintAnnotations(ctx, W, H, annotations, images);
   return canvas;

@@ -8,15 +8,15 @@ export interface PagePicture {
   heightPt: number;
 }
 
-/** Page n at `scale`, turned by its own rotation plus `extraRotation`. */
-export async function renderPagePicture(doc: PDFDocumentProxy, n: number, scale: number, extraRotation = 0): Promise<PagePicture> {
+/** Page n at `scale`, turned by its own rotation plus `extraRotation`; `size` makes the pixel sizes whole. */
+export async function renderPagePicture(doc: PDFDocumentProxy, n: number, scale: number, extraRotation = 0, size: (v: number) => number = Math.floor): Promise<PagePicture> {
   const page = await doc.getPage(n);
   const rotation = (page.rotate + extraRotation) % 360;
   const unit = page.getViewport({ scale: 1, rotation });
   const viewport = page.getViewport({ scale, rotation });
   const canvas = document.createElement("canvas");
-  canvas.width = Math.max(1, Math.floor(viewport.width));
-  canvas.height = Math.max(1, Math.floor(viewport.height));
+  canvas.width = Math.max(1, size(viewport.width));
+  canvas.height = Math.max(1, size(viewport.height));
   const ctx = canvas.getContext("2d");
   if (ctx === null) throw new Error("Canvas unavailable");
   ctx.fillStyle = "#ffffff";

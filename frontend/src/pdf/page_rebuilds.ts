@@ -3,7 +3,8 @@
 import type { PdfDocumentState } from "../model";
 import type { Backend } from "../backend/types";
 import { decodeBase64, openPdf, type PDFDocumentProxy } from "./renderer";
-import { bakeAnnotations, turnCanvas } from "./page_bake";
+import { bakeAnnotations, turnCanvas, whiteCanvas } from "./page_bake";
+import { renderPagePicture, type PagePicture } from "./page_pictures";
 import { parsePageRange } from "./page_range";
 import { CROP_SCALE, croppedSize, cropRect, FLATTEN_SCALE, rebuildPresentation, type CropMargins, type RebuildKind, type RebuiltPage } from "./rebuild_logic";
 
@@ -12,35 +13,25 @@ export interface RebuildResult {
   pageCount: number;
 }
 
-interface Picture {
-  canvas: HTMLCanvasElement;
-  /** The page at scale 1 as shown: its own rotation plus the view's. */
-  widthPt: number;
-  heightPt: number;
-}
-
 /** Page n upright (its own rotation) at `scale` with its annotations, then turned by the view. */
-async function bakedPage(doc: PDFDocumentProxy, n: number, scale: number, size: (v: number) => number, view: number, pdf: PdfDocumentState): Promise<Picture> {
-  const page = await doc.getPage(n);
-  const viewport = page.getViewport({ scale, rotation: page.rotate });
-  const unit = page.getViewport({ scale: 1, rotation: (page.rotate + view) % 360 });
-  const canvas = document.createElement("canvas");
-  canvas.width = Math.max(1, size(viewport.width));
-  canvas.height = Math.max(1, size(viewport.height));
-  const ctx = canvas.getContext("2d");
-  if (ctx === null) throw new Error("Canvas unavailable");
-  ctx.fillStyle = "#ffffff";
-  ctx.fillRect(0, 0, canvas.width, canvas.height);
-  await page.render({ canvasContext: ctx, canvas, viewport }).promise;
-  const baked = await bakeAnnotations(canvas, pdf.annotations.filter((a) => a.pageIndex === n - 1));
-  canvas.width = 0;
-  return { canvas: turnCanvas(baked, view), widthPt: unit.width, heightPt: unit.height };
+async function bakedPage(doc: PDFDocumentProxy, n: number, scale: number, size: (v: number) => number, view: number, pdf: PdfDocumentState): Promise<PagePicture> {
+  const page = await renderPagePicture(doc, n, scale, 0, size);
+  const baked = await bakeAnnotations(page.canvas, pdf.annotations.filter((a) => a.pageIndex === n - 1));
+  page.canvas.width = 0;
+  // The page's size as shown: a quarter turn of the view swaps its sides.
+  const across = view % 180 !== 0;
+  return { canvas: turnCanvas(baked, view), widthPt: across ? page.heightPt : page.widthPt, heightPt: across ? page.widthPt : page.heightPt };
 }
 
 function takePng(canvas: HTMLCanvasElement): string {
   const url = canvas.toDataURL("image/png");
   canvas.width = 0;
   return url;
+}
+
+/** The picture page whole, in a box of the page's size as shown. */
+function wholePage(p: PagePicture): RebuiltPage {
+  return { dataUrl: takePng(p.canvas), widthPt: Math.round(p.widthPt), heightPt: Math.round(p.heightPt) };
 }
 
 async function rebuild(
@@ -64,8 +55,7 @@ async function rebuild(
 /** Every page as a picture at scale 1.5 with its annotations, at the view rotation. */
 export function flattenPdf(pdf: PdfDocumentState, viewRotation: number, backend: Pick<Backend, "exportPdfBytes">): Promise<RebuildResult> {
   return rebuild("flatten", pdf, backend, async (doc, n) => {
-    const p = await bakedPage(doc, n, FLATTEN_SCALE, Math.floor, viewRotation, pdf);
-    return { dataUrl: takePng(p.canvas), widthPt: Math.round(p.widthPt), heightPt: Math.round(p.heightPt) };
+    return wholePage(await bakedPage(doc, n, FLATTEN_SCALE, Math.floor, viewRotation, pdf));
   });
 }
 
@@ -80,17 +70,11 @@ export function cropPdf(
   return rebuild("crop", pdf, backend, async (doc, n) => {
     chosen ??= o.rangeSpec.trim() === "" ? null : parsePageRange(o.rangeSpec, doc.numPages);
     const p = await bakedPage(doc, n, CROP_SCALE, Math.round, viewRotation, pdf);
-    if (chosen !== null && !chosen.has(n)) return { dataUrl: takePng(p.canvas), widthPt: Math.round(p.widthPt), heightPt: Math.round(p.heightPt) };
+    if (chosen !== null && !chosen.has(n)) return wholePage(p);
     const W = p.canvas.width;
     const H = p.canvas.height;
     const r = cropRect(W, H, o);
-    const cut = document.createElement("canvas");
-    cut.width = r.sw;
-    cut.height = r.sh;
-    const ctx = cut.getContext("2d");
-    if (ctx === null) throw new Error("Canvas unavailable");
-    ctx.fillStyle = "#ffffff";
-    ctx.fillRect(0, 0, r.sw, r.sh);
+    const [cut, ctx] = whiteCanvas(r.sw, r.sh);
     ctx.drawImage(p.canvas, r.sx, r.sy, r.sw, r.sh, 0, 0, r.sw, r.sh);
     p.canvas.width = 0;
     return { dataUrl: takePng(cut), ...croppedSize(p.widthPt, p.heightPt, W, H, r.sw, r.sh) };
