@@ -81,7 +81,6 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   // What is typed into the page field, while it differs from the page shown.
   const [typedPage, setTypedPage] = useState<string | null>(null);
   const pageField = typedPage ?? String(page);
-  const setPageField = (text: string | null) => setTypedPage(text);
   const [dialog, setDialog] = useState<DialogId | null>(null);
   const [organizerOpen, setOrganizerOpen] = useState(false);
   const [compareOpen, setCompareOpen] = useState(false);
@@ -106,6 +105,11 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
     return doc?.kind === "pdf" ? doc.payload : pdfRef.current;
   };
   const setPage = useCallback((n: number) => setPageRaw(clampPage(n, total)), [total]);
+  const commitPageField = () => {
+    const n = parsePageField(pageField, total);
+    if (n !== null) setPage(n);
+    setTypedPage(null);
+  };
 
   useEffect(() => {
     if (handle.doc) {
@@ -505,18 +509,11 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
               data-testid="pdf-page-jump-input"
               aria-label={t("pdf.jumpToPage")}
               value={pageField}
-              onChange={(e) => setPageField(e.target.value)}
+              onChange={(e) => setTypedPage(e.target.value)}
               onKeyDown={(e) => {
-                if (e.key !== "Enter") return;
-                const n = parsePageField(pageField, total);
-                if (n !== null) setPage(n);
-                setPageField(null);
+                if (e.key === "Enter") commitPageField();
               }}
-              onBlur={() => {
-                const n = parsePageField(pageField, total);
-                if (n !== null) setPage(n);
-                setPageField(null);
-              }}
+              onBlur={commitPageField}
             />
             <span data-testid="pdf-page-total">/ {total}</span>
             <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-next-btn" title={t("pdf.nextPage")} disabled={page >= total} onClick={() => setPage(page + step)}>
