@@ -7,7 +7,7 @@ import { appStore, failureMessage } from "../store";
 import { getBackend } from "../backend/get_backend";
 import { Modal } from "../frame/Modal";
 import { cropPdf } from "./page_rebuilds";
-import { clampCropPct, rebuiltDocument, type CropMargins } from "./rebuild_logic";
+import { clampCropPct, MAX_CROP_PCT, rebuiltDocument, type CropMargins } from "./rebuild_logic";
 
 interface Props {
   pdf: PdfDocumentState;
@@ -75,7 +75,7 @@ export function CropDialog({ pdf, rotation, onClose }: Props) {
             <input
               type="number"
               min={0}
-              max={35}
+              max={MAX_CROP_PCT}
               step={1}
               className="vm-input"
               data-testid={`pdf-crop-${id}`}
