@@ -218,6 +218,6 @@ export function turnCanvas(picture: HTMLCanvasElement, rotation: number): HTMLCa
  * annotations of its page baked in: turned upright, painted, turned back.
  */
 export async function bakeTurned(shown: HTMLCanvasElement, viewRotation: number, annotations: readonly PdfAnnotation[]): Promise<HTMLCanvasElement> {
-  const upright = turnCanvas(shown, 360 - (((viewRotation % 360) + 360) % 360));
+  const upright = turnCanvas(shown, -viewRotation);
   return turnCanvas(await bakeAnnotations(upright, annotations), viewRotation);
 }
