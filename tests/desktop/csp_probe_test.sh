@@ -86,12 +86,7 @@ for ok, good, bad in checks:
     print(("ok " if ok else "FAIL ") + (good if ok else bad))
 PY
 )
-  while IFS= read -r check; do
-    case "$check" in
-      "ok "*) pass "${check#ok }" ;;
-      *) fail "${check#FAIL }" ;;
-    esac
-  done <<<"$verdict"
+  tally_checks "$verdict"
 else
   fail "no probe outcome from the shell"
 fi

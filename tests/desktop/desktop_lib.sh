@@ -55,6 +55,16 @@ desktop_cleanup() {
 }
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Counts each line "ok WHAT" as passed and any other ("FAIL WHAT") as failed.
+tally_checks() {
+  local check
+  while IFS= read -r check; do
+    case "$check" in
+      "ok "*) pass "${check#ok }" ;;
+      *) fail "${check#FAIL }" ;;
+    esac
+  done <<<"$1"
+}
 pass() { echo "ok: $*"; }
 wait_for() {
   local deadline=$((SECONDS + $1)); shift

@@ -83,16 +83,8 @@ cleanup() {
 trap cleanup EXIT
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-# wait_for SECONDS COMMAND...: polls every 0.2 s.
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.2
-  done
-}
+# fail, pass and wait_for SECONDS COMMAND... (polls every 0.2 s).
+. "$(dirname "$0")/desktop_lib.sh"
 # Top-level windows of the application (GTK's 1x1 helper windows off screen do not count).
 window_ids() {
   local id

@@ -16,7 +16,7 @@ import { existsSync } from "node:fs";
 import { spawn } from "node:child_process";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { settle, startBench } from "./calc_page.mjs";
+import { seedWorkbook, settle, startBench } from "./calc_page.mjs";
 
 const root = resolve(import.meta.dirname, "..", "..");
 const dist = join(root, "frontend", "dist");
@@ -39,31 +39,6 @@ async function timed(page, cdp, act) {
   return ((await read()) - before) * 1000;
 }
 
-/** Seeds a workbook of `rows` × `cols` numbers (a formula column at the end) inside the page. */
-async function seed(page, rows, cols) {
-  await page.evaluate(
-    ([rows, cols]) => {
-      const cells = [];
-      for (let r = 0; r < rows; r++) {
-        for (let c = 0; c < cols; c++) {
-          const v = (r * 7 + c * 3) % 100;
-          cells.push({ row: r, col: c, raw: String(v), formula: null, value: { type: "number", v }, style: null });
-        }
-      }
-      const sheet = {
-        id: "s1", name: "Sheet1", cells, colWidths: {}, rowHeights: {}, merges: [], freezeRows: 0, freezeCols: 0,
-        conditionalRules: [], charts: [], comments: {}, dataValidations: [], protected: false, hiddenRows: [], hiddenCols: [],
-      };
-      const workbook = {
-        metadata: { title: "Bench", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
-        activeSheet: 0, formulaLocale: "en", sheets: [sheet], definedNames: {}, passthrough: [],
-      };
-      window.__vmTest.seedFile("/bench/book.xlsx", "xlsx", { kind: "calc", payload: workbook });
-      window.__vmTest.queueOpenDialog("/bench/book.xlsx");
-    },
-    [rows, cols],
-  );
-}
 
 async function measure(rows, cols) {
   const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
@@ -71,7 +46,7 @@ async function measure(rows, cols) {
   await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
   await page.goto(url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
-  await seed(page, rows, cols);
+  await seedWorkbook(page, rows, cols, "return (r * 7 + c * 3) % 100;");
   // The frame in which the statistics first show the whole sheet, noted in the page: a wait from
   // outside adds the automation's own round trips.
   await page.evaluate(() => {

@@ -12,30 +12,7 @@ export async function openWorkbook(bench, rows, cols, cellSource) {
   page.on("crash", () => console.error(`the page of ${rows} × ${cols} crashed`));
   await page.goto(bench.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
-  await page.evaluate(
-    ([rows, cols, cellSource]) => {
-      const cell = new Function("r", "c", cellSource);
-      const cells = [];
-      for (let r = 0; r < rows; r++) {
-        for (let c = 0; c < cols; c++) {
-          const v = cell(r, c);
-          const value = typeof v === "number" ? { type: "number", v } : { type: "text", v };
-          cells.push({ row: r, col: c, raw: String(v), formula: null, value, style: null });
-        }
-      }
-      const sheet = {
-        id: "s1", name: "Sheet1", cells, colWidths: {}, rowHeights: {}, merges: [], freezeRows: 0, freezeCols: 0,
-        conditionalRules: [], charts: [], comments: {}, dataValidations: [], protected: false, hiddenRows: [], hiddenCols: [],
-      };
-      const workbook = {
-        metadata: { title: "Bench", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
-        activeSheet: 0, formulaLocale: "en", sheets: [sheet], definedNames: {}, passthrough: [],
-      };
-      window.__vmTest.seedFile("/bench/book.xlsx", "xlsx", { kind: "calc", payload: workbook });
-      window.__vmTest.queueOpenDialog("/bench/book.xlsx");
-    },
-    [rows, cols, cellSource],
-  );
+  await seedWorkbook(page, rows, cols, cellSource);
   await page.click('[data-testid="home-open-btn"]');
   await page.waitForSelector('[data-testid="calc-canvas"][data-paints]');
   await settle(page);
@@ -120,4 +97,36 @@ export async function compareSizes(runs, sizes, measure, rows, header) {
     console.log(name.padEnd(34), a.toFixed(1).padStart(11), b.toFixed(1).padStart(11), ratio.toFixed(2).padStart(8), `${goal}x`.padStart(6));
   }
   return failed;
+}
+
+/**
+ * Seeds /bench/book.xlsx in the in-page back end and queues it as the open dialog's answer: a workbook
+ * of `rows` × `cols` where `cellSource`, the body of a function of (r, c), gives each cell's value (a
+ * string is text, a number a number).
+ */
+export async function seedWorkbook(page, rows, cols, cellSource) {
+  await page.evaluate(
+    ([rows, cols, cellSource]) => {
+      const cell = new Function("r", "c", cellSource);
+      const cells = [];
+      for (let r = 0; r < rows; r++) {
+        for (let c = 0; c < cols; c++) {
+          const v = cell(r, c);
+          const value = typeof v === "number" ? { type: "number", v } : { type: "text", v };
+          cells.push({ row: r, col: c, raw: String(v), formula: null, value, style: null });
+        }
+      }
+      const sheet = {
+        id: "s1", name: "Sheet1", cells, colWidths: {}, rowHeights: {}, merges: [], freezeRows: 0, freezeCols: 0,
+        conditionalRules: [], charts: [], comments: {}, dataValidations: [], protected: false, hiddenRows: [], hiddenCols: [],
+      };
+      const workbook = {
+        metadata: { title: "Bench", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
+        activeSheet: 0, formulaLocale: "en", sheets: [sheet], definedNames: {}, passthrough: [],
+      };
+      window.__vmTest.seedFile("/bench/book.xlsx", "xlsx", { kind: "calc", payload: workbook });
+      window.__vmTest.queueOpenDialog("/bench/book.xlsx");
+    },
+    [rows, cols, cellSource],
+  );
 }
