@@ -1,7 +1,8 @@
 // The stages of opening an .xlsx, alone, on the file named by XLSX_BENCH_FILE
 // (tools/bench/xlsx_open_bench.sh makes one with KEEP_WORK=1 and times the whole command):
 // inflating the package, read_xlsx (package, cells, recalculation), the first worksheet's pass
-// alone, the recalculation again on its own, and the reply's JSON text of the document.
+// alone (as the load decides, then in 1, 2, 4 and 8 slices whatever the load), the recalculation
+// again on its own, and the reply's JSON text of the document.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "velmora/formula/engine.h"
 #include "velmora/model/common/document_json.h"
 #include "velmora/ooxml/xlsx_reader.h"
+#include "../../libs/velmora-ooxml/src/xlsx/xlsx_read_package.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void BM_ReadXlsx(benchmark::State& state) {
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The worksheet pass alone (the bench file's first sheet, no shared strings or styles beyond
-// what the package names).
+// what the package names): 0 as the load decides, else in that many slices.
 void BM_Worksheet(benchmark::State& state) {
   if (!have_file(state)) return;
   auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bench_file(), velmora_zipxml::ZipLimits{});
@@ -71,11 +73,18 @@ void BM_Worksheet(benchmark::State& state) {
   const auto styles = styles_xml.ok() && *styles_xml ? velmora_ooxml::xlsx::parse_styles(**styles_xml)
                                                      : velmora_ooxml::xlsx::ParsedStyles();
   for (auto _ : state) {
-    auto sheet = velmora_ooxml::xlsx::parse_worksheet(**xml, "sheet-1", "Sheet1", strings, styles);
-    benchmark::DoNotOptimize(sheet.cells.size());
+    if (state.range(0) == 0) {
+      auto sheet = velmora_ooxml::xlsx::parse_worksheet(**xml, "sheet-1", "Sheet1", strings, styles);
+      benchmark::DoNotOptimize(sheet.cells.size());
+    } else {
+      velmora_ooxml::xlsx::TextBudget budget;
+      auto sheet = velmora_ooxml::xlsx::detail::parse_worksheet_in_slices(**xml, strings, styles, budget,
+                                                                          static_cast<std::size_t>(state.range(0)));
+      benchmark::DoNotOptimize(sheet.cells.size());
+    }
   }
 }
-BENCHMARK(BM_Worksheet)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Worksheet)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
 void BM_Recalculate(benchmark::State& state) {
   if (!have_file(state)) return;

@@ -1,5 +1,8 @@
 #include "velmora/core/document_service.h"
 
+#include <system_error>
+#include <thread>
+
 #include "documents/file_read.h"
 #include "documents/format_tables.h"
 #include "documents/package_detect.h"
@@ -85,6 +88,24 @@ CoreResult<OpenDocumentResult> read_result(std::string_view path, std::string_vi
   return result;
 }
 
+// Below this many cells a workbook is released where it was read.
+constexpr std::size_t kReleaseLaterCells = 1 << 18;
+
+// A large workbook takes tens of milliseconds to release: once its reply is written, that is
+// done on a thread of its own, so that the reply need not wait for it.
+void release(OfficeDocument&& document) {
+  const auto* workbook = std::get_if<velmora_model::calc::Workbook>(&document.payload);
+  if (!workbook) return;
+  std::size_t cells = 0;
+  for (const auto& sheet : workbook->sheets) cells += sheet.cells.size();
+  if (cells < kReleaseLaterCells) return;
+  try {
+    std::thread([doomed = std::move(document)] {}).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: released here as the lambda goes.
+  }
+}
+
 }  // namespace
 
 CoreResult<OpenDocumentResult> open_document(std::string_view path) {
@@ -113,6 +134,7 @@ CoreResult<OpenedDocumentJson> open_document_json(std::string_view path) {
       if (!result.ok()) return result.error();
       opened.json = velmora_json::to_json(result.value());
       opened.kind = result.value().document.kind();
+      release(std::move(result.value().document));
     }
     opened.path = std::string(path);
     opened.name = std::move(name);

@@ -9,10 +9,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "velmora/model/workbook/workbook_codecs.h"
 #include "velmora/json/parallel.h"
 
@@ -122,29 +118,6 @@ std::size_t estimated_size(std::span<const CellEntry> cells) {
     if (c.style) size += 300;
   }
   return size;
-}
-
-// Makes the pages of a buffer's unused room resident without writing to it (where the system
-// can), so that a later copy into it takes no page faults; elsewhere nothing happens.
-void prefault(char* begin, std::size_t size) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  const std::uintptr_t page = 4096;
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-  (void)begin;
-  (void)size;
-#endif
-}
-
-// Cores no other work is using. Slices cost memory (the text is held twice for a moment) and
-// repay it only with cores to spare; on a busy machine one thread writes the list.
-std::size_t idle_cores() {
-  const double cores = std::max(1u, std::thread::hardware_concurrency());
-  double load[1] = {0};
-  if (::getloadavg(load, 1) != 1) load[0] = 0;
-  return static_cast<std::size_t>(std::max(0.0, cores - load[0]));
 }
 
 // Below this many cells one thread writes the whole list.

@@ -1,7 +1,11 @@
 // One worksheet part: cells with values, formulas and styles, rows and columns, merges, panes,
 // tab colour and protection, with conditional formats and list validations in the same pass.
+#include <atomic>
 #include <charconv>
+#include <iterator>
+#include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #if defined(__SSE2__)
@@ -9,6 +13,7 @@
 #endif
 
 #include "velmora/formula/literal_value.h"
+#include "velmora/json/parallel.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "xlsx/xlsx_read_package.h"
@@ -65,36 +70,74 @@ std::uint64_t style_text_size(const CellStyle& s) {
 constexpr std::size_t kMaxOpenArrays = 64;
 constexpr std::uint64_t kCellRecordCost = 32;
 
+// A sheet's rows are read in slices on several threads only with cores to spare and at least
+// this many bytes of rows a slice; a small part is read on one thread.
+constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxSlices = 8;
+// Fewer bytes a cell tag than this, and the part is no sheet worth slicing.
+constexpr std::size_t kMinCellBytes = 8;
+
 // The `t` attribute of a cell.
 enum class CellType : std::uint8_t { Plain, Shared, Bool, Error, Str, Inline };
 
 class WorksheetReader {
  public:
   WorksheetReader(std::string id, std::string name, const std::vector<std::string>& strings,
-                  const ParsedStyles& styles, TextBudget* budget, std::vector<CellEntry>* held)
-      : strings_(strings), styles_(styles), budget_(budget ? budget : &own_budget_), held_(held), rules_(styles.dxfs) {
+                  const ParsedStyles& styles, TextBudget* budget, std::vector<CellEntry>* held, std::size_t threads)
+      : strings_(strings), styles_(styles), budget_(budget ? budget : &own_budget_), held_(held), rules_(styles.dxfs),
+        threads_(threads) {
     sheet_.id = std::move(id);
     sheet_.name = std::move(name);
-    // The cells of one style share one copy of it.
-    shared_styles_.reserve(styles.cell_xfs.size());
-    for (const CellStyle& style : styles.cell_xfs) shared_styles_.emplace_back(style);
+    share_styles();
   }
 
   Sheet run(std::string_view xml) {
     // Growing the cell list by doubling would copy every cell (with its style) many times.
     sheet_.cells.reserve(count_cell_tags(xml));
     XmlReader reader(xml);
+    read_events(xml, reader);
+    sheet_.conditional_rules = std::move(rules_.rules);
+    sheet_.data_validations = std::move(rules_.validations);
+    sheet_.hidden_rows.assign(hidden_rows_.begin(), hidden_rows_.end());
+    sheet_.hidden_cols.assign(hidden_cols_.begin(), hidden_cols_.end());
+    return std::move(sheet_);
+  }
+
+ private:
+  // A reader of one slice of the rows, with a budget of its own that starts where the sheet's
+  // stands. It reads only what depends on nothing before the slice and marks anything else
+  // (see `foreign_`), so that the sheet is then read on one thread instead.
+  WorksheetReader(const std::vector<std::string>& strings, const ParsedStyles& styles, std::uint64_t budget_used,
+                  const std::atomic<bool>* abandon)
+      : strings_(strings), styles_(styles), budget_(&own_budget_), held_(nullptr), rules_(styles.dxfs), threads_(1),
+        slice_(true), abandon_(abandon) {
+    own_budget_.used = budget_used;
+    // Each slice has its own copies, so that threads do not share the counts of one.
+    share_styles();
+  }
+
+  // The cells of one style share one copy of it.
+  void share_styles() {
+    shared_styles_.reserve(styles_.cell_xfs.size());
+    for (const CellStyle& style : styles_.cell_xfs) shared_styles_.emplace_back(style);
+  }
+
+  // Events until the end, an error or the budget's end; the kind of the last one.
+  EventKind read_events(std::string_view xml, XmlReader& reader) {
     for (;;) {
       if (in_row_ && !in_cell_ && !budget_->spent()) plain_cells(xml, reader);
+      if (abandon_ && abandon_->load(std::memory_order_relaxed)) return EventKind::Error;
       const Event e = reader.next();
-      if (e.kind == EventKind::Eof || e.kind == EventKind::Error || budget_->spent()) break;
+      if (e.kind == EventKind::Eof || e.kind == EventKind::Error || budget_->spent()) return e.kind;
       switch (e.kind) {
         case EventKind::Text:
         case EventKind::GeneralRef:
           on_text(e);
           break;
         case EventKind::Start:
-          if (!(e.tag.name == "c" && plain_cell(xml, reader, e.tag))) on_start(e.tag);
+          if (e.tag.name == "c" && plain_cell(xml, reader, e.tag)) break;
+          if (!slice_ && e.tag.local_name() == "sheetData" && rows_in_slices(xml, reader, e.tag)) break;
+          on_start(e.tag);
           break;
         case EventKind::Empty:
           on_empty(e.tag);
@@ -106,14 +149,134 @@ class WorksheetReader {
           break;
       }
     }
-    sheet_.conditional_rules = std::move(rules_.rules);
-    sheet_.data_validations = std::move(rules_.validations);
-    sheet_.hidden_rows.assign(hidden_rows_.begin(), hidden_rows_.end());
-    sheet_.hidden_cols.assign(hidden_cols_.begin(), hidden_cols_.end());
-    return std::move(sheet_);
   }
 
- private:
+  // The content of sheetData read in slices that start at row tags, side by side, then joined
+  // in order: false (nothing changed) when it is read on one thread instead. A slice gives up
+  // on anything that hangs on what came before it (shared and array formulas, a row without
+  // its number, cells out of order) or on a syntax error; the join checks the order across
+  // slices and the budget. One thread then reads it all, so that the sheet, errors and budget
+  // included, is always what a single pass gives.
+  bool rows_in_slices(std::string_view xml, XmlReader& reader, const Tag& tag) {
+    if (threads_ == 1 || in_row_ || in_cell_ || in_f_ || in_v_ || in_t_ || rules_.takes_text() ||
+        !sheet_.cells.empty() || !arrays_.empty() || !shared_.empty()) {
+      return false;
+    }
+    const std::size_t from = reader.position();
+    const std::string end_tag = "</" + std::string(tag.name) + ">";
+    const std::size_t to = xml.find(end_tag, from);
+    if (to == std::string_view::npos) return false;
+    const std::string_view rows = xml.substr(from, to - from);
+    std::size_t threads = threads_;
+    if (threads == 0) {
+      threads = rows.size() / kSliceBytes;
+      if (threads < 2) return false;
+      threads = std::min({threads, velmora_json::idle_cores(), kMaxSlices});
+      if (threads < 2) return false;
+    }
+    const std::string row_tag = "<" + std::string(tag.name.substr(0, tag.name.size() - tag.local_name().size())) + "row";
+    std::vector<std::size_t> bounds = {0};
+    for (std::size_t t = 1; t < threads; ++t) {
+      const std::size_t at = next_row_tag(rows, row_tag, std::max(bounds.back() + 1, rows.size() / threads * t));
+      if (at == std::string_view::npos) break;
+      bounds.push_back(at);
+    }
+    bounds.push_back(rows.size());
+    const std::size_t count = bounds.size() - 1;
+    if (count < 2) return false;
+
+    const auto text_of = [&](std::size_t i) { return rows.substr(bounds[i], bounds[i + 1] - bounds[i]); };
+
+    // Each slice fills its own stretch of the final list, sized by its cell tags, so that no
+    // cell is moved afterwards. The pages are faulted in on several threads, then the cells
+    // made on this one: fresh pages cost more than the writes.
+    std::vector<std::size_t> base(count + 1, 0);
+    velmora_json::run_parallel(count, count, [&](std::size_t i) { base[i + 1] = count_cell_tags(text_of(i)); });
+    for (std::size_t i = 0; i < count; ++i) base[i + 1] += base[i];
+    const std::size_t total = base[count];
+    // A part of bare "<c " tags must not make a list of empty cells before an error shows; nor
+    // may the cells exceed what the budget would let through.
+    if (total > rows.size() / kMinCellBytes || total > (TextBudget::kLimit - budget_->used) / kCellRecordCost) {
+      return false;
+    }
+    sheet_.cells.reserve(total);
+    char* const room = reinterpret_cast<char*>(sheet_.cells.data());
+    velmora_json::run_parallel(count, count, [&](std::size_t i) {
+      velmora_json::prefault(room + base[i] * sizeof(CellEntry), (base[i + 1] - base[i]) * sizeof(CellEntry));
+    });
+    sheet_.cells.resize(total);
+
+    std::atomic<bool> abandon{false};
+    std::vector<std::unique_ptr<WorksheetReader>> slices;
+    slices.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      slices.push_back(std::unique_ptr<WorksheetReader>(new WorksheetReader(strings_, styles_, budget_->used, &abandon)));
+      slices[i]->slots_ = std::span<CellEntry>(sheet_.cells.data() + base[i], base[i + 1] - base[i]);
+    }
+    velmora_json::run_parallel(count, count, [&](std::size_t i) {
+      if (!slices[i]->read_slice(text_of(i))) abandon = true;
+    });
+
+    bool whole = !abandon;
+    std::uint64_t used = budget_->used;
+    std::optional<std::uint64_t> last_key;
+    for (const auto& slice : slices) {
+      used += slice->own_budget_.used - budget_->used;
+      if (slice->filled_ == 0) continue;
+      if (last_key && key_of(slice->slots_.front()) <= *last_key) whole = false;
+      last_key = slice->last_key_;
+    }
+    if (!whole || used > TextBudget::kLimit) {
+      sheet_.cells.clear();
+      return false;
+    }
+
+    // Stretches a slice did not fill (cells with nothing to keep) are closed up.
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      WorksheetReader& slice = *slices[i];
+      if (base[i] != filled) {
+        std::move(sheet_.cells.begin() + static_cast<std::ptrdiff_t>(base[i]),
+                  sheet_.cells.begin() + static_cast<std::ptrdiff_t>(base[i] + slice.filled_),
+                  sheet_.cells.begin() + static_cast<std::ptrdiff_t>(filled));
+      }
+      filled += slice.filled_;
+      for (const auto& [row, height] : slice.sheet_.row_heights) sheet_.row_heights[row] = height;
+      hidden_rows_.insert(slice.hidden_rows_.begin(), slice.hidden_rows_.end());
+      if (slice.row_known_) {
+        row_ = slice.row_;
+        next_col_ = slice.next_col_;
+      }
+    }
+    sheet_.cells.erase(sheet_.cells.begin() + static_cast<std::ptrdiff_t>(filled), sheet_.cells.end());
+    if (last_key) last_key_ = *last_key;
+    budget_->used = used;
+    reader.skip_read(to);
+    sliced_ = true;
+    return true;
+  }
+
+  // The offset of the first tag named `row_tag` ("<row", "<x:row") at or after `from`, or npos.
+  static std::size_t next_row_tag(std::string_view rows, std::string_view row_tag, std::size_t from) {
+    for (std::size_t at = rows.find(row_tag, from); at != std::string_view::npos; at = rows.find(row_tag, at + 1)) {
+      const std::size_t after = at + row_tag.size();
+      if (after >= rows.size()) return std::string_view::npos;
+      const char c = rows[after];
+      if (c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\n' || c == '\r') return at;
+    }
+    return std::string_view::npos;
+  }
+
+  // One slice of rows: whether it was read whole, closing every element it opened, with nothing
+  // in it that another slice decides.
+  bool read_slice(std::string_view rows) {
+    XmlReader reader(rows);
+    const EventKind last = read_events(rows, reader);
+    return last == EventKind::Eof && !foreign_ && !budget_->spent() && reader.open_elements() == 0;
+  }
+
+  static std::uint64_t key_of(const CellEntry& cell) { return (std::uint64_t{cell.row} << 32) | cell.col; }
+
   // Start tags "<c " and "<x:c ": sixteen bytes a step where the processor allows, as the
   // part is tens of megabytes.
   static std::size_t count_cell_tags(std::string_view xml) {
@@ -279,6 +442,7 @@ class WorksheetReader {
   // A cell from its decoded r, t and s attributes.
   void begin_cell(std::optional<std::string_view> r, std::optional<std::string_view> t,
                   std::optional<std::string_view> s) {
+    if (slice_ && !row_known_) foreign_ = true;
     std::optional<velmora_model::calc::CellAddress> at;
     if (r) at = cell_address(*r);
     cell_row_ = at ? at->row : row_;
@@ -301,6 +465,7 @@ class WorksheetReader {
   void formula_tag(const Tag& tag) {
     const auto t = get_attr(tag, "t");
     if (!t) return;
+    if (slice_ && (*t == "shared" || *t == "array")) foreign_ = true;
     if (*t == "shared") {
       shared_id_ = get_attr(tag, "si");
     } else if (*t == "array" && in_cell_) {
@@ -314,7 +479,10 @@ class WorksheetReader {
   }
 
   void on_start(const Tag& tag) {
-    if (rules_.start(tag)) return;
+    if (rules_.start(tag)) {
+      if (slice_) foreign_ = true;
+      return;
+    }
     const std::string_view name = tag.local_name();
     if (name == "c") {
       start_cell(tag);
@@ -326,8 +494,13 @@ class WorksheetReader {
     } else if (name == "t") {
       in_t_ = true;
     } else if (name == "row") {
-      if (const auto r = get_attr(tag, "r")) {
-        if (const auto n = parse_u32(*r)) row_ = *n == 0 ? 0 : *n - 1;
+      const auto r = get_attr(tag, "r");
+      const auto n = r ? parse_u32(*r) : std::nullopt;
+      if (n) {
+        row_ = *n == 0 ? 0 : *n - 1;
+        row_known_ = true;
+      } else if (slice_ && !row_known_) {
+        foreign_ = true;
       }
       row_attrs(tag, row_);
       next_col_ = 0;
@@ -338,7 +511,9 @@ class WorksheetReader {
   }
 
   void setting(const Tag& tag, std::string_view name) {
-    if (name == "tabColor") {
+    if (slice_ && (name == "tabColor" || name == "sheetProtection")) {
+      foreign_ = true;
+    } else if (name == "tabColor") {
       if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
     } else if (name == "sheetProtection") {
       sheet_.is_protected = get_attr(tag, "sheet").value_or("") != "0";
@@ -346,9 +521,14 @@ class WorksheetReader {
   }
 
   void on_empty(const Tag& tag) {
-    if (rules_.empty(tag)) return;
+    if (rules_.empty(tag)) {
+      if (slice_) foreign_ = true;
+      return;
+    }
     const std::string_view name = tag.local_name();
-    if (name == "c") {
+    if (slice_ && (name == "col" || name == "mergeCell" || name == "pane")) {
+      foreign_ = true;
+    } else if (name == "c") {
       start_cell(tag);
       finish_cell();
     } else if (name == "f") {
@@ -403,7 +583,10 @@ class WorksheetReader {
   }
 
   void on_end(const Tag& tag) {
-    if (rules_.end(tag)) return;
+    if (rules_.end(tag)) {
+      if (slice_) foreign_ = true;
+      return;
+    }
     const std::string_view name = tag.local_name();
     if (name == "f") in_f_ = false;
     else if (name == "v") in_v_ = false;
@@ -538,7 +721,16 @@ class WorksheetReader {
   // as every producer writes them, cannot repeat one; the positions are hashed from the first
   // cell out of order on.
   void store(CellEntry&& cell) {
-    const std::uint64_t key = (std::uint64_t{cell.row} << 32) | cell.col;
+    const std::uint64_t key = key_of(cell);
+    if (slice_) {
+      if ((filled_ > 0 && key <= last_key_) || filled_ == slots_.size()) {
+        foreign_ = true;
+        return;
+      }
+      last_key_ = key;
+      slots_[filled_++] = std::move(cell);
+      return;
+    }
     if (positions_.empty()) {
       if (sheet_.cells.empty() || key > last_key_) {
         last_key_ = key;
@@ -576,6 +768,20 @@ class WorksheetReader {
   std::unordered_map<std::string, std::tuple<std::uint32_t, std::uint32_t, std::string>> shared_;
   std::unordered_map<std::uint64_t, std::size_t> positions_;
   std::vector<MergedRange> arrays_;
+  // 0: as many threads as the part's size and the idle cores allow.
+  std::size_t threads_ = 0;
+  bool slice_ = false;
+  // A slice: whether a row tag with its number came, and whether something was met that
+  // depends on what came before the slice.
+  bool row_known_ = false;
+  bool foreign_ = false;
+  // A slice's stretch of the sheet's list, and how much of it the slice filled.
+  std::span<CellEntry> slots_;
+  std::size_t filled_ = 0;
+  const std::atomic<bool>* abandon_ = nullptr;
+
+ public:
+  bool sliced_ = false;  // whether rows were read in slices
 };
 
 }  // namespace
@@ -583,7 +789,7 @@ class WorksheetReader {
 Sheet parse_worksheet(std::string_view xml, std::string id, std::string name,
                       const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                       TextBudget* budget) {
-  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, budget, nullptr).run(xml);
+  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, budget, nullptr, 0).run(xml);
 }
 
 namespace detail {
@@ -591,7 +797,15 @@ namespace detail {
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                               TextBudget& budget, std::vector<CellEntry>& held) {
-  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, &budget, &held).run(xml);
+  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, &budget, &held, 0).run(xml);
+}
+
+Sheet parse_worksheet_in_slices(std::string_view xml, const std::vector<std::string>& shared_strings,
+                                const ParsedStyles& styles, TextBudget& budget, std::size_t slices, bool* sliced) {
+  WorksheetReader reader("sheet-1", "Sheet1", shared_strings, styles, &budget, nullptr, slices);
+  Sheet sheet = reader.run(xml);
+  if (sliced) *sliced = reader.sliced_;
+  return sheet;
 }
 
 void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from) {

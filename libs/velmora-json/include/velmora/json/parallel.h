@@ -6,13 +6,43 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace velmora_json {
+
+// Makes the whole pages of a fresh, unwritten buffer resident (where the system can), so that
+// the writes that follow take no page faults; several threads calling this on parts of one
+// buffer share the kernel's work. Elsewhere nothing happens.
+inline void prefault(char* begin, std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const std::uintptr_t page = 4096;
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)size;
+#endif
+}
+
+// Cores no other work is using, from the load average. Splitting work costs memory and a join,
+// and repays it only with cores to spare; on a busy machine one thread does it all.
+inline std::size_t idle_cores() {
+  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  double load[1] = {0};
+  if (::getloadavg(load, 1) != 1) load[0] = 0;
+  return static_cast<std::size_t>(std::max(0.0, cores - load[0]));
+}
 
 // Calls fn(i) once for every i below `count`, on the calling thread and up to `threads` - 1
 // helpers; when the system gives no more threads the others do the rest. Returns once every

@@ -72,6 +72,8 @@ class XmlReader {
 
   // Byte offset where the next event starts (for Error, where the fault was found).
   std::size_t position() const { return pos_; }
+  // How many elements are open (started and not yet ended).
+  std::size_t open_elements() const { return open_.size(); }
   // The description of the syntax error met, with its byte offset; empty while there is none.
   const std::string& error() const { return error_; }
 
