@@ -2,6 +2,12 @@
 // stopping point that one pass gives, whatever the rows hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "corpus_path.h"
 #include "xlsx/xlsx_read_package.h"
 
 namespace velmora_ooxml::xlsx {
@@ -117,6 +123,42 @@ TEST(XlsxRowSlices, BudgetAsOnePass) {
     EXPECT_EQ(budget.used, one_budget.used);
     EXPECT_EQ(budget.spent(), room < whole.used);
     EXPECT_EQ(sliced, !budget.spent());
+  }
+}
+
+// Files from other producers: shared formulas, array ranges, rich texts and rows the slices
+// must hand back to one pass.
+TEST(XlsxRowSlices, CorpusSheetsAsOnePass) {
+  namespace fs = std::filesystem;
+  const fs::path corpus = velmora_ooxml::testing::corpus_dir();
+  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(corpus)) {
+    if (e.path().extension() == ".xlsx") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(data, velmora_zipxml::ZipLimits{});
+    ASSERT_TRUE(archive.ok()) << f;
+    const auto strings_xml = archive->get_utf8_view("xl/sharedStrings.xml");
+    const auto styles_xml = archive->get_utf8_view("xl/styles.xml");
+    const auto strings = strings_xml.ok() && *strings_xml ? parse_shared_strings(**strings_xml) : std::vector<std::string>();
+    const auto st = styles_xml.ok() && *styles_xml ? parse_styles(**styles_xml) : ParsedStyles();
+    for (const auto& [name, entry] : archive->entries()) {
+      if (!name.starts_with("xl/worksheets/") || !name.ends_with(".xml")) continue;
+      const auto xml = archive->get_utf8_view(name);
+      ASSERT_TRUE(xml.ok() && *xml) << f << " " << name;
+      SCOPED_TRACE(f.string() + " " + name);
+      TextBudget one_budget, budget;
+      const Sheet one = parse_worksheet_in_slices(**xml, strings, st, one_budget, 1);
+      const Sheet sheet = parse_worksheet_in_slices(**xml, strings, st, budget, 3);
+      EXPECT_EQ(sheet, one);
+      EXPECT_EQ(budget.used, one_budget.used);
+    }
   }
 }
 
