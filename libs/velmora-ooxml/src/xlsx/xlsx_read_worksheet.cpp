@@ -190,8 +190,18 @@ class WorksheetReader {
     // Each slice fills its own stretch of the final list, sized by its cell tags, so that no
     // cell is moved afterwards. The pages are faulted in on several threads, then the cells
     // made on this one: fresh pages cost more than the writes.
+    // Shared and array formulas (the usual ones, spelled as producers write them) are seen here,
+    // before any room is taken, as the slices would give up on them.
     std::vector<std::size_t> base(count + 1, 0);
-    velmora_json::run_parallel(count, count, [&](std::size_t i) { base[i + 1] = count_cell_tags(text_of(i)); });
+    std::atomic<bool> formulas{false};
+    velmora_json::run_parallel(count, count, [&](std::size_t i) {
+      const std::string_view text = text_of(i);
+      if (text.find("t=\"shared\"") != std::string_view::npos || text.find("t=\"array\"") != std::string_view::npos) {
+        formulas = true;
+      }
+      base[i + 1] = count_cell_tags(text);
+    });
+    if (formulas) return false;
     for (std::size_t i = 0; i < count; ++i) base[i + 1] += base[i];
     const std::size_t total = base[count];
     // A part of bare "<c " tags must not make a list of empty cells before an error shows; nor
