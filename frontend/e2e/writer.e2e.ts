@@ -304,3 +304,84 @@ test("a document of many thousand lines shows its start at once, fills in, and a
   expect(errors).toEqual([]);
   await page.close();
 });
+
+/** Whether the element is drawn inside the editor's scrolled view: the browser hits it at its middle. */
+function drawnInView(page: Page, selector: string): Promise<boolean> {
+  return page.evaluate((sel) => {
+    const el = document.querySelector(sel);
+    const frame = document.querySelector(".vm-writer-scroll");
+    if (!el || !frame) return false;
+    const r = el.getBoundingClientRect();
+    const f = frame.getBoundingClientRect();
+    const y = Math.min(Math.max(r.top + 4, f.top + 1), f.bottom - 1);
+    if (r.height === 0 || r.bottom < f.top || r.top > f.bottom) return false;
+    const hit = document.elementFromPoint(r.left + Math.min(20, r.width / 2), y);
+    return hit !== null && el.contains(hit);
+  }, selector);
+}
+
+test("a long document: jumps to far blocks land on them, typing goes there, and a far scroll shows text", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  const blocks: unknown[] = [];
+  for (let i = 0; i < 1500; i++) {
+    if (i % 100 === 0) blocks.push({ type: "heading", level: 1, align: "left", runs: [run(`Bölüm ${i / 100}`)] });
+    blocks.push(para(run(`Satır ${i} ${"lorem ipsum dolor sit amet ".repeat(6)}`)));
+  }
+  blocks.push(para(run("Son satır")));
+  await hook(page, (h, d) => {
+    h.seedFile("/docs/uzun.docx", "docx", d);
+    h.queueOpenDialog("/docs/uzun.docx");
+  }, writerDoc("Uzun", blocks));
+  await page.click('[data-testid="titlebar-open-btn"]');
+  await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror > *").length === n, blocks.length);
+  const nearEnd = ".ProseMirror > h1:nth-of-type(14)";
+
+  // The outline's jump: the heading shows where the view went, and keys go into it.
+  await page.click('.vm-writer-outline-entry:text-is("Bölüm 13")');
+  await expect.poll(() => drawnInView(page, nearEnd)).toBe(true);
+  await page.keyboard.type("Yeni ");
+  expect(await page.textContent(nearEnd)).toBe("Yeni Bölüm 13");
+  await expect.poll(() => drawnInView(page, nearEnd)).toBe(true);
+
+  // Find: a far line's match is selected and shown; typing replaces it.
+  await page.keyboard.press("Control+f");
+  await page.fill('[data-testid="writer-find-input"]', "Satır 1234 ");
+  await page.click('[data-testid="writer-find-next-btn"]');
+  const found = ".ProseMirror > p:nth-of-type(1235)";
+  await expect.poll(() => drawnInView(page, found)).toBe(true);
+  await page.keyboard.type("Bulundu");
+  expect(await page.textContent(found)).toMatch(/^Bulundu lorem/);
+
+  // Scrolled far by hand, the view shows lines, and a click there types there.
+  await page.evaluate(() => {
+    const frame = document.querySelector(".vm-writer-scroll")!;
+    frame.scrollTop = frame.scrollHeight * 0.4;
+  });
+  await expect
+    .poll(() =>
+      page.evaluate(() => {
+        const f = document.querySelector(".vm-writer-scroll")!.getBoundingClientRect();
+        const hit = document.elementFromPoint(f.left + f.width / 2, (f.top + f.bottom) / 2);
+        return hit?.closest(".ProseMirror > p")?.textContent?.startsWith("Satır") ?? false;
+      }),
+    )
+    .toBe(true);
+  const clicked = await page.evaluate(() => {
+    const f = document.querySelector(".vm-writer-scroll")!.getBoundingClientRect();
+    const p = document.elementFromPoint(f.left + f.width / 2, (f.top + f.bottom) / 2)!.closest(".ProseMirror > p")!;
+    const r = p.getBoundingClientRect();
+    return { x: r.left + 2, y: r.top + 4, text: p.textContent };
+  });
+  await page.mouse.click(clicked.x, clicked.y);
+  await page.keyboard.press("Home");
+  await page.keyboard.type("Tık ");
+  expect(await page.$$eval(".ProseMirror > p", (ps) => ps.map((p) => p.textContent))).toContain(`Tık ${clicked.text}`);
+
+  // Control+End reaches the last line, not the last one laid out.
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type(".");
+  expect(await page.textContent(".ProseMirror > p:last-child")).toBe("Son satır.");
+  await expect.poll(() => drawnInView(page, ".ProseMirror > p:last-child")).toBe(true);
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -6,6 +6,7 @@ import { useTranslation } from "react-i18next";
 import { appStore } from "../store";
 import type { HeaderFooter, PageSetup, WriterDocument } from "../model";
 import { useReadAloud } from "../speech/useReadAloud";
+import { refreshBlockWindow } from "./editor/block_window";
 import { activeFormat, selectionText, type ActiveFormat } from "./editor/active_format";
 import { deleteBlock, duplicateBlock, moveBlock } from "./editor/commands";
 import { replaceAllMatches, replaceMatch, selectMatch } from "./editor/find_commands";
@@ -96,6 +97,9 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
     return () => window.removeEventListener("keydown", onKey);
   }, [view.readingMode, set]);
 
+  // A zoomed page shows more or fewer blocks without changing its layout size.
+  useEffect(() => refreshBlockWindow(viewRef.current), [view.zoom, viewRef]);
+
   const currentBlock = () => (viewRef.current ? viewRef.current.state.selection.$from.index(0) : 0);
 
   function jumpToBlock(index: number) {
@@ -105,8 +109,9 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
     let pos = 0;
     if (index < d.childCount) for (let i = 0; i < index; i++) pos += d.child(i).nodeSize;
     const target = Math.min(pos + 1, d.content.size - 1);
-    pm.dispatch(pm.state.tr.setSelection(TextSelection.near(pm.state.doc.resolve(Math.max(0, target)))).scrollIntoView());
+    // Focus first: the view scrolls to a selection only while the editor holds the page's selection.
     pm.focus();
+    pm.dispatch(pm.state.tr.setSelection(TextSelection.near(pm.state.doc.resolve(Math.max(0, target)))).scrollIntoView());
   }
 
   function changeHeadingLevel(index: number, change: -1 | 1) {
@@ -128,8 +133,8 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
     const pm = viewRef.current;
     const n = find.matches.length;
     if (!pm || n === 0) return;
-    pm.dispatch(selectMatch(pm.state, find.matches[view.matchCursor % n]));
     pm.focus();
+    pm.dispatch(selectMatch(pm.state, find.matches[view.matchCursor % n]));
     set({ matchCursor: ((view.matchCursor % n) + 1) % n });
   }
 
@@ -137,8 +142,8 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
     const pm = viewRef.current;
     const n = find.matches.length;
     if (!pm || n === 0) return;
-    pm.dispatch(replaceMatch(pm.state, find.matches[view.matchCursor % n], view.replacement));
     pm.focus();
+    pm.dispatch(replaceMatch(pm.state, find.matches[view.matchCursor % n], view.replacement));
   }
 
   function replaceAll() {

@@ -3,7 +3,7 @@ import { chainCommands } from "prosemirror-commands";
 import { redo, undo } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
 import { splitListItem } from "prosemirror-schema-list";
-import type { Command, Plugin } from "prosemirror-state";
+import { Selection, TextSelection, type Command, type Plugin } from "prosemirror-state";
 import { goToNextCell } from "prosemirror-tables";
 import { writerSchema } from "../schema/schema";
 import { bulletList, duplicateBlock, headingCommand, liftItem, moveBlock, paragraphCommand, sinkItem, toggle } from "./commands";
@@ -18,6 +18,19 @@ const unlessLocked =
   (hooks: KeymapHooks, command: Command): Command =>
   (state, dispatch, view) =>
     hooks.locked() ? true : command(state, dispatch, view);
+
+/**
+ * To the start or end of the document, extending the selection with Shift. The browser's own move
+ * stops at the last block it lays out, and blocks far from the view are not laid out.
+ */
+const toEdge =
+  (end: boolean, extend: boolean): Command =>
+  (state, dispatch) => {
+    const edge = end ? Selection.atEnd(state.doc) : Selection.atStart(state.doc);
+    const selection = extend ? TextSelection.between(state.selection.$anchor, edge.$head) : edge;
+    dispatch?.(state.tr.setSelection(selection).scrollIntoView());
+    return true;
+  };
 
 export function editorKeymap(hooks: KeymapHooks): Plugin {
   return keymap({
@@ -39,6 +52,10 @@ export function editorKeymap(hooks: KeymapHooks): Plugin {
       hooks.toggleFind();
       return true;
     },
+    "Mod-Home": toEdge(false, false),
+    "Mod-End": toEdge(true, false),
+    "Shift-Mod-Home": toEdge(false, true),
+    "Shift-Mod-End": toEdge(true, true),
     Enter: splitListItem(writerSchema.nodes.list_item),
     Tab: chainCommands(goToNextCell(1), sinkItem),
     "Shift-Tab": chainCommands(goToNextCell(-1), liftItem),

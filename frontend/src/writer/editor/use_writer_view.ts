@@ -12,6 +12,7 @@ import { EditorView } from "prosemirror-view";
 import type { WriterBlock, WriterDocument } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
+import { blockWindow } from "./block_window";
 import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
 import { longTables } from "./long_tables";
@@ -116,6 +117,7 @@ export function useWriterView(options: WriterViewOptions) {
       plugins: [
         history(),
         editingBlock(),
+        blockWindow({ enabled: (state) => state.doc.childCount < LAID_OUT_FROM }),
         longTables(),
         ...(latest.current.plugins ?? []),
         tableEditing({ allowTableNodeSelection: false }),

@@ -89,30 +89,34 @@ function OutlineSidebarView({ view, set, entries, blockCount, currentBlock, onJu
           ) : listed.length === 0 ? (
             <p className="vm-writer-outline-empty">{t("writer.outlineNoMatch")}</p>
           ) : (
-            <ul className="vm-writer-outline-list" data-testid="writer-outline-list">
-              {listed.map((entry) => (
-                <li key={`${entry.index}-${entry.text}`} className="vm-writer-outline-row" style={{ paddingLeft: (Math.max(1, entry.level) - 1) * 10 + 6 }}>
-                  <button
-                    type="button"
-                    className="vm-writer-outline-entry"
-                    style={{ fontSize: entry.level === 1 ? 12.5 : 12, fontWeight: entry.level === 1 ? 600 : 400 }}
-                    onClick={() => onJump(entry.index)}
-                  >
-                    {entry.text}
-                  </button>
-                  {!view.readOnly && (
-                    <>
-                      <button type="button" className="vm-btn ghost icon-only" data-testid="writer-outline-promote" title={t("writer.outlinePromoteHint")} disabled={entry.level <= 1} onClick={() => onLevel(entry.index, -1)}>
-                        ‹
+            <div className="vm-writer-outline-list" data-testid="writer-outline-list">
+              {chunks(listed).map((chunk) => (
+                <ul key={chunk[0].index} className="vm-writer-outline-chunk" style={{ containIntrinsicSize: `auto ${chunk.length * 26}px` }}>
+                  {chunk.map((entry) => (
+                    <li key={`${entry.index}-${entry.text}`} className="vm-writer-outline-row" style={{ paddingLeft: (Math.max(1, entry.level) - 1) * 10 + 6 }}>
+                      <button
+                        type="button"
+                        className="vm-writer-outline-entry"
+                        style={{ fontSize: entry.level === 1 ? 12.5 : 12, fontWeight: entry.level === 1 ? 600 : 400 }}
+                        onClick={() => onJump(entry.index)}
+                      >
+                        {entry.text}
                       </button>
-                      <button type="button" className="vm-btn ghost icon-only" data-testid="writer-outline-demote" title={t("writer.outlineDemoteHint")} disabled={entry.level >= 3} onClick={() => onLevel(entry.index, 1)}>
-                        ›
-                      </button>
-                    </>
-                  )}
-                </li>
+                      {!view.readOnly && (
+                        <>
+                          <button type="button" className="vm-btn ghost icon-only" data-testid="writer-outline-promote" title={t("writer.outlinePromoteHint")} disabled={entry.level <= 1} onClick={() => onLevel(entry.index, -1)}>
+                            ‹
+                          </button>
+                          <button type="button" className="vm-btn ghost icon-only" data-testid="writer-outline-demote" title={t("writer.outlineDemoteHint")} disabled={entry.level >= 3} onClick={() => onLevel(entry.index, 1)}>
+                            ›
+                          </button>
+                        </>
+                      )}
+                    </li>
+                  ))}
+                </ul>
               ))}
-            </ul>
+            </div>
           )}
         </>
       ) : (
@@ -161,6 +165,17 @@ function OutlineSidebarView({ view, set, entries, blockCount, currentBlock, onJu
       )}
     </aside>
   );
+}
+
+/**
+ * The entries in runs, each skipped by the browser while out of the list's view: hundreds of rows
+ * drawn and composited on every frame made each keystroke in a long document slower.
+ */
+const CHUNK = 24;
+function chunks(entries: OutlineEntry[]): OutlineEntry[][] {
+  const runs: OutlineEntry[][] = [];
+  for (let i = 0; i < entries.length; i += CHUNK) runs.push(entries.slice(i, i + CHUNK));
+  return runs;
 }
 
 /** Redrawn when the view state, the entries or the block count change; its callbacks read the live editor. */

@@ -114,8 +114,8 @@ export function useReviewActions(ctx: ReviewContext) {
         const size = view.state.doc.content.size;
         const from = Math.min(Math.max(entry.from, 1), size);
         const to = Math.min(Math.max(entry.to, from), size);
-        view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, to)).scrollIntoView());
         view.focus();
+        view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, to)).scrollIntoView());
       },
 
       insertText,

@@ -1,0 +1,285 @@
+// Only the top-level blocks in and near the view take part in layout, paint and hit testing. Left
+// to `content-visibility: auto`, Chromium checked every block's visibility on every frame, and each
+// skipped block still stood as a box of its own that every keystroke's layout, paint and hit test
+// walked, so typing cost grew with the document. Instead one style rule of the editor's own takes
+// the blocks before and after an index window around the view out of the layout, and two spacers
+// stand in for their height: each block at the height it last showed, blocks never shown at the
+// mean height of those that did. The rule is written again only when the view nears the window's
+// edge, the number of blocks changes, or the selection moves outside it. The blocks holding the
+// selection always show, and a jump to a far block moves the window there before the view scrolls.
+import { Plugin, type EditorState } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
+
+/** Extra height around the view, in view heights: blocks this near count as in view. */
+const NEAR = 0.5;
+/** The window reaches this far beyond the view when it is set again, so small scrolls keep it. */
+const REACH = 2;
+const EDITING = "vm-writer-editing";
+
+export interface BlockWindowOptions {
+  /** False while every block is to be laid out (the style rule then hides nothing). */
+  enabled?: (state: EditorState) => boolean;
+}
+
+export interface WindowRule {
+  cls: string;
+  from: number;
+  to: number;
+  count: number;
+  /** Heights the spacers before and after the window take, in CSS pixels. */
+  above: number;
+  below: number;
+}
+
+/** The style text that shows only the blocks in [from, to) and the blocks holding the selection. */
+export function windowRule({ cls, from, to, count, above, below }: WindowRule): string {
+  const root = `.ProseMirror.${cls}.${cls}`;
+  const outside: string[] = [];
+  if (from > 0) outside.push(`:nth-child(-n+${from})`);
+  if (to < count) outside.push(`:nth-child(n+${to + 1})`);
+  // Printing shows every block.
+  let rule = `@media screen { ${root} > * { content-visibility: visible; }`;
+  if (outside.length > 0) rule += ` ${root} > :is(${outside.join(", ")}):not(.${EDITING}) { display: none; }`;
+  const spacer = (side: string, px: number) => (px >= 1 ? ` ${root}::${side} { content: ""; display: block; height: ${Math.round(px)}px; }` : "");
+  return `${rule}${spacer("before", above)}${spacer("after", below)} }`;
+}
+
+/** The first index in [0, n) for which `past` holds, where `past` holds from some index on. */
+export function firstWhere(n: number, past: (i: number) => boolean): number {
+  let lo = 0;
+  let hi = n;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (past(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+let serial = 0;
+
+type Scroller = HTMLElement | Window;
+
+function scrollerOf(dom: HTMLElement): Scroller {
+  for (let el = dom.parentElement; el; el = el.parentElement) {
+    const { overflowY } = getComputedStyle(el);
+    if (overflowY === "auto" || overflowY === "scroll") return el;
+  }
+  return window;
+}
+
+const shown = (el: Element) => el.getClientRects().length > 0;
+
+class BlockWindow {
+  private readonly style: HTMLStyleElement;
+  private readonly scroller: Scroller;
+  /** Each block's height with its share of the gap to the next, as last shown. */
+  private readonly pitch = new WeakMap<Element, number>();
+  private estimate: number | null = null;
+  /** The window [from, to) the rule shows, and the block count it was written for; count -1: no rule. */
+  private from = 0;
+  private to = 0;
+  private count = -1;
+  private frame: number | null = null;
+  /** A new window shows blocks at their real height: measure them on the next frame. */
+  private settle = false;
+  private readonly onScroll = () => this.schedule();
+  private readonly resize: ResizeObserver | null;
+
+  constructor(
+    private view: EditorView,
+    private readonly cls: string,
+    private readonly enabled: (state: EditorState) => boolean,
+  ) {
+    this.style = document.createElement("style");
+    document.head.appendChild(this.style);
+    this.scroller = scrollerOf(view.dom);
+    this.scroller.addEventListener("scroll", this.onScroll, { passive: true });
+    window.addEventListener("resize", this.onScroll);
+    // The view's size, and the editor's height when text wraps anew or the page width changes.
+    this.resize = typeof ResizeObserver === "function" ? new ResizeObserver(this.onScroll) : null;
+    if (this.resize && this.scroller instanceof HTMLElement) this.resize.observe(this.scroller);
+    this.resize?.observe(view.dom);
+    this.schedule();
+  }
+
+  update(view: EditorView, prev: EditorState): void {
+    this.view = view;
+    const { state } = view;
+    if (state.doc.childCount !== prev.doc.childCount) this.schedule();
+    // A jump, or typing into a block left behind by a scroll: the window goes there first.
+    if (this.count >= 0 && (state.selection !== prev.selection || state.doc !== prev.doc)) {
+      const index = state.selection.$head.index(0);
+      if (index < this.from || index >= this.to) this.moveTo(index);
+    }
+  }
+
+  /** Looks at the window again on the next frame (zoom, a changed page width). */
+  schedule(): void {
+    if (this.frame !== null) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = null;
+      this.measure();
+    });
+  }
+
+  private write(text: string): void {
+    if (this.style.textContent !== text) this.style.textContent = text;
+  }
+
+  /** Heights of the blocks in [from, to) as shown, with the gap to the next block, in layout pixels. */
+  private record(blocks: HTMLCollection, from: number, to: number, scale: number): void {
+    let prev: DOMRect | null = null;
+    for (let i = from; i <= to && i < blocks.length; i++) {
+      const rect = shown(blocks[i]) ? blocks[i].getBoundingClientRect() : null;
+      if (prev !== null && rect !== null && i - 1 >= from) this.pitch.set(blocks[i - 1], (rect.top - prev.top) / scale);
+      prev = rect;
+    }
+  }
+
+  /** Start offsets of every block (and the end) as if all were laid out, in layout pixels. */
+  private offsets(blocks: HTMLCollection): Float64Array {
+    const at = new Float64Array(blocks.length + 1);
+    const estimate = this.estimate ?? 24;
+    for (let i = 0; i < blocks.length; i++) at[i + 1] = at[i] + (this.pitch.get(blocks[i]) ?? estimate);
+    return at;
+  }
+
+  /** Layout pixels per screen pixel of the editor (1 unless the page is zoomed). */
+  private scale(): number {
+    const dom = this.view.dom;
+    const h = dom.offsetHeight;
+    return h > 0 ? dom.getBoundingClientRect().height / h : 1;
+  }
+
+  private frameHeight(): { top: number; bottom: number } {
+    return this.scroller instanceof HTMLElement ? this.scroller.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+  }
+
+  /** Writes the rule for the window [from, to) of blocks whose start offsets are `at`. */
+  private show(blocks: HTMLCollection, at: Float64Array, from: number, to: number): void {
+    const n = blocks.length;
+    let above = at[from];
+    let below = at[n] - at[to];
+    // Blocks holding the selection outside the window show anyway: the spacers leave them out.
+    for (const el of this.view.dom.querySelectorAll(`:scope > .${EDITING}`)) {
+      const i = Array.prototype.indexOf.call(blocks, el) as number;
+      const h = this.pitch.get(el) ?? this.estimate ?? 24;
+      if (i >= 0 && i < from) above -= h;
+      else if (i >= to) below -= h;
+    }
+    this.from = from;
+    this.to = to;
+    this.count = n;
+    this.write(windowRule({ cls: this.cls, from, to, count: n, above, below }));
+  }
+
+  /** Puts the window around block `index` at once, so the view can scroll to it. */
+  private moveTo(index: number): void {
+    const blocks = this.view.dom.children;
+    const n = blocks.length;
+    if (n === 0 || !this.enabled(this.view.state)) return;
+    const scale = this.scale();
+    const at = this.offsets(blocks);
+    const { top, bottom } = this.frameHeight();
+    const reach = (REACH * (bottom - top)) / scale;
+    const from = firstWhere(n, (i) => at[i + 1] >= at[index] - reach);
+    const to = Math.max(index + 1, firstWhere(n, (i) => at[i] > at[index + 1] + reach));
+    this.show(blocks, at, from, to);
+    this.settle = true;
+    this.schedule();
+  }
+
+  private measure(): void {
+    const dom = this.view.dom;
+    const blocks = dom.children;
+    const n = blocks.length;
+    const parent = dom.parentElement;
+    // Blocks in columns do not stand in order from top to bottom.
+    if (n === 0 || !this.enabled(this.view.state) || (parent && getComputedStyle(parent).columnCount !== "auto")) {
+      this.write("");
+      this.count = -1;
+      return;
+    }
+    if (!shown(dom)) return; // a background tab
+    const frame = this.frameHeight();
+    const height = Math.max(1, frame.bottom - frame.top);
+    const ruled = this.count >= 0;
+    const scale = this.scale();
+    if (ruled) this.record(blocks, this.from, Math.min(this.to, n), scale);
+    else {
+      // Before the first rule only the blocks in view are surely laid out.
+      const first = firstWhere(n, (i) => blocks[i].getBoundingClientRect().bottom >= frame.top);
+      const end = Math.min(n, firstWhere(n, (i) => blocks[i].getBoundingClientRect().top > frame.bottom) + 1);
+      this.record(blocks, first, end, scale);
+    }
+    if (this.estimate === null) {
+      let sum = 0;
+      let count = 0;
+      for (let i = 0; i < n && count < 200; i++) {
+        const p = this.pitch.get(blocks[i]);
+        if (p !== undefined) {
+          sum += p;
+          count++;
+        }
+      }
+      if (count === 0) return;
+      this.estimate = sum / count;
+    }
+    // Layout offsets, placed on the screen by a block that shows.
+    const at = this.offsets(blocks);
+    const anchor = ruled && this.from < n && shown(blocks[this.from]) ? this.from : firstWhere(n, (i) => shown(blocks[i]));
+    if (anchor >= n) return;
+    const origin = blocks[anchor].getBoundingClientRect().top - at[anchor] * scale;
+    const span = (margin: number): [number, number] => {
+      const top = (frame.top - margin * height - origin) / scale;
+      const bottom = (frame.bottom + margin * height - origin) / scale;
+      return [firstWhere(n, (i) => at[i + 1] >= top), firstWhere(n, (i) => at[i] > bottom)];
+    };
+    const [first, end] = span(NEAR);
+    const settling = this.settle;
+    this.settle = false;
+    if (n === this.count && first >= this.from && end <= this.to && !settling) return;
+    const [from, to] = n === this.count && first >= this.from && end <= this.to ? [this.from, this.to] : span(REACH);
+    this.show(blocks, at, from, to);
+    if (!settling) {
+      this.settle = true;
+      this.schedule();
+    }
+  }
+
+  destroy(): void {
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    this.scroller.removeEventListener("scroll", this.onScroll);
+    window.removeEventListener("resize", this.onScroll);
+    this.resize?.disconnect();
+    this.style.remove();
+  }
+}
+
+const windows = new WeakMap<EditorView, BlockWindow>();
+
+/** Makes the editor look at its window again, after a change the editor does not see (zoom). */
+export function refreshBlockWindow(view: EditorView | null): void {
+  if (view) windows.get(view)?.schedule();
+}
+
+export function blockWindow(options: BlockWindowOptions = {}): Plugin {
+  const cls = `vm-writer-window-${++serial}`;
+  const enabled = options.enabled ?? (() => true);
+  return new Plugin({
+    props: { attributes: { class: cls } },
+    view(view) {
+      if (typeof requestAnimationFrame !== "function" || typeof document === "undefined") return {};
+      const win = new BlockWindow(view, cls, enabled);
+      windows.set(view, win);
+      return {
+        update: (v, prev) => win.update(v, prev),
+        destroy: () => {
+          windows.delete(view);
+          win.destroy();
+        },
+      };
+    },
+  });
+}
