@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "corpus_path.h"
@@ -123,6 +124,45 @@ TEST(XlsxRowSlices, BudgetAsOnePass) {
     EXPECT_EQ(budget.used, one_budget.used);
     EXPECT_EQ(budget.spent(), room < whole.used);
     EXPECT_EQ(sliced, !budget.spent());
+  }
+}
+
+// Damaged parts: digits changed (rows and cells out of order or repeated, other values),
+// bytes changed, cut out or repeated anywhere (tags, values, across rows).
+TEST(XlsxRowSlices, MutatedPartsAsOnePass) {
+  const std::string clean = worksheet(rows(1, 60));
+  const ParsedStyles st = styles();
+  std::mt19937 random(19);
+  static constexpr char kBytes[] = "<>/\"=& rcvf0A";
+  for (int round = 0; round < 400; ++round) {
+    std::string xml = clean;
+    for (int edit = 0, edits = 1 + static_cast<int>(random() % 3); edit < edits; ++edit) {
+      const std::size_t at = random() % xml.size();
+      const std::size_t span = 1 + random() % 120;
+      switch (random() % 4) {
+        case 0: {
+          const std::size_t digit = xml.find_first_of("0123456789", at);
+          if (digit != std::string::npos) xml[digit] = static_cast<char>('0' + random() % 10);
+          break;
+        }
+        case 1:
+          xml[at] = kBytes[random() % (sizeof kBytes - 1)];
+          break;
+        case 2:
+          xml.erase(at, span);
+          break;
+        default:
+          xml.insert(at, xml.substr(random() % xml.size(), span));
+          break;
+      }
+      if (xml.empty()) xml = clean;
+    }
+    SCOPED_TRACE(xml);
+    TextBudget one_budget, budget;
+    const Sheet one = parse_worksheet_in_slices(xml, kStrings, st, one_budget, 1);
+    const Sheet sheet = parse_worksheet_in_slices(xml, kStrings, st, budget, 3);
+    ASSERT_EQ(sheet, one);
+    ASSERT_EQ(budget.used, one_budget.used);
   }
 }
 
