@@ -84,7 +84,8 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   const outline = useStable(useMemo(() => outlineEntries(doc.blocks), [doc.blocks]), sameEntries);
   const format = useStable(activeFormat(state), sameFormat);
   const selection = selectionText(state);
-  const revisions = state ? revisionList(state.doc) : [];
+  const editorDoc = state?.doc;
+  const revisions = useMemo(() => (editorDoc ? revisionList(editorDoc) : []), [editorDoc]);
   const find = useFindMatches(state?.doc ?? null, { query: view.findQuery, matchCase: view.matchCase, wholeWord: view.wholeWord, regex: view.regex }, view.showFind);
   const cursorInTable = state ? hasAncestor(state, "table") : false;
 

@@ -5,7 +5,7 @@ import type { WriterBlock, WriterDocument } from "../../model";
 import { blankWriterDocument, contractTemplate, cvTemplate, meetingTemplate, reportTemplate } from "../../templates";
 import { writerSchema } from "../schema/schema";
 import { toEditorDoc } from "./to_editor";
-import { toWriterBlocks } from "./to_writer";
+import { toWriterBlocks, toWriterBlocksAfter } from "./to_writer";
 import { br, cell, code, h, hr, image, link, ol, p, pa, pageBreak, pageNo, quote, table, text, ul } from "./convert_fixtures";
 
 /** Model → editor → model through freshly built nodes, so no cached block is handed back. */
@@ -202,4 +202,27 @@ test.each(Array.from({ length: 40 }, (_, i) => 1000 + i))("generated document %i
   const changed = saved.filter((b, i) => b !== blocks[i]);
   expect(changed.length).toBeLessThanOrEqual(1);
   expect(JSON.stringify(saved)).toContain("Z");
+});
+
+describe("converting after an edit", () => {
+  const before = toEditorDoc({ blocks: ["a", "b", "c", "d", "e"].map((s) => p(text(s))) });
+  const para = (s: string) => writerSchema.nodes.paragraph.create(null, writerSchema.text(s));
+  const edits: [string, (state: EditorState) => Node][] = [
+    ["typing in the middle block", (s) => s.apply(s.tr.insertText("x", 6)).doc],
+    ["a block inserted", (s) => s.apply(s.tr.insert(6, para("new"))).doc],
+    ["blocks deleted", (s) => s.apply(s.tr.delete(3, 12)).doc],
+    ["first and last changed", (s) => s.apply(s.tr.insertText("y", 14).insertText("x", 1)).doc],
+    ["everything replaced", (s) => s.apply(s.tr.replaceWith(0, s.doc.content.size, para("only"))).doc],
+    ["a block equal to its neighbour inserted next to it", (s) => s.apply(s.tr.insert(3, s.doc.child(0))).doc],
+  ];
+  test.each(edits)("%s: the same blocks as a full conversion, unchanged ones kept", (_name, edit) => {
+    const blocks = toWriterBlocks(before);
+    const after = edit(EditorState.create({ doc: before }));
+    const result = toWriterBlocksAfter(after, before, blocks);
+    expect(result).toEqual(toWriterBlocks(after));
+    after.forEach((node, _pos, i) => {
+      const j = blocks.findIndex((_b, k) => before.child(k) === node);
+      if (j >= 0) expect(result[i]).toBe(blocks[j]);
+    });
+  });
 });

@@ -137,3 +137,24 @@ export function toWriterBlock(node: Node): WriterBlock {
 export function toWriterBlocks(doc: Node): WriterBlock[] {
   return children(doc);
 }
+
+/**
+ * The blocks of `doc`, given those of an earlier document: the top-level nodes both share at the
+ * start and at the end keep their blocks without a lookup each, so a keystroke in a long document
+ * converts one node and copies the rest.
+ */
+export function toWriterBlocksAfter(doc: Node, before: Node, blocks: readonly WriterBlock[]): WriterBlock[] {
+  const na = before.childCount;
+  const nb = doc.childCount;
+  let start = 0;
+  while (start < na && start < nb && before.child(start) === doc.child(start)) start++;
+  let endA = na;
+  let endB = nb;
+  while (endA > start && endB > start && before.child(endA - 1) === doc.child(endB - 1)) {
+    endA--;
+    endB--;
+  }
+  const changed: WriterBlock[] = [];
+  for (let i = start; i < endB; i++) changed.push(toWriterBlock(doc.child(i)));
+  return blocks.slice(0, start).concat(changed, blocks.slice(endA));
+}

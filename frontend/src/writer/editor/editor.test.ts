@@ -187,6 +187,9 @@ describe("tracked changes", () => {
           { cells: [cell([p(text("d")), p(text("e", ins))]), cell([p(text("f", ins))])], isHeader: false },
         ),
         ul([p(text("g", del), text("h", del))], [p(text("i", ins))]),
+        p(text("j", ins)),
+        p(text("k")),
+        p(text("l", del)),
       ],
     });
     const direct: { from: number; to: number; kind: string; text: string }[] = [];
@@ -201,8 +204,11 @@ describe("tracked changes", () => {
       } else direct.push({ from: pos, to: pos + node.nodeSize, kind, text: node.text! });
       return false;
     });
-    expect(revisionList(doc).map(({ from, to, kind, text }) => ({ from, to, kind, text }))).toEqual(direct);
-    expect(direct.map((d) => d.text)).toEqual(["ab", "c", "e", "f", "gh", "i"]);
+    // Also with the blocks looked at in runs of one, two and three.
+    for (const run of [1, 2, 3, undefined]) {
+      expect(revisionList(doc, run).map(({ from, to, kind, text }) => ({ from, to, kind, text }))).toEqual(direct);
+    }
+    expect(direct.map((d) => d.text)).toEqual(["ab", "c", "e", "f", "gh", "i", "j", "l"]);
   });
 });
 

@@ -76,18 +76,46 @@ function blockEntries(block: Node): LocalEntry[] {
   return out;
 }
 
-/** Every run of tracked text in document order; neighbouring runs of one kind make one entry. */
-export function revisionList(doc: Node): RevisionEntry[] {
+/** A run of consecutive top-level blocks: its nodes, their entries from the run's start, its size. */
+interface Run {
+  nodes: Node[];
+  entries: LocalEntry[];
+  size: number;
+}
+
+const RUN = 64;
+const runs = new WeakMap<Node, Run>();
+
+function runAt(doc: Node, from: number, to: number): Run {
+  const known = runs.get(doc.child(from));
+  if (known && known.nodes.length === to - from && known.nodes.every((node, i) => node === doc.child(from + i))) return known;
+  const run: Run = { nodes: [], entries: [], size: 0 };
+  for (let i = from; i < to; i++) {
+    const block = doc.child(i);
+    for (const e of blockEntries(block)) run.entries.push({ ...e, from: e.from + run.size, firstTo: e.firstTo + run.size, to: e.to + run.size });
+    run.nodes.push(block);
+    run.size += block.nodeSize;
+  }
+  runs.set(doc.child(from), run);
+  return run;
+}
+
+/**
+ * Every run of tracked text in document order; neighbouring runs of one kind make one entry. Runs
+ * of blocks are looked at once each, so a keystroke in a long document looks again at one run.
+ */
+export function revisionList(doc: Node, runLength = RUN): RevisionEntry[] {
   const out: RevisionEntry[] = [];
   let offset = 0;
-  doc.forEach((block) => {
-    for (const e of blockEntries(block)) {
+  for (let i = 0; i < doc.childCount; i += runLength) {
+    const run = runAt(doc, i, Math.min(doc.childCount, i + runLength));
+    for (const e of run.entries) {
       const from = offset + e.from;
       const to = offset + e.to;
       const id = `rev-${from}-${offset + e.firstTo}-${e.kind}`;
       out.push({ id, from, to, kind: e.kind, text: e.text });
     }
-    offset += block.nodeSize;
-  });
+    offset += run.size;
+  }
   return out;
 }

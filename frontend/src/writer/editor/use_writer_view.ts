@@ -11,7 +11,7 @@ import { tableEditing } from "prosemirror-tables";
 import { EditorView } from "prosemirror-view";
 import type { WriterBlock, WriterDocument } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
-import { toWriterBlocks } from "../convert/to_writer";
+import { toWriterBlocks, toWriterBlocksAfter } from "../convert/to_writer";
 import { blockWindow } from "./block_window";
 import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
@@ -106,6 +106,8 @@ export function useWriterView(options: WriterViewOptions) {
   /** Blocks of a long document not yet drawn, and the timer that draws the next slice. */
   const rest = useRef<readonly WriterBlock[]>([]);
   const slicing = useRef<ReturnType<typeof setTimeout> | null>(null);
+  /** The blocks of the editor document last handed out, to convert only what the next change touched. */
+  const converted = useRef<{ doc: Node; blocks: WriterBlock[] } | null>(null);
 
   useLayoutEffect(() => {
     const host = mountRef.current;
@@ -156,11 +158,15 @@ export function useWriterView(options: WriterViewOptions) {
       },
       dispatchTransaction(tr) {
         if (latest.current.trackChanges && tr.docChanged && !tr.getMeta(OUTSIDE)) recordInsertions(tr);
+        const before = view.state.doc;
         const next = view.state.apply(tr);
         view.updateState(next);
         setState(next);
         if (tr.docChanged && !tr.getMeta(OUTSIDE)) {
-          const doc: WriterDocument = { ...known.current, blocks: withRest(toWriterBlocks(next.doc), rest.current) };
+          const last = converted.current;
+          const shown = last !== null && last.doc === before ? toWriterBlocksAfter(next.doc, before, last.blocks) : toWriterBlocks(next.doc);
+          converted.current = { doc: next.doc, blocks: shown };
+          const doc: WriterDocument = { ...known.current, blocks: withRest(shown, rest.current) };
           emitted.current.push(doc);
           known.current = doc;
           latest.current.onChange(doc, !tr.getMeta(CONTINUED_CHANGE));

@@ -61,10 +61,12 @@ describe("document statistics", () => {
     for (let seed = 0; seed < 300; seed++) {
       const blocks: WriterBlock[] = [];
       let s = seed;
-      for (let i = 0; i < 1 + (seed % 7); i++) {
+      for (let i = 0; i < 1 + (seed % 23); i++) {
         s = (s * 1103515245 + 12345) >>> 0;
         blocks.push(pool[s % pool.length]);
       }
+      // Runs of a few blocks fold separately, so run edges fall inside every shape of document.
+      expect(documentStats(blocks, 1 + (seed % 4))).toEqual(statsDirect(blocks));
       expect(documentStats(blocks)).toEqual(statsDirect(blocks));
     }
   });

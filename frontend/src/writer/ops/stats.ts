@@ -1,5 +1,5 @@
-// Document statistics. Each top-level block's share is worked out once per block object and the
-// shares are folded in order, so an edit costs one block's work plus a pass over the list.
+// Document statistics. Each top-level block's share is worked out once per block object, and runs of
+// blocks are folded once per run, so an edit costs one run's work plus a pass over the runs.
 import type { InlineNode, WriterBlock } from "../../model";
 
 export interface DocumentStats {
@@ -104,52 +104,112 @@ function shareOf(block: WriterBlock): Share {
 const leading = (s: string) => s.length - s.trimStart().length;
 const trailing = (s: string) => s.length - s.trimEnd().length;
 
-export function documentStats(blocks: readonly WriterBlock[]): DocumentStats {
+/** Sentence counting walks the texts with one of three states: before any text, or after one
+ *  whose last piece is blank or not. */
+type Walk = 0 | 1 | 2;
+
+/** What a run of consecutive blocks adds, folded once per run so a keystroke redoes one run. */
+interface Fold {
+  blocks: readonly WriterBlock[];
+  paragraphs: number;
+  pageBreaks: number;
+  words: number;
+  parts: number;
+  /** Sum of the texts' lengths. */
+  length: number;
+  allBlank: boolean;
+  /** Blank texts at the start (each with its joining space) and the first other text's leading space. */
+  lead: number;
+  trail: number;
+  /** For each walk state on entry: the sentences added and the state after. */
+  walk: [number, Walk][];
+}
+
+function foldOf(blocks: readonly WriterBlock[]): Fold {
   const parts: Share[] = [];
+  const fold: Fold = { blocks, paragraphs: 0, pageBreaks: 0, words: 0, parts: 0, length: 0, allBlank: true, lead: 0, trail: 0, walk: [] };
+  for (const block of blocks) {
+    const share = shareOf(block);
+    fold.paragraphs += share.paragraphs;
+    fold.pageBreaks += share.pageBreaks;
+    fold.words += share.words;
+    if (share.hasText) parts.push(share);
+  }
+  fold.parts = parts.length;
+  for (const part of parts) fold.length += part.text.length;
+  for (const part of parts) {
+    if (!isBlank(part.text)) {
+      fold.lead += leading(part.text);
+      fold.allBlank = false;
+      break;
+    }
+    fold.lead += part.text.length + 1;
+  }
+  for (let j = parts.length - 1; j >= 0; j--) {
+    if (!isBlank(parts[j].text)) {
+      fold.trail += trailing(parts[j].text);
+      break;
+    }
+    fold.trail += parts[j].text.length + 1;
+  }
+  // Sentences: the last piece of one text and the first of the next are one piece.
+  for (const entry of [0, 1, 2] as Walk[]) {
+    let sentences = 0;
+    let state = entry;
+    for (const part of parts) {
+      sentences += part.sentences;
+      if (state === 2 && part.firstNonBlank) sentences--;
+      const lastNonBlank = part.single ? part.lastNonBlank || state === 2 : part.lastNonBlank;
+      state = lastNonBlank ? 2 : 1;
+    }
+    fold.walk.push([sentences, state]);
+  }
+  return fold;
+}
+
+const RUN = 64;
+const folds = new WeakMap<WriterBlock, Fold>();
+
+function cachedFold(blocks: readonly WriterBlock[], from: number, to: number): Fold {
+  const known = folds.get(blocks[from]);
+  if (known && known.blocks.length === to - from && known.blocks.every((b, i) => b === blocks[from + i])) return known;
+  const fold = foldOf(blocks.slice(from, to));
+  folds.set(blocks[from], fold);
+  return fold;
+}
+
+export function documentStats(blocks: readonly WriterBlock[], run = RUN): DocumentStats {
+  const runs: Fold[] = [];
+  for (let i = 0; i < blocks.length; i += run) runs.push(cachedFold(blocks, i, Math.min(blocks.length, i + run)));
   let paragraphs = 0;
   let pageBreaks = 0;
   let words = 0;
-  for (const block of blocks) {
-    const share = shareOf(block);
-    paragraphs += share.paragraphs;
-    pageBreaks += share.pageBreaks;
-    words += share.words;
-    if (share.hasText) parts.push(share);
+  let parts = 0;
+  let chars = 0;
+  for (const f of runs) {
+    paragraphs += f.paragraphs;
+    pageBreaks += f.pageBreaks;
+    words += f.words;
+    parts += f.parts;
+    chars += f.length;
   }
   // Length of all texts joined by single spaces, then trimmed.
-  let chars = 0;
-  for (const part of parts) chars += part.text.length;
-  chars += Math.max(0, parts.length - 1);
-  let lead = 0;
-  let i = 0;
-  for (; i < parts.length; i++) {
-    if (!isBlank(parts[i].text)) {
-      lead += leading(parts[i].text);
-      break;
-    }
-    lead += parts[i].text.length + (i < parts.length - 1 ? 1 : 0);
-  }
-  let trail = 0;
-  if (i < parts.length) {
-    for (let j = parts.length - 1; j >= 0; j--) {
-      if (!isBlank(parts[j].text)) {
-        trail += trailing(parts[j].text);
-        break;
-      }
-      trail += parts[j].text.length + 1;
+  chars += Math.max(0, parts - 1);
+  const firstText = runs.findIndex((f) => !f.allBlank);
+  if (firstText < 0) chars = 0;
+  else {
+    for (let i = 0; i <= firstText; i++) chars -= runs[i].lead;
+    for (let i = runs.length - 1; i >= 0; i--) {
+      chars -= runs[i].trail;
+      if (!runs[i].allBlank) break;
     }
   }
-  chars = i < parts.length ? chars - lead - trail : 0;
-  // Sentences: the last piece of one text and the first of the next are one piece.
   let sentences = 0;
-  let prevLastNonBlank = false;
-  let first = true;
-  for (const part of parts) {
-    sentences += part.sentences;
-    if (!first && prevLastNonBlank && part.firstNonBlank) sentences--;
-    const lastNonBlank: boolean = part.single ? part.lastNonBlank || (!first && prevLastNonBlank) : part.lastNonBlank;
-    prevLastNonBlank = lastNonBlank;
-    first = false;
+  let state: Walk = 0;
+  for (const f of runs) {
+    const [added, next]: [number, Walk] = f.walk[state];
+    sentences += added;
+    state = next;
   }
   return {
     words,
