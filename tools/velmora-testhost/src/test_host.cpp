@@ -105,7 +105,18 @@ void TestHost::serve_page_file(const httplib::Request& req, httplib::Response& r
     res.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + token_ +
                                      "; Path=/; HttpOnly; SameSite=Strict");
   }
-  res.set_content(body, r.content_type);
+  if (body.empty()) {
+    res.set_content(body, r.content_type);
+    return;
+  }
+  // Sent as stored, as the desktop's scheme handler does: the library brotli-compresses text at its
+  // highest quality, about 2.7 s for PDF.js's worker script on every fresh page, which the PDF
+  // viewer's open then waited for.
+  auto shared = std::make_shared<std::string>(std::move(body));
+  res.set_content_provider(shared->size(), r.content_type,
+                           [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(shared->data() + offset, length);
+                           });
 }
 
 std::string TestHost::run_shell_operation(const std::string& op, const std::string& args) {

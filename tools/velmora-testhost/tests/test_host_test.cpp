@@ -88,6 +88,11 @@ TEST_F(TestHostTest, ThePageGetsTheShellObjectFirstAndThePolicy) {
               StartsWith("default-src 'self'; script-src 'self' blob:"));
   auto unknown = client_->Get("/settings", with_token());
   EXPECT_EQ(unknown->body, page->body);
+  // Compressing page files cost seconds per fresh page (brotli at its highest quality).
+  auto offered = client_->Get("/", {{"X-Velmora-Token", "tok123"}, {"Accept-Encoding", "br, gzip"}});
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->get_header_value("Content-Encoding"), "");
+  EXPECT_EQ(offered->body, page->body);
 
   auto script = client_->Get("/__velmora/shell.js", with_token());
   EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript");
