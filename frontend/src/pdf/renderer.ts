@@ -12,11 +12,24 @@ type PdfJs = typeof import("pdfjs-dist/legacy/build/pdf.mjs");
 let loading: Promise<PdfJs> | null = null;
 
 export function loadPdfJs(): Promise<PdfJs> {
-  loading ??= import("pdfjs-dist/legacy/build/pdf.mjs").then((lib) => {
-    lib.GlobalWorkerOptions.workerPort = new PdfWorker();
-    return lib;
-  });
+  loading ??= (async () => {
+    // The worker fetches and compiles its script while the library loads.
+    const port = new PdfWorker();
+    try {
+      const lib = await import("pdfjs-dist/legacy/build/pdf.mjs");
+      lib.GlobalWorkerOptions.workerPort = port;
+      return lib;
+    } catch (e) {
+      port.terminate();
+      throw e;
+    }
+  })();
   return loading;
+}
+
+/** Starts loading PDF.js before a PDF's view asks for it (a PDF is about to open). */
+export function preloadPdfJs(): void {
+  if (typeof Worker === "function") loadPdfJs().catch(() => undefined);
 }
 
 /** Standard base64 to bytes; throws on text that is not base64. */

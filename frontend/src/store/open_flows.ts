@@ -2,6 +2,7 @@
 import { failureMessage } from "./tab_ops";
 import { fileNameOf, fileNotice } from "./file_names";
 import { initI18n } from "../i18n/language";
+import { preloadPdfJs } from "../pdf/renderer";
 import { newId } from "../util/ids";
 import { setKeyPlatform } from "../util/key_labels";
 import { blankStacks, type StoreContext } from "./context";
@@ -26,6 +27,8 @@ export function openFlows(ctx: StoreContext): OpenActions {
     const backend = deps.backend();
     try {
       const reply = await backend.openDocument(path);
+      // PDF.js loads while the settings are read again and the tab is drawn.
+      if (reply.document.kind === "pdf") preloadPdfJs();
       const settings = await backend.loadSettings();
       const tab: DocumentTab = {
         id: newId("tab"),
