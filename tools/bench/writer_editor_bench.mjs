@@ -7,7 +7,8 @@
 //   cd frontend && npm run build && node ../tools/bench/writer_editor_bench.mjs
 //
 // Drives Debian's Chromium (VELMORA_CHROMIUM overrides) over the in-page back end; prints one
-// line per figure and the ratios the editor is held to (typing at most 2x, opening at most 3x, Accept
+// line per figure and the ratios the editor is held to (typing at most 2x, with the main thread's
+// processor time beside its task time, opening at most 3x, Accept
 // All and statistics at most 12x), and the Markdown paste reader on 1 MB of hostile text against 1 MB
 // of plain paragraphs (at most 2x). BENCH_ONLY=review runs only the review figures, BENCH_ONLY=markdown
 // only the Markdown reader, BENCH_ONLY=typing only the typing and opening figures, BENCH_ONLY=table only
@@ -73,23 +74,30 @@ async function openDocument(page, doc, name) {
   return Date.now() - started;
 }
 
-async function taskDuration(cdp) {
+async function taskDuration(cdp, name = "TaskDuration") {
   const { metrics } = await cdp.send("Performance.getMetrics");
-  return metrics.find((m) => m.name === "TaskDuration").value;
+  return metrics.find((m) => m.name === name).value;
 }
 
-/** Main-thread seconds per typed character over 300 characters, median of 5 runs. */
+/**
+ * Main-thread seconds per typed character over 300 characters, median of 5 runs: the time its
+ * tasks took, and the processor time the thread used (`cpu`), which other load on the machine
+ * stretches far less.
+ */
 async function perChar(page, cdp) {
   const runs = [];
+  const cpu = [];
   for (let r = 0; r < 5; r++) {
     await page.click(".ProseMirror > p:nth-of-type(3)");
     await page.keyboard.press("End");
     const before = await taskDuration(cdp);
+    const cpuBefore = await taskDuration(cdp, "ThreadTime");
     for (let i = 0; i < 300; i++) await page.keyboard.type(i % 6 === 5 ? " " : "a");
     await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
     runs.push(((await taskDuration(cdp)) - before) / 300);
+    cpu.push(((await taskDuration(cdp, "ThreadTime")) - cpuBefore) / 300);
   }
-  return median(runs);
+  return { task: median(runs), cpu: median(cpu) };
 }
 
 async function staticLayout(page, doc) {
@@ -275,17 +283,19 @@ async function main() {
     const withPanels = await perChar(page, cdp);
     const layout = label === "300 pages" ? await staticLayout(page, doc) : null;
     results[label] = { open, plain, withPanels, layout };
+    const ms = (t) => `${(t.task * 1000).toFixed(2)} ms/char (cpu ${(t.cpu * 1000).toFixed(2)})`;
     console.log(
       `${label}: ${doc.payload.blocks.length} blocks; open ${open} ms; ` +
-        `typing ${(plain * 1000).toFixed(2)} ms/char, with outline and find ${(withPanels * 1000).toFixed(2)} ms/char` +
+        `typing ${ms(plain)}, with outline and find ${ms(withPanels)}` +
         (layout !== null ? `; static HTML layout ${layout.toFixed(0)} ms` : ""),
     );
     await page.close();
   }
   const a = results["1 page"];
   const b = results["300 pages"];
-  console.log(`typing ratio 300/1 page: ${(b.plain / a.plain).toFixed(2)}x (limit 2x)`);
-  console.log(`typing ratio with outline and find: ${(b.withPanels / a.withPanels).toFixed(2)}x (limit 2x)`);
+  const ratio = (x, y) => `${(x.task / y.task).toFixed(2)}x (cpu ${(x.cpu / y.cpu).toFixed(2)}x)`;
+  console.log(`typing ratio 300/1 page: ${ratio(b.plain, a.plain)} (limit 2x)`);
+  console.log(`typing ratio with outline and find: ${ratio(b.withPanels, a.withPanels)} (limit 2x)`);
   console.log(`open / static layout: ${(b.open / b.layout).toFixed(2)}x (limit 3x)`);
   await bench.close();
 }

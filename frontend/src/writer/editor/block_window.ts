@@ -109,7 +109,8 @@ class BlockWindow {
     if (state.doc.childCount !== prev.doc.childCount) this.schedule();
     // A jump, or typing into a block left behind by a scroll: the window goes there first.
     if (this.count >= 0 && (state.selection !== prev.selection || state.doc !== prev.doc)) {
-      const index = state.selection.$head.index(0);
+      // The end of the document (a whole-document selection) counts as its last block.
+      const index = Math.min(state.selection.$head.index(0), state.doc.childCount - 1);
       if (index < this.from || index >= this.to) this.moveTo(index);
     }
   }
