@@ -144,6 +144,18 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   expect(shown[0]).toBe("Tablo oluşturuluyor: 400 / 5.001 satır");
   expect(await toastTexts(page)).toContain("5001 satırlık biçimli tablo oluşturuldu");
   expect(await columnTexts(page, 2).then((c) => c.slice(-2))).toEqual(["14994", "14997"]);
+  // Rows far from the view are not laid out, yet the last one takes keys and keeps the columns.
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type("!");
+  await expect.poll(() => columnTexts(page, 2).then((c) => c[c.length - 1])).toBe("14997!");
+  const last = await page.$eval(".ProseMirror table", (t) => ({
+    table: t.clientWidth,
+    cells: Array.from(t.querySelector("tr:last-child")!.children, (c) => c.getBoundingClientRect().width),
+  }));
+  expect(last.cells[0]).toBeGreaterThan(0);
+  expect(Math.abs(last.cells[0] - last.cells[1])).toBeLessThan(1);
+  expect(Math.abs(last.cells[0] + last.cells[1] - last.table)).toBeLessThan(2);
+  await page.keyboard.press("Control+Home");
   // Cells of a long table are not positioned, but a selected one still holds its shading.
   await page.click(".ProseMirror table.vm-writer-long-table tr:nth-child(3) td:first-child");
   await page.keyboard.press("End");
@@ -154,6 +166,8 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   }));
   expect(shading.shade).toBeGreaterThan(0);
   expect(shading.shade).toBeLessThanOrEqual(shading.cell);
+  await page.keyboard.press("Control+z");
+  await expect.poll(() => columnTexts(page, 2).then((c) => c[c.length - 1])).toBe("14997");
   await page.keyboard.press("Control+z");
   await expect.poll(() => page.$(".ProseMirror table")).toBeNull();
   expect(await page.textContent(".ProseMirror")).toContain("Ad 4999;14997");

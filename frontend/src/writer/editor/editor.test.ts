@@ -8,7 +8,9 @@ import { cell, h, p, table, text, ul } from "../convert/convert_fixtures";
 import { writerSchema } from "../schema/schema";
 import { activeFormat } from "./active_format";
 import { editingBlock } from "./editing_block";
-import { LONG_TABLE_ROWS, longTables } from "./long_tables";
+import { flatColumns, LONG_TABLE_ROWS, longTables } from "./long_tables";
+import { editingRows, shownRows, windowRules } from "./row_window";
+import { keepsTablesWellFormed } from "./table_editing";
 import { clearFormatting, duplicateBlock, moveBlock, setAlign, toggle } from "./commands";
 import { replaceAllMatches, replaceMatch } from "./find_commands";
 import { recordInsertions, revisionList } from "./revisions";
@@ -123,6 +125,90 @@ describe("long tables", () => {
     const last = s.doc.child(1).lastChild!;
     s = s.apply(s.tr.delete(tableEnd() - last.nodeSize, tableEnd()));
     expect(marked(s)).toEqual([]);
+  });
+});
+
+describe("long flat tables", () => {
+  const row = (r: number, over = {}) => ({ cells: [cell([p(text(`r${r}`))]), cell([p(text("x"))], over)], isHeader: false });
+  const tableNode = (rows: ReturnType<typeof row>[]) => toEditorDoc({ blocks: [table(...rows)] }).firstChild!;
+  const rows = (n: number) => Array.from({ length: n }, (_, r) => row(r));
+
+  test("a table is flat while no cell spans; an edit reads only the rows it changed, but catches a span in them", () => {
+    const plain = tableNode(rows(4));
+    expect(flatColumns(plain)).toBe(2);
+    expect(flatColumns(tableNode([...rows(3), row(3, { colspan: 2 })]))).toBeNull();
+    // The same rows with one replaced by a spanning row: only that row is new.
+    const spanning = plain.copy(plain.content.replaceChild(2, tableNode([row(9, { rowspan: 2 })]).firstChild!));
+    expect(flatColumns(spanning, plain)).toBeNull();
+    const retyped = plain.copy(plain.content.replaceChild(2, tableNode([row(9)]).firstChild!));
+    expect(flatColumns(retyped, plain)).toBe(2);
+    // A column added to every row: still flat, with the new count.
+    const wider = toEditorDoc({ blocks: [table(...rows(3).map((r) => ({ ...r, cells: [...r.cells, cell([p(text("y"))])] })))] }).firstChild!;
+    expect(flatColumns(wider, plain)).toBe(3);
+  });
+
+  test("the long-table mark names the table and its columns, and typing in it keeps the same mark", () => {
+    let s = EditorState.create({ doc: toEditorDoc({ blocks: [p(text("a")), table(...rows(LONG_TABLE_ROWS))] }), plugins: [longTables()] });
+    const mark = (state: EditorState) => longTables().getState(state)!.find()[0];
+    const first = mark(s);
+    expect(first.spec).toEqual({ id: 0, columns: 2 });
+    s = s.apply(s.tr.insertText("z", 6));
+    expect(mark(s).spec).toBe(first.spec);
+  });
+
+  const doc = toEditorDoc({ blocks: [p(text("ab")), table(...rows(LONG_TABLE_ROWS)), table(...rows(2))] });
+  const bigTable = doc.child(1);
+  const bigStart = doc.child(0).nodeSize;
+  const rowStart = (r: number) => {
+    let pos = bigStart + 1;
+    for (let i = 0; i < r; i++) pos += bigTable.child(i).nodeSize;
+    return pos;
+  };
+  const small = bigStart + bigTable.nodeSize + 5;
+
+  test.each([
+    ["a cursor in a paragraph", 1, 1, []],
+    ["a cursor in a row of the long table", rowStart(7) + 3, rowStart(7) + 3, [7]],
+    ["a selection from a row to a later one", rowStart(2) + 3, rowStart(40) + 3, [2, 40]],
+    ["a cursor in a short table", small, small, []],
+  ])("%s marks its rows", (_name, anchor, head, expected) => {
+    const marked = editingRows(doc, anchor, head).map(([from]) => bigTable.childAfter(from - bigStart - 1).index);
+    expect(marked).toEqual(expected);
+  });
+
+  test.each([
+    ["no window, no selection", null, [], 10, []],
+    ["a window clipped to the rows", { from: 5, to: 40 }, [], 20, [{ from: 5, to: 19 }]],
+    ["a selected row inside the window adds nothing", { from: 0, to: 9 }, [4], 20, [{ from: 0, to: 9 }]],
+    ["a selected row just past the window joins it", { from: 0, to: 9 }, [10], 20, [{ from: 0, to: 10 }]],
+    ["a selected row far off stands alone, in order", { from: 10, to: 19 }, [3, 15], 30, [{ from: 3, to: 3 }, { from: 10, to: 19 }]],
+  ])("shown rows: %s", (_name, window, selected, count, expected) => {
+    expect(shownRows(window, selected, count)).toEqual(expected);
+  });
+
+  test("the rules show each stretch, keep the space of the rows between as a margin and of the rest as a padding", () => {
+    const { shown, space } = windowRules("w1", 3, [{ from: 2, to: 2 }, { from: 10, to: 19 }], 100, 20);
+    const body = '[data-vm-row-window="w1"] table[data-vm-long="3"] > tbody';
+    expect(shown).toBe(
+      `${body} > tr:nth-child(n+3):nth-child(-n+3),\n${body} > tr:nth-child(n+11):nth-child(-n+20) { display: grid; }\n` +
+        `${body} > tr:nth-child(3) { margin-top: 40px; }\n${body} > tr:nth-child(11) { margin-top: 140px; }\n`,
+    );
+    expect(space).toBe(`${body} { padding-bottom: 1600px; }\n`);
+    expect(windowRules("w1", 3, [{ from: 0, to: 99 }], 100, 20)).toEqual({ shown: `${body} > tr:nth-child(n+1):nth-child(-n+100) { display: grid; }\n`, space: "" });
+  });
+
+  test.each([
+    ["typing in a cell", (s: EditorState) => s.tr.insertText("q", rowStart(3) + 3), true],
+    ["bold over a cell's text", (s: EditorState) => s.tr.addMark(rowStart(3) + 3, rowStart(3) + 5, writerSchema.marks.strong.create()), true],
+    ["whole flat rows added", (s: EditorState) => s.tr.insert(rowStart(5), tableNode(rows(2)).content), true],
+    ["a row of the wrong width added", (s: EditorState) => s.tr.insert(rowStart(5), tableNode([{ cells: [cell([p(text("k"))])], isHeader: false }]).content), false],
+    ["a spanning row added", (s: EditorState) => s.tr.insert(rowStart(5), tableNode([row(1, { colspan: 2 })]).content), false],
+    ["a row deleted", (s: EditorState) => s.tr.delete(rowStart(5), rowStart(6)), false],
+    ["a cell's attributes set", (s: EditorState) => s.tr.setNodeMarkup(rowStart(5), undefined, { ...s.doc.nodeAt(rowStart(5))!.attrs, colspan: 2 }), false],
+    ["text joined across cells", (s: EditorState) => s.tr.delete(rowStart(5) + 3, rowStart(5) + 9), false],
+  ])("the table check is skipped only for changes that keep tables well formed: %s", (_name, change, expected) => {
+    const tr = change(EditorState.create({ doc }));
+    expect(tr.steps.every((step, i) => keepsTablesWellFormed(step, tr.docs[i]))).toBe(expected);
   });
 });
 

@@ -7,7 +7,6 @@ import { keymap } from "prosemirror-keymap";
 import { Fragment, Slice, type Node } from "prosemirror-model";
 import { EditorState, type Plugin, type Transaction } from "prosemirror-state";
 import { ReplaceStep } from "prosemirror-transform";
-import { tableEditing } from "prosemirror-tables";
 import { EditorView } from "prosemirror-view";
 import type { WriterBlock, WriterDocument } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
@@ -17,6 +16,8 @@ import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
 import { longTables } from "./long_tables";
 import { recordInsertions } from "./revisions";
+import { rowWindow } from "./row_window";
+import { tableEditingPlugin } from "./table_editing";
 import { appendSlice, LAID_OUT_CLASS, LAID_OUT_FROM, openingSlice, withRest } from "./sliced_open";
 
 export interface WriterViewOptions {
@@ -121,8 +122,9 @@ export function useWriterView(options: WriterViewOptions) {
         editingBlock(),
         blockWindow({ enabled: (state) => state.doc.childCount < LAID_OUT_FROM }),
         longTables(),
+        rowWindow(),
         ...(latest.current.plugins ?? []),
-        tableEditing({ allowTableNodeSelection: false }),
+        tableEditingPlugin(),
         editorKeymap({ locked: () => latest.current.readOnly, toggleFind: () => latest.current.toggleFind() }),
         keymap(baseKeymap),
       ],
