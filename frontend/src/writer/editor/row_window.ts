@@ -8,6 +8,7 @@
 import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import type { Node } from "prosemirror-model";
+import { firstWhere } from "./block_window";
 import { LONG_TABLE_ATTR, LONG_TABLE_ROWS, longTableMarks, type LongTableSpec } from "./long_tables";
 
 /** Rows shown above and below the rows in view; the window moves once fewer remain. */
@@ -85,16 +86,7 @@ export function rowAt(body: Element, spans: readonly Span[], y: number, guess: n
     if (s.from > index) line = (start - from) / (s.from - index) || line;
     if (y < start) return Math.min(count - 1, index + Math.max(0, Math.floor((y - from) / line)));
     const end = bottom(rows[s.to]);
-    if (y < end) {
-      let lo = s.from;
-      let hi = s.to;
-      while (lo < hi) {
-        const mid = (lo + hi) >> 1;
-        if (bottom(rows[mid]) <= y) lo = mid + 1;
-        else hi = mid;
-      }
-      return lo;
-    }
+    if (y < end) return s.from + firstWhere(s.to - s.from, (i) => bottom(rows[s.from + i]) > y);
     index = s.to + 1;
     from = end;
   }
