@@ -206,8 +206,9 @@ class RowWindow {
       space += rules.space;
     }
     for (const id of [...this.tables.keys()]) if (!live.has(id)) this.tables.delete(id);
-    if (this.shownSheet.textContent !== shown) this.shownSheet.textContent = shown;
-    if (this.spaceSheet.textContent !== space) this.spaceSheet.textContent = space;
+    const screen = (rules: string) => (rules === "" ? "" : `@media screen {\n${rules}}\n`);
+    if (this.shownSheet.textContent !== screen(shown)) this.shownSheet.textContent = screen(shown);
+    if (this.spaceSheet.textContent !== screen(space)) this.spaceSheet.textContent = screen(space);
     return unmeasured;
   }
 
