@@ -3,6 +3,7 @@
 // slices. The first slice replaces the text and is the undo step; the later slices only add rows to
 // that table (one undo takes the whole table back) and continue the shell's undo step.
 import type { Node } from "prosemirror-model";
+import { closeHistory } from "prosemirror-history";
 import { Selection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { toEditorNode } from "../convert/to_editor";
@@ -69,7 +70,8 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
   // The cursor goes to the first cell: the table grows below it, and a selection over the table
   // would make every later slice cost the whole table again.
   if (index >= 0) tr.setSelection(Selection.near(tr.doc.resolve(startOf(tr.doc, index) + 1)));
-  view.dispatch(tr);
+  // Its own undo step: typed or pasted text just before would otherwise be undone with the table.
+  view.dispatch(closeHistory(tr));
   if (done >= total || index < 0) {
     hooks.end(index < 0 ? "lost" : "done", done);
     return () => undefined;
