@@ -200,7 +200,9 @@ TEST(XlsxRoundTrip, GeneratedWorkbookKeepsEveryMember) {
     const CellEntry* back = at(s, c.row, c.col);
     ASSERT_NE(back, nullptr) << c.raw;
     EXPECT_EQ(back->formula, c.formula) << c.raw;
-    if (c.style) EXPECT_EQ(back->style->format_code, c.style->format_code) << c.raw;
+    if (c.style) {
+      EXPECT_EQ(back->style->format_code, c.style->format_code) << c.raw;
+    }
   }
   EXPECT_EQ(at(s, 0, 0)->value, CellValue::from_text("Ürün"));
   EXPECT_EQ(at(s, 1, 0)->value, CellValue::from_text("x_x0041_y"));
@@ -258,11 +260,7 @@ std::string read_file(const fs::path& p) {
 TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
   const fs::path corpus = velmora_ooxml::testing::corpus_dir();
   if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(corpus)) {
-    if (e.path().extension() == ".xlsx") files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
+  const std::vector<fs::path> files = velmora_ooxml::testing::corpus_xlsx_files(corpus);
   ASSERT_FALSE(files.empty());
   for (const fs::path& f : files) {
     auto first = read_xlsx(read_file(f));

@@ -102,7 +102,9 @@ TEST(XlsxRowSlices, SameSheetAsOnePass) {
       const Sheet sheet = parse_worksheet_in_slices(c.xml, kStrings, st, budget, slices, &sliced);
       EXPECT_EQ(sheet, one);
       EXPECT_EQ(budget.used, one_budget.used);
-      if (c.sliced) EXPECT_EQ(sliced, *c.sliced);
+      if (c.sliced) {
+        EXPECT_EQ(sliced, *c.sliced);
+      }
     }
   }
 }
@@ -172,11 +174,7 @@ TEST(XlsxRowSlices, CorpusSheetsAsOnePass) {
   namespace fs = std::filesystem;
   const fs::path corpus = velmora_ooxml::testing::corpus_dir();
   if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(corpus)) {
-    if (e.path().extension() == ".xlsx") files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
+  const std::vector<fs::path> files = velmora_ooxml::testing::corpus_xlsx_files(corpus);
   for (const fs::path& f : files) {
     std::ifstream in(f, std::ios::binary);
     std::stringstream bytes;
