@@ -226,3 +226,36 @@ describe("converting after an edit", () => {
     });
   });
 });
+
+describe("converting a table that grew", () => {
+  const rowOf = (s: string) => ({ cells: [cell([p(text(s))]), cell([p(text(`${s}!`))])], isHeader: false });
+  const tableDoc = (...names: string[]) => toEditorDoc({ blocks: [p(text("x")), table(...names.map(rowOf))] });
+  const fresh = (doc: Node) => toWriterBlocks(Node.fromJSON(writerSchema, doc.toJSON()));
+  const rowsOf = (...names: string[]) => {
+    const made = tableDoc(...names).child(1);
+    return Array.from({ length: made.childCount }, (_, i) => made.child(i));
+  };
+  const endOf = (doc: Node) => doc.child(0).nodeSize + doc.child(1).nodeSize - 1;
+  const edits: [string, (doc: Node) => Node][] = [
+    ["rows appended", (d) => EditorState.create({ doc: d }).apply(EditorState.create({ doc: d }).tr.insert(endOf(d), rowsOf("c", "d"))).doc],
+    ["a cell typed in, then rows appended", (d) => {
+      const s = EditorState.create({ doc: d });
+      const typed = s.apply(s.tr.insertText("Z", d.child(0).nodeSize + 4));
+      return typed.apply(typed.tr.insert(endOf(typed.doc), rowsOf("c"))).doc;
+    }],
+    ["the last row removed", (d) => {
+      const s = EditorState.create({ doc: d });
+      const last = d.child(1).lastChild!;
+      return s.apply(s.tr.delete(endOf(d) - last.nodeSize, endOf(d))).doc;
+    }],
+    ["another table of more rows", () => tableDoc("q", "r", "s")],
+  ];
+  test.each(edits)("%s: the rows of a fresh conversion", (_name, edit) => {
+    const before = tableDoc("a", "b");
+    const after = edit(before);
+    const expected = fresh(after);
+    toWriterBlocks(before);
+    expect(toWriterBlocks(after)).toEqual(expected);
+  });
+});
+

@@ -82,6 +82,28 @@ function convertRow(node: Node): TableRowData {
   return { cells, isHeader: allHeader };
 }
 
+/** The table converted last: rows appended to it (Text → Table) convert without a pass over the rest. */
+let lastTable: { node: Node; rows: readonly TableRowData[] } | null = null;
+
+function tableRows(node: Node): TableRowData[] {
+  const last = lastTable;
+  let rows: TableRowData[] = [];
+  let from = 0;
+  if (last !== null && last.node.childCount <= node.childCount && sharesRows(last.node, node)) {
+    rows = last.rows.slice();
+    from = last.node.childCount;
+  }
+  for (let i = from; i < node.childCount; i++) rows.push(row(node.child(i)));
+  lastTable = { node, rows };
+  return rows;
+}
+
+/** Whether `table` starts with the very row nodes of `before`. */
+function sharesRows(before: Node, table: Node): boolean {
+  for (let i = 0; i < before.childCount; i++) if (before.child(i) !== table.child(i)) return false;
+  return true;
+}
+
 function convert(node: Node): WriterBlock {
   const a = node.attrs;
   switch (node.type) {
@@ -95,11 +117,8 @@ function convert(node: Node): WriterBlock {
       return { type: "blockquote", blocks: children(node) };
     case n.code_block:
       return { type: "codeBlock", language: a.language == null ? null : String(a.language), code: node.textContent };
-    case n.table: {
-      const rows: TableRowData[] = [];
-      node.forEach((r) => rows.push(row(r)));
-      return { type: "table", rows };
-    }
+    case n.table:
+      return { type: "table", rows: tableRows(node) };
     case n.image:
       return {
         type: "image",

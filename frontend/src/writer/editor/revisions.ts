@@ -45,16 +45,19 @@ interface LocalEntry {
 const perBlock = new WeakMap<Node, LocalEntry[]>();
 
 /** The entries of a block, positions from its start; kept per node, nested blocks each on their own. */
-function blockEntries(block: Node): LocalEntry[] {
+function blockEntries(block: Node, runLength: number): LocalEntry[] {
   const known = perBlock.get(block);
   if (known) return known;
   const out: LocalEntry[] = [];
   if (!block.isTextblock) {
     // Text in different child blocks never touches, so the children's entries only shift: typing
-    // in one cell of a long table looks at that cell's row alone.
-    block.forEach((child, offset) => {
-      for (const e of blockEntries(child)) out.push({ ...e, from: e.from + offset + 1, firstTo: e.firstTo + offset + 1, to: e.to + offset + 1 });
-    });
+    // in one cell of a long table, or rows added at its end, look again at one run of rows.
+    let offset = 1;
+    for (let i = 0; i < block.childCount; i += runLength) {
+      const run = runAt(block, i, Math.min(block.childCount, i + runLength), runLength);
+      for (const e of run.entries) out.push({ ...e, from: e.from + offset, firstTo: e.firstTo + offset, to: e.to + offset });
+      offset += run.size;
+    }
     perBlock.set(block, out);
     return out;
   }
@@ -76,7 +79,7 @@ function blockEntries(block: Node): LocalEntry[] {
   return out;
 }
 
-/** A run of consecutive top-level blocks: its nodes, their entries from the run's start, its size. */
+/** A run of consecutive child blocks: its nodes, their entries from the run's start, its size. */
 interface Run {
   nodes: Node[];
   entries: LocalEntry[];
@@ -86,17 +89,17 @@ interface Run {
 const RUN = 64;
 const runs = new WeakMap<Node, Run>();
 
-function runAt(doc: Node, from: number, to: number): Run {
-  const known = runs.get(doc.child(from));
-  if (known && known.nodes.length === to - from && known.nodes.every((node, i) => node === doc.child(from + i))) return known;
+function runAt(parent: Node, from: number, to: number, runLength: number): Run {
+  const known = runs.get(parent.child(from));
+  if (known && known.nodes.length === to - from && known.nodes.every((node, i) => node === parent.child(from + i))) return known;
   const run: Run = { nodes: [], entries: [], size: 0 };
   for (let i = from; i < to; i++) {
-    const block = doc.child(i);
-    for (const e of blockEntries(block)) run.entries.push({ ...e, from: e.from + run.size, firstTo: e.firstTo + run.size, to: e.to + run.size });
+    const block = parent.child(i);
+    for (const e of blockEntries(block, runLength)) run.entries.push({ ...e, from: e.from + run.size, firstTo: e.firstTo + run.size, to: e.to + run.size });
     run.nodes.push(block);
     run.size += block.nodeSize;
   }
-  runs.set(doc.child(from), run);
+  runs.set(parent.child(from), run);
   return run;
 }
 
@@ -108,7 +111,7 @@ export function revisionList(doc: Node, runLength = RUN): RevisionEntry[] {
   const out: RevisionEntry[] = [];
   let offset = 0;
   for (let i = 0; i < doc.childCount; i += runLength) {
-    const run = runAt(doc, i, Math.min(doc.childCount, i + runLength));
+    const run = runAt(doc, i, Math.min(doc.childCount, i + runLength), runLength);
     for (const e of run.entries) {
       const from = offset + e.from;
       const to = offset + e.to;

@@ -58,6 +58,11 @@ describe("document statistics", () => {
       image(),
       p(link("see", "u"), text(" more? yes")),
     ];
+    // Tables of several rows: rows fold in runs too, so run edges also fall between rows.
+    const rows = [[p(text(" a. "))], [p()], [p(text("b")), p(text("  "))], [p(text("!c"))], [], [quote(p(text("d?")))]];
+    for (let t = 0; t < 8; t++) {
+      pool.push(table(...Array.from({ length: 1 + ((t * 5) % 9) }, (_, r) => ({ cells: [cell(rows[(t + r) % rows.length]), cell(rows[(t * 3 + r) % rows.length])], isHeader: false }))));
+    }
     for (let seed = 0; seed < 300; seed++) {
       const blocks: WriterBlock[] = [];
       let s = seed;

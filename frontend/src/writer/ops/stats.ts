@@ -1,6 +1,6 @@
-// Document statistics. Each top-level block's share is worked out once per block object, and runs of
-// blocks are folded once per run, so an edit costs one run's work plus a pass over the runs.
-import type { InlineNode, WriterBlock } from "../../model";
+// Document statistics. Each block's and table row's share is worked out once per object, and runs of
+// blocks or rows are folded once per run, so an edit costs one run's work plus a pass over the runs.
+import type { InlineNode, TableRowData, WriterBlock } from "../../model";
 
 export interface DocumentStats {
   words: number;
@@ -9,21 +9,6 @@ export interface DocumentStats {
   paragraphs: number;
   sentences: number;
   pages: number;
-}
-
-/** What one block adds: its texts joined by single spaces, and the counts that fold across blocks. */
-interface Share {
-  /** Whether the block added any text at all (an empty one still counts as a piece). */
-  hasText: boolean;
-  text: string;
-  words: number;
-  paragraphs: number;
-  pageBreaks: number;
-  /** Sentence pieces: split at runs of . ! ?; the first and last pieces join a neighbour's. */
-  sentences: number;
-  firstNonBlank: boolean;
-  lastNonBlank: boolean;
-  single: boolean;
 }
 
 function runText(runs: readonly InlineNode[]): string {
@@ -62,58 +47,28 @@ export function collect(block: WriterBlock, texts: string[], counts: { paragraph
 }
 
 const isBlank = (s: string) => s.trim() === "";
-
-function sentenceShape(text: string): Pick<Share, "sentences" | "firstNonBlank" | "lastNonBlank" | "single"> {
-  const pieces = text.split(/[.!?]+/);
-  let sentences = 0;
-  for (const piece of pieces) if (!isBlank(piece)) sentences++;
-  return {
-    sentences,
-    firstNonBlank: !isBlank(pieces[0]),
-    lastNonBlank: !isBlank(pieces[pieces.length - 1]),
-    single: pieces.length === 1,
-  };
-}
+const leading = (s: string) => s.length - s.trimStart().length;
+const trailing = (s: string) => s.length - s.trimEnd().length;
 
 function countWords(text: string): number {
   const t = text.trim();
   return t === "" ? 0 : t.split(/\s+/).length;
 }
 
-const shares = new WeakMap<WriterBlock, Share>();
-
-function shareOf(block: WriterBlock): Share {
-  const known = shares.get(block);
-  if (known) return known;
-  const texts: string[] = [];
-  const counts = { paragraphs: 0, pageBreaks: 0 };
-  collect(block, texts, counts);
-  const text = texts.join(" ");
-  const share: Share = {
-    hasText: texts.length > 0,
-    text,
-    words: countWords(text),
-    paragraphs: counts.paragraphs,
-    pageBreaks: counts.pageBreaks,
-    ...sentenceShape(text),
-  };
-  shares.set(block, share);
-  return share;
-}
-
-const leading = (s: string) => s.length - s.trimStart().length;
-const trailing = (s: string) => s.length - s.trimEnd().length;
-
 /** Sentence counting walks the texts with one of three states: before any text, or after one
  *  whose last piece is blank or not. */
 type Walk = 0 | 1 | 2;
 
-/** What a run of consecutive blocks adds, folded once per run so a keystroke redoes one run. */
+/**
+ * What a stretch of texts adds to the whole text (all texts joined by single spaces). Folds of
+ * neighbouring stretches combine into the fold of both, so a block, a table row or a run of either
+ * is worked out once per object and an edit redoes one of each.
+ */
 interface Fold {
-  blocks: readonly WriterBlock[];
   paragraphs: number;
   pageBreaks: number;
   words: number;
+  /** Texts, each joined to the next by a space. */
   parts: number;
   /** Sum of the texts' lengths. */
   length: number;
@@ -125,99 +80,152 @@ interface Fold {
   walk: [number, Walk][];
 }
 
-function foldOf(blocks: readonly WriterBlock[]): Fold {
-  const parts: Share[] = [];
-  const fold: Fold = { blocks, paragraphs: 0, pageBreaks: 0, words: 0, parts: 0, length: 0, allBlank: true, lead: 0, trail: 0, walk: [] };
-  for (const block of blocks) {
-    const share = shareOf(block);
-    fold.paragraphs += share.paragraphs;
-    fold.pageBreaks += share.pageBreaks;
-    fold.words += share.words;
-    if (share.hasText) parts.push(share);
-  }
-  fold.parts = parts.length;
-  for (const part of parts) fold.length += part.text.length;
-  for (const part of parts) {
-    if (!isBlank(part.text)) {
-      fold.lead += leading(part.text);
-      fold.allBlank = false;
-      break;
-    }
-    fold.lead += part.text.length + 1;
-  }
-  for (let j = parts.length - 1; j >= 0; j--) {
-    if (!isBlank(parts[j].text)) {
-      fold.trail += trailing(parts[j].text);
-      break;
-    }
-    fold.trail += parts[j].text.length + 1;
-  }
+const EMPTY: Fold = { paragraphs: 0, pageBreaks: 0, words: 0, parts: 0, length: 0, allBlank: true, lead: 0, trail: 0, walk: [[0, 0], [0, 1], [0, 2]] };
+
+function textFold(text: string): Fold {
+  const blank = isBlank(text);
   // Sentences: the last piece of one text and the first of the next are one piece.
+  const pieces = text.split(/[.!?]+/);
+  let sentences = 0;
+  for (const piece of pieces) if (!isBlank(piece)) sentences++;
+  const firstNonBlank = !isBlank(pieces[0]);
+  const lastNonBlank = !isBlank(pieces[pieces.length - 1]);
+  const single = pieces.length === 1;
+  const walk = ([0, 1, 2] as Walk[]).map((entry): [number, Walk] => {
+    const added = sentences - (entry === 2 && firstNonBlank ? 1 : 0);
+    return [added, (single ? lastNonBlank || entry === 2 : lastNonBlank) ? 2 : 1];
+  });
+  return {
+    paragraphs: 0,
+    pageBreaks: 0,
+    words: countWords(text),
+    parts: 1,
+    length: text.length,
+    allBlank: blank,
+    lead: blank ? text.length + 1 : leading(text),
+    trail: blank ? text.length + 1 : trailing(text),
+    walk,
+  };
+}
+
+function combine(folds: readonly Fold[]): Fold {
+  if (folds.length === 1) return folds[0];
+  const out: Fold = { ...EMPTY, walk: [] };
+  for (const f of folds) {
+    out.paragraphs += f.paragraphs;
+    out.pageBreaks += f.pageBreaks;
+    out.words += f.words;
+    out.parts += f.parts;
+    out.length += f.length;
+  }
+  for (const f of folds) {
+    out.lead += f.lead;
+    if (!f.allBlank) {
+      out.allBlank = false;
+      break;
+    }
+  }
+  for (let j = folds.length - 1; j >= 0; j--) {
+    out.trail += folds[j].trail;
+    if (!folds[j].allBlank) break;
+  }
   for (const entry of [0, 1, 2] as Walk[]) {
     let sentences = 0;
     let state = entry;
-    for (const part of parts) {
-      sentences += part.sentences;
-      if (state === 2 && part.firstNonBlank) sentences--;
-      const lastNonBlank = part.single ? part.lastNonBlank || state === 2 : part.lastNonBlank;
-      state = lastNonBlank ? 2 : 1;
+    for (const f of folds) {
+      const [added, next] = f.walk[state];
+      sentences += added;
+      state = next;
     }
-    fold.walk.push([sentences, state]);
+    out.walk.push([sentences, state]);
   }
-  return fold;
+  return out;
 }
 
 const RUN = 64;
-const folds = new WeakMap<WriterBlock, Fold>();
 
-function cachedFold(blocks: readonly WriterBlock[], from: number, to: number): Fold {
-  const known = folds.get(blocks[from]);
-  if (known && known.blocks.length === to - from && known.blocks.every((b, i) => b === blocks[from + i])) return known;
-  const fold = foldOf(blocks.slice(from, to));
-  folds.set(blocks[from], fold);
+/**
+ * The fold of a list of objects folded each on its own, in runs of `run` kept on the identity of
+ * their members: a keystroke, or rows appended to a long table, redo one run and a pass over the runs.
+ */
+function foldList<T extends object>(items: readonly T[], one: (item: T) => Fold, known: WeakMap<T, { items: T[]; fold: Fold }>, run: number): Fold {
+  if (items.length <= run) return combine(items.map(one));
+  const runs: Fold[] = [];
+  for (let from = 0; from < items.length; from += run) {
+    const to = Math.min(items.length, from + run);
+    const kept = known.get(items[from]);
+    if (kept && kept.items.length === to - from && kept.items.every((item, i) => item === items[from + i])) runs.push(kept.fold);
+    else {
+      const members = items.slice(from, to);
+      const fold = combine(members.map(one));
+      known.set(items[from], { items: members, fold });
+      runs.push(fold);
+    }
+  }
+  return combine(runs);
+}
+
+const blockFolds = new WeakMap<WriterBlock, Fold>();
+const rowFolds = new WeakMap<TableRowData, Fold>();
+const blockRuns = new WeakMap<WriterBlock, { items: WriterBlock[]; fold: Fold }>();
+const rowRuns = new WeakMap<TableRowData, { items: TableRowData[]; fold: Fold }>();
+
+function blocksFold(blocks: readonly WriterBlock[], run: number): Fold {
+  return blocks.length === 0 ? EMPTY : foldList(blocks, (b) => blockFold(b, run), blockRuns, run);
+}
+
+function rowFold(row: TableRowData, run: number): Fold {
+  const kept = rowFolds.get(row);
+  if (kept) return kept;
+  const fold = combine(row.cells.map((c) => blocksFold(c.blocks, run)));
+  rowFolds.set(row, fold);
+  return fold;
+}
+
+function blockFold(block: WriterBlock, run: number): Fold {
+  const kept = blockFolds.get(block);
+  if (kept) return kept;
+  let fold: Fold;
+  switch (block.type) {
+    case "paragraph":
+    case "heading":
+      fold = { ...textFold(runText(block.runs)), paragraphs: 1 };
+      break;
+    case "codeBlock":
+      fold = { ...textFold(block.code), paragraphs: 1 };
+      break;
+    case "bulletList":
+    case "orderedList":
+      fold = combine(block.items.map((item) => blocksFold(item, run)));
+      break;
+    case "blockquote":
+      fold = blocksFold(block.blocks, run);
+      break;
+    case "table":
+      fold = block.rows.length === 0 ? EMPTY : foldList(block.rows, (r) => rowFold(r, run), rowRuns, run);
+      break;
+    case "pageBreak":
+      fold = { ...EMPTY, pageBreaks: 1 };
+      break;
+    default:
+      fold = EMPTY;
+      break;
+  }
+  blockFolds.set(block, fold);
   return fold;
 }
 
 export function documentStats(blocks: readonly WriterBlock[], run = RUN): DocumentStats {
-  const runs: Fold[] = [];
-  for (let i = 0; i < blocks.length; i += run) runs.push(cachedFold(blocks, i, Math.min(blocks.length, i + run)));
-  let paragraphs = 0;
-  let pageBreaks = 0;
-  let words = 0;
-  let parts = 0;
-  let chars = 0;
-  for (const f of runs) {
-    paragraphs += f.paragraphs;
-    pageBreaks += f.pageBreaks;
-    words += f.words;
-    parts += f.parts;
-    chars += f.length;
-  }
+  const all = blocksFold(blocks, run);
+  const { words, paragraphs, pageBreaks } = all;
   // Length of all texts joined by single spaces, then trimmed.
-  chars += Math.max(0, parts - 1);
-  const firstText = runs.findIndex((f) => !f.allBlank);
-  if (firstText < 0) chars = 0;
-  else {
-    for (let i = 0; i <= firstText; i++) chars -= runs[i].lead;
-    for (let i = runs.length - 1; i >= 0; i--) {
-      chars -= runs[i].trail;
-      if (!runs[i].allBlank) break;
-    }
-  }
-  let sentences = 0;
-  let state: Walk = 0;
-  for (const f of runs) {
-    const [added, next]: [number, Walk] = f.walk[state];
-    sentences += added;
-    state = next;
-  }
+  const chars = all.allBlank ? 0 : all.length + all.parts - 1 - all.lead - all.trail;
   return {
     words,
     chars,
     readMins: Math.max(1, Math.ceil(words / 200)),
     paragraphs,
-    sentences,
+    sentences: all.walk[0][0],
     pages: Math.max(1, pageBreaks + 1, Math.ceil(words / 350)),
   };
 }
-
