@@ -193,7 +193,7 @@ describe("long flat tables", () => {
       `${body} > tr:nth-child(n+3):nth-child(-n+3),\n${body} > tr:nth-child(n+11):nth-child(-n+20) { display: grid; }\n` +
         `${body} > tr:nth-child(3) { margin-top: 40px; }\n${body} > tr:nth-child(11) { margin-top: 140px; }\n`,
     );
-    expect(space).toBe(`${body} { padding-bottom: 1600px; }\n`);
+    expect(space).toBe('[data-vm-row-window="w1"] table[data-vm-long="3"] { padding-bottom: 1600px; }\n');
     expect(windowRules("w1", 3, [{ from: 0, to: 99 }], 100, 20)).toEqual({ shown: `${body} > tr:nth-child(n+1):nth-child(-n+100) { display: grid; }\n`, space: "" });
   });
 

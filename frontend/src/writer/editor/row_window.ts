@@ -48,10 +48,11 @@ export function shownRows(window: Span | null, selected: readonly number[], rows
 
 /**
  * The rules that show `spans` of the table `id` and keep the hidden rows' space: the display rule,
- * and apart from it the padding below, which changes with every row added.
+ * and apart from it the table's padding below, which changes with every row added.
  */
 export function windowRules(scope: string, id: number, spans: readonly Span[], rows: number, line: number): { shown: string; space: string } {
-  const table = `[${WINDOW_ATTR}="${scope}"] table[${LONG_TABLE_ATTR}="${id}"] > tbody`;
+  const outer = `[${WINDOW_ATTR}="${scope}"] table[${LONG_TABLE_ATTR}="${id}"]`;
+  const table = `${outer} > tbody`;
   const lines = (n: number) => `${Math.round(n * line * 100) / 100}px`;
   let shown = "";
   if (spans.length > 0) {
@@ -63,7 +64,9 @@ export function windowRules(scope: string, id: number, spans: readonly Span[], r
     }
   }
   const after = rows - (spans.length > 0 ? spans[spans.length - 1].to + 1 : 0);
-  const space = after > 0 ? `${table} { padding-bottom: ${lines(after)}; }\n` : "";
+  // On the table, not its body: a changed rule whose element is picked by its tag alone restyles
+  // every row, and this one changes with every row added.
+  const space = after > 0 ? `${outer} { padding-bottom: ${lines(after)}; }\n` : "";
   return { shown, space };
 }
 
@@ -92,7 +95,8 @@ export function rowAt(body: Element, spans: readonly Span[], y: number, guess: n
   }
   const rest = count - index;
   if (rest > 0) {
-    const space = bottom(body) - from;
+    // The hidden rows' space below is the table's padding.
+    const space = bottom(body.parentElement ?? body) - from;
     if (space > 0) line = space / rest;
   }
   return Math.max(0, Math.min(count - 1, index + Math.floor((y - from) / line)));
