@@ -13,6 +13,7 @@ import { tableRows, type DelimitedLines } from "./text_to_table";
 /** Rows of the first slice, and the time one slice aims at. */
 const FIRST_ROWS = 400;
 const SLICE_MS = 24;
+const MAX_ROWS = 2_500;
 
 export type TableJobEnd = "done" | "lost";
 
@@ -101,9 +102,10 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
     }
     hooks.progress(done, total);
     // The next slice is sized from this one's time, so slices stay short on slow machines; but it
-    // grows with the table, as the browser lays the whole table out again after every slice.
+    // grows with the table, as the editor view walks all its rows after every slice. Capped, as a
+    // slice's own rows cost about 0.1 ms each.
     const took = Math.max(1, performance.now() - started);
-    size = Math.max(100, Math.ceil(done / 10), Math.min(20_000, Math.round((size * SLICE_MS) / took)));
+    size = Math.max(100, Math.min(MAX_ROWS, Math.max(Math.ceil(done / 10), Math.round((size * SLICE_MS) / took))));
     window.setTimeout(step, 0);
   };
   window.setTimeout(step, 0);
