@@ -41,6 +41,15 @@ std::string_view trim_unicode_whitespace_end(std::string_view text) {
 }
 
 std::string_view trim_unicode_whitespace(std::string_view text) {
+  // Nothing to trim when the text ends in printable ASCII and begins with it or with a byte that
+  // starts no white space (beyond ASCII only U+0085, U+00A0, U+1680 and U+2000 on are): most cell
+  // texts, read by the million, need no decoding.
+  if (!text.empty()) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    const bool plain_first = first < 0x80 ? first > 0x20 : first != 0xC2 && first != 0xE1 && first != 0xE2 && first != 0xE3;
+    if (plain_first && last > 0x20 && last < 0x80) return text;
+  }
   return trim_unicode_whitespace_end(trim_unicode_whitespace_start(text));
 }
 

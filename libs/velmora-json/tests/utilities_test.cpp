@@ -115,6 +115,11 @@ TEST(Whitespace, TrimsUnicodeWhiteSpaceAtBothEndsOnly) {
       {"  ", ""},
       {"a \xe2\x80\xaf b", "a \xe2\x80\xaf b"},
       {"\xff ", "\xff"},
+      // Ending in printable ASCII, beginning beyond it: white space or not by its first byte.
+      {"\xc3\xa7al\xc4\xb1\xc5\x9fma", "\xc3\xa7al\xc4\xb1\xc5\x9fma"},
+      {"\xc2\xa0x", "x"},
+      {"\xe3\x80\x80x", "x"},
+      {"\xe2\x80\x8bx", "\xe2\x80\x8bx"},
   };
   for (const auto& c : cases) EXPECT_EQ(vj::trim_unicode_whitespace(c.text), c.want) << c.text;
   EXPECT_TRUE(vj::is_blank(" \xe2\x81\x9f\t"));

@@ -47,16 +47,6 @@ CellError parse_excel_error(std::string_view text) {
 
 namespace {
 
-// A cell's text without the white space at its ends; most begin and end in printable ASCII
-// and need no decoding to tell.
-std::string_view trimmed(std::string_view text) {
-  if (text.empty()) return text;
-  const auto first = static_cast<unsigned char>(text.front());
-  const auto last = static_cast<unsigned char>(text.back());
-  if (first > 0x20 && first < 0x80 && last > 0x20 && last < 0x80) return text;
-  return trim_unicode_whitespace(text);
-}
-
 bool flag_attr(const Tag& tag, std::string_view name) {
   const auto v = get_attr(tag, name);
   return v && (*v == "1" || *v == "true" || *v == "TRUE");
@@ -660,7 +650,7 @@ class WorksheetReader {
 
   std::size_t value_text_size() const {
     if (cell_type_ == CellType::Shared) {
-      const auto index = parse_u64(trimmed(value_));
+      const auto index = parse_u64(trim_unicode_whitespace(value_));
       return index && *index < strings_.size() ? strings_[*index].size() : 0;
     }
     return value_.size();
@@ -668,20 +658,20 @@ class WorksheetReader {
 
   CellValue cell_value() {
     if (cell_type_ == CellType::Bool) {
-      const std::string_view t = trimmed(value_);
+      const std::string_view t = trim_unicode_whitespace(value_);
       const bool is_true = t == "1" || (value_.size() == 4 && (value_[0] | 0x20) == 't' && (value_[1] | 0x20) == 'r' &&
                                         (value_[2] | 0x20) == 'u' && (value_[3] | 0x20) == 'e');
       return CellValue::from_bool(is_true);
     }
     if (cell_type_ == CellType::Error) return CellValue::from_error(parse_excel_error(value_));
     if (cell_type_ == CellType::Shared) {
-      const auto index = parse_u64(trimmed(value_));
+      const auto index = parse_u64(trim_unicode_whitespace(value_));
       if (index && *index < strings_.size()) return CellValue::from_text(strings_[*index]);
       return CellValue::from_text(std::string());
     }
     if (cell_type_ == CellType::Inline) return CellValue::from_text(decode_x_escapes(std::move(value_)));
     if (cell_type_ == CellType::Str) return CellValue::from_text(std::move(value_));
-    const std::string_view t = trimmed(value_);
+    const std::string_view t = trim_unicode_whitespace(value_);
     if (t.empty()) return CellValue();
     if (const auto n = parse_finite(t)) return CellValue::from_number(*n);
     return CellValue::from_text(std::move(value_));
@@ -692,7 +682,7 @@ class WorksheetReader {
     CellEntry cell;
     cell.row = cell_row_;
     cell.col = cell_col_;
-    const std::string_view body = trimmed(formula_);
+    const std::string_view body = trim_unicode_whitespace(formula_);
     if (!body.empty()) {
       std::string_view b = body;
       while (!b.empty() && b.front() == '=') b.remove_prefix(1);
