@@ -138,6 +138,8 @@ class RowWindow {
   private readonly spaceSheet: HTMLStyleElement;
   private readonly tables = new Map<number, TableWindow>();
   private readonly onScroll = () => this.refresh();
+  /** A refresh waiting for the next frame. */
+  private frame: number | null = null;
 
   constructor(
     private view: EditorView,
@@ -154,11 +156,33 @@ class RowWindow {
   update(view: EditorView, prev: EditorState) {
     this.view = view;
     const state = view.state;
-    if (state.doc !== prev.doc || !state.selection.eq(prev.selection)) this.refresh();
+    if (!state.selection.eq(prev.selection)) this.refresh();
+    else if (state.doc !== prev.doc) this.refreshBeforeFrame();
+  }
+
+  /**
+   * A change that leaves the selection where it was (a slice of rows added below) is measured just
+   * before the next frame, where the browser lays the page out anyway: measuring at once forced the
+   * new rows' style and layout into the change's own task, and a run of changes paid it for each.
+   */
+  private refreshBeforeFrame() {
+    if (this.frame !== null) return;
+    if (typeof requestAnimationFrame !== "function") {
+      this.refresh();
+      return;
+    }
+    this.frame = requestAnimationFrame(() => {
+      this.frame = null;
+      this.refresh();
+    });
   }
 
   /** Moves each table's window where the view has come near its edge, and writes the rules. */
   private refresh() {
+    if (this.frame !== null) {
+      cancelAnimationFrame(this.frame);
+      this.frame = null;
+    }
     // A table shown for the first time had its hidden rows' space guessed: measured, it is written again.
     if (this.write()) this.write();
   }
@@ -217,6 +241,7 @@ class RowWindow {
   }
 
   destroy() {
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
     document.removeEventListener("scroll", this.onScroll, { capture: true });
     window.removeEventListener("resize", this.onScroll);
     this.shownSheet.remove();

@@ -1,12 +1,12 @@
 // @vitest-environment jsdom
-import { describe, expect, test } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import { EditorState } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { history, undo } from "prosemirror-history";
-import { toEditorDoc } from "../convert/to_editor";
-import { p, text } from "../convert/convert_fixtures";
+import { toEditorDoc, toEditorNode } from "../convert/to_editor";
+import { br, p, text } from "../convert/convert_fixtures";
 import { startTableJob } from "./table_job";
-import { delimitedLines } from "./text_to_table";
+import { delimitedLines, textToTable } from "./text_to_table";
 
 describe("Text → Table job", () => {
   test("text inserted just before is not undone with the table", () => {
@@ -25,5 +25,53 @@ describe("Text → Table job", () => {
     undo(view.state, view.dispatch);
     expect(view.state.doc.textContent).toBe(pasted);
     expect(view.state.doc.lastChild!.type.name).not.toBe("table");
+  });
+
+  describe("in slices", () => {
+    afterEach(() => {
+      vi.useRealTimers();
+    });
+
+    // Enough lines for several slices, and a last one that is not full.
+    const LINES = 3_333;
+    function start() {
+      vi.useFakeTimers();
+      const lines = Array.from({ length: LINES }, (_, i) => `ad ${i};${i * 3}`);
+      const runs = lines.flatMap((line, i) => (i === 0 ? [text(line)] : [br, text(line)]));
+      const state = EditorState.create({ doc: toEditorDoc({ blocks: [p(text("Başlık")), p(...runs)] }), plugins: [history()] });
+      const view = new EditorView(document.createElement("div"), { state });
+      const from = state.doc.firstChild!.nodeSize + 1;
+      const to = from + state.doc.lastChild!.content.size;
+      const given = lines.join("\n");
+      expect(state.doc.textBetween(from, to, "\n", "\n")).toBe(given);
+      const events: string[] = [];
+      startTableJob(view, delimitedLines(given)!, from, to, {
+        progress: (done, total) => events.push(`${done}/${total}`),
+        end: (result, rows) => events.push(`${result} ${rows}`),
+      });
+      const direct = state.tr.replaceRangeWith(from, to, toEditorNode(textToTable(given)!)!).doc;
+      return { view, state, events, direct };
+    }
+
+    test("the finished table is the one a conversion at once gives, and one undo takes it back", async () => {
+      const { view, state, events, direct } = start();
+      await vi.runAllTimersAsync();
+      expect(events.length).toBeGreaterThan(2);
+      expect(events[events.length - 1]).toBe(`done ${LINES}`);
+      expect(view.state.doc.eq(direct)).toBe(true);
+      // The cursor stays in the first cell while the rows come in.
+      const $head = view.state.selection.$head;
+      expect([$head.node(1).type.name, $head.index(1), $head.index(2)]).toEqual(["table", 0, 0]);
+      undo(view.state, view.dispatch);
+      expect(view.state.doc.eq(state.doc)).toBe(true);
+    });
+
+    test("an undo while it runs stops it and leaves the text", async () => {
+      const { view, state, events } = start();
+      undo(view.state, view.dispatch);
+      await vi.runAllTimersAsync();
+      expect(events[events.length - 1]).toMatch(/^lost /);
+      expect(view.state.doc.eq(state.doc)).toBe(true);
+    });
   });
 });

@@ -10,10 +10,18 @@ import { toEditorNode } from "../convert/to_editor";
 import { CONTINUED_CHANGE } from "../editor/use_writer_view";
 import { tableRows, type DelimitedLines } from "./text_to_table";
 
-/** Rows of the first slice, and the time one slice aims at. */
+/** Rows of the first slice. */
 const FIRST_ROWS = 400;
-const SLICE_MS = 24;
-const MAX_ROWS = 2_500;
+/** The time a slice aims at: the editor's update and the page's re-render after it. */
+const SLICE_MS = 100;
+/**
+ * Bounds of a slice. Each slice also costs a walk over the table's rows (the editor view matches
+ * its row views, the page re-counts its runs of rows), so slices never fall below a hundredth of
+ * the rows done: otherwise that walk, paid once a slice, would make the job's time grow with the
+ * square of its rows.
+ */
+const MIN_ROWS = 200;
+const MAX_ROWS = 2_000;
 
 export type TableJobEnd = "done" | "lost";
 
@@ -81,7 +89,14 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
 
   let stopped = false;
   let size = 500;
-  const step = () => {
+  // The next slice's rows, made in a task before the one that adds them.
+  let rows: Node[] = [];
+  const build = () => {
+    if (stopped) return;
+    rows = rowNodes(table, done, Math.min(total, done + size));
+    window.setTimeout(add, 0);
+  };
+  const add = () => {
     if (stopped) return;
     const at = view.isDestroyed ? null : locate(view.state.doc, node, index);
     if (at === null) {
@@ -90,25 +105,26 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
     }
     node = view.state.doc.nodeAt(at)!;
     const started = performance.now();
-    const next = Math.min(total, done + size);
-    const slice = view.state.tr.insert(at + node.nodeSize - 1, rowNodes(table, done, next));
+    const slice = view.state.tr.insert(at + node.nodeSize - 1, rows);
     slice.setMeta("addToHistory", false).setMeta(CONTINUED_CHANGE, true);
     view.dispatch(slice);
     node = view.state.doc.child(index);
-    done = next;
+    done += rows.length;
+    rows = [];
     if (done >= total) {
       hooks.end("done", done);
       return;
     }
     hooks.progress(done, total);
-    // The next slice is sized from this one's time, so slices stay short on slow machines; but it
-    // grows with the table, as the editor view walks all its rows after every slice. Capped, as a
-    // slice's own rows cost about 0.1 ms each.
-    const took = Math.max(1, performance.now() - started);
-    size = Math.max(100, Math.min(MAX_ROWS, Math.max(Math.ceil(done / 10), Math.round((size * SLICE_MS) / took))));
-    window.setTimeout(step, 0);
+    // Timed once the page has re-rendered, in the microtask the dispatch queued before this one.
+    queueMicrotask(() => {
+      const took = Math.max(1, performance.now() - started);
+      const wanted = Math.round(size * Math.min(2, Math.max(0.5, SLICE_MS / took)));
+      size = Math.min(MAX_ROWS, Math.max(MIN_ROWS, Math.ceil(done / 100), wanted));
+      window.setTimeout(build, 0);
+    });
   };
-  window.setTimeout(step, 0);
+  window.setTimeout(build, 0);
   return () => {
     stopped = true;
   };
