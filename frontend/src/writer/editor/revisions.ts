@@ -42,14 +42,19 @@ interface LocalEntry {
   text: string;
 }
 
-const perBlock = new WeakMap<Node, LocalEntry[]>();
+const perBlock = new WeakMap<Node, readonly LocalEntry[]>();
+const NONE: readonly LocalEntry[] = Object.freeze([]);
 
-/** The entries of a block, positions from its start; kept per node, nested blocks each on their own. */
-function blockEntries(block: Node, runLength: number): LocalEntry[] {
+/**
+ * The entries of a block, positions from its start; kept per node, nested blocks each on their own,
+ * except inside a table row: a row's few cells are read whole, so a long table keeps one entry per
+ * row and not one for each of its cells and their blocks.
+ */
+function blockEntries(block: Node, runLength: number): readonly LocalEntry[] {
   const known = perBlock.get(block);
   if (known) return known;
   const out: LocalEntry[] = [];
-  if (!block.isTextblock) {
+  if (!block.isTextblock && block.type.spec.tableRole !== "row") {
     // Text in different child blocks never touches, so the children's entries only shift: typing
     // in one cell of a long table, or rows added at its end, look again at one run of rows.
     let offset = 1;
@@ -58,9 +63,11 @@ function blockEntries(block: Node, runLength: number): LocalEntry[] {
       for (const e of run.entries) out.push({ ...e, from: e.from + offset, firstTo: e.firstTo + offset, to: e.to + offset });
       offset += run.size;
     }
-    perBlock.set(block, out);
-    return out;
+    const kept = out.length === 0 ? NONE : out;
+    perBlock.set(block, kept);
+    return kept;
   }
+  // Text in different blocks never touches, so only runs of one textblock join.
   block.descendants((node, pos) => {
     if (!node.isText) return true;
     const mark = rev.isInSet(node.marks);
@@ -75,8 +82,9 @@ function blockEntries(block: Node, runLength: number): LocalEntry[] {
     } else out.push({ from, firstTo: to, to, kind, text: node.text ?? "" });
     return false;
   });
-  perBlock.set(block, out);
-  return out;
+  const kept = out.length === 0 ? NONE : out;
+  perBlock.set(block, kept);
+  return kept;
 }
 
 /** A run of consecutive child blocks: its nodes, their entries from the run's start, its size. */
