@@ -141,7 +141,7 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   await expect.poll(() => page.$$eval(".ProseMirror table tr", (rows) => rows.length), { timeout: 30_000 }).toBe(5001);
   await page.waitForSelector('[data-testid="writer-table-build"]', { state: "detached" });
   const shown = await page.evaluate(() => (window as unknown as { __tableBuild: string[] }).__tableBuild);
-  expect(shown[0]).toBe("Tablo oluşturuluyor: 400 / 5.001 satır");
+  expect(shown[0]).toBe("Tablo oluşturuluyor: 100 / 5.001 satır");
   expect(await toastTexts(page)).toContain("5001 satırlık biçimli tablo oluşturuldu");
   expect(await columnTexts(page, 2).then((c) => c.slice(-2))).toEqual(["14994", "14997"]);
   // Rows far from the view are not laid out, yet the last one takes keys and keeps the columns.

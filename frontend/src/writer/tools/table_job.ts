@@ -11,7 +11,7 @@ import { CONTINUED_CHANGE } from "../editor/use_writer_view";
 import { tableRows, type DelimitedLines } from "./text_to_table";
 
 /** Rows of the first slice. */
-const FIRST_ROWS = 400;
+const FIRST_ROWS = 100;
 /** The time a slice aims at: the editor's update and the page's re-render after it. */
 const SLICE_MS = 100;
 /**
