@@ -163,8 +163,12 @@ async function watchTasks(page) {
   await page.evaluate(() => {
     window.__longest = 0;
     window.__gap = 0;
+    window.__tasks = [];
     new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
+      for (const e of list.getEntries()) {
+        window.__longest = Math.max(window.__longest, e.duration);
+        window.__tasks.push([e.startTime, e.duration]);
+      }
     }).observe({ type: "longtask" });
     let last = performance.now();
     const beat = () => {
@@ -200,12 +204,23 @@ async function textToTableFigures(browser, url, lines) {
   await page.keyboard.press("Control+a");
   await page.click('[data-testid="ribbon-tab-insert"]');
   await watchTasks(page);
+  const clickAt = await page.evaluate(() => performance.now());
   const started = Date.now();
   await page.click('[data-testid="writer-text-to-table-btn"]');
-  await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror table tr").length >= n, lines, { timeout: 1_200_000, polling: 1000 });
+  // Counted on the table body: matching every row and cell of the page at each poll was itself a
+  // task of a quarter second at 100,000 rows, counted as the page's own.
+  await page.waitForFunction((n) => (document.querySelector(".ProseMirror table > tbody")?.childElementCount ?? 0) >= n, lines, { timeout: 1_200_000, polling: 1000 });
   const wall = Date.now() - started;
   const { longest, gap } = await taskFigures(page);
-  console.log(`Text → Table, ${lines} lines: ${wall} ms until the last row shows; longest task ${longest.toFixed(0)} ms, longest frame gap ${gap.toFixed(0)} ms`);
+  // The click's own task also holds the mouse press on the button, which with 100,000 lines
+  // selected costs the browser its selection repaint; the longest task after it is the job's.
+  const tasks = await page.evaluate(() => window.__tasks);
+  const click = tasks.find(([start]) => start >= clickAt);
+  const after = click === undefined ? 0 : Math.max(0, ...tasks.filter(([start]) => start >= click[0] + click[1]).map(([, d]) => d));
+  console.log(
+    `Text → Table, ${lines} lines: ${wall} ms until the last row shows; longest task ${longest.toFixed(0)} ms ` +
+      `(the click's task ${(click?.[1] ?? 0).toFixed(0)} ms, the longest after it ${after.toFixed(0)} ms), longest frame gap ${gap.toFixed(0)} ms`,
+  );
   await page.close();
 }
 
