@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -123,6 +124,14 @@ std::size_t estimated_size(std::span<const CellEntry> cells) {
 // Below this many cells one thread writes the whole list.
 constexpr std::size_t kSliceCells = 1 << 16;
 
+// Cells whose text a thread forms at once when the list is split: about a megabyte.
+constexpr std::size_t kChunkCells = 1 << 12;
+
+std::string& scratch() {
+  thread_local std::string text;
+  return text;
+}
+
 }  // namespace
 
 void Codec<std::vector<CellEntry>>::write(Writer& w, const std::vector<CellEntry>& cells) {
@@ -147,36 +156,37 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
     out += ']';
     return;
   }
-  // Slices written side by side, the first straight into the buffer, then joined in order.
+  // Every slice's text is formed twice in a small buffer of its thread, which stays in the
+  // cache: once for its length, then copied to its place in the reply. Fresh pages cost more
+  // than forming the text again, and this way the reply's pages are the only ones taken.
   const std::span<const CellEntry> all(cells);
-  const std::size_t per = (cells.size() + threads - 1) / threads;
-  threads = (cells.size() + per - 1) / per;  // no slice left empty
-  out.reserve(out.size() + estimated_size(all));
-  std::vector<std::string> texts(threads - 1);
-  run_parallel(threads, threads, [&](std::size_t t) {
-    const auto slice = all.subspan(t * per, std::min(per, all.size() - t * per));
-    if (t == 0) {
-      append_cells(out, slice, false);
-      return;
-    }
-    texts[t - 1].reserve(estimated_size(slice));
-    append_cells(texts[t - 1], slice, t + 1 == threads);
+  const std::size_t count = (all.size() + kChunkCells - 1) / kChunkCells;
+  auto chunk = [&](std::size_t i) { return all.subspan(i * kChunkCells, std::min(kChunkCells, all.size() - i * kChunkCells)); };
+  std::vector<std::size_t> offsets(count + 1, 0);
+  run_parallel(count, threads, [&](std::size_t i) {
+    std::string& text = scratch();
+    text.clear();
+    append_cells(text, chunk(i), i + 1 == count);
+    offsets[i + 1] = text.size();
   });
-  // The room the other slices go to is faulted in on several threads first: fresh pages cost
-  // more than the copy.
-  std::size_t need = 1;
-  for (const std::string& text : texts) need += text.size();
-  out.reserve(out.size() + need);
-  char* const room = out.data() + out.size();
-  const std::size_t share = need / threads + 1;
+  for (std::size_t i = 0; i < count; ++i) offsets[i + 1] += offsets[i];
+  const std::size_t base = out.size();
+  out.reserve(base + offsets[count] + 1);
+  // The reply's room is faulted in on several threads before the one that sizes it clears it.
+  char* const room = out.data() + base;
+  const std::size_t share = offsets[count] / threads + 1;
   run_parallel(threads, threads, [&](std::size_t t) {
-    const std::size_t from = std::min(need, t * share);
-    prefault(room + from, std::min(share, need - from));
+    const std::size_t from = std::min(offsets[count], t * share);
+    prefault(room + from, std::min(share, offsets[count] - from));
   });
-  for (std::string& text : texts) {
-    out += text;
-    std::string().swap(text);
-  }
+  out.resize(base + offsets[count]);
+  run_parallel(count, threads, [&](std::size_t i) {
+    std::string& text = scratch();
+    text.clear();
+    append_cells(text, chunk(i), i + 1 == count);
+    std::memcpy(out.data() + base + offsets[i], text.data(), std::min(text.size(), offsets[i + 1] - offsets[i]));
+  });
+  std::string().swap(scratch());
   out += ']';
 }
 
