@@ -153,9 +153,11 @@ class WorksheetReader {
       return false;
     }
     const std::size_t from = reader.position();
+    // Sought from the end, a few bytes away, not across the whole part. Another end tag before
+    // it (in a comment, in character data or out of place) is read by the slices as what it is.
     const std::string end_tag = "</" + std::string(tag.name) + ">";
-    const std::size_t to = xml.find(end_tag, from);
-    if (to == std::string_view::npos) return false;
+    const std::size_t to = xml.rfind(end_tag);
+    if (to == std::string_view::npos || to < from) return false;
     const std::string_view rows = xml.substr(from, to - from);
     std::size_t threads = threads_;
     if (threads == 0) {

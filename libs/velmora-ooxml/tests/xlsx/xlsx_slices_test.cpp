@@ -56,6 +56,12 @@ ParsedStyles styles() {
   return s;
 }
 
+// The part with `text` just after the end of its rows.
+std::string after_rows(std::string xml, std::string_view text) {
+  const std::size_t end = xml.find("</sheetData>");
+  return xml.insert(end + std::string_view("</sheetData>").size(), text);
+}
+
 TEST(XlsxRowSlices, SameSheetAsOnePass) {
   const std::string shared_later = "<row r=\"41\"><c r=\"A41\"><f t=\"shared\" ref=\"A41:A60\" si=\"0\">B41+1</f></c></row>" +
                                    rows(42, 59) + "<row r=\"60\"><c r=\"A60\"><f t=\"shared\" si=\"0\"/></c></row>";
@@ -89,7 +95,10 @@ TEST(XlsxRowSlices, SameSheetAsOnePass) {
                                           rows(31, 60)), false},
       {"no rows", worksheet(""), false},
       {"a sheetData end tag in a comment",
-       worksheet(rows(1, 30) + "<!-- </sheetData> -->" + rows(31, 60)), false},
+       worksheet(rows(1, 30) + "<!-- </sheetData> -->" + rows(31, 60)), true},
+      {"a sheetData end tag in a comment after the rows", after_rows(worksheet(rows(1, 60)), "<!-- </sheetData> -->"),
+       false},
+      {"a stray sheetData end tag after the rows", after_rows(worksheet(rows(1, 60)), "</sheetData>"), false},
   };
   const ParsedStyles st = styles();
   for (const Case& c : cases) {
