@@ -1,6 +1,7 @@
 // Preparation of a recalculation: sheets, defined names, cell grids and the
 // parsed formulas with their sheet names and call targets resolved.
 #include <algorithm>
+#include <atomic>
 
 #include "../text_case.h"
 #include "../unicode.h"
@@ -11,6 +12,7 @@
 #include "velmora/formula/literal_value.h"
 #include "velmora/formula/locale.h"
 #include "velmora/formula/parser.h"
+#include "velmora/json/parallel.h"
 
 namespace velmora_formula::engine {
 
@@ -24,7 +26,62 @@ using velmora_model::calc::Workbook;
 constexpr std::uint64_t kDenseAlways = 1u << 16;
 constexpr std::uint64_t kDenseMax = 1u << 22;
 
-bool blank(std::string_view s) { return unicode::trim_white_space(s).empty(); }
+// What a stored cell is. Deciding it reads the literal values of the cells that are not
+// formulas, the bulk of the work for a large sheet.
+enum class CellKind : std::uint8_t { Blank, RawFormula, FieldFormula, Literal };
+
+CellKind classify(CellEntry& c) {
+  const std::string_view raw = unicode::trim_white_space(c.raw);
+  if (raw.empty() && !c.formula) return CellKind::Blank;
+  if (!raw.empty() && raw.front() == '=') return CellKind::RawFormula;
+  const std::string_view field = c.formula ? unicode::trim_white_space(*c.formula) : std::string_view();
+  if (!field.empty() && field.front() == '=') return CellKind::FieldFormula;
+  c.formula.reset();
+  // The entry mostly holds this value already: left unwritten, its memory stays clean.
+  CellValue literal = parse_literal_value(c.raw);
+  if (!(c.value == literal)) c.value = std::move(literal);
+  return CellKind::Literal;
+}
+
+// Long lists are decided on the idle cores, a run of cells at a time.
+constexpr std::size_t kParallelCells = 1 << 16;
+constexpr std::size_t kRunCells = 1 << 12;
+
+struct Classified {
+  std::vector<CellKind> kinds;
+  std::size_t threads = 1;
+  bool ascending = true;  // every cell after the one before it in the sheet: no position twice
+};
+
+std::uint64_t key_of(const CellEntry& c) { return (std::uint64_t{c.row} << 32) | c.col; }
+
+Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads) {
+  Classified out;
+  out.kinds.resize(cells.size());
+  const std::size_t runs = (cells.size() + kRunCells - 1) / kRunCells;
+  if (threads == 0) threads = cells.size() < kParallelCells ? 1 : std::min<std::size_t>(velmora_json::idle_cores(), 8);
+  out.threads = std::max<std::size_t>(1, std::min(threads, runs));
+  std::atomic<bool> ascending{true};
+  velmora_json::run_parallel(runs, out.threads, [&](std::size_t run) {
+    const std::size_t begin = run * kRunCells;
+    const std::size_t end = std::min(cells.size(), begin + kRunCells);
+    for (std::size_t i = begin; i < end; ++i) {
+      out.kinds[i] = classify(cells[i]);
+      if (i > 0 && key_of(cells[i - 1]) >= key_of(cells[i])) ascending = false;
+    }
+  });
+  out.ascending = ascending;
+  return out;
+}
+
+// Runs fn(i) for every index below `count`, in runs of cells on `threads` threads.
+template <class Fn>
+void for_each_run(std::size_t count, std::size_t threads, Fn&& fn) {
+  velmora_json::run_parallel((count + kRunCells - 1) / kRunCells, threads, [&](std::size_t run) {
+    const std::size_t end = std::min(count, (run + 1) * kRunCells);
+    for (std::size_t i = run * kRunCells; i < end; ++i) fn(i);
+  });
+}
 
 DefinedNames defined_names_of(const Workbook& wb) {
   DefinedNames names;
@@ -87,7 +144,7 @@ void annotate_tree(Expr& root, const EvalContext& ctx) {
   });
 }
 
-std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
+std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t threads) {
   for (std::uint32_t i = 0; i < wb.sheets.size(); ++i) {
     ctx.sheet_index[detail::lower_text(wb.sheets[i].name)] = i;
     ctx.sheet_names.push_back(wb.sheets[i].name);
@@ -95,30 +152,48 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
   const DefinedNames names = defined_names_of(wb);
   ctx.grids.resize(wb.sheets.size());
 
+  std::vector<Classified> classified(wb.sheets.size());
   for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
     Sheet& sheet = wb.sheets[si];
     SheetGrid& g = ctx.grids[si];
     g.hidden_rows = sheet.hidden_rows;
+    classified[si] = classify_all(sheet.cells, threads);
+    std::vector<CellKind>& kinds = classified[si].kinds;
     // Cells with nothing in them go; the used range is taken in the same pass over the list.
     std::uint64_t occupied = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
       CellEntry& c = sheet.cells[i];
-      if (blank(c.raw) && !c.formula) {
+      if (kinds[i] == CellKind::Blank) {
         if (!c.style.has_value()) continue;
       } else {
         g.used_row = std::max(g.used_row, c.row);
         g.used_col = std::max(g.used_col, c.col);
         ++occupied;
       }
-      if (kept != i) sheet.cells[kept] = std::move(c);
+      if (kept != i) {
+        sheet.cells[kept] = std::move(c);
+        kinds[kept] = kinds[i];
+      }
       ++kept;
     }
     sheet.cells.erase(sheet.cells.begin() + static_cast<std::ptrdiff_t>(kept), sheet.cells.end());
+    kinds.resize(kept);
     const std::uint64_t area = (std::uint64_t{g.used_row} + 1) * (std::uint64_t{g.used_col} + 1);
     if (occupied > 0 && area <= kDenseMax && (area <= kDenseAlways || area <= 8 * occupied)) {
       g.rows = g.used_row + 1;
       g.cols = g.used_col + 1;
+      if (classified[si].threads > 1) {
+        // Fresh pages cost more than the writes: they are faulted in on several threads first.
+        g.values.reserve(area);
+        char* const room = reinterpret_cast<char*>(g.values.data());
+        const std::size_t bytes = area * sizeof(CellValue);
+        const std::size_t share = bytes / classified[si].threads + 1;
+        velmora_json::run_parallel(classified[si].threads, classified[si].threads, [&](std::size_t t) {
+          const std::size_t from = std::min(bytes, t * share);
+          velmora_json::prefault(room + from, std::min(share, bytes - from));
+        });
+      }
       g.values.resize(area);
       g.state.assign(area, 0);
       g.formula.assign(area, 0);
@@ -133,10 +208,14 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
   for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
     SheetGrid& g = ctx.grids[si];
     auto& cells = wb.sheets[si].cells;
+    const std::vector<CellKind>& kinds = classified[si].kinds;
+    // With no position twice, the literal values of the block are copied on several threads
+    // after this pass, each to its own place.
+    const bool copy_later = classified[si].threads > 1 && classified[si].ascending && g.rows > 0;
     for (std::size_t entry = 0; entry < cells.size(); ++entry) {
       CellEntry& c = cells[entry];
-      const std::string_view raw = unicode::trim_white_space(c.raw);
-      if (raw.empty() && !c.formula) continue;
+      const CellKind kind = kinds[entry];
+      if (kind == CellKind::Blank) continue;
       CellValue* value;
       std::uint8_t* state;
       std::uint32_t* formula;
@@ -153,9 +232,8 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
       }
       if (*state & kOccupied) ctx.repeated_cells = true;
       *state = kOccupied;
-      const std::string_view field =
-          c.formula ? unicode::trim_white_space(*c.formula) : std::string_view();
-      if (!raw.empty() && raw.front() == '=') {
+      if (kind == CellKind::RawFormula) {
+        const std::string_view raw = unicode::trim_white_space(c.raw);
         const std::string english = locale::translate_formula_tokens(raw, true, false);
         c.formula = english;
         FormulaCell cell{{si, c.row, c.col}, std::string(raw)};
@@ -164,21 +242,23 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx) {
         *state |= kFormula;
         *formula = static_cast<std::uint32_t>(ctx.formulas.size());
         ctx.formulas.push_back(std::move(cell));
-      } else if (!field.empty() && field.front() == '=') {
-        const std::string english = locale::translate_formula_tokens(field, true, false);
+      } else if (kind == CellKind::FieldFormula) {
+        const std::string english = locale::translate_formula_tokens(unicode::trim_white_space(*c.formula), true, false);
         FormulaCell cell{{si, c.row, c.col}, english};
         cell.entry = entry;
         parse_into(cell, english, names, ctx);
         *state |= kFormula;
         *formula = static_cast<std::uint32_t>(ctx.formulas.size());
         ctx.formulas.push_back(std::move(cell));
-      } else {
-        c.formula.reset();
-        // The entry mostly holds this value already: left unwritten, its memory stays clean.
-        CellValue literal = parse_literal_value(c.raw);
-        if (!(c.value == literal)) c.value = literal;
-        *value = std::move(literal);
+      } else if (!copy_later || !g.in_block(c.row, c.col)) {
+        *value = c.value;
       }
+    }
+    if (copy_later) {
+      for_each_run(cells.size(), classified[si].threads, [&](std::size_t entry) {
+        const CellEntry& c = cells[entry];
+        if (kinds[entry] == CellKind::Literal && g.in_block(c.row, c.col)) g.values[g.offset(c.row, c.col)] = c.value;
+      });
     }
   }
 
