@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/prepare.h"
@@ -18,7 +19,7 @@ using velmora_model::calc::CellValue;
 using velmora_model::calc::Sheet;
 using velmora_model::calc::Workbook;
 
-CellEntry cell(std::uint32_t row, std::uint32_t col, std::uint32_t n) {
+CellEntry cell(std::uint32_t row, std::uint32_t col, std::uint32_t n, bool removable = true) {
   CellEntry c;
   c.row = row;
   c.col = col;
@@ -27,7 +28,7 @@ CellEntry cell(std::uint32_t row, std::uint32_t col, std::uint32_t n) {
     case 1: c.raw = "metin " + std::to_string(n); break;
     case 2: c.raw = " TRUE "; break;
     case 3: c.raw = "  "; c.style = CellStyle{}; break;  // blank, kept for its style
-    case 4: c.raw = ""; break;                           // blank, goes
+    case 4: c.raw = ""; if (!removable) c.style = CellStyle{}; break;  // blank, goes unless styled
     case 5: c.raw = "=A" + std::to_string(row + 1) + "*2"; break;
     case 6: c.raw = "7"; c.formula = " =B" + std::to_string(row + 1) + "+1"; break;
     case 7: c.raw = "12"; c.formula = "not a formula"; break;
@@ -38,10 +39,10 @@ CellEntry cell(std::uint32_t row, std::uint32_t col, std::uint32_t n) {
   return c;
 }
 
-Workbook long_sheet(bool repeated) {
+Workbook long_sheet(bool repeated, bool removable) {
   Sheet sheet = Sheet::blank("sheet-1", "S");
   for (std::uint32_t r = 0; r < 4000; ++r) {
-    for (std::uint32_t c = 0; c < 20; ++c) sheet.cells.push_back(cell(r, c, r * 20 + c));
+    for (std::uint32_t c = 0; c < 20; ++c) sheet.cells.push_back(cell(r, c, r * 20 + c, removable));
   }
   if (repeated) {
     sheet.cells.push_back(cell(5, 3, 0));
@@ -55,14 +56,15 @@ Workbook long_sheet(bool repeated) {
 }
 
 TEST(PrepareThreads, SameAsOneThread) {
-  for (const bool repeated : {false, true}) {
+  for (const auto& [repeated, removable] : {std::pair{false, false}, {false, true}, {true, true}}) {
     SCOPED_TRACE(repeated ? "positions written twice" : "every position once");
-    Workbook one_book = long_sheet(repeated);
+    SCOPED_TRACE(removable ? "cells that go" : "no cell goes");
+    Workbook one_book = long_sheet(repeated, removable);
     EvalContext one;
     const auto one_order = prepare(one_book, one, 1);
     for (const std::size_t threads : {2, 5}) {
       SCOPED_TRACE(threads);
-      Workbook book = long_sheet(repeated);
+      Workbook book = long_sheet(repeated, removable);
       EvalContext ctx;
       EXPECT_EQ(prepare(book, ctx, threads), one_order);
       EXPECT_EQ(book.sheets[0].cells, one_book.sheets[0].cells);

@@ -1,7 +1,6 @@
 // Preparation of a recalculation: sheets, defined names, cell grids and the
 // parsed formulas with their sheet names and call targets resolved.
 #include <algorithm>
-#include <atomic>
 
 #include "../text_case.h"
 #include "../unicode.h"
@@ -50,7 +49,11 @@ constexpr std::size_t kRunCells = 1 << 12;
 struct Classified {
   std::vector<CellKind> kinds;
   std::size_t threads = 1;
-  bool ascending = true;  // every cell after the one before it in the sheet: no position twice
+  bool ascending = true;   // every cell after the one before it in the sheet: no position twice
+  bool removable = false;  // some cell holds nothing, not even a style
+  // Over the cells that hold something:
+  std::uint32_t used_row = 0, used_col = 0;
+  std::uint64_t occupied = 0;
 };
 
 std::uint64_t key_of(const CellEntry& c) { return (std::uint64_t{c.row} << 32) | c.col; }
@@ -61,16 +64,31 @@ Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads) {
   const std::size_t runs = (cells.size() + kRunCells - 1) / kRunCells;
   if (threads == 0) threads = cells.size() < kParallelCells ? 1 : std::min<std::size_t>(velmora_json::idle_cores(), 8);
   out.threads = std::max<std::size_t>(1, std::min(threads, runs));
-  std::atomic<bool> ascending{true};
+  std::vector<Classified> of_run(runs);
   velmora_json::run_parallel(runs, out.threads, [&](std::size_t run) {
+    Classified& r = of_run[run];
     const std::size_t begin = run * kRunCells;
     const std::size_t end = std::min(cells.size(), begin + kRunCells);
     for (std::size_t i = begin; i < end; ++i) {
+      const CellEntry& c = cells[i];
       out.kinds[i] = classify(cells[i]);
-      if (i > 0 && key_of(cells[i - 1]) >= key_of(cells[i])) ascending = false;
+      if (out.kinds[i] == CellKind::Blank) {
+        if (!c.style.has_value()) r.removable = true;
+      } else {
+        r.used_row = std::max(r.used_row, c.row);
+        r.used_col = std::max(r.used_col, c.col);
+        ++r.occupied;
+      }
+      if (i > 0 && key_of(cells[i - 1]) >= key_of(c)) r.ascending = false;
     }
   });
-  out.ascending = ascending;
+  for (const Classified& r : of_run) {
+    out.ascending = out.ascending && r.ascending;
+    out.removable = out.removable || r.removable;
+    out.used_row = std::max(out.used_row, r.used_row);
+    out.used_col = std::max(out.used_col, r.used_col);
+    out.occupied += r.occupied;
+  }
   return out;
 }
 
@@ -159,26 +177,24 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
     g.hidden_rows = sheet.hidden_rows;
     classified[si] = classify_all(sheet.cells, threads);
     std::vector<CellKind>& kinds = classified[si].kinds;
-    // Cells with nothing in them go; the used range is taken in the same pass over the list.
-    std::uint64_t occupied = 0;
+    g.used_row = classified[si].used_row;
+    g.used_col = classified[si].used_col;
+    const std::uint64_t occupied = classified[si].occupied;
+    // Cells with nothing in them go.
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
+    for (std::size_t i = 0; classified[si].removable && i < sheet.cells.size(); ++i) {
       CellEntry& c = sheet.cells[i];
-      if (kinds[i] == CellKind::Blank) {
-        if (!c.style.has_value()) continue;
-      } else {
-        g.used_row = std::max(g.used_row, c.row);
-        g.used_col = std::max(g.used_col, c.col);
-        ++occupied;
-      }
+      if (kinds[i] == CellKind::Blank && !c.style.has_value()) continue;
       if (kept != i) {
         sheet.cells[kept] = std::move(c);
         kinds[kept] = kinds[i];
       }
       ++kept;
     }
-    sheet.cells.erase(sheet.cells.begin() + static_cast<std::ptrdiff_t>(kept), sheet.cells.end());
-    kinds.resize(kept);
+    if (classified[si].removable) {
+      sheet.cells.erase(sheet.cells.begin() + static_cast<std::ptrdiff_t>(kept), sheet.cells.end());
+      kinds.resize(kept);
+    }
     const std::uint64_t area = (std::uint64_t{g.used_row} + 1) * (std::uint64_t{g.used_col} + 1);
     if (occupied > 0 && area <= kDenseMax && (area <= kDenseAlways || area <= 8 * occupied)) {
       g.rows = g.used_row + 1;
@@ -209,13 +225,23 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
     SheetGrid& g = ctx.grids[si];
     auto& cells = wb.sheets[si].cells;
     const std::vector<CellKind>& kinds = classified[si].kinds;
-    // With no position twice, the literal values of the block are copied on several threads
-    // after this pass, each to its own place.
-    const bool copy_later = classified[si].threads > 1 && classified[si].ascending && g.rows > 0;
+    // With no position twice, the literal values go to their places in the block on several
+    // threads first (the block holds every cell that holds something), and this thread takes
+    // only the formulas.
+    const bool literals_apart = classified[si].threads > 1 && classified[si].ascending && g.rows > 0;
+    if (literals_apart) {
+      for_each_run(cells.size(), classified[si].threads, [&](std::size_t entry) {
+        const CellEntry& c = cells[entry];
+        if (kinds[entry] != CellKind::Literal || !g.in_block(c.row, c.col)) return;
+        const std::size_t o = g.offset(c.row, c.col);
+        g.state[o] = kOccupied;
+        g.values[o] = c.value;
+      });
+    }
     for (std::size_t entry = 0; entry < cells.size(); ++entry) {
-      CellEntry& c = cells[entry];
       const CellKind kind = kinds[entry];
-      if (kind == CellKind::Blank) continue;
+      if (kind == CellKind::Blank || (literals_apart && kind == CellKind::Literal)) continue;
+      CellEntry& c = cells[entry];
       CellValue* value;
       std::uint8_t* state;
       std::uint32_t* formula;
@@ -250,15 +276,9 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
         *state |= kFormula;
         *formula = static_cast<std::uint32_t>(ctx.formulas.size());
         ctx.formulas.push_back(std::move(cell));
-      } else if (!copy_later || !g.in_block(c.row, c.col)) {
+      } else {
         *value = c.value;
       }
-    }
-    if (copy_later) {
-      for_each_run(cells.size(), classified[si].threads, [&](std::size_t entry) {
-        const CellEntry& c = cells[entry];
-        if (kinds[entry] == CellKind::Literal && g.in_block(c.row, c.col)) g.values[g.offset(c.row, c.col)] = c.value;
-      });
     }
   }
 
