@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -171,21 +172,43 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   });
   for (std::size_t i = 0; i < count; ++i) offsets[i + 1] += offsets[i];
   const std::size_t base = out.size();
-  out.reserve(base + offsets[count] + 1);
-  // The reply's room is faulted in on several threads before the one that sizes it clears it.
-  char* const room = out.data() + base;
-  const std::size_t share = offsets[count] / threads + 1;
-  run_parallel(threads, threads, [&](std::size_t t) {
-    const std::size_t from = std::min(offsets[count], t * share);
-    prefault(room + from, std::min(share, offsets[count] - from));
+  const std::size_t total = offsets[count];
+  out.reserve(base + total + 1);
+  // The room is faulted in on several threads first: fresh pages cost more than the writes.
+  const auto prefault_room = [&](char* room) {
+    const std::size_t share = total / threads + 1;
+    run_parallel(threads, threads, [&](std::size_t t) {
+      const std::size_t from = std::min(total, t * share);
+      prefault(room + from, std::min(share, total - from));
+    });
+  };
+  const auto fill_room = [&](char* room) {
+    run_parallel(count, threads, [&](std::size_t i) {
+      std::string& text = scratch();
+      text.clear();
+      append_cells(text, chunk(i), i + 1 == count);
+      std::memcpy(room + offsets[i], text.data(), std::min(text.size(), offsets[i + 1] - offsets[i]));
+    });
+  };
+#if defined(__cpp_lib_string_resize_and_overwrite)
+  // Sized without clearing: every byte is written by the chunks.
+  std::exception_ptr failed;
+  out.resize_and_overwrite(base + total, [&](char* p, std::size_t n) {
+    try {
+      prefault_room(p + base);
+      fill_room(p + base);
+      return n;
+    } catch (...) {
+      failed = std::current_exception();
+      return base;
+    }
   });
-  out.resize(base + offsets[count]);
-  run_parallel(count, threads, [&](std::size_t i) {
-    std::string& text = scratch();
-    text.clear();
-    append_cells(text, chunk(i), i + 1 == count);
-    std::memcpy(out.data() + base + offsets[i], text.data(), std::min(text.size(), offsets[i + 1] - offsets[i]));
-  });
+  if (failed) std::rethrow_exception(failed);
+#else
+  prefault_room(out.data() + base);
+  out.resize(base + total);
+  fill_room(out.data() + base);
+#endif
   std::string().swap(scratch());
   out += ']';
 }
