@@ -22,12 +22,50 @@ using velmora_model::calc::CellEntry;
 using velmora_model::calc::CellStyle;
 using velmora_model::calc::CellValue;
 
+// The length of what the writer below would append, with only the short variable fields
+// formed (in a small buffer that stays in the cache): the style texts, most of each cell's
+// text, are counted without being copied.
+using velmora_json::append_f64;
+using velmora_json::append_json_string;
+
+struct Tally {
+  std::size_t size = 0;
+  std::string field;
+
+  Tally& operator+=(std::string_view s) {
+    size += s.size();
+    return *this;
+  }
+  Tally& operator+=(char) {
+    ++size;
+    return *this;
+  }
+};
+
+void append_json_string(Tally& out, std::string_view s) {
+  out.field.clear();
+  velmora_json::append_json_string(out.field, s);
+  out.size += out.field.size();
+}
+
+void append_f64(Tally& out, double v) {
+  out.field.clear();
+  velmora_json::append_f64(out.field, v);
+  out.size += out.field.size();
+}
+
+void append_uint(Tally& out, std::uint64_t v) {
+  char buf[24];
+  out.size += static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+}
+
 void append_uint(std::string& out, std::uint64_t v) {
   char buf[24];
   out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-void append_value(std::string& out, const CellValue& v) {
+template <class Out>
+void append_value(Out& out, const CellValue& v) {
   switch (v.kind()) {
     case CellValue::Kind::Empty:
       out += "{\"type\":\"empty\"}";
@@ -61,7 +99,8 @@ void append_value(std::string& out, const CellValue& v) {
 // copy one text instead of writing twelve members each.
 class StyleTexts {
  public:
-  void append(std::string& out, const CellStyle& style) {
+  template <class Out>
+  void append(Out& out, const CellStyle& style) {
     for (Entry& e : entries_) {
       if (e.style == &style) {
         out += e.text;
@@ -88,7 +127,8 @@ class StyleTexts {
 };
 
 // The cells, each followed by a comma but the last.
-void append_cells(std::string& out, std::span<const CellEntry> cells, bool last_slice) {
+template <class Out>
+void append_cells(Out& out, std::span<const CellEntry> cells, bool last_slice) {
   StyleTexts styles;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const CellEntry& c = cells[i];
@@ -157,18 +197,17 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
     out += ']';
     return;
   }
-  // Every slice's text is formed twice in a small buffer of its thread, which stays in the
-  // cache: once for its length, then copied to its place in the reply. Fresh pages cost more
-  // than forming the text again, and this way the reply's pages are the only ones taken.
+  // Every chunk's length is counted first, then its text formed in a small buffer of its
+  // thread, which stays in the cache, and copied to its place in the reply: fresh pages cost
+  // more than the count, and this way the reply's pages are the only ones taken.
   const std::span<const CellEntry> all(cells);
   const std::size_t count = (all.size() + kChunkCells - 1) / kChunkCells;
   auto chunk = [&](std::size_t i) { return all.subspan(i * kChunkCells, std::min(kChunkCells, all.size() - i * kChunkCells)); };
   std::vector<std::size_t> offsets(count + 1, 0);
   run_parallel(count, threads, [&](std::size_t i) {
-    std::string& text = scratch();
-    text.clear();
-    append_cells(text, chunk(i), i + 1 == count);
-    offsets[i + 1] = text.size();
+    Tally tally;
+    append_cells(tally, chunk(i), i + 1 == count);
+    offsets[i + 1] = tally.size;
   });
   for (std::size_t i = 0; i < count; ++i) offsets[i + 1] += offsets[i];
   const std::size_t base = out.size();
