@@ -53,9 +53,18 @@ inline std::size_t decode(std::string_view s, std::size_t i, std::uint32_t& cp) 
   return len;
 }
 
-// True when the whole text is well-formed UTF-8. Runs of ASCII are checked eight bytes at a time.
+// True when the whole text is well-formed UTF-8. Runs of ASCII are checked 32 and then eight
+// bytes at a time.
 inline bool valid(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    if (s.size() - i >= 32) {
+      std::uint64_t words[4];
+      std::memcpy(words, s.data() + i, 32);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+        i += 32;
+        continue;
+      }
+    }
     if (s.size() - i >= 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, s.data() + i, 8);
