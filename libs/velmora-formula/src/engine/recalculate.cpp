@@ -1,4 +1,3 @@
-#include <cstdio>
 // recalculate_workbook: prepare, evaluate every formula in key order on a
 // thread with a large stack, write the values back.
 #include <pthread.h>
@@ -155,19 +154,13 @@ void write_back(Workbook& wb, EvalContext& ctx) {
 
 RecalcReport recalculate_workbook(Workbook& workbook) {
   const auto start = std::chrono::system_clock::now();
-  auto TT=[](const char*x){std::fprintf(stderr,"%s %.6f\n",x,std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());};
-  RecalcReport report;
-  {
   EvalContext ctx;
   const std::vector<std::uint32_t> order = prepare(workbook, ctx);
-  TT("r.prepare");
   evaluate_all(ctx, order);
-  TT("r.eval");
   write_back(workbook, ctx);
-  TT("r.writeback");
+  RecalcReport report;
   report.circular_refs = std::move(ctx.circular_refs);
   report.evaluated_cells = ctx.evaluated_cells;
-  }
   const auto end = std::chrono::system_clock::now();
   if (end > start) {
     report.elapsed_ms = std::chrono::duration<double, std::milli>(end - start).count();
