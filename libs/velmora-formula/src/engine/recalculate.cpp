@@ -4,6 +4,9 @@
 #include <sys/mman.h>
 
 #include <chrono>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "../unicode.h"
@@ -150,17 +153,33 @@ void write_back(Workbook& wb, EvalContext& ctx) {
   }
 }
 
+// Below this many cells a context is released where it was used.
+constexpr std::size_t kReleaseApartCells = 1 << 18;
+
+// A large context takes milliseconds to release: its caller need not wait for that.
+void release(std::unique_ptr<EvalContext> ctx) {
+  std::size_t cells = ctx->formulas.size();
+  for (const SheetGrid& g : ctx->grids) cells += g.values.size() + g.sparse.size();
+  if (cells < kReleaseApartCells) return;
+  try {
+    std::thread([doomed = std::move(ctx)] {}).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: released here as the lambda goes.
+  }
+}
+
 }  // namespace
 
 RecalcReport recalculate_workbook(Workbook& workbook) {
   const auto start = std::chrono::system_clock::now();
-  EvalContext ctx;
-  const std::vector<std::uint32_t> order = prepare(workbook, ctx);
-  evaluate_all(ctx, order);
-  write_back(workbook, ctx);
+  auto ctx = std::make_unique<EvalContext>();
+  const std::vector<std::uint32_t> order = prepare(workbook, *ctx);
+  evaluate_all(*ctx, order);
+  write_back(workbook, *ctx);
   RecalcReport report;
-  report.circular_refs = std::move(ctx.circular_refs);
-  report.evaluated_cells = ctx.evaluated_cells;
+  report.circular_refs = std::move(ctx->circular_refs);
+  report.evaluated_cells = ctx->evaluated_cells;
+  release(std::move(ctx));
   const auto end = std::chrono::system_clock::now();
   if (end > start) {
     report.elapsed_ms = std::chrono::duration<double, std::milli>(end - start).count();
