@@ -207,19 +207,22 @@ async function textToTableFigures(browser, url, lines) {
   const clickAt = await page.evaluate(() => performance.now());
   const started = Date.now();
   await page.click('[data-testid="writer-text-to-table-btn"]');
+  const clicked = await page.evaluate(() => performance.now());
   // Counted on the table body: matching every row and cell of the page at each poll was itself a
   // task of a quarter second at 100,000 rows, counted as the page's own.
   await page.waitForFunction((n) => (document.querySelector(".ProseMirror table > tbody")?.childElementCount ?? 0) >= n, lines, { timeout: 1_200_000, polling: 1000 });
   const wall = Date.now() - started;
   const { longest, gap } = await taskFigures(page);
-  // The click's own task also holds the mouse press on the button, which with 100,000 lines
-  // selected costs the browser its selection repaint; the longest task after it is the job's.
+  // The click's tasks (the mouse press on the button, which with 100,000 lines selected costs the
+  // browser a repaint of the selection, and the release that replaces the text with the first
+  // rows) apart from the slices that follow.
   const tasks = await page.evaluate(() => window.__tasks);
-  const click = tasks.find(([start]) => start >= clickAt);
-  const after = click === undefined ? 0 : Math.max(0, ...tasks.filter(([start]) => start >= click[0] + click[1]).map(([, d]) => d));
+  const longestOf = (list) => Math.max(0, ...list.map(([, d]) => d));
+  const click = longestOf(tasks.filter(([start]) => start >= clickAt && start < clicked));
+  const after = longestOf(tasks.filter(([start]) => start >= clicked));
   console.log(
     `Text → Table, ${lines} lines: ${wall} ms until the last row shows; longest task ${longest.toFixed(0)} ms ` +
-      `(the click's task ${(click?.[1] ?? 0).toFixed(0)} ms, the longest after it ${after.toFixed(0)} ms), longest frame gap ${gap.toFixed(0)} ms`,
+      `(in the click ${click.toFixed(0)} ms, after it ${after.toFixed(0)} ms), longest frame gap ${gap.toFixed(0)} ms`,
   );
   await page.close();
 }
