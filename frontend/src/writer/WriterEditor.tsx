@@ -132,26 +132,26 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
 
   function findNext() {
     const pm = viewRef.current;
-    const n = find.matches.length;
+    const n = find.count;
     if (!pm || n === 0) return;
     pm.focus();
-    pm.dispatch(selectMatch(pm.state, find.matches[view.matchCursor % n]));
+    pm.dispatch(selectMatch(pm.state, find.matches()[view.matchCursor % n]));
     set({ matchCursor: ((view.matchCursor % n) + 1) % n });
   }
 
   function replaceCurrent() {
     const pm = viewRef.current;
-    const n = find.matches.length;
+    const n = find.count;
     if (!pm || n === 0) return;
     pm.focus();
-    pm.dispatch(replaceMatch(pm.state, find.matches[view.matchCursor % n], view.replacement));
+    pm.dispatch(replaceMatch(pm.state, find.matches()[view.matchCursor % n], view.replacement));
   }
 
   function replaceAll() {
     const pm = viewRef.current;
-    const n = find.matches.length;
+    const n = find.count;
     if (!pm || n === 0) return;
-    pm.dispatch(replaceAllMatches(pm.state, find.matches, view.replacement));
+    pm.dispatch(replaceAllMatches(pm.state, find.matches(), view.replacement));
     set({ matchCursor: 0 });
     appStore.getState().pushToast("success", `${t("writer.replaceAll")}: ${n}`);
   }
@@ -191,7 +191,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
         </div>
       )}
       {view.showFind && (
-        <FindBar view={view} set={set} count={find.matches.length} status={find.status} onNext={findNext} onReplace={replaceCurrent} onReplaceAll={replaceAll} />
+        <FindBar view={view} set={set} count={find.count} status={find.status} onNext={findNext} onReplace={replaceCurrent} onReplaceAll={replaceAll} />
       )}
       {view.showLinkBar && <LinkBar view={view} set={set} onApply={actions.applyLink} />}
       {view.showPageSetup && (

@@ -300,7 +300,7 @@ describe("tracked changes", () => {
 
 describe("find matches kept per block", () => {
   test("put together they equal a search of every text node of the document", async () => {
-    const { assemble, searchBlock } = await import("./find_blocks");
+    const { assemble, countMatches, searchBlock } = await import("./find_blocks");
     const { compilePattern, matchText } = await import("../ops/find");
     const blocks = [p(text("kedi kedi")), h(1, text("Kedi"), text("ler", { bold: true })), p(), p(text("a kedi"), text(" kedi", { italic: true }))];
     const doc = toEditorDoc({ blocks });
@@ -313,6 +313,11 @@ describe("find matches kept per block", () => {
       return true;
     });
     expect(assemble(doc, cache)).toEqual(direct);
+    expect(countMatches(doc, cache)).toBe(direct.length);
     expect(direct).toHaveLength(5);
+    // A block not searched yet leaves the count open, as it leaves the matches.
+    const partial = new WeakMap();
+    doc.forEach((block, _, i) => i !== 3 && partial.set(block, cache.get(block)));
+    expect([countMatches(doc, partial), assemble(doc, partial)]).toEqual([null, null]);
   });
 });

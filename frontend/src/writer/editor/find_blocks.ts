@@ -21,6 +21,17 @@ export function searchBlock(block: Node, re: RegExp): Local {
   return out;
 }
 
+/** How many matches the per-block results hold for a document; null when a block has none yet. */
+export function countMatches(doc: Node, cache: WeakMap<Node, Local>): number | null {
+  let count = 0;
+  for (let i = 0; i < doc.childCount; i++) {
+    const local = cache.get(doc.child(i));
+    if (local === undefined) return null;
+    count += local.length;
+  }
+  return count;
+}
+
 /** All matches of a document from the per-block results; null when a block has none yet. */
 export function assemble(doc: Node, cache: WeakMap<Node, Local>): Match[] | null {
   const out: Match[] = [];

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { Node } from "prosemirror-model";
 import { compilePattern, patternSource, type FindOptions, type Match } from "../ops/find";
-import { assemble, blockTexts, searchBlock, type Local } from "./find_blocks";
+import { assemble, blockTexts, countMatches, searchBlock, type Local } from "./find_blocks";
 
 export const FIND_BUDGET_MS = 250;
 
@@ -15,7 +15,20 @@ interface Pending {
   timer: ReturnType<typeof setTimeout>;
 }
 
-export function useFindMatches(doc: Node | null, opts: FindOptions, active: boolean): { matches: Match[]; status: FindStatus } {
+export interface FindResult {
+  count: number;
+  status: FindStatus;
+  /** The matches in document order, put together only when asked for: a keystroke needs the count. */
+  matches: () => Match[];
+}
+
+const none = (status: FindStatus): FindResult => ({ count: 0, status, matches: () => [] });
+
+function found(doc: Node, cache: WeakMap<Node, Local>, count: number): FindResult {
+  return { count, status: "ok", matches: () => assemble(doc, cache) ?? [] };
+}
+
+export function useFindMatches(doc: Node | null, opts: FindOptions, active: boolean): FindResult {
   const caches = useRef(new Map<string, WeakMap<Node, Local>>());
   const slow = useRef(new Set<string>());
   const pending = useRef<Pending | null>(null);
@@ -31,12 +44,12 @@ export function useFindMatches(doc: Node | null, opts: FindOptions, active: bool
     [],
   );
 
-  if (!active || doc === null) return { matches: [], status: "idle" };
+  if (!active || doc === null) return none("idle");
   const re = compilePattern(opts);
-  if (re === null) return { matches: [], status: "idle" };
-  if (re === "invalid") return { matches: [], status: "invalid" };
+  if (re === null) return none("idle");
+  if (re === "invalid") return none("invalid");
   const key = `${re.source}/${re.flags}`;
-  if (slow.current.has(key)) return { matches: [], status: "tooSlow" };
+  if (slow.current.has(key)) return none("tooSlow");
   let cache = caches.current.get(key);
   if (cache === undefined) {
     // One pattern's results at a time: a new pattern drops the old results.
@@ -48,12 +61,12 @@ export function useFindMatches(doc: Node | null, opts: FindOptions, active: bool
     doc.forEach((block) => {
       if (!cache!.has(block)) cache!.set(block, searchBlock(block, re));
     });
-    return { matches: assemble(doc, cache) ?? [], status: "ok" };
+    return found(doc, cache, countMatches(doc, cache) ?? 0);
   }
-  const done = assemble(doc, cache);
-  if (done !== null) return { matches: done, status: "ok" };
+  const count = countMatches(doc, cache);
+  if (count !== null) return found(doc, cache, count);
   if (pending.current === null && typeof Worker !== "undefined") startWorker(doc, key, cache);
-  return { matches: [], status: "searching" };
+  return none("searching");
 
   function startWorker(current: Node, patternKey: string, target: WeakMap<Node, Local>) {
     const source = patternSource(opts)!;
