@@ -14,6 +14,9 @@ import type { EditorView } from "prosemirror-view";
 const NEAR = 0.5;
 /** The window reaches this far beyond the view when it is set again, so small scrolls keep it. */
 const REACH = 2;
+/** Blocks shown before anything is measured: more than fill a view. Laying out every block of a
+ *  long document for the first frame cost more than the rest of the opening. */
+const FIRST_WINDOW = 150;
 const EDITING = "vm-writer-editing";
 
 export interface BlockWindowOptions {
@@ -72,7 +75,9 @@ const shown = (el: Element) => el.getClientRects().length > 0;
 
 class BlockWindow {
   private readonly style: HTMLStyleElement;
-  private readonly scroller: Scroller;
+  /** Found on the first frame: asking for computed styles while the editor mounts made the browser
+   *  work out the style of every block an extra time. */
+  private scrollerFound: Scroller | null = null;
   /** Each block's height with its share of the gap to the next, as last shown. */
   private readonly pitch = new WeakMap<Element, number>();
   private estimate: number | null = null;
@@ -93,14 +98,27 @@ class BlockWindow {
   ) {
     this.style = document.createElement("style");
     document.head.appendChild(this.style);
-    this.scroller = scrollerOf(view.dom);
-    this.scroller.addEventListener("scroll", this.onScroll, { passive: true });
     window.addEventListener("resize", this.onScroll);
     // The view's size, and the editor's height when text wraps anew or the page width changes.
     this.resize = typeof ResizeObserver === "function" ? new ResizeObserver(this.onScroll) : null;
-    if (this.resize && this.scroller instanceof HTMLElement) this.resize.observe(this.scroller);
     this.resize?.observe(view.dom);
+    // A long document opens at its start: the first blocks show until the first frame measures.
+    const blocks = view.dom.children;
+    if (blocks.length > FIRST_WINDOW && enabled(view.state)) {
+      this.show(blocks, this.offsets(blocks), 0, FIRST_WINDOW);
+      this.settle = true;
+    }
     this.schedule();
+  }
+
+  private get scroller(): Scroller {
+    if (this.scrollerFound === null) {
+      const found = scrollerOf(this.view.dom);
+      found.addEventListener("scroll", this.onScroll, { passive: true });
+      if (this.resize && found instanceof HTMLElement) this.resize.observe(found);
+      this.scrollerFound = found;
+    }
+    return this.scrollerFound;
   }
 
   update(view: EditorView, prev: EditorState): void {
@@ -251,7 +269,7 @@ class BlockWindow {
 
   destroy(): void {
     if (this.frame !== null) cancelAnimationFrame(this.frame);
-    this.scroller.removeEventListener("scroll", this.onScroll);
+    this.scrollerFound?.removeEventListener("scroll", this.onScroll);
     window.removeEventListener("resize", this.onScroll);
     this.resize?.disconnect();
     this.style.remove();
