@@ -1,7 +1,9 @@
-// Document blocks to the editor document. Every block, row and cell is converted once per object:
+// Document blocks to the editor document. Every block and table row is converted once per object:
 // the results are kept on the object's identity, so an echo of the editor's own change or an
 // edit elsewhere rebuilds only what changed, and the blocks made from editor nodes map straight
-// back to those nodes.
+// back to those nodes. The blocks inside a cell are found through their row and not kept on their
+// own: a table of 100,000 rows kept 600,000 more weak entries, which each full garbage
+// collection walks.
 import type { Node } from "prosemirror-model";
 import type { InlineNode, TableCellData, TableRowData, WriterBlock, WriterDocument } from "../../model";
 import { writerSchema } from "../schema/schema";
@@ -65,6 +67,15 @@ function listItems(items: readonly WriterBlock[][]): Node[] {
 
 const span = (value: number) => (Number.isInteger(value) && value >= 1 ? value : 1);
 
+function cellBlocks(blocks: readonly WriterBlock[]): Node[] {
+  const out: Node[] = [];
+  for (const block of blocks) {
+    const node = nodeOfBlock(block) ?? convert(block);
+    if (node !== null) out.push(node);
+  }
+  return out.length > 0 ? out : [emptyParagraph()];
+}
+
 function cellNode(cell: TableCellData, header: boolean): Node {
   const type = header ? n.table_header : n.table_cell;
   return type.create(
@@ -75,7 +86,7 @@ function cellNode(cell: TableCellData, header: boolean): Node {
       background: cell.background || null,
       align: cell.align ?? null,
     },
-    filled(cell.blocks),
+    cellBlocks(cell.blocks),
   );
 }
 
