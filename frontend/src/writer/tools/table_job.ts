@@ -21,7 +21,7 @@ const SLICE_MS = 100;
  * square of its rows.
  */
 const MIN_ROWS = 200;
-const MAX_ROWS = 2_000;
+const MAX_ROWS = 1_500;
 
 export type TableJobEnd = "done" | "lost";
 
@@ -119,7 +119,7 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
     // Timed once the page has re-rendered, in the microtask the dispatch queued before this one.
     queueMicrotask(() => {
       const took = Math.max(1, performance.now() - started);
-      const wanted = Math.round(size * Math.min(2, Math.max(0.5, SLICE_MS / took)));
+      const wanted = Math.round(size * Math.min(1.5, Math.max(0.5, SLICE_MS / took)));
       size = Math.min(MAX_ROWS, Math.max(MIN_ROWS, Math.ceil(done / 100), wanted));
       window.setTimeout(build, 0);
     });
