@@ -88,6 +88,8 @@ class BlockWindow {
   private frame: number | null = null;
   /** A new window shows blocks at their real height: measure them on the next frame. */
   private settle = false;
+  /** The window shown is the one set before anything was measured. */
+  private guessed = false;
   private readonly onScroll = () => this.schedule();
   private readonly resize: ResizeObserver | null;
 
@@ -107,6 +109,7 @@ class BlockWindow {
     if (blocks.length > FIRST_WINDOW && enabled(view.state)) {
       this.show(blocks, this.offsets(blocks), 0, FIRST_WINDOW);
       this.settle = true;
+      this.guessed = true;
     }
     this.schedule();
   }
@@ -258,8 +261,11 @@ class BlockWindow {
     const [first, end] = span(NEAR);
     const settling = this.settle;
     this.settle = false;
-    if (n === this.count && first >= this.from && end <= this.to && !settling) return;
-    const [from, to] = n === this.count && first >= this.from && end <= this.to ? [this.from, this.to] : span(REACH);
+    // The first window was a guess, and a wide one: every block it shows is laid out on each keystroke.
+    const keep = !this.guessed && n === this.count && first >= this.from && end <= this.to;
+    this.guessed = false;
+    if (keep && !settling) return;
+    const [from, to] = keep ? [this.from, this.to] : span(REACH);
     this.show(blocks, at, from, to);
     if (!settling) {
       this.settle = true;
