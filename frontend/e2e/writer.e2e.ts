@@ -334,6 +334,10 @@ test("a long document: jumps to far blocks land on them, typing goes there, and 
   }, writerDoc("Uzun", blocks));
   await page.click('[data-testid="titlebar-open-btn"]');
   await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror > *").length === n, blocks.length);
+  // Once measured, only the blocks near the view are laid out, not the wider guess of the opening.
+  await expect
+    .poll(() => page.$$eval(".ProseMirror > *", (els) => els.filter((el) => el.getClientRects().length > 0).length))
+    .toBeLessThan(100);
   const nearEnd = ".ProseMirror > h1:nth-of-type(14)";
 
   // The outline's jump: the heading shows where the view went, and keys go into it.
