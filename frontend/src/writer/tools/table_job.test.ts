@@ -56,7 +56,8 @@ describe("Text → Table job", () => {
     test("the finished table is the one a conversion at once gives, and one undo takes it back", async () => {
       const { view, state, events, direct } = start();
       await vi.runAllTimersAsync();
-      expect(events.length).toBeGreaterThan(2);
+      // Shown after the first slice, finished after more.
+      expect(events[0]).toMatch(new RegExp(`^\\d+/${LINES}$`));
       expect(events[events.length - 1]).toBe(`done ${LINES}`);
       expect(view.state.doc.eq(direct)).toBe(true);
       // The cursor stays in the first cell while the rows come in.

@@ -22,6 +22,7 @@ const SLICE_MS = 100;
  */
 const MIN_ROWS = 200;
 const MAX_ROWS = 1_500;
+const PROGRESS_MS = 250;
 
 export type TableJobEnd = "done" | "lost";
 
@@ -89,6 +90,7 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
 
   let stopped = false;
   let size = 500;
+  let shownAt = performance.now();
   // The next slice's rows, made in a task before the one that adds them.
   let rows: Node[] = [];
   const build = () => {
@@ -115,7 +117,11 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
       hooks.end("done", done);
       return;
     }
-    hooks.progress(done, total);
+    // The progress bar re-renders the editor's whole frame, ribbon and all: a few times a second.
+    if (started - shownAt >= PROGRESS_MS) {
+      shownAt = started;
+      hooks.progress(done, total);
+    }
     // Timed once the page has re-rendered, in the microtask the dispatch queued before this one.
     queueMicrotask(() => {
       const took = Math.max(1, performance.now() - started);
