@@ -16,12 +16,12 @@ const FIRST_ROWS = 100;
 const SLICE_MS = 100;
 /**
  * Bounds of a slice. Each slice also costs a walk over the table's rows (the editor view matches
- * its row views, the page re-counts its runs of rows), so slices never fall below a hundredth of
+ * its row views, the page re-counts its runs of rows), so slices never fall below a fortieth of
  * the rows done: otherwise that walk, paid once a slice, would make the job's time grow with the
  * square of its rows.
  */
 const MIN_ROWS = 200;
-const MAX_ROWS = 1_500;
+const MAX_ROWS = 2_500;
 const PROGRESS_MS = 250;
 
 export type TableJobEnd = "done" | "lost";
@@ -126,7 +126,7 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
     queueMicrotask(() => {
       const took = Math.max(1, performance.now() - started);
       const wanted = Math.round(size * Math.min(1.5, Math.max(0.5, SLICE_MS / took)));
-      size = Math.min(MAX_ROWS, Math.max(MIN_ROWS, Math.ceil(done / 100), wanted));
+      size = Math.min(MAX_ROWS, Math.max(MIN_ROWS, Math.ceil(done / 40), wanted));
       window.setTimeout(build, 0);
     });
   };
