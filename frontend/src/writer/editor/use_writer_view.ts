@@ -144,11 +144,12 @@ export function useWriterView(options: WriterViewOptions) {
         beforeinput: (v, event) => {
           const input = event as InputEvent;
           if (input.inputType !== "insertText" || input.isComposing || v.composing || !input.data) return false;
+          // Before the step: should anything in it throw, the browser must not insert the text too.
+          input.preventDefault();
           const { from, to } = v.state.selection;
           const text = input.data;
           const typed = () => v.state.tr.insertText(text);
           if (!v.someProp("handleTextInput", (f) => f(v, from, to, text, typed))) v.dispatch(typed().scrollIntoView());
-          input.preventDefault();
           return true;
         },
         click: (v, event) => {
