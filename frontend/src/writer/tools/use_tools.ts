@@ -366,20 +366,25 @@ export function useWriterTools(ctx: ToolsContext) {
   }, [t, i18n]);
 
   // The menu follows every change of the editor: open while a slash text is typed before the cursor.
+  // A closed menu is left alone: an update for nothing, queued after every key, stays pending while
+  // keys keep coming, and React then takes the stream of key updates for an endless loop and throws.
   useEffect(() => {
     const view = live.current.viewRef.current;
     const state = ctx.state;
     if (!view || !state) return;
+    const close = () => {
+      if (menu.current.slash !== null) setSlash(null);
+    };
     const found = live.current.readOnly ? null : slashQuery(state);
     if (found === null) {
-      setSlash(null);
+      close();
       return;
     }
     let coords: { left: number; bottom: number };
     try {
       coords = view.coordsAtPos(found.to);
     } catch {
-      setSlash(null);
+      close();
       return;
     }
     setSlash({ x: coords.left, y: coords.bottom + 6, ...found });
