@@ -1,7 +1,5 @@
 #include "velmora/core/document_service.h"
 
-#include <system_error>
-#include <thread>
 
 #include "documents/file_read.h"
 #include "documents/format_tables.h"
@@ -11,6 +9,7 @@
 #include "velmora/core/format_detect.h"
 #include "velmora/core/html_io.h"
 #include "velmora/core/markdown.h"
+#include "velmora/json/parallel.h"
 #include "velmora/model/common/app_records_json.h"
 
 namespace velmora_core::service {
@@ -98,12 +97,7 @@ void release(OfficeDocument&& document) {
   if (!workbook) return;
   std::size_t cells = 0;
   for (const auto& sheet : workbook->sheets) cells += sheet.cells.size();
-  if (cells < kReleaseLaterCells) return;
-  try {
-    std::thread([doomed = std::move(document)] {}).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: released here as the lambda goes.
-  }
+  if (cells >= kReleaseLaterCells) velmora_json::release_apart(std::move(document));
 }
 
 }  // namespace

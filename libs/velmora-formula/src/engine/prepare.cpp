@@ -202,13 +202,8 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
       if (classified[si].threads > 1) {
         // Fresh pages cost more than the writes: they are faulted in on several threads first.
         g.values.reserve(area);
-        char* const room = reinterpret_cast<char*>(g.values.data());
-        const std::size_t bytes = area * sizeof(CellValue);
-        const std::size_t share = bytes / classified[si].threads + 1;
-        velmora_json::run_parallel(classified[si].threads, classified[si].threads, [&](std::size_t t) {
-          const std::size_t from = std::min(bytes, t * share);
-          velmora_json::prefault(room + from, std::min(share, bytes - from));
-        });
+        velmora_json::prefault_on(classified[si].threads, reinterpret_cast<char*>(g.values.data()),
+                                  area * sizeof(CellValue));
       }
       g.values.resize(area);
       g.state.assign(area, 0);

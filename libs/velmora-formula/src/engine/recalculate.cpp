@@ -5,14 +5,13 @@
 
 #include <chrono>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "../unicode.h"
 #include "context.h"
 #include "prepare.h"
 #include "velmora/formula/engine.h"
+#include "velmora/json/parallel.h"
 
 namespace velmora_formula::engine {
 
@@ -160,12 +159,7 @@ constexpr std::size_t kReleaseApartCells = 1 << 18;
 void release(std::unique_ptr<EvalContext> ctx) {
   std::size_t cells = ctx->formulas.size();
   for (const SheetGrid& g : ctx->grids) cells += g.values.size() + g.sparse.size();
-  if (cells < kReleaseApartCells) return;
-  try {
-    std::thread([doomed = std::move(ctx)] {}).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: released here as the lambda goes.
-  }
+  if (cells >= kReleaseApartCells) velmora_json::release_apart(std::move(ctx));
 }
 
 }  // namespace

@@ -214,13 +214,7 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   const std::size_t total = offsets[count];
   out.reserve(base + total + 1);
   // The room is faulted in on several threads first: fresh pages cost more than the writes.
-  const auto prefault_room = [&](char* room) {
-    const std::size_t share = total / threads + 1;
-    run_parallel(threads, threads, [&](std::size_t t) {
-      const std::size_t from = std::min(total, t * share);
-      prefault(room + from, std::min(share, total - from));
-    });
-  };
+  const auto prefault_room = [&](char* room) { prefault_on(threads, room, total); };
   const auto fill_room = [&](char* room) {
     run_parallel(count, threads, [&](std::size_t i) {
       std::string& text = scratch();

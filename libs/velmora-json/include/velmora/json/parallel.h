@@ -81,4 +81,24 @@ void run_parallel(std::size_t count, std::size_t threads, Fn&& fn) {
   if (error) std::rethrow_exception(error);
 }
 
+// Faults in the whole pages of a fresh buffer on `threads` threads, each taking an equal share.
+inline void prefault_on(std::size_t threads, char* begin, std::size_t size) {
+  const std::size_t share = size / std::max<std::size_t>(threads, 1) + 1;
+  run_parallel(threads, threads, [&](std::size_t t) {
+    const std::size_t from = std::min(size, t * share);
+    prefault(begin + from, std::min(share, size - from));
+  });
+}
+
+// Destroys `doomed` on a thread of its own, so that the caller does not wait for the release of
+// a large structure; without a thread to spare, here.
+template <class T>
+void release_apart(T&& doomed) {
+  try {
+    std::thread([gone = std::forward<T>(doomed)] {}).detach();
+  } catch (const std::system_error&) {
+    // Released here as the lambda goes.
+  }
+}
+
 }  // namespace velmora_json
