@@ -115,8 +115,8 @@ test("Text → Table turns delimited lines into a table with a bold header", asy
   await page.close();
 });
 
-test("Text → Table on thousands of lines builds in slices with its progress shown; one undo takes it back", async () => {
-  const { page, errors } = await openApp(browser, site.url);
+/** Pastes 5,000 lines "Ad i;3i" into a new document. */
+async function pasteLines(page: Page): Promise<void> {
   await newDocument(page);
   const lines = Array.from({ length: 5000 }, (_, i) => `Ad ${i};${i * 3}`).join("\n");
   await page.evaluate((text) => {
@@ -125,6 +125,14 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
     document.querySelector(".ProseMirror")!.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
   }, lines);
   await expect.poll(() => page.textContent(".ProseMirror")).toContain("Ad 4999;14997");
+}
+
+/** Table rows drawn with their cells; rows far from the view of a long table are drawn empty. */
+const drawnRows = (page: Page) => page.$$eval(".ProseMirror table tr", (rows) => rows.filter((r) => r.children.length > 0).length);
+
+test("Text → Table on thousands of lines builds in slices with its progress shown; one undo takes it back", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await pasteLines(page);
   // The whole document: the heading above the lines becomes the header row.
   await page.keyboard.press("Control+a");
   // Every text the progress bar shows, also those gone before a check could see them.
@@ -143,9 +151,17 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   const shown = await page.evaluate(() => (window as unknown as { __tableBuild: string[] }).__tableBuild);
   expect(shown[0]).toBe("Tablo oluşturuluyor: 100 / 5.001 satır");
   expect(await toastTexts(page)).toContain("5001 satırlık biçimli tablo oluşturuldu");
-  expect(await columnTexts(page, 2).then((c) => c.slice(-2))).toEqual(["14994", "14997"]);
+  // Rows far from the view are drawn empty, and whole for printing.
+  const drawn = () => drawnRows(page);
+  expect(await drawn()).toBeLessThan(1000);
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+  expect(await drawn()).toBe(5001);
+  expect(await columnTexts(page, 2).then((c) => [c[2500], ...c.slice(-2)])).toEqual(["7497", "14994", "14997"]);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  expect(await drawn()).toBeLessThan(1000);
   // Rows far from the view are not laid out, yet the last one takes keys and keeps the columns.
   await page.keyboard.press("Control+End");
+  await expect.poll(() => columnTexts(page, 2).then((c) => c.slice(-2))).toEqual(["14994", "14997"]);
   await page.keyboard.type("!");
   await expect.poll(() => columnTexts(page, 2).then((c) => c[c.length - 1])).toBe("14997!");
   const last = await page.$eval(".ProseMirror table", (t) => ({
@@ -171,6 +187,25 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   await page.keyboard.press("Control+z");
   await expect.poll(() => page.$(".ProseMirror table")).toBeNull();
   expect(await page.textContent(".ProseMirror")).toContain("Ad 4999;14997");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("merged cells in a long table draw every row again", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await pasteLines(page);
+  await page.keyboard.press("Control+a");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-text-to-table-btn"]');
+  await expect.poll(() => page.$$eval(".ProseMirror table tr", (rows) => rows.length), { timeout: 30_000 }).toBe(5001);
+  await page.waitForSelector('[data-testid="writer-table-build"]', { state: "detached" });
+  expect(await drawnRows(page)).toBeLessThan(1000);
+  await page.click(".ProseMirror table.vm-writer-long-table tr:nth-child(3) td:first-child");
+  await page.keyboard.press("End");
+  await page.keyboard.press("Shift+ArrowRight");
+  await page.click('[data-testid="writer-table-toolbar"] button:has-text("Birleştir")');
+  await expect.poll(() => drawnRows(page)).toBe(5001);
+  expect(await page.textContent(".ProseMirror table tr:nth-child(2501) > :nth-child(2)")).toBe("7497");
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -10,12 +10,15 @@ import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import type { Node } from "prosemirror-model";
 import { firstWhere } from "./block_window";
 import { LONG_TABLE_ATTR, LONG_TABLE_ROWS, longTableMarks, type LongTableSpec } from "./long_tables";
+import { EDITING_ROW, isShell, redrawRows, rowViews, RowShells } from "./row_shells";
 
 /** Rows shown above and below the rows in view; the window moves once fewer remain. */
 const MARGIN_ROWS = 120;
 const KEEP_ROWS = 30;
 /** A row's height before any is measured, in CSS pixels. */
 const GUESSED_ROW = 70;
+/** No row is lower, in CSS pixels. */
+const MIN_LINE = 4;
 /** Shown rows measured for the height of one line; the lowest counts, as most rows hold one line. */
 const MEASURED_ROWS = 8;
 
@@ -95,9 +98,10 @@ export function rowAt(body: Element, spans: readonly Span[], y: number, guess: n
   }
   const rest = count - index;
   if (rest > 0) {
-    // The hidden rows' space below is the table's padding.
+    // The hidden rows' space below is the table's padding. Before it is first written the table
+    // ends at its border, and a line of a pixel's fraction made the first window thousands of rows.
     const space = bottom(body.parentElement ?? body) - from;
-    if (space > 0) line = space / rest;
+    if (space / rest >= MIN_LINE) line = space / rest;
   }
   return Math.max(0, Math.min(count - 1, index + Math.floor((y - from) / line)));
 }
@@ -115,6 +119,8 @@ export function selectedRows(state: EditorState, tablePos: number): number[] {
 }
 
 interface TableWindow {
+  /** The table's element, to redraw its rows should it stop being long and flat. */
+  dom: Element | null;
   window: Span | null;
   spans: Span[];
   /** The height of a one-line row, or null before a row was shown. */
@@ -140,24 +146,59 @@ class RowWindow {
   private readonly onScroll = () => this.refresh();
   /** A refresh waiting for the next frame. */
   private frame: number | null = null;
+  /** Set while the editor updates: rows cannot be redrawn then, so a moved window waits for a microtask. */
+  private updating = false;
+  private readonly onBeforePrint = () => this.print(true);
+  private readonly onAfterPrint = () => this.print(false);
 
   constructor(
     private view: EditorView,
     private readonly scope: string,
+    private readonly rows: RowShells,
   ) {
     // Apart, so that a new row count, which changes only the space below, restyles no row.
     this.shownSheet = document.head.appendChild(document.createElement("style"));
     this.spaceSheet = document.head.appendChild(document.createElement("style"));
     document.addEventListener("scroll", this.onScroll, { capture: true, passive: true });
     window.addEventListener("resize", this.onScroll, { passive: true });
-    this.refresh();
+    window.addEventListener("beforeprint", this.onBeforePrint);
+    window.addEventListener("afterprint", this.onAfterPrint);
+    // Still inside the editor's construction.
+    this.updating = true;
+    try {
+      this.refresh();
+    } finally {
+      this.updating = false;
+    }
   }
 
   update(view: EditorView, prev: EditorState) {
     this.view = view;
     const state = view.state;
-    if (!state.selection.eq(prev.selection)) this.refresh();
-    else if (state.doc !== prev.doc) this.refreshBeforeFrame();
+    this.updating = true;
+    try {
+      if (!state.selection.eq(prev.selection)) this.refresh();
+      else if (state.doc !== prev.doc) this.refreshBeforeFrame();
+    } finally {
+      this.updating = false;
+    }
+  }
+
+  /** Draws every row of the long flat tables full for printing, and back to shells after. */
+  private print(printing: boolean) {
+    if (this.rows.printing === printing) return;
+    this.rows.printing = printing;
+    const redraw: Element[] = [];
+    for (const known of this.tables.values()) {
+      const body = known.dom?.querySelector(":scope > tbody");
+      if (!body) continue;
+      const window = known.window;
+      for (let r = 0; r < body.children.length; r++) {
+        const row = body.children[r];
+        if (printing ? isShell(row) : !isShell(row) && (window === null || r < window.from || r > window.to)) redraw.push(row);
+      }
+    }
+    if (redrawRows(redraw)) this.view.updateState(this.view.state);
   }
 
   /**
@@ -187,26 +228,26 @@ class RowWindow {
     if (this.write()) this.write();
   }
 
-  /** Writes the rules; true when a table's rows were shown for the first time. */
+  /**
+   * Moves the windows, draws their rows full and writes the rules; true when a table's rows were
+   * shown for the first time. Inside the editor's update, a moved window is left to a microtask.
+   */
   private write(): boolean {
-    let unmeasured = false;
     const state = this.view.state;
-    let shown = "";
-    let space = "";
-    const live = new Set<number>();
+    const found: { id: number; pos: number; rows: number; dom: Element | null; window: Span | null; line: number | null }[] = [];
     for (const d of longTableMarks(state)?.find() ?? []) {
       const spec = d.spec as LongTableSpec;
       if (spec.columns === null) continue;
-      live.add(spec.id);
       const rows = state.doc.nodeAt(d.from)?.childCount ?? 0;
       const known = this.tables.get(spec.id);
       let window = known?.window ?? null;
       let line = known?.line ?? null;
-      const dom = this.view.nodeDOM(d.from);
-      const body = dom instanceof Element ? dom.querySelector(":scope > tbody") : null;
-      if (body !== null) {
+      const node = this.view.nodeDOM(d.from);
+      const dom = node instanceof Element ? node : null;
+      const body = dom?.querySelector(":scope > tbody") ?? null;
+      if (dom !== null && body !== null) {
         line = lineHeight(body, known?.spans ?? []) ?? line;
-        const box = (dom as Element).getBoundingClientRect();
+        const box = dom.getBoundingClientRect();
         const height = globalThis.innerHeight;
         if (box.bottom <= 0 || box.top >= height) window = null;
         else {
@@ -223,13 +264,23 @@ class RowWindow {
           }
         }
       }
+      found.push({ id: spec.id, pos: d.from, rows, dom, window, line });
+    }
+    if (!this.drawRows(found)) return false;
+
+    let unmeasured = false;
+    let shown = "";
+    let space = "";
+    const live = new Set<number>();
+    for (const { id, pos, rows, dom, window, line } of found) {
+      live.add(id);
       // The selection's rows are shown apart only outside the window, so moving the cursor in view
       // rewrites no rule.
-      const selected = selectedRows(state, d.from).filter((r) => window === null || r < window.from || r > window.to);
+      const selected = selectedRows(state, pos).filter((r) => window === null || r < window.from || r > window.to);
       const spans = shownRows(window, selected, rows);
-      this.tables.set(spec.id, { window, spans, line });
+      this.tables.set(id, { dom, window, spans, line });
       if (line === null && spans.length > 0) unmeasured = true;
-      const rules = windowRules(this.scope, spec.id, spans, rows, line ?? GUESSED_ROW);
+      const rules = windowRules(this.scope, id, spans, rows, line ?? GUESSED_ROW);
       shown += rules.shown;
       space += rules.space;
     }
@@ -240,10 +291,52 @@ class RowWindow {
     return unmeasured;
   }
 
+  /**
+   * Draws full the rows that came into a window and as shells those that left it; a table no
+   * longer long and flat gets its shells drawn full. False when this has to wait for the editor's
+   * update to end (a microtask then writes again).
+   */
+  private drawRows(found: readonly { id: number; dom: Element | null; window: Span | null }[]): boolean {
+    const redraw: Element[] = [];
+    const live = new Set<number>();
+    const moved: { id: number; window: Span | null }[] = [];
+    for (const { id, dom, window } of found) {
+      live.add(id);
+      const before = this.rows.window(id) ?? null;
+      if (before?.from === window?.from && before?.to === window?.to) continue;
+      moved.push({ id, window });
+      const rows = dom?.querySelector(":scope > tbody")?.children;
+      if (rows === undefined) continue;
+      const inside = (w: Span | null, r: number) => w !== null && r >= w.from && r <= w.to;
+      if (window !== null)
+        for (let r = window.from; r <= Math.min(window.to, rows.length - 1); r++) if (!inside(before, r) && isShell(rows[r])) redraw.push(rows[r]);
+      if (before !== null)
+        for (let r = before.from; r <= Math.min(before.to, rows.length - 1); r++) if (!inside(window, r) && !isShell(rows[r])) redraw.push(rows[r]);
+    }
+    for (const [id, known] of this.tables) {
+      if (live.has(id)) continue;
+      moved.push({ id, window: null });
+      const body = known.dom?.isConnected ? known.dom.querySelector(":scope > tbody") : null;
+      if (body) for (const row of body.children) if (isShell(row)) redraw.push(row);
+    }
+    if (moved.length === 0) return true;
+    if (this.updating) {
+      queueMicrotask(() => {
+        if (!this.view.isDestroyed) this.refresh();
+      });
+      return false;
+    }
+    for (const { id, window } of moved) this.rows.setWindow(id, window);
+    if (redrawRows(redraw)) this.view.updateState(this.view.state);
+    return true;
+  }
+
   destroy() {
     if (this.frame !== null) cancelAnimationFrame(this.frame);
     document.removeEventListener("scroll", this.onScroll, { capture: true });
     window.removeEventListener("resize", this.onScroll);
+    window.removeEventListener("beforeprint", this.onBeforePrint);
+    window.removeEventListener("afterprint", this.onAfterPrint);
     this.shownSheet.remove();
     this.spaceSheet.remove();
   }
@@ -275,7 +368,8 @@ const keyOf = (ranges: readonly (readonly [number, number])[]) => ranges.map((r)
 
 function editing(state: EditorState): Editing {
   const ranges = editingRows(state.doc, state.selection.anchor, state.selection.head);
-  return { set: DecorationSet.create(state.doc, ranges.map(([from, to]) => Decoration.node(from, to, { class: EDITING_ROW_CLASS }))), key: keyOf(ranges) };
+  const marks = ranges.map(([from, to]) => Decoration.node(from, to, { class: EDITING_ROW_CLASS }, { [EDITING_ROW]: true }));
+  return { set: DecorationSet.create(state.doc, marks), key: keyOf(ranges) };
 }
 
 const windowKey = new PluginKey<Editing>("rowWindow");
@@ -283,6 +377,7 @@ const windowKey = new PluginKey<Editing>("rowWindow");
 /** Shows the rows of long flat tables near the view and the selection; the others take no box. */
 export function rowWindow(): Plugin<Editing> {
   const scope = `w${++views}`;
+  const rows = new RowShells();
   return new Plugin<Editing>({
     key: windowKey,
     state: {
@@ -300,7 +395,8 @@ export function rowWindow(): Plugin<Editing> {
     props: {
       attributes: { [WINDOW_ATTR]: scope },
       decorations: (state) => windowKey.getState(state)?.set,
+      nodeViews: { table_row: rowViews(() => rows) },
     },
-    view: (view) => new RowWindow(view, scope),
+    view: (view) => new RowWindow(view, scope, rows),
   });
 }
