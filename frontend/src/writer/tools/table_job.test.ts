@@ -67,8 +67,18 @@ describe("Text → Table job", () => {
       expect(view.state.doc.eq(state.doc)).toBe(true);
     });
 
+    test("a change before the text is replaced leaves the document as it is", async () => {
+      const { view, events } = start();
+      view.dispatch(view.state.tr.insertText("x", 1));
+      const changed = view.state.doc;
+      await vi.runAllTimersAsync();
+      expect(events).toEqual(["lost 0"]);
+      expect(view.state.doc).toBe(changed);
+    });
+
     test("an undo while it runs stops it and leaves the text", async () => {
       const { view, state, events } = start();
+      await vi.advanceTimersToNextTimerAsync();
       undo(view.state, view.dispatch);
       await vi.runAllTimersAsync();
       expect(events[events.length - 1]).toMatch(/^lost /);

@@ -64,9 +64,30 @@ function locate(doc: Node, table: Node, index: number): number | null {
 
 /**
  * Replaces `from`–`to` with the table of the lines and adds the remaining rows in slices. Returns
- * a function that stops the job; the rows added so far stay.
+ * a function that stops the job; the rows added so far stay. A long text is replaced in a task of
+ * its own: dropping a long text's nodes from the page in the click that asked for the table made the
+ * click the longest pause of the job. The editor gets the focus back with the table: focused while
+ * the text is still selected, the browser draws the selection of all its lines again. Should the
+ * document change before, nothing is done.
  */
 export function startTableJob(view: EditorView, table: DelimitedLines, from: number, to: number, hooks: TableJobHooks): () => void {
+  // A table made in one slice is there when the click ends.
+  if (table.lines.length <= FIRST_ROWS) return replaceAndSlice(view, table, from, to, hooks);
+  const doc = view.state.doc;
+  let stopped = false;
+  let stopSlices = () => undefined as void;
+  window.setTimeout(() => {
+    if (stopped) return;
+    if (view.isDestroyed || view.state.doc !== doc) hooks.end("lost", 0);
+    else stopSlices = replaceAndSlice(view, table, from, to, hooks);
+  }, 0);
+  return () => {
+    stopped = true;
+    stopSlices();
+  };
+}
+
+function replaceAndSlice(view: EditorView, table: DelimitedLines, from: number, to: number, hooks: TableJobHooks): () => void {
   const total = table.lines.length;
   let done = Math.min(FIRST_ROWS, total);
   const first = tableNode(table, 0, done);
@@ -82,6 +103,7 @@ export function startTableJob(view: EditorView, table: DelimitedLines, from: num
   if (index >= 0) tr.setSelection(Selection.near(tr.doc.resolve(startOf(tr.doc, index) + 1)));
   // Its own undo step: typed or pasted text just before would otherwise be undone with the table.
   view.dispatch(closeHistory(tr));
+  view.focus();
   if (done >= total || index < 0) {
     hooks.end(index < 0 ? "lost" : "done", done);
     return () => undefined;

@@ -226,7 +226,6 @@ export function useWriterTools(ctx: ToolsContext) {
             else toast("info", t("writer.textToTableStopped", { rows }));
           },
         });
-        view.focus();
       },
       async insertImageFile(file: File) {
         if (file.size > IMAGE_MAX_BYTES) {
