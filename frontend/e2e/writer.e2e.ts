@@ -306,6 +306,11 @@ test("a document of many thousand lines shows its start at once, fills in, and a
 });
 
 /** Whether the element is drawn inside the editor's scrolled view: the browser hits it at its middle. */
+/** Top-level blocks that take space on the screen with nothing drawn in them. */
+function emptyShown(page: Page): Promise<number> {
+  return page.$$eval(".ProseMirror > *", (els) => els.filter((el) => el.getClientRects().length > 0 && el.childNodes.length === 0).length);
+}
+
 function drawnInView(page: Page, selector: string): Promise<boolean> {
   return page.evaluate((sel) => {
     const el = document.querySelector(sel);
@@ -338,6 +343,10 @@ test("a long document: jumps to far blocks land on them, typing goes there, and 
   await expect
     .poll(() => page.$$eval(".ProseMirror > *", (els) => els.filter((el) => el.getClientRects().length > 0).length))
     .toBeLessThan(100);
+  // Blocks out of view are drawn empty; none of them shows.
+  expect(await page.$$eval(".ProseMirror > *", (els) => els.filter((el) => el.childNodes.length === 0).length)).toBeGreaterThan(1000);
+  expect(await emptyShown(page)).toBe(0);
+  const height = await page.$eval(".ProseMirror", (el) => el.getBoundingClientRect().height);
   const nearEnd = ".ProseMirror > h1:nth-of-type(14)";
 
   // The outline's jump: the heading shows where the view went, and keys go into it.
@@ -370,6 +379,7 @@ test("a long document: jumps to far blocks land on them, typing goes there, and 
       }),
     )
     .toBe(true);
+  expect(await emptyShown(page)).toBe(0);
   const clicked = await page.evaluate(() => {
     const f = document.querySelector(".vm-writer-scroll")!.getBoundingClientRect();
     const p = document.elementFromPoint(f.left + f.width / 2, (f.top + f.bottom) / 2)!.closest(".ProseMirror > p")!;
@@ -386,6 +396,26 @@ test("a long document: jumps to far blocks land on them, typing goes there, and 
   await page.keyboard.type(".");
   expect(await page.textContent(".ProseMirror > p:last-child")).toBe("Son satır.");
   await expect.poll(() => drawnInView(page, ".ProseMirror > p:last-child")).toBe(true);
+  expect(await emptyShown(page)).toBe(0);
+  // The heights kept for blocks out of view are the ones they showed at, not those of empty ones.
+  const after = await page.$eval(".ProseMirror", (el) => el.getBoundingClientRect().height);
+  expect(Math.abs(after - height) / height).toBeLessThan(0.1);
+
+  // Printing draws every block, with its text, and the page prints them all.
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+  await page.emulateMedia({ media: "print" });
+  const printed = await page.$$eval(".ProseMirror > *", (els) => ({
+    empty: els.filter((el) => el.childNodes.length === 0).length,
+    hidden: els.filter((el) => el.getClientRects().length === 0).length,
+    text: els.map((el) => el.textContent).join("\n"),
+  }));
+  expect(printed.empty).toBe(0);
+  expect(printed.hidden).toBe(0);
+  for (const line of ["Satır 0 lorem", "Bölüm 7", "Satır 777 lorem", "Son satır."]) expect(printed.text).toContain(line);
+  await page.emulateMedia({ media: "screen" });
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  expect(await page.$$eval(".ProseMirror > *", (els) => els.filter((el) => el.childNodes.length === 0).length)).toBeGreaterThan(1000);
+  expect(await emptyShown(page)).toBe(0);
   expect(errors).toEqual([]);
   await page.close();
 });

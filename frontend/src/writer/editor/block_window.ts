@@ -7,8 +7,11 @@
 // mean height of those that did. The rule is written again only when the view nears the window's
 // edge, the number of blocks changes, or the selection moves outside it. The blocks holding the
 // selection always show, and a jump to a far block moves the window there before the view scrolls.
+// The hidden blocks are drawn as empty shells (block_shells.ts).
 import { Plugin, type EditorState } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
+import type { Node } from "prosemirror-model";
+import { isShell, redrawBlocks, sameWindow, setShells, shellDecorations, shellField, shellKey, type ShellState } from "./block_shells";
 
 /** Extra height around the view, in view heights: blocks this near count as in view. */
 const NEAR = 0.5;
@@ -22,6 +25,8 @@ const EDITING = "vm-writer-editing";
 export interface BlockWindowOptions {
   /** False while every block is to be laid out (the style rule then hides nothing). */
   enabled?: (state: EditorState) => boolean;
+  /** False: blocks out of the window are not drawn as shells. */
+  shells?: boolean;
 }
 
 export interface WindowRule {
@@ -78,8 +83,9 @@ class BlockWindow {
   /** Found on the first frame: asking for computed styles while the editor mounts made the browser
    *  work out the style of every block an extra time. */
   private scrollerFound: Scroller | null = null;
-  /** Each block's height with its share of the gap to the next, as last shown. */
-  private readonly pitch = new WeakMap<Element, number>();
+  /** Each block's height with its share of the gap to the next, as last shown. Kept by node: a
+   *  block's element is drawn anew when it turns shell or whole. */
+  private readonly pitch = new WeakMap<Node, number>();
   private estimate: number | null = null;
   /** The window [from, to) the rule shows, and the block count it was written for; count -1: no rule. */
   private from = 0;
@@ -91,16 +97,21 @@ class BlockWindow {
   /** The window shown is the one set before anything was measured. */
   private guessed = false;
   private readonly onScroll = () => this.schedule();
+  private readonly beforePrint = () => this.printing(true);
+  private readonly afterPrint = () => this.printing(false);
   private readonly resize: ResizeObserver | null;
 
   constructor(
     private view: EditorView,
     private readonly cls: string,
     private readonly enabled: (state: EditorState) => boolean,
+    private readonly shells: boolean,
   ) {
     this.style = document.createElement("style");
     document.head.appendChild(this.style);
     window.addEventListener("resize", this.onScroll);
+    window.addEventListener("beforeprint", this.beforePrint);
+    window.addEventListener("afterprint", this.afterPrint);
     // The view's size, and the editor's height when text wraps anew or the page width changes.
     this.resize = typeof ResizeObserver === "function" ? new ResizeObserver(this.onScroll) : null;
     this.resize?.observe(view.dom);
@@ -149,12 +160,26 @@ class BlockWindow {
     if (this.style.textContent !== text) this.style.textContent = text;
   }
 
+  /** The node of the block at `index`, to keep its height by. */
+  private nodeAt(index: number): Node | null {
+    const doc = this.view.state.doc;
+    return index >= 0 && index < doc.childCount ? doc.child(index) : null;
+  }
+
+  private pitchOf(index: number): number | undefined {
+    const node = this.nodeAt(index);
+    return node ? this.pitch.get(node) : undefined;
+  }
+
   /** Heights of the blocks in [from, to) as shown, with the gap to the next block, in layout pixels. */
   private record(blocks: HTMLCollection, from: number, to: number, scale: number): void {
     let prev: DOMRect | null = null;
     for (let i = from; i <= to && i < blocks.length; i++) {
-      const rect = shown(blocks[i]) ? blocks[i].getBoundingClientRect() : null;
-      if (prev !== null && rect !== null && i - 1 >= from) this.pitch.set(blocks[i - 1], (rect.top - prev.top) / scale);
+      const rect = shown(blocks[i]) && !isShell(blocks[i]) ? blocks[i].getBoundingClientRect() : null;
+      if (prev !== null && rect !== null && i - 1 >= from) {
+        const node = this.nodeAt(i - 1);
+        if (node) this.pitch.set(node, (rect.top - prev.top) / scale);
+      }
       prev = rect;
     }
   }
@@ -163,8 +188,28 @@ class BlockWindow {
   private offsets(blocks: HTMLCollection): Float64Array {
     const at = new Float64Array(blocks.length + 1);
     const estimate = this.estimate ?? 24;
-    for (let i = 0; i < blocks.length; i++) at[i + 1] = at[i] + (this.pitch.get(blocks[i]) ?? estimate);
+    for (let i = 0; i < blocks.length; i++) at[i + 1] = at[i] + (this.pitchOf(i) ?? estimate);
     return at;
+  }
+
+  /** Draws the blocks of the window whole and the others as shells; null: every block whole. */
+  private shellWindow(window: ShellState["window"]): void {
+    if (!this.shells) return;
+    const prev = shellKey.getState(this.view.state)?.window ?? null;
+    if (sameWindow(prev, window)) return;
+    setShells(this.view, { window });
+    // With no window every block shows: the shells left must be drawn whole. From none to a window,
+    // the blocks drawn whole meanwhile that it leaves out are drawn as shells.
+    const outside = window === null || (prev === null && this.view.state.doc.childCount > window.to - window.from);
+    if (outside) redrawBlocks(this.view);
+  }
+
+  private printing(on: boolean): void {
+    const state = shellKey.getState(this.view.state);
+    if (!this.shells || !state || state.window === null || state.printing === on) return;
+    setShells(this.view, { printing: on });
+    redrawBlocks(this.view);
+    if (!on) this.schedule();
   }
 
   /** Layout pixels per screen pixel of the editor (1 unless the page is zoomed). */
@@ -186,7 +231,7 @@ class BlockWindow {
     // Blocks holding the selection outside the window show anyway: the spacers leave them out.
     for (const el of this.view.dom.querySelectorAll(`:scope > .${EDITING}`)) {
       const i = Array.prototype.indexOf.call(blocks, el) as number;
-      const h = this.pitch.get(el) ?? this.estimate ?? 24;
+      const h = this.pitchOf(i) ?? this.estimate ?? 24;
       if (i >= 0 && i < from) above -= h;
       else if (i >= to) below -= h;
     }
@@ -194,6 +239,7 @@ class BlockWindow {
     this.to = to;
     this.count = n;
     this.write(windowRule({ cls: this.cls, from, to, count: n, above, below }));
+    this.shellWindow({ from, to });
   }
 
   /** Puts the window around block `index` at once, so the view can scroll to it. */
@@ -221,9 +267,12 @@ class BlockWindow {
     if (n === 0 || !this.enabled(this.view.state) || (parent && getComputedStyle(parent).columnCount !== "auto")) {
       this.write("");
       this.count = -1;
+      this.shellWindow(null);
       return;
     }
     if (!shown(dom)) return; // a background tab
+    // The printed page shows every block: a window measured on it would hold them all.
+    if (shellKey.getState(this.view.state)?.printing) return;
     const frame = this.frameHeight();
     const height = Math.max(1, frame.bottom - frame.top);
     const ruled = this.count >= 0;
@@ -239,7 +288,7 @@ class BlockWindow {
       let sum = 0;
       let count = 0;
       for (let i = 0; i < n && count < 200; i++) {
-        const p = this.pitch.get(blocks[i]);
+        const p = this.pitchOf(i);
         if (p !== undefined) {
           sum += p;
           count++;
@@ -277,6 +326,8 @@ class BlockWindow {
     if (this.frame !== null) cancelAnimationFrame(this.frame);
     this.scrollerFound?.removeEventListener("scroll", this.onScroll);
     window.removeEventListener("resize", this.onScroll);
+    window.removeEventListener("beforeprint", this.beforePrint);
+    window.removeEventListener("afterprint", this.afterPrint);
     this.resize?.disconnect();
     this.style.remove();
   }
@@ -292,11 +343,18 @@ export function refreshBlockWindow(view: EditorView | null): void {
 export function blockWindow(options: BlockWindowOptions = {}): Plugin {
   const cls = `vm-writer-window-${++serial}`;
   const enabled = options.enabled ?? (() => true);
-  return new Plugin({
-    props: { attributes: { class: cls } },
+  const live = typeof requestAnimationFrame === "function" && typeof document !== "undefined";
+  const shells = live && options.shells !== false;
+  return new Plugin<ShellState>({
+    key: shellKey,
+    // A long document opens with only its first window drawn whole.
+    state: shellField((state) =>
+      shells && enabled(state) && state.doc.childCount > FIRST_WINDOW ? { from: 0, to: FIRST_WINDOW } : null,
+    ),
+    props: { attributes: { class: cls }, decorations: shellDecorations },
     view(view) {
-      if (typeof requestAnimationFrame !== "function" || typeof document === "undefined") return {};
-      const win = new BlockWindow(view, cls, enabled);
+      if (!live) return {};
+      const win = new BlockWindow(view, cls, enabled, shells);
       windows.set(view, win);
       return {
         update: (v, prev) => win.update(v, prev),

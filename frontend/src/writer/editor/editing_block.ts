@@ -6,6 +6,7 @@
 import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
 import { Decoration, DecorationSet } from "prosemirror-view";
 import type { Node } from "prosemirror-model";
+import { WHOLE } from "./block_shells";
 
 const EDITING_BLOCK_CLASS = "vm-writer-editing";
 
@@ -39,7 +40,7 @@ export function editingRanges(state: EditorState): [number, number][] {
 const keyOf = (ranges: readonly (readonly [number, number])[]) => ranges.map((r) => `${r[0]}-${r[1]}`).join(",");
 
 function marked(doc: Node, ranges: [number, number][]): Marked {
-  const set = DecorationSet.create(doc, ranges.map(([from, to]) => Decoration.node(from, to, { class: EDITING_BLOCK_CLASS })));
+  const set = DecorationSet.create(doc, ranges.map(([from, to]) => Decoration.node(from, to, { class: EDITING_BLOCK_CLASS }, { [WHOLE]: true })));
   return { set, key: keyOf(ranges) };
 }
 

@@ -11,6 +11,7 @@ import { EditorView } from "prosemirror-view";
 import type { WriterBlock, WriterDocument } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks, toWriterBlocksAfter } from "../convert/to_writer";
+import { blockShellViews } from "./block_shells";
 import { blockWindow } from "./block_window";
 import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
@@ -120,7 +121,11 @@ export function useWriterView(options: WriterViewOptions) {
       plugins: [
         history(),
         editingBlock(),
-        blockWindow({ enabled: (state) => state.doc.childCount < LAID_OUT_FROM }),
+        blockWindow({
+          enabled: (state) => state.doc.childCount < LAID_OUT_FROM,
+          // Past that size every block is laid out: no shells to draw whole again.
+          shells: opening.doc.childCount + opening.rest.length < LAID_OUT_FROM,
+        }),
         longTables(),
         rowWindow(),
         ...(latest.current.plugins ?? []),
@@ -132,6 +137,7 @@ export function useWriterView(options: WriterViewOptions) {
     const view: EditorView = new EditorView(host, {
       state: initial,
       editable: () => !latest.current.readOnly,
+      nodeViews: blockShellViews(initial),
       attributes: (state): Record<string, string> =>
         state.doc.childCount >= LAID_OUT_FROM
           ? { "data-testid": "writer-editor-content", class: LAID_OUT_CLASS }
