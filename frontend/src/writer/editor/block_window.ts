@@ -100,6 +100,7 @@ class BlockWindow {
   private readonly beforePrint = () => this.printing(true);
   private readonly afterPrint = () => this.printing(false);
   private readonly resize: ResizeObserver | null;
+  private destroyed = false;
 
   constructor(
     private view: EditorView,
@@ -110,8 +111,13 @@ class BlockWindow {
     this.style = document.createElement("style");
     document.head.appendChild(this.style);
     window.addEventListener("resize", this.onScroll);
-    window.addEventListener("beforeprint", this.beforePrint);
-    window.addEventListener("afterprint", this.afterPrint);
+    // Once the editor's other views stand: their print listeners go first, so that a long table
+    // drawn anew here for printing gets the whole rows they asked for.
+    queueMicrotask(() => {
+      if (this.destroyed) return;
+      window.addEventListener("beforeprint", this.beforePrint);
+      window.addEventListener("afterprint", this.afterPrint);
+    });
     // The view's size, and the editor's height when text wraps anew or the page width changes.
     this.resize = typeof ResizeObserver === "function" ? new ResizeObserver(this.onScroll) : null;
     this.resize?.observe(view.dom);
@@ -323,6 +329,7 @@ class BlockWindow {
   }
 
   destroy(): void {
+    this.destroyed = true;
     if (this.frame !== null) cancelAnimationFrame(this.frame);
     this.scrollerFound?.removeEventListener("scroll", this.onScroll);
     window.removeEventListener("resize", this.onScroll);
