@@ -191,7 +191,7 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   await page.close();
 });
 
-test("merged cells in a long table draw every row again", async () => {
+test("rows deleted from a long table leave no shown row empty; merged cells draw every row again", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await pasteLines(page);
   await page.keyboard.press("Control+a");
@@ -201,11 +201,18 @@ test("merged cells in a long table draw every row again", async () => {
   await page.waitForSelector('[data-testid="writer-table-build"]', { state: "detached" });
   expect(await drawnRows(page)).toBeLessThan(1000);
   await page.click(".ProseMirror table.vm-writer-long-table tr:nth-child(3) td:first-child");
+  // Rows deleted above move rows drawn empty into the shown stretch; they are drawn whole before the next frame.
+  const deleteRow = page.locator('[data-testid="writer-table-toolbar"] button', { hasText: /^-Satır$/ });
+  await deleteRow.click();
+  await deleteRow.click();
+  const emptyShown = () =>
+    page.$$eval(".ProseMirror table tr", (rows) => rows.filter((r) => r.children.length === 0 && getComputedStyle(r).display !== "none").length);
+  await expect.poll(emptyShown).toBe(0);
   await page.keyboard.press("End");
   await page.keyboard.press("Shift+ArrowRight");
   await page.click('[data-testid="writer-table-toolbar"] button:has-text("Birleştir")');
-  await expect.poll(() => drawnRows(page)).toBe(5001);
-  expect(await page.textContent(".ProseMirror table tr:nth-child(2501) > :nth-child(2)")).toBe("7497");
+  await expect.poll(() => drawnRows(page)).toBe(4999);
+  expect(await page.textContent(".ProseMirror table tr:nth-child(2499) > :nth-child(2)")).toBe("7497");
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -303,14 +303,14 @@ class RowWindow {
     for (const { id, dom, window } of found) {
       live.add(id);
       const before = this.rows.window(id) ?? null;
-      if (before?.from === window?.from && before?.to === window?.to) continue;
-      moved.push({ id, window });
+      const same = before?.from === window?.from && before?.to === window?.to;
+      if (!same) moved.push({ id, window });
       const rows = dom?.querySelector(":scope > tbody")?.children;
       if (rows === undefined) continue;
+      // Also where the window stayed: rows added or removed above it move shells into it.
+      if (window !== null) for (let r = window.from; r <= Math.min(window.to, rows.length - 1); r++) if (isShell(rows[r])) redraw.push(rows[r]);
       const inside = (w: Span | null, r: number) => w !== null && r >= w.from && r <= w.to;
-      if (window !== null)
-        for (let r = window.from; r <= Math.min(window.to, rows.length - 1); r++) if (!inside(before, r) && isShell(rows[r])) redraw.push(rows[r]);
-      if (before !== null)
+      if (before !== null && !same)
         for (let r = before.from; r <= Math.min(before.to, rows.length - 1); r++) if (!inside(window, r) && !isShell(rows[r])) redraw.push(rows[r]);
     }
     for (const [id, known] of this.tables) {
@@ -319,7 +319,7 @@ class RowWindow {
       const body = known.dom?.isConnected ? known.dom.querySelector(":scope > tbody") : null;
       if (body) for (const row of body.children) if (isShell(row)) redraw.push(row);
     }
-    if (moved.length === 0) return true;
+    if (moved.length === 0 && redraw.length === 0) return true;
     if (this.updating) {
       queueMicrotask(() => {
         if (!this.view.isDestroyed) this.refresh();
