@@ -159,6 +159,22 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   expect(await columnTexts(page, 2).then((c) => [c[2500], ...c.slice(-2)])).toEqual(["7497", "14994", "14997"]);
   await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   expect(await drawn()).toBeLessThan(1000);
+  // Scrolled to the middle, the rows in view are drawn whole.
+  await page.evaluate(() => {
+    const table = document.querySelector(".ProseMirror table")!;
+    let scroller = table.parentElement!;
+    while (scroller.scrollHeight <= scroller.clientHeight + 1) scroller = scroller.parentElement!;
+    scroller.scrollTop += table.getBoundingClientRect().top + table.getBoundingClientRect().height / 2 - scroller.clientHeight / 2;
+  });
+  const inView = () =>
+    page.$$eval(".ProseMirror table tr", (rows) =>
+      rows.flatMap((r, i) => {
+        const box = r.getBoundingClientRect();
+        return box.height > 0 && box.bottom > 0 && box.top < innerHeight ? [{ i, text: r.textContent ?? "" }] : [];
+      }),
+    );
+  await expect.poll(async () => (await inView()).filter((r) => r.i > 2000 && r.i < 3000 && r.text === `Ad ${r.i - 1}${(r.i - 1) * 3}`).length).toBeGreaterThan(3);
+  expect(await drawn()).toBeLessThan(1000);
   // Rows far from the view are not laid out, yet the last one takes keys and keeps the columns.
   await page.keyboard.press("Control+End");
   await expect.poll(() => columnTexts(page, 2).then((c) => c.slice(-2))).toEqual(["14994", "14997"]);
