@@ -11,6 +11,7 @@
 import { PluginKey, type EditorState, type Transaction } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView, type NodeView, type NodeViewConstructor } from "prosemirror-view";
 import { DOMSerializer, type Node } from "prosemirror-model";
+import { firstWhere } from "./block_window";
 
 /** Marks a node decoration whose block is drawn whole. */
 export const WHOLE = "vmWholeBlock";
@@ -91,11 +92,38 @@ function wantsWhole(view: EditorView, outer: readonly Decoration[]): boolean {
 const shellElements = new WeakSet<Element>();
 export const isShell = (el: Element) => shellElements.has(el);
 
+/** Start offsets of a document's top-level blocks, kept per document version. */
+const blockStarts = new WeakMap<Node, Float64Array>();
+
+/**
+ * Whether `node` at `pos` is one of the document's top-level blocks. Resolving the position walked
+ * the blocks before it, so drawing a long document's blocks one after another was quadratic.
+ */
+function isTopLevel(doc: Node, pos: number, node: Node): boolean {
+  let starts = blockStarts.get(doc);
+  if (starts === undefined) {
+    const found = new Float64Array(doc.childCount);
+    doc.forEach((_, offset, i) => {
+      found[i] = offset;
+    });
+    blockStarts.set(doc, found);
+    starts = found;
+  }
+  const at = starts;
+  const i = firstWhere(at.length, (k) => at[k] >= pos);
+  return i < at.length && at[i] === pos && doc.child(i) === node;
+}
+
 function blockView(node: Node, view: EditorView, getPos: () => number | undefined, outer: readonly Decoration[]): NodeView {
-  const pos = getPos();
-  // The same types nested in other blocks are always whole.
-  const top = pos !== undefined && view.state.doc.resolve(pos).depth === 0;
-  const whole = !top || wantsWhole(view, outer);
+  // Whether the block stands at the top level (the same types nested in other blocks are always
+  // whole) is only asked while shells are drawn; null: not known.
+  let top: boolean | null = null;
+  let whole = wantsWhole(view, outer);
+  if (!whole) {
+    const pos = getPos();
+    top = pos !== undefined && isTopLevel(view.state.doc, pos, node);
+    whole = !top;
+  }
   const drawn = DOMSerializer.renderSpec(document, node.type.spec.toDOM!(node));
   const dom = drawn.dom as HTMLElement;
   let contentDOM = drawn.contentDOM ?? null;
@@ -109,8 +137,10 @@ function blockView(node: Node, view: EditorView, getPos: () => number | undefine
     dom,
     contentDOM,
     update(next: Node, nextOuter: readonly Decoration[]) {
-      // Between shell and whole the block is drawn anew.
-      if ((top && wantsWhole(view, nextOuter) !== whole) || !next.sameMarkup(current)) return false;
+      if (!next.sameMarkup(current)) return false;
+      // Between shell and whole the block is drawn anew; one drawn before shells were asked for is
+      // drawn anew to find out where it stands.
+      if (top !== false && wantsWhole(view, nextOuter) !== whole) return false;
       current = next;
       return true;
     },
