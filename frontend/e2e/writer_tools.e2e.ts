@@ -207,7 +207,7 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   await page.close();
 });
 
-test("rows deleted from a long table leave no shown row empty; merged cells draw every row again", async () => {
+test("rows deleted from a long table leave no shown row empty; merged cells draw every row again; split and undo stay prompt", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await pasteLines(page);
   await page.keyboard.press("Control+a");
@@ -229,6 +229,21 @@ test("rows deleted from a long table leave no shown row empty; merged cells draw
   await page.click('[data-testid="writer-table-toolbar"] button:has-text("Birleştir")');
   await expect.poll(() => drawnRows(page)).toBe(4999);
   expect(await page.textContent(".ProseMirror table tr:nth-child(2499) > :nth-child(2)")).toBe("7497");
+  // Undoing the merge and splitting the cell make the table flat again under a cell selection that
+  // ends after its row: the browser placing it walked every hidden row below, for half a minute here.
+  const merged = () => page.$$eval(".ProseMirror table [colspan='2']", (els) => els.length);
+  await page.keyboard.press("Control+z");
+  await expect.poll(merged).toBe(0);
+  await page.keyboard.press("Control+Shift+z");
+  await expect.poll(merged).toBe(1);
+  await page.click('[data-testid="writer-table-split"]');
+  await expect.poll(merged).toBe(0);
+  expect(await page.$$eval(".ProseMirror td.selectedCell", (els) => els.map((e) => e.textContent))).toEqual(["Ad 39", ""]);
+  // The rows either side of the selection's row are shown with it.
+  const editing = await page.$$eval(".ProseMirror table tr.vm-writer-row-editing", (rows) =>
+    rows.map((r) => [Array.prototype.indexOf.call(r.parentElement!.children, r), getComputedStyle(r).display]),
+  );
+  expect(editing).toEqual([[1, "grid"], [2, "grid"], [3, "grid"]]);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -168,8 +168,10 @@ describe("long flat tables", () => {
 
   test.each([
     ["a cursor in a paragraph", 1, 1, []],
-    ["a cursor in a row of the long table", rowStart(7) + 3, rowStart(7) + 3, [7]],
-    ["a selection from a row to a later one", rowStart(2) + 3, rowStart(40) + 3, [2, 40]],
+    ["a cursor in a row of the long table, with the rows either side", rowStart(7) + 3, rowStart(7) + 3, [6, 7, 8]],
+    ["a selection from a row to a later one", rowStart(2) + 3, rowStart(40) + 3, [1, 2, 3, 39, 40, 41]],
+    ["a backward selection over neighbouring rows, each row once", rowStart(5) + 3, rowStart(4) + 3, [3, 4, 5, 6]],
+    ["the first and the last row, clipped to the table", rowStart(0) + 3, rowStart(LONG_TABLE_ROWS - 1) + 3, [0, 1, LONG_TABLE_ROWS - 2, LONG_TABLE_ROWS - 1]],
     ["a cursor in a short table", small, small, []],
   ])("%s marks its rows", (_name, anchor, head, expected) => {
     const marked = editingRows(doc, anchor, head).map(([from]) => bigTable.childAfter(from - bigStart - 1).index);

@@ -106,14 +106,14 @@ export function rowAt(body: Element, spans: readonly Span[], y: number, guess: n
   return Math.max(0, Math.min(count - 1, index + Math.floor((y - from) / line)));
 }
 
-/** The row indices (0-based) of a table at `tablePos` that hold the selection's ends. */
+/** The row indices (0-based) of a table at `tablePos` that hold the selection's ends, with their neighbours. */
 export function selectedRows(state: EditorState, tablePos: number): number[] {
   const rows: number[] = [];
   for (const pos of [state.selection.anchor, state.selection.head]) {
     const $pos = state.doc.resolve(pos);
     if ($pos.depth < 2 || $pos.before(1) !== tablePos) continue;
     const row = $pos.index(1);
-    if (!rows.includes(row)) rows.push(row);
+    for (let r = Math.max(0, row - 1); r <= Math.min($pos.node(1).childCount - 1, row + 1); r++) if (!rows.includes(r)) rows.push(r);
   }
   return rows;
 }
@@ -343,19 +343,28 @@ class RowWindow {
 }
 
 /**
- * The rows of long tables holding the selection's ends, as [from, to]. They are shown by a class
- * the editor draws with the row, before it puts the selection in the page: Chromium placing a caret
- * in a row without a box walked all the rows before it, for seconds in a long table.
+ * The rows of long tables holding the selection's ends, and the row on either side of each, as
+ * [from, to]. They are shown by a class the editor draws with the row, before it puts the selection
+ * in the page: Chromium placing a caret in a row without a box walked all the rows before it, and an
+ * end of the selection at the end of a row (a cell selection ends after its last cell's paragraph)
+ * walked all the hidden rows after it, for seconds in a long table. A shown neighbour stops the walk.
  */
 export function editingRows(doc: Node, anchor: number, head: number): [number, number][] {
   const ranges: [number, number][] = [];
   for (const pos of [anchor, head]) {
     const $pos = doc.resolve(pos);
     if ($pos.depth < 2 || $pos.node(1).type.name !== "table" || $pos.node(1).childCount < LONG_TABLE_ROWS) continue;
-    const range: [number, number] = [$pos.before(2), $pos.after(2)];
-    if (!ranges.some((r) => r[0] === range[0])) ranges.push(range);
+    const table = $pos.node(1);
+    const index = $pos.index(1);
+    let from = $pos.before(2);
+    if (index > 0) from -= table.child(index - 1).nodeSize;
+    for (let r = Math.max(0, index - 1); r <= Math.min(table.childCount - 1, index + 1); r++) {
+      const to = from + table.child(r).nodeSize;
+      if (!ranges.some((range) => range[0] === from)) ranges.push([from, to]);
+      from = to;
+    }
   }
-  return ranges;
+  return ranges.sort((a, b) => a[0] - b[0]);
 }
 
 interface Editing {
