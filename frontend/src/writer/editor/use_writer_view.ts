@@ -19,6 +19,7 @@ import { longTables } from "./long_tables";
 import { recordInsertions } from "./revisions";
 import { rowWindow } from "./row_window";
 import { tableEditingPlugin } from "./table_editing";
+import { placeSelectionBeforeFocus } from "./view_focus";
 import { appendSlice, LAID_OUT_CLASS, LAID_OUT_FROM, openingSlice, withRest } from "./sliced_open";
 
 export interface WriterViewOptions {
@@ -183,6 +184,7 @@ export function useWriterView(options: WriterViewOptions) {
       },
     });
     hideFromReactSelection(view.dom);
+    placeSelectionBeforeFocus(view);
     viewRef.current = view;
     setState(view.state);
     // One slice per task, with a frame drawn in between where the browser offers one.
