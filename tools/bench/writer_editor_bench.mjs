@@ -13,7 +13,8 @@
 // of plain paragraphs (at most 2x). BENCH_ONLY=review runs only the review figures, BENCH_ONLY=markdown
 // only the Markdown reader, BENCH_ONLY=typing only the typing and opening figures, BENCH_ONLY=table only
 // Text → Table on 100,000 lines (BENCH_LINES changes the count), BENCH_ONLY=text only the opening of
-// a 200,000-line text file (BENCH_TEXT_LINES changes the count).
+// a 200,000-line text file, typing in it afterwards and drawing it for printing (BENCH_TEXT_LINES
+// changes the count).
 import { startBench } from "./bench_page.mjs";
 import { markdownFigures } from "./writer_markdown_figures.mjs";
 
@@ -255,7 +256,29 @@ async function longTextFigures(browser, url, lines) {
   await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror > p").length >= n, lines, { timeout: 600_000, polling: 500 });
   const all = Date.now() - started;
   const { longest, gap } = await taskFigures(page);
-  console.log(`text file of ${lines} lines: first lines show after ${first} ms, the last after ${all} ms; longest task ${longest.toFixed(0)} ms, longest frame gap ${gap.toFixed(0)} ms`);
+  // Then 20 keys typed into a line in view: main-thread time a key, median.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable");
+  await page.click(".ProseMirror > p:nth-of-type(3)");
+  await page.keyboard.press("End");
+  const keys = [];
+  for (let i = 0; i < 20; i++) {
+    keys.push(await mainThreadMs(page, cdp, () => page.keyboard.type("a"), () => true));
+  }
+  // Printing draws every line whole, and afterwards only those near the view again.
+  const printEvent = (name) =>
+    page.evaluate((n) => {
+      const started = performance.now();
+      window.dispatchEvent(new Event(n));
+      return performance.now() - started;
+    }, name);
+  const before = await printEvent("beforeprint");
+  const after = await printEvent("afterprint");
+  console.log(
+    `text file of ${lines} lines: first lines show after ${first} ms, the last after ${all} ms; longest task ${longest.toFixed(0)} ms, ` +
+      `longest frame gap ${gap.toFixed(0)} ms; typing afterwards ${median(keys).toFixed(0)} ms a key; ` +
+      `drawn whole for printing in ${before.toFixed(0)} ms, back after it in ${after.toFixed(0)} ms`,
+  );
   await page.close();
 }
 

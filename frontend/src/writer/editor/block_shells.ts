@@ -159,8 +159,14 @@ export function blockShellViews(state: EditorState): Record<string, NodeViewCons
   return views;
 }
 
-/** Draws every block anew, as whole or shell as the state now wants. */
+/**
+ * Draws every block anew, as whole or shell as the state now wants. The page selection is let go
+ * first (the editor puts it back): held in the editor, it had the browser work out its place among
+ * all the blocks again for each old block taken out, and printing 200,000 lines took minutes.
+ */
 export function redrawBlocks(view: EditorView): void {
+  const selection = view.dom.ownerDocument.getSelection();
+  if (selection && selection.rangeCount > 0 && view.dom.contains(selection.anchorNode)) selection.removeAllRanges();
   view.setProps({ nodeViews: { ...view.props.nodeViews, ...blockShellViews(view.state) } });
 }
 

@@ -22,13 +22,6 @@ const REACH = 2;
 const FIRST_WINDOW = 150;
 const EDITING = "vm-writer-editing";
 
-export interface BlockWindowOptions {
-  /** False while every block is to be laid out (the style rule then hides nothing). */
-  enabled?: (state: EditorState) => boolean;
-  /** False: blocks out of the window are not drawn as shells. */
-  shells?: boolean;
-}
-
 export interface WindowRule {
   cls: string;
   from: number;
@@ -105,8 +98,6 @@ class BlockWindow {
   constructor(
     private view: EditorView,
     private readonly cls: string,
-    private readonly enabled: (state: EditorState) => boolean,
-    private readonly shells: boolean,
   ) {
     this.style = document.createElement("style");
     document.head.appendChild(this.style);
@@ -123,7 +114,7 @@ class BlockWindow {
     this.resize?.observe(view.dom);
     // A long document opens at its start: the first blocks show until the first frame measures.
     const blocks = view.dom.children;
-    if (blocks.length > FIRST_WINDOW && enabled(view.state)) {
+    if (blocks.length > FIRST_WINDOW) {
       this.show(blocks, this.offsets(blocks), 0, FIRST_WINDOW);
       this.settle = true;
       this.guessed = true;
@@ -200,7 +191,6 @@ class BlockWindow {
 
   /** Draws the blocks of the window whole and the others as shells; null: every block whole. */
   private shellWindow(window: ShellState["window"]): void {
-    if (!this.shells) return;
     const prev = shellKey.getState(this.view.state)?.window ?? null;
     if (sameWindow(prev, window)) return;
     setShells(this.view, { window });
@@ -212,7 +202,7 @@ class BlockWindow {
 
   private printing(on: boolean): void {
     const state = shellKey.getState(this.view.state);
-    if (!this.shells || !state || state.window === null || state.printing === on) return;
+    if (!state || state.window === null || state.printing === on) return;
     setShells(this.view, { printing: on });
     redrawBlocks(this.view);
     if (!on) this.schedule();
@@ -252,7 +242,7 @@ class BlockWindow {
   private moveTo(index: number): void {
     const blocks = this.view.dom.children;
     const n = blocks.length;
-    if (n === 0 || !this.enabled(this.view.state)) return;
+    if (n === 0) return;
     const scale = this.scale();
     const at = this.offsets(blocks);
     const { top, bottom } = this.frameHeight();
@@ -270,7 +260,7 @@ class BlockWindow {
     const n = blocks.length;
     const parent = dom.parentElement;
     // Blocks in columns do not stand in order from top to bottom.
-    if (n === 0 || !this.enabled(this.view.state) || (parent && getComputedStyle(parent).columnCount !== "auto")) {
+    if (n === 0 || (parent && getComputedStyle(parent).columnCount !== "auto")) {
       this.write("");
       this.count = -1;
       this.shellWindow(null);
@@ -347,21 +337,19 @@ export function refreshBlockWindow(view: EditorView | null): void {
   if (view) windows.get(view)?.schedule();
 }
 
-export function blockWindow(options: BlockWindowOptions = {}): Plugin {
+export function blockWindow(): Plugin {
   const cls = `vm-writer-window-${++serial}`;
-  const enabled = options.enabled ?? (() => true);
   const live = typeof requestAnimationFrame === "function" && typeof document !== "undefined";
-  const shells = live && options.shells !== false;
   return new Plugin<ShellState>({
     key: shellKey,
     // A long document opens with only its first window drawn whole.
     state: shellField((state) =>
-      shells && enabled(state) && state.doc.childCount > FIRST_WINDOW ? { from: 0, to: FIRST_WINDOW } : null,
+      live && state.doc.childCount > FIRST_WINDOW ? { from: 0, to: FIRST_WINDOW } : null,
     ),
     props: { attributes: { class: cls }, decorations: shellDecorations },
     view(view) {
       if (!live) return {};
-      const win = new BlockWindow(view, cls, enabled, shells);
+      const win = new BlockWindow(view, cls);
       windows.set(view, win);
       return {
         update: (v, prev) => win.update(v, prev),

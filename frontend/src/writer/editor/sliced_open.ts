@@ -12,14 +12,6 @@ export const SLICED_FROM = 5000;
 export const FIRST_SLICE = 1500;
 export const NEXT_SLICE = 4000;
 
-/**
- * From this many top-level blocks every block is laid out. Skipping blocks out of view costs the
- * browser a visibility check of every block on every frame, which at this size weighs more than
- * the layout it saves.
- */
-export const LAID_OUT_FROM = 20000;
-export const LAID_OUT_CLASS = "vm-writer-laid-out";
-
 export interface Opening {
   doc: Node;
   /** The blocks not yet in `doc`, in order; empty when the document shows whole. */

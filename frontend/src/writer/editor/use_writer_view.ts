@@ -20,7 +20,7 @@ import { recordInsertions } from "./revisions";
 import { rowWindow } from "./row_window";
 import { tableEditingPlugin } from "./table_editing";
 import { placeSelectionBeforeFocus } from "./view_focus";
-import { appendSlice, LAID_OUT_CLASS, LAID_OUT_FROM, openingSlice, withRest } from "./sliced_open";
+import { appendSlice, openingSlice, withRest } from "./sliced_open";
 
 export interface WriterViewOptions {
   doc: WriterDocument;
@@ -122,11 +122,7 @@ export function useWriterView(options: WriterViewOptions) {
       plugins: [
         history(),
         editingBlock(),
-        blockWindow({
-          enabled: (state) => state.doc.childCount < LAID_OUT_FROM,
-          // Past that size every block is laid out: no shells to draw whole again.
-          shells: opening.doc.childCount + opening.rest.length < LAID_OUT_FROM,
-        }),
+        blockWindow(),
         longTables(),
         rowWindow(),
         ...(latest.current.plugins ?? []),
@@ -139,10 +135,7 @@ export function useWriterView(options: WriterViewOptions) {
       state: initial,
       editable: () => !latest.current.readOnly,
       nodeViews: blockShellViews(initial),
-      attributes: (state): Record<string, string> =>
-        state.doc.childCount >= LAID_OUT_FROM
-          ? { "data-testid": "writer-editor-content", class: LAID_OUT_CLASS }
-          : { "data-testid": "writer-editor-content" },
+      attributes: { "data-testid": "writer-editor-content" },
       // A DOM click handler: the library's own click hook only runs for clicks inside a selection.
       handleDOMEvents: {
         // Typed text goes in as an editor step instead of the browser's own editing, which cost
