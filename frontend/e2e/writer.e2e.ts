@@ -419,3 +419,42 @@ test("a long document: jumps to far blocks land on them, typing goes there, and 
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("a long outline draws only the entries near its view, and a far entry scrolled to still jumps", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  const blocks: unknown[] = [];
+  for (let i = 0; i < 200; i++) {
+    blocks.push({ type: "heading", level: 1 + (i % 2), align: "left", runs: [run(`Başlık ${i}`)] });
+    blocks.push(para(run(`Metin ${i} ${"lorem ipsum dolor sit amet ".repeat(4)}`)));
+  }
+  await hook(page, (h, d) => {
+    h.seedFile("/docs/basliklar.docx", "docx", d);
+    h.queueOpenDialog("/docs/basliklar.docx");
+  }, writerDoc("Başlıklar", blocks));
+  await page.click('[data-testid="titlebar-open-btn"]');
+  await page.waitForFunction((n) => document.querySelectorAll(".ProseMirror > *").length === n, blocks.length);
+  expect(await page.textContent('[data-testid="writer-outline-count"]')).toContain("200");
+  await expect.poll(() => page.$$eval(".vm-writer-outline-entry", (els) => els.length)).toBeLessThan(200);
+  expect(await page.$('.vm-writer-outline-entry:text-is("Başlık 199")')).toBeNull();
+  // Scrolled to its end, the list draws its last entries where they stand.
+  const toEnd = () =>
+    page.$eval(".vm-writer-outline", (el) => {
+      el.scrollTop = el.scrollHeight;
+    });
+  await toEnd();
+  const last = '.vm-writer-outline-entry:text-is("Başlık 199")';
+  await page.waitForSelector(last);
+  await toEnd();
+  await page.click(last);
+  const heading = ".ProseMirror > h2:last-of-type";
+  await expect.poll(() => drawnInView(page, heading)).toBe(true);
+  await page.keyboard.type("Son ");
+  expect(await page.textContent(heading)).toBe("Son Başlık 199");
+  // Back at the top, the first entries are drawn again.
+  await page.$eval(".vm-writer-outline", (el) => {
+    el.scrollTop = 0;
+  });
+  await page.waitForSelector('.vm-writer-outline-entry:text-is("Başlık 0")');
+  expect(errors).toEqual([]);
+  await page.close();
+});

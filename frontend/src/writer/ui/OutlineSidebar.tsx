@@ -1,6 +1,6 @@
 // The outline and bookmarks at the left of the page.
 import { Bookmark as BookmarkIcon, Copy, Trash2 } from "lucide-react";
-import { memo } from "react";
+import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { listedEntries, neighbourEntry, type OutlineEntry } from "../ops/outline";
 import type { SetView, ViewState } from "./view_state";
@@ -89,34 +89,7 @@ function OutlineSidebarView({ view, set, entries, blockCount, currentBlock, onJu
           ) : listed.length === 0 ? (
             <p className="vm-writer-outline-empty">{t("writer.outlineNoMatch")}</p>
           ) : (
-            <div className="vm-writer-outline-list" data-testid="writer-outline-list">
-              {chunks(listed).map((chunk) => (
-                <ul key={chunk[0].index} className="vm-writer-outline-chunk" style={{ containIntrinsicSize: `auto ${chunk.length * 26}px` }}>
-                  {chunk.map((entry) => (
-                    <li key={`${entry.index}-${entry.text}`} className="vm-writer-outline-row" style={{ paddingLeft: (Math.max(1, entry.level) - 1) * 10 + 6 }}>
-                      <button
-                        type="button"
-                        className="vm-writer-outline-entry"
-                        style={{ fontSize: entry.level === 1 ? 12.5 : 12, fontWeight: entry.level === 1 ? 600 : 400 }}
-                        onClick={() => onJump(entry.index)}
-                      >
-                        {entry.text}
-                      </button>
-                      {!view.readOnly && (
-                        <>
-                          <button type="button" className="vm-btn ghost icon-only" data-testid="writer-outline-promote" title={t("writer.outlinePromoteHint")} disabled={entry.level <= 1} onClick={() => onLevel(entry.index, -1)}>
-                            ‹
-                          </button>
-                          <button type="button" className="vm-btn ghost icon-only" data-testid="writer-outline-demote" title={t("writer.outlineDemoteHint")} disabled={entry.level >= 3} onClick={() => onLevel(entry.index, 1)}>
-                            ›
-                          </button>
-                        </>
-                      )}
-                    </li>
-                  ))}
-                </ul>
-              ))}
-            </div>
+            <OutlineList listed={listed} readOnly={view.readOnly} onJump={onJump} onLevel={onLevel} />
           )}
         </>
       ) : (
@@ -168,14 +141,91 @@ function OutlineSidebarView({ view, set, entries, blockCount, currentBlock, onJu
 }
 
 /**
- * The entries in runs, each skipped by the browser while out of the list's view: hundreds of rows
- * drawn and composited on every frame made each keystroke in a long document slower.
+ * The entries in runs, and only the runs near the list's view hold their rows; the others stand as
+ * empty boxes of the height they last showed at. Rows the browser merely skipped drawing still cost
+ * every keystroke in the editor time that grew with their number (hundreds of headings in a long
+ * document): the browser looks through them for the next place text could be typed into.
  */
 const CHUNK = 24;
+const ROW_HEIGHT = 26;
 function chunks(entries: OutlineEntry[]): OutlineEntry[][] {
   const runs: OutlineEntry[][] = [];
   for (let i = 0; i < entries.length; i += CHUNK) runs.push(entries.slice(i, i + CHUNK));
   return runs;
+}
+
+/** Runs drawn before the list has been looked at: more than fill its view. */
+const FIRST_RUNS = 2;
+
+interface OutlineListProps {
+  listed: OutlineEntry[];
+  readOnly: boolean;
+  onJump: (index: number) => void;
+  onLevel: (index: number, change: -1 | 1) => void;
+}
+
+function OutlineList({ listed, readOnly, onJump, onLevel }: OutlineListProps) {
+  const { t } = useTranslation();
+  const runs = useMemo(() => chunks(listed), [listed]);
+  const listRef = useRef<HTMLDivElement | null>(null);
+  const watching = typeof IntersectionObserver === "function";
+  /** The runs near the view, by their place in the list. */
+  const [near, setNear] = useState<ReadonlySet<number>>(() => new Set(Array.from({ length: FIRST_RUNS }, (_, i) => i)));
+  const heights = useRef(new Map<number, number>());
+  useEffect(() => {
+    const list = listRef.current;
+    if (!watching || list === null) return;
+    const observer = new IntersectionObserver(
+      (seen) =>
+        setNear((prev) => {
+          const next = new Set(prev);
+          for (const entry of seen) {
+            const at = Number((entry.target as HTMLElement).dataset.run);
+            if (entry.isIntersecting) next.add(at);
+            else if (next.delete(at) && entry.boundingClientRect.height > 0) heights.current.set(at, entry.boundingClientRect.height);
+          }
+          return next;
+        }),
+      { root: list.closest(".vm-writer-outline"), rootMargin: "400px 0px" },
+    );
+    for (const run of list.children) observer.observe(run);
+    return () => observer.disconnect();
+  }, [runs, watching]);
+
+  return (
+    <div className="vm-writer-outline-list" data-testid="writer-outline-list" ref={listRef}>
+      {runs.map((run, at) =>
+        watching && !near.has(at) ? (
+          <ul key={at} data-run={at} className="vm-writer-outline-chunk" style={{ height: heights.current.get(at) ?? run.length * ROW_HEIGHT }} />
+        ) : (
+          <ul key={at} data-run={at} className="vm-writer-outline-chunk">
+            {run.map((entry) => (
+              <li key={`${entry.index}-${entry.text}`} className="vm-writer-outline-row" style={{ paddingLeft: (Math.max(1, entry.level) - 1) * 10 + 6 }}>
+                <button
+                  type="button"
+                  className="vm-writer-outline-entry"
+                  style={{ fontSize: entry.level === 1 ? 12.5 : 12, fontWeight: entry.level === 1 ? 600 : 400 }}
+                  onClick={() => onJump(entry.index)}
+                >
+                  {entry.text}
+                </button>
+                {!readOnly && (
+                  <>
+                    <button type="button" className="vm-btn ghost icon-only" data-testid="writer-outline-promote" title={t("writer.outlinePromoteHint")} disabled={entry.level <= 1} onClick={() => onLevel(entry.index, -1)}>
+                      ‹
+                    </button>
+                    <button type="button" className="vm-btn ghost icon-only" data-testid="writer-outline-demote" title={t("writer.outlineDemoteHint")} disabled={entry.level >= 3} onClick={() => onLevel(entry.index, 1)}>
+                      ›
+                    </button>
+                  </>
+                )}
+              </li>
+            ))}
+          </ul>
+        ),
+      )}
+    </div>
+  );
 }
 
 /** Redrawn when the view state, the entries or the block count change; its callbacks read the live editor. */
