@@ -35,6 +35,9 @@ const MAX_RECENT_FILES = 20;
 interface StoredFile {
   format: FileFormat;
   document: OfficeDocument;
+  /** The document as JSON text, as the desktop back end hands it over: opening parses it, as the
+   *  desktop bridge does, which takes a fraction of the time a clone of the object tree takes. */
+  json: string;
 }
 
 /** The hook a browser test drives the in-page back end through. */
@@ -123,7 +126,7 @@ export class MemoryBackend implements Backend {
   testHook(): MemoryTestHook {
     return {
       seedFile: (path, format, document) => {
-        this.files.set(path, { format, document });
+        this.files.set(path, { format, document, json: JSON.stringify(document) });
       },
       getFile: (path) => this.files.get(path),
       queueOpenDialog: (answer) => {
@@ -172,12 +175,14 @@ export class MemoryBackend implements Backend {
   async openDocument(path: string): Promise<OpenDocumentResult> {
     const stored = this.files.get(path);
     if (stored === undefined) throw new Error(`File not found in virtual storage: ${path}`);
-    return { path, name: lastSegment(path), format: stored.format, document: deepCopy(stored.document), warnings: [] };
+    const document = JSON.parse(stored.json) as OfficeDocument;
+    return { path, name: lastSegment(path), format: stored.format, document, warnings: [] };
   }
 
   async saveDocument(path: string, format: FileFormat, document: OfficeDocument): Promise<SaveDocumentResult> {
-    this.files.set(path, { format, document: deepCopy(document) });
-    const length = JSON.stringify(document).length;
+    const json = JSON.stringify(document);
+    this.files.set(path, { format, document: JSON.parse(json) as OfficeDocument, json });
+    const length = json.length;
     const now = nowIso();
     const name = lastSegment(path);
     const recent = this.settings.recentFiles.filter((entry) => entry.path !== path);
