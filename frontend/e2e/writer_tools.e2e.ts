@@ -207,7 +207,7 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   await page.close();
 });
 
-test("rows deleted from a long table leave no shown row empty; merged cells draw every row again; split and undo stay prompt", async () => {
+test("rows deleted from a long table leave no shown row empty; cells merged across a row keep far rows empty; split and undo stay prompt", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await pasteLines(page);
   await page.keyboard.press("Control+a");
@@ -227,10 +227,20 @@ test("rows deleted from a long table leave no shown row empty; merged cells draw
   await page.keyboard.press("End");
   await page.keyboard.press("Shift+ArrowRight");
   await page.click('[data-testid="writer-table-toolbar"] button:has-text("Birleştir")');
-  await expect.poll(() => drawnRows(page)).toBe(4999);
-  expect(await page.textContent(".ProseMirror table tr:nth-child(2499) > :nth-child(2)")).toBe("7497");
-  // Undoing the merge and splitting the cell make the table flat again under a cell selection that
-  // ends after its row: the browser placing it walked every hidden row below, for half a minute here.
+  // The merged cell spans the row's two columns; the rows far from it stay drawn empty.
+  const mergedCell = ".ProseMirror table td[colspan='2']";
+  await page.waitForSelector(mergedCell);
+  const widths = await page.evaluate((sel) => {
+    const merged = document.querySelector(sel)!;
+    const row = merged.parentElement!;
+    const next = (row.nextElementSibling ?? row.previousElementSibling)!.firstElementChild!;
+    return { merged: merged.getBoundingClientRect().width, single: next.getBoundingClientRect().width };
+  }, mergedCell);
+  expect(widths.merged).toBeGreaterThan(widths.single * 1.8);
+  expect(await drawnRows(page)).toBeLessThan(1000);
+  await expect.poll(emptyShown).toBe(0);
+  // Undoing the merge and splitting the cell leave a cell selection that ends after its row: the
+  // browser placing it walked every hidden row below, for half a minute here.
   const merged = () => page.$$eval(".ProseMirror table [colspan='2']", (els) => els.length);
   await page.keyboard.press("Control+z");
   await expect.poll(merged).toBe(0);

@@ -8,7 +8,7 @@ import { cell, h, p, table, text, ul } from "../convert/convert_fixtures";
 import { writerSchema } from "../schema/schema";
 import { activeFormat } from "./active_format";
 import { editingBlock } from "./editing_block";
-import { flatColumns, LONG_TABLE_ROWS, longTables } from "./long_tables";
+import { flatColumns, LONG_TABLE_ROWS, longTables, MAX_FLAT_SPAN } from "./long_tables";
 import { editingRows, shownRows, windowRules } from "./row_window";
 import { keepsTablesWellFormed } from "./table_editing";
 import { clearFormatting, duplicateBlock, moveBlock, setAlign, toggle } from "./commands";
@@ -133,10 +133,17 @@ describe("long flat tables", () => {
   const tableNode = (rows: ReturnType<typeof row>[]) => toEditorDoc({ blocks: [table(...rows)] }).firstChild!;
   const rows = (n: number) => Array.from({ length: n }, (_, r) => row(r));
 
-  test("a table is flat while no cell spans; an edit reads only the rows it changed, but catches a span in them", () => {
+  test("a table is flat while no cell spans rows or many columns; an edit reads only the rows it changed, but catches a span in them", () => {
     const plain = tableNode(rows(4));
     expect(flatColumns(plain)).toBe(2);
     expect(flatColumns(tableNode([...rows(3), row(3, { colspan: 2 })]))).toBeNull();
+    // Cells merged across a row keep it flat while the row takes the table's columns.
+    const merged = { cells: [cell([p(text("m"))], { colspan: 2 })], isHeader: false };
+    expect(flatColumns(tableNode([...rows(3), merged]))).toBe(2);
+    const wide = (span: number) => ({ cells: [cell([p(text("w"))], { colspan: span })], isHeader: false });
+    const widths = (span: number) => Array.from({ length: 3 }, () => wide(span));
+    expect(flatColumns(tableNode(widths(MAX_FLAT_SPAN)))).toBe(MAX_FLAT_SPAN);
+    expect(flatColumns(tableNode(widths(MAX_FLAT_SPAN + 1)))).toBeNull();
     // The same rows with one replaced by a spanning row: only that row is new.
     const spanning = plain.copy(plain.content.replaceChild(2, tableNode([row(9, { rowspan: 2 })]).firstChild!));
     expect(flatColumns(spanning, plain)).toBeNull();

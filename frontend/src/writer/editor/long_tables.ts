@@ -1,8 +1,9 @@
 // A table of many rows is laid out by the browser as a whole on every change, its columns sized to
 // fit every cell: at 100,000 rows each slice of Text → Table and each keystroke in the table cost
 // a second. Top-level tables of LONG_TABLE_ROWS rows or more carry a class that sizes the columns
-// from the first row instead. A long table without merged cells ("flat") is not laid out as a
-// table at all: its rows become blocks of equal grid columns, so a change lays out only the rows it
+// from the first row instead. A long table with no cell spanning rows ("flat") is not laid out as a
+// table at all: its rows become blocks of equal grid columns, a cell merged across a few columns
+// spanning them, so a change lays out only the rows it
 // touched, and rows far from view can skip layout (row_window.ts). Only the blocks a transaction
 // touched are looked at again.
 import { Plugin, PluginKey, type Transaction } from "prosemirror-state";
@@ -18,7 +19,7 @@ export const LONG_TABLE_ATTR = "data-vm-long";
 /** The decoration's spec: an id unique among the editor's long tables, kept while the table lives. */
 export interface LongTableSpec {
   id: number;
-  /** Columns of a table without merged cells; null when a cell spans rows or columns. */
+  /** Columns of a flat table; null when a cell spans rows or more than MAX_FLAT_SPAN columns. */
   columns: number | null;
 }
 
@@ -26,13 +27,18 @@ const longKey = new PluginKey<DecorationSet>("longTables");
 
 const isLong = (node: Node) => node.type.name === "table" && node.childCount >= LONG_TABLE_ROWS;
 
-/** A row's cell count when none of its cells spans, else null. */
+/** Cells spanning up to this many columns keep a table flat: the style sheet spans grid columns for them. */
+export const MAX_FLAT_SPAN = 8;
+
+/** The columns a row's cells take, or null when one spans rows or more than MAX_FLAT_SPAN columns. */
 function flatRow(row: Node): number | null {
+  let columns = 0;
   for (let i = 0; i < row.childCount; i++) {
     const { colspan, rowspan } = row.child(i).attrs;
-    if (colspan !== 1 || rowspan !== 1) return null;
+    if (rowspan !== 1 || !(colspan >= 1 && colspan <= MAX_FLAT_SPAN)) return null;
+    columns += colspan;
   }
-  return row.childCount;
+  return columns;
 }
 
 function flatRows(table: Node, from: number, to: number, columns: number): boolean {
@@ -43,8 +49,8 @@ function flatRows(table: Node, from: number, to: number, columns: number): boole
 const flatCache = new WeakMap<Node, number | null>();
 
 /**
- * The column count of a table whose rows all have the same number of cells and no cell spans;
- * null otherwise. Given the table's previous version, only the rows that are not the same nodes
+ * The column count of a table whose rows all take the same number of columns and whose cells span
+ * no rows and at most MAX_FLAT_SPAN columns; null otherwise. Given the table's previous version, only the rows that are not the same nodes
  * are read again, so a keystroke in a long table does not walk all its cells.
  */
 export function flatColumns(table: Node, previous?: Node): number | null {
