@@ -8,6 +8,8 @@ import { AddMarkStep, RemoveMarkStep, ReplaceStep, type Step } from "prosemirror
 import type { Node } from "prosemirror-model";
 import { tableEditing } from "prosemirror-tables";
 import { flatColumns } from "./long_tables";
+// Installs the one-pass map builder for tables with cells spanning rows.
+import "./table_map";
 
 function inlineOnly(step: ReplaceStep): boolean {
   const { content, openStart, openEnd } = step.slice;
