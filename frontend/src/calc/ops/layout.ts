@@ -1,5 +1,6 @@
 // Geometry of one axis of the grid: default sizes plus a sorted list of overrides (stored sizes and
 // hidden lines) with prefix sums, so positions and hit tests cost O(log n) however long the axis.
+import { firstWhere } from "../../util/first_where";
 
 export const ROW_HEADER_WIDTH = 48;
 export const COL_HEADER_HEIGHT = 26;
@@ -47,14 +48,7 @@ export function makeAxis(
 
 /** Number of overrides with an index below i. */
 function before(axis: Axis, i: number): number {
-  let lo = 0;
-  let hi = axis.at.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (axis.at[mid] < i) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
+  return firstWhere(axis.at.length, (k) => axis.at[k] >= i);
 }
 
 export function sizeOf(axis: Axis, i: number): number {
@@ -74,14 +68,8 @@ export function totalSize(axis: Axis): number {
 /** The line under an offset, clamped to 0..count−1. */
 export function lineAt(axis: Axis, offset: number): number {
   if (offset <= 0) return 0;
-  let lo = 0;
-  let hi = axis.count - 1;
   // Largest i with offsetOf(i) <= offset and a size above 0 ending beyond it.
-  while (lo < hi) {
-    const mid = lo + Math.ceil((hi - lo) / 2);
-    if (offsetOf(axis, mid) <= offset) lo = mid;
-    else hi = mid - 1;
-  }
+  let lo = Math.max(0, firstWhere(axis.count, (i) => offsetOf(axis, i) > offset) - 1);
   // Hidden lines share their offset with the next shown one: step past them.
   while (lo < axis.count - 1 && sizeOf(axis, lo) === 0) lo++;
   return lo;

@@ -11,7 +11,7 @@
 import { PluginKey, type EditorState, type Transaction } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView, type NodeView, type NodeViewConstructor } from "prosemirror-view";
 import { DOMSerializer, type Node } from "prosemirror-model";
-import { firstWhere } from "./block_window";
+import { firstWhere } from "../../util/first_where";
 
 /** Marks a node decoration whose block is drawn whole. */
 export const WHOLE = "vmWholeBlock";

@@ -11,6 +11,7 @@
 import { Plugin, type EditorState } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import type { Node } from "prosemirror-model";
+import { firstWhere } from "../../util/first_where";
 import { isShell, redrawBlocks, sameWindow, setShells, shellDecorations, shellField, shellKey, type ShellState } from "./block_shells";
 
 /** Extra height around the view, in view heights: blocks this near count as in view. */
@@ -43,18 +44,6 @@ export function windowRule({ cls, from, to, count, above, below }: WindowRule): 
   if (outside.length > 0) rule += ` ${root} > :is(${outside.join(", ")}):not(.${EDITING}) { display: none; }`;
   const spacer = (side: string, px: number) => (px >= 1 ? ` ${root}::${side} { content: ""; display: block; height: ${Math.round(px)}px; }` : "");
   return `${rule}${spacer("before", above)}${spacer("after", below)} }`;
-}
-
-/** The first index in [0, n) for which `past` holds, where `past` holds from some index on. */
-export function firstWhere(n: number, past: (i: number) => boolean): number {
-  let lo = 0;
-  let hi = n;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (past(mid)) hi = mid;
-    else lo = mid + 1;
-  }
-  return lo;
 }
 
 let serial = 0;

@@ -8,7 +8,7 @@
 import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import type { Node } from "prosemirror-model";
-import { firstWhere } from "./block_window";
+import { firstWhere } from "../../util/first_where";
 import { LONG_TABLE_ATTR, LONG_TABLE_ROWS, longTableMarks, type LongTableSpec } from "./long_tables";
 import { EDITING_ROW, isShell, redrawRows, rowViews, RowShells } from "./row_shells";
 

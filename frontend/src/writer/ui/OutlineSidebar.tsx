@@ -18,7 +18,8 @@ interface OutlineSidebarProps {
 
 function OutlineSidebarView({ view, set, entries, blockCount, currentBlock, onJump, onLevel, onCopyOutline }: OutlineSidebarProps) {
   const { t } = useTranslation();
-  const listed = listedEntries(entries, view.outlineFilter, view.outlineH1Only);
+  // Kept while its inputs stay, so the list does not watch its runs anew on every redraw.
+  const listed = useMemo(() => listedEntries(entries, view.outlineFilter, view.outlineH1Only), [entries, view.outlineFilter, view.outlineH1Only]);
   const addBookmark = () =>
     set((v) => ({
       bookmarks: [

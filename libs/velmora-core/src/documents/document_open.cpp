@@ -1,6 +1,5 @@
 #include "velmora/core/document_service.h"
 
-
 #include "documents/file_read.h"
 #include "documents/format_tables.h"
 #include "documents/package_detect.h"
