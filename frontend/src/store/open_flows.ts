@@ -2,7 +2,7 @@
 import { failureMessage } from "./tab_ops";
 import { fileNameOf, fileNotice } from "./file_names";
 import { initI18n } from "../i18n/language";
-import { preloadPdfJs } from "../pdf/renderer";
+import { preloadPdfJs } from "../pdf/render/renderer";
 import { newId } from "../util/ids";
 import { setKeyPlatform } from "../util/key_labels";
 import { blankStacks, type StoreContext } from "./context";

@@ -35,7 +35,7 @@ it.skipIf(!folder)("writes every template document as JSON", () => {
 });
 
 it.skipIf(!folder)("writes the text document made from a PDF's page texts as JSON", async () => {
-  const { convertToWriter } = await import("../pdf/text_reports");
+  const { convertToWriter } = await import("../pdf/ops/text_reports");
   const dir = folder as string;
   mkdirSync(dir, { recursive: true });
   const texts = ["Birinci sayfa. İkinci cümle.\n\nYeni paragraf", "", "Last page!  Another"];
@@ -43,7 +43,7 @@ it.skipIf(!folder)("writes the text document made from a PDF's page texts as JSO
     const payload = convertToWriter("Rapor.pdf", texts, turkish, new Date("2026-03-01T10:00:00Z"));
     writeFileSync(join(dir, `writer-from-pdf-${turkish ? "tr" : "en"}.json`), JSON.stringify({ kind: "writer", payload }));
   }
-  const { auditCertificate, reviewSummary } = await import("../pdf/review_reports");
+  const { auditCertificate, reviewSummary } = await import("../pdf/ops/review_reports");
   const box = { xNorm: 0.1, yNorm: 0.1, widthNorm: 0.2, heightNorm: 0.1, color: "#0d8a78", author: "Ada", createdAt: "2026-03-01T10:00:00Z" };
   const pdf = {
     metadata: { title: "Rapor.pdf", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },

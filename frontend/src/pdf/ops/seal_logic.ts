@@ -1,0 +1,55 @@
+// What the signing dialog sends and what the view keeps of a seal.
+import type { PdfAnnotation, PdfSignatureInfo, PdfSignRequest } from "../../model";
+
+export const SEAL_BOX = { xNorm: 0.56, yNorm: 0.78, widthNorm: 0.36, heightNorm: 0.14 } as const;
+export const LOCAL_SEAL_LABEL = "Velmora SHA-256 Local Seal";
+
+export interface SignFields {
+  signerName: string;
+  reason: string;
+  location: string;
+  p12Path: string;
+  p12Password: string;
+}
+
+/** The request of the dialog's fields; `defaultReason` stands in for a blank reason. */
+export function signRequest(f: SignFields, pageIndex: number, drawing: string | null, defaultReason: string): PdfSignRequest {
+  const path = f.p12Path.trim();
+  return {
+    signerName: f.signerName.trim(),
+    reason: f.reason.trim() || defaultReason,
+    location: f.location.trim(),
+    pageIndex,
+    ...SEAL_BOX,
+    signatureImageDataUrl: drawing,
+    certificateLabel: path === "" ? LOCAL_SEAL_LABEL : null,
+    p12Path: path === "" ? null : path,
+    // The password goes exactly as typed: spaces may belong to it.
+    p12Password: f.p12Password === "" ? null : f.p12Password,
+  };
+}
+
+/** The visible mark of a seal on its page. */
+export function sealAnnotation(record: PdfSignatureInfo, request: PdfSignRequest): PdfAnnotation {
+  return {
+    id: `sig-${record.id}`,
+    pageIndex: request.pageIndex,
+    kind: "signature",
+    xNorm: request.xNorm,
+    yNorm: request.yNorm,
+    widthNorm: request.widthNorm,
+    heightNorm: request.heightNorm,
+    color: "#0d8a78",
+    text: `${record.signerName}\n${record.reason}\nSHA-256: ${record.sha256Hex.slice(0, 16)}…`,
+    imageDataUrl: request.signatureImageDataUrl,
+    points: null,
+    author: record.signerName,
+    createdAt: record.signedAt,
+  };
+}
+
+/** The status-bar badge: verified only when every record is. */
+export function sealBadge(records: readonly PdfSignatureInfo[]): { ok: boolean; count: number } | null {
+  if (records.length === 0) return null;
+  return { ok: records.every((r) => r.verified), count: records.length };
+}

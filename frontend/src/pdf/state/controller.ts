@@ -1,0 +1,65 @@
+// The operations of one PDF view: what the ribbon, the sidebar, the page, the status bar and the
+// keys call. Reads go to the tab's current document, so work that ends after the view went away
+// (another tab shown meanwhile) still builds on that tab's document.
+import type { RefObject } from "react";
+import type { PdfAnnotation, PdfDocumentState } from "../../model";
+import { appStore } from "../../store";
+import { clampPage } from "../ops/view_math";
+import type { PdfHandle } from "../render/use_pdf_document";
+import { text } from "./texts";
+import type { PdfViewStore } from "./view_store";
+
+export type Tone = "success" | "info" | "warning" | "error";
+
+export interface PdfController {
+  tabId: string | undefined;
+  view: PdfViewStore;
+  /** The tab's document now. */
+  doc(): PdfDocumentState;
+  change(next: PdfDocumentState): void;
+  setAnnotations(list: PdfAnnotation[]): void;
+  addAnnotation(a: PdfAnnotation): void;
+  /** The document's author, "Velmora" when it has none. */
+  author(): string;
+  setPage(n: number): void;
+  toast(tone: Tone, key: string, values?: Record<string, unknown>): void;
+  /** A notice whose text is already made (a failure's own message). */
+  notify(tone: Tone, message: string): void;
+  /** The open document and its bytes, as the view last saw them. */
+  handle(): PdfHandle;
+  /** The current page's canvas, once painted. */
+  pageCanvas: RefObject<HTMLCanvasElement | null>;
+}
+
+export interface ControllerInputs {
+  tabId: string | undefined;
+  view: PdfViewStore;
+  /** The document and callback of the latest render. */
+  latest: () => { pdf: PdfDocumentState; onChange: (state: PdfDocumentState) => void; handle: PdfHandle };
+}
+
+export function createController({ tabId, view, latest }: ControllerInputs): PdfController {
+  const doc = (): PdfDocumentState => {
+    const tab = tabId === undefined ? undefined : appStore.getState().tabs.find((t) => t.id === tabId);
+    return tab?.document.kind === "pdf" ? tab.document.payload : latest().pdf;
+  };
+  const change = (next: PdfDocumentState) => latest().onChange(next);
+  const ctl: PdfController = {
+    tabId,
+    view,
+    doc,
+    change,
+    setAnnotations: (list) => change({ ...doc(), annotations: list }),
+    addAnnotation: (a) => change({ ...doc(), annotations: [...doc().annotations, a] }),
+    author() {
+      const a = doc().metadata.author;
+      return a.trim() === "" ? "Velmora" : a;
+    },
+    setPage: (n) => view.setState((s) => ({ page: clampPage(n, s.total) })),
+    toast: (tone, key, values) => appStore.getState().pushToast(tone, text(key, values)),
+    notify: (tone, message) => appStore.getState().pushToast(tone, message),
+    handle: () => latest().handle,
+    pageCanvas: { current: null },
+  };
+  return ctl;
+}

@@ -1,0 +1,79 @@
+// The annotation tools of the ribbon and the keys: quick boxes, text stamps, marks, ink, undo and
+// filled form fields, each one new annotation list handed on at once.
+import type { PdfAnnotation } from "../../model";
+import { formMark, imageStamp, inkStroke, quickAnnotation, textStamp, type QuickRole } from "../ops/annotations";
+import type { PdfController } from "../state/controller";
+
+const pageIndex = (ctl: PdfController) => ctl.view.getState().page - 1;
+
+export function addQuick(ctl: PdfController, role: QuickRole): void {
+  ctl.addAnnotation(quickAnnotation(role, pageIndex(ctl), ctl.view.getState().highlightColor, new Date()));
+}
+
+export function addStamp(ctl: PdfController, label: string, color: string): void {
+  ctl.addAnnotation(textStamp(label, color, pageIndex(ctl), new Date()));
+}
+
+export function addFormMark(ctl: PdfController, mark: "✓" | "✗"): void {
+  ctl.addAnnotation(formMark(mark, pageIndex(ctl), ctl.author(), new Date()));
+}
+
+export function addInk(ctl: PdfController, points: [number, number][]): void {
+  const a = inkStroke(points, ctl.view.getState().inkColor, pageIndex(ctl), new Date());
+  if (a) ctl.addAnnotation(a);
+}
+
+export function placeSignature(ctl: PdfController, dataUrl: string): void {
+  const now = new Date();
+  const a = imageStamp(dataUrl, pageIndex(ctl), now);
+  ctl.addAnnotation({ ...a, id: `sigpad-${now.getTime()}`, color: "#0f172a", xNorm: 0.56, yNorm: 0.74, widthNorm: 0.28, heightNorm: 0.1, author: ctl.author() });
+  ctl.toast("success", "pdf.sigPadPlaced");
+}
+
+export function moveAnnotation(ctl: PdfController, id: string, patch: Partial<PdfAnnotation>): void {
+  ctl.setAnnotations(ctl.doc().annotations.map((a) => (a.id === id ? { ...a, ...patch } : a)));
+}
+
+/** Removes the last annotation that is not a seal's. */
+export function undoAnnotation(ctl: PdfController): void {
+  const list = ctl.doc().annotations;
+  for (let i = list.length - 1; i >= 0; i--) {
+    if (list[i].kind !== "signature") return ctl.setAnnotations(list.filter((_, k) => k !== i));
+  }
+}
+
+export function clearPageInk(ctl: PdfController): void {
+  const at = pageIndex(ctl);
+  ctl.setAnnotations(ctl.doc().annotations.filter((a) => !(a.kind === "ink" && a.pageIndex === at)));
+}
+
+/** The values typed into the current page's form fields, each as a stamp in the field's box. */
+export function applyFormFields(ctl: PdfController): void {
+  const s = ctl.view.getState();
+  const now = new Date();
+  const author = ctl.author();
+  const made: PdfAnnotation[] = [];
+  for (const f of s.rendered?.fields ?? []) {
+    const v = s.formValues[f.id];
+    const text = f.kind === "checkbox" ? (v === true ? "STAMP:✓" : "") : typeof v === "string" ? v.trim() : "";
+    if (text === "") continue;
+    made.push({
+      id: `form-${now.getTime()}-${made.length}`,
+      pageIndex: s.page - 1,
+      kind: "stamp",
+      xNorm: f.xNorm,
+      yNorm: f.yNorm,
+      widthNorm: f.wNorm,
+      heightNorm: f.hNorm,
+      color: "#0f172a",
+      text,
+      imageDataUrl: null,
+      points: null,
+      author,
+      createdAt: now.toISOString(),
+    });
+  }
+  if (made.length === 0) return;
+  ctl.setAnnotations([...ctl.doc().annotations, ...made]);
+  ctl.toast("success", "pdf.appliedFormToast", { count: made.length });
+}

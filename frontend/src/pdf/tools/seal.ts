@@ -1,0 +1,53 @@
+// Sealing the open PDF and checking its seals again. Redaction boxes are burnt first: a seal must
+// cover the file as it will be kept.
+import type { PdfSignRequest } from "../../model";
+import { getBackend } from "../../backend/get_backend";
+import { failureMessage } from "../../store";
+import { mergeBurn } from "../ops/burn_merge";
+import { sealAnnotation } from "../ops/seal_logic";
+import type { PdfController } from "../state/controller";
+import { text } from "../state/texts";
+import { burnRedactions, hasRedactions } from "./redaction_burn";
+
+export async function sealDocument(ctl: PdfController, request: PdfSignRequest): Promise<void> {
+  ctl.view.setState({ sealing: true });
+  try {
+    const start = ctl.doc();
+    let state = start;
+    if (hasRedactions(start)) state = await burnRedactions(start, getBackend());
+    const out = await getBackend().signPdf(state.pdfBase64, request);
+    // Edits made meanwhile stay; when they no longer fit the sealed file nothing is applied.
+    const base = mergeBurn(start, state, ctl.doc());
+    if (base === null) {
+      ctl.toast("error", "pdf.changedMeanwhile");
+      return;
+    }
+    if (start.signatures.length > 0 && base.signatures.length === 0) ctl.toast("info", "pdf.redactionsBurnedSealsDropped");
+    ctl.change({
+      ...base,
+      pdfBase64: out.pdfBase64,
+      signatures: [...base.signatures, out.signature],
+      annotations: [...base.annotations, sealAnnotation(out.signature, request)],
+    });
+    ctl.view.setState((s) => (s.dialog === "sign" ? { dialog: null } : {}));
+    ctl.toast("success", "pdf.signedSuccess");
+  } catch (failure) {
+    ctl.notify("error", failureMessage(failure));
+  } finally {
+    ctl.view.setState({ sealing: false });
+  }
+}
+
+export async function reverifySeals(ctl: PdfController): Promise<void> {
+  try {
+    const asked = ctl.doc();
+    const records = await getBackend().verifyPdf(asked.pdfBase64);
+    const now = ctl.doc();
+    // Records of another file would be wrong for this one.
+    if (now.pdfBase64 !== asked.pdfBase64) return;
+    ctl.change({ ...now, signatures: records });
+    ctl.notify("info", `${text("pdf.signatures")}: ${records.length}`);
+  } catch (failure) {
+    ctl.notify("error", failureMessage(failure));
+  }
+}
