@@ -1,14 +1,16 @@
 // Analysis tools over the real C++ back end: goal seek's probes, the subtotals', pivots' and
 // scenario summary's values come from the engine.
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
 import { clickCell, formulaInput, newWorkbook, resultPill, typeInto } from "./calc_ui";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -26,7 +28,7 @@ afterAll(async () => {
   if (dataHome) rmSync(dataHome, { recursive: true, force: true });
 });
 
-test.skipIf(!available)("goal seek on B6 = B2*2 to 1000 solves B2 = 500 and the engine shows 1000", async () => {
+testNeeding(missing)("goal seek on B6 = B2*2 to 1000 solves B2 = 500 and the engine shows 1000", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await newWorkbook(page);
   await typeInto(page, "B2", "100");
@@ -48,7 +50,7 @@ test.skipIf(!available)("goal seek on B6 = B2*2 to 1000 solves B2 = 500 and the 
   await page.close();
 });
 
-test.skipIf(!available)("subtotal values come from the engine and the grand total counts nothing twice", async () => {
+testNeeding(missing)("subtotal values come from the engine and the grand total counts nothing twice", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await newWorkbook(page);
   for (const [a1, v] of [["A1", "Region"], ["B1", "Amount"], ["A2", "North"], ["B2", "10"], ["A3", "North"], ["B3", "20"], ["A4", "South"], ["B4", "5"]]) await typeInto(page, a1, v);
@@ -78,7 +80,7 @@ async function expectBar(page: Page, a1: string, expected: string): Promise<void
   await expect.poll(() => formulaInput(page), { timeout: 10_000 }).toBe(expected);
 }
 
-test.skipIf(!available)("pivot totals are the engine's values: the quick summary and a 2D cross-tab", async () => {
+testNeeding(missing)("pivot totals are the engine's values: the quick summary and a 2D cross-tab", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await newWorkbook(page);
   const rows = [["Region", "Quarter", "Amount"], ["North", "Q1", "10"], ["North", "Q2", "20"], ["South", "Q1", "5"]];
@@ -101,7 +103,7 @@ test.skipIf(!available)("pivot totals are the engine's values: the quick summary
   await page.close();
 });
 
-test.skipIf(!available)("a scenario summary holds the engine's result under each scenario", async () => {
+testNeeding(missing)("a scenario summary holds the engine's result under each scenario", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await newWorkbook(page);
   await typeInto(page, "B2", "100");

@@ -2,14 +2,15 @@
 // without a parse error and, for functions the engine serves, without #NAME?; and the back end's
 // translation turns each English form into its Turkish form (text literals aside).
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, openSync, closeSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, openSync, closeSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { afterAll, describe, expect, test } from "vitest";
 import { functionCatalog, type FunctionExample } from "../src/calc/analysis/catalog";
+import { missingPieces, describeNeeding } from "./requires";
 
 const CLI = process.env.VELMORA_CLI ?? resolve(import.meta.dirname, "..", "..", "build", "tools", "velmora-cli", "velmora-cli");
-const available = existsSync(CLI);
+const missing = missingPieces([CLI]);
 
 /** Functions of the catalogue the engine does not serve yet: their examples still give #NAME?. */
 const NOT_SERVED = new Set<string>([]);
@@ -53,7 +54,7 @@ function workbook(locale: "en" | "tr") {
   };
 }
 
-describe.skipIf(!available)("catalogue examples on the real back end", () => {
+describeNeeding(missing)("catalogue examples on the real back end", () => {
   test.each(["en", "tr"] as const)("every %s form recalculates", (locale) => {
     const reply = invoke("recalculate_workbook_cmd", { workbook: workbook(locale) }) as {
       workbook: { sheets: { cells: { row: number; col: number; value: { type: string; code?: string } }[] }[] };

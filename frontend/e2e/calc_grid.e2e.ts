@@ -5,7 +5,7 @@ import { mkdirSync } from "node:fs";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { ARTIFACTS, launchBrowser, openApp, serveDist, type StaticSite } from "./harness";
-import { cellPoint, clickCell, formulaInput, nameBox, newWorkbook, resultPill, statsText, typeInto } from "./calc_ui";
+import { cellPoint, clickCell, formulaInput, nameBox, newWorkbook, pixelsOf, resultPill, statsText, typeInto } from "./calc_ui";
 
 let site: StaticSite;
 let browser: Browser;
@@ -187,7 +187,7 @@ test("copy puts display text on the clipboard; paste writes it elsewhere", async
   await page.close();
 });
 
-test("a seeded sheet with frozen rows, a merge, wrapped text and a sparkline draws as expected", async () => {
+test("a seeded sheet with frozen rows, a merge, wrapped text, a sparkline and a hidden column draws as expected", async () => {
   const { page, errors } = await openApp(browser, site.url);
   const style = (over: Record<string, unknown>) => ({
     bold: false, italic: false, underline: false, fontFamily: null, fontSizePt: 11, textColor: null, fillColor: null,
@@ -203,13 +203,16 @@ test("a seeded sheet with frozen rows, a merge, wrapped text and a sparkline dra
     cell(1, 2, "=SPARKLINE(B2:B9)", { type: "text", v: "▁▃▅▂▇█" }),
     cell(2, 2, "▲▼▪▲", { type: "text", v: "▲▼▪▲" }),
     cell(3, 0, "Birleşik", { type: "text", v: "Birleşik" }, style({ hAlign: "center" })),
+    // Column E is hidden: its magenta cell must not show; F's green one follows D directly.
+    cell(1, 4, "gizli", { type: "text", v: "gizli" }, style({ fillColor: "#ff00ff" })),
+    cell(1, 5, "görünür", { type: "text", v: "görünür" }, style({ fillColor: "#16a34a" })),
     ...Array.from({ length: 40 }, (_, i) => cell(5 + i, 1, String(i * 10), { type: "number", v: i * 10 })),
   ];
   const sheet = {
     id: "s1", name: "Özet", cells, colWidths: { "0": 160 }, rowHeights: { "1": 44 }, merges: [{ startRow: 3, startCol: 0, endRow: 4, endCol: 1 }],
     freezeRows: 1, freezeCols: 0, conditionalRules: [], charts: [], comments: { "1:1": "Hedef aşıldı" },
     dataValidations: [{ id: "dv-1", range: { startRow: 1, startCol: 3, endRow: 2, endCol: 3 }, options: ["Evet", "Hayır"] }], protected: false,
-    hiddenRows: [], hiddenCols: [],
+    hiddenRows: [], hiddenCols: [4],
   };
   const workbook = {
     metadata: { title: "Özet", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
@@ -222,6 +225,18 @@ test("a seeded sheet with frozen rows, a merge, wrapped text and a sparkline dra
   }, { kind: "calc", payload: workbook });
   await page.click('[data-testid="home-open-btn"]');
   await page.waitForSelector('[data-testid="calc-canvas"][data-paints]');
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  // Column A is 160 px wide, the others 116; row 1 is 26 px high under the 26-px header, row 2 44 px.
+  const row2 = { y: 54, h: 40 };
+  const colC = { x: 48 + 160 + 116, w: 116 };
+  const colF = { x: 48 + 160 + 116 * 2 + 116 };
+  const headerFill = { x: 60, y: 30, w: 130, h: 18 };
+  // The sparkline is drawn as a line in the accent colour, not as its block characters.
+  expect(await pixelsOf(page, { x: colC.x + 2, y: row2.y, w: colC.w - 4, h: row2.h }, "#0e6785", 40)).toBeGreaterThan(20);
+  expect(await pixelsOf(page, { x: 0, y: 0, w: 900, h: 400 }, "#ff00ff")).toBe(0);
+  const greenAfterD = () => pixelsOf(page, { x: colF.x + 6, y: row2.y, w: 100, h: row2.h }, "#16a34a");
+  expect(await greenAfterD()).toBeGreaterThan(1000);
+  expect(await pixelsOf(page, headerFill, "#0e6785")).toBeGreaterThan(1200);
   // Clicking inside the merge selects all of it; scrolling keeps the frozen header row.
   const grid = (await page.locator('[data-testid="calc-canvas"]').boundingBox())!;
   // Column A is 160 px wide and row 2 is 44 px high: B5 is at x 48 + 160 + 58, y 26 + 26 + 44 + 26 + 26 + 13.
@@ -244,6 +259,9 @@ test("a seeded sheet with frozen rows, a merge, wrapped text and a sparkline dra
   await page.mouse.move(now.x + 400, now.y + 300);
   await page.mouse.wheel(0, 300);
   await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  // Row 2 has scrolled away under the header row, which is still drawn where it was.
+  expect(await greenAfterD()).toBe(0);
+  expect(await pixelsOf(page, headerFill, "#0e6785")).toBeGreaterThan(1200);
   await page.mouse.click(now.x + 266, now.y + 26 + 13);
   expect(await nameBox(page)).toBe("B1");
   expect(errors).toEqual([]);

@@ -1,14 +1,16 @@
 // The spreadsheet editor over the real C++ back end: a large CSV opened from disk, a typed formula
 // computed by the engine, the Turkish formula language, a row inserted above the data, and a save.
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
 import { formulaInput, nameBox, resultPill } from "./calc_ui";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -38,7 +40,7 @@ async function goTo(page: import("playwright-core").Page, a1: string) {
   await page.press('[data-testid="calc-name-box"]', "Enter");
 }
 
-test.skipIf(!available)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR names, a row inserted above, saved", async () => {
+testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR names, a row inserted above, saved", async () => {
   const file = join(dataHome, "veri.csv");
   writeFileSync(file, bigCsv());
   const { page, errors } = await openApp(browser, host.url);

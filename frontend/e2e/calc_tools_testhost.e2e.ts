@@ -1,14 +1,16 @@
 // Formats and data tools over the real C++ back end: a defined name used by a formula, Replace All
 // inside formulas and a fill down, each answered by the engine.
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
 import { clickCell, newWorkbook, resultPill, typeInto } from "./calc_ui";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -26,7 +28,7 @@ afterAll(async () => {
   if (dataHome) rmSync(dataHome, { recursive: true, force: true });
 });
 
-test.skipIf(!available)("the name manager's VAT = 0.2 reaches the engine; Replace All in formulas and Ctrl+D recalculate", async () => {
+testNeeding(missing)("the name manager's VAT = 0.2 reaches the engine; Replace All in formulas and Ctrl+D recalculate", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await newWorkbook(page);
   await page.click('[data-testid="ribbon-tab-formulas"]');

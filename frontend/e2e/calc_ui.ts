@@ -48,3 +48,22 @@ export async function newWorkbook(page: Page): Promise<void> {
   await page.waitForSelector('[data-testid="calc-canvas"]');
   await page.click('[data-testid="calc-grid"]', { position: { x: 5, y: 5 } }).catch(() => undefined);
 }
+
+/** How many of the grid canvas's pixels inside a box (CSS pixels from the canvas's corner) lie
+ *  within `tolerance` of a colour in each channel. */
+export function pixelsOf(page: Page, box: { x: number; y: number; w: number; h: number }, hex: string, tolerance = 12): Promise<number> {
+  return page.evaluate(
+    ({ box, hex, tolerance }) => {
+      const canvas = document.querySelector<HTMLCanvasElement>('[data-testid="calc-canvas"]')!;
+      const ratio = canvas.width / canvas.getBoundingClientRect().width;
+      const data = canvas.getContext("2d")!.getImageData(box.x * ratio, box.y * ratio, box.w * ratio, box.h * ratio).data;
+      const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+      let count = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (want.every((v, c) => Math.abs(data[i + c] - v) <= tolerance)) count++;
+      }
+      return count;
+    },
+    { box, hex, tolerance },
+  );
+}

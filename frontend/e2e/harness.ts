@@ -99,9 +99,15 @@ export async function openApp(browser: Browser, url: string): Promise<{ page: Pa
   return { page, errors };
 }
 
-/** The texts of the notices shown now. */
+/** The texts of the notices shown now; a notice's detail follows its message on a line of its own. */
 export function toastTexts(page: Page): Promise<string[]> {
-  return page.$$eval(".vm-toast", (els) => els.map((e) => (e.textContent ?? "").trim()));
+  return page.$$eval(".vm-toast", (els) =>
+    els.map((e) => {
+      const message = e.querySelector(".vm-toast-text")?.firstChild?.textContent ?? e.textContent ?? "";
+      const detail = e.querySelector(".vm-toast-detail")?.textContent;
+      return detail ? `${message.trim()}\n${detail.trim()}` : message.trim();
+    }),
+  );
 }
 
 /** The loopback test host serving the page over the real C++ back end (built with the C++ tree). */

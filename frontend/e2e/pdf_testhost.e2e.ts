@@ -11,9 +11,10 @@ import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, toastTexts, type TestHost } from "./harness";
 import { reviewFixturePdf } from "./pdf_fixture";
 import { boxPercent, canvasPainted, statusPages } from "./pdf_ui";
+import { missingPieces, testNeeding } from "./requires";
 
-const tools = ["qpdf", "pdftotext", "pdftocairo"].every((t) => spawnSync(t, ["-v"]).error === undefined);
-const available = existsSync(TESTHOST) && tools;
+const missing = missingPieces([TESTHOST], ["qpdf", "pdftotext", "pdftocairo"]);
+const available = missing.length === 0;
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -73,7 +74,7 @@ async function openFile(page: Page, file: string, title: string) {
   await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
 }
 
-test.skipIf(!available)("fixtures read, navigate, search and scan; annotations save and reopen", { timeout: 180_000 }, async () => {
+testNeeding(missing)("fixtures read, navigate, search and scan; annotations save and reopen", { timeout: 180_000 }, async () => {
   const source = join(dataHome, "review.pdf");
   writeFileSync(source, reviewFixturePdf());
   const objStreams = join(dataHome, "objstreams.pdf");
@@ -181,7 +182,7 @@ test.skipIf(!available)("fixtures read, navigate, search and scan; annotations s
   await page.close();
 });
 
-test.skipIf(!available)("a .pdf of other bytes is refused with the back end's notice; a damaged PDF shows the placeholder page", async () => {
+testNeeding(missing)("a .pdf of other bytes is refused with the back end's notice; a damaged PDF shows the placeholder page", async () => {
   const { page, errors } = await openApp(browser, host.url);
   const tabs = () => page.locator('.vm-tab[role="tab"]').count();
   const before = await tabs();
@@ -190,7 +191,7 @@ test.skipIf(!available)("a .pdf of other bytes is refused with the back end's no
   await host.control("/__velmora/test/open-urls", [`file://${fake}`]);
   await expect
     .poll(() => toastTexts(page), { timeout: 15_000 })
-    .toEqual(expect.arrayContaining(["not-a.pdf açılamadı: PDF error: Invalid PDF document: File does not begin with %PDF- header"]));
+    .toEqual(expect.arrayContaining(["not-a.pdf geçerli bir PDF dosyası değil.\nPDF error: Invalid PDF document: File does not begin with %PDF- header"]));
   expect(await tabs()).toBe(before);
 
   // The header is there, the body is not a PDF: the tab opens on the placeholder page.

@@ -10,9 +10,10 @@ import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, toastTexts, type TestHost } from "./harness";
 import { plainPdf, reviewFixturePdf, sizedPdf } from "./pdf_fixture";
 import { canvasPainted, statusPages } from "./pdf_ui";
+import { missingPieces, testNeeding } from "./requires";
 
-const tools = ["qpdf", "pdftotext", "pdfinfo"].every((t) => spawnSync(t, ["-v"]).error === undefined);
-const available = existsSync(TESTHOST) && tools;
+const missing = missingPieces([TESTHOST], ["qpdf", "pdftotext", "pdfinfo"]);
+const available = missing.length === 0;
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -57,7 +58,7 @@ async function typePage(page: Page, n: number) {
   await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
 }
 
-test.skipIf(!available)("page texts: PDF → Writer tab, TXT download, comparison with pasted text and a refused file", { timeout: 120_000 }, async () => {
+testNeeding(missing)("page texts: PDF → Writer tab, TXT download, comparison with pasted text and a refused file", { timeout: 120_000 }, async () => {
   const file = join(dataHome, "texts.pdf");
   writeFileSync(file, reviewFixturePdf());
   const notPdf = join(dataHome, "fake2.pdf");
@@ -95,7 +96,7 @@ test.skipIf(!available)("page texts: PDF → Writer tab, TXT download, compariso
   await page.close();
 });
 
-test.skipIf(!available)("reading aids: night and sepia exclude each other, grid, a full-width measurement, the loupe, document info", { timeout: 120_000 }, async () => {
+testNeeding(missing)("reading aids: night and sepia exclude each other, grid, a full-width measurement, the loupe, document info", { timeout: 120_000 }, async () => {
   const file = join(dataHome, "aids.pdf");
   writeFileSync(file, reviewFixturePdf());
   const { page, errors } = await openApp(browser, host.url);
@@ -144,7 +145,7 @@ test.skipIf(!available)("reading aids: night and sepia exclude each other, grid,
   await page.close();
 });
 
-test.skipIf(!available)("saving burns redaction boxes: the covered text leaves the file, the rest is copied", { timeout: 180_000 }, async () => {
+testNeeding(missing)("saving burns redaction boxes: the covered text leaves the file, the rest is copied", { timeout: 180_000 }, async () => {
   const source = join(dataHome, "source.pdf");
   writeFileSync(source, reviewFixturePdf());
   const file = join(dataHome, "redact.pdf");
@@ -229,7 +230,7 @@ async function savedRebuild(page: Page, title: string, notice: string, file: str
   expect(execFileSync("pdftotext", [file, "-"]).toString().trim()).toBe("");
 }
 
-test.skipIf(!available)("flatten, crop and the page PNG: picture pages of the stated sizes, marks burnt in and turned with the view", { timeout: 240_000 }, async () => {
+testNeeding(missing)("flatten, crop and the page PNG: picture pages of the stated sizes, marks burnt in and turned with the view", { timeout: 240_000 }, async () => {
   const mixed = join(dataHome, "mixed.pdf");
   writeFileSync(mixed, sizedPdf([[595, 842], [842, 595]]));
   const a4 = join(dataHome, "a4.pdf");
@@ -311,7 +312,7 @@ test.skipIf(!available)("flatten, crop and the page PNG: picture pages of the st
   await page.close();
 });
 
-test.skipIf(!available)("organize: reorder, rotate, delete, blank, merge, apply, save, reopen; extract into a tab", { timeout: 180_000 }, async () => {
+testNeeding(missing)("organize: reorder, rotate, delete, blank, merge, apply, save, reopen; extract into a tab", { timeout: 180_000 }, async () => {
   const file = join(dataHome, "org.pdf");
   writeFileSync(file, reviewFixturePdf());
   const merged = join(dataHome, "ek.pdf");
@@ -380,7 +381,7 @@ test.skipIf(!available)("organize: reorder, rotate, delete, blank, merge, apply,
   await page.close();
 });
 
-test.skipIf(!available)("seals: without and with a PKCS#12 certificate (a wrong password refused), saved, reopened verified, tampered after a changed byte", { timeout: 180_000 }, async () => {
+testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong password refused), saved, reopened verified, tampered after a changed byte", { timeout: 180_000 }, async () => {
   const file = join(dataHome, "seal.pdf");
   writeFileSync(file, reviewFixturePdf());
   const key = join(dataHome, "key.pem");

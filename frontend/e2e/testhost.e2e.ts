@@ -1,6 +1,6 @@
 // The shell over the real back end, through the loopback test host: start-up, pending and later
 // opens, settings kept on disk, the window's close request and dropped files.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -16,8 +16,10 @@ import {
   watchErrors,
   type TestHost,
 } from "./harness";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -35,7 +37,7 @@ afterAll(async () => {
   if (dataHome) rmSync(dataHome, { recursive: true, force: true });
 });
 
-test.skipIf(!available)("starts on the real back end, reports failed opens and keeps listening", async () => {
+testNeeding(missing)("starts on the real back end, reports failed opens and keeps listening", async () => {
   const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
   const errors = watchErrors(page);
   await recordToasts(page);
@@ -57,7 +59,7 @@ test.skipIf(!available)("starts on the real back end, reports failed opens and k
   await page.close();
 });
 
-test.skipIf(!available)("key labels read as Linux users read them", async () => {
+testNeeding(missing)("key labels read as Linux users read them", async () => {
   const { page, errors } = await openApp(browser, host.url);
   expect((await page.textContent('[data-testid="open-palette-btn"]'))?.trim()).toBe("Ctrl+K");
   expect(await page.getAttribute('[data-testid="open-palette-btn"]', "title")).toContain("(Ctrl+K)");
@@ -70,7 +72,7 @@ test.skipIf(!available)("key labels read as Linux users read them", async () => 
   await page.close();
 });
 
-test.skipIf(!available)("settings are written to disk and read again on the next start", async () => {
+testNeeding(missing)("settings are written to disk and read again on the next start", async () => {
   const { page } = await openApp(browser, host.url);
   await page.keyboard.press("Control+,");
   await page.click('[data-testid="settings-tab-general"]');
@@ -86,7 +88,7 @@ test.skipIf(!available)("settings are written to disk and read again on the next
   await page.close();
 });
 
-test.skipIf(!available)("the window's close request is vetoed while a tab is unsaved; drops show the overlay", async () => {
+testNeeding(missing)("the window's close request is vetoed while a tab is unsaved; drops show the overlay", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await page.click('[data-testid="home-new-calc"]');
   await host.control("/__velmora/test/emit", { event: "vm://drag-drop", payload: { type: "enter", paths: ["/x.csv"], position: { x: 10, y: 10 } } });

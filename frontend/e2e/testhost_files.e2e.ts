@@ -1,13 +1,15 @@
 // Opening and saving a real file through the real back end: the file on disk changes, and the
 // log and the recent files show both steps.
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -25,7 +27,7 @@ afterAll(async () => {
   if (dataHome) rmSync(dataHome, { recursive: true, force: true });
 });
 
-test.skipIf(!available)("a CSV file opens from disk, saves back, and shows in the log and recent files", async () => {
+testNeeding(missing)("a CSV file opens from disk, saves back, and shows in the log and recent files", async () => {
   const file = join(dataHome, "tablo.csv");
   writeFileSync(file, "Ad;Tutar\r\nKira;1200\r\nFatura;340\r\n");
   const { page, errors } = await openApp(browser, host.url);

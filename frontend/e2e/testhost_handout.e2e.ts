@@ -8,8 +8,10 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
 import { openPitchDeck } from "./slides_helpers";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 const TITLES = ["Shown One", "Hidden Two", "Shown Three", "Hidden Four", "Shown Five"];
 let host: TestHost;
 let browser: Browser;
@@ -28,7 +30,7 @@ afterAll(async () => {
   if (dataHome) rmSync(dataHome, { recursive: true, force: true });
 });
 
-test.skipIf(!available)("the handout saves as Markdown and the handout PDF is a valid PDF of the visible slides", async () => {
+testNeeding(missing)("the handout saves as Markdown and the handout PDF is a valid PDF of the visible slides", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await openPitchDeck(page);
   // Five slides, the second and fourth hidden: three visible slides fill two pages (the whole deck

@@ -7,8 +7,10 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
 import { newest, openPitchDeck, stageIds } from "./slides_helpers";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -26,7 +28,7 @@ afterAll(async () => {
   if (dataHome) rmSync(dataHome, { recursive: true, force: true });
 });
 
-test.skipIf(!available)("an edited deck saves as Markdown listing its slides; a reload offers its recovery snapshot", async () => {
+testNeeding(missing)("an edited deck saves as Markdown listing its slides; a reload offers its recovery snapshot", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await openPitchDeck(page);
   await page.click('[data-testid="slides-new-slide-btn"]');
@@ -64,7 +66,7 @@ test.skipIf(!available)("an edited deck saves as Markdown listing its slides; a 
   await page.close();
 });
 
-test.skipIf(!available)("a slide title typed in the inspector is there again after saving as pptx and reopening", async () => {
+testNeeding(missing)("a slide title typed in the inspector is there again after saving as pptx and reopening", async () => {
   const { page, errors } = await openApp(browser, host.url);
   await openPitchDeck(page);
   await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });

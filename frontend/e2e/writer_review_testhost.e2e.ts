@@ -1,14 +1,16 @@
 // The text editor's review tools over the real C++ back end: a CSV opened from disk feeds a mail
 // merge, and comments and tracked changes come back from a recovery snapshot.
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
 import { selectionReached } from "./writer_ui";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 let browser: Browser;
 
 beforeAll(async () => {
@@ -35,7 +37,7 @@ async function withHost(run: (host: TestHost, home: string, page: Page) => Promi
 
 const activeTitle = (page: Page) => page.textContent(".vm-tab.active .vm-tab-title");
 
-test.skipIf(!available)("a CSV opened from disk feeds the mail merge of a template: one copy per row with its values", async () => {
+testNeeding(missing)("a CSV opened from disk feeds the mail merge of a template: one copy per row with its values", async () => {
   await withHost(async (host, home, page) => {
     const csv = join(home, "kisiler.csv");
     writeFileSync(csv, "Ad,Şehir,Tutar\nAda Yıldız,İzmir,1250\nBora Kaya,Ankara,980\n");
@@ -63,7 +65,7 @@ test.skipIf(!available)("a CSV opened from disk feeds the mail merge of a templa
   });
 });
 
-test.skipIf(!available)("comments, resolved flags and tracked changes survive a recovery round trip", async () => {
+testNeeding(missing)("comments, resolved flags and tracked changes survive a recovery round trip", async () => {
   await withHost(async (host, home, page) => {
     const file = join(home, "taslak.md");
     writeFileSync(file, "# Taslak\n\neski metin burada\n");

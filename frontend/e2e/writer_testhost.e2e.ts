@@ -1,15 +1,17 @@
 // The text editor over the real C++ back end: nothing a stored document holds is lost by editing it.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { missingPieces, testNeeding } from "./requires";
 
 const CLI =
   process.env.VELMORA_CLI ?? resolve(import.meta.dirname, "..", "..", "build", "tools", "velmora-cli", "velmora-cli");
-const available = existsSync(TESTHOST) && existsSync(CLI);
+const missing = missingPieces([TESTHOST, CLI]);
+const available = missing.length === 0;
 let browser: Browser;
 
 beforeAll(async () => {
@@ -47,7 +49,7 @@ const MARKDOWN =
   "# Başlık\n\nBir **kalın** ve *italik* paragraf [bağlantı](https://a.test).\n\n- bir\n- iki\n\n3. üç\n4. dört\n\n" +
   "> alıntı\n\n```js\nlet x = 1;\n```\n\n| A | B |\n|---|---|\n| 1 | 2 |\n\n---\n\nSon paragraf.\n";
 
-test.skipIf(!available)("a Markdown file is edited and saved with Control+S; the file holds the edit and nothing else changes", async () => {
+testNeeding(missing)("a Markdown file is edited and saved with Control+S; the file holds the edit and nothing else changes", async () => {
   await withHost(async (host, home, page) => {
     const file = join(home, "notlar.md");
     writeFileSync(file, MARKDOWN);
@@ -113,7 +115,7 @@ const RICH = {
   passthrough: [{ path: "word/custom.xml", contentBase64: "PHg+PC94Pg==" }],
 };
 
-test.skipIf(!available)("a rich recovered document given one keystroke keeps everything else it held", async () => {
+testNeeding(missing)("a rich recovered document given one keystroke keeps everything else it held", async () => {
   const home = mkdtempSync(join(tmpdir(), "velmora-e2e-writer-rec-"));
   try {
     invoke(home, "save_recovery_cmd", { id: "fixture", title: "Zengin", originalPath: null, format: "docx", document: { kind: "writer", payload: RICH } });

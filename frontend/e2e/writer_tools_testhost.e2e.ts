@@ -6,8 +6,10 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST } from "./harness";
 import { selectionReached } from "./writer_ui";
+import { missingPieces, testNeeding } from "./requires";
 
-const available = existsSync(TESTHOST);
+const missing = missingPieces([TESTHOST]);
+const available = missing.length === 0;
 let browser: Browser;
 
 beforeAll(async () => {
@@ -18,7 +20,7 @@ afterAll(async () => {
   await browser?.close();
 });
 
-test.skipIf(!available)("a table sent → Cifrano is saved as CSV with Control+S and holds its cells", async () => {
+testNeeding(missing)("a table sent → Cifrano is saved as CSV with Control+S and holds its cells", async () => {
   const home = mkdtempSync(join(tmpdir(), "velmora-e2e-wtools-"));
   const host = await startTestHost(home);
   try {

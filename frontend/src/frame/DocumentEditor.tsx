@@ -2,7 +2,6 @@
 // wraps them with the tab's kind and makes one undo step of each.
 import { appStore, type DocumentTab } from "../store";
 import { SlidesEditor } from "../slides";
-import { EditorPlaceholder } from "./EditorPlaceholder";
 import { WriterEditor } from "../writer/WriterEditor";
 import { CalcEditor } from "../calc/CalcEditor";
 import { PdfEditor } from "../pdf/PdfEditor";
@@ -14,13 +13,15 @@ export function onPayloadChange(kind: DocumentTab["kind"]) {
 }
 
 export function DocumentEditor({ tab }: { tab: DocumentTab }) {
-  // Each kind's editor takes the place of the placeholder here when it lands, with the props
-  // tabId/doc (writer), workbook (calc), presentation (slides) or pdf, and onChange.
-  if (tab.document.kind === "slides") return <SlidesEditor presentation={tab.document.payload} onChange={onPayloadChange("slides")} />;
-  if (tab.document.kind === "writer") return <WriterEditor key={tab.id} tabId={tab.id} doc={tab.document.payload} onChange={onPayloadChange("writer")} />;
-  if (tab.document.kind === "calc") return <CalcEditor key={tab.id} tabId={tab.id} workbook={tab.document.payload} onChange={onPayloadChange("calc")} />;
-  // A PDF tool may answer after its tab has gone to the background: the answer is that tab's.
-  if (tab.document.kind === "pdf")
-    return <PdfEditor key={tab.id} tabId={tab.id} pdf={tab.document.payload} onChange={(payload) => appStore.getState().updateTabDocument(tab.id, { kind: "pdf", payload })} />;
-  return <EditorPlaceholder tab={tab} />;
+  switch (tab.document.kind) {
+    case "slides":
+      return <SlidesEditor presentation={tab.document.payload} onChange={onPayloadChange("slides")} />;
+    case "writer":
+      return <WriterEditor key={tab.id} tabId={tab.id} doc={tab.document.payload} onChange={onPayloadChange("writer")} />;
+    case "calc":
+      return <CalcEditor key={tab.id} tabId={tab.id} workbook={tab.document.payload} onChange={onPayloadChange("calc")} />;
+    case "pdf":
+      // A PDF tool may answer after its tab has gone to the background: the answer is that tab's.
+      return <PdfEditor key={tab.id} tabId={tab.id} pdf={tab.document.payload} onChange={(payload) => appStore.getState().updateTabDocument(tab.id, { kind: "pdf", payload })} />;
+  }
 }

@@ -9,7 +9,10 @@ export function ToastStack() {
     <div className="vm-toast-stack" aria-live="polite">
       {toasts.map((toast) => (
         <div key={toast.id} className={`vm-toast ${toast.tone}`} data-testid="toast">
-          <span style={{ flex: 1 }}>{toast.message}</span>
+          <span className="vm-toast-text">
+            {toast.message}
+            {toast.detail !== undefined && <span className="vm-toast-detail">{toast.detail}</span>}
+          </span>
           <button type="button" className="vm-btn ghost icon-only" aria-label="Close" onClick={() => dismiss(toast.id)}>
             <X size={12} />
           </button>

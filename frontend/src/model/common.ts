@@ -1,9 +1,5 @@
-// The document envelope and the records every payload shares. Key order follows the JSON form the
-// back end writes, so objects built here serialise the same way.
-import type { Workbook } from "./calc";
-import type { WriterDocument } from "./writer";
-import type { Presentation } from "./slides";
-import type { PdfDocumentState } from "./pdf";
+// The records every payload shares. Key order follows the JSON form the back end writes, so
+// objects built here serialise the same way.
 
 export type DocumentKind = "writer" | "calc" | "slides" | "pdf";
 
@@ -56,14 +52,6 @@ export interface PassthroughPart {
   path: string;
   contentBase64: string;
 }
-
-export type OfficeDocument =
-  | { kind: "writer"; payload: WriterDocument }
-  | { kind: "calc"; payload: Workbook }
-  | { kind: "slides"; payload: Presentation }
-  | { kind: "pdf"; payload: PdfDocumentState };
-
-export type PayloadOf<K extends DocumentKind> = Extract<OfficeDocument, { kind: K }>["payload"];
 
 export function defaultFormatForKind(kind: DocumentKind): FileFormat {
   switch (kind) {

@@ -1,4 +1,5 @@
 export * from "./common";
+export * from "./envelope";
 export * from "./calc";
 export * from "./writer";
 export * from "./slides";

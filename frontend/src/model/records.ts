@@ -1,5 +1,6 @@
 // Records the commands exchange with the back end.
-import type { DocumentKind, FileFormat, OfficeDocument } from "./common";
+import type { DocumentKind, FileFormat } from "./common";
+import type { OfficeDocument } from "./envelope";
 import type { FormulaLocale, Workbook } from "./calc";
 import type { PdfSignatureInfo } from "./pdf";
 

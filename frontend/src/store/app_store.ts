@@ -26,7 +26,7 @@ import { activeTab as findActiveTab, type StoreContext, type StoreDeps } from ".
 import { openFlows } from "./open_flows";
 import { recoveryFlows, recoveryTimers } from "./recovery_flows";
 import { saveFlows } from "./save_flows";
-import { HOME_TAB_ID, MAX_TOASTS, TOAST_LIFETIME_MS, type AppState, type AppStore, type DocumentTab } from "./types";
+import { HOME_TAB_ID, MAX_TOASTS, TOAST_LIFETIME_MS, type AppState, type AppStore, type DocumentTab, type Toast } from "./types";
 
 const defaultDeps: StoreDeps = {
   backend: getBackend,
@@ -236,8 +236,8 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
         changeActive((tab) => withMetadata(tab, partial));
       },
 
-      pushToast(tone, message) {
-        const toast = { id: newId("toast"), tone, message };
+      pushToast(tone, message, detail) {
+        const toast: Toast = detail === undefined ? { id: newId("toast"), tone, message } : { id: newId("toast"), tone, message, detail };
         set({ toasts: [...get().toasts.slice(-(MAX_TOASTS - 1)), toast] });
         deps.setTimer(() => get().dismissToast(toast.id), TOAST_LIFETIME_MS);
       },

@@ -72,11 +72,12 @@ describe("opening", () => {
     expect(s().activeTabId).toBe(s().tabs[0].id);
   });
 
-  it("shows the back end's message and adds no tab when opening fails", async () => {
+  it("says why in one sentence, keeps the back end's message beneath and adds no tab when opening fails", async () => {
     const { s, messages } = setup();
     await s().openPath("/nope.docx");
     expect(s().tabs).toEqual([]);
-    expect(messages()).toEqual(["error: Could not open nope.docx: File not found in virtual storage: /nope.docx"]);
+    expect(messages()).toEqual(["error: nope.docx was not found; it may have been moved or deleted."]);
+    expect(s().toasts[0].detail).toBe("File not found in virtual storage: /nope.docx");
   });
 });
 

@@ -89,8 +89,10 @@ export function saveDialogPath(tabPath: string | null, name: string): string {
 
 /** The text after the last "/" or "\". */
 export function fileNameOf(path: string): string {
-  const at = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
-  return path.slice(at + 1);
+  // A folder's path may end in its separator.
+  const trimmed = path.length > 1 ? path.replace(/[/\\]+$/, "") : path;
+  const at = Math.max(trimmed.lastIndexOf("/"), trimmed.lastIndexOf("\\"));
+  return trimmed.slice(at + 1);
 }
 
 /** "Report.docx (DOCX)" — the form of the open and save notices. */

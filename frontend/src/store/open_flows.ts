@@ -1,6 +1,7 @@
 // Start-up and opening files: by path, from the dialog, from the back end's open-files event.
 import { failureMessage } from "./tab_ops";
 import { fileNameOf, fileNotice } from "./file_names";
+import { openFailureNotice } from "./open_failure";
 import { initI18n } from "../i18n/language";
 import { preloadPdfJs } from "../pdf/render/renderer";
 import { newId } from "../util/ids";
@@ -46,7 +47,9 @@ export function openFlows(ctx: StoreContext): OpenActions {
       for (const warning of reply.warnings) get().pushToast("warning", warning);
     } catch (failure) {
       // Several files open at once (a drop, the command line): the notice names the one that failed.
-      get().pushToast("error", initI18n().t("app.openFailed", { name: fileNameOf(path), message: failureMessage(failure) }));
+      const i18n = initI18n();
+      const notice = openFailureNotice(fileNameOf(path), failureMessage(failure), (key, values) => i18n.t(key, values));
+      get().pushToast("error", notice.message, notice.detail);
     }
   };
 

@@ -47,6 +47,8 @@ export interface Toast {
   id: string;
   tone: ToastTone;
   message: string;
+  /** A second, smaller line: the technical text behind the message. */
+  detail?: string;
 }
 
 export interface GuidedNotice {
@@ -123,7 +125,7 @@ export interface AppActions {
   duplicateTab(id: string): void;
   closeOtherTabs(id: string): void;
   updateActiveMetadata(partial: Partial<DocumentMetadata>): void;
-  pushToast(tone: ToastTone, message: string): void;
+  pushToast(tone: ToastTone, message: string, detail?: string): void;
   dismissToast(id: string): void;
 }
 

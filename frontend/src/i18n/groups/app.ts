@@ -53,6 +53,16 @@ export const app: TextGroup = {
   shortcuts: ["Keyboard Shortcuts", "Klavye Kısayolları"],
   tabDuplicate: ["Duplicate Tab", "Sekmeyi Çoğalt"],
   tabCloseOthers: ["Close Other Tabs", "Diğer Sekmeleri Kapat"],
-  openFailed: ["Could not open {{name}}: {{message}}", "{{name}} açılamadı: {{message}}"],
+  openFailed: ["{{name}} could not be opened.", "{{name}} açılamadı."],
+  openNotFound: ["{{name}} was not found; it may have been moved or deleted.", "{{name}} bulunamadı; taşınmış ya da silinmiş olabilir."],
+  openNotReadable: ["{{name}} could not be read: it is a folder, or reading it is not permitted.", "{{name}} okunamadı: bir klasör ya da okuma izni yok."],
+  openTooLarge: ["{{name}} is too large to open.", "{{name}} açılamayacak kadar büyük."],
+  openPasswordProtected: [
+    "{{name}} is password-protected; remove the password in the program that set it, then open it again.",
+    "{{name}} parola korumalı; parolayı koyan programda kaldırıp yeniden açın.",
+  ],
+  openWrongKind: ["{{name}} is not a valid {{format}} file.", "{{name}} geçerli bir {{format}} dosyası değil."],
+  openUnknownType: ["{{name}} is not a type of file Velmora opens.", "{{name}}, Velmora'nın açtığı bir dosya türü değil."],
+  openDamaged: ["{{name}} is damaged and could not be read.", "{{name}} hasarlı, okunamadı."],
   saveFailed: ["Could not save {{name}}: {{message}}", "{{name}} kaydedilemedi: {{message}}"],
 };

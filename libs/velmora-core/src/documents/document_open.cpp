@@ -1,5 +1,6 @@
 #include "velmora/core/document_service.h"
 
+#include "documents/encrypted_package.h"
 #include "documents/file_read.h"
 #include "documents/format_tables.h"
 #include "documents/package_detect.h"
@@ -66,6 +67,8 @@ template <class Out, class Finish>
 CoreResult<Out> open_with(std::string_view path, Finish&& finish) {
   auto bytes = detail::read_file_bytes(path, kMaxFileBytes);
   if (!bytes.ok()) return bytes.error();
+  // Whatever its extension says: every reader would report only damage.
+  if (detail::is_encrypted_package(bytes.value())) return detail::password_protected_file(path);
   std::string name = display_name(path, "Untitled");
   const detect::detail::Detection detected = detect::detail::detect_keeping_archive(path, bytes.value());
   if (!detected.format) return detail::unsupported_file(path);
