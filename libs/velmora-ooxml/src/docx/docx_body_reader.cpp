@@ -39,6 +39,7 @@ struct ParaState {
   std::optional<WriterBlock> pending_block;
   std::vector<InlineNode> runs;
   std::optional<std::string> num_id;
+  std::optional<int> list_level;
   std::optional<std::string> style_id;
   bool is_heading = false;
   std::uint8_t heading_level = 1;
@@ -52,7 +53,8 @@ struct ParaState {
   std::string text_buffer;
   TextMarks run_marks;
   std::optional<std::string> href;
-  std::optional<std::string> revision;
+  // Open change wrappers, innermost last: a deletion inside an insertion reads as deleted.
+  std::vector<std::string> revisions;
   // Blocks of text boxes anchored in this paragraph; they follow its own block.
   std::vector<WriterBlock> after;
 };
@@ -79,8 +81,8 @@ bool on_off(const xml::Tag& tag) {
 class BodyPass {
  public:
   BodyPass(const rels::RelationshipMap& rels, const velmora_zipxml::SafeZipArchive* archive,
-           const DocxNumbering& numbering)
-      : rels_(rels), archive_(archive), numbering_(numbering) {}
+           const DocxNumbering& numbering, bool notes = false)
+      : rels_(rels), archive_(archive), numbering_(numbering), notes_mode_(notes) {}
 
   DocxBody run(std::string_view text) {
     xml::XmlReader reader(text);
@@ -158,8 +160,14 @@ class BodyPass {
       }
       return;
     }
-    if (name == "body") {
+    if (name == "body" && !notes_mode_) {
       in_body_ = true;
+    } else if ((name == "footnote" || name == "endnote") && notes_mode_) {
+      in_body_ = true;
+      note_id_ = get_attr(tag, "id");
+      // Separators only draw the line above the notes.
+      const std::string type = get_attr(tag, "type").value_or("normal");
+      if (type != "normal") note_id_.reset();
     } else if (name == "p") {
       if (!in_body_) return;
       if (paras_.size() >= kMaxParagraphDepth) {
@@ -172,7 +180,7 @@ class BodyPass {
       if (paras_.empty()) return;
       ParaState& p = paras_.back();
       p.run_marks = TextMarks{};
-      p.run_marks.revision = p.revision;
+      if (!p.revisions.empty()) p.run_marks.revision = p.revisions.back();
       p.text_buffer.clear();
       p.in_run = true;
     } else if (name == "t" || name == "delText") {
@@ -182,8 +190,10 @@ class BodyPass {
       if (auto id = get_attr(tag, "id")) {
         if (auto it = rels_.find(*id); it != rels_.end()) paras_.back().href = it->second.target;
       }
-    } else if (name == "ins" || name == "del") {
-      if (!paras_.empty()) paras_.back().revision = std::string(name);
+    } else if (name == "ins" || name == "del" || name == "moveTo" || name == "moveFrom") {
+      // A move is a deletion at its source and an insertion where it lands.
+      const bool del = name == "del" || name == "moveFrom";
+      if (!paras_.empty()) paras_.back().revisions.push_back(del ? "del" : "ins");
     } else if (name == "tbl") {
       if (!in_body_) return;
       if (tables_.size() >= kMaxTableDepth) {
@@ -219,8 +229,14 @@ class BodyPass {
   void end(std::string_view name) {
     if (name == "AlternateContent") {
       if (!alternates_.empty()) alternates_.pop_back();
-    } else if (name == "body") {
+    } else if (name == "body" && !notes_mode_) {
       flush_list();
+      in_body_ = false;
+    } else if ((name == "footnote" || name == "endnote") && notes_mode_) {
+      flush_list();
+      if (note_id_) out_.notes.insert_or_assign(*note_id_, std::move(blocks_));
+      blocks_.clear();
+      note_id_.reset();
       in_body_ = false;
     } else if (name == "p") {
       if (ignored_paras_ > 0) {
@@ -236,8 +252,8 @@ class BodyPass {
       if (!paras_.empty()) paras_.back().in_text = false;
     } else if (name == "hyperlink") {
       if (!paras_.empty()) paras_.back().href.reset();
-    } else if (name == "ins" || name == "del") {
-      if (!paras_.empty()) paras_.back().revision.reset();
+    } else if (name == "ins" || name == "del" || name == "moveTo" || name == "moveFrom") {
+      if (!paras_.empty() && !paras_.back().revisions.empty()) paras_.back().revisions.pop_back();
     } else if (name == "tbl") {
       if (ignored_tables_ > 0) {
         --ignored_tables_;
@@ -285,6 +301,7 @@ class BodyPass {
 
   void append_text_node(ParaState& p) {
     if (p.text_buffer.empty()) return;
+    quote_text(p.text_buffer);
     if (p.href) {
       p.runs.push_back(InlineNode{InlineNode::Link{std::move(p.text_buffer), *p.href, p.run_marks}});
     } else {
@@ -324,13 +341,18 @@ class BodyPass {
         auto f = get_attr(tag, "ascii");
         if (!f) f = get_attr(tag, "hAnsi");
         if (f) m.font_family = std::move(*f);
-      } else if (name == "br") {
-        if (get_attr(tag, "type") == std::optional<std::string>("page")) {
+      } else if (name == "tab") {
+        p.text_buffer += '\t';
+      } else if (name == "br" || name == "cr") {
+        if (name == "br" && get_attr(tag, "type") == std::optional<std::string>("page")) {
           p.page_break = true;
         } else {
           append_text_node(p);
+          quote_text(" ");
           p.runs.push_back(InlineNode{InlineNode::LineBreak{}});
         }
+      } else if ((name == "footnoteReference" || name == "endnoteReference") && !notes_mode_) {
+        note_reference(p, name == "endnoteReference", get_attr(tag, "id").value_or(std::string()));
       } else if (name == "extent") {
         image_width_ = extent(tag, "cx");
         image_height_ = extent(tag, "cy");
@@ -351,6 +373,22 @@ class BodyPass {
       } else if (name == "numId") {
         p.is_list = true;
         p.num_id = get_attr(tag, "val");
+      } else if (name == "ilvl") {
+        if (auto v = get_attr(tag, "val")) {
+          if (auto n = parse_integer<int>(*v); n && *n >= 0 && *n <= 8) p.list_level = *n;
+        }
+      }
+    }
+    if (name == "commentRangeStart") {
+      if (auto id = get_attr(tag, "id"); id && open_quotes_.size() < kMaxOpenQuotes) {
+        open_quotes_.insert_or_assign(*id, OpenQuote{});
+      }
+    } else if (name == "commentRangeEnd") {
+      if (auto id = get_attr(tag, "id")) {
+        if (auto it = open_quotes_.find(*id); it != open_quotes_.end()) {
+          out_.comment_quotes.insert_or_assign(*id, std::move(it->second.text));
+          open_quotes_.erase(it);
+        }
       }
     }
     if (CellState* cell = open_cell(); cell && ignored_tables_ == 0) {
@@ -383,6 +421,27 @@ class BodyPass {
       if (!id) return;
       (name == "headerReference" ? out_.header_rel_id : out_.footer_rel_id) = std::move(*id);
     }
+  }
+
+  // Text read while comment ranges are open belongs to their quotes.
+  void quote_text(std::string_view text) {
+    for (auto& [id, q] : open_quotes_) {
+      if (q.text.size() >= kMaxQuote) continue;
+      if (q.separate && !q.text.empty()) q.text += ' ';
+      q.separate = false;
+      q.text += text;
+    }
+  }
+
+  void note_reference(ParaState& p, bool endnote, std::string id) {
+    append_text_node(p);
+    out_.note_refs.emplace_back(endnote, std::move(id));
+    TextMarks marks = p.run_marks;
+    marks.superscript = true;
+    marks.subscript = false;
+    std::string marker = "[" + std::to_string(out_.note_refs.size()) + "]";
+    quote_text(marker);
+    p.runs.push_back(InlineNode{InlineNode::Text{std::move(marker), std::move(marks)}});
   }
 
   static std::optional<double> extent(const xml::Tag& tag, std::string_view attr) {
@@ -452,14 +511,28 @@ class BodyPass {
     p.pending_block = WriterBlock{std::move(img)};
   }
 
-  void flush_list() {
-    if (list_items_.empty()) return;
-    if (list_ordered_) {
-      blocks_.push_back(WriterBlock{WriterBlock::OrderedList{1, std::move(list_items_)}});
+  // Closes the innermost open list into the item that holds it, or into the body.
+  void close_list() {
+    OpenList list = std::move(lists_.back());
+    lists_.pop_back();
+    WriterBlock block = list.ordered ? WriterBlock{WriterBlock::OrderedList{1, std::move(list.items)}}
+                                     : WriterBlock{WriterBlock::BulletList{std::move(list.items)}};
+    if (lists_.empty()) {
+      blocks_.push_back(std::move(block));
     } else {
-      blocks_.push_back(WriterBlock{WriterBlock::BulletList{std::move(list_items_)}});
+      lists_.back().items.back().push_back(std::move(block));
     }
-    list_items_.clear();
+  }
+  void flush_list() {
+    while (!lists_.empty()) close_list();
+  }
+  // A level deeper than one below the open ones nests just one below: an item holds its list.
+  void add_list_item(bool ordered, int level, std::vector<WriterBlock> item) {
+    const std::size_t depth = std::min<std::size_t>(static_cast<std::size_t>(level), lists_.size());
+    while (lists_.size() > depth + 1) close_list();
+    if (lists_.size() == depth + 1 && lists_.back().ordered != ordered) close_list();
+    if (lists_.size() == depth) lists_.push_back(OpenList{ordered, {}});
+    lists_.back().items.push_back(std::move(item));
   }
 
   void complete_paragraph() {
@@ -467,6 +540,7 @@ class BodyPass {
     paras_.pop_back();
     frames_.pop_back();
     if (p.in_run) append_text_node(p);
+    for (auto& [id, q] : open_quotes_) q.separate = true;
     const Where to = where();
     CellState* cell = to == Where::Cell ? open_cell() : nullptr;
     const bool nested = to == Where::Paragraph;
@@ -505,24 +579,32 @@ class BodyPass {
     }
     std::optional<std::string> num_id = p.num_id;
     bool is_list = p.is_list;
-    if (!is_list && p.style_id) {
-      if (auto styled = numbering_.style_num_id(*p.style_id)) {
-        is_list = true;
-        num_id = std::move(styled);
+    std::optional<int> level = p.list_level;
+    if (p.style_id) {
+      if (!is_list) {
+        if (auto styled = numbering_.style_num_id(*p.style_id)) {
+          is_list = true;
+          num_id = std::move(styled);
+        }
+      }
+      if (!level) {
+        if (auto it = numbering_.level_by_style.find(*p.style_id); it != numbering_.level_by_style.end()) level = it->second;
       }
     }
     // Numbering id 0 takes numbering away.
     if (is_list && num_id == std::optional<std::string>("0")) is_list = false;
     if (is_list && !p.pending_block) {
-      bool ordered = num_id == std::optional<std::string>(std::string(kOrderedNumId));
-      if (num_id) ordered = numbering_.ordered(*num_id).value_or(ordered);
-      if (!list_items_.empty() && ordered != list_ordered_) flush_list();
-      std::vector<WriterBlock> item;
-      item.push_back(std::move(block));
-      for (auto& b : p.after) item.push_back(std::move(b));
-      list_items_.push_back(std::move(item));
-      list_ordered_ = ordered;
-      return;
+      DocxListKind kind = num_id == std::optional<std::string>(std::string(kOrderedNumId)) ? DocxListKind::ordered
+                                                                                          : DocxListKind::bullet;
+      if (num_id) kind = numbering_.kind(*num_id, level.value_or(0)).value_or(kind);
+      // Numbering that shows nothing (a heading style's unnumbered outline) is no list.
+      if (kind != DocxListKind::none) {
+        std::vector<WriterBlock> item;
+        item.push_back(std::move(block));
+        for (auto& b : p.after) item.push_back(std::move(b));
+        add_list_item(kind == DocxListKind::ordered, level.value_or(0), std::move(item));
+        return;
+      }
     }
     flush_list();
     blocks_.push_back(std::move(block));
@@ -532,6 +614,15 @@ class BodyPass {
   const rels::RelationshipMap& rels_;
   const velmora_zipxml::SafeZipArchive* archive_;
   const DocxNumbering& numbering_;
+  const bool notes_mode_;
+  std::optional<std::string> note_id_;
+  struct OpenQuote {
+    std::string text;
+    bool separate = false;
+  };
+  static constexpr std::size_t kMaxOpenQuotes = 256;
+  static constexpr std::size_t kMaxQuote = 1u << 16;
+  std::map<std::string, OpenQuote, std::less<>> open_quotes_;
 
   bool in_body_ = false;
   std::vector<ParaState> paras_;
@@ -544,8 +635,12 @@ class BodyPass {
   std::size_t skip_depth_ = 0;
   std::optional<double> image_width_;
   std::optional<double> image_height_;
-  std::vector<std::vector<WriterBlock>> list_items_;
-  bool list_ordered_ = false;
+  struct OpenList {
+    bool ordered = false;
+    std::vector<std::vector<WriterBlock>> items;
+  };
+  // Open lists from the outermost; each deeper one belongs to the last item of the one before.
+  std::vector<OpenList> lists_;
   std::vector<WriterBlock> blocks_;
   PageSetup page_;
   std::map<std::string, std::string, std::less<>> data_urls_;
@@ -558,6 +653,11 @@ class BodyPass {
 DocxBody parse_document_xml(std::string_view xml, const rels::RelationshipMap& rels,
                             const velmora_zipxml::SafeZipArchive* archive, const DocxNumbering& numbering) {
   return BodyPass(rels, archive, numbering).run(xml);
+}
+
+DocxBody parse_notes_xml(std::string_view xml, const rels::RelationshipMap& rels,
+                         const velmora_zipxml::SafeZipArchive* archive, const DocxNumbering& numbering) {
+  return BodyPass(rels, archive, numbering, true).run(xml);
 }
 
 std::string highlight_name_to_hex(std::string_view name) {

@@ -107,14 +107,30 @@ void BodyWriter::run(std::string_view text, const TextMarks& m) {
     }
     out += "</w:rPr>";
   }
-  const char* element = del ? "w:delText" : "w:t";
-  out += "<";
-  out += element;
-  out += " xml:space=\"preserve\">";
-  out += xml_escape(text);
-  out += "</";
-  out += element;
-  out += "></w:r>";
+  // Tabs and line feeds are elements of their own: inside a text element other programs read
+  // them as plain spaces.
+  const std::string_view element = del ? "w:delText" : "w:t";
+  std::size_t start = 0;
+  bool wrote = false;
+  while (true) {
+    const std::size_t cut = text.find_first_of("\t\n", start);
+    const std::string_view piece = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    if (!piece.empty() || (!wrote && cut == std::string_view::npos)) {
+      out += "<";
+      out += element;
+      out += " xml:space=\"preserve\">";
+      out += xml_escape(piece);
+      out += "</";
+      out += element;
+      out += ">";
+      wrote = true;
+    }
+    if (cut == std::string_view::npos) break;
+    out += text[cut] == '\t' ? "<w:tab/>" : "<w:br/>";
+    wrote = true;
+    start = cut + 1;
+  }
+  out += "</w:r>";
   if (ins) out += "</w:ins>";
   if (del) out += "</w:del>";
 }
@@ -124,9 +140,19 @@ namespace {
 struct ParagraphOptions {
   TextAlign align = TextAlign::left;
   std::string_view style;
-  unsigned list_num_id = 0;
+  ListPlace list;
   bool indent = false;
+  // Paragraphs and headings count for comment anchors; the paragraph of a code block does not.
+  bool counts = true;
 };
+
+void write_anchor(std::string& out, const AnchorMark& mark) {
+  if (mark.start) {
+    out += "<w:commentRangeStart w:id=\"" + mark.id + "\"/>";
+  } else {
+    out += "<w:commentRangeEnd w:id=\"" + mark.id + "\"/><w:r><w:commentReference w:id=\"" + mark.id + "\"/></w:r>";
+  }
+}
 
 }  // namespace
 
@@ -138,8 +164,9 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     out += o.style;
     out += "\"/>";
   }
-  if (o.list_num_id != 0) {
-    out += "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" + std::to_string(o.list_num_id) + "\"/></w:numPr>";
+  if (o.list.num_id != 0) {
+    out += "<w:numPr><w:ilvl w:val=\"" + std::to_string(std::min(o.list.level, 8u)) + "\"/><w:numId w:val=\"" +
+           std::to_string(o.list.num_id) + "\"/></w:numPr>";
   }
   if (o.indent) out += "<w:ind w:left=\"480\"/>";
   if (o.align != TextAlign::left) {
@@ -148,10 +175,33 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     out += "\"/>";
   }
   out += "</w:pPr>";
+  static const std::vector<AnchorMark> kNone;
+  const std::vector<AnchorMark>* marks = &kNone;
+  if (o.counts) {
+    if (auto it = w.anchors.find(w.text_block); it != w.anchors.end()) marks = &it->second;
+    ++w.text_block;
+  }
+  std::size_t next_mark = 0, at = 0;
+  auto marks_until = [&](std::size_t offset) {
+    while (next_mark < marks->size() && (*marks)[next_mark].offset <= offset) write_anchor(out, (*marks)[next_mark++]);
+  };
   for (const InlineNode& node : runs) {
+    marks_until(at);
     if (const auto* t = std::get_if<InlineNode::Text>(&node.value)) {
-      w.run(t->text, t->marks);
+      // A range may begin or end inside a run: the run is written in pieces.
+      std::string_view text = t->text;
+      std::size_t from = at;
+      while (next_mark < marks->size() && (*marks)[next_mark].offset < from + text.size()) {
+        const std::size_t cut = (*marks)[next_mark].offset - from;
+        w.run(text.substr(0, cut), t->marks);
+        text.remove_prefix(cut);
+        from += cut;
+        marks_until(from);
+      }
+      if (!text.empty() || t->text.empty()) w.run(text, t->marks);
+      at += t->text.size();
     } else if (const auto* link = std::get_if<InlineNode::Link>(&node.value)) {
+      at += link->text.size();
       const std::string id = "rId" + std::to_string(w.next_rel_id++);
       w.rels.push_back({id, std::string(kHyperlinkType), link->href, true});
       TextMarks marks = link->marks;
@@ -162,11 +212,13 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
       out += "</w:hyperlink>";
     } else if (std::holds_alternative<InlineNode::LineBreak>(node.value)) {
       out += "<w:r><w:br/></w:r>";
+      at += 1;
     } else {
       // A field stands beside runs, never inside one.
       out += "<w:fldSimple w:instr=\"PAGE\"/>";
     }
   }
+  while (next_mark < marks->size()) write_anchor(out, (*marks)[next_mark++]);
   out += "</w:p>";
 }
 
@@ -225,7 +277,7 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
       }
       out += "</w:tcPr>";
       const double cell_width = column_width * std::max<std::uint32_t>(cell.colspan, 1);
-      for (const auto& b : cell.blocks) w.block(b, 0, cell_width);
+      for (const auto& b : cell.blocks) w.block(b, {}, cell_width);
       // Every cell ends with a paragraph, also after a nested table or when nothing was written.
       if (!out.ends_with("</w:p>")) out += "<w:p/>";
       out += "</w:tc>";
@@ -235,27 +287,32 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   out += "</w:tbl>";
 }
 
-void BodyWriter::block(const WriterBlock& block, unsigned list_num_id, double width_twips) {
+void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_twips) {
   std::visit(
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, WriterBlock::Paragraph>) {
-          write_paragraph(*this, {b.align, {}, list_num_id, false}, b.runs);
+          write_paragraph(*this, {b.align, {}, list, false}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::Heading>) {
           const unsigned level = std::clamp<unsigned>(b.level, 1, 6);
           const std::string style = "Heading" + std::to_string(level);
-          write_paragraph(*this, {b.align, style, 0, false}, b.runs);
+          // A heading in a list stays one of its items.
+          write_paragraph(*this, {b.align, style, list, false}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::BulletList> || std::is_same_v<T, WriterBlock::OrderedList>) {
-          const unsigned num = std::is_same_v<T, WriterBlock::BulletList> ? 1 : 2;
+          ListPlace inner_place{bullet_num_id, list.num_id == 0 ? 0 : list.level + 1};
+          if constexpr (std::is_same_v<T, WriterBlock::OrderedList>) {
+            inner_place.num_id = next_num_id++;
+            ordered_nums.emplace_back(inner_place.num_id, std::max<std::uint32_t>(b.start, 1));
+          }
           for (const auto& item : b.items) {
-            for (const auto& inner : item) this->block(inner, num, width_twips);
+            for (const auto& inner : item) this->block(inner, inner_place, width_twips);
           }
         } else if constexpr (std::is_same_v<T, WriterBlock::Blockquote>) {
           for (const auto& inner : b.blocks) {
             if (const auto* p = std::get_if<WriterBlock::Paragraph>(&inner.value)) {
-              write_paragraph(*this, {p->align, "Quote", 0, true}, p->runs);
+              write_paragraph(*this, {p->align, "Quote", {}, true}, p->runs);
             } else {
-              this->block(inner, 0, width_twips);
+              this->block(inner, {}, width_twips);
             }
           }
         } else if constexpr (std::is_same_v<T, WriterBlock::CodeBlock>) {
@@ -264,7 +321,7 @@ void BodyWriter::block(const WriterBlock& block, unsigned list_num_id, double wi
           marks.font_family = "Courier New";
           marks.font_size_pt = 10;
           std::vector<InlineNode> runs{InlineNode{InlineNode::Text{b.code, marks}}};
-          write_paragraph(*this, {TextAlign::left, {}, 0, false}, runs);
+          write_paragraph(*this, {TextAlign::left, {}, {}, false, false}, runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::Table>) {
           write_table(*this, b, width_twips);
         } else if constexpr (std::is_same_v<T, WriterBlock::Image>) {

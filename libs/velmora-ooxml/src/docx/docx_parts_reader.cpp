@@ -130,9 +130,14 @@ std::vector<WriterComment> parse_comments_xml(std::string_view text) {
   return comments;
 }
 
-std::optional<bool> DocxNumbering::ordered(std::string_view num_id) const {
-  const auto it = ordered_by_num_id.find(num_id);
-  return it == ordered_by_num_id.end() ? std::nullopt : std::optional<bool>(it->second);
+std::optional<DocxListKind> DocxNumbering::kind(std::string_view num_id, int level) const {
+  const auto it = levels_by_num_id.find(num_id);
+  if (it == levels_by_num_id.end()) return std::nullopt;
+  // A level the numbering leaves undefined shows like the nearest defined one above it.
+  for (int l = level; l >= 0; --l) {
+    if (auto k = it->second.find(l); k != it->second.end()) return k->second;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> DocxNumbering::style_num_id(std::string_view style_id) const {
@@ -140,35 +145,71 @@ std::optional<std::string> DocxNumbering::style_num_id(std::string_view style_id
   return it == num_id_by_style.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
+namespace {
+
+DocxListKind kind_of_format(std::string_view fmt) {
+  if (fmt == "bullet") return DocxListKind::bullet;
+  if (fmt == "none") return DocxListKind::none;
+  return DocxListKind::ordered;
+}
+
+std::optional<int> level_attr(const xml::Tag& tag, std::string_view name) {
+  const auto v = get_attr(tag, name);
+  const auto n = v ? parse_integer<int>(*v) : std::nullopt;
+  if (!n || *n < 0 || *n > 8) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml) {
-  // abstractNumId -> level 0 counts; read first, then resolved through each num.
-  std::map<std::string, bool, std::less<>> abstract_ordered;
-  std::vector<std::pair<std::string, std::string>> num_abstract;
+  // abstractNumId -> level kinds; read first, then resolved through each num, whose level
+  // overrides may redefine single levels.
+  std::map<std::string, std::map<int, DocxListKind>, std::less<>> abstract_levels;
+  struct Num {
+    std::string id;
+    std::string abstract;
+    std::map<int, DocxListKind> overrides;
+  };
+  std::vector<Num> nums;
   {
-    std::optional<std::string> abstract_id, num_id, level;
+    std::optional<std::string> abstract_id;
+    std::optional<int> level;
+    bool in_num = false;
     each_event(numbering_xml, [&](const xml::Event& e) {
       const std::string_view name = e.tag.local_name();
       const bool opens = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
       if (e.kind == xml::EventKind::Start && name == "abstractNum") abstract_id = get_attr(e.tag, "abstractNumId");
       if (e.kind == xml::EventKind::End && name == "abstractNum") abstract_id.reset();
-      if (e.kind == xml::EventKind::Start && name == "lvl") level = get_attr(e.tag, "ilvl");
+      if (e.kind == xml::EventKind::Start && name == "lvl") level = level_attr(e.tag, "ilvl");
       if (e.kind == xml::EventKind::End && name == "lvl") level.reset();
-      if (opens && name == "numFmt" && abstract_id && level == std::optional<std::string>("0")) {
-        const std::string fmt = get_attr(e.tag, "val").value_or("decimal");
-        abstract_ordered.try_emplace(*abstract_id, fmt != "bullet" && fmt != "none");
+      if (e.kind == xml::EventKind::Start && name == "lvlOverride") level = level_attr(e.tag, "ilvl");
+      if (e.kind == xml::EventKind::End && name == "lvlOverride") level.reset();
+      if (opens && name == "numFmt" && level) {
+        const DocxListKind k = kind_of_format(get_attr(e.tag, "val").value_or("decimal"));
+        if (in_num && !nums.empty()) {
+          nums.back().overrides.insert_or_assign(*level, k);
+        } else if (abstract_id) {
+          abstract_levels[*abstract_id].try_emplace(*level, k);
+        }
       }
-      if (e.kind == xml::EventKind::Start && name == "num") num_id = get_attr(e.tag, "numId");
-      if (e.kind == xml::EventKind::End && name == "num") num_id.reset();
-      if (opens && name == "abstractNumId" && num_id) {
-        if (auto v = get_attr(e.tag, "val")) num_abstract.emplace_back(*num_id, *v);
+      if (e.kind == xml::EventKind::Start && name == "num") {
+        in_num = true;
+        nums.push_back(Num{get_attr(e.tag, "numId").value_or(std::string()), {}, {}});
+      }
+      if (e.kind == xml::EventKind::End && name == "num") in_num = false;
+      if (opens && name == "abstractNumId" && in_num && !nums.empty()) {
+        if (auto v = get_attr(e.tag, "val")) nums.back().abstract = *v;
       }
     });
   }
   DocxNumbering out;
-  for (const auto& [num, abstract] : num_abstract) {
-    if (auto it = abstract_ordered.find(abstract); it != abstract_ordered.end()) {
-      out.ordered_by_num_id.insert_or_assign(num, it->second);
-    }
+  for (Num& num : nums) {
+    auto it = abstract_levels.find(num.abstract);
+    if (it == abstract_levels.end() && num.overrides.empty()) continue;
+    std::map<int, DocxListKind> levels = it == abstract_levels.end() ? std::map<int, DocxListKind>{} : it->second;
+    for (const auto& [l, k] : num.overrides) levels.insert_or_assign(l, k);
+    out.levels_by_num_id.insert_or_assign(num.id, std::move(levels));
   }
   std::optional<std::string> style;
   bool in_ppr = false;
@@ -180,8 +221,12 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
     if (e.kind == xml::EventKind::End && name == "style") style.reset();
     if (e.kind == xml::EventKind::Start && name == "pPr") in_ppr = true;
     if (e.kind == xml::EventKind::End && name == "pPr") in_ppr = false;
-    if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && name == "numId" && style && in_ppr) {
+    const bool opens = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
+    if (opens && name == "numId" && style && in_ppr) {
       if (auto v = get_attr(e.tag, "val")) out.num_id_by_style.insert_or_assign(*style, *v);
+    }
+    if (opens && name == "ilvl" && style && in_ppr) {
+      if (auto l = level_attr(e.tag, "val")) out.level_by_style.insert_or_assign(*style, *l);
     }
   });
   return out;

@@ -2,6 +2,7 @@
 // which travel on as passthrough.
 #include "velmora/ooxml/docx_reader.h"
 
+#include <algorithm>
 #include <set>
 
 namespace velmora_ooxml::docx {
@@ -28,6 +29,64 @@ std::string rels_part_of(const std::string& part) {
   return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
+using velmora_model::writer::InlineNode;
+using velmora_model::writer::TextMarks;
+using velmora_model::writer::WriterBlock;
+
+// The notes the body refers to, kept the way the editor keeps its own footnotes: the marker
+// "[n]" already stands in the text, and after a rule the note's text follows, led by "[n] ".
+velmora_zipxml::Status<> append_notes(const SafeZipArchive& archive, const DocxNumbering& numbering,
+                                             DocxBody& body) {
+  if (body.note_refs.empty()) return {};
+  std::map<std::string, std::vector<WriterBlock>, std::less<>> notes[2];
+  const char* parts[2] = {"word/footnotes.xml", "word/endnotes.xml"};
+  for (int k = 0; k < 2; ++k) {
+    const bool wanted = std::any_of(body.note_refs.begin(), body.note_refs.end(),
+                                    [&](const auto& ref) { return ref.first == (k == 1); });
+    if (!wanted) continue;
+    VZ_TRY_ASSIGN(auto xml, archive.get_utf8(parts[k]));
+    if (!xml) continue;
+    VZ_TRY_ASSIGN(auto rels_xml, archive.get_utf8(rels_part_of(parts[k])));
+    const rels::RelationshipMap note_rels = rels_xml ? rels::parse_rels(*rels_xml) : rels::RelationshipMap{};
+    DocxBody part = parse_notes_xml(*xml, note_rels, &archive, numbering);
+    notes[k] = std::move(part.notes);
+    for (auto& m : part.media_used) body.media_used.push_back(std::move(m));
+  }
+  body.blocks.push_back(WriterBlock{WriterBlock::HorizontalRule{}});
+  for (std::size_t i = 0; i < body.note_refs.size(); ++i) {
+    const auto& [endnote, id] = body.note_refs[i];
+    std::vector<WriterBlock> blocks;
+    auto& bodies = notes[endnote ? 1 : 0];
+    // A note used twice (or missing) still gets its numbered line.
+    if (auto it = bodies.find(id); it != bodies.end()) {
+      blocks = std::move(it->second);
+      bodies.erase(it);
+    }
+    TextMarks bold;
+    bold.bold = true;
+    InlineNode lead{InlineNode::Text{"[" + std::to_string(i + 1) + "] ", bold}};
+    auto* first = blocks.empty() ? nullptr : std::get_if<WriterBlock::Paragraph>(&blocks.front().value);
+    if (!first) {
+      blocks.insert(blocks.begin(), WriterBlock{WriterBlock::Paragraph{}});
+      first = std::get_if<WriterBlock::Paragraph>(&blocks.front().value);
+    }
+    // The space a note's own number leaves before its text.
+    while (!first->runs.empty()) {
+      auto* t = std::get_if<InlineNode::Text>(&first->runs.front().value);
+      if (!t) break;
+      const std::size_t keep = t->text.find_first_not_of(" \t");
+      if (keep != std::string::npos) {
+        t->text.erase(0, keep);
+        break;
+      }
+      first->runs.erase(first->runs.begin());
+    }
+    first->runs.insert(first->runs.begin(), std::move(lead));
+    for (auto& b : blocks) body.blocks.push_back(std::move(b));
+  }
+  return {};
+}
+
 }  // namespace
 
 OoxmlResult<WriterDocument> read_docx(std::string_view bytes) {
@@ -50,9 +109,10 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive) {
   DocxBody body = parse_document_xml(*document_xml, rels, &archive, numbering);
   doc.page_setup = body.page;
 
+  // The style sheet, the numbering definitions, notes, headers and footers stay in the package:
+  // the writer keeps the look they give and writes them back where the document left them as read.
   std::set<std::string> consumed = {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
-                                    "word/document.xml", "word/_rels/document.xml.rels", "word/styles.xml",
-                                    "word/numbering.xml", "word/comments.xml"};
+                                    "word/document.xml", "word/_rels/document.xml.rels", "word/comments.xml"};
   const std::string header_part = hf_part(rels, body.header_rel_id, "word/header1.xml");
   const std::string footer_part = hf_part(rels, body.footer_rel_id, "word/footer1.xml");
   VZ_TRY_ASSIGN(auto header_xml, archive.get_utf8(header_part));
@@ -60,21 +120,26 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive) {
     auto [hf, watermark] = parse_simple_hf(*header_xml);
     doc.header = std::move(hf);
     doc.page_setup.watermark = std::move(watermark);
-    consumed.insert(header_part);
-    consumed.insert(rels_part_of(header_part));
   }
   VZ_TRY_ASSIGN(auto footer_xml, archive.get_utf8(footer_part));
-  if (footer_xml) {
-    doc.footer = parse_simple_hf(*footer_xml).first;
-    consumed.insert(footer_part);
-    consumed.insert(rels_part_of(footer_part));
-  }
+  if (footer_xml) doc.footer = parse_simple_hf(*footer_xml).first;
   VZ_TRY_ASSIGN(auto comments_xml, archive.get_utf8("word/comments.xml"));
   if (comments_xml) doc.comments = parse_comments_xml(*comments_xml);
+  for (auto& comment : doc.comments) {
+    if (!comment.quote.empty()) continue;
+    if (auto it = body.comment_quotes.find(comment.id); it != body.comment_quotes.end()) comment.quote = it->second;
+  }
+  VZ_TRY(append_notes(archive, numbering, body));
 
   // Pictures now live in the image blocks; keeping them too would save every picture twice.
   for (const std::string& media : body.media_used) consumed.insert(media);
   doc.passthrough = archive.collect_passthrough(consumed);
+  // The default header and footer go first: the writer reuses the first part that still reads
+  // as the document's header or footer.
+  for (const std::string& part : {footer_part, header_part}) {
+    auto it = std::find_if(doc.passthrough.begin(), doc.passthrough.end(), [&](const auto& p) { return p.path == part; });
+    if (it != doc.passthrough.end()) std::rotate(doc.passthrough.begin(), it, it + 1);
+  }
 
   doc.blocks = std::move(body.blocks);
   if (doc.blocks.empty()) doc.blocks = WriterDocument::blank("").blocks;

@@ -7,7 +7,9 @@
 #include <map>
 
 #include "docx/docx_body_writer.h"
+#include "docx/docx_kept_parts.h"
 #include "docx/docx_shared.h"
+#include "velmora/model/writer/comment_anchors.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/zip_builder.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -53,17 +55,38 @@ constexpr std::string_view kStyles[] = {
     "w:val=\"475569\"/></w:rPr></w:style>",
 };
 
-constexpr std::string_view kNumbering[] = {
-    "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
-    "<w:lvlText w:val=\"\xE2\x80\xA2\"/></w:lvl></w:abstractNum>",
-    "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
-    "<w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>",
-    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>",
-    "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>",
-};
+// Bullets and decimal numbers at every level, each level indented one step further. Wrapped in
+// markers so that a later save replaces them instead of adding them again.
+constexpr std::string_view kListsBegin = "<!--velmora-lists-->";
+constexpr std::string_view kListsEnd = "<!--/velmora-lists-->";
 
-// Content types of the parts the writer itself names; every other part gets a Default by its
-// extension.
+std::string list_abstract(unsigned id, bool ordered) {
+  std::string out = "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\"><w:multiLevelType w:val=\"hybridMultilevel\"/>";
+  for (unsigned level = 0; level < 9; ++level) {
+    out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"";
+    out += ordered ? "decimal" : "bullet";
+    out += "\"/><w:lvlText w:val=\"";
+    out += ordered ? "%" + std::to_string(level + 1) + "." : std::string("\xE2\x80\xA2");
+    out += "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + std::to_string(720 * (level + 1)) +
+           "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+  }
+  return out + "</w:abstractNum>";
+}
+
+// A numbering part without the lists an earlier save added.
+std::string without_our_lists(std::string numbering) {
+  for (;;) {
+    const std::size_t from = numbering.find(kListsBegin);
+    if (from == std::string::npos) break;
+    const std::size_t to = numbering.find(kListsEnd, from);
+    if (to == std::string::npos) break;
+    numbering.erase(from, to + kListsEnd.size() - from);
+  }
+  return numbering;
+}
+
+// Content types of the parts the writer names and of the kept parts that need one of their own;
+// every other part gets a Default by its extension.
 const std::map<std::string, std::string, std::less<>>& override_types() {
   static const std::map<std::string, std::string, std::less<>> kTypes = {
       {"word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"},
@@ -73,8 +96,28 @@ const std::map<std::string, std::string, std::less<>>& override_types() {
       {"word/footer1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"},
       {"word/comments.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"},
       {"docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml"},
+      {"docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml"},
+      {"docProps/custom.xml", "application/vnd.openxmlformats-officedocument.custom-properties+xml"},
+      {"word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"},
+      {"word/fontTable.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml"},
+      {"word/webSettings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.webSettings+xml"},
+      {"word/footnotes.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"},
+      {"word/endnotes.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml"},
   };
   return kTypes;
+}
+
+// Headers, footers and themes come numbered.
+std::optional<std::string> numbered_part_type(std::string_view part) {
+  auto numbered = [&](std::string_view prefix) {
+    if (!part.starts_with(prefix) || !part.ends_with(".xml")) return false;
+    const std::string_view digits = part.substr(prefix.size(), part.size() - prefix.size() - 4);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (numbered("word/header")) return "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
+  if (numbered("word/footer")) return "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
+  if (numbered("word/theme/theme")) return "application/vnd.openxmlformats-officedocument.theme+xml";
+  return std::nullopt;
 }
 
 std::string default_type(const std::string& ext) {
@@ -120,9 +163,16 @@ std::string content_types_xml(const std::vector<std::string>& names) {
   for (const std::string& ext : exts) {
     out += "  <Default Extension=\"" + xml_escape(ext) + "\" ContentType=\"" + default_type(ext) + "\"/>\n";
   }
-  for (const auto& [part, type] : override_types()) {
-    if (std::find(names.begin(), names.end(), part) == names.end()) continue;
-    out += "  <Override PartName=\"/" + part + "\" ContentType=\"" + type + "\"/>\n";
+  std::map<std::string, std::string> overrides;
+  for (const std::string& name : names) {
+    if (auto it = override_types().find(name); it != override_types().end()) {
+      overrides.emplace(name, it->second);
+    } else if (auto type = numbered_part_type(name)) {
+      overrides.emplace(name, *type);
+    }
+  }
+  for (const auto& [part, type] : overrides) {
+    out += "  <Override PartName=\"/" + xml_escape(part) + "\" ContentType=\"" + type + "\"/>\n";
   }
   // A part without extension would have no type; name each one.
   for (const std::string& name : names) {
@@ -137,13 +187,14 @@ std::string content_types_xml(const std::vector<std::string>& names) {
 
 std::string twips(double pt) { return std::to_string(round_units(pt, 20.0)); }
 
-std::string section_xml(const PageSetup& page) {
+std::string section_xml(const PageSetup& page, std::string_view header_rel, std::string_view footer_rel) {
   // The model keeps the shorter side as the width; a turned page is written the way it lies.
   double w = page.width_pt, h = page.height_pt;
   if (page.landscape) std::swap(w, h);
   std::string out =
-      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/><w:footerReference w:type=\"default\" "
-      "r:id=\"rId4\"/><w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) +
+      "\"/><w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/><w:pgSz w:w=\"" + twips(w) +
+      "\" w:h=\"" + twips(h) + "\"";
   if (page.landscape) out += " w:orient=\"landscape\"";
   out += "/><w:pgMar w:top=\"" + twips(page.margins.top_pt) + "\" w:right=\"" + twips(page.margins.right_pt) +
          "\" w:bottom=\"" + twips(page.margins.bottom_pt) + "\" w:left=\"" + twips(page.margins.left_pt) + "\"/>";
@@ -158,6 +209,13 @@ double text_width_twips(const PageSetup& page) {
   const double w = page.landscape ? page.height_pt : page.width_pt;
   const double text = (w - page.margins.left_pt - page.margins.right_pt) * 20.0;
   return std::isfinite(text) && text >= 720 ? text : 9026;
+}
+
+// The id a comment carries in the file: its own when all digits, else its position.
+std::string comment_file_id(const WriterComment& c, std::size_t k) {
+  const std::string id = c.id.empty() ? "0" : c.id;
+  const bool digits = std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  return digits ? id : std::to_string(k);
 }
 
 }  // namespace
@@ -205,9 +263,7 @@ std::string build_comments_xml(const std::vector<WriterComment>& comments) {
   out += "<w:comments xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
   for (std::size_t k = 0; k < comments.size(); ++k) {
     const WriterComment& c = comments[k];
-    const std::string id = c.id.empty() ? "0" : xml_escape(c.id);
-    const bool digits = std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-    out += "<w:comment w:id=\"" + (digits ? id : std::to_string(k)) + "\" w:author=\"" + xml_escape(c.author) +
+    out += "<w:comment w:id=\"" + comment_file_id(c, k) + "\" w:author=\"" + xml_escape(c.author) +
            "\" w:date=\"" + xml_escape(c.created_at) + "\" w:initials=\"" + (c.resolved ? "DONE" : "VM") + "\">";
     if (!detail::trim_ascii(c.quote).empty()) {
       out += "<w:p><w:pPr><w:pStyle w:val=\"CommentQuote\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" +
@@ -228,11 +284,19 @@ std::string build_comments_xml(const std::vector<WriterComment>& comments) {
 }
 
 OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
+  using detail::kept_part;
+  // A header or footer that still reads as the document's is written back as it was read, with
+  // its own fields, pictures and paragraph look.
+  const auto kept_header = detail::reusable_header_footer(doc.passthrough, true, doc.header, doc.page_setup.watermark);
+  const auto kept_footer = detail::reusable_header_footer(doc.passthrough, false, doc.footer, std::nullopt);
+  auto in_word = [](const std::optional<std::string>& path, std::string_view fallback) {
+    return path ? path->substr(5) : std::string(fallback);
+  };
   std::vector<DocRel> rels = {
       {"rId1", std::string(kRelTypes) + "styles", "styles.xml", false},
       {"rId2", std::string(kRelTypes) + "numbering", "numbering.xml", false},
-      {"rId3", std::string(kRelTypes) + "header", "header1.xml", false},
-      {"rId4", std::string(kRelTypes) + "footer", "footer1.xml", false},
+      {"rId3", std::string(kRelTypes) + "header", in_word(kept_header, "header1.xml"), false},
+      {"rId4", std::string(kRelTypes) + "footer", in_word(kept_footer, "footer1.xml"), false},
   };
   std::vector<std::pair<std::string, std::string>> media;
   // The body is written straight into the part, which is then moved into the archive: a large
@@ -246,16 +310,45 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
       "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>";
   BodyWriter writer{document, rels, media};
+
+  // The numbering a read file defined stays; the writer's lists take the next free ids.
+  std::optional<std::string> kept_numbering = kept_part(doc.passthrough, "word/numbering.xml");
+  if (kept_numbering) kept_numbering = without_our_lists(std::move(*kept_numbering));
+  const detail::NumberingIds ids = kept_numbering ? detail::numbering_ids(*kept_numbering) : detail::NumberingIds{};
+  const unsigned abstract_base = ids.abstract_max ? *ids.abstract_max + 1 : 0;
+  writer.bullet_num_id = ids.num_max ? *ids.num_max + 1 : 1;
+  writer.next_num_id = writer.bullet_num_id + 1;
+
+  const auto anchors = velmora_model::writer::locate_comment_anchors(doc);
+  for (std::size_t k = 0; k < doc.comments.size(); ++k) {
+    // A comment whose quote is not in the text marks the document's first paragraph.
+    const auto anchor = anchors[k].value_or(velmora_model::writer::CommentAnchor{});
+    const std::string id = xml_escape(comment_file_id(doc.comments[k], k));
+    writer.anchors[anchor.start.block].push_back({anchor.start.offset, true, id});
+    writer.anchors[anchor.end.block].push_back({anchor.end.offset, false, id});
+  }
+  for (auto& [block, marks] : writer.anchors) {
+    std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
+      return a.offset != b.offset ? a.offset < b.offset : a.start > b.start;
+    });
+  }
+
   PageSetup page = doc.page_setup;
   velmora_model::common::sanitize_page_setup(page);
   const double width = text_width_twips(page);
-  for (const auto& block : doc.blocks) writer.block(block, 0, width);
-  document += section_xml(page);
+  for (const auto& block : doc.blocks) writer.block(block, {}, width);
+  document += section_xml(page, "rId3", "rId4");
   document += "</w:body>\n</w:document>";
 
   const bool has_comments = !doc.comments.empty();
   if (has_comments) {
-    rels.push_back({"rId" + std::to_string(writer.next_rel_id), std::string(kRelTypes) + "comments", "comments.xml", false});
+    rels.push_back({"rId" + std::to_string(writer.next_rel_id++), std::string(kRelTypes) + "comments", "comments.xml", false});
+  }
+  // Kept parts that the document's look depends on (settings, theme, fonts) stay referenced.
+  for (const auto& part : doc.passthrough) {
+    if (auto type = detail::document_rel_type(part.path)) {
+      rels.push_back({"rId" + std::to_string(writer.next_rel_id++), std::string(*type), part.path.substr(5), false});
+    }
   }
   std::string rels_xml(kXmlHead.substr(0, kXmlHead.size() - 1));
   rels_xml += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
@@ -265,31 +358,51 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   }
   rels_xml += "</Relationships>";
 
-  auto lines = [](std::string_view head, const auto& items, std::string_view tail) {
-    std::string out(kXmlHead);
-    out += head;
-    for (std::string_view line : items) {
-      out += "  ";
-      out += line;
-      out += "\n";
+  std::string styles;
+  if (auto kept = kept_part(doc.passthrough, "word/styles.xml")) {
+    styles = detail::styles_with(std::move(*kept), std::vector<std::string_view>(std::begin(kStyles), std::end(kStyles)));
+  } else {
+    styles = std::string(kXmlHead) + "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n";
+    for (std::string_view line : kStyles) {
+      styles += "  ";
+      styles += line;
+      styles += "\n";
     }
-    out += tail;
-    return out;
-  };
+    styles += "</w:styles>";
+  }
+
+  std::string abstracts(kListsBegin);
+  abstracts += list_abstract(abstract_base, false) + list_abstract(abstract_base + 1, true);
+  abstracts += kListsEnd;
+  std::string nums(kListsBegin);
+  nums += "<w:num w:numId=\"" + std::to_string(writer.bullet_num_id) + "\"><w:abstractNumId w:val=\"" +
+          std::to_string(abstract_base) + "\"/></w:num>";
+  for (const auto& [num, start] : writer.ordered_nums) {
+    nums += "<w:num w:numId=\"" + std::to_string(num) + "\"><w:abstractNumId w:val=\"" + std::to_string(abstract_base + 1) +
+            "\"/>";
+    // Every level restarts: each numbered list counts from its own start.
+    for (unsigned level = 0; level < 9; ++level) {
+      nums += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) + "\"><w:startOverride w:val=\"" +
+              std::to_string(start) + "\"/></w:lvlOverride>";
+    }
+    nums += "</w:num>";
+  }
+  nums += kListsEnd;
+  std::string numbering =
+      kept_numbering ? detail::numbering_with(*kept_numbering, abstracts, nums)
+                     : std::string(kXmlHead) +
+                           "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+                           abstracts + nums + "</w:numbering>";
 
   velmora_zipxml::ZipBuilder zip;
   VZ_TRY(zip.add_utf8("_rels/.rels", std::string(kXmlHead) + std::string(kPackageRels)));
   VZ_TRY(zip.add_utf8("docProps/core.xml", rels::build_core_props_xml(doc.metadata)));
   VZ_TRY(zip.add_bytes("word/document.xml", std::move(document)));
   VZ_TRY(zip.add_utf8("word/_rels/document.xml.rels", rels_xml));
-  VZ_TRY(zip.add_utf8("word/styles.xml",
-                      lines("<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n",
-                            kStyles, "</w:styles>")));
-  VZ_TRY(zip.add_utf8("word/numbering.xml",
-                      lines("<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n",
-                            kNumbering, "</w:numbering>")));
-  VZ_TRY(zip.add_utf8("word/header1.xml", build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
-  VZ_TRY(zip.add_utf8("word/footer1.xml", build_hf_xml("ftr", doc.footer, std::nullopt)));
+  VZ_TRY(zip.add_bytes("word/styles.xml", std::move(styles)));
+  VZ_TRY(zip.add_bytes("word/numbering.xml", std::move(numbering)));
+  if (!kept_header) VZ_TRY(zip.add_utf8("word/header1.xml", build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
+  if (!kept_footer) VZ_TRY(zip.add_utf8("word/footer1.xml", build_hf_xml("ftr", doc.footer, std::nullopt)));
   if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments)));
   for (auto& [path, bytes] : media) VZ_TRY(zip.add_bytes(path, std::move(bytes)));
   VZ_TRY(zip.add_passthrough(doc.passthrough));

@@ -256,10 +256,10 @@ TEST(DocxReader, Package) {
   EXPECT_EQ(image.align, TextAlign::center);
   EXPECT_EQ(doc.blocks[1], para({text("kept")}));
   EXPECT_EQ(doc.header.center, "default");
-  // The picture is in its block and the default header was consumed; the rest travels on.
+  // The picture is in its block; the rest travels on, the default header first.
   std::vector<std::string> kept;
   for (const auto& part : doc.passthrough) kept.push_back(part.path);
-  EXPECT_EQ(kept, (std::vector<std::string>{"word/header1.xml", "word/settings.xml"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"word/header2.xml", "word/header1.xml", "word/settings.xml"}));
 }
 
 TEST(DocxReader, EmptyBodyGivesTheBlankParagraph) {

@@ -106,7 +106,12 @@ TEST(DocxWriter, RoundTripKeepsTheDocumentAndRepeatsItsBytes) {
   EXPECT_EQ(read.value().header, doc.header);
   EXPECT_EQ(read.value().footer, doc.footer);
   EXPECT_EQ(read.value().comments, doc.comments);
-  EXPECT_EQ(read.value().passthrough, doc.passthrough);
+  // The kept parts come back, with the style sheet, numbering, header and footer the save wrote.
+  for (const auto& kept : doc.passthrough) {
+    EXPECT_NE(std::find(read.value().passthrough.begin(), read.value().passthrough.end(), kept),
+              read.value().passthrough.end())
+        << kept.path;
+  }
   ASSERT_EQ(read.value().blocks.size(), doc.blocks.size());
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) EXPECT_EQ(read.value().blocks[i], doc.blocks[i]) << "block " << i;
 
@@ -244,18 +249,18 @@ TEST(DocxWriter, RunProperties) {
   }
 }
 
-TEST(DocxWriter, NestedListsAreWrittenFlat) {
+TEST(DocxWriter, NestedListsKeepTheirLevelAndHeadingItems) {
   WriterDocument doc;
   WriterBlock::BulletList inner{{{para({text("b")})}}};
   doc.blocks = {WriterBlock{WriterBlock::OrderedList{1, {{para({text("a")}), WriterBlock{inner}},
                                                           {WriterBlock{WriterBlock::Heading{2, TextAlign::left, {text("h")}}}}}}}};
   const std::string body = part(write_docx(doc).value(), "word/document.xml");
-  auto numbered = [](std::string_view id, std::string_view t) {
-    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" + std::string(id) +
+  auto numbered = [](std::string_view level, std::string_view id, std::string_view t) {
+    return "<w:numPr><w:ilvl w:val=\"" + std::string(level) + "\"/><w:numId w:val=\"" + std::string(id) +
            "\"/></w:numPr></w:pPr><w:r><w:t xml:space=\"preserve\">" + std::string(t) + "</w:t></w:r></w:p>";
   };
-  EXPECT_NE(body.find(numbered("2", "a") + numbered("1", "b") +
-                      "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr><w:r><w:t xml:space=\"preserve\">h</w:t>"),
+  EXPECT_NE(body.find("<w:p><w:pPr>" + numbered("0", "2", "a") + "<w:p><w:pPr>" + numbered("1", "1", "b") +
+                      "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/>" + numbered("0", "2", "h")),
             std::string::npos)
       << body;
 }

@@ -3,6 +3,7 @@
 // does not open or breaks a limit, "word/document.xml" is missing, or a part read is not UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,14 +25,18 @@ OoxmlResult<WriterDocument> read_docx(std::string_view bytes);
 // Reads an archive that format detection already opened under the same limits.
 OoxmlResult<WriterDocument> read_docx_archive(const velmora_zipxml::SafeZipArchive& archive);
 
+// What a numbering level shows: nothing (a list in name only), bullets, or numbers.
+enum class DocxListKind : std::uint8_t { none, bullet, ordered };
+
 // Numbering facts the body pass needs from numbering.xml and styles.xml.
 struct DocxNumbering {
-  // numId -> whether level 0 of its abstract numbering counts (anything but bullets).
-  std::map<std::string, bool, std::less<>> ordered_by_num_id;
-  // paragraph styleId -> numId given in the style's own paragraph properties.
+  // numId -> the kind of each level 0..8 its abstract numbering defines.
+  std::map<std::string, std::map<int, DocxListKind>, std::less<>> levels_by_num_id;
+  // paragraph styleId -> numId (and level) given in the style's own paragraph properties.
   std::map<std::string, std::string, std::less<>> num_id_by_style;
+  std::map<std::string, int, std::less<>> level_by_style;
 
-  std::optional<bool> ordered(std::string_view num_id) const;
+  std::optional<DocxListKind> kind(std::string_view num_id, int level) const;
   std::optional<std::string> style_num_id(std::string_view style_id) const;
 };
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml);
@@ -45,10 +50,20 @@ struct DocxBody {
   std::optional<std::string> footer_rel_id;
   // Package paths of the media read into image blocks.
   std::vector<std::string> media_used;
+  // Footnote and endnote references in reading order: whether an endnote, the note's id. The
+  // n-th reference stands in the text as the marker "[n]".
+  std::vector<std::pair<bool, std::string>> note_refs;
+  // The text each comment's range covers, paragraphs joined by one space, by comment id.
+  std::map<std::string, std::string, std::less<>> comment_quotes;
+  // Notes parts only: the blocks of each footnote or endnote by id.
+  std::map<std::string, std::vector<velmora_model::writer::WriterBlock>, std::less<>> notes;
 };
 DocxBody parse_document_xml(std::string_view xml, const rels::RelationshipMap& rels,
                             const velmora_zipxml::SafeZipArchive* archive,
                             const DocxNumbering& numbering = {});
+// A footnotes or endnotes part: the blocks of every note that is not a separator.
+DocxBody parse_notes_xml(std::string_view xml, const rels::RelationshipMap& rels,
+                         const velmora_zipxml::SafeZipArchive* archive, const DocxNumbering& numbering = {});
 
 // A header or footer part: its three texts and page-number flag, and a VML watermark's text.
 std::pair<velmora_model::writer::HeaderFooter, std::optional<std::string>> parse_simple_hf(

@@ -1,0 +1,121 @@
+#include "docx/docx_kept_parts.h"
+
+#include <algorithm>
+
+#include "docx/docx_shared.h"
+#include "velmora/json/base64.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::docx::detail {
+namespace {
+
+namespace xml = velmora_zipxml::xml;
+using velmora_zipxml::xml_utils::get_attr;
+
+std::string_view style_id_of(std::string_view line) {
+  constexpr std::string_view kKey = "w:styleId=\"";
+  const std::size_t at = line.find(kKey);
+  if (at == std::string_view::npos) return {};
+  const std::size_t from = at + kKey.size();
+  return line.substr(from, line.find('"', from) - from);
+}
+
+}  // namespace
+
+std::optional<std::string> kept_part(const std::vector<PassthroughPart>& parts, std::string_view path) {
+  for (const PassthroughPart& part : parts) {
+    if (part.path != path) continue;
+    auto bytes = velmora_json::base64_decode(trim_ascii(part.content_base64));
+    if (!bytes.ok()) return std::nullopt;
+    return std::move(bytes.value());
+  }
+  return std::nullopt;
+}
+
+std::string styles_with(std::string styles, const std::vector<std::string_view>& style_lines) {
+  std::vector<std::string> have;
+  xml::XmlReader reader(styles);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && e.tag.local_name() == "style") {
+      if (auto id = get_attr(e.tag, "styleId")) have.push_back(std::move(*id));
+    }
+  }
+  std::string added;
+  for (std::string_view line : style_lines) {
+    if (std::find(have.begin(), have.end(), style_id_of(line)) == have.end()) added += line;
+  }
+  const std::size_t end = styles.rfind("</w:styles>");
+  if (!added.empty() && end != std::string::npos) styles.insert(end, added);
+  return styles;
+}
+
+NumberingIds numbering_ids(std::string_view numbering) {
+  NumberingIds ids;
+  xml::XmlReader reader(numbering);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
+    const std::string_view name = e.tag.local_name();
+    auto bump = [&](std::string_view attr, std::optional<unsigned>& field) {
+      if (auto v = get_attr(e.tag, attr)) {
+        if (auto n = parse_integer<unsigned>(*v); n && *n < 1000000) field = std::max(field.value_or(0), *n);
+      }
+    };
+    if (name == "abstractNum") bump("abstractNumId", ids.abstract_max);
+    if (name == "num") bump("numId", ids.num_max);
+  }
+  return ids;
+}
+
+std::string numbering_with(std::string numbering, std::string_view abstracts, std::string_view nums) {
+  // Abstract definitions must come before every instance.
+  std::size_t at = numbering.find("<w:num ");
+  if (at == std::string::npos) at = numbering.find("<w:num>");
+  if (at == std::string::npos) at = numbering.find("<w:numIdMacAtCleanup");
+  if (at == std::string::npos) at = numbering.rfind("</w:numbering>");
+  if (at == std::string::npos) return numbering;
+  numbering.insert(at, abstracts);
+  std::size_t end = numbering.find("<w:numIdMacAtCleanup");
+  if (end == std::string::npos) end = numbering.rfind("</w:numbering>");
+  numbering.insert(end, nums);
+  return numbering;
+}
+
+std::optional<std::string> reusable_header_footer(const std::vector<PassthroughPart>& parts, bool header,
+                                                  const velmora_model::writer::HeaderFooter& hf,
+                                                  const std::optional<std::string>& watermark) {
+  const std::string_view prefix = header ? "word/header" : "word/footer";
+  for (const PassthroughPart& part : parts) {
+    const std::string_view path = part.path;
+    if (!path.starts_with(prefix) || !path.ends_with(".xml") || path.find('/', prefix.size()) != std::string_view::npos) {
+      continue;
+    }
+    const auto xml = kept_part(parts, path);
+    if (!xml) continue;
+    auto [read, mark] = parse_simple_hf(*xml);
+    if (!header) mark.reset();
+    const std::optional<std::string> wanted =
+        header && watermark && !trim_ascii(*watermark).empty() ? std::optional<std::string>(std::string(trim_ascii(*watermark)))
+                                                              : std::nullopt;
+    if (read == hf && mark == wanted) return std::string(path);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> document_rel_type(std::string_view path) {
+  static const std::pair<std::string_view, std::string_view> kParts[] = {
+      {"word/settings.xml", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings"},
+      {"word/fontTable.xml", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable"},
+      {"word/webSettings.xml", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/webSettings"},
+      {"word/theme/theme1.xml", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme"},
+      {"word/footnotes.xml", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes"},
+      {"word/endnotes.xml", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes"},
+  };
+  for (const auto& [p, type] : kParts) {
+    if (p == path) return type;
+  }
+  return std::nullopt;
+}
+
+}  // namespace velmora_ooxml::docx::detail

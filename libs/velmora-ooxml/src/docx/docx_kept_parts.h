@@ -1,0 +1,43 @@
+// Parts of a read file that the docx writer keeps: the style sheet and numbering definitions
+// (with the writer's own styles and lists added), headers and footers that still say what the
+// document says, and the parts that the main document refers to.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/model/common/passthrough_part.h"
+#include "velmora/model/writer/writer_document.h"
+
+namespace velmora_ooxml::docx::detail {
+
+using velmora_model::common::PassthroughPart;
+
+// The decoded bytes of a kept part, when there is one at that path and it decodes.
+std::optional<std::string> kept_part(const std::vector<PassthroughPart>& parts, std::string_view path);
+
+// The style sheet with every style line whose styleId the sheet lacks added at its end.
+std::string styles_with(std::string styles, const std::vector<std::string_view>& style_lines);
+
+// The highest abstractNumId and numId a numbering part uses, when it uses any.
+struct NumberingIds {
+  std::optional<unsigned> abstract_max;
+  std::optional<unsigned> num_max;
+};
+NumberingIds numbering_ids(std::string_view numbering);
+// The numbering part with abstract definitions added before its first instance and instances
+// added at its end.
+std::string numbering_with(std::string numbering, std::string_view abstracts, std::string_view nums);
+
+// The first kept header (footer) part, in the order the reader left them, that reads as the
+// document's header (footer) and watermark.
+std::optional<std::string> reusable_header_footer(const std::vector<PassthroughPart>& parts, bool header,
+                                                  const velmora_model::writer::HeaderFooter& hf,
+                                                  const std::optional<std::string>& watermark);
+
+// The relationship type of a kept part the main document must refer to, or nothing.
+std::optional<std::string_view> document_rel_type(std::string_view path);
+
+}  // namespace velmora_ooxml::docx::detail
