@@ -7,6 +7,7 @@
 
 #include "odf_text.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/writer/notes.h"
 #include "velmora/odf/odp.h"
 #include "velmora/odf/odt.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -46,6 +47,11 @@ std::uint8_t heading_style_level(std::string_view name) {
 
 struct Container {
   bool table = false;
+  // A list's own style, when it names one, and how many lists hold it.
+  std::optional<std::string> style;
+  std::size_t list_depth = 0;
+  // A number the list's first item restarts at.
+  std::optional<std::uint32_t> start;
   // A list's items.
   std::vector<std::vector<WriterBlock>> items;
   // A table's rows, the cells of the row being read and the open cell.
@@ -56,15 +62,40 @@ struct Container {
   std::vector<WriterBlock> cell_blocks;
 };
 
+// The paragraph (and everything around it) that a note or a text box interrupts.
+struct Interrupted {
+  bool note = false;
+  bool para_open = false;
+  bool heading = false;
+  std::uint8_t level = 1;
+  TextAlign align = TextAlign::left;
+  std::vector<InlineNode> runs;
+  TextMarks marks;
+  std::optional<std::string> link;
+  std::vector<Container> stack;
+  std::size_t depth_overflow = 0;
+  std::vector<WriterBlock> blocks;
+  std::vector<WriterBlock> after;
+  std::vector<WriterBlock> images;
+};
+
 class ContentPass {
  public:
-  explicit ContentPass(const SafeZipArchive* archive) : archive_(archive) {}
+  ContentPass(const SafeZipArchive* archive, const OdtListStyles* list_styles)
+      : archive_(archive) {
+    if (list_styles) list_styles_ = *list_styles;
+  }
 
   OdtContent run(std::string_view xml) {
     XmlReader reader(xml);
     for (;;) {
       Event ev = reader.next();
       if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+      if (skip_depth_ > 0) {
+        if (ev.kind == EventKind::Start) ++skip_depth_;
+        if (ev.kind == EventKind::End) --skip_depth_;
+        continue;
+      }
       switch (ev.kind) {
         case EventKind::Start: on_start(ev.tag, false); break;
         case EventKind::Empty: on_start(ev.tag, true); break;
@@ -74,6 +105,9 @@ class ContentPass {
         default: break;
       }
     }
+    // A pass cut short inside a note or text box keeps the text around it.
+    while (!interrupted_.empty()) resume();
+    velmora_model::writer::append_notes(blocks_, std::move(notes_));
     return OdtContent{std::move(blocks_), std::move(comments_)};
   }
 
@@ -100,17 +134,23 @@ class ContentPass {
     }
     if (annotation_) {
       if (empty) return;
+      if (name == "note" || name == "text-box") {
+        skip_depth_ = 1;
+        return;
+      }
       if (name == "creator") target_ = Target::creator;
       else if (name == "date") target_ = Target::date;
       else if (name == "p") target_ = Target::text;
       return;
     }
+    if (list_style_start(tag, name, empty, list_styles_, current_list_style_)) return;
     if (name == "style") {
       auto style = get_attr(tag, "name");
       if (style) {
         if (auto parent = get_attr(tag, "parent-style-name")) {
           if (std::uint8_t level = heading_style_level(*parent)) heading_styles_[*style] = level;
         }
+        if (auto list = get_attr(tag, "list-style-name")) para_list_style_[*style] = *list;
       }
       if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
@@ -138,9 +178,33 @@ class ContentPass {
         creator_.clear();
         date_.clear();
         note_.clear();
+        annotation_name_ = get_attr(tag, "name");
       }
+    } else if (name == "annotation-end") {
+      if (auto n = get_attr(tag, "name")) close_quote(*n);
+    } else if (name == "note" && !empty) {
+      interrupt(true);
+    } else if (name == "note-citation" && !empty) {
+      // The number the producer showed; the note gets its own.
+      skip_depth_ = 1;
+    } else if (name == "text-box" && !empty) {
+      interrupt(false);
     } else if (name == "list") {
-      if (!empty) open_container(false);
+      if (!empty) {
+        open_container(false);
+        if (depth_overflow_ == 0 && !stack_.empty()) {
+          Container& list = stack_.back();
+          list.style = get_attr(tag, "style-name");
+          for (const Container& c : stack_) list.list_depth += c.table ? 0 : 1;
+        }
+      }
+    } else if (name == "list-item") {
+      if (auto v = get_attr(tag, "start-value"); v && depth_overflow_ == 0 && !stack_.empty()) {
+        Container& list = stack_.back();
+        if (!list.table && list.items.empty()) {
+          if (auto n = parse_u32(*v); n && *n > 0) list.start = *n;
+        }
+      }
     } else if (name == "table") {
       if (!empty) open_container(true);
     } else if (name == "table-row") {
@@ -185,8 +249,12 @@ class ContentPass {
       }
       return;
     }
-    if (name == "style") {
+    if (name == "list-style") {
+      current_list_style_.reset();
+    } else if (name == "style") {
       current_style_.reset();
+    } else if (name == "note" || name == "text-box") {
+      if (!interrupted_.empty()) resume();
     } else if (name == "text") {
       in_body_ = false;
     } else if (!in_body_) {
@@ -201,7 +269,7 @@ class ContentPass {
       if (!stack_.empty() && !stack_.back().table && depth_overflow_ == 0) {
         Container c = std::move(stack_.back());
         stack_.pop_back();
-        sink(WriterBlock{WriterBlock::BulletList{std::move(c.items)}}, false);
+        sink(list_block(c), false);
       } else if (depth_overflow_ > 0) {
         --depth_overflow_;
       }
@@ -235,6 +303,7 @@ class ContentPass {
       return;
     }
     if (!para_open_ || text.empty()) return;
+    quote_text(text);
     TextMarks m = marks_;
     if (!m.revision) m.revision = revision_;
     if (link_) runs_.push_back(InlineNode{InlineNode::Link{std::move(text), *link_, std::move(m)}});
@@ -253,10 +322,13 @@ class ContentPass {
       std::uint32_t n = 1;
       if (auto c = get_attr(tag, "c")) n = parse_u32(*c).value_or(1);
       n = std::min(n, kMaxSpaces);
+      quote_text(std::string(n, ' '));
       runs_.push_back(InlineNode{InlineNode::Text{std::string(n, ' '), marks_}});
     } else if (name == "tab" && empty) {
+      quote_text("\t");
       runs_.push_back(InlineNode{InlineNode::Text{"\t", marks_}});
     } else if (name == "line-break" && empty) {
+      quote_text(" ");
       runs_.push_back(InlineNode{InlineNode::LineBreak{}});
     } else if (name == "change-start" && empty) {
       if (auto id = get_attr(tag, "change-id")) {
@@ -300,6 +372,16 @@ class ContentPass {
     auto style = get_attr(tag, "style-name");
     if (!heading && style && page_breaks_.count(*style)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
     if (empty) return;
+    if (style) {
+      if (auto it = para_list_style_.find(*style); it != para_list_style_.end()) {
+        // A list without a style of its own takes the one its paragraphs name.
+        for (auto c = stack_.rbegin(); c != stack_.rend(); ++c) {
+          if (c->table) break;
+          if (!c->style) c->style = it->second;
+          break;
+        }
+      }
+    }
     para_open_ = true;
     heading_ = heading;
     runs_.clear();
@@ -329,10 +411,20 @@ class ContentPass {
   void end_paragraph() {
     if (!para_open_) return;
     para_open_ = false;
-    WriterBlock b = heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_)}}
-                             : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_)}};
+    for (auto& [name, q] : open_quotes_) q.separate = true;
+    // Pictures anchored in the paragraph come first; a paragraph that only held them is them.
+    const bool only_pictures = !images_.empty() && runs_.empty();
+    for (auto& img : images_) sink(std::move(img), true);
+    images_.clear();
+    if (!only_pictures) {
+      WriterBlock b = heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_)}}
+                               : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_)}};
+      sink(std::move(b), true);
+    }
     runs_.clear();
-    sink(std::move(b), true);
+    // Text boxes anchored in the paragraph follow it.
+    for (auto& b : after_) sink(std::move(b), true);
+    after_.clear();
   }
 
   // Where a finished block goes: the open cell of the innermost table, else an item of the
@@ -386,6 +478,10 @@ class ContentPass {
 
   void end_annotation() {
     annotation_ = false;
+    if (annotation_name_ && open_quotes_.size() < kMaxOpenQuotes) {
+      open_quotes_.insert_or_assign(*annotation_name_, OpenQuote{comments_.size(), {}, false});
+    }
+    annotation_name_.reset();
     WriterComment c;
     c.id = "odt-cmt-" + std::to_string(comments_.size() + 1);
     c.author = detail::is_blank(creator_) ? "Author" : creator_;
@@ -416,12 +512,138 @@ class ContentPass {
     img.align = last_align_;
     frame_w_.reset();
     frame_h_.reset();
-    blocks_.push_back(WriterBlock{std::move(img)});
+    pictures_used_.insert(std::string(path));
+    if (para_open_) {
+      images_.push_back(WriterBlock{std::move(img)});
+    } else {
+      sink(WriterBlock{std::move(img)}, true);
+    }
   }
+
+  // The kind of a finished list: what its style (or the nearest enclosing list's) shows at its level.
+  WriterBlock list_block(Container& c) {
+    std::optional<std::string> style = c.style;
+    for (auto it = stack_.rbegin(); !style && it != stack_.rend(); ++it) {
+      if (!it->table) style = it->style;
+    }
+    OdtListLevel level;
+    if (style) {
+      if (auto it = list_styles_.find(*style); it != list_styles_.end()) {
+        const std::size_t l = std::max<std::size_t>(c.list_depth, 1);
+        if (auto lv = it->second.find(l); lv != it->second.end()) level = lv->second;
+      }
+    }
+    if (level.ordered) return WriterBlock{WriterBlock::OrderedList{c.start.value_or(level.start), std::move(c.items)}};
+    return WriterBlock{WriterBlock::BulletList{std::move(c.items)}};
+  }
+
+  // A note or a text box stops the paragraph around it; its own blocks are read apart.
+  void interrupt(bool note) {
+    if (interrupted_.size() >= kMaxInterrupts) {
+      skip_depth_ = 1;
+      return;
+    }
+    Interrupted saved;
+    saved.note = note;
+    saved.para_open = std::exchange(para_open_, false);
+    saved.heading = heading_;
+    saved.level = level_;
+    saved.align = align_;
+    saved.runs = std::move(runs_);
+    saved.marks = marks_;
+    saved.link = std::move(link_);
+    saved.stack = std::move(stack_);
+    saved.depth_overflow = std::exchange(depth_overflow_, 0);
+    saved.blocks = std::move(blocks_);
+    saved.after = std::move(after_);
+    saved.images = std::move(images_);
+    interrupted_.push_back(std::move(saved));
+    runs_.clear();
+    stack_.clear();
+    blocks_.clear();
+    after_.clear();
+    images_.clear();
+    marks_ = TextMarks{};
+    link_.reset();
+  }
+
+  void resume() {
+    end_paragraph();
+    while (!stack_.empty()) {
+      Container c = std::move(stack_.back());
+      stack_.pop_back();
+      sink(c.table ? WriterBlock{WriterBlock::Table{std::move(c.rows)}} : list_block(c), false);
+    }
+    std::vector<WriterBlock> inner = std::move(blocks_);
+    Interrupted saved = std::move(interrupted_.back());
+    interrupted_.pop_back();
+    para_open_ = saved.para_open;
+    heading_ = saved.heading;
+    level_ = saved.level;
+    align_ = saved.align;
+    runs_ = std::move(saved.runs);
+    marks_ = saved.marks;
+    link_ = std::move(saved.link);
+    stack_ = std::move(saved.stack);
+    depth_overflow_ = saved.depth_overflow;
+    blocks_ = std::move(saved.blocks);
+    after_ = std::move(saved.after);
+    images_ = std::move(saved.images);
+    if (saved.note) {
+      notes_.push_back(std::move(inner));
+      InlineNode marker = velmora_model::writer::note_marker(notes_.size(), marks_);
+      quote_text(std::get<InlineNode::Text>(marker.value).text);
+      if (para_open_) runs_.push_back(std::move(marker));
+    } else if (para_open_) {
+      for (auto& b : inner) after_.push_back(std::move(b));
+    } else {
+      for (auto& b : inner) sink(std::move(b), true);
+    }
+  }
+
+  void quote_text(std::string_view text) {
+    for (auto& [name, q] : open_quotes_) {
+      if (q.text.size() >= kMaxQuote) continue;
+      if (q.separate && !q.text.empty()) q.text += ' ';
+      q.separate = false;
+      q.text += text;
+    }
+  }
+
+  void close_quote(std::string_view name) {
+    auto it = open_quotes_.find(std::string(name));
+    if (it == open_quotes_.end()) return;
+    if (it->second.comment < comments_.size()) comments_[it->second.comment].quote = std::move(it->second.text);
+    open_quotes_.erase(it);
+  }
+
+  static constexpr std::size_t kMaxInterrupts = 8;
+  static constexpr std::size_t kMaxOpenQuotes = 256;
+  static constexpr std::size_t kMaxQuote = 1u << 16;
 
   const SafeZipArchive* archive_;
   std::vector<WriterBlock> blocks_;
   std::vector<WriterComment> comments_;
+  std::size_t skip_depth_ = 0;
+  OdtListStyles list_styles_;
+  std::optional<std::string> current_list_style_;
+  std::unordered_map<std::string, std::string> para_list_style_;
+  std::vector<Interrupted> interrupted_;
+  std::vector<std::vector<WriterBlock>> notes_;
+  std::vector<WriterBlock> after_;
+  std::vector<WriterBlock> images_;
+  struct OpenQuote {
+    std::size_t comment = 0;
+    std::string text;
+    bool separate = false;
+  };
+  std::unordered_map<std::string, OpenQuote> open_quotes_;
+  std::optional<std::string> annotation_name_;
+
+ public:
+  std::unordered_set<std::string> pictures_used_;
+
+ private:
 
   std::unordered_map<std::string, TextMarks> text_styles_;
   std::unordered_map<std::string, TextAlign> para_align_;
@@ -462,8 +684,11 @@ class ContentPass {
 
 }  // namespace
 
-OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive) {
-  return ContentPass(archive).run(xml);
+OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive, const OdtListStyles* list_styles) {
+  ContentPass pass(archive, list_styles);
+  OdtContent out = pass.run(xml);
+  out.pictures.assign(pass.pictures_used_.begin(), pass.pictures_used_.end());
+  return out;
 }
 
 }  // namespace velmora_odf::odt

@@ -13,17 +13,20 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive) {
   doc.metadata = common::parse_odf_meta(archive);
   VZ_TRY_ASSIGN(auto content, archive.get_utf8("content.xml"));
   if (!content) return OdfError(velmora_zipxml::ZipXmlError::missing_entry("content.xml"));
-  OdtContent body = parse_odt_content(*content, &archive);
+  auto styles = archive.get_utf8("styles.xml");
+  const bool has_styles = styles.ok() && styles.value();
+  const OdtListStyles list_styles = has_styles ? parse_odt_list_styles(**styles) : OdtListStyles{};
+  OdtContent body = parse_odt_content(*content, &archive, &list_styles);
   doc.blocks = std::move(body.blocks);
   doc.comments = std::move(body.comments);
 
   doc.page_setup = PageSetup{};
   doc.footer.show_page_number = true;
-  if (auto styles = archive.get_utf8("styles.xml"); styles.ok() && styles.value()) {
-    parse_odt_styles_xml(**styles, doc.page_setup, doc.header, doc.footer);
-  }
-  doc.passthrough =
-      archive.collect_passthrough(std::set<std::string>{"mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml"});
+  if (has_styles) parse_odt_styles_xml(**styles, doc.page_setup, doc.header, doc.footer);
+  std::set<std::string> consumed{"mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml"};
+  // Pictures now live in the image blocks; keeping them too would save every picture twice.
+  for (auto& path : body.pictures) consumed.insert(std::move(path));
+  doc.passthrough = archive.collect_passthrough(consumed);
   if (doc.blocks.empty()) {
     doc.blocks.push_back(WriterBlock{WriterBlock::Paragraph{TextAlign::left, {InlineNode{InlineNode::Text{}}}}});
   }

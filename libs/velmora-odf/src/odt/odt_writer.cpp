@@ -1,8 +1,9 @@
 // A text document as an .odt package: content.xml and styles.xml built as text in one pass
 // over the blocks, pictures stored once under Pictures/.
 #include <algorithm>
-#include <chrono>
-#include <ctime>
+#include <map>
+
+#include "velmora/model/writer/comment_anchors.h"
 
 #include "odf_text.h"
 #include "velmora/odf/common.h"
@@ -28,14 +29,55 @@ struct StoredPicture {
   std::string bytes;
 };
 
-// The time of the save (UTC) in the form change records carry: "YYYY-MM-DDTHH:MM:SS".
-std::string save_time() {
-  std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-  return buf;
+// Text as ODF character content: tabs and line feeds as their elements, and every space that
+// a reader would fold away (at a paragraph's start, after another space, a tab or a break) as a
+// space element. `after_space` carries the state from one piece of a paragraph to the next.
+std::string odf_text(std::string_view text, bool& after_space) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\t') {
+      out += "<text:tab/>";
+      after_space = true;
+      ++i;
+    } else if (c == '\n') {
+      out += "<text:line-break/>";
+      after_space = true;
+      ++i;
+    } else if (c == ' ') {
+      std::size_t n = 0;
+      while (i + n < text.size() && text[i + n] == ' ') ++n;
+      i += n;
+      if (!after_space) {
+        out += ' ';
+        --n;
+      }
+      if (n == 1) out += "<text:s/>";
+      if (n > 1) out += "<text:s text:c=\"" + std::to_string(n) + "\"/>";
+      after_space = true;
+    } else {
+      std::size_t n = 0;
+      while (i + n < text.size() && text[i + n] != '\t' && text[i + n] != '\n' && text[i + n] != ' ') ++n;
+      out += xml_escape(text.substr(i, n));
+      i += n;
+      after_space = false;
+    }
+  }
+  return out;
+}
+
+std::string list_style(std::string_view name, bool ordered) {
+  std::string out = "<text:list-style style:name=\"" + std::string(name) + "\">";
+  for (int level = 1; level <= 10; ++level) {
+    const std::string lv = std::to_string(level);
+    out += ordered ? "<text:list-level-style-number text:level=\"" + lv + "\" style:num-suffix=\".\" style:num-format=\"1\">"
+                   : "<text:list-level-style-bullet text:level=\"" + lv + "\" text:bullet-char=\"\u2022\">";
+    out += "<style:list-level-properties text:space-before=\"" + pt_to_cm(18.0 * (level - 1)) +
+           "\" text:min-label-width=\"0.64cm\"/>";
+    out += ordered ? "</text:list-level-style-number>" : "</text:list-level-style-bullet>";
+  }
+  return out + "</text:list-style>";
 }
 
 class BodyWriter {
@@ -49,13 +91,20 @@ class BodyWriter {
       "<style:style style:name=\"P_justify\" style:family=\"paragraph\"><style:paragraph-properties "
       "fo:text-align=\"justify\"/></style:style>\n"
       "<style:style style:name=\"P_pagebreak\" style:family=\"paragraph\"><style:paragraph-properties "
-      "fo:break-before=\"page\"/></style:style>";
+      "fo:break-before=\"page\"/></style:style>\n" +
+      list_style("L_bullet", false) + "\n" + list_style("L_number", true);
   std::vector<StoredPicture> pictures;
-  std::vector<std::pair<std::string, std::string>> changes;
-  // Annotations written at the end of one top-level paragraph or heading (LibreOffice drops an
-  // annotation standing directly in the body).
-  const WriterBlock* comment_anchor = nullptr;
-  std::string annotations;
+  // Changes in order: id, kind, and for a deletion the removed text.
+  struct Change {
+    std::string id;
+    std::string kind;
+    std::string deleted;
+  };
+  std::vector<Change> changes;
+  // Annotation starts and ends by paragraph (paragraphs and headings counted in reading order):
+  // where in its text, and the XML that goes there.
+  std::map<std::size_t, std::vector<std::pair<std::size_t, std::string>>> anchors;
+  std::size_t text_block = 0;
 
   void block(const WriterBlock& b) {
     std::visit([&](const auto& v) { write(v, b); }, b.value);
@@ -72,43 +121,42 @@ class BodyWriter {
     return "";
   }
 
-  void close_paragraph(const WriterBlock& b, const char* tag) {
-    if (&b == comment_anchor) body += annotations;
-    body += "</";
-    body += tag;
-    body += '>';
-  }
-
-  void write(const WriterBlock::Paragraph& p, const WriterBlock& b) {
+  void write(const WriterBlock::Paragraph& p, const WriterBlock&) {
     body += "<text:p";
     body += align_style(p.align);
     body += '>';
     runs(p.runs);
-    close_paragraph(b, "text:p");
+    body += "</text:p>";
   }
-  void write(const WriterBlock::Heading& h, const WriterBlock& b) {
+  void write(const WriterBlock::Heading& h, const WriterBlock&) {
     int level = std::clamp<int>(h.level, 1, 6);
     body += "<text:h text:outline-level=\"" + std::to_string(level) + "\"";
     body += align_style(h.align);
     body += '>';
     runs(h.runs);
-    close_paragraph(b, "text:h");
+    body += "</text:h>";
   }
-  void list(const std::vector<std::vector<WriterBlock>>& items) {
-    body += "<text:list>";
+  void list(const std::vector<std::vector<WriterBlock>>& items, bool ordered, std::uint32_t start) {
+    body += ordered ? "<text:list text:style-name=\"L_number\">" : "<text:list text:style-name=\"L_bullet\">";
+    bool first = true;
     for (const auto& item : items) {
-      body += "<text:list-item>";
+      body += first && ordered && start > 1 ? "<text:list-item text:start-value=\"" + std::to_string(start) + "\">"
+                                            : std::string("<text:list-item>");
+      first = false;
       for (const WriterBlock& child : item) block(child);
       body += "</text:list-item>";
     }
     body += "</text:list>";
   }
-  void write(const WriterBlock::BulletList& l, const WriterBlock&) { list(l.items); }
-  void write(const WriterBlock::OrderedList& l, const WriterBlock&) { list(l.items); }
+  void write(const WriterBlock::BulletList& l, const WriterBlock&) { list(l.items, false, 1); }
+  void write(const WriterBlock::OrderedList& l, const WriterBlock&) { list(l.items, true, l.start); }
   void write(const WriterBlock::Blockquote& q, const WriterBlock&) {
     for (const WriterBlock& child : q.blocks) block(child);
   }
-  void write(const WriterBlock::CodeBlock& c, const WriterBlock&) { body += "<text:p>" + xml_escape(c.code) + "</text:p>"; }
+  void write(const WriterBlock::CodeBlock& c, const WriterBlock&) {
+    bool after_space = true;
+    body += "<text:p>" + odf_text(c.code, after_space) + "</text:p>";
+  }
   void write(const WriterBlock::Table& t, const WriterBlock&) {
     std::size_t columns = t.rows.empty() ? 1 : t.rows.front().cells.size();
     body += "<table:table table:name=\"Table1\"><table:table-column table:number-columns-repeated=\"" +
@@ -139,32 +187,78 @@ class BodyWriter {
   void write(const WriterBlock::PageBreak&, const WriterBlock&) { body += "<text:p text:style-name=\"P_pagebreak\"/>"; }
 
   void runs(const std::vector<InlineNode>& nodes) {
+    static const std::vector<std::pair<std::size_t, std::string>> kNone;
+    marks_ = &kNone;
+    if (auto it = anchors.find(text_block); it != anchors.end()) marks_ = &it->second;
+    ++text_block;
+    next_mark_ = 0;
+    at_ = 0;
+    after_space_ = true;
     for (const InlineNode& n : nodes) {
+      marks_until(at_);
       if (std::holds_alternative<InlineNode::LineBreak>(n.value)) {
         body += "<text:line-break/>";
+        after_space_ = true;
+        at_ += 1;
       } else if (std::holds_alternative<InlineNode::PageNumber>(n.value)) {
         body += "<text:page-number/>";
+        after_space_ = false;
       } else if (const auto* link = std::get_if<InlineNode::Link>(&n.value)) {
-        body += "<text:a xlink:type=\"simple\" xlink:href=\"" + xml_escape(link->href) + "\">" + xml_escape(link->text) +
-                "</text:a>";
+        body += "<text:a xlink:type=\"simple\" xlink:href=\"" + xml_escape(link->href) + "\">" +
+                odf_text(link->text, after_space_) + "</text:a>";
+        at_ += link->text.size();
       } else if (const auto* text = std::get_if<InlineNode::Text>(&n.value)) {
         text_run(*text);
       }
     }
+    while (next_mark_ < marks_->size()) body += (*marks_)[next_mark_++].second;
+  }
+
+  void marks_until(std::size_t offset) {
+    while (next_mark_ < marks_->size() && (*marks_)[next_mark_].first <= offset) body += (*marks_)[next_mark_++].second;
+  }
+
+  // The run's text, cut where an annotation starts or ends inside it.
+  void pieces(std::string_view text, const std::string& span_style) {
+    std::size_t from = at_;
+    auto write = [&](std::string_view piece) {
+      if (piece.empty()) return;
+      if (span_style.empty()) {
+        body += odf_text(piece, after_space_);
+      } else {
+        body += "<text:span text:style-name=\"" + span_style + "\">" + odf_text(piece, after_space_) + "</text:span>";
+      }
+    };
+    while (next_mark_ < marks_->size() && (*marks_)[next_mark_].first < from + text.size()) {
+      const std::size_t cut = (*marks_)[next_mark_].first - from;
+      write(text.substr(0, cut));
+      text.remove_prefix(cut);
+      from += cut;
+      marks_until(from);
+    }
+    write(text);
   }
 
   void text_run(const InlineNode::Text& run) {
     const TextMarks& m = run.marks;
+    if (m.revision == std::optional<std::string>("del")) {
+      // A deletion is one point in the text; what it removed stands in its change record.
+      std::string id = "ct" + std::to_string(changes.size() + 1);
+      body += "<text:change text:change-id=\"" + id + "\"/>";
+      changes.push_back({std::move(id), "del", run.text});
+      at_ += run.text.size();
+      return;
+    }
     std::string change;
-    if (m.revision && (*m.revision == "ins" || *m.revision == "del")) {
+    if (m.revision == std::optional<std::string>("ins")) {
       change = "ct" + std::to_string(changes.size() + 1);
-      changes.emplace_back(change, *m.revision);
+      changes.push_back({change, "ins", {}});
       body += "<text:change-start text:change-id=\"" + change + "\"/>";
     }
     const bool formatted = m.bold || m.italic || m.underline || m.strike || m.superscript || m.subscript ||
                            m.highlight || m.color || m.font_size_pt;
     if (!formatted) {
-      body += xml_escape(run.text);
+      pieces(run.text, {});
     } else {
       std::string name = "T" + std::to_string(++text_styles_);
       styles += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties";
@@ -178,16 +272,22 @@ class BodyWriter {
       if (m.color) styles += " fo:color=\"" + xml_escape(*m.color) + "\"";
       if (m.font_size_pt) styles += " fo:font-size=\"" + format_number(*m.font_size_pt) + "pt\"";
       styles += "/></style:style>";
-      body += "<text:span text:style-name=\"" + name + "\">" + xml_escape(run.text) + "</text:span>";
+      pieces(run.text, name);
     }
+    at_ += run.text.size();
     if (!change.empty()) body += "<text:change-end text:change-id=\"" + change + "\"/>";
   }
 
   std::size_t text_styles_ = 0;
+  const std::vector<std::pair<std::size_t, std::string>>* marks_ = nullptr;
+  std::size_t next_mark_ = 0;
+  std::size_t at_ = 0;
+  bool after_space_ = true;
 };
 
-std::string annotation_xml(const WriterComment& c) {
-  std::string out = "<office:annotation><dc:creator>" + xml_escape(c.author) + "</dc:creator><dc:date>" +
+std::string annotation_xml(const WriterComment& c, const std::string& name) {
+  std::string out = (name.empty() ? std::string("<office:annotation>")
+                                  : "<office:annotation office:name=\"" + name + "\">") + "<dc:creator>" + xml_escape(c.author) + "</dc:creator><dc:date>" +
                     xml_escape(c.created_at) + "</dc:date>";
   std::string_view text = c.text;
   for (;;) {
@@ -199,19 +299,39 @@ std::string annotation_xml(const WriterComment& c) {
   return out + "</office:annotation>";
 }
 
-std::string tracked_changes_xml(const std::vector<std::pair<std::string, std::string>>& changes,
+std::string tracked_changes_xml(const std::vector<BodyWriter::Change>& changes,
                                 const velmora_model::common::DocumentMetadata& meta) {
   if (changes.empty()) return {};
   const std::string creator = is_blank(meta.author) ? std::string("Velmora") : meta.author;
-  // LibreOffice drops every change of a file whose change records carry no date.
-  const std::string date = meta.modified_at && !is_blank(*meta.modified_at) ? *meta.modified_at : save_time();
+  // LibreOffice drops every change of a file whose change records carry no date. The model keeps
+  // none per change; a fixed one keeps the saves of an unchanged document alike.
+  std::string date = "2000-01-01T00:00:00";
+  if (meta.modified_at && !is_blank(*meta.modified_at)) {
+    date = *meta.modified_at;
+  } else if (meta.created_at && !is_blank(*meta.created_at)) {
+    date = *meta.created_at;
+  }
   std::string info = "<office:change-info><dc:creator>" + xml_escape(creator) + "</dc:creator><dc:date>" +
                      xml_escape(date) + "</dc:date></office:change-info>";
   std::string out = "<text:tracked-changes>";
-  for (const auto& [id, kind] : changes) {
-    const char* element = kind == "ins" ? "text:insertion" : "text:deletion";
-    out += "<text:changed-region xml:id=\"" + id + "\" text:id=\"" + id + "\"><" + element + ">" + info + "</" +
-           element + "></text:changed-region>";
+  for (const auto& change : changes) {
+    out += "<text:changed-region xml:id=\"" + change.id + "\" text:id=\"" + change.id + "\">";
+    if (change.kind == "ins") {
+      out += "<text:insertion>" + info + "</text:insertion>";
+    } else {
+      // The removed text, one paragraph per line it spanned.
+      out += "<text:deletion>" + info;
+      std::string_view text = change.deleted;
+      for (;;) {
+        const std::size_t lf = text.find('\n');
+        bool after_space = true;
+        out += "<text:p>" + odf_text(text.substr(0, lf), after_space) + "</text:p>";
+        if (lf == std::string_view::npos) break;
+        text.remove_prefix(lf + 1);
+      }
+      out += "</text:deletion>";
+    }
+    out += "</text:changed-region>";
   }
   return out + "</text:tracked-changes>";
 }
@@ -291,13 +411,30 @@ std::string styles_xml(const WriterDocument& doc) {
 
 OdfResult<std::string> write_odt(const WriterDocument& doc) {
   BodyWriter w;
-  for (const WriterBlock& b : doc.blocks) {
-    if (std::holds_alternative<WriterBlock::Paragraph>(b.value) || std::holds_alternative<WriterBlock::Heading>(b.value))
-      w.comment_anchor = &b;
+  // Each comment stands where its quote is, from its start to an end mark; one whose quote is
+  // not in the text marks the start of the first paragraph.
+  const auto anchors = velmora_model::writer::locate_comment_anchors(doc);
+  std::size_t text_blocks = 0;
+  velmora_model::writer::for_each_text_block(doc.blocks, [&](const auto&) { ++text_blocks; });
+  std::string unplaced;
+  for (std::size_t k = 0; k < doc.comments.size(); ++k) {
+    if (anchors[k]) {
+      const std::string name = "__Annotation__" + std::to_string(k + 1);
+      w.anchors[anchors[k]->start.block].emplace_back(anchors[k]->start.offset, annotation_xml(doc.comments[k], name));
+      w.anchors[anchors[k]->end.block].emplace_back(anchors[k]->end.offset,
+                                                    "<office:annotation-end office:name=\"" + name + "\"/>");
+    } else if (text_blocks > 0) {
+      w.anchors[0].emplace_back(0, annotation_xml(doc.comments[k], {}));
+    } else {
+      unplaced += annotation_xml(doc.comments[k], {});
+    }
   }
-  for (const WriterComment& c : doc.comments) w.annotations += annotation_xml(c);
+  for (auto& [block, marks] : w.anchors) {
+    std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
   for (const WriterBlock& b : doc.blocks) w.block(b);
-  if (!w.comment_anchor && !w.annotations.empty()) w.body += "<text:p>" + w.annotations + "</text:p>";
+  // LibreOffice drops an annotation standing directly in the body.
+  if (!unplaced.empty()) w.body += "<text:p>" + unplaced + "</text:p>";
 
   std::string content =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

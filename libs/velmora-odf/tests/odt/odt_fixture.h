@@ -53,6 +53,11 @@ inline std::string outline(const WriterBlock& b) {
     for (std::size_t i = 0; i < l->items.size(); ++i) out += (i ? ",[" : "[") + outline(l->items[i]) + "]";
     return out + "]";
   }
+  if (const auto* l = std::get_if<WriterBlock::OrderedList>(&b.value)) {
+    std::string out = "N" + std::to_string(l->start) + "[";
+    for (std::size_t i = 0; i < l->items.size(); ++i) out += (i ? ",[" : "[") + outline(l->items[i]) + "]";
+    return out + "]";
+  }
   if (const auto* t = std::get_if<WriterBlock::Table>(&b.value)) {
     std::string out = "T[";
     for (std::size_t r = 0; r < t->rows.size(); ++r) {

@@ -205,14 +205,14 @@ TEST(OdtReader, PicturesFromThePackage) {
   std::string bytes = package({{"content.xml", content_doc(styles, body)}, {"Pictures/a.JPG", "JPEGDATA"}});
   auto doc = read_odt(bytes);
   ASSERT_TRUE(doc.ok()) << doc.error().message();
-  EXPECT_EQ(outline(doc->blocks), "I P() P()");
+  // A paragraph that only held a picture is the picture; one whose picture is missing stays.
+  EXPECT_EQ(outline(doc->blocks), "I P()");
   const auto& img = std::get<WriterBlock::Image>(doc->blocks[0].value);
   EXPECT_EQ(img.data_url, "data:image/jpeg;base64," + velmora_json::base64_encode("JPEGDATA"));
   EXPECT_EQ(img.width_pt, 144.0);
   EXPECT_EQ(img.height_pt, 72.0);
   EXPECT_EQ(img.align, TextAlign::center);
-  ASSERT_EQ(doc->passthrough.size(), 1u);
-  EXPECT_EQ(doc->passthrough[0].path, "Pictures/a.JPG");
+  EXPECT_TRUE(doc->passthrough.empty());
 }
 
 TEST(OdtReader, PackageFailuresAndDefaults) {

@@ -93,7 +93,7 @@ TEST(OdtRoundTrip, ListsQuotesCodeAndRules) {
        WriterBlock{WriterBlock::Blockquote{{para({text("q")})}}}, WriterBlock{WriterBlock::CodeBlock{"cpp", "x < 1\ny"}},
        WriterBlock{WriterBlock::HorizontalRule{}}});
   EXPECT_EQ(outline(round_trip(d).blocks),
-            "L[[P(one)],[P(two) L[[P(in)]]],[P(three)]] P(q) P(x < 1\ny) P(\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+            "N5[[P(one)],[P(two) L[[P(in)]]],[P(three)]] P(q) P(x < 1\ny) P(\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
             "\u2500\u2500\u2500)");
 }
 
@@ -116,15 +116,14 @@ TEST(OdtRoundTrip, PicturesWithSizes) {
   WriterBlock img{WriterBlock::Image{url, "alt", 144.0, 72.0, TextAlign::right}};
   WriterBlock cell_table{WriterBlock::Table{{TableRowData{{TableCellData{{img}}}, false}}}};
   WriterDocument back = round_trip(doc_with({img, cell_table}));
-  EXPECT_EQ(outline(back.blocks), "I P() I T[[P()]]");
+  EXPECT_EQ(outline(back.blocks), "I T[[I]]");
   const auto& got = std::get<WriterBlock::Image>(back.blocks[0].value);
   EXPECT_EQ(got.data_url, url);
   EXPECT_EQ(got.alt, "");
   EXPECT_EQ(got.align, TextAlign::left);
   EXPECT_NEAR(*got.width_pt, 144.0, 0.2);
   EXPECT_NEAR(*got.height_pt, 72.0, 0.2);
-  ASSERT_EQ(back.passthrough.size(), 2u);
-  EXPECT_EQ(back.passthrough[0].path, "Pictures/img1.png");
+  EXPECT_TRUE(back.passthrough.empty());
 }
 
 TEST(OdtRoundTrip, CommentsByPosition) {

@@ -186,14 +186,20 @@ TEST(OdtWriter, PicturesAndTables) {
   EXPECT_EQ(tables, 3u);
 }
 
-TEST(OdtWriter, CommentsStandInsideTheLastParagraph) {
-  WriterComment c{"x", "Ann", "2024-01-01T00:00:00", "q", "line\n", false};
+TEST(OdtWriter, CommentsStandAroundTheirQuote) {
+  WriterComment c{"x", "Ann", "2024-01-01T00:00:00", "st la", "line\n", false};
   WriterDocument d = doc_with({para({text("first")}), para({text("last")}), WriterBlock{WriterBlock::Table{}}});
   d.comments = {c};
   Written w = write_ok(d);
-  EXPECT_NE(body_of(w.content).find("<text:p>last<office:annotation><dc:creator>Ann</dc:creator><dc:date>2024-01-01T00:00:00"
-                                    "</dc:date><text:p>line</text:p><text:p></text:p></office:annotation></text:p>"),
-            std::string::npos);
+  EXPECT_NE(body_of(w.content).find("<text:p>fir<office:annotation office:name=\"__Annotation__1\"><dc:creator>Ann</dc:creator>"
+                                    "<dc:date>2024-01-01T00:00:00</dc:date><text:p>line</text:p><text:p></text:p>"
+                                    "</office:annotation>st</text:p><text:p>la<office:annotation-end "
+                                    "office:name=\"__Annotation__1\"/>st</text:p>"),
+            std::string::npos)
+      << body_of(w.content);
+  // A quote that is not in the text marks the start of the first paragraph.
+  d.comments[0].quote = "elsewhere";
+  EXPECT_NE(body_of(write_ok(d).content).find("<text:p><office:annotation><dc:creator>Ann"), std::string::npos);
 
   WriterDocument only_table = doc_with({WriterBlock{WriterBlock::Table{}}});
   only_table.comments = {c};

@@ -7,6 +7,7 @@
 
 #include "docx/docx_shared.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/writer/notes.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -436,12 +437,9 @@ class BodyPass {
   void note_reference(ParaState& p, bool endnote, std::string id) {
     append_text_node(p);
     out_.note_refs.emplace_back(endnote, std::move(id));
-    TextMarks marks = p.run_marks;
-    marks.superscript = true;
-    marks.subscript = false;
-    std::string marker = "[" + std::to_string(out_.note_refs.size()) + "]";
-    quote_text(marker);
-    p.runs.push_back(InlineNode{InlineNode::Text{std::move(marker), std::move(marks)}});
+    InlineNode marker = velmora_model::writer::note_marker(out_.note_refs.size(), p.run_marks);
+    quote_text(std::get<InlineNode::Text>(marker.value).text);
+    p.runs.push_back(std::move(marker));
   }
 
   static std::optional<double> extent(const xml::Tag& tag, std::string_view attr) {

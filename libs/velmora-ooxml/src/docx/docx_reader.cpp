@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "velmora/model/writer/notes.h"
+
 namespace velmora_ooxml::docx {
 namespace {
 
@@ -29,8 +31,6 @@ std::string rels_part_of(const std::string& part) {
   return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
-using velmora_model::writer::InlineNode;
-using velmora_model::writer::TextMarks;
 using velmora_model::writer::WriterBlock;
 
 // The notes the body refers to, kept the way the editor keeps its own footnotes: the marker
@@ -52,38 +52,17 @@ velmora_zipxml::Status<> append_notes(const SafeZipArchive& archive, const DocxN
     notes[k] = std::move(part.notes);
     for (auto& m : part.media_used) body.media_used.push_back(std::move(m));
   }
-  body.blocks.push_back(WriterBlock{WriterBlock::HorizontalRule{}});
-  for (std::size_t i = 0; i < body.note_refs.size(); ++i) {
-    const auto& [endnote, id] = body.note_refs[i];
-    std::vector<WriterBlock> blocks;
+  std::vector<std::vector<WriterBlock>> ordered;
+  for (const auto& [endnote, id] : body.note_refs) {
     auto& bodies = notes[endnote ? 1 : 0];
     // A note used twice (or missing) still gets its numbered line.
+    auto& note = ordered.emplace_back();
     if (auto it = bodies.find(id); it != bodies.end()) {
-      blocks = std::move(it->second);
+      note = std::move(it->second);
       bodies.erase(it);
     }
-    TextMarks bold;
-    bold.bold = true;
-    InlineNode lead{InlineNode::Text{"[" + std::to_string(i + 1) + "] ", bold}};
-    auto* first = blocks.empty() ? nullptr : std::get_if<WriterBlock::Paragraph>(&blocks.front().value);
-    if (!first) {
-      blocks.insert(blocks.begin(), WriterBlock{WriterBlock::Paragraph{}});
-      first = std::get_if<WriterBlock::Paragraph>(&blocks.front().value);
-    }
-    // The space a note's own number leaves before its text.
-    while (!first->runs.empty()) {
-      auto* t = std::get_if<InlineNode::Text>(&first->runs.front().value);
-      if (!t) break;
-      const std::size_t keep = t->text.find_first_not_of(" \t");
-      if (keep != std::string::npos) {
-        t->text.erase(0, keep);
-        break;
-      }
-      first->runs.erase(first->runs.begin());
-    }
-    first->runs.insert(first->runs.begin(), std::move(lead));
-    for (auto& b : blocks) body.blocks.push_back(std::move(b));
   }
+  velmora_model::writer::append_notes(body.blocks, std::move(ordered));
   return {};
 }
 

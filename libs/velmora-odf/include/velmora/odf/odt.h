@@ -2,7 +2,11 @@
 // Both are pure functions of their argument; neither fails on content, only on the container.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -35,11 +39,29 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive);
 struct OdtContent {
   std::vector<WriterBlock> blocks;
   std::vector<WriterComment> comments;
+  // Package paths of the pictures read into image blocks.
+  std::vector<std::string> pictures;
 };
 
-// content.xml in one forward pass; pictures are looked up in `archive` (may be null). Malformed
-// XML ends the pass keeping the finished blocks.
-OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive);
+// What one level of a list style shows.
+struct OdtListLevel {
+  bool ordered = false;
+  std::uint32_t start = 1;
+};
+// List style name -> its levels (from 1).
+using OdtListStyles = std::unordered_map<std::string, std::map<std::size_t, OdtListLevel>>;
+
+// The list styles of styles.xml (content.xml's own are read by the content pass).
+OdtListStyles parse_odt_list_styles(std::string_view xml);
+// Reads one element of a list style definition into `styles`; true when the element was one.
+bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtListStyles& styles,
+                      std::optional<std::string>& current);
+
+// content.xml in one forward pass; pictures are looked up in `archive` (may be null), list kinds
+// in the list styles of styles.xml (may be null) and content.xml. Malformed XML ends the pass
+// keeping the finished blocks.
+OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive,
+                             const OdtListStyles* list_styles = nullptr);
 
 // Page layout, header, footer and watermark from styles.xml, over the values already there.
 void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer);
