@@ -129,6 +129,10 @@ class ContentPass {
       } else if ((name == "p" || name == "h") && in_deletion_ && change_id_) {
         deleted_[*change_id_].emplace_back();
         in_deleted_para_ = !empty;
+      } else if (in_deleted_para_ && change_id_ && empty && (name == "s" || name == "tab" || name == "line-break")) {
+        std::uint32_t n = 1;
+        if (auto c = get_attr(tag, "c"); c && name == "s") n = std::min(parse_u32(*c).value_or(1), kMaxSpaces);
+        on_text(name == "s" ? std::string(n, ' ') : name == "tab" ? std::string("\t") : std::string(" "));
       }
       return;
     }
@@ -150,7 +154,6 @@ class ContentPass {
         if (auto parent = get_attr(tag, "parent-style-name")) {
           if (std::uint8_t level = heading_style_level(*parent)) heading_styles_[*style] = level;
         }
-        if (auto list = get_attr(tag, "list-style-name")) para_list_style_[*style] = *list;
       }
       if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
@@ -373,7 +376,7 @@ class ContentPass {
     if (!heading && style && page_breaks_.count(*style)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
     if (empty) return;
     if (style) {
-      if (auto it = para_list_style_.find(*style); it != para_list_style_.end()) {
+      if (auto it = list_styles_.by_paragraph_style.find(*style); it != list_styles_.by_paragraph_style.end()) {
         // A list without a style of its own takes the one its paragraphs name.
         for (auto c = stack_.rbegin(); c != stack_.rend(); ++c) {
           if (c->table) break;
@@ -528,7 +531,7 @@ class ContentPass {
     }
     OdtListLevel level;
     if (style) {
-      if (auto it = list_styles_.find(*style); it != list_styles_.end()) {
+      if (auto it = list_styles_.levels.find(*style); it != list_styles_.levels.end()) {
         const std::size_t l = std::max<std::size_t>(c.list_depth, 1);
         if (auto lv = it->second.find(l); lv != it->second.end()) level = lv->second;
       }
@@ -627,7 +630,6 @@ class ContentPass {
   std::size_t skip_depth_ = 0;
   OdtListStyles list_styles_;
   std::optional<std::string> current_list_style_;
-  std::unordered_map<std::string, std::string> para_list_style_;
   std::vector<Interrupted> interrupted_;
   std::vector<std::vector<WriterBlock>> notes_;
   std::vector<WriterBlock> after_;

@@ -18,6 +18,12 @@ bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtList
     if (!empty) current = get_attr(tag, "name");
     return true;
   }
+  if (name == "style") {
+    auto style = get_attr(tag, "name");
+    auto list = get_attr(tag, "list-style-name");
+    if (style && list) styles.by_paragraph_style[*style] = *list;
+    return false;
+  }
   const bool number = name == "list-level-style-number";
   if (!number && name != "list-level-style-bullet" && name != "list-level-style-image") return false;
   if (!current) return true;
@@ -29,7 +35,7 @@ bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtList
   if (auto start = get_attr(tag, "start-value")) {
     if (auto n = parse_u32(*start); n && *n > 0) kind.start = *n;
   }
-  styles[*current][*level] = kind;
+  styles.levels[*current][*level] = kind;
   return true;
 }
 

@@ -375,6 +375,9 @@ std::string styles_xml(const WriterDocument& doc) {
   }
   if (!f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number) {
     header_footer += "<style:footer>" + header_footer_paragraph(f, f.show_page_number) + "</style:footer>";
+  } else {
+    // Said outright: a page without a footer element reads as one that shows the page number.
+    header_footer += "<style:footer style:display=\"false\"></style:footer>";
   }
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -48,12 +48,16 @@ struct OdtListLevel {
   bool ordered = false;
   std::uint32_t start = 1;
 };
-// List style name -> its levels (from 1).
-using OdtListStyles = std::unordered_map<std::string, std::map<std::size_t, OdtListLevel>>;
+// List style name -> its levels (from 1), and paragraph style name -> the list style it names.
+struct OdtListStyles {
+  std::unordered_map<std::string, std::map<std::size_t, OdtListLevel>> levels;
+  std::unordered_map<std::string, std::string> by_paragraph_style;
+};
 
 // The list styles of styles.xml (content.xml's own are read by the content pass).
 OdtListStyles parse_odt_list_styles(std::string_view xml);
-// Reads one element of a list style definition into `styles`; true when the element was one.
+// Reads one element of a style definition that concerns lists into `styles`; true when the
+// element was part of a list style.
 bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtListStyles& styles,
                       std::optional<std::string>& current);
 

@@ -1,0 +1,264 @@
+// What a person wrote comes through a docx unchanged: tabs and breaks, notes, comment ranges,
+// tracked changes, list levels, and the look the file's own parts give it.
+#include <gtest/gtest.h>
+
+#include "docx/docx_fixture.h"
+#include "velmora/json/base64.h"
+#include "velmora/model/writer/comment_anchors.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/ooxml/docx_writer.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace {
+
+using namespace velmora_ooxml::docx;
+using velmora_model::writer::InlineNode;
+using velmora_model::writer::TextAlign;
+using velmora_model::writer::TextMarks;
+using velmora_model::writer::WriterBlock;
+using velmora_model::writer::WriterComment;
+using velmora_model::writer::WriterDocument;
+
+InlineNode text(std::string t, TextMarks m = {}) { return InlineNode{InlineNode::Text{std::move(t), m}}; }
+WriterBlock para(std::vector<InlineNode> runs) { return WriterBlock{WriterBlock::Paragraph{TextAlign::left, std::move(runs)}}; }
+TextMarks marks(bool bold, bool sup, std::optional<std::string> revision = std::nullopt) {
+  TextMarks m;
+  m.bold = bold;
+  m.superscript = sup;
+  m.revision = std::move(revision);
+  return m;
+}
+
+WriterDocument read(const std::map<std::string, std::string>& parts) {
+  auto doc = read_docx(docx_test::package(parts));
+  EXPECT_TRUE(doc.ok()) << (doc.ok() ? "" : doc.error().message());
+  return doc.ok() ? doc.value() : WriterDocument{};
+}
+
+std::string part(const std::string& bytes, std::string_view name) {
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes, {});
+  if (!archive.ok()) return {};
+  auto got = archive.value().get_utf8(name);
+  return got.ok() && got.value() ? *got.value() : std::string();
+}
+
+const std::string kLinkRels =
+    docx_test::rels_xml("<Relationship Id=\"rId9\" Type=\"hyperlink\" Target=\"https://e.org\" TargetMode=\"External\"/>");
+
+TEST(DocxText, RunsKeepTheirWords) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<InlineNode> runs;
+  };
+  const std::vector<Case> cases = {
+      {"tab between words", "<w:r><w:t>a)</w:t><w:tab/><w:t>Membros</w:t></w:r>", {text("a)\tMembros")}},
+      {"two tabs", "<w:r><w:t>Время</w:t><w:tab/><w:tab/><w:t>новостей</w:t></w:r>", {text("Время\t\tновостей")}},
+      {"tab inside a hyperlink",
+       "<w:hyperlink r:id=\"rId9\"><w:r><w:t>x</w:t><w:tab/><w:t>y</w:t></w:r></w:hyperlink>",
+       {InlineNode{InlineNode::Link{"x\ty", "https://e.org", {}}}}},
+      {"line break and carriage return keep their places",
+       "<w:r><w:t>a</w:t><w:br/><w:t>b</w:t><w:cr/><w:t>c</w:t></w:r>",
+       {text("a"), InlineNode{InlineNode::LineBreak{}}, text("b"), InlineNode{InlineNode::LineBreak{}}, text("c")}},
+      {"spaces stay as written", "<w:r><w:t xml:space=\"preserve\">  a   b </w:t></w:r>", {text("  a   b ")}},
+      {"deletion inside an insertion reads deleted, the rest inserted",
+       "<w:ins w:id=\"1\"><w:r><w:t>in</w:t></w:r><w:del w:id=\"2\"><w:r><w:delText>out</w:delText></w:r></w:del>"
+       "<w:r><w:t>more</w:t></w:r></w:ins>",
+       {text("in", marks(false, false, "ins")), text("out", marks(false, false, "del")), text("more", marks(false, false, "ins"))}},
+      {"a move is deleted where it left and inserted where it landed",
+       "<w:moveFrom w:id=\"1\"><w:r><w:t>m</w:t></w:r></w:moveFrom><w:moveTo w:id=\"2\"><w:r><w:t>m</w:t></w:r></w:moveTo>",
+       {text("m", marks(false, false, "del")), text("m", marks(false, false, "ins"))}},
+  };
+  for (const auto& c : cases) {
+    const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml("<w:p>" + c.body + "</w:p>")},
+                                     {"word/_rels/document.xml.rels", kLinkRels}});
+    ASSERT_EQ(doc.blocks.size(), 1u) << c.name;
+    EXPECT_EQ(doc.blocks[0], para(c.runs)) << c.name;
+  }
+}
+
+TEST(DocxText, NotesStayWithTheirParagraph) {
+  const std::string footnotes =
+      "<w:footnotes xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+      "<w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> First note.</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t>More of it.</w:t></w:r></w:p></w:footnote></w:footnotes>";
+  const std::string endnotes =
+      "<w:endnotes xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:endnote w:id=\"1\"><w:p><w:r><w:t>End.</w:t></w:r></w:p></w:endnote></w:endnotes>";
+  const std::string body =
+      "<w:p><w:r><w:t>Opening words</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+      "<w:footnoteReference w:id=\"2\"/></w:r><w:r><w:t xml:space=\"preserve\"> go on.</w:t></w:r></w:p>"
+      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r><w:r><w:endnoteReference w:id=\"1\"/></w:r>"
+      "<w:r><w:footnoteReference w:id=\"77\"/></w:r></w:p></w:tc></w:tr></w:tbl>";
+  const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(body)},
+                                   {"word/footnotes.xml", footnotes},
+                                   {"word/endnotes.xml", endnotes}});
+  ASSERT_EQ(doc.blocks.size(), 7u);
+  EXPECT_EQ(doc.blocks[0], para({text("Opening words"), text("[1]", marks(false, true)), text(" go on.")}));
+  const auto& table = std::get<WriterBlock::Table>(doc.blocks[1].value);
+  EXPECT_EQ(table.rows[0].cells[0].blocks[0],
+            para({text("cell"), text("[2]", marks(false, true)), text("[3]", marks(false, true))}));
+  EXPECT_TRUE(std::holds_alternative<WriterBlock::HorizontalRule>(doc.blocks[2].value));
+  EXPECT_EQ(doc.blocks[3], para({text("[1] ", marks(true, false)), text("First note.")}));
+  EXPECT_EQ(doc.blocks[4], para({text("More of it.")}));
+  EXPECT_EQ(doc.blocks[5], para({text("[2] ", marks(true, false)), text("End.")}));
+  // A reference to a note the part does not hold still gets its numbered line.
+  EXPECT_EQ(doc.blocks[6], para({text("[3] ", marks(true, false))}));
+}
+
+TEST(DocxText, CommentRangesGiveTheQuote) {
+  const std::string comments =
+      "<w:comments xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:comment w:id=\"0\" w:author=\"A\"><w:p><w:r><w:t>one</w:t></w:r></w:p></w:comment>"
+      "<w:comment w:id=\"1\" w:author=\"B\"><w:p><w:r><w:t>two</w:t></w:r></w:p></w:comment>"
+      "<w:comment w:id=\"2\" w:author=\"C\"><w:p><w:r><w:t>three</w:t></w:r></w:p></w:comment></w:comments>";
+  const std::string body =
+      "<w:commentRangeStart w:id=\"1\"/><w:p><w:r><w:t>Alpha </w:t></w:r><w:commentRangeStart w:id=\"0\"/>"
+      "<w:r><w:t>beta</w:t></w:r><w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>"
+      "<w:p><w:r><w:t>gamma</w:t></w:r><w:commentRangeEnd w:id=\"1\"/><w:commentRangeStart w:id=\"2\"/>"
+      "<w:r><w:t>delta</w:t></w:r></w:p>";
+  const WriterDocument doc =
+      read({{"word/document.xml", docx_test::document_xml(body)}, {"word/comments.xml", comments}});
+  ASSERT_EQ(doc.comments.size(), 3u);
+  EXPECT_EQ(doc.comments[0].quote, "beta");
+  EXPECT_EQ(doc.comments[1].quote, "Alpha beta gamma");
+  // A range that never ends quotes nothing, and the text around it stays.
+  EXPECT_EQ(doc.comments[2].quote, "");
+  EXPECT_EQ(doc.blocks[1], para({text("gamma"), text("delta")}));
+}
+
+TEST(DocxText, ListsKeepKindLevelAndHeadings) {
+  auto abstract = [](int id, std::string_view fmt0, std::string_view fmt1) {
+    return "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"" +
+           std::string(fmt0) + "\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"" + std::string(fmt1) +
+           "\"/></w:lvl></w:abstractNum>";
+  };
+  const std::string numbering =
+      "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+      abstract(10, "decimal", "bullet") + abstract(11, "none", "none") + abstract(12, "bullet", "bullet") +
+      "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"10\"/></w:num><w:num w:numId=\"6\"><w:abstractNumId w:val=\"11\"/></w:num>"
+      "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"12\"/><w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt "
+      "w:val=\"lowerLetter\"/></w:lvl></w:lvlOverride></w:num></w:numbering>";
+  // Heading 1 is numbered through its style; Heading 2's style numbering shows nothing.
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:pPr><w:numPr><w:numId w:val=\"5\"/></w:numPr></w:pPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading2\"><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"6\"/>"
+      "</w:numPr></w:pPr></w:style></w:styles>";
+  auto item = [](std::string_view num, int level, std::string_view t) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) + "\"/><w:numId w:val=\"" + std::string(num) +
+           "\"/></w:numPr></w:pPr><w:r><w:t>" + std::string(t) + "</w:t></w:r></w:p>";
+  };
+  const std::string body = item("5", 0, "one") + item("5", 1, "inner") + item("5", 4, "deeper") +
+                           "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Chapter</w:t></w:r></w:p>" +
+                           "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr><w:r><w:t>Section</w:t></w:r></w:p>" +
+                           item("7", 0, "letter");
+  const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(body)},
+                                   {"word/numbering.xml", numbering},
+                                   {"word/styles.xml", styles}});
+  ASSERT_EQ(doc.blocks.size(), 3u);
+  const auto& numbered = std::get<WriterBlock::OrderedList>(doc.blocks[0].value);
+  ASSERT_EQ(numbered.items.size(), 2u);
+  // Level 4 straight after level 1 nests one further, inside the level-1 item.
+  const auto& inner = std::get<WriterBlock::BulletList>(numbered.items[0].at(1).value);
+  ASSERT_EQ(inner.items.size(), 1u);
+  const auto& deeper = std::get<WriterBlock::BulletList>(inner.items[0].at(1).value);
+  EXPECT_EQ(deeper.items[0][0], para({text("deeper")}));
+  EXPECT_EQ(numbered.items[1][0], (WriterBlock{WriterBlock::Heading{1, TextAlign::left, {text("Chapter")}}}));
+  EXPECT_EQ(doc.blocks[1], (WriterBlock{WriterBlock::Heading{2, TextAlign::left, {text("Section")}}}));
+  EXPECT_TRUE(std::holds_alternative<WriterBlock::OrderedList>(doc.blocks[2].value));
+}
+
+TEST(DocxText, WriterKeepsTabsBreaksAndCommentAnchors) {
+  WriterDocument doc;
+  doc.blocks = {para({text("a)\tMembros"), text("x\ny", marks(false, false, "del"))}), para({text("second one")})};
+  doc.comments = {WriterComment{"c1", "A", "", "Membros", "first", false},
+                  WriterComment{"7", "B", "", "y second", "spans", false},
+                  WriterComment{"c3", "C", "", "not there", "lost", false}};
+  const std::string bytes = write_docx(doc).value();
+  const std::string body = part(bytes, "word/document.xml");
+  // Runs are cut where a range starts or ends.
+  EXPECT_NE(body.find("<w:t xml:space=\"preserve\">a)</w:t><w:tab/></w:r><w:commentRangeStart w:id=\"0\"/><w:r><w:t "
+                      "xml:space=\"preserve\">Membros</w:t>"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<w:delText xml:space=\"preserve\">x</w:delText><w:br/></w:r></w:del><w:commentRangeStart w:id=\"7\"/>"),
+            std::string::npos);
+  // The first comment around its word, the second over the paragraph break, the third at the start.
+  EXPECT_NE(body.find("</w:pPr><w:commentRangeStart w:id=\"2\"/><w:commentRangeEnd w:id=\"2\"/><w:r><w:commentReference "
+                      "w:id=\"2\"/></w:r>"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r><w:del"), std::string::npos);
+  EXPECT_LT(body.find("<w:commentRangeStart w:id=\"7\"/>"), body.find("<w:commentRangeEnd w:id=\"7\"/>"));
+  // Read back, every comment quotes what it covers.
+  const WriterDocument back = read_docx(bytes).value();
+  ASSERT_EQ(back.comments.size(), 3u);
+  EXPECT_EQ(back.comments[0].quote, "Membros");
+  EXPECT_EQ(back.comments[1].quote, "y second");
+  ASSERT_EQ(back.blocks.size(), 2u);
+  EXPECT_EQ(velmora_model::writer::inline_plain_text(std::get<WriterBlock::Paragraph>(back.blocks[0].value).runs),
+            "a)\tMembrosx y");
+  EXPECT_EQ(velmora_model::writer::inline_plain_text(std::get<WriterBlock::Paragraph>(back.blocks[1].value).runs),
+            "second one");
+}
+
+// A file's own style sheet, numbering, settings and unchanged footer are written back, the
+// writer's own styles and lists added once; a second save repeats the first byte for byte.
+TEST(DocxText, KeptPartsAndRepeatedSaves) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:docDefaults><w:rPrDefault>"
+      "<w:rPr><w:sz w:val=\"24\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"240\"/></w:pPr>"
+      "</w:pPrDefault></w:docDefaults><w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+      "</w:style></w:styles>";
+  const std::string numbering =
+      "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:abstractNum "
+      "w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"upperRoman\"/></w:lvl></w:abstractNum><w:num "
+      "w:numId=\"4\"><w:abstractNumId w:val=\"3\"/></w:num></w:numbering>";
+  const std::string footer =
+      "<w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t>Page </w:t></w:r>"
+      "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple><w:r><w:t> of </w:t></w:r><w:fldSimple "
+      "w:instr=\" NUMPAGES \"><w:r><w:t>7</w:t></w:r></w:fldSimple></w:p></w:ftr>";
+  const std::string body =
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"4\"/></w:numPr></w:pPr><w:r><w:t>roman</w:t></w:r></w:p>"
+      "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId8\"/></w:sectPr>";
+  const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(body)},
+                                   {"word/_rels/document.xml.rels",
+                                    docx_test::rels_xml("<Relationship Id=\"rId8\" Type=\"footer\" Target=\"footer3.xml\"/>")},
+                                   {"word/styles.xml", styles},
+                                   {"word/numbering.xml", numbering},
+                                   {"word/settings.xml", "<w:settings/>"},
+                                   {"word/footer3.xml", footer}});
+  ASSERT_TRUE(std::holds_alternative<WriterBlock::OrderedList>(doc.blocks[0].value));
+  const std::string first = write_docx(doc).value();
+  const std::string written_styles = part(first, "word/styles.xml");
+  EXPECT_TRUE(written_styles.starts_with(styles.substr(0, styles.size() - 11))) << written_styles;
+  EXPECT_NE(written_styles.find("w:styleId=\"Quote\""), std::string::npos);
+  EXPECT_EQ(written_styles.find("w:styleId=\"Heading1\"", written_styles.find("w:styleId=\"Heading1\"") + 1), std::string::npos);
+  EXPECT_EQ(part(first, "word/footer3.xml"), footer);
+  EXPECT_EQ(part(first, "word/footer1.xml"), "");
+  const std::string rels = part(first, "word/_rels/document.xml.rels");
+  EXPECT_NE(rels.find("Target=\"footer3.xml\""), std::string::npos) << rels;
+  EXPECT_NE(rels.find("relationships/settings\" Target=\"settings.xml\""), std::string::npos) << rels;
+  const std::string types = part(first, "[Content_Types].xml");
+  EXPECT_NE(types.find("PartName=\"/word/footer3.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                       "wordprocessingml.footer+xml\""),
+            std::string::npos);
+  const std::string written_numbering = part(first, "word/numbering.xml");
+  EXPECT_NE(written_numbering.find("upperRoman"), std::string::npos);
+  EXPECT_NE(written_numbering.find("<w:num w:numId=\"5\"><w:abstractNumId w:val=\"4\"/>"), std::string::npos)
+      << written_numbering;
+
+  const WriterDocument again = read_docx(first).value();
+  EXPECT_EQ(again.blocks, doc.blocks);
+  EXPECT_EQ(write_docx(again).value(), first);
+  // An edited footer is the writer's own again.
+  WriterDocument edited = again;
+  edited.footer.center = "Changed";
+  const std::string third = write_docx(edited).value();
+  EXPECT_NE(part(third, "word/footer1.xml").find("Changed"), std::string::npos);
+  EXPECT_NE(part(third, "word/_rels/document.xml.rels").find("Target=\"footer1.xml\""), std::string::npos);
+}
+
+}  // namespace
