@@ -141,6 +141,22 @@ TEST(Recalculate, LiteralsAndFormulaFields) {
   EXPECT_EQ(shown_at(wb, 0, "A4"), "12");
 }
 
+// Typed literals read in the workbook's locale, so sums see them; a plain decimal a file
+// wrote keeps its number in either locale.
+TEST(Recalculate, LiteralsReadInTheWorkbooksLocale) {
+  for (const auto locale : {velmora_model::calc::FormulaLocale::Tr, velmora_model::calc::FormulaLocale::En}) {
+    Workbook wb = make_book({{"S", {{"A1", "3,5"}, {"A2", "\u20BA4,25"}, {"A3", "15%"}, {"A4", "1.234"}, {"A5", "=SUM(A1:A4)"}}}});
+    wb.formula_locale = locale;
+    wb.sheets[0].cells[3].value = CellValue::from_number(1.234);
+    recalculate_workbook(wb);
+    const bool tr = locale == velmora_model::calc::FormulaLocale::Tr;
+    EXPECT_EQ(shown_at(wb, 0, "A1"), tr ? "3.5" : "\"3,5\"");
+    EXPECT_EQ(shown_at(wb, 0, "A2"), tr ? "4.25" : "\"\u20BA4,25\"");
+    EXPECT_EQ(shown_at(wb, 0, "A4"), "1.234");
+    EXPECT_EQ(shown_at(wb, 0, "A5"), tr ? "9.134" : "1.384");
+  }
+}
+
 TEST(Recalculate, EntriesAtOnePositionAllTakeTheLastOnesValue) {
   struct Case {
     std::vector<CellText> cells;

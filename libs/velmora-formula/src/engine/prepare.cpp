@@ -8,7 +8,7 @@
 #include "prepare.h"
 #include "velmora/formula/defined_names.h"
 #include "velmora/formula/function_table.h"
-#include "velmora/formula/literal_value.h"
+#include "velmora/formula/typed_literal.h"
 #include "velmora/formula/locale.h"
 #include "velmora/formula/parser.h"
 #include "velmora/json/parallel.h"
@@ -29,7 +29,7 @@ constexpr std::uint64_t kDenseMax = 1u << 22;
 // formulas, the bulk of the work for a large sheet.
 enum class CellKind : std::uint8_t { Blank, RawFormula, FieldFormula, Literal };
 
-CellKind classify(CellEntry& c) {
+CellKind classify(CellEntry& c, velmora_model::calc::FormulaLocale locale) {
   const std::string_view raw = unicode::trim_white_space(c.raw);
   if (raw.empty() && !c.formula) return CellKind::Blank;
   if (!raw.empty() && raw.front() == '=') return CellKind::RawFormula;
@@ -37,7 +37,7 @@ CellKind classify(CellEntry& c) {
   if (!field.empty() && field.front() == '=') return CellKind::FieldFormula;
   c.formula.reset();
   // The entry mostly holds this value already: left unwritten, its memory stays clean.
-  CellValue literal = parse_literal_value(c.raw);
+  CellValue literal = literal_cell_value(c.raw, c.value, locale);
   if (!(c.value == literal)) c.value = std::move(literal);
   return CellKind::Literal;
 }
@@ -58,7 +58,7 @@ struct Classified {
 
 std::uint64_t key_of(const CellEntry& c) { return (std::uint64_t{c.row} << 32) | c.col; }
 
-Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads) {
+Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads, velmora_model::calc::FormulaLocale locale) {
   Classified out;
   out.kinds.resize(cells.size());
   const std::size_t runs = (cells.size() + kRunCells - 1) / kRunCells;
@@ -71,7 +71,7 @@ Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads) {
     const std::size_t end = std::min(cells.size(), begin + kRunCells);
     for (std::size_t i = begin; i < end; ++i) {
       const CellEntry& c = cells[i];
-      out.kinds[i] = classify(cells[i]);
+      out.kinds[i] = classify(cells[i], locale);
       if (out.kinds[i] == CellKind::Blank) {
         if (!c.style.has_value()) r.removable = true;
       } else {
@@ -175,7 +175,7 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
     Sheet& sheet = wb.sheets[si];
     SheetGrid& g = ctx.grids[si];
     g.hidden_rows = sheet.hidden_rows;
-    classified[si] = classify_all(sheet.cells, threads);
+    classified[si] = classify_all(sheet.cells, threads, wb.formula_locale);
     std::vector<CellKind>& kinds = classified[si].kinds;
     g.used_row = classified[si].used_row;
     g.used_col = classified[si].used_col;

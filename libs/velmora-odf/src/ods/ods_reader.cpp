@@ -11,6 +11,7 @@
 #include "ods/ods_numbers.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/openformula.h"
+#include "velmora/formula/typed_literal.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/ods.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -659,6 +660,12 @@ class ContentPass {
     entry.col = static_cast<std::uint32_t>(cell_cursor_);
     entry.raw = formula_ ? *formula_ : value.as_display_string();
     entry.formula = std::move(formula_);
+    // The recalculation reads a plain cell's raw text again: a text such as "15%" or "00123"
+    // keeps a formula giving that text.
+    if (!entry.formula && value.is_text()) {
+      entry.formula = velmora_formula::engine::formula_keeping_text(value.text(), velmora_model::calc::FormulaLocale::En);
+      if (entry.formula) entry.raw = *entry.formula;
+    }
     entry.value = std::move(value);
     if (style) entry.style = *style;
     if (!reserve_text(entry, count)) {

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "velmora/formula/literal_value.h"
+#include "velmora/formula/typed_literal.h"
 #include "velmora/json/parallel.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
@@ -617,20 +617,10 @@ class WorksheetReader {
   // that text, so that "00123" or "=A1" stay the texts the file holds.
   static void keep_literal(CellEntry& cell) {
     if (!cell.value.is_text() || cell.value.text().empty()) return;
-    const std::string& text = cell.value.text();
-    if (plainly_text(text)) return;
-    const std::string_view trimmed = trim_unicode_whitespace(text);
-    if ((trimmed.empty() || trimmed.front() != '=') &&
-        velmora_formula::engine::parse_literal_value(text) == cell.value) {
-      return;
+    if (plainly_text(cell.value.text())) return;
+    if (auto formula = velmora_formula::engine::formula_keeping_text(cell.value.text(), velmora_model::calc::FormulaLocale::En)) {
+      cell.formula = std::move(*formula);
     }
-    std::string formula = "=\"";
-    for (char c : text) {
-      if (c == '"') formula.push_back('"');
-      formula.push_back(c);
-    }
-    formula.push_back('"');
-    cell.formula = std::move(formula);
   }
 
   // Whether a text certainly reads back as the same text: it begins with a character that

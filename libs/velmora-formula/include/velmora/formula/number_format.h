@@ -1,0 +1,67 @@
+// A value shown under a number-format code, as the grid, the PDF export and TEXT show it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "velmora/model/workbook/cell_value.h"
+
+namespace velmora_formula::number_format {
+
+struct FormattedText {
+  std::string text;
+  std::string color;  // "#RRGGBB" of a colour section ([Red], [Color5]), else empty
+
+  bool operator==(const FormattedText&) const = default;
+};
+
+struct ParsedCode;
+
+// A format code read once and used for many values. The language: up to four sections
+// (positive; negative; zero; text) with [Red]-style colours and [>100]-style conditions;
+// 0 # ? placeholders, "." and "," (grouping, or scaling by 1000 after the digits), %,
+// E+/E- exponents, ?/? fractions, General, @; "quoted" text, \ escapes, _x spaces, *x fills
+// (dropped); [$sym-lcid] money blocks; d m y h s AM/PM A/P date and time parts, [h] [mm]
+// [ss] elapsed time and .00 fractions of a second.
+// Separators: a code with ₺ or € (or a comma-decimal lcid) shows 1.234,50; any other code
+// 1,234.50, in every locale. Month and day names follow the lcid, else the locale.
+class NumberFormat {
+ public:
+  // None for a code that is no format: more than four sections, an unclosed [ or an
+  // unknown colour. Empty, blank and "General" codes read as General.
+  static std::optional<NumberFormat> parse(std::string_view code);
+
+  // Never fails. A date code shows a value outside 1900-01-00..9999-12-31 (a negative
+  // one under a code of only clock parts counts back from midnight) as General, and so
+  // does a number no section takes (conditions that all fail) or a non-finite one.
+  FormattedText format(double value, velmora_model::calc::FormulaLocale locale) const;
+
+  // A text through the text section (the fourth, or a single section holding @); any other
+  // code shows the text unchanged and without colour.
+  FormattedText format_text(std::string_view text) const;
+
+  bool is_general() const;
+  // A date or time code (shows the serial as a date or clock time).
+  bool is_date() const;
+
+ private:
+  std::shared_ptr<const ParsedCode> parsed_;
+};
+
+// format of a code read for this call; none when the code is no format.
+std::optional<FormattedText> format_number(double value, std::string_view code,
+                                           velmora_model::calc::FormulaLocale locale);
+
+// A cell value as the grid shows it: empty as "", texts through the text section, TRUE and
+// FALSE, error texts ("#DIV/0!"), numbers under the code. A code that is no format shows
+// numbers as General. Never fails.
+FormattedText format_cell_value(const velmora_model::calc::CellValue& value, std::string_view code,
+                                velmora_model::calc::FormulaLocale locale);
+
+// General: an integer plainly when within 1e-10 of one (below 1e15), else rounded to four
+// decimals in the shortest form that reads back ("0.3333", "1e+21"), with a point.
+std::string general_number(double value);
+
+}  // namespace velmora_formula::number_format

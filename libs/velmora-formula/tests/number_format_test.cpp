@@ -1,0 +1,55 @@
+#include "velmora/formula/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include "case_table.h"
+
+namespace velmora_formula::number_format {
+
+void PrintTo(const FormattedText& f, std::ostream* os) { *os << '"' << f.text << "\" " << f.color; }
+
+namespace {
+
+using velmora_model::calc::FormulaLocale;
+
+TEST(NumberFormat, SharedTable) {
+  const velmora_json::Value table = testing::read_case_table("number_formats.json");
+  ASSERT_TRUE(table.is_array());
+  for (const velmora_json::Value& row : table.as_array()) {
+    const velmora_json::Value* code = row.find("code");
+    const std::string code_text = code->is_string() ? code->as_string() : "";
+    const FormattedText expected{row.find("text")->as_string(), row.find("color")->as_string()};
+    EXPECT_EQ(format_cell_value(testing::cell_value_of(*row.find("value")), code_text, testing::locale_of(row)), expected)
+        << code_text;
+  }
+}
+
+TEST(NumberFormat, CodesThatAreNoFormat) {
+  for (std::string_view code : {"0;0;0;0;0", "[Red0.00", "[>abc]0", "[<]0"}) {
+    EXPECT_FALSE(NumberFormat::parse(code).has_value()) << code;
+    EXPECT_FALSE(format_number(1, code, FormulaLocale::En).has_value()) << code;
+  }
+  for (std::string_view code : {"", "General", "0", "\"unclosed", "[DBNum1]0", "\\"}) {
+    EXPECT_TRUE(NumberFormat::parse(code).has_value()) << code;
+  }
+}
+
+TEST(NumberFormat, KindsOfCode) {
+  EXPECT_TRUE(NumberFormat::parse(" general ")->is_general());
+  EXPECT_TRUE(NumberFormat::parse("dd.mm.yyyy")->is_date());
+  EXPECT_TRUE(NumberFormat::parse("[h]:mm")->is_date());
+  EXPECT_FALSE(NumberFormat::parse("#,##0 \"m\"")->is_date());
+}
+
+// Extremes never break the digit writer.
+TEST(NumberFormat, ExtremeValues) {
+  for (double v : {1e300, -1e300, 5e-324, 1e15, 9007199254740993.0}) {
+    for (std::string_view code : {"#,##0.00", "0.00E+00", "# ?/?", "0%", "yyyy-mm-dd"}) {
+      EXPECT_FALSE(format_number(v, code, FormulaLocale::En)->text.empty()) << v << " " << code;
+    }
+  }
+  EXPECT_EQ(format_number(1e20, "#,##0", FormulaLocale::En)->text, "100,000,000,000,000,000,000");
+}
+
+}  // namespace
+}  // namespace velmora_formula::number_format
