@@ -2,6 +2,7 @@
 
 #include "documents/package_detect.h"
 #include "utf8.h"
+#include "velmora/pdf/sign/sign.h"
 
 namespace velmora_core::detect {
 namespace {
@@ -44,7 +45,10 @@ Detection detect_keeping_archive(std::string_view path, std::string_view bytes) 
       if (auto format = from_entries(*archive)) return {format, std::move(archive).value()};
     }
   }
-  return {from_extension(path), std::nullopt};
+  if (auto format = from_extension(path)) return {format, std::nullopt};
+  // A PDF behind a few stray bytes, which readers accept, when the name says nothing else.
+  if (velmora_pdf::sign::pdf_header_offset(bytes)) return {FileFormat::pdf, std::nullopt};
+  return {std::nullopt, std::nullopt};
 }
 
 }  // namespace detail

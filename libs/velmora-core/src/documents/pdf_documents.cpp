@@ -20,18 +20,18 @@ namespace {
 // A file this large has its base64 text written on this thread while a helper runs the scans.
 constexpr std::size_t kSideBySideBytes = std::size_t{8} << 20;
 
-CoreResult<model_pdf::PdfDocumentState> check_header(std::string_view bytes, std::string_view name) {
-  if (bytes.size() < 5 || !bytes.starts_with("%PDF-")) {
-    return CoreError::pdf(
-        velmora_pdf::PdfError::invalid_pdf("File does not begin with %PDF- header").message());
-  }
+// The page count comes first: a file that cannot be read as PDF is refused before anything
+// else is done with it.
+CoreResult<model_pdf::PdfDocumentState> checked_state(std::string_view bytes, std::string_view name) {
+  auto pages = sign::count_pdf_pages(bytes);
+  if (!pages.ok()) return CoreError::pdf(pages.error().message());
   model_pdf::PdfDocumentState state;
   state.metadata.title = std::string(name);
+  state.page_count = pages.value();
   return state;
 }
 
 void scan(std::string_view bytes, model_pdf::PdfDocumentState& state) {
-  state.page_count = sign::count_pdf_pages(bytes);
   state.signatures = sign::verify_pdf_signatures(bytes);
   state.annotations = sign::extract_pdf_annotations(bytes);
 }
@@ -68,7 +68,7 @@ void encode_and_scan(std::string_view bytes, model_pdf::PdfDocumentState& state,
 
 CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view bytes,
                                                                 std::string_view name) {
-  auto state = check_header(bytes, name);
+  auto state = checked_state(bytes, name);
   if (!state.ok()) return state.error();
   std::string encoded;
   encode_and_scan(bytes, state.value(), [&] { encoded = velmora_json::base64_encode(bytes); });
@@ -77,7 +77,7 @@ CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view
 }
 
 CoreResult<std::string> open_pdf_json(OpenDocumentResult result, std::string_view bytes) {
-  auto checked = check_header(bytes, result.name);
+  auto checked = checked_state(bytes, result.name);
   if (!checked.ok()) return checked.error();
   result.document = velmora_model::common::OfficeDocument{std::move(checked.value())};
   auto& state = std::get<model_pdf::PdfDocumentState>(result.document.payload);

@@ -1,5 +1,5 @@
-// PDF files in the document service: opening builds the viewer's state from the file's own
-// lines, saving and exporting append the current annotation list.
+// PDF files in the document service: opening builds the viewer's state from the file (its page
+// tree, seal lines and annotation line), saving and exporting append the current annotation list.
 #pragma once
 
 #include <string>
@@ -11,9 +11,9 @@
 
 namespace velmora_core::service::detail {
 
-// The file's bytes as a pdf document titled `name`: page estimate, checked seals and the last
-// annotation list. Bytes without the "%PDF-" header fail with CoreError::Pdf, as a save of them
-// would later.
+// The file's bytes as a pdf document titled `name`: page count, checked seals and the last
+// annotation list. A file that cannot be read as PDF (no "%PDF-" header within its first
+// kilobyte, damage qpdf cannot repair, no pages) fails with CoreError::Pdf naming the reason.
 CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view bytes,
                                                                 std::string_view name);
 

@@ -1,6 +1,9 @@
 // PDF files through the document service and the seal facade.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "temp_dir.h"
 #include "velmora/core/document_service.h"
 #include "velmora/core/pdf_seal.h"
@@ -20,9 +23,32 @@ using velmora_model::pdf::PdfAnnotationKind;
 using velmora_model::pdf::PdfDocumentState;
 using velmora_model::pdf::PdfSignRequest;
 
-constexpr const char* kPdf =
-    "%PDF-1.4\n1 0 obj\n<< /Type /Page >>\nendobj\n2 0 obj\n<< /Type /Page >>\nendobj\n"
-    "trailer\n<< >>\nstartxref\n9\n%%EOF\n";
+// A PDF of `pages` empty pages; `extra` is one more object (a stream) that nothing uses.
+std::string pdf_file(int pages, const std::string& extra = "") {
+  std::string out = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  auto object = [&](const std::string& body) {
+    offsets.push_back(out.size());
+    out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  std::string kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  for (int i = 0; i < pages; ++i) object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  if (!extra.empty()) object(extra);
+  const std::size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t o : offsets) {
+    const std::string d = std::to_string(o);
+    out += std::string(10 - d.size(), '0') + d + " 00000 n \n";
+  }
+  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+const std::string kPdf = pdf_file(2);
 
 PdfSignRequest request() {
   PdfSignRequest r;
@@ -73,9 +99,9 @@ TEST_F(PdfDocuments, OpenBuildsTheViewerState) {
 // encoding), a name that spells the member the text goes into, other formats and failures.
 TEST_F(PdfDocuments, ReplyTextIsTheOpenResultAsJson) {
   std::string sealed = velmora_pdf::sign::sign_pdf_bytes(kPdf, request()).value().bytes;
-  std::string large = std::string(kPdf) + "3 0 obj\n<< /Length 9000000 >>\nstream\n";
-  for (std::size_t i = 0; i < 9000000; ++i) large.push_back(static_cast<char>((i * 7919) >> 5));
-  large += "\nendstream\nendobj\n<< /Type /Page >>\nstartxref\n9\n%%EOF\n";
+  std::string data;
+  for (std::size_t i = 0; i < 9000000; ++i) data.push_back(static_cast<char>((i * 7919) >> 5));
+  std::string large = pdf_file(3, "<< /Length 9000000 >>\nstream\n" + data + "\nendstream");
   large = velmora_pdf::sign::sign_pdf_bytes(large, request()).value().bytes;
   large = velmora_pdf::sign::embed_pdf_annotations(large, {highlight("büyük")}).value();
   const struct {
@@ -136,7 +162,12 @@ TEST_F(PdfDocuments, SaveAppendsTheCurrentAnnotations) {
   ASSERT_TRUE(save_document(target.string(), FileFormat::pdf, OfficeDocument{state}).ok());
   std::string written = read_file(target);
   EXPECT_EQ(velmora_pdf::sign::extract_pdf_annotations(written), state.annotations);
-  EXPECT_TRUE(written.ends_with("\nstartxref\n9\n%%EOF\n"));
+  // The annotation is an object of the file too, and the line after it names the same last
+  // cross-reference section.
+  EXPECT_NE(written.find("/Subtype /Highlight"), std::string::npos);
+  const std::size_t last = written.rfind("startxref\n");
+  const std::size_t before = written.rfind("startxref\n", last - 1);
+  EXPECT_EQ(written.substr(last), written.substr(before, written.find("%%EOF\n", before) + 6 - before));
   auto exported = export_to_pdf_bytes(OfficeDocument{state});
   ASSERT_TRUE(exported.ok());
   EXPECT_EQ(exported.value(), written);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/deflate.h"
+#include "canvas/fonts.h"
 #include "canvas/pdf_number.h"
 #include "velmora/pdf/canvas/text.h"
 
@@ -11,22 +12,6 @@ namespace velmora_pdf::canvas {
 namespace {
 
 constexpr std::string_view kHeader("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", 15);
-constexpr std::string_view kEncoding =
-    "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [ 208 /Gbreve 221 "
-    "/Idotaccent 222 /Scedilla 240 /gbreve 253 /dotlessi 254 /scedilla ] >>";
-constexpr std::string_view kBaseFonts[5] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
-                                            "Courier", "Helvetica-BoldOblique"};
-
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// An information string: ASCII as a literal; anything else as UTF-16 so that readers show the
-// letters themselves (the fonts' one-byte encoding does not apply to metadata).
-std::string info_string(std::string_view text) {
-  if (is_ascii(text)) return "(" + encode_turkish_pdf_literal(text) + ")";
-  return encode_pdf_utf16be_hex(text);
-}
 
 // The URI inside a literal string: parentheses and backslashes escaped, bytes beyond ASCII
 // kept as percent-encoded UTF-8 (a dropped letter would lead elsewhere), controls dropped.
@@ -103,12 +88,12 @@ std::string PdfBuilder::build() && {
   std::string kids;
   for (std::size_t i = 0; i < P; ++i) kids.append(num(page_object(i))).append(" 0 R ");
   object(2, "<< /Type /Pages /Kids [ " + kids + "] /Count " + num(P) + " >>");
-  object(3, kEncoding);
+  object(3, detail::kTurkishEncoding);
   for (std::size_t f = 0; f < 5; ++f) {
-    object(4 + f, "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(kBaseFonts[f]) +
+    object(4 + f, "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(detail::kBaseFonts[f]) +
                       " /Encoding 3 0 R >>");
   }
-  object(9, "<< /Title " + info_string(title_) + " /Author " + info_string(author_) +
+  object(9, "<< /Title " + encode_pdf_text_string(title_) + " /Author " + encode_pdf_text_string(author_) +
                 " /Producer (Velmora 1.1.48) >>");
 
   for (std::size_t k = 0; k < I; ++k) {

@@ -1,5 +1,7 @@
 // The two ways text enters a PDF file: a one-byte literal in the fonts' encoding (WinAnsi
 // with Ğ İ Ş ğ ı ş in place of Ð Ý Þ ð ý þ), and UTF-16BE hex for outline and info strings.
+#include <algorithm>
+
 #include "canvas/code_points.h"
 #include "canvas/literal.h"
 #include "velmora/pdf/canvas/text.h"
@@ -57,6 +59,12 @@ void detail::append_turkish_pdf_literal(std::string& out, std::string_view text)
       out.push_back('?');
     }
   });
+}
+
+std::string encode_pdf_text_string(std::string_view text) {
+  const bool printable = std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c <= 126; });
+  if (printable) return "(" + encode_turkish_pdf_literal(text) + ")";
+  return encode_pdf_utf16be_hex(text);
 }
 
 std::string encode_pdf_utf16be_hex(std::string_view text) {

@@ -1,6 +1,8 @@
 #include "file_tail.h"
 #include "line_scan.h"
 #include "pdf_header.h"
+#include "qpdf_io/annotation_update.h"
+#include "update/annotation_drawing.h"
 #include "velmora/model/pdf/pdf_json.h"
 #include "velmora/pdf/sign/sign.h"
 
@@ -23,13 +25,21 @@ PdfResult<std::string> embed_pdf_annotations(std::string_view pdf,
     if (is_redaction_box(annotation))
       return PdfError::invalid_pdf("Redaction boxes must be applied before the PDF is written");
   }
+  const bool has_line = detail::find_bytes(pdf, kAnnotationMarker, 0) != std::string_view::npos;
+  // Objects of ours are looked for only where the intent's name appears in the bytes.
+  const bool may_hold_objects = detail::find_bytes(pdf, update::kOurIntent, 0) != std::string_view::npos;
   // An empty list is written only to supersede an earlier line; the marker anywhere in the
   // file counts, as the file's text would show it.
-  if (annotations.empty() && detail::find_bytes(pdf, kAnnotationMarker, 0) == std::string_view::npos)
-    return std::string(pdf);
+  if (annotations.empty() && !has_line && !may_hold_objects) return std::string(pdf);
+  std::string out;
+  // Files qpdf cannot update (encrypted, unreadable) keep their annotations in the line only.
+  auto with_objects = update::write_annotation_objects(pdf, annotations);
+  if (with_objects.ok()) out = std::move(with_objects).value();
+  else out.assign(pdf);
+  if (annotations.empty() && !has_line) return out;
   std::string json;
   velmora_model::pdf::write_pdf_annotation_list_json(annotations, json);
-  return detail::append_marker_line(pdf, kAnnotationMarker, json);
+  return detail::append_marker_line(out, kAnnotationMarker, json);
 }
 
 std::vector<PdfAnnotation> extract_pdf_annotations(std::string_view bytes) {

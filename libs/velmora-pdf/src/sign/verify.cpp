@@ -1,5 +1,6 @@
 #include "file_tail.h"
 #include "line_scan.h"
+#include "qpdf_io/later_changes.h"
 #include "seal_record.h"
 #include "sha256.h"
 #include "velmora/pdf/sign/sign.h"
@@ -25,9 +26,16 @@ std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes) {
   const auto offsets = detail::last_startxref_offsets(bytes, lengths);
   const auto clean_tails = detail::only_appended_lines_follow(bytes, lengths, offsets);
 
+  // Past appended lines only a parse tells what changed; a few seals get one each, so that a
+  // file of countless seal lines costs no more than a few parses.
+  constexpr std::size_t kParsedChecks = 16;
+  std::size_t parsed = 0;
+  update::LaterChanges later(bytes);
   std::vector<bool> verified(records.size(), false);
   for (std::size_t k = 0; k < checked.size(); ++k) {
-    verified[checked[k]] = clean_tails[k] && digests[k] == records[checked[k]].sha256_hex;
+    if (digests[k] != records[checked[k]].sha256_hex) continue;
+    verified[checked[k]] =
+        clean_tails[k] || (parsed++ < kParsedChecks && later.only_annotations_after(lengths[k]));
   }
   std::vector<PdfSignatureInfo> out;
   out.reserve(records.size());

@@ -85,5 +85,37 @@ TEST(ParseHexRgb, ColoursAndFallback) {
   for (const char* bad : {"#1e293", "#1e29g3", "", "red", "#fff"}) EXPECT_EQ(parse_hex_rgb(bad), kFallbackColor) << bad;
 }
 
+// The colours the viewer writes: its swatches, highlight tints and stamp colours.
+TEST(ParseCssColour, ViewerForms) {
+  struct Case {
+    const char* text;
+    std::optional<Rgba> colour;
+  };
+  const Rgb amber{254 / 255.0, 240 / 255.0, 138 / 255.0};
+  for (const Case& c : {Case{"#fef08a", Rgba{amber, 1}},
+                        Case{" #FEF08A ", Rgba{amber, 1}},
+                        Case{"#fe0", Rgba{{1, 238 / 255.0, 0}, 1}},
+                        Case{"#fef08a80", Rgba{amber, 128 / 255.0}},
+                        Case{"rgba(254, 240, 138, 0.55)", Rgba{amber, 0.55}},
+                        Case{"RGB(254,240,138)", Rgba{amber, 1}},
+                        Case{"rgb(100%, 0%, 50%)", Rgba{{1, 0, 0.5}, 1}},
+                        Case{"rgba(300, -5, 0, 2)", Rgba{{1, 0, 0}, 1}},
+                        Case{"transparent", Rgba{{0, 0, 0}, 0}},
+                        Case{"red", std::nullopt},
+                        Case{"#12345", std::nullopt},
+                        Case{"rgb(1, 2)", std::nullopt},
+                        Case{"rgba(1, 2, 3, 4, 5)", std::nullopt},
+                        Case{"rgb(1, x, 3)", std::nullopt},
+                        Case{"", std::nullopt}}) {
+    EXPECT_EQ(parse_css_colour(c.text), c.colour) << c.text;
+  }
+}
+
+TEST(EncodePdfTextString, LiteralOnlyForPrintableAscii) {
+  EXPECT_EQ(encode_pdf_text_string("Report (Q1)"), "(Report \\(Q1\\))");
+  EXPECT_EQ(encode_pdf_text_string("Aş"), "<FEFF0041015F>");
+  EXPECT_EQ(encode_pdf_text_string("a\nb"), "<FEFF0061000A0062>");
+}
+
 }  // namespace
 }  // namespace velmora_pdf::canvas

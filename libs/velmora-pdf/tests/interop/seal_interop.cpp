@@ -47,13 +47,14 @@ class SealInterop : public ::testing::Test {
   std::string text_of(const fs::path& path) {
     return run_tool("pdftotext -enc UTF-8 '" + path.string() + "' -", dir_).out;
   }
-  // Writes the bytes, then qpdf must accept them and pdftotext must read the original text.
+  // Writes the bytes, then qpdf must accept them and pdftotext must read the original text (and
+  // the text of annotation appearances besides).
   fs::path checked(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / name;
     write_file(path, bytes);
     const auto check = run_tool("qpdf --check '" + path.string() + "'", dir_);
     EXPECT_EQ(check.exit_code, 0) << name << ": " << check.out;
-    EXPECT_EQ(text_of(path), text_) << name;
+    EXPECT_NE(text_of(path).find(text_), std::string::npos) << name;
     return path;
   }
 

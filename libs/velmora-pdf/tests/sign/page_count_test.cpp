@@ -1,39 +1,145 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "pdf_fixture.h"
+#include "qpdf_fixture.h"
 #include "velmora/pdf/sign/sign.h"
 
 namespace velmora_pdf::sign {
 namespace {
 
-struct PageCase {
+using namespace testing;
+
+// A two-level page tree: the inner node holds the media box the pages inherit, and /Count
+// values that are wrong on purpose (the tree, not /Count, tells the pages).
+std::string nested_tree() {
+  return pdf_of({"<< /Type /Catalog /Pages 2 0 R >>",
+                 "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 40 >>",
+                 "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 1 /MediaBox [0 0 200 200] >>",
+                 "<< /Type /Page /Parent 3 0 R >>",
+                 "<< /Type /Page /Parent 3 0 R >>",
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"});
+}
+
+// A page whose content shows page-like tokens, as a scan of the text would count them.
+std::string tokens_in_content() {
+  return pdf_of({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
+                 stream_body("% /Type /Page /Type /Page /Type /Page\n")});
+}
+
+std::string with_broken_offsets(std::string pdf) {
+  const std::size_t table = pdf.find("0000000000 65535 f");
+  for (std::size_t at = pdf.find(" 00000 n", table); at != std::string::npos; at = pdf.find(" 00000 n", at + 1))
+    pdf.replace(at - 10, 10, "0000000003");
+  return pdf;
+}
+
+std::string many_pages(int count) {
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (int i = 0; i < count; ++i) {
+    kids += std::to_string(3 + i) + " 0 R ";
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>");
+  }
+  bodies[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  return pdf_of(bodies);
+}
+
+struct CountCase {
   const char* name;
-  std::string text;
+  std::function<std::string()> file;
   std::uint32_t pages;
 };
 
-class PageCount : public ::testing::TestWithParam<PageCase> {};
+class PageCount : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(PageCount, CountsPageTokens) { EXPECT_EQ(count_pdf_pages(GetParam().text), GetParam().pages); }
+TEST_P(PageCount, CountsThePageTree) {
+  auto counted = count_pdf_pages(GetParam().file());
+  ASSERT_TRUE(counted.ok()) << counted.error().message();
+  EXPECT_EQ(counted.value(), GetParam().pages);
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Tokens, PageCount,
+    Files, PageCount,
     ::testing::Values(
-        PageCase{"three_pages_one_tree", "/Type /Page /Type /Page\n/Type /Pages /Type /Page>>", 3},
-        PageCase{"no_type_counts_one", "%PDF-1.7 nothing here", 1},
-        PageCase{"empty_counts_one", "", 1},
-        PageCase{"page_label_not_a_page", "/Type /PageL /Type/Page /Type/Page", 2},
-        PageCase{"other_excluded_letters", "/Type/PageM /Type/PageS /Type/Pages /Type/Page", 1},
-        PageCase{"other_letters_count", "/Type/Pagex /Type/Page/ /Type/Page", 3},
-        PageCase{"line_feed_between", "/Type\n/Page /Type\r\n\t/Page", 2},
-        PageCase{"page_at_end_of_text", "/Type /Page /Type /Page", 2},
-        PageCase{"nul_is_not_space", std::string("/Type\0/Page /Type /Page /Type /Page", 35), 2},
-        PageCase{"unicode_space_skipped", "/Type\xC2\xA0/Page /Type\xE3\x80\x80/Page", 2},
-        PageCase{"invalid_byte_stops_skip", "/Type\xA0/Page /Type /Page /Type /Page", 2},
-        PageCase{"type_after_type", "/Type/Type /Page /Type /Page", 2},
-        PageCase{"lower_case_type_ignored", "/type /Page /Type /Page /Type /Page", 2}),
+        CountCase{"flat", [] { return minimal_pdf(3); }, 3},
+        CountCase{"inherited_and_wrong_counts", nested_tree, 3},
+        CountCase{"page_tokens_in_content", tokens_in_content, 1},
+        CountCase{"object_streams", [] { return rewritten(nested_tree(), {.object_streams = true}); }, 3},
+        CountCase{"page_added_by_update",
+                  [] {
+                    return updated(minimal_pdf(1), {{2, "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>"},
+                                                    {6, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>"}});
+                  },
+                  2},
+        CountCase{"junk_before_header", [] { return pdf_of({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                                            "<< /Type /Page /Parent 2 0 R >>"},
+                                                           std::string(1000, 'x')); }, 1},
+        CountCase{"broken_offsets_rebuilt", [] { return with_broken_offsets(minimal_pdf(2)); }, 2},
+        CountCase{"table_missing_trailer_kept",
+                  [] {
+                    std::string pdf = minimal_pdf(2);
+                    return pdf.erase(pdf.find("xref\n"), pdf.find("trailer") - pdf.find("xref\n"));
+                  },
+                  2},
+        CountCase{"empty_user_password", [] { return rewritten(minimal_pdf(2), {.user_password = ""}); }, 2},
+        CountCase{"user_password_counts_one", [] { return rewritten(minimal_pdf(2), {.user_password = "u"}); }, 1},
+        CountCase{"ten_thousand_pages", [] { return many_pages(10000); }, 10000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+  const char* name;
+  std::function<std::string()> file;
+  const char* message;
+};
+
+class PageCountRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(PageCountRefused, NamesTheReason) {
+  auto counted = count_pdf_pages(GetParam().file());
+  ASSERT_FALSE(counted.ok());
+  EXPECT_EQ(counted.error().message().substr(0, std::string(GetParam().message).size()), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PageCountRefused,
+    ::testing::Values(
+        RefusedCase{"empty", [] { return std::string(); }, "Invalid PDF document: File does not begin with %PDF- header"},
+        RefusedCase{"header_after_a_kilobyte", [] { return std::string(1024, ' ') + minimal_pdf(1); },
+                    "Invalid PDF document: File does not begin with %PDF- header"},
+        RefusedCase{"header_only", [] { return std::string("%PDF-1.7\nnothing else\n"); },
+                    "Invalid PDF document: the file cannot be read as PDF ("},
+        RefusedCase{"no_trailer_anywhere",
+                    [] {
+                      std::string pdf = minimal_pdf(2);
+                      return pdf.substr(0, pdf.find("xref\n"));
+                    },
+                    "Invalid PDF document: the file cannot be read as PDF (unable to find trailer"},
+        RefusedCase{"no_pages", [] { return pdf_of({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}); },
+                    "Invalid PDF document: the file has no pages"},
+        RefusedCase{"catalog_without_pages", [] { return pdf_of({"<< /Type /Catalog >>"}); },
+                    "Invalid PDF document: the file "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Damage that makes readers loop: a cross-reference chain pointing at itself and a page tree
+// holding its own root. Both end with an answer.
+TEST(PageCount, LoopsEnd) {
+  std::string pdf = minimal_pdf(1);
+  const std::size_t at = pdf.rfind("startxref\n");
+  const std::string prev = pdf.substr(at + 10, pdf.find('\n', at + 10) - at - 10);
+  pdf.insert(pdf.rfind(">>\nstartxref"), "/Prev " + prev + " ");
+  auto looped = count_pdf_pages(pdf);
+  EXPECT_TRUE(!looped.ok() || looped.value() == 1u);
+
+  std::string tree = pdf_of({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"});
+  auto counted = count_pdf_pages(tree);
+  EXPECT_TRUE(!counted.ok() || counted.value() == 1u);
+}
 
 }  // namespace
 }  // namespace velmora_pdf::sign

@@ -1,4 +1,5 @@
-// Opening a PDF runs three scans over the whole file (page count, seal check, annotation line).
+// Opening a PDF reads the page tree and runs the scans over the whole file (seal checks with what
+// follows each seal, annotation line).
 // They must read the bytes where they lie: a copy of a large file would double what an open
 // holds. Its own executable, because it replaces the global operator new to count the bytes
 // the scans ask for.
@@ -42,18 +43,19 @@ TEST(ScanMemory, ScansOfALargeFileTakeNoCopyOfIt) {
 #ifdef VELMORA_SANITIZED
   GTEST_SKIP() << "the sanitizers bring their own operator new";
 #endif
-  // 64 MiB of page content between the header and the cross-reference table.
-  std::string pdf = testing::minimal_pdf(3);
-  const std::size_t body = pdf.find("1 0 obj");
-  std::string filler = "% ";
-  filler.reserve(64u << 20);
+  // A page whose content stream holds 64 MiB of binary data.
+  std::string data;
+  data.reserve(64u << 20);
   std::uint32_t x = 7;
-  while (filler.size() < (64u << 20)) {
+  while (data.size() < (64u << 20)) {
     x = x * 1664525u + 1013904223u;
-    filler.push_back(static_cast<char>(x >> 24) == '\n' ? ' ' : static_cast<char>(x >> 24));
+    data.push_back(static_cast<char>(x >> 24));
   }
-  filler += "\n";
-  pdf.insert(body, filler);
+  const std::string pdf = testing::pdf_of(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 3 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>", testing::stream_body(data),
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>"});
+  data = std::string();
 
   PdfSignRequest request;
   request.signer_name = "Ada";
@@ -64,18 +66,22 @@ TEST(ScanMemory, ScansOfALargeFileTakeNoCopyOfIt) {
   PdfAnnotation note;
   note.id = "n1";
   note.text = "checked";
+  note.kind = velmora_model::pdf::PdfAnnotationKind::stickyNote;
+  note.width_norm = 0.2;
+  note.height_norm = 0.1;
   auto annotated = embed_pdf_annotations(twice.value().bytes, {note});
   ASSERT_TRUE(annotated.ok());
   const std::string& file = annotated.value();
 
   requested = 0;
   counting = true;
-  const std::uint32_t pages = count_pdf_pages(file);
+  const auto pages = count_pdf_pages(file);
   const auto seals = verify_pdf_signatures(file);
   const auto notes = extract_pdf_annotations(file);
   counting = false;
 
-  EXPECT_GE(pages, 3u);
+  ASSERT_TRUE(pages.ok());
+  EXPECT_EQ(pages.value(), 3u);
   ASSERT_EQ(seals.size(), 2u);
   EXPECT_TRUE(seals[0].verified);
   EXPECT_TRUE(seals[1].verified);

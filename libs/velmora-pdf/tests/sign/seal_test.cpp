@@ -12,7 +12,7 @@
 namespace velmora_pdf::sign {
 namespace {
 
-using testing::minimal_pdf;
+using namespace testing;
 
 PdfSignRequest request(std::string signer = "Ada") {
   PdfSignRequest r;
@@ -86,7 +86,9 @@ TEST(Seal, LabelAndBlankPathNeedNoCertificate) {
 TEST(Seal, RefusesWhatIsNotAPdf) {
   PdfSignRequest hyphen = request();
   hyphen.p12_path = "-in";
-  for (std::string_view bytes : {"%PDF", "%pdf-1.7\n", "", "hello world", " %PDF-1.7"}) {
+  const std::string late = std::string(1024, ' ') + "%PDF-1.7\n";
+  for (std::string_view bytes : {std::string_view("%PDF"), std::string_view("%pdf-1.7\n"), std::string_view(),
+                                 std::string_view("hello world"), std::string_view(late)}) {
     for (const auto& r : {request(), hyphen}) {
       auto sealed = sign_pdf_bytes(bytes, r);
       ASSERT_FALSE(sealed.ok()) << bytes;
@@ -96,6 +98,8 @@ TEST(Seal, RefusesWhatIsNotAPdf) {
   auto sealed = sign_pdf_bytes("%PDF-1.7\n", hyphen);
   ASSERT_FALSE(sealed.ok());
   EXPECT_EQ(sealed.error().message(), "PDF signing failed: Invalid certificate path");
+  // Readers find a header behind a few stray bytes; so does the sealer.
+  EXPECT_TRUE(sign_pdf_bytes(" %PDF-1.7\n", request()).ok());
 }
 
 struct Tampering {
@@ -104,7 +108,8 @@ struct Tampering {
   bool verified;
 };
 
-// A file sealed twice: the seals stay verified only while nothing but appended lines follow.
+// A file sealed twice: the seals hold while what follows them changes at most annotations, form
+// fields and signatures, and readers need no repair to read it.
 class SealedTwice : public ::testing::TestWithParam<Tampering> {};
 
 TEST_P(SealedTwice, ChecksBothSeals) {
@@ -127,14 +132,16 @@ std::string flip_byte(std::string s, std::size_t at) {
   return s;
 }
 
-std::string incremental_update(const std::string& s) {
-  std::size_t xref = s.rfind("startxref\n");
-  std::string offset = s.substr(xref + 10, s.find('\n', xref + 10) - xref - 10);
-  std::size_t obj = s.size();
-  return s + "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /OpenAction [4 0 R /Fit] >>\nendobj\nxref\n1 1\n" +
-         std::string(10 - std::to_string(obj).size(), '0') + std::to_string(obj) +
-         " 00000 n \ntrailer\n<< /Size 8 /Root 1 0 R /Prev " + offset + " >>\nstartxref\n" +
-         std::to_string(s.size() + 60) + "\n%%EOF\n";
+PdfAnnotation sticky(std::string text) {
+  PdfAnnotation a;
+  a.id = "n1";
+  a.kind = velmora_model::pdf::PdfAnnotationKind::stickyNote;
+  a.x_norm = 0.1;
+  a.y_norm = 0.1;
+  a.width_norm = 0.3;
+  a.height_norm = 0.2;
+  a.text = std::move(text);
+  return a;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,25 +149,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Tampering{"unchanged", [](const std::string& s) { return s; }, true},
         Tampering{"empty_lines_and_eof", [](const std::string& s) { return s + "\n\n%%EOF\n%%EOF"; }, true},
-        Tampering{"annotation_line",
+        Tampering{"our_annotations",
+                  [](const std::string& s) { return embed_pdf_annotations(s, {sticky("startxref\n1\n%%EOF")}).value(); },
+                  true},
+        Tampering{"our_annotations_saved_again",
                   [](const std::string& s) {
-                    PdfAnnotation a;
-                    a.id = "n1";
-                    a.text = "startxref\n1\n%%EOF";
-                    return embed_pdf_annotations(s, {a}).value();
+                    std::string once = embed_pdf_annotations(s, {sticky("one")}).value();
+                    return embed_pdf_annotations(once, {sticky("two"), sticky("three")}).value();
                   },
                   true},
+        Tampering{"another_programs_annotation",
+                  [](const std::string& s) {
+                    return updated(s, {{4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font "
+                                           "<< /F1 3 0 R >> >> /Contents 5 0 R /Annots [8 0 R] >>"},
+                                       {8, "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (ok) >>"}});
+                  },
+                  true},
+        Tampering{"comment_and_space_lines", [](const std::string& s) { return s + "% just a comment\n \n%%EOF\r"; }, true},
         Tampering{"crlf_line_ends", [](const std::string& s) { return s + "%VELMORA-ANNOT-V1:[]\r\n%%EOF\r\n"; }, true},
         Tampering{"byte_before_first_seal", [](const std::string& s) { return flip_byte(s, 20); }, false},
-        Tampering{"incremental_update", incremental_update, false},
-        Tampering{"other_offset", [](const std::string& s) { return s + "startxref\n12\n%%EOF\n"; }, false},
-        Tampering{"offset_without_keyword", [](const std::string& s) { return s + "%%EOF\n" + "123\n"; }, false},
-        Tampering{"keyword_without_offset", [](const std::string& s) { return s + "startxref\n%%EOF\n"; }, false},
-        Tampering{"lone_carriage_return",
-                  [](const std::string& s) { return s + "%VELMORA-ANNOT-V1:[]\r9 0 obj\n"; }, false},
-        Tampering{"space_line", [](const std::string& s) { return s + " \n"; }, false},
-        Tampering{"trailing_carriage_return", [](const std::string& s) { return s + "%%EOF\r"; }, false},
-        Tampering{"comment_line", [](const std::string& s) { return s + "% just a comment\n"; }, false}),
+        Tampering{"catalog_changed",
+                  [](const std::string& s) {
+                    return updated(s, {{1, "<< /Type /Catalog /Pages 2 0 R /OpenAction [4 0 R /Fit] >>"}});
+                  },
+                  false},
+        Tampering{"page_content_changed",
+                  [](const std::string& s) { return updated(s, {{5, stream_body("BT /F1 18 Tf 40 100 Td (Other) Tj ET")}}); },
+                  false},
+        Tampering{"page_resources_changed",
+                  [](const std::string& s) {
+                    return updated(s, {{3, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}});
+                  },
+                  false},
+        Tampering{"page_added",
+                  [](const std::string& s) {
+                    return updated(s, {{2, "<< /Type /Pages /Kids [4 0 R 6 0 R 8 0 R] /Count 3 >>"},
+                                       {8, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>"}});
+                  },
+                  false},
+        Tampering{"section_at_wrong_offset", [](const std::string& s) { return s + "startxref\n12\n%%EOF\n"; }, false},
+        Tampering{"keyword_without_offset", [](const std::string& s) { return s + "startxref\n%%EOF\n"; }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Seal, OffsetsOnMarkerLinesAreNotTheFilesOwn) {
@@ -176,8 +204,7 @@ TEST(Seal, OffsetsOnMarkerLinesAreNotTheFilesOwn) {
 TEST(Verify, SecondSealSurvivesWhatBrokeTheFirst) {
   std::string pdf = minimal_pdf();
   auto first = seal(pdf);
-  std::string updated = incremental_update(first.bytes);
-  auto second = seal(updated);
+  auto second = seal(updated(first.bytes, {{1, "<< /Type /Catalog /Pages 2 0 R /OpenAction [4 0 R /Fit] >>"}}));
   auto found = verify_pdf_signatures(second.bytes);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_FALSE(found[0].verified);

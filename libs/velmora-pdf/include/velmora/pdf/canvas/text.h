@@ -2,6 +2,7 @@
 // fonts, word wrap and the two encodings of text inside a PDF file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,17 @@ inline constexpr Rgb kFallbackColor{0.08, 0.14, 0.22};
 // 0..1; anything else gives kFallbackColor.
 Rgb parse_hex_rgb(std::string_view text);
 
+struct Rgba {
+  Rgb rgb;
+  double alpha = 1;
+  bool operator==(const Rgba&) const = default;
+};
+
+// A colour as the viewer writes one: "#rgb", "#rrggbb", "#rrggbbaa", "rgb(r, g, b)",
+// "rgba(r, g, b, a)" (components 0 to 255 or percentages, alpha 0 to 1 or a percentage, values
+// clamped) or "transparent"; case and white space around are free. Nothing for anything else.
+std::optional<Rgba> parse_css_colour(std::string_view text);
+
 // Estimated width in points of `text` in font "F1".."F5" at `size`; never measured.
 double estimate_text_width(std::string_view text, std::string_view font, double size);
 
@@ -40,5 +52,10 @@ std::string encode_turkish_pdf_literal(std::string_view text);
 
 // A complete hex string "<FEFF...>" of UTF-16BE code units.
 std::string encode_pdf_utf16be_hex(std::string_view text);
+
+// A complete text string for dictionaries (titles, names, annotation texts): printable ASCII
+// as a literal "(...)"; anything else, line breaks too, as UTF-16 so that readers show the
+// letters themselves.
+std::string encode_pdf_text_string(std::string_view text);
 
 }  // namespace velmora_pdf::canvas

@@ -1,12 +1,15 @@
-// Seals, seal checks, annotation lists and the page estimate of PDF files. Nothing here parses
-// the PDF: seals and annotation lists are comment lines appended to the file, each followed by
-// "startxref", the file's last cross-reference offset and "%%EOF" so that strict readers still
-// find the file's end. All functions take the file's bytes by reference and leave them as they
-// are; the scans work on the bytes and copy nothing but the marker lines they read.
+// Seals, seal checks, annotation lists and the page count of PDF files. Seals and annotation
+// lists are comment lines appended to the file, each followed by "startxref", the file's last
+// cross-reference offset and "%%EOF" so that strict readers still find the file's end. Beside
+// them, parsed with libqpdf and added as incremental updates after the existing bytes: the
+// annotations as annotation objects of their pages, and a certificate's signature. All
+// functions take the file's bytes by reference and leave them as they are; the scans work on
+// the bytes and copy nothing but the marker lines they read.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +29,15 @@ inline constexpr std::string_view kAnnotationMarker = "%VELMORA-ANNOT-V1:";
 inline constexpr std::string_view kAlgorithmPlain = "SHA-256 / Velmora Seal";
 inline constexpr std::string_view kAlgorithmPkcs12 = "PKCS#12 X.509 + SHA-256";
 inline constexpr std::string_view kDefaultSubject = "Verified PKCS#12 Certificate";
+
+// Where "%PDF-" begins when it begins within the first kilobyte, as readers look for it (mail
+// gateways and some writers put other bytes in front); the file's offsets count from there.
+inline std::optional<std::size_t> pdf_header_offset(std::string_view bytes) {
+  constexpr std::size_t kSearch = 1024;
+  const std::size_t at = bytes.substr(0, kSearch + 4).find("%PDF-");
+  if (at == std::string_view::npos || at >= kSearch) return std::nullopt;
+  return at;
+}
 
 struct SealOptions {
   // How long "openssl" may take to read a certificate before it is killed; a FIFO or a stalled
@@ -51,24 +63,30 @@ PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& 
                                     const SealOptions& options);
 
 // One record per readable seal line, in file order; never fails, needs no PDF header. A seal is
-// verified when its sealed bytes still hash to the stored digest and everything after them is
-// what this layer appends (marker lines, empty lines, "%%EOF", and "startxref" with the sealed
-// part's own offset): an incremental update appended later changes what viewers show.
+// verified when its sealed bytes still hash to the stored digest and what follows them changes
+// at most annotations, form fields and signatures: only lines this layer appends (marker lines,
+// empty lines, "%%EOF", "startxref" with the sealed part's own offset), or incremental updates
+// that leave the sealed revision's pages, content, resources and catalog as they were and need
+// no repair to be read.
 std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes);
 
-// The bytes with the annotation list appended as one line; the bytes unchanged when the list
-// is empty and the file has never held an annotation line. Fails with InvalidPdf "File does not
-// begin with %PDF- header", or "Redaction boxes must be applied before the PDF is written" for a
-// list holding a redaction box (a highlight whose text is exactly "REDACT"), which would hide
-// nothing in the written file.
+// The bytes with the annotations as annotation objects of their pages (an incremental update
+// that also takes away the objects an earlier save wrote; encrypted files and files qpdf
+// cannot read get none) and the list appended as one line; the bytes unchanged when the list is
+// empty and the file holds neither an annotation line nor objects of ours. Fails with
+// InvalidPdf "File does not begin with %PDF- header", or "Redaction boxes must be applied before
+// the PDF is written" for a list holding a redaction box (a highlight whose text is exactly
+// "REDACT"), which would hide nothing in the written file.
 PdfResult<std::string> embed_pdf_annotations(std::string_view pdf,
                                              const std::vector<PdfAnnotation>& annotations);
 
 // The list of the last readable annotation line, or empty; never fails.
 std::vector<PdfAnnotation> extract_pdf_annotations(std::string_view bytes);
 
-// The number of "/Type /Page" tokens (at least 1); page objects inside compressed object streams
-// are not seen. Never fails.
-std::uint32_t count_pdf_pages(std::string_view bytes);
+// The number of pages of the page tree as libqpdf reads it (a broken cross-reference table is
+// rebuilt first). A file that needs a password counts 1: the viewer counts it once it has the
+// password. Fails with InvalidPdf "File does not begin with %PDF- header" (no header within the
+// first kilobyte), "the file has no pages", or the reason qpdf cannot read the file.
+PdfResult<std::uint32_t> count_pdf_pages(std::string_view bytes);
 
 }  // namespace velmora_pdf::sign

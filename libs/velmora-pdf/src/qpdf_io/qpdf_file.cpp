@@ -1,0 +1,35 @@
+#include "qpdf_io/qpdf_file.h"
+
+#include "sign/pdf_header.h"
+
+namespace velmora_pdf::update {
+
+std::string describe(const QPDFExc& e) {
+  std::string detail = e.getMessageDetail();
+  if (detail.empty()) detail = e.what();
+  if (e.getErrorCode() == qpdf_e_password) return "the file is encrypted and needs a password";
+  return "the file cannot be read as PDF (" + detail + ")";
+}
+
+bool damaged(QPDF& pdf) { return pdf.anyWarnings(); }
+
+PdfResult<QpdfFile> open_qpdf(std::string_view bytes) {
+  const auto header = sign::pdf_header_offset(bytes);
+  if (!header) return sign::detail::missing_header();
+  return guarded([&]() -> PdfResult<QpdfFile> {
+    QpdfFile file;
+    file.header = *header;
+    file.pdf = std::make_unique<QPDF>();
+    file.pdf->setSuppressWarnings(true);
+    try {
+      file.pdf->processMemoryFile("PDF", bytes.data(), bytes.size());
+    } catch (const QPDFExc& e) {
+      if (e.getErrorCode() != qpdf_e_password) throw;
+      file.pdf.reset();
+      file.needs_password = true;
+    }
+    return file;
+  });
+}
+
+}  // namespace velmora_pdf::update
