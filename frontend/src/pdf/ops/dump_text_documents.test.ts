@@ -2,7 +2,7 @@
 // Writes the text documents the PDF view makes (PDF → Writer, the review summary, the audit
 // certificate) as envelope JSON into the folder named by VELMORA_PDF_TEXT_DUMP, for the back end's
 // contract test:
-//   VELMORA_PDF_TEXT_DUMP=/tmp/pdf-texts npx vitest run src/pdf/dump_text_documents.test.ts
+//   VELMORA_PDF_TEXT_DUMP=/tmp/pdf-texts npx vitest run src/pdf/ops/dump_text_documents.test.ts
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { it } from "vitest";
