@@ -20,7 +20,7 @@ export const pasteClipboard: CalcAction<{ mode: PasteMode; text?: string }> = {
       if (mode === "transpose") text = transposeText(text);
       const { anchor } = ctl.view.getState();
       const sheet = ctl.sheet();
-      await ctl.commitSheet(putEntries(sheet, pasteEntries(sheet, text, anchor.row, anchor.col)));
+      await ctl.commitSheet(putEntries(sheet, pasteEntries(sheet, text, anchor.row, anchor.col, ctl.workbook().formulaLocale ?? "en")));
       ctl.toast("success", TOAST[mode]);
     } catch {
       appStore.getState().pushToast("warning", FAILED);

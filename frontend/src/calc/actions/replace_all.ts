@@ -7,7 +7,7 @@ export const replaceAll: CalcAction = {
   labelKey: "calc.replaceAll",
   run(ctl) {
     const s = ctl.view.getState();
-    const { sheet, count } = replaceAllInSheet(ctl.sheet(), s.findQuery, s.findReplace, s);
+    const { sheet, count } = replaceAllInSheet(ctl.sheet(), s.findQuery, s.findReplace, s, ctl.workbook().formulaLocale ?? "en");
     if (count === 0) return;
     void ctl.commitSheet(sheet);
     ctl.toast("success", "calc.replaceAllDone", { count });

@@ -61,13 +61,13 @@ export function captureScenarioValues(sheet: Sheet, cells: readonly string[]): R
   return values;
 }
 
-const asNumber = (text: string): number | null => {
-  const v = readLiteral(text.trim());
+const asNumber = (text: string, locale: FormulaLocale): number | null => {
+  const v = readLiteral(text.trim(), locale).value;
   return v.type === "number" ? v.v : null;
 };
 
 /** The scenario's texts written into the sheet; each cell keeps its style. */
-export function applyScenario(sheet: Sheet, scenario: Pick<Scenario, "values">): Sheet {
+export function applyScenario(sheet: Sheet, scenario: Pick<Scenario, "values">, locale: FormulaLocale = "en"): Sheet {
   const entries: CellEntry[] = [];
   for (const [key, raw] of Object.entries(scenario.values)) {
     const pos = parseCell(key);
@@ -77,7 +77,7 @@ export function applyScenario(sheet: Sheet, scenario: Pick<Scenario, "values">):
     const base = { row: pos.row, col: pos.col, raw, style };
     if (trimmed.startsWith("=")) entries.push({ ...base, formula: raw, value: { type: "empty" } });
     else {
-      const n = asNumber(trimmed);
+      const n = asNumber(trimmed, locale);
       const value: CellEntry["value"] = trimmed === "" ? { type: "empty" } : n !== null ? { type: "number", v: n } : { type: "text", v: raw };
       entries.push({ ...base, formula: null, value });
     }
@@ -102,7 +102,7 @@ export async function evaluateScenarios(
 ): Promise<ScenarioResult[]> {
   const results: ScenarioResult[] = [];
   for (const scenario of scenarios) {
-    const applied = applyScenario(workbook.sheets[index], scenario);
+    const applied = applyScenario(workbook.sheets[index], scenario, workbook.formulaLocale ?? "en");
     const reply = await recalculate(withSheet(workbook, index, applied));
     const r = readResult(reply.sheets[index] ?? applied, resultCell);
     results.push({ name: scenario.name, values: scenario.values, resultDisplay: r.display, resultNumeric: r.numeric });
@@ -153,7 +153,7 @@ export function scenarioSummarySheet({ sheet, resultCell, current, results, loca
     cells.push(textCell(row, 0, key, STYLES.cellName), textCell(row, 1, shown, STYLES.value));
     results.forEach((r, s) => {
       const stored = r.values[key] ?? "";
-      cells.push(shownCell(row, s + 2, stored, stored.trim() === "" ? null : asNumber(stored), STYLES.value));
+      cells.push(shownCell(row, s + 2, stored, stored.trim() === "" ? null : asNumber(stored, tr ? "tr" : "en"), STYLES.value));
     });
   });
   const last = keys.length + 1;

@@ -27,9 +27,9 @@ describe("formatCellValue", () => {
     [{ type: "error", code: "div0" }, "0.0%", "#DIV/0!"],
     [{ type: "error", code: "parse" }, null, "#ERROR!"],
     [{ type: "error", code: "bogus" as never }, null, "#ERROR!"],
-    [num(12345), "0.00E+00", "1.23E+4"],
-    [num(0.000123), "0.00E+00", "1.23E-4"],
-    [num(12345), "0E+00", "1.23E+4"],
+    [num(12345), "0.00E+00", "1.23E+04"],
+    [num(0.000123), "0.00E+00", "1.23E-04"],
+    [num(12345), "0E+00", "1E+04"],
     [num(0.5), "hh:mm:ss", "12:00:00"],
     [num(0.25), "HH:MM", "06:00"],
     [num(0.5), "hh:mm", "12:00"],
@@ -39,12 +39,12 @@ describe("formatCellValue", () => {
     [num(0.126), "0%", "13%"],
     [num(0.1234), "0.0%", "12.3%"],
     [num(1234.5), "₺#,##0.00", "₺1.234,50"],
-    [num(-5), "₺#,##0.00", "₺-5,00"],
+    [num(-5), "₺#,##0.00", "-₺5,00"],
     [num(1234.5), "₺#,##0", "₺1.235"],
     [num(1234.5), "$#,##0.00", "$1,234.50"],
     [num(1234.5), "€#,##0.00", "€1.234,50"],
     [num(1234.5), "#,##0.00", "1,234.50"],
-    [num(1234.5), "0.00", "1,234.50"],
+    [num(1234.5), "0.00", "1234.50"],
     // Dates and times as other programs write their codes.
     [num(45000), "yyyy-mm-dd", "2023-03-15"],
     [num(45292), "dd.mm.yyyy", "01.01.2024"],
@@ -58,8 +58,8 @@ describe("formatCellValue", () => {
     [num(61), "ddd d mmm", "Thu 1 Mar"],
     [num(45292), 'yyyy "yılı" mm\\m', "2024 yılı 01m"],
     [num(-1), "yyyy-mm-dd", "-1"],
-    [num(3e6), "yyyy-mm-dd", "3,000,000"],
-    [num(1234.5), '#,##0.00 "days"', "1,234.50"],
+    [num(3e6), "yyyy-mm-dd", "3000000"],
+    [num(1234.5), '#,##0.00 "days"', "1,234.50 days"],
   ])("%j under %j → %s", (value, code, text) => {
     expect(formatCellValue(value, code)).toBe(text);
   });

@@ -19,6 +19,15 @@ describe("clipboard", () => {
     ]);
   });
 
+  test("pasted texts read as typed in the workbook's locale", () => {
+    const entries = pasteEntries(sheet("S"), "3,5\t%15\t1.234", 0, 0, "tr");
+    expect(entries.map((e) => [e.value, e.style?.formatCode ?? null])).toEqual([
+      [{ type: "number", v: 3.5 }, null],
+      [{ type: "number", v: 0.15 }, "0%"],
+      [{ type: "number", v: 1234 }, null],
+    ]);
+  });
+
   test("transposed paste turns a line into a column", () => {
     expect(transposeText("1\t2\t3\n")).toBe("1\n2\n3");
     expect(transposeText("a\tb\nc")).toBe("a\tc\nb\t");

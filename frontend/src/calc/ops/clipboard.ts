@@ -1,9 +1,9 @@
 // Text of a selection for the clipboard, and pasted text turned into entries. Both are single passes.
-import type { CellEntry, Sheet } from "../../model";
+import type { CellEntry, FormulaLocale, Sheet } from "../../model";
 import type { CellRange } from "./a1";
 import { entryAt } from "./cell_index";
 import { cellDisplayText, plainNumber } from "../format/display";
-import { formulaOf } from "./literal";
+import { typedEntry } from "./commit";
 
 function rangeText(sheet: Sheet, range: CellRange, cell: (e: CellEntry | undefined) => string): string {
   const lines: string[] = [];
@@ -32,8 +32,8 @@ function pastedLines(text: string): string[] {
   return lines;
 }
 
-/** Entries for text pasted at (row0, col0): every field, empty ones too, keeping the target's style. */
-export function pasteEntries(sheet: Sheet, text: string, row0: number, col0: number): CellEntry[] {
+/** Entries for text pasted at (row0, col0): every field, empty ones too, typed as the locale reads it. */
+export function pasteEntries(sheet: Sheet, text: string, row0: number, col0: number, locale: FormulaLocale = "en"): CellEntry[] {
   const out: CellEntry[] = [];
   const lines = pastedLines(text);
   for (let i = 0; i < lines.length; i++) {
@@ -41,8 +41,7 @@ export function pasteEntries(sheet: Sheet, text: string, row0: number, col0: num
     for (let j = 0; j < fields.length; j++) {
       const row = row0 + i;
       const col = col0 + j;
-      const raw = fields[j];
-      out.push({ row, col, raw, formula: formulaOf(raw), value: { type: "empty" }, style: entryAt(sheet, row, col)?.style ?? null });
+      out.push(typedEntry(row, col, fields[j], entryAt(sheet, row, col), locale));
     }
   }
   return out;

@@ -45,6 +45,26 @@ describe("commitCellSheet", () => {
     expect(entryAt(withValue.cells, 0, 0)?.raw).toBe("=1+1");
   });
 
+  // The typed text's format goes into a cell that has none; a chosen format stays.
+  test.each([
+    ["tr", null, "3,5", 3.5, null],
+    ["tr", null, "%15", 0.15, "0%"],
+    ["tr", null, "₺4,25", 4.25, "₺#,##0.00"],
+    ["tr", null, "15.01.2025", 45672, "dd.mm.yyyy"],
+    ["tr", "General", "15%", 0.15, "0%"],
+    ["tr", "#,##0.00", "15%", 0.15, "#,##0.00"],
+    ["en", null, "$4.25", 4.25, "$#,##0.00"],
+    ["en", null, "3,5", "3,5", null],
+  ] as const)("in %s, typing into a cell coded %j: %j", (locale, code, raw, value, format) => {
+    const base = sheet("S", { A1: "x" });
+    const before = code === null ? sheet("S") : { ...base, cells: [{ ...base.cells[0], style: { ...defaultCellStyle, formatCode: code, bold: true } }] };
+    const e = entryAt(commitCellSheet(before, 0, 0, raw, locale).cells, 0, 0)!;
+    expect(e.raw).toBe(raw);
+    expect(e.value).toEqual(typeof value === "number" ? { type: "number", v: value } : { type: "text", v: value });
+    expect(e.style?.formatCode ?? null).toBe(format);
+    if (code !== null) expect(e.style?.bold).toBe(true);
+  });
+
   test("an entry far down the grid needs no per-row memory", () => {
     const after = commitCellSheet(sheet("S"), 4294967294, 0, "x");
     expect(entryAt(after.cells, 4294967294, 0)?.raw).toBe("x");

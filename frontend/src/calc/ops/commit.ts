@@ -1,6 +1,6 @@
 // Cell contents in, new sheet out: the cell-commit contract, clearing and styles. Nothing here
 // changes the sheet it is given; a changed sheet gets a new cell list and hands its index over.
-import type { CellEntry, CellStyle, Sheet, Workbook } from "../../model";
+import type { CellEntry, CellStyle, FormulaLocale, Sheet, Workbook } from "../../model";
 import type { CellRange } from "./a1";
 import { entryAt, forEachInRange, handOverIndex, indexOf } from "./cell_index";
 import { buildList, deltaOf, positionKey, sheetWithDelta, sheetWithList, type CellChange } from "./cell_list";
@@ -68,25 +68,30 @@ function lastPerPosition(changes: readonly CellChange[]): CellChange[] {
 }
 
 /**
- * The sheet with (row, col) committed to `raw`: an empty text on an unstyled cell removes the entry;
- * otherwise the entry moves to the end of the list with raw as typed. A literal carries the value
- * the engine reads from it; a formula keeps its last value until the round trip.
+ * A typed text as the entry at (row, col): a literal carries the value the engine reads from it
+ * in the workbook's locale and, in a cell without a number format, the format its text implies
+ * ("15%", "₺4,25", "15.01.2025"); a formula keeps its last value until the round trip.
  */
-export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: string): Sheet {
+export function typedEntry(row: number, col: number, raw: string, previous: CellEntry | undefined, locale: FormulaLocale): CellEntry {
+  const formula = formulaOf(raw);
+  let style = previous?.style ?? null;
+  if (formula !== null) return { row, col, raw, formula, value: previous?.value ?? { type: "empty" }, style };
+  const { value, format } = readLiteral(raw, locale);
+  const code = style?.formatCode ?? null;
+  if (format !== "" && (code === null || code === "" || code === "General")) style = { ...(style ?? defaultCellStyle), formatCode: format };
+  return { row, col, raw, formula, value, style };
+}
+
+/**
+ * The sheet with (row, col) committed to `raw`: an empty text on an unstyled cell removes the entry;
+ * otherwise the entry moves to the end of the list with raw as typed.
+ */
+export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: string, locale: FormulaLocale = "en"): Sheet {
   const previous = entryAt(sheet, row, col);
   if (raw === "" && (previous?.style ?? null) === null) {
     return previous === undefined ? sheet : withCellChanges(sheet, [{ row, col, entry: null }]);
   }
-  const formula = formulaOf(raw);
-  const entry: CellEntry = {
-    row,
-    col,
-    raw,
-    formula,
-    value: formula === null ? readLiteral(raw) : (previous?.value ?? { type: "empty" }),
-    style: previous?.style ?? null,
-  };
-  return withCellChanges(sheet, [{ row, col, entry }]);
+  return withCellChanges(sheet, [{ row, col, entry: typedEntry(row, col, raw, previous, locale) }]);
 }
 
 /** Writes many entries at once (paste, fill): each replaces what stood at its position. */

@@ -91,7 +91,7 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
     },
     commitCell(row, col, raw) {
       if (ctl.refuseProtected()) return;
-      void ctl.commitSheet(commitCellSheet(sheet(), row, col, raw));
+      void ctl.commitSheet(commitCellSheet(sheet(), row, col, raw, workbook().formulaLocale ?? "en"));
     },
     changeSheet(next) {
       onChangeProp(withSheet(workbook(), sheetIndex(), next));

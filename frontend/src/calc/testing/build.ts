@@ -7,7 +7,7 @@ import { formulaOf, readLiteral } from "../ops/literal";
 export function entry(a1: string, raw: string): CellEntry {
   const p = parseCell(a1)!;
   const formula = formulaOf(raw);
-  return { row: p.row, col: p.col, raw, formula, value: formula ? { type: "empty" } : readLiteral(raw), style: null };
+  return { row: p.row, col: p.col, raw, formula, value: formula ? { type: "empty" } : readLiteral(raw, "en").value, style: null };
 }
 
 export function sheet(name: string, cells: Record<string, string> = {}, extra: Partial<Sheet> = {}): Sheet {

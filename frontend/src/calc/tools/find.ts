@@ -1,6 +1,6 @@
 // Find and replace over a sheet's cells. The query is always literal text: no pattern syntax, so
 // no query can make a search slow or a replacement expand "$&".
-import type { CellEntry, Sheet } from "../../model";
+import type { CellEntry, FormulaLocale, Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
 import { putEntries } from "../ops/commit";
 import { formulaOf, readLiteral } from "../ops/literal";
@@ -58,7 +58,7 @@ export function replaceLiteral(text: string, q: string, replacement: string, mat
   return found ? out + text.slice(copied) : null;
 }
 
-export function replaceAllInSheet(sheet: Sheet, query: string, replacement: string, opts: FindOptions): { sheet: Sheet; count: number } {
+export function replaceAllInSheet(sheet: Sheet, query: string, replacement: string, opts: FindOptions, locale: FormulaLocale = "en"): { sheet: Sheet; count: number } {
   const q = query.trim();
   if (q === "") return { sheet, count: 0 };
   const changed: CellEntry[] = [];
@@ -73,7 +73,7 @@ export function replaceAllInSheet(sheet: Sheet, query: string, replacement: stri
     }
     if (raw === null) continue;
     const formula = formulaOf(raw);
-    changed.push({ ...e, raw, formula, value: formula === null ? readLiteral(raw) : e.value });
+    changed.push({ ...e, raw, formula, value: formula === null ? readLiteral(raw, locale).value : e.value });
   }
   return { sheet: putEntries(sheet, changed), count: changed.length };
 }

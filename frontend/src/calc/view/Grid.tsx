@@ -62,6 +62,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const selection = rangeOf(anchor, focus);
   const active = activeEntry(ctl);
   const formulaText = editing ? buffer : (active?.formula ?? active?.raw ?? "");
+  const locale = ctl.workbook().formulaLocale ?? "en";
 
   const draw = useCallback(() => {
     frameRef.current = 0;
@@ -95,12 +96,13 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       showDataBars,
       showHeatmap,
       veiled: verdict.active ? (row) => rowFails(verdict, row) : undefined,
+      locale,
     });
     // Read by browser tests and the benchmark: how many frames were drawn, and when the last one was.
     canvas.dataset.paints = String(Number(canvas.dataset.paints ?? "0") + 1);
     canvas.dataset.paintedAt = String(performance.now());
     frameDrawn();
-  }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, showDataBars, showHeatmap, formulaText, verdict]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, showDataBars, showHeatmap, formulaText, verdict, locale]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useEffect(() => {
     if (frameRef.current === 0) frameRef.current = requestAnimationFrame(draw);

@@ -67,3 +67,76 @@ describe("cell text colour on fills", () => {
     expect(drawn.get("15.5")).toBe("#9c0006");
   });
 });
+
+/** Each text drawn, with the horizontal stretch it was clipped to. */
+function drawnStretches(cells: ReturnType<typeof entry>[], scrollLeft = 0): Map<string, { from: number; to: number }> {
+  const drawn = new Map<string, { from: number; to: number }>();
+  let lastRect = [0, 0, 0, 0];
+  const clips: number[][] = [];
+  const stack: number[] = [];
+  const state: Record<string, unknown> = { fillStyle: "#000" };
+  const ctx = new Proxy(state, {
+    get(target, key) {
+      if (key === "fillText") return (text: string) => {
+        const c = clips.at(-1) ?? [0, 0, 10_000, 0];
+        drawn.set(text, { from: c[0], to: c[0] + c[2] });
+      };
+      if (key === "measureText") return (text: string) => ({ width: text.length * 6 });
+      if (key === "rect") return (...a: number[]) => (lastRect = a);
+      if (key === "clip") return () => clips.push(lastRect);
+      if (key === "save") return () => stack.push(clips.length);
+      if (key === "restore") return () => (clips.length = stack.pop() ?? 0);
+      if (key in target) return target[key as string];
+      return () => undefined;
+    },
+    set(target, key, value) {
+      target[key as string] = value;
+      return true;
+    },
+  }) as unknown as CanvasRenderingContext2D;
+  const s = sheet("S", {}, { cells });
+  paintGrid(ctx, {
+    width: 800,
+    height: 300,
+    sheet: s,
+    layout: layoutOf(s, 1),
+    selection: { startRow: 50, startCol: 0, endRow: 50, endCol: 0 },
+    scroll: { left: scrollLeft, top: 0 },
+    zoom: 1,
+    showGridlines: true,
+    showFormulas: false,
+    palette: LIGHT,
+    refRanges: [],
+    showDataBars: false,
+    showHeatmap: false,
+  });
+  return drawn;
+}
+
+// Columns are 116 px from x = 48: A 48..164, B 164..280, C 280..396, D 396..512.
+describe("text running on over empty neighbours", () => {
+  const long = "THE FIELDS IN THE FILE WOULD BE REQUIRED"; // 240 px
+  it.each([
+    ["runs right over empty cells as far as it needs", [entry("A1", long)], long, 52, 392],
+    ["stops at a filled cell", [entry("A1", long), entry("C1", "x")], long, 52, 276],
+    ["a style alone does not stop it", [entry("A1", long), styled("B1", "", { fillColor: "#eeeeee" })], long, 52, 392],
+    ["a text that fits stays in its cell", [entry("A1", "ROOT TAG")], "ROOT TAG", 52, 160],
+    ["right-aligned runs left", [styled("C1", long, { hAlign: "right" })], long, 52, 392],
+    ["right-aligned stops at a filled cell", [entry("A1", "x"), styled("C1", long, { hAlign: "right" })], long, 168, 392],
+    ["centred runs both ways", [styled("B1", long, { hAlign: "center" })], long, 52, 392],
+    ["a wrapped text stays in its cell", [styled("A1", long, { wrapText: true })], "THE FIELDS IN THE", 52, 160],
+  ] as const)("%s", (_, cells, text, from, to) => {
+    expect(drawnStretches([...cells]).get(text)).toEqual({ from, to });
+  });
+
+  it("a number too wide shows hashes in its own cell", () => {
+    const drawn = drawnStretches([entry("A1", "123456789012345678901234567")]);
+    expect([...drawn.keys()].filter((t) => t.includes("e+"))).toEqual([]);
+    expect(drawn.get("#".repeat(17))).toEqual({ from: 52, to: 160 });
+  });
+
+  it("a cell scrolled out of view still runs into it", () => {
+    const drawn = drawnStretches([entry("A1", long)], 150);
+    expect(drawn.get(long)).toEqual({ from: 52 - 150, to: 392 - 150 });
+  });
+});

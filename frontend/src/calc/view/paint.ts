@@ -1,13 +1,14 @@
 // Painting the visible part of a sheet onto a 2D canvas: a function of the layout and the inputs.
-import type { CellEntry, MergedRange, Sheet } from "../../model";
+import type { CellEntry, FormulaLocale, MergedRange, Sheet } from "../../model";
 import { columnLabel, inRange, type CellRange } from "../ops/a1";
 import { entryNear, rowsNear } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
 import { matchConditionalRule } from "../format/conditional";
-import { cellDisplayText } from "../format/display";
+import { cellDisplay } from "../format/display";
 import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
 import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_layout";
 import { readableTextOn } from "../../util/colour";
+import { hashesFor, isBlankCell, maySpill, NO_SPILL, spillOf, type Spill, type TextAlign } from "./overflow";
 import { drawSparkline, isSparklineText } from "./sparkline";
 
 export interface Palette {
@@ -36,6 +37,8 @@ export interface PaintInput {
   showHeatmap: boolean;
   /** Rows that fail the row filters, drawn under a grey veil. */
   veiled?: (row: number) => boolean;
+  /** The workbook's formula locale: month and day names of date formats. */
+  locale?: FormulaLocale;
 }
 
 interface ColumnFigures {
@@ -114,8 +117,11 @@ function wrapLines(ctx: CanvasRenderingContext2D, text: string, width: number): 
   return lines;
 }
 
-function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry | undefined, row: number, col: number, x: number, y: number, w: number, h: number) {
-  if (w <= 0 || h <= 0) return;
+type Rule = ReturnType<typeof matchConditionalRule>;
+
+// Everything of a cell but its text: fills, bars, selection, borders and marks.
+function paintCellBack(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry | undefined, row: number, col: number, x: number, y: number, w: number, h: number): Rule {
+  if (w <= 0 || h <= 0) return null;
   const style = entry?.style ?? null;
   const rules = p.sheet.conditionalRules;
   const cond = entry !== undefined && rules !== undefined && rules.length > 0 ? matchConditionalRule(entry, rules) : null;
@@ -166,38 +172,78 @@ function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
     ctx.lineTo(x + w - 2, y + h - 7);
     ctx.fill();
   }
-  if (entry === undefined) return;
-  if (entry.raw.trim() === "" && entry.formula === null && entry.value.type !== "empty") {
+  if (entry !== undefined && entry.raw.trim() === "" && entry.formula === null && entry.value.type !== "empty") {
     ctx.fillStyle = "rgba(14, 165, 233, 0.06)";
     ctx.fillRect(x + 1, y + 1, w - 2, h - 2);
     ctx.fillStyle = "rgba(14, 165, 233, 0.42)";
     ctx.fillRect(x + 1, y + 2, 2, h - 4);
   }
+  return cond;
+}
+
+/** What a cell shows, how it is aligned and whether it may run on over its neighbours. */
+interface CellText {
+  text: string;
+  color: string;
+  showFormula: boolean;
+  align: TextAlign;
+}
+
+function cellText(p: PaintInput, entry: CellEntry): CellText {
   const showFormula = p.showFormulas && entry.formula !== null;
-  const text = showFormula ? (entry.formula as string) : cellDisplayText(entry);
-  if (text === "") return;
+  const style = entry.style;
+  const shown = showFormula ? { text: entry.formula as string, color: "" } : cellDisplay(entry, p.locale ?? "en");
+  const align: TextAlign = showFormula
+    ? "left"
+    : style?.hAlign === "center"
+      ? "center"
+      : style?.hAlign === "right" || (entry.value.type === "number" && style?.hAlign !== "left")
+        ? "right"
+        : "left";
+  return { text: shown.text, color: shown.color, showFormula, align };
+}
+
+function setTextFont(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, showFormula: boolean): void {
+  const style = entry.style;
+  if (showFormula) ctx.font = `600 ${Math.max(9, Math.round(11.5 * p.zoom))}px ui-monospace, SFMono-Regular, Menlo, monospace`;
+  else {
+    const size = Math.max(8, Math.min(34, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom)));
+    ctx.font = `${style?.italic ? "italic " : ""}${style?.bold ? 600 : 400} ${size}px -apple-system, BlinkMacSystemFont, Inter, sans-serif`;
+  }
+}
+
+// A text far longer than the room it is drawn in is cut first: the canvas would lay out every
+// character only to clip them.
+function fitted(text: string, room: number, fontPx: number, align: TextAlign): string {
+  const most = Math.ceil(room / Math.max(1, fontPx * 0.2)) + 2;
+  if (text.length <= most || align === "center") return text;
+  return align === "left" ? text.slice(0, most) : text.slice(text.length - most);
+}
+
+function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, cond: Rule, shown: CellText, x: number, y: number, w: number, h: number, spill: Spill): void {
+  if (w <= 0 || h <= 0 || shown.text === "") return;
+  const style = entry.style;
+  const { showFormula, align } = shown;
+  let text = shown.text;
   ctx.save();
-  ctx.beginPath();
-  ctx.rect(x + 2, y + 1, w - 4, h - 2);
-  ctx.clip();
   if (!showFormula && isSparklineText(text)) {
+    ctx.beginPath();
+    ctx.rect(x + 2, y + 1, w - 4, h - 2);
+    ctx.clip();
     drawSparkline(ctx, text, entry, x, y, w, h, p.zoom);
     ctx.restore();
     return;
   }
   ctx.beginPath();
-  ctx.rect(x + 4, y, w - 8, h);
+  ctx.rect(x - spill.left + 4, y, w + spill.left + spill.right - 8, h);
   ctx.clip();
-  if (showFormula) {
-    ctx.font = `600 ${Math.max(9, Math.round(11.5 * p.zoom))}px ui-monospace, SFMono-Regular, Menlo, monospace`;
-    ctx.fillStyle = "#0e6785";
-  } else {
-    const size = Math.max(8, Math.min(34, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom)));
-    ctx.font = `${style?.italic ? "italic " : ""}${style?.bold ? 600 : 400} ${size}px -apple-system, BlinkMacSystemFont, Inter, sans-serif`;
-    ctx.fillStyle = entry.value.type === "error" ? "#c42b1c" : (cond?.textColor ?? style?.textColor ?? (fill ? readableTextOn(fill, p.palette.text) : p.palette.text));
+  setTextFont(ctx, p, entry, showFormula);
+  if (showFormula) ctx.fillStyle = "#0e6785";
+  else {
+    const fill = cond?.fillColor ?? style?.fillColor;
+    ctx.fillStyle = entry.value.type === "error" ? "#c42b1c" : (cond?.textColor ?? (shown.color || (style?.textColor ?? (fill ? readableTextOn(fill, p.palette.text) : p.palette.text))));
   }
   ctx.textBaseline = "middle";
-  const align = showFormula ? "left" : style?.hAlign === "center" ? "center" : style?.hAlign === "right" || (entry.value.type === "number" && style?.hAlign !== "left") ? "right" : "left";
   ctx.textAlign = align;
   const tx = align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6;
   if (style?.wrapText && !showFormula && w > 24) {
@@ -210,14 +256,23 @@ function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
       by += lineHeight;
     }
   } else {
+    // A number never runs on: too wide, it shows hashes.
+    if (!showFormula && entry.value.type === "number" && ctx.measureText(text).width > w - 10) text = hashesFor(w - 12, ctx.measureText("#").width);
+    else text = fitted(text, w + spill.left + spill.right, Math.max(8, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom)), align);
     ctx.fillText(text, tx, y + h / 2 + 0.5);
     if (style?.underline && !showFormula) {
-      const tw = Math.min(w - 12, ctx.measureText(text).width);
+      const tw = Math.min(w + spill.left + spill.right - 12, ctx.measureText(text).width);
       const left = align === "center" ? tx - tw / 2 : align === "right" ? tx - tw : tx;
       ctx.fillRect(left, y + h / 2 + 7, tw, 1);
     }
   }
   ctx.restore();
+}
+
+/** A merged block's cell: its back and its text, inside its own rectangle. */
+function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry | undefined, row: number, col: number, x: number, y: number, w: number, h: number) {
+  const cond = paintCellBack(ctx, p, entry, row, col, x, y, w, h);
+  if (entry !== undefined) paintCellText(ctx, p, entry, cond, cellText(p, entry), x, y, w, h, NO_SPILL);
 }
 
 function mergeRect(p: PaintInput, m: MergedRange, frozen: boolean) {
@@ -242,9 +297,12 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
   const merges = sheet.merges ?? [];
   const hasMerges = merges.length > 0;
 
+  const lastCol = layout.cols.count - 1;
   const paintRow = (row: number, y: number, h: number, paperFirst: boolean, only?: number) => {
     const cells = index.get(row);
     const veil = p.veiled?.(row) ?? false;
+    const free = (c: number) => isBlankCell(cells?.get(c)) && !(hasMerges && mergeOf(sheet, row, c));
+    const drawn: { entry: CellEntry; cond: Rule; col: number; x: number; w: number }[] = [];
     for (const c of cols) {
       if (only !== undefined && c.index !== only) continue;
       if (hasMerges && mergeOf(sheet, row, c.index)) continue;
@@ -253,10 +311,46 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
         ctx.fillStyle = p.palette.paper;
         ctx.fillRect(x, y, c.size, h);
       }
-      paintCell(ctx, p, cells?.get(c.index), row, c.index, x, y, c.size, h);
-      if (veil) {
-        ctx.fillStyle = "rgba(148, 163, 184, 0.32)";
-        ctx.fillRect(x, y, c.size, h);
+      const entry = cells?.get(c.index);
+      const cond = paintCellBack(ctx, p, entry, row, c.index, x, y, c.size, h);
+      if (entry !== undefined) drawn.push({ entry, cond, col: c.index, x, w: c.size });
+    }
+    // Texts go over every back of the row, so that a long one runs on over its empty neighbours.
+    const text = (entry: CellEntry, cond: Rule, col: number, x: number, w: number, pinned: boolean) => {
+      const shown = cellText(p, entry);
+      let spill = NO_SPILL;
+      const toward = shown.align === "left" ? free(col + 1) : shown.align === "right" ? free(col - 1) : free(col - 1) || free(col + 1);
+      if (!pinned && toward && shown.text !== "" && maySpill(entry, entry.style?.wrapText ?? false, shown.showFormula)) {
+        setTextFont(ctx, p, entry, shown.showFormula);
+        const excess = ctx.measureText(shown.text).width - (w - 10);
+        spill = spillOf({ col, excess, align: shown.align, lastCol, free, width: (k) => sizeOf(layout.cols, k) });
+      }
+      paintCellText(ctx, p, entry, cond, shown, x, y, w, h, spill);
+    };
+    for (const d of drawn) text(d.entry, d.cond, d.col, d.x, d.w, only !== undefined);
+    // Texts of cells beside the view may run into it.
+    if (only === undefined && cells !== undefined && cols.length > 0) {
+      const first = cols[0].index;
+      const last = cols[cols.length - 1].index;
+      let left = -1;
+      let right = Infinity;
+      for (const c of cells.keys()) {
+        if (c < first && c > left) left = c;
+        if (c > last && c < right) right = c;
+      }
+      for (const c of [left, right]) {
+        if (c < 0 || c === Infinity || (hasMerges && mergeOf(sheet, row, c))) continue;
+        const entry = cells.get(c)!;
+        const rules = sheet.conditionalRules;
+        const cond = rules !== undefined && rules.length > 0 ? matchConditionalRule(entry, rules) : null;
+        text(entry, cond, c, colLeft(layout, c) - scroll.left, sizeOf(layout.cols, c), false);
+      }
+    }
+    if (veil) {
+      ctx.fillStyle = "rgba(148, 163, 184, 0.32)";
+      for (const c of cols) {
+        if ((only !== undefined && c.index !== only) || (hasMerges && mergeOf(sheet, row, c.index))) continue;
+        ctx.fillRect(only !== undefined ? RW : c.at, y, c.size, h);
       }
     }
   };

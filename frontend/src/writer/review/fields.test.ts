@@ -61,7 +61,7 @@ describe("recordsFromSheet", () => {
   const txt = (row: number, col: number, v: string): CellEntry => ({ row, col, raw: v, formula: null, value: { type: "text", v }, style: null });
 
   test("row 0 names the columns in cell-list order; rows ascend; blank rows dropped; numbers show under their format", () => {
-    const cells = [txt(0, 2, "{{Amount}}"), txt(0, 0, " Name "), txt(5, 0, "Bora"), num(5, 2, 1250.5, "0.00"), txt(2, 0, "Ada"), txt(3, 1, "  "), txt(2, 1, "ignored")];
+    const cells = [txt(0, 2, "{{Amount}}"), txt(0, 0, " Name "), txt(5, 0, "Bora"), num(5, 2, 1250.5, "#,##0.00"), txt(2, 0, "Ada"), txt(3, 1, "  "), txt(2, 1, "ignored")];
     expect(plain(recordsFromSheet({ cells }, cellDisplayText))).toEqual([
       { Amount: "", Name: "Ada" },
       { Amount: "1,250.50", Name: "Bora" },

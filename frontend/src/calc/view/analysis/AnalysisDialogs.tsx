@@ -97,7 +97,7 @@ export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet 
               const index = ctl.sheetIndex();
               const pos = parseTargetCell(changing)!;
               const raw = entryAt(solved.sheets[index].cells, pos.row, pos.col)?.raw ?? String(value);
-              void ctl.commitWorkbook(withSheet(current, index, commitCellSheet(current.sheets[index], pos.row, pos.col, raw)));
+              void ctl.commitWorkbook(withSheet(current, index, commitCellSheet(current.sheets[index], pos.row, pos.col, raw, current.formulaLocale ?? "en")));
             }
             ctl.toast("success", "calc.goalSeekSolved", { cell: changing, val: value });
           }}
@@ -115,7 +115,7 @@ export function AnalysisDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet 
           onSaveScenarios={(list) => view.setState((s) => ({ scenarios: { ...s.scenarios, [sheet.id]: list } }))}
           onApplyScenario={(scenario) => {
             if (ctl.refuseProtected()) return;
-            void ctl.commitSheet(applyScenario(ctl.sheet(), scenario));
+            void ctl.commitSheet(applyScenario(ctl.sheet(), scenario, ctl.workbook().formulaLocale ?? "en"));
             ctl.toast("success", "calc.scenarioApplied", { name: scenario.name });
           }}
           onCreateSummarySheet={(summary) => addGeneratedSheet(ctl, summary)}
