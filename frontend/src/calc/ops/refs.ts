@@ -2,6 +2,7 @@
 // quoted texts, with their sheet prefix (quoted or not), skipping function names (LOG10() and words
 // with letters beyond A-Z (Turkish names). Shifting, structural adjustment, renames and the outlines
 // of the active formula all read its output; it is one pass over the text.
+import type { CellEntry } from "../../model";
 import { columnLabel, lettersToColumn, type CellRange } from "./a1";
 
 export interface RefPart {
@@ -151,6 +152,14 @@ export function shiftFormula(text: string, dRow: number, dCol: number): string {
   const move = (p: RefPart) =>
     partText({ ...p, row: p.rowAbs ? p.row : Math.max(0, p.row + dRow), col: p.colAbs ? p.col : Math.max(0, p.col + dCol) });
   return rewrite(text, (t) => prefixText(text, t) + move(t.first) + (t.second ? `:${move(t.second)}` : ""));
+}
+
+/** An entry moved to another row as a copy moves: its formula's relative references follow it. */
+export function movedEntry(e: CellEntry, to: number): CellEntry {
+  const d = to - e.row;
+  const formula = e.formula === null ? null : shiftFormula(e.formula, d, 0);
+  const raw = shiftFormula(e.raw, d, 0);
+  return { row: to, col: e.col, raw, formula, value: e.value, style: e.style };
 }
 
 /** Ranges a formula refers to on its own sheet, for the outlines on the grid (at most eight). */

@@ -26,12 +26,12 @@ test.each<[string, number | null]>([
 });
 
 describe("column tools", () => {
-  test("deduplicate: case and spaces ignored, number 1 and text '1' alike, gaps close", () => {
-    const s = sheet("S", { A3: "Name", A4: " Ann ", A5: "ann", A6: "1", A7: "1", B9: "=A1" });
+  test("deduplicate: case and spaces ignored, number 1 and text '1' alike, gaps close, a moved formula moves like a copy", () => {
+    const s = sheet("S", { A3: "Name", A4: " Ann ", A5: "ann", A6: "1", A7: "1", B9: "=A9+$A$1" });
     const text1 = { ...s, cells: s.cells.map((e) => (e.row === 6 ? { ...e, value: { type: "text" as const, v: "1" } } : e)) };
     const r = removeDuplicateRows(text1, 1);
     expect(r.removed).toBe(2);
-    expect(raws(r.sheet)).toEqual({ A1: "Name", A2: " Ann ", A3: "1", B4: "=A1" });
+    expect(raws(r.sheet)).toEqual({ A1: "Name", A2: " Ann ", A3: "1", B4: "=A4+$A$1" });
     expect(removeDuplicateRows(s, 1).removed).toBe(2);
     expect(removeDuplicateRows(sheet("S", { A1: "x" }), 1)).toEqual({ sheet: sheet("S", { A1: "x" }), removed: 0 });
   });

@@ -3,6 +3,7 @@ import type { CellEntry, CellValue, Sheet } from "../../model";
 import { cellDisplayText, plainNumber } from "../format/display";
 import { thresholdNumber } from "../format/conditional";
 import { entryAt, handOverIndex, indexOf } from "../ops/cell_index";
+import { movedEntry } from "../ops/refs";
 import { defaultCellStyle, putEntries } from "../ops/commit";
 import { lowerTr, upperTr } from "./collate";
 import { parseLooseNumber } from "./loose_number";
@@ -30,7 +31,7 @@ export function removeDuplicateRows(sheet: Sheet, first: number): { sheet: Sheet
   const cells: CellEntry[] = [];
   for (const e of sheet.cells) {
     const to = kept.get(e.row);
-    if (to !== undefined) cells.push(to === e.row ? e : { ...e, row: to });
+    if (to !== undefined) cells.push(to === e.row ? e : movedEntry(e, to));
   }
   return { sheet: { ...sheet, cells }, removed };
 }

@@ -4,7 +4,7 @@ import { cellDisplayText } from "../format/display";
 import { entryAt } from "../ops/cell_index";
 import { commitCellSheet } from "../ops/commit";
 import { sheet } from "../testing/build";
-import { multiSortRows, sortRowsByColumn } from "./sort";
+import { headerRows, multiSortRows, sortRowsByColumn } from "./sort";
 
 /** Column A (and B) texts from the top, one line per row, for rows 0..last. */
 const column = (s: Sheet, col = 0): string[] => {
@@ -44,9 +44,41 @@ describe("one-key sort", () => {
     expect([entryAt(s.cells, 0, 0)?.raw, entryAt(s.cells, 1, 1)?.raw, entryAt(s.cells, 2, 1)]).toEqual(["H", "x", undefined]);
   });
 
-  test("formula texts move unchanged", () => {
-    const out = sortRowsByColumn(sheet("S", { A1: "2", B1: "=A1", A2: "1" }), 0, true);
-    expect(out.cells.find((e) => e.col === 1)).toMatchObject({ row: 1, raw: "=A1" });
+  // Rows Ad/Adet/Fiyat/Tutar, no frozen rows: the header stays and each Tutar keeps its own row.
+  const shop = () =>
+    sheet("S", {
+      A1: "Ad", B1: "Adet", C1: "Fiyat", D1: "Tutar",
+      A2: "x", B2: "3", C2: "10", D2: "=B2*C2",
+      A3: "y", B3: "1", C3: "20", D3: "=B3*C3",
+      A4: "z", B4: "2", C4: "5", D4: "=B4*C4",
+    });
+  test.each([
+    [true, ["Ad", "y", "z", "x"]],
+    [false, ["Ad", "x", "z", "y"]],
+  ])("sorting by a number column keeps the header and every row's own product (ascending=%s)", (asc, names) => {
+    const out = sortRowsByColumn(shop(), 1, asc);
+    expect(column(out)).toEqual(names);
+    for (const e of out.cells.filter((c) => c.col === 3 && c.row > 0)) expect([e.raw, e.formula]).toEqual([`=B${e.row + 1}*C${e.row + 1}`, `=B${e.row + 1}*C${e.row + 1}`]);
+  });
+
+  test.each([
+    ["relative", "=B3*2", "=B2*2"],
+    ["absolute", "=$B$1*B3", "=$B$1*B2"],
+    ["mixed", "=$B3+B$1", "=$B2+B$1"],
+    ["cross-sheet", "=Other!B3+'Q 2'!C3:C4", "=Other!B2+'Q 2'!C2:C3"],
+    ["Turkish names and texts", '=TOPLA(B3;"B3")', '=TOPLA(B2;"B3")'],
+  ])("a moved row's %s formula moves like a copy", (_, before, after) => {
+    const out = sortRowsByColumn(sheet("S", { A1: "b", B1: "5", A2: "a", B2: before }), 0, true);
+    expect(out.cells.find((e) => e.row === 0 && e.col === 1)).toMatchObject({ raw: after, formula: after });
+    expect(out.cells.find((e) => e.row === 1 && e.col === 1)?.raw).toBe("5");
+  });
+
+  test.each<[string, Record<string, string>, number]>([
+    ["a text header above numbers", { A1: "Ad", B1: "Adet", A2: "x", B2: "3", A3: "y", B3: "1" }, 1],
+    ["a sort column of texts", { A1: "Ad", A2: "x", A3: "a" }, 0],
+    ["a number in the first row", { A1: "Ad", B1: "7", B2: "3" }, 0],
+  ])("with no frozen rows: %s", (_, cells, header) => {
+    expect(headerRows(sheet("S", cells), 1)).toBe(header);
   });
 });
 

@@ -1,8 +1,10 @@
 // Sorting rows by one or two columns. The order is total: empty keys, then numbers in numeric
-// order, then texts in Turkish collation, so the result never depends on the input order.
+// order, then texts in Turkish collation, so the result never depends on the input order. A moved
+// row's formulas move like a copy: relative references follow the row, absolute ones stay.
 import type { CellEntry, Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
 import { adoptIndex, indexOf, type RowIndex } from "../ops/cell_index";
+import { movedEntry } from "../ops/refs";
 import { trCollator, trNumericCollator } from "./collate";
 
 export type SortKey = { kind: 0 } | { kind: 1; n: number } | { kind: 2; s: string };
@@ -60,7 +62,7 @@ function reorder(sheet: Sheet, h: number, compare: (a: Map<number, CellEntry>, b
     }
     const moved = new Map<number, CellEntry>();
     for (const e of r.cells.values()) {
-      const m: CellEntry = { row: to, col: e.col, raw: e.raw, formula: e.formula, value: e.value, style: e.style };
+      const m = movedEntry(e, to);
       moved.set(e.col, m);
       cells.push(m);
     }
@@ -70,9 +72,34 @@ function reorder(sheet: Sheet, h: number, compare: (a: Map<number, CellEntry>, b
   return { ...sheet, cells };
 }
 
-/** The one-key sort of the ribbon: frozen rows stay as the header. */
+/**
+ * Whether row 0 reads as the header of a sort by `col`: it holds only texts, and the column's
+ * other used cells hold numbers.
+ */
+export function looksLikeHeader(sheet: Sheet, col: number): boolean {
+  const index = indexOf(sheet);
+  const top = index.get(0);
+  if (top === undefined || top.size === 0) return false;
+  for (const e of top.values()) if (e.value.type !== "text" || e.value.v.trim() === "") return false;
+  let numbers = 0;
+  for (const [row, cells] of index) {
+    const e = cells.get(col);
+    if (row === 0 || e === undefined || e.value.type === "empty") continue;
+    if (e.value.type !== "number") return false;
+    numbers++;
+  }
+  return numbers > 0;
+}
+
+/** Rows sorted below the header: the frozen rows, else a first row that looks like one. */
+export function headerRows(sheet: Sheet, col: number): number {
+  const frozen = sheet.freezeRows ?? 0;
+  return frozen > 0 ? frozen : looksLikeHeader(sheet, col) ? 1 : 0;
+}
+
+/** The one-key sort of the ribbon: the header rows stay on top. */
 export function sortRowsByColumn(sheet: Sheet, col: number, ascending: boolean): Sheet {
-  const h = sheet.freezeRows ?? 0;
+  const h = headerRows(sheet, col);
   const sign = ascending ? 1 : -1;
   const keys = new Map<Map<number, CellEntry>, SortKey>();
   const key = (cells: Map<number, CellEntry>) => {

@@ -4,6 +4,7 @@ import { useTranslation } from "react-i18next";
 import { Modal } from "../../../frame/Modal";
 import type { Sheet } from "../../../model";
 import { figuresOf } from "../../ops/cell_index";
+import { headerRows } from "../../tools/sort";
 import { columnTitle } from "./ColumnFilterModal";
 
 export interface MultiSortModalProps {
@@ -16,7 +17,7 @@ export interface MultiSortModalProps {
 export function MultiSortModal({ sheet, defaultCol, onApply, onClose }: MultiSortModalProps) {
   const { t } = useTranslation();
   const last = Math.max(figuresOf(sheet).maxCol, Math.max(4, defaultCol));
-  const [hasHeader, setHasHeader] = useState((sheet.freezeRows ?? 0) > 0);
+  const [hasHeader, setHasHeader] = useState(() => headerRows(sheet, defaultCol) > 0);
   const [col1, setCol1] = useState(defaultCol);
   const [asc1, setAsc1] = useState(true);
   const [second, setSecond] = useState(true);
