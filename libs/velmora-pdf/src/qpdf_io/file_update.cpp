@@ -66,9 +66,10 @@ void FileUpdate::replace(QPDFObjectHandle object, std::string body) {
   add({static_cast<std::uint32_t>(og.getObj()), static_cast<std::uint16_t>(og.getGen())}, std::move(body));
 }
 
-std::string FileUpdate::dictionary_with(QPDFObjectHandle dictionary, std::string_view key, std::string_view extra) {
+std::string FileUpdate::dictionary_with(QPDFObjectHandle dictionary, std::initializer_list<std::string_view> removed,
+                                        std::string_view extra) {
   QPDFObjectHandle copy = dictionary.shallowCopy();
-  if (!key.empty()) copy.removeKey(std::string(key));
+  for (std::string_view key : removed) copy.removeKey(std::string(key));
   std::string text = copy.unparseResolved();
   // "<< ... >>": the new entries go in before the closing brackets.
   text.resize(text.size() - 2);
@@ -103,7 +104,7 @@ bool FileUpdate::set_annotations(QPDFObjectHandle page, const std::vector<std::s
     return true;
   }
   if (!in_file(page)) return false;
-  replace(page, dictionary_with(page, "/Annots", entries.empty() ? "" : "/Annots " + array));
+  replace(page, dictionary_with(page, {"/Annots"}, entries.empty() ? "" : "/Annots " + array));
   return true;
 }
 

@@ -42,8 +42,9 @@ class FileUpdate {
   bool in_file(QPDFObjectHandle object) const;
   // Writes `object` (an indirect dictionary or array) again with `body`.
   void replace(QPDFObjectHandle object, std::string body);
-  // The dictionary's text with `key` left out and `extra` (" /Key value ...") added.
-  static std::string dictionary_with(QPDFObjectHandle dictionary, std::string_view key, std::string_view extra);
+  // The dictionary's text with the `removed` keys left out and `extra` ("/Key value ...") added.
+  static std::string dictionary_with(QPDFObjectHandle dictionary, std::initializer_list<std::string_view> removed,
+                                     std::string_view extra);
 
   // The page as the viewer shows it: crop box (or media box) and /Rotate, both inherited.
   static PageFrame frame(QPDFObjectHandle page);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <numeric>
 
+#include "openssl_thread.h"
+
 namespace velmora_pdf::sign::detail {
 namespace {
 
@@ -15,12 +17,6 @@ struct CtxFree {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 using Ctx = std::unique_ptr<EVP_MD_CTX, CtxFree>;
-
-// The library keeps state per thread. Hashing runs on the command workers, which outlive the
-// library's own clean-up at exit, so each call gives that state back itself.
-struct ThreadStateRelease {
-  ~ThreadStateRelease() { OPENSSL_thread_stop(); }
-};
 
 Ctx new_ctx() {
   Ctx ctx(EVP_MD_CTX_new());

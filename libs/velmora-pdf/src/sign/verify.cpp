@@ -1,11 +1,51 @@
+#include "cms.h"
 #include "file_tail.h"
 #include "line_scan.h"
 #include "qpdf_io/later_changes.h"
+#include "qpdf_io/signature_check.h"
+#include "qpdf_io/signature_update.h"
 #include "seal_record.h"
 #include "sha256.h"
 #include "velmora/pdf/sign/sign.h"
 
 namespace velmora_pdf::sign {
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Whether the certificate seal's signature holds: its byte range runs from the file's start
+// past the sealed bytes, leaves out exactly one hex string, and the signature there was made
+// over the rest. A seal whose field name the file never mentions predates real signatures and
+// is judged by its digest alone.
+bool signature_holds(std::string_view bytes, const detail::EmbeddedSealRecord& record, update::LaterChanges& later) {
+  const std::string name = std::string(update::kFieldPrefix) + record.id;
+  if (detail::find_bytes(bytes, name, 0) == std::string_view::npos) return true;
+  QPDF* pdf = later.full();
+  if (!pdf) return false;
+  const auto range = update::signature_byte_range(*pdf, record.id);
+  if (!range) return false;
+  const std::uint64_t start = (*range)[0], hole = (*range)[1], after = (*range)[2], rest = (*range)[3];
+  if (start != 0 || hole < record.signed_byte_len || after < hole + 2 || after > bytes.size() ||
+      rest > bytes.size() - after || bytes[hole] != '<' || bytes[after - 1] != '>') {
+    return false;
+  }
+  std::string der;
+  der.reserve((after - hole) / 2);
+  for (std::uint64_t i = hole + 1; i + 3 <= after; i += 2) {
+    const int hi = hex_value(bytes[i]);
+    const int lo = hex_value(bytes[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    der.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  return detail::verify_detached(der, {bytes.substr(0, hole), bytes.substr(after, rest)});
+}
+
+}  // namespace
 
 std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes) {
   std::vector<detail::EmbeddedSealRecord> records;
@@ -34,8 +74,10 @@ std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes) {
   std::vector<bool> verified(records.size(), false);
   for (std::size_t k = 0; k < checked.size(); ++k) {
     if (digests[k] != records[checked[k]].sha256_hex) continue;
+    const auto& record = records[checked[k]];
     verified[checked[k]] =
-        clean_tails[k] || (parsed++ < kParsedChecks && later.only_annotations_after(lengths[k]));
+        (clean_tails[k] || (parsed++ < kParsedChecks && later.only_annotations_after(lengths[k]))) &&
+        (record.algorithm != kAlgorithmPkcs12 || signature_holds(bytes, record, later));
   }
   std::vector<PdfSignatureInfo> out;
   out.reserve(records.size());

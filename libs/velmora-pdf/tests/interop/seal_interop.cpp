@@ -9,6 +9,7 @@
 
 #include "export/writer_fixture.h"
 #include "interop/run_tool.h"
+#include "sign/certificates.h"
 #include "velmora/json/base64.h"
 #include "velmora/json/json.h"
 #include "velmora/model/common/document_json.h"
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace model_pdf = velmora_model::pdf;
 using namespace velmora_pdf::testing;
+using velmora_pdf::sign::testing::make_certificates;
 
 class SealInterop : public ::testing::Test {
  protected:
@@ -96,17 +98,6 @@ class SealInterop : public ::testing::Test {
     auto state = model_pdf::read_pdf_document_state_value(*tree.value().find("document")->find("payload"));
     return state.ok() ? state.value() : model_pdf::PdfDocumentState{};
   }
-  // A certificate made by openssl for this test.
-  fs::path make_p12() {
-    const std::string d = dir_.string();
-    const std::string make =
-        "cd '" + d + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 "
-        "-subj '/CN=Ada Lovelace' >/dev/null 2>&1 && openssl pkcs12 -export -inkey key.pem -in cert.pem "
-        "-out ada.p12 -passout pass:s3cret >/dev/null 2>&1";
-    EXPECT_EQ(std::system(make.c_str()), 0);
-    return dir_ / "ada.p12";
-  }
-
   fs::path dir_;
   fs::path original_;
   std::string text_;
@@ -131,10 +122,11 @@ TEST_F(SealInterop, OpenSealVerifyAndTamper) {
   const auto first = invoke("sign_pdf_cmd", sign_args(pdf, "Ada"));
   ASSERT_EQ(first.exit_code, 0) << error_of_last();
   const std::string once = sealed_bytes(first);
-  const fs::path p12 = make_p12();
+  ASSERT_TRUE(make_certificates(dir_ / "certs"));
+  const fs::path p12 = dir_ / "certs" / "ada.p12";
   const auto second = invoke("sign_pdf_cmd", sign_args(once, "Grace", ",\"p12Path\":\"" + p12.string() + "\",\"p12Password\":\"s3cret\""));
   ASSERT_EQ(second.exit_code, 0) << error_of_last();
-  EXPECT_NE(second.out.find("\"algorithm\":\"PKCS#12 X.509 + SHA-256\",\"verified\":true,\"certificateSubject\":\"CN = Ada Lovelace\""),
+  EXPECT_NE(second.out.find("\"algorithm\":\"PKCS#12 X.509 + SHA-256\",\"verified\":true,\"certificateSubject\":\"CN = Ada Lovelace, O = Velmora Test\""),
             std::string::npos)
       << second.out.substr(second.out.find("\"signature\""));
   const std::string twice = sealed_bytes(second);
@@ -169,10 +161,11 @@ TEST_F(SealInterop, OpenSealVerifyAndTamper) {
   update += "9 0 obj\n<< /Title (Changed) >>\nendobj\n";
   const std::size_t xref = update.size();
   std::string digits = std::to_string(object);
-  std::smatch size;
-  ASSERT_TRUE(std::regex_search(pdf, size, std::regex("/Size (\\d+)")));
+  // The signature's update is the last section: its /Size holds every object.
+  const std::size_t last_size = twice.rfind("/Size ");
+  const std::string size = twice.substr(last_size + 6, twice.find_first_not_of("0123456789", last_size + 6) - last_size - 6);
   update += "xref\n9 1\n" + std::string(10 - digits.size(), '0') + digits + " 00000 n \ntrailer\n<< /Size " +
-            size[1].str() + " /Root 1 0 R /Info 9 0 R /Prev " + offset[1].str() + " >>\nstartxref\n" +
+            size + " /Root 1 0 R /Info 9 0 R /Prev " + offset[1].str() + " >>\nstartxref\n" +
             std::to_string(xref) + "\n%%EOF\n";
   checked("updated.pdf", update);
   EXPECT_NE(run_tool("pdfinfo '" + (dir_ / "updated.pdf").string() + "'", dir_).out.find("Changed"), std::string::npos);
@@ -189,29 +182,79 @@ TEST_F(SealInterop, OpenSealVerifyAndTamper) {
   EXPECT_EQ(logs.find("s3cret"), std::string::npos) << "the certificate's password is never logged";
 }
 
+// A wrong password, a file that is not PKCS#12, one without a key or a path that is no file:
+// the command fails with the reason, nothing is sealed and nothing is logged.
 TEST_F(SealInterop, CertificateFailures) {
   const std::string pdf = read_file(original_);
-  const fs::path p12 = make_p12();
+  ASSERT_TRUE(make_certificates(dir_ / "certs"));
   const fs::path fifo = dir_ / "stalled.p12";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  fs::create_directories(dir_ / "empty-bin");
   const std::string prefix = "PDF error: PDF signing failed: ";
-  const std::string unlock = prefix + "Could not unlock PKCS#12 certificate (check file and password)";
   struct Case {
-    std::string path, password, env, message;
+    fs::path path;
+    std::string password, message;
   };
-  for (const Case& c : {Case{p12.string(), "wrong", "", unlock},
-                        Case{(dir_ / "missing.p12").string(), "s3cret", "", unlock},
-                        Case{p12.string(), "s3cret", "PATH='" + (dir_ / "empty-bin").string() + "'",
-                             prefix + "OpenSSL unavailable: No such file or directory"},
-                        Case{fifo.string(), "x", "VELMORA_TEST_OPENSSL_TIMEOUT_SECONDS=1",
-                             prefix + "OpenSSL did not finish within 1 second"}}) {
+  for (const Case& c : {Case{dir_ / "certs" / "ada.p12", "wrong", "Could not unlock PKCS#12 certificate (check file and password)"},
+                        Case{dir_ / "missing.p12", "s3cret", "Cannot read the certificate file: No such file or directory"},
+                        Case{dir_ / "certs" / "text.p12", "s3cret", "The file is not a PKCS#12 certificate"},
+                        Case{dir_ / "certs" / "nokey.p12", "s3cret", "The certificate file holds no private key"},
+                        Case{fifo, "x", "The certificate path does not name a file"}}) {
     const auto reply = invoke("sign_pdf_cmd",
-                              sign_args(pdf, "Ada", ",\"p12Path\":\"" + c.path + "\",\"p12Password\":\"" + c.password + "\""), c.env);
+                              sign_args(pdf, "Ada", ",\"p12Path\":\"" + c.path.string() + "\",\"p12Password\":\"" + c.password + "\""));
     EXPECT_EQ(reply.exit_code, 1) << c.path;
-    EXPECT_EQ(error_of_last(), c.message + "\n") << c.path;
+    EXPECT_EQ(reply.out, "") << c.path;
+    EXPECT_EQ(error_of_last(), prefix + c.message + "\n") << c.path;
   }
   EXPECT_EQ(invoke("read_logs_cmd", "{}").out, "[]\n");
+}
+
+// A certificate made by openssl signs for real: pdfsig checks the signature, and both pdfsig
+// and the check command see a byte changed after signing. Expired and not yet valid
+// certificates sign as well, and pdfsig says so; a later save with annotations leaves a
+// signature over an earlier revision.
+TEST_F(SealInterop, CertificateReallySigns) {
+  const std::string pdf = read_file(original_);
+  ASSERT_TRUE(make_certificates(dir_ / "certs"));
+  auto signed_with = [&](const std::string& file) {
+    const auto reply = invoke("sign_pdf_cmd", sign_args(pdf, "Ada", ",\"p12Path\":\"" + (dir_ / "certs" / file).string() +
+                                                                      "\",\"p12Password\":\"s3cret\""));
+    EXPECT_EQ(reply.exit_code, 0) << error_of_last();
+    return sealed_bytes(reply);
+  };
+  auto pdfsig = [&](const std::string& name, const std::string& bytes) {
+    write_file(dir_ / name, bytes);
+    return run_tool("pdfsig '" + (dir_ / name).string() + "'", dir_).out;
+  };
+  const std::string ada = signed_with("ada.p12");
+  checked("signed.pdf", ada);
+  const std::string report = pdfsig("signed.pdf", ada);
+  EXPECT_TRUE(in_order(report, {"Signature Field Name: Signature ", "Common Name: Ada Lovelace", "adbe.pkcs7.detached",
+                                "Total document signed", "Signature Validation: Signature is Valid."}))
+      << report;
+  EXPECT_EQ(verified(invoke("verify_pdf_cmd", verify_args(ada))), (std::vector<bool>{true}));
+
+  std::string changed = ada;
+  changed[changed.rfind("(Ankara)") + 1] = 'B';
+  EXPECT_NE(pdfsig("changed.pdf", changed).find("Signature Validation: Digest Mismatch."), std::string::npos);
+  EXPECT_EQ(verified(invoke("verify_pdf_cmd", verify_args(changed))), (std::vector<bool>{false}));
+
+  for (const char* file : {"old.p12", "future.p12"}) {
+    const std::string report = pdfsig(file + std::string(".pdf"), signed_with(file));
+    EXPECT_TRUE(in_order(report, {"Signature is Valid.", "Certificate Validation: Certificate has Expired"})) << report;
+  }
+
+  model_pdf::PdfDocumentState state = opened_state(dir_ / "signed.pdf");
+  ASSERT_EQ(state.signatures.size(), 1u);
+  model_pdf::PdfAnnotation note;
+  note.id = "n1";
+  note.kind = model_pdf::PdfAnnotationKind::stickyNote;
+  note.width_norm = note.height_norm = 0.2;
+  note.text = "Sonra eklendi";
+  state.annotations = {note};
+  ASSERT_EQ(invoke("save_document_cmd", save_args(dir_ / "later.pdf", state)).exit_code, 0) << error_of_last();
+  const std::string later = read_file(dir_ / "later.pdf");
+  EXPECT_TRUE(in_order(pdfsig("later-check.pdf", later), {"Not total document signed", "Signature is Valid."}));
+  EXPECT_EQ(verified(invoke("verify_pdf_cmd", verify_args(later))), (std::vector<bool>{true}));
 }
 
 TEST_F(SealInterop, AnnotationsSavedTwiceAndReopened) {

@@ -1,49 +1,52 @@
-// Seals with a PKCS#12 certificate: the subject comes from "openssl", which the tests also use
-// to make a certificate at run time.
+// Seals with a PKCS#12 certificate: a signature field whose CMS signature the certificate's key
+// made, checked again on every verification. The certificates are made by openssl at run time.
 #include <gtest/gtest.h>
+#include <openssl/cms.h>
+#include <qpdf/QPDF.hh>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
-#include "sign/openssl_subject.h"
+#include "certificates.h"
+#include "pdf_fixture.h"
+#include "qpdf_fixture.h"
 #include "velmora/pdf/sign/sign.h"
 
 namespace velmora_pdf::sign {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testing;
 
 class Certificate : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new fs::path(fs::temp_directory_path() / ("velmora-p12-" + std::to_string(::getpid())));
-    fs::create_directories(*dir_);
-    std::string d = dir_->string();
-    std::string make =
-        "cd '" + d + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem "
-        "-days 2 -subj '/CN=Ada Lovelace/O=Velmora Test' >/dev/null 2>&1 && openssl pkcs12 -export "
-        "-inkey key.pem -in cert.pem -out ada.p12 -passout pass:s3cret >/dev/null 2>&1";
-    made_ = std::system(make.c_str()) == 0;
+    made_ = make_certificates(*dir_);
   }
   static void TearDownTestSuite() {
     fs::remove_all(*dir_);
     delete dir_;
   }
-  void SetUp() override {
-    if (!made_) GTEST_SKIP() << "openssl could not make a test certificate";
-  }
+  void SetUp() override { ASSERT_TRUE(made_) << "openssl could not make the test certificates"; }
 
-  static PdfSignRequest request(std::string path, std::optional<std::string> password) {
+  static PdfSignRequest request(const std::string& file, std::optional<std::string> password = "s3cret") {
     PdfSignRequest r;
     r.signer_name = "Ada";
+    r.reason = "Onay";
+    r.location = "Ankara";
+    r.page_index = 1;
+    r.x_norm = 0.5;
+    r.y_norm = 0.5;
+    r.width_norm = 0.4;
+    r.height_norm = 0.25;
     r.certificate_label = "ignored label";
-    r.p12_path = std::move(path);
+    r.p12_path = file.empty() || file[0] == ' ' || file[0] == '-' ? file : (*dir_ / file).string();
     r.p12_password = std::move(password);
     return r;
   }
-  static std::string p12() { return (*dir_ / "ada.p12").string(); }
 
   static fs::path* dir_;
   static bool made_;
@@ -52,66 +55,179 @@ class Certificate : public ::testing::Test {
 fs::path* Certificate::dir_ = nullptr;
 bool Certificate::made_ = false;
 
-TEST_F(Certificate, SubjectOfTheCertificate) {
-  auto sealed = sign_pdf_bytes("%PDF-1.7\n", request(p12(), "s3cret"));
+// The signature's dictionary and field as qpdf reads them from a signed file.
+struct Signed {
+  explicit Signed(std::string b) : bytes(std::move(b)) {
+    q.setSuppressWarnings(true);
+    q.processMemoryFile("signed", bytes.data(), bytes.size());
+    QPDFObjectHandle fields = q.getRoot().getKey("/AcroForm").getKey("/Fields");
+    if (fields.isArray() && fields.getArrayNItems() > 0) field = fields.getArrayItem(fields.getArrayNItems() - 1);
+  }
+  std::vector<long long> range() {
+    std::vector<long long> out;
+    for (auto& n : field.getKey("/V").getKey("/ByteRange").getArrayAsVector()) out.push_back(n.getIntValue());
+    return out;
+  }
+  int certificates() {
+    const std::string der = field.getKey("/V").getKey("/Contents").getStringValue();
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    CMS_ContentInfo* cms = d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(der.size()));
+    if (!cms) return -1;
+    STACK_OF(X509)* certs = CMS_get1_certs(cms);
+    const int n = certs ? sk_X509_num(certs) : 0;
+    sk_X509_pop_free(certs, X509_free);
+    CMS_ContentInfo_free(cms);
+    return n;
+  }
+  std::string bytes;
+  QPDF q;
+  QPDFObjectHandle field;
+};
+
+struct SigningCase {
+  const char* file;
+  const char* subject;
+  int certificates;
+};
+
+class Signing : public Certificate, public ::testing::WithParamInterface<SigningCase> {};
+
+TEST_P(Signing, SignsTheWholeFileAtTheSealsBox) {
+  const SigningCase& c = GetParam();
+  const std::string pdf = minimal_pdf(2);
+  auto sealed = sign_pdf_bytes(pdf, request(c.file));
   ASSERT_TRUE(sealed.ok()) << sealed.error().message();
-  EXPECT_EQ(sealed.value().signature.algorithm, "PKCS#12 X.509 + SHA-256");
-  EXPECT_EQ(sealed.value().signature.certificate_subject, "CN = Ada Lovelace, O = Velmora Test");
-  auto found = verify_pdf_signatures(sealed.value().bytes);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0], sealed.value().signature);
+  const PdfSignatureInfo& info = sealed.value().signature;
+  EXPECT_EQ(info.algorithm, "PKCS#12 X.509 + SHA-256");
+  EXPECT_EQ(info.certificate_subject, c.subject);
+  EXPECT_EQ(verify_pdf_signatures(sealed.value().bytes), std::vector<PdfSignatureInfo>{info});
+
+  Signed s(sealed.value().bytes);
+  EXPECT_FALSE(s.q.anyWarnings());
+  EXPECT_EQ(s.q.getRoot().getKey("/AcroForm").getKey("/SigFlags").getIntValue(), 3);
+  EXPECT_EQ(s.field.getKey("/T").getUTF8Value(), "Signature " + info.id);
+  EXPECT_TRUE(s.field.getKey("/FT").isNameAndEquals("/Sig"));
+  QPDFObjectHandle value = s.field.getKey("/V");
+  EXPECT_TRUE(value.getKey("/Filter").isNameAndEquals("/Adobe.PPKLite"));
+  EXPECT_TRUE(value.getKey("/SubFilter").isNameAndEquals("/adbe.pkcs7.detached"));
+  EXPECT_EQ(value.getKey("/Reason").getUTF8Value(), "Onay");
+  // The range runs over everything, the seal line included, but the signature itself.
+  const auto range = s.range();
+  ASSERT_EQ(range.size(), 4u);
+  EXPECT_EQ(range[0], 0);
+  EXPECT_GT(range[1], static_cast<long long>(sealed.value().bytes.find(kSealMarker)));
+  EXPECT_EQ(range[2] + range[3], static_cast<long long>(sealed.value().bytes.size()));
+  EXPECT_EQ(s.certificates(), c.certificates);
+  // The widget sits on the requested page (300 x 200 points) at the box.
+  QPDFObjectHandle page = s.q.getAllPages()[1];
+  EXPECT_EQ(s.field.getKey("/P").getObjGen(), page.getObjGen());
+  EXPECT_EQ(s.field.getKey("/Rect").unparse(), "[ 150.00 50.00 270.00 100.00 ]");
+  EXPECT_EQ(page.getKey("/Annots").getArrayItem(0).getObjGen(), s.field.getObjGen());
 }
 
-TEST_F(Certificate, RefusalsAreSealFailures) {
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, Signing,
+    ::testing::Values(SigningCase{"ada.p12", "CN = Ada Lovelace, O = Velmora Test", 1},
+                      SigningCase{"legacy.p12", "CN = Ada Lovelace, O = Velmora Test", 1},
+                      SigningCase{"chain.p12", "CN = Grace Hopper", 2},
+                      SigningCase{"ec.p12", "CN = Elliptic", 1},
+                      SigningCase{"old.p12", "CN = old", 1},
+                      SigningCase{"future.p12", "CN = future", 1}),
+    [](const auto& info) { return std::string(info.param.file).substr(0, std::string(info.param.file).find('.')); });
+
+TEST_F(Certificate, RefusalsWriteNothing) {
+  const fs::path fifo = *dir_ / "stalled.p12";
+  ::mkfifo(fifo.c_str(), 0600);
   struct Case {
-    std::string path;
+    std::string file;
     std::optional<std::string> password;
+    std::string pdf;
     std::string message;
   };
-  const std::string unlock = "PDF signing failed: Could not unlock PKCS#12 certificate (check file and password)";
-  for (const Case& c : {Case{p12(), "wrong", unlock}, Case{p12(), std::nullopt, unlock},
-                        Case{(*dir_ / "missing.p12").string(), "s3cret", unlock},
-                        // A space before the hyphen passes the path check and reaches openssl.
-                        Case{" -in", "s3cret", unlock},
-                        Case{"-in", "s3cret", "PDF signing failed: Invalid certificate path"}}) {
-    auto sealed = sign_pdf_bytes("%PDF-1.7\n", request(c.path, c.password));
-    ASSERT_FALSE(sealed.ok()) << c.path;
-    EXPECT_EQ(sealed.error().message(), c.message) << c.path;
+  const std::string pdf = minimal_pdf(2);
+  const std::string failed = "PDF signing failed: ";
+  const std::string unlock = failed + "Could not unlock PKCS#12 certificate (check file and password)";
+  for (const Case& c : {Case{"ada.p12", "wrong", pdf, unlock}, Case{"ada.p12", std::nullopt, pdf, unlock},
+                        Case{"missing.p12", "s3cret", pdf, failed + "Cannot read the certificate file: No such file or directory"},
+                        Case{"text.p12", "s3cret", pdf, failed + "The file is not a PKCS#12 certificate"},
+                        Case{"nokey.p12", "s3cret", pdf, failed + "The certificate file holds no private key"},
+                        Case{"stalled.p12", "s3cret", pdf, failed + "The certificate path does not name a file"},
+                        Case{"", "s3cret", pdf, failed + "The certificate path does not name a file"},
+                        // A space before the hyphen passes the path check: it is a file name.
+                        Case{" -in", "s3cret", pdf, failed + "Cannot read the certificate file: No such file or directory"},
+                        Case{"-in", "s3cret", pdf, failed + "Invalid certificate path"},
+                        Case{"ada.p12", "s3cret", rewritten(pdf, {.user_password = ""}),
+                             failed + "encrypted files cannot be signed with a certificate"},
+                        Case{"ada.p12", "s3cret", "%PDF-1.7\n", failed + "the file cannot be read as PDF ("}}) {
+    PdfSignRequest r = request(c.file, c.password);
+    if (c.file.empty()) r.p12_path = dir_->string();
+    auto sealed = sign_pdf_bytes(c.pdf, r);
+    ASSERT_FALSE(sealed.ok()) << c.file;
+    EXPECT_EQ(sealed.error().message().substr(0, c.message.size()), c.message) << c.file;
   }
 }
 
-TEST_F(Certificate, StalledReadIsCutShort) {
-  fs::path fifo = *dir_ / "stalled.p12";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  auto started = std::chrono::steady_clock::now();
-  auto sealed = sign_pdf_bytes("%PDF-1.7\n", request(fifo.string(), "x"), SealOptions{std::chrono::milliseconds(300)});
-  ASSERT_FALSE(sealed.ok());
-  EXPECT_EQ(sealed.error().message(), "PDF signing failed: OpenSSL did not finish within 1 second");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+struct Change {
+  const char* name;
+  std::function<std::string(const std::string& signed_file)> apply;
+  bool verified;
+};
+
+class SignedThenChanged : public Certificate, public ::testing::WithParamInterface<Change> {};
+
+// The seal holds only while the digest and the signature both do.
+TEST_P(SignedThenChanged, ChecksDigestAndSignature) {
+  auto sealed = sign_pdf_bytes(minimal_pdf(2), request("ada.p12"));
+  ASSERT_TRUE(sealed.ok()) << sealed.error().message();
+  const auto found = verify_pdf_signatures(GetParam().apply(sealed.value().bytes));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].verified, GetParam().verified);
 }
 
-TEST_F(Certificate, MissingProgram) {
-  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", dir_->c_str(), 1);
-  auto sealed = sign_pdf_bytes("%PDF-1.7\n", request(p12(), "s3cret"));
-  ::setenv("PATH", old_path.c_str(), 1);
-  ASSERT_FALSE(sealed.ok());
-  EXPECT_EQ(sealed.error().message(), "PDF signing failed: OpenSSL unavailable: No such file or directory");
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+  const std::size_t at = s.rfind(from);
+  return at == std::string::npos ? s : s.replace(at, from.size(), to);
 }
 
-TEST(CertificateOutput, FirstSubjectLine) {
-  struct Case {
-    std::string output;
-    std::string subject;
-  };
-  for (const Case& c : {Case{"Bag Attributes\n  subject=  CN = A  \nsubject=CN = B\n", "  CN = A  "},
-                        Case{"subject=subject=CN = C\r\n", "CN = C"},
-                        Case{"issuer=CN = D\n", "Verified PKCS#12 Certificate"},
-                        Case{"", "Verified PKCS#12 Certificate"},
-                        Case{"x subject=CN = E\n\tsubject=CN = \xFF\n", "CN = \xEF\xBF\xBD"},
-                        Case{"subject=CN = F\r", "CN = F\r"}}) {
-    EXPECT_EQ(detail::subject_from_output(c.output), c.subject) << c.output;
-  }
+PdfAnnotation note() {
+  PdfAnnotation a;
+  a.id = "n";
+  a.kind = velmora_model::pdf::PdfAnnotationKind::stickyNote;
+  a.width_norm = a.height_norm = 0.2;
+  a.text = "later";
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SignedThenChanged,
+    ::testing::Values(
+        Change{"unchanged", [](const std::string& s) { return s; }, true},
+        Change{"annotations_saved_after", [](const std::string& s) { return embed_pdf_annotations(s, {note()}).value(); }, true},
+        Change{"signed_reason_changed", [](const std::string& s) { return replaced(s, "(Onay)", "(Ret!)"); }, false},
+        Change{"signature_byte_changed",
+               [](const std::string& s) {
+                 std::string t = s;
+                 const std::size_t hole = t.find("/Contents <", t.find("/ByteRange")) + 40;
+                 t[hole] = t[hole] == '0' ? '1' : '0';
+                 return t;
+               },
+               false},
+        Change{"signature_value_taken_away", [](const std::string& s) { return replaced(s, " /V ", " /X "); }, false},
+        Change{"content_changed_after",
+               [](const std::string& s) { return updated(s, {{5, stream_body("BT /F1 18 Tf 40 100 Td (Other) Tj ET")}}); },
+               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Seals of certificates from before signatures were written carry no field: their digest
+// alone decides, as it did.
+TEST_F(Certificate, EarlierCertificateSealsKeepTheirDigest) {
+  auto plain = sign_pdf_bytes(minimal_pdf(1), PdfSignRequest{});
+  ASSERT_TRUE(plain.ok());
+  const std::string earlier = replaced(plain.value().bytes, "\"SHA-256 / Velmora Seal\"", "\"PKCS#12 X.509 + SHA-256\"");
+  auto found = verify_pdf_signatures(earlier);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].algorithm, "PKCS#12 X.509 + SHA-256");
+  EXPECT_TRUE(found[0].verified);
 }
 
 }  // namespace

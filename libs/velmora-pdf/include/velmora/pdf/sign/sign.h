@@ -7,7 +7,6 @@
 // the bytes and copy nothing but the marker lines they read.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,28 +38,20 @@ inline std::optional<std::size_t> pdf_header_offset(std::string_view bytes) {
   return at;
 }
 
-struct SealOptions {
-  // How long "openssl" may take to read a certificate before it is killed; a FIFO or a stalled
-  // mount as the certificate path would otherwise hold the worker for ever.
-  std::chrono::milliseconds openssl_timeout{30'000};
-};
-
-// The default options; the environment variable VELMORA_TEST_OPENSSL_TIMEOUT_SECONDS (1 to 30)
-// shortens the time-out for end-to-end tests.
-SealOptions default_seal_options();
-
 struct SealedPdf {
   std::string bytes;
   PdfSignatureInfo signature;
 };
 
-// Appends one seal line. Fails with InvalidPdf "File does not begin with %PDF- header"; with a
-// certificate path: Signing "Invalid certificate path" (a path beginning with '-'),
-// "OpenSSL unavailable: {}", "Could not unlock PKCS#12 certificate (check file and password)"
-// or "OpenSSL did not finish within {} seconds".
+// Appends one seal line. With a certificate (a PKCS#12 file and its password) the seal line is
+// followed by a signature over the whole file so far: a signature field on the request's page
+// and box whose detached CMS signature is made with the certificate's key and carries its
+// chain. Fails with InvalidPdf "File does not begin with %PDF- header"; with a certificate path:
+// Signing "Invalid certificate path" (a path beginning with '-'), what is wrong with the
+// certificate file (unreadable or no regular file, not PKCS#12, a wrong password, no
+// certificate or no private key in it, a key of another certificate), or why the file cannot
+// take a signature (encrypted, unreadable). Nothing is written on failure.
 PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& request);
-PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& request,
-                                    const SealOptions& options);
 
 // One record per readable seal line, in file order; never fails, needs no PDF header. A seal is
 // verified when its sealed bytes still hash to the stored digest and what follows them changes

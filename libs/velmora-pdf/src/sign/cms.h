@@ -1,0 +1,27 @@
+// Detached CMS signatures over parts of a file, as PDF signatures hold them: SHA-256, signed
+// attributes, the signer's certificate and chain inside.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pkcs12.h"
+#include "velmora/pdf/pdf_error.h"
+
+namespace velmora_pdf::sign::detail {
+
+// The DER of a detached SignedData over the concatenation of `parts` (read in place). Fails
+// with Signing when libcrypto cannot sign with the key.
+PdfResult<std::string> sign_detached(const Credentials& credentials, const std::vector<std::string_view>& parts);
+
+// An upper bound of what sign_detached gives for these credentials, in bytes.
+std::size_t signature_size_bound(const Credentials& credentials);
+
+// Whether `der` is a SignedData whose signer signed exactly the concatenation of `parts`: the
+// message digest among its signed attributes is that of the parts, and the signature over those
+// attributes holds with the signer's certificate it carries. Trust and validity dates of the
+// certificate are not judged (readers report those themselves). Never fails.
+bool verify_detached(std::string_view der, const std::vector<std::string_view>& parts);
+
+}  // namespace velmora_pdf::sign::detail
