@@ -37,6 +37,37 @@ test("typing values and a formula shows the computed result", async () => {
   await page.close();
 });
 
+test("text that arrives without a key press starts the cell with all of it", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  // An input method or on-screen keyboard: an insertText input event, no key event before it.
+  await clickCell(page, "A1");
+  await page.keyboard.insertText("Çay");
+  await page.waitForSelector('[data-testid="calc-inline-editor"]');
+  await page.keyboard.type(" saati");
+  await page.keyboard.press("Enter");
+  await clickCell(page, "A1");
+  expect(await formulaInput(page)).toBe("Çay saati");
+  // A composition: nothing shows in the cell until it ends, then all of it does.
+  await clickCell(page, "A2");
+  const sink = page.locator('[data-testid="calc-input-sink"]');
+  await sink.dispatchEvent("compositionstart", { data: "" });
+  await sink.evaluate((el: HTMLTextAreaElement) => {
+    el.value = "ğü";
+    el.dispatchEvent(new InputEvent("input", { inputType: "insertCompositionText", data: "ğü", isComposing: true, bubbles: true }));
+  });
+  expect(await page.$('[data-testid="calc-inline-editor"]')).toBeNull();
+  await sink.dispatchEvent("compositionend", { data: "ğü" });
+  await page.keyboard.press("Enter");
+  await clickCell(page, "A2");
+  expect(await formulaInput(page)).toBe("ğü");
+  // Undo with the grid focused still undoes the last cell.
+  await page.keyboard.press("Control+z");
+  await expect.poll(() => formulaInput(page)).toBe("");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("F2 edits in place, Escape keeps the cell; point mode appends a clicked reference", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newWorkbook(page);

@@ -17,6 +17,29 @@ afterAll(async () => {
   await site?.close();
 });
 
+test("text typed onto a selected text box, with or without a key press, starts its editing with every letter", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await page.click('[data-testid="home-new-slides"]');
+  const title = page.locator('[data-testid^="slide-el-"]').first();
+  const before = (await title.textContent()) ?? "";
+  await title.click();
+  // An input method or on-screen keyboard: an insertText input event and no key event.
+  await page.keyboard.insertText("Çay");
+  const editor = page.locator('[data-testid="slide-text-editor"]');
+  await expect.poll(() => editor.inputValue()).toBe(`${before}Çay`);
+  await page.keyboard.type(" saati");
+  await expect.poll(() => editor.inputValue()).toBe(`${before}Çay saati`);
+  // A plain key press does the same on another element.
+  await page.click('[data-testid="slides-active-canvas"]', { position: { x: 4, y: 4 } });
+  const subtitle = page.locator('[data-testid^="slide-el-"]').nth(1);
+  const subBefore = (await subtitle.textContent()) ?? "";
+  await subtitle.click();
+  await page.keyboard.type("Ğ");
+  await expect.poll(() => editor.inputValue()).toBe(`${subBefore}Ğ`);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("a template deck: insert a text box, drag it, and one undo takes the whole drag back", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await openPitchDeck(page);

@@ -176,8 +176,10 @@ test("Text → Table on thousands of lines builds in slices with its progress sh
   await expect.poll(async () => (await inView()).filter((r) => r.i > 2000 && r.i < 3000 && r.text === `Ad ${r.i - 1}${(r.i - 1) * 3}`).length).toBeGreaterThan(3);
   expect(await drawn()).toBeLessThan(1000);
   // Rows far from the view are not laid out, yet the last one takes keys and keeps the columns.
+  // Ctrl+End goes past the table that ends the document; the up arrow comes back into its last cell.
   await page.keyboard.press("Control+End");
   await expect.poll(() => columnTexts(page, 2).then((c) => c.slice(-2))).toEqual(["14994", "14997"]);
+  await page.keyboard.press("ArrowUp");
   await page.keyboard.type("!");
   await expect.poll(() => columnTexts(page, 2).then((c) => c[c.length - 1])).toBe("14997!");
   const last = await page.$eval(".ProseMirror table", (t) => ({
@@ -352,7 +354,7 @@ test("the slash menu: /tab and Enter inserts a 3 × 3 table; keys move the highl
   expect(await page.$$eval(".ProseMirror table tr", (rows) => rows.map((r) => r.children.length))).toEqual([3, 3, 3]);
   expect(await page.textContent(".ProseMirror")).not.toContain("/tab");
   // In the table's last cell: a slash right after a letter does not open it; Escape closes an open one.
-  await page.keyboard.press("Control+End");
+  await page.click(".ProseMirror table tr:last-child td:last-child");
   await page.keyboard.type("a/b");
   expect(await page.$('[data-testid="writer-slash-menu"]')).toBeNull();
   await page.keyboard.type(" /");
@@ -365,6 +367,32 @@ test("the slash menu: /tab and Enter inserts a 3 × 3 table; keys move the highl
   expect(await page.$$eval(".ProseMirror table strong", (els) => els.map((e) => e.textContent))).toEqual([" ● ONAYLANDI "]);
   await page.keyboard.type("x");
   expect(await page.$$eval(".ProseMirror table strong", (els) => els.map((e) => e.textContent))).toEqual([" ● ONAYLANDI "]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("a new table's header label gives way to typing; Ctrl+End after a final table makes a paragraph below it", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("/tab");
+  await page.keyboard.press("Enter");
+  await page.waitForSelector(".ProseMirror table");
+  // The cursor enters the first header cell with its label selected: typing replaces it.
+  await page.keyboard.type("Ad");
+  expect(await page.$$eval(".ProseMirror table th", (els) => els.map((e) => e.textContent))).toEqual(["Ad", "Sütun 2", "Sütun 3"]);
+  expect(await page.evaluate(() => document.querySelector(".ProseMirror")!.lastElementChild!.tagName)).toBe("TABLE");
+  await page.keyboard.press("Control+End");
+  await page.waitForSelector('[data-testid="writer-gap-cursor"]', { state: "attached" });
+  await page.keyboard.type("Son satır");
+  const tail = () => page.evaluate(() => Array.from(document.querySelector(".ProseMirror")!.children).slice(-2).map((e) => `${e.tagName}:${e.textContent}`));
+  await expect.poll(tail).toEqual([expect.stringMatching(/^TABLE:/), "P:Son satır"]);
+  // Undone, the table ends the document again; the down arrow from its last cell reaches the gap too.
+  await page.keyboard.press("Control+z");
+  await expect.poll(tail).toEqual([expect.stringMatching(/^H1:/), expect.stringMatching(/^TABLE:/)]);
+  await page.click(".ProseMirror table tr:last-child td:last-child");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.type("!");
+  await expect.poll(tail).toEqual([expect.stringMatching(/^TABLE:/), "P:!"]);
   expect(errors).toEqual([]);
   await page.close();
 });

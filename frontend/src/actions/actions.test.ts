@@ -70,11 +70,19 @@ describe("keyboard shortcuts", () => {
   it("leaves undo to text fields and to text documents", () => {
     store.getState().createNew("calc");
     const calc = store.getState();
-    const input = { closest: (sel: string) => (sel.includes("input") ? {} : null), isContentEditable: false };
+    // Stands in for an element of the given tag, matched as `closest` matches selector lists.
+    const element = (tag: string, attribute?: string) => ({
+      closest: (sel: string) => (sel.split(",").some((s) => s.trim() === tag || s.trim() === `[${attribute}]`) ? {} : null),
+      isContentEditable: false,
+    });
+    const input = element("input");
+    // The grid's text catcher is a text area that keeps nothing: the document's undo runs.
+    const sink = element("textarea", "data-input-sink");
     expect(shortcutAction(press("z"), calc)).toBe("undo");
     expect(shortcutAction(press("z", { shiftKey: true }), calc)).toBe("redo");
     expect(shortcutAction(press("y"), calc)).toBe("redo");
     expect(shortcutAction(press("z", { target: input as unknown as EventTarget }), calc)).toBeNull();
+    expect(shortcutAction(press("z", { target: sink as unknown as EventTarget }), calc)).toBe("undo");
     store.getState().createNew("writer");
     expect(shortcutAction(press("z"), store.getState())).toBeNull();
     expect(shortcutAction(press("w"), store.getState())).toBe("close-tab");

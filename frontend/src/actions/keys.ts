@@ -13,6 +13,8 @@ export interface KeyPress {
 function ownsUndo(target: EventTarget | null): boolean {
   if (target === null || typeof (target as Element).closest !== "function") return false;
   const element = target as HTMLElement;
+  // A field that only catches typed text for a grid or canvas keeps none of it, so no undo either.
+  if (element.closest("[data-input-sink]") !== null) return false;
   if (element.isContentEditable) return true;
   return element.closest("input, textarea, [contenteditable=''], [contenteditable='true'], .ProseMirror") !== null;
 }

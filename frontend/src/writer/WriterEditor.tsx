@@ -31,6 +31,7 @@ import { useWriterTools } from "./tools/use_tools";
 import { TableBuildBar, ToolBars } from "./tools/ui/ToolBars";
 import { ToolsLayer } from "./tools/ui/ToolsLayer";
 import { StatusToolButtons } from "./tools/ui/RibbonTools";
+import { headerLabelSelection } from "./tools/header_labels";
 import { useTypingAids } from "./tools/plugin";
 import "./tools/tools.css";
 import { ReviewModals, ReviewPanels, ReviewSplitView, useStatisticsKey } from "./ui/review/ReviewLayer";
@@ -72,7 +73,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   const [view, set] = useViewState();
   const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
   const typing = useTypingAids();
-  const { mountRef, viewRef, state } = useWriterView({ doc, onChange, readOnly: view.readOnly, trackChanges: view.trackChanges, toggleFind, plugins: [typing.plugin] });
+  const { mountRef, viewRef, state } = useWriterView({ doc, onChange, readOnly: view.readOnly, trackChanges: view.trackChanges, toggleFind, plugins: [typing.plugin, headerLabelSelection()] });
   const actions = useWriterActions({ viewRef, doc, onChange, view, set });
   const tools = useWriterTools({ viewRef, state, doc, onChange, readOnly: view.readOnly, autoCorrect: view.autoCorrect, typing: typing.hooks });
   const review = useReviewActions({ viewRef, doc, onChange, view, set });

@@ -18,6 +18,7 @@ import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
 import { rowFails, rowVerdict } from "../tools/filter";
 import { hitTest } from "./hit_test";
 import { InlineEditor } from "./InlineEditor";
+import { InputSink } from "../../frame/InputSink";
 import { ValidationList } from "./ValidationList";
 import { paintGrid, readPalette } from "./paint";
 
@@ -37,6 +38,7 @@ export function drawnSheet(sheet: Sheet, resize: { axis: "col" | "row"; index: n
 export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const { t } = useTranslation();
   const hostRef = useRef<HTMLDivElement>(null);
+  const sinkRef = useRef<HTMLTextAreaElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const dragRef = useRef<Drag | null>(null);
   const frameRef = useRef(0);
@@ -115,7 +117,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   useLayoutEffect(() => {
     const host = hostRef.current;
     if (!host) return;
-    ctl.setGridElement(host);
+    ctl.setGridElement(sinkRef.current);
     const measure = () => view.setState({ viewport: { width: host.clientWidth || 960, height: host.clientHeight || 540 } });
     measure();
     if (typeof ResizeObserver === "undefined") return;
@@ -213,7 +215,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         else ctl.select({ row: hit.row, col: hit.col });
         dragRef.current = { kind: "select" };
         capture();
-        hostRef.current?.focus({ preventScroll: true });
+        sinkRef.current?.focus({ preventScroll: true });
       }
     }
   };
@@ -298,7 +300,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   };
 
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
-    if (e.target !== hostRef.current) return;
+    if (e.target !== sinkRef.current) return;
     if (view.getState().editing) return;
     const bound = gridKey(e);
     if (bound === null) return;
@@ -313,9 +315,12 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       className="vm-calc-grid"
       role="application"
       aria-label={t("calc.gridLabel")}
-      tabIndex={0}
+      tabIndex={-1}
       data-testid="calc-grid"
       onKeyDown={onKeyDown}
+      onFocus={(e) => {
+        if (e.target === hostRef.current) sinkRef.current?.focus({ preventScroll: true });
+      }}
       style={{ position: "relative", flex: 1, minHeight: 0, overflow: "hidden", background: "var(--vm-paper-bg, #ffffff)", outline: "none" }}
     >
       <canvas
@@ -329,6 +334,15 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         onPointerCancel={onPointerUp}
         onDoubleClick={onDoubleClick}
         onContextMenu={onContextMenu}
+      />
+      <InputSink
+        sinkRef={sinkRef}
+        testId="calc-input-sink"
+        label={t("calc.gridLabel")}
+        rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }}
+        onText={(text) => {
+          if (!view.getState().editing) ctl.startEditing(text);
+        }}
       />
       <ValidationList ctl={ctl} sheet={sheet} rect={rect} />
       {editing && <InlineEditor ctl={ctl} rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }} />}

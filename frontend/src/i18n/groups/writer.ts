@@ -197,6 +197,7 @@ export const writer: TextGroup = {
   tableDelRow: ["-Row", "-Satır"],
   tableDelCol: ["-Col", "-Sütun"],
   tableDelete: ["Del Table", "Tabloyu Sil"],
+  tableColumnLabel: ["Column {{value}}", "Sütun {{value}}"],
   editorLabel: ["Document text", "Belge metni"],
   ...writerTools,
 };

@@ -1,5 +1,5 @@
 // What an element box holds: picture, chart, shape outline with its label, table, or text.
-import { useEffect, useRef } from "react";
+import { useLayoutEffect, useRef } from "react";
 import type { SlideElement, SlideTheme } from "../../model";
 import { cssPaint, safeImageSrc } from "../ops/css_paint";
 import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
@@ -17,8 +17,12 @@ interface Props {
 
 function TextEditor({ element, handlers, style }: { element: SlideElement; handlers: ElementHandlers; style?: React.CSSProperties }) {
   const ref = useRef<HTMLTextAreaElement>(null);
-  useEffect(() => {
-    ref.current?.focus();
+  useLayoutEffect(() => {
+    // Caret at the end: editing may have started with text typed onto the selected element.
+    const field = ref.current;
+    if (field === null) return;
+    field.focus();
+    field.setSelectionRange(field.value.length, field.value.length);
   }, []);
   return (
     <textarea

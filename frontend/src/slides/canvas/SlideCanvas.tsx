@@ -5,6 +5,8 @@ import type { Slide, SlideElement, SlideTheme } from "../../model";
 import { cssPaint, isImagePaint } from "../ops/css_paint";
 import { moveTo, resizeTo, rotationAt, type Corner } from "../ops/geometry";
 import type { ElementAnim } from "../ops/types";
+import { useTranslation } from "react-i18next";
+import { InputSink } from "../../frame/InputSink";
 import { ElementBox, type ElementFlags, type ElementHandlers } from "./ElementBox";
 
 export interface SlideCanvasProps {
@@ -61,6 +63,11 @@ function ordered(elements: readonly SlideElement[]): SlideElement[] {
   return [...elements].sort((a, b) => (a.zIndex || 0) - (b.zIndex || 0));
 }
 
+/** Elements whose text the canvas edits in place. */
+function holdsText(element: SlideElement): boolean {
+  return element.kind === "textBox" || (element.kind === "shape" && element.shape !== "line");
+}
+
 export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
   const { slide, theme, widthPt, heightPt, scale, interactive = false } = props;
   const selectedIds = props.selectedIds ?? NONE;
@@ -72,6 +79,8 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
   const latest = useRef(props);
   latest.current = props;
   const editSerial = useRef(0);
+  const sinkRef = useRef<HTMLTextAreaElement>(null);
+  const { t } = useTranslation();
 
   const sorted = useMemo(() => ordered(slide.elements), [slide.elements]);
   const w = Number.isFinite(widthPt) && widthPt > 0 ? widthPt : 960;
@@ -129,12 +138,14 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
       onClick(e, element) {
         e.stopPropagation();
         if (!e.shiftKey) p().onSelect?.(element.id, false);
+        // Typing now goes to the selected element's text.
+        if (element.id !== editingRef.current) sinkRef.current?.focus({ preventScroll: true });
       },
       onDoubleClick(element) {
         const cur = p();
         cur.onSelect?.(element.id, false);
         if (cur.lockedIds?.has(element.id)) return;
-        if (element.kind === "textBox" || (element.kind === "shape" && element.shape !== "line")) {
+        if (holdsText(element)) {
           editSerial.current++;
           setEditingId(element.id);
         }
@@ -159,6 +170,17 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
   }, []);
   const editingRef = useRef<string | null>(null);
   editingRef.current = editingId;
+
+  /** Text typed with an element selected starts its editing, the typed text already in. */
+  const typeInto = (text: string) => {
+    const cur = latest.current;
+    const element = cur.slide.elements.find((e) => e.id === cur.selectedId);
+    if (element === undefined || editingRef.current !== null || cur.lockedIds?.has(element.id) || !holdsText(element)) return;
+    editSerial.current++;
+    cur.onUpdateElement?.(element.id, { text: (element.text ?? "") + text }, `text-${element.id}-${editSerial.current}`);
+    setEditingId(element.id);
+  };
+  const selected = interactive && editingId === null ? slide.elements.find((e) => e.id === props.selectedId) : undefined;
 
   const onPointerMove = useCallback(
     (e: ReactPointerEvent) => {
@@ -257,6 +279,15 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
           />
         );
       })}
+      {selected !== undefined && (
+        <InputSink
+          sinkRef={sinkRef}
+          testId="slides-input-sink"
+          label={t("slides.textSection")}
+          rect={{ x: selected.xPt * scale, y: selected.yPt * scale, w: selected.widthPt * scale, h: Math.min(selected.heightPt * scale, 40) }}
+          onText={typeInto}
+        />
+      )}
       {guides?.x !== undefined && <div data-testid="slide-guide-x" style={{ position: "absolute", left: guides.x * scale, top: 0, bottom: 0, width: 1, background: "#38bdf8", pointerEvents: "none" }} />}
       {guides?.y !== undefined && <div data-testid="slide-guide-y" style={{ position: "absolute", top: guides.y * scale, left: 0, right: 0, height: 1, background: "#38bdf8", pointerEvents: "none" }} />}
       {footer !== "" && (

@@ -11,7 +11,9 @@ export function useEditorKeys(): void {
       const ed = api.store.getState();
       if (ed.masterOpen || ed.qrOpen || ed.auditOpen || ed.presentFrom !== null || e.defaultPrevented) return;
       const target = e.target as HTMLElement | null;
-      const inField = target !== null && typeof target.closest === "function" && target.closest("input, textarea, select") !== null;
+      // The canvas's text catcher is not a field: the editor's keys still act on the selection.
+      const inField =
+        target !== null && typeof target.closest === "function" && target.closest("input, textarea, select") !== null && target.closest("[data-input-sink]") === null;
       const answer = keyCommand(
         { key: e.key, meta: e.metaKey || e.ctrlKey, shift: e.shiftKey, inField },
         ed.selectedId !== null || ed.selectedIds.size > 0,

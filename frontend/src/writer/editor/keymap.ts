@@ -6,6 +6,7 @@ import { splitListItem } from "prosemirror-schema-list";
 import { Selection, TextSelection, type Command, type Plugin } from "prosemirror-state";
 import { goToNextCell } from "prosemirror-tables";
 import { writerSchema } from "../schema/schema";
+import { edgeSelection } from "./gap_cursor";
 import { bulletList, duplicateBlock, headingCommand, liftItem, moveBlock, paragraphCommand, sinkItem, toggle } from "./commands";
 
 export interface KeymapHooks {
@@ -26,7 +27,8 @@ const unlessLocked =
 const toEdge =
   (end: boolean, extend: boolean): Command =>
   (state, dispatch) => {
-    const edge = end ? Selection.atEnd(state.doc) : Selection.atStart(state.doc);
+    // Past a table that ends (or starts) the document, where typing makes a paragraph.
+    const edge = extend ? (end ? Selection.atEnd(state.doc) : Selection.atStart(state.doc)) : edgeSelection(state.doc, end);
     const selection = extend ? TextSelection.between(state.selection.$anchor, edge.$head) : edge;
     dispatch?.(state.tr.setSelection(selection).scrollIntoView());
     return true;

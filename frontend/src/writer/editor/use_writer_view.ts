@@ -15,6 +15,7 @@ import { blockShellViews } from "./block_shells";
 import { blockWindow } from "./block_window";
 import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
+import { gapCursor } from "./gap_cursor";
 import { longTables } from "./long_tables";
 import { recordInsertions } from "./revisions";
 import { rowWindow } from "./row_window";
@@ -127,6 +128,7 @@ export function useWriterView(options: WriterViewOptions) {
         rowWindow(),
         ...(latest.current.plugins ?? []),
         tableEditingPlugin(),
+        gapCursor(),
         editorKeymap({ locked: () => latest.current.readOnly, toggleFind: () => latest.current.toggleFind() }),
         keymap(baseKeymap),
       ],

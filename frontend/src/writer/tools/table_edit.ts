@@ -37,12 +37,12 @@ export const TABLE_PRESETS: readonly TablePreset[] = [
   { id: "plain", labelKey: "writer.tableStylePlain", header: null, stripe: null },
 ];
 
-/** A new table: a header row "Sütun 1" … and empty rows below. */
-export function newTableNode(rows: number, cols: number): Node {
+/** A new table: a header row "Sütun 1" … (or the interface language's label) and empty rows below. */
+export function newTableNode(rows: number, cols: number, columnLabel: (n: number) => string = (c) => `Sütun ${c}`): Node {
   const header = n.table_row.create(
     null,
     Array.from({ length: cols }, (_, c) =>
-      n.table_header.create({ background: HEADER_FILL }, n.paragraph.create({ align: "left" }, writerSchema.text(`Sütun ${c + 1}`))),
+      n.table_header.create({ background: HEADER_FILL }, n.paragraph.create({ align: "left" }, writerSchema.text(columnLabel(c + 1)))),
     ),
   );
   const body = Array.from({ length: Math.max(0, rows - 1) }, () =>
@@ -69,12 +69,12 @@ function cursorIntoTable(tr: Transaction, from: number): void {
 }
 
 /** Replaces the selection with a new table and puts the cursor into its first cell. */
-export function insertTable(rows: number, cols: number): Command {
+export function insertTable(rows: number, cols: number, columnLabel?: (n: number) => string): Command {
   return (state, dispatch) => {
     if (rows < 1 || cols < 1) return false;
     if (dispatch) {
       const start = state.selection.from;
-      const tr = state.tr.replaceSelectionWith(newTableNode(rows, cols), false);
+      const tr = state.tr.replaceSelectionWith(newTableNode(rows, cols, columnLabel), false);
       cursorIntoTable(tr, start - 1);
       dispatch(tr.scrollIntoView());
     }

@@ -61,6 +61,7 @@ export const TABLE_COMMANDS: Record<string, Command> = {
 
 export function useWriterTools(ctx: ToolsContext) {
   const { t, i18n } = useTranslation();
+  const columnLabel = (n: number) => t("writer.tableColumnLabel", { value: n });
   const live = useRef(ctx);
   live.current = ctx;
   const [modal, setModal] = useState<ToolModal>(null);
@@ -114,7 +115,7 @@ export function useWriterTools(ctx: ToolsContext) {
           run((state, dispatch) => (dispatch?.(state.tr.insertText("☐ ")), true));
           break;
         case "table":
-          run(insertTable(3, 3));
+          run(insertTable(3, 3, columnLabel));
           break;
         case "quote":
           run(insertBlocks([n.blockquote.create(null, n.paragraph.create({ align: "left" }))]));
@@ -152,7 +153,7 @@ export function useWriterTools(ctx: ToolsContext) {
 
     return {
       run,
-      insertTable: (rows: number, cols: number) => run(insertTable(rows, cols)),
+      insertTable: (rows: number, cols: number) => run(insertTable(rows, cols, columnLabel)),
       tableCommand(name: string) {
         run(TABLE_COMMANDS[name] ?? deleteTable);
       },
