@@ -3,6 +3,7 @@
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openApp, serveDist, toastTexts, type StaticSite } from "./harness";
+import { clickCell, formulaInput } from "./calc_ui";
 import { selectionReached } from "./writer_ui";
 
 let site: StaticSite;
@@ -519,6 +520,13 @@ test("Markdown paste of a chat answer; a javascript: link stays text; the object
   await page.click('[data-testid="writer-objects-to-calc-btn"]');
   await page.waitForSelector('[data-testid="document"][data-kind="calc"]');
   expect(await toastTexts(page)).toContain("Tablo canlı Cifrano çalışma kitabında açıldı");
+  // The workbook holds the table: its header row as text, the Turkish-written amount as a number.
+  await page.waitForSelector('[data-testid="calc-canvas"][data-paints]');
+  const cellAt = async (a1: string) => {
+    await clickCell(page, a1);
+    return formulaInput(page);
+  };
+  expect([await cellAt("A1"), await cellAt("B1"), await cellAt("A2"), await cellAt("B2"), await cellAt("A3")]).toEqual(["Ürün", "Tutar", "Kalem", "1234.5", ""]);
   expect(errors).toEqual([]);
   await page.close();
 });
