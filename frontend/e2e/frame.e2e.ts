@@ -206,3 +206,42 @@ test("in the smallest window the mouse wheel brings the ribbon's last group into
   expect(errors).toEqual([]);
   await page.close();
 });
+
+// Every label of the frame reads whole: ribbon buttons, group names and tabs of each editor, the
+// title bar's tabs and buttons and the status bars, in the smallest and the default window, in
+// both languages. A label counts as whole when its text needs no more width than it has.
+for (const [width, height] of [
+  [900, 560],
+  [1380, 880],
+] as const) {
+  test(`at ${width} × ${height} every ribbon, tab and status label reads whole in both languages`, { timeout: 180_000 }, async () => {
+    const page = await browser.newPage({ viewport: { width, height } });
+    const errors = watchErrors(page);
+    await page.goto(site.url);
+    await page.waitForSelector('.vm-shell[data-initialized="true"]');
+    const cut = () =>
+      page.evaluate(() => {
+        const labels =
+          ".vm-ribbon-shell button, .vm-rhero-label, .vm-rgroup-label, .vm-tab-title, .vm-titlebar button, .vm-statusbar button, .vm-statusbar span, .vm-editor-status button, .vm-editor-status span";
+        return Array.from(document.querySelectorAll<HTMLElement>(labels))
+          .filter((e) => e.offsetParent !== null && e.clientWidth > 0 && e.scrollWidth > e.clientWidth)
+          .map((e) => `${(e.textContent ?? "").trim()} (${e.scrollWidth} > ${e.clientWidth})`);
+      });
+    const found: string[] = [];
+    for (const language of ["tr", "en"]) {
+      await chooseSetting(page, "settings-language-select", language);
+      for (const open of ['[data-testid="home-new-writer"]', '[data-testid="home-new-calc"]', '[data-testid="home-new-slides"]', '[data-testid="home-tpl-pdf"]']) {
+        await page.click('[data-testid="nav-home-btn"]');
+        await page.click(open);
+        await page.waitForSelector(".vm-ribbon-tab");
+        for (const tab of await page.$$eval(".vm-ribbon-tab", (b) => b.map((x) => x.getAttribute("data-testid")))) {
+          await page.click(`[data-testid="${tab}"]`);
+          for (const label of await cut()) found.push(`${language} ${tab}: ${label}`);
+        }
+      }
+    }
+    expect(found).toEqual([]);
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+}

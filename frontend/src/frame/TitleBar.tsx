@@ -88,9 +88,9 @@ function DocumentActions() {
       <button type="button" className="vm-btn ghost icon-only" title={t("app.print")} aria-label={t("app.print")} onClick={() => run("print")}>
         <Printer size={15} />
       </button>
-      <button type="button" className="vm-btn primary" data-testid="titlebar-save-btn" onClick={() => run("save")}>
+      <button type="button" className="vm-btn primary" data-testid="titlebar-save-btn" title={t("app.save")} aria-label={t("app.save")} onClick={() => run("save")}>
         <Save size={14} />
-        {t("app.save")}
+        <span className="vm-titlebar-label">{t("app.save")}</span>
       </button>
     </>
   );
@@ -127,10 +127,12 @@ export function TitleBar() {
           type="button"
           className={`vm-btn ghost${drawerOpen ? " active" : ""}`}
           data-testid="toggle-ai-drawer-btn"
+          title={t("app.aiAssistant")}
+          aria-label={t("app.aiAssistant")}
           onClick={() => state().setAiDrawerOpen(!state().aiDrawerOpen)}
         >
           <Sparkles size={14} />
-          {t("app.aiAssistant")}
+          <span className="vm-titlebar-label">{t("app.aiAssistant")}</span>
         </button>
         <button type="button" className="vm-btn ghost icon-only" data-testid="open-shortcuts-btn" title={`${t("app.shortcuts")} (${keyLabel("⌘/")})`} aria-label={t("app.shortcuts")} onClick={() => runAction("shortcuts", state())}>
           <Keyboard size={15} />

@@ -14,7 +14,7 @@ export function CommandPalette() {
   const [query, setQuery] = useState("");
   const [position, setPosition] = useState(0);
   const entries = useMemo(
-    () => PALETTE_ACTIONS.map((a) => ({ id: a.id, label: actionLabel(a, t), category: a.category })),
+    () => PALETTE_ACTIONS.map((a) => ({ id: a.id, label: actionLabel(a, t), category: t(`app.category${a.category}`, { defaultValue: a.category }) })),
     [t],
   );
   const shown = useMemo(() => filterPalette(entries, query), [entries, query]);

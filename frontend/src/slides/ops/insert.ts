@@ -3,13 +3,39 @@ import type { ElementStyle, Presentation, ShapeKind, SlideElement, SlideTheme } 
 import { activeSlide, uniqueId, withActiveSlide } from "./deck";
 import type { EditorState, OpInput, OpResult } from "./types";
 
-export const TEXT_BOX_TEXT = "Yeni Metin Kutusu (çift tıklayıp düzenle)";
-export const SHAPE_TEXT = "Şekil";
-export const TABLE_CELLS: readonly (readonly string[])[] = [
-  ["Aşama", "Hedef", "Durum"],
-  ["Q1", "Çekirdek Motor", "Tamamlandı"],
-  ["Q2", "Çapraz Platform Yayın", "Aktif"],
-];
+export type StarterLanguage = "tr" | "en";
+
+/** The text new elements and slides start with, in the interface language. */
+export const STARTER_TEXT = {
+  tr: {
+    textBox: "Yeni Metin Kutusu (çift tıklayıp düzenle)",
+    shape: "Şekil",
+    table: [
+      ["Aşama", "Hedef", "Durum"],
+      ["Q1", "Çekirdek Motor", "Tamamlandı"],
+      ["Q2", "Çapraz Platform Yayın", "Aktif"],
+    ],
+    slideTitle: (n: number) => `Slayt ${n}`,
+    slideHeading: (n: number) => `Slayt ${n} Başlığı`,
+    slideBody: "• Ana fikir 1\n• Ana fikir 2\n• Ana fikir 3",
+  },
+  en: {
+    textBox: "New Text Box (double-click to edit)",
+    shape: "Shape",
+    table: [
+      ["Stage", "Goal", "Status"],
+      ["Q1", "Core Engine", "Done"],
+      ["Q2", "Cross-Platform Release", "Active"],
+    ],
+    slideTitle: (n: number) => `Slide ${n}`,
+    slideHeading: (n: number) => `Slide ${n} Title`,
+    slideBody: "• Key point 1\n• Key point 2\n• Key point 3",
+  },
+} as const;
+
+export const TEXT_BOX_TEXT = STARTER_TEXT.tr.textBox;
+export const SHAPE_TEXT = STARTER_TEXT.tr.shape;
+export const TABLE_CELLS: readonly (readonly string[])[] = STARTER_TEXT.tr.table;
 
 export function fullStyle(parts: Partial<ElementStyle>): ElementStyle {
   return {
@@ -63,12 +89,12 @@ function base(id: string, kind: SlideElement["kind"], x: number, y: number, w: n
   };
 }
 
-export function textBoxElement(id: string, z: number, theme: SlideTheme): SlideElement {
+export function textBoxElement(id: string, z: number, theme: SlideTheme, language: StarterLanguage = "tr"): SlideElement {
   const style = fullStyle({ textColor: theme.textPrimary, fontSizePt: 22, cornerRadiusPt: 6 });
-  return { ...base(id, "textBox", 120, 180, 420, 90, z, style), text: TEXT_BOX_TEXT };
+  return { ...base(id, "textBox", 120, 180, 420, 90, z, style), text: STARTER_TEXT[language].textBox };
 }
 
-export function shapeElement(id: string, z: number, theme: SlideTheme, shape: ShapeKind): SlideElement {
+export function shapeElement(id: string, z: number, theme: SlideTheme, shape: ShapeKind, language: StarterLanguage = "tr"): SlideElement {
   const [w, h] = shapeSize(shape);
   const style = fullStyle({
     fill: theme.surface,
@@ -80,13 +106,13 @@ export function shapeElement(id: string, z: number, theme: SlideTheme, shape: Sh
     align: "center",
     cornerRadiusPt: shape === "roundedRect" ? 14 : 0,
   });
-  const text = shape === "arrowRight" || shape === "line" ? null : SHAPE_TEXT;
+  const text = shape === "arrowRight" || shape === "line" ? null : STARTER_TEXT[language].shape;
   return { ...base(id, "shape", 260, 180, w, h, z, style), shape, text };
 }
 
-export function tableElement(id: string, z: number, theme: SlideTheme): SlideElement {
+export function tableElement(id: string, z: number, theme: SlideTheme, language: StarterLanguage = "tr"): SlideElement {
   const style = fullStyle({ fill: theme.surface, stroke: theme.primary, strokeWidthPt: 1, textColor: theme.textPrimary, cornerRadiusPt: 6 });
-  return { ...base(id, "table", 120, 170, 640, 200, z, style), table: TABLE_CELLS.map((r) => [...r]) };
+  return { ...base(id, "table", 120, 170, 640, 200, z, style), table: STARTER_TEXT[language].table.map((r) => [...r]) };
 }
 
 export function chartElement(id: string, z: number, theme: SlideTheme): SlideElement {
@@ -126,13 +152,13 @@ export function appendElement(
 }
 
 export const addTextBox = ({ deck, ed, env }: OpInput) =>
-  appendElement(deck, ed, (id, z) => textBoxElement(id, z, deck.theme), "txt-", env.now());
+  appendElement(deck, ed, (id, z) => textBoxElement(id, z, deck.theme, env.language), "txt-", env.now());
 
 export const addShape = (shape: ShapeKind) => ({ deck, ed, env }: OpInput) =>
-  appendElement(deck, ed, (id, z) => shapeElement(id, z, deck.theme, shape), "shp-", env.now());
+  appendElement(deck, ed, (id, z) => shapeElement(id, z, deck.theme, shape, env.language), "shp-", env.now());
 
 export const addTable = ({ deck, ed, env }: OpInput) =>
-  appendElement(deck, ed, (id, z) => tableElement(id, z, deck.theme), "tbl-", env.now());
+  appendElement(deck, ed, (id, z) => tableElement(id, z, deck.theme, env.language), "tbl-", env.now());
 
 export const addChart = ({ deck, ed, env }: OpInput) =>
   appendElement(deck, ed, (id, z) => chartElement(id, z, deck.theme), "cht-", env.now());

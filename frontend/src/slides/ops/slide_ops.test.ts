@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { shapeProblems } from "../../templates/shape";
 import { addSlide, applyTransitionToAll, changeAspect, changeFooterText, deleteSlide, duplicateSlide, jumpTarget, moveSlide, notesCounts, reorder, stripAllNotes, talkMinutes } from "./slide_ops";
+import type { Presentation } from "../../model";
+import { addShape, addTable, addTextBox } from "./insert";
 import { deck, el, input, NOW, slide } from "./test_deck";
 
 const five = () => deck(slide("s1", el("a")), slide("s2"), slide("s3", el("c")), slide("s4"), slide("s5"));
@@ -19,6 +21,17 @@ describe("slide operations", () => {
     expect(s.elements[0].style).toMatchObject({ textColor: "#38bdf8", fontSizePt: 34, bold: true, cornerRadiusPt: 0 });
     expect(r.state).toEqual({ activeIdx: 4, selectedId: null });
     expect(shapeProblems({ kind: "slides", payload: r.deck! })).toEqual([]);
+  });
+
+  it("in the English interface a new slide, text box, shape and table start with English text", () => {
+    const english = (d: Presentation) => ({ ...input(d), env: { now: () => NOW, language: "en" as const } });
+    const added = addSlide(english(deck(slide("s1")))).deck!.slides[1];
+    expect([added.title, ...added.elements.map((e) => e.text)]).toEqual(["Slide 2", "Slide 2 Title", "• Key point 1\n• Key point 2\n• Key point 3"]);
+    const texts = [addTextBox, addShape("rect"), addTable].map((op) => {
+      const made = op(english(deck(slide("s1"))))!.deck!.slides[0].elements.at(-1)!;
+      return made.table?.[0].join("/") ?? made.text;
+    });
+    expect(texts).toEqual(["New Text Box (double-click to edit)", "Shape", "Stage/Goal/Status"]);
   });
 
   it("duplicating slide 3 of 5 inserts the copy after it, same element ids", () => {

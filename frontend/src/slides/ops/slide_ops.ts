@@ -1,10 +1,11 @@
 // Operations on whole slides and on deck settings.
 import type { Presentation, Slide, SlideAspect, SlideTransition } from "../../model";
 import { activeSlide, effectiveIndex, uniqueId, withActiveSlide, withSlide } from "./deck";
-import { fullStyle } from "./insert";
+import { fullStyle, STARTER_TEXT, type StarterLanguage } from "./insert";
 import type { OpInput, OpResult } from "./types";
 
-export function newSlide(deck: Presentation, now: number): Slide {
+export function newSlide(deck: Presentation, now: number, language: StarterLanguage = "tr"): Slide {
+  const texts = STARTER_TEXT[language];
   const n = deck.slides.length + 1;
   const width = Math.round(deck.widthPt - 128);
   const id = uniqueId(deck, `slide-${now}`);
@@ -26,12 +27,12 @@ export function newSlide(deck: Presentation, now: number): Slide {
   });
   return {
     id,
-    title: `Slayt ${n}`,
+    title: texts.slideTitle(n),
     layout: "content",
     background: null,
     elements: [
-      box("h", 48, 64, 1, `Slayt ${n} Başlığı`, deck.theme.primary, 34, true),
-      box("b", 136, 260, 2, "• Ana fikir 1\n• Ana fikir 2\n• Ana fikir 3", deck.theme.textPrimary, 22, false),
+      box("h", 48, 64, 1, texts.slideHeading(n), deck.theme.primary, 34, true),
+      box("b", 136, 260, 2, texts.slideBody, deck.theme.textPrimary, 22, false),
     ],
     notes: "",
     transition: "fade",
@@ -40,7 +41,7 @@ export function newSlide(deck: Presentation, now: number): Slide {
 }
 
 export const addSlide = ({ deck, env }: OpInput): OpResult => {
-  const slide = newSlide(deck, env.now());
+  const slide = newSlide(deck, env.now(), env.language);
   return { deck: { ...deck, slides: [...deck.slides, slide] }, state: { activeIdx: deck.slides.length, selectedId: null } };
 };
 
