@@ -1,6 +1,6 @@
 // The shell over the real back end, through the loopback test host: start-up, pending and later
 // opens, settings kept on disk, the window's close request and dropped files.
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -54,6 +54,30 @@ testNeeding(missing)("starts on the real back end, reports failed opens and keep
   // A later open-files event is still heard.
   await host.control("/__velmora/test/open-urls", ["file:///nowhere/later.xlsx"]);
   await expect.poll(failures).toBe(2);
+  expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(0);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("files that will not open each say why, with the back end's message beneath, and open no tab", async () => {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  const errors = watchErrors(page);
+  await page.goto(host.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==", "base64");
+  writeFileSync(join(dataHome, "photo.docx"), png);
+  writeFileSync(join(dataHome, "empty.xlsx"), "");
+  mkdirSync(join(dataHome, "folder.odt"), { recursive: true });
+  const cases: [string, string][] = [
+    ["photo.docx", "photo.docx geçerli bir DOCX dosyası değil.\nOOXML error: ZIP/XML error: ZIP archive error: no end-of-central-directory record"],
+    ["empty.xlsx", "empty.xlsx geçerli bir XLSX dosyası değil.\nOOXML error: ZIP/XML error: ZIP archive error: no end-of-central-directory record"],
+    ["folder.odt", "folder.odt okunamadı: bir klasör ya da okuma izni yok.\nI/O error: Is a directory"],
+    ["gone.pptx", "gone.pptx bulunamadı; taşınmış ya da silinmiş olabilir.\nI/O error: No such file or directory"],
+  ];
+  for (const [name, notice] of cases) {
+    await host.control("/__velmora/test/open-urls", [`file://${join(dataHome, name)}`]);
+    await expect.poll(() => toastTexts(page), { timeout: 15_000 }).toContain(notice);
+  }
   expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(0);
   expect(errors).toEqual([]);
   await page.close();
