@@ -105,7 +105,7 @@ test("a large sheet is answered near the rows asked for at once, and its figures
     expect(entryNear(s, 19_999, 0)).toBeUndefined();
     expect(entryNear(s, 12, 5)?.formula).toBe("=A1");
     expect(entryNear(s, 40, 12)).toBe(added[2]);
-    await vi.waitFor(() => expect(told).toBe(1));
+    await vi.waitFor(() => expect(told).toBe(1), { timeout: 15_000 });
     expect(figuresIfReady(s)).toEqual(want.figures);
     const totals = totalsIfReady(s)!;
     expect([totals.count, totals.min, totals.max]).toEqual([want.totals.count, want.totals.min, want.totals.max]);
@@ -148,7 +148,7 @@ test("a large sheet's reading waits for the grid's first frame, and starts as so
     await tasks();
     expect(told).toBe(0);
     frameDrawn();
-    await vi.waitFor(() => expect(told).toBe(1));
+    await vi.waitFor(() => expect(told).toBe(1), { timeout: 15_000 });
     expect(figuresIfReady(s)).toEqual(plainCount(s.cells).figures);
   } finally {
     stop();

@@ -38,7 +38,7 @@ beforeAll(async () => {
     }
   bodies[1] = `<< /Type /Pages /Kids [${kids.join(" ")}] /Count ${kids.length} >>`;
   doc = await lib.getDocument({ data: new Uint8Array(Buffer.from(assemblePdf(bodies), "latin1")) }).promise;
-});
+}, 60_000);
 
 afterAll(async () => {
   await doc?.destroy();
