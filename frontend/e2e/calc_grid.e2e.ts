@@ -230,7 +230,7 @@ test("a seeded sheet with frozen rows, a merge, wrapped text, a sparkline and a 
     cell(0, 1, "Satış", { type: "text", v: "Satış" }, style({ bold: true, fillColor: "#0e6785", textColor: "#ffffff" })),
     cell(0, 2, "Eğilim", { type: "text", v: "Eğilim" }, style({ bold: true, fillColor: "#0e6785", textColor: "#ffffff" })),
     cell(1, 0, "Kuzey ve uzun bir açıklama satırı", { type: "text", v: "Kuzey ve uzun bir açıklama satırı" }, style({ wrapText: true })),
-    cell(1, 1, "1200", { type: "number", v: 1200 }),
+    cell(1, 1, "1200", { type: "number", v: 1200 }, style({ formatCode: "General" })),
     cell(1, 2, "=SPARKLINE(B2:B9)", { type: "text", v: "▁▃▅▂▇█" }),
     cell(2, 2, "▲▼▪▲", { type: "text", v: "▲▼▪▲" }),
     cell(3, 0, "Birleşik", { type: "text", v: "Birleşik" }, style({ hAlign: "center" })),
@@ -275,6 +275,9 @@ test("a seeded sheet with frozen rows, a merge, wrapped text, a sparkline and a 
   expect(await nameBox(page)).toBe("A4:B5");
   await page.mouse.click(grid.x + 266, grid.y + 26 + 26 + 22);
   await page.waitForSelector('[data-testid="calc-note-bar"]');
+  // B2's general format, as files name it, reads as the first choice in the interface's words.
+  const format = () => page.$eval('[data-testid="calc-number-format-select"]', (s) => Array.from((s as HTMLSelectElement).options, (o) => `${o.selected ? "*" : ""}${o.text}`));
+  expect((await format()).filter((o) => o.startsWith("*") || o === "General")).toEqual(["*Genel"]);
   await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
   await page.locator('[data-testid="document"]').screenshot({ path: `${ARTIFACTS}/calc-grid.png` });
   // A cell under a validation rule offers its list; choosing commits the value. The note bar above

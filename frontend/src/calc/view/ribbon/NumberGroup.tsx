@@ -9,7 +9,9 @@ import type { Controller } from "../../state/controller";
 
 export function NumberGroup({ ctl, style }: { ctl: Controller; style: CellStyle | null }) {
   const { t } = useTranslation();
-  const code = style?.formatCode ?? "";
+  // Files write the general format by its English name; it is the first choice, in the interface's words.
+  const stored = style?.formatCode ?? "";
+  const code = stored === "General" ? "" : stored;
   const known = FORMAT_CHOICES.some((c) => c.code === code);
   return (
     <RibbonGroup label={t("ribbon.number")}>
