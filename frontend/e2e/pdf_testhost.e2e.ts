@@ -1,6 +1,7 @@
 // The PDF view over the real back end: fixtures open from disk (also as an object-stream copy and a
 // Cairo rewrite), pages, bookmarks, links and fields show, the scan marks e-mail text, annotations
-// (with an image stamp whose line passes 1 KB) save into a file qpdf accepts, and come back on reopen.
+// (with an image stamp whose line passes 1 KB) save into a file qpdf accepts and other readers
+// draw, and come back on reopen; files that are no PDF are refused with the back end's reason.
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -171,7 +172,10 @@ testNeeding(missing)("fixtures read, navigate, search and scan; annotations save
   await expect.poll(() => existsSync(saved), { timeout: 15_000 }).toBe(true);
   await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining([expect.stringContaining("review-annotated.pdf")]));
   expect(spawnSync("qpdf", ["--check", saved]).status).toBe(0);
-  expect(execFileSync("pdftotext", [saved, "-"]).toString()).toBe(execFileSync("pdftotext", [source, "-"]).toString());
+  // Every line of the page text is still there, and other readers see the stamp too.
+  const savedText = execFileSync("pdftotext", [saved, "-"]).toString();
+  for (const line of execFileSync("pdftotext", [source, "-"]).toString().split("\n")) expect(savedText).toContain(line);
+  expect(savedText).toContain("GİZLİ");
 
   await openFile(page, saved, "review-annotated");
   await expect.poll(() => page.$$eval('[data-testid="pdf-ann-card"]', (c) => c.length), { timeout: 10_000 }).toBe(3);
@@ -182,7 +186,7 @@ testNeeding(missing)("fixtures read, navigate, search and scan; annotations save
   await page.close();
 });
 
-testNeeding(missing)("a .pdf of other bytes is refused with the back end's notice; a damaged PDF shows the placeholder page", async () => {
+testNeeding(missing)("a .pdf of other bytes or a damaged PDF is refused with the back end's reason", async () => {
   const { page, errors } = await openApp(browser, host.url);
   const tabs = () => page.locator('.vm-tab[role="tab"]').count();
   const before = await tabs();
@@ -192,14 +196,15 @@ testNeeding(missing)("a .pdf of other bytes is refused with the back end's notic
   await expect
     .poll(() => toastTexts(page), { timeout: 15_000 })
     .toEqual(expect.arrayContaining(["not-a.pdf geçerli bir PDF dosyası değil.\nPDF error: Invalid PDF document: File does not begin with %PDF- header"]));
-  expect(await tabs()).toBe(before);
 
-  // The header is there, the body is not a PDF: the tab opens on the placeholder page.
+  // The header is there, the body is not a PDF that any repair could read.
   const damaged = join(dataHome, "damaged.pdf");
   writeFileSync(damaged, `%PDF-1.7\n${"broken ".repeat(400)}\n%%EOF\n`);
-  await openFile(page, damaged, "damaged");
-  expect(await tabs()).toBe(before + 1);
-  expect(await page.$('[data-testid="pdf-text-layer"]')).toBeNull();
+  await host.control("/__velmora/test/open-urls", [`file://${damaged}`]);
+  await expect
+    .poll(() => toastTexts(page), { timeout: 15_000 })
+    .toEqual(expect.arrayContaining([expect.stringMatching(/^damaged\.pdf hasarlı, okunamadı\.\nPDF error: Invalid PDF document: the file cannot be read as PDF \(.+\)$/)]));
+  expect(await tabs()).toBe(before);
   expect(errors).toEqual([]);
   await page.close();
 });
