@@ -8,7 +8,9 @@
 #include <map>
 #include <numeric>
 
+#include "velmora/formula/number_format.h"
 #include "velmora/json/whitespace.h"
+#include "velmora/model/workbook/printed_lines.h"
 
 namespace velmora_core::markdown {
 namespace {
@@ -19,8 +21,6 @@ using velmora_model::slides::Slide;
 using velmora_model::slides::SlideElement;
 using velmora_model::slides::SlideElementKind;
 
-constexpr std::uint64_t kMaxColumns = 64;
-constexpr std::uint64_t kMaxRows = 500;
 
 // Plain decimal digits, never an exponent, as few as read back to the same number.
 void append_decimal(std::string& out, double v) {
@@ -50,36 +50,40 @@ void append_separator(std::string& out, std::uint64_t columns) {
   out.push_back('\n');
 }
 
-void append_sheet(std::string& out, const velmora_model::calc::Sheet& sheet) {
+// Every used row and column, each cell as the grid shows it.
+void append_sheet(std::string& out, const velmora_model::calc::Sheet& sheet, velmora_model::calc::FormulaLocale locale) {
   out.append("## ");
   out.append(sheet.name);
   out.append("\n\n");
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> kept;
-  std::uint32_t last_row = 0, last_col = 0;
+  std::vector<velmora_model::calc::CellEntry> shown;  // positions only, for the lines to write
+  velmora_formula::number_format::NumberFormatCache formats;
   for (const auto& cell : sheet.cells) {
-    std::string text = cell.value.as_display_string();
+    const auto* format = cell.style && cell.style->format_code ? formats.get(*cell.style->format_code) : nullptr;
+    std::string text = velmora_formula::number_format::format_cell_value(cell.value, format, locale).text;
     if (text.empty()) text = cell.raw;
     if (text.empty()) continue;
     kept[{cell.row, cell.col}] = escape_md_cell(text);
-    last_row = std::max(last_row, cell.row);
-    last_col = std::max(last_col, cell.col);
+    velmora_model::calc::CellEntry at;
+    at.row = cell.row;
+    at.col = cell.col;
+    shown.push_back(std::move(at));
   }
   if (kept.empty()) {
     out.append("_(Empty sheet)_\n\n");
     return;
   }
-  const std::uint64_t columns = std::min<std::uint64_t>(std::uint64_t{last_col} + 1, kMaxColumns);
-  const std::uint64_t rows = std::min<std::uint64_t>(std::uint64_t{last_row} + 1, kMaxRows);
-  for (std::uint64_t r = 0; r < rows; ++r) {
+  const velmora_model::calc::PrintedLines lines = velmora_model::calc::printed_lines(shown);
+  for (std::size_t i = 0; i < lines.rows.size(); ++i) {
     out.push_back('|');
-    for (std::uint64_t c = 0; c < columns; ++c) {
+    for (const std::uint32_t c : lines.cols) {
       out.push_back(' ');
-      auto it = kept.find({static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c)});
+      auto it = kept.find({lines.rows[i], c});
       if (it != kept.end()) out.append(it->second);
       out.append(" |");
     }
     out.push_back('\n');
-    if (r == 0) append_separator(out, columns);
+    if (i == 0) append_separator(out, lines.cols.size());
   }
   out.push_back('\n');
 }
@@ -195,7 +199,7 @@ std::string escape_md_cell(std::string_view text) {
 std::string calc_to_markdown(const velmora_model::calc::Workbook& workbook) {
   std::string out;
   append_title(out, workbook.metadata.title, "Workbook");
-  for (const auto& sheet : workbook.sheets) append_sheet(out, sheet);
+  for (const auto& sheet : workbook.sheets) append_sheet(out, sheet, workbook.formula_locale);
   return out;
 }
 

@@ -88,20 +88,25 @@ TEST(CalcToMarkdown, SheetsAsTables) {
             "| raw | 2.5 |\n\n");
 }
 
-TEST(CalcToMarkdown, LargeSheetsAreCut) {
+// Every used row and column is written, each cell as the grid shows it; a stray cell far out
+// writes only the lines that hold something.
+TEST(CalcToMarkdown, EveryUsedCellAsTheGridShowsIt) {
   Workbook wb;
-  wb.metadata.title = "Big";
+  wb.formula_locale = velmora_model::calc::FormulaLocale::Tr;
   Sheet sheet = Sheet::blank("s", "S");
-  sheet.cells = {cell_at(700, 80, CellValue::from_text("far"))};
+  sheet.cells = {cell_at(700, 80, CellValue::from_text("far")), cell_at(0, 0, CellValue::from_number(18))};
+  sheet.cells[1].style = velmora_model::calc::CellStyle{};
+  sheet.cells[1].style->format_code = "₺#,##0.00";
   wb.sheets.push_back(std::move(sheet));
   std::string md = calc_to_markdown(wb);
-  EXPECT_EQ(md.find("far"), std::string::npos);
-  std::string empty_row = "|";
-  for (int c = 0; c < 64; ++c) empty_row += "  |";
-  empty_row += "\n";
-  std::size_t rows = 0;
-  for (std::size_t at = md.find(empty_row); at != std::string::npos; at = md.find(empty_row, at + 1)) ++rows;
-  EXPECT_EQ(rows, 500u);
+  EXPECT_NE(md.find("| ₺18,00 |"), std::string::npos) << md.substr(0, 200);
+  EXPECT_NE(md.find(" far |\n\n"), std::string::npos);
+  EXPECT_EQ(std::count(md.begin(), md.end(), '\n'), 2 + 2 + 701 + 1 + 1);
+
+  Sheet stray = Sheet::blank("s2", "Far");
+  stray.cells = {cell_at(0, 0, CellValue::from_text("a")), cell_at(1'048'575, 16'383, CellValue::from_text("z"))};
+  wb.sheets = {std::move(stray)};
+  EXPECT_EQ(calc_to_markdown(wb), "# Workbook\n\n## Far\n\n| a |  |\n| --- | --- |\n|  | z |\n\n");
 }
 
 SlideElement element(SlideElementKind kind, double x, double y, std::optional<std::string> text) {

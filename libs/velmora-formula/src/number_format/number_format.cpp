@@ -429,6 +429,21 @@ std::optional<FormattedText> format_number(double value, std::string_view code, 
   return f->format(value, locale);
 }
 
+FormattedText format_cell_value(const CellValue& value, const NumberFormat* format, FormulaLocale locale) {
+  switch (value.kind()) {
+    case CellValue::Kind::Text: return format ? format->format_text(value.text()) : FormattedText{value.text(), ""};
+    case CellValue::Kind::Number:
+      return format ? format->format(value.number(), locale) : FormattedText{general_number(value.number()), ""};
+    default: return format_cell_value(value, std::string_view(), locale);
+  }
+}
+
+const NumberFormat* NumberFormatCache::get(std::string_view code) {
+  auto it = formats_.find(code);
+  if (it == formats_.end()) it = formats_.emplace(std::string(code), NumberFormat::parse(code)).first;
+  return it->second && !it->second->is_general() ? &*it->second : nullptr;
+}
+
 FormattedText format_cell_value(const CellValue& value, std::string_view code, FormulaLocale locale) {
   switch (value.kind()) {
     case CellValue::Kind::Empty: return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/deflate.h"
+#include "canvas/lira_font.h"
 #include "canvas/fonts.h"
 #include "canvas/pdf_number.h"
 #include "velmora/pdf/canvas/text.h"
@@ -54,6 +55,8 @@ std::string PdfBuilder::build() && {
   const std::size_t first_link = B > 0 ? O + B + 1 : O;
   std::size_t link_count = 0;
   for (const auto& page : pages_) link_count += page.links().size();
+  const bool uses_lira = std::any_of(pages_.begin(), pages_.end(), [](const PdfPage& p) { return p.uses_lira_font(); });
+  const std::size_t lira_font = first_link + link_count;
   auto page_object = [&](std::size_t i) { return 10 + I + 2 * i; };
 
   std::vector<std::string_view> contents;
@@ -113,7 +116,9 @@ std::string PdfBuilder::build() && {
     begin(page_object(i));
     out.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ");
     detail::append_fixed_list(out, 2, page.width(), page.height());
-    out.append("] /Resources << /Font << /F1 4 0 R /F2 5 0 R /F3 6 0 R /F4 7 0 R /F5 8 0 R >>");
+    out.append("] /Resources << /Font << /F1 4 0 R /F2 5 0 R /F3 6 0 R /F4 7 0 R /F5 8 0 R");
+    if (page.uses_lira_font()) out.append(" /F6 ").append(num(lira_font)).append(" 0 R");
+    out.append(" >>");
     if (!page.images_used().empty()) {
       out.append(" /XObject << ");
       for (const auto& name : page.images_used()) {
@@ -161,6 +166,15 @@ std::string PdfBuilder::build() && {
       body += "] /Border [0 0 0] /A << /S /URI /URI (" + escape_uri(link.uri) + ") >> >>";
       object(link_number++, body);
     }
+  }
+
+  // The lira font goes last, so that every other object keeps its number.
+  if (uses_lira) {
+    object(lira_font, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 505 700] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /uni20BA " +
+                          num(lira_font + 1) + " 0 R >> /Encoding << /Type /Encoding /Differences [65 /uni20BA] >> /FirstChar 65 /LastChar 65 /Widths [" +
+                          num(detail::kLiraWidth) + "] /Resources << >> /ToUnicode " + num(lira_font + 2) + " 0 R >>");
+    object(lira_font + 1, "<< /Length " + num(detail::kLiraGlyph.size()) + " >>\nstream\n" + std::string(detail::kLiraGlyph) + "\nendstream");
+    object(lira_font + 2, "<< /Length " + num(detail::kLiraToUnicode.size()) + " >>\nstream\n" + std::string(detail::kLiraToUnicode) + "\nendstream");
   }
 
   const std::size_t xref = out.size();

@@ -112,14 +112,42 @@ void PdfPage::stroke_ellipse(double cx, double cy, double rx, double ry, double 
 
 void PdfPage::draw_text(std::string_view font, std::string_view text, double size, double x,
                         double y) {
+  static constexpr std::string_view kLira = "\u20BA";
   content_.append("BT /").append(font).push_back(' ');
   append_fixed(content_, size, 1);
   content_.append(" Tf 1 0 0 1 ");
   append_fixed_list(content_, 2, x, height_ - y);
   content_.append(" Tm (");
-  detail::append_turkish_pdf_literal(content_, text);
+  std::size_t lira = text.find(kLira);
+  if (lira == std::string_view::npos) {
+    detail::append_turkish_pdf_literal(content_, text);
+    content_.append(") Tj ET\n");
+    return;
+  }
+  // Each run between lira signs in the text's font, each sign from F6; Tj moves on by the
+  // glyphs' widths, so the runs follow one another.
+  uses_lira_ = true;
+  while (true) {
+    detail::append_turkish_pdf_literal(content_, text.substr(0, lira));
+    if (lira == std::string_view::npos) break;
+    content_.append(") Tj /F6 ");
+    append_fixed(content_, size, 1);
+    content_.append(" Tf (A) Tj /").append(font).push_back(' ');
+    append_fixed(content_, size, 1);
+    content_.append(" Tf (");
+    text.remove_prefix(lira + kLira.size());
+    lira = text.find(kLira);
+  }
   content_.append(") Tj ET\n");
 }
+
+void PdfPage::begin_clip(double x, double y, double w, double h) {
+  content_.append("q ");
+  append_fixed_list(content_, 2, x, height_ - y - h, w, h);
+  content_.append(" re W n\n");
+}
+
+void PdfPage::end_clip() { content_.append("Q\n"); }
 
 void PdfPage::draw_rotated_text(std::string_view font, std::string_view text, double size,
                                 double cx, double cy, double angle_deg) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "canvas/code_points.h"
+#include "canvas/lira_font.h"
 #include "canvas/literal.h"
 #include "canvas/standard_font_widths.h"
 #include "velmora/pdf/canvas/text.h"
@@ -55,7 +56,7 @@ double text_advance_width(std::string_view text, std::string_view font, double s
     if (cp >= 32 && cp <= 126) {
       units += glyph(cp);
     } else if (cp == 0x20BA) {
-      units += glyph('T') + glyph('L');
+      units += detail::kLiraWidth;
     } else if (int code = detail::encoded_code(cp); code >= 0) {
       units += glyph(static_cast<unsigned>(code));
     } else {

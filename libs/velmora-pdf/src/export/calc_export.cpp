@@ -1,5 +1,6 @@
-// Spreadsheets: every sheet on A4 landscape pages as a fixed grid of at most ten columns and
-// 501 rows, values from a recalculated copy, charts below the grid.
+// Spreadsheets: every sheet on A4 landscape pages as a fixed grid, every used cell printed (rows
+// down the pages, bands of ten columns after one another), values from a recalculated copy shown
+// through the grid's number formatter, charts below the grid.
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -10,8 +11,10 @@
 #include "canvas/pdf_number.h"
 #include "export/calc_layout.h"
 #include "velmora/formula/engine.h"
+#include "velmora/formula/number_format.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/model/workbook/cell_ref.h"
+#include "velmora/model/workbook/printed_lines.h"
 #include "velmora/pdf/canvas/text.h"
 #include "velmora/pdf/export/exports.h"
 #include "velmora/pdf/export/links.h"
@@ -35,6 +38,7 @@ using detail::kCalcBottom;
 using detail::kCalcPageH;
 using detail::kCalcPageW;
 namespace calc = velmora_model::calc;
+namespace number_format = velmora_formula::number_format;
 
 constexpr canvas::Rgb kGrid{0.84, 0.88, 0.92};
 constexpr canvas::Rgb kLink{0.05, 0.36, 0.72};
@@ -90,38 +94,6 @@ bool holds(const calc::MergedRange& r, std::uint32_t row, std::uint32_t col) {
   return r.start_row <= row && row <= r.end_row && r.start_col <= col && col <= r.end_col;
 }
 
-std::string format_value(const calc::CellEntry& entry) {
-  if (entry.value.is_number()) {
-    const double v = entry.value.number();
-    const std::string code = entry.style ? entry.style->format_code.value_or("") : "";
-    std::string out;
-    if (code.find('%') != std::string::npos) {
-      canvas::detail::append_fixed(out, v * 100, 1);
-      return out + "%";
-    }
-    if (code.find("\u20BA") != std::string::npos) {
-      out = "TL ";
-      canvas::detail::append_fixed(out, v, 2);
-      return out;
-    }
-    if (code.find('$') != std::string::npos) {
-      out = "$";
-      canvas::detail::append_fixed(out, v, 2);
-      return out;
-    }
-    if (code.find("\u20AC") != std::string::npos) {
-      out = "\u20AC";
-      canvas::detail::append_fixed(out, v, 2);
-      return out;
-    }
-    if (code.find(".00") != std::string::npos) {
-      canvas::detail::append_fixed(out, v, 2);
-      return out;
-    }
-  }
-  return entry.value.as_display_string();
-}
-
 // The address of a HYPERLINK (or KÖPRÜ) formula's first argument when it is a quoted text.
 std::optional<std::string> hyperlink_target(std::string_view formula) {
   std::string_view f = velmora_json::trim_unicode_whitespace(formula);
@@ -139,26 +111,46 @@ std::optional<std::string> hyperlink_target(std::string_view formula) {
   return std::string(velmora_json::trim_unicode_whitespace(rest.substr(0, close)));
 }
 
-std::string truncate_chars(const std::string& text, std::size_t n) {
+// A text far longer than its box is cut before it is drawn: the clip would hide the rest.
+std::string first_chars(std::string_view text, std::size_t n) {
   std::size_t chars = 0, pos = 0;
   canvas::detail::for_each_code_point(text, [&](std::uint32_t, std::string_view b) {
     if (chars++ < n) pos += b.size();
   });
-  return text.substr(0, pos);
+  return std::string(text.substr(0, pos));
 }
 
+std::string last_chars(std::string_view text, std::size_t n) {
+  const std::size_t total = canvas::detail::count_code_points(text);
+  if (total <= n) return std::string(text);
+  std::size_t chars = 0, pos = 0;
+  canvas::detail::for_each_code_point(text, [&](std::uint32_t, std::string_view b) {
+    if (chars++ < total - n) pos += b.size();
+  });
+  return std::string(text.substr(pos));
+}
+
+constexpr std::uint32_t kBandColumns = 10;
+constexpr double kRowH = 19;
+
+// Every used cell of a sheet, the way a printed spreadsheet runs: rows continue on the pages
+// below, columns that do not fit the width go to further bands of pages (all rows of the first
+// ten columns, then all rows of the next ten), each page heading the letters of its band.
 class SheetPrinter {
  public:
-  SheetPrinter(const calc::Sheet& sheet, canvas::PdfBuilder& builder)
-      : sheet_(sheet), builder_(builder), cells_(detail::index_cells(sheet)) {
+  SheetPrinter(const calc::Sheet& sheet, calc::FormulaLocale locale, canvas::PdfBuilder& builder)
+      : sheet_(sheet), locale_(locale), builder_(builder), cells_(detail::index_cells(sheet)) {
     std::uint32_t max_row = 0, max_col = 0;
     for (const auto& cell : sheet.cells) {
       max_row = std::max(max_row, cell.row);
       max_col = std::max(max_col, cell.col);
     }
-    cols_ = sheet.cells.empty() ? 1 : std::min<std::uint32_t>(max_col, 9) + 1;
-    rows_ = sheet.cells.empty() ? 1 : std::min<std::uint32_t>(max_row, 500) + 1;
-    col_w_ = 737.89 / cols_;
+    cols_ = sheet.cells.empty() ? 1 : max_col + 1;
+    rows_ = sheet.cells.empty() ? 1 : max_row + 1;
+    calc::PrintedLines lines = calc::printed_lines(sheet.cells);
+    row_list_ = std::move(lines.rows);
+    col_list_ = std::move(lines.cols);
+    col_w_ = 737.89 / std::min<std::size_t>(col_list_.size(), kBandColumns);
     // Only ranges that reach the printed grid can shape or colour a printed cell; keeping
     // their order keeps "the first one wins".
     auto on_grid = [&](const calc::MergedRange& r) {
@@ -177,66 +169,102 @@ class SheetPrinter {
     if (!name.empty()) builder_.push_bookmark({std::string(name), builder_.page_count()});
     page_.set_fill_rgb(0.05, 0.30, 0.42);
     page_.draw_text("F2", sheet_.name, 14, 36, 50);
-    header_row(62);
-    double y = 81;
-    for (std::uint32_t r = 0; r < rows_; ++r) {
-      if (y + 19 > kCalcBottom) {
-        builder_.push_page(std::move(page_));
-        page_ = PdfPage(kCalcPageW, kCalcPageH);
-        header_row(36);
-        y = 55;
+    double y = 0;
+    for (std::size_t first = 0; first < col_list_.size(); first += kBandColumns) {
+      band_.assign(col_list_.begin() + static_cast<std::ptrdiff_t>(first),
+                   col_list_.begin() + static_cast<std::ptrdiff_t>(std::min(first + kBandColumns, col_list_.size())));
+      if (first > 0) next_page();
+      header_row(first == 0 ? 62 : 36);
+      y = first == 0 ? 81 : 55;
+      for (const std::uint32_t r : row_list_) {
+        if (y + kRowH > kCalcBottom) {
+          next_page();
+          header_row(36);
+          y = 55;
+        }
+        row(r, y);
+        y += kRowH;
       }
-      row(r, y);
-      y += 19;
     }
     detail::draw_sheet_charts(sheet_, cells_, builder_, page_, y);
     builder_.push_page(std::move(page_));
   }
 
  private:
+  void next_page() {
+    builder_.push_page(std::move(page_));
+    page_ = PdfPage(kCalcPageW, kCalcPageH);
+  }
+
+  double col_x(std::size_t k) const { return 68 + col_w_ * static_cast<double>(k); }
+
   void header_row(double y) {
     page_.set_fill_rgb(0.90, 0.94, 0.96);
-    page_.fill_rect(36, y, 769.89, 19);
+    page_.fill_rect(36, y, 769.89, kRowH);
     page_.set_stroke_rgb(0.75, 0.82, 0.88);
-    page_.stroke_rect(36, y, 32, 19, 0.6);
+    page_.stroke_rect(36, y, 32, kRowH, 0.6);
     page_.set_fill_rgb(0.20, 0.30, 0.42);
     page_.draw_text("F2", "#", 9, 44, y + 13);
-    for (std::uint32_t c = 0; c < cols_; ++c) {
-      const double x = 68 + col_w_ * c;
-      page_.stroke_rect(x, y, col_w_, 19, 0.6);
-      page_.draw_text("F2", calc::col_index_to_label(c), 9, x + 6, y + 13);
+    for (std::size_t k = 0; k < band_.size(); ++k) {
+      page_.stroke_rect(col_x(k), y, col_w_, kRowH, 0.6);
+      page_.draw_text("F2", calc::col_index_to_label(band_[k]), 9, col_x(k) + 6, y + 13);
     }
+  }
+
+  const calc::MergedRange* merge_at(std::uint32_t r, std::uint32_t c) const {
+    if (merges_.empty()) return nullptr;
+    const auto found = std::find_if(merges_.begin(), merges_.end(), [&](const calc::MergedRange* m) { return holds(*m, r, c); });
+    return found == merges_.end() ? nullptr : *found;
+  }
+
+  // A cell a neighbour's text may run over: nothing in it, not part of a merge.
+  bool free_cell(std::uint32_t r, std::uint32_t c) const {
+    if (merge_at(r, c)) return false;
+    const auto found = cells_.find({r, c});
+    if (found == cells_.end()) return true;
+    const calc::CellEntry& e = *found->second;
+    return e.raw.empty() && !e.formula && e.value.is_empty();
   }
 
   void row(std::uint32_t r, double y) {
     page_.set_stroke_rgb(kGrid.r, kGrid.g, kGrid.b);
-    page_.stroke_rect(36, y, 32, 19, 0.5);
+    page_.stroke_rect(36, y, 32, kRowH, 0.5);
     page_.set_fill_rgb(0.45, 0.52, 0.60);
     page_.draw_text("F1", std::to_string(static_cast<std::uint64_t>(r) + 1), 8.5, 42, y + 13);
-    for (std::uint32_t c = 0; c < cols_; ++c) {
-      std::uint32_t span = 1;
-      double height = 19;
-      const auto found_merge = std::find_if(merges_.begin(), merges_.end(),
-                                            [&](const calc::MergedRange* m) { return holds(*m, r, c); });
-      if (found_merge != merges_.end()) {
-        const calc::MergedRange& merge = **found_merge;
-        if (merge.start_row != r || merge.start_col != c) continue;
-        span = std::min(merge.end_col, cols_ - 1) - c + 1;
-        height = (static_cast<double>(merge.end_row) - r + 1) * 19;
+    for (std::size_t k = 0; k < band_.size(); ++k) {
+      const std::uint32_t c = band_[k];
+      std::size_t span = 1;
+      double height = kRowH;
+      if (const calc::MergedRange* merge = merge_at(r, c)) {
+        if (merge->start_row != r || merge->start_col != c) continue;
+        while (k + span < band_.size() && band_[k + span] <= merge->end_col) ++span;
+        // Not cut at the page's foot; over left-out rows it spans the printed ones.
+        const double below = row_list_.size() == rows_
+                                 ? static_cast<double>(merge->end_row) - r + 1
+                                 : static_cast<double>(std::upper_bound(row_list_.begin(), row_list_.end(), merge->end_row) -
+                                                       std::lower_bound(row_list_.begin(), row_list_.end(), r));
+        height = below * kRowH;
       }
-      const double x = 68 + col_w_ * c;
-      const double w = span * col_w_;
+      const double x = col_x(k);
+      const double w = static_cast<double>(span) * col_w_;
       const auto found = cells_.find({r, c});
       if (found == cells_.end()) {
         page_.stroke_rect(x, y, w, height, 0.5);
         continue;
       }
-      cell(*found->second, r, c, x, y, w, height, span);
+      cell(*found->second, r, k, x, y, w, height, span == 1 && height == kRowH);
     }
   }
 
-  void cell(const calc::CellEntry& entry, std::uint32_t r, std::uint32_t c, double x, double y,
-            double w, double h, std::uint32_t span) {
+  number_format::FormattedText shown(const calc::CellEntry& entry) {
+    const auto* format = entry.style && entry.style->format_code ? formats_.get(*entry.style->format_code) : nullptr;
+    return number_format::format_cell_value(entry.value, format, locale_);
+  }
+
+  // The cell at row r and the k-th column of the band.
+  void cell(const calc::CellEntry& entry, std::uint32_t r, std::size_t k, double x, double y,
+            double w, double h, bool single) {
+    const std::uint32_t c = band_[k];
     const calc::ConditionalRule* rule = nullptr;
     for (const auto* candidate : rules_) {
       if (holds(candidate->range, r, c) && rule_matches(*candidate, entry.value)) {
@@ -253,13 +281,11 @@ class SheetPrinter {
     }
     page_.stroke_rect(x, y, w, h, style && style->border_all ? 0.9 : 0.5);
 
-    std::optional<std::string> text_color = rule && rule->text_color ? rule->text_color
-                                            : style ? style->text_color : std::nullopt;
     const bool bold = style && style->bold;
     const bool italic = style && style->italic;
     const char* font = bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
-    const std::string formatted = format_value(entry);
-    const std::string text = truncate_chars(formatted, 24 * static_cast<std::size_t>(span));
+    const number_format::FormattedText formatted = shown(entry);
+    if (formatted.text.empty()) return;
 
     std::optional<std::string> link;
     if (entry.formula) {
@@ -267,42 +293,82 @@ class SheetPrinter {
     }
     if (!link) {
       // The whole text links, also where only its start is drawn.
-      const std::string_view trimmed = velmora_json::trim_unicode_whitespace(formatted);
+      const std::string_view trimmed = velmora_json::trim_unicode_whitespace(formatted.text);
       if (is_safe_link_url(trimmed)) link = std::string(trimmed);
     }
 
-    const double tw = canvas::estimate_text_width(text, "F1", 9);
-    const double a = std::max(w - 8, 12.0);
     auto align = style ? style->h_align : calc::CellHAlign::General;
     if (align == calc::CellHAlign::General) {
       align = entry.value.is_number() ? calc::CellHAlign::Right : calc::CellHAlign::Left;
     }
+    std::string text = formatted.text;
+    double tw = canvas::text_advance_width(text, font, 9);
+    // As on the grid: a text runs on over the empty cells beside it, a number too wide shows
+    // hashes; everything stays inside the band.
+    double left = 0, right = 0;
+    if (tw > w - 8) {
+      if (entry.value.is_number()) {
+        text.assign(static_cast<std::size_t>(std::max(1.0, std::floor((w - 8) / canvas::text_advance_width("#", font, 9)))), '#');
+        tw = canvas::text_advance_width(text, font, 9);
+      } else if (single && entry.value.is_text()) {
+        const double need = tw - (w - 8);
+        auto reach = [&](double want, int step) {
+          double got = 0;
+          for (std::int64_t j = static_cast<std::int64_t>(k) + step;
+               got < want && j >= 0 && j < static_cast<std::int64_t>(band_.size()) && free_cell(r, band_[static_cast<std::size_t>(j)]); j += step) {
+            got += col_w_;
+          }
+          return got;
+        };
+        if (align == calc::CellHAlign::Left) right = reach(need, 1);
+        else if (align == calc::CellHAlign::Right) left = reach(need, -1);
+        else left = reach(need / 2, -1), right = reach(need / 2, 1);
+      }
+    }
+    const double room = w + left + right - 8;
+    if (tw > room) {
+      // 9-point glyphs are at least 1.8 points wide.
+      const auto most = static_cast<std::size_t>(room / 1.8) + 2;
+      text = align == calc::CellHAlign::Right ? last_chars(text, most) : first_chars(text, most);
+      tw = canvas::text_advance_width(text, font, 9);
+    }
     double tx = x + 4;
-    if (align == calc::CellHAlign::Right) tx += std::max(a - tw, 0.0);
-    if (align == calc::CellHAlign::Center) tx += std::max((a - tw) / 2, 0.0);
+    if (align == calc::CellHAlign::Right) tx = x + w - 4 - tw;
+    if (align == calc::CellHAlign::Center) tx = x + (w - tw) / 2;
 
+    std::optional<std::string> text_color = rule && rule->text_color ? rule->text_color
+                                            : !formatted.color.empty() ? std::optional(formatted.color)
+                                            : style ? style->text_color : std::nullopt;
     const canvas::Rgb color = text_color ? canvas::parse_hex_rgb(*text_color)
                               : link     ? kLink
                                          : canvas::Rgb{0.08, 0.14, 0.22};
     page_.set_fill_rgb(color.r, color.g, color.b);
+    const bool clip = tw > room;
+    if (clip) page_.begin_clip(x - left + 4, y, room, h);
     page_.draw_text(font, text, 9, tx, y + 13);
+    if (clip) page_.end_clip();
     if (link) {
       page_.set_stroke_rgb(kLink.r, kLink.g, kLink.b);
-      const double uw = std::min(canvas::estimate_text_width(text, font, 9), std::max(w - 8, 10.0));
-      page_.stroke_line(tx, y + 14.5, tx + uw, y + 14.5, 0.5);
+      const double uw = std::min(tw, std::max(room, 10.0));
+      page_.stroke_line(std::max(tx, x - left + 4), y + 14.5, std::max(tx, x - left + 4) + uw, y + 14.5, 0.5);
       page_.set_stroke_rgb(kGrid.r, kGrid.g, kGrid.b);
       page_.add_link(*link, x + 2, y + 1, w - 4, h - 2);
     }
   }
 
   const calc::Sheet& sheet_;
+  calc::FormulaLocale locale_;
   canvas::PdfBuilder& builder_;
   detail::CellIndex cells_;
   std::vector<const calc::MergedRange*> merges_;
   std::vector<const calc::ConditionalRule*> rules_;
+  number_format::NumberFormatCache formats_;
   PdfPage page_{kCalcPageW, kCalcPageH};
   std::uint32_t cols_ = 1;
   std::uint32_t rows_ = 1;
+  std::vector<std::uint32_t> row_list_;
+  std::vector<std::uint32_t> col_list_;
+  std::vector<std::uint32_t> band_;  // the columns of the pages being printed
   double col_w_ = 737.89;
 };
 
@@ -312,7 +378,7 @@ std::string export_calc_to_pdf(const velmora_model::calc::Workbook& workbook) {
   calc::Workbook copy = workbook;
   velmora_formula::engine::recalculate_workbook(copy);
   canvas::PdfBuilder builder(copy.metadata.title, copy.metadata.author);
-  for (const auto& sheet : copy.sheets) SheetPrinter(sheet, builder).print();
+  for (const auto& sheet : copy.sheets) SheetPrinter(sheet, copy.formula_locale, builder).print();
   return std::move(builder).build();
 }
 

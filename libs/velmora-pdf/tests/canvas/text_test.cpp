@@ -54,9 +54,9 @@ TEST(TextAdvanceWidth, GlyphsAsWrittenInEachFace) {
       {"İĞŞ", "F2", 10 * (278 + 778 + 667) / 1000.0},
       {"é€–", "F1", 10 * (556 + 556 + 556) / 1000.0},       // Latin-1 and WinAnsi extras
       {"(\\)", "F1", 10 * (333 + 278 + 333) / 1000.0},      // escaped, drawn once
-      {"₺", "F1", 10 * (611 + 556) / 1000.0},              // written as "TL"
+      {"₺", "F1", 10 * 556 / 1000.0},                       // the lira font's glyph
       {"中\t", "F1", 10 * (556 + 556) / 1000.0},              // "?" for what the encoding lacks
-      {"ab₺ş", "F4", 10 * 0.6 * 5},                         // Courier: every glyph 600, TL two
+      {"ab₺ş", "F4", 10 * (0.6 * 3 + 0.556)},               // Courier: every glyph 600, ₺ its own
       {"x", "F9", 10 * 500 / 1000.0},                       // an unknown name as F1
       {"", "F1", 0},
   };

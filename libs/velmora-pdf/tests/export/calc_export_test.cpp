@@ -55,33 +55,66 @@ TEST(ExportCalcToPdf, EmptySheetPrintsTitleHeaderAndOneCell) {
   EXPECT_NE(pdf.object(13).find("/Title <FEFF"), std::string::npos);  // the sheet's outline entry
 }
 
-TEST(ExportCalcToPdf, GridStopsAtColumnJAndRow501) {
-  PdfFile pdf = exported(book({cell(0, 11, calc::CellValue::from_text("far")), cell(699, 0, calc::CellValue::from_text("deep"))}));
-  // 501 rows: 25 on the first page, 26 on each further one -> 20 pages.
-  ASSERT_EQ(pdf.pages().size(), 20u);
-  std::string all;
-  for (std::size_t p = 0; p < 20; ++p) all += pdf.page_content(p);
-  EXPECT_NE(all.find("(J) Tj"), std::string::npos);
-  EXPECT_EQ(all.find("(K) Tj"), std::string::npos);
-  EXPECT_NE(all.find("(501) Tj"), std::string::npos);
-  EXPECT_EQ(all.find("(502) Tj"), std::string::npos);
-  EXPECT_EQ(all.find("far"), std::string::npos);
-  EXPECT_EQ(all.find("deep"), std::string::npos);
-  EXPECT_NE(pdf.page_content(1).find("(26) Tj"), std::string::npos);
-  EXPECT_EQ(pdf.page_content(0).find("(26) Tj"), std::string::npos);
+// Rows run down the pages of the first ten columns; the columns beyond them follow as a second
+// band of pages, each page heading its own columns.
+TEST(ExportCalcToPdf, EveryUsedCellPrintsInBandsOfRowsThenColumns) {
+  PdfFile pdf = exported(book({cell(0, 11, calc::CellValue::from_text("far")), cell(699, 0, calc::CellValue::from_text("deep")),
+                               cell(699, 10, calc::CellValue::from_text("corner"))}));
+  // 700 rows: 25 on the first page, 26 on each further one -> 27 pages per band of columns.
+  ASSERT_EQ(pdf.pages().size(), 54u);
+  const std::string first = pdf.page_content(0), band_two = pdf.page_content(27), last = pdf.page_content(53);
+  EXPECT_NE(first.find("(J) Tj"), std::string::npos);
+  EXPECT_EQ(first.find("(K) Tj"), std::string::npos);
+  EXPECT_EQ(first.find("far"), std::string::npos);
+  EXPECT_NE(pdf.page_content(26).find("(deep) Tj"), std::string::npos);
+  EXPECT_NE(pdf.page_content(26).find("(700) Tj"), std::string::npos);
+  EXPECT_NE(band_two.find("(K) Tj"), std::string::npos);
+  EXPECT_EQ(band_two.find("(J) Tj"), std::string::npos);
+  EXPECT_NE(band_two.find("(far) Tj"), std::string::npos);
+  EXPECT_NE(band_two.find("(1) Tj"), std::string::npos);
+  EXPECT_NE(last.find("(corner) Tj"), std::string::npos);
+  // Ten columns share the width in every band: L stands where B stands in the first.
+  EXPECT_NE(band_two.find("147.79 546.28 Tm (L)"), std::string::npos) << band_two.substr(0, 900);
 }
 
+// As on the grid: a long text runs on over the empty cells beside it and stops at a filled one,
+// a number too wide shows hashes, a text past its room is clipped.
+TEST(ExportCalcToPdf, TextsRunOnOverEmptyNeighbours) {
+  const std::string longer(120, 'W');
+  calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text(longer)), cell(1, 0, calc::CellValue::from_text(longer)),
+                            cell(1, 2, calc::CellValue::from_text("x")), number(2, 0, 123456789012345.0, "#,##0.00"),
+                            cell(2, 9, calc::CellValue::from_text("z"))});
+  const std::string c = exported(wb).page_content(0);
+  // A1 over B1..J1 (nine more columns of 73.79); A2 only over B2.
+  EXPECT_NE(c.find("q 72.00 495.28 729.89 19.00 re W n"), std::string::npos) << c.substr(0, 2000);
+  EXPECT_NE(c.find("q 72.00 476.28 139.58 19.00 re W n"), std::string::npos);
+  EXPECT_NE(c.find("(#############) Tj"), std::string::npos);
+}
+
+// Cells print through the grid's formatter: money signs decide the separators, literal text
+// and colour sections show, the lira sign comes from its own font.
 TEST(ExportCalcToPdf, NumberFormats) {
   const std::pair<std::optional<std::string>, const char*> cases[] = {
-      {"0.0%", "(25.6%)"}, {"\u20BA#,##0.00", "(TL 1234.50)"}, {"#,##0.00", "(1234.50)"},
-      {"0", "(1234.5)"},   {"$0.00", "($1234.50)"},               {"0.00 \u20AC", "(\\2001234.50)"},
+      {"0.0%", "(25.6%)"},
+      {"\u20BA#,##0.00", "/F6 9.0 Tf (A) Tj /F1 9.0 Tf (1.234,50) Tj"},
+      {"#,##0.00", "(1,234.50)"},
+      {"0", "(1235)"},
+      {"$0.00", "($1234.50)"},
+      {"0.00 \u20AC", "(1234,50 \\200)"},
+      {"#,##0 \"adet\"", "(1,235 adet)"},
+      {"[Blue]0.0", "0.000 0.000 1.000 rg"},
+      {"yyyy-mm-dd", "(1903-05-18)"},
       {std::nullopt, "(1234.5)"},
   };
   for (const auto& [format, expected] : cases) {
     const double v = format == "0.0%" ? 0.256 : 1234.5;
     const std::string c = exported(book({number(0, 0, v, format)})).page_content(0);
-    EXPECT_NE(c.find(expected), std::string::npos) << expected;
+    EXPECT_NE(c.find(expected), std::string::npos) << expected << "\n" << c;
   }
+  // Month names follow the workbook's formula locale.
+  calc::Workbook tr = book({number(0, 0, 45672, "d mmmm yyyy")});
+  tr.formula_locale = calc::FormulaLocale::Tr;
+  EXPECT_NE(exported(tr).page_content(0).find("(15 Ocak 2025)"), std::string::npos);
 }
 
 TEST(ExportCalcToPdf, LinksFromTextAndHyperlinkFormulas) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "export/slides_fixture.h"
 #include "export/writer_fixture.h"
@@ -178,7 +180,7 @@ TEST_F(PdfInterop, WorkbookPrintsValuesAndCharts) {
   }
   const std::string path = checked("calc.pdf", export_calc_to_pdf(wb));
   const std::string text = text_of(path);
-  EXPECT_TRUE(in_order(text, {"Gelir", "Ay", "Tutar", "Ocak", "TL 1000.50", "Şubat", "TL 2000.50",
+  EXPECT_TRUE(in_order(text, {"Gelir", "Ay", "Tutar", "Ocak", "₺1.000,50", "Şubat", "₺2.000,50",
                               "https://example.com/r", "25.6%", "Birleşik", "Grafik bar"}))
       << text;
   for (const char* title : {"Grafik line", "Grafik area", "Grafik pie", "Grafik scatter", "Ocak (17%)"}) {
@@ -187,6 +189,48 @@ TEST_F(PdfInterop, WorkbookPrintsValuesAndCharts) {
   const std::string info = info_of(path);
   EXPECT_NE(info.find("Page size:       841.89 x 595.28 pts (A4)"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+}
+
+// What the grid shows is printed: money in the lira's own glyph with Turkish separators, dates
+// under their codes, and every cell of a sheet wider and longer than a page.
+TEST_F(PdfInterop, WorkbookPrintsEveryCellAsTheGridShowsIt) {
+  calc::Workbook wb;
+  wb.formula_locale = calc::FormulaLocale::Tr;
+  wb.sheets.push_back(calc::Sheet::blank("s1", "Tablo"));
+  auto& cells = wb.sheets[0].cells;
+  auto put = [&](std::uint32_t r, std::uint32_t c, calc::CellValue v, std::optional<std::string> format = std::nullopt) {
+    calc::CellEntry e;
+    e.row = r;
+    e.col = c;
+    e.raw = v.is_number() ? std::to_string(static_cast<long long>(v.number())) : v.as_display_string();
+    e.value = std::move(v);
+    if (format) {
+      calc::CellStyle s;
+      s.format_code = format;
+      e.style = s;
+    }
+    cells.push_back(std::move(e));
+  };
+  for (std::uint32_t r = 0; r < 5000; ++r) {
+    for (std::uint32_t c = 0; c < 20; ++c) put(r, c, calc::CellValue::from_text("r" + std::to_string(r) + "c" + std::to_string(c)));
+  }
+  put(5000, 0, calc::CellValue::from_number(18), "₺#,##0.00");
+  put(5000, 1, calc::CellValue::from_number(45672), "dd.mm.yyyy");
+  put(5000, 2, calc::CellValue::from_number(45672), "d mmmm yyyy");
+  const std::string path = checked("every_cell.pdf", export_calc_to_pdf(wb));
+  const std::string text = text_of(path);
+  for (const char* shown : {"₺18,00", "15.01.2025", "15 Ocak 2025"}) EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  // Whole words, so that r1c1 is not found inside r1c10.
+  std::set<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.insert(w);
+  std::size_t missing = 0;
+  for (std::uint32_t r = 0; r < 5000; ++r) {
+    for (std::uint32_t c = 0; c < 20; ++c) missing += words.count("r" + std::to_string(r) + "c" + std::to_string(c)) == 0;
+  }
+  EXPECT_EQ(missing, 0u);
+  // Two bands of ten columns, 5,001 rows: 1 + 192 pages each (25 rows, then 26 a page).
+  EXPECT_NE(info_of(path).find("Pages:           386"), std::string::npos) << info_of(path);
 }
 
 sl::Presentation rich_deck() {

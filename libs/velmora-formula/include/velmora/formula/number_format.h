@@ -1,6 +1,7 @@
 // A value shown under a number-format code, as the grid, the PDF export and TEXT show it.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,20 @@ std::optional<FormattedText> format_number(double value, std::string_view code,
 // numbers as General. Never fails.
 FormattedText format_cell_value(const velmora_model::calc::CellValue& value, std::string_view code,
                                 velmora_model::calc::FormulaLocale locale);
+
+// The same with a code read before (null: General).
+FormattedText format_cell_value(const velmora_model::calc::CellValue& value, const NumberFormat* format,
+                                velmora_model::calc::FormulaLocale locale);
+
+// Codes read once each, for exports that show many cells under a handful of codes.
+class NumberFormatCache {
+ public:
+  // Null for General and for a code that is no format.
+  const NumberFormat* get(std::string_view code);
+
+ private:
+  std::map<std::string, std::optional<NumberFormat>, std::less<>> formats_;
+};
 
 // General: an integer plainly when within 1e-10 of one (below 1e15), else rounded to four
 // decimals in the shortest form that reads back ("0.3333", "1e+21"), with a point.

@@ -50,7 +50,12 @@ class PdfPage {
   // Appends raw operator text (such as "f\n" after an ellipse path).
   void append_raw(std::string_view text) { content_.append(text); }
   // `font` is a resource name "F1" to "F5"; characters outside the font encoding print as "?".
+  // The lira sign is drawn from a font of its own (F6), so readers find it as ₺.
   void draw_text(std::string_view font, std::string_view text, double size, double x, double y);
+  // Drawing until end_clip stays inside the rectangle; colours set in between are forgotten.
+  void begin_clip(double x, double y, double w, double h);
+  void end_clip();
+  bool uses_lira_font() const { return uses_lira_; }
   // Centred on (cx, cy) along its own direction, turned counter-clockwise by angle degrees.
   void draw_rotated_text(std::string_view font, std::string_view text, double size, double cx,
                          double cy, double angle_deg);
@@ -78,6 +83,7 @@ class PdfPage {
   ColourText last_stroke_;
   std::vector<std::string> images_used_;
   std::vector<PdfLinkAnnotation> links_;
+  bool uses_lira_ = false;
 };
 
 }  // namespace velmora_pdf::canvas
