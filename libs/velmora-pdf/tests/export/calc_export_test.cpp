@@ -77,6 +77,14 @@ TEST(ExportCalcToPdf, EveryUsedCellPrintsInBandsOfRowsThenColumns) {
   EXPECT_NE(band_two.find("147.79 546.28 Tm (L)"), std::string::npos) << band_two.substr(0, 900);
 }
 
+// A stray cell at the grid's far corner prints with A1 on one page, not a million rows of pages.
+TEST(ExportCalcToPdf, AStrayFarCellPrintsOnlyTheLinesThatHoldSomething) {
+  PdfFile pdf = exported(book({cell(0, 0, calc::CellValue::from_text("a")), cell(1'048'575, 16'383, calc::CellValue::from_text("z"))}));
+  ASSERT_EQ(pdf.pages().size(), 1u);
+  const std::string c = pdf.page_content(0);
+  for (const char* shown : {"(XFD) Tj", "(1048576) Tj", "(z) Tj", "(a) Tj"}) EXPECT_NE(c.find(shown), std::string::npos) << shown;
+}
+
 // As on the grid: a long text runs on over the empty cells beside it and stops at a filled one,
 // a number too wide shows hashes, a text past its room is clipped.
 TEST(ExportCalcToPdf, TextsRunOnOverEmptyNeighbours) {
