@@ -147,14 +147,21 @@ testNeeding(missing)("fixtures read, navigate, search and scan; annotations save
   await page.click('[data-testid="pdf-sidebar-thumbs-tab"]');
   await page.click('[data-testid="pdf-thumb-page-2"]');
   await page.waitForSelector('[data-testid="pdf-redaction-box"]');
-  const spanBox = (await page.locator('[data-testid="pdf-text-layer"] span:has-text("ali.veli")').boundingBox())!;
+  // The box lies on the address's glyphs as the text layer places them.
+  const address = await page.evaluate(() => {
+    const span = Array.from(document.querySelectorAll('[data-testid="pdf-text-layer"] span')).find((e) => e.textContent?.includes("ali.veli"))!;
+    const text = span.textContent!;
+    const range = document.createRange();
+    range.setStart(span.firstChild!, text.indexOf("ali.veli"));
+    range.setEnd(span.firstChild!, text.indexOf("ali.veli") + "ali.veli@ornek.com.tr".length);
+    const r = range.getBoundingClientRect();
+    return { x: r.x, y: r.y, right: r.right, bottom: r.bottom };
+  });
   const redBox = (await page.locator('[data-testid="pdf-redaction-box"]').boundingBox())!;
-  expect(redBox.y).toBeLessThanOrEqual(spanBox.y + spanBox.height / 2);
-  expect(redBox.y + redBox.height).toBeGreaterThanOrEqual(spanBox.y + spanBox.height / 2);
-  expect(redBox.x).toBeGreaterThan(spanBox.x);
-  // The span's own width is the browser font's; the PDF's run of glyphs is its minimum width.
-  const glyphWidth = await page.$eval('[data-testid="pdf-text-layer"] span:has-text("ali.veli")', (e) => parseFloat((e as HTMLElement).style.minWidth));
-  expect(redBox.x + redBox.width).toBeGreaterThanOrEqual(spanBox.x + glyphWidth);
+  expect(Math.abs(redBox.x - address.x)).toBeLessThanOrEqual(1);
+  expect(Math.abs(redBox.x + redBox.width - address.right)).toBeLessThanOrEqual(1);
+  expect(redBox.y).toBeLessThanOrEqual((address.y + address.bottom) / 2);
+  expect(redBox.y + redBox.height).toBeGreaterThanOrEqual((address.y + address.bottom) / 2);
   await page.click('[data-testid="pdf-clear-all-ann-btn"]');
 
   // Annotate page 1 and save as a new file.

@@ -273,9 +273,8 @@ test("a cut-off file: the stand-in page and one notice say, in the interface lan
   const drawn = () => page.evaluate(() => (window as unknown as { __drawnTexts: string[] }).__drawnTexts.slice());
   const errorNotices = () => shownToasts(page).then((all) => all.filter((t) => t.startsWith("vm-toast error")));
   await page.waitForSelector('[data-testid="pdf-render-fallback"]', { timeout: 20_000 });
-  // PDF.js's reason, in its own words.
-  const reason = /\(([^()]+)\)$/.exec(await fallback())?.[1] ?? "";
-  expect(reason).not.toBe("");
+  // The reason, in the interface language.
+  const reason = "dosya bozuk ya da PDF değil";
   expect(await fallback()).toBe(`Sayfa çizilemedi, yer tutucu gösteriliyor (${reason})`);
   await expect.poll(drawn).toEqual(expect.arrayContaining(["PDF Belgesi", "Sayfa 1 / 1 · 0°"]));
   await expect.poll(errorNotices).toEqual([`vm-toast error: Bu PDF çizilemedi: ${reason}`]);
@@ -291,7 +290,7 @@ test("a cut-off file: the stand-in page and one notice say, in the interface lan
   await page.click('[data-testid="settings-tab-general"]');
   await page.selectOption('[data-testid="settings-language-select"]', "en");
   await page.click('[data-testid="settings-close-btn"]');
-  await expect.poll(fallback).toBe(`Preview fallback active (${reason})`);
+  await expect.poll(fallback).toBe("Preview fallback active (the file is damaged or not a PDF)");
   await expect.poll(drawn).toEqual(expect.arrayContaining(["PDF Document", "Page 1 / 1 · 90°"]));
   expect(await errorNotices()).toHaveLength(1);
   expect(errors).toEqual([]);

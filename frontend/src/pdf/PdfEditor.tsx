@@ -5,14 +5,17 @@ import { useCallback, useEffect, useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { PdfDocumentState } from "../model";
+import { failureKey } from "./ops/open_errors";
 import { clampPage } from "./ops/view_math";
 import { loadOutline, loadThumbnails } from "./render/outline";
+import { sessionFor } from "./render/session";
 import { usePdfDocument } from "./render/use_pdf_document";
 import { createController } from "./state/controller";
 import { handleKey } from "./state/keys";
 import { createViewStore } from "./state/view_store";
 import { DialogHost } from "./view/DialogHost";
 import { PageArea } from "./view/PageArea";
+import { PasswordPrompt } from "./view/PasswordPrompt";
 import { PdfRibbon } from "./view/PdfRibbon";
 import { SearchBar } from "./view/SearchBar";
 import { ShortcutsPanel } from "./view/ShortcutsPanel";
@@ -29,11 +32,14 @@ export interface PdfEditorProps {
 
 export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   const { t } = useTranslation();
-  const handle = usePdfDocument(pdf.pdfBase64);
+  // A view without a tab (an embedding, a test) shares one session of its own.
+  const session = sessionFor(tabId ?? "view:loose");
+  const handle = usePdfDocument(session, pdf.pdfBase64);
+  const openError = handle.failure === null ? null : t(failureKey(handle.failure.kind), { detail: handle.failure.message });
   const latest = useRef({ pdf, onChange, handle });
   latest.current = { pdf, onChange, handle };
   const view = useMemo(() => createViewStore({ total: Math.max(1, pdf.pageCount) }), []); // eslint-disable-line react-hooks/exhaustive-deps
-  const ctl = useMemo(() => createController({ tabId, view, latest: () => latest.current }), [tabId, view]);
+  const ctl = useMemo(() => createController({ tabId, view, session, latest: () => latest.current }), [tabId, view, session]);
   const searchOpen = useStore(view, (s) => s.searchOpen);
   const sidebarOpen = useStore(view, (s) => s.sidebarOpen);
   const shortcutsOpen = useStore(view, (s) => s.shortcutsOpen);
@@ -47,7 +53,8 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
     const doc = handle.doc;
     if (doc) view.setState((s) => ({ total: doc.numPages, page: clampPage(s.page, doc.numPages) }));
     view.setState({ thumbnails: new Map(), outline: [], pageTexts: null });
-  }, [handle.doc, view]);
+    ctl.texts.clear();
+  }, [handle.doc, view, ctl]);
 
   // Thumbnails and bookmarks follow the document, once its first page has been painted.
   const sidebarReady = handle.doc !== null && (paintedDoc === handle.doc || continuous);
@@ -73,8 +80,8 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
     [ctl],
   );
   useEffect(() => {
-    if (handle.error !== null) tellFailure(t("pdf.fileNotDrawn", { reason: handle.error }));
-  }, [handle.error, tellFailure, t]);
+    if (openError !== null) tellFailure(t("pdf.fileNotDrawn", { reason: openError }));
+  }, [openError, tellFailure, t]);
   const onPageFailed = useCallback((page: number, reason: string) => tellFailure(t("pdf.pageNotDrawn", { page, reason })), [tellFailure, t]);
 
   useEffect(() => {
@@ -93,12 +100,13 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
       <div className="vm-pdf-shell">
         {sidebarOpen && <PdfSidebar ctl={ctl} pdf={pdf} />}
         <div className="vm-pdf-viewport" data-testid="pdf-viewport" data-night-read={String(nightRead)} data-sepia-read={String(sepiaRead)}>
-          <PageArea ctl={ctl} pdf={pdf} handle={handle} onPageFailed={onPageFailed} />
+          <PageArea ctl={ctl} pdf={pdf} handle={handle} openError={openError} onPageFailed={onPageFailed} />
         </div>
       </div>
       <StatusBar ctl={ctl} pdf={pdf} />
       {shortcutsOpen && <ShortcutsPanel />}
       <DialogHost ctl={ctl} pdf={pdf} handle={handle} />
+      <PasswordPrompt session={session} />
     </section>
   );
 }

@@ -36,7 +36,10 @@ const defaultDeps: StoreDeps = {
   setTimer: (run, ms) => setTimeout(run, ms),
   clearTimer: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
   // Loaded on demand: it brings the PDF renderer with it.
-  burnRedactions: async (pdf, backend) => (await import("../pdf/tools/redaction_burn")).burnRedactions(pdf, backend),
+  burnRedactions: async (pdf, backend, tabId) => {
+    const [{ burnRedactions }, { sessionFor }] = await Promise.all([import("../pdf/tools/redaction_burn"), import("../pdf/render/session")]);
+    return burnRedactions(pdf, backend, sessionFor(tabId));
+  },
 };
 
 export function initialState(): AppState {

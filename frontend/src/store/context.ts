@@ -13,7 +13,8 @@ export interface StoreDeps {
   setTimer: (run: () => void, ms: number) => unknown;
   clearTimer: (handle: unknown) => void;
   /** A PDF with its redaction boxes burnt into the pages (the viewer's renderer does it). */
-  burnRedactions: (pdf: PdfDocumentState, backend: Backend) => Promise<PdfDocumentState>;
+  /** Burns a PDF tab's redaction boxes into its pages, on that tab's PDF worker. */
+  burnRedactions: (pdf: PdfDocumentState, backend: Backend, tabId: string) => Promise<PdfDocumentState>;
 }
 
 export interface StoreContext {

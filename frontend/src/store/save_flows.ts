@@ -43,7 +43,7 @@ export function saveFlows(ctx: StoreContext): SaveActions {
         const before = tab.document.payload;
         let burnt;
         try {
-          burnt = await deps.burnRedactions(before, backend);
+          burnt = await deps.burnRedactions(before, backend, asked.id);
         } catch (failure) {
           get().pushToast("error", failureMessage(failure));
           return false;

@@ -127,6 +127,12 @@ export function quickAnnotation(role: QuickRole, pageIndex: number, highlightCol
   }
 }
 
+/** A highlight or redaction box over selected text: the `index`-th line box of one selection. */
+export function selectionMark(role: "highlight" | "redaction", box: PageBox & { pageIndex: number }, index: number, highlightColor: string, now: Date): PdfAnnotation {
+  const plain = quickAnnotation(role, box.pageIndex, highlightColor, now);
+  return { ...plain, id: `${plain.id}-${index}`, xNorm: box.xNorm, yNorm: box.yNorm, widthNorm: box.widthNorm, heightNorm: box.heightNorm };
+}
+
 export function textStamp(label: string, color: string, pageIndex: number, now: Date): PdfAnnotation {
   return record(`stamp-${now.getTime()}`, pageIndex, "stamp", { x: 0.62, y: 0.1, w: 0.28, h: 0.075 }, color, `STAMP:${label}`, "Velmora", now);
 }

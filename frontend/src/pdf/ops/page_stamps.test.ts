@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { PdfAnnotation } from "../../model";
 import { batesLabel, batesStamps, fillHfTokens, headerFooterStamps, pageNumberStamps, watermarkStamps, withoutPrefix } from "./page_stamps";
-import { hitBox, matchSpans, scanPattern } from "./redact_scan";
+import { matchSpans, scanPattern } from "./redact_scan";
 import { scanTexts } from "../tools/scan_worker";
 
 const at = new Date("2025-01-31T09:15:00.000Z");
@@ -84,34 +84,5 @@ describe("sensitive-data scan", () => {
     expect(spans[0]).toHaveLength(400);
     const few = scanTexts({ pattern: p, pages: [["a".repeat(300)], ["a".repeat(300)], ["a"]], limit: 400 });
     expect(few.map((s) => s.length)).toEqual([300, 300]);
-  });
-
-  const upright = (W: number, H: number, ox = 0, oy = 0) => ({
-    width: W,
-    height: H,
-    convertToViewportRectangle: ([x1, y1, x2, y2]: number[]) => [x1 - ox, H - (y1 - oy), x2 - ox, H - (y2 - oy)],
-  });
-
-  it("covers a match inside its item", () => {
-    // 13 characters over 100 points, the last 7 matched: the box starts 6/13 of the width in, less 2.5.
-    const item = { str: "Mail: a@b.co.", transform: [12, 0, 0, 12, 50, 700], width: 100, height: 12 };
-    const hit = hitBox(item, 6, 7, 0, upright(600, 800));
-    expect(hit.xNorm * 600).toBeCloseTo(50 + (6 / 13) * 100 - 2.5);
-    expect(hit.widthNorm * 600).toBeCloseTo((7 / 13) * 100 + 5);
-    expect(hit.yNorm * 800).toBeCloseTo(800 - (700 + 0.92 * 12 + 2));
-    expect(hit.heightNorm * 800).toBeCloseTo(16);
-    expect(hit.text).toBe("a@b.co.");
-  });
-
-  it("maps through offset media boxes and rotated pages", () => {
-    const item = { str: "secret", transform: [10, 0, 0, 10, 150, 400] };
-    const offset = hitBox(item, 0, 6, 0, upright(600, 800, 100, 100));
-    expect(offset.xNorm * 600).toBeCloseTo(150 - 100 - 2.5);
-    // A page turned 90°: user x runs down the view. A missing height counts as 12 points.
-    const turned = { width: 800, height: 600, convertToViewportRectangle: ([x1, y1, x2, y2]: number[]) => [y1, x1, y2, x2] };
-    const hit = hitBox(item, 0, 6, 0, turned);
-    expect(hit.yNorm * 600).toBeCloseTo(150 - 2.5);
-    expect(hit.heightNorm * 600).toBeCloseTo(6 * 12 * 0.48 + 5);
-    expect(hit.xNorm * 800).toBeCloseTo(400 + 0.92 * 12 + 2 - 16);
   });
 });

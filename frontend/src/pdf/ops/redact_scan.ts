@@ -1,5 +1,7 @@
 // The sensitive-data scan: preset patterns, a custom text or expression, and the boxes that cover
 // each match on the page.
+import type { PageBox, PageFrame } from "./page_space";
+import { clampBox, glyphBox, type Measure, type TextItemGeometry } from "./text_boxes";
 
 export type ScanPreset = "custom" | "email" | "phone" | "tckn" | "iban";
 
@@ -44,58 +46,14 @@ export function matchSpans(text: string, p: ScanPattern): [number, number][] {
   return out;
 }
 
-export interface ScanItem {
-  str: string;
-  transform?: number[];
-  width?: number;
-  height?: number;
-}
-
-export interface ViewportLike {
-  width: number;
-  height: number;
-  convertToViewportRectangle(rect: number[]): number[];
-}
-
-export interface ScanHit {
+export interface ScanHit extends PageBox {
   pageIndex: number;
   text: string;
-  xNorm: number;
-  yNorm: number;
-  widthNorm: number;
-  heightNorm: number;
 }
 
-const clamp01 = (v: number) => Math.min(Math.max(v, 0), 1);
-
-/**
- * The box covering one match, built in the page's user space and mapped through its viewport
- * (scale 1, the page's own rotation), so rotated pages and offset media boxes are covered.
- */
-export function hitBox(item: ScanItem, start: number, length: number, pageIndex: number, viewport: ViewportLike): ScanHit {
-  const [, , c, d, e, f] = item.transform ?? [1, 0, 0, 12, 0, 0];
-  const n = Math.max(1, item.str.length);
-  const l = start / n;
-  const u = length / n;
-  const p = Math.max(Math.hypot(c, d), item.height ?? 12, 10);
-  const m = Math.max(item.width ?? 0, length * p * 0.48);
-  const left = e + l * m - 2.5;
-  const boxW = Math.max(14, u * m + 5);
-  const boxH = p + 4;
-  const top = f + 0.92 * p + 2;
-  const [x1, y1, x2, y2] = viewport.convertToViewportRectangle([left, top - boxH, left + boxW, top]);
-  const W = viewport.width;
-  const H = viewport.height;
-  const xNorm = clamp01(Math.min(x1, x2) / W);
-  const yNorm = clamp01(Math.min(y1, y2) / H);
-  return {
-    pageIndex,
-    text: item.str.slice(start, start + length),
-    xNorm,
-    yNorm,
-    widthNorm: Math.max(0.02, clamp01(Math.min(1 - xNorm, Math.abs(x2 - x1) / W))),
-    heightNorm: Math.max(0.014, clamp01(Math.min(1 - yNorm, Math.abs(y2 - y1) / H))),
-  };
+/** The box over one match: the glyphs it covers, as a selection of the same characters is boxed. */
+export function hitBox(frame: Pick<PageFrame, "view" | "pageRotation">, item: TextItemGeometry, start: number, length: number, pageIndex: number, measure: Measure): ScanHit {
+  return { pageIndex, text: item.str.slice(start, start + length), ...clampBox(glyphBox(frame, item, start, start + length, measure)) };
 }
 
 export const SCAN_HIT_LIMIT = 400;

@@ -18,17 +18,40 @@ export interface TextItemGeometry {
   fontFamily?: string;
 }
 
-/** Width of a text in a font family, in any unit (only ratios are used). */
-export type Measure = (text: string, fontFamily: string) => number;
+/** Ink above (ascent, above zero) and below (descent, below zero) the baseline, in em. */
+export interface Extent {
+  ascent: number;
+  descent: number;
+}
 
-/** Characters spread by count: what measuring falls back to. */
-export const countMeasure: Measure = (text) => Array.from(text).length;
+/** How texts measure in a font family. */
+export interface Measure {
+  /** Advance width, in any unit (only ratios are used). */
+  width(text: string, fontFamily: string): number;
+  /** The ink of the text, or null when it cannot be told. */
+  ink(text: string, fontFamily: string): Extent | null;
+}
 
-/** Ascent and descent of a font with defaults for fonts that give neither. */
-export function fontExtent(ascent = 0, descent = 0): { ascent: number; descent: number } {
-  const a = ascent > 0 ? ascent : descent < 0 ? 1 + descent : 0.8;
-  const d = descent < 0 ? descent : a - 1;
-  return { ascent: a, descent: d };
+/** Characters spread by count, no ink known: what measuring falls back to. */
+export const countMeasure: Measure = { width: (text) => Array.from(text).length, ink: () => null };
+
+// Capitals and descenders: the extent of a line of text where the font tells none.
+const LINE_SAMPLE = "Hg";
+
+/**
+ * The extent of a line in the item's font: the font's own ascent and descent, or where the file
+ * gives neither (some writers store zeros), the ink of capitals and descenders in the family the
+ * text is measured in, else 0.8 and -0.2.
+ */
+export function lineExtent(item: Pick<TextItemGeometry, "ascent" | "descent" | "fontFamily">, measure: Measure): Extent {
+  const ascent = item.ascent ?? 0;
+  const descent = item.descent ?? 0;
+  if (ascent > 0 || descent < 0) {
+    const a = ascent > 0 ? ascent : 1 + descent;
+    return { ascent: a, descent: descent < 0 ? descent : a - 1 };
+  }
+  const ink = measure.ink(LINE_SAMPLE, item.fontFamily ?? "sans-serif");
+  return ink && ink.ascent > 0 ? ink : { ascent: 0.8, descent: -0.2 };
 }
 
 /**
@@ -39,19 +62,26 @@ export function advanceAt(item: Pick<TextItemGeometry, "str" | "fontFamily">, k:
   if (k <= 0) return 0;
   if (k >= item.str.length) return 1;
   const family = item.fontFamily ?? "sans-serif";
-  const whole = measure(item.str, family);
+  const whole = measure.width(item.str, family);
   if (!(whole > 0)) return k / item.str.length;
-  return Math.min(1, Math.max(0, measure(item.str.slice(0, k), family) / whole));
+  return Math.min(1, Math.max(0, measure.width(item.str.slice(0, k), family) / whole));
 }
 
-/** The page box over characters [start, end) of an item: baseline advance by measure, height by the font. */
+/**
+ * The page box over characters [start, end) of an item: across, their measured share of the item's
+ * advance; up and down, the line's extent grown to any ink of these characters beyond it (accents
+ * over capitals, a cedilla).
+ */
 export function glyphBox(frame: Pick<PageFrame, "view" | "pageRotation">, item: TextItemGeometry, start: number, end: number, measure: Measure): PageBox {
   const [a, b, c, d, e, f] = item.transform.length >= 6 ? item.transform : [1, 0, 0, 12, 0, 0];
   const along = Math.hypot(a, b);
   const [ux, uy] = along > 0 ? [a / along, b / along] : [1, 0];
   const size = Math.hypot(c, d);
   const [vx, vy] = size > 0 ? [c, d] : [-uy * 12, ux * 12];
-  const { ascent, descent } = fontExtent(item.ascent, item.descent);
+  const line = lineExtent(item, measure);
+  const ink = end > start ? measure.ink(item.str.slice(start, end), item.fontFamily ?? "sans-serif") : null;
+  const ascent = Math.max(line.ascent, ink?.ascent ?? 0);
+  const descent = Math.min(line.descent, ink?.descent ?? 0);
   const t0 = item.width * advanceAt(item, start, measure);
   const t1 = item.width * advanceAt(item, end, measure);
   const corner = (t: number, up: number) => userToPage(frame, e + ux * t + vx * up, f + uy * t + vy * up);

@@ -1,5 +1,6 @@
 // Bookmarks from the document outline (depth-first, bounded) and the first pages' thumbnails.
 import type { PDFDocumentProxy } from "./renderer";
+import { paintPage } from "./paint";
 import { walkOutline, type OutlineEntry, type OutlineNode } from "../ops/outline";
 
 export async function loadOutline(doc: PDFDocumentProxy): Promise<OutlineEntry[]> {
@@ -22,9 +23,7 @@ export async function loadThumbnails(doc: PDFDocumentProxy, isCancelled: () => b
     const canvas = document.createElement("canvas");
     canvas.width = Math.max(1, Math.floor(viewport.width));
     canvas.height = Math.max(1, Math.floor(viewport.height));
-    const ctx = canvas.getContext("2d");
-    if (!ctx) break;
-    await page.render({ canvasContext: ctx, canvas, viewport }).promise;
+    await paintPage({ doc, page, canvas, viewport });
     out.set(n, canvas.toDataURL("image/jpeg", 0.72));
   }
   return out;

@@ -1,5 +1,7 @@
 // Pages drawn into off-screen canvases: merge thumbnails and the burnt pages of redaction.
-import { openPdf, type PDFDocumentProxy } from "./renderer";
+import type { PDFDocumentProxy } from "./renderer";
+import type { PdfSession } from "./session";
+import { paintPage } from "./paint";
 
 export interface PagePicture {
   canvas: HTMLCanvasElement;
@@ -21,13 +23,13 @@ export async function renderPagePicture(doc: PDFDocumentProxy, n: number, scale:
   if (ctx === null) throw new Error("Canvas unavailable");
   ctx.fillStyle = "#ffffff";
   ctx.fillRect(0, 0, canvas.width, canvas.height);
-  await page.render({ canvasContext: ctx, canvas, viewport }).promise;
+  await paintPage({ doc, page, canvas, viewport });
   return { canvas, widthPt: unit.width, heightPt: unit.height };
 }
 
 /** Every page of a file as a small JPEG (scale 0.22, quality 0.72); throws when it cannot be opened. */
-export async function thumbnailsOf(bytes: Uint8Array): Promise<(string | null)[]> {
-  const doc = await openPdf(bytes);
+export async function thumbnailsOf(session: PdfSession, bytes: Uint8Array): Promise<(string | null)[]> {
+  const doc = await session.open(bytes);
   try {
     const out: (string | null)[] = [];
     for (let n = 1; n <= doc.numPages; n++) {

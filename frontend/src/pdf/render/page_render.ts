@@ -1,28 +1,42 @@
 // One render pass of a page: canvas, link hotspots, form fields and text spans. The render
 // rotation is the page's own plus the view's, so /Rotate pages stand upright.
+import type { PDFPageProxy, PageViewport } from "pdfjs-dist/legacy/build/pdf.mjs";
 import type { PDFDocumentProxy } from "./renderer";
 import { loadPdfJs } from "./renderer";
 import { joinTextItems } from "../ops/page_text";
 import { isSafeLink, linkBox, fieldFromWidget, type PageField, type PageLink } from "../ops/page_items";
 import { pixelRatio } from "../ops/view_math";
 import type { PageFrame } from "../ops/page_space";
+import { lineExtent, type Measure, type TextItemGeometry } from "../ops/text_boxes";
+import { canvasMeasure } from "./measure";
+import { textItemsOf } from "./text_items";
+import { paintPage } from "./paint";
 
 export interface TextRun {
   text: string;
+  /** The item of the page's text this run shows. */
+  item: number;
   /** The start of the run's baseline on the canvas. */
   left: number;
   top: number;
   fontSize: number;
-  minWidth: number;
+  fontFamily: string;
+  /** The font's ascent in em: the span is raised by it so that it lies over its glyphs. */
+  ascent: number;
+  /** Stretches the span's text to the item's own advance. */
+  scaleX: number;
   /** The baseline's direction in degrees, clockwise on screen: a turned view or page turns it. */
   angle: number;
 }
 
-/** A text item placed by `t`, its transform already combined with the viewport's. */
-export function textRun(text: string, t: readonly number[], width: number, scale: number): TextRun {
-  const fontSize = Math.max(6, Math.hypot(t[2], t[3]));
+/** The span of one text item, `t` its transform already combined with the viewport's. */
+export function textRun(item: TextItemGeometry, index: number, t: readonly number[], scale: number, measure: Measure): TextRun {
+  const fontSize = Math.max(1, Math.hypot(t[2], t[3]));
+  const fontFamily = item.fontFamily ?? "sans-serif";
   const angle = Math.round((Math.atan2(t[1], t[0]) * 18000) / Math.PI) / 100 || 0;
-  return { text, left: t[4], top: t[5], fontSize, minWidth: Math.max(0.5 * fontSize, width * scale), angle };
+  const natural = (measure.width(item.str, fontFamily) * fontSize) / 100;
+  const scaleX = natural > 0 && item.width > 0 ? (item.width * scale) / natural : 1;
+  return { text: item.str, item: index, left: t[4], top: t[5], fontSize, fontFamily, ascent: lineExtent(item, measure).ascent, scaleX, angle };
 }
 
 export interface RenderedPage {
@@ -33,13 +47,18 @@ export interface RenderedPage {
   links: PageLink[];
   fields: PageField[];
   runs: TextRun[];
+  /** Every text item of the page, for boxes over selected text. */
+  items: TextItemGeometry[];
   text: string;
 }
 
 export interface RenderOptions {
   zoom: number;
   rotation: number;
+  /** Links and form fields. */
   details: boolean;
+  /** The selectable text. */
+  text: boolean;
   isCancelled: () => boolean;
   onTask?: (cancel: () => void) => void;
 }
@@ -55,13 +74,15 @@ export async function renderPage(doc: PDFDocumentProxy, n: number, canvas: HTMLC
   canvas.height = Math.max(1, Math.floor(viewport.height * r));
   canvas.style.width = `${Math.floor(viewport.width)}px`;
   canvas.style.height = `${Math.floor(viewport.height)}px`;
-  const ctx = canvas.getContext("2d");
-  if (ctx === null) throw new Error("Canvas unavailable");
-  const task = page.render({ canvasContext: ctx, canvas, viewport, transform: r === 1 ? undefined : [r, 0, 0, r, 0, 0] });
-  o.onTask?.(() => task.cancel());
-  await task.promise;
-  const out: RenderedPage = { frame, width: viewport.width, height: viewport.height, links: [], fields: [], runs: [], text: "" };
-  if (!o.details || o.isCancelled()) return out;
+  await paintPage({ doc, page, canvas, viewport, transform: r === 1 ? undefined : [r, 0, 0, r, 0, 0], onTask: o.onTask });
+  const out: RenderedPage = { frame, width: viewport.width, height: viewport.height, links: [], fields: [], runs: [], items: [], text: "" };
+  if (o.isCancelled()) return out;
+  if (o.details) await readDetails(page, n, frame, out);
+  if (o.text) await readText(lib, page, viewport, out);
+  return out;
+}
+
+async function readDetails(page: PDFPageProxy, n: number, frame: PageFrame, out: RenderedPage) {
   try {
     const anns = (await page.getAnnotations()) as Record<string, unknown>[];
     let index = 0;
@@ -79,18 +100,20 @@ export async function renderPage(doc: PDFDocumentProxy, n: number, canvas: HTMLC
     out.links = [];
     out.fields = [];
   }
+}
+
+async function readText(lib: Awaited<ReturnType<typeof loadPdfJs>>, page: PDFPageProxy, viewport: PageViewport, out: RenderedPage) {
   try {
     const content = await page.getTextContent();
-    const items = content.items as { str?: unknown; transform?: number[]; width?: number }[];
-    out.text = joinTextItems(items);
-    for (const item of items) {
-      if (out.runs.length >= 1500) break;
-      if (typeof item.str !== "string" || item.str.trim() === "" || !item.transform) continue;
-      out.runs.push(textRun(item.str, lib.Util.transform(viewport.transform, item.transform), item.width ?? 0, viewport.scale));
-    }
+    out.items = textItemsOf(content);
+    out.text = joinTextItems(out.items);
+    out.items.forEach((item, i) => {
+      if (out.runs.length >= 1500 || item.str.trim() === "") return;
+      out.runs.push(textRun(item, i, lib.Util.transform(viewport.transform, item.transform as number[]), viewport.scale, canvasMeasure));
+    });
   } catch {
     out.runs = [];
+    out.items = [];
     out.text = "";
   }
-  return out;
 }

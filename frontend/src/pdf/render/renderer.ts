@@ -1,30 +1,42 @@
-// PDF.js, loaded on first use. The worker is bundled as a real module worker (the shell's policy
-// allows 'self' workers, no eval): PDF.js must never fall back to its main-thread "fake worker".
+// PDF.js, loaded on first use. Workers are bundled as real module workers (the shell's policy
+// allows 'self' workers, no eval): PDF.js must never fall back to its main-thread "fake worker",
+// so every document is opened on a worker of its tab's session (session.ts).
 // The legacy build carries the built-ins that WebKitGTK's engine lacks.
-import type { PDFDocumentProxy } from "pdfjs-dist/legacy/build/pdf.mjs";
 import PdfWorker from "pdfjs-dist/legacy/build/pdf.worker.min.mjs?worker";
+import type { PDFDocumentProxy } from "pdfjs-dist/legacy/build/pdf.mjs";
 import type { PdfAnnotation } from "../../model";
 import { joinTextItems } from "../ops/page_text";
-import { frameOf, uncoveredText, type PositionedItem } from "../ops/redacted_text";
+import { uncoveredText } from "../ops/redacted_text";
+import { canvasMeasure } from "./measure";
+import { textItemsOf } from "./text_items";
+import type { PdfSession } from "./session";
 
 type PdfJs = typeof import("pdfjs-dist/legacy/build/pdf.mjs");
 
 let loading: Promise<PdfJs> | null = null;
+// A worker started while the library loads, so the first document does not wait for its script.
+let spare: Worker | null = null;
 
 export function loadPdfJs(): Promise<PdfJs> {
   loading ??= (async () => {
-    // The worker fetches and compiles its script while the library loads.
-    const port = new PdfWorker();
+    spare = new PdfWorker();
     try {
-      const lib = await import("pdfjs-dist/legacy/build/pdf.mjs");
-      lib.GlobalWorkerOptions.workerPort = port;
-      return lib;
+      return await import("pdfjs-dist/legacy/build/pdf.mjs");
     } catch (e) {
-      port.terminate();
+      spare?.terminate();
+      spare = null;
+      loading = null;
       throw e;
     }
   })();
   return loading;
+}
+
+/** A new worker for one session's PDFWorker. */
+export function takeWorkerPort(): Worker {
+  const port = spare ?? new PdfWorker();
+  spare = null;
+  return port;
 }
 
 /** Starts loading PDF.js before a PDF's view asks for it (a PDF is about to open). */
@@ -40,38 +52,25 @@ export function decodeBase64(text: string): Uint8Array {
   return out;
 }
 
-/** Opens a document from its bytes; PDF.js takes ownership of what it gets, so it gets a copy. */
-export async function openPdf(bytes: Uint8Array): Promise<PDFDocumentProxy> {
-  const lib = await loadPdfJs();
-  return lib.getDocument({
-    data: bytes.slice(),
-    // Older PDF.js compiled fonts with eval; 5.x never does, the flag stays for clarity.
-    ...({ isEvalSupported: false } as object),
-    enableXfa: false,
-    useWasm: false,
-    stopAtErrors: false,
-  }).promise;
-}
-
 /**
  * The text of every page in page order (empty for a page without text). Text under one of the
  * `redactions` boxes (upright-page fractions) is left out.
  */
-export async function extractPageTexts(bytes: Uint8Array, redactions: readonly PdfAnnotation[] = []): Promise<string[]> {
-  const doc = await openPdf(bytes);
+export async function extractPageTexts(session: PdfSession, bytes: Uint8Array, redactions: readonly PdfAnnotation[] = []): Promise<string[]> {
+  const doc = await session.open(bytes);
   try {
     const texts: string[] = [];
     for (let n = 1; n <= doc.numPages; n++) {
       try {
         const page = await doc.getPage(n);
         const content = await page.getTextContent();
-        let items = content.items as PositionedItem[];
         const boxes = redactions.filter((r) => r.pageIndex === n - 1);
-        if (boxes.length > 0) {
-          const toFrame = frameOf(page.getViewport({ scale: 1, rotation: page.rotate }));
-          items = items.map((item) => ({ str: uncoveredText(item, boxes, toFrame) }));
+        if (boxes.length === 0) {
+          texts.push(joinTextItems(content.items as { str?: unknown }[]));
+          continue;
         }
-        texts.push(joinTextItems(items));
+        const frame = { view: page.view as [number, number, number, number], pageRotation: page.rotate };
+        texts.push(joinTextItems(textItemsOf(content).map((item) => ({ str: uncoveredText(item, boxes, frame, canvasMeasure) }))));
       } catch {
         texts.push("");
       }

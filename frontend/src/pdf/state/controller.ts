@@ -6,6 +6,8 @@ import type { PdfAnnotation, PdfDocumentState } from "../../model";
 import { appStore } from "../../store";
 import { clampPage } from "../ops/view_math";
 import type { PdfHandle } from "../render/use_pdf_document";
+import type { PdfSession } from "../render/session";
+import type { PageText } from "../ops/text_boxes";
 import { text } from "./texts";
 import type { PdfViewStore } from "./view_store";
 
@@ -27,6 +29,10 @@ export interface PdfController {
   notify(tone: Tone, message: string): void;
   /** The open document and its bytes, as the view last saw them. */
   handle(): PdfHandle;
+  /** The tab's PDF.js worker, open document and password. */
+  session: PdfSession;
+  /** The text of the pages drawn, by 0-based page, for boxes over selected text. */
+  texts: Map<number, PageText>;
   /** The current page's canvas, once painted. */
   pageCanvas: RefObject<HTMLCanvasElement | null>;
 }
@@ -34,11 +40,12 @@ export interface PdfController {
 export interface ControllerInputs {
   tabId: string | undefined;
   view: PdfViewStore;
+  session: PdfSession;
   /** The document and callback of the latest render. */
   latest: () => { pdf: PdfDocumentState; onChange: (state: PdfDocumentState) => void; handle: PdfHandle };
 }
 
-export function createController({ tabId, view, latest }: ControllerInputs): PdfController {
+export function createController({ tabId, view, session, latest }: ControllerInputs): PdfController {
   const doc = (): PdfDocumentState => {
     const tab = tabId === undefined ? undefined : appStore.getState().tabs.find((t) => t.id === tabId);
     return tab?.document.kind === "pdf" ? tab.document.payload : latest().pdf;
@@ -59,6 +66,8 @@ export function createController({ tabId, view, latest }: ControllerInputs): Pdf
     toast: (tone, key, values) => appStore.getState().pushToast(tone, text(key, values)),
     notify: (tone, message) => appStore.getState().pushToast(tone, message),
     handle: () => latest().handle,
+    session,
+    texts: new Map(),
     pageCanvas: { current: null },
   };
   return ctl;

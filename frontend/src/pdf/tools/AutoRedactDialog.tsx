@@ -33,7 +33,7 @@ export function AutoRedactDialog(p: PageToolProps) {
     }
     if (!p.bytes) return;
     setScanning(true);
-    scanPdf(p.bytes, pattern).then(
+    scanPdf(p.session, p.bytes, pattern).then(
       (h) => {
         setHits(h);
         setScanning(false);

@@ -4,6 +4,7 @@ import { useTranslation } from "react-i18next";
 import { appStore } from "../../store";
 import { Modal } from "../../frame/Modal";
 import { decodeBase64, extractPageTexts } from "../render/renderer";
+import type { PdfSession } from "../render/session";
 import { hasPdfHeader } from "../ops/organizer_logic";
 import { diffPageTexts, formatCompareReport, splitPastedPages } from "../ops/text_reports";
 
@@ -12,10 +13,11 @@ interface Props {
   pdfBase64: string;
   /** The view's page texts when already loaded. */
   pageTexts: string[] | null;
+  session: PdfSession;
   onClose: () => void;
 }
 
-export function ComparePdfDialog({ title, pdfBase64, pageTexts, onClose }: Props) {
+export function ComparePdfDialog({ title, pdfBase64, pageTexts, session, onClose }: Props) {
   const { t } = useTranslation();
   const [current, setCurrent] = useState<string[]>(pageTexts ?? []);
   const [file, setFile] = useState<{ name: string; pages: string[] } | null>(null);
@@ -27,7 +29,7 @@ export function ComparePdfDialog({ title, pdfBase64, pageTexts, onClose }: Props
     if (pageTexts !== null) return;
     let live = true;
     Promise.resolve()
-      .then(() => extractPageTexts(decodeBase64(pdfBase64)))
+      .then(() => extractPageTexts(session, decodeBase64(pdfBase64)))
       .then(
         (texts) => live && setCurrent(texts),
         () => live && setCurrent([]),
@@ -46,7 +48,7 @@ export function ComparePdfDialog({ title, pdfBase64, pageTexts, onClose }: Props
     try {
       const bytes = new Uint8Array(await f.arrayBuffer());
       if (!hasPdfHeader(bytes)) throw new Error("not a PDF");
-      setFile({ name: f.name, pages: await extractPageTexts(bytes) });
+      setFile({ name: f.name, pages: await extractPageTexts(session, bytes) });
     } catch {
       setFile(null);
       setReadError(true);

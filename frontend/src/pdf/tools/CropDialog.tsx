@@ -7,11 +7,13 @@ import { appStore, failureMessage } from "../../store";
 import { getBackend } from "../../backend/get_backend";
 import { Modal } from "../../frame/Modal";
 import { cropPdf } from "./page_rebuilds";
+import type { PdfSession } from "../render/session";
 import { clampCropPct, MAX_CROP_PCT, rebuiltDocument, type CropMargins } from "../ops/rebuild_logic";
 
 interface Props {
   pdf: PdfDocumentState;
   rotation: number;
+  session: PdfSession;
   onClose: () => void;
 }
 
@@ -22,7 +24,7 @@ const SIDES = [
   ["right", "rightPct", "pdf.cropRight"],
 ] as const;
 
-export function CropDialog({ pdf, rotation, onClose }: Props) {
+export function CropDialog({ pdf, rotation, session, onClose }: Props) {
   const { t } = useTranslation();
   const [m, setM] = useState<CropMargins>({ topPct: 5, bottomPct: 5, leftPct: 5, rightPct: 5 });
   const [range, setRange] = useState("");
@@ -43,7 +45,7 @@ export function CropDialog({ pdf, rotation, onClose }: Props) {
   const apply = async () => {
     setWorking(true);
     try {
-      const out = await cropPdf(pdf, rotation, { ...m, rangeSpec: range }, getBackend());
+      const out = await cropPdf(pdf, rotation, { ...m, rangeSpec: range }, getBackend(), session);
       const made = rebuiltDocument(pdf, t("pdf.croppedTag"), out.pdfBase64, out.pageCount);
       appStore.getState().openDocumentTab(made.title, { kind: "pdf", payload: made.state });
       appStore.getState().pushToast("success", t("pdf.cropDone", { count: out.pageCount }));

@@ -8,6 +8,7 @@ import { appStore, failureMessage } from "../../store";
 import { getBackend } from "../../backend/get_backend";
 import { Modal } from "../../frame/Modal";
 import { thumbnailsOf } from "../render/page_pictures";
+import type { PdfSession } from "../render/session";
 import {
   blankCard,
   duplicateCard,
@@ -28,6 +29,7 @@ interface Props {
   pdf: PdfDocumentState;
   total: number;
   thumbnails: ReadonlyMap<number, string>;
+  session: PdfSession;
   onClose: () => void;
   /** The document with its new file, after Apply. */
   onApply: (next: PdfDocumentState) => void;
@@ -42,7 +44,7 @@ function toBase64(bytes: Uint8Array): string {
   return btoa(bin);
 }
 
-export function PageOrganizer({ pdf, total, thumbnails, onClose, onApply }: Props) {
+export function PageOrganizer({ pdf, total, thumbnails, session, onClose, onApply }: Props) {
   const { t } = useTranslation();
   const label = pdf.metadata.title || "PDF";
   const [cards, setCards] = useState<OrganizerCard[]>(() => initialCards(total, label, thumbnails));
@@ -109,7 +111,7 @@ export function PageOrganizer({ pdf, total, thumbnails, onClose, onApply }: Prop
     }
     setBusy(true);
     try {
-      const thumbs = await thumbnailsOf(bytes);
+      const thumbs = await thumbnailsOf(session, bytes);
       const index = sources.length;
       const now = Date.now();
       setSources((s) => [...s, toBase64(bytes)]);

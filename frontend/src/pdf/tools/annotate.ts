@@ -1,13 +1,31 @@
 // The annotation tools of the ribbon and the keys: quick boxes, text stamps, marks, ink, undo and
 // filled form fields, each one new annotation list handed on at once.
 import type { PdfAnnotation } from "../../model";
-import { formMark, imageStamp, inkStroke, quickAnnotation, textStamp, type QuickRole } from "../ops/annotations";
+import { formMark, imageStamp, inkStroke, quickAnnotation, selectionMark, textStamp, type QuickRole } from "../ops/annotations";
+import { lineBoxes } from "../ops/text_boxes";
+import { canvasMeasure } from "../render/measure";
+import { clearSelection, selectedPicks } from "./selection";
 import type { PdfController } from "../state/controller";
 
 const pageIndex = (ctl: PdfController) => ctl.view.getState().page - 1;
 
+/**
+ * A highlight, note, text box or redaction box on the current page. With text selected on the
+ * pages, a highlight or redaction box goes over the selected glyphs instead: one box per line, on
+ * the page the line is on.
+ */
 export function addQuick(ctl: PdfController, role: QuickRole): void {
-  ctl.addAnnotation(quickAnnotation(role, pageIndex(ctl), ctl.view.getState().highlightColor, new Date()));
+  const color = ctl.view.getState().highlightColor;
+  const now = new Date();
+  if (role === "highlight" || role === "redaction") {
+    const boxes = lineBoxes(selectedPicks(), ctl.texts, canvasMeasure);
+    if (boxes.length > 0) {
+      clearSelection();
+      ctl.setAnnotations([...ctl.doc().annotations, ...boxes.map((b, i) => selectionMark(role, b, i, color, now))]);
+      return;
+    }
+  }
+  ctl.addAnnotation(quickAnnotation(role, pageIndex(ctl), color, now));
 }
 
 export function addStamp(ctl: PdfController, label: string, color: string): void {

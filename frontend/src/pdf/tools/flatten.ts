@@ -11,7 +11,7 @@ export async function flatten(ctl: PdfController): Promise<void> {
   ctl.view.setState({ flattening: true });
   const state = ctl.doc();
   try {
-    const out = await flattenPdf(state, ctl.view.getState().rotation, getBackend());
+    const out = await flattenPdf(state, ctl.view.getState().rotation, getBackend(), ctl.session);
     const made = rebuiltDocument(state, text("pdf.flattenedTag"), out.pdfBase64, out.pageCount);
     appStore.getState().openDocumentTab(made.title, { kind: "pdf", payload: made.state });
     ctl.toast("success", "pdf.flattenPdfDone", { count: out.pageCount });

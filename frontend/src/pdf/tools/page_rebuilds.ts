@@ -2,7 +2,8 @@
 // handed to the back end's presentation export, which makes one picture page of each.
 import type { PdfDocumentState } from "../../model";
 import type { Backend } from "../../backend/types";
-import { decodeBase64, openPdf, type PDFDocumentProxy } from "../render/renderer";
+import { decodeBase64, type PDFDocumentProxy } from "../render/renderer";
+import type { PdfSession } from "../render/session";
 import { bakeAnnotations, turnCanvas, whiteCanvas } from "../render/page_bake";
 import { renderPagePicture, type PagePicture } from "../render/page_pictures";
 import { parsePageRange } from "../ops/page_range";
@@ -38,9 +39,10 @@ async function rebuild(
   kind: RebuildKind,
   pdf: PdfDocumentState,
   backend: Pick<Backend, "exportPdfBytes">,
+  session: PdfSession,
   perPage: (doc: PDFDocumentProxy, n: number) => Promise<RebuiltPage>,
 ): Promise<RebuildResult> {
-  const doc = await openPdf(decodeBase64(pdf.pdfBase64));
+  const doc = await session.open(decodeBase64(pdf.pdfBase64));
   const pages: RebuiltPage[] = [];
   try {
     for (let n = 1; n <= doc.numPages; n++) pages.push(await perPage(doc, n));
@@ -53,8 +55,8 @@ async function rebuild(
 }
 
 /** Every page as a picture at scale 1.5 with its annotations, at the view rotation. */
-export function flattenPdf(pdf: PdfDocumentState, viewRotation: number, backend: Pick<Backend, "exportPdfBytes">): Promise<RebuildResult> {
-  return rebuild("flatten", pdf, backend, async (doc, n) => {
+export function flattenPdf(pdf: PdfDocumentState, viewRotation: number, backend: Pick<Backend, "exportPdfBytes">, session: PdfSession): Promise<RebuildResult> {
+  return rebuild("flatten", pdf, backend, session, async (doc, n) => {
     return wholePage(await bakedPage(doc, n, FLATTEN_SCALE, Math.floor, viewRotation, pdf));
   });
 }
@@ -65,9 +67,10 @@ export function cropPdf(
   viewRotation: number,
   o: CropMargins & { rangeSpec: string },
   backend: Pick<Backend, "exportPdfBytes">,
+  session: PdfSession,
 ): Promise<RebuildResult> {
   let chosen: Set<number> | null = null;
-  return rebuild("crop", pdf, backend, async (doc, n) => {
+  return rebuild("crop", pdf, backend, session, async (doc, n) => {
     chosen ??= o.rangeSpec.trim() === "" ? null : parsePageRange(o.rangeSpec, doc.numPages);
     const p = await bakedPage(doc, n, CROP_SCALE, Math.round, viewRotation, pdf);
     if (chosen !== null && !chosen.has(n)) return wholePage(p);

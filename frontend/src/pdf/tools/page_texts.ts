@@ -15,7 +15,7 @@ export async function loadPageTexts(ctl: PdfController): Promise<string[]> {
   const bytes = ctl.handle().bytes;
   let texts: string[];
   try {
-    texts = bytes ? await extractPageTexts(bytes) : [ctl.doc().metadata.title];
+    texts = bytes ? await extractPageTexts(ctl.session, bytes) : [ctl.doc().metadata.title];
   } catch {
     texts = [ctl.doc().metadata.title];
   }
@@ -64,7 +64,7 @@ async function exportableTexts(ctl: PdfController): Promise<string[]> {
   if (boxes.length === 0) return loadPageTexts(ctl);
   const bytes = ctl.handle().bytes;
   try {
-    return bytes ? await extractPageTexts(bytes, boxes) : [ctl.doc().metadata.title];
+    return bytes ? await extractPageTexts(ctl.session, bytes, boxes) : [ctl.doc().metadata.title];
   } catch {
     return [ctl.doc().metadata.title];
   }

@@ -5,7 +5,8 @@
 import type { PdfAnnotation, PdfDocumentState } from "../../model";
 import type { Backend, RebuildPdfPage } from "../../backend/types";
 import { isRedaction } from "../ops/annotations";
-import { decodeBase64, openPdf } from "../render/renderer";
+import { decodeBase64 } from "../render/renderer";
+import type { PdfSession } from "../render/session";
 import { renderPagePicture } from "../render/page_pictures";
 
 export const BURN_SCALE = 3;
@@ -24,10 +25,10 @@ export function boxPixels(a: Pick<PdfAnnotation, "xNorm" | "yNorm" | "widthNorm"
 }
 
 /** The document with its redactions burnt in; throws (and changes nothing) when any step fails. */
-export async function burnRedactions(state: PdfDocumentState, backend: Pick<Backend, "rebuildPdfPages">): Promise<PdfDocumentState> {
+export async function burnRedactions(state: PdfDocumentState, backend: Pick<Backend, "rebuildPdfPages">, session: PdfSession): Promise<PdfDocumentState> {
   const boxes = state.annotations.filter(isRedaction);
   if (boxes.length === 0) return state;
-  const doc = await openPdf(decodeBase64(state.pdfBase64));
+  const doc = await session.open(decodeBase64(state.pdfBase64));
   let pages: RebuildPdfPage[];
   try {
     pages = [];

@@ -22,17 +22,17 @@ vi.mock("./scan_worker.ts?worker", () => ({
   },
 }));
 
-vi.mock("../render/renderer", () => ({
-  openPdf: async () => ({
+const session = {
+  open: async () => ({
     numPages: 1,
     getPage: async () => ({
       rotate: 0,
-      getViewport: () => ({ width: 600, height: 800, convertToViewportRectangle: (r: number[]) => r }),
+      view: [0, 0, 600, 800],
       getTextContent: async () => ({ items: [{ str: "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!", transform: [10, 0, 0, 10, 50, 700], width: 200, height: 10 }] }),
     }),
     destroy: async () => undefined,
   }),
-}));
+} as unknown as Parameters<typeof scanPdf>[0];
 
 const { scanPdf, SCAN_TIMEOUT_MS } = await import("./scan");
 
@@ -50,7 +50,7 @@ afterEach(() => vi.useRealTimers());
 
 describe("scan worker", () => {
   it("is stopped after 20 s with an error when the pattern never finishes", async () => {
-    const outcome = scanPdf(new Uint8Array(), { source: "(a+)+$", flags: "g" }).then(
+    const outcome = scanPdf(session, new Uint8Array(), { source: "(a+)+$", flags: "g" }).then(
       () => "resolved",
       (e: Error) => e.message,
     );
@@ -64,7 +64,7 @@ describe("scan worker", () => {
   });
 
   it("an answer in time gives the hits and stops the worker and its clock", async () => {
-    const hits = scanPdf(new Uint8Array(), { source: "a+", flags: "g" });
+    const hits = scanPdf(session, new Uint8Array(), { source: "a+", flags: "g" });
     await workerStarted();
     workers[0].onmessage!({ data: { ok: true, spans: [[[0, 0, 30]]] } } as MessageEvent);
     expect(await hits).toHaveLength(1);

@@ -1,8 +1,12 @@
 // The sensitive-data scan over a whole PDF: texts from the renderer, matching in a worker that is
-// stopped after 20 s, boxes mapped through each page's viewport.
+// stopped after 20 s, each match boxed over its glyphs as a selection of it would be.
 import ScanWorker from "./scan_worker.ts?worker";
-import { openPdf } from "../render/renderer";
-import { hitBox, SCAN_HIT_LIMIT, type ScanHit, type ScanItem, type ScanPattern } from "../ops/redact_scan";
+import type { PdfSession } from "../render/session";
+import { hitBox, SCAN_HIT_LIMIT, type ScanHit, type ScanPattern } from "../ops/redact_scan";
+import type { PageFrame } from "../ops/page_space";
+import type { Measure, TextItemGeometry } from "../ops/text_boxes";
+import { canvasMeasure } from "../render/measure";
+import { textItemsOf } from "../render/text_items";
 import type { ScanRequest } from "./scan_worker";
 
 export const SCAN_TIMEOUT_MS = 20_000;
@@ -29,23 +33,20 @@ function runWorker(req: ScanRequest): Promise<[number, number, number][][]> {
   });
 }
 
-export async function scanPdf(bytes: Uint8Array, pattern: ScanPattern): Promise<ScanHit[]> {
-  const doc = await openPdf(bytes);
+export async function scanPdf(session: Pick<PdfSession, "open">, bytes: Uint8Array, pattern: ScanPattern, measure: Measure = canvasMeasure): Promise<ScanHit[]> {
+  const doc = await session.open(bytes);
   try {
-    const pages: { items: ScanItem[]; viewport: Parameters<typeof hitBox>[4] }[] = [];
+    const pages: { items: TextItemGeometry[]; frame: Pick<PageFrame, "view" | "pageRotation"> }[] = [];
     for (let n = 1; n <= doc.numPages; n++) {
       const page = await doc.getPage(n);
-      const viewport = page.getViewport({ scale: 1, rotation: page.rotate });
-      const content = await page.getTextContent();
-      const items = (content.items as { str?: unknown; transform?: number[]; width?: number; height?: number }[])
-        .filter((i) => typeof i.str === "string")
-        .map((i) => ({ str: i.str as string, transform: i.transform, width: i.width, height: i.height }));
-      pages.push({ items, viewport });
+      const items = textItemsOf(await page.getTextContent());
+      pages.push({ items, frame: { view: page.view as [number, number, number, number], pageRotation: page.rotate } });
     }
     const spans = await runWorker({ pattern, pages: pages.map((p) => p.items.map((i) => i.str)), limit: SCAN_HIT_LIMIT });
     const hits: ScanHit[] = [];
     spans.forEach((list, pageIndex) => {
-      for (const [i, start, len] of list) hits.push(hitBox(pages[pageIndex].items[i], start, len, pageIndex, pages[pageIndex].viewport));
+      const page = pages[pageIndex];
+      for (const [i, start, len] of list) hits.push(hitBox(page.frame, page.items[i], start, len, pageIndex, measure));
     });
     return hits;
   } finally {

@@ -14,7 +14,7 @@ export async function sealDocument(ctl: PdfController, request: PdfSignRequest):
   try {
     const start = ctl.doc();
     let state = start;
-    if (hasRedactions(start)) state = await burnRedactions(start, getBackend());
+    if (hasRedactions(start)) state = await burnRedactions(start, getBackend(), ctl.session);
     const out = await getBackend().signPdf(state.pdfBase64, request);
     // Edits made meanwhile stay; when they no longer fit the sealed file nothing is applied.
     const base = mergeBurn(start, state, ctl.doc());

@@ -1,10 +1,14 @@
 // All pages in one scrolling column, rendered as they come near the visible part. Only the most
 // recently seen ~30 keep their pixels (a 500-page file would otherwise hold gigabytes); the others
-// are drawn again on return.
-import { memo, useCallback, useEffect, useRef, useState } from "react";
+// are drawn again on return. Drawn pages carry their selectable text and their marks, so text can
+// be highlighted and redacted here too.
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { PdfAnnotation } from "../../model";
 import type { PDFDocumentProxy } from "../render/renderer";
-import { renderPage } from "../render/page_render";
+import { renderPage, type RenderedPage } from "../render/page_render";
 import { keepRecent } from "../ops/view_math";
+import { AnnotationOverlay } from "./AnnotationOverlay";
+import { TextLayer } from "./TextLayer";
 
 interface Props {
   doc: PDFDocumentProxy | null;
@@ -12,11 +16,17 @@ interface Props {
   page: number;
   zoom: number;
   rotation: number;
+  annotations: readonly PdfAnnotation[];
+  hideAnns: boolean;
   onPick: (n: number) => void;
+  onMove: (id: string, patch: Partial<PdfAnnotation>) => void;
+  /** A page drawn, with what it found on it. */
+  onRendered: (n: number, r: RenderedPage) => void;
 }
 
-// Memoised: a jump re-renders the column, and only the pages whose state changed may do work.
-const ColumnPage = memo(function ColumnPage({ doc, n, total, zoom, rotation, live, current, onPick, register }: {
+const NONE: readonly PdfAnnotation[] = [];
+
+interface PageProps {
   doc: PDFDocumentProxy | null;
   n: number;
   total: number;
@@ -24,11 +34,17 @@ const ColumnPage = memo(function ColumnPage({ doc, n, total, zoom, rotation, liv
   rotation: number;
   live: boolean;
   current: boolean;
+  marks: readonly PdfAnnotation[];
   onPick: (n: number) => void;
+  onMove: (id: string, patch: Partial<PdfAnnotation>) => void;
+  onRendered: (n: number, r: RenderedPage) => void;
   register: (n: number, el: HTMLElement | null) => void;
-}) {
+}
+
+// Memoised: a jump re-renders the column, and only the pages whose state changed may do work.
+const ColumnPage = memo(function ColumnPage({ doc, n, total, zoom, rotation, live, current, marks, onPick, onMove, onRendered, register }: PageProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
-  const [drawn, setDrawn] = useState(false);
+  const [drawn, setDrawn] = useState<RenderedPage | null>(null);
   const turned = rotation === 90 || rotation === 270;
   useEffect(() => {
     const canvas = canvasRef.current;
@@ -36,39 +52,55 @@ const ColumnPage = memo(function ColumnPage({ doc, n, total, zoom, rotation, liv
       if (canvas && !live) {
         canvas.width = 0;
         canvas.height = 0;
-        setDrawn(false);
+        setDrawn(null);
       }
       return;
     }
     let cancelled = false;
     let cancel: (() => void) | null = null;
-    renderPage(doc, n, canvas, { zoom, rotation, details: false, isCancelled: () => cancelled, onTask: (c) => (cancel = c) }).then(
-      (r) => !cancelled && r && setDrawn(true),
+    renderPage(doc, n, canvas, { zoom, rotation, details: false, text: true, isCancelled: () => cancelled, onTask: (c) => (cancel = c) }).then(
+      (r) => {
+        if (cancelled || !r) return;
+        setDrawn(r);
+        onRendered(n, r);
+      },
       () => undefined,
     );
     return () => {
       cancelled = true;
       cancel?.();
     };
-  }, [doc, n, zoom, rotation, live]);
+  }, [doc, n, zoom, rotation, live, onRendered]);
   return (
-    <button
-      type="button"
+    <div
+      role="button"
+      tabIndex={0}
       ref={(el) => register(n, el)}
       data-page={n}
       data-testid={`pdf-cont-page-${n}`}
       data-rendered={drawn ? "true" : "false"}
       className={`vm-pdf-cont-page${current ? " active" : ""}`}
-      onClick={() => onPick(n)}
+      onClick={() => {
+        // Letting go of a drag over the text must not count as a click.
+        if (window.getSelection()?.isCollapsed !== false) onPick(n);
+      }}
+      onKeyDown={(e) => {
+        if (e.target === e.currentTarget && (e.key === "Enter" || e.key === " ")) onPick(n);
+      }}
       style={drawn ? undefined : { width: (turned ? 842 : 595) * zoom, height: (turned ? 595 : 842) * zoom }}
     >
       <canvas ref={canvasRef} style={drawn ? undefined : { display: "none" }} />
-      {!drawn && (
+      {drawn ? (
+        <>
+          <TextLayer runs={drawn.runs} />
+          {marks.length > 0 && <AnnotationOverlay annotations={marks} pageIndex={n - 1} rotation={rotation} inkMode={false} inkColor="" onMove={onMove} onInk={() => undefined} />}
+        </>
+      ) : (
         <span>
           {n} / {total}
         </span>
       )}
-    </button>
+    </div>
   );
 });
 
@@ -76,6 +108,16 @@ export function ContinuousPages(p: Props) {
   const [live, setLive] = useState<number[]>([p.page]);
   const elements = useRef(new Map<number, HTMLElement>());
   const observer = useRef<IntersectionObserver | null>(null);
+  const byPage = useMemo(() => {
+    const m = new Map<number, PdfAnnotation[]>();
+    if (p.hideAnns) return m;
+    for (const a of p.annotations) {
+      const list = m.get(a.pageIndex + 1);
+      if (list) list.push(a);
+      else m.set(a.pageIndex + 1, [a]);
+    }
+    return m;
+  }, [p.annotations, p.hideAnns]);
 
   useEffect(() => {
     if (typeof IntersectionObserver === "undefined") {
@@ -111,7 +153,21 @@ export function ContinuousPages(p: Props) {
   return (
     <div className="vm-pdf-column" data-testid="pdf-continuous">
       {Array.from({ length: p.total }, (_, i) => i + 1).map((n) => (
-        <ColumnPage key={n} doc={p.doc} n={n} total={p.total} zoom={p.zoom} rotation={p.rotation} live={n === p.page || live.includes(n)} current={n === p.page} onPick={p.onPick} register={register} />
+        <ColumnPage
+          key={n}
+          doc={p.doc}
+          n={n}
+          total={p.total}
+          zoom={p.zoom}
+          rotation={p.rotation}
+          live={n === p.page || live.includes(n)}
+          current={n === p.page}
+          marks={byPage.get(n) ?? NONE}
+          onPick={p.onPick}
+          onMove={p.onMove}
+          onRendered={p.onRendered}
+          register={register}
+        />
       ))}
     </div>
   );

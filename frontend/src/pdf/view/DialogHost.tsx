@@ -26,7 +26,7 @@ export function DialogHost({ ctl, pdf, handle }: { ctl: PdfController; pdf: PdfD
   const outline = useStore(view, (s) => s.outline);
   const pageTexts = useStore(view, (s) => s.pageTexts);
   const close = () => view.setState({ dialog: null });
-  const tool = { onClose: close, pdf, bytes: handle.bytes, total, author: ctl.author(), onAnnotations: (list: PdfDocumentState["annotations"]) => ctl.setAnnotations(list) };
+  const tool = { onClose: close, pdf, bytes: handle.bytes, session: ctl.session, total, author: ctl.author(), onAnnotations: (list: PdfDocumentState["annotations"]) => ctl.setAnnotations(list) };
   switch (dialog) {
     case "bates":
       return <BatesDialog {...tool} />;
@@ -47,17 +47,18 @@ export function DialogHost({ ctl, pdf, handle }: { ctl: PdfController; pdf: PdfD
     case "info":
       return <PdfInfoDialog pdf={pdf} total={total} bookmarks={outline.length} onMetadata={(metadata) => ctl.change({ ...ctl.doc(), metadata })} onClose={close} />;
     case "crop":
-      return <CropDialog pdf={pdf} rotation={rotation} onClose={close} />;
+      return <CropDialog pdf={pdf} rotation={rotation} session={ctl.session} onClose={close} />;
     case "sign":
       return <SignDialog pageIndex={page - 1} busy={sealing} onSeal={(r) => void sealDocument(ctl, r)} onClose={close} />;
     case "compare":
-      return <ComparePdfDialog title={pdf.metadata.title} pdfBase64={pdf.pdfBase64} pageTexts={pageTexts} onClose={close} />;
+      return <ComparePdfDialog title={pdf.metadata.title} pdfBase64={pdf.pdfBase64} pageTexts={pageTexts} session={ctl.session} onClose={close} />;
     case "organizer":
       return (
         <PageOrganizer
           pdf={pdf}
           total={total}
           thumbnails={thumbnails}
+          session={ctl.session}
           onClose={close}
           onApply={(next) => {
             ctl.change(next);

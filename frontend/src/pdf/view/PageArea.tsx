@@ -1,8 +1,9 @@
 // The pages: the current one (with the page to its right in the two-page layout) and its tools'
 // overlays, or the scrolling column.
 import { useCallback } from "react";
+import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
-import type { PdfDocumentState } from "../../model";
+import type { PdfAnnotation, PdfDocumentState } from "../../model";
 import type { RenderedPage } from "../render/page_render";
 import type { PdfHandle } from "../render/use_pdf_document";
 import type { PdfController } from "../state/controller";
@@ -17,11 +18,14 @@ interface Props {
   ctl: PdfController;
   pdf: PdfDocumentState;
   handle: PdfHandle;
+  /** Why the file could not be opened, in the interface language. */
+  openError: string | null;
   /** A page that could not be drawn, with the reason. */
   onPageFailed: (page: number, reason: string) => void;
 }
 
-export function PageArea({ ctl, pdf, handle, onPageFailed }: Props) {
+export function PageArea({ ctl, pdf, handle, openError, onPageFailed }: Props) {
+  const { t } = useTranslation();
   const view = ctl.view;
   const page = useStore(view, (s) => s.page);
   const total = useStore(view, (s) => s.total);
@@ -43,18 +47,35 @@ export function PageArea({ ctl, pdf, handle, onPageFailed }: Props) {
   const onRendered = useCallback(
     (r: RenderedPage | null, error: string | null) => {
       view.setState({ rendered: r, paintedDoc: doc });
+      if (r) ctl.texts.set(view.getState().page - 1, { frame: r.frame, items: r.items });
       if (error !== null && doc !== null) onPageFailed(view.getState().page, error);
     },
-    [view, doc, onPageFailed],
+    [ctl, view, doc, onPageFailed],
   );
+  const onOtherRendered = useCallback((n: number, r: RenderedPage) => ctl.texts.set(n - 1, { frame: r.frame, items: r.items }), [ctl]);
+  const onMove = useCallback((id: string, patch: Partial<PdfAnnotation>) => moveAnnotation(ctl, id, patch), [ctl]);
   const setPage = useCallback((n: number) => ctl.setPage(n), [ctl]);
 
-  if (continuous) return <ContinuousPages doc={doc} total={total} page={page} zoom={zoom} rotation={rotation} onPick={setPage} />;
+  if (continuous)
+    return (
+      <ContinuousPages
+        doc={doc}
+        total={total}
+        page={page}
+        zoom={zoom}
+        rotation={rotation}
+        annotations={pdf.annotations}
+        hideAnns={hideAnns}
+        onPick={setPage}
+        onMove={onMove}
+        onRendered={onOtherRendered}
+      />
+    );
   return (
     <div className="vm-pdf-spread">
       <PdfPageView
         doc={doc}
-        openError={handle.error}
+        openError={openError}
         page={page}
         total={total}
         zoom={zoom}
@@ -86,7 +107,7 @@ export function PageArea({ ctl, pdf, handle, onPageFailed }: Props) {
             rotation={rotation}
             inkMode={inkMode}
             inkColor={inkColor}
-            onMove={(id, patch) => moveAnnotation(ctl, id, patch)}
+            onMove={onMove}
             onInk={(points) => addInk(ctl, points)}
           />
         )}
@@ -94,7 +115,7 @@ export function PageArea({ ctl, pdf, handle, onPageFailed }: Props) {
       {twoPage && page + 1 <= total && (
         <PdfPageView
           doc={doc}
-          openError={handle.error}
+          openError={openError}
           page={page + 1}
           total={total}
           zoom={zoom}
@@ -104,10 +125,18 @@ export function PageArea({ ctl, pdf, handle, onPageFailed }: Props) {
           hideInteractive
           formValues={formValues}
           onFormValue={() => undefined}
-          onRendered={() => undefined}
-          onClick={() => ctl.setPage(page + 1)}
+          onRendered={(r) => r && onOtherRendered(page + 1, r)}
+          onClick={() => {
+            // Letting go of a drag over the text must not count as a click.
+            if (window.getSelection()?.isCollapsed !== false) ctl.setPage(page + 1);
+          }}
           testId="pdf-page-right"
         />
+      )}
+      {handle.failure?.kind === "password" && (
+        <button type="button" className="vm-btn" data-testid="pdf-password-retry-btn" onClick={() => ctl.session.askAgain()}>
+          {t("pdf.passwordRetry")}
+        </button>
       )}
     </div>
   );

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState, type ReactNode, type RefObject } from "rea
 import { useTranslation } from "react-i18next";
 import type { PDFDocumentProxy } from "../render/renderer";
 import { renderPage, type RenderedPage } from "../render/page_render";
+import { TextLayer } from "./TextLayer";
 
 interface Props {
   doc: PDFDocumentProxy | null;
@@ -74,6 +75,7 @@ export function PdfPageView(p: Props) {
         zoom: p.zoom,
         rotation: p.rotation,
         details: p.details,
+        text: true,
         isCancelled: () => cancelled,
         onTask: (c) => (cancelTask = c),
       }).then(
@@ -101,19 +103,9 @@ export function PdfPageView(p: Props) {
     <div className="vm-pdf-page-wrap">
       <div className="vm-pdf-page" data-testid={p.testId} data-page={p.page} onClick={p.onClick}>
         <canvas ref={canvasRef} data-testid={`${p.testId}-canvas`} />
+        {result && !p.hideInteractive && <TextLayer runs={result.runs} />}
         {result && p.details && !p.hideInteractive && (
           <>
-            <div className="vm-pdf-text-layer" data-testid="pdf-text-layer">
-              {result.runs.map((run, i) => (
-                <span
-                  key={i}
-                  // Turned about the baseline's start, then raised by the ascent, so the span lies over its glyphs.
-                  style={{ left: run.left, top: run.top, fontSize: run.fontSize, minWidth: run.minWidth, transform: `rotate(${run.angle}deg) translateY(-0.85em)` }}
-                >
-                  {run.text}
-                </span>
-              ))}
-            </div>
             {result.links.map((l) => (
               <a
                 key={l.id}

@@ -1,4 +1,5 @@
 // Ribbon: highlight with its colours, sticky note, text box, ink with its colours, redaction and undo.
+import type { MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import { Highlighter, PenLine, Square, StickyNote, Type, Undo2 } from "lucide-react";
@@ -7,6 +8,9 @@ import { RibbonGroup, RibbonRow, RibbonStack } from "../../../ribbon/Ribbon";
 import { HIGHLIGHT_COLORS, INK_COLORS } from "../../ops/annotations";
 import type { PdfController } from "../../state/controller";
 import { addQuick, clearPageInk, undoAnnotation } from "../../tools/annotate";
+
+// Pressing these marks the selected text: the press must not take the selection away first.
+const keepSelection = (e: MouseEvent) => e.preventDefault();
 
 export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocumentState }) {
   const { t } = useTranslation();
@@ -21,7 +25,7 @@ export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocume
     <RibbonGroup label={t("ribbon.annotate")}>
       <RibbonStack>
         <RibbonRow>
-          <button type="button" className="vm-btn ghost" data-testid="pdf-highlight-btn" onClick={() => addQuick(ctl, "highlight")}>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-highlight-btn" onMouseDown={keepSelection} onClick={() => addQuick(ctl, "highlight")}>
             <Highlighter size={14} /> {t("pdf.addHighlight")}
           </button>
           {HIGHLIGHT_COLORS.map((c, i) => (
@@ -47,7 +51,7 @@ export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocume
               {t("pdf.clearPageInk")}
             </button>
           )}
-          <button type="button" className="vm-btn ghost" data-testid="pdf-redact-btn" title={t("pdf.redactHint")} onClick={() => addQuick(ctl, "redaction")}>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-redact-btn" title={t("pdf.redactHint")} onMouseDown={keepSelection} onClick={() => addQuick(ctl, "redaction")}>
             <Square size={14} /> {t("pdf.redact")}
           </button>
           <button type="button" className="vm-btn ghost" data-testid="pdf-undo-ann-btn" disabled={!canUndo} onClick={() => undoAnnotation(ctl)}>

@@ -1,0 +1,161 @@
+// PDF files side by side and files that cannot be shown at once, on the in-page back end: five
+// files opened one after another all draw, also after switching and closing tabs; a file qpdf
+// encrypted asks for its password (again after a wrong one) and says it is password-protected when
+// none is given; files that are damaged, loop in their cross-reference chain or have no pages say
+// so on the page and in one notice.
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, PAGE_POLICY, recordToasts, serveDist, shownToasts, watchErrors, type StaticSite } from "./harness";
+import { assemblePdf, plainPdf } from "./pdf_fixture";
+import { canvasPainted, openPdfBytes, statusPages } from "./pdf_ui";
+
+let site: StaticSite;
+let browser: Browser;
+
+beforeAll(async () => {
+  site = await serveDist(undefined, { "Content-Security-Policy": PAGE_POLICY });
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+async function freshPage(): Promise<{ page: Page; errors: string[] }> {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 900 } });
+  const errors = watchErrors(page);
+  await recordToasts(page);
+  await page.goto(site.url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  return { page, errors };
+}
+
+const activeTab = (page: Page) => page.textContent('.vm-tab[role="tab"][aria-selected="true"]').then((t) => t ?? "");
+
+async function showTab(page: Page, name: string) {
+  await page.click(`.vm-tab[role="tab"]:has-text("${name}")`);
+  await expect.poll(() => activeTab(page)).toContain(name);
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+}
+
+test("five PDFs opened one after another all draw, after switching and closing tabs too", { timeout: 120_000 }, async () => {
+  const { page, errors } = await freshPage();
+  const names = [1, 2, 3, 4, 5].map((n) => `file${n}.pdf`);
+  for (const [i, name] of names.entries()) {
+    await openPdfBytes(page, `/virtual/${name}`, plainPdf(i + 2));
+    await expect.poll(() => activeTab(page)).toContain(name);
+    await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+    await expect.poll(() => statusPages(page)).toBe(`Sayfalar: 1 / ${i + 2}`);
+  }
+  // Back through the tabs: each page and its thumbnails draw again.
+  for (const [i, name] of [...names.entries()].reverse()) {
+    await showTab(page, name);
+    await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+    await expect.poll(() => statusPages(page)).toBe(`Sayfalar: 1 / ${i + 2}`);
+    await expect.poll(() => page.$$eval('[data-testid="pdf-thumb-grid"] img', (imgs) => imgs.length), { timeout: 20_000 }).toBe(i + 2);
+  }
+  // Closing two tabs leaves the others drawing, on a page of their own.
+  for (const name of [names[1], names[3]]) {
+    await showTab(page, name);
+    await page.click(".vm-tab.active .vm-tab-close");
+    await expect.poll(() => page.$$('.vm-tab[role="tab"]').then((t) => t.length)).toBeLessThan(6);
+  }
+  for (const name of [names[0], names[2], names[4]]) {
+    await showTab(page, name);
+    await page.click('[data-testid="pdf-next-btn"]');
+    await expect.poll(() => statusPages(page)).toMatch(/^Sayfalar: 2 \//);
+    await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+  }
+  expect((await shownToasts(page)).filter((t) => t.startsWith("vm-toast error"))).toEqual([]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+const hasQpdf = spawnSync("qpdf", ["--version"]).error === undefined;
+
+/** A two-page file encrypted by qpdf with the user password "gizli". */
+function encryptedPdf(): Buffer {
+  const dir = mkdtempSync(join(tmpdir(), "velmora-e2e-enc-"));
+  try {
+    writeFileSync(join(dir, "plain.pdf"), plainPdf(2));
+    execFileSync("qpdf", ["--encrypt", "gizli", "sahip", "256", "--", join(dir, "plain.pdf"), join(dir, "locked.pdf")]);
+    return readFileSync(join(dir, "locked.pdf"));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test.skipIf(!hasQpdf)("a password-protected file asks for its password, again after a wrong one, and says so when none is given", { timeout: 120_000 }, async () => {
+  const { page, errors } = await freshPage();
+  await openPdfBytes(page, "/virtual/locked.pdf", encryptedPdf());
+  const message = () => page.textContent('[data-testid="pdf-password-message"]');
+  await page.waitForSelector('[data-testid="pdf-password-modal"]', { timeout: 20_000 });
+  expect(await message()).toBe("Bu PDF parola korumalı. Açmak için parolasını girin.");
+
+  await page.click('[data-testid="pdf-password-cancel-btn"]');
+  const reason = "parola korumalı ve parola girilmedi";
+  await expect.poll(() => page.textContent('[data-testid="pdf-render-fallback"]'), { timeout: 20_000 }).toBe(`Sayfa çizilemedi, yer tutucu gösteriliyor (${reason})`);
+  await expect.poll(() => shownToasts(page)).toEqual(expect.arrayContaining([`vm-toast error: Bu PDF çizilemedi: ${reason}`]));
+
+  await page.click('[data-testid="pdf-password-retry-btn"]');
+  await page.fill('[data-testid="pdf-password-input"]', "yanlis");
+  await page.press('[data-testid="pdf-password-input"]', "Enter");
+  await expect.poll(message, { timeout: 20_000 }).toBe("Parola yanlış. Yeniden deneyin.");
+  expect(await page.inputValue('[data-testid="pdf-password-input"]')).toBe("");
+  await page.fill('[data-testid="pdf-password-input"]', "gizli");
+  await page.click('[data-testid="pdf-password-ok-btn"]');
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+  expect(await page.$('[data-testid="pdf-password-modal"]')).toBeNull();
+  await expect.poll(() => statusPages(page)).toBe("Sayfalar: 1 / 2");
+
+  // The tools open the file again with the password given, without asking.
+  await page.keyboard.press("Control+f");
+  await page.fill('[data-testid="pdf-search-input"]', "Page 2 of 2");
+  await expect.poll(() => page.textContent('[data-testid="pdf-search-status"]'), { timeout: 20_000 }).toBe("1/1 · 1 sayfa eşleşmesi");
+  await expect.poll(() => page.$$eval('[data-testid="pdf-thumb-grid"] img', (imgs) => imgs.length), { timeout: 20_000 }).toBe(2);
+  // Another tab and back: the open document is the tab's, nothing is asked again.
+  await openPdfBytes(page, "/virtual/other.pdf", plainPdf(1));
+  await expect.poll(() => activeTab(page)).toContain("other.pdf");
+  await showTab(page, "locked.pdf");
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+  expect(await page.$('[data-testid="pdf-password-modal"]')).toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+const catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+
+/** A one-page file whose only cross-reference section names itself as the previous one. */
+function loopingXref(): Buffer {
+  const text = plainPdf(1).toString("latin1");
+  const at = text.lastIndexOf("startxref\n") + "startxref\n".length;
+  const offset = text.slice(at).split("\n")[0];
+  return Buffer.from(text.replace("/Root 1 0 R >>", `/Root 1 0 R /Prev ${offset} >>`), "latin1");
+}
+
+test.each([
+  ["no pages", Buffer.from(assemblePdf([catalog, "<< /Type /Pages /Kids [] /Count 0 >>"]), "latin1"), "dosyada hiç sayfa yok"],
+  ["a cross-reference chain that loops", loopingXref(), null],
+  ["a body of noise after the header", Buffer.from(`%PDF-1.7\n${"\u0001\u00ff".repeat(3000)}\n%%EOF\n`, "latin1"), "dosya bozuk ya da PDF değil"],
+])("a file with %s is named as such, never a blank tab", { timeout: 90_000 }, async (_, bytes, reason) => {
+  const { page, errors } = await freshPage();
+  const started = Date.now();
+  await openPdfBytes(page, "/virtual/bad.pdf", bytes);
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+  // Either it draws (a loop PDF.js reads past) or the page says why not; never nothing.
+  await expect
+    .poll(async () => (await canvasPainted(page)) || (await page.$('[data-testid="pdf-render-fallback"]')) !== null, { timeout: 40_000 })
+    .toBe(true);
+  expect(Date.now() - started).toBeLessThan(40_000);
+  if (reason !== null) {
+    expect(await page.textContent('[data-testid="pdf-render-fallback"]')).toBe(`Sayfa çizilemedi, yer tutucu gösteriliyor (${reason})`);
+    await expect.poll(() => shownToasts(page)).toEqual(expect.arrayContaining([`vm-toast error: Bu PDF çizilemedi: ${reason}`]));
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+});
