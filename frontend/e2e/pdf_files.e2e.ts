@@ -76,6 +76,33 @@ test("five PDFs opened one after another all draw, after switching and closing t
   await page.close();
 });
 
+test("the page organizer's cards show their pages, drawn as they come into view, merged files' too", { timeout: 120_000 }, async () => {
+  const { page, errors } = await freshPage();
+  await openPdfBytes(page, "/virtual/long.pdf", plainPdf(40));
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 40");
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  const drawn = () => page.$$eval('[data-testid="pdf-organizer-card"]', (cards) => cards.map((c) => c.querySelector("img") !== null));
+  await expect.poll(async () => (await drawn())[0], { timeout: 20_000 }).toBe(true);
+  // Cards far below the view wait for it.
+  expect((await drawn())[39]).toBe(false);
+  const dir = mkdtempSync(join(tmpdir(), "velmora-e2e-merge-"));
+  try {
+    writeFileSync(join(dir, "extra.pdf"), plainPdf(3));
+    await page.setInputFiles('[data-testid="pdf-organizer-merge-input"]', join(dir, "extra.pdf"));
+    await expect.poll(async () => (await drawn()).length, { timeout: 20_000 }).toBe(43);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  await page.$eval('[data-testid="pdf-organizer-card"]:last-child', (c) => c.scrollIntoView());
+  await expect.poll(async () => (await drawn()).slice(-4), { timeout: 20_000 }).toEqual([true, true, true, true]);
+  // A picture is the page's own: the last card shows page 3 of the merged file, not a blank.
+  const picture = await page.$eval('[data-testid="pdf-organizer-card"]:last-child img', (img) => (img as HTMLImageElement).naturalWidth);
+  expect(picture).toBeGreaterThan(100);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 const hasQpdf = spawnSync("qpdf", ["--version"]).error === undefined;
 
 /** A two-page file encrypted by qpdf with the user password "gizli". */

@@ -391,7 +391,7 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   execFileSync("openssl", ["pkcs12", "-export", "-inkey", key, "-in", cert, "-out", p12, "-passout", "pass:gizli"], { stdio: "ignore" });
   const { page, errors } = await openApp(browser, host.url);
   await openFile(page, file, "seal");
-  expect(await page.textContent('[data-testid="pdf-no-signatures"]')).toBe("Bu PDF henüz imzalanmadı.");
+  expect(await page.textContent('[data-testid="pdf-no-signatures"]')).toBe("Bu PDF'te henüz mühür ya da imza yok.");
   // A redaction box on the last page: the seal must cover the file with it burnt in.
   await typePage(page, 5);
   await page.click('[data-testid="pdf-redact-btn"]');
@@ -404,6 +404,9 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 30_000 }).toBe(1);
   expect(await page.$('[data-testid="pdf-sign-modal"]')).toBeNull();
   expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();
+  // Without a certificate it is a seal, and says so: tamper evidence, no signature.
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["PDF mühürlendi: SHA-256 mührü sonraki her değişikliği gösterir (değişiklik kanıtı, dijital imza değildir)"]));
+  expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Mühürlendi · değişiklik kanıtı, dijital imza değildir");
 
   await page.click('[data-testid="pdf-sign-open-btn"]');
   await page.fill('[data-testid="pdf-signer-name"]', "Deniz Aksoy");
@@ -416,6 +419,12 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   await page.click('[data-testid="pdf-apply-signature-btn"]');
   await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 15_000 }).toBe(2);
   expect(await page.textContent('[data-testid="pdf-seal-status-badge"]')).toBe("Doğrulanmış Mühür (2)");
+  // With one it is signed.
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["PDF, SHA-256 doğrulama mührüyle imzalandı"]));
+  expect(await page.$$eval('[data-testid="pdf-seal-kind"]', (k) => k.map((e) => e.textContent))).toEqual([
+    "Mühürlendi · değişiklik kanıtı, dijital imza değildir",
+    expect.stringMatching(/^Dijital olarak imzalandı · .*Deniz Aksoy/),
+  ]);
 
   const saved = join(dataHome, "sealed.pdf");
   await savePdfAs(page, saved);
@@ -434,7 +443,7 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   await openFile(page, tampered, "tampered");
   await expect.poll(() => page.textContent('[data-testid="pdf-seal-status-badge"]'), { timeout: 15_000 }).toBe("Bozulmuş / Geçersiz (2)");
   await page.click('[data-testid="pdf-verify-btn"]');
-  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Dijital İmzalar: 2"]));
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Mühürler ve İmzalar: 2"]));
 
   // The audit certificate of the tampered file, saved as PDF; then the review summary tab.
   const certificate = join(dataHome, "certificate.pdf");

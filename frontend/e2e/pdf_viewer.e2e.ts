@@ -296,3 +296,26 @@ test("a cut-off file: the stand-in page and one notice say, in the interface lan
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("text arriving without a key press (an input method, dictation) keeps its first letter in the tools' fields", async () => {
+  const { page, errors } = await openSample();
+  await page.keyboard.press("t");
+  await page.keyboard.press("m");
+  // "Çay" as one input event with no key before it, into each emptied field.
+  const enter = async (field: string) => {
+    await page.fill(field, "");
+    await page.focus(field);
+    await page.keyboard.insertText("Çay");
+    expect(await page.inputValue(field), field).toBe("Çay");
+  };
+  for (const field of ['[data-testid="pdf-custom-stamp-input"]', '[data-testid="pdf-ann-text-input"] >> nth=0', '[data-testid="pdf-ann-text-input"] >> nth=1']) await enter(field);
+  // The text box and the note took it into the document; the stamp takes it whole.
+  await expect.poll(() => page.$$eval('[data-ann-class="textBox"], [data-ann-class="stickyNote"]', (b) => b.map((e) => e.textContent))).toEqual(["Çay", "Çay"]);
+  await page.click('[data-testid="pdf-custom-stamp-btn"]');
+  expect(await page.textContent('[data-testid="pdf-rubber-stamp"]')).toBe("ÇAY");
+  await page.click('[data-testid="pdf-bates-btn"]');
+  await enter('[data-testid="pdf-bates-prefix"]');
+  expect(await page.textContent('[data-testid="pdf-bates-preview"]')).toBe("Çay0001");
+  expect(errors).toEqual([]);
+  await page.close();
+});

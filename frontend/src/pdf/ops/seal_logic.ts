@@ -48,6 +48,14 @@ export function sealAnnotation(record: PdfSignatureInfo, request: PdfSignRequest
   };
 }
 
+/** The algorithm of a seal made without a certificate: a digest, which signs nothing. */
+export const PLAIN_SEAL_ALGORITHM = "SHA-256 / Velmora Seal";
+
+/** Whether a record is a certificate's signature rather than a plain seal. */
+export function isCertificateSignature(record: Pick<PdfSignatureInfo, "algorithm">): boolean {
+  return record.algorithm !== PLAIN_SEAL_ALGORITHM;
+}
+
 /** The status-bar badge: verified only when every record is. */
 export function sealBadge(records: readonly PdfSignatureInfo[]): { ok: boolean; count: number } | null {
   if (records.length === 0) return null;

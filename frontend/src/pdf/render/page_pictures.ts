@@ -1,6 +1,6 @@
-// Pages drawn into off-screen canvases: merge thumbnails and the burnt pages of redaction.
+// Pages drawn into off-screen canvases: the organizer's card pictures, rebuilds and the burnt pages
+// of redaction.
 import type { PDFDocumentProxy } from "./renderer";
-import type { PdfSession } from "./session";
 import { paintPage } from "./paint";
 
 export interface PagePicture {
@@ -25,22 +25,4 @@ export async function renderPagePicture(doc: PDFDocumentProxy, n: number, scale:
   ctx.fillRect(0, 0, canvas.width, canvas.height);
   await paintPage({ doc, page, canvas, viewport });
   return { canvas, widthPt: unit.width, heightPt: unit.height };
-}
-
-/** Every page of a file as a small JPEG (scale 0.22, quality 0.72); throws when it cannot be opened. */
-export async function thumbnailsOf(session: PdfSession, bytes: Uint8Array): Promise<(string | null)[]> {
-  const doc = await session.open(bytes);
-  try {
-    const out: (string | null)[] = [];
-    for (let n = 1; n <= doc.numPages; n++) {
-      try {
-        out.push((await renderPagePicture(doc, n, 0.22)).canvas.toDataURL("image/jpeg", 0.72));
-      } catch {
-        out.push(null);
-      }
-    }
-    return out;
-  } finally {
-    void doc.destroy();
-  }
 }

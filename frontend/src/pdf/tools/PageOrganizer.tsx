@@ -7,8 +7,10 @@ import type { PdfDocumentState } from "../../model";
 import { appStore, failureMessage } from "../../store";
 import { getBackend } from "../../backend/get_backend";
 import { Modal } from "../../frame/Modal";
-import { thumbnailsOf } from "../render/page_pictures";
 import type { PdfSession } from "../render/session";
+import type { PDFDocumentProxy } from "../render/renderer";
+import { knownPictures, useCardPictures } from "./card_pictures";
+import { failureKey, OpenFailure } from "../ops/open_errors";
 import {
   blankCard,
   duplicateCard,
@@ -29,6 +31,8 @@ interface Props {
   pdf: PdfDocumentState;
   total: number;
   thumbnails: ReadonlyMap<number, string>;
+  /** The tab's open document, whose pages the first cards show. */
+  doc: PDFDocumentProxy | null;
   session: PdfSession;
   onClose: () => void;
   /** The document with its new file, after Apply. */
@@ -44,7 +48,7 @@ function toBase64(bytes: Uint8Array): string {
   return btoa(bin);
 }
 
-export function PageOrganizer({ pdf, total, thumbnails, session, onClose, onApply }: Props) {
+export function PageOrganizer({ pdf, total, thumbnails, doc, session, onClose, onApply }: Props) {
   const { t } = useTranslation();
   const label = pdf.metadata.title || "PDF";
   const [cards, setCards] = useState<OrganizerCard[]>(() => initialCards(total, label, thumbnails));
@@ -53,6 +57,8 @@ export function PageOrganizer({ pdf, total, thumbnails, session, onClose, onAppl
   const [range, setRange] = useState("");
   const [busy, setBusy] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
+  const [known] = useState(() => knownPictures(thumbnails));
+  const pictures = useCardPictures(doc, known);
   const checkedCount = cards.filter((c) => c.checked).length;
 
   const build = async (chosen: OrganizerCard[], title: string): Promise<string> => {
@@ -111,25 +117,26 @@ export function PageOrganizer({ pdf, total, thumbnails, session, onClose, onAppl
     }
     setBusy(true);
     try {
-      const thumbs = await thumbnailsOf(session, bytes);
+      const merged = await session.open(bytes);
       const index = sources.length;
+      pictures.addSource(index, merged);
       const now = Date.now();
       setSources((s) => [...s, toBase64(bytes)]);
       setCards((cs) => [
         ...cs,
-        ...thumbs.map((thumbUrl, i) => ({
+        ...Array.from({ length: merged.numPages }, (_, i) => ({
           uid: `m-${now}-${i + 1}`,
           source: index,
           sourcePageNum: i + 1,
           sourceLabel: file.name,
           rotation: 0,
-          thumbUrl,
+          thumbUrl: null,
           checked: false,
           blank: false,
         })),
       ]);
     } catch (failure) {
-      toast("error", failureMessage(failure));
+      toast("error", failure instanceof OpenFailure ? t(failureKey(failure.kind), { detail: failure.message }) : failureMessage(failure));
     } finally {
       setBusy(false);
     }
@@ -228,8 +235,11 @@ export function PageOrganizer({ pdf, total, thumbnails, session, onClose, onAppl
               P{i + 1}
               {c.rotation !== 0 && <span className="vm-badge" data-testid="pdf-organizer-rot-badge">{c.rotation}°</span>}
             </label>
-            <div className="vm-pdf-org-thumb" title={c.sourceLabel}>
-              {c.thumbUrl ? <img src={c.thumbUrl} alt={`P${c.sourcePageNum}`} style={{ transform: `rotate(${c.rotation}deg)` }} /> : <span>{c.blank ? c.sourceLabel : `P${c.sourcePageNum}`}</span>}
+            <div className="vm-pdf-org-thumb" title={c.sourceLabel} ref={(el) => pictures.watch(el, c)}>
+              {(() => {
+                const url = pictures.pictureOf(c);
+                return url ? <img src={url} alt={`P${c.sourcePageNum}`} style={{ transform: `rotate(${c.rotation}deg)` }} /> : <span>{c.blank ? c.sourceLabel : `P${c.sourcePageNum}`}</span>;
+              })()}
             </div>
             <div className="vm-pdf-org-buttons">
               <button type="button" className="vm-btn ghost icon-only" data-testid="pdf-organizer-up-btn" aria-label="Up" disabled={busy || i === 0} onClick={() => setCards((cs) => moveCard(cs, i, -1))}>

@@ -30,7 +30,7 @@ export async function sealDocument(ctl: PdfController, request: PdfSignRequest):
       annotations: [...base.annotations, sealAnnotation(out.signature, request)],
     });
     ctl.view.setState((s) => (s.dialog === "sign" ? { dialog: null } : {}));
-    ctl.toast("success", "pdf.signedSuccess");
+    ctl.toast("success", request.p12Path === null ? "pdf.sealedSuccess" : "pdf.signedSuccess");
   } catch (failure) {
     ctl.notify("error", failureMessage(failure));
   } finally {

@@ -58,6 +58,7 @@ export function DialogHost({ ctl, pdf, handle }: { ctl: PdfController; pdf: PdfD
           pdf={pdf}
           total={total}
           thumbnails={thumbnails}
+          doc={handle.doc}
           session={ctl.session}
           onClose={close}
           onApply={(next) => {

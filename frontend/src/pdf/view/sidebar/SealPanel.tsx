@@ -2,6 +2,7 @@
 import { useTranslation } from "react-i18next";
 import { Check, ShieldAlert } from "lucide-react";
 import type { PdfSignatureInfo } from "../../../model";
+import { isCertificateSignature } from "../../ops/seal_logic";
 
 export function SealPanel({ records, total, onPage }: { records: readonly PdfSignatureInfo[]; total: number; onPage: (n: number) => void }) {
   const { t } = useTranslation();
@@ -21,6 +22,9 @@ export function SealPanel({ records, total, onPage }: { records: readonly PdfSig
                 P{r.pageIndex + 1} →
               </button>
             </div>
+            <span className="vm-pdf-seal-kind" data-testid="pdf-seal-kind">
+              {isCertificateSignature(r) ? t("pdf.sealKindSigned", { subject: r.certificateSubject ?? r.algorithm }) : t("pdf.sealKindSeal")}
+            </span>
             <strong>{r.signerName}</strong>
             <div>{r.reason}</div>
             <small>
