@@ -157,6 +157,47 @@ test.skipIf(!hasQpdf)("a password-protected file asks for its password, again af
 
 const catalog = "<< /Type /Catalog /Pages 2 0 R >>";
 
+/** A page with two filled squares drawn by their appearance streams: red from another program, blue marked as written here. */
+function squaresPdf(): Buffer {
+  const square = (rgb: string) => {
+    const draw = `${rgb} rg 0 0 100 50 re f`;
+    return `<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length ${draw.length} >>\nstream\n${draw}\nendstream`;
+  };
+  return Buffer.from(
+    assemblePdf([
+      catalog,
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R 5 0 R] >>",
+      "<< /Type /Annot /Subtype /Square /Rect [100 600 200 650] /F 4 /AP << /N 6 0 R >> >>",
+      "<< /Type /Annot /Subtype /Square /Rect [300 600 400 650] /F 4 /IT /VelmoraAnnotation /NM (velmora:ann-1) /AP << /N 7 0 R >> >>",
+      square("1 0 0"),
+      square("0 0 1"),
+    ]),
+    "latin1",
+  );
+}
+
+test("annotation objects this program wrote are left to the annotation list; other programs' still draw", { timeout: 60_000 }, async () => {
+  const { page, errors } = await freshPage();
+  await openPdfBytes(page, "/virtual/squares.pdf", squaresPdf());
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+  const colourAt = (x: number, y: number) =>
+    page.$eval(
+      '[data-testid="pdf-page-canvas"]',
+      (c, [px, py]) => {
+        const canvas = c as HTMLCanvasElement;
+        const k = canvas.width / canvas.getBoundingClientRect().width;
+        // Points from the page's bottom-left corner at the view's 115 %.
+        return [...canvas.getContext("2d")!.getImageData(Math.round(px * 1.15 * k), Math.round((842 - py) * 1.15 * k), 1, 1).data.slice(0, 3)];
+      },
+      [x, y] as const,
+    );
+  expect(await colourAt(150, 625)).toEqual([255, 0, 0]);
+  expect(await colourAt(350, 625)).toEqual([255, 255, 255]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 /** A one-page file whose only cross-reference section names itself as the previous one. */
 function loopingXref(): Buffer {
   const text = plainPdf(1).toString("latin1");
