@@ -1,10 +1,12 @@
 // read_pptx: the package around the slide pass: the presentation part with its slide list,
 // slide size and deck settings, each slide with its relationships and notes, and which parts
 // are consumed and which travel on as passthrough.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <unordered_set>
 
+#include "pptx/pptx_design.h"
 #include "pptx/pptx_shared.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -29,6 +31,10 @@ using namespace detail;
 
 struct PresentationPart {
   std::vector<std::string> slide_rel_ids;
+  std::vector<std::string> master_rel_ids;
+  bool has_deck_meta = false;
+  bool keeps_design = false;  // written over another program's design
+  std::string deck_meta_attrs;
   double width_pt = 960;
   double height_pt = 540;
   SlideTheme theme = SlideTheme::deep_sea();
@@ -57,7 +63,12 @@ PresentationPart parse_presentation_xml(std::string_view text) {
     if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
     const std::string_view name = e.tag.local_name();
     if (name == "deckMeta") {
+      out.has_deck_meta = true;
+      out.keeps_design = get_attr(e.tag, "keepsDesign") == std::optional<std::string>("1");
+      out.deck_meta_attrs = std::string(e.tag.attrs);
       apply_deck_meta(e.tag, out);
+    } else if (name == "sldMasterId") {
+      if (auto rid = get_attr(e.tag, "r:id")) out.master_rel_ids.push_back(std::move(*rid));
     } else if (name == "sldId") {
       auto id = get_attr(e.tag, "id");
       if (id && id->size() >= 3 && id->starts_with("rId")) {
@@ -84,13 +95,6 @@ SlideAspect aspect_of(double width, double height) {
   if (std::abs(r - 16.0 / 9.0) < 0.08) return SlideAspect::widescreen16x9;
   if (std::abs(r - 4.0 / 3.0) < 0.08) return SlideAspect::standard4x3;
   return SlideAspect::custom;
-}
-
-std::string rels_part_of(std::string_view part) {
-  const std::size_t slash = part.rfind('/');
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : part.substr(0, slash + 1);
-  const std::string_view file = slash == std::string_view::npos ? part : part.substr(slash + 1);
-  return std::string(folder) + "_rels/" + std::string(file) + ".rels";
 }
 
 // The deck of a package without a readable slide: one title slide named after the file's title.
@@ -129,15 +133,21 @@ Presentation title_deck(const DocumentMetadata& read) {
 
 }  // namespace
 
-std::string parse_notes_xml(std::string_view text) {
-  // Two collections in one pass: every text of the part, and the text of body placeholders.
-  // When the part has a body placeholder its text alone is the notes, so the slide number and
-  // header fields of a notes page stay out of them.
-  std::string all, body;
-  bool in_t = false, in_sp = false, sp_is_body = false, has_body = false;
+std::string parse_notes_xml(std::string_view text, std::size_t slide_number) {
+  // The text of each shape with its placeholder type. The notes are the body placeholder's
+  // text (fields with what they show); else the first text that is not the slide picture, the
+  // page number or a header or footer field; a part without shapes gives all its text.
+  struct ShapeText {
+    std::optional<std::string> type;
+    std::string text;
+  };
+  std::vector<ShapeText> shapes;
+  std::string loose;
+  bool in_t = false, in_sp = false, in_number = false;
   auto line_end = [](std::string& s) {
     if (!s.empty() && s.back() != '\n') s.push_back('\n');
   };
+  auto target = [&]() -> std::string& { return in_sp ? shapes.back().text : loose; };
   xml::XmlReader reader(text);
   for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
        e = reader.next()) {
@@ -147,11 +157,18 @@ std::string parse_notes_xml(std::string_view text) {
         const std::string_view name = e.tag.local_name();
         if (name == "sp" && e.kind == xml::EventKind::Start) {
           in_sp = true;
-          sp_is_body = false;
+          shapes.emplace_back();
         } else if (name == "ph") {
-          if (in_sp && get_attr(e.tag, "type") == std::optional<std::string>("body")) sp_is_body = has_body = true;
+          if (in_sp) shapes.back().type = get_attr(e.tag, "type").value_or("body");
         } else if (name == "t" && e.kind == xml::EventKind::Start) {
           in_t = true;
+        } else if (name == "br") {
+          target().push_back('\n');
+        } else if (name == "fld" && e.kind == xml::EventKind::Start && slide_number > 0 &&
+                   get_attr(e.tag, "type") == std::optional<std::string>("slidenum")) {
+          // The slide's number, whatever placeholder text the field kept.
+          in_number = true;
+          target() += std::to_string(slide_number);
         }
         break;
       }
@@ -159,31 +176,41 @@ std::string parse_notes_xml(std::string_view text) {
         const std::string_view name = e.tag.local_name();
         if (name == "t") {
           in_t = false;
+        } else if (name == "fld") {
+          in_number = false;
         } else if (name == "p") {
-          line_end(all);
-          if (in_sp && sp_is_body) line_end(body);
+          line_end(target());
         } else if (name == "sp") {
           in_sp = false;
-          sp_is_body = false;
         }
         break;
       }
       case xml::EventKind::Text:
       case xml::EventKind::GeneralRef:
-        if (in_t) {
-          const std::string piece =
-              e.kind == xml::EventKind::Text ? decode_text(e.text) : decode_general_ref(e.text);
-          all += piece;
-          if (in_sp && sp_is_body) body += piece;
-        }
+        if (in_t && !in_number) target() += e.kind == xml::EventKind::Text ? decode_text(e.text) : decode_general_ref(e.text);
         break;
       default:
         break;
     }
   }
-  const std::string& chosen = has_body ? body : all;
+  auto blank = [](const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; };
+  const std::string* chosen = nullptr;
+  for (const ShapeText& s : shapes) {
+    if (s.type == std::optional<std::string>("body") && !blank(s.text)) {
+      chosen = &s.text;
+      break;
+    }
+  }
+  for (const ShapeText& s : shapes) {
+    if (chosen) break;
+    static constexpr std::string_view kNotNotes[] = {"sldImg", "sldNum", "dt", "hdr", "ftr"};
+    const bool excluded =
+        s.type && std::find(std::begin(kNotNotes), std::end(kNotNotes), *s.type) != std::end(kNotNotes);
+    if (!excluded && !blank(s.text)) chosen = &s.text;
+  }
+  if (!chosen) chosen = &loose;
   // Unicode white space at both ends: ASCII white space, NEL, NBSP and the U+2000 block.
-  std::string_view v = chosen;
+  std::string_view v = *chosen;
   auto strip = [&](bool front) {
     static constexpr std::string_view kSpaces[] = {"\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80",
                                                    "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
@@ -226,9 +253,30 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
       presentation_rels_xml ? rels::parse_rels(*presentation_rels_xml) : rels::RelationshipMap{};
   PresentationPart part = parse_presentation_xml(*presentation_xml);
 
-  std::unordered_set<std::string> consumed = {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
-                                              "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels"};
+  // A deck from another program keeps its package description, presentation part and charts,
+  // so that a save can put back what the deck does not hold; its theme part gives the theme.
+  const bool foreign = !part.has_deck_meta || part.keeps_design;
+  std::unordered_set<std::string> consumed = {"_rels/.rels", "docProps/core.xml"};
+  if (!foreign) {
+    for (const char* name : {"[Content_Types].xml", "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels"}) {
+      consumed.insert(name);
+    }
+  }
+  detail::DesignCache designs(archive);
+  std::optional<std::string> first_master;
+  for (const std::string& id : part.master_rel_ids) {
+    if (auto it = presentation_rels.find(id); it != presentation_rels.end()) {
+      first_master = rels::resolve_rel_path("ppt", it->second.target);
+      break;
+    }
+  }
+  if (foreign && first_master) {
+    part.theme = detail::DesignCache::slide_theme(designs.for_master(*first_master));
+    // Settings saved over the design (a theme chosen in the editor) apply on top of it.
+    if (part.has_deck_meta) apply_deck_meta(xml::Tag{"deckMeta", part.deck_meta_attrs}, part);
+  }
   SlideReadContext context;
+  context.keep_charts = foreign;
   std::vector<Slide> slides;
   for (std::size_t i = 0; i < part.slide_rel_ids.size(); ++i) {
     std::string slide_path;
@@ -264,10 +312,10 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
       const std::string notes_path = rels::resolve_rel_path("ppt/slides", notes_rel->target);
       // The writer makes notes slides afresh; a kept copy would point at a slide that may be gone.
       consumed.insert(notes_path);
-      consumed.insert(rels_part_of(notes_path));
+      consumed.insert(detail::rels_path_of(notes_path));
       auto notes_xml = archive.get_utf8(notes_path);
       if (notes_xml.ok() && notes_xml.value()) {
-        notes = parse_notes_xml(*notes_xml.value());
+        notes = parse_notes_xml(*notes_xml.value(), i + 1);
         ReadBudget b{context.budget_used};
         if (!b.take(notes.size())) context.budget_spent = true;
         context.budget_used = b.used;
@@ -275,7 +323,36 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
     }
     if (context.budget_spent) break;
     context.slide_index = slides.size();
-    slides.push_back(parse_slide_xml(*slide_xml, i, std::move(notes), slide_rels, &archive, &context));
+    const std::string folder = detail::folder_of(slide_path);
+    // Decks of ours hold everything in their slides.
+    detail::Inheritance inherit;
+    std::optional<std::string> layout_path;
+    if (foreign) {
+      layout_path = detail::related_part(slide_rels, "slideLayout", folder);
+      if (layout_path) inherit = designs.for_layout(*layout_path);
+      if (!inherit.master && first_master) inherit = designs.for_master(*first_master);
+    }
+    Slide slide = detail::read_part(*slide_xml, i, std::move(notes), slide_rels, folder, &archive, &context, &inherit,
+                                    nullptr);
+    // A slide without a background of its own shows its layout's, else its master's; it stays
+    // without one where that is the deck's theme background.
+    if (!slide.background) {
+      const std::optional<std::string>* inherited = nullptr;
+      if (inherit.layout && inherit.layout->background) {
+        inherited = &inherit.layout->background;
+      } else if (inherit.master && inherit.master->background) {
+        inherited = &inherit.master->background;
+      }
+      if (inherited && **inherited != part.theme.background) {
+        ReadBudget b{context.budget_used};
+        if (!b.take((*inherited)->size())) context.budget_spent = true;
+        context.budget_used = b.used;
+        slide.background = **inherited;
+      }
+    }
+    // The layout travels with the slide, so that a save relates it to the same one.
+    if (layout_path && inherit.layout) slide.layout = *layout_path;
+    slides.push_back(std::move(slide));
     if (context.budget_spent) break;
   }
   if (context.budget_spent) {
@@ -285,6 +362,8 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
   place_pictures(context, slides);
 
   for (std::string& path : context.consumed) consumed.insert(std::move(path));
+  // Pictures that layouts and masters show stay in the package with them.
+  for (const std::string& path : designs.referenced()) consumed.erase(path);
   Presentation deck;
   deck.metadata = metadata;
   deck.aspect = aspect_of(part.width_pt, part.height_pt);

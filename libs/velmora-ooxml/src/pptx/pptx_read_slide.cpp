@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "pptx/pptx_design.h"
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/pptx_reader.h"
@@ -41,9 +42,11 @@ double normalize_degrees(double deg) {
 
 class SlidePass {
  public:
-  SlidePass(std::size_t position, const rels::RelationshipMap& rels, const velmora_zipxml::SafeZipArchive* archive,
-            SlideReadContext* context)
-      : slide_number_(position + 1), rels_(rels), archive_(archive), context_(context) {}
+  SlidePass(std::size_t position, const rels::RelationshipMap& rels, std::string_view folder,
+            const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context, const Inheritance* inherit,
+            PartDesign* design)
+      : slide_number_(position + 1), rels_(rels), folder_(folder), archive_(archive), context_(context),
+        inherit_(inherit ? *inherit : Inheritance{}), design_(design) {}
 
   Slide run(std::string_view text, std::string notes) {
     xml::XmlReader reader(text);
@@ -66,10 +69,10 @@ class SlidePass {
           end(e.tag.local_name());
           break;
         case xml::EventKind::Text:
-          if (in_t_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_text(e.text);
+          if (in_t_ && !in_number_field_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_text(e.text);
           break;
         case xml::EventKind::GeneralRef:
-          if (in_t_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_general_ref(e.text);
+          if (in_t_ && !in_number_field_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_general_ref(e.text);
           break;
         default:
           break;
@@ -89,31 +92,52 @@ class SlidePass {
     return ok;
   }
 
+  // Everything a p:sp, p:cxnSp, p:pic or p:graphicFrame starts afresh.
+  void begin_element(ElementStyle style, double x, double y, double w, double h) {
+    style_ = std::move(style);
+    rotation_deg_ = 0;
+    set_geometry(x, y, w, h);
+    geometry_known_ = false;
+    ph_type_.reset();
+    ph_idx_.reset();
+    base_ = inherit_.master ? inherit_.base_style(std::nullopt) : TextProps{};
+    run_ = TextProps{};
+    run_bold_ = run_italic_ = false;
+    font_ref_colour_.reset();
+    ref_fill_.reset();
+    ref_line_.reset();
+    fill_explicit_ = line_explicit_ = false;
+  }
+
   void start(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
     if (alternate_content(name, true)) return;
-    if (name == "sp") {
-      style_ = ElementStyle::default_style();
+    if (ColourBuilder::is_colour(name)) {
+      colour_.start(tag, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
+      return;
+    }
+    if (name == "sp" || name == "cxnSp") {
+      begin_element(ElementStyle::default_style(), 60, 60, 360, 90);
       in_sp_ = true;
-      rotation_deg_ = 0;
-      shape_.reset();
+      connector_ = name == "cxnSp";
+      shape_ = connector_ ? std::optional<ShapeKind>(ShapeKind::line) : std::nullopt;
       text_buffer_.clear();
-      set_geometry(60, 60, 360, 90);
     } else if (name == "pic") {
       image_url_.reset();
       image_path_.clear();
-      style_ = ElementStyle::default_style();
+      begin_element(ElementStyle::default_style(), 80, 80, 320, 200);
       in_pic_ = true;
-      rotation_deg_ = 0;
-      set_geometry(80, 80, 320, 200);
     } else if (name == "graphicFrame") {
       rows_.clear();
       chart_.reset();
-      style_ = ElementStyle::default_style();
+      cell_colour_.reset();
+      begin_element(ElementStyle::default_style(), 80, 140, 520, 200);
       in_tbl_ = false;
       in_graphic_frame_ = true;
-      rotation_deg_ = 0;
-      set_geometry(80, 140, 520, 200);
+    } else if (name == "grpSp") {
+      groups_.emplace_back();
+    } else if (name == "grpSpPr") {
+      in_grp_sp_pr_ = !groups_.empty();
     } else if (name == "spPr") {
       in_sp_pr_ = true;
     } else if (name == "xfrm") {
@@ -125,6 +149,7 @@ class SlidePass {
       }
     } else if (name == "solidFill") {
       in_solid_fill_ = true;
+      if (in_sp_pr_ && !in_ln_) fill_explicit_ = true;
     } else if (name == "ln") {
       in_ln_ = true;
       if (auto w = get_attr(tag, "w")) {
@@ -132,6 +157,8 @@ class SlidePass {
       }
     } else if (name == "t") {
       if (in_tc_ || in_sp_) in_t_ = true;
+    } else if (name == "fld") {
+      if (get_attr(tag, "type") == std::optional<std::string>("slidenum") && !design_) in_number_field_ = true;
     } else if (name == "tbl") {
       if (in_graphic_frame_) {
         rows_.clear();
@@ -154,6 +181,8 @@ class SlidePass {
         stops_.clear();
         in_grad_fill_ = true;
         angle_deg_ = 135;
+      } else if (in_sp_pr_ && !in_ln_) {
+        fill_explicit_ = true;
       }
     } else if (name == "gs") {
       if (in_grad_fill_) {
@@ -168,6 +197,22 @@ class SlidePass {
       if (get_attr(tag, "show") == std::optional<std::string>("0")) hidden_ = true;
     } else if (name == "transition") {
       in_transition_ = true;
+    } else if (name == "lstStyle") {
+      in_lst_style_ = true;
+    } else if (name == "titleStyle" || name == "bodyStyle" || name == "otherStyle") {
+      tx_style_ = name == "titleStyle" ? &title_style_ : name == "bodyStyle" ? &body_style_ : &other_style_;
+    } else if (name == "rPr") {
+      if (in_sp_ || in_tc_) apply_rpr(tag);
+      in_rpr_ = true;
+    } else if (name == "defRPr") {
+      if (TextProps* props = level_props()) apply_props(tag, *props);
+      in_def_rpr_ = true;
+    } else if (name == "endParaRPr") {
+      in_end_para_ = true;
+    } else if (name == "fillRef" || name == "lnRef" || name == "fontRef") {
+      ref_kind_ = name == "fillRef" ? 1 : name == "lnRef" ? 2 : 3;
+      const auto idx = get_attr(tag, "idx");
+      ref_none_ = idx == std::optional<std::string>("0");
     } else {
       shared(tag, name);
     }
@@ -176,16 +221,15 @@ class SlidePass {
   // Tags that act alike as start and as empty tags.
   void shared(const xml::Tag& tag, std::string_view name) {
     if (name == "prstGeom") {
-      if (in_sp_) {
+      if (in_sp_ && !connector_) {
         const auto prst = get_attr(tag, "prst");
         shape_ = prst ? ooxml_prst_to_shape(*prst) : std::nullopt;
       }
-    } else if (name == "srgbClr") {
-      colour(tag);
     } else if (name == "pPr") {
-      if (in_sp_) apply_ppr(tag);
-    } else if (name == "rPr") {
-      if (in_sp_) apply_rpr(tag);
+      if (in_sp_) apply_ppr(tag, run_);
+    } else if (name == "lvl1pPr" || name.starts_with("lvl")) {
+      level_ = name == "lvl1pPr" ? 1 : 2;
+      if (TextProps* props = level_props()) apply_ppr(tag, *props);
     } else if (name == "blip") {
       if (in_bg_ || in_pic_) picture(tag);
     } else if (name == "lin") {
@@ -200,37 +244,61 @@ class SlidePass {
                       : name == "push" ? SlideTransition::slideLeft
                                        : SlideTransition::zoom;
       }
+    } else if (name == "ph") {
+      placeholder(tag);
     }
   }
 
   void empty(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
-    if (name == "off") {
-      if (in_sp_pr_ || in_xfrm_) {
-        if (auto x = get_attr(tag, "x")) {
-          if (auto v = parse_int(*x)) x_pt_ = static_cast<double>(*v) / kEmuPerPoint;
+    if (ColourBuilder::is_colour(name)) {
+      colour_.start(tag, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
+      colour_done();
+      return;
+    }
+    if (colour_.active() && ColourBuilder::is_transform(name)) {
+      colour_.transform(tag);
+      return;
+    }
+    if (name == "off" || name == "ext" || name == "chOff" || name == "chExt") {
+      if (in_grp_sp_pr_) {
+        group_geometry(tag, name);
+      } else if ((in_sp_pr_ || in_xfrm_) && (name == "off" || name == "ext")) {
+        const bool off = name == "off";
+        if (auto a = get_attr(tag, off ? "x" : "cx")) {
+          if (auto v = parse_int(*a)) (off ? x_pt_ : width_pt_) = static_cast<double>(*v) / kEmuPerPoint;
         }
-        if (auto y = get_attr(tag, "y")) {
-          if (auto v = parse_int(*y)) y_pt_ = static_cast<double>(*v) / kEmuPerPoint;
+        if (auto a = get_attr(tag, off ? "y" : "cy")) {
+          if (auto v = parse_int(*a)) (off ? y_pt_ : height_pt_) = static_cast<double>(*v) / kEmuPerPoint;
         }
-      }
-    } else if (name == "ext") {
-      if (in_sp_pr_ || in_xfrm_) {
-        if (auto cx = get_attr(tag, "cx")) {
-          if (auto v = parse_int(*cx)) width_pt_ = static_cast<double>(*v) / kEmuPerPoint;
-        }
-        if (auto cy = get_attr(tag, "cy")) {
-          if (auto v = parse_int(*cy)) height_pt_ = static_cast<double>(*v) / kEmuPerPoint;
-        }
-      }
-    } else if (name == "alpha") {
-      if (in_sp_pr_ && in_solid_fill_) {
-        if (auto val = get_attr(tag, "val")) {
-          if (auto v = parse_float(*val)) style_.opacity = std::clamp(*v / 100000.0, 0.05, 1.0);
-        }
+        geometry_known_ = true;
       }
     } else if (name == "chart") {
       if (in_graphic_frame_) chart(tag);
+    } else if (name == "br") {
+      if (in_tc_) {
+        cell_buffer_.push_back('\n');
+      } else if (in_sp_) {
+        text_buffer_.push_back('\n');
+      }
+    } else if (name == "noFill") {
+      if (in_ln_) {
+        line_explicit_ = true;
+      } else if (in_sp_pr_) {
+        fill_explicit_ = true;
+      }
+    } else if (name == "rPr") {
+      if (in_sp_ || in_tc_) apply_rpr(tag);
+    } else if (name == "defRPr") {
+      if (TextProps* props = level_props()) apply_props(tag, *props);
+    } else if (name == "latin") {
+      if (auto face = get_attr(tag, "typeface")) {
+        if (in_rpr_ && (in_sp_ || in_tc_)) {
+          run_.font = font_list(*face, inherit_.theme);
+        } else if (TextProps* props = in_def_rpr_ ? level_props() : nullptr) {
+          props->font = font_list(*face, inherit_.theme);
+        }
+      }
     } else {
       shared(tag, name);
     }
@@ -238,12 +306,21 @@ class SlidePass {
 
   void end(std::string_view name) {
     if (alternate_content(name, false)) return;
-    if (name == "t") {
+    if (ColourBuilder::is_colour(name)) {
+      if (colour_.active()) colour_done();
+    } else if (name == "t") {
       in_t_ = false;
+    } else if (name == "fld") {
+      if (in_number_field_) {
+        (in_tc_ ? cell_buffer_ : text_buffer_) += std::to_string(slide_number_);
+        in_number_field_ = false;
+      }
     } else if (name == "p") {
-      if (in_sp_ && !text_buffer_.empty() && text_buffer_.back() != '\n') text_buffer_.push_back('\n');
+      std::string& buffer = in_tc_ ? cell_buffer_ : text_buffer_;
+      if ((in_sp_ || in_tc_) && !buffer.empty() && buffer.back() != '\n') buffer.push_back('\n');
     } else if (name == "tc") {
       if (in_tc_) {
+        while (!cell_buffer_.empty() && cell_buffer_.back() == '\n') cell_buffer_.pop_back();
         if (take(kCellCost + cell_buffer_.size())) row_.push_back(std::move(cell_buffer_));
         cell_buffer_.clear();
         in_tc_ = false;
@@ -255,6 +332,10 @@ class SlidePass {
       in_tbl_ = false;
     } else if (name == "spPr") {
       in_sp_pr_ = false;
+    } else if (name == "grpSpPr") {
+      in_grp_sp_pr_ = false;
+    } else if (name == "grpSp") {
+      if (!groups_.empty()) groups_.pop_back();
     } else if (name == "xfrm") {
       in_xfrm_ = false;
     } else if (name == "solidFill") {
@@ -268,9 +349,24 @@ class SlidePass {
       in_transition_ = false;
     } else if (name == "gradFill") {
       if (in_grad_fill_) gradient_done();
-    } else if (name == "sp") {
+    } else if (name == "lstStyle") {
+      in_lst_style_ = false;
+    } else if (name == "titleStyle" || name == "bodyStyle" || name == "otherStyle") {
+      tx_style_ = nullptr;
+    } else if (name.starts_with("lvl") && name.ends_with("pPr")) {
+      level_ = 0;
+    } else if (name == "rPr") {
+      in_rpr_ = false;
+    } else if (name == "defRPr") {
+      in_def_rpr_ = false;
+    } else if (name == "endParaRPr") {
+      in_end_para_ = false;
+    } else if (name == "fillRef" || name == "lnRef" || name == "fontRef") {
+      ref_kind_ = 0;
+    } else if (name == "sp" || name == "cxnSp") {
       if (in_sp_) shape_done();
       in_sp_ = false;
+      connector_ = false;
     } else if (name == "pic") {
       if (in_pic_ && image_url_) picture_done();
       in_pic_ = false;
@@ -307,50 +403,161 @@ class SlidePass {
     height_pt_ = h;
   }
 
-  void colour(const xml::Tag& tag) {
-    const auto val = get_attr(tag, "val");
-    if (!val) return;
-    const auto hex = normalize_hex_bare(*val);
+  // The text properties a lstStyle or txStyles level being read sets: only the first level
+  // counts, since an element has one style.
+  TextProps* level_props() {
+    if (level_ != 1) return nullptr;
+    if (tx_style_) return tx_style_;
+    if (in_lst_style_ && (in_sp_ || in_graphic_frame_)) return &base_;
+    return nullptr;
+  }
+
+  void placeholder(const xml::Tag& tag) {
+    if (!in_sp_ && !in_pic_ && !in_graphic_frame_) return;
+    ph_type_ = get_attr(tag, "type").value_or("");
+    ph_idx_ = get_attr(tag, "idx");
+    const PlaceholderDesign* from_layout = inherit_.layout_placeholder(*ph_type_, ph_idx_);
+    const PlaceholderDesign* from_master =
+        inherit_.master_placeholder(from_layout && !from_layout->type.empty() ? from_layout->type : *ph_type_);
+    base_ = TextProps{};
+    if (from_layout) base_.inherit(from_layout->text);
+    if (from_master) base_.inherit(from_master->text);
+    base_.inherit(inherit_.base_style(*ph_type_));
+    for (const PlaceholderDesign* p : {from_layout, from_master}) {
+      if (p && p->rect) {
+        const auto& r = *p->rect;
+        set_geometry(r[0], r[1], r[2], r[3]);
+        geometry_known_ = true;
+        break;
+      }
+    }
+  }
+
+  void group_geometry(const xml::Tag& tag, std::string_view name) {
+    GroupTransform& g = groups_.back();
+    const bool size = name == "ext" || name == "chExt";
+    double a = 0, b = 0;
+    bool ok = true;
+    for (auto [attr, out] : {std::pair{size ? "cx" : "x", &a}, std::pair{size ? "cy" : "y", &b}}) {
+      auto v = get_attr(tag, attr);
+      auto n = v ? parse_int(*v) : std::nullopt;
+      if (!n) {
+        ok = false;
+        break;
+      }
+      *out = static_cast<double>(*n) / kEmuPerPoint;
+    }
+    if (!ok) return;
+    if (name == "off") {
+      g.x = a, g.y = b;
+    } else if (name == "ext") {
+      g.cx = a, g.cy = b;
+    } else if (name == "chOff") {
+      g.ch_x = a, g.ch_y = b;
+      g.has_child = true;
+    } else {
+      g.ch_cx = a, g.ch_cy = b;
+      g.has_child = true;
+    }
+  }
+
+  void colour_done() {
+    const double alpha = colour_.alpha();
+    const auto hex = colour_.finish();
     if (!hex) return;
-    std::string c = "#" + *hex;
+    std::string c = *hex;
     if (in_grad_fill_) {
       stops_.emplace_back(stop_pos_.value_or(0.0), std::move(c));
     } else if (in_bg_) {
       background_ = std::move(c);
       background_picture_.clear();
+    } else if (ref_kind_ != 0) {
+      if (ref_none_) return;
+      (ref_kind_ == 1 ? ref_fill_ : ref_kind_ == 2 ? ref_line_ : font_ref_colour_) = std::move(c);
     } else if (in_ln_) {
-      style_.stroke = std::move(c);
+      if (in_sp_pr_ || in_sp_) style_.stroke = std::move(c);
     } else if (in_sp_pr_ && in_solid_fill_) {
       style_.fill = std::move(c);
-    } else if (in_solid_fill_ && in_sp_) {
-      style_.text_color = std::move(c);
+      if (alpha < 1) style_.opacity = std::max(alpha, 0.05);
+    } else if (in_solid_fill_ && !in_end_para_) {
+      if (in_rpr_ && in_tc_) {
+        if (!cell_colour_) cell_colour_ = std::move(c);
+      } else if (in_rpr_ && in_sp_) {
+        run_.colour = std::move(c);
+      } else if (TextProps* props = in_def_rpr_ ? level_props() : nullptr) {
+        props->colour = std::move(c);
+      }
     }
   }
 
-  void apply_ppr(const xml::Tag& tag) {
+  static void apply_ppr(const xml::Tag& tag, TextProps& props) {
     const auto algn = get_attr(tag, "algn");
     if (!algn) return;
-    style_.align = *algn == "ctr" ? TextAlign::center
-                   : *algn == "r" ? TextAlign::right
-                   : *algn == "just" ? TextAlign::justify
-                                     : TextAlign::left;
+    props.align = *algn == "ctr" ? TextAlign::center
+                  : *algn == "r" ? TextAlign::right
+                  : *algn == "just" ? TextAlign::justify
+                                    : TextAlign::left;
   }
 
+  static void apply_props(const xml::Tag& tag, TextProps& props) {
+    if (auto sz = get_attr(tag, "sz")) {
+      if (auto v = parse_float(*sz)) props.size_pt = *v / 100.0;
+    }
+    if (auto b = get_attr(tag, "b")) props.bold = *b == "1" || *b == "true";
+    if (auto i = get_attr(tag, "i")) props.italic = *i == "1" || *i == "true";
+  }
+
+  // Runs: the last size wins, and any bold or italic run makes the element so.
   void apply_rpr(const xml::Tag& tag) {
     if (auto sz = get_attr(tag, "sz")) {
-      if (auto v = parse_float(*sz)) style_.font_size_pt = *v / 100.0;
+      if (auto v = parse_float(*sz)) run_.size_pt = *v / 100.0;
     }
-    if (get_attr(tag, "b") == std::optional<std::string>("1")) style_.bold = true;
-    if (get_attr(tag, "i") == std::optional<std::string>("1")) style_.italic = true;
+    for (auto [attr, flag, value] : {std::tuple{"b", &run_bold_, &run_.bold}, std::tuple{"i", &run_italic_, &run_.italic}}) {
+      const auto v = get_attr(tag, attr);
+      if (!v) continue;
+      if (*v == "1" || *v == "true") {
+        *flag = true;
+        *value = true;
+      } else if (!*flag) {
+        *value = false;
+      }
+    }
   }
 
-  // The part a relationship of this slide names inside the package; nothing for external or
+  // The colour that text takes when nothing names one: the deck's tx1.
+  std::optional<std::string> theme_text_colour() const {
+    if (!inherit_.theme) return std::nullopt;
+    ColourBuilder b;
+    const std::string tag_text = " val=\"tx1\"";
+    b.start(xml::Tag{"a:schemeClr", tag_text}, &inherit_.theme->colours, inherit_.colour_map());
+    return b.finish();
+  }
+
+  // Text properties onto the element's style; what no part gave keeps the style's value, but
+  // a deck with a theme gives its text colour and the usual 18 points.
+  void apply_text(TextProps props) {
+    if (font_ref_colour_ && !run_.colour) props.colour = font_ref_colour_;
+    TextProps all = run_;
+    all.inherit(props);
+    if (inherit_.theme) {
+      if (!all.colour) all.colour = theme_text_colour();
+      if (!all.size_pt) all.size_pt = 18;
+    }
+    if (all.size_pt) style_.font_size_pt = *all.size_pt;
+    if (all.bold) style_.bold = *all.bold;
+    if (all.italic) style_.italic = *all.italic;
+    if (all.align) style_.align = *all.align;
+    if (all.colour) style_.text_color = *all.colour;
+    if (all.font) style_.font_family = *all.font;
+  }
+
+  // The part a relationship of this part names inside the package; nothing for external or
   // unknown targets, which are never fetched.
   std::optional<std::string> target_part(const std::optional<std::string>& id) const {
     if (!id) return std::nullopt;
     const auto it = rels_.find(*id);
     if (it == rels_.end() || is_external(it->second)) return std::nullopt;
-    return rels::resolve_rel_path("ppt/slides", it->second.target);
+    return rels::resolve_rel_path(folder_, it->second.target);
   }
 
   void picture(const xml::Tag& tag) {
@@ -400,10 +607,11 @@ class SlidePass {
     auto text = archive_->get_utf8(*path);
     if (!text.ok() || !text.value()) return;
     auto parsed = parse_chart_xml(*text.value());
-    if (context_) {
+    // A deck from another program keeps its chart parts, so that a save can put back what one
+    // series cannot hold.
+    if (context_ && !context_->keep_charts) {
       context_->consumed.push_back(*path);
-      const std::size_t slash = path->rfind('/');
-      context_->consumed.push_back(path->substr(0, slash + 1) + "_rels/" + path->substr(slash + 1) + ".rels");
+      context_->consumed.push_back(rels_path_of(*path));
     }
     if (!parsed) return;
     std::uint64_t cost = parsed->title.size() + parsed->values.size() * sizeof(double);
@@ -426,13 +634,23 @@ class SlidePass {
 
   SlideElement element(SlideElementKind kind, std::string_view prefix, double min_w, double min_h) {
     ++element_count_;
+    // Shapes inside groups are placed by each group's frame, innermost first.
+    double x = x_pt_, y = y_pt_, w = width_pt_, h = height_pt_;
+    for (auto g = groups_.rbegin(); g != groups_.rend(); ++g) {
+      if (!g->has_child) continue;
+      const double sx = g->ch_cx > 0 ? g->cx / g->ch_cx : 1, sy = g->ch_cy > 0 ? g->cy / g->ch_cy : 1;
+      x = g->x + (x - g->ch_x) * sx;
+      y = g->y + (y - g->ch_y) * sy;
+      w *= sx;
+      h *= sy;
+    }
     SlideElement el;
     el.id = "s" + std::to_string(slide_number_) + "-" + std::string(prefix) + "-" + std::to_string(element_count_);
     el.kind = kind;
-    el.x_pt = x_pt_;
-    el.y_pt = y_pt_;
-    el.width_pt = std::isnan(width_pt_) || width_pt_ < min_w ? min_w : width_pt_;
-    el.height_pt = std::isnan(height_pt_) || height_pt_ < min_h ? min_h : height_pt_;
+    el.x_pt = std::isfinite(x) ? x : 0;
+    el.y_pt = std::isfinite(y) ? y : 0;
+    el.width_pt = !std::isfinite(w) || w < min_w ? min_w : w;
+    el.height_pt = !std::isfinite(h) || h < min_h ? min_h : h;
     el.rotation_deg = rotation_deg_;
     el.z_index = static_cast<std::int32_t>(std::min<std::size_t>(element_count_, INT32_MAX));
     el.style = style_;
@@ -443,9 +661,20 @@ class SlidePass {
     std::string text = std::move(text_buffer_);
     text_buffer_.clear();
     while (!text.empty() && text.back() == '\n') text.pop_back();
+    if (design_ && ph_type_) {
+      PlaceholderDesign p;
+      p.type = *ph_type_;
+      p.idx = ph_idx_;
+      if (geometry_known_) p.rect = std::array<double, 4>{x_pt_, y_pt_, width_pt_, height_pt_};
+      p.text = base_;
+      design_->placeholders.push_back(std::move(p));
+    }
     if (!take(kElementCost + text.size())) return;
+    if (!fill_explicit_ && ref_fill_ && !style_.fill) style_.fill = ref_fill_;
+    if (!line_explicit_ && ref_line_ && !style_.stroke) style_.stroke = ref_line_;
+    apply_text(base_);
     const bool plain_text = !text.empty() && !style_.fill && !style_.stroke;
-    const bool is_shape = shape_.has_value() && !plain_text;
+    const bool is_shape = connector_ || (shape_.has_value() && !plain_text);
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, "el", 24, 20);
     if (is_shape) el.shape = shape_;
     if (!text.empty()) el.text = std::move(text);
@@ -473,6 +702,14 @@ class SlidePass {
       elements_.push_back(std::move(el));
     } else if (!rows_.empty()) {
       if (!take(kElementCost)) return;
+      // The cells' own colour, else the deck's text colour: the built-in default is meant for
+      // dark slides.
+      if (cell_colour_) {
+        style_.text_color = std::move(cell_colour_);
+      } else if (auto c = theme_text_colour()) {
+        style_.text_color = std::move(c);
+      }
+      cell_colour_.reset();
       SlideElement el = element(SlideElementKind::table, "tbl", 60, 40);
       el.table = std::move(rows_);
       rows_.clear();
@@ -481,6 +718,12 @@ class SlidePass {
   }
 
   Slide assemble(std::string notes) {
+    if (design_) {
+      design_->background = background_;
+      design_->title_style = std::move(title_style_);
+      design_->body_style = std::move(body_style_);
+      design_->other_style = std::move(other_style_);
+    }
     Slide slide;
     slide.id = "slide-" + std::to_string(slide_number_);
     // The slide's own name, when it has one, is its title; else the first line of its first text.
@@ -509,14 +752,38 @@ class SlidePass {
     return slide;
   }
 
+  struct GroupTransform {
+    double x = 0, y = 0, cx = 0, cy = 0, ch_x = 0, ch_y = 0, ch_cx = 0, ch_cy = 0;
+    bool has_child = false;
+  };
+
   const std::size_t slide_number_;
   const rels::RelationshipMap& rels_;
+  const std::string_view folder_;
   const velmora_zipxml::SafeZipArchive* archive_;
   SlideReadContext* context_;
+  const Inheritance inherit_;
+  PartDesign* design_;
 
   bool in_sp_ = false, in_sp_pr_ = false, in_xfrm_ = false, in_solid_fill_ = false, in_ln_ = false;
   bool in_pic_ = false, in_bg_ = false, in_grad_fill_ = false, in_graphic_frame_ = false, in_tbl_ = false;
-  bool in_tc_ = false, in_t_ = false, in_transition_ = false;
+  bool in_tc_ = false, in_t_ = false, in_transition_ = false, in_grp_sp_pr_ = false, connector_ = false;
+  bool in_lst_style_ = false, in_rpr_ = false, in_def_rpr_ = false, in_end_para_ = false, in_number_field_ = false;
+  int level_ = 0;
+  TextProps* tx_style_ = nullptr;
+  TextProps title_style_, body_style_, other_style_;
+  ColourBuilder colour_;
+  // The text properties inherited (and from the shape's own list style), and from its runs.
+  TextProps base_, run_;
+  bool run_bold_ = false, run_italic_ = false;
+  // The shape's style references (p:style): 1 fill, 2 line, 3 font; idx 0 means none.
+  int ref_kind_ = 0;
+  bool ref_none_ = false;
+  std::optional<std::string> ref_fill_, ref_line_, font_ref_colour_, cell_colour_;
+  bool fill_explicit_ = false, line_explicit_ = false;
+  std::optional<std::string> ph_type_, ph_idx_;
+  bool geometry_known_ = false;
+  std::vector<GroupTransform> groups_;
   ElementStyle style_ = ElementStyle::default_style();
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
@@ -589,7 +856,17 @@ void place_pictures(SlideReadContext& context, std::vector<Slide>& slides) {
 
 Slide parse_slide_xml(std::string_view xml, std::size_t position, std::string notes, const rels::RelationshipMap& rels,
                       const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context) {
-  return SlidePass(position, rels, archive, context).run(xml, std::move(notes));
+  return SlidePass(position, rels, "ppt/slides", archive, context, nullptr, nullptr).run(xml, std::move(notes));
 }
+
+namespace detail {
+
+Slide read_part(std::string_view xml, std::size_t position, std::string notes, const rels::RelationshipMap& rels,
+                std::string_view folder, const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context,
+                const Inheritance* inherit, PartDesign* design) {
+  return SlidePass(position, rels, folder, archive, context, inherit, design).run(xml, std::move(notes));
+}
+
+}  // namespace detail
 
 }  // namespace velmora_ooxml::pptx

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "pptx/pptx_shared.h"
+#include "pptx/pptx_write_foreign.h"
 #include "pptx/pptx_write_slide.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -171,23 +172,87 @@ std::int64_t slide_side(double points) {
   return detail::round_clamped(points * detail::kEmuPerPoint, 914400, 51206400);
 }
 
-std::string deck_meta(const Presentation& deck) {
+// The deck settings element; `keeps_design` marks a deck saved over another program's design.
+std::string deck_meta_element(const Presentation& deck, bool keeps_design) {
   const auto& t = deck.theme;
-  std::string out = "<p:extLst><p:ext uri=\"{VELMORA-DECK-V1}\"><velm:deckMeta xmlns:velm=\"";
+  std::string out = "<velm:deckMeta xmlns:velm=\"";
   out += kDeckNamespace;
+  out += keeps_design ? "\" keepsDesign=\"1" : "";
   out += "\" showSlideNumbers=\"";
   out += deck.show_slide_numbers ? "1" : "0";
   out += "\" footerText=\"" + xml_escape(deck.footer_text.value_or("")) + "\" themeName=\"" + xml_escape(t.name) +
          "\" background=\"" + xml_escape(t.background) + "\" surface=\"" + xml_escape(t.surface) + "\" primary=\"" +
          xml_escape(t.primary) + "\" accent=\"" + xml_escape(t.accent) + "\" textPrimary=\"" +
          xml_escape(t.text_primary) + "\" textMuted=\"" + xml_escape(t.text_muted) + "\" fontHeading=\"" +
-         xml_escape(t.font_heading) + "\" fontBody=\"" + xml_escape(t.font_body) + "\"/></p:ext></p:extLst>";
+         xml_escape(t.font_heading) + "\" fontBody=\"" + xml_escape(t.font_body) + "\"/>";
   return out;
+}
+
+std::string deck_meta(const Presentation& deck) {
+  return "<p:extLst><p:ext uri=\"{VELMORA-DECK-V1}\">" + deck_meta_element(deck, false) + "</p:ext></p:extLst>";
+}
+
+std::string notes_master_xml() {
+  return std::string(kXmlDecl) + "<p:notesMaster " + std::string(kPmlNs) + " " + std::string(kANs) + ">" +
+         std::string(kEmptyTree) + std::string(kClrMap) + "</p:notesMaster>";
+}
+
+// A deck from another program: its own design and settings stay; the slides, their notes and
+// the charts that changed are written anew.
+OoxmlResult<std::string> write_over_design(const Presentation& deck, detail::ForeignDesign& design) {
+  PackageState state;
+  state.foreign = &design;
+  std::string added_rels;
+  bool any_notes = false;
+  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    added_rels += rel("rIdSlide" + n, "slide", "slides/slide" + n + ".xml");
+    state.content_overrides +=
+        "<Override PartName=\"/ppt/slides/slide" + n +
+        ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>";
+    VZ_TRY(detail::write_slide(deck.slides[i], i + 1, deck, state));
+    if (!detail::trim_ws(deck.slides[i].notes).empty()) any_notes = true;
+  }
+  auto& zip = state.builder;
+  std::string notes_master_id;
+  if (any_notes && design.notes_master().empty()) {
+    // Notes pages need a master; the package had none.
+    std::size_t k = 1;
+    while (design.has_part("ppt/theme/theme" + std::to_string(k) + ".xml")) ++k;
+    const std::string theme = "theme" + std::to_string(k) + ".xml";
+    VZ_TRY(zip.add_utf8("ppt/notesMasters/notesMaster1.xml", notes_master_xml()));
+    VZ_TRY(zip.add_utf8("ppt/notesMasters/_rels/notesMaster1.xml.rels",
+                        std::string(kXmlDecl) + std::string(kRelsOpen) + rel("rId1", "theme", "../theme/" + theme) +
+                            "</Relationships>"));
+    VZ_TRY(zip.add_utf8("ppt/theme/" + theme, theme_xml("Velmora Notes")));
+    state.content_overrides +=
+        "<Override PartName=\"/ppt/notesMasters/notesMaster1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.notesMaster+xml\"/>"
+        "<Override PartName=\"/ppt/theme/" + theme + "\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>";
+    notes_master_id = "rIdVelmoraNotesMaster";
+    added_rels += rel(notes_master_id, "notesMaster", "notesMasters/notesMaster1.xml");
+  }
+  // Settings go in only where they differ from what the design gives.
+  const bool settings = deck.show_slide_numbers || deck.footer_text || deck.theme != design.file_theme();
+  VZ_TRY(zip.add_bytes("ppt/presentation.xml",
+                       design.presentation_xml(deck.slides.size(), slide_side(deck.width_pt), slide_side(deck.height_pt),
+                                               settings ? deck_meta_element(deck, true) : std::string(), notes_master_id)));
+  VZ_TRY(zip.add_bytes("ppt/_rels/presentation.xml.rels", design.presentation_rels(added_rels)));
+  VZ_TRY(zip.add_utf8("_rels/.rels", std::string(kXmlDecl) + std::string(kRelsOpen) + std::string(kPackageRels)));
+  VZ_TRY(zip.add_utf8("docProps/core.xml", rels::build_core_props_xml(deck.metadata)));
+  VZ_TRY(zip.add_passthrough(design.kept_parts(deck.passthrough)));
+  state.content_overrides +=
+      "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
+  const std::vector<std::string> names = zip.entry_names();
+  VZ_TRY(zip.add_utf8("[Content_Types].xml", design.content_types(names, state.content_overrides)));
+  VZ_TRY_ASSIGN(std::string bytes, std::move(state.builder).finish());
+  return bytes;
 }
 
 }  // namespace
 
 OoxmlResult<std::string> write_pptx(const Presentation& deck) {
+  if (auto design = detail::ForeignDesign::from(deck)) return write_over_design(deck, *design);
   PackageState state;
   std::string slide_ids;
   std::string presentation_rels = std::string(kXmlDecl) + std::string(kRelsOpen) +

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "pptx/pptx_shared.h"
+#include "pptx/pptx_write_foreign.h"
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/pptx_writer.h"
 #include "velmora/ooxml/rels.h"
@@ -133,9 +134,14 @@ class SlideWriter {
   Status<> run() {
     rels_ = std::string(kXmlDecl) +
             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    relationship(rels_, "rIdLayout", "slideLayout", "../slideLayouts/slideLayout1.xml");
+    ForeignDesign* foreign = state_.foreign;
+    const std::string layout = foreign ? foreign->layout_target(slide_) : std::string();
+    relationship(rels_, "rIdLayout", "slideLayout", layout.empty() ? "../slideLayouts/slideLayout1.xml" : layout);
     std::string bg;
-    VZ_TRY_ASSIGN(bg, background());
+    // Over another program's design a slide that shows what its layout shows keeps inheriting it.
+    if (!foreign || !foreign->background_inherited(slide_, deck_.theme)) {
+      VZ_TRY_ASSIGN(bg, background());
+    }
     std::size_t shape_id = 2;
     for (const SlideElement& el : slide_.elements) {
       ++shape_id;
@@ -207,6 +213,11 @@ class SlideWriter {
       if (auto bytes = decode(payload)) {
         m.number = state_.image_number++;
         m.file = "image" + std::to_string(m.number) + "." + ext;
+        // The pictures another program's layouts show keep their names.
+        while (state_.foreign && state_.foreign->has_part("ppt/media/" + m.file)) {
+          m.number = state_.image_number++;
+          m.file = "image" + std::to_string(m.number) + "." + ext;
+        }
         VZ_TRY(state_.builder.add_bytes("ppt/media/" + m.file, std::move(*bytes)));
       }
       found = state_.media.emplace(data_url, std::move(m)).first;
@@ -297,12 +308,21 @@ class SlideWriter {
   }
 
   Status<> chart(const SlideElement& el, const Geometry& g, std::size_t id) {
-    const std::string c = std::to_string(state_.chart_number++);
-    const std::string path = "ppt/charts/chart" + c + ".xml";
-    VZ_TRY(state_.builder.add_bytes(path, build_chart_xml(*el.chart)));
-    relationship(rels_, "rIdChart" + c, "chart", "../charts/chart" + c + ".xml");
-    state_.content_overrides += "<Override PartName=\"/" + path +
-                                "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
+    std::string c = std::to_string(state_.chart_number++);
+    // A chart as it was read goes back as its own part, with every series and setting the
+    // deck does not hold.
+    if (auto kept = state_.foreign ? state_.foreign->claim_chart(*el.chart) : std::nullopt) {
+      relationship(rels_, "rIdChart" + c, "chart", "../" + kept->substr(4));
+    } else {
+      while (state_.foreign && state_.foreign->has_part("ppt/charts/chart" + c + ".xml")) {
+        c = std::to_string(state_.chart_number++);
+      }
+      const std::string path = "ppt/charts/chart" + c + ".xml";
+      VZ_TRY(state_.builder.add_bytes(path, build_chart_xml(*el.chart)));
+      relationship(rels_, "rIdChart" + c, "chart", "../charts/chart" + c + ".xml");
+      state_.content_overrides += "<Override PartName=\"/" + path +
+                                  "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
+    }
     tree_ += "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Chart " +
              std::to_string(id) + "\"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm" + g.rot +
              "><a:off x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" +
@@ -369,7 +389,10 @@ class SlideWriter {
     part += "</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:notes>";
     std::string rels = std::string(kXmlDecl) +
                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    relationship(rels, "rId1", "notesMaster", "../notesMasters/notesMaster1.xml");
+    const std::string master = state_.foreign && !state_.foreign->notes_master().empty()
+                                   ? state_.foreign->notes_master()
+                                   : std::string("../notesMasters/notesMaster1.xml");
+    relationship(rels, "rId1", "notesMaster", master);
     relationship(rels, "rId2", "slide", "../slides/slide" + name + ".xml");
     rels += "</Relationships>";
     VZ_TRY(state_.builder.add_bytes("ppt/notesSlides/notesSlide" + name + ".xml", std::move(part)));

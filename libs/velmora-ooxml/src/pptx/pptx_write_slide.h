@@ -27,6 +27,8 @@ struct PackageState {
     std::string file;
   };
   std::unordered_map<std::string_view, Media> media;
+  // A deck from another program: its design, which the slides relate to and inherit from.
+  class ForeignDesign* foreign = nullptr;
 };
 
 // Writes slide number n (from 1).

@@ -145,7 +145,8 @@ TEST(PptxReader, NotesText) {
       "<p:notes><p:cSld><p:spTree><p:sp><p:txBody>" + para("A") + para("B") +
       "</p:txBody></p:sp><p:sp><p:txBody><a:p><a:fld type=\"slidenum\"><a:t>3</a:t></a:fld></a:p></p:txBody></p:sp>"
       "</p:spTree></p:cSld></p:notes>";
-  EXPECT_EQ(parse_notes_xml(fields), "A\nB\n3");
+  // Without a body placeholder the first shape with text is the notes.
+  EXPECT_EQ(parse_notes_xml(fields), "A\nB");
   // With a body placeholder only its text is the notes: no slide number in every note.
   const std::string with_body =
       "<p:notes><p:cSld><p:spTree><p:sp><p:nvSpPr><p:nvPr><p:ph type=\"sldImg\"/></p:nvPr></p:nvSpPr><p:txBody>" +
@@ -153,6 +154,25 @@ TEST(PptxReader, NotesText) {
       "<p:txBody>" + para(" A ") + para("B &amp; C") + "</p:txBody></p:sp><p:sp><p:nvSpPr><p:nvPr><p:ph type=\"sldNum\"/>"
       "</p:nvPr></p:nvSpPr><p:txBody><a:p><a:fld><a:t>3</a:t></a:fld></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:notes>";
   EXPECT_EQ(parse_notes_xml(with_body), "A \nB & C");
+  auto shape = [](std::string_view ph, std::string_view body) {
+    return "<p:sp><p:nvSpPr><p:nvPr>" + std::string(ph) + "</p:nvPr></p:nvSpPr><p:txBody>" + std::string(body) +
+           "</p:txBody></p:sp>";
+  };
+  auto notes = [](const std::string& shapes) { return "<p:notes><p:cSld><p:spTree>" + shapes + "</p:spTree></p:cSld></p:notes>"; };
+  const std::pair<std::string, std::string> cases[] = {
+      // A body holding fields keeps what they show, with its line breaks.
+      {notes(shape("<p:ph type=\"body\" idx=\"1\"/>",
+                   "<a:p><a:r><a:t>Due </a:t></a:r><a:fld type=\"datetime1\"><a:t>3/4/2024</a:t></a:fld><a:br/>"
+                   "<a:r><a:t>page </a:t></a:r><a:fld type=\"slidenum\"><a:t>2</a:t></a:fld></a:p>")),
+       "Due 3/4/2024\npage 2"},
+      // An empty body: the first text shape that is not the slide picture or its number.
+      {notes(shape("<p:ph type=\"sldImg\"/>", para("img")) + shape("<p:ph type=\"sldNum\"/>", para("4")) +
+             shape("<p:ph type=\"body\"/>", "<a:p/>") + shape("", para("Loose words"))),
+       "Loose words"},
+  };
+  for (const auto& [xml, want] : cases) EXPECT_EQ(parse_notes_xml(xml), want);
+  // Read with its slide, a slide-number field shows that slide's number.
+  EXPECT_EQ(parse_notes_xml(cases[0].first, 5), "Due 3/4/2024\npage 5");
   EXPECT_EQ(parse_notes_xml("<p:notes>" + para("\xC2\xA0kept\xE3\x80\x80") + "<broken"), "kept");
 }
 
@@ -200,10 +220,17 @@ TEST(PptxReader, PartsReadIntoTheDeckAreConsumed) {
   EXPECT_EQ(s.elements[2].id, "s1-cht-3");
   const SlideChartData want{velmora_model::calc::ChartKind::Line, "Chart", {"Q1"}, {3}};
   EXPECT_EQ(s.elements[2].chart, want);
-  // Layouts, themes and unread media travel on; notes, charts and media read into the deck
-  // are written afresh and so are not kept.
-  const std::vector<std::string> want_paths = {"docProps/app.xml", "ppt/media/unused.png",
-                                               "ppt/slideLayouts/slideLayout1.xml", "ppt/theme/theme1.xml"};
+  // Layouts, themes and unread media travel on; notes and media read into the deck are written
+  // afresh and so are not kept. A deck from another program also keeps its presentation part
+  // and charts, for a save to build on.
+  const std::vector<std::string> want_paths = {"docProps/app.xml",
+                                               "ppt/_rels/presentation.xml.rels",
+                                               "ppt/charts/_rels/chart1.xml.rels",
+                                               "ppt/charts/chart1.xml",
+                                               "ppt/media/unused.png",
+                                               "ppt/presentation.xml",
+                                               "ppt/slideLayouts/slideLayout1.xml",
+                                               "ppt/theme/theme1.xml"};
   EXPECT_EQ(passthrough_paths(p), want_paths);
 }
 
@@ -242,7 +269,8 @@ TEST(PptxReader, Failures) {
 namespace {
 
 // A deck of ours as LibreOffice saves it again: its own master, twelve layouts, notes pages with
-// slide-number placeholders, and a chart with a cached series.
+// slide-number placeholders, and a chart with a cached series (kept, as in any deck from
+// another program).
 TEST(PptxReader, LibreOfficeResave) {
   std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/libs/velmora-zipxml/tests/fixtures/packages/libreoffice.pptx",
                    std::ios::binary);
@@ -273,9 +301,7 @@ TEST(PptxReader, LibreOfficeResave) {
   const auto paths = passthrough_paths(p);
   EXPECT_NE(std::find(paths.begin(), paths.end(), "ppt/slideLayouts/slideLayout12.xml"), paths.end());
   for (const std::string& path : paths) {
-    EXPECT_FALSE(path.starts_with("ppt/notesSlides/") || path.starts_with("ppt/charts/") ||
-                 path.starts_with("ppt/slides/"))
-        << path;
+    EXPECT_FALSE(path.starts_with("ppt/notesSlides/") || path.starts_with("ppt/slides/")) << path;
   }
 }
 

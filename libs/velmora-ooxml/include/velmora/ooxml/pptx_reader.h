@@ -46,6 +46,8 @@ struct SlideReadContext {
   std::vector<std::string> consumed;
   std::uint64_t budget_used = 0;
   bool budget_spent = false;
+  // Chart parts stay in the package rather than being consumed (decks from other programs).
+  bool keep_charts = false;
 };
 
 // Puts the pictures recorded in the context into the slides.
@@ -57,9 +59,11 @@ Slide parse_slide_xml(std::string_view xml, std::size_t position, std::string no
                       const rels::RelationshipMap& rels, const velmora_zipxml::SafeZipArchive* archive,
                       SlideReadContext* context = nullptr);
 
-// The text of a notes part: the body placeholder's paragraphs when the part has one, else every
-// text of the part; one line feed per paragraph, trimmed.
-std::string parse_notes_xml(std::string_view xml);
+// The text of a notes part: the body placeholder's text (fields as they show, a slide-number
+// field as `slide_number` when that is not 0), else the first text shape that is not the slide
+// picture, its number or a header or footer field, else every text; one line feed per
+// paragraph, trimmed.
+std::string parse_notes_xml(std::string_view xml, std::size_t slide_number = 0);
 
 // A preset geometry name to a shape; nothing for names outside the suite's nine shapes.
 std::optional<ShapeKind> ooxml_prst_to_shape(std::string_view prst);

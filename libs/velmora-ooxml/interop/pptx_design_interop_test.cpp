@@ -1,0 +1,167 @@
+// A deck LibreOffice makes (a master with a white background and title and outline
+// placeholders, a title slide, a table, a two-series bar chart, a picture background and notes
+// with a page-number field) opens as it was and, saved unedited, looks as it did: LibreOffice
+// renders the original and the saved deck with the same colours at each slide's corners and
+// each title where it was (within 2% of the slide), and the chart is still a bar chart with
+// both series. Needs soffice, pdftoppm and pdftotext (label interop).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "velmora/ooxml/pptx_reader.h"
+#include "velmora/ooxml/pptx_writer.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora_ooxml::pptx;
+using velmora_model::calc::ChartKind;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The four corner pixels of a binary PPM picture (a little inside, past any edge blending).
+std::vector<Rgb> corners(const fs::path& ppm) {
+  const std::string data = slurp(ppm);
+  std::istringstream head(data);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  head >> magic >> w >> h >> max;
+  if (magic != "P6" || w < 8 || h < 8) return {};
+  const std::size_t start = static_cast<std::size_t>(head.tellg()) + 1;
+  auto at = [&](int x, int y) {
+    const std::size_t k = start + (static_cast<std::size_t>(y) * w + x) * 3;
+    return Rgb{static_cast<unsigned char>(data[k]), static_cast<unsigned char>(data[k + 1]),
+               static_cast<unsigned char>(data[k + 2])};
+  };
+  return {at(2, 2), at(w - 3, 2), at(2, h - 3), at(w - 3, h - 3)};
+}
+
+struct Box {
+  double x, y;
+};
+
+// Where the first word of each title sits on each page of a PDF, from pdftotext -bbox.
+std::map<std::string, std::vector<Box>> word_boxes(const fs::path& pdf) {
+  const std::string html = run("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
+  std::map<std::string, std::vector<Box>> out;
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    out[(*it)[3]].push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+  }
+  return out;
+}
+
+TEST(PptxDesignInterop, LibreOfficeDeckSavedUneditedLooksAsItDid) {
+  const fs::path dir = fs::temp_directory_path() / ("velmora-pptx-design-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop/lo_layout_deck.fodp", dir / "deck.fodp");
+  run("cd '" + dir.string() + "' && soffice " + profile + " --headless --convert-to pptx deck.fodp >/dev/null 2>&1");
+  const std::string original = slurp(dir / "deck.pptx");
+  ASSERT_FALSE(original.empty()) << "LibreOffice made no deck";
+
+  auto read = read_pptx(original);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  const Presentation& deck = read.value();
+  ASSERT_EQ(deck.slides.size(), 4u);
+  // The deck's own white design, not the default dark theme.
+  EXPECT_EQ(deck.theme.background, "#FFFFFF");
+  EXPECT_FALSE(deck.slides[0].background);
+  const auto& opening = deck.slides[0].elements;
+  ASSERT_EQ(opening.size(), 2u);
+  EXPECT_GT(opening[1].y_pt, opening[0].y_pt + opening[0].height_pt - 1) << "title and subtitle overlap";
+  EXPECT_EQ(opening[0].style.text_color, "#1F2937");
+  EXPECT_EQ(deck.slides[0].notes, "Opening notes on page 1");
+  ASSERT_TRUE(deck.slides[3].background);
+  EXPECT_TRUE(deck.slides[3].background->starts_with("url(data:image/png"));
+  const SlideElement* chart = nullptr;
+  for (const auto& el : deck.slides[2].elements) {
+    if (el.kind == SlideElementKind::chart) chart = &el;
+  }
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->chart->kind, ChartKind::Bar);
+
+  auto saved = write_pptx(deck);
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  {
+    std::ofstream out(dir / "saved.pptx", std::ios::binary);
+    out << saved.value();
+  }
+  // The chart part is the original one: a bar chart with both series.
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(saved.value(), velmora_zipxml::ZipLimits{});
+  ASSERT_TRUE(archive.ok());
+  std::string chart_xml;
+  for (const auto& [name, bytes] : archive.value().entries()) {
+    if (name.starts_with("ppt/charts/") && name.ends_with(".xml") && name.find("_rels") == std::string::npos) {
+      chart_xml = bytes;
+    }
+  }
+  EXPECT_NE(chart_xml.find("barChart"), std::string::npos);
+  std::size_t series = 0;
+  for (std::size_t at = chart_xml.find("<c:ser>"); at != std::string::npos; at = chart_xml.find("<c:ser>", at + 1)) {
+    ++series;
+  }
+  EXPECT_EQ(series, 2u);
+  // No slide writes the background it inherits.
+  for (int n = 1; n <= 3; ++n) {
+    const auto slide = archive.value().get_utf8("ppt/slides/slide" + std::to_string(n) + ".xml");
+    ASSERT_TRUE(slide.ok() && slide.value());
+    EXPECT_EQ(slide.value()->find("<p:bg>"), std::string::npos) << "slide " << n;
+  }
+
+  run("cd '" + dir.string() + "' && soffice " + profile +
+      " --headless --convert-to pdf deck.pptx saved.pptx >/dev/null 2>&1");
+  ASSERT_TRUE(fs::exists(dir / "deck.pdf") && fs::exists(dir / "saved.pdf"));
+  run("cd '" + dir.string() + "' && pdftoppm -r 12 deck.pdf a && pdftoppm -r 12 saved.pdf b");
+  for (int page = 1; page <= 4; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::string n = std::to_string(page);
+    auto a = corners(dir / ("a-" + n + ".ppm"));
+    auto b = corners(dir / ("b-" + n + ".ppm"));
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a, b);
+    if (page < 4) EXPECT_EQ(a[0], (Rgb{255, 255, 255}));
+  }
+  // Each title's first word where it was: within 2% of the page (792 x 446 points here).
+  const auto before = word_boxes(dir / "deck.pdf");
+  const auto after = word_boxes(dir / "saved.pdf");
+  for (const char* word : {"Quarterly", "Prepared", "Sales", "On"}) {
+    SCOPED_TRACE(word);
+    ASSERT_TRUE(before.contains(word) && after.contains(word));
+    ASSERT_EQ(before.at(word).size(), after.at(word).size());
+    for (std::size_t k = 0; k < before.at(word).size(); ++k) {
+      EXPECT_NEAR(before.at(word)[k].x, after.at(word)[k].x, 0.02 * 794);
+      EXPECT_NEAR(before.at(word)[k].y, after.at(word)[k].y, 0.02 * 447);
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace

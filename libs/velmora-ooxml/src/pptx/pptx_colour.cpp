@@ -1,0 +1,259 @@
+// Colour elements resolved through the deck's own theme, and the theme part itself.
+#include "pptx/pptx_colour.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "pptx/pptx_shared.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_ooxml::pptx::detail {
+namespace {
+
+namespace xml = velmora_zipxml::xml;
+using velmora_zipxml::xml_utils::get_attr;
+using velmora_zipxml::xml_utils::normalize_hex_bare;
+
+constexpr std::string_view kSchemeNames[] = {"dk1",     "lt1",     "dk2",     "lt2",     "accent1",
+                                             "accent2", "accent3", "accent4", "accent5", "accent6",
+                                             "hlink",   "folHlink"};
+
+bool hex_to_rgb(std::string_view hex, double& r, double& g, double& b) {
+  auto digits = normalize_hex_bare(hex);
+  if (!digits) return false;
+  auto part = [&](std::size_t k) {
+    int v = 0;
+    std::from_chars(digits->data() + k, digits->data() + k + 2, v, 16);
+    return v / 255.0;
+  };
+  r = part(0);
+  g = part(2);
+  b = part(4);
+  return true;
+}
+
+std::optional<std::string> preset_colour(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kPresets[] = {
+      {"black", "000000"}, {"white", "FFFFFF"},  {"red", "FF0000"},    {"green", "008000"},   {"blue", "0000FF"},
+      {"yellow", "FFFF00"}, {"gray", "808080"},  {"grey", "808080"},   {"orange", "FFA500"},  {"purple", "800080"},
+      {"navy", "000080"},  {"silver", "C0C0C0"}, {"darkGray", "A9A9A9"}, {"lightGray", "D3D3D3"}};
+  for (const auto& [n, v] : kPresets) {
+    if (n == name) return std::string(v);
+  }
+  return std::nullopt;
+}
+
+// A percentage attribute in thousandths (100000 = 1); nothing when absent or not a number.
+std::optional<double> fraction(const xml::Tag& tag) {
+  auto val = get_attr(tag, "val");
+  if (!val) return std::nullopt;
+  auto v = parse_float(trim_ws(*val));
+  if (!v) return std::nullopt;
+  return *v / 100000.0;
+}
+
+void to_hsl(double r, double g, double b, double& h, double& s, double& l) {
+  const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  l = (mx + mn) / 2;
+  if (mx == mn) {
+    h = s = 0;
+    return;
+  }
+  const double d = mx - mn;
+  s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+  if (mx == r) {
+    h = (g - b) / d + (g < b ? 6 : 0);
+  } else if (mx == g) {
+    h = (b - r) / d + 2;
+  } else {
+    h = (r - g) / d + 4;
+  }
+  h /= 6;
+}
+
+double hue_part(double p, double q, double t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+  if (t < 0.5) return q;
+  if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+  return p;
+}
+
+void from_hsl(double h, double s, double l, double& r, double& g, double& b) {
+  if (s == 0) {
+    r = g = b = l;
+    return;
+  }
+  const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
+  const double p = 2 * l - q;
+  r = hue_part(p, q, h + 1.0 / 3);
+  g = hue_part(p, q, h);
+  b = hue_part(p, q, h - 1.0 / 3);
+}
+
+double clamp01(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
+
+}  // namespace
+
+ColourMap default_colour_map() {
+  return {{"bg1", "lt1"}, {"tx1", "dk1"}, {"bg2", "lt2"}, {"tx2", "dk2"}};
+}
+
+ColourMap colour_map_of(const xml::Tag& tag) {
+  ColourMap map = default_colour_map();
+  for (std::string_view key : {"bg1", "tx1", "bg2", "tx2", "accent1", "accent2", "accent3", "accent4", "accent5",
+                               "accent6", "hlink", "folHlink"}) {
+    if (auto v = get_attr(tag, key)) map[std::string(key)] = std::move(*v);
+  }
+  return map;
+}
+
+ThemePart parse_theme_xml(std::string_view text) {
+  ThemePart out;
+  std::string slot;  // the scheme colour being read
+  bool in_major = false, in_minor = false, in_scheme = false;
+  xml::XmlReader reader(text);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
+       e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == xml::EventKind::End) {
+      if (name == "majorFont") in_major = false;
+      if (name == "minorFont") in_minor = false;
+      if (name == "clrScheme") in_scheme = false;
+      if (name == slot) slot.clear();
+      continue;
+    }
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
+    if (name == "theme") {
+      if (auto n = get_attr(e.tag, "name")) out.name = std::move(*n);
+    } else if (name == "clrScheme") {
+      in_scheme = e.kind == xml::EventKind::Start && out.colours.empty();
+    } else if (in_scheme && std::find(std::begin(kSchemeNames), std::end(kSchemeNames), name) != std::end(kSchemeNames)) {
+      if (e.kind == xml::EventKind::Start) slot = std::string(name);
+    } else if (!slot.empty() && (name == "srgbClr" || name == "sysClr")) {
+      auto v = get_attr(e.tag, name == "srgbClr" ? "val" : "lastClr");
+      if (auto hex = v ? normalize_hex_bare(*v) : std::nullopt) out.colours.emplace(slot, *hex);
+    } else if (name == "majorFont") {
+      in_major = e.kind == xml::EventKind::Start;
+    } else if (name == "minorFont") {
+      in_minor = e.kind == xml::EventKind::Start;
+    } else if (name == "latin" && (in_major || in_minor)) {
+      std::string& font = in_major ? out.major_font : out.minor_font;
+      if (auto face = get_attr(e.tag, "typeface"); face && font.empty()) font = std::move(*face);
+    }
+  }
+  return out;
+}
+
+bool ColourBuilder::is_colour(std::string_view n) {
+  return n == "srgbClr" || n == "schemeClr" || n == "sysClr" || n == "prstClr" || n == "scrgbClr" || n == "hslClr";
+}
+
+bool ColourBuilder::is_transform(std::string_view n) {
+  return n == "lumMod" || n == "lumOff" || n == "tint" || n == "shade" || n == "alpha" || n == "satMod";
+}
+
+void ColourBuilder::start(const xml::Tag& tag, const SchemeColours* scheme, const ColourMap* map,
+                          const std::optional<std::string>& placeholder) {
+  active_ = true;
+  ok_ = false;
+  alpha_ = 1;
+  const std::string_view name = tag.local_name();
+  std::optional<std::string> hex;
+  if (name == "srgbClr") {
+    hex = get_attr(tag, "val");
+  } else if (name == "sysClr") {
+    hex = get_attr(tag, "lastClr");
+    if (!hex) {
+      auto val = get_attr(tag, "val");
+      hex = val == std::optional<std::string>("window") ? std::optional<std::string>("FFFFFF")
+                                                         : std::optional<std::string>("000000");
+    }
+  } else if (name == "prstClr") {
+    if (auto val = get_attr(tag, "val")) hex = preset_colour(*val);
+  } else if (name == "schemeClr") {
+    auto val = get_attr(tag, "val");
+    if (val == std::optional<std::string>("phClr")) {
+      hex = placeholder;
+    } else if (val) {
+      std::string key = *val;
+      const ColourMap fallback = default_colour_map();
+      const ColourMap& m = map ? *map : fallback;
+      if (auto it = m.find(key); it != m.end()) key = it->second;
+      if (scheme) {
+        if (auto it = scheme->find(key); it != scheme->end()) hex = it->second;
+      }
+    }
+  } else if (name == "scrgbClr") {
+    auto channel = [&](const char* a) {
+      auto v = get_attr(tag, a);
+      auto f = v ? parse_float(trim_ws(*v)) : std::nullopt;
+      return f ? clamp01(*f / 100000.0) : 0.0;
+    };
+    r_ = channel("r");
+    g_ = channel("g");
+    b_ = channel("b");
+    ok_ = true;
+    return;
+  } else if (name == "hslClr") {
+    auto num = [&](const char* a) {
+      auto v = get_attr(tag, a);
+      auto f = v ? parse_float(trim_ws(*v)) : std::nullopt;
+      return f ? *f : 0.0;
+    };
+    double h = std::fmod(num("hue") / 60000.0 / 360.0, 1.0);
+    if (h < 0 || std::isnan(h)) h = 0;
+    from_hsl(h, clamp01(num("sat") / 100000.0), clamp01(num("lum") / 100000.0), r_, g_, b_);
+    ok_ = true;
+    return;
+  }
+  if (hex) ok_ = hex_to_rgb(*hex, r_, g_, b_);
+}
+
+void ColourBuilder::transform(const xml::Tag& tag) {
+  if (!active_) return;
+  const std::string_view name = tag.local_name();
+  const auto v = fraction(tag);
+  if (!v) return;
+  if (name == "alpha") {
+    alpha_ = clamp01(*v);
+    return;
+  }
+  if (!ok_) return;
+  if (name == "tint") {
+    const double t = clamp01(*v);
+    r_ = r_ * t + (1 - t);
+    g_ = g_ * t + (1 - t);
+    b_ = b_ * t + (1 - t);
+  } else if (name == "shade") {
+    const double s = clamp01(*v);
+    r_ *= s;
+    g_ *= s;
+    b_ *= s;
+  } else {
+    double h, s, l;
+    to_hsl(r_, g_, b_, h, s, l);
+    if (name == "lumMod") l = clamp01(l * *v);
+    if (name == "lumOff") l = clamp01(l + *v);
+    if (name == "satMod") s = clamp01(s * *v);
+    from_hsl(h, s, l, r_, g_, b_);
+  }
+}
+
+std::optional<std::string> ColourBuilder::finish() {
+  active_ = false;
+  if (!ok_) return std::nullopt;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out = "#";
+  for (double c : {r_, g_, b_}) {
+    const int v = static_cast<int>(std::lround(clamp01(c) * 255));
+    out.push_back(kDigits[v / 16]);
+    out.push_back(kDigits[v % 16]);
+  }
+  return out;
+}
+
+}  // namespace velmora_ooxml::pptx::detail

@@ -1,0 +1,111 @@
+// What a slide takes from its layout and master: placeholder geometry and text, the
+// background, the master's text styles and colour mapping, and the theme's colours and fonts.
+// Layouts and masters are read by the same pass as slides, which records these on the side.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pptx/pptx_colour.h"
+#include "velmora/model/slides/presentation.h"
+#include "velmora/ooxml/pptx_reader.h"
+#include "velmora/ooxml/rels.h"
+#include "velmora/zipxml/safe_zip.h"
+
+namespace velmora_ooxml::pptx::detail {
+
+// Text properties of the first level, each unset until some part gives it.
+struct TextProps {
+  std::optional<double> size_pt;
+  std::optional<bool> bold;
+  std::optional<bool> italic;
+  std::optional<velmora_model::writer::TextAlign> align;
+  std::optional<std::string> colour;
+  std::optional<std::string> font;
+  // Takes every property this one does not have yet.
+  void inherit(const TextProps& from);
+};
+
+struct PlaceholderDesign {
+  std::string type;  // as written; empty when the placeholder names none
+  std::optional<std::string> idx;
+  std::optional<std::array<double, 4>> rect;  // x, y, width, height in points
+  TextProps text;
+};
+
+// What one layout or master gives the parts that use it.
+struct PartDesign {
+  std::optional<std::string> background;  // text form; pictures as url(data URL)
+  std::vector<PlaceholderDesign> placeholders;
+  TextProps title_style, body_style, other_style;  // masters only
+  ColourMap colour_map = default_colour_map();
+  std::string master_path;  // layouts only
+};
+
+// The parts above one slide; any of them may be missing.
+struct Inheritance {
+  const PartDesign* layout = nullptr;
+  const PartDesign* master = nullptr;
+  const ThemePart* theme = nullptr;
+
+  // The placeholder a slide's placeholder of this type and index takes after, in the layout
+  // and then in the master; null when neither has one.
+  const PlaceholderDesign* layout_placeholder(std::string_view type, const std::optional<std::string>& idx) const;
+  const PlaceholderDesign* master_placeholder(std::string_view type) const;
+  // The master text style a placeholder of this type starts from (other text for none).
+  TextProps base_style(std::optional<std::string_view> type) const;
+  const ColourMap* colour_map() const { return master ? &master->colour_map : nullptr; }
+};
+
+// The font list a typeface name stands for ("+mj-lt" and "+mn-lt" through the theme).
+std::optional<std::string> font_list(std::string_view typeface, const ThemePart* theme);
+
+// Layouts, masters and themes of one package, each read once. A layout whose master is
+// missing, and parts that are missing or malformed, give what could be read (possibly nothing).
+class DesignCache {
+ public:
+  explicit DesignCache(const velmora_zipxml::SafeZipArchive& archive) : archive_(archive) {}
+
+  // What a slide with these relationships inherits, `folder` being the slide's folder.
+  Inheritance for_part(const rels::RelationshipMap& rels, std::string_view folder);
+  Inheritance for_master(const std::string& master_path);
+  Inheritance for_layout(const std::string& layout_path);
+
+  // The deck's theme from a master: scheme colours, fonts and the master's background.
+  static velmora_model::slides::SlideTheme slide_theme(const Inheritance& master);
+  // Every part the layouts and masters read point at.
+  const std::set<std::string>& referenced() const { return referenced_; }
+
+ private:
+  const PartDesign* master(const std::string& path, const ThemePart** theme);
+  const PartDesign* layout(const std::string& path);
+  const ThemePart* theme(const std::string& path);
+
+  const velmora_zipxml::SafeZipArchive& archive_;
+  std::map<std::string, std::unique_ptr<PartDesign>> layouts_, masters_;
+  std::map<std::string, std::unique_ptr<ThemePart>> themes_;
+  std::map<std::string, std::string> master_theme_;  // master path -> theme path
+  std::set<std::string> referenced_;
+  void note_targets(const rels::RelationshipMap& rels, std::string_view folder);
+};
+
+// One slide, layout or master part through the slide pass; `design`, when given, receives what
+// the part passes on to the parts below it.
+velmora_model::slides::Slide read_part(std::string_view xml, std::size_t position, std::string notes,
+                                       const rels::RelationshipMap& rels, std::string_view folder,
+                                       const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context,
+                                       const Inheritance* inherit, PartDesign* design);
+
+std::string folder_of(std::string_view part);
+std::string rels_path_of(std::string_view part);
+// The first relationship of a type ending in `kind` that points inside the package.
+std::optional<std::string> related_part(const rels::RelationshipMap& rels, std::string_view kind,
+                                        std::string_view folder);
+
+}  // namespace velmora_ooxml::pptx::detail
