@@ -107,4 +107,70 @@ std::vector<std::string> wrap_text(std::string_view text, double size, double ma
   return lines;
 }
 
+namespace {
+
+// The byte length of the longest start of `word` (whole characters) that fits `max_width`; at
+// least one character, so that every line makes progress. One pass over the characters.
+std::size_t fitting_prefix(std::string_view word, std::string_view font, double size, double max_width) {
+  double width = 0;
+  std::size_t k = 0;
+  while (k < word.size()) {
+    std::size_t next = k + 1;
+    while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+    width += text_advance_width(word.substr(k, next - k), font, size);
+    if (width > max_width && k > 0) break;
+    k = next;
+    if (width > max_width) break;
+  }
+  return k;
+}
+
+}  // namespace
+
+std::vector<std::string> wrap_text_to_width(std::string_view text, std::string_view font, double size,
+                                            double max_width) {
+  if (!(max_width > 0) || !std::isfinite(size) || size <= 0) return wrap_text(text, size, max_width);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view paragraph =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string line;
+    for (std::string_view word : detail::split_whitespace(paragraph)) {
+      if (!line.empty()) {
+        const std::string joined = line + " " + std::string(word);
+        if (text_advance_width(joined, font, size) <= max_width) {
+          line = joined;
+          continue;
+        }
+        lines.push_back(std::move(line));
+        line.clear();
+      }
+      // A word wider than the line is cut where it stops fitting.
+      for (std::size_t cut = fitting_prefix(word, font, size, max_width); cut < word.size();
+           cut = fitting_prefix(word, font, size, max_width)) {
+        lines.emplace_back(word.substr(0, cut));
+        word.remove_prefix(cut);
+      }
+      line.assign(word);
+    }
+    lines.push_back(std::move(line));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string fit_text(std::string_view text, std::string_view font, double size, double max_width) {
+  if (text_advance_width(text, font, size) <= max_width) return std::string(text);
+  const double room = max_width - text_advance_width("...", font, size);
+  if (room <= 0) return "...";
+  std::size_t cut = fitting_prefix(text, font, size, room);
+  if (text_advance_width(text.substr(0, cut), font, size) > room) cut = 0;
+  std::string out(text.substr(0, cut));
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out + "...";
+}
+
 }  // namespace velmora_pdf::canvas

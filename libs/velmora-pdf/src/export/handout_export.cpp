@@ -1,6 +1,10 @@
 // Handouts: A4 portrait pages with two visible slides each, as simplified thumbnails (filled
 // boxes and text) beside their notes and lines for writing.
+#include <map>
+
+#include "export/slide_background.h"
 #include "export/slides_shared.h"
+#include "velmora/pdf/canvas/image.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/pdf/canvas/builder.h"
 #include "velmora/pdf/export/exports.h"
@@ -18,19 +22,35 @@ struct Thumb {
   double th, sx, sy;
 };
 
+// Each picture of the deck becomes one image object, however many slides show it.
+class Pictures {
+ public:
+  explicit Pictures(canvas::PdfBuilder& builder) : builder_(builder) {}
+  std::optional<std::string> name(const std::string& data_url) {
+    auto it = names_.find(data_url);
+    if (it == names_.end()) {
+      auto image = canvas::decode_data_url_image(data_url);
+      it = names_.emplace(data_url, image ? std::optional<std::string>(builder_.register_image(std::move(*image)))
+                                          : std::nullopt).first;
+    }
+    return it->second;
+  }
+
+ private:
+  canvas::PdfBuilder& builder_;
+  std::map<std::string, std::optional<std::string>, std::less<>> names_;
+};
+
 void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb& g,
-               const slides::Presentation& p, canvas::PdfBuilder& builder, PdfPage& page) {
+               const slides::Presentation& p, canvas::PdfBuilder& builder, Pictures& pictures, PdfPage& page) {
   const std::string_view title = velmora_json::trim_unicode_whitespace(slide.title);
   const std::string heading = title.empty() ? "Slide " + std::to_string(n) : std::to_string(n) + ". " + std::string(title);
   page.set_fill_rgb(0.08, 0.16, 0.26);
-  page.draw_text("F2", heading, 10.5, 36, t - 8);
+  page.draw_text("F2", canvas::fit_text(heading, "F2", 10.5, 523.28), 10.5, 36, t - 8);
   builder.push_bookmark({std::string(velmora_json::trim_unicode_whitespace(heading)), builder.page_count()});
 
-  const std::string& background = slide.background ? *slide.background : p.theme.background;
-  fill_hex(page, !background.empty() && background.front() == '#' ? background : p.theme.background);
-  page.fill_rect(36, t, 272, g.th);
-  page.set_stroke_rgb(0.65, 0.74, 0.84);
-  page.stroke_rect(36, t, 272, g.th, 0.9);
+  // The slide's own background: colour, gradient or picture.
+  detail::paint_slide_background(slide, p.theme, builder, page, 36, t, 272, g.th);
 
   for (const auto* e : detail::stacking_order(slide)) {
     const double x = 36 + g.sx * detail::finite0(e->x_pt);
@@ -41,12 +61,15 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
       fill_hex(page, *e->style.fill);
       page.fill_rect(x, y, w, h);
     }
+    if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
+      if (auto name = pictures.name(*e->image_data_url)) page.draw_image(*name, x, y, w, h);
+    }
     if (!e->text) continue;
     fill_hex(page, e->style.text_color ? *e->style.text_color : p.theme.text_primary);
     const char* font = e->style.bold ? "F2" : "F1";
     double s = std::clamp(g.sy * e->style.font_size_pt, 5.5, 16.0);
     if (s != s) s = 5.5;
-    const auto lines = canvas::wrap_text(*e->text, s, std::max(w - 4, 20.0));
+    const auto lines = canvas::wrap_text_to_width(*e->text, font, s, std::max(w - 4, 20.0));
     for (std::size_t i = 0; i < lines.size() && i < 6; ++i) {
       const double baseline = y + s + 2 + 1.25 * s * static_cast<double>(i);
       if (baseline > t + g.th - 4) break;
@@ -57,12 +80,14 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
     }
   }
 
+  page.set_stroke_rgb(0.65, 0.74, 0.84);
+  page.stroke_rect(36, t, 272, g.th, 0.9);
   page.set_fill_rgb(0.32, 0.42, 0.52);
   page.draw_text("F2", "Notes", 9, 326, t + 10);
   double y = t + 26;
   const std::string_view notes = velmora_json::trim_unicode_whitespace(slide.notes);
   if (!notes.empty()) {
-    const auto lines = canvas::wrap_text(notes, 9, 233.28);
+    const auto lines = canvas::wrap_text_to_width(notes, "F1", 9, 233.28);
     const std::size_t drawn = std::min<std::size_t>(lines.size(), 8);
     page.set_fill_rgb(0.14, 0.20, 0.28);
     for (std::size_t i = 0; i < drawn; ++i) page.draw_text("F1", lines[i], 9, 326, t + 26 + 14.0 * static_cast<double>(i));
@@ -88,16 +113,19 @@ std::string export_slides_handout_to_pdf(const velmora_model::slides::Presentati
   g.sx = 272 / std::max(W, 1.0);
   g.sy = g.th / H;
   const std::string_view title = velmora_json::trim_unicode_whitespace(presentation.metadata.title);
+  // The heading stops short of the page number at the right.
+  const std::string heading = canvas::fit_text(title.empty() ? "Presentation Handout" : title, "F2", 13, 449);
+  Pictures pictures(builder);
   for (std::size_t p = 0; 2 * p < visible.size(); ++p) {
     PdfPage page(595.28, 841.89);
     page.set_fill_rgb(0.05, 0.30, 0.42);
-    page.draw_text("F2", title.empty() ? "Presentation Handout" : title, 13, 36, 48);
+    page.draw_text("F2", heading, 13, 36, 48);
     page.set_fill_rgb(0.42, 0.50, 0.58);
     page.draw_text("F1", "Page " + std::to_string(p + 1), 9, 495.28, 48);
     page.set_stroke_rgb(0.80, 0.86, 0.92);
     page.stroke_line(36, 60, 559.28, 60, 0.8);
     for (std::size_t k = 0; k < 2 && 2 * p + k < visible.size(); ++k) {
-      draw_slot(*visible[2 * p + k], 2 * p + k + 1, k == 0 ? 96 : 444, g, presentation, builder, page);
+      draw_slot(*visible[2 * p + k], 2 * p + k + 1, k == 0 ? 96 : 444, g, presentation, builder, pictures, page);
     }
     builder.push_page(std::move(page));
   }

@@ -82,13 +82,17 @@ canvas::Rgb color_at(const std::vector<Stop>& stops, double s) {
 
 void paint_slide_background(const slides::Slide& slide, const slides::SlideTheme& theme,
                             canvas::PdfBuilder& builder, canvas::PdfPage& page) {
-  const double W = page.width();
-  const double H = page.height();
+  paint_slide_background(slide, theme, builder, page, 0, 0, page.width(), page.height());
+}
+
+void paint_slide_background(const slides::Slide& slide, const slides::SlideTheme& theme,
+                            canvas::PdfBuilder& builder, canvas::PdfPage& page, double X, double Y, double W,
+                            double H) {
   const std::string& text = slide.background ? *slide.background : theme.background;
   const std::string_view t = trim(text);
   auto solid = [&](std::string_view colour) {
     fill_hex(page, colour);
-    page.fill_rect(0, 0, W, H);
+    page.fill_rect(X, Y, W, H);
   };
   if (t.size() > 4 && t.starts_with("url(") && t.ends_with(')')) {
     std::string_view inside = trim(t.substr(4, t.size() - 5));
@@ -97,7 +101,7 @@ void paint_slide_background(const slides::Slide& slide, const slides::SlideTheme
     while (!inside.empty() && inside.front() == '\'') inside.remove_prefix(1);
     while (!inside.empty() && inside.back() == '\'') inside.remove_suffix(1);
     if (auto image = canvas::decode_data_url_image(inside)) {
-      page.draw_image(builder.register_image(std::move(*image)), 0, 0, W, H);
+      page.draw_image(builder.register_image(std::move(*image)), X, Y, W, H);
     } else {
       solid(theme.background);
     }
@@ -112,7 +116,7 @@ void paint_slide_background(const slides::Slide& slide, const slides::SlideTheme
     for (int j = 0; j < 48; ++j) {
       const canvas::Rgb c = color_at(stops, (j + 0.5) / 48);
       page.set_fill_rgb(c.r, c.g, c.b);
-      page.fill_rect(0, j * H / 48, W, H / 48 + 0.8);
+      page.fill_rect(X, Y + j * H / 48, W, H / 48 + 0.8);
     }
     return;
   }

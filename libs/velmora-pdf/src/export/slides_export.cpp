@@ -97,16 +97,17 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
   double s = std::clamp(style.font_size_pt, 8.0, 72.0);
   if (s != s) s = 8;
   const double width = std::max(b.w - 16, 40.0);
-  const auto lines = canvas::wrap_text(*e.text, s, width);
+  // Measured as the viewer draws the font, so that lines break where they fill the box.
+  const auto lines = canvas::wrap_text_to_width(*e.text, font, s, width);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const double baseline = b.y + 8 + s + 1.35 * s * static_cast<double>(i);
-    const double lw = canvas::estimate_text_width(lines[i], "F1", s);
+    const double lw = canvas::text_advance_width(lines[i], font, s);
     double x = b.x + 8;
     if (style.align == velmora_model::writer::TextAlign::center) x += std::max((width - lw) / 2, 0.0);
     if (style.align == velmora_model::writer::TextAlign::right) x += std::max(width - lw, 0.0);
     page.draw_text(font, lines[i], s, x, baseline);
     if (auto url = find_first_safe_url(lines[i])) {
-      const double link_w = std::clamp(canvas::estimate_text_width(lines[i], font, s), 24.0, std::max(b.w - 16, 24.0));
+      const double link_w = std::clamp(lw, 24.0, std::max(b.w - 16, 24.0));
       page.add_link(*url, x, baseline - s, link_w, 1.25 * s);
     }
   }
@@ -150,22 +151,38 @@ void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& t
   }
 }
 
-void draw_table(const std::vector<std::vector<std::string>>& table, const slides::SlideTheme& theme,
-                const Box& b, PdfPage& page) {
+// Rows share the box's height and grow to hold their wrapped cells, as on the canvas; the
+// first row is bold.
+void draw_table(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+  const auto& table = *e.table;
+  constexpr double kSize = 11, kLine = 1.3 * kSize, kPadX = 6, kPadY = 4;
   std::size_t c = 1;
   for (const auto& row : table) c = std::max(c, row.size());
   const std::size_t r = std::max<std::size_t>(table.size(), 1);
-  const double row_h = std::clamp(b.h / static_cast<double>(r), 18.0, 48.0);
+  const double share = std::max(b.h / static_cast<double>(r), 18.0);
   const double col_w = b.w / static_cast<double>(c);
+  const double text_w = std::max(col_w - 2 * kPadX, 8.0);
+  const std::string& colour = e.style.text_color ? *e.style.text_color : theme.text_primary;
+  double cy = b.y;
   for (std::size_t i = 0; i < table.size(); ++i) {
-    for (std::size_t j = 0; j < table[i].size(); ++j) {
+    const char* font = i == 0 ? "F2" : "F1";
+    std::vector<std::vector<std::string>> cells;
+    std::size_t most = 1;
+    for (const std::string& text : table[i]) {
+      cells.push_back(canvas::wrap_text_to_width(text, font, kSize, text_w));
+      most = std::max(most, cells.back().size());
+    }
+    const double row_h = std::max(share, 2 * kPadY + kLine * static_cast<double>(most));
+    for (std::size_t j = 0; j < cells.size(); ++j) {
       const double cx = b.x + col_w * static_cast<double>(j);
-      const double cy = b.y + row_h * static_cast<double>(i);
       stroke_hex(page, theme.primary);
       page.stroke_rect(cx, cy, col_w, row_h, 0.7);
-      fill_hex(page, theme.text_primary);
-      page.draw_text("F1", table[i][j], 11, cx + 6, cy + 15);
+      fill_hex(page, colour);
+      for (std::size_t k = 0; k < cells[j].size(); ++k) {
+        page.draw_text(font, cells[j][k], kSize, cx + kPadX, cy + kPadY + kSize + kLine * static_cast<double>(k));
+      }
     }
+    cy += row_h;
   }
 }
 
@@ -194,7 +211,7 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
       if (e->text) draw_text(*e, theme, b, page);
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);
       if (e->kind == slides::SlideElementKind::chart && e->chart) draw_chart(*e->chart, theme, b, page);
-      if (e->kind == slides::SlideElementKind::table && e->table) draw_table(*e->table, theme, b, page);
+      if (e->kind == slides::SlideElementKind::table && e->table) draw_table(*e, theme, b, page);
     }
     if (presentation.footer_text) {
       const std::string_view footer = velmora_json::trim_unicode_whitespace(*presentation.footer_text);

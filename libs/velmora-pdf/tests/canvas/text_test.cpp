@@ -63,6 +63,31 @@ TEST(TextAdvanceWidth, GlyphsAsWrittenInEachFace) {
   for (const auto& c : cases) EXPECT_NEAR(text_advance_width(c.text, c.font, 10), c.width, 1e-9) << c.text << " " << c.font;
 }
 
+TEST(WrapTextToWidth, MeasuredLinesAndWordsCutWhereTheyStopFitting) {
+  using L = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    const char* font;
+    double width;
+    L want;
+  };
+  // In F1 at 10 points "i" is 2.22 points wide and "W" 9.44: thirty narrow letters fit 100
+  // points where a count of characters would break them.
+  const Case cases[] = {
+      {std::string(30, 'i'), "F1", 100, {std::string(30, 'i')}},
+      {"WWWW WWWW WWWW", "F1", 100, {"WWWW WWWW", "WWWW"}},
+      {std::string(12, 'W'), "F1", 50, {"WWWWW", "WWWWW", "WW"}},
+      {"a\n\nb", "F2", 100, {"a", "", "b"}},
+      {"   ", "F1", 100, {""}},
+      {"\xC3\xBC\xC3\xBC\xC3\xBC", "F1", 6, {"\xC3\xBC", "\xC3\xBC", "\xC3\xBC"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrap_text_to_width(c.text, c.font, 10, c.width), c.want) << c.text;
+  EXPECT_EQ(fit_text("Short", "F2", 10, 100), "Short");
+  const std::string cut = fit_text(std::string(200, 'W'), "F2", 10, 100);
+  EXPECT_TRUE(cut.ends_with("..."));
+  EXPECT_LE(text_advance_width(cut, "F2", 10), 100);
+}
+
 TEST(WrapText, CapacityParagraphsAndLongWords) {
   using L = std::vector<std::string>;
   // size 10, width 100: 19 characters per line

@@ -52,12 +52,35 @@ TEST(ExportSlidesHandoutToPdf, TextSizesScaleAndClamp) {
   EXPECT_NE(c.find("/F1 5.5 Tf"), std::string::npos);
 }
 
-TEST(ExportSlidesHandoutToPdf, GradientShowsTheThemeColour) {
-  sl::Slide s = slide("g");
-  s.background = "linear-gradient(#000000, #ffffff)";
-  sl::Presentation p = deck({s});
-  p.theme.background = "#102030";
-  EXPECT_NE(handout(p).page_content(0).find("0.063 0.125 0.188 rg\n36.00 592.89 272.00 153.00 re f"), std::string::npos);
+TEST(ExportSlidesHandoutToPdf, ThumbnailsShowBackgroundsAndPictures) {
+  sl::Slide g = slide("g");
+  g.background = "linear-gradient(#000000, #ffffff)";
+  const std::string png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAgAAAAGCAIAAABxZ0isAAAAEUlEQVR4nGM4ISeHFTEMpAQAaYgwwWSFouIAAAAASUVORK5CYII=";
+  auto pic = element(sl::SlideElementKind::image, 0, 0, 480, 270);
+  pic.image_data_url = png;
+  sl::Slide p1 = slide("p", {pic});
+  sl::Slide p2 = slide("q", {pic});
+  p2.background = "url(" + png + ")";
+  const PdfFile pdf = handout(deck({g, p1, p2}));
+  // The gradient's bands inside the thumbnail, from black at its top.
+  EXPECT_NE(pdf.page_content(0).find("0.010 0.010 0.010 rg\n36.00 "), std::string::npos);
+  // Each slide's picture is drawn, the one picture stored once; the background is a second.
+  EXPECT_EQ(count_of(pdf.page_content(0), " Do"), 1u);
+  EXPECT_EQ(count_of(pdf.page_content(1), " Do"), 2u);
+  std::string all;
+  for (std::size_t k = 0; k < 40; ++k) all += pdf.object(k);
+  EXPECT_EQ(count_of(all, "/Subtype /Image"), 2u);
+}
+
+TEST(ExportSlidesHandoutToPdf, LongHeadingsFitThePage) {
+  sl::Presentation p = deck({slide(std::string(120, 'W'))});
+  p.metadata.title = std::string(120, 'W');
+  const std::string c = handout(p).page_content(0);
+  for (std::size_t at = c.find("(W"); at != std::string::npos; at = c.find("(W", at + 1)) {
+    const std::string text = c.substr(at + 1, c.find(") Tj", at) - at - 1);
+    EXPECT_TRUE(text.ends_with("...")) << text;
+    EXPECT_LT(text.size(), 60u);
+  }
 }
 
 TEST(ExportSlidesHandoutToPdf, NotesAndWritingLines) {

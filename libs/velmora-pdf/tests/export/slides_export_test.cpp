@@ -137,7 +137,52 @@ TEST(ExportSlidesToPdf, ChartsAndTables) {
   table.table = std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"d"}};
   c = exported(deck({slide("t", {table})})).page_content(0);
   EXPECT_EQ(count_of(c, "0.70 w "), 4u);  // missing cells stay unframed
-  EXPECT_NE(c.find("0.70 w 100.00 522.00 100.00 18.00 re S"), std::string::npos) << c;
+  // A row is at least one line of text high.
+  EXPECT_NE(c.find("0.70 w 100.00 517.70 100.00 22.30 re S"), std::string::npos) << c;
+}
+
+// The baselines (page y, top down) of each drawn text, in drawing order.
+std::vector<std::pair<std::string, double>> texts(const std::string& content, double page_h) {
+  std::vector<std::pair<std::string, double>> out;
+  for (std::size_t at = content.find(" Tm ("); at != std::string::npos; at = content.find(" Tm (", at + 1)) {
+    const std::size_t y_end = at, y_start = content.rfind(' ', y_end - 1) + 1;
+    const std::size_t close = content.find(") Tj", at);
+    out.emplace_back(content.substr(at + 5, close - at - 5), page_h - std::stod(content.substr(y_start, y_end - y_start)));
+  }
+  return out;
+}
+
+TEST(ExportSlidesToPdf, TableRowsGrowToTheirWrappedCells) {
+  auto table = element(sl::SlideElementKind::table, 0, 100, 200, 40);
+  table.table = std::vector<std::vector<std::string>>{
+      {"Head", "A cell with many words that wrap over several lines"}, {"Next", "row"}, {"Last", "one"}};
+  table.style.text_color = "#112233";
+  const std::string c = exported(deck({slide("t", {table})})).page_content(0);
+  const auto drawn = texts(c, 540);
+  // Every line of the first row lies above the second row's text, which lies above the third.
+  double first_row_bottom = 0, next = 0, last = 0;
+  for (const auto& [text, y] : drawn) {
+    if (text == "Next") next = y;
+    else if (text == "Last") last = y;
+    else if (text != "row" && text != "one") first_row_bottom = std::max(first_row_bottom, y);
+  }
+  EXPECT_GT(next, first_row_bottom + 11);
+  EXPECT_GT(last, next + 11);
+  EXPECT_GT(count_of(c, "(Head) Tj"), 0u);
+  EXPECT_NE(c.find("/F2 11.0 Tf"), std::string::npos) << "the first row is bold";
+  EXPECT_NE(c.find("0.067 0.133 0.200 rg"), std::string::npos) << "the table's own text colour";
+}
+
+TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {
+  // Narrow letters fill the box's width on one line; a word wider than the box is cut.
+  auto narrow = text_box(std::string(40, 'i'), 20);
+  narrow.width_pt = 16 + 40 * 4.44 + 1;
+  auto wide = text_box(std::string(30, 'W'), 20);
+  wide.y_pt = 300;
+  const auto drawn = texts(exported(deck({slide("w", {narrow, wide})})).page_content(0), 540);
+  ASSERT_GE(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0].first, std::string(40, 'i'));
+  for (std::size_t k = 1; k < drawn.size(); ++k) EXPECT_LE(drawn[k].first.size(), 21u) << drawn[k].first;
 }
 
 }  // namespace

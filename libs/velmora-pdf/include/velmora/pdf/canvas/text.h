@@ -46,6 +46,16 @@ double text_advance_width(std::string_view text, std::string_view font, double s
 // at line feeds, never splits a word. Never empty: at least one (possibly empty) line.
 std::vector<std::string> wrap_text(std::string_view text, double size, double max_width);
 
+// Greedy wrap by measured width (text_advance_width in `font`), as the text document export
+// measures; splits at line feeds and white space, and a word wider than the line at the last
+// character that fits. Never empty.
+std::vector<std::string> wrap_text_to_width(std::string_view text, std::string_view font, double size,
+                                            double max_width);
+
+// The longest start of `text` that fits `max_width` in `font`, with "…" written as "..." when
+// it had to be cut.
+std::string fit_text(std::string_view text, std::string_view font, double size, double max_width);
+
 // The body of a literal string for the fonts' WinAnsi encoding with the Turkish letters;
 // only printable ASCII comes out, characters the encoding lacks as "?".
 std::string encode_turkish_pdf_literal(std::string_view text);
