@@ -116,5 +116,58 @@ TEST(OdpInterop, LibreOfficeShowsVisibleSlidesAtTheDeckSize) {
   fs::remove_all(dir);
 }
 
+// The height of the first word box of `word` in a PDF (its font size, near enough).
+double word_height(const fs::path& pdf, const std::string& word) {
+  const std::string html = run("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
+  std::smatch m;
+  const std::regex box("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">" + word + "</word>");
+  if (!std::regex_search(html, m, box)) return 0;
+  return std::stod(m[2]) - std::stod(m[1]);
+}
+
+// A deck LibreOffice saved (master page with a white background, title and subtitle styled by
+// their presentation styles, a table, a two-series bar chart) opens with those looks and, saved
+// again, LibreOffice shows the same title size and both series of the chart.
+TEST(OdpInterop, LibreOfficeDeckKeepsStylesAndChartsThroughASave) {
+  if (!have("soffice") || !have("pdftotext")) GTEST_SKIP() << "soffice or poppler-utils missing";
+  const fs::path dir = scratch("odp-design");
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop/lo_layout_deck.fodp", dir / "deck.fodp");
+  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  auto read = read_odp(slurp(dir / "out/deck.odp"));
+  ASSERT_TRUE(read.ok());
+  const Presentation& deck = *read;
+  EXPECT_EQ(deck.theme.background, "#ffffff");
+  ASSERT_EQ(deck.slides.size(), 4u);
+  const auto& title = deck.slides[0].elements.at(0);
+  EXPECT_EQ(title.style.font_size_pt, 40);
+  EXPECT_EQ(title.style.text_color, "#1f2937");
+  EXPECT_EQ(title.style.align, velmora_model::writer::TextAlign::center);
+  const SlideElement* chart = nullptr;
+  for (const auto& el : deck.slides[2].elements) {
+    if (el.kind == SlideElementKind::chart) chart = &el;
+  }
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->chart->kind, velmora_model::calc::ChartKind::Bar);
+  EXPECT_EQ(chart->chart->values, (std::vector<double>{3, 5, 7, 4, 2, 6}));
+
+  auto saved = write_odp(deck);
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "saved.odp", *saved);
+  fs::copy_file(dir / "out/deck.odp", dir / "original.odp");
+  ASSERT_TRUE(convert(dir, "pdf", {"original.odp", "saved.odp"}));
+  const double before = word_height(dir / "out/original.pdf", "Quarterly");
+  const double after = word_height(dir / "out/saved.pdf", "Quarterly");
+  ASSERT_GT(before, 0);
+  EXPECT_NEAR(after, before, 0.1 * before);
+  // LibreOffice reads the kept chart object: saved as pptx, it is a bar chart with both series.
+  ASSERT_TRUE(convert(dir, "pptx", {"saved.odp"}));
+  const std::string chart_xml = run("unzip -p '" + (dir / "out/saved.pptx").string() + "' 'ppt/charts/chart*.xml'");
+  EXPECT_NE(chart_xml.find("barChart"), std::string::npos);
+  std::size_t series = 0;
+  for (std::size_t at = chart_xml.find("<c:ser>"); at != std::string::npos; at = chart_xml.find("<c:ser>", at + 1)) ++series;
+  EXPECT_EQ(series, 2u);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora_odf::odp

@@ -1,10 +1,12 @@
 // content.xml and styles.xml of a presentation, each in one forward pass, and the package
 // around them.
+#include <charconv>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "odf_text.h"
+#include "odp/odp_design.h"
 #include "velmora/json/base64.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/odp.h"
@@ -35,7 +37,8 @@ struct Box {
 
 class ContentPass {
  public:
-  ContentPass(const SafeZipArchive* archive, double sx, double sy) : archive_(archive), sx_(sx), sy_(sy) {}
+  ContentPass(const SafeZipArchive* archive, double sx, double sy, const design::OdpDesign* design)
+      : archive_(archive), sx_(sx), sy_(sy), design_(design) {}
 
   OdpContent run(std::string_view xml) {
     XmlReader reader(xml);
@@ -71,7 +74,9 @@ class ContentPass {
         if (auto t = get_attr(tag, "type")) shape_kind_ = parse_odp_shape_type(*t);
       }
     } else if (name == "image") {
-      if (in_frame_) picture(tag);
+      if (in_frame_ && !in_object_) picture(tag);
+    } else if (name == "object") {
+      if (in_frame_) chart_object(tag);
     } else if (empty) {
       return;
     } else if (name == "style") {
@@ -100,8 +105,12 @@ class ContentPass {
         cell_buf_.clear();
         in_cell_ = true;
       }
-    } else if (name == "p") {
-      if (in_frame_ || in_shape_ || in_notes_) in_para_ = true;
+    } else if (name == "p" || name == "span") {
+      if (name == "p" && (in_frame_ || in_shape_ || in_notes_)) in_para_ = true;
+      // A paragraph's or span's own style sets the element's text where it says something.
+      if ((in_frame_ || in_shape_) && !in_notes_ && !in_cell_ && design_) {
+        if (auto style = get_attr(tag, "style-name")) design_->apply(name == "p" ? "paragraph" : "text", *style, style_);
+      }
     }
   }
 
@@ -118,6 +127,8 @@ class ContentPass {
       slide_.reset();
     } else if (name == "notes") {
       in_notes_ = false;
+    } else if (name == "object") {
+      in_object_ = false;
     } else if (name == "frame") {
       if (in_frame_) finish_frame();
     } else if (name == "custom-shape") {
@@ -178,6 +189,10 @@ class ContentPass {
       s.hidden = hidden_.count(*style) > 0;
       if (auto it = transitions_.find(*style); it != transitions_.end()) s.transition = it->second;
     }
+    master_ = nullptr;
+    if (design_) {
+      if (auto m = get_attr(tag, "master-page-name")) master_ = design_->master(*m);
+    }
     slide_ = std::move(s);
     k_ = 0;
   }
@@ -192,12 +207,42 @@ class ContentPass {
   void start_element(const Tag& tag, bool shape) {
     rows_.clear();
     image_url_.reset();
+    chart_.reset();
+    in_object_ = false;
     box_ = {length(tag, "x", 60, sx_), length(tag, "y", 60, sy_), length(tag, "width", shape ? 160 : 400, sx_),
             length(tag, "height", shape ? 100 : 90, sy_)};
+    // A presentation object without a place of its own sits where its master page's frame of the
+    // same class does.
+    const auto cls = get_attr(tag, "class");
+    const design::OdpDesign::MasterFrame* from_master = nullptr;
+    if (cls && master_) {
+      for (const auto& f : master_->frames) {
+        if (f.cls == *cls) {
+          from_master = &f;
+          break;
+        }
+      }
+    }
+    if (from_master) {
+      const auto& b = from_master->box;
+      if (!get_attr(tag, "x")) box_.x = b.x * sx_;
+      if (!get_attr(tag, "y")) box_.y = b.y * sy_;
+      if (!get_attr(tag, "width")) box_.w = b.w * sx_;
+      if (!get_attr(tag, "height")) box_.h = b.h * sy_;
+    }
     auto transform = get_attr(tag, "transform");
     rotation_ = transform ? parse_odf_rotation_deg(*transform) : 0.0;
     style_ = ElementStyle::default_style();
-    if (auto name = get_attr(tag, "style-name")) {
+    if (design_) {
+      // Text without a colour of its own shows in the deck's text colour.
+      if (plain_text_colour_) style_.text_color.reset();
+      auto pstyle = get_attr(tag, "style-name");
+      const bool presentation_style = pstyle && design_->has("presentation", *pstyle);
+      if (from_master && !from_master->style.empty() && !presentation_style) design_->apply("presentation", from_master->style, style_);
+      if (presentation_style) design_->apply("presentation", *pstyle, style_);
+      if (pstyle && design_->has("graphic", *pstyle)) design_->apply("graphic", *pstyle, style_);
+      if (auto text_style = get_attr(tag, "text-style-name")) design_->apply("paragraph", *text_style, style_);
+    } else if (auto name = get_attr(tag, "style-name")) {
       if (auto it = registry_.find(*name); it != registry_.end()) style_ = it->second;
     }
     in_frame_ = !shape;
@@ -206,6 +251,20 @@ class ContentPass {
     if (shape) shape_kind_ = ShapeKind::rect;
     else in_table_ = false;
     element_buf_.clear();
+  }
+
+  // A chart held as an embedded object: its data become the element's chart.
+  void chart_object(const Tag& tag) {
+    in_object_ = true;
+    if (!archive_) return;
+    auto href = get_attr(tag, "href");
+    if (!href) return;
+    std::string_view dir = *href;
+    while (dir.starts_with("./")) dir.remove_prefix(2);
+    while (dir.ends_with("/")) dir.remove_suffix(1);
+    auto content = archive_->get_utf8(std::string(dir) + "/content.xml");
+    if (!content.ok() || !content.value()) return;
+    chart_ = design::parse_odp_chart(*content.value());
   }
 
   void add(SlideElementKind kind, const char* id_part, double min_w, double min_h, SlideElement e) {
@@ -229,8 +288,14 @@ class ContentPass {
   }
 
   void finish_frame() {
-    // A table frame also holds a picture, which is only the table's preview.
-    if (slide_ && !rows_.empty()) {
+    // A table frame also holds a picture, which is only the table's preview; so does a chart's.
+    if (slide_ && chart_) {
+      ++k_;
+      SlideElement e;
+      e.chart = std::move(chart_);
+      chart_.reset();
+      add(SlideElementKind::chart, "cht", 120, 80, std::move(e));
+    } else if (slide_ && !rows_.empty()) {
       ++k_;
       SlideElement e;
       e.table = std::move(rows_);
@@ -275,7 +340,16 @@ class ContentPass {
 
   const SafeZipArchive* archive_;
   double sx_, sy_;
+  const design::OdpDesign* design_;
+  const design::OdpDesign::Master* master_ = nullptr;
+  std::optional<velmora_model::slides::SlideChartData> chart_;
+  bool in_object_ = false;
 
+ public:
+  // The deck's theme gives text its colour (its master page has a background of its own).
+  bool plain_text_colour_ = false;
+
+ private:
   std::vector<Slide> slides_;
   std::optional<Slide> slide_;
   std::int32_t k_ = 0;
@@ -335,7 +409,7 @@ Slide generated_slide(const std::string& title) {
 }  // namespace
 
 OdpContent parse_odp_content(std::string_view xml, const SafeZipArchive* archive, double scale_x, double scale_y) {
-  return ContentPass(archive, scale_x, scale_y).run(xml);
+  return ContentPass(archive, scale_x, scale_y, nullptr).run(xml);
 }
 
 std::optional<OdpPageSize> parse_odp_page_size(std::string_view xml) {
@@ -394,8 +468,35 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
     sx = deck.width_pt / page->width_pt;
     sy = deck.height_pt / page->height_pt;
   }
-  OdpContent body = parse_odp_content(*content, &archive, sx, sy);
+  // Styles with their parents and the master pages, from both parts.
+  design::OdpDesign design;
+  auto styles_xml = archive.get_utf8("styles.xml");
+  if (styles_xml.ok() && styles_xml.value()) design.read(*styles_xml.value());
+  design.read(*content);
   deck.theme = SlideTheme::deep_sea();
+  std::optional<std::string> master_fill;
+  if (const auto* m = design.master(design.first_master())) master_fill = design.page_fill(m->page_style);
+  if (master_fill) {
+    // A deck with a background of its own opens on it, with text that reads on it.
+    deck.theme.name = design.first_master();
+    deck.theme.background = *master_fill;
+    const auto rgb = [&](std::size_t k) {
+      int v = 0;
+      std::from_chars(master_fill->data() + k, master_fill->data() + k + 2, v, 16);
+      return v;
+    };
+    const bool light = master_fill->size() == 7 &&
+                       master_fill->find_first_not_of("#0123456789abcdefABCDEF") == std::string::npos &&
+                       0.299 * rgb(1) + 0.587 * rgb(3) + 0.114 * rgb(5) > 140;
+    if (light) {
+      deck.theme.surface = "#F3F4F6";
+      deck.theme.text_primary = "#111827";
+      deck.theme.text_muted = "#4B5563";
+    }
+  }
+  ContentPass pass(&archive, sx, sy, &design);
+  pass.plain_text_colour_ = master_fill.has_value();
+  OdpContent body = pass.run(*content);
   if (body.slides.empty()) {
     deck.aspect = SlideAspect::widescreen16x9;
     deck.width_pt = 960;

@@ -2,7 +2,12 @@
 // size, one automatic graphic style per element, pictures stored once under Pictures/.
 #include <cmath>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "odf_text.h"
+#include "odp/odp_design.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/odp.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -54,21 +59,67 @@ const char* align_value(TextAlign a) {
   return "start";
 }
 
-// One text:p per line; a trailing line feed gives a last, empty paragraph.
-void paragraphs(std::string& out, std::string_view text) {
+// One text:p per line, in the paragraph style given; a trailing line feed gives a last, empty
+// paragraph.
+void paragraphs(std::string& out, std::string_view text, std::string_view style) {
+  const std::string open = "<text:p text:style-name=\"" + std::string(style) + "\">";
   for (;;) {
     std::size_t lf = text.find('\n');
-    out += "<text:p>" + xml_escape(text.substr(0, lf)) + "</text:p>";
+    out += open + xml_escape(text.substr(0, lf)) + "</text:p>";
     if (lf == std::string_view::npos) return;
     text.remove_prefix(lf + 1);
   }
 }
+
+// Chart objects the deck was read with: a chart unchanged since goes back as its own object.
+struct KeptCharts {
+  struct Object {
+    std::string dir;
+    velmora_model::slides::SlideChartData data;
+    bool claimed = false;
+  };
+  std::vector<Object> objects;
+  std::set<std::string> dirs;  // every object folder of the preserved parts
+
+  explicit KeptCharts(const std::vector<velmora_model::common::PassthroughPart>& parts) {
+    for (const auto& p : parts) {
+      const std::size_t slash = p.path.find('/');
+      if (slash == std::string::npos || p.path.substr(slash + 1) != "content.xml") continue;
+      auto bytes = velmora_json::base64_decode(p.content_base64);
+      if (!bytes.ok()) continue;
+      auto chart = design::parse_odp_chart(bytes.value());
+      if (!chart) continue;
+      dirs.insert(p.path.substr(0, slash));
+      objects.push_back({p.path.substr(0, slash), std::move(*chart)});
+    }
+  }
+  std::optional<std::string> claim(const velmora_model::slides::SlideChartData& chart) {
+    for (auto& o : objects) {
+      if (!o.claimed && o.data == chart) {
+        o.claimed = true;
+        return o.dir;
+      }
+    }
+    return std::nullopt;
+  }
+  // Parts of chart objects no element kept, with their preview pictures.
+  bool dropped(std::string_view path) const {
+    for (const auto& o : objects) {
+      if (o.claimed) continue;
+      if (path.starts_with(o.dir + "/") || path == "ObjectReplacements/" + o.dir) return true;
+    }
+    return false;
+  }
+};
 
 class DeckWriter {
  public:
   std::string styles;
   std::string body;
   std::vector<StoredPicture> pictures;
+  // New chart objects: folder and content.
+  std::vector<std::pair<std::string, std::string>> charts;
+  KeptCharts* kept = nullptr;
 
   void slide(const Presentation& deck, const Slide& s, std::size_t index) {
     std::string attrs;
@@ -124,6 +175,20 @@ class DeckWriter {
     return name;
   }
 
+  // The same text look as a paragraph style: LibreOffice draws the text of a frame by its
+  // paragraphs' styles, not by the frame's.
+  std::string paragraph_style(const ElementStyle& st) {
+    const std::string name = "P" + std::to_string(++paragraph_count_);
+    styles += "<style:style style:name=\"" + name + "\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"";
+    styles += align_value(st.align);
+    styles += "\"/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
+    if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
+    if (st.bold) styles += " fo:font-weight=\"bold\"";
+    if (st.italic) styles += " fo:font-style=\"italic\"";
+    styles += "/></style:style>";
+    return name;
+  }
+
   void element(const SlideElement& e) {
     const std::string style = graphic_style(e.style);
     std::string attrs = " draw:style-name=\"" + style + "\"";
@@ -142,7 +207,7 @@ class DeckWriter {
     }
     if (e.kind == SlideElementKind::shape) {
       body += "<draw:custom-shape" + attrs + ">";
-      if (e.text) paragraphs(body, *e.text);
+      if (e.text) paragraphs(body, *e.text, paragraph_style(e.style));
       body += "<draw:enhanced-geometry draw:type=\"";
       body += shape_type(e.shape.value_or(ShapeKind::rect));
       body += "\"/></draw:custom-shape>";
@@ -151,23 +216,52 @@ class DeckWriter {
     if (e.kind == SlideElementKind::table && e.table) {
       std::size_t columns = 1;
       for (const auto& row : *e.table) columns = std::max(columns, row.size());
+      // The cells' own look, so that no default table design stands in for it.
+      const std::string cell_style = "ce" + std::to_string(++cell_style_count_);
+      const auto& st = e.style;
+      styles += "<style:style style:name=\"" + cell_style + "\" style:family=\"table-cell\"><style:graphic-properties";
+      styles += st.fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*st.fill) + "\"" : std::string(" draw:fill=\"none\"");
+      styles += "/><style:paragraph-properties fo:border=\"0.03cm solid " + xml_escape(st.stroke.value_or("#808080")) +
+                "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
+      if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
+      styles += "/></style:style>";
+      const std::string cell_text = "<text:p text:style-name=\"" + paragraph_style(st) + "\">";
       body += "<draw:frame" + attrs + "><table:table><table:table-column table:number-columns-repeated=\"" +
               std::to_string(columns) + "\"/>";
       for (const auto& row : *e.table) {
         body += "<table:table-row>";
-        for (const std::string& cell : row) body += "<table:table-cell><text:p>" + xml_escape(cell) + "</text:p></table:table-cell>";
+        for (const std::string& cell : row) {
+          body += "<table:table-cell table:style-name=\"" + cell_style + "\">" + cell_text + xml_escape(cell) + "</text:p></table:table-cell>";
+        }
         body += "</table:table-row>";
       }
       body += "</table:table></draw:frame>";
       return;
     }
+    if (e.kind == SlideElementKind::chart && e.chart && (!e.chart->labels.empty() || !e.chart->values.empty())) {
+      std::optional<std::string> dir = kept ? kept->claim(*e.chart) : std::nullopt;
+      if (!dir) {
+        std::size_t n = charts.size() + 1;
+        while (kept && kept->dirs.contains("Object " + std::to_string(n))) ++n;
+        dir = "Object " + std::to_string(n);
+        while (std::any_of(charts.begin(), charts.end(), [&](const auto& c) { return c.first == *dir; })) {
+          dir = "Object " + std::to_string(++n);
+        }
+        charts.emplace_back(*dir, design::build_odp_chart(*e.chart));
+      }
+      body += "<draw:frame" + attrs + "><draw:object xlink:href=\"./" + xml_escape(*dir) +
+              "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>";
+      return;
+    }
     if (!e.text) return;
     body += "<draw:frame" + attrs + "><draw:text-box>";
-    paragraphs(body, *e.text);
+    paragraphs(body, *e.text, paragraph_style(e.style));
     body += "</draw:text-box></draw:frame>";
   }
 
   std::size_t style_count_ = 0;
+  std::size_t cell_style_count_ = 0;
+  std::size_t paragraph_count_ = 0;
 };
 
 std::string styles_xml(const Presentation& deck) {
@@ -194,7 +288,9 @@ std::string styles_xml(const Presentation& deck) {
 }  // namespace
 
 OdfResult<std::string> write_odp(const Presentation& deck) {
+  KeptCharts charts(deck.passthrough);
   DeckWriter w;
+  w.kept = &charts;
   for (std::size_t i = 0; i < deck.slides.size(); ++i) w.slide(deck, deck.slides[i], i + 1);
 
   std::string content =
@@ -225,11 +321,19 @@ OdfResult<std::string> write_odp(const Presentation& deck) {
   VZ_TRY(zip.add_utf8("styles.xml", styles_xml(deck)));
   VZ_TRY(zip.add_utf8("content.xml", content));
   for (StoredPicture& p : w.pictures) VZ_TRY(zip.add_bytes(p.path, std::move(p.bytes)));
+  for (auto& [dir, chart] : w.charts) {
+    VZ_TRY(zip.add_utf8(dir + "/content.xml", std::move(chart)));
+    listed.emplace_back(dir + "/content.xml", "text/xml");
+    listed.emplace_back(dir + "/", "application/vnd.oasis.opendocument.chart");
+  }
+  for (const auto& o : charts.objects) {
+    if (o.claimed) listed.emplace_back(o.dir + "/", "application/vnd.oasis.opendocument.chart");
+  }
   // The manifest names every entry, preserved parts included: LibreOffice refuses a package
   // holding an unlisted entry.
   std::vector<velmora_model::common::PassthroughPart> kept;
   for (auto& part : common::odf_passthrough(deck.passthrough)) {
-    if (part.path == "META-INF/manifest.xml" || zip.contains(part.path)) continue;
+    if (part.path == "META-INF/manifest.xml" || zip.contains(part.path) || charts.dropped(part.path)) continue;
     listed.emplace_back(part.path, common::odf_media_type_for(part.path));
     kept.push_back(std::move(part));
   }

@@ -192,6 +192,61 @@ TEST(OdpReader, PicturesAndPreservedParts) {
   EXPECT_EQ(deck->passthrough[1].path, "settings.xml");
 }
 
+// Presentation objects take their place from the master page's frame of their class when they
+// give none, and their look from their presentation style's parent chain; a deck whose master
+// page has a background opens on it, with text in a colour that reads on it.
+TEST(OdpReader, PresentationObjectsFollowTheirMasterAndStyles) {
+  const std::string styles =
+      "<office:document-styles><office:styles>"
+      "<style:style style:name=\"Base\" style:family=\"presentation\"><style:text-properties fo:font-size=\"40pt\" "
+      "fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"Title\" style:family=\"presentation\" style:parent-style-name=\"Base\">"
+      "<style:paragraph-properties fo:text-align=\"center\"/><style:text-properties fo:color=\"#1f2937\"/></style:style>"
+      "<style:style style:name=\"LoopA\" style:family=\"presentation\" style:parent-style-name=\"LoopB\">"
+      "<style:text-properties fo:font-size=\"30pt\"/></style:style>"
+      "<style:style style:name=\"LoopB\" style:family=\"presentation\" style:parent-style-name=\"LoopA\"/>"
+      "</office:styles><office:automatic-styles>" + layout("PM1", "28cm", "15.75cm") +
+      "<style:style style:name=\"Mdp\" style:family=\"drawing-page\"><style:drawing-page-properties draw:fill=\"solid\" "
+      "draw:fill-color=\"#ffffff\"/></style:style></office:automatic-styles><office:master-styles>"
+      "<style:master-page style:name=\"M\" style:page-layout-name=\"PM1\" draw:style-name=\"Mdp\">"
+      "<draw:frame presentation:class=\"title\" presentation:style-name=\"Title\" svg:x=\"1.4cm\" svg:y=\"0.6cm\" "
+      "svg:width=\"25.2cm\" svg:height=\"2.6cm\"/><draw:frame presentation:class=\"outline\" svg:x=\"1.4cm\" "
+      "svg:y=\"3.7cm\" svg:width=\"25.2cm\" svg:height=\"9cm\"/><presentation:notes><draw:frame "
+      "presentation:class=\"title\" svg:x=\"9cm\" svg:y=\"9cm\" svg:width=\"1cm\" svg:height=\"1cm\"/>"
+      "</presentation:notes></style:master-page></office:master-styles></office:document-styles>";
+  const std::string body =
+      "<draw:page draw:name=\"One\" draw:master-page-name=\"M\">"
+      "<draw:frame presentation:class=\"title\" presentation:style-name=\"Title\"><draw:text-box><text:p>Heading</text:p>"
+      "</draw:text-box></draw:frame>"
+      "<draw:frame presentation:class=\"outline\" presentation:style-name=\"LoopA\" svg:y=\"8cm\"><draw:text-box>"
+      "<text:p text:style-name=\"P9\">Body</text:p></draw:text-box></draw:frame></draw:page>";
+  const std::string content =
+      "<office:document-content><office:automatic-styles><style:style style:name=\"P9\" style:family=\"paragraph\">"
+      "<style:text-properties fo:font-style=\"italic\"/></style:style></office:automatic-styles><office:body>"
+      "<office:presentation>" + body + "</office:presentation></office:body></office:document-content>";
+  auto deck = read_odp(package({{"content.xml", content}, {"styles.xml", styles}}));
+  ASSERT_TRUE(deck.ok());
+  EXPECT_EQ(deck->theme.background, "#ffffff");
+  EXPECT_EQ(deck->theme.text_primary, "#111827");
+  ASSERT_EQ(deck->slides.size(), 1u);
+  const auto& els = deck->slides[0].elements;
+  ASSERT_EQ(els.size(), 2u);
+  const double scale = 960 / (28 / 2.54 * 72);
+  EXPECT_NEAR(els[0].x_pt, 1.4 / 2.54 * 72 * scale, 0.01);
+  EXPECT_NEAR(els[0].y_pt, 0.6 / 2.54 * 72 * (540 / (15.75 / 2.54 * 72)), 0.01);
+  EXPECT_EQ(els[0].style.font_size_pt, 40);
+  EXPECT_TRUE(els[0].style.bold);
+  EXPECT_EQ(els[0].style.align, TextAlign::center);
+  EXPECT_EQ(els[0].style.text_color, "#1f2937");
+  // Its own y, the master's x; a looping parent chain ends; the paragraph's style is read; no
+  // colour of its own leaves the deck's text colour to apply.
+  EXPECT_NEAR(els[1].y_pt, 8 / 2.54 * 72 * (540 / (15.75 / 2.54 * 72)), 0.01);
+  EXPECT_NEAR(els[1].x_pt, els[0].x_pt, 0.01);
+  EXPECT_EQ(els[1].style.font_size_pt, 30);
+  EXPECT_TRUE(els[1].style.italic);
+  EXPECT_FALSE(els[1].style.text_color);
+}
+
 TEST(OdpReader, XmlErrorKeepsFinishedSlides) {
   OdpContent got = parse("", "<draw:page draw:name=\"1\"/><draw:page draw:name=\"a\"></draw:page>"
                              "<draw:page draw:name=\"b\"></draw:page><draw:page draw:name=\"c\"><draw:frame></draw:page>");

@@ -115,7 +115,7 @@ TEST(OdpRoundTrip, FooterSlideNumbersElementIdsAndOrder) {
   EXPECT_EQ(back.slides[0].elements[1].z_index, 2);
 }
 
-TEST(OdpRoundTrip, KindsAndShapesButNotCharts) {
+TEST(OdpRoundTrip, KindsShapesAndCharts) {
   std::vector<SlideElement> els;
   for (ShapeKind k : {ShapeKind::rect, ShapeKind::roundedRect, ShapeKind::ellipse, ShapeKind::triangle, ShapeKind::diamond,
                       ShapeKind::arrowRight, ShapeKind::line, ShapeKind::star, ShapeKind::callout}) {
@@ -127,20 +127,26 @@ TEST(OdpRoundTrip, KindsAndShapesButNotCharts) {
   chart.chart = SlideChartData{};
   SlideElement bare_chart = element(SlideElementKind::chart);
   bare_chart.chart = SlideChartData{};
+  SlideElement sales = element(SlideElementKind::chart);
+  sales.chart = SlideChartData{velmora_model::calc::ChartKind::Line, "Sales & more", {"Q1", "Q2"}, {3, 2.5}};
   els.push_back(chart);
   els.push_back(bare_chart);
+  els.push_back(sales);
   Presentation deck;
   deck.slides = {slide("s", els)};
   Presentation result = round_trip(deck);
   const auto& back = result.slides[0].elements;
-  ASSERT_EQ(back.size(), 10u);
+  ASSERT_EQ(back.size(), 11u);
   for (std::size_t i = 0; i < 9; ++i) {
     EXPECT_EQ(back[i].kind, SlideElementKind::shape);
     EXPECT_EQ(back[i].shape, els[i].shape) << i;
   }
+  // A chart without points has nothing to draw: its text stays.
   EXPECT_EQ(back[9].kind, SlideElementKind::textBox);
   EXPECT_EQ(back[9].text, "chart text");
   EXPECT_FALSE(back[9].chart);
+  EXPECT_EQ(back[10].kind, SlideElementKind::chart);
+  EXPECT_EQ(back[10].chart, sales.chart);
 }
 
 TEST(OdpRoundTrip, GeometryRotationAndTextLines) {

@@ -1,0 +1,265 @@
+// Named styles with their parents, master pages, and chart objects of a presentation.
+#include "odp/odp_design.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "odf_text.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_odf::odp::design {
+namespace {
+
+using velmora_model::calc::ChartKind;
+using velmora_model::slides::SlideChartData;
+using velmora_zipxml::Event;
+using velmora_zipxml::EventKind;
+using velmora_zipxml::XmlReader;
+using velmora_zipxml::xml_utils::decode_general_ref;
+using velmora_zipxml::xml_utils::decode_text;
+using velmora_zipxml::xml_utils::get_attr;
+using velmora_zipxml::xml_utils::parse_odf_length_pt;
+using velmora_zipxml::xml_utils::xml_escape;
+
+// Parent chains longer than this are taken to loop.
+constexpr int kMaxDepth = 32;
+
+std::string key(std::string_view family, std::string_view name) {
+  return std::string(family) + ":" + std::string(name);
+}
+
+double length(const Tag& tag, std::string_view attr) {
+  auto v = get_attr(tag, attr);
+  auto pt = v ? parse_odf_length_pt(*v) : std::nullopt;
+  return pt && std::isfinite(*pt) ? *pt : 0.0;
+}
+
+}  // namespace
+
+void OdpDesign::read(std::string_view xml) {
+  XmlReader reader(xml);
+  Style* current = nullptr;
+  Master* master = nullptr;
+  int notes_depth = 0;  // inside a master page's notes, whose frames are not the slide's
+  for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
+    const std::string_view name = ev.tag.local_name();
+    if (ev.kind == EventKind::End) {
+      if (name == "style") current = nullptr;
+      if (name == "master-page") master = nullptr;
+      if (name == "notes" && notes_depth > 0) --notes_depth;
+      continue;
+    }
+    if (ev.kind != EventKind::Start && ev.kind != EventKind::Empty) continue;
+    if (name == "body") break;
+    if (name == "style") {
+      auto style_name = get_attr(ev.tag, "name");
+      auto family = get_attr(ev.tag, "family");
+      if (!style_name || !family) continue;
+      Style& s = styles_[key(*family, *style_name)];
+      s = Style{};
+      s.parent = get_attr(ev.tag, "parent-style-name").value_or("");
+      current = ev.kind == EventKind::Start ? &s : nullptr;
+    } else if (current && (name == "graphic-properties" || name == "paragraph-properties" ||
+                           name == "text-properties" || name == "drawing-page-properties")) {
+      current->props.emplace_back(std::string(name), std::string(ev.tag.attrs));
+    } else if (name == "master-page") {
+      auto n = get_attr(ev.tag, "name");
+      if (!n) continue;
+      if (first_master_.empty()) first_master_ = *n;
+      Master& m = masters_[*n];
+      m.page_style = get_attr(ev.tag, "style-name").value_or("");
+      master = ev.kind == EventKind::Start ? &m : nullptr;
+    } else if (name == "notes" && master) {
+      if (ev.kind == EventKind::Start) ++notes_depth;
+    } else if (name == "frame" && master && notes_depth == 0) {
+      auto cls = get_attr(ev.tag, "class");
+      if (!cls) continue;
+      master->frames.push_back({*cls,
+                                {length(ev.tag, "x"), length(ev.tag, "y"), length(ev.tag, "width"), length(ev.tag, "height")},
+                                get_attr(ev.tag, "style-name").value_or("")});
+    }
+  }
+}
+
+const OdpDesign::Style* OdpDesign::find(std::string_view family, std::string_view name) const {
+  auto it = styles_.find(key(family, name));
+  return it == styles_.end() ? nullptr : &it->second;
+}
+
+bool OdpDesign::has(std::string_view family, std::string_view name) const { return find(family, name) != nullptr; }
+
+void OdpDesign::apply(std::string_view family, std::string_view name, ElementStyle& style) const {
+  std::vector<const Style*> chain;
+  for (const Style* s = find(family, name); s && chain.size() < kMaxDepth; s = s->parent.empty() ? nullptr : find(family, s->parent)) {
+    chain.push_back(s);
+  }
+  // The farthest parent first, so that each style overrides what it inherits.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const auto& [element, attrs] : (*it)->props) {
+      const Tag tag{element, attrs};
+      if (element == "graphic-properties") apply_odp_graphic_props(style, tag);
+      else if (element == "paragraph-properties") apply_odp_para_props(style, tag);
+      else if (element == "text-properties") apply_odp_text_props(style, tag);
+    }
+  }
+}
+
+std::optional<std::string> OdpDesign::page_fill(std::string_view name) const {
+  std::optional<std::string> fill;
+  int depth = 0;
+  std::vector<const Style*> chain;
+  for (const Style* s = find("drawing-page", name); s && depth < kMaxDepth; ++depth, s = s->parent.empty() ? nullptr : find("drawing-page", s->parent)) {
+    chain.push_back(s);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const auto& [element, attrs] : (*it)->props) {
+      if (element != "drawing-page-properties") continue;
+      const Tag tag{element, attrs};
+      auto kind = get_attr(tag, "fill");
+      auto colour = get_attr(tag, "fill-color");
+      if (kind && *kind != "solid") {
+        fill.reset();
+      } else if (colour && !colour->empty() && colour->front() == '#') {
+        fill = *colour;
+      }
+    }
+  }
+  return fill;
+}
+
+const OdpDesign::Master* OdpDesign::master(std::string_view name) const {
+  auto it = masters_.find(name);
+  return it == masters_.end() ? nullptr : &it->second;
+}
+
+std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
+  SlideChartData chart;
+  std::vector<std::vector<std::pair<std::string, std::optional<double>>>> rows;
+  bool in_title = false, in_table = false, in_cell = false, in_p = false;
+  std::string text;
+  std::optional<double> value;
+  std::size_t repeat = 1;
+  XmlReader reader(xml);
+  for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
+    const std::string_view name = ev.tag.local_name();
+    switch (ev.kind) {
+      case EventKind::Start:
+      case EventKind::Empty:
+        if (name == "chart" && ev.tag.name.starts_with("chart:")) {
+          const std::string cls = get_attr(ev.tag, "class").value_or("");
+          chart.kind = cls.ends_with("line") ? ChartKind::Line
+                       : cls.ends_with("area") ? ChartKind::Area
+                       : cls.ends_with("circle") || cls.ends_with("ring") ? ChartKind::Pie
+                       : cls.ends_with("scatter") ? ChartKind::Scatter
+                                                  : ChartKind::Bar;
+        } else if (name == "title" && ev.kind == EventKind::Start) {
+          in_title = true;
+        } else if (name == "table" && ev.kind == EventKind::Start) {
+          in_table = true;
+        } else if (name == "table-row" && in_table) {
+          rows.emplace_back();
+        } else if ((name == "table-cell" || name == "covered-table-cell") && in_table && !rows.empty()) {
+          text.clear();
+          value.reset();
+          repeat = 1;
+          if (auto r = get_attr(ev.tag, "number-columns-repeated")) {
+            repeat = std::clamp<std::size_t>(static_cast<std::size_t>(velmora_odf::detail::parse_double(*r).value_or(1)), 1, 64);
+          }
+          if (auto v = get_attr(ev.tag, "value")) {
+            auto d = velmora_odf::detail::parse_double(*v);
+            if (d && std::isfinite(*d)) value = d;
+          }
+          if (ev.kind == EventKind::Empty) {
+            for (std::size_t k = 0; k < repeat; ++k) rows.back().emplace_back(std::string(), value);
+          } else {
+            in_cell = true;
+          }
+        } else if (name == "p" && ev.kind == EventKind::Start && (in_title || in_cell)) {
+          in_p = true;
+        }
+        break;
+      case EventKind::End:
+        if (name == "title") in_title = false;
+        if (name == "table") in_table = false;
+        if (name == "p") in_p = false;
+        if ((name == "table-cell" || name == "covered-table-cell") && in_cell) {
+          for (std::size_t k = 0; k < repeat; ++k) rows.back().emplace_back(text, value);
+          in_cell = false;
+        }
+        break;
+      case EventKind::Text:
+      case EventKind::GeneralRef:
+        if (in_p) {
+          std::string piece = ev.kind == EventKind::Text ? decode_text(ev.text) : decode_general_ref(ev.text);
+          (in_cell ? text : chart.title) += piece;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  // The local table: a header row of series names, then one row per category, its name first.
+  for (std::size_t column = 1; !rows.empty(); ++column) {
+    bool any = false;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      if (column >= rows[r].size()) continue;
+      any = true;
+      chart.labels.push_back(rows[r].empty() ? std::string() : rows[r][0].first);
+      if (rows[r][column].second) chart.values.push_back(*rows[r][column].second);
+    }
+    if (!any) break;
+  }
+  if (chart.labels.empty() && chart.values.empty()) return std::nullopt;
+  if (chart.title.empty()) chart.title = "Chart";
+  return chart;
+}
+
+std::string build_odp_chart(const SlideChartData& chart) {
+  std::string_view cls = "chart:bar";
+  switch (chart.kind) {
+    case ChartKind::Bar: break;
+    case ChartKind::Line: cls = "chart:line"; break;
+    case ChartKind::Area: cls = "chart:area"; break;
+    case ChartKind::Pie: cls = "chart:circle"; break;
+    case ChartKind::Scatter: cls = "chart:scatter"; break;
+  }
+  const std::size_t n = std::min(chart.labels.size(), chart.values.size());
+  const std::string last = std::to_string(n + 1);
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\"><office:body>"
+      "<office:chart><chart:chart chart:class=\"";
+  out += cls;
+  out += "\"><chart:title><text:p>" + xml_escape(chart.title) +
+         "</text:p></chart:title><chart:plot-area table:cell-range-address=\"local-table.$A$1:.$B$" + last +
+         "\" chart:data-source-has-labels=\"both\"><chart:axis chart:dimension=\"x\" chart:name=\"primary-x\">"
+         "<chart:categories table:cell-range-address=\"local-table.$A$2:.$A$" + last +
+         "\"/></chart:axis><chart:axis chart:dimension=\"y\" chart:name=\"primary-y\"/><chart:series "
+         "chart:values-cell-range-address=\"local-table.$B$2:.$B$" + last +
+         "\" chart:label-cell-address=\"local-table.$B$1\" chart:class=\"";
+  out += cls;
+  out += "\"/></chart:plot-area><table:table table:name=\"local-table\"><table:table-header-columns><table:table-column/>"
+         "</table:table-header-columns><table:table-columns><table:table-column/></table:table-columns>"
+         "<table:table-header-rows><table:table-row><table:table-cell><text:p/></table:table-cell><table:table-cell "
+         "office:value-type=\"string\"><text:p>" + xml_escape(chart.title) +
+         "</text:p></table:table-cell></table:table-row></table:table-header-rows><table:table-rows>";
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = std::isfinite(chart.values[k]) ? chart.values[k] : 0.0;
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    const std::string number = ec == std::errc() ? std::string(buf, end) : std::string("0");
+    out += "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" + xml_escape(chart.labels[k]) +
+           "</text:p></table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"" + number +
+           "\"><text:p>" + number + "</text:p></table:table-cell></table:table-row>";
+  }
+  out += "</table:table-rows></table:table></chart:chart></office:chart></office:body></office:document-content>";
+  return out;
+}
+
+}  // namespace velmora_odf::odp::design

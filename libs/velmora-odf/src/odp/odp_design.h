@@ -1,0 +1,64 @@
+// What presentation objects take from elsewhere in the package: named styles with their parent
+// chains (presentation, graphic, paragraph and text families), the master pages' placeholder
+// frames and backgrounds, and the charts held as embedded objects.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "velmora/odf/odp.h"
+
+namespace velmora_odf::odp::design {
+
+struct FrameBox {
+  double x = 0, y = 0, w = 0, h = 0;  // points, as written
+};
+
+class OdpDesign {
+ public:
+  // Collects the styles and master pages of a styles.xml or the automatic styles of a
+  // content.xml (stopping at its body). Malformed XML keeps what was read.
+  void read(std::string_view xml);
+
+  // The style's properties over its parents', applied onto `style`; a missing name or a parent
+  // chain that loops changes nothing past what was found.
+  void apply(std::string_view family, std::string_view name, ElementStyle& style) const;
+  bool has(std::string_view family, std::string_view name) const;
+
+  // The fill colour of a drawing-page style, following its parents.
+  std::optional<std::string> page_fill(std::string_view name) const;
+
+  struct MasterFrame {
+    std::string cls;
+    FrameBox box;
+    std::string style;  // presentation style
+  };
+  struct Master {
+    std::string page_style;  // drawing-page style of the master's background
+    std::vector<MasterFrame> frames;
+  };
+  const Master* master(std::string_view name) const;
+  const std::string& first_master() const { return first_master_; }
+
+ private:
+  struct Style {
+    std::string parent;
+    std::vector<std::pair<std::string, std::string>> props;  // element local name, raw attributes
+  };
+  const Style* find(std::string_view family, std::string_view name) const;
+  std::map<std::string, Style, std::less<>> styles_;  // "family:name"
+  std::map<std::string, Master, std::less<>> masters_;
+  std::string first_master_;
+};
+
+// A chart object's content.xml as slide chart data: its class, title, and every series'
+// categories and values in turn; nothing when it holds no point.
+std::optional<velmora_model::slides::SlideChartData> parse_odp_chart(std::string_view content_xml);
+// A chart object's content.xml for one series of the chart's labels and values.
+std::string build_odp_chart(const velmora_model::slides::SlideChartData& chart);
+
+}  // namespace velmora_odf::odp::design
