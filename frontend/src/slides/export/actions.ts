@@ -2,6 +2,7 @@
 import type { Presentation } from "../../model";
 import { getBackend } from "../../backend";
 import { appStore } from "../../store";
+import { stripExtension } from "../../store/file_names";
 import { downloadBlob, downloadText } from "../../util/download";
 import { copyText } from "./clipboard";
 import { handoutPdfTab, speakerHandout } from "./handout";
@@ -19,10 +20,19 @@ export function exportHandout(deck: Presentation, t: Translate): void {
   toast("success", t("slides.handoutCreated"));
 }
 
+/** The deck's name as its tab shows it, without the file extension; else its own title. */
+function deckName(deck: Presentation): string {
+  const { tabs, activeTabId } = appStore.getState();
+  const tab = tabs.find((x) => x.id === activeTabId);
+  return (tab ? stripExtension(tab.title) : "") || deck.metadata.title;
+}
+
 export async function exportHandoutPdf(deck: Presentation, t: Translate): Promise<void> {
   try {
-    const pdf = await getBackend().exportSlidesHandoutPdf(deck);
-    const tab = handoutPdfTab(deck, pdf);
+    // The handout is named after the deck, not after the title its file may have kept from elsewhere.
+    const named = { ...deck, metadata: { ...deck.metadata, title: deckName(deck) } };
+    const pdf = await getBackend().exportSlidesHandoutPdf(named);
+    const tab = handoutPdfTab(named, pdf);
     appStore.getState().openDocumentTab(tab.title, tab.document);
     toast("success", t("slides.handoutPdfCreated"));
   } catch (error) {

@@ -279,6 +279,11 @@ class SlideWriter {
     std::string run_props = "<a:rPr lang=\"tr-TR\" sz=\"" + sz + "\"" + (st.bold ? " b=\"1\"" : "") +
                             (st.italic ? " i=\"1\"" : "") + ">";
     if (text_colour) run_props += "<a:solidFill><a:srgbClr val=\"" + *text_colour + "\"/></a:solidFill>";
+    // Over another program's design the text keeps the typeface it was read with.
+    if (state_.foreign && st.font_family) {
+      const std::string_view face = trim_ws(std::string_view(*st.font_family).substr(0, st.font_family->find(',')));
+      if (!face.empty()) run_props += "<a:latin typeface=\"" + attr_escape(face) + "\"/>";
+    }
     run_props += "</a:rPr>";
     const std::string_view text = el.text ? std::string_view(*el.text) : std::string_view();
     std::size_t start = 0;

@@ -322,6 +322,7 @@ TEST(PptxDesign, SaveKeepsTheDesignAndUnchangedCharts) {
   ASSERT_EQ(again.slides.size(), 2u);
   EXPECT_EQ(again.theme, p.theme);
   EXPECT_EQ(again.slides[0].elements[0].y_pt, p.slides[0].elements[0].y_pt);
+  EXPECT_EQ(again.slides[0].elements[0].style, p.slides[0].elements[0].style) << "typeface and all";
   EXPECT_EQ(again.slides[1].background, p.slides[1].background);
   EXPECT_EQ(again.slides[0].notes, "Say it");
 
