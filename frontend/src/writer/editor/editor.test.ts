@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { EditorState, TextSelection, type Command } from "prosemirror-state";
+import { EditorState, TextSelection, type Command, type Transaction } from "prosemirror-state";
 import { splitBlock } from "prosemirror-commands";
 import type { WriterBlock } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
@@ -13,7 +13,8 @@ import { editingRows, shownRows, windowRules } from "./row_window";
 import { keepsTablesWellFormed } from "./table_editing";
 import { clearFormatting, duplicateBlock, moveBlock, setAlign, toggle } from "./commands";
 import { replaceAllMatches, replaceMatch } from "./find_commands";
-import { recordInsertions, revisionList } from "./revisions";
+import { keepDeletions, recordInsertions, revisionList } from "./revisions";
+import { settleAll, settleOne } from "../review/settle";
 import { followDocument } from "./use_writer_view";
 
 const docWith = (blocks: WriterBlock[]) => ({
@@ -270,6 +271,57 @@ describe("tracked changes", () => {
       { id: "rev-1-2-ins", from: 1, to: 3, kind: "ins", text: "bc" },
       { id: "rev-4-5-del", from: 4, to: 5, kind: "del", text: "e" },
     ]);
+  });
+
+  test("under tracking every removal becomes a deletion mark that reject brings back", () => {
+    const tracked = (state: EditorState, make: (s: EditorState) => Transaction) => {
+      const tr = make(state);
+      recordInsertions(tr);
+      keepDeletions(tr, state);
+      return state.apply(tr);
+    };
+    const del = { revision: "del" } as const;
+    const ins = { revision: "ins" } as const;
+    const cases: { name: string; blocks: WriterBlock[]; sel: [number, number]; edit: (s: EditorState) => Transaction; after: WriterBlock[]; cursor?: number }[] = [
+      // Backspace leaves the cursor before the struck letter, so the next one goes on leftwards.
+      { name: "backspace", blocks: [p(text("abc"))], sel: [4, 4], edit: (s) => s.tr.delete(3, 4), after: [p(text("ab"), text("c", del))], cursor: 3 },
+      { name: "delete forward", blocks: [p(text("abc"))], sel: [2, 2], edit: (s) => s.tr.delete(2, 3), after: [p(text("a"), text("b", del), text("c"))], cursor: 3 },
+      { name: "backspace over struck text keeps it", blocks: [p(text("ab", del))], sel: [3, 3], edit: (s) => s.tr.delete(2, 3), after: [p(text("ab", del))], cursor: 2 },
+      { name: "a tracked insertion just goes", blocks: [p(text("a"), text("xy", ins))], sel: [4, 4], edit: (s) => s.tr.delete(3, 4), after: [p(text("a"), text("x", ins))] },
+      { name: "typing over a word", blocks: [p(text("one two"))], sel: [5, 8], edit: (s) => s.tr.insertText("2"), after: [p(text("one "), text("two", del), text("2", ins))] },
+      {
+        name: "a selection over two paragraphs keeps both and their break",
+        blocks: [p(text("first")), p(text("second"))],
+        sel: [4, 11],
+        edit: (s) => s.tr.deleteSelection(),
+        after: [p(text("fir"), text("st", del)), p(text("sec", del), text("ond"))],
+      },
+      { name: "joining two paragraphs removes no word", blocks: [p(text("a")), p(text("b"))], sel: [4, 4], edit: (s) => s.tr.delete(2, 4), after: [p(text("ab"))] },
+    ];
+    for (const c of cases) {
+      const next = tracked(stateOf(c.blocks, c.sel[0], c.sel[1]), c.edit);
+      expect(blocksOf(next), c.name).toEqual(c.after);
+      if (c.cursor !== undefined) expect(next.selection.from, c.name).toBe(c.cursor);
+    }
+
+    // Replace All under tracking, then Reject All: the original text exactly.
+    const original = [p(text("kedi ve kedi")), ul([p(text("kara "), text("kedi", { bold: true }))])];
+    const s = stateOf(original);
+    const matches = [
+      { from: 1, to: 5 },
+      { from: 9, to: 13 },
+      { from: 22, to: 26 },
+    ];
+    const replaced = tracked(s, (st) => replaceAllMatches(st, matches, "köpek"));
+    expect(revisionList(replaced.doc).map((e) => `${e.kind}:${e.text}`)).toEqual(["del:kedi", "ins:köpek", "del:kedi", "ins:köpek", "del:kedi", "ins:köpek"]);
+    const plain = (blocks: WriterBlock[]) => toEditorDoc({ blocks }).textBetween(0, toEditorDoc({ blocks }).content.size, "\n");
+    expect(plain(settleAll(blocksOf(replaced), false))).toBe(plain(original));
+    expect(plain(settleAll(blocksOf(replaced), true))).toBe("köpek ve köpek\nkara köpek");
+
+    // Settling one entry is never itself tracked.
+    const entry = revisionList(replaced.doc)[1];
+    const settled = tracked(replaced, (st) => settleOne(st, entry, false)!);
+    expect(revisionList(settled.doc).length).toBe(5);
   });
 
   test("entries kept per nested block equal a walk over every text node", () => {

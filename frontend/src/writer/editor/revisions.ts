@@ -1,9 +1,12 @@
 // Tracked changes: recording typed insertions, and the list of revision entries. Entries are worked
 // out per top-level block and kept on the block node's identity, so typing elsewhere costs nothing.
-import type { Node } from "prosemirror-model";
-import type { Transaction } from "prosemirror-state";
+import { Fragment, Slice, type Node } from "prosemirror-model";
+import { TextSelection, type EditorState, type Transaction } from "prosemirror-state";
 import { ReplaceStep } from "prosemirror-transform";
 import { writerSchema } from "../schema/schema";
+
+/** Marks a transaction that settles tracked changes: what it removes is gone, not marked. */
+export const UNTRACKED = "vmUntracked";
 
 export interface RevisionEntry {
   id: string;
@@ -32,6 +35,58 @@ export function recordInsertions(tr: Transaction): void {
   for (const [from, to] of ranges) {
     if (to > from) tr.addMark(from, to, rev.create({ kind: "ins" }));
   }
+}
+
+/** Text removed under tracking, as it comes back: marked deleted, tracked insertions left out. */
+function asDeleted(content: Fragment): Fragment {
+  const nodes: Node[] = [];
+  content.forEach((node) => {
+    if (node.isText) {
+      const kind = rev.isInSet(node.marks)?.attrs.kind;
+      // Text that was itself a tracked insertion simply goes; anything but "del" counts as one.
+      if (kind !== undefined && kind !== "del") return;
+      nodes.push(node.mark(rev.create({ kind: "del" }).addToSet(node.marks)));
+    } else if (node.isLeaf) {
+      nodes.push(node);
+    } else {
+      nodes.push(node.copy(asDeleted(node.content)));
+    }
+  });
+  return Fragment.from(nodes);
+}
+
+/**
+ * Under tracking nothing a transaction removes is lost: each removed stretch of text comes back
+ * where it stood, marked deleted, before whatever replaced it, so Reject brings it back and
+ * Accept removes it. Removals holding no text (joining two paragraphs) go through as they are.
+ * A removal behind an empty cursor (Backspace) leaves the cursor before the deleted text.
+ */
+export function keepDeletions(tr: Transaction, before: EditorState): void {
+  const originalSteps = tr.steps.length;
+  const kept: { step: number; from: number; slice: Slice }[] = [];
+  let replaces = 0;
+  for (let i = 0; i < originalSteps; i++) {
+    const step = tr.steps[i];
+    if (!(step instanceof ReplaceStep)) continue;
+    replaces++;
+    const { from, to } = step as unknown as { from: number; to: number };
+    if (to <= from) continue;
+    const removed = tr.docs[i].slice(from, to);
+    const content = asDeleted(removed.content);
+    if (content.textBetween(0, content.size) === "") continue;
+    kept.push({ step: i, from, slice: new Slice(content, removed.openStart, removed.openEnd) });
+  }
+  if (kept.length === 0) return;
+  let backTo: number | null = null;
+  const sel = before.selection;
+  const single = kept.length === 1 && replaces === 1;
+  for (const k of kept) {
+    const at = tr.mapping.slice(k.step + 1).map(k.from, -1);
+    tr.replace(at, at, k.slice);
+    const step = tr.steps[k.step] as unknown as { to: number };
+    if (single && sel.empty && step.to === sel.from) backTo = at;
+  }
+  if (backTo !== null) tr.setSelection(TextSelection.near(tr.doc.resolve(Math.min(backTo, tr.doc.content.size))));
 }
 
 interface LocalEntry {

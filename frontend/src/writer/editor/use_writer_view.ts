@@ -17,7 +17,7 @@ import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
 import { gapCursor } from "./gap_cursor";
 import { longTables } from "./long_tables";
-import { recordInsertions } from "./revisions";
+import { keepDeletions, recordInsertions, UNTRACKED } from "./revisions";
 import { rowWindow } from "./row_window";
 import { tableEditingPlugin } from "./table_editing";
 import { placeSelectionBeforeFocus } from "./view_focus";
@@ -162,7 +162,10 @@ export function useWriterView(options: WriterViewOptions) {
         },
       },
       dispatchTransaction(tr) {
-        if (latest.current.trackChanges && tr.docChanged && !tr.getMeta(OUTSIDE)) recordInsertions(tr);
+        if (latest.current.trackChanges && tr.docChanged && !tr.getMeta(OUTSIDE) && !tr.getMeta(UNTRACKED) && !tr.getMeta("history$")) {
+          recordInsertions(tr);
+          keepDeletions(tr, view.state);
+        }
         const before = view.state.doc;
         const next = view.state.apply(tr);
         view.updateState(next);

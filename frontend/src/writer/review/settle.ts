@@ -2,6 +2,7 @@
 // editor transaction. Blocks without a tracked run come back as the very same objects.
 import type { EditorState, Transaction } from "prosemirror-state";
 import type { InlineNode, WriterBlock } from "../../model";
+import { UNTRACKED } from "../editor/revisions";
 import { writerSchema } from "../schema/schema";
 import { mapNestedLists } from "./nested_blocks";
 
@@ -63,7 +64,7 @@ export function settleOne(state: EditorState, entry: RevisionRange, accept: bool
   const to = Math.min(Math.max(entry.to, from), size);
   if (to <= from) return null;
   const keepText = accept === (entry.kind === "ins");
-  const tr = state.tr;
+  const tr = state.tr.setMeta(UNTRACKED, true);
   if (keepText) tr.removeMark(from, to, writerSchema.marks.revision);
   else tr.delete(from, to);
   return tr;
