@@ -258,14 +258,17 @@ std::string build_hf_xml(std::string_view root, const HeaderFooter& hf, const st
   return out;
 }
 
-std::string build_comments_xml(const std::vector<WriterComment>& comments) {
+std::string build_comments_xml(const std::vector<WriterComment>& comments, const std::vector<bool>& anchored_quotes) {
+  auto anchored = [&](std::size_t k) { return k < anchored_quotes.size() && anchored_quotes[k]; };
   std::string out(kXmlHead);
   out += "<w:comments xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
   for (std::size_t k = 0; k < comments.size(); ++k) {
     const WriterComment& c = comments[k];
     out += "<w:comment w:id=\"" + comment_file_id(c, k) + "\" w:author=\"" + xml_escape(c.author) +
            "\" w:date=\"" + xml_escape(c.created_at) + "\" w:initials=\"" + (c.resolved ? "DONE" : "VM") + "\">";
-    if (!detail::trim_ascii(c.quote).empty()) {
+    // The quote rides along only when the text no longer holds it: elsewhere the comment's range
+    // says what it is about, and other programs would show the quote as part of the comment.
+    if (!detail::trim_ascii(c.quote).empty() && !anchored(k)) {
       out += "<w:p><w:pPr><w:pStyle w:val=\"CommentQuote\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" +
              xml_escape(c.quote) + "</w:t></w:r></w:p>";
     }
@@ -403,7 +406,9 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   VZ_TRY(zip.add_bytes("word/numbering.xml", std::move(numbering)));
   if (!kept_header) VZ_TRY(zip.add_utf8("word/header1.xml", build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
   if (!kept_footer) VZ_TRY(zip.add_utf8("word/footer1.xml", build_hf_xml("ftr", doc.footer, std::nullopt)));
-  if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments)));
+  std::vector<bool> anchored_quotes;
+  for (const auto& a : anchors) anchored_quotes.push_back(a.has_value());
+  if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments, anchored_quotes)));
   for (auto& [path, bytes] : media) VZ_TRY(zip.add_bytes(path, std::move(bytes)));
   VZ_TRY(zip.add_passthrough(doc.passthrough));
   // Every part the package ends up with, passthrough included, gets a content type.

@@ -20,6 +20,9 @@ OoxmlResult<std::string> write_docx(const WriterDocument& document);
 // The parts of the package that stand on their own, exposed for tests.
 std::string build_hf_xml(std::string_view root, const velmora_model::writer::HeaderFooter& hf,
                          const std::optional<std::string>& watermark);
-std::string build_comments_xml(const std::vector<velmora_model::writer::WriterComment>& comments);
+// anchored_quotes[k]: the k-th comment's quote stands in the text, so its range carries it and
+// the part holds no copy.
+std::string build_comments_xml(const std::vector<velmora_model::writer::WriterComment>& comments,
+                                const std::vector<bool>& anchored_quotes = {});
 
 }  // namespace velmora_ooxml::docx

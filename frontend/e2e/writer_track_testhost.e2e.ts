@@ -1,0 +1,120 @@
+// Tracked changes and comments in the files the text editor saves, over the real C++ back end:
+// Replace All under tracking is undone exactly by Reject All, and a comment added here stands in
+// LibreOffice's reading of the saved docx.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { missingPieces, testNeeding } from "./requires";
+import { selectionReached } from "./writer_ui";
+
+const missing = missingPieces([TESTHOST], ["soffice"]);
+let browser: Browser;
+
+beforeAll(async () => {
+  if (missing.length === 0) browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+async function withDocument(markdown: string, run: (host: TestHost, home: string, page: Page) => Promise<void>): Promise<void> {
+  const home = mkdtempSync(join(tmpdir(), "velmora-e2e-track-"));
+  const host = await startTestHost(home);
+  try {
+    const { page, errors } = await openApp(browser, host.url);
+    const file = join(home, "taslak.md");
+    writeFileSync(file, markdown);
+    await host.control("/__velmora/test/dialog-answer", file);
+    await page.click('[data-testid="titlebar-open-btn"]');
+    await page.waitForSelector(".ProseMirror h1");
+    await run(host, home, page);
+    expect(errors).toEqual([]);
+    await page.close();
+  } finally {
+    await host.close();
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
+async function saveAs(host: TestHost, page: Page, path: string): Promise<void> {
+  await host.control("/__velmora/test/dialog-answer", path);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(path), { timeout: 15_000 }).toBe(true);
+}
+
+/** One part of a package, as text. */
+function entry(path: string, name: string): string {
+  return execFileSync("/usr/bin/python3", ["-c", "import sys,zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())", path, name]).toString();
+}
+
+const paragraphs = (page: Page) => page.locator(".ProseMirror > p").allTextContents();
+
+testNeeding(missing)("tracking on, Replace All and Backspace keep the words struck through; Reject All restores them exactly", async () => {
+  await withDocument("# Rapor\n\nkedi ve kedi\n\nkara kedi geldi\n", async (host, home, page) => {
+    const before = await paragraphs(page);
+    await page.click('[data-testid="ribbon-tab-review"]');
+    await page.click('[data-testid="writer-track-changes-btn"]');
+
+    await page.click(".ProseMirror > p >> nth=1");
+    await page.keyboard.press("Control+f");
+    await page.fill('[data-testid="writer-find-input"]', "kedi");
+    await page.fill('[data-testid="writer-replace-input"]', "köpek");
+    await page.click('[data-testid="writer-replace-all-btn"]');
+    await expect.poll(() => page.locator(".ProseMirror del").allTextContents()).toEqual(["kedi", "kedi", "kedi"]);
+    expect(await page.locator(".ProseMirror ins").allTextContents()).toEqual(["köpek", "köpek", "köpek"]);
+
+    // Backspace and Delete strike letters through instead of removing them.
+    await page.click(".ProseMirror > p >> nth=1");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Home");
+    await page.keyboard.press("Delete");
+    await expect.poll(() => page.locator(".ProseMirror del").allTextContents()).toEqual(["kedi", "kedi", "k", "kedi", "di"]);
+
+    // The saved docx records each removal as a deletion.
+    const docx = join(home, "izli.docx");
+    await saveAs(host, page, docx);
+    const body = entry(docx, "word/document.xml");
+    expect(body.match(/<w:del /g)?.length).toBe(5);
+    expect(body.match(/<w:ins /g)?.length).toBe(3);
+
+    await page.click('[data-testid="ribbon-tab-review"]');
+    await page.click('[data-testid="writer-reject-all-btn"]');
+    await expect.poll(() => paragraphs(page)).toEqual(before);
+    expect(await page.locator(".ProseMirror del, .ProseMirror ins").count()).toBe(0);
+  });
+});
+
+testNeeding(missing)("a comment added in the editor stands on its words in LibreOffice's reading of the saved docx", async () => {
+  await withDocument("# Rapor\n\nbütçe tablosu yeniden gözden geçirilecek\n", async (host, home, page) => {
+    await page.click(".ProseMirror > p");
+    await page.keyboard.press("Home");
+    for (let i = 0; i < 6; i++) await page.keyboard.press("ArrowRight");
+    for (let i = 0; i < 7; i++) await page.keyboard.press("Shift+ArrowRight");
+    await selectionReached(page, 7);
+    await page.click('[data-testid="writer-comments-toggle"]');
+    await page.fill('[data-testid="writer-comment-input"]', "Rakamları kontrol et");
+    await page.click('[data-testid="writer-comment-add-btn"]');
+    await expect.poll(() => page.locator('[data-testid="writer-comment-card"]').count()).toBe(1);
+
+    const docx = join(home, "yorumlu.docx");
+    await saveAs(host, page, docx);
+    const profile = mkdtempSync(join(tmpdir(), "velmora-lo-"));
+    try {
+      execFileSync("soffice", [`-env:UserInstallation=file://${profile}`, "--headless", "--convert-to", "odt", "--outdir", home, docx], { stdio: "ignore" });
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
+    const content = entry(join(home, "yorumlu.odt"), "content.xml");
+    expect(content).toContain("Rakamları kontrol et");
+    // The annotation opens before the word and its end follows it.
+    const annotated = content.replace(/<office:annotation[ >].*?<\/office:annotation>/s, "[").replace(/<office:annotation-end[^>]*\/>/, "]");
+    expect(annotated.replace(/<[^>]+>/g, "")).toContain("bütçe [tablosu] yeniden");
+  });
+});

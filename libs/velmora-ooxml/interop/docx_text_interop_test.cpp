@@ -1,0 +1,104 @@
+// Documents LibreOffice writes as docx keep their words, notes, comments, changes, lists and
+// pages through our reader and writer: LibreOffice's text of the saved copy equals the
+// original's, python-docx reads the same paragraphs, the annotations and change regions stand
+// where they stood, and the saved copy has as many pages. Needs soffice, /usr/bin/python3 with
+// python3-docx and pdfinfo (label interop).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "../../../tests/interop/text/text_interop.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/ooxml/docx_writer.h"
+
+namespace {
+
+using namespace velmora_ooxml::docx;
+
+using namespace velmora_text_interop;
+
+class DocxTextInterop : public ::testing::Test {
+ protected:
+  // LibreOffice makes the originals from the flat sources; we read each and save it again.
+  static void SetUpTestSuite() {
+    ws_ = new Workspace("docx-text");
+    ws_->soffice("src", "docx:MS Word 2007 XML", Workspace::all(".fodt"), "orig");
+    for (const auto& name : kNames) {
+      auto doc = read_docx(slurp(dir() / "orig" / (name + ".docx")));
+      ASSERT_TRUE(doc.ok()) << name;
+      docs_->emplace(name, doc.value());
+      auto bytes = write_docx(doc.value());
+      ASSERT_TRUE(bytes.ok()) << name;
+      std::ofstream(dir() / "saved" / (name + ".docx"), std::ios::binary) << bytes.value();
+    }
+  }
+  static void TearDownTestSuite() { delete ws_; }
+  static const fs::path& dir() { return ws_->dir(); }
+  static Workspace* ws_;
+  static std::map<std::string, velmora_model::writer::WriterDocument>* docs_;
+};
+Workspace* DocxTextInterop::ws_ = nullptr;
+std::map<std::string, velmora_model::writer::WriterDocument>* DocxTextInterop::docs_ =
+    new std::map<std::string, velmora_model::writer::WriterDocument>();
+
+// Notes are kept as the editor keeps its own: "[n]" where LibreOffice shows the note's number,
+// and the notes' lines after the text. Everything else reads the same.
+TEST_F(DocxTextInterop, LibreOfficesTextOfTheSavedCopyEqualsTheOriginals) {
+  ws_->soffice("orig", "txt:Text (encoded):UTF8", Workspace::all(".docx"), "orig_txt");
+  ws_->soffice("saved", "txt:Text (encoded):UTF8", Workspace::all(".docx"), "saved_txt");
+  for (const auto& name : kNames) {
+    const auto original = lines_of(slurp(dir() / "orig_txt" / (name + ".txt")));
+    auto saved = lines_of(slurp(dir() / "saved_txt" / (name + ".txt")));
+    ASSERT_FALSE(original.empty()) << name;
+    if (name == "notes") {
+      EXPECT_EQ(kept_notes(saved), kNotes);
+    }
+    EXPECT_EQ(saved, original) << name;
+  }
+}
+
+TEST_F(DocxTextInterop, PythonDocxReadsTheSameParagraphs) {
+  auto paragraphs = [&](const std::string& sub) {
+    std::string files;
+    for (const auto& name : kNames) {
+      if (name != "notes") files += " '" + (dir() / sub / (name + ".docx")).string() + "'";
+    }
+    return run("/usr/bin/python3 -c \"import sys, docx\nfor f in sys.argv[1:]:\n  d = docx.Document(f)\n  "
+               "print(repr([p.text for p in d.paragraphs]))\" " + files);
+  };
+  const std::string original = paragraphs("orig");
+  ASSERT_NE(original.find("Membros"), std::string::npos) << original;
+  EXPECT_EQ(paragraphs("saved"), original);
+}
+
+TEST_F(DocxTextInterop, AnnotationsAndChangeRegionsStand) {
+  const std::string files = " 'comments.docx' 'changes.docx'";
+  ws_->soffice("orig", "fodt", files, "orig_fodt");
+  ws_->soffice("saved", "fodt", files, "saved_fodt");
+  for (const std::string name : {"comments", "changes"}) {
+    const auto original = review_marks(slurp(dir() / "orig_fodt" / (name + ".fodt")));
+    ASSERT_FALSE(original.empty()) << name;
+    EXPECT_EQ(review_marks(slurp(dir() / "saved_fodt" / (name + ".fodt"))), original) << name;
+  }
+}
+
+TEST_F(DocxTextInterop, TheSavedCopyHasTheOriginalsPages) {
+  ws_->soffice("orig", "pdf", " 'long.docx'", "orig_pdf");
+  ws_->soffice("saved", "pdf", " 'long.docx'", "saved_pdf");
+  const int original = pdf_pages(dir() / "orig_pdf" / "long.pdf");
+  ASSERT_GT(original, 5);
+  EXPECT_NEAR(pdf_pages(dir() / "saved_pdf" / "long.pdf"), original, 1);
+  // The footer's own text and fields are written back as they were.
+  EXPECT_NE(docs_->at("long").footer.center.find("Page"), std::string::npos);
+  auto part = [&](const std::string& sub, const std::string& name) {
+    return run("/usr/bin/python3 -c \"import sys,zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())\" '" +
+               (dir() / sub / "long.docx").string() + "' " + name + " 2>/dev/null");
+  };
+  const std::string rels = part("orig", "word/_rels/document.xml.rels");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(rels, m, std::regex("Target=\"(footer[0-9]*\\.xml)\"")));
+  EXPECT_EQ(part("saved", "word/" + m[1].str()), part("orig", "word/" + m[1].str()));
+}
+
+}  // namespace
