@@ -15,6 +15,7 @@ import { useFindMatches } from "./editor/use_find";
 import { useWriterView } from "./editor/use_writer_view";
 import { outlineEntries, outlineMarkdown, type OutlineEntry } from "./ops/outline";
 import { toPlainText } from "./ops/plain_text";
+import { bodyStyleOf, pageMetrics } from "./ops/page_estimate";
 import { documentStats } from "./ops/stats";
 import { writerSchema } from "./schema/schema";
 import { WriterContextMenu, MiniToolbar } from "./ui/ContextMenu";
@@ -81,7 +82,9 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   const scrollRef = useRef<HTMLDivElement>(null);
   const readAloud = useReadAloud();
 
-  const stats = useMemo(() => documentStats(doc.blocks), [doc.blocks]);
+  const body = bodyStyleOf(doc.passthrough);
+  const metrics = useMemo(() => pageMetrics(doc.pageSetup, body), [doc.pageSetup, body]);
+  const stats = useMemo(() => documentStats(doc.blocks, undefined, metrics), [doc.blocks, metrics]);
   const outline = useStable(useMemo(() => outlineEntries(doc.blocks), [doc.blocks]), sameEntries);
   const format = useStable(activeFormat(state), sameFormat);
   const selection = selectionText(state);
@@ -245,6 +248,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
           {view.showRuler && !modeLayout && <WriterRuler pageSetup={doc.pageSetup} />}
           <Page
             view={view}
+            body={body ? { fontSizePt: metrics.fontSizePt, lineHeight: metrics.lineHeightPt / metrics.fontSizePt } : null}
             pageSetup={doc.pageSetup}
             header={doc.header}
             footer={doc.footer}

@@ -1,6 +1,7 @@
 // Document statistics. Each block's and table row's share is worked out once per object, and runs of
 // blocks or rows are folded once per run, so an edit costs one run's work plus a pass over the runs.
 import type { InlineNode, TableRowData, WriterBlock } from "../../model";
+import { estimatePages, pageMetrics, type PageMetrics } from "./page_estimate";
 
 export interface DocumentStats {
   words: number;
@@ -215,7 +216,14 @@ function blockFold(block: WriterBlock, run: number): Fold {
   return fold;
 }
 
-export function documentStats(blocks: readonly WriterBlock[], run = RUN): DocumentStats {
+/** A4 with 72-point margins and the writers' default body text. */
+const DEFAULT_METRICS = pageMetrics(
+  { size: "a4", widthPt: 595.28, heightPt: 841.89, landscape: false, margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 }, watermark: null, columns: 1 },
+  null,
+);
+
+/** Counts of the text; pages as the blocks fill pages of the given layout. */
+export function documentStats(blocks: readonly WriterBlock[], run = RUN, metrics: PageMetrics = DEFAULT_METRICS): DocumentStats {
   const all = blocksFold(blocks, run);
   const { words, paragraphs, pageBreaks } = all;
   // Length of all texts joined by single spaces, then trimmed.
@@ -226,6 +234,6 @@ export function documentStats(blocks: readonly WriterBlock[], run = RUN): Docume
     readMins: Math.max(1, Math.ceil(words / 200)),
     paragraphs,
     sentences: all.walk[0][0],
-    pages: Math.max(1, pageBreaks + 1, Math.ceil(words / 350)),
+    pages: Math.max(pageBreaks + 1, estimatePages(blocks, metrics)),
   };
 }

@@ -5,7 +5,7 @@ import { useTranslation } from "react-i18next";
 import type { HeaderFooter, PageSetup } from "../../model";
 import { pagePadding } from "../ops/page_setup";
 import type { DocumentStats } from "../ops/stats";
-import type { ViewState } from "./view_state";
+import { INITIAL_VIEW, type ViewState } from "./view_state";
 
 const BORDERS: Record<ViewState["pageBorder"], string | undefined> = {
   none: undefined,
@@ -21,6 +21,8 @@ interface PageProps {
   footer: HeaderFooter;
   title: string;
   stats: DocumentStats;
+  /** The document's own body text, when its file says: size in points and line height as a multiple of it. */
+  body?: { fontSizePt: number; lineHeight: number } | null;
   mountRef: RefObject<HTMLDivElement | null>;
   onHeader: (header: HeaderFooter) => void;
   onOpenStats: () => void;
@@ -96,7 +98,9 @@ export function Page(props: PageProps) {
         spellCheck={view.spellCheck}
         aria-label={t("writer.editorLabel")}
         style={{
-          lineHeight: view.readingMode ? undefined : view.lineSpacing,
+          // The document's own spacing until a spacing is chosen from the ribbon.
+          lineHeight: view.readingMode ? undefined : props.body && view.lineSpacing === INITIAL_VIEW.lineSpacing ? props.body.lineHeight : view.lineSpacing,
+          fontSize: props.body ? `${(props.body.fontSizePt * 4) / 3}px` : undefined,
           cursor: view.formatPainterActive ? "copy" : undefined,
           columnCount: columns > 1 ? columns : undefined,
           columnGap: columns > 1 ? 28 : undefined,

@@ -23,7 +23,9 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive) {
   doc.page_setup = PageSetup{};
   doc.footer.show_page_number = true;
   if (has_styles) parse_odt_styles_xml(**styles, doc.page_setup, doc.header, doc.footer);
-  std::set<std::string> consumed{"mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml"};
+  // styles.xml stays among the kept parts (the writer writes its own in its place): the text
+  // editor's page view reads the body text's size and spacing from it.
+  std::set<std::string> consumed{"mimetype", "META-INF/manifest.xml", "content.xml", "meta.xml"};
   // Pictures now live in the image blocks; keeping them too would save every picture twice.
   for (auto& path : body.pictures) consumed.insert(std::move(path));
   doc.passthrough = archive.collect_passthrough(consumed);

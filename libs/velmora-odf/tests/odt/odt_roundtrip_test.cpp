@@ -123,7 +123,9 @@ TEST(OdtRoundTrip, PicturesWithSizes) {
   EXPECT_EQ(got.align, TextAlign::left);
   EXPECT_NEAR(*got.width_pt, 144.0, 0.2);
   EXPECT_NEAR(*got.height_pt, 72.0, 0.2);
-  EXPECT_TRUE(back.passthrough.empty());
+  // The pictures live in their blocks; only the style sheet is kept.
+  ASSERT_EQ(back.passthrough.size(), 1u);
+  EXPECT_EQ(back.passthrough[0].path, "styles.xml");
 }
 
 TEST(OdtRoundTrip, CommentsByPosition) {
