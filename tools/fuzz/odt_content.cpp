@@ -6,7 +6,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora_odf::odt;
   auto text = velmora_fuzz::as_text(data, size);
-  OdtContent content = parse_odt_content(text, nullptr);
+  const OdtListStyles list_styles = parse_odt_list_styles(text);
+  OdtContent content = parse_odt_content(text, nullptr, &list_styles);
   WriterDocument doc;
   doc.blocks = std::move(content.blocks);
   doc.comments = std::move(content.comments);
