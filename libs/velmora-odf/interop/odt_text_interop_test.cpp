@@ -3,8 +3,6 @@
 // and the annotations and change regions stand where they stood. Needs soffice (label interop).
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "../../../tests/interop/text/text_interop.h"
 #include "velmora/odf/odt.h"
 
@@ -18,14 +16,12 @@ class OdtTextInterop : public ::testing::Test {
   // LibreOffice makes the originals from the flat sources; we read each and save it again.
   static void SetUpTestSuite() {
     ws_ = new Workspace("odt-text");
-    ws_->soffice("src", "odt", Workspace::all(".fodt"), "orig");
-    for (const auto& name : kNames) {
-      auto doc = read_odt(slurp(dir() / "orig" / (name + ".odt")));
-      ASSERT_TRUE(doc.ok()) << name;
-      auto bytes = write_odt(doc.value());
-      ASSERT_TRUE(bytes.ok()) << name;
-      std::ofstream(dir() / "saved" / (name + ".odt"), std::ios::binary) << bytes.value();
-    }
+    ASSERT_TRUE(ws_->make_copies("odt", ".odt", [](const std::string&, const std::string& bytes) {
+      auto doc = read_odt(bytes);
+      if (!doc.ok()) return std::string();
+      auto saved = write_odt(doc.value());
+      return saved.ok() ? saved.value() : std::string();
+    }));
   }
   static void TearDownTestSuite() { delete ws_; }
   static const fs::path& dir() { return ws_->dir(); }
@@ -40,7 +36,9 @@ TEST_F(OdtTextInterop, LibreOfficesTextOfTheSavedCopyEqualsTheOriginals) {
     const auto original = lines_of(slurp(dir() / "orig_txt" / (name + ".txt")));
     auto saved = lines_of(slurp(dir() / "saved_txt" / (name + ".txt")));
     ASSERT_FALSE(original.empty()) << name;
-    if (name == "notes") EXPECT_EQ(kept_notes(saved), kNotes);
+    if (name == "notes") {
+      EXPECT_EQ(kept_notes(saved), kNotes);
+    }
     EXPECT_EQ(saved, original) << name;
   }
 }

@@ -23,15 +23,13 @@ class DocxTextInterop : public ::testing::Test {
   // LibreOffice makes the originals from the flat sources; we read each and save it again.
   static void SetUpTestSuite() {
     ws_ = new Workspace("docx-text");
-    ws_->soffice("src", "docx:MS Word 2007 XML", Workspace::all(".fodt"), "orig");
-    for (const auto& name : kNames) {
-      auto doc = read_docx(slurp(dir() / "orig" / (name + ".docx")));
-      ASSERT_TRUE(doc.ok()) << name;
+    ASSERT_TRUE(ws_->make_copies("docx:MS Word 2007 XML", ".docx", [](const std::string& name, const std::string& bytes) {
+      auto doc = read_docx(bytes);
+      if (!doc.ok()) return std::string();
       docs_->emplace(name, doc.value());
-      auto bytes = write_docx(doc.value());
-      ASSERT_TRUE(bytes.ok()) << name;
-      std::ofstream(dir() / "saved" / (name + ".docx"), std::ios::binary) << bytes.value();
-    }
+      auto saved = write_docx(doc.value());
+      return saved.ok() ? saved.value() : std::string();
+    }));
   }
   static void TearDownTestSuite() { delete ws_; }
   static const fs::path& dir() { return ws_->dir(); }

@@ -108,6 +108,18 @@ class Workspace {
     run("cd '" + (dir_ / from).string() + "' && timeout 600 soffice -env:UserInstallation=file://" + dir_.string() +
         "/profile --headless --convert-to '" + to + "' --outdir '" + (dir_ / out).string() + "' " + files + " >/dev/null 2>&1");
   }
+  // LibreOffice makes the originals from the flat sources into orig/; each goes through `resave`
+  // (bytes in, the saved copy's bytes out, empty when it failed) into saved/.
+  template <class Resave>
+  bool make_copies(const std::string& target, const std::string& ext, Resave resave) const {
+    soffice("src", target, all(".fodt"), "orig");
+    for (const auto& n : kNames) {
+      const std::string saved = resave(n, slurp(dir_ / "orig" / (n + ext)));
+      if (saved.empty()) return false;
+      std::ofstream(dir_ / "saved" / (n + ext), std::ios::binary) << saved;
+    }
+    return true;
+  }
   // Every fixture's file name with the extension, quoted for the shell.
   static std::string all(const std::string& ext) {
     std::string files;

@@ -33,6 +33,13 @@ struct StoredPicture {
 // a reader would fold away (at a paragraph's start, after another space, a tab or a break) as a
 // space element. `after_space` carries the state from one piece of a paragraph to the next.
 std::string odf_text(std::string_view text, bool& after_space) {
+  // Most text has single spaces between words only: it goes over whole.
+  if (text.empty()) return {};
+  if (text.find_first_of("\t\n") == std::string_view::npos && text.find("  ") == std::string_view::npos &&
+      !(after_space && text.front() == ' ')) {
+    after_space = text.back() == ' ';
+    return xml_escape(text);
+  }
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
