@@ -35,8 +35,12 @@ struct StoredPicture {
 std::string odf_text(std::string_view text, bool& after_space) {
   // Most text has single spaces between words only: it goes over whole.
   if (text.empty()) return {};
-  if (text.find_first_of("\t\n") == std::string_view::npos && text.find("  ") == std::string_view::npos &&
-      !(after_space && text.front() == ' ')) {
+  bool plain = !(after_space && text.front() == ' ');
+  for (std::size_t i = 0; plain && i < text.size(); ++i) {
+    const char c = text[i];
+    plain = c != '\t' && c != '\n' && !(c == ' ' && i + 1 < text.size() && text[i + 1] == ' ');
+  }
+  if (plain) {
     after_space = text.back() == ' ';
     return xml_escape(text);
   }
