@@ -113,7 +113,10 @@ void BodyWriter::run(std::string_view text, const TextMarks& m) {
   std::size_t start = 0;
   bool wrote = false;
   while (true) {
-    const std::size_t cut = text.find_first_of("\t\n", start);
+    // A plain loop: find_first_of looks each character up in the set by a call of its own.
+    std::size_t cut = start;
+    while (cut < text.size() && text[cut] != '\t' && text[cut] != '\n') ++cut;
+    if (cut == text.size()) cut = std::string_view::npos;
     const std::string_view piece = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     if (!piece.empty() || (!wrote && cut == std::string_view::npos)) {
       out += "<";
