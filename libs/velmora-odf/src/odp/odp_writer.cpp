@@ -165,27 +165,28 @@ class DeckWriter {
       styles += " draw:stroke=\"none\"";
     }
     if (std::fabs(st.opacity - 1.0) > 0.01) styles += " draw:opacity=\"" + fixed(st.opacity * 100.0, 0) + "%\"";
-    styles += "/><style:paragraph-properties fo:text-align=\"";
+    styles += "/>";
+    text_look(st);
+    return name;
+  }
+
+  // The paragraph and text properties of a style, and the style's end.
+  void text_look(const ElementStyle& st) {
+    styles += "<style:paragraph-properties fo:text-align=\"";
     styles += align_value(st.align);
     styles += "\"/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
     if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
     if (st.bold) styles += " fo:font-weight=\"bold\"";
     if (st.italic) styles += " fo:font-style=\"italic\"";
     styles += "/></style:style>";
-    return name;
   }
 
   // The same text look as a paragraph style: LibreOffice draws the text of a frame by its
   // paragraphs' styles, not by the frame's.
   std::string paragraph_style(const ElementStyle& st) {
     const std::string name = "P" + std::to_string(++paragraph_count_);
-    styles += "<style:style style:name=\"" + name + "\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"";
-    styles += align_value(st.align);
-    styles += "\"/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
-    if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
-    if (st.bold) styles += " fo:font-weight=\"bold\"";
-    if (st.italic) styles += " fo:font-style=\"italic\"";
-    styles += "/></style:style>";
+    styles += "<style:style style:name=\"" + name + "\" style:family=\"paragraph\">";
+    text_look(st);
     return name;
   }
 

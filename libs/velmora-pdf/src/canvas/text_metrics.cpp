@@ -66,6 +66,22 @@ double text_advance_width(std::string_view text, std::string_view font, double s
   return size * static_cast<double>(units) / 1000.0;
 }
 
+namespace {
+
+// Calls `fn` with each line-feed separated paragraph of `text`, empty ones included.
+template <typename Fn>
+void for_each_paragraph(std::string_view text, Fn&& fn) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    fn(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> wrap_text(std::string_view text, double size, double max_width) {
   const double raw = std::floor(max_width / (size * 0.52));
   // At least 8; a quotient that is not a number counts as 0, an infinite one as unbounded.
@@ -73,11 +89,7 @@ std::vector<std::string> wrap_text(std::string_view text, double size, double ma
   if (raw > 8) capacity = raw >= 1e15 ? std::size_t{1} << 50 : static_cast<std::size_t>(raw);
 
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string_view paragraph =
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  for_each_paragraph(text, [&](std::string_view paragraph) {
     if (paragraph.empty()) {
       lines.emplace_back();
     } else {
@@ -100,9 +112,7 @@ std::vector<std::string> wrap_text(std::string_view text, double size, double ma
       }
       if (!line.empty()) lines.push_back(std::move(line));
     }
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+  });
   if (lines.empty()) lines.emplace_back();
   return lines;
 }
@@ -131,11 +141,7 @@ std::vector<std::string> wrap_text_to_width(std::string_view text, std::string_v
                                             double max_width) {
   if (!(max_width > 0) || !std::isfinite(size) || size <= 0) return wrap_text(text, size, max_width);
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string_view paragraph =
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  for_each_paragraph(text, [&](std::string_view paragraph) {
     std::string line;
     for (std::string_view word : detail::split_whitespace(paragraph)) {
       if (!line.empty()) {
@@ -156,9 +162,7 @@ std::vector<std::string> wrap_text_to_width(std::string_view text, std::string_v
       line.assign(word);
     }
     lines.push_back(std::move(line));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+  });
   return lines;
 }
 
