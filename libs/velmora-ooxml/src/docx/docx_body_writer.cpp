@@ -112,11 +112,13 @@ void BodyWriter::run(std::string_view text, const TextMarks& m) {
   const std::string_view element = del ? "w:delText" : "w:t";
   std::size_t start = 0;
   bool wrote = false;
+  std::size_t next_tab = text.find('\t'), next_lf = text.find('\n');
   while (true) {
-    // A plain loop: find_first_of looks each character up in the set by a call of its own.
-    std::size_t cut = start;
-    while (cut < text.size() && text[cut] != '\t' && text[cut] != '\n') ++cut;
-    if (cut == text.size()) cut = std::string_view::npos;
+    // Each kind is looked for with one memchr scan (find_first_of would look every character up
+    // in the set), and only the one just passed is looked for again.
+    if (next_tab != std::string_view::npos && next_tab < start) next_tab = text.find('\t', start);
+    if (next_lf != std::string_view::npos && next_lf < start) next_lf = text.find('\n', start);
+    const std::size_t cut = std::min(next_tab, next_lf);
     const std::string_view piece = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     if (!piece.empty() || (!wrote && cut == std::string_view::npos)) {
       out += "<";
