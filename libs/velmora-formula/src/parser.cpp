@@ -56,6 +56,11 @@ std::optional<BinaryOp> multiplicative_op(const lexer::Token* t) {
   return std::nullopt;
 }
 
+std::optional<BinaryOp> power_op(const lexer::Token* t) {
+  if (t && t->kind == TokenKind::Caret) return BinaryOp::Pow;
+  return std::nullopt;
+}
+
 std::vector<Expr> take_exprs(std::vector<Node>& nodes) {
   std::vector<Expr> out;
   out.reserve(nodes.size());
@@ -130,16 +135,10 @@ std::optional<Node> Parser::parse_multiplicative() {
   return parse_left_assoc(&Parser::parse_power, multiplicative_op);
 }
 
+// Left-associative like the spreadsheets that write these files (2^3^2 is 64);
+// its operands are unary, so -2^2 is (-2)^2.
 std::optional<Node> Parser::parse_power() {
-  std::optional<Node> left = parse_unary();
-  if (!left || !next_is(TokenKind::Caret)) return left;
-  ++pos_;
-  if (!enter()) return std::nullopt;
-  std::optional<Node> right = parse_power();  // right-associative
-  leave();
-  if (!right) return std::nullopt;
-  const std::uint32_t d = std::max(left->depth, right->depth);
-  return make(Expr{Expr::Binary{BinaryOp::Pow, std::move(left->expr), std::move(right->expr)}}, d);
+  return parse_left_assoc(&Parser::parse_unary, power_op);
 }
 
 std::optional<Node> Parser::parse_unary() {

@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"=1+2*3", "(Add 1 (Mul 2 3))"},
         Case{"=(1+2)*3", "(Mul (Add 1 2) 3)"},
-        Case{"=2^3^2", "(Pow 2 (Pow 3 2))"},
+        Case{"=2^3^2", "(Pow (Pow 2 3) 2)"},
+        Case{"=-2^-2^2", "(Pow (Pow (Neg 2) (Neg 2)) 2)"},
         Case{"=-2^2", "(Pow (Neg 2) 2)"},
         Case{"=2^-1", "(Pow 2 (Neg 1))"},
         Case{"=10-4-3", "(Sub (Sub 10 4) 3)"},

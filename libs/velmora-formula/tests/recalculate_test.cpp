@@ -87,7 +87,7 @@ TEST(Recalculate, WholeColumnsAndRowsReachSpilledValues) {
 TEST(Recalculate, EarlierCellReadsASpillTargetBeforeTheAnchorRuns) {
   Workbook wb = make_book({{"S", {{"B1", "=C2"}, {"C1", "=SEQUENCE(3)"}}}});
   recalculate_workbook(wb);
-  EXPECT_EQ(shown_at(wb, 0, "B1"), "<empty>");
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "0");
   EXPECT_EQ(shown_at(wb, 0, "C2"), "2");
 }
 

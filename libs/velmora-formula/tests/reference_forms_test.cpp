@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=OFFSET(A1,0)", {"#VALUE!"}}, Case{"=OFFSET(Nope!A1,0,0)", {"#REF!"}},
                       // Far distances saturate and land off the sheet instead of wrapping.
                       Case{"=OFFSET(A1,1E300,0)", {"#REF!"}},
-                      Case{"=OFFSET(A1,4294967295,0)", {"<empty>"}},
+                      Case{"=OFFSET(A1,4294967295,0)", {"0"}},
                       Case{"=OFFSET(A1,4294967295,0,2)", {"#REF!"}},
                       Case{"=OFFSET(A1,-1E300,0)", {"#REF!"}},
                       Case{"=SUM(OFFSET(Data!A:A,0,0))", {"25"}}));

@@ -36,9 +36,11 @@ Slot find_slot(EvalContext& ctx, const CellKey& k, bool create) {
   return {&it->second.value, &it->second.state, &it->second.formula};
 }
 
-// Stored values are never NaN or infinite.
-CellValue finite_or_num(CellValue v) {
+// What a formula shows: never NaN or infinite, and a blank it reads shows as 0,
+// so the value is written to files like any other.
+CellValue shown_value(CellValue v) {
   if (v.is_number()) return velmora_model::calc::stored_number(v.number());
+  if (v.is_empty()) return CellValue::from_number(0);
   return v;
 }
 
@@ -51,7 +53,7 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
 [[gnu::noinline]] CellValue place_array(const CellKey& key, const ArgValue& array, EvalContext& ctx) {
   const std::uint32_t rows = array.rows(), cols = array.cols();
   const std::uint64_t cells = std::uint64_t{rows} * cols;
-  CellValue anchor = cells == 0 ? CellValue() : finite_or_num(array.at(0, 0));
+  CellValue anchor = shown_value(cells == 0 ? CellValue() : array.at(0, 0));
   if (cells > kMaxSpill || (rows <= 1 && cols <= 1)) return anchor;
   for (std::uint32_t i = 0; i < rows; ++i) {
     for (std::uint32_t j = 0; j < cols; ++j) {
@@ -64,7 +66,7 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
   invalidate_ranges(ctx, key.sheet, key.row, key.col, saturating_add(key.row, rows - 1),
                     saturating_add(key.col, cols - 1));
   SpillRecord record{rows, cols, array.iter_values()};
-  for (CellValue& v : record.values) v = finite_or_num(std::move(v));
+  for (CellValue& v : record.values) v = shown_value(std::move(v));
   for (std::uint32_t i = 0; i < rows; ++i) {
     for (std::uint32_t j = 0; j < cols; ++j) {
       if (i == 0 && j == 0) continue;
@@ -83,10 +85,10 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
 CellValue finish(const CellKey& key, EvalResult result, EvalContext& ctx) {
   if (const CellError* e = std::get_if<CellError>(&result)) return CellValue::from_error(*e);
   LocalBinding& b = std::get<LocalBinding>(result);
-  if (std::holds_alternative<Omitted>(b)) return CellValue();
+  if (std::holds_alternative<Omitted>(b)) return shown_value(CellValue());
   if (std::holds_alternative<LambdaValue>(b)) return CellValue::from_error(CellError::Value);
   const ArgValue& v = std::get<ArgValue>(b);
-  if (v.is_scalar()) return finite_or_num(v.scalar());
+  if (v.is_scalar()) return shown_value(v.scalar());
   return place_array(key, v, ctx);
 }
 

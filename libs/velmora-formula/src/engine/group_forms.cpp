@@ -59,10 +59,14 @@ std::variant<AggMode, CellError> resolve_agg_mode(const Expr& e, const CellKey& 
 
 using Column = std::vector<CellValue>;
 
+// A cell of the summary with nothing in it: the empty text, since a blank in a
+// formula's result shows as 0.
+CellValue gap() { return CellValue::from_text(""); }
+
 std::variant<CellValue, CellError> apply_agg_mode(const AggMode& mode, const Column& group,
                                                   const Column& all, const CellKey& cur,
                                                   EvalContext& ctx) {
-  if (group.empty()) return CellValue();
+  if (group.empty()) return gap();
   const auto n = static_cast<std::uint32_t>(group.size());
   if (mode.lambda) {
     std::vector<LocalBinding> args;
@@ -198,12 +202,12 @@ EvalResult eval_pivotby(const Expr::Call& call, const CellKey& cur, EvalContext&
     auto v = apply_agg_mode(mode, group, values, cur, ctx);
     if (const CellError* err = std::get_if<CellError>(&v)) {
       if (!failed) failed = *err;
-      out.emplace_back();
+      out.push_back(gap());
       return;
     }
     out.push_back(std::get<CellValue>(std::move(v)));
   };
-  out.emplace_back();
+  out.push_back(gap());
   for (const CellValue& k : cols.keys) out.push_back(k);
   if (with_col) out.push_back(CellValue::from_text("Total"));
   for (std::size_t r = 0; r < R; ++r) {

@@ -176,8 +176,9 @@ FnResult eval_regex_extract(std::string_view, std::span<const ArgValue> args) {
       return false;
     }
     for (std::size_t g = 1; g < groups.size(); ++g) {
-      cells.push_back(groups[g].data() == nullptr ? CellValue()
-                                                  : CellValue::from_text(std::string(piece(groups[g]))));
+      // A group that took no part reads as the empty text.
+      cells.push_back(CellValue::from_text(groups[g].data() == nullptr ? std::string()
+                                                                      : std::string(piece(groups[g]))));
     }
     return false;
   });

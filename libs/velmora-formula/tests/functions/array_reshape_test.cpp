@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     Flatten, Reshape,
     ::testing::Values(BlockCase{"=TOROW(B1:C2)", 1, 4, "\"a\",\"b\",\"c\",\"d\""},
                       BlockCase{"=TOROW(B1:C2,,TRUE)", 1, 4, "\"a\",\"c\",\"b\",\"d\""},
-                      BlockCase{"=TOCOL(D1:E2)", 4, 1, "<empty>;<empty>;<empty>;\"\""},
+                      BlockCase{"=TOCOL(D1:E2)", 4, 1, "0;0;0;\"\""},
                       BlockCase{"=TOCOL(D1:E2,1)", 2, 1, "\"\";<none>"},
                       BlockCase{"=TOCOL(F1:G1,2)", 2, 1, "1;<none>"},
                       BlockCase{"=TOCOL(B1:C2,4)", 1, 1, "#VALUE!"},

@@ -28,15 +28,15 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"=FILTER({1,2;3,4},{1,0;1,1})", 1, 1, "#VALUE!"},
         BlockCase{"=FILTER(B1:B3,{0;0;0})", 1, 1, "#N/A"},
         BlockCase{"=FILTER(B1:B3,{0;0;0},\"none\")", 1, 1, "\"none\""},
-        BlockCase{"=FILTER(B1:B3,{0;0;0},C1)", 1, 1, "<empty>"},
+        BlockCase{"=FILTER(B1:B3,{0;0;0},C1)", 1, 1, "0"},
         BlockCase{"=FILTER(B1:B3,{0;\"yes\";1})", 1, 1, "#VALUE!"},
         BlockCase{"=FILTER(B1:B3,H1:H3)", 1, 1, "#DIV/0!"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sort, Select,
     ::testing::Values(
-        BlockCase{"=SORT(A1:A7)", 7, 1, "1;3;\"A\";\"b\";TRUE;#N/A;<empty>"},
-        BlockCase{"=SORT(A1:A7,1,-1)", 7, 1, "<empty>;#N/A;TRUE;\"b\";\"A\";3;1"},
+        BlockCase{"=SORT(A1:A7)", 7, 1, "1;3;\"A\";\"b\";TRUE;#N/A;0"},
+        BlockCase{"=SORT(A1:A7,1,-1)", 7, 1, "0;#N/A;TRUE;\"b\";\"A\";3;1"},
         BlockCase{"=SORT({2,1;1,2;2,3},1,-1)", 3, 2, "2,1;2,3;1,2"},
         BlockCase{"=SORT({2,1;1,2;2,3},1,1)", 3, 2, "1,2;2,1;2,3"},
         BlockCase{"=SORT({3,1,2},1,1,TRUE)", 1, 3, "1,2,3"},
@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlockCase{"=TRANSPOSE({1,2,3;4,5,6})", 3, 2, "1,4;2,5;3,6"},
                       BlockCase{"=TRANSPOSE(7)", 1, 1, "7"},
                       BlockCase{"=TRIMRANGE(C1:E3)", 2, 1, "5;<none>"},
-                      BlockCase{"=TRIMRANGE(C3:E5)", 1, 1, "<empty>"},
-                      BlockCase{"=TRIMRANGE(C3:D4,0,0)", 2, 2, "<empty>,<empty>;<empty>,<empty>"},
+                      BlockCase{"=TRIMRANGE(C3:E5)", 1, 1, "0"},
+                      BlockCase{"=TRIMRANGE(C3:D4,0,0)", 2, 2, "0,0;0,0"},
                       BlockCase{"=TRIMRANGE(C1:E3,4)", 1, 1, "#VALUE!"},
                       BlockCase{"=TRIMRANGE(C1:E3,-1)", 1, 1, "#VALUE!"},
                       BlockCase{"=TRIMRANGE({\"\",1;\"\",\"\"},3,1)", 1, 1, "1"},

@@ -36,7 +36,7 @@ TEST(RegexFunctions, Table) {
       {"=REGEXEXTRACT(\"a1b22c333\",\"[0-9]+\",3)", "#VALUE!"},
       {"=REGEXEXTRACT(\"key=value\",\"(\\w+)=(\\w+)\",2)", "\"key\" | \"value\""},
       {"=REGEXEXTRACT(\"key=value\",\"\\w+=\\w+\",2)", "\"key=value\""},
-      {"=REGEXEXTRACT(\"ab\",\"(a)(x)?(b)\",2)", "\"a\" | <empty> | \"b\""},
+      {"=REGEXEXTRACT(\"ab\",\"(a)(x)?(b)\",2)", "\"a\" | \"\" | \"b\""},
       {"=REGEXEXTRACT(\"ab\",\"(a)()(b)\",2)", "\"a\" | \"\" | \"b\""},
       {"=REGEXEXTRACT(12.5,\"[0-9]+\")", "\"12\""},
       {"=REGEXEXTRACT(\"baaa\",\"a*\",1)", "\"\" | \"aaa\""},
