@@ -1,17 +1,17 @@
 // DB, AMORLINC, AMORDEGRC, CUMIPMT, CUMPRINC, PDURATION and RRI.
 //
-// DB, AMORDEGRC and the cumulative loan sums are walks over periods. Each stops
-// as soon as the rest of the walk can no longer change the answer (DB's running
-// total stops changing, AMORDEGRC's book value and branch repeat, a loan
-// balance is no longer finite); beyond that a walk gets kWalkLimit steps.
+// DB and AMORDEGRC are walks over periods. Each stops as soon as the rest of the
+// walk can no longer change the answer (DB's running total stops changing,
+// AMORDEGRC's book value and branch repeat); beyond that a walk gets
+// kWalkLimit steps.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "annuity.h"
 #include "arg_reader.h"
 #include "day_count.h"
 #include "families.h"
-#include "int_power.h"
 #include "walk_limit.h"
 
 namespace velmora_formula::functions {
@@ -134,8 +134,11 @@ FnResult amordegrc(std::string_view, std::span<const ArgValue> args) {
   return number_result(std::max(dep, 0.0));
 }
 
+// Longer spans of CUMIPMT are summed in closed form.
+constexpr double kInterestTerms = 100000;
+
 // The interest (CUMIPMT) or principal (CUMPRINC) parts of the payments from
-// period start to end of an annuity loan.
+// period start to end of an annuity loan, in closed form.
 FnResult eval_cum_loan(std::string_view name, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double rate = in.number(0);
@@ -148,33 +151,15 @@ FnResult eval_cum_loan(std::string_view name, std::span<const ArgValue> args) {
       (type != 0 && type != 1)) {
     return CellError::Num;
   }
-  const bool interest = name == "CUMIPMT";
-  const double g = int_power(1 + rate, static_cast<std::uint64_t>(n));
-  double pmt = -rate * g * pv / (g - 1);
-  double balance = pv, sum = 0;
-  WalkBudget budget;
-  std::int64_t i = 1;
-  if (type == 1) {
-    pmt = pmt / (1 + rate);
-    if (start == 1) sum += interest ? 0 : pmt;
-    balance = pv + pmt;
-    i = 2;
+  const Annuity loan{rate, static_cast<double>(n), pv, 0, type == 1};
+  if (name == "CUMPRINC") {
+    return number_result(
+        annuity_principal_sum(loan, static_cast<double>(start), static_cast<double>(end)));
   }
-  for (; i <= end; ++i) {
-    if (!std::isfinite(balance)) return CellError::Num;  // every later part is not finite either
-    if (!budget.take()) return CellError::Num;
-    double part_interest, part_principal;
-    if (type == 0) {
-      part_interest = -balance * rate;
-      part_principal = pmt + balance * rate;
-    } else {
-      part_interest = -(balance + pmt) * rate;
-      part_principal = pmt + rate * (balance + pmt);
-    }
-    balance = balance + part_principal;
-    if (i >= start) sum += interest ? part_interest : part_principal;
-  }
-  return number_result(sum);
+  auto interest = annuity_interest_sum(loan, static_cast<double>(start), static_cast<double>(end),
+                                       kInterestTerms);
+  if (!interest) return CellError::Num;
+  return number_result(*interest);
 }
 
 FnResult pduration(std::string_view, std::span<const ArgValue> args) {

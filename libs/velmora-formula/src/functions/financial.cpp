@@ -1,12 +1,15 @@
 // FV, PV, PMT, NPER, RATE, IPMT, PPMT, NPV, IRR, MIRR, FVSCHEDULE, EFFECT,
-// NOMINAL, DDB, SLN and SYD. Every payment falls at the end of its period.
+// NOMINAL, DDB, SLN and SYD. Payments fall at the end of each period unless the
+// payment-timing argument puts them at its start.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "annuity.h"
 #include "families.h"
 #include "kernel_util.h"
+#include "text_args.h"
 
 namespace velmora_formula::functions {
 
@@ -31,80 +34,111 @@ std::optional<CellError> read_numbers(std::span<const ArgValue> args, double (&o
   return std::nullopt;
 }
 
+// The payment-timing argument at index i: absent or 0 is the end of each
+// period, any other number its start.
+std::variant<bool, CellError> at_start(std::span<const ArgValue> args, std::size_t i) {
+  if (i >= args.size()) return false;
+  auto t = arg_as_number(args[i]);
+  if (const CellError* e = std::get_if<CellError>(&t)) return *e;
+  return std::get<double>(t) != 0;
+}
+
 FnResult fv_pv(std::string_view name, std::span<const ArgValue> args) {
   double a[4] = {0, 0, 0, 0};
   if (auto e = read_numbers(args, a, 3)) return *e;
+  FN_TRY(start, at_start(args, 4));
   const double rate = a[0], nper = a[1], pmt = a[2], last = a[3];
   if (std::fabs(rate) < kEps) return number_result(-(pmt * nper + last));
   const double g = std::pow(1 + rate, nper);
-  if (name == "FV") return number_result(-(last * g + pmt * (g - 1) / rate));
-  return number_result(-(pmt * (g - 1) / rate + last) / g);
+  const double flows = pmt * (start ? 1 + rate : 1) * (g - 1) / rate;
+  if (name == "FV") return number_result(-(last * g + flows));
+  return number_result(-(flows + last) / g);
 }
 
 FnResult pmt(std::string_view, std::span<const ArgValue> args) {
   double a[4] = {0, 0, 0, 0};
   if (auto e = read_numbers(args, a, 3)) return *e;
+  FN_TRY(start, at_start(args, 4));
   const double rate = a[0], nper = a[1], pv = a[2], fv = a[3];
   if (std::fabs(nper) < kEps) return CellError::Num;
   if (std::fabs(rate) < kEps) return number_result(-(pv + fv) / nper);
-  const double g = std::pow(1 + rate, nper);
-  return number_result(-rate * (pv * g + fv) / (g - 1));
+  return number_result(annuity_payment({rate, nper, pv, fv, start}));
 }
 
 FnResult nper(std::string_view, std::span<const ArgValue> args) {
   double a[4] = {0, 0, 0, 0};
   if (auto e = read_numbers(args, a, 3)) return *e;
-  const double rate = a[0], pmt = a[1], pv = a[2], fv = a[3];
+  FN_TRY(start, at_start(args, 4));
+  const double rate = a[0], pv = a[2], fv = a[3];
   if (std::fabs(rate) < 1e-12) {
-    if (std::fabs(pmt) < 1e-12) return CellError::Div0;
-    return number_result(-(pv + fv) / pmt);
+    if (std::fabs(a[1]) < 1e-12) return CellError::Div0;
+    return number_result(-(pv + fv) / a[1]);
   }
+  const double pmt = a[1] * (start ? 1 + rate : 1);
   const double x = (pmt - rate * fv) / (pmt + rate * pv);
   if (!(x > 0)) return CellError::Num;
-  return number_result(std::log(x) / std::log(1 + rate));
+  return number_result(std::log(x) / std::log1p(rate));
+}
+
+// The balance left after n periods at rate r, which RATE drives to zero, and
+// its derivative in r.
+struct RateBalance {
+  double n, pmt, pv, fv;
+  bool start;
+  std::pair<double, double> operator()(double r) const {
+    const double t = start ? 1 : 0;
+    double annuity, slope;  // ((1 + r)^n - 1) / r and its derivative
+    if (std::fabs(r) < 1e-8) {
+      annuity = n + n * (n - 1) / 2 * r;
+      slope = n * (n - 1) / 2 + n * (n - 1) * (n - 2) / 3 * r;
+    } else {
+      const double gm1 = growth_minus_one(r, n);
+      annuity = gm1 / r;
+      slope = (n * std::pow(1 + r, n - 1) - annuity) / r;
+    }
+    const double f = pv * (1 + r * annuity) + pmt * (1 + r * t) * annuity + fv;
+    const double df = pv * n * std::pow(1 + r, n - 1) + pmt * (t * annuity + (1 + r * t) * slope);
+    return {f, df};
+  }
+};
+
+// Newton's method from the guess; a root it does not reach is #NUM!. From a
+// guess far off, a high power makes each step small, hence the many steps.
+template <class F>
+std::optional<double> newton_root(const F& f, double r) {
+  for (int step = 0; step < 1000; ++step) {
+    const auto [value, slope] = f(r);
+    if (!std::isfinite(value) || !std::isfinite(slope) || slope == 0) return std::nullopt;
+    const double next = r - value / slope;
+    if (!std::isfinite(next) || next <= -1) return std::nullopt;
+    if (std::fabs(next - r) <= 1e-12 * std::max(1.0, std::fabs(next))) return next;
+    r = next;
+  }
+  return std::nullopt;
 }
 
 FnResult rate(std::string_view, std::span<const ArgValue> args) {
   double a[4] = {0, 0, 0, 0};
   if (auto e = read_numbers(args, a, 3)) return *e;
-  const double n = a[0], pmt = a[1], pv = a[2], fv = a[3];
-  double r = 0.1;
-  if (args.size() >= 6) {
-    auto g = arg_as_number(args[5]);
-    if (const CellError* e = std::get_if<CellError>(&g)) return *e;
-    r = std::get<double>(g);
-  }
-  double next = r;
-  for (int step = 0; step < 80; ++step) {
-    const double g = std::pow(1 + r, n);
-    const double c = std::pow(1 + r, n - 1);
-    const double f = pv * g + pmt * (g - 1) / r + fv;
-    const double df = n * pv * c + pmt * (n * r * c - (g - 1)) / (r * r);
-    if (std::fabs(df) < 1e-12) return number_result(r);
-    next = r - f / df;
-    if (std::fabs(next - r) < 1e-9) return number_result(next);
-    r = next;
-  }
-  return number_result(next);
+  FN_TRY(start, at_start(args, 4));
+  FN_TRY(guess, opt_number(args, 5, 0.1));
+  auto r = newton_root(RateBalance{a[0], a[1], a[2], a[3], start}, guess);
+  if (!r) return CellError::Num;
+  return number_result(*r);
 }
 
 FnResult ipmt_ppmt(std::string_view name, std::span<const ArgValue> args) {
   double a[5] = {0, 0, 0, 0, 0};
   if (auto e = read_numbers(args, a, 4)) return *e;
+  FN_TRY(start, at_start(args, 5));
   const double rate = a[0], per = a[1], n = a[2], pv = a[3], fv = a[4];
   if (!(n > 0) || per < 1 || per > n) return CellError::Num;
-  if (std::fabs(n) < 1e-12) return CellError::Div0;
-  double payment, interest;
   if (std::fabs(rate) < 1e-12) {
-    payment = -(pv + fv) / n;
-    interest = 0;
-  } else {
-    const double g = std::pow(1 + rate, n);
-    payment = -rate * (pv * g + fv) / (g - 1);
-    const double h = std::pow(1 + rate, per - 1);
-    interest = -rate * (pv * h + payment * (h - 1) / rate);
+    return number_result(name == "IPMT" ? 0 : -(pv + fv) / n);
   }
-  return number_result(name == "IPMT" ? interest : payment - interest);
+  const Annuity loan{rate, n, pv, fv, start};
+  const double principal = annuity_principal(loan, per);
+  return number_result(name == "IPMT" ? annuity_payment(loan) - principal : principal);
 }
 
 std::variant<std::vector<double>, CellError> flows(std::span<const ArgValue> args) {
@@ -125,25 +159,63 @@ FnResult npv(std::string_view, std::span<const ArgValue> args) {
   return number_result(sum);
 }
 
+// The present value of the flows at rate r, and its derivative in r.
+std::pair<double, double> present_value(const std::vector<double>& v, double r) {
+  double f = v[0], df = 0;
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    const double k = static_cast<double>(i);
+    const double discount = std::pow(1 + r, -k);
+    f += v[i] * discount;
+    df -= k * v[i] * discount / (1 + r);
+  }
+  return {f, df};
+}
+
+// Where Newton's method from the guess finds no root, the rates from just
+// above -1 to 10^6 are sampled for a change of sign, and the root nearest the
+// guess is taken.
+std::optional<double> irr_by_scan(const std::vector<double>& v, double guess) {
+  constexpr int kSamples = 2000;
+  auto npv = [&v](double r) { return present_value(v, r).first; };
+  std::optional<double> best;
+  // Rates are spaced evenly in log(1 + r), from 1e-6 to 1e6.
+  double prev_r = 0, prev_f = 0;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double r = std::exp(-13.815510557964274 + 27.631021115928548 * i / kSamples) - 1;
+    const double f = npv(r);
+    if (!std::isfinite(f)) continue;
+    if (i > 0 && std::signbit(f) != std::signbit(prev_f)) {
+      double lo = prev_r, hi = r, flo = prev_f;
+      for (int step = 0; step < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++step) {
+        const double mid = (lo + hi) / 2, fm = npv(mid);
+        if (std::signbit(fm) == std::signbit(flo)) {
+          lo = mid;
+          flo = fm;
+        } else {
+          hi = mid;
+        }
+      }
+      const double root = (lo + hi) / 2;
+      if (!best || std::fabs(root - guess) < std::fabs(*best - guess)) best = root;
+    }
+    prev_r = r;
+    prev_f = f;
+  }
+  return best;
+}
+
+// IRR(values, [guess]): the rate at which the flows' present value is zero.
 FnResult irr(std::string_view, std::span<const ArgValue> args) {
-  auto values = flows(args);
+  auto values = flows(args.subspan(0, 1));
   if (const CellError* e = std::get_if<CellError>(&values)) return *e;
+  FN_TRY(guess, opt_number(args, 1, 0.1));
+  if (!(guess > -1)) return CellError::Value;
   const auto& v = std::get<std::vector<double>>(values);
   if (v.size() < 2) return CellError::Num;
-  double r = 0.1, next = r;
-  for (int step = 0; step < 100; ++step) {
-    double f = v[0], df = 0;
-    for (std::size_t i = 1; i < v.size(); ++i) {
-      const double k = static_cast<double>(i);
-      f += v[i] / std::pow(1 + r, k);
-      df -= k * v[i] / std::pow(1 + r, k + 1);
-    }
-    if (std::fabs(df) < 1e-12) return number_result(r);
-    next = r - f / df;
-    if (std::fabs(next - r) < 1e-9) return number_result(next);
-    r = next;
-  }
-  return number_result(next);
+  auto r = newton_root([&v](double x) { return present_value(v, x); }, guess);
+  if (!r) r = irr_by_scan(v, guess);
+  if (!r) return CellError::Num;
+  return number_result(*r);
 }
 
 FnResult mirr(std::string_view, std::span<const ArgValue> args) {

@@ -1,5 +1,4 @@
-// The long walks (cumulative distribution sums, DB, AMORDEGRC, CUMIPMT and
-// CUMPRINC) take shortcuts: coefficients carried between terms, early exits
+// The long walks (cumulative distribution sums, DB and AMORDEGRC) take shortcuts: coefficients carried between terms, early exits
 // once the answer is settled, jumps over repeating periods. Here each walk is
 // written out literally, every coefficient and factorial computed afresh and
 // every period stepped, and must equal the production answer bit for bit.
@@ -109,30 +108,6 @@ double amordegrc(double cost, double years, double salvage, std::int64_t period,
   return std::max(dep, 0.0);
 }
 
-double cum_loan(bool interest, double rate, std::int64_t n, double pv, std::int64_t s, std::int64_t e,
-                int type) {
-  const double g = int_power(1 + rate, u64(n));
-  double pmt = -rate * g * pv / (g - 1);
-  double balance = pv, sum = 0;
-  if (type == 0) {
-    for (std::int64_t i = 1; i <= e; ++i) {
-      const double in = -balance * rate, pr = pmt + balance * rate;
-      balance = balance + pr;
-      if (i >= s) sum += interest ? in : pr;
-    }
-    return sum;
-  }
-  pmt = pmt / (1 + rate);
-  if (s == 1) sum += interest ? 0 : pmt;
-  balance = pv + pmt;
-  for (std::int64_t i = 2; i <= e; ++i) {
-    const double in = -(balance + pmt) * rate, pr = pmt + rate * (balance + pmt);
-    balance = balance + pr;
-    if (i >= s) sum += interest ? in : pr;
-  }
-  return sum;
-}
-
 std::string call(const std::string& formula) { return eval_exact({}, formula); }
 
 TEST(LiteralWalk, CumulativeDistributions) {
@@ -166,7 +141,7 @@ TEST(LiteralWalk, CumulativeDistributions) {
   }
 }
 
-TEST(LiteralWalk, DepreciationAndLoans) {
+TEST(LiteralWalk, Depreciation) {
   const std::int64_t life = 100000;
   for (std::int64_t period : {2, 3000, 99999, 100000, 100001}) {
     for (std::int64_t month : {7, 12}) {
@@ -184,15 +159,6 @@ TEST(LiteralWalk, DepreciationAndLoans) {
     for (const char* rate : {"0.00001", "0.15"}) {
       const std::string f = "=AMORDEGRC(1E9,39679,39813,300," + std::to_string(period) + "," + rate + ",1)";
       EXPECT_EQ(call(f), shown(amordegrc(1e9, years, 300, period, std::stod(rate)))) << f;
-    }
-  }
-  for (int type : {0, 1}) {
-    for (bool interest : {true, false}) {
-      const std::string name = interest ? "CUMIPMT" : "CUMPRINC";
-      const std::string f = "=" + name + "(0.000001,1000000,125000,1,1000000," + std::to_string(type) + ")";
-      EXPECT_EQ(call(f), shown(cum_loan(interest, 1e-6, 1000000, 125000, 1, 1000000, type))) << f;
-      const std::string g = "=" + name + "(0.0075,360,125000,13,24," + std::to_string(type) + ")";
-      EXPECT_EQ(call(g), shown(cum_loan(interest, 0.0075, 360, 125000, 13, 24, type))) << g;
     }
   }
 }

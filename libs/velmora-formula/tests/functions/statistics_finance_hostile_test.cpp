@@ -73,7 +73,7 @@ TEST(StatisticsFinanceHostile, HugeCountsAndFarDates) {
       {"=DB(1E300,1,1E18,1E18,6)", "0"},
       {"=AMORDEGRC(1E300,0,1E18,1,9.2E18,1E-300,0)", "3"},
       {"=CUMIPMT(1E-300,9.2E18,1E300,1,9.2E18,1)", "#NUM!"},
-      {"=CUMPRINC(1E-9,1E9,100,1,1E9,0)", "#NUM!"},
+      {"=CUMPRINC(1E-9,1E9,100,1,1E9,0)", "-100"},
       {"=PRICE(0,1E300,0.05,0.06,100,4)", "#NUM!"},
       {"=ODDFYIELD(0,1E300,0,1,0.05,99,100,4)", "#NUM!"},
       {"=COUPNUM(0,1E300,4)", "1.1111111111111112e+298"},
