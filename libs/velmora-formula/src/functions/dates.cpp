@@ -24,18 +24,13 @@ Or<NaiveDate> date_at(std::span<const ArgValue> args, std::size_t i) {
   return *d;
 }
 
+constexpr std::int64_t kLastDateSerial = 2958465;  // 9999-12-31
+
 std::int64_t day_of(const NaiveDate& d) { return days_from_civil(d.year, d.month, d.day); }
 
 FnResult day_result(std::int64_t day) {
   if (!day_to_naive_date(day)) return CellError::Num;
   return number_result(static_cast<double>(day));
-}
-
-std::uint32_t to_u32(double x) {
-  const std::int64_t v = saturate_i64(std::trunc(x));
-  if (v < 0) return 0;
-  return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                        : static_cast<std::uint32_t>(v);
 }
 
 std::int32_t to_i32(double x) {
@@ -44,14 +39,73 @@ std::int32_t to_i32(double x) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
+// DATE rolls months and days over into the next or previous month or year;
+// years 0 to 1899 count from 1900. A year outside 1900 to 9999 (also after
+// the months rolled over) and a date outside 1900-01-00 (1899-12-31) to
+// 9999-12-31 are #NUM!.
 FnResult date_fn(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(y, num_at(args, 0));
   FN_TRY(m, num_at(args, 1));
   FN_TRY(d, num_at(args, 2));
-  const std::int32_t year = to_i32(y);
-  const std::uint32_t month = to_u32(m), day = to_u32(d);
-  if (!is_valid_date(year, month, day)) return CellError::Num;
-  return number_result(static_cast<double>(days_from_civil(year, month, day)));
+  std::int64_t year = saturate_i64(std::trunc(y));
+  if (year < 0 || year > 9999) return CellError::Num;
+  if (year < 1900) year += 1900;
+  const std::int64_t month = saturate_i64(std::trunc(m));
+  const std::int64_t rolled_year = year + (month >= 1 ? (month - 1) / 12 : -((12 - month) / 12));
+  if (rolled_year < 1900 || rolled_year > 9999) return CellError::Num;
+  auto day = rolled_day(year, month, saturate_i64(std::trunc(d)));
+  if (!day || *day < 1 || *day > kLastDateSerial) return CellError::Num;
+  return number_result(static_cast<double>(*day));
+}
+
+// The optional return-type argument i: absent or empty gives the default.
+Or<std::int64_t> return_type_at(std::span<const ArgValue> args, std::size_t i,
+                                std::int64_t fallback) {
+  FN_TRY(t, opt_number(args, i, static_cast<double>(fallback)));
+  return saturate_i64(std::trunc(t));
+}
+
+// WEEKDAY(date, [type]): 1 counts Sunday 1 to Saturday 7, 2 Monday 1 to Sunday 7,
+// 3 Monday 0 to Sunday 6, 11 to 17 start at Monday to Sunday with 1.
+FnResult weekday(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(d, date_at(args, 0));
+  FN_TRY(type, return_type_at(args, 1, 1));
+  const int sunday_first = weekday_sunday_first(day_of(d));
+  int first;  // the weekday counted 1 (Sunday 1 .. Saturday 7)
+  int shift = 0;
+  if (type == 1) {
+    first = 1;
+  } else if (type == 2) {
+    first = 2;
+  } else if (type == 3) {
+    first = 2;
+    shift = -1;
+  } else if (type >= 11 && type <= 17) {
+    first = static_cast<int>(type - 11 + 1) % 7 + 1;
+  } else {
+    return CellError::Num;
+  }
+  return number_result(((sunday_first - first) % 7 + 7) % 7 + 1 + shift);
+}
+
+// WEEKNUM(date, [type]): weeks begin on Sunday (1, 17), Monday (2, 11), Tuesday
+// (12) .. Saturday (16), the week of 1 January being week 1; 21 is the ISO week.
+FnResult weeknum(std::string_view, std::span<const ArgValue> args) {
+  FN_TRY(d, date_at(args, 0));
+  FN_TRY(type, return_type_at(args, 1, 1));
+  int first;
+  if (type == 1 || type == 17) {
+    first = 1;
+  } else if (type == 2) {
+    first = 2;
+  } else if (type >= 11 && type <= 16) {
+    first = static_cast<int>(type - 11) + 2;
+  } else if (type == 21) {
+    return number_result(iso_week_number(day_of(d)));
+  } else {
+    return CellError::Num;
+  }
+  return number_result(week_of_year(day_of(d), first));
 }
 
 FnResult date_part(std::string_view name, std::span<const ArgValue> args) {
@@ -59,8 +113,7 @@ FnResult date_part(std::string_view name, std::span<const ArgValue> args) {
   if (name == "YEAR") return number_result(d.year);
   if (name == "MONTH") return number_result(d.month);
   if (name == "DAY") return number_result(d.day);
-  if (name == "WEEKDAY") return number_result(weekday_sunday_first(day_of(d)));
-  return number_result(iso_week_number(day_of(d)));  // ISOWEEKNUM, WEEKNUM
+  return number_result(iso_week_number(day_of(d)));  // ISOWEEKNUM
 }
 
 FnResult time_part(std::string_view name, std::span<const ArgValue> args) {
@@ -128,35 +181,47 @@ FnResult datedif(std::string_view, std::span<const ArgValue> args) {
   if (unit_value.is_error()) return unit_value.error();
   const std::string unit =
       unicode::ascii_upper(unicode::trim_white_space(unit_value.as_display_string()));
-  if (unit.size() != 1) return CellError::Num;
   const std::int64_t years = std::int64_t{end.year} - start.year;
-  const std::int64_t months = years * 12 + (std::int64_t{end.month} - std::int64_t{start.month});
-  switch (unit[0]) {
-    case 'D':
-      return number_result(static_cast<double>(day_of(end) - day_of(start)));
-    case 'M':
-      return number_result(static_cast<double>(months - (end.day < start.day ? 1 : 0)));
-    case 'Y': {
-      const bool before = end.month < start.month || (end.month == start.month && end.day < start.day);
-      return number_result(static_cast<double>(years - (before ? 1 : 0)));
+  const std::int64_t months = years * 12 + (std::int64_t{end.month} - std::int64_t{start.month}) -
+                              (end.day < start.day ? 1 : 0);
+  if (unit == "D") return number_result(static_cast<double>(day_of(end) - day_of(start)));
+  if (unit == "M") return number_result(static_cast<double>(months));
+  if (unit == "Y") return number_result(static_cast<double>(months / 12));
+  if (unit == "YM") return number_result(static_cast<double>(months % 12));
+  if (unit == "MD") {
+    // Days past the last whole month, counted in the month before the end's.
+    std::int64_t days = std::int64_t{end.day} - start.day;
+    if (days < 0) {
+      const std::uint32_t before = end.month == 1 ? 12 : end.month - 1;
+      days += days_in_month(end.month == 1 ? end.year - 1 : end.year, before);
     }
-    default:
-      return CellError::Num;
+    return number_result(static_cast<double>(days));
   }
+  if (unit == "YD") {
+    // Days since the start's month and day last came round (rolled over in a
+    // year without 29 February).
+    auto since = rolled_day(end.year, start.month, start.day);
+    if (since && *since > day_of(end)) since = rolled_day(end.year - 1, start.month, start.day);
+    if (!since) return CellError::Num;
+    return number_result(static_cast<double>(day_of(end) - *since));
+  }
+  return CellError::Num;
 }
 
 FnResult networkdays(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(start, date_at(args, 0));
   FN_TRY(end, date_at(args, 1));
-  return number_result(
-      static_cast<double>(count_working_days(day_of(start), day_of(end), kSaturdaySunday, {})));
+  FN_TRY(holidays, collect_holiday_serials(args.size() > 2 ? &args[2] : nullptr));
+  return number_result(static_cast<double>(
+      count_working_days(day_of(start), day_of(end), kSaturdaySunday, holidays)));
 }
 
 FnResult workday(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(start, date_at(args, 0));
   FN_TRY(days, num_at(args, 1));
+  FN_TRY(holidays, collect_holiday_serials(args.size() > 2 ? &args[2] : nullptr));
   const auto target =
-      add_working_days(day_of(start), saturate_i64(std::trunc(days)), kSaturdaySunday, {});
+      add_working_days(day_of(start), saturate_i64(std::trunc(days)), kSaturdaySunday, holidays);
   if (!target) return CellError::Num;
   return day_result(*target);
 }
@@ -177,7 +242,7 @@ FnResult yearfrac(std::string_view, std::span<const ArgValue> args) {
     case 0:
       return number_result(static_cast<double>(days360_calc(*d1, *d2, false)) / 360.0);
     case 1:
-      return number_result(span / 365.25);
+      return number_result(actual_actual_years(saturate_i64(lo), saturate_i64(hi)));
     case 2:
       return number_result(span / 360.0);
     case 3:
@@ -206,8 +271,8 @@ constexpr FunctionRow kRows[] = {
     {"SECOND", Level::First, 0, Shape::Scalar, false, time_part},
     {"TIME", Level::First, 0, Shape::Scalar, false, time_fn},
     {"TODAY", Level::First, 0, Shape::Scalar, false, clock},
-    {"WEEKDAY", Level::First, 0, Shape::Scalar, false, date_part},
-    {"WEEKNUM", Level::First, 0, Shape::Scalar, false, date_part},
+    {"WEEKDAY", Level::First, 0, Shape::Scalar, false, weekday},
+    {"WEEKNUM", Level::First, 0, Shape::Scalar, false, weeknum},
     {"WORKDAY", Level::First, 0, Shape::Scalar, false, workday},
     {"YEAR", Level::First, 0, Shape::Scalar, false, date_part},
     {"YEARFRAC", Level::First, 0, Shape::Scalar, false, yearfrac},

@@ -75,6 +75,23 @@ bool is_valid_date(std::int64_t year, std::int64_t month, std::int64_t day) {
   return serial >= kMinSerial && serial <= kMaxSerial;
 }
 
+std::optional<std::int64_t> rolled_day(std::int64_t year, std::int64_t month, std::int64_t day) {
+  // Bounds well past the calendar keep the arithmetic below from overflowing.
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  if (std::abs(year) > kFar || std::abs(month) > kFar || std::abs(day) > kFar) return std::nullopt;
+  const std::int64_t total = year * 12 + (month - 1);
+  const std::int64_t y = floor_div(total, 12);
+  if (y < kMinYear - 1 || y > kMaxYear + 1) return std::nullopt;
+  const std::int64_t serial =
+      days_from_civil(y, static_cast<std::uint32_t>(total - y * 12 + 1), 1) + (day - 1);
+  if (serial < kMinSerial || serial > kMaxSerial) return std::nullopt;
+  return serial;
+}
+
+bool is_leap_year(std::int64_t year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
 std::int64_t days_in_month(std::int32_t year, std::uint32_t month) {
   const std::int64_t first = days_from_epoch(year, month, 1);
   const std::int64_t next =
@@ -90,9 +107,42 @@ std::int64_t days360_calc(const NaiveDate& start, const NaiveDate& end, bool eur
          (std::int64_t{end.month} - std::int64_t{start.month}) * 30 + (d2 - d1);
 }
 
+double actual_actual_years(std::int64_t a, std::int64_t b) {
+  const auto d1 = day_to_naive_date(a), d2 = day_to_naive_date(b);
+  const double days = static_cast<double>(b - a);
+  if (days == 0) return 0;
+  const bool within_a_year =
+      d1->year == d2->year ||
+      (d2->year == d1->year + 1 &&
+       (d1->month > d2->month || (d1->month == d2->month && d1->day >= d2->day)));
+  if (within_a_year) {
+    bool leap;
+    if (d1->year == d2->year) {
+      leap = is_leap_year(d1->year);
+    } else {
+      // A 29 February on or after the start, or on or before the end.
+      leap = (is_leap_year(d1->year) && (d1->month < 2 || (d1->month == 2 && d1->day <= 29))) ||
+             (is_leap_year(d2->year) && (d2->month > 2 || (d2->month == 2 && d2->day == 29)));
+    }
+    return days / (leap ? 366.0 : 365.0);
+  }
+  const double years = static_cast<double>(d2->year - d1->year + 1);
+  const double span = static_cast<double>(days_from_civil(std::int64_t{d2->year} + 1, 1, 1) -
+                                          days_from_civil(d1->year, 1, 1));
+  return days / (span / years);
+}
+
 int weekday_sunday_first(std::int64_t day) {
   const std::int64_t r = ((day % 7) + 7) % 7;  // serial 0 is a Saturday
   return r == 0 ? 7 : static_cast<int>(r);
+}
+
+int week_of_year(std::int64_t day, int first_weekday) {
+  const auto date = day_to_naive_date(day);
+  const std::int64_t jan1 = days_from_civil(date->year, 1, 1);
+  // Days of the first (partial) week that come before 1 January.
+  const std::int64_t lead = ((weekday_sunday_first(jan1) - first_weekday) % 7 + 7) % 7;
+  return static_cast<int>((day - jan1 + lead) / 7 + 1);
 }
 
 int iso_week_number(std::int64_t day) {

@@ -1,5 +1,4 @@
-// BIN2DEC, HEX2DEC, DEC2BIN, DEC2HEX, ROMAN and ARABIC: signed 64-bit values,
-// no two's complement, no digit limit beyond the 64-bit range.
+// BIN2DEC, HEX2DEC, DEC2BIN, DEC2HEX, ROMAN and ARABIC.
 #include "radix.h"
 
 #include <array>
@@ -14,10 +13,22 @@ namespace velmora_formula::functions {
 
 namespace {
 
-constexpr std::array<std::pair<std::int64_t, std::string_view>, 13> kRoman = {{
-    {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-    {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"},
-}};
+struct RomanStep {
+  std::int64_t value;
+  std::string_view letters;
+  int form;  // the first form that writes this pair
+};
+
+// The letters and the subtractive pairs, largest value first. Form 0 writes
+// only the classic pairs; each further form lets the smaller letter of a pair
+// stand one letter further down (LM, then XM, VM, IM for 950 to 999).
+constexpr RomanStep kRoman[] = {
+    {1000, "M", 0}, {999, "IM", 4}, {995, "VM", 3}, {990, "XM", 2}, {950, "LM", 1}, {900, "CM", 0},
+    {500, "D", 0},  {499, "ID", 4}, {495, "VD", 3}, {490, "XD", 2}, {450, "LD", 1}, {400, "CD", 0},
+    {100, "C", 0},  {99, "IC", 2},  {95, "VC", 1},  {90, "XC", 0},  {50, "L", 0},   {49, "IL", 2},
+    {45, "VL", 1},  {40, "XL", 0},  {10, "X", 0},   {9, "IX", 0},   {5, "V", 0},    {4, "IV", 0},
+    {1, "I", 0},
+};
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -56,9 +67,22 @@ FnResult from_decimal(std::string_view name, std::span<const ArgValue> args) {
   return value_result(CellValue::from_text(std::move(digits)));
 }
 
+// ROMAN(number, [form]): form 0 to 4 (TRUE is 0, FALSE 4), from the classic
+// form to the most concise.
 FnResult roman(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(x, num_at(args, 0));
-  auto text = to_roman(saturate_i64(std::trunc(x)));
+  std::int64_t form = 0;
+  if (args.size() > 1 && !args[1].scalar_ref().is_empty()) {
+    const CellValue f = args[1].as_scalar();
+    if (f.is_bool()) {
+      form = f.boolean() ? 0 : 4;
+    } else {
+      FN_TRY(n, arg_as_number(args[1]));
+      form = saturate_i64(std::trunc(n));
+    }
+  }
+  if (form < 0 || form > 4) return CellError::Value;
+  auto text = to_roman(saturate_i64(std::trunc(x)), static_cast<int>(form));
   if (!text) return CellError::Value;
   return value_result(CellValue::from_text(std::move(*text)));
 }
@@ -81,13 +105,14 @@ constexpr FunctionRow kRows[] = {
 
 }  // namespace
 
-std::optional<std::string> to_roman(std::int64_t value) {
+std::optional<std::string> to_roman(std::int64_t value, int form) {
   if (value < 0 || value > 3999) return std::nullopt;
   std::string out;
-  for (const auto& [amount, letters] : kRoman) {
-    while (value >= amount) {
-      out += letters;
-      value -= amount;
+  for (const RomanStep& step : kRoman) {
+    if (step.form > form) continue;
+    while (value >= step.value) {
+      out += step.letters;
+      value -= step.value;
     }
   }
   return out;

@@ -8,8 +8,9 @@
 
 namespace velmora_formula::functions {
 
-// The classic subtractive form of 0..3999 (0 is the empty text); none outside.
-std::optional<std::string> to_roman(std::int64_t value);
+// 0..3999 in Roman letters (0 is the empty text), in form 0 (classic
+// subtractive) to 4 (most concise); none outside.
+std::optional<std::string> to_roman(std::int64_t value, int form = 0);
 // Letter values summed left to right, a letter before a greater one subtracted;
 // the form is not validated. None for any character but MDCLXVI in either case.
 std::optional<std::int64_t> from_roman(std::string_view text);

@@ -54,29 +54,31 @@ FnResult find_search(std::string_view name, std::span<const ArgValue> args) {
   return found(original_index(at));
 }
 
+// SUBSTITUTE(text, old, new, [instance]): every occurrence of old, scanned
+// left to right without overlap, or only the instance-th; an empty old text
+// changes nothing.
 FnResult substitute(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(text, text_at(args, 0));
   FN_TRY(old_text, text_at(args, 1));
   FN_TRY(new_text, text_at(args, 2));
+  std::int64_t instance = 0;  // every occurrence
+  if (args.size() > 3) {
+    FN_TRY(n, num_at(args, 3));
+    instance = saturate_i64(std::trunc(n));
+    if (instance < 1) return CellError::Value;
+  }
+  if (old_text.empty()) return text_result(std::move(text));
   constexpr std::size_t kByteBudget = kMaxTextChars * 4;  // beyond it the result is too long anyway
   std::string out;
-  if (old_text.empty()) {
-    for (char32_t cp : to_u32(text)) {
-      if (out.size() > kByteBudget) return CellError::Value;
-      out += new_text;
-      out += to_utf8(std::u32string_view(&cp, 1));
-    }
-    out += new_text;
-    return text_result(std::move(out));
-  }
   std::size_t pos = 0;
-  while (true) {
+  for (std::int64_t seen = 1;; ++seen) {
     if (out.size() > kByteBudget) return CellError::Value;
     const std::size_t at = text.find(old_text, pos);
     if (at == std::string::npos) break;
     out.append(text, pos, at - pos);
-    out += new_text;
+    out += instance == 0 || seen == instance ? new_text : old_text;
     pos = at + old_text.size();
+    if (seen == instance) break;
   }
   out.append(text, pos, std::string::npos);
   return text_result(std::move(out));
