@@ -1,6 +1,6 @@
-// BASE, DECIMAL, DEC2OCT and OCT2DEC (plain 64-bit values, no ten-digit limit,
-// no two's complement), and the engineering level's HEX2BIN, HEX2OCT and
-// OCT2HEX.
+// BASE and DECIMAL (plain 64-bit values, any length), DEC2OCT and OCT2DEC
+// (ten digits, two's complement), and the engineering level's HEX2BIN, HEX2OCT
+// and OCT2HEX.
 #include <cmath>
 
 #include "../unicode.h"
@@ -61,17 +61,19 @@ FnResult decimal(std::string_view, std::span<const ArgValue> args) {
 
 FnResult dec2oct(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(x, num_at(args, 0));
-  const std::int64_t n = saturate_i64(x);
-  if (n < 0) return CellError::Num;
-  std::string digits = radix_digits(static_cast<std::uint64_t>(n), 8);
-  if (args.size() < 2) return value_result(CellValue::from_text(std::move(digits)));
-  FN_TRY(places, arg_as_number(args[1]));
-  return padded(std::move(digits), saturate_u64(places));
+  std::optional<std::int64_t> places;
+  if (args.size() > 1) {
+    FN_TRY(p, arg_as_number(args[1]));
+    places = saturate_i64(std::trunc(p));
+  }
+  auto digits = write_ten_digits(saturate_i64(std::trunc(x)), 8, places);
+  if (!digits) return CellError::Num;
+  return value_result(CellValue::from_text(std::move(*digits)));
 }
 
 FnResult oct2dec(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(text, text_at(args, 0));
-  const auto value = parse_radix(text, 8);
+  const auto value = read_ten_digits(text, 8);
   if (!value) return CellError::Num;
   return number_result(static_cast<double>(*value));
 }

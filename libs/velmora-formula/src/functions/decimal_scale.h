@@ -1,9 +1,11 @@
-// The power of ten that scales a number to a count of decimals, shared by
-// ROUND and the functions that round or truncate to decimals.
+// Decimal scaling and rounding, shared by ROUND and the functions that round
+// or truncate to decimals.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace velmora_formula::functions {
 
@@ -15,6 +17,63 @@ inline double decimal_scale(std::int64_t n) {
   double f = 1;
   for (std::uint64_t i = 0; i < count && !std::isinf(f); ++i) f *= 10;
   return n < 0 ? 1 / f : f;
+}
+
+enum class DecimalRounding { HalfAwayFromZero, TowardZero, AwayFromZero };
+
+// x rounded to `digits` decimals (a negative count rounds to tens, hundreds,
+// ...). The rounding applies to the number as it reads in 15 significant
+// digits, the decimal a user typed, so 1.005 rounds to 1.01 although its
+// binary value lies just below; decimals past those 15 digits leave x as it is.
+inline double round_decimal(double x, std::int64_t digits, DecimalRounding mode) {
+  if (x == 0 || !std::isfinite(x)) return x;
+  // d.dddddddddddddde±x: 15 significant digits.
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+  const std::string text(buf, res.ptr);
+  const bool negative = text[0] == '-';
+  const std::size_t lead = negative ? 1 : 0;
+  const std::size_t e_at = text.find('e');
+  int exponent = 0;
+  const char* exp_digits = text.c_str() + e_at + 2;  // past the sign
+  std::from_chars(exp_digits, text.c_str() + text.size(), exponent);
+  if (text[e_at + 1] == '-') exponent = -exponent;
+  std::string mantissa = text.substr(lead, 1) + text.substr(lead + 2, e_at - lead - 2);  // 15 digits
+  // Digits of the mantissa kept: those down to 10^-digits.
+  const std::int64_t keep = exponent + 1 + digits;
+  if (keep >= 15) return x;
+  bool up;
+  if (keep < 0) {
+    up = mode == DecimalRounding::AwayFromZero;
+  } else {
+    const std::string dropped = mantissa.substr(static_cast<std::size_t>(keep));
+    const bool any = dropped.find_first_not_of('0') != std::string::npos;
+    switch (mode) {
+      case DecimalRounding::HalfAwayFromZero: up = dropped[0] >= '5'; break;
+      case DecimalRounding::TowardZero: up = false; break;
+      default: up = any; break;
+    }
+    mantissa.resize(static_cast<std::size_t>(keep));
+  }
+  if (keep <= 0) {
+    if (!up) return 0;
+    const double unit = decimal_scale(-digits);
+    return negative ? -unit : unit;
+  }
+  // Add one unit in the last kept place, carrying.
+  if (up) {
+    std::size_t i = mantissa.size();
+    while (i > 0 && mantissa[i - 1] == '9') mantissa[--i] = '0';
+    if (i == 0) {
+      mantissa.insert(mantissa.begin(), '1');
+    } else {
+      ++mantissa[i - 1];
+    }
+  }
+  const std::string number = (negative ? "-" : "") + mantissa + "e" + std::to_string(-digits);
+  double out = 0;
+  std::from_chars(number.data(), number.data() + number.size(), out);
+  return out;
 }
 
 }  // namespace velmora_formula::functions

@@ -7,6 +7,7 @@
 
 #include "../unicode.h"
 #include "families.h"
+#include "radix_text.h"
 #include "text_args.h"
 
 namespace velmora_formula::functions {
@@ -30,41 +31,23 @@ constexpr RomanStep kRoman[] = {
     {1, "I", 0},
 };
 
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  return 99;
-}
-
 FnResult to_decimal(std::string_view name, std::span<const ArgValue> args) {
   FN_TRY(text, text_at(args, 0));
-  auto value = parse_radix(text, name == "BIN2DEC" ? 2 : 16);
+  auto value = read_ten_digits(text, name == "BIN2DEC" ? 2 : 16);
   if (!value) return CellError::Num;
   return number_result(static_cast<double>(*value));
 }
 
 FnResult from_decimal(std::string_view name, std::span<const ArgValue> args) {
   FN_TRY(x, num_at(args, 0));
-  const std::int64_t value = saturate_i64(std::trunc(x));
-  std::optional<std::uint64_t> places;
+  std::optional<std::int64_t> places;
   if (args.size() > 1) {
     FN_TRY(p, arg_as_number(args[1]));
-    places = static_cast<std::uint64_t>(std::max<std::int64_t>(0, saturate_i64(std::trunc(p))));
+    places = saturate_i64(std::trunc(p));
   }
-  if (value < 0) return CellError::Num;
-  const unsigned shift = name == "DEC2BIN" ? 1 : 4;
-  std::string digits;
-  auto v = static_cast<std::uint64_t>(value);
-  do {
-    digits.insert(digits.begin(), "0123456789ABCDEF"[v & ((1u << shift) - 1)]);
-    v >>= shift;
-  } while (v != 0);
-  if (!places) return value_result(CellValue::from_text(std::move(digits)));
-  if (*places < digits.size()) return CellError::Num;
-  if (*places > kMaxTextChars) return CellError::Value;
-  digits.insert(0, static_cast<std::size_t>(*places) - digits.size(), '0');
-  return value_result(CellValue::from_text(std::move(digits)));
+  auto digits = write_ten_digits(saturate_i64(std::trunc(x)), name == "DEC2BIN" ? 2 : 16, places);
+  if (!digits) return CellError::Num;
+  return value_result(CellValue::from_text(std::move(*digits)));
 }
 
 // ROMAN(number, [form]): form 0 to 4 (TRUE is 0, FALSE 4), from the classic
@@ -139,27 +122,6 @@ std::optional<std::int64_t> from_roman(std::string_view text) {
     sum += i + 1 < values.size() && values[i + 1] > values[i] ? -values[i] : values[i];
   }
   return sum;
-}
-
-std::optional<std::int64_t> parse_radix(std::string_view text, int base) {
-  text = unicode::trim_white_space(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    const int d = digit_value(c);
-    if (d >= base) return std::nullopt;
-    if (value > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) {
-      return std::nullopt;
-    }
-    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-  }
-  return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
 }
 
 std::string radix_digits(std::uint64_t value, unsigned radix) {

@@ -15,10 +15,6 @@ std::optional<std::string> to_roman(std::int64_t value, int form = 0);
 // the form is not validated. None for any character but MDCLXVI in either case.
 std::optional<std::int64_t> from_roman(std::string_view text);
 
-// An optionally signed integer in `base` (2 to 36, letters in either case),
-// trimmed of white space; none for any other character, no digit, or a value
-// past the signed 64-bit range.
-std::optional<std::int64_t> parse_radix(std::string_view text, int base);
 // The digits of `value` in `radix` (2 to 36), capital letters, "0" for zero.
 std::string radix_digits(std::uint64_t value, unsigned radix);
 

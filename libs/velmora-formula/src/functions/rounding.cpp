@@ -38,27 +38,15 @@ FnResult quotient(std::string_view, std::span<const ArgValue> args) {
   return number_result(std::trunc(n / d));
 }
 
-// Past 308 digits the scale is infinite (or zero) and the product would be
-// NaN: the number itself, or 0, is the answer then.
 FnResult round_digits(std::string_view name, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const double x = read(0);
   const double digits = read.optional(1, 0);
   if (read.failed()) return read.error();
-  const std::int32_t n = saturate_i32(digits);
-  if (n >= 309) return number_result(x);
-  if (n <= -309) return number_result(0);
-  const double f = decimal_scale(n);
-  const double scaled = x * f;
-  double r;
-  if (name == "ROUND") {
-    r = std::round(scaled);
-  } else if (name == "ROUNDDOWN") {
-    r = std::trunc(scaled);
-  } else {
-    r = x < 0 ? std::floor(scaled) : std::ceil(scaled);
-  }
-  return number_result(r / f);
+  const DecimalRounding mode = name == "ROUND"       ? DecimalRounding::HalfAwayFromZero
+                               : name == "ROUNDDOWN" ? DecimalRounding::TowardZero
+                                                     : DecimalRounding::AwayFromZero;
+  return number_result(round_decimal(x, saturate_i32(digits), mode));
 }
 
 FnResult ceiling_floor(std::string_view name, std::span<const ArgValue> args) {
@@ -110,7 +98,10 @@ FnResult fact(std::string_view, std::span<const ArgValue> args) {
   return number_result(r);
 }
 
+// Whole numbers from 2^53 on are no longer all exact in a double: such an
+// operand, or an LCM past 2^53, is #NUM!.
 FnResult gcd_lcm(std::string_view name, std::span<const ArgValue> args) {
+  constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
   auto collected = collect_numbers(args);
   if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
   const bool lcm = name == "LCM";
@@ -118,6 +109,7 @@ FnResult gcd_lcm(std::string_view name, std::span<const ArgValue> args) {
   for (double v : std::get<std::vector<double>>(collected)) {
     if (v < 0) return CellError::Num;
     const std::uint64_t m = saturate_u64(v);
+    if (m >= kExact) return CellError::Num;
     if (!lcm) {
       if (m != 0) acc = std::gcd(acc, m);
       continue;
@@ -125,7 +117,8 @@ FnResult gcd_lcm(std::string_view name, std::span<const ArgValue> args) {
     if (m == 0) return number_result(0);
     const std::uint64_t q = acc / std::gcd(acc, m);
     std::uint64_t product;
-    acc = __builtin_mul_overflow(q, m, &product) ? UINT64_MAX : product;
+    if (__builtin_mul_overflow(q, m, &product) || product > kExact) return CellError::Num;
+    acc = product;
   }
   return number_result(static_cast<double>(acc));
 }
