@@ -89,7 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=INDIRECT(\"'Data'!B2\")", {"7"}},
                       Case{"=INDIRECT(\"A1:B2\")", {"#REF!"}}, Case{"=INDIRECT(1/0)", {"#REF!"}},
                       Case{"=INDIRECT(\"\")", {"#REF!"}}, Case{"=INDIRECT(\"Nope!A1\")", {"#REF!"}},
-                      Case{"=INDIRECT()", {"#VALUE!"}}));
+                      Case{"=INDIRECT()", {"#VALUE!"}},
+                      // The a1 flag FALSE reads R1C1, relative parts from C5.
+                      Case{"=INDIRECT(\"R2C2\",FALSE)", {"\"b2\""}},
+                      Case{"=INDIRECT(\"r[-3]c[-1]\",FALSE)", {"\"b2\""}},
+                      Case{"=INDIRECT(\"Data!R2C[-1]\",FALSE)", {"7"}},
+                      Case{"=INDIRECT(\"RC\",0)", {"#CIRC!"}},
+                      Case{"=INDIRECT(\"B2\",TRUE)", {"\"b2\""}},
+                      Case{"=INDIRECT(\"B2\",)", {"\"b2\""}},
+                      Case{"=INDIRECT(\"B2\",FALSE)", {"#REF!"}},
+                      Case{"=INDIRECT(\"R2C2\")", {"#REF!"}},
+                      Case{"=INDIRECT(\"R0C1\",FALSE)", {"#REF!"}},
+                      Case{"=INDIRECT(\"R[-5]C1\",FALSE)", {"#REF!"}},
+                      Case{"=INDIRECT(\"R2C2\",\"x\")", {"#VALUE!"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     ModeMult, Form,

@@ -1,6 +1,7 @@
 // Questions about a reference as written (ROW, COLUMN, ROWS, COLUMNS, AREAS,
 // ISREF), about the workbook's sheets (SHEET, SHEETS), about formula cells
 // (ISFORMULA, FORMULATEXT), and INDIRECT, which reads a cell named by text.
+#include <charconv>
 #include <optional>
 
 #include "../text_case.h"
@@ -101,12 +102,60 @@ std::string_view trim_apostrophes(std::string_view s) {
   return s;
 }
 
+// One part of an R1C1 address after its letter: digits (absolute, from 1),
+// [n] (relative to `base`, n may be signed) or nothing (base itself).
+std::optional<std::uint32_t> r1c1_part(std::string_view& text, std::uint32_t base) {
+  std::int64_t value = base;
+  if (!text.empty() && text[0] == '[') {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view n = text.substr(1, close - 1);
+    const bool negative = !n.empty() && n[0] == '-';
+    if (!n.empty() && (n[0] == '-' || n[0] == '+')) n.remove_prefix(1);
+    std::int64_t offset = 0;
+    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), offset);
+    if (n.empty() || ec != std::errc() || end != n.data() + n.size()) return std::nullopt;
+    value += negative ? -offset : offset;
+    text.remove_prefix(close + 1);
+  } else if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    std::int64_t n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + digits, n);
+    if (ec != std::errc() || n < 1) return std::nullopt;
+    value = n - 1;
+    text.remove_prefix(digits);
+  }
+  if (value < 0 || value > 0xFFFFFFFE) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+// An R1C1 address (R5C3, R[-1]C[2], RC), relative parts counted from `cur`.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_r1c1(std::string_view text,
+                                                                 const CellKey& cur) {
+  if (text.empty() || (text[0] != 'R' && text[0] != 'r')) return std::nullopt;
+  text.remove_prefix(1);
+  auto row = r1c1_part(text, cur.row);
+  if (!row || text.empty() || (text[0] != 'C' && text[0] != 'c')) return std::nullopt;
+  text.remove_prefix(1);
+  auto col = r1c1_part(text, cur.col);
+  if (!col || !text.empty()) return std::nullopt;
+  return std::pair{*row, *col};
+}
+
+// INDIRECT(text, [a1 = TRUE]): one cell, written A1 or, with a1 FALSE, R1C1.
 EvalResult indirect(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                     const Env& env) {
   const Expr* a = first_arg(call);
   if (!a) return CellError::Value;
   const CellValue v = eval_expr(*a, cur, ctx, env);
   if (v.is_error()) return CellError::Ref;
+  bool a1 = true;
+  if (call.args.size() > 1 && call.args[1].kind() != Expr::Kind::Missing) {
+    auto flag = functions::to_bool(eval_expr(call.args[1], cur, ctx, env));
+    if (const CellError* e = std::get_if<CellError>(&flag)) return *e;
+    a1 = std::get<bool>(flag);
+  }
   const std::string shown = v.as_display_string();
   std::string_view text = unicode::trim_white_space(shown);
   std::uint32_t sheet = cur.sheet;
@@ -115,6 +164,11 @@ EvalResult indirect(const Expr::Call& call, const CellKey& cur, EvalContext& ctx
     if (!s) return CellError::Ref;
     sheet = *s;
     text = unicode::trim_white_space(text.substr(bang + 1));
+  }
+  if (!a1) {
+    auto at = parse_r1c1(text, cur);
+    if (!at) return CellError::Ref;
+    return value_of(evaluate_key({sheet, at->first, at->second}, ctx));
   }
   auto at = velmora_model::calc::parse_cell_ref(text);
   if (!at) return CellError::Ref;

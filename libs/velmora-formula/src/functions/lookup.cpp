@@ -46,7 +46,9 @@ FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
     if (const CellError* e = std::get_if<CellError>(&c)) return *e;
     col = std::get<std::uint64_t>(c);
   }
-  const std::uint64_t r = std::get<std::uint64_t>(row);
+  std::uint64_t r = std::get<std::uint64_t>(row);
+  // One index into a single row picks a column.
+  if (args.size() < 3 && array.rows() == 1) std::swap(r, col);
   if (r == 0 || col == 0 || r > array.rows() || col > array.cols()) return CellError::Ref;
   return value_result(array.at(static_cast<std::uint32_t>(r - 1), static_cast<std::uint32_t>(col - 1)));
 }

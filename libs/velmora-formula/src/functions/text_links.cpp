@@ -126,23 +126,68 @@ FnResult sparkline(std::string_view, std::span<const ArgValue> args) {
   return text_value(std::move(out));
 }
 
+// One to three letters and then digits only: a name other programs would read
+// as a cell.
+bool looks_like_cell(std::string_view name) {
+  std::size_t letters = 0;
+  while (letters < name.size() && ((name[letters] | 0x20) >= 'a' && (name[letters] | 0x20) <= 'z')) {
+    ++letters;
+  }
+  if (letters == 0 || letters > 3 || letters == name.size()) return false;
+  return name.find_first_not_of("0123456789", letters) == std::string_view::npos;
+}
+
+// A sheet name as a reference prefix: plain when it reads as a name (a letter
+// or "_" first, then letters, digits, "_" and "."; not like a cell), else
+// quoted with its apostrophes doubled.
+std::string sheet_prefix(std::string_view name) {
+  bool plain = !name.empty() && !looks_like_cell(name);
+  for (std::size_t i = 0; plain && i < name.size();) {
+    const auto d = unicode::decode_at(name, i);
+    const bool letter = d.cp == '_' || unicode::is_alphabetic(d.cp);
+    plain = i == 0 ? letter : letter || d.cp == '.' || unicode::is_numeric(d.cp);
+    i += d.size;
+  }
+  if (plain) return std::string(name) + "!";
+  std::string out = "'";
+  for (char c : name) {
+    if (c == '\'') out.push_back('\'');
+    out.push_back(c);
+  }
+  return out + "'!";
+}
+
+// ADDRESS(row, column, [abs = 1], [a1 = TRUE], [sheet]): abs 1 to 4 from $C$5
+// to C5, R1C1 forms (R5C3 .. R[5]C[3]) when a1 is FALSE, a sheet name prefixed.
 FnResult address(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const std::int64_t row = saturate_i64(read(0));
   const std::int64_t col = saturate_i64(read(1));
-  const std::int64_t abs_num = saturate_i64(read.optional(2, 1));
+  const bool abs_given = args.size() > 2 && !args[2].scalar_ref().is_empty();
+  const std::int64_t abs_num = abs_given ? saturate_i64(read(2)) : 1;
   if (read.failed()) return read.error();
-  if (row < 1 || col < 1) return CellError::Value;
+  bool a1 = true;
+  if (args.size() > 3 && !args[3].scalar_ref().is_empty()) {
+    FN_TRY(flag, arg_as_bool(args[3]));
+    a1 = flag;
+  }
+  std::string prefix;
+  if (args.size() > 4) {
+    FN_TRY(sheet, text_at(args, 4));
+    if (!sheet.empty()) prefix = sheet_prefix(sheet);
+  }
+  if (row < 1 || col < 1 || abs_num < 1 || abs_num > 4) return CellError::Value;
+  const bool abs_row = abs_num == 1 || abs_num == 2, abs_col = abs_num == 1 || abs_num == 3;
+  if (!a1) {
+    auto part = [](char letter, std::int64_t n, bool absolute) {
+      return letter + (absolute ? std::to_string(n) : "[" + std::to_string(n) + "]");
+    };
+    return text_value(prefix + part('R', row, abs_row) + part('C', col, abs_col));
+  }
   const auto index = static_cast<std::uint32_t>(std::min<std::int64_t>(col - 1, UINT32_MAX));
   const std::string letters = velmora_model::calc::col_index_to_label(index);
-  const std::string digits = std::to_string(row);
-  switch (abs_num) {
-    case 1: return text_value("$" + letters + "$" + digits);
-    case 2: return text_value(letters + "$" + digits);
-    case 3: return text_value("$" + letters + digits);
-    case 4: return text_value(letters + digits);
-    default: return CellError::Value;
-  }
+  return text_value(prefix + (abs_col ? "$" : "") + letters + (abs_row ? "$" : "") +
+                    std::to_string(row));
 }
 
 constexpr FunctionRow kRows[] = {

@@ -47,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=INDEX(A1:C3,-1)", 1, 1, "#REF!"},
                       BlockCase{"=INDEX(A1:C3,3.9,1.2)", 1, 1, "7"},
                       BlockCase{"=INDEX(5,1)", 1, 1, "#VALUE!"},
-                      BlockCase{"=INDEX({1,2,3,4,5},3)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX({1,2,3,4,5},3)", 1, 1, "3"},
+                      BlockCase{"=INDEX({1,2,3,4,5},6)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX({1;2;3},2)", 1, 1, "2"},
+                      BlockCase{"=INDEX({1,2,3},1,3)", 1, 1, "3"},
+                      BlockCase{"=INDEX({1,2,3},2,1)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX(A1:C1,2)", 1, 1, "2"},
                       BlockCase{"=INDEX(A1:C3,\"x\")", 1, 1, "#VALUE!"}));
 
 INSTANTIATE_TEST_SUITE_P(
