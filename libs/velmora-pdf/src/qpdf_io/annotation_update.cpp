@@ -6,7 +6,6 @@
 
 #include "canvas/deflate.h"
 #include "canvas/fonts.h"
-#include "canvas/pdf_number.h"
 #include "update/annotation_drawing.h"
 #include "qpdf_io/file_update.h"
 
@@ -47,11 +46,7 @@ void collect_owned(FileUpdate& update, QPDFObjectHandle annotation, std::set<QPD
   }
 }
 
-std::string num(double value) {
-  std::string out;
-  canvas::detail::append_fixed(out, value, 2);
-  return out;
-}
+std::string num(double value) { return pdf_number(value); }
 
 std::string stream(std::string dictionary, std::string_view data, bool compress) {
   std::string body;
@@ -115,7 +110,7 @@ std::string write_annotation(FileUpdate& update, Fonts& fonts, const AnnotationD
   if (!d.graphics_state.empty()) resources += " /ExtGState << /GS1 " + d.graphics_state + " >>";
   resources += " >>";
   std::string matrix;
-  canvas::detail::append_fixed_list(matrix, 0, d.matrix[0], d.matrix[1], d.matrix[2], d.matrix[3], d.matrix[4], d.matrix[5]);
+  for (double m : d.matrix) matrix += (matrix.empty() ? "" : " ") + pdf_number(m, 0);
   update.add(appearance, stream("<< /Type /XObject /Subtype /Form /BBox [0 0 " + num(d.width) + " " + num(d.height) +
                                     "] /Matrix [" + matrix + "] /Resources " + resources,
                                 d.content, true));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "canvas/pdf_number.h"
 #include "qpdf_io/file_update.h"
 #include "update/annotation_drawing.h"
 #include "velmora/pdf/canvas/text.h"
@@ -14,11 +13,7 @@ namespace {
 // them once the file's length is known.
 constexpr std::string_view kRangePlaceholder = "/ByteRange [0 0000000000 0000000000 0000000000]";
 
-std::string num(double value) {
-  std::string out;
-  canvas::detail::append_fixed(out, value, 2);
-  return out;
-}
+std::string num(double value) { return pdf_number(value); }
 
 std::string items_of(QPDFObjectHandle array) {
   std::string out;

@@ -237,6 +237,8 @@ std::optional<AnnotationDrawing> draw_ink(const PdfAnnotation& a, const PageFram
 
 }  // namespace
 
+std::string pdf_number(double value, int decimals) { return num(value, decimals); }
+
 std::optional<std::string> pdf_date(std::string_view t) {
   // YYYY-MM-DDTHH:MM:SS, an optional fraction, then Z or an offset.
   auto digits = [&](std::size_t from, std::size_t count) {

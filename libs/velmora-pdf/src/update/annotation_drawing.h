@@ -41,6 +41,9 @@ struct AnnotationDrawing {
 std::optional<AnnotationDrawing> draw_annotation(const velmora_model::pdf::PdfAnnotation& annotation,
                                                  const PageFrame& frame);
 
+// A number as the objects of an update write it: fixed decimals, free of the locale.
+std::string pdf_number(double value, int decimals = 2);
+
 // "D:YYYYMMDDHHmmSSZ" (or with the offset as +HH'mm') from an RFC 3339 time; nothing for other text.
 std::optional<std::string> pdf_date(std::string_view rfc3339);
 
