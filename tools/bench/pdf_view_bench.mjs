@@ -7,7 +7,11 @@
 // layout, and checks the column's canvases after the jump: at most 30 hold pixels, none above 16
 // million.
 //
-//   cd frontend && npm run build && cd .. && node tools/bench/pdf_view_bench.mjs [RUNS]
+//   cd frontend && npm run build && cd .. && node tools/bench/pdf_view_bench.mjs [RUNS] [BASELINE_DIST]
+//
+// With BASELINE_DIST (the frontend/dist of an earlier build), the same figures are also taken on
+// that front end in the same run, runs alternating between the two, and each figure is given as a
+// ratio to the baseline's.
 //
 // Needs the C++ build (build/tools/velmora-testhost/velmora-testhost, VELMORA_TESTHOST overrides)
 // and Debian's Chromium (VELMORA_CHROMIUM overrides). Prints the median of RUNS (default 5) fresh
@@ -24,6 +28,7 @@ const TESTHOST = process.env.VELMORA_TESTHOST ?? join(ROOT, "build", "tools", "v
 const require = createRequire(join(ROOT, "frontend", "package.json"));
 const { chromium } = require("playwright-core");
 const RUNS = Number(process.argv[2] ?? 5);
+const BASELINE = process.argv[3] ?? null;
 const KEEP_RENDERED = 30;
 const MAX_CANVAS_PIXELS = 16_000_000;
 
@@ -50,8 +55,8 @@ function plainPdf(n) {
   return Buffer.from(out, "latin1");
 }
 
-async function startHost(dataHome) {
-  const child = spawn(TESTHOST, ["--dist", DIST], { env: { ...process.env, XDG_DATA_HOME: dataHome, HOME: dataHome }, stdio: ["ignore", "pipe", "inherit"] });
+async function startHost(dataHome, dist = DIST) {
+  const child = spawn(TESTHOST, ["--dist", dist], { env: { ...process.env, XDG_DATA_HOME: dataHome, HOME: dataHome }, stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((ok, fail) => {
     let text = "";
     child.stdout.on("data", (chunk) => {
@@ -96,43 +101,59 @@ async function openAndPaint(browser, host, file) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+/** One round of the figures on one front end: both files, the continuous layout, the jump. */
+async function measure(browser, host, files, figures, run) {
+  let canvases = null;
+  // The small file first in even runs, the large one in odd runs, so neither always runs warm.
+  for (const which of run % 2 === 0 ? ["one", "many"] : ["many", "one"]) {
+    const { page, ms } = await openAndPaint(browser, host, files[which]);
+    (which === "one" ? figures.first1 : figures.first500).push(ms);
+    await page.click('[data-testid="pdf-continuous-btn"]');
+    const t1 = performance.now();
+    await page.waitForSelector('[data-testid="pdf-cont-page-1"][data-rendered="true"]', { timeout: 120_000 });
+    (which === "one" ? figures.cont1 : figures.cont500).push(performance.now() - t1);
+    if (which === "many") {
+      await page.fill('[data-testid="pdf-page-jump-input"]', "400");
+      const t2 = performance.now();
+      await page.press('[data-testid="pdf-page-jump-input"]', "Enter");
+      await page.waitForFunction(PAINTED, '[data-testid="pdf-cont-page-400"] canvas', { polling: "raf", timeout: 120_000 });
+      figures.jump400.push(performance.now() - t2);
+      canvases = await page.$$eval(".vm-pdf-cont-page canvas", (cs) => {
+        const live = cs.filter((c) => c.width > 0 && c.height > 0).map((c) => c.width * c.height);
+        return { live: live.length, largest: Math.max(0, ...live) };
+      });
+    }
+    await page.close();
+  }
+  return canvases;
+}
+
+const emptyFigures = () => ({ first1: [], first500: [], cont1: [], cont500: [], jump400: [] });
+
 async function main() {
   const work = mkdtempSync(join(tmpdir(), "velmora-pdf-view-bench-"));
-  const one = join(work, "one.pdf");
-  const many = join(work, "many.pdf");
-  writeFileSync(one, plainPdf(1));
-  writeFileSync(many, plainPdf(500));
+  const files = { one: join(work, "one.pdf"), many: join(work, "many.pdf") };
+  writeFileSync(files.one, plainPdf(1));
+  writeFileSync(files.many, plainPdf(500));
   const host = await startHost(join(work, "home"));
+  const baseHost = BASELINE === null ? null : await startHost(join(work, "home-baseline"), BASELINE);
   const browser = await chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium", args: ["--no-sandbox"] });
-  const figures = { first1: [], first500: [], cont1: [], cont500: [], jump400: [] };
+  const figures = emptyFigures();
+  const baseFigures = emptyFigures();
   let canvases = null;
   try {
     for (let run = 0; run < RUNS; run++) {
-      // The small file first in even runs, the large one in odd runs, so neither always runs warm.
-      for (const which of run % 2 === 0 ? ["one", "many"] : ["many", "one"]) {
-        const { page, ms } = await openAndPaint(browser, host, which === "one" ? one : many);
-        (which === "one" ? figures.first1 : figures.first500).push(ms);
-        await page.click('[data-testid="pdf-continuous-btn"]');
-        const t1 = performance.now();
-        await page.waitForSelector('[data-testid="pdf-cont-page-1"][data-rendered="true"]', { timeout: 120_000 });
-        (which === "one" ? figures.cont1 : figures.cont500).push(performance.now() - t1);
-        if (which === "many") {
-          await page.fill('[data-testid="pdf-page-jump-input"]', "400");
-          const t2 = performance.now();
-          await page.press('[data-testid="pdf-page-jump-input"]', "Enter");
-          await page.waitForFunction(PAINTED, '[data-testid="pdf-cont-page-400"] canvas', { polling: "raf", timeout: 120_000 });
-          figures.jump400.push(performance.now() - t2);
-          canvases = await page.$$eval(".vm-pdf-cont-page canvas", (cs) => {
-            const live = cs.filter((c) => c.width > 0 && c.height > 0).map((c) => c.width * c.height);
-            return { live: live.length, largest: Math.max(0, ...live) };
-          });
-        }
-        await page.close();
+      // With a baseline, the two front ends take turns going first.
+      const order = baseHost === null ? ["this"] : run % 2 === 0 ? ["this", "base"] : ["base", "this"];
+      for (const side of order) {
+        if (side === "this") canvases = await measure(browser, host, files, figures, run);
+        else await measure(browser, baseHost, files, baseFigures, run);
       }
     }
   } finally {
     await browser.close();
     await host.close();
+    await baseHost?.close();
     rmSync(work, { recursive: true, force: true });
   }
   const m = Object.fromEntries(Object.entries(figures).map(([k, v]) => [k, median(v)]));
@@ -150,6 +171,17 @@ async function main() {
   const bounded = canvases.live <= KEEP_RENDERED && canvases.largest <= MAX_CANVAS_PIXELS;
   console.log(`canvases holding pixels after the jump: ${canvases.live} (≤ ${KEEP_RENDERED}), largest ${canvases.largest} px (≤ ${MAX_CANVAS_PIXELS}) ${bounded ? "ok" : "OVER"}`);
   console.log(`runs: ${RUNS}; samples ${JSON.stringify(Object.fromEntries(Object.entries(figures).map(([k, v]) => [k, v.map((x) => Math.round(x))])))}`);
+  if (BASELINE !== null) {
+    const b = Object.fromEntries(Object.entries(baseFigures).map(([k, v]) => [k, median(v)]));
+    const baseReach = median(baseFigures.first500.map((v, i) => v + baseFigures.cont500[i] + baseFigures.jump400[i]));
+    console.log(`baseline ${BASELINE}:`);
+    const ratio = (label, now, then) => console.log(`${label.padEnd(62)} ${then.toFixed(0).padStart(6)} ms → ${now.toFixed(0).padStart(6)} ms  ${(now / then).toFixed(2)}x`);
+    ratio("1-page file: first page painted", m.first1, b.first1);
+    ratio("500-page file: first page painted", m.first500, b.first500);
+    ratio("500-page file: page 400 reached in the continuous layout", median(reach400), baseReach);
+    ratio("500-page file: jump to 400 in the continuous layout", m.jump400, b.jump400);
+    console.log(`baseline samples ${JSON.stringify(Object.fromEntries(Object.entries(baseFigures).map(([k, v]) => [k, v.map((x) => Math.round(x))])))}`);
+  }
   if (!bounded) process.exitCode = 1;
 }
 
