@@ -103,6 +103,47 @@ test("the page organizer's cards show their pages, drawn as they come into view,
   await page.close();
 });
 
+/** Drags over the text layer's span showing `text` inside `scope`. */
+async function dragOverText(page: Page, scope: string, text: string) {
+  const span = page.locator(`${scope} [data-testid="pdf-text-layer"] span`, { hasText: text });
+  const r = (await span.boundingBox())!;
+  await page.mouse.move(r.x + 1, r.y + r.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(r.x + r.width / 2, r.y + r.height / 2, { steps: 4 });
+  await page.mouse.move(r.x + r.width - 1, r.y + r.height / 2, { steps: 4 });
+  await page.mouse.up();
+  expect(await page.evaluate(() => window.getSelection()?.toString())).toBe(text);
+}
+
+test("text selected on the right-hand page or in the scrolling column is marked on its own page", { timeout: 90_000 }, async () => {
+  const { page, errors } = await freshPage();
+  await openPdfBytes(page, "/virtual/three.pdf", plainPdf(3));
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 3");
+  const marked = () => page.$$eval('[data-testid="pdf-ann-card"] .vm-pdf-ann-card-head button:first-child', (b) => b.map((e) => e.textContent));
+
+  await page.click('[data-testid="pdf-two-page-btn"]');
+  await page.waitForSelector('[data-testid="pdf-page-right"] [data-testid="pdf-text-layer"] span');
+  await dragOverText(page, '[data-testid="pdf-page-right"]', "Page 2 of 3");
+  await page.click('[data-testid="pdf-highlight-btn"]');
+  await expect.poll(marked).toEqual(["HIGHLIGHT · P2"]);
+  // Letting go of the drag did not turn the page.
+  expect(await statusPages(page)).toBe("Sayfalar: 1 / 3");
+
+  await page.click('[data-testid="pdf-continuous-btn"]');
+  await page.$eval('[data-testid="pdf-cont-page-3"]', (e) => e.scrollIntoView());
+  await page.waitForSelector('[data-testid="pdf-cont-page-3"] [data-testid="pdf-text-layer"] span', { timeout: 20_000 });
+  await dragOverText(page, '[data-testid="pdf-cont-page-3"]', "Page 3 of 3");
+  await page.click('[data-testid="pdf-redact-btn"]');
+  await expect.poll(marked).toEqual(["HIGHLIGHT · P2", "KARARTILDI · P3"]);
+  // The box shows on its page in the column, over the line.
+  const span = (await page.locator('[data-testid="pdf-cont-page-3"] [data-testid="pdf-text-layer"] span').boundingBox())!;
+  const box = (await page.locator('[data-testid="pdf-cont-page-3"] [data-testid="pdf-redaction-box"]').boundingBox())!;
+  expect(Math.abs(box.x - span.x)).toBeLessThanOrEqual(1);
+  expect(Math.abs(box.x + box.width - (span.x + span.width))).toBeLessThanOrEqual(1);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 const hasQpdf = spawnSync("qpdf", ["--version"]).error === undefined;
 
 /** A two-page file encrypted by qpdf with the user password "gizli". */

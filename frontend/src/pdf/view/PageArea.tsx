@@ -122,7 +122,7 @@ export function PageArea({ ctl, pdf, handle, openError, onPageFailed }: Props) {
           rotation={rotation}
           title={pdf.metadata.title}
           details={false}
-          hideInteractive
+          hideInteractive={inkMode}
           formValues={formValues}
           onFormValue={() => undefined}
           onRendered={(r) => r && onOtherRendered(page + 1, r)}
