@@ -443,7 +443,7 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   await openFile(page, tampered, "tampered");
   await expect.poll(() => page.textContent('[data-testid="pdf-seal-status-badge"]'), { timeout: 15_000 }).toBe("Bozulmuş / Geçersiz (2)");
   await page.click('[data-testid="pdf-verify-btn"]');
-  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Mühürler ve İmzalar: 2"]));
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Dijital İmzalar: 2"]));
 
   // The audit certificate of the tampered file, saved as PDF; then the review summary tab.
   const certificate = join(dataHome, "certificate.pdf");

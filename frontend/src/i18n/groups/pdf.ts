@@ -157,7 +157,7 @@ export const pdf: TextGroup = {
   sealKindSeal: ["Sealed · tamper evidence, not a digital signature", "Mühürlendi · değişiklik kanıtı, dijital imza değildir"],
   sealKindSigned: ["Digitally signed · {{subject}}", "Dijital olarak imzalandı · {{subject}}"],
   verifyNow: ["Re-verify Seals", "Mühürleri Doğrula"],
-  signatures: ["Seals & Signatures", "Mühürler ve İmzalar"],
+  signatures: ["Digital Signatures", "Dijital İmzalar"],
   noSignatures: ["This PDF has no seal or signature yet.", "Bu PDF'te henüz mühür ya da imza yok."],
   verifiedBadge: ["Verified Seal", "Doğrulanmış Mühür"],
   tamperedBadge: ["Tampered / Invalid", "Bozulmuş / Geçersiz"],

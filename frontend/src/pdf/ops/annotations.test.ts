@@ -49,6 +49,7 @@ describe("roles", () => {
     expect(quickAnnotation("redaction", 0, "", at)).toMatchObject({ id: `redact-${at.getTime()}`, text: "REDACT", color: "#090d16" });
     expect(quickAnnotation("stickyNote", 0, "", at).text).toBe("İnceleme notu — onaylandı.");
     expect(quickAnnotation("textBox", 0, "", at)).toMatchObject({ kind: "stamp", text: "Metin kutusu içeriği", color: "#0e6785" });
+    expect([quickAnnotation("stickyNote", 0, "", at, "en").text, quickAnnotation("textBox", 0, "", at, "en").text]).toEqual(["Review note — approved.", "Text box content"]);
     expect(textStamp("ONAYLANDI", "#059669", 1, at)).toMatchObject({ id: `stamp-${at.getTime()}`, text: "STAMP:ONAYLANDI", widthNorm: 0.28 });
   });
 

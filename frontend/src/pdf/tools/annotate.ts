@@ -6,6 +6,7 @@ import { lineBoxes } from "../ops/text_boxes";
 import { canvasMeasure } from "../render/measure";
 import { clearSelection, selectedPicks } from "./selection";
 import type { PdfController } from "../state/controller";
+import { uiLang } from "../state/texts";
 
 const pageIndex = (ctl: PdfController) => ctl.view.getState().page - 1;
 
@@ -25,7 +26,7 @@ export function addQuick(ctl: PdfController, role: QuickRole): void {
       return;
     }
   }
-  ctl.addAnnotation(quickAnnotation(role, pageIndex(ctl), color, now));
+  ctl.addAnnotation(quickAnnotation(role, pageIndex(ctl), color, now, uiLang()));
 }
 
 export function addStamp(ctl: PdfController, label: string, color: string): void {
