@@ -75,17 +75,82 @@ std::string utf8_fault(std::string_view s) {
          " bytes from index " + std::to_string(i);
 }
 
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool has_capital(std::string_view s) {
+  for (char c : s) {
+    if (c >= 'A' && c <= 'Z') return true;
+  }
+  return false;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "%20" and its kin to their bytes; a '%' that starts no escape stays as it is.
+std::string percent_decoded(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const int hi = s[i] == '%' && i + 2 < s.size() ? hex_digit(s[i + 1]) : -1;
+    const int lo = hi >= 0 ? hex_digit(s[i + 2]) : -1;
+    if (lo < 0) {
+      out.push_back(s[i]);
+      continue;
+    }
+    out.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+SafeZipArchive::EntryMap::const_iterator SafeZipArchive::find(std::string_view name) const {
+  if (const auto it = entries_.find(name); it != entries_.end()) return it;
+  auto folded = [&](std::string_view n) {
+    const std::string lower = ascii_lower(n);
+    if (const auto it = entries_.find(lower); it != entries_.end()) return it;
+    if (const auto f = folded_.find(lower); f != folded_.end()) return entries_.find(f->second);
+    return entries_.end();
+  };
+  if (const auto it = folded(name); it != entries_.end()) return it;
+  if (name.find('%') == std::string_view::npos) return entries_.end();
+  const std::string decoded = percent_decoded(name);
+  if (const auto it = entries_.find(decoded); it != entries_.end()) return it;
+  return folded(decoded);
+}
+
+std::optional<std::string_view> SafeZipArchive::entry_name(std::string_view name) const {
+  const auto it = find(name);
+  if (it == entries_.end()) return std::nullopt;
+  return std::string_view(it->first);
+}
+
 template <class Set>
-std::vector<PassthroughPart> collect(const SafeZipArchive::EntryMap& entries, const Set& consumed) {
+std::vector<PassthroughPart> SafeZipArchive::collect(const Set& consumed) const {
+  // A reader names a part as its relationship does; the entry it read may be spelt otherwise.
+  std::set<std::string_view> taken;
+  for (const std::string& name : consumed) {
+    if (const auto stored = entry_name(name)) taken.insert(*stored);
+  }
   std::vector<PassthroughPart> parts;
-  for (const auto& [name, bytes] : entries) {
-    if (consumed.count(name) != 0) continue;
+  for (const auto& [name, bytes] : entries_) {
+    if (taken.contains(name)) continue;
     parts.push_back({name, velmora_json::base64_encode(bytes)});
   }
   return parts;
 }
-
-}  // namespace
 
 Result<SafeZipArchive> SafeZipArchive::from_bytes_with_limits(std::string_view bytes,
                                                               const ZipLimits& limits) {
@@ -139,6 +204,9 @@ Result<SafeZipArchive> SafeZipArchive::from_bytes_with_limits(std::string_view b
     }
     archive.entries_.insert_or_assign(std::move(name), std::move(data));
   }
+  for (const auto& [name, data] : archive.entries_) {
+    if (has_capital(name)) archive.folded_.emplace(ascii_lower(name), name);
+  }
   return archive;
 }
 
@@ -150,7 +218,7 @@ Result<std::optional<std::string>> SafeZipArchive::get_utf8(std::string_view nam
 }
 
 Result<std::optional<std::string_view>> SafeZipArchive::get_utf8_view(std::string_view name) const {
-  const auto it = entries_.find(name);
+  const auto it = find(name);
   if (it == entries_.end()) return std::optional<std::string_view>();
   if (!velmora_json::utf8::valid(it->second)) {
     return ZipXmlError::invalid_utf8(std::string(name), utf8_fault(it->second));
@@ -159,19 +227,19 @@ Result<std::optional<std::string_view>> SafeZipArchive::get_utf8_view(std::strin
 }
 
 std::optional<std::string_view> SafeZipArchive::get_bytes(std::string_view name) const {
-  const auto it = entries_.find(name);
+  const auto it = find(name);
   if (it == entries_.end()) return std::nullopt;
   return std::string_view(it->second);
 }
 
 std::vector<PassthroughPart> SafeZipArchive::collect_passthrough(
     const std::set<std::string>& consumed) const {
-  return collect(entries_, consumed);
+  return collect(consumed);
 }
 
 std::vector<PassthroughPart> SafeZipArchive::collect_passthrough(
     const std::unordered_set<std::string>& consumed) const {
-  return collect(entries_, consumed);
+  return collect(consumed);
 }
 
 }  // namespace velmora_zipxml::safe_zip

@@ -299,5 +299,41 @@ TEST(SafeZipArchive, PassthroughFollowsNameOrder) {
   EXPECT_EQ(rest[1].path, "docProps/core.xml");
 }
 
+// Other programs' relationship targets differ from the stored names in case and carry
+// percent escapes; the part they designate is still found, and not kept twice.
+TEST(SafeZipArchive, PartNamesAreCaseInsensitiveAndPercentDecoded) {
+  auto r = open(raw_zip({stored("xl/charts/chart1.xml", "c"), stored("xl/media/Image One.png", "i"),
+                         stored("xl/100%.xml", "p"), stored("Object 1/content.xml", "o")}));
+  ASSERT_TRUE(r.ok());
+  struct Case {
+    const char* asked;
+    std::optional<std::string_view> stored;
+  };
+  const Case cases[] = {
+      {"xl/charts/chart1.xml", "xl/charts/chart1.xml"},
+      {"xl/charts/Chart1.xml", "xl/charts/chart1.xml"},
+      {"XL/CHARTS/CHART1.XML", "xl/charts/chart1.xml"},
+      {"xl/media/image one.png", "xl/media/Image One.png"},
+      {"xl/media/Image%20One.png", "xl/media/Image One.png"},
+      {"xl/media/image%20one.PNG", "xl/media/Image One.png"},
+      {"Object%201/content.xml", "Object 1/content.xml"},
+      {"xl/100%.xml", "xl/100%.xml"},      // a '%' that starts no escape
+      {"xl/100%25.xml", "xl/100%.xml"},
+      {"xl/charts/chart2.xml", std::nullopt},
+      {"xl/charts/chart1.xml%", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(r->entry_name(c.asked), c.stored) << c.asked;
+    EXPECT_EQ(r->get_bytes(c.asked).has_value(), c.stored.has_value()) << c.asked;
+  }
+  EXPECT_EQ(r->get_utf8("xl/Charts/CHART1.xml").value(), std::optional<std::string>("c"));
+  auto rest = r->collect_passthrough(std::set<std::string>{"xl/charts/Chart1.xml", "xl/media/Image%20One.png",
+                                                           "not/there.xml"});
+  std::vector<std::string> paths;
+  for (const auto& p : rest) paths.push_back(p.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"Object 1/content.xml", "xl/100%.xml"}));
+}
+
 }  // namespace
 }  // namespace velmora_zipxml

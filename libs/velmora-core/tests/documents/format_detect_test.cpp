@@ -41,7 +41,8 @@ TEST(DetectFormat, FirstDecidingTestWins) {
       {"xlsx_by_entry", "/a/x", package("", "xl/workbook.xml"), FileFormat::xlsx},
       {"pptx_by_entry", "/a/x", package("", "ppt/presentation.xml"), FileFormat::pptx},
       {"unknown_mimetype_then_entries", "/a/x", package("text/plain", "word/document.xml"), FileFormat::docx},
-      {"entry_names_case_sensitive", "/a/x.zip", package("", "Word/document.xml"), std::nullopt},
+      // Part names compare without regard to case, as the packages' readers find them.
+      {"entry_names_case_insensitive", "/a/x.zip", package("", "Word/Document.xml"), FileFormat::docx},
       {"unknown_package_uses_extension", "/a/x.ods", package("", "other.xml"), FileFormat::ods},
       {"package_over_entry_limit_uses_extension", "/a/x.txt",
        stored_zip({{"word/document.xml", "x"}}, 70'000'000), FileFormat::plainText},

@@ -44,16 +44,22 @@ class SafeZipArchive {
   static Result<SafeZipArchive> from_bytes_with_limits(std::string_view bytes,
                                                        const ZipLimits& limits);
 
-  // The entry under exactly this name as text (a byte-order mark is kept); nothing when
-  // absent; InvalidUtf8 with the name and the decoder's description otherwise.
+  // The stored name of the part `name` designates. Part names are case-insensitive (ASCII
+  // letters) and arrive from relationship targets and links percent-encoded; an exact match
+  // wins, then a case-folded one, then either of the percent-decoded name. Nothing when no
+  // entry matches.
+  std::optional<std::string_view> entry_name(std::string_view name) const;
+
+  // The entry `name` designates (see entry_name) as text (a byte-order mark is kept);
+  // nothing when absent; InvalidUtf8 with the name and the decoder's description otherwise.
   Result<std::optional<std::string>> get_utf8(std::string_view name) const;
   // The same, borrowed from the archive instead of copied.
   Result<std::optional<std::string_view>> get_utf8_view(std::string_view name) const;
 
-  // The entry's bytes, borrowed from the archive; nothing when absent.
+  // The bytes of the entry `name` designates, borrowed from the archive; nothing when absent.
   std::optional<std::string_view> get_bytes(std::string_view name) const;
 
-  // Every entry whose name is not in `consumed`, in name order, as a preserved part.
+  // Every entry that no name in `consumed` designates, in name order, as a preserved part.
   std::vector<PassthroughPart> collect_passthrough(const std::set<std::string>& consumed) const;
   std::vector<PassthroughPart> collect_passthrough(
       const std::unordered_set<std::string>& consumed) const;
@@ -64,7 +70,13 @@ class SafeZipArchive {
   bool empty() const { return entries_.empty(); }
 
  private:
+  EntryMap::const_iterator find(std::string_view name) const;
+  template <class Set>
+  std::vector<PassthroughPart> collect(const Set& consumed) const;
+
   EntryMap entries_;
+  // Lower-cased name -> stored name, for the entries whose stored name has capitals.
+  std::map<std::string, std::string, std::less<>> folded_;
 };
 
 // The entry-name guard of the reader and the writer: turns "\" into "/" and refuses (with
