@@ -183,6 +183,57 @@ TEST(Recalculate, ParseErrors) {
   EXPECT_EQ(report.evaluated_cells, 2u);
 }
 
+// Other programs' formulas the parser does not read (table references) keep the value the file
+// holds and serve it to their readers; without one they are #ERROR! as any unreadable formula.
+TEST(Recalculate, UnreadableFormulasKeepTheValueTheyHold) {
+  Workbook wb = make_book({{"S", {{"A1", "=Table1[Amount]*2"}, {"A2", "=Table1[Amount]*2"}, {"A3", "=1+"},
+                                  {"A4", "=Table1[[#This Row],[Qty]]"}, {"A5", "=2+3"}, {"B1", "=A1+1"},
+                                  {"B4", "=A4"}}}});
+  auto& cells = wb.sheets[0].cells;
+  cells[0].value = CellValue::from_number(40);
+  cells[2].value = CellValue::from_error(velmora_model::calc::CellError::Parse);
+  cells[3].value = CellValue::from_text("x");
+  cells[4].value = CellValue::from_number(99);  // a readable formula's cached value goes
+  auto report = recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "40");
+  EXPECT_EQ(find_cell(wb, 0, "A1")->formula, "=Table1[Amount]*2");
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "#ERROR!");
+  EXPECT_EQ(shown_at(wb, 0, "A3"), "#ERROR!");
+  EXPECT_EQ(shown_at(wb, 0, "A4"), "\"x\"");
+  EXPECT_EQ(shown_at(wb, 0, "A5"), "5");
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "41");
+  EXPECT_EQ(shown_at(wb, 0, "B4"), "\"x\"");
+  EXPECT_EQ(report.kept_values, 2u);
+  recalculate_workbook(wb);  // and again, as every edit in the editor does
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "40");
+}
+
+// A cell that holds an error as a constant, its display text as raw text, stays that error.
+TEST(Recalculate, ErrorConstantsStayErrors) {
+  using velmora_model::calc::CellError;
+  Workbook wb = make_book({{"S", {{"A1", "#N/A"}, {"A2", " #DIV/0! "}, {"A3", "#N/A"}, {"A4", "#REF!"},
+                                  {"B1", "=ISNA(A1)"}, {"B3", "=ISNA(A3)"}}}});
+  auto& cells = wb.sheets[0].cells;
+  cells[0].value = CellValue::from_error(CellError::Na);
+  cells[1].value = CellValue::from_error(CellError::Div0);
+  cells[3].value = CellValue::from_error(CellError::Na);  // raw and value disagree: the raw text wins
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "#N/A");
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "#DIV/0!");
+  EXPECT_EQ(shown_at(wb, 0, "A3"), "\"#N/A\"");
+  EXPECT_EQ(shown_at(wb, 0, "A4"), "\"#REF!\"");
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "TRUE");
+  EXPECT_EQ(shown_at(wb, 0, "B3"), "FALSE");
+}
+
+TEST(Recalculate, ReportsTheBlocksArraysSpilledOver) {
+  Workbook wb = make_book({{"S", {{"A1", "=SEQUENCE(3,2)"}, {"D1", "=SEQUENCE(3)"}, {"D2", "x"}, {"F1", "=1"}}},
+                           {"T", {{"B2", "=HSTACK(1,2,3)"}}}});
+  auto report = recalculate_workbook(wb);
+  using engine::SpillArea;
+  EXPECT_EQ(report.spills, (std::vector<SpillArea>{{{0, 0, 0}, 3, 2}, {{1, 1, 1}, 1, 3}}));
+}
+
 TEST(Recalculate, WholeColumnOfAnEmptySheetIsRowOne) {
   Workbook wb = make_book({{"S", {{"A1", "=ROWS_OF(Empty!A:A)"}}}, {"Empty", {}}});
   wb.sheets[0].cells[0].raw = "=COUNTBLANK(Empty!A:A)";

@@ -35,12 +35,13 @@ describe("commitCellSheet", () => {
     expect(s.cells.map((e) => e.raw)).toEqual(["1", "2", "3"]);
   });
 
-  test("a formula keeps its last value until the reply; the old sheet keeps its lookups", () => {
+  test("a formula committed unchanged keeps its value until the reply, a changed one starts without; the old sheet keeps its lookups", () => {
     const s = sheet("S", { A1: "=1+1" });
     const withValue = { ...s, cells: [{ ...s.cells[0], value: { type: "number" as const, v: 2 } }] };
     entryAt(withValue.cells, 0, 0);
+    expect(entryAt(commitCellSheet(withValue, 0, 0, " =1+1").cells, 0, 0)?.value).toEqual({ type: "number", v: 2 });
     const after = commitCellSheet(withValue, 0, 0, "=1+2");
-    expect(entryAt(after.cells, 0, 0)?.value).toEqual({ type: "number", v: 2 });
+    expect(entryAt(after.cells, 0, 0)?.value).toEqual({ type: "empty" });
     // The list the index was handed over from answers from a fresh index (an undo shows it again).
     expect(entryAt(withValue.cells, 0, 0)?.raw).toBe("=1+1");
   });

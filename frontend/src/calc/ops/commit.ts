@@ -70,12 +70,17 @@ function lastPerPosition(changes: readonly CellChange[]): CellChange[] {
 /**
  * A typed text as the entry at (row, col): a literal carries the value the engine reads from it
  * in the workbook's locale and, in a cell without a number format, the format its text implies
- * ("15%", "₺4,25", "15.01.2025"); a formula keeps its last value until the round trip.
+ * ("15%", "₺4,25", "15.01.2025"); a formula committed again unchanged keeps its value until the
+ * round trip, a new or changed one starts without one (the engine keeps the value a formula it
+ * cannot read holds, which must then be the value of that formula).
  */
 export function typedEntry(row: number, col: number, raw: string, previous: CellEntry | undefined, locale: FormulaLocale): CellEntry {
   const formula = formulaOf(raw);
   let style = previous?.style ?? null;
-  if (formula !== null) return { row, col, raw, formula, value: previous?.value ?? { type: "empty" }, style };
+  if (formula !== null) {
+    const same = previous !== undefined && formulaOf(previous.raw) === formula;
+    return { row, col, raw, formula, value: same ? previous.value : { type: "empty" }, style };
+  }
   const { value, format } = readLiteral(raw, locale);
   const code = style?.formatCode ?? null;
   if (format !== "" && (code === null || code === "" || code === "General")) style = { ...(style ?? defaultCellStyle), formatCode: format };

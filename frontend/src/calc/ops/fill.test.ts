@@ -41,6 +41,14 @@ describe("fill handle", () => {
     expect(entryAt(out.cells, 2, 0)?.style?.fillColor).toBe("#ff0000");
   });
 
+  test("a moved formula does not carry its source's value; one that stays the same does", () => {
+    const s = sheet("S", { B1: "=A1*2", C1: "=$A$1" });
+    const valued = { ...s, cells: s.cells.map((e) => ({ ...e, value: { type: "number" as const, v: 4 } })) };
+    const out = fillSheet(valued, range("B1:C1"), range("B1:C2"));
+    expect(entryAt(out.cells, 1, 1)?.value).toEqual({ type: "empty" });
+    expect(entryAt(out.cells, 1, 2)?.value).toEqual({ type: "number", v: 4 });
+  });
+
   test("text step without a series gives nothing", () => {
     expect(textStep("hello", 1)).toBeNull();
     expect(textStep("", 1)).toBeNull();

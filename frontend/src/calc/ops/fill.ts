@@ -99,6 +99,8 @@ export function fillSheet(sheet: Sheet, source: CellRange, target: CellRange): S
       const inSourceRows = row >= source.startRow && row <= source.endRow;
       if (e.raw.trim().startsWith("=")) {
         raw = shiftFormula(e.raw, dr, dc);
+        // A moved formula is another formula: the source's value is not its value.
+        if (raw !== e.raw) value = { type: "empty" };
       } else if (R >= 2 && inSourceCols && colProgression(col) !== null) {
         const p = colProgression(col)!;
         const v = p.base + (row - source.startRow) * p.step;

@@ -48,7 +48,7 @@ CoreResult<OfficeDocument> read_document(FileFormat format, std::string_view pat
       break;
   }
   if (const detail::PackageReader reader = detail::package_reader(format)) {
-    return reader(bytes, name, opened);
+    return reader(bytes, name, opened, warnings);
   }
   return detail::unsupported_file(path);
 }

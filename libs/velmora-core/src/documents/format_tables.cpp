@@ -18,7 +18,7 @@ namespace {
 CoreError ooxml_failure(const velmora_ooxml::OoxmlError& e) { return {CoreError::Kind::Ooxml, e.message()}; }
 
 CoreResult<OfficeDocument> read_docx_file(std::string_view bytes, std::string_view,
-                                          const velmora_zipxml::SafeZipArchive* opened) {
+                                          const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>&) {
   auto doc = opened ? velmora_ooxml::docx::read_docx_archive(*opened) : velmora_ooxml::docx::read_docx(bytes);
   if (!doc.ok()) return ooxml_failure(doc.error());
   return OfficeDocument{std::move(doc.value())};
@@ -31,7 +31,7 @@ CoreResult<std::string> write_docx_file(const OfficeDocument& document) {
 }
 
 CoreResult<OfficeDocument> read_pptx_file(std::string_view bytes, std::string_view,
-                                          const velmora_zipxml::SafeZipArchive* opened) {
+                                          const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>&) {
   auto deck = opened ? velmora_ooxml::pptx::read_pptx_archive(*opened) : velmora_ooxml::pptx::read_pptx(bytes);
   if (!deck.ok()) return ooxml_failure(deck.error());
   return OfficeDocument{std::move(deck.value())};
@@ -46,8 +46,10 @@ CoreResult<std::string> write_pptx_file(const OfficeDocument& document) {
 CoreError odf_failure(const velmora_odf::OdfError& e) { return {CoreError::Kind::Odf, e.message()}; }
 
 CoreResult<OfficeDocument> read_ods_file(std::string_view bytes, std::string_view,
-                                         const velmora_zipxml::SafeZipArchive* opened) {
-  auto book = opened ? velmora_odf::ods::read_ods_archive(*opened) : velmora_odf::ods::read_ods(bytes);
+                                         const velmora_zipxml::SafeZipArchive* opened,
+                                         std::vector<std::string>& warnings) {
+  auto book = opened ? velmora_odf::ods::read_ods_archive(*opened, &warnings)
+                     : velmora_odf::ods::read_ods(bytes, &warnings);
   if (!book.ok()) return odf_failure(book.error());
   return OfficeDocument{std::move(book.value())};
 }
@@ -59,7 +61,7 @@ CoreResult<std::string> write_ods_file(const OfficeDocument& document) {
 }
 
 CoreResult<OfficeDocument> read_odt_file(std::string_view bytes, std::string_view,
-                                         const velmora_zipxml::SafeZipArchive* opened) {
+                                         const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>&) {
   auto doc = opened ? velmora_odf::odt::read_odt_archive(*opened) : velmora_odf::odt::read_odt(bytes);
   if (!doc.ok()) return odf_failure(doc.error());
   return OfficeDocument{std::move(doc.value())};
@@ -72,7 +74,7 @@ CoreResult<std::string> write_odt_file(const OfficeDocument& document) {
 }
 
 CoreResult<OfficeDocument> read_odp_file(std::string_view bytes, std::string_view,
-                                         const velmora_zipxml::SafeZipArchive* opened) {
+                                         const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>&) {
   auto deck = opened ? velmora_odf::odp::read_odp_archive(*opened) : velmora_odf::odp::read_odp(bytes);
   if (!deck.ok()) return odf_failure(deck.error());
   return OfficeDocument{std::move(deck.value())};
@@ -85,8 +87,10 @@ CoreResult<std::string> write_odp_file(const OfficeDocument& document) {
 }
 
 CoreResult<OfficeDocument> read_xlsx_file(std::string_view bytes, std::string_view,
-                                          const velmora_zipxml::SafeZipArchive* opened) {
-  auto book = opened ? velmora_ooxml::xlsx::read_xlsx(*opened) : velmora_ooxml::xlsx::read_xlsx(bytes);
+                                          const velmora_zipxml::SafeZipArchive* opened,
+                                          std::vector<std::string>& warnings) {
+  auto book = opened ? velmora_ooxml::xlsx::read_xlsx(*opened, &warnings)
+                     : velmora_ooxml::xlsx::read_xlsx(bytes, &warnings);
   if (!book.ok()) return ooxml_failure(book.error());
   return OfficeDocument{std::move(book.value())};
 }
@@ -108,7 +112,8 @@ PackageReader package_reader(FileFormat format) {
   if (format == FileFormat::xlsx) return read_xlsx_file;
   if (format == FileFormat::pptx) return read_pptx_file;
   if (format == FileFormat::pdf) {
-    return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*) {
+    return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*,
+              std::vector<std::string>&) {
       return read_pdf_file(bytes, name);
     };
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmora/core/core_result.h"
 #include "velmora/model/common/file_format.h"
@@ -18,12 +19,13 @@ using velmora_model::common::FileFormat;
 using velmora_model::common::OfficeDocument;
 
 // docx, odt, xlsx, ods, pptx, odp and pdf: the file's bytes and name to a document; the
-// reader's failure already wrapped as CoreError::Ooxml, ::Odf or ::Pdf. `opened` is the
-// package that format detection already opened under the package limits (the package
-// readers then read it instead of inflating the bytes again); null when the extension
-// decided the format.
+// reader's failure already wrapped as CoreError::Ooxml, ::Odf or ::Pdf, and what it opened
+// otherwise than the file holds it appended to `warnings`. `opened` is the package that
+// format detection already opened under the package limits (the package readers then read it
+// instead of inflating the bytes again); null when the extension decided the format.
 using PackageReader = CoreResult<OfficeDocument> (*)(std::string_view bytes, std::string_view name,
-                                                     const velmora_zipxml::SafeZipArchive* opened);
+                                                     const velmora_zipxml::SafeZipArchive* opened,
+                                                     std::vector<std::string>& warnings);
 PackageReader package_reader(FileFormat format);
 
 // docx, odt, xlsx, ods, pptx and odp: a document of the matching kind to the file's bytes.

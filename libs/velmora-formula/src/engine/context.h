@@ -141,6 +141,7 @@ struct EvalContext {
   std::vector<std::string> circular_refs;
   std::unordered_map<std::string, bool> circular_seen;
   std::uint32_t evaluated_cells = 0;
+  std::uint32_t kept_values = 0;  // unreadable formulas that keep the value they came with
   std::uint32_t lambda_depth = 0;
   // Range blocks read in place, by rectangle; a spill into one detaches and drops it.
   std::unordered_map<RangeKey, CachedRange, RangeKeyHash> range_cache;

@@ -36,6 +36,9 @@ CellKind classify(CellEntry& c, velmora_model::calc::FormulaLocale locale) {
   const std::string_view field = c.formula ? unicode::trim_white_space(*c.formula) : std::string_view();
   if (!field.empty() && field.front() == '=') return CellKind::FieldFormula;
   c.formula.reset();
+  // An error stored as a constant (as other programs do) is held with its display text as raw
+  // text: it stays the error, where the text alone would read as a text.
+  if (c.value.is_error() && raw == velmora_model::calc::cell_error_display(c.value.error())) return CellKind::Literal;
   // The entry mostly holds this value already: left unwritten, its memory stays clean.
   CellValue literal = literal_cell_value(c.raw, c.value, locale);
   if (!(c.value == literal)) c.value = std::move(literal);
@@ -253,27 +256,34 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
       }
       if (*state & kOccupied) ctx.repeated_cells = true;
       *state = kOccupied;
+      if (kind == CellKind::Literal) {
+        *value = c.value;
+        continue;
+      }
+      std::string english;
+      FormulaCell cell{{si, c.row, c.col}, {}};
       if (kind == CellKind::RawFormula) {
         const std::string_view raw = unicode::trim_white_space(c.raw);
-        const std::string english = locale::translate_formula_tokens(raw, true, false);
+        english = locale::translate_formula_tokens(raw, true, false);
         c.formula = english;
-        FormulaCell cell{{si, c.row, c.col}, std::string(raw)};
-        cell.entry = entry;
-        parse_into(cell, english, names, ctx);
-        *state |= kFormula;
-        *formula = static_cast<std::uint32_t>(ctx.formulas.size());
-        ctx.formulas.push_back(std::move(cell));
-      } else if (kind == CellKind::FieldFormula) {
-        const std::string english = locale::translate_formula_tokens(unicode::trim_white_space(*c.formula), true, false);
-        FormulaCell cell{{si, c.row, c.col}, english};
-        cell.entry = entry;
-        parse_into(cell, english, names, ctx);
-        *state |= kFormula;
-        *formula = static_cast<std::uint32_t>(ctx.formulas.size());
-        ctx.formulas.push_back(std::move(cell));
+        cell.text = std::string(raw);
       } else {
-        *value = c.value;
+        english = locale::translate_formula_tokens(unicode::trim_white_space(*c.formula), true, false);
+        cell.text = english;
       }
+      cell.entry = entry;
+      parse_into(cell, english, names, ctx);
+      // A formula in a syntax the parser does not read (another program's table references)
+      // keeps the value it came with, computed where it was written: it is no formula here.
+      if (!cell.expr && cell.error == CellError::Parse && !c.value.is_empty() &&
+          !(c.value.is_error() && c.value.error() == CellError::Parse)) {
+        *value = c.value;
+        ++ctx.kept_values;
+        continue;
+      }
+      *state |= kFormula;
+      *formula = static_cast<std::uint32_t>(ctx.formulas.size());
+      ctx.formulas.push_back(std::move(cell));
     }
   }
 

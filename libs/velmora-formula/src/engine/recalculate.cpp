@@ -173,6 +173,9 @@ RecalcReport recalculate_workbook(Workbook& workbook) {
   RecalcReport report;
   report.circular_refs = std::move(ctx->circular_refs);
   report.evaluated_cells = ctx->evaluated_cells;
+  report.kept_values = ctx->kept_values;
+  report.spills.reserve(ctx->spills.size());
+  for (const auto& [anchor, record] : ctx->spills) report.spills.push_back({anchor, record.rows, record.cols});
   release(std::move(ctx));
   const auto end = std::chrono::system_clock::now();
   if (end > start) {

@@ -12,6 +12,7 @@
 #include "velmora/formula/engine.h"
 #include "velmora/formula/openformula.h"
 #include "velmora/formula/typed_literal.h"
+#include "velmora/model/common/open_warnings.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/ods.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -859,12 +860,12 @@ velmora_zipxml::ZipLimits ods_zip_limits() {
   return limits;
 }
 
-OdfResult<Workbook> read_ods(std::string_view bytes) {
+OdfResult<Workbook> read_ods(std::string_view bytes, std::vector<std::string>* warnings) {
   VZ_TRY_ASSIGN(auto archive, SafeZipArchive::from_bytes_with_limits(bytes, ods_zip_limits()));
-  return read_ods_archive(archive);
+  return read_ods_archive(archive, warnings);
 }
 
-OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive) {
+OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings) {
   Workbook wb;
   wb.metadata = common::parse_odf_meta(archive);
   VZ_TRY_ASSIGN(auto content, archive.get_utf8_view("content.xml"));
@@ -882,7 +883,10 @@ OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive) {
   wb.active_sheet = 0;
   wb.sheets = std::move(parsed.sheets);
   wb.defined_names = std::move(parsed.defined_names);
-  velmora_formula::engine::recalculate_workbook(wb);
+  const auto report = velmora_formula::engine::recalculate_workbook(wb);
+  if (warnings && report.kept_values > 0) {
+    warnings->push_back(velmora_model::common::kept_formulas_warning(report.kept_values));
+  }
   return wb;
 }
 

@@ -17,15 +17,27 @@ struct CellKey {
   friend auto operator<=>(const CellKey&, const CellKey&) = default;
 };
 
+// The block an array result spilled over: its formula's cell and its size.
+struct SpillArea {
+  CellKey anchor;
+  std::uint32_t rows = 0, cols = 0;
+  friend bool operator==(const SpillArea&, const SpillArea&) = default;
+};
+
 struct RecalcReport {
   std::vector<std::string> circular_refs;  // A1 texts without sheet, first detection order
   double elapsed_ms = 0;
   std::uint32_t evaluated_cells = 0;
+  // Formulas the parser does not read that kept the value they held (see recalculate_workbook).
+  std::uint32_t kept_values = 0;
+  std::vector<SpillArea> spills;  // in anchor order
 };
 
 // Recalculates every formula of the workbook in place and writes the values
 // back (spilled values into empty or appended cells). Never fails: a problem
-// of a formula becomes its cell's error value. Evaluation runs on a helper
+// of a formula becomes its cell's error value, except that a formula the
+// parser cannot read keeps a value it holds (one another program computed)
+// and is #ERROR! only without one. Evaluation runs on a helper
 // thread with a large stack; a reference chain deeper than that stack allows
 // ends in #NUM! instead of overflowing it, and so does a defined-name
 // expansion past kMaxExpandedFormula bytes.

@@ -39,10 +39,11 @@ velmora_zipxml::ZipLimits ods_zip_limits();
 
 // The bytes of a package to a recalculated workbook. Container failures come back as
 // OdfError::ZipXml; more than kMaxOdsCells cells or kMaxOdsCellText bytes of cell text as
-// OdfError::Malformed.
-OdfResult<Workbook> read_ods(std::string_view bytes);
+// OdfError::Malformed. Formulas kept with the values the file holds (the engine cannot read
+// them) are told in `warnings` when given.
+OdfResult<Workbook> read_ods(std::string_view bytes, std::vector<std::string>* warnings = nullptr);
 // The same for a package already opened (format detection opens it once).
-OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive);
+OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings = nullptr);
 
 // A drawing frame of a sheet that embeds an object (a chart, when its part reads as one).
 struct OdsChartFrame {

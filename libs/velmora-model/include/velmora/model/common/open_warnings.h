@@ -1,0 +1,17 @@
+// Texts of the warnings a reader gives when a file opens with something the model does not
+// hold the way the file does; the open result carries them to the user.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora_model::common {
+
+// Formulas the engine cannot read, shown with the values the file holds and saved unchanged.
+std::string kept_formulas_warning(std::uint64_t count);
+
+// Chart sheets left out: the model holds no sheet that is only a chart.
+std::string dropped_chart_sheets_warning(const std::vector<std::string>& names);
+
+}  // namespace velmora_model::common

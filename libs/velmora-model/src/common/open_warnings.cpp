@@ -1,0 +1,20 @@
+#include "velmora/model/common/open_warnings.h"
+
+namespace velmora_model::common {
+
+std::string kept_formulas_warning(std::uint64_t count) {
+  return std::to_string(count) +
+         " formül bu programda hesaplanamıyor: dosyadaki değerleriyle gösteriliyor ve olduğu gibi kaydedilecek.";
+}
+
+std::string dropped_chart_sheets_warning(const std::vector<std::string>& names) {
+  std::string text = names.size() == 1 ? "Grafik sayfası açılamadı, kaydedilen dosyada yer almayacak: "
+                                       : "Grafik sayfaları açılamadı, kaydedilen dosyada yer almayacak: ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace velmora_model::common
