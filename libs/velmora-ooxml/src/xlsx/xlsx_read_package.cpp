@@ -2,9 +2,13 @@
 // travels on untouched.
 #include "xlsx/xlsx_read_package.h"
 
+#include <charconv>
 #include <set>
+#include <unordered_map>
 
 #include "velmora/formula/engine.h"
+#include "velmora/model/common/open_warnings.h"
+#include "velmora/model/workbook/format_code.h"
 #include "velmora/ooxml/rels.h"
 #include "xlsx/xlsx_read_text.h"
 
@@ -61,11 +65,65 @@ std::string rels_path_of(const std::string& path) {
   return path.substr(0, slash) + "/_rels/" + path.substr(slash + 1) + ".rels";
 }
 
+// The part a target designates as the archive stores it (other spellings of case and
+// escapes included), so that what was read is not kept a second time.
+std::string part_name(const SafeZipArchive& archive, std::string path) {
+  if (const auto stored = archive.entry_name(path)) return std::string(*stored);
+  return path;
+}
+
 OoxmlError budget_error() {
   return OoxmlError::malformed("cell text exceeds " + std::to_string(TextBudget::kLimit) + " bytes");
 }
 
 }  // namespace
+
+namespace {
+
+// A chart sheet's part, its relationships, its drawings and their charts: consumed, so that
+// none of them is written back without the sheet that showed them.
+void drop_chart_sheet(const SafeZipArchive& archive, const std::string& path, std::set<std::string>& consumed) {
+  consumed.insert(path);
+  const std::string rels_path = rels_path_of(path);
+  const auto rels_xml = archive.get_utf8_view(rels_path);
+  if (!rels_xml.ok() || !*rels_xml) return;
+  consumed.insert(rels_path);
+  const Rels sheet_rels = read_rels(**rels_xml);
+  const std::string base = folder_of(path, "xl/chartsheets");
+  sheet_rels.each_of_type("/drawing", [&](const Relationship& r) {
+    const std::string drawing = resolve_rel_path(base, r.target);
+    consumed.insert(drawing);
+    const std::string drawing_rels = rels_path_of(drawing);
+    const auto drawing_xml = archive.get_utf8_view(drawing_rels);
+    if (!drawing_xml.ok() || !*drawing_xml) return;
+    consumed.insert(drawing_rels);
+    read_rels(**drawing_xml).each_of_type("/chart", [&](const Relationship& c) {
+      consumed.insert(resolve_rel_path(folder_of(drawing, "xl/drawings"), c.target));
+    });
+  });
+}
+
+}  // namespace
+
+void dates_from_1904(Sheet& sheet) {
+  constexpr double kDays1904 = 1462;
+  std::unordered_map<std::string, bool> dated;
+  for (CellEntry& cell : sheet.cells) {
+    if (!cell.value.is_number() || !cell.style.has_value() || !cell.style->format_code) continue;
+    const std::string& code = *cell.style->format_code;
+    auto it = dated.find(code);
+    if (it == dated.end()) {
+      it = dated.emplace(code, velmora_model::calc::format_code_kind(code) == velmora_model::calc::FormatKind::Date).first;
+    }
+    if (!it->second) continue;
+    cell.value = velmora_model::calc::CellValue::from_number(cell.value.number() + kDays1904);
+    if (!cell.formula) {
+      char buf[32];
+      const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, cell.value.number());
+      if (ec == std::errc()) cell.raw.assign(buf, end);
+    }
+  }
+}
 
 OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   PackageRead out;
@@ -102,16 +160,25 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
 
   const auto sheet_list = parse_workbook_sheets(*workbook_xml);
   wb.defined_names = parse_defined_names(*workbook_xml);
+  const bool date1904 = parse_date1904(*workbook_xml);
   TextBudget budget;
   // A worksheet part named by two sheets is read for the first only, so that a small package
   // cannot multiply one large part.
   std::set<std::string> worksheets_read;
   for (std::size_t i = 0; i < sheet_list.size(); ++i) {
     const auto& [name, rel_id] = sheet_list[i];
-    const std::string n = std::to_string(i + 1);
     const auto rel = book_rels.map.find(rel_id);
-    const std::string path =
-        rel != book_rels.map.end() ? resolve_rel_path("xl", rel->second.target) : "xl/worksheets/sheet" + n + ".xml";
+    const std::string path = part_name(archive, rel != book_rels.map.end()
+                                                    ? resolve_rel_path("xl", rel->second.target)
+                                                    : "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml");
+    if (rel != book_rels.map.end() && rel->second.rel_type.ends_with("/chartsheet")) {
+      // The model has no sheet that is only a chart: it is left out, with its parts, rather
+      // than shown as an empty worksheet.
+      out.chart_sheets.push_back(name);
+      drop_chart_sheet(archive, path, consumed);
+      continue;
+    }
+    const std::string n = std::to_string(wb.sheets.size() + 1);
     consumed.insert(path);
     Sheet sheet;
     std::vector<CellEntry> held;
@@ -123,8 +190,9 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
       sheet = Sheet::blank("sheet-" + n, name);
     }
     sheet_xml.reset();
+    if (date1904) dates_from_1904(sheet);
 
-    std::string comments_path = "xl/comments" + n + ".xml";
+    std::string comments_path = "xl/comments" + std::to_string(i + 1) + ".xml";
     std::vector<std::string> drawings;
     const std::string sheet_rels_path = rels_path_of(path);
     VZ_TRY_ASSIGN(auto sheet_rels_xml, archive.get_utf8_view(sheet_rels_path));
@@ -176,21 +244,27 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
 
 }  // namespace detail
 
-OoxmlResult<Workbook> read_xlsx(const SafeZipArchive& archive) {
+OoxmlResult<Workbook> read_xlsx(const SafeZipArchive& archive, std::vector<std::string>* warnings) {
   VZ_TRY_ASSIGN(detail::PackageRead read, detail::read_xlsx_package(archive));
   Workbook& wb = read.workbook;
   std::vector<std::size_t> counts;
   for (const Sheet& s : wb.sheets) counts.push_back(s.cells.size());
-  velmora_formula::engine::recalculate_workbook(wb);
+  const auto report = velmora_formula::engine::recalculate_workbook(wb);
   for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
     detail::restore_array_cells(wb.sheets[i], read.array_cells[i], counts[i]);
+  }
+  if (warnings) {
+    if (!read.chart_sheets.empty()) {
+      warnings->push_back(velmora_model::common::dropped_chart_sheets_warning(read.chart_sheets));
+    }
+    if (report.kept_values > 0) warnings->push_back(velmora_model::common::kept_formulas_warning(report.kept_values));
   }
   return std::move(read.workbook);
 }
 
-OoxmlResult<Workbook> read_xlsx(std::string_view bytes) {
+OoxmlResult<Workbook> read_xlsx(std::string_view bytes, std::vector<std::string>* warnings) {
   VZ_TRY_ASSIGN(auto archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
-  return read_xlsx(archive);
+  return read_xlsx(archive, warnings);
 }
 
 }  // namespace velmora_ooxml::xlsx

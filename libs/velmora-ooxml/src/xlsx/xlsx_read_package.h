@@ -13,6 +13,7 @@ using velmora_model::calc::CellEntry;
 struct PackageRead {
   Workbook workbook;
   std::vector<std::vector<CellEntry>> array_cells;
+  std::vector<std::string> chart_sheets;  // names of the chart sheets left out
 };
 OoxmlResult<PackageRead> read_xlsx_package(const velmora_zipxml::SafeZipArchive& archive);
 
@@ -27,5 +28,8 @@ Sheet parse_worksheet_in_slices(std::string_view xml, const std::vector<std::str
 // Puts the held cells back wherever the recalculation left their position empty. Cells from
 // `spill_from` on were added by the recalculation: its spill reached them, blank or not.
 void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from);
+// Dates of a workbook counted from 1904 moved to the model's count from 1900: every number
+// shown under a date code gains 1,462 days (times of day alone stay as they are).
+void dates_from_1904(Sheet& sheet);
 
 }  // namespace velmora_ooxml::xlsx::detail

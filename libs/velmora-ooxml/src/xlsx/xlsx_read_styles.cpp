@@ -34,16 +34,66 @@ bool flag_on(const Tag& tag) {
   return !val || !(*val == "0" || *val == "false" || *val == "none");
 }
 
+}  // namespace
+
+// The ids other locales fill (27-36, 50-81) take the nearest English code; 0 (General) and
+// 23-26 have none.
 std::optional<std::string> builtin_format(std::uint32_t id) {
-  switch (id) {
-    case 2: return "0.00";
-    case 4: return "#,##0.00";
-    case 9: return "0%";
-    case 10: return "0.00%";
-    case 14: return "yyyy-mm-dd";
-    default: return std::nullopt;
+  static constexpr std::string_view kDate = "m/d/yyyy";
+  static constexpr std::string_view kCodes[] = {
+      "",
+      "0",
+      "0.00",
+      "#,##0",
+      "#,##0.00",
+      "\"$\"#,##0_);\\(\"$\"#,##0\\)",
+      "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)",
+      "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)",
+      "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)",
+      "0%",
+      "0.00%",
+      "0.00E+00",
+      "# ?/?",
+      "# ??/??",
+      kDate,
+      "d-mmm-yy",
+      "d-mmm",
+      "mmm-yy",
+      "h:mm AM/PM",
+      "h:mm:ss AM/PM",
+      "h:mm",
+      "h:mm:ss",
+      "m/d/yyyy h:mm",
+  };
+  if (id < std::size(kCodes)) {
+    if (kCodes[id].empty()) return std::nullopt;
+    return std::string(kCodes[id]);
   }
+  switch (id) {
+    case 37: return "#,##0_);(#,##0)";
+    case 38: return "#,##0_);[Red](#,##0)";
+    case 39: return "#,##0.00_);(#,##0.00)";
+    case 40: return "#,##0.00_);[Red](#,##0.00)";
+    case 41: return "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)";
+    case 42: return "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)";
+    case 43: return "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)";
+    case 44: return "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)";
+    case 45: return "mm:ss";
+    case 46: return "[h]:mm:ss";
+    case 47: return "mm:ss.0";
+    case 48: return "##0.0E+0";
+    case 49: return "@";
+    default: break;
+  }
+  if ((id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 58)) return std::string(kDate);
+  if (id >= 32 && id <= 35) return "h:mm:ss";
+  // Thai locales repeat the common codes from 59 on.
+  static constexpr std::uint32_t kThai[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 14, 15, 16, 17, 20, 21, 22, 45, 46, 47};
+  if (id >= 59 && id - 59 < std::size(kThai)) return builtin_format(kThai[id - 59]);
+  return std::nullopt;
 }
+
+namespace {
 
 struct StyleReader {
   Section section = Section::None;

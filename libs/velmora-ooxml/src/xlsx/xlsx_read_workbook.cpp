@@ -25,6 +25,18 @@ std::vector<std::pair<std::string, std::string>> parse_workbook_sheets(std::stri
   return sheets;
 }
 
+bool parse_date1904(std::string_view xml) {
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if ((e.kind == EventKind::Start || e.kind == EventKind::Empty) && e.tag.local_name() == "workbookPr") {
+      const auto v = get_attr(e.tag, "date1904");
+      return v && (*v == "1" || *v == "true");
+    }
+    if ((e.kind == EventKind::Start || e.kind == EventKind::Empty) && e.tag.local_name() == "sheets") break;
+  }
+  return false;
+}
+
 std::map<std::string, std::string> parse_defined_names(std::string_view xml) {
   std::map<std::string, std::string> names;
   std::optional<std::string> current;
@@ -52,6 +64,7 @@ std::vector<std::string> parse_shared_strings(std::string_view xml) {
   std::vector<std::string> table;
   bool in_item = false;
   bool in_text = false;
+  bool in_phonetic = false;
   std::string buffer;
   XmlReader reader(xml);
   for (Event e = reader.next(); !done(e); e = reader.next()) {
@@ -72,10 +85,14 @@ std::vector<std::string> parse_shared_strings(std::string_view xml) {
         buffer = std::string();
         in_item = false;
         in_text = false;
+        in_phonetic = false;
       }
     } else if (name == "t") {
-      if (e.kind == EventKind::Start && in_item) in_text = true;
+      // A phonetic guide's reading is no part of the text.
+      if (e.kind == EventKind::Start && in_item && !in_phonetic) in_text = true;
       else if (e.kind == EventKind::End) in_text = false;
+    } else if (name == "rPh") {
+      in_phonetic = e.kind == EventKind::Start;
     }
   }
   return table;

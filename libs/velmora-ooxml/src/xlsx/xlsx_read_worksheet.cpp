@@ -247,6 +247,7 @@ class WorksheetReader {
       hidden_rows_.insert(slice.hidden_rows_.begin(), slice.hidden_rows_.end());
       if (slice.row_known_) {
         row_ = slice.row_;
+        next_row_ = slice.next_row_;
         next_col_ = slice.next_col_;
       }
     }
@@ -398,6 +399,21 @@ class WorksheetReader {
     else if (in_t_ || in_v_) append_event_text(e, value_);
   }
 
+  // A row's index: its number, or without one the row after the one before it.
+  std::uint32_t row_index(const Tag& tag) {
+    const auto r = get_attr(tag, "r");
+    const auto n = r ? parse_u32(*r) : std::nullopt;
+    std::uint32_t row = next_row_;
+    if (n) {
+      row = *n == 0 ? 0 : *n - 1;
+      row_known_ = true;
+    } else if (slice_ && !row_known_) {
+      foreign_ = true;
+    }
+    next_row_ = row == UINT32_MAX ? UINT32_MAX : row + 1;
+    return row;
+  }
+
   void row_attrs(const Tag& tag, std::uint32_t index) {
     if (const auto ht = get_attr(tag, "ht")) {
       if (const auto v = parse_finite(*ht)) sheet_.row_heights[index] = *v;
@@ -461,6 +477,7 @@ class WorksheetReader {
     formula_.clear();
     value_.clear();
     shared_id_.reset();
+    in_phonetic_ = false;
     in_cell_ = true;
   }
 
@@ -494,16 +511,12 @@ class WorksheetReader {
       formula_tag(tag);
       in_f_ = true;
     } else if (name == "t") {
-      in_t_ = true;
+      // A phonetic guide's reading is no part of the cell's text.
+      in_t_ = !in_phonetic_;
+    } else if (name == "rPh") {
+      in_phonetic_ = true;
     } else if (name == "row") {
-      const auto r = get_attr(tag, "r");
-      const auto n = r ? parse_u32(*r) : std::nullopt;
-      if (n) {
-        row_ = *n == 0 ? 0 : *n - 1;
-        row_known_ = true;
-      } else if (slice_ && !row_known_) {
-        foreign_ = true;
-      }
+      row_ = row_index(tag);
       row_attrs(tag, row_);
       next_col_ = 0;
       in_row_ = true;
@@ -536,9 +549,9 @@ class WorksheetReader {
     } else if (name == "f") {
       formula_tag(tag);
     } else if (name == "row") {
-      if (const auto r = get_attr(tag, "r")) {
-        if (const auto n = parse_u32(*r)) row_attrs(tag, *n == 0 ? 0 : *n - 1);
-      }
+      // An empty row still takes its place: a later row without its number follows it.
+      const std::uint32_t row = row_index(tag);
+      row_attrs(tag, row);
     } else if (name == "col") {
       col_tag(tag);
     } else if (name == "mergeCell") {
@@ -593,6 +606,7 @@ class WorksheetReader {
     if (name == "f") in_f_ = false;
     else if (name == "v") in_v_ = false;
     else if (name == "t") in_t_ = false;
+    else if (name == "rPh") in_phonetic_ = false;
     else if (name == "c" && in_cell_) finish_cell();
     else if (name == "row") in_row_ = false;
   }
@@ -655,7 +669,14 @@ class WorksheetReader {
                                         (value_[2] | 0x20) == 'u' && (value_[3] | 0x20) == 'e');
       return CellValue::from_bool(is_true);
     }
-    if (cell_type_ == CellType::Error) return CellValue::from_error(parse_excel_error(value_));
+    if (cell_type_ == CellType::Error) {
+      // Codes the model has no error for (#NULL!, #CALC!, #GETTING_DATA) keep their text.
+      const CellError error = parse_excel_error(value_);
+      if (error == CellError::Parse && trim_unicode_whitespace(value_) != "#ERROR!") {
+        return CellValue::from_text(std::string(trim_unicode_whitespace(value_)));
+      }
+      return CellValue::from_error(error);
+    }
     if (cell_type_ == CellType::Shared) {
       const auto index = parse_u64(trim_unicode_whitespace(value_));
       if (index && *index < strings_.size()) return CellValue::from_text(strings_[*index]);
@@ -747,8 +768,8 @@ class WorksheetReader {
   RulesReader rules_;
   Sheet sheet_;
   std::set<std::uint32_t> hidden_rows_, hidden_cols_;
-  std::uint32_t row_ = 0, next_col_ = 0;
-  bool in_row_ = false, in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false;
+  std::uint32_t row_ = 0, next_row_ = 0, next_col_ = 0;
+  bool in_row_ = false, in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false, in_phonetic_ = false;
   std::uint32_t cell_row_ = 0, cell_col_ = 0;
   CellType cell_type_ = CellType::Plain;
   std::string scratch_[3];

@@ -1,6 +1,7 @@
 // read_xlsx on small packages built in memory.
 #include <gtest/gtest.h>
 
+#include "velmora/model/common/open_warnings.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/zipxml/zip_builder.h"
@@ -134,6 +135,122 @@ TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {
   for (const auto& p : wb.passthrough) kept.push_back(p.path);
   // The legacy drawing of the comments is written again from them; it does not travel.
   EXPECT_EQ(kept, (std::vector<std::string>{"docProps/app.xml", "xl/media/image1.png", "xl/theme/theme1.xml"}));
+}
+
+std::map<std::string, CellValue> values_of(const Sheet& sheet) {
+  std::map<std::string, CellValue> values;
+  for (const auto& c : sheet.cells) values[velmora_model::calc::format_cell_ref(c.row, c.col)] = c.value;
+  return values;
+}
+
+// The model holds no sheet that is only a chart: it is left out with its parts and a warning,
+// never shown as an empty worksheet.
+TEST(XlsxPackage, ChartSheetsAreLeftOutWithAWarning) {
+  const Parts parts = {
+      {"xl/workbook.xml", workbook("<sheet name=\"Data\" r:id=\"rId1\"/><sheet name=\"Chart1\" r:id=\"rId2\"/>"
+                                   "<sheet name=\"After\" r:id=\"rId3\"/>")},
+      {"xl/_rels/workbook.xml.rels", rels({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                           {"rId2", "chartsheet", "chartsheets/sheet1.xml"},
+                                           {"rId3", "worksheet", "worksheets/sheet2.xml"}})},
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"},
+      {"xl/worksheets/sheet2.xml", "<worksheet><sheetData><row><c><v>2</v></c></row></sheetData></worksheet>"},
+      {"xl/chartsheets/sheet1.xml", "<chartsheet><drawing r:id=\"rId1\"/></chartsheet>"},
+      {"xl/chartsheets/_rels/sheet1.xml.rels", rels({{"rId1", "drawing", "../drawings/drawing1.xml"}})},
+      {"xl/drawings/drawing1.xml", "<wsDr/>"},
+      {"xl/drawings/_rels/drawing1.xml.rels", rels({{"rId1", "chart", "../charts/chart1.xml"}})},
+      {"xl/charts/chart1.xml", "<c:chartSpace><c:barChart/></c:chartSpace>"},
+      {"xl/theme/theme1.xml", "<theme/>"},
+  };
+  std::vector<std::string> warnings;
+  const auto read = read_xlsx(package(parts), &warnings);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  ASSERT_EQ(read->sheets.size(), 2u);
+  EXPECT_EQ(read->sheets[0].name, "Data");
+  EXPECT_EQ(read->sheets[1].name, "After");
+  EXPECT_EQ(read->sheets[1].id, "sheet-2");
+  EXPECT_EQ(values_of(read->sheets[1])["A1"], CellValue::from_number(2));
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::dropped_chart_sheets_warning({"Chart1"})});
+  std::vector<std::string> kept;
+  for (const auto& p : read->passthrough) kept.push_back(p.path);
+  EXPECT_EQ(kept, std::vector<std::string>{"xl/theme/theme1.xml"});
+  // Without a chart sheet, no warning.
+  warnings.clear();
+  ASSERT_TRUE(read_xlsx(package({{"xl/workbook.xml", workbook("<sheet name=\"A\"/>")}}), &warnings).ok());
+  EXPECT_TRUE(warnings.empty());
+}
+
+// Dates of a workbook counting from 1904 are moved to the count from 1900 on reading; plain
+// numbers and times of day stay as they are.
+TEST(XlsxPackage, DatesCountedFrom1904) {
+  const std::string styles =
+      "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"dd.mm.yyyy hh:mm\"/></numFmts><cellXfs>"
+      "<xf numFmtId=\"0\"/><xf numFmtId=\"15\"/><xf numFmtId=\"20\"/><xf numFmtId=\"164\"/><xf numFmtId=\"46\"/>"
+      "</cellXfs></styleSheet>";
+  const std::string sheet =
+      "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>39113</v></c><c r=\"B1\"><v>39113</v></c>"
+      "<c r=\"C1\" s=\"2\"><v>0.5625</v></c><c r=\"D1\" s=\"3\"><v>39113.5</v></c><c r=\"E1\" s=\"4\"><v>1.25</v></c>"
+      "<c r=\"F1\" s=\"1\"><f>A1+1</f><v>39114</v></c><c r=\"G1\" s=\"1\"><f>DATE(2011,2,1)</f><v>38112</v></c>"
+      "</row></sheetData></worksheet>";
+  for (const bool from1904 : {true, false}) {
+    const std::string pr = from1904 ? "<workbookPr date1904=\"1\"/>" : "";
+    const auto read = read_xlsx(package({{"xl/workbook.xml", "<workbook>" + pr + "<sheets><sheet name=\"A\"/></sheets></workbook>"},
+                                         {"xl/styles.xml", styles},
+                                         {"xl/worksheets/sheet1.xml", sheet}}));
+    ASSERT_TRUE(read.ok());
+    auto values = values_of(read->sheets[0]);
+    const double shift = from1904 ? 1462 : 0;
+    EXPECT_EQ(values["A1"], CellValue::from_number(39113 + shift)) << from1904;  // 2011-02-01 from 1904
+    EXPECT_EQ(values["B1"], CellValue::from_number(39113));
+    EXPECT_EQ(values["C1"], CellValue::from_number(0.5625));
+    EXPECT_EQ(values["D1"], CellValue::from_number(39113.5 + shift));
+    EXPECT_EQ(values["E1"], CellValue::from_number(1.25));
+    EXPECT_EQ(values["F1"], CellValue::from_number(39114 + shift));
+    EXPECT_EQ(values["G1"], CellValue::from_number(40575));  // the engine counts from 1900
+  }
+}
+
+TEST(XlsxPackage, RelationshipTargetsInAnotherCaseOrEscaped) {
+  const Parts parts = {
+      {"xl/workbook.xml", workbook("<sheet name=\"A\" r:id=\"rId1\"/>")},
+      {"xl/_rels/workbook.xml.rels", rels({{"rId1", "worksheet", "Worksheets/My%20Sheet.XML"}})},
+      {"xl/worksheets/My Sheet.xml", "<worksheet><sheetData><row><c><v>7</v></c></row></sheetData><drawing r:id=\"rId1\"/></worksheet>"},
+      {"xl/worksheets/_rels/My Sheet.xml.rels", rels({{"rId1", "drawing", "../drawings/Drawing1.xml"}})},
+      {"xl/drawings/drawing1.xml", "<wsDr/>"},
+      {"xl/drawings/_rels/drawing1.xml.rels", rels({{"rId1", "chart", "../charts/Chart1.xml"}})},
+      {"xl/charts/chart1.xml", "<c:chartSpace><c:pieChart></c:pieChart></c:chartSpace>"},
+  };
+  const auto read = read_xlsx(package(parts));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(values_of(read->sheets[0])["A1"], CellValue::from_number(7));
+  ASSERT_EQ(read->sheets[0].charts.size(), 1u);
+  EXPECT_EQ(read->sheets[0].charts[0].kind, ChartKind::Pie);
+  EXPECT_TRUE(read->passthrough.empty());
+}
+
+// Formulas in a syntax the engine does not read keep the value the file cached, and the open
+// says once how many; error constants stay errors.
+TEST(XlsxPackage, UnreadableFormulasKeepTheirCachedValues) {
+  const Parts parts = {
+      {"xl/workbook.xml", workbook("<sheet name=\"A\"/><sheet name=\"B\"/>")},
+      {"xl/worksheets/sheet1.xml",
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><f>SUM(Table1[Amount])</f><v>120</v></c>"
+       "<c r=\"B1\" t=\"str\"><f>Table1[[#This Row],[Name]]</f><v>Ada</v></c><c r=\"C1\"><f>A1*2</f><v>0</v></c>"
+       "<c r=\"D1\" t=\"e\"><v>#N/A</v></c><c r=\"E1\"><f>ISNA(D1)</f><v>0</v></c></row></sheetData></worksheet>"},
+      {"xl/worksheets/sheet2.xml",
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><f>[1]Other!A1</f><v>5</v></c></row></sheetData></worksheet>"},
+  };
+  std::vector<std::string> warnings;
+  const auto read = read_xlsx(package(parts), &warnings);
+  ASSERT_TRUE(read.ok());
+  auto values = values_of(read->sheets[0]);
+  EXPECT_EQ(values["A1"], CellValue::from_number(120));
+  EXPECT_EQ(values["B1"], CellValue::from_text("Ada"));
+  EXPECT_EQ(values["C1"], CellValue::from_number(240));
+  EXPECT_EQ(values["D1"], CellValue::from_error(CellError::Na));
+  EXPECT_EQ(values["E1"], CellValue::from_bool(true));
+  EXPECT_EQ(read->sheets[0].cells[0].formula, "=SUM(Table1[Amount])");
+  EXPECT_EQ(values_of(read->sheets[1])["A1"], CellValue::from_number(5));
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::kept_formulas_warning(3)});
 }
 
 }  // namespace

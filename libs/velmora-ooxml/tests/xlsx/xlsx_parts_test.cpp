@@ -21,6 +21,18 @@ Sheet sheet_of(const std::string& body, const std::vector<std::string>& strings 
                          "S", strings, styles);
 }
 
+TEST(XlsxWorkbookPart, DateSystem) {
+  const std::pair<const char*, bool> cases[] = {
+      {"<workbook><workbookPr date1904=\"1\"/><sheets/></workbook>", true},
+      {"<x:workbook xmlns:x=\"s\"><x:workbookPr date1904=\"true\" defaultThemeVersion=\"1\"/></x:workbook>", true},
+      {"<workbook><workbookPr date1904=\"0\"/></workbook>", false},
+      {"<workbook><workbookPr/></workbook>", false},
+      {"<workbook><sheets/><workbookPr date1904=\"1\"/></workbook>", false},  // out of place
+      {"<workbook", false},
+  };
+  for (const auto& [xml, expected] : cases) EXPECT_EQ(parse_date1904(xml), expected) << xml;
+}
+
 TEST(XlsxWorkbookPart, SheetsAndDefinedNames) {
   const std::string xml =
       "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" sheetId=\"9\" r:id=\"rId2\"/>"
@@ -42,10 +54,13 @@ TEST(XlsxWorkbookPart, SheetsAndDefinedNames) {
 TEST(XlsxSharedStrings, ItemsRunsEscapesAndCuts) {
   const std::string xml =
       "<sst><si><t>plain</t></si><si><r><t xml:space=\"preserve\">two </t></r> <r><t>runs</t></r>"
-      "<rPh><t>ph</t></rPh></si><si><t></t></si><si/><si><t>line_x000D_&#10;end _x005F_x000D_ _x0041_"
-      "_xD83D__xDE00_</t></si><si><t>cut";
+      "<rPh sb=\"0\" eb=\"3\"><t>ph</t></rPh></si><si><t></t></si><si/><si><t>line_x000D_&#10;end _x005F_x000D_ _x0041_"
+      "_xD83D__xDE00_</t></si><si><r><t>\u8c4a\u7530</t></r><rPh sb=\"0\" eb=\"2\"><t>\u30c8\u30e8\u30bf</t></rPh>"
+      "<phoneticPr fontId=\"1\"/></si><si><t>cut";
   const auto table = parse_shared_strings(xml);
-  EXPECT_EQ(table, (std::vector<std::string>{"plain", "two runsph", "", "", "line\r\nend _x000D_ A\U0001F600"}));
+  // A phonetic guide (rPh) is a reading shown above the text, no part of it.
+  EXPECT_EQ(table, (std::vector<std::string>{"plain", "two runs", "", "", "line\r\nend _x000D_ A\U0001F600",
+                                             "\u8c4a\u7530"}));
 }
 
 TEST(XlsxWorksheet, CellValuesByType) {
@@ -69,6 +84,8 @@ TEST(XlsxWorksheet, CellValuesByType) {
       {"<c r=\"A1\" t=\"s\"><v>1</v></c>", CellValue::from_text("one"), "one"},
       {"<c r=\"A1\" t=\"s\"><v>7</v></c>", std::nullopt, ""},
       {"<c r=\"A1\" t=\"inlineStr\"><is><t> a_x000D_b </t></is></c>", CellValue::from_text(" a\rb "), " a\rb "},
+      {"<c r=\"A1\" t=\"inlineStr\"><is><r><t>\u8c4a</t></r><rPh sb=\"0\" eb=\"1\"><t>\u30c8</t></rPh><r><t>\u7530</t></r></is></c>",
+       CellValue::from_text("\u8c4a\u7530"), "\u8c4a\u7530"},
       {"<c r=\"A1\" t=\"b\"><v>TRUE</v></c>", CellValue::from_bool(true), "TRUE"},
       {"<c r=\"A1\" t=\"b\"><v>true</v></c>", CellValue::from_bool(true), "TRUE"},
       {"<c r=\"A1\" t=\"b\"><v> 1 </v></c>", CellValue::from_bool(true), "TRUE"},
@@ -76,7 +93,11 @@ TEST(XlsxWorksheet, CellValuesByType) {
       {"<c r=\"A1\" t=\"e\"><v>#N/A</v></c>", CellValue::from_error(CellError::Na), "#N/A"},
       {"<c r=\"A1\" t=\"e\"><v>#SPILL!</v></c>", CellValue::from_error(CellError::Spill), "#SPILL!"},
       {"<c r=\"A1\" t=\"e\"><v>#CIRC!</v></c>", CellValue::from_error(CellError::Circ), "#CIRC!"},
-      {"<c r=\"A1\" t=\"e\"><v>#CALC!</v></c>", CellValue::from_error(CellError::Parse), "#ERROR!"},
+      {"<c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c>", CellValue::from_error(CellError::Div0), "#DIV/0!"},
+      {"<c r=\"A1\" t=\"e\"><v>#REF!</v></c>", CellValue::from_error(CellError::Ref), "#REF!"},
+      // Codes the model has no error for keep their text.
+      {"<c r=\"A1\" t=\"e\"><v>#CALC!</v></c>", CellValue::from_text("#CALC!"), "#CALC!"},
+      {"<c r=\"A1\" t=\"e\"><v> #NULL! </v></c>", CellValue::from_text("#NULL!"), "#NULL!"},
       {"<c r=\"A1\"/>", std::nullopt, ""},
   };
   for (const Case& c : cases) {
@@ -275,10 +296,11 @@ TEST(XlsxWorksheet, RowsColumnsAndSettings) {
   EXPECT_EQ(s.hidden_cols, std::vector<std::uint32_t>{2});
   EXPECT_EQ(s.row_heights, (std::map<std::uint32_t, double>{{2, 30}, {8, 12.5}}));
   EXPECT_EQ(s.hidden_rows, std::vector<std::uint32_t>{2});
-  // The row without `r` stays row 3 and starts again at column A: its cell replaces the first.
-  ASSERT_EQ(s.cells.size(), 1u);
+  // The row without `r` is the row after row 3.
+  ASSERT_EQ(s.cells.size(), 2u);
   EXPECT_EQ(s.cells[0].row, 2u);
-  EXPECT_EQ(s.cells[0].raw, "2");
+  EXPECT_EQ(s.cells[1].row, 3u);
+  EXPECT_EQ(s.cells[1].raw, "2");
   EXPECT_TRUE(s.is_protected);
   EXPECT_EQ(s.merges, (std::vector<MergedRange>{{0, 0, 1, 1}}));
 
@@ -290,6 +312,81 @@ TEST(XlsxWorksheet, RowsColumnsAndSettings) {
   EXPECT_EQ(other.freeze_cols, 0u);
   EXPECT_EQ(other.freeze_rows, 1u);
   EXPECT_FALSE(other.is_protected);
+}
+
+// Both `r` attributes are optional: a row without one is the row after the one before it (an
+// empty row included), a cell without one the column after the cell before it.
+TEST(XlsxWorksheet, RowsAndCellsWithoutTheirNumbers) {
+  struct Case {
+    const char* what;
+    std::string rows;
+    std::vector<std::string> cells;  // A1 reference and raw text, in list order
+  };
+  const Case cases[] = {
+      {"no numbers at all", "<row><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>",
+       {"A1=1", "B1=2", "A2=3"}},
+      {"after a numbered row", "<row r=\"4\"><c><v>1</v></c></row><row><c r=\"C5\"><v>2</v></c><c><v>3</v></c></row>",
+       {"A4=1", "C5=2", "D5=3"}},
+      {"empty rows count", "<row/><row spans=\"1:1\"></row><row r=\"7\"/><row><c><v>1</v></c></row>", {"A8=1"}},
+      {"numbers that go backwards", "<row r=\"5\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row><row><c><v>3</v></c></row>",
+       {"A5=1", "A2=2", "A3=3"}},
+      {"a row numbered 0 is the first", "<row r=\"0\"><c><v>1</v></c></row><row><c><v>2</v></c></row>", {"A1=1", "A2=2"}},
+      {"the last row does not wrap",
+       "<row r=\"4294967295\"><c><v>1</v></c></row><row><c><v>2</v></c></row><row><c><v>3</v></c></row>",
+       {"A4294967295=1", "A4294967296=3"}},
+      {"a cell number overrides the running column",
+       "<row><c r=\"B1\"><v>1</v></c><c t=\"s\"><v>0</v></c><c r=\"A1\"><v>2</v></c><c><v>3</v></c></row>",
+       {"B1=3", "C1=zero", "A1=2"}},
+  };
+  for (const Case& c : cases) {
+    const Sheet s = sheet_of(c.rows, {"zero"});
+    std::vector<std::string> got;
+    for (const auto& cell : s.cells) got.push_back(velmora_model::calc::format_cell_ref(cell.row, cell.col) + "=" + cell.raw);
+    EXPECT_EQ(got, c.cells) << c.what;
+  }
+}
+
+TEST(XlsxStyles, BuiltInFormatIds) {
+  const std::pair<std::uint32_t, std::optional<std::string>> cases[] = {
+      {0, std::nullopt},
+      {1, "0"},
+      {3, "#,##0"},
+      {9, "0%"},
+      {11, "0.00E+00"},
+      {12, "# ?/?"},
+      {14, "m/d/yyyy"},
+      {15, "d-mmm-yy"},
+      {16, "d-mmm"},
+      {17, "mmm-yy"},
+      {18, "h:mm AM/PM"},
+      {19, "h:mm:ss AM/PM"},
+      {20, "h:mm"},
+      {21, "h:mm:ss"},
+      {22, "m/d/yyyy h:mm"},
+      {23, std::nullopt},
+      {27, "m/d/yyyy"},
+      {32, "h:mm:ss"},
+      {37, "#,##0_);(#,##0)"},
+      {44, "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)"},
+      {45, "mm:ss"},
+      {46, "[h]:mm:ss"},
+      {47, "mm:ss.0"},
+      {48, "##0.0E+0"},
+      {49, "@"},
+      {58, "m/d/yyyy"},
+      {59, "0"},
+      {73, "d-mmm-yy"},
+      {81, "mm:ss.0"},
+      {82, std::nullopt},
+      {164, std::nullopt},
+  };
+  for (const auto& [id, code] : cases) EXPECT_EQ(builtin_format(id), code) << id;
+  // A custom code under a built-in id is the file's own.
+  const ParsedStyles st = parse_styles(
+      "<styleSheet><numFmts><numFmt numFmtId=\"15\" formatCode=\"dd.mm.yyyy\"/></numFmts><cellXfs>"
+      "<xf numFmtId=\"15\"/><xf numFmtId=\"16\"/></cellXfs></styleSheet>");
+  EXPECT_EQ(st.cell_xfs[0].format_code, "dd.mm.yyyy");
+  EXPECT_EQ(st.cell_xfs[1].format_code, "d-mmm");
 }
 
 TEST(XlsxWorksheet, CutPartKeepsFinishedCells) {
@@ -335,12 +432,12 @@ TEST(XlsxStyles, FontsFillsBordersFormatsAlignment) {
   EXPECT_FALSE(s1.bold || s1.italic || s1.underline);
   EXPECT_EQ(s1.fill_color, "#FFFF00");
   EXPECT_TRUE(s1.border_all);
-  EXPECT_EQ(s1.format_code, "yyyy-mm-dd");
+  EXPECT_EQ(s1.format_code, "m/d/yyyy");
   const CellStyle& s2 = st.cell_xfs[2];
   EXPECT_TRUE(s2.bold && s2.italic && s2.underline);
   EXPECT_EQ(s2.text_color, "#9C0006");
   EXPECT_FALSE(s2.fill_color);
-  EXPECT_FALSE(s2.format_code);
+  EXPECT_EQ(s2.format_code, "#,##0");
   EXPECT_EQ(s2.h_align, CellHAlign::General);
   EXPECT_EQ(s2.v_align, CellVAlign::Middle);
   EXPECT_TRUE(s2.wrap_text);

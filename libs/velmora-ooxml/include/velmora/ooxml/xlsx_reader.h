@@ -29,10 +29,12 @@ using velmora_model::calc::Workbook;
 // The file's bytes to a recalculated workbook. Fails only when the archive does not open or
 // breaks a limit (ZipXml), when "xl/workbook.xml" is missing (MissingEntry), when a part it
 // reads is not UTF-8 (InvalidUtf8), or when the text copied into cells passes 1 GiB
-// (Malformed).
-OoxmlResult<Workbook> read_xlsx(std::string_view bytes);
+// (Malformed). What opens otherwise than the file holds it (chart sheets left out, formulas
+// kept with their cached values) is told in `warnings`, once per kind, when given.
+OoxmlResult<Workbook> read_xlsx(std::string_view bytes, std::vector<std::string>* warnings = nullptr);
 // The same over a package already opened under the standard limits.
-OoxmlResult<Workbook> read_xlsx(const velmora_zipxml::SafeZipArchive& archive);
+OoxmlResult<Workbook> read_xlsx(const velmora_zipxml::SafeZipArchive& archive,
+                                std::vector<std::string>* warnings = nullptr);
 
 // A differential format of conditional rules: fill colour and text colour.
 struct DxfColors {
@@ -63,6 +65,11 @@ struct TextBudget {
 
 // (sheet name, relationship id) per `sheet` element; a missing name is "Sheet{n}".
 std::vector<std::pair<std::string, std::string>> parse_workbook_sheets(std::string_view xml);
+// Whether the workbook counts its dates from 1904 (`workbookPr date1904`).
+bool parse_date1904(std::string_view xml);
+// The code of a built-in number format id, as the usual programs show it in an English
+// locale; nothing for General and for ids no locale defines.
+std::optional<std::string> builtin_format(std::uint32_t id);
 // Name -> definition, trimmed, without "_xlnm." names, blank definitions or function prefixes.
 std::map<std::string, std::string> parse_defined_names(std::string_view xml);
 // One text per `si`, its `t` runs joined, `_xHHHH_` escapes decoded.
