@@ -39,6 +39,13 @@ TEST(NumberFormat, KindsOfCode) {
   EXPECT_TRUE(NumberFormat::parse("dd.mm.yyyy")->is_date());
   EXPECT_TRUE(NumberFormat::parse("[h]:mm")->is_date());
   EXPECT_FALSE(NumberFormat::parse("#,##0 \"m\"")->is_date());
+  // Which date codes show a calendar day rather than only a time or a duration.
+  const std::pair<std::string_view, bool> days[] = {
+      {"m/d/yyyy", true}, {"d-mmm", true}, {"mmm-yy", true}, {"m/d/yyyy h:mm", true}, {"[$-41F]dddd", true},
+      {"h:mm AM/PM", false}, {"mm:ss.0", false}, {"[h]:mm:ss", false}, {"[mm]:ss", false},
+      {"0.00", false}, {"General", false}, {"\"day\" 0", false},
+  };
+  for (const auto& [code, day] : days) EXPECT_EQ(NumberFormat::parse(code)->shows_day(), day) << code;
 }
 
 // Extremes never break the digit writer.

@@ -398,6 +398,14 @@ bool NumberFormat::is_general() const { return parsed_->general; }
 
 bool NumberFormat::is_date() const { return !parsed_->general && parsed_->sections.front().date; }
 
+bool NumberFormat::shows_day() const {
+  if (!is_date()) return false;
+  for (const Token& t : parsed_->sections.front().tokens) {
+    if (t.kind == Tok::Year || t.kind == Tok::Month || t.kind == Tok::Day) return true;
+  }
+  return false;
+}
+
 FormattedText NumberFormat::format(double value, FormulaLocale locale) const {
   const ParsedCode& p = *parsed_;
   if (p.general || !std::isfinite(value)) return {general_number(value), ""};

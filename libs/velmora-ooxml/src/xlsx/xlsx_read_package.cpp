@@ -8,7 +8,7 @@
 
 #include "velmora/formula/engine.h"
 #include "velmora/model/common/open_warnings.h"
-#include "velmora/model/workbook/format_code.h"
+#include "velmora/formula/number_format.h"
 #include "velmora/ooxml/rels.h"
 #include "xlsx/xlsx_read_text.h"
 
@@ -113,7 +113,8 @@ void dates_from_1904(Sheet& sheet) {
     const std::string& code = *cell.style->format_code;
     auto it = dated.find(code);
     if (it == dated.end()) {
-      it = dated.emplace(code, velmora_model::calc::format_code_kind(code) == velmora_model::calc::FormatKind::Date).first;
+      const auto format = velmora_formula::number_format::NumberFormat::parse(code);
+      it = dated.emplace(code, format && format->shows_day()).first;
     }
     if (!it->second) continue;
     cell.value = velmora_model::calc::CellValue::from_number(cell.value.number() + kDays1904);

@@ -46,6 +46,9 @@ class NumberFormat {
   bool is_general() const;
   // A date or time code (shows the serial as a date or clock time).
   bool is_date() const;
+  // A date code that shows a calendar day (a year, month or day part), not only a time of day
+  // or a duration.
+  bool shows_day() const;
 
  private:
   std::shared_ptr<const ParsedCode> parsed_;
