@@ -3,6 +3,7 @@ import { shapeProblems } from "../../templates/shape";
 import { deck, el, input, NOW, slide } from "../ops/test_deck";
 import type { SlideComment } from "../ops/types";
 import { addComment, commentsMarkdown, filterComments } from "./comments";
+import { applyLayout } from "./diagram_ops";
 import { buildDiagram, layoutPreset } from "./diagrams";
 import { findInPresentation, literalMatches, replaceInPresentation } from "./find_replace";
 import { stepFind } from "./find_ops";
@@ -169,14 +170,29 @@ describe("diagrams and layouts", () => {
     expect(shapeProblems({ kind: "slides", payload: { ...deck(slide("s", ...tr)) } })).toEqual([]);
   });
 
-  it("layouts: blank is empty, the 4:3 title layout has margin 52, width 696, y 180, Turkish text", () => {
-    expect(layoutPreset("blank", theme, 960, 540, NOW)).toEqual([]);
-    const [t] = layoutPreset("title", theme, 800, 600, NOW);
+  it("layouts: blank is empty, the 4:3 title layout has margin 52, width 696, y 180", () => {
+    expect(layoutPreset("blank", theme, 960, 540, true, NOW)).toEqual([]);
+    const [t] = layoutPreset("title", theme, 800, 600, true, NOW);
     expect([t.xPt, t.widthPt, t.yPt, t.text]).toEqual([52, 696, 180, "Sunum Başlığı"]);
-    expect(layoutPreset("twoCol", theme, 960, 540, NOW).map((e) => [e.id, e.xPt, e.widthPt])).toEqual([
+    expect(layoutPreset("twoCol", theme, 960, 540, true, NOW).map((e) => [e.id, e.xPt, e.widthPt])).toEqual([
       [`lyt-${NOW}-h`, 62, 836],
       [`lyt-${NOW}-l`, 62, 402],
       [`lyt-${NOW}-r`, 496, 402],
     ]);
+  });
+
+  it.each([
+    [true, ["Sunum Başlığı", "Alt başlık veya konuşmacı bilgisi"], ["Slayt Başlığı", "• Temel nokta 1\n• Temel nokta 2\n• Temel nokta 3"], "İki Sütunlu Karşılaştırma"],
+    [false, ["Presentation Title", "Subtitle or presenter details"], ["Slide Title", "• Key point 1\n• Key point 2\n• Key point 3"], "Two-Column Comparison"],
+  ])("layout texts follow the interface language (Turkish %s)", (turkish, title, content, twoColHeading) => {
+    const texts = (kind: string) => layoutPreset(kind, theme, 960, 540, turkish, NOW).map((e) => e.text);
+    expect(texts("title")).toEqual(title);
+    expect(texts("content")).toEqual(content);
+    expect(texts("twoCol")[0]).toBe(twoColHeading);
+  });
+
+  it("applying a layout in the English interface writes English texts", () => {
+    const r = applyLayout("content")({ ...input(deck(slide("s"))), env: { now: () => NOW, language: "en" } });
+    expect(r?.deck?.slides[0]?.elements.map((e) => e.text)).toEqual(["Slide Title", "• Key point 1\n• Key point 2\n• Key point 3"]);
   });
 });

@@ -12,6 +12,6 @@ export const addDiagram = (kind: string) => ({ deck, ed, env }: OpInput): OpResu
 
 export const applyLayout = (kind: "title" | "content" | "twoCol" | "blank") => ({ deck, ed, env }: OpInput): OpResult | null => {
   if (!activeSlide(deck, ed)) return null;
-  const elements = layoutPreset(kind, deck.theme, deck.widthPt, deck.heightPt, env.now());
+  const elements = layoutPreset(kind, deck.theme, deck.widthPt, deck.heightPt, env.language === "tr", env.now());
   return { deck: withActiveSlide(deck, ed, (s) => ({ ...s, layout: kind, elements })), state: { selectedId: null } };
 };

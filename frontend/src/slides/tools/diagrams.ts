@@ -21,12 +21,22 @@ const TEXTS = {
     timeline: [["Temel Mimari", "& Prototip"], ["Beta Yayın", "& Pilot Müşteri"], ["Kurumsal Güvenlik", "& Entegrasyon"], ["Küresel Ölçek", "& v2.0 Hedefi"]],
     kpi: [["%99.9", "Çevrimdışı Güvenilirlik", "Sıfır Bulut Bağımlılığı"], ["3.4×", "Üretkenlik Artışı", "Otomatik Şablon & Formüller"], ["120 FPS", "Akıcı Masaüstü Motor", "Yerel Çizim Çekirdeği"]],
     swot: [["GÜÇLÜ YÖNLER (S)", "• Tam çevrimdışı mimari", "• Hızlı yerel motor"], ["ZAYIF YÖNLER (W)", "• İlk kurulum alışkanlığı", "• Ekip eğitim ihtiyacı"], ["FIRSATLAR (O)", "• KVKK & veri egemenliği", "• Kurumsal lisans tasarrufu"], ["TEHDİTLER (T)", "• Eski makro bağımlılıkları", "• Pazar alışkanlıkları"]],
+    layout: {
+      title: ["Sunum Başlığı", "Alt başlık veya konuşmacı bilgisi"],
+      twoCol: ["İki Sütunlu Karşılaştırma", "• Sol sütun başlığı\n• Madde 1\n• Madde 2", "• Sağ sütun başlığı\n• Madde 1\n• Madde 2"],
+      content: ["Slayt Başlığı", "• Temel nokta 1\n• Temel nokta 2\n• Temel nokta 3"],
+    },
   },
   en: {
     process: [["1. Discover", "Requirements"], ["2. Design", "Architecture"], ["3. Build", "Implementation"], ["4. Launch", "Live & Scale"]],
     timeline: [["Core Engine", "& Prototype"], ["Public Beta", "& Pilot Users"], ["Enterprise Security", "& Integrations"], ["Global Scale", "& v2.0 Launch"]],
     kpi: [["99.9%", "Offline Reliability", "Zero Cloud Lock-in"], ["3.4×", "Faster Delivery", "Smart Templates & Formulas"], ["120 FPS", "Fluid Native Engine", "Native Drawing Core"]],
     swot: [["STRENGTHS (S)", "• 100% offline engine", "• Native-speed drawing"], ["WEAKNESSES (W)", "• Onboarding transition", "• Team training time"], ["OPPORTUNITIES (O)", "• Data sovereignty", "• Lower enterprise TCO"], ["THREATS (T)", "• Legacy macro lock-in", "• Incumbent habits"]],
+    layout: {
+      title: ["Presentation Title", "Subtitle or presenter details"],
+      twoCol: ["Two-Column Comparison", "• Left column heading\n• Item 1\n• Item 2", "• Right column heading\n• Item 1\n• Item 2"],
+      content: ["Slide Title", "• Key point 1\n• Key point 2\n• Key point 3"],
+    },
   },
 };
 const SWOT_COLOURS = ["#059669", "#d97706", "#0284c7", "#dc2626"];
@@ -74,29 +84,30 @@ export function buildDiagram(kind: string, theme: SlideTheme, W: number, H: numb
   return out;
 }
 
-/** The elements of a slide layout; the texts are Turkish in every interface language. */
-export function layoutPreset(kind: string, theme: SlideTheme, W: number, H: number, now: number = Date.now()): SlideElement[] {
+/** The elements of a slide layout; `turkish` picks the texts. */
+export function layoutPreset(kind: string, theme: SlideTheme, W: number, H: number, turkish: boolean, now: number = Date.now()): SlideElement[] {
+  const texts = (turkish ? TEXTS.tr : TEXTS.en).layout;
   const m = Math.round(W * 0.065);
   const w = Math.round(W - 2 * m);
   const id = (suffix: string) => `lyt-${now}${suffix}`;
   if (kind === "title") {
     return [
-      layoutTextBox(id("-t"), m, Math.round(H * 0.3), w, 96, 1, "Sunum Başlığı", theme.primary, 44, true, "center"),
-      layoutTextBox(id("-s"), m + 40, Math.round(H * 0.52), w - 80, 68, 2, "Alt başlık veya konuşmacı bilgisi", theme.textMuted, 22, false, "center"),
+      layoutTextBox(id("-t"), m, Math.round(H * 0.3), w, 96, 1, texts.title[0], theme.primary, 44, true, "center"),
+      layoutTextBox(id("-s"), m + 40, Math.round(H * 0.52), w - 80, 68, 2, texts.title[1], theme.textMuted, 22, false, "center"),
     ];
   }
   if (kind === "twoCol") {
     const c = Math.round((w - 32) / 2);
     return [
-      layoutTextBox(id("-h"), m, 44, w, 64, 1, "İki Sütunlu Karşılaştırma", theme.primary, 32, true),
-      layoutTextBox(id("-l"), m, 132, c, Math.round(H - 190), 2, "• Sol sütun başlığı\n• Madde 1\n• Madde 2", theme.textPrimary, 20, false),
-      layoutTextBox(id("-r"), m + c + 32, 132, c, Math.round(H - 190), 3, "• Sağ sütun başlığı\n• Madde 1\n• Madde 2", theme.textPrimary, 20, false),
+      layoutTextBox(id("-h"), m, 44, w, 64, 1, texts.twoCol[0], theme.primary, 32, true),
+      layoutTextBox(id("-l"), m, 132, c, Math.round(H - 190), 2, texts.twoCol[1], theme.textPrimary, 20, false),
+      layoutTextBox(id("-r"), m + c + 32, 132, c, Math.round(H - 190), 3, texts.twoCol[2], theme.textPrimary, 20, false),
     ];
   }
   if (kind === "content") {
     return [
-      layoutTextBox(id("-h"), m, 44, w, 64, 1, "Slayt Başlığı", theme.primary, 34, true),
-      layoutTextBox(id("-b"), m, 132, w, Math.round(H - 190), 2, "• Temel nokta 1\n• Temel nokta 2\n• Temel nokta 3", theme.textPrimary, 22, false),
+      layoutTextBox(id("-h"), m, 44, w, 64, 1, texts.content[0], theme.primary, 34, true),
+      layoutTextBox(id("-b"), m, 132, w, Math.round(H - 190), 2, texts.content[1], theme.textPrimary, 22, false),
     ];
   }
   return [];
