@@ -190,7 +190,8 @@ std::optional<double> shown_number(const std::string& t) {
   return static_cast<double>(jdn - 2415019) + (hh * 3600 + mm * 60 + ss) / 86400.0;
 }
 
-bool same_value(const CellValue& ours, const std::string& theirs) {
+bool same_value(const CellEntry& cell, const std::string& theirs) {
+  const CellValue& ours = cell.value;
   switch (ours.kind()) {
     case CellValue::Kind::Empty: return theirs.empty();
     case CellValue::Kind::Number: {
@@ -202,6 +203,13 @@ bool same_value(const CellValue& ours, const std::string& theirs) {
         v = *shown;
       }
       return std::fabs(v - ours.number()) <= 1e-9 * std::max(1.0, std::fabs(ours.number()));
+    }
+    case CellValue::Kind::Bool: {
+      // LibreOffice shows a truth value through the cell's number format (a "#,##0" cell of
+      // TRUE shows 1), as it does for the file the value came from.
+      const bool formatted = cell.style && cell.style->format_code && *cell.style->format_code != "General";
+      if (formatted && theirs == (ours.boolean() ? "1" : "0")) return true;
+      return ours.as_display_string() == theirs;
     }
     default: return ours.as_display_string() == theirs;
   }
@@ -241,7 +249,7 @@ std::size_t compare_with_libreoffice(const fs::path& dir, const std::map<std::st
         const std::string theirs =
             c.row < rows.size() && c.col < rows[c.row].size() ? rows[c.row][c.col] : std::string();
         ++compared;
-        EXPECT_TRUE(same_value(c.value, theirs))
+        EXPECT_TRUE(same_value(c, theirs))
             << stem << " / " << sheet.name << " " << velmora_model::calc::format_cell_ref(c.row, c.col) << ": ours ["
             << c.value.as_display_string() << "] LibreOffice [" << theirs << "]";
       }
