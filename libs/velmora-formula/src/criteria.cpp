@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "evaluation_locale.h"
 #include "text_case.h"
 #include "unicode.h"
+#include "velmora/formula/typed_literal.h"
 
 namespace velmora_formula::functions {
 
@@ -91,84 +93,146 @@ std::optional<std::size_t> excel_wildcard_find(std::string_view pattern, std::st
   return std::nullopt;
 }
 
-CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
-  if (!criterion.is_text()) {
-    mode_ = Mode::Equal;
-    value_ = criterion;
-    if (criterion.is_number() && std::fabs(criterion.number()) >= 1e-9) {
-      eq_number_ = criterion.number();
-    }
-    return;
+std::optional<double> typed_number(std::string_view text) {
+  const CellValue v = engine::read_typed_literal(text, evaluation_locale()).value;
+  if (v.is_number()) return v.number();
+  return std::nullopt;
+}
+
+namespace {
+
+// The error a text names ("#N/A", "#div/0!"), if it names one.
+std::optional<CellError> error_named(std::string_view text) {
+  static constexpr CellError kErrors[] = {CellError::Div0, CellError::Ref, CellError::Name,
+                                          CellError::Value, CellError::Na, CellError::Num,
+                                          CellError::Spill, CellError::Circ};
+  const std::string upper = unicode::ascii_upper(text);
+  for (CellError e : kErrors) {
+    if (CellValue::from_error(e).as_display_string() == upper) return e;
   }
-  const std::string_view t = unicode::trim_white_space(criterion.text());
+  return std::nullopt;
+}
+
+}  // namespace
+
+CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
+  switch (criterion.kind()) {
+    case CellValue::Kind::Empty:
+      number_ = 0;
+      eq_number_ = 0;
+      return;
+    case CellValue::Kind::Number:
+      number_ = criterion.number();
+      eq_number_ = number_;
+      return;
+    case CellValue::Kind::Bool:
+      kind_ = Kind::Bool;
+      boolean_ = criterion.boolean();
+      return;
+    case CellValue::Kind::Error:
+      kind_ = Kind::Error;
+      error_ = criterion.error();
+      return;
+    case CellValue::Kind::Text:
+      break;
+  }
+  std::string_view t = unicode::trim_white_space(criterion.text());
   static constexpr std::pair<std::string_view, Op> kOps[] = {
       {">=", Op::Ge}, {"<=", Op::Le}, {"<>", Op::Ne}, {">", Op::Gt}, {"<", Op::Lt}, {"=", Op::Eq}};
+  bool prefixed = false;
   for (const auto& [text, op] : kOps) {
     if (t.substr(0, text.size()) != text) continue;
     op_ = op;
-    const std::string_view operand = unicode::trim_white_space(t.substr(text.size()));
-    if (operand.empty()) {
-      mode_ = op == Op::Eq ? Mode::Blank : op == Op::Ne ? Mode::NotBlank : Mode::Never;
-      return;
+    t = unicode::trim_white_space(t.substr(text.size()));
+    prefixed = true;
+    break;
+  }
+  if (t.empty()) {
+    if (!prefixed) {
+      kind_ = Kind::BlankOrEmptyText;
+    } else {
+      kind_ = op_ == Op::Eq || op_ == Op::Ne ? Kind::Blank : Kind::Never;
     }
-    mode_ = Mode::Compare;
-    number_ = parse_number_text(operand);
-    lowered_ = detail::lower_text(operand);
-    operand_wild_ = has_wild(operand);
-    if (operand_wild_) tokens_ = compile_pattern(lowered_);
     return;
   }
-  if (t.empty() || !has_wild(t)) {
-    mode_ = Mode::Equal;
-    value_ = criterion;
-    if (!t.empty()) eq_text_ = detail::lower_text(criterion.text());
+  if (auto e = error_named(t)) {
+    kind_ = Kind::Error;
+    error_ = *e;
     return;
   }
-  mode_ = Mode::Wildcard;
-  tokens_ = compile_pattern(detail::lower_text(t));
+  const CellValue typed = engine::read_typed_literal(t, evaluation_locale()).value;
+  if (typed.is_number()) {
+    number_ = typed.number();
+    if (op_ == Op::Eq) eq_number_ = number_;
+    return;
+  }
+  if (typed.is_bool()) {
+    kind_ = Kind::Bool;
+    boolean_ = typed.boolean();
+    return;
+  }
+  kind_ = Kind::Text;
+  lowered_ = detail::lower_text(t);
+  if ((op_ == Op::Eq || op_ == Op::Ne) && has_wild(t)) {
+    wild_ = true;
+    tokens_ = compile_pattern(lowered_);
+  } else if (op_ == Op::Eq) {
+    eq_text_ = lowered_;
+  }
+}
+
+// The "=" test; "<>" is its negation.
+bool CompiledCriterion::equal(const CellValue& v) const {
+  switch (kind_) {
+    case Kind::Number:
+      if (v.is_number()) return std::fabs(v.number() - number_) < 1e-9;
+      if (v.is_text()) {
+        const auto n = typed_number(v.text());
+        return n && std::fabs(*n - number_) < 1e-9;
+      }
+      return false;
+    case Kind::Bool:
+      return v.is_bool() && v.boolean() == boolean_;
+    case Kind::Error:
+      return v.is_error() && v.error() == error_;
+    case Kind::Text: {
+      if (!v.is_text()) return false;
+      const std::string lowered = detail::lower_text(v.text());
+      if (!wild_) return lowered == lowered_;
+      const std::vector<char32_t> s = code_points(lowered);
+      return match_tokens(tokens_, s.data(), s.size());
+    }
+    case Kind::BlankOrEmptyText:
+      return v.is_empty() || (v.is_text() && v.text().empty());
+    case Kind::Blank:
+      return v.is_empty();
+    case Kind::Never:
+      return false;
+  }
+  return false;
 }
 
 bool CompiledCriterion::matches(const CellValue& v) const {
-  switch (mode_) {
-    case Mode::Equal:
-      return values_equal(v, value_);
-    case Mode::Blank:
-      return v.is_empty() || (v.is_text() && v.text().empty());
-    case Mode::NotBlank:
-      return !(v.is_empty() || (v.is_text() && v.text().empty()));
-    case Mode::Never:
-      return false;
-    case Mode::Wildcard: {
-      const std::vector<char32_t> s = code_points(detail::lower_text(v.as_display_string()));
-      return match_tokens(tokens_, s.data(), s.size());
-    }
-    case Mode::Compare:
-      break;
-  }
-  if (number_) {
-    auto a = to_number(v);
-    if (const double* x = std::get_if<double>(&a)) {
-      const double b = *number_;
-      switch (op_) {
-        case Op::Lt: return *x < b;
-        case Op::Gt: return *x > b;
-        case Op::Ge: return *x >= b;
-        case Op::Le: return *x <= b;
-        case Op::Eq: return std::fabs(*x - b) < 1e-9;
-        case Op::Ne: return std::fabs(*x - b) >= 1e-9;
-      }
-    }
-  }
-  if (op_ != Op::Eq && op_ != Op::Ne) return false;
-  const std::string shown = detail::lower_text(v.as_display_string());
-  bool equal;
-  if (operand_wild_) {
-    const std::vector<char32_t> s = code_points(shown);
-    equal = match_tokens(tokens_, s.data(), s.size());
+  if (op_ == Op::Eq) return equal(v);
+  // "<>" of a number leaves out only that number: a text reading as it stays in.
+  if (op_ == Op::Ne) return kind_ == Kind::Number && !v.is_number() ? true : !equal(v);
+  int cmp;  // v against the operand; only like kinds are ordered
+  if (kind_ == Kind::Number && v.is_number()) {
+    cmp = v.number() < number_ ? -1 : (v.number() > number_ ? 1 : 0);
+  } else if (kind_ == Kind::Bool && v.is_bool()) {
+    cmp = static_cast<int>(v.boolean()) - static_cast<int>(boolean_);
+  } else if (kind_ == Kind::Text && v.is_text()) {
+    const int c = detail::lower_text(v.text()).compare(lowered_);
+    cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
   } else {
-    equal = shown == lowered_;
+    return false;
   }
-  return op_ == Op::Eq ? equal : !equal;
+  switch (op_) {
+    case Op::Lt: return cmp < 0;
+    case Op::Gt: return cmp > 0;
+    case Op::Ge: return cmp >= 0;
+    default: return cmp <= 0;
+  }
 }
 
 bool matches_criteria(const CellValue& v, const CellValue& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text_case.h"
+#include "velmora/formula/criteria.h"
 
 namespace velmora_formula::functions {
 
@@ -24,13 +25,39 @@ CriteriaIndex build_criteria_index(const RangeBlock& block) {
   return index;
 }
 
-std::vector<std::uint32_t> positions_equal_to(const CriteriaIndex& index, double x) {
-  std::vector<std::uint32_t> out;
-  auto it = std::lower_bound(index.numbers.begin(), index.numbers.end(),
-                             std::pair<double, std::uint32_t>(x - 1e-9, 0));
-  for (; it != index.numbers.end() && it->first <= x + 1e-9; ++it) {
+namespace {
+
+void append_equal(const std::vector<std::pair<double, std::uint32_t>>& sorted, double x,
+                  std::vector<std::uint32_t>& out) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<double, std::uint32_t>(x - 1e-9, 0));
+  for (; it != sorted.end() && it->first <= x + 1e-9; ++it) {
     if (std::abs(it->first - x) < 1e-9) out.push_back(it->second);
   }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> positions_equal_to(const CriteriaIndex& index, double x) {
+  std::vector<std::uint32_t> out;
+  append_equal(index.numbers, x, out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::uint32_t> positions_reading_as(const CriteriaIndex& index, double x) {
+  if (!index.number_texts) {
+    std::vector<std::pair<double, std::uint32_t>> found;
+    for (const auto& [text, positions] : index.texts) {
+      if (auto n = typed_number(text)) {
+        for (std::uint32_t p : positions) found.emplace_back(*n, p);
+      }
+    }
+    std::sort(found.begin(), found.end());
+    index.number_texts = std::move(found);
+  }
+  std::vector<std::uint32_t> out;
+  append_equal(index.numbers, x, out);
+  append_equal(*index.number_texts, x, out);
   std::sort(out.begin(), out.end());
   return out;
 }

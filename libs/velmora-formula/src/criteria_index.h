@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,11 +17,16 @@ namespace velmora_formula::functions {
 struct CriteriaIndex {
   std::vector<std::pair<double, std::uint32_t>> numbers;  // sorted by (value, position)
   std::unordered_map<std::string, std::vector<std::uint32_t>> texts;  // positions ascending
+  // The texts that read as numbers, sorted like `numbers`; worked out when a
+  // criterion first asks.
+  mutable std::optional<std::vector<std::pair<double, std::uint32_t>>> number_texts;
 };
 
 CriteriaIndex build_criteria_index(const RangeBlock& block);
 
-// Row-major positions whose value equals `x` within 1e-9, ascending.
+// Row-major positions whose number equals `x` within 1e-9, ascending.
 std::vector<std::uint32_t> positions_equal_to(const CriteriaIndex& index, double x);
+// The same, counting also the texts that read as `x`.
+std::vector<std::uint32_t> positions_reading_as(const CriteriaIndex& index, double x);
 
 }  // namespace velmora_formula::functions

@@ -17,18 +17,36 @@ TEST(MatchesCriteria, Table) {
     CellValue value;
     bool match;
   } cases[] = {
-      {N(5), N(5), true},          {N(5), N(5.0000000001), true}, {N(5), T("5"), false},
-      {N(5), B(true), false},      {T("5"), T("5"), true},        {T("5"), N(5), false},
-      {T("5"), T(" 5"), false},    {T("=5"), N(5), true},         {T("=5"), T("5"), true},
-      {T("=5"), T("abc"), false},  {T("<3"), CellValue(), true},  {T("<3"), B(false), true},
-      {T("<3"), T("2"), true},     {T(">=TRUE"), B(true), false}, {T("<>"), N(0), true},
-      {T("<>"), CellValue(), false}, {T("<>"), T(""), false},     {T("="), CellValue(), true},
-      {T("="), T(""), true},       {T("="), N(0), false},         {T(""), CellValue(), true},
-      {T(""), T("x"), false},      {T("a*"), T("Apple"), true},   {T("a*"), T("a"), true},
-      {T("a*"), T("banana"), false}, {T("<>a*"), T("banana"), true}, {T("<>a*"), CellValue(), true},
-      {T("<>a*"), T("apple"), false}, {T("=a*"), T("apple"), true}, {T(">1,5"), N(2), false},
-      {T(">1.5"), N(2), true},     {T("  >=10  "), N(10), true},  {T("1*"), N(15), true},
-      {CellValue::from_error(velmora_model::calc::CellError::Na), CellValue::from_error(velmora_model::calc::CellError::Na), false},
+      // A number matches numbers and the texts that read as it, never booleans or blanks.
+      {N(5), N(5), true},            {N(5), N(5.0000000001), true}, {N(5), T("5"), true},
+      {N(5), B(true), false},        {N(1), B(true), false},        {N(0), CellValue(), false},
+      {T("5"), N(5), true},          {T("5"), T("5"), true},        {T("5"), T(" 5"), true},
+      {T("=5"), N(5), true},         {T("=5"), T("5"), true},       {T("=5"), T("abc"), false},
+      {T("<>23"), N(23), false},     {T("<>23"), T("23"), true},    {T("<>23"), CellValue(), true},
+      // Ordering compares numbers with numbers, texts with texts.
+      {T("<3"), N(2), true},         {T("<3"), CellValue(), false}, {T("<3"), B(false), false},
+      {T("<3"), T("2"), false},      {T(">1.5"), N(2), true},       {T("  >=10  "), N(10), true},
+      {T(">1,5"), N(2), false},      {T(">=apple"), T("banana"), true}, {T(">=apple"), T("Apple"), true},
+      {T(">=apple"), N(5), false},   {T("<b"), T("Apple"), true},   {T("<b"), CellValue(), false},
+      {T(">=TRUE"), B(true), true},  {T(">=TRUE"), N(1), false},
+      // Booleans and blanks.
+      {B(true), B(true), true},      {B(true), N(1), false},        {T("true"), B(true), true},
+      {T("true"), T("TRUE"), false}, {CellValue(), N(0), true},     {CellValue(), CellValue(), false},
+      {T(""), CellValue(), true},    {T(""), T(""), true},          {T(""), T("x"), false},
+      {T("="), CellValue(), true},   {T("="), T(""), false},        {T("="), N(0), false},
+      {T("<>"), N(0), true},         {T("<>"), T(""), true},        {T("<>"), CellValue(), false},
+      {T("<"), N(0), false},
+      // Wildcards match texts only.
+      {T("a*"), T("Apple"), true},   {T("a*"), T("a"), true},       {T("a*"), T("banana"), false},
+      {T("<>a*"), T("banana"), true}, {T("<>a*"), CellValue(), true}, {T("<>a*"), T("apple"), false},
+      {T("=a*"), T("apple"), true},  {T("1*"), N(15), false},       {T("1*"), T("15"), true},
+      // Errors match the same error.
+      {CellValue::from_error(velmora_model::calc::CellError::Na), CellValue::from_error(velmora_model::calc::CellError::Na), true},
+      {CellValue::from_error(velmora_model::calc::CellError::Na), CellValue::from_error(velmora_model::calc::CellError::Div0), false},
+      {T("#N/A"), CellValue::from_error(velmora_model::calc::CellError::Na), true},
+      {T("#div/0!"), CellValue::from_error(velmora_model::calc::CellError::Div0), true},
+      {T("#N/A"), T("#N/A"), false},
+      {T("<>#N/A"), CellValue::from_error(velmora_model::calc::CellError::Na), false},
       {T("<>"), CellValue::from_error(velmora_model::calc::CellError::Na), true},
   };
   for (const Case& c : cases) {
@@ -76,7 +94,9 @@ TEST(ConditionalAggregates, Table) {
       {"=COUNTIF(A1:A5,\">1\")", "2"},
       {"=COUNTIF(A1:A5,\"a\")", "1"},
       {"=COUNTIF(A1:A5,\"=\")", "1"},
-      {"=COUNTIF(A1:A5,\"<3\")", "3"},
+      {"=COUNTIF(A1:A5,\"<3\")", "2"},
+      {"=COUNTIF(A1:A5,\">=a\")", "1"},
+      {"=COUNTIF(A1:A5,\"2\")", "1"},
       {"=COUNTIF(A1:A5,C1:C2)", "1"},
       {"=SUMIF(A1:A3,\">1\")", "5"},
       {"=SUMIF(A1:A3,\">1\",B1:B2)", "20"},
@@ -113,17 +133,18 @@ namespace velmora_formula::testing {
 namespace {
 
 // Equality criteria over a range reference answer through the range's lookup
-// index; the same question asked through an operator walks every cell.
+// index, which also finds the texts that read as the number; the same
+// question asked otherwise walks every cell.
 TEST(ConditionalAggregates, IndexedEqualityAgreesWithTheWalk) {
   std::vector<CellText> cells;
-  const char* keys[] = {"k", "K", "z", "2", "2"};
+  const char* keys[] = {"k", "K", "z", "=\"2\"", "2"};
   for (int r = 1; r <= 60; ++r) {
     const std::string row = std::to_string(r);
     cells.push_back({"A" + row, r % 5 == 3 ? std::string(keys[r % 4]) : std::to_string(r % 4)});
     cells.push_back({"B" + row, std::to_string(r)});
   }
   cells.push_back({"D1", "=SUMIFS(B1:B60,A1:A60,2)"});
-  cells.push_back({"D2", "=SUMIFS(B1:B60,A1:A60,\"=2\")-SUMIFS(B1:B60,A1:A60,\"2\")"});
+  cells.push_back({"D2", "=SUMPRODUCT(((A1:A60=2)+(A1:A60=\"2\"))*B1:B60)"});
   cells.push_back({"D3", "=SUMIF(A1:A60,\"k\",B1:B60)"});
   cells.push_back({"D4", "=SUMIF(A1:A60,\"=k\",B1:B60)"});
   cells.push_back({"D5", "=COUNTIFS(A1:A60,1,B1:B60,\">30\")"});
@@ -132,7 +153,6 @@ TEST(ConditionalAggregates, IndexedEqualityAgreesWithTheWalk) {
   cells.push_back({"D8", "=AVERAGEIFS(B1:B60,A1:A60,\"=3\")"});
   Workbook wb = make_book({{"S", cells}});
   engine::recalculate_workbook(wb);
-  // "=2" also matches the texts "2"; "2" matches only them: the difference is the numbers.
   EXPECT_EQ(shown_at(wb, 0, "D2"), shown_at(wb, 0, "D1"));
   EXPECT_NE(shown_at(wb, 0, "D1"), "0");
   EXPECT_EQ(shown_at(wb, 0, "D3"), shown_at(wb, 0, "D4"));

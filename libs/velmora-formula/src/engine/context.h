@@ -152,6 +152,7 @@ struct EvalContext {
   std::vector<RangePass*> passes;
   // Evaluation stops descending below this stack address (error #NUM!).
   std::uintptr_t stack_floor = 0;
+  velmora_model::calc::FormulaLocale locale = velmora_model::calc::FormulaLocale::En;
 };
 
 // ---- steps

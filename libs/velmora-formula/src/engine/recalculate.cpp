@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "../evaluation_locale.h"
 #include "../unicode.h"
 #include "context.h"
 #include "prepare.h"
@@ -62,6 +63,7 @@ void set_stack_floor(EvalContext& ctx) {
 void* run_job(void* arg) {
   Job& job = *static_cast<Job*>(arg);
   set_stack_floor(*job.ctx);
+  const functions::EvaluationLocaleScope locale(job.ctx->locale);
   for (std::uint32_t i : *job.order) evaluate_key(job.ctx->formulas[i].key, *job.ctx);
   return nullptr;
 }
@@ -167,6 +169,7 @@ void release(std::unique_ptr<EvalContext> ctx) {
 RecalcReport recalculate_workbook(Workbook& workbook) {
   const auto start = std::chrono::system_clock::now();
   auto ctx = std::make_unique<EvalContext>();
+  ctx->locale = workbook.formula_locale;
   const std::vector<std::uint32_t> order = prepare(workbook, *ctx);
   evaluate_all(*ctx, order);
   write_back(workbook, *ctx);

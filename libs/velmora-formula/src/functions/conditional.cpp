@@ -34,7 +34,7 @@ std::optional<std::vector<std::uint32_t>> indexed_positions(const Pair& pair) {
   const auto& text = pair.criterion.equal_text();
   if (!num && !text) return std::nullopt;
   const CriteriaIndex& index = block->criteria_index();
-  if (num) return positions_equal_to(index, *num);
+  if (num) return positions_reading_as(index, *num);
   auto it = index.texts.find(*text);
   if (it == index.texts.end()) return std::vector<std::uint32_t>{};
   return it->second;

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../evaluation_locale.h"
 #include "../text_case.h"
 #include "../unicode.h"
+#include "date_text.h"
 #include "families.h"
 #include "text_args.h"
+#include "velmora/formula/typed_literal.h"
 
 namespace velmora_formula::functions {
 
@@ -184,9 +187,29 @@ FnResult trim(std::string_view, std::span<const ArgValue> args) {
   return value_result(CellValue::from_text(std::move(out)));
 }
 
+// VALUE reads a text as a user of the workbook's locale types it: grouped
+// numbers, percentages, money amounts, dates, and clock times (alone or after
+// a date).
 FnResult value_fn(std::string_view, std::span<const ArgValue> args) {
-  FN_TRY(n, num_at(args, 0));
-  return number_result(n);
+  if (args.empty()) return CellError::Value;
+  const CellValue v = args[0].as_scalar();
+  if (!v.is_text()) {
+    FN_TRY(n, num_at(args, 0));
+    return number_result(n);
+  }
+  const CellValue typed = engine::read_typed_literal(v.text(), evaluation_locale()).value;
+  if (typed.is_number()) return number_result(typed.number());
+  if (v.text().find(':') != std::string::npos) {
+    if (auto time = parse_time_string(unicode::trim_white_space(v.text()))) {
+      const std::string_view text = unicode::trim_white_space(v.text());
+      const std::size_t space = text.rfind(' ');
+      if (space == std::string_view::npos) return number_result(*time);
+      if (auto date = parse_date_string(text.substr(0, space))) {
+        return number_result(naive_date_to_serial(*date) + *time);
+      }
+    }
+  }
+  return CellError::Value;
 }
 
 constexpr FunctionRow kRows[] = {

@@ -1,61 +1,41 @@
-// TEXT and NUMBERVALUE: numbers to text with a fixed count of decimals, and
-// text with chosen separators to numbers. Always the point as decimal
-// separator, never the process locale.
-#include <charconv>
+// TEXT and NUMBERVALUE: numbers to text under a format code, and text with
+// chosen separators to numbers. Never the process locale.
 #include <cmath>
 
+#include "../evaluation_locale.h"
 #include "../unicode.h"
 #include "families.h"
 #include "text_args.h"
+#include "velmora/formula/criteria.h"
+#include "velmora/formula/number_format.h"
 
 namespace velmora_formula::functions {
 
 namespace {
 
-// Decimals the formatter writes at most; a longer request could not fit a text result anyway.
-constexpr std::size_t kMaxDecimals = kMaxTextChars;
-
-// The count of "0" and "#" between the format's first "." and the next one.
-std::size_t decimals_of(std::string_view format) {
-  const std::size_t dot = format.find('.');
-  if (dot == std::string_view::npos) return 0;
-  std::size_t p = 0;
-  for (std::size_t i = dot + 1; i < format.size() && format[i] != '.'; ++i) {
-    if (format[i] == '0' || format[i] == '#') ++p;
-  }
-  return p;
-}
-
-// Exactly `decimals` decimals, rounding the exact binary value ties to even;
-// none when the decimals would exceed what a text result can hold.
-std::optional<std::string> fixed(double x, std::optional<std::size_t> decimals) {
-  if (decimals && *decimals > kMaxDecimals) return std::nullopt;
-  std::string buf(400 + decimals.value_or(0), '\0');
-  const auto r = decimals ? std::to_chars(buf.data(), buf.data() + buf.size(), x,
-                                          std::chars_format::fixed, static_cast<int>(*decimals))
-                          : std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed);
-  if (r.ec != std::errc()) return std::nullopt;
-  buf.resize(static_cast<std::size_t>(r.ptr - buf.data()));
-  return buf;
-}
-
+// TEXT(value, format): the value under the full format-code language, as a
+// cell shows it. A text that reads as a number is formatted as that number,
+// any other text goes through the code's text section; a code that is no
+// format is #VALUE!.
 FnResult text_fn(std::string_view, std::span<const ArgValue> args) {
-  FN_TRY(x, num_at(args, 0));
-  FN_TRY(format, text_at(args, 1));
-  const bool percent = format.find('%') != std::string::npos;
-  const bool has_dot = format.find('.') != std::string::npos;
-  if (!std::isfinite(percent ? x * 100 : x)) return CellError::Num;
-  std::optional<std::string> out;
-  if (percent) {
-    out = fixed(x * 100, decimals_of(format));
-    if (out) *out += '%';
-  } else if (has_dot) {
-    out = fixed(x, decimals_of(format));
-  } else {
-    out = fixed(x, std::nullopt);
+  if (args.size() < 2) return CellError::Value;
+  const CellValue v = args[0].as_scalar();
+  if (v.is_error()) return v.error();
+  FN_TRY(code, text_at(args, 1));
+  const auto format = number_format::NumberFormat::parse(code);
+  if (!format) return CellError::Value;
+  const auto locale = evaluation_locale();
+  switch (v.kind()) {
+    case CellValue::Kind::Bool:
+      return text_result(v.as_display_string());
+    case CellValue::Kind::Text:
+      if (auto n = typed_number(v.text())) return text_result(format->format(*n, locale).text);
+      return text_result(format->format_text(v.text()).text);
+    case CellValue::Kind::Number:
+      return text_result(format->format(v.number(), locale).text);
+    default:
+      return text_result(format->format(0, locale).text);
   }
-  if (!out) return CellError::Value;
-  return text_result(std::move(*out));
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {

@@ -116,10 +116,6 @@ TEST(TextFunctions, FindAndSearch) {
 
 TEST(TextFunctions, NumbersAsText) {
   expect_all({
-      {"=VALUE(\" 1,5 \")", "1.5"},
-      {"=VALUE(B1)", "0"},
-      {"=VALUE(TRUE)", "1"},
-      {"=VALUE(\"1,234.5\")", "#VALUE!"},
       {"=NUMBERVALUE(\"1.234,5\",\",\",\".\")", "1234.5"},
       {"=NUMBERVALUE(\"50%\")", "0.5"},
       {"=NUMBERVALUE(\"50%%\")", "0.005"},
@@ -132,18 +128,66 @@ TEST(TextFunctions, NumbersAsText) {
       {"=NUMBERVALUE(\"-.5e1\")", "-5"},
       {"=NUMBERVALUE(\"1 2.5x\")", "#VALUE!"},
       {"=NUMBERVALUE(\"1\",C1)", "#DIV/0!"},
-      {"=TEXT(0.256,\"0.0%\")", "\"25.6%\""},
-      {"=TEXT(3.14159,\"0.00\")", "\"3.14\""},
-      {"=TEXT(0.5,\"0%\")", "\"50%\""},
-      {"=TEXT(2.5,\"0\")", "\"2.5\""},
-      {"=TEXT(2.5,\"0.\")", "\"2\""},
-      {"=TEXT(0.125,\"0.00\")", "\"0.12\""},
-      {"=TEXT(-0.001,\"0.00\")", "\"-0.00\""},
-      {"=TEXT(1234.5,\"#,##0\")", "\"1234.5\""},
-      {"=TEXT(45000,\"dd.mm.yyyy\")", "\"45000\""},
-      {"=TEXT(1E+21,\"0\")", "\"1000000000000000000000\""},
-      {"=TEXT(\"abc\",\"0\")", "#VALUE!"},
   });
+}
+
+// VALUE reads and TEXT writes as a user of the workbook's locale types and sees.
+TEST(TextFunctions, ValueAndTextFollowTheLocale) {
+  struct Case {
+    velmora_model::calc::FormulaLocale locale;
+    const char* formula;
+    const char* expected;
+  };
+  using velmora_model::calc::FormulaLocale;
+  const Case cases[] = {
+      {FormulaLocale::En, "=VALUE(\"1,234.5\")", "1234.5"},
+      {FormulaLocale::En, "=VALUE(\"$1,234.50\")", "1234.5"},
+      {FormulaLocale::En, "=VALUE(\" 15% \")", "0.15"},
+      {FormulaLocale::En, "=VALUE(\"2024-01-15\")", "45306"},
+      {FormulaLocale::En, "=VALUE(\"1/15/2024\")", "45306"},
+      {FormulaLocale::En, "=VALUE(\"10:30\")", "0.4375"},
+      {FormulaLocale::En, "=VALUE(\"2024-01-15 10:30\")", "45306.4375"},
+      {FormulaLocale::En, "=VALUE(\"1,5\")", "#VALUE!"},
+      {FormulaLocale::En, "=VALUE(\"abc\")", "#VALUE!"},
+      {FormulaLocale::En, "=VALUE(\"\")", "#VALUE!"},
+      {FormulaLocale::En, "=VALUE(\"TRUE\")", "#VALUE!"},
+      {FormulaLocale::En, "=VALUE(B1)", "0"},
+      {FormulaLocale::En, "=VALUE(TRUE)", "1"},
+      {FormulaLocale::En, "=VALUE(NA())", "#N/A"},
+      {FormulaLocale::Tr, "=VALUE(\" 1,5 \")", "1.5"},
+      {FormulaLocale::Tr, "=VALUE(\"1.234,5\")", "1234.5"},
+      {FormulaLocale::Tr, "=VALUE(\"4,25 ₺\")", "4.25"},
+      {FormulaLocale::Tr, "=VALUE(\"%15\")", "0.15"},
+      {FormulaLocale::Tr, "=VALUE(\"15.01.2025\")", "45672"},
+      {FormulaLocale::En, "=TEXT(1234.5,\"#,##0\")", "\"1,235\""},
+      {FormulaLocale::En, "=TEXT(1234.5,\"#,##0.00\")", "\"1,234.50\""},
+      {FormulaLocale::En, "=TEXT(0.256,\"0.0%\")", "\"25.6%\""},
+      {FormulaLocale::En, "=TEXT(0.5,\"0%\")", "\"50%\""},
+      {FormulaLocale::En, "=TEXT(3.14159,\"0.00\")", "\"3.14\""},
+      {FormulaLocale::En, "=TEXT(2.5,\"0\")", "\"3\""},
+      {FormulaLocale::En, "=TEXT(1.005,\"0.00\")", "\"1.01\""},
+      {FormulaLocale::En, "=TEXT(-1,\"0;(0)\")", "\"(1)\""},
+      {FormulaLocale::En, "=TEXT(1234.5,\"0.00 \"\"TL\"\"\")", "\"1234.50 TL\""},
+      {FormulaLocale::En, "=TEXT(45000,\"dd.mm.yyyy\")", "\"15.03.2023\""},
+      {FormulaLocale::En, "=TEXT(45000.5,\"yyyy-mm-dd hh:mm\")", "\"2023-03-15 12:00\""},
+      {FormulaLocale::En, "=TEXT(45000,\"dddd\")", "\"Wednesday\""},
+      {FormulaLocale::Tr, "=TEXT(45000,\"dddd\")", "\"Çarşamba\""},
+      {FormulaLocale::En, "=TEXT(1E+21,\"0\")", "\"1000000000000000000000\""},
+      {FormulaLocale::En, "=TEXT(\"12\",\"0.0\")", "\"12.0\""},
+      {FormulaLocale::En, "=TEXT(\"abc\",\"0.00\")", "\"abc\""},
+      {FormulaLocale::En, "=TEXT(\"abc\",\"0;0;0;(@)\")", "\"(abc)\""},
+      {FormulaLocale::En, "=TEXT(TRUE,\"0\")", "\"TRUE\""},
+      {FormulaLocale::En, "=TEXT(B1,\"0.00\")", "\"0.00\""},
+      {FormulaLocale::En, "=TEXT(1,\"[\")", "#VALUE!"},
+      {FormulaLocale::En, "=TEXT(NA(),\"0\")", "#N/A"},
+      {FormulaLocale::En, "=TEXT(1)", "#VALUE!"},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = make_book({{"S", {{"Z1", c.formula}}}});
+    wb.formula_locale = c.locale;
+    engine::recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, "Z1"), c.expected) << c.formula;
+  }
 }
 
 TEST(TextFunctions, TextBeforeAndAfter) {

@@ -17,31 +17,45 @@ bool excel_wildcard_matches(std::string_view pattern, std::string_view subject);
 // beginning of the rest of the subject; nothing when none does.
 std::optional<std::size_t> excel_wildcard_find(std::string_view pattern, std::string_view subject);
 
-// A criterion compiled once per call: operator, operand number, lower-cased
-// operand text and wildcard tokens are worked out before the cells are walked.
+// A criterion compiled once per call. Its operand (after an operator prefix
+// ">=", "<=", "<>", ">", "<", "=") reads as a typed value: "3" is the number 3
+// and also matches texts that read as 3, "true" is TRUE, "#N/A" the error. A
+// number compares with numbers, a text with texts ("=" and "<>" with the
+// wildcards "*", "?", "~"), TRUE and FALSE with booleans, an error with that
+// error; a blank criterion is the number 0; "" matches blanks and empty
+// texts, "=" blanks only, "<>" everything else. No blank and no boolean ever
+// matches through a conversion. "<>" holds wherever "=" does not, except that
+// "<>" of a number leaves out only that number (a text "3" is not "<>3"-free).
 class CompiledCriterion {
  public:
   explicit CompiledCriterion(const CellValue& criterion);
   bool matches(const CellValue& v) const;
 
-  // For the lookup index: the criterion is plain equality with a number or a
-  // non-empty text (lower-cased), and matches nothing else.
+  // For the lookup index: the criterion is plain equality with a number
+  // (matching numbers and texts that read as that number) or with a non-empty
+  // text (lower-cased, matching that text only).
   const std::optional<double>& equal_number() const { return eq_number_; }
   const std::optional<std::string>& equal_text() const { return eq_text_; }
 
  private:
-  enum class Mode : std::uint8_t { Equal, Wildcard, Blank, NotBlank, Never, Compare };
+  enum class Kind : std::uint8_t { Number, Bool, Error, Text, BlankOrEmptyText, Blank, Never };
   enum class Op : std::uint8_t { Lt, Gt, Ge, Le, Eq, Ne };
-  Mode mode_ = Mode::Equal;
+  bool equal(const CellValue& v) const;
+  Kind kind_ = Kind::Number;
   Op op_ = Op::Eq;
-  CellValue value_;                  // Equal: values_equal against this
-  std::optional<double> number_;     // Compare: the operand as a number
-  std::string lowered_;              // Compare (text) / Wildcard pattern, lower-cased
-  bool operand_wild_ = false;
-  std::vector<char32_t> tokens_;     // compiled wildcard pattern
+  double number_ = 0;
+  bool boolean_ = false;
+  CellError error_ = CellError::Na;
+  std::string lowered_;           // Text: the operand, lower-cased
+  bool wild_ = false;             // Text with "=" or "<>": wildcard tokens below
+  std::vector<char32_t> tokens_;
   std::optional<double> eq_number_;
   std::optional<std::string> eq_text_;
 };
+
+// A text as the user means it when typing it: a number (in the locale of the
+// running recalculation), else none.
+std::optional<double> typed_number(std::string_view text);
 
 // Whether value v satisfies criterion c.
 bool matches_criteria(const CellValue& v, const CellValue& c);
