@@ -27,6 +27,8 @@ import { APP_BUILD, APP_NAME, APP_VERSION } from "../version";
 import { buildMinimalPdf } from "./minimal_pdf";
 import { localizeFormulaText } from "./memory/localize";
 import { recalculateInPage } from "./memory/recalculate";
+import { changesOfWholeReply, type RecalcChanges } from "./recalc_changes";
+import type { TripOptions } from "./trip/trip_client";
 
 export const BUNDLE_ID = "com.dranvik.velmora";
 export const MEMORY_PLATFORM = "web-memory";
@@ -211,6 +213,10 @@ export class MemoryBackend implements Backend {
 
   async recalculateWorkbook(workbook: Workbook): Promise<FormulaRecalcResult> {
     return recalculateInPage(workbook);
+  }
+
+  recalculateChanges(workbook: Workbook, options: TripOptions = {}): Promise<RecalcChanges> {
+    return changesOfWholeReply(workbook, (w) => this.recalculateWorkbook(w), options);
   }
 
   async localizeFormula(formula: string, target: string): Promise<string> {

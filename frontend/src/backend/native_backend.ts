@@ -1,6 +1,8 @@
 // The desktop client: every operation is one named command of the shell, passed through unchanged.
 import type { Backend, DialogFilter, RebuildPdfMetadata, RebuildPdfPage } from "./types";
 import { OPEN_DIALOG_OPERATION, SAVE_DIALOG_OPERATION, type ShellObject } from "./shell_object";
+import { changesOfWholeReply, type RecalcChanges } from "./recalc_changes";
+import { TripClient, type TripOptions } from "./trip/trip_client";
 import type {
   AiAssistRequest,
   AiAssistResponse,
@@ -30,8 +32,18 @@ export const DEFAULT_OPEN_FILTERS: DialogFilter[] = [
 
 export class NativeBackend implements Backend {
   readonly isNative = true;
+  private tripClient: TripClient | null | undefined;
 
   constructor(private readonly shell: ShellObject) {}
+
+  /** The worker that carries large arguments, when the shell offers it an endpoint. */
+  private trips(): TripClient | null {
+    if (this.tripClient === undefined) {
+      const endpoint = this.shell.endpoint;
+      this.tripClient = endpoint && typeof Worker === "function" ? new TripClient(endpoint) : null;
+    }
+    return this.tripClient?.broken ? null : this.tripClient;
+  }
 
   private call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
     return this.shell.invoke(command, args) as Promise<T>;
@@ -97,6 +109,14 @@ export class NativeBackend implements Backend {
     return this.call("recalculate_workbook_cmd", { workbook });
   }
 
+  recalculateChanges(workbook: Workbook, options: TripOptions = {}): Promise<RecalcChanges> {
+    const trips = this.trips();
+    const whole = () => changesOfWholeReply(workbook, (w) => this.recalculateWorkbook(w), options);
+    if (trips === null) return whole();
+    // A worker that could not start (or stopped) hands the call to the shell's own way.
+    return trips.recalculate(workbook, options).catch((failure) => (trips.broken ? whole() : Promise.reject(failure)));
+  }
+
   localizeFormula(formula: string, target: string): Promise<string> {
     return this.call("localize_formula_cmd", { formula, target });
   }
@@ -128,7 +148,14 @@ export class NativeBackend implements Backend {
     format: FileFormat,
     document: OfficeDocument,
   ): Promise<RecoveryEntry> {
-    return this.call("save_recovery_cmd", { id, title, originalPath, format, document });
+    const args = { id, title, originalPath, format, document };
+    const trips = this.trips();
+    // A workbook's snapshot reuses the argument text its round trips keep.
+    const whole = () => this.call<RecoveryEntry>("save_recovery_cmd", args);
+    if (trips === null) return whole();
+    return trips
+      .invoke<RecoveryEntry>("save_recovery_cmd", args, document.kind === "calc" ? document.payload : null)
+      .catch((failure) => (trips.broken ? whole() : Promise.reject(failure)));
   }
 
   listRecovery(): Promise<RecoveryEntry[]> {

@@ -1,5 +1,6 @@
 // The object the desktop shell injects into the page (window.__VELMORA_SHELL__) before any script
 // runs. Its presence is how the page knows it runs inside the shell.
+import type { Endpoint } from "./trip/trip_protocol";
 
 /** The shell's own operations travel on the command channel under these names. */
 export const OPEN_DIALOG_OPERATION = "shell:dialog.open";
@@ -15,6 +16,8 @@ export interface ShellEvent {
 export interface ShellObject {
   /** Runs one named command, or a shell operation named "shell:…"; rejects with the message text. */
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  /** Where a worker may send commands itself (a host without one gets every call through invoke). */
+  readonly endpoint?: Endpoint | null;
   /** Registers a handler; gives the function that stops it, at once or once registered. */
   listen(event: string, handler: (event: ShellEvent) => void): (() => void) | Promise<() => void>;
 }

@@ -20,6 +20,8 @@ import type {
   SuiteBridgeStatus,
   Workbook,
 } from "../model";
+import type { RecalcChanges } from "./recalc_changes";
+import type { TripOptions } from "./trip/trip_client";
 
 export interface DialogFilter {
   name: string;
@@ -53,6 +55,11 @@ export interface Backend {
   exportPdfBytes(document: OfficeDocument): Promise<string>;
   exportSlidesHandoutPdf(presentation: Presentation): Promise<string>;
   recalculateWorkbook(workbook: Workbook): Promise<FormulaRecalcResult>;
+  /**
+   * The same recalculation, answered as what it changed in `workbook`. A call off by
+   * `options.signal` rejects with the signal's reason; before `options.onSent` it sent nothing.
+   */
+  recalculateChanges(workbook: Workbook, options?: TripOptions): Promise<RecalcChanges>;
   localizeFormula(formula: string, target: string): Promise<string>;
   signPdf(pdfBase64: string, request: PdfSignRequest): Promise<SignPdfOutput>;
   verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]>;

@@ -1,9 +1,10 @@
 import { describe, expect, test } from "vitest";
 import { MemoryBackend } from "../backend/memory_backend";
-import type { FormulaRecalcResult, Workbook } from "../model";
+import type { Workbook } from "../model";
+import { replyChanges, type RecalcChanges } from "../backend/recalc_changes";
 import { createAppStore } from "../store/app_store";
 import { tabWorkSettled, trackTabWork } from "../store/pending_work";
-import { requestRecalc, type QueueDeps } from "./commit_queue";
+import { recalcPending, requestRecalc, type QueueDeps } from "./commit_queue";
 import { entryAt } from "./ops/cell_index";
 import { commitCellSheet, withSheet } from "./ops/commit";
 import { recalculateInPage } from "../backend/memory/recalculate";
@@ -11,12 +12,18 @@ import { sheet, workbook } from "./testing/build";
 
 interface Pending {
   sent: Workbook;
+  signal: AbortSignal;
+  /** Hands the argument over (when the test holds hand-offs back) and answers. */
   resolve(): void;
   reject(message: string): void;
+  handOver(): void;
 }
 
-/** A store with calc tabs and a back end whose replies the test releases, in any order. */
-function setup() {
+/**
+ * A store with calc tabs and a back end whose replies the test releases, in any order. With
+ * `holdHandOff` an argument counts as still being made until the test hands it over.
+ */
+function setup({ holdHandOff = false } = {}) {
   const store = createAppStore({ backend: () => new MemoryBackend(null), setTimer: () => 0 });
   const pending: Pending[] = [];
   const messages: string[] = [];
@@ -25,15 +32,27 @@ function setup() {
       const tab = store.getState().tabs.find((t) => t.id === tabId);
       return tab?.document.kind === "calc" ? tab.document.payload : undefined;
     },
-    recalculate: (sent) =>
-      new Promise<FormulaRecalcResult>((ok, fail) => {
-        pending.push({ sent, resolve: () => ok(recalculateInPage(sent)), reject: (m) => fail(m) });
+    recalculate: (sent, signal, onSent) =>
+      new Promise<RecalcChanges>((ok, fail) => {
+        signal.addEventListener("abort", () => fail(signal.reason));
+        const handOver = () => onSent();
+        const resolve = () => {
+          handOver();
+          const reply = recalculateInPage(sent);
+          ok(replyChanges(sent, reply.workbook, reply.circularRefs));
+        };
+        pending.push({ sent, signal, resolve, reject: (m) => fail(m), handOver });
+        if (!holdHandOff) handOver();
       }),
     replace: (tabId, answered, answer) => store.getState().replaceAnsweredPayload(tabId, answered, answer),
     failed: (m) => messages.push(m),
     circular: (cells) => messages.push(`circular ${cells.join(", ")}`),
     track: trackTabWork,
     afterPaint: () => Promise.resolve(),
+    watchClosed: (tabId, closed) =>
+      store.subscribe((state) => {
+        if (!state.tabs.some((t) => t.id === tabId)) closed();
+      }),
   };
   const open = (title: string) => {
     store.getState().openDocumentTab(title, { kind: "calc", payload: workbook(sheet("Sheet1")) });
@@ -98,6 +117,45 @@ describe("commit queue", () => {
     q.pending[1].resolve();
     await q.flush();
     expect(q.store.getState().tabs.map((t) => t.id)).toEqual([first]);
+  });
+
+  test("an edit made while the argument is being made takes its place; once handed over, a trip runs to its end", async () => {
+    const q = setup({ holdHandOff: true });
+    const tab = q.open("a");
+    await q.commit(0, 0, "=1+1");
+    await q.commit(0, 1, "=A1*3");
+    expect(q.pending[0].signal.aborted).toBe(true);
+    expect(q.pending).toHaveLength(2);
+    expect(q.pending[1].sent.sheets[0].cells.map((e) => e.raw)).toEqual(["=1+1", "=A1*3"]);
+    q.pending[1].handOver();
+    await q.commit(0, 2, "=B1+1");
+    expect(q.pending[1].signal.aborted).toBe(false);
+    q.pending[1].resolve();
+    await q.flush();
+    expect(q.pending).toHaveLength(3);
+    q.pending[2].resolve();
+    await q.flush();
+    expect(q.messages).toEqual([]);
+    expect([0, 1, 2].map((c) => q.value(q.doc(tab), 0, c))).toEqual([
+      { type: "number", v: 2 },
+      { type: "number", v: 6 },
+      { type: "number", v: 7 },
+    ]);
+  });
+
+  test("closing the tab calls off its round trip, before and after the hand-off", async () => {
+    for (const handedOver of [false, true]) {
+      const q = setup({ holdHandOff: true });
+      const tab = q.open("a");
+      await q.commit(0, 0, "=1+1");
+      if (handedOver) q.pending[0].handOver();
+      q.store.getState().requestCloseTab(tab);
+      q.store.getState().confirmCloseTab("discard");
+      await q.flush();
+      expect(q.pending[0].signal.aborted).toBe(true);
+      expect(recalcPending(tab)).toBe(false);
+      expect(q.messages).toEqual([]);
+    }
   });
 
   test("undo while in flight: the reply fills the redo step, the shown document is sent once", async () => {

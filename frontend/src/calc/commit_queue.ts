@@ -1,14 +1,18 @@
 // One recalculation round trip per tab at a time. An edit enters the tab's document at once; the
-// queue sends the tab's current workbook, puts the reply in place of the document it answers
-// (wherever the tab still holds it) and, when the document changed meanwhile, sends the newest.
+// queue sends the tab's current workbook, puts the engine's values in place of the document it
+// answers (wherever the tab still holds it) and, when the document changed meanwhile, sends the
+// newest. A newer edit made while the argument is still being put together takes its place; once
+// sent, a round trip runs to its end. Closing the tab calls off whatever is under way.
 // It lives outside the editor, which remounts on every tab switch.
-import type { FormulaRecalcResult, Workbook } from "../model";
-import { mergeReply } from "./ops/merge_reply";
+import type { Workbook } from "../model";
+import type { RecalcChanges } from "../backend/recalc_changes";
+import { applyChanges } from "./ops/merge_reply";
 
 export interface QueueDeps {
   /** The tab's current workbook; undefined once the tab is closed. */
   current(tabId: string): Workbook | undefined;
-  recalculate(workbook: Workbook): Promise<FormulaRecalcResult>;
+  /** `sent()` is called once the argument has gone to the back end. */
+  recalculate(workbook: Workbook, signal: AbortSignal, sent: () => void): Promise<RecalcChanges>;
   /** Puts `answer` wherever the tab holds `answered`. */
   replace(tabId: string, answered: Workbook, answer: Workbook): void;
   /** The round trip failed: the edit stays, the message is shown. */
@@ -18,11 +22,16 @@ export interface QueueDeps {
   track(tabId: string, work: Promise<void>): void;
   /** Resolves once the edit has been drawn: sending a large workbook then blocks no paint. */
   afterPaint(): Promise<void>;
+  /** Calls `closed` once the tab is gone; answers a function that stops watching. */
+  watchClosed(tabId: string, closed: () => void): () => void;
 }
 
 interface TabQueue {
   running: Promise<void> | null;
   again: boolean;
+  /** The round trip under way: its argument still being made until `sent`. */
+  attempt: { control: AbortController; sent: boolean } | null;
+  closed: boolean;
 }
 
 const queues = new Map<string, TabQueue>();
@@ -39,24 +48,30 @@ function messageOf(failure: unknown): string {
 }
 
 async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<void> {
-  while (queue.again) {
+  while (queue.again && !queue.closed) {
     await deps.afterPaint();
     queue.again = false;
     const sent = deps.current(tabId);
-    if (sent === undefined) break;
-    let reply: FormulaRecalcResult;
+    if (sent === undefined || queue.closed) break;
+    const attempt = { control: new AbortController(), sent: false };
+    queue.attempt = attempt;
+    let changes: RecalcChanges;
     try {
-      reply = await deps.recalculate(sent);
+      changes = await deps.recalculate(sent, attempt.control.signal, () => (attempt.sent = true));
     } catch (failure) {
+      // Called off: by a newer edit (which set `again`) or by closing the tab.
+      if (attempt.control.signal.aborted) continue;
       deps.failed(messageOf(failure));
       const now = deps.current(tabId);
       if (now !== undefined && now !== sent && !answered.has(now)) queue.again = true;
       continue;
+    } finally {
+      queue.attempt = null;
     }
-    const merged = mergeReply(sent, reply.workbook);
+    const merged = applyChanges(sent, changes);
     answered.add(merged);
     deps.replace(tabId, sent, merged);
-    if (reply.circularRefs.length > 0) deps.circular(reply.circularRefs);
+    if (changes.circularRefs.length > 0) deps.circular(changes.circularRefs);
     const now = deps.current(tabId);
     if (now !== undefined && now !== merged && !answered.has(now)) queue.again = true;
   }
@@ -68,13 +83,22 @@ async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<v
  */
 export function requestRecalc(tabId: string, deps: QueueDeps): Promise<void> {
   let queue = queues.get(tabId);
-  if (queue === undefined) queues.set(tabId, (queue = { running: null, again: false }));
+  if (queue === undefined) queues.set(tabId, (queue = { running: null, again: false, attempt: null, closed: false }));
   queue.again = true;
-  if (queue.running !== null) return queue.running;
+  if (queue.running !== null) {
+    // Not sent yet: the argument being made is already out of date.
+    if (queue.attempt !== null && !queue.attempt.sent) queue.attempt.control.abort();
+    return queue.running;
+  }
   const q = queue;
+  const unwatch = deps.watchClosed(tabId, () => {
+    q.closed = true;
+    q.attempt?.control.abort();
+  });
   const work = drain(tabId, q, deps).finally(() => {
+    unwatch();
     q.running = null;
-    if (queues.get(tabId) === q && !q.again) queues.delete(tabId);
+    if (queues.get(tabId) === q && (!q.again || q.closed)) queues.delete(tabId);
   });
   q.running = work;
   deps.track(tabId, work);

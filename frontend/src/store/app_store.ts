@@ -28,6 +28,9 @@ import { recoveryFlows, recoveryTimers } from "./recovery_flows";
 import { saveFlows } from "./save_flows";
 import { HOME_TAB_ID, MAX_TOASTS, TOAST_LIFETIME_MS, type AppState, type AppStore, type DocumentTab, type Toast } from "./types";
 
+/** The longest an idle-time task waits: a busy page still gets it done. */
+const IDLE_WAIT_MS = 2000;
+
 const defaultDeps: StoreDeps = {
   backend: getBackend,
   applyTheme,
@@ -35,6 +38,10 @@ const defaultDeps: StoreDeps = {
   onDocumentEdited: () => undefined,
   setTimer: (run, ms) => setTimeout(run, ms),
   clearTimer: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
+  whenIdle: (run) => {
+    if (typeof requestIdleCallback === "function") requestIdleCallback(run, { timeout: IDLE_WAIT_MS });
+    else setTimeout(run, 0);
+  },
   // Loaded on demand: it brings the PDF renderer with it.
   burnRedactions: async (pdf, backend, tabId) => {
     const [{ burnRedactions }, { sessionFor }] = await Promise.all([import("../pdf/tools/redaction_burn"), import("../pdf/render/session")]);

@@ -12,6 +12,8 @@ export interface StoreDeps {
   onDocumentEdited: (tabId: string) => void;
   setTimer: (run: () => void, ms: number) => unknown;
   clearTimer: (handle: unknown) => void;
+  /** Runs `run` once the page is idle (drawn, no input waiting), or after a while at the latest. */
+  whenIdle: (run: () => void) => void;
   /** A PDF with its redaction boxes burnt into the pages (the viewer's renderer does it). */
   /** Burns a PDF tab's redaction boxes into its pages, on that tab's PDF worker. */
   burnRedactions: (pdf: PdfDocumentState, backend: Backend, tabId: string) => Promise<PdfDocumentState>;

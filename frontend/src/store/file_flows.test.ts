@@ -7,9 +7,10 @@ import { trackTabWork } from "./pending_work";
 import { RECOVERY_DELAY_MS } from "./recovery_flows";
 import { registerTabCommit } from "./pending_work";
 
-/** A store over a fresh in-page back end; timers fire only when the test says so. */
+/** A store over a fresh in-page back end; timers fire and the page turns idle only when the test says so. */
 function setup(backend = new MemoryBackend(null), burnRedactions: StoreDeps["burnRedactions"] = async (pdf) => pdf) {
   const timers = new Map<number, { run: () => void; ms: number }>();
+  const idles: (() => void)[] = [];
   let next = 0;
   const store = createAppStore({
     backend: () => backend,
@@ -20,8 +21,10 @@ function setup(backend = new MemoryBackend(null), burnRedactions: StoreDeps["bur
       return next;
     },
     clearTimer: (handle) => timers.delete(handle as number),
+    whenIdle: (run) => idles.push(run),
     burnRedactions,
   });
+  const idle = () => idles.splice(0).forEach((run) => run());
   const fire = (ms: number) => {
     for (const [id, t] of [...timers]) {
       if (t.ms !== ms) continue;
@@ -31,7 +34,7 @@ function setup(backend = new MemoryBackend(null), burnRedactions: StoreDeps["bur
   };
   const s = () => store.getState();
   const messages = () => s().toasts.map((t) => `${t.tone}: ${t.message}`);
-  return { store, backend, s, fire, messages };
+  return { store, backend, s, fire, idle, idles, messages };
 }
 
 function writerDoc(text: string): OfficeDocument {
@@ -265,11 +268,12 @@ describe("saving", () => {
     ["calc", "/out/Book.md", "markdown", "Yeni Tablo"],
     ["slides", "/out/Deck.pdf", "pdf", "Yeni Sunum"],
   ] as const)("save-as of a %s tab to %s writes the file but the tab keeps its own", async (kind, answer, format, title) => {
-    const { s, backend, fire, messages } = setup();
+    const { s, backend, fire, idle, messages } = setup();
     s().createNew(kind);
     const { id, format: own, document } = s().tabs[0];
     s().updateActiveDocument(structuredClone(document));
     fire(RECOVERY_DELAY_MS);
+    idle();
     backend.testHook().queueSaveDialog(answer);
     expect(await s().saveActive(true)).toBe(true);
     expect(backend.testHook().getFile(answer)?.format).toBe(format);
@@ -335,10 +339,11 @@ describe("saving", () => {
   });
 
   it("an export leaves the tab as it was and keeps its snapshot; a plain save clears it", async () => {
-    const { s, backend, fire } = setup();
+    const { s, backend, fire, idle } = setup();
     s().createNew("writer");
     s().updateActiveDocument(writerDoc("edited"));
     fire(RECOVERY_DELAY_MS);
+    idle();
     const id = s().tabs[0].id;
     expect((await backend.listRecovery()).map((e) => e.id)).toEqual([id]);
     backend.testHook().queueSaveDialog("/out/Yeni Belge.pdf");
@@ -386,23 +391,26 @@ describe("saving", () => {
 });
 
 describe("recovery", () => {
-  it("writes a snapshot 2500 ms after the last edit, only for a tab still open and dirty", async () => {
-    const { s, backend, fire } = setup();
+  it("writes a snapshot 2500 ms after the last edit once the page is idle, only for a tab still open and dirty", async () => {
+    const { s, backend, fire, idle } = setup();
     const writes = vi.spyOn(backend, "saveRecovery");
     s().createNew("writer");
     s().updateActiveDocument(writerDoc("a"));
     s().updateActiveDocument(writerDoc("b")); // replaces the first timer
     fire(RECOVERY_DELAY_MS);
+    expect(writes).not.toHaveBeenCalled();
+    idle();
     expect(writes).toHaveBeenCalledTimes(1);
     s().updateActiveDocument(writerDoc("c"));
+    fire(RECOVERY_DELAY_MS);
     s().requestCloseTab(s().tabs[0].id);
     await s().confirmCloseTab("discard");
-    fire(RECOVERY_DELAY_MS);
+    idle();
     expect(writes).toHaveBeenCalledTimes(1);
   });
 
-  it("a snapshot due while the tab's recalculation is in flight is written once it has ended", async () => {
-    const { s, backend, fire } = setup();
+  it("a snapshot due while the tab's recalculation is in flight is written once it has ended and the page is idle", async () => {
+    const { s, backend, fire, idle, idles } = setup();
     const writes = vi.spyOn(backend, "saveRecovery");
     s().createNew("writer");
     const tabId = s().tabs[0].id;
@@ -414,7 +422,16 @@ describe("recovery", () => {
     const answered = writerDoc("answered");
     s().updateActiveDocument(answered);
     recalc.resolve();
-    await vi.waitFor(() => expect(writes).toHaveBeenCalledTimes(1));
+    await vi.waitFor(() => expect(idles).toHaveLength(1));
+    // Another round trip started before the page went idle: the snapshot waits for that one too.
+    const again = deferred<void>();
+    trackTabWork(tabId, again.promise);
+    idle();
+    expect(writes).not.toHaveBeenCalled();
+    again.resolve();
+    await vi.waitFor(() => expect(idles).toHaveLength(1));
+    idle();
+    expect(writes).toHaveBeenCalledTimes(1);
     expect(writes.mock.calls[0][4]).toBe(answered);
   });
 

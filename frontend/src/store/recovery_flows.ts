@@ -22,12 +22,20 @@ export function recoveryTimers(ctx: StoreContext): RecoveryTimers {
       void tabWorkSettled(tabId).then(() => fire(tabId));
       return;
     }
-    const tab = findTab(ctx, tabId);
-    if (tab === undefined || !tab.dirty) return;
-    void ctx.deps
-      .backend()
-      .saveRecovery(tab.id, tab.title, tab.path, tab.format, tab.document)
-      .catch(() => undefined); // the next edit tries again
+    // Not before the page is idle: the value a round trip just brought is drawn first, and typing
+    // goes on while the snapshot's argument is put together.
+    ctx.deps.whenIdle(() => {
+      if (tabWorkPending(tabId)) {
+        fire(tabId);
+        return;
+      }
+      const tab = findTab(ctx, tabId);
+      if (tab === undefined || !tab.dirty) return;
+      void ctx.deps
+        .backend()
+        .saveRecovery(tab.id, tab.title, tab.path, tab.format, tab.document)
+        .catch(() => undefined); // the next edit tries again
+    });
   };
   return {
     restart(tabId) {

@@ -20,7 +20,7 @@ function storeDeps(): QueueDeps {
       const tab = appStore.getState().tabs.find((t) => t.id === tabId);
       return tab?.document.kind === "calc" ? tab.document.payload : undefined;
     },
-    recalculate: (workbook) => getBackend().recalculateWorkbook(workbook),
+    recalculate: (workbook, signal, sent) => getBackend().recalculateChanges(workbook, { signal, onSent: sent }),
     replace: (tabId, answered, answer) => appStore.getState().replaceAnsweredPayload(tabId, answered, answer),
     failed: (message) => appStore.getState().pushToast("error", text("calc.recalcFailed", { message })),
     circular: (cells) => appStore.getState().pushToast("warning", text("calc.circularWarning", { cells: cells.join(", ") })),
@@ -30,6 +30,16 @@ function storeDeps(): QueueDeps {
         if (typeof requestAnimationFrame === "undefined") setTimeout(done, 0);
         else requestAnimationFrame(() => setTimeout(done, 0));
       }),
+    watchClosed: (tabId, closed) => {
+      const open = (tabs: { id: string }[]) => tabs.some((t) => t.id === tabId);
+      if (!open(appStore.getState().tabs)) {
+        closed();
+        return () => undefined;
+      }
+      return appStore.subscribe((state) => {
+        if (!open(state.tabs)) closed();
+      });
+    },
   };
 }
 

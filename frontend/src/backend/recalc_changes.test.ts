@@ -1,0 +1,40 @@
+import { describe, expect, test } from "vitest";
+import type { CellEntry, Workbook } from "../model";
+import { entry, sheet, workbook } from "../calc/testing/build";
+import { replyChanges, type SheetChanges } from "./recalc_changes";
+
+const sent = workbook(sheet("S", { A1: "1", B1: "=A1*2", C1: "x" }), sheet("T", { A1: "=1/0" }));
+
+/** The engine's reply: `sent` as JSON, then `edit` applied to its first sheet's list. */
+function reply(edit: (cells: CellEntry[]) => void): Workbook {
+  const out = JSON.parse(JSON.stringify(sent)) as Workbook;
+  edit(out.sheets[0].cells);
+  return out;
+}
+
+describe("what a recalculation changed", () => {
+  test.each<[string, (cells: CellEntry[]) => void, SheetChanges["kind"], number[]]>([
+    ["nothing", () => undefined, "same", []],
+    ["a formula's value", (c) => (c[1].value = { type: "number", v: 2 }), "changed", [1]],
+    ["the engine's own formula text", (c) => (c[1].formula = "=A1*2.0"), "changed", [1]],
+    ["a number told apart from the same text", (c) => (c[0].value = { type: "text", v: "1" }), "changed", [0]],
+    ["a result spilled past the list", (c) => c.push({ ...entry("A2", ""), value: { type: "number", v: 9 } }), "changed", []],
+    ["entries in another order", (c) => c.reverse(), "whole", []],
+    ["a shorter list", (c) => c.pop(), "whole", []],
+  ])("%s", (_name, edit, kind, at) => {
+    const changes = replyChanges(sent, reply(edit), []);
+    expect(changes.sheets[0].kind).toBe(kind);
+    if (changes.sheets[0].kind === "changed") expect(changes.sheets[0].at).toEqual(at);
+    // The untouched second sheet copies nothing.
+    expect(changes.sheets[1]).toEqual({ kind: "same" });
+  });
+
+  test("a reply without a sheet leaves it as sent; one with a sheet but no list empties it", () => {
+    const short = reply(() => undefined);
+    short.sheets.pop();
+    expect(replyChanges(sent, short, []).sheets[1]).toEqual({ kind: "same" });
+    const bare = reply(() => undefined);
+    delete (bare.sheets[1] as Partial<typeof bare.sheets[1]>).cells;
+    expect(replyChanges(sent, bare, []).sheets[1]).toEqual({ kind: "whole", cells: [] });
+  });
+});

@@ -1,0 +1,85 @@
+import { afterEach, describe, expect, test, vi } from "vitest";
+import type { Workbook } from "../../model";
+import { commitCellSheet, withSheet } from "../../calc/ops/commit";
+import { sheet, workbook } from "../../calc/testing/build";
+import { ArgumentText, RUN_SIZE, type ArgumentPlan } from "./argument_text";
+
+/** An ArgumentText whose runs are kept here, as the worker keeps them. */
+function setup() {
+  const texts = new Map<number, string>();
+  const put: number[] = [];
+  const text = new ArgumentText({
+    put: (id, t) => {
+      texts.set(id, t);
+      put.push(id);
+    },
+    drop: (id) => texts.delete(id),
+  });
+  const join = (plan: ArgumentPlan) => plan.pieces.map((p) => (typeof p === "string" ? p : texts.get(p))).join("");
+  const build = async (args: object, wb: Workbook | null) => {
+    const plan = await text.build(args, wb, async () => true);
+    if (plan === null) throw new Error("called off");
+    return plan;
+  };
+  return { text, put, join, build };
+}
+
+/** A sheet of `rows` × `cols` numbers. */
+function numbers(name: string, rows: number, cols: number) {
+  const cells: Record<string, string> = {};
+  for (let r = 0; r < rows; r++) for (let c = 0; c < cols; c++) cells[`${String.fromCharCode(65 + c)}${r + 1}`] = String(r * cols + c);
+  return sheet(name, cells);
+}
+
+afterEach(() => vi.restoreAllMocks());
+
+describe("argument text", () => {
+  const big = workbook(numbers("Big", 700, 4), sheet("Empty"), sheet("Words", { A1: 'say "hi"\n', B2: "ğüş €", C3: "=A1&B2" }));
+  // An unbuilt list: a commit on a large sheet holds the old list and the change.
+  const edited = withSheet(big, 0, commitCellSheet(big.sheets[0], 5, 1, "=A1*2"));
+  test.each<[string, () => { args: object; wb: Workbook | null }]>([
+    ["a command without a workbook", () => ({ args: { formula: "=1", target: "tr" }, wb: null })],
+    ["a recalculation", () => ({ args: { workbook: big }, wb: big })],
+    ["a recalculation of a sheet whose list is not built yet", () => ({ args: { workbook: edited }, wb: edited })],
+    [
+      "a snapshot, the workbook deep inside",
+      () => ({ args: { id: "t1", title: "Kitap", originalPath: null, format: "xlsx", document: { kind: "calc", payload: big } }, wb: big }),
+    ],
+    ["a workbook named but not inside the arguments", () => ({ args: { id: "t1" }, wb: big })],
+  ])("%s joins into exactly JSON.stringify of the arguments", async (_name, make) => {
+    const { args, wb } = make();
+    const expected = JSON.stringify(args);
+    const { join, build } = setup();
+    expect(join(await build(args, wb))).toBe(expected);
+  });
+
+  test("a second build reuses the runs an edit and a merged value left alone", async () => {
+    const { put, join, build } = setup();
+    const first = await build({ workbook: big }, big);
+    expect(first.sheets[0].length).toBe(Math.ceil(700 * 4 / RUN_SIZE));
+    put.length = 0;
+
+    // One entry changed in the middle of the first run (as a merged reply does), one committed.
+    const list = big.sheets[0].cells.slice();
+    list[10] = { ...list[10], value: { type: "number", v: -1 } };
+    const merged: Workbook = { ...big, sheets: [{ ...big.sheets[0], cells: list }, ...big.sheets.slice(1)] };
+    const next = withSheet(merged, 2, commitCellSheet(merged.sheets[2], 0, 0, "new"));
+    const second = await build({ workbook: next }, next);
+    expect(join(second)).toBe(JSON.stringify({ workbook: next }));
+    // The runs after the changed entry and the untouched sheet are the same runs.
+    expect(second.sheets[0].slice(-2)).toEqual(first.sheets[0].slice(-2));
+    expect(second.sheets[1]).toEqual(first.sheets[1]);
+    // Made anew: the head of the first sheet (before and from the changed entry) and the edited sheet's runs.
+    expect(put.length).toBeLessThanOrEqual(2 + second.sheets[2].length);
+  });
+
+  test("a build hands the event loop turns once a slice's time is spent, and stops when called off", async () => {
+    let now = 0;
+    vi.spyOn(performance, "now").mockImplementation(() => (now += 1));
+    const wb = workbook(numbers("Big", 5000, 5));
+    const { text } = setup();
+    let turns = 0;
+    expect(await text.build({ workbook: wb }, wb, async () => ++turns < 3)).toBeNull();
+    expect(turns).toBe(3);
+  });
+});

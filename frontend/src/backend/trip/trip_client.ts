@@ -1,0 +1,121 @@
+// The page's side of a round trip through the worker: the argument text is made in slices from
+// the runs kept between calls, then the worker hands it to the back end and reads the reply.
+import type { Workbook } from "../../model";
+import type { RecalcChanges } from "../recalc_changes";
+import { ArgumentText } from "./argument_text";
+import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
+
+export interface TripOptions {
+  /** Calls the trip off: before the hand-off nothing is sent, after it the reply is not read. */
+  signal?: AbortSignal;
+  /** Told once the argument has gone to the back end. */
+  onSent?: () => void;
+}
+
+interface Waiting {
+  ok(value: unknown): void;
+  fail(reason: unknown): void;
+}
+
+function abortReason(signal: AbortSignal): unknown {
+  return signal.reason ?? new DOMException("The round trip was called off", "AbortError");
+}
+
+export class TripClient {
+  private readonly worker: Worker;
+  private readonly text: ArgumentText;
+  private readonly waiting = new Map<number, Waiting>();
+  private nextTrip = 1;
+  /** Set once the worker failed to start or stopped: calls then take the shell's own way. */
+  broken = false;
+  private dropped: number[] = [];
+  private channel: MessageChannel | null = null;
+  private turns: (() => void)[] = [];
+
+  constructor(
+    private readonly endpoint: Endpoint,
+    makeWorker: () => Worker = () => new Worker(new URL("./trip_worker.ts", import.meta.url), { type: "module" }),
+  ) {
+    this.worker = makeWorker();
+    this.worker.onmessage = (event: MessageEvent<FromWorker>) => this.answer(event.data);
+    this.worker.onerror = (event) => {
+      this.broken = true;
+      const failure = new Error(event.message || "the round trip's worker stopped");
+      for (const waiting of this.waiting.values()) waiting.fail(failure);
+      this.waiting.clear();
+    };
+    this.text = new ArgumentText({
+      put: (id, text) => this.post({ op: "put", id, text }),
+      drop: (id) => {
+        if (this.dropped.push(id) === 1) setTimeout(() => this.flushDrops(), 0);
+      },
+    });
+  }
+
+  /** A recalculation of `workbook`: what the engine changed in it. */
+  recalculate(workbook: Workbook, options: TripOptions = {}): Promise<RecalcChanges> {
+    return this.call("recalculate_workbook_cmd", { workbook }, workbook, true, options) as Promise<RecalcChanges>;
+  }
+
+  /** Any command; `workbook`, when it stands inside `args`, is sent from its kept runs. */
+  invoke<T>(command: string, args: object, workbook: Workbook | null, options: TripOptions = {}): Promise<T> {
+    return this.call(command, args, workbook, false, options) as Promise<T>;
+  }
+
+  private async call(command: string, args: object, workbook: Workbook | null, recalc: boolean, options: TripOptions): Promise<unknown> {
+    const { signal } = options;
+    if (signal?.aborted) throw abortReason(signal);
+    const plan = await this.text.build(args, workbook, () => this.turn(signal));
+    if (plan === null || signal?.aborted) throw abortReason(signal!);
+    const trip = this.nextTrip++;
+    const answered = new Promise<unknown>((ok, fail) => this.waiting.set(trip, { ok, fail }));
+    this.post({ op: "send", trip, endpoint: this.endpoint, command, pieces: plan.pieces, sheets: recalc ? plan.sheets : null });
+    options.onSent?.();
+    if (signal === undefined) return answered;
+    const stop = () => {
+      if (!this.waiting.has(trip)) return;
+      this.post({ op: "cancel", trip });
+      this.waiting.get(trip)!.fail(abortReason(signal));
+      this.waiting.delete(trip);
+    };
+    signal.addEventListener("abort", stop, { once: true });
+    try {
+      return await answered;
+    } finally {
+      signal.removeEventListener("abort", stop);
+    }
+  }
+
+  private answer(m: FromWorker): void {
+    const waiting = this.waiting.get(m.trip);
+    if (waiting === undefined) return;
+    this.waiting.delete(m.trip);
+    if (!m.ok) {
+      waiting.fail(m.as === "text" ? m.message : m.as === "SyntaxError" ? new SyntaxError(m.message) : new Error(m.message));
+      return;
+    }
+    waiting.ok("changes" in m ? m.changes : m.reply);
+  }
+
+  private post(message: ToWorker): void {
+    this.worker.postMessage(message);
+  }
+
+  private flushDrops(): void {
+    const ids = this.dropped;
+    this.dropped = [];
+    if (ids.length > 0) this.post({ op: "drop", ids });
+  }
+
+  /** One turn of the event loop (a message comes back sooner than a nested timer); false once called off. */
+  private turn(signal: AbortSignal | undefined): Promise<boolean> {
+    return new Promise((ok) => {
+      if (this.channel === null) {
+        this.channel = new MessageChannel();
+        this.channel.port1.onmessage = () => this.turns.shift()?.();
+      }
+      this.turns.push(() => ok(!signal?.aborted));
+      this.channel.port2.postMessage(null);
+    });
+  }
+}

@@ -1,0 +1,30 @@
+// Messages between the page and the round trip's worker.
+import type { RecalcChanges } from "../recalc_changes";
+
+/** Where a worker may post "name\nargs": answered with "1" + reply JSON or "0" + the failure message. */
+export interface Endpoint {
+  url: string;
+  headers: Record<string, string>;
+}
+
+export type ToWorker =
+  /** The text of a run of cell entries, kept under its id until dropped. */
+  | { op: "put"; id: number; text: string }
+  | { op: "drop"; ids: number[] }
+  /**
+   * One command whose argument text is `pieces` (strings as they stand, numbers the runs put
+   * before). With `sheets` (the runs of each sheet's cells) the reply is a recalculation and only
+   * what it changed comes back.
+   */
+  | { op: "send"; trip: number; endpoint: Endpoint; command: string; pieces: (string | number)[]; sheets: number[][] | null }
+  | { op: "cancel"; trip: number };
+
+export type FromWorker =
+  | { trip: number; ok: true; reply: unknown }
+  | { trip: number; ok: true; changes: RecalcChanges }
+  /**
+   * `as`: how the page fails the call, as the shell's own invoke would: with the back end's
+   * message text, with the SyntaxError of a reply that does not read, or with an Error (the
+   * request itself failed).
+   */
+  | { trip: number; ok: false; message: string; as: "text" | "SyntaxError" | "Error" };
