@@ -325,7 +325,19 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
         const excess = ctx.measureText(shown.text).width - (w - 10);
         spill = spillOf({ col, excess, align: shown.align, lastCol, free, width: (k) => sizeOf(layout.cols, k) });
       }
+      if ((spill.left > 0 || spill.right > 0) && p.showGridlines) eraseLines(col, x, w, spill, cond);
       paintCellText(ctx, p, entry, cond, shown, x, y, w, h, spill);
+    };
+    // Gridlines between a running text's cells go, where both sides are plain paper.
+    const plain = (c: number, cond: Rule = null) => {
+      const st = cells?.get(c)?.style;
+      return !inRange(p.selection, row, c) && !st?.fillColor && !st?.borderAll && !cond?.fillColor;
+    };
+    const eraseLines = (col: number, x: number, w: number, spill: Spill, cond: Rule) => {
+      if (!plain(col, cond)) return;
+      ctx.fillStyle = p.palette.paper;
+      for (let k = col + 1, edge = x + w; edge < x + w + spill.right && plain(k); edge += sizeOf(layout.cols, k), k++) ctx.fillRect(edge, y + 1, 1, h - 1);
+      for (let k = col - 1, edge = x; edge > x - spill.left && plain(k); k--, edge -= sizeOf(layout.cols, k + 1)) ctx.fillRect(edge, y + 1, 1, h - 1);
     };
     for (const d of drawn) text(d.entry, d.cond, d.col, d.x, d.w, only !== undefined);
     // Texts of cells beside the view may run into it.

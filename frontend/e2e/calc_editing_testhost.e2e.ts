@@ -1,0 +1,125 @@
+// Everyday spreadsheet editing over the real C++ back end, in the Turkish interface a new user
+// starts in: numbers typed the Turkish way are numbers, sorting keeps each row's formulas on its
+// row, and a long text reads on over the empty cells beside it.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { clickCell, formulaInput, newWorkbook, typeInto } from "./calc_ui";
+import { missingPieces, testNeeding } from "./requires";
+
+const missing = missingPieces([TESTHOST]);
+let host: TestHost;
+let browser: Browser;
+let dataHome: string;
+
+beforeAll(async () => {
+  if (missing.length > 0) return;
+  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-edit-"));
+  host = await startTestHost(dataHome);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.close();
+  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+});
+
+async function freshBook(): Promise<{ page: Page; errors: string[] }> {
+  const opened = await openApp(browser, host.url);
+  await newWorkbook(opened.page);
+  return opened;
+}
+
+/** The engine's value of a cell as the formula bar's result shows it, and the cell's text there. */
+async function cellAt(page: Page, a1: string): Promise<{ input: string; result: string }> {
+  await clickCell(page, a1);
+  const pill = await page.$('[data-testid="calc-formula-result-pill"]');
+  return { input: await formulaInput(page), result: ((await pill?.textContent()) ?? "").replace(/^=\s*/, "") };
+}
+
+/** Canvas pixels of a cell's inner box (CSS pixels) that differ from the paper colour. */
+function inkIn(page: Page, col: number, row: number): Promise<number> {
+  return page.evaluate(
+    ({ col, row }) => {
+      const canvas = document.querySelector<HTMLCanvasElement>('[data-testid="calc-canvas"]')!;
+      const ratio = canvas.width / canvas.getBoundingClientRect().width;
+      const paperText = getComputedStyle(document.documentElement).getPropertyValue("--vm-paper-bg").trim() || "#ffffff";
+      const probe = document.createElement("canvas").getContext("2d")!;
+      probe.fillStyle = paperText;
+      probe.fillRect(0, 0, 1, 1);
+      const paper = probe.getImageData(0, 0, 1, 1).data;
+      const box = { x: 48 + col * 116 + 3, y: 26 + row * 26 + 4, w: 110, h: 18 };
+      const data = canvas.getContext("2d")!.getImageData(box.x * ratio, box.y * ratio, box.w * ratio, box.h * ratio).data;
+      let ink = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if ([0, 1, 2].some((c) => Math.abs(data[i + c] - paper[c]) > 60)) ink++;
+      }
+      return ink;
+    },
+    { col, row },
+  );
+}
+
+testNeeding(missing)("3,5 typed in the Turkish interface is a number that TOPLA sums", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "3,5");
+  await typeInto(page, "A2", "1.234,5");
+  await typeInto(page, "A3", "₺4,25");
+  await typeInto(page, "A4", "=TOPLA(A1:A3)");
+  await expect.poll(async () => (await cellAt(page, "A4")).result, { timeout: 20_000 }).toBe("1242.25");
+  // The text stays as typed.
+  expect((await cellAt(page, "A1")).input).toBe("3,5");
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("sorting rows keeps the header on top and each Tutar equal to its own Adet × Fiyat", async () => {
+  const { page, errors } = await freshBook();
+  const rows = [
+    ["Ad", "Adet", "Fiyat", "Tutar"],
+    ["x", "3", "10", "=B2*C2"],
+    ["y", "1", "20", "=B3*C3"],
+    ["z", "2", "5", "=B4*C4"],
+  ];
+  for (let r = 0; r < rows.length; r++) {
+    for (let c = 0; c < 4; c++) await typeInto(page, `${"ABCD"[c]}${r + 1}`, rows[r][c]);
+  }
+  await expect.poll(async () => (await cellAt(page, "D4")).result, { timeout: 20_000 }).toBe("10");
+  for (const [button, names] of [
+    ["calc-sort-asc-btn", ["y", "z", "x"]],
+    ["calc-sort-desc-btn", ["x", "z", "y"]],
+  ] as const) {
+    await clickCell(page, "B2");
+    await page.click('[data-testid="ribbon-tab-data"]');
+    await page.click(`[data-testid="${button}"]`);
+    await expect.poll(async () => (await cellAt(page, "A2")).input, { timeout: 20_000 }).toBe(names[0]);
+    expect((await cellAt(page, "A1")).input).toBe("Ad");
+    for (let r = 2; r <= 4; r++) {
+      expect((await cellAt(page, `A${r}`)).input).toBe(names[r - 2]);
+      const adet = Number((await cellAt(page, `B${r}`)).input);
+      const fiyat = Number((await cellAt(page, `C${r}`)).input);
+      await expect.poll(async () => (await cellAt(page, `D${r}`)).result, { timeout: 20_000 }).toBe(String(adet * fiyat));
+    }
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+}, 180_000);
+
+testNeeding(missing)("a long text in A1 reads on over an empty B1 and stops at a filled C1", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "THE FIELDS IN THE FILE WOULD BE REQUIRED FOR THE ROOT TAG OF EVERY RECORD");
+  await clickCell(page, "E5");
+  await expect.poll(() => inkIn(page, 1, 0)).toBeGreaterThan(40);
+  expect(await inkIn(page, 3, 0)).toBeGreaterThan(0);
+  await typeInto(page, "C1", "x");
+  await clickCell(page, "E5");
+  // C1 shows its own x at its left edge; nothing of A1's text lies beyond it.
+  await expect.poll(() => inkIn(page, 3, 0)).toBe(0);
+  expect(await inkIn(page, 1, 0)).toBeGreaterThan(40);
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
