@@ -40,6 +40,37 @@ async function timed(page, cdp, act) {
 }
 
 
+/** Main-thread milliseconds per frame of 20 wheel steps over the grid. */
+async function wheelFrame(page, cdp) {
+  const grid = await page.locator('[data-testid="calc-canvas"]').boundingBox();
+  await page.mouse.move(grid.x + 400, grid.y + 300);
+  const steps = 20;
+  return (
+    (await timed(page, cdp, async () => {
+      for (let i = 0; i < steps; i++) {
+        await page.mouse.wheel(i % 3 === 0 ? 40 : 0, 120);
+        await frames(page);
+      }
+    })) / steps
+  );
+}
+
+/** The wheel-scroll frame over a 1,000,000-cell sheet of the given texts. */
+async function measureTexts(cellSource) {
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
+  await page.goto(url);
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await seedWorkbook(page, ...sizes.large, cellSource);
+  await page.click('[data-testid="home-open-btn"]');
+  await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 300_000 });
+  await settle(page);
+  const wheel = await wheelFrame(page, cdp);
+  await page.close();
+  return wheel;
+}
+
 async function measure(rows, cols) {
   const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
   const cdp = await page.context().newCDPSession(page);
@@ -72,15 +103,8 @@ async function measure(rows, cols) {
   // Scrolling is timed once the collector is done with what reading the sheet left behind.
   await settle(page);
 
+  const wheel = await wheelFrame(page, cdp);
   const grid = await page.locator('[data-testid="calc-canvas"]').boundingBox();
-  await page.mouse.move(grid.x + 400, grid.y + 300);
-  const steps = 20;
-  const wheel = (await timed(page, cdp, async () => {
-    for (let i = 0; i < steps; i++) {
-      await page.mouse.wheel(i % 3 === 0 ? 40 : 0, 120);
-      await frames(page);
-    }
-  })) / steps;
 
   // Enter to the committed text drawn, on a cell in view.
   await page.mouse.click(grid.x + 48 + 58, grid.y + 26 + 13 * 3);
@@ -211,6 +235,21 @@ for (const [name, key] of hostOnly ? [] : rows) {
   const goal = key !== "open" && key !== "figures";
   if (goal && ratio > 2) failed = true;
   console.log(name.padEnd(26), a.toFixed(2).padStart(11), b.toFixed(2).padStart(11), ratio.toFixed(2).padStart(8), (goal ? "2x" : "-").padStart(6));
+}
+
+// Long texts are clipped (or run on over empty cells) where short ones fit: the same sheet of each.
+if (!hostOnly) {
+  const short = [];
+  const long = [];
+  const longText = `return "THE FIELDS IN THE FILE WOULD BE REQUIRED FOR THE ROOT TAG OF EVERY RECORD, ROW " + r + " COLUMN " + c;`;
+  for (let r = 0; r < runs; r++) {
+    short.push(await measureTexts(`return "r" + r + "c" + c;`));
+    long.push(await measureTexts(longText));
+  }
+  const mid = (v) => v.slice().sort((a, b) => a - b)[v.length >> 1];
+  const ratio = mid(long) / mid(short);
+  if (ratio > 1.3) failed = true;
+  console.log("wheel-scroll frame, 1,000,000 texts: short", mid(short).toFixed(2), "long", mid(long).toFixed(2), "ratio", ratio.toFixed(2), "goal 1.3x");
 }
 
 if (withHost && existsSync(testhost)) {

@@ -12,10 +12,16 @@ const LIGHT: Palette = { ...DARK, paper: "#fff", text: "#111827" };
 /** The fill style each text was drawn with, by text. */
 function textColours(cells: ReturnType<typeof entry>[], palette: Palette, rules: ConditionalRule[] = []): Map<string, string> {
   const drawn = new Map<string, string>();
+  paintWith(sheet("S", {}, { cells, conditionalRules: rules }), palette, 0, { fillText: (state) => (text: string) => drawn.set(text, String(state.fillStyle)) });
+  return drawn;
+}
+
+/** Paints a sheet onto a stand-in canvas whose methods are `hooks` (text 6 px a character). */
+function paintWith(s: ReturnType<typeof sheet>, palette: Palette, scrollLeft: number, hooks: Record<string, (state: Record<string, unknown>) => unknown>): void {
   const state: Record<string, unknown> = { fillStyle: "#000" };
   const ctx = new Proxy(state, {
     get(target, key) {
-      if (key === "fillText") return (text: string) => drawn.set(text, String(target.fillStyle));
+      if (typeof key === "string" && key in hooks) return hooks[key](target);
       if (key === "measureText") return (text: string) => ({ width: text.length * 6 });
       if (key in target) return target[key as string];
       return () => undefined;
@@ -25,14 +31,13 @@ function textColours(cells: ReturnType<typeof entry>[], palette: Palette, rules:
       return true;
     },
   }) as unknown as CanvasRenderingContext2D;
-  const s = sheet("S", {}, { cells, conditionalRules: rules });
   paintGrid(ctx, {
     width: 800,
     height: 300,
     sheet: s,
     layout: layoutOf(s, 1),
     selection: { startRow: 50, startCol: 0, endRow: 50, endCol: 0 },
-    scroll: { left: 0, top: 0 },
+    scroll: { left: scrollLeft, top: 0 },
     zoom: 1,
     showGridlines: true,
     showFormulas: false,
@@ -41,7 +46,6 @@ function textColours(cells: ReturnType<typeof entry>[], palette: Palette, rules:
     showDataBars: false,
     showHeatmap: false,
   });
-  return drawn;
 }
 
 const styled = (a1: string, raw: string, style: Partial<CellStyle>) => ({ ...entry(a1, raw), style: { ...defaultCellStyle, ...style } });
@@ -74,41 +78,15 @@ function drawnStretches(cells: ReturnType<typeof entry>[], scrollLeft = 0): Map<
   let lastRect = [0, 0, 0, 0];
   const clips: number[][] = [];
   const stack: number[] = [];
-  const state: Record<string, unknown> = { fillStyle: "#000" };
-  const ctx = new Proxy(state, {
-    get(target, key) {
-      if (key === "fillText") return (text: string) => {
-        const c = clips.at(-1) ?? [0, 0, 10_000, 0];
-        drawn.set(text, { from: c[0], to: c[0] + c[2] });
-      };
-      if (key === "measureText") return (text: string) => ({ width: text.length * 6 });
-      if (key === "rect") return (...a: number[]) => (lastRect = a);
-      if (key === "clip") return () => clips.push(lastRect);
-      if (key === "save") return () => stack.push(clips.length);
-      if (key === "restore") return () => (clips.length = stack.pop() ?? 0);
-      if (key in target) return target[key as string];
-      return () => undefined;
+  paintWith(sheet("S", {}, { cells }), LIGHT, scrollLeft, {
+    fillText: () => (text: string) => {
+      const c = clips.at(-1) ?? [0, 0, 10_000, 0];
+      drawn.set(text, { from: c[0], to: c[0] + c[2] });
     },
-    set(target, key, value) {
-      target[key as string] = value;
-      return true;
-    },
-  }) as unknown as CanvasRenderingContext2D;
-  const s = sheet("S", {}, { cells });
-  paintGrid(ctx, {
-    width: 800,
-    height: 300,
-    sheet: s,
-    layout: layoutOf(s, 1),
-    selection: { startRow: 50, startCol: 0, endRow: 50, endCol: 0 },
-    scroll: { left: scrollLeft, top: 0 },
-    zoom: 1,
-    showGridlines: true,
-    showFormulas: false,
-    palette: LIGHT,
-    refRanges: [],
-    showDataBars: false,
-    showHeatmap: false,
+    rect: () => (...a: number[]) => (lastRect = a),
+    clip: () => () => clips.push(lastRect),
+    save: () => () => stack.push(clips.length),
+    restore: () => () => (clips.length = stack.pop() ?? 0),
   });
   return drawn;
 }
