@@ -3,8 +3,8 @@ import type { FormulaRecalcResult, Workbook } from "../../model";
 import { deepCopy } from "../../util/clone";
 import { evaluateFormula, type ValueMap } from "./evaluate";
 import { toEnglishFormula } from "./localize";
+import { literalCellValue } from "../../calc/ops/literal";
 
-const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 const FORMULA_PASSES = 3;
 
 function escapeRegExp(text: string): string {
@@ -40,15 +40,8 @@ export function recalculateInPage(input: Workbook): FormulaRecalcResult {
       }
       cell.formula = null;
       const key = `${cell.row}:${cell.col}`;
-      if (cell.raw === "") {
-        cell.value = { type: "empty" };
-      } else if (DECIMAL.test(trimmed) && Number.isFinite(Number(trimmed))) {
-        cell.value = { type: "number", v: Number(trimmed) };
-        values.set(key, cell.value);
-      } else {
-        cell.value = { type: "text", v: cell.raw };
-        values.set(key, cell.value);
-      }
+      cell.value = literalCellValue(cell.raw, cell.value, workbook.formulaLocale ?? "en");
+      if (cell.value.type !== "empty") values.set(key, cell.value);
     }
     for (let pass = 0; pass < FORMULA_PASSES; pass++) {
       for (const cell of formulas) {

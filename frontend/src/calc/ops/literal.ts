@@ -152,14 +152,15 @@ export function readLiteral(raw: string, locale: FormulaLocale): TypedLiteral {
   return percent(t, locale) ?? money(t, locale) ?? date(t, locale) ?? { value: { type: "text", v: raw }, format: "" };
 }
 
-/** The value the round trip will give a cell whose raw text is typed anew. */
-export function literalValue(raw: string, locale: FormulaLocale): CellValue {
+/**
+ * The value a recalculation gives a cell without a formula: a raw text that reads as a plain
+ * decimal to the number the cell already holds keeps it (files, tools and the other locale write
+ * numbers so); otherwise the typed reading in the workbook's locale.
+ */
+export function literalCellValue(raw: string, stored: CellValue, locale: FormulaLocale): CellValue {
+  const t = raw.replace(WHITE, "");
+  if (locale === "tr" && PLAIN.test(t) && stored.type === "number" && Number(t) === stored.v) return stored;
   return readLiteral(raw, locale).value;
-}
-
-/** Whether the raw text is a plain decimal in the program's own notation. */
-export function isPlainDecimal(raw: string): boolean {
-  return PLAIN.test(raw.replace(WHITE, ""));
 }
 
 /** The formula of a raw text: the trimmed text when it begins with "=", else null. */
