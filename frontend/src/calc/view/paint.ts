@@ -256,9 +256,12 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
       by += lineHeight;
     }
   } else {
-    // A number never runs on: too wide, it shows hashes.
-    if (!showFormula && entry.value.type === "number" && ctx.measureText(text).width > w - 10) text = hashesFor(w - 12, ctx.measureText("#").width);
-    else text = fitted(text, w + spill.left + spill.right, Math.max(8, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom)), align);
+    const fontPx = Math.max(8, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom));
+    // A number never runs on: too wide, it shows hashes. No glyph of the grid's fonts is wider
+    // than 1.2em (a bold W is 1.1em), so a short one surely fits unmeasured.
+    if (!showFormula && entry.value.type === "number" && text.length * fontPx * 1.2 > w - 10 && ctx.measureText(text).width > w - 10) {
+      text = hashesFor(w - 12, ctx.measureText("#").width);
+    } else text = fitted(text, w + spill.left + spill.right, fontPx, align);
     ctx.fillText(text, tx, y + h / 2 + 0.5);
     if (style?.underline && !showFormula) {
       const tw = Math.min(w + spill.left + spill.right - 12, ctx.measureText(text).width);
