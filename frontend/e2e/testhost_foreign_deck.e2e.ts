@@ -1,8 +1,8 @@
 // A deck LibreOffice made opens over the real back end as it looks there: its title and subtitle
 // apart where its layout puts them, on its own white background; its handout PDF is named after the
-// file. Needs soffice.
+// file; saved unedited, its slides go back as the file had them. Needs soffice and unzip.
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -11,7 +11,7 @@ import { ARTIFACTS, launchBrowser, openApp, startTestHost, TESTHOST, type TestHo
 import { boxPt, stageIds } from "./slides_helpers";
 
 const FIXTURE = resolve(import.meta.dirname, "..", "..", "libs", "velmora-ooxml", "interop", "lo_layout_deck.fodp");
-const available = existsSync(TESTHOST) && existsSync("/usr/bin/soffice");
+const available = existsSync(TESTHOST) && existsSync("/usr/bin/soffice") && existsSync("/usr/bin/unzip");
 let host: TestHost;
 let browser: Browser;
 let dataHome: string;
@@ -23,6 +23,7 @@ beforeAll(async () => {
   copyFileSync(FIXTURE, join(dataHome, "Quarterly.fodp"));
   execFileSync("soffice", [`-env:UserInstallation=file://${join(dataHome, "profile")}`, "--headless", "--convert-to", "pptx", "--outdir", dataHome, join(dataHome, "Quarterly.fodp")], { stdio: "ignore" });
   deck = join(dataHome, "Quarterly.pptx");
+  copyFileSync(deck, join(dataHome, "Kept.pptx"));
   host = await startTestHost(dataHome);
   browser = await launchBrowser();
 }, 120_000);
@@ -76,6 +77,32 @@ test.skipIf(!available)("a LibreOffice deck opens with its title and subtitle ap
   await page.click('[data-testid="slides-handout-pdf-btn"]');
   await page.waitForSelector('[data-kind="pdf"]');
   await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]')).toContain("Quarterly (Handout)");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test.skipIf(!available)("saved unedited, each slide of a LibreOffice deck goes back as the file had it", async () => {
+  const file = join(dataHome, "Kept.pptx");
+  const part = (name: string) => execFileSync("unzip", ["-p", file, name]).toString("utf8");
+  const slides = [1, 2, 3, 4].map((n) => `ppt/slides/slide${n}.xml`);
+  const before = slides.map(part);
+  // Slide 2 holds a connector with an arrowhead and a group, which the deck cannot hold itself.
+  expect(before[1]).toContain("tailEnd");
+  expect(before[1]).toContain("<p:grpSp>");
+  const { page, errors } = await openApp(browser, host.url);
+  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="slides-active-canvas"]', { timeout: 15_000 });
+  await expect.poll(() => stageIds(page)).toHaveLength(2);
+  const saved = () => {
+    try {
+      return readFileSync(join(dataHome, "Dranvik", "Velmora", "logs", "velmora.log"), "utf8");
+    } catch {
+      return "";
+    }
+  };
+  await page.keyboard.press("Control+s");
+  await expect.poll(saved, { timeout: 15_000 }).toMatch(/Saved Kept\.pptx/);
+  expect(slides.map(part)).toEqual(before);
   expect(errors).toEqual([]);
   await page.close();
 });

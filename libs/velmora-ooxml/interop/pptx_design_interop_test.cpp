@@ -1,9 +1,11 @@
 // A deck LibreOffice makes (a master with a white background and title and outline
 // placeholders, a title slide, a table, a two-series bar chart, a picture background and notes
-// with a page-number field) opens as it was and, saved unedited, looks as it did: LibreOffice
-// renders the original and the saved deck with the same colours at each slide's corners and
-// each title where it was (within 2% of the slide), and the chart is still a bar chart with
-// both series. Needs soffice, pdftoppm and pdftotext (label interop).
+// with a page-number field, a connector with an arrowhead and a group) opens as it was and,
+// saved unedited, looks as it did: LibreOffice renders the original and the saved deck with the
+// same colours at each slide's corners and each title where it was (within 2% of the slide), the
+// chart is still a bar chart with both series, and LibreOffice still finds the arrowhead and the
+// group, also after a save that edited their slide. Needs soffice, pdftoppm and pdftotext
+// (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -77,6 +79,32 @@ std::map<std::string, std::vector<Box>> word_boxes(const fs::path& pdf) {
   return out;
 }
 
+// Whether LibreOffice, reading a deck back (as flat odp), finds on the page a group and a
+// connector whose line ends in a marker.
+struct ArrowAndGroup {
+  bool arrow = false, group = false;
+  bool operator==(const ArrowAndGroup&) const = default;
+};
+ArrowAndGroup arrow_and_group(const fs::path& fodp, std::size_t page) {
+  const std::string doc = slurp(fodp);
+  std::vector<std::string> pages;
+  for (std::size_t at = doc.find("<draw:page "); at != std::string::npos; at = doc.find("<draw:page ", at + 1)) {
+    pages.push_back(doc.substr(at, doc.find("</draw:page>", at) - at));
+  }
+  ArrowAndGroup out;
+  if (page >= pages.size()) return out;
+  out.group = pages[page].find("<draw:g>") != std::string::npos || pages[page].find("<draw:g ") != std::string::npos;
+  const std::regex connector(R"re(<draw:(?:connector|line) draw:style-name="([^"]+)")re");
+  for (auto it = std::sregex_iterator(pages[page].begin(), pages[page].end(), connector);
+       it != std::sregex_iterator(); ++it) {
+    const std::size_t at = doc.find("<style:style style:name=\"" + (*it)[1].str() + "\"");
+    if (at == std::string::npos) continue;
+    const std::string style = doc.substr(at, doc.find("</style:style>", at) - at);
+    if (style.find("draw:marker-end=\"") != std::string::npos) out.arrow = true;
+  }
+  return out;
+}
+
 TEST(PptxDesignInterop, LibreOfficeDeckSavedUneditedLooksAsItDid) {
   const fs::path dir = fs::temp_directory_path() / ("velmora-pptx-design-" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -129,12 +157,39 @@ TEST(PptxDesignInterop, LibreOfficeDeckSavedUneditedLooksAsItDid) {
     ++series;
   }
   EXPECT_EQ(series, 2u);
-  // No slide writes the background it inherits.
-  for (int n = 1; n <= 3; ++n) {
-    const auto slide = archive.value().get_utf8("ppt/slides/slide" + std::to_string(n) + ".xml");
-    ASSERT_TRUE(slide.ok() && slide.value());
-    EXPECT_EQ(slide.value()->find("<p:bg>"), std::string::npos) << "slide " << n;
+  // No slide writes the background it inherits; untouched, each slide part is the file's own.
+  auto source = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(original, velmora_zipxml::ZipLimits{});
+  ASSERT_TRUE(source.ok());
+  for (int n = 1; n <= 4; ++n) {
+    const std::string name = "ppt/slides/slide" + std::to_string(n) + ".xml";
+    const auto slide = archive.value().get_utf8(name);
+    const auto was = source.value().get_utf8(name);
+    ASSERT_TRUE(slide.ok() && slide.value() && was.ok() && was.value());
+    if (n < 4) {
+      EXPECT_EQ(slide.value()->find("<p:bg>"), std::string::npos) << "slide " << n;
+    }
+    EXPECT_EQ(*slide.value(), *was.value()) << "slide " << n;
   }
+
+  // The table slide edited (its title): the connector and the group, left alone, stay as they were.
+  Presentation edited = deck;
+  for (auto& el : edited.slides[1].elements) {
+    if (el.text == "Sales table") el.text = "Sales figures";
+  }
+  ASSERT_NE(edited.slides[1], deck.slides[1]);
+  auto edited_bytes = write_pptx(edited);
+  ASSERT_TRUE(edited_bytes.ok()) << edited_bytes.error().message();
+  {
+    std::ofstream out(dir / "edited.pptx", std::ios::binary);
+    out << edited_bytes.value();
+  }
+  run("cd '" + dir.string() + "' && soffice " + profile +
+      " --headless --convert-to fodp --outdir back deck.pptx saved.pptx edited.pptx >/dev/null 2>&1");
+  const ArrowAndGroup both{true, true};
+  EXPECT_EQ(arrow_and_group(dir / "back/deck.fodp", 1), both) << "LibreOffice's own deck";
+  EXPECT_EQ(arrow_and_group(dir / "back/saved.fodp", 1), both) << "saved unedited";
+  EXPECT_EQ(arrow_and_group(dir / "back/edited.fodp", 1), both) << "saved with its slide edited";
+  EXPECT_NE(slurp(dir / "back/edited.fodp").find("Sales figures"), std::string::npos);
 
   run("cd '" + dir.string() + "' && soffice " + profile +
       " --headless --convert-to pdf deck.pptx saved.pptx >/dev/null 2>&1");
@@ -147,7 +202,9 @@ TEST(PptxDesignInterop, LibreOfficeDeckSavedUneditedLooksAsItDid) {
     auto b = corners(dir / ("b-" + n + ".ppm"));
     ASSERT_EQ(a.size(), 4u);
     EXPECT_EQ(a, b);
-    if (page < 4) EXPECT_EQ(a[0], (Rgb{255, 255, 255}));
+    if (page < 4) {
+      EXPECT_EQ(a[0], (Rgb{255, 255, 255}));
+    }
   }
   // Each title's first word where it was: within 2% of the page (792 x 446 points here).
   const auto before = word_boxes(dir / "deck.pdf");

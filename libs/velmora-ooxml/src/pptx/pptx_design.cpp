@@ -2,6 +2,7 @@
 // for every slide that uses them.
 #include "pptx/pptx_design.h"
 
+#include "pptx/pptx_shared.h"
 #include "velmora/zipxml/xml_reader.h"
 
 namespace velmora_ooxml::pptx::detail {
@@ -208,6 +209,39 @@ Inheritance DesignCache::for_layout(const std::string& layout_path) {
 Inheritance DesignCache::for_part(const rels::RelationshipMap& rels, std::string_view folder) {
   if (auto layout_path = related_part(rels, "slideLayout", folder)) return for_layout(*layout_path);
   return {};
+}
+
+velmora_model::slides::Slide read_foreign_slide(std::string_view xml, std::size_t position, std::string notes,
+                                                const rels::RelationshipMap& rels, std::string_view folder,
+                                                const velmora_zipxml::SafeZipArchive& archive,
+                                                SlideReadContext* context, DesignCache& designs,
+                                                const std::optional<std::string>& first_master,
+                                                const SlideTheme& theme, SlideOutline* outline) {
+  Inheritance inherit;
+  const std::optional<std::string> layout_path = related_part(rels, "slideLayout", folder);
+  if (layout_path) inherit = designs.for_layout(*layout_path);
+  if (!inherit.master && first_master) inherit = designs.for_master(*first_master);
+  velmora_model::slides::Slide slide =
+      read_part(xml, position, std::move(notes), rels, folder, &archive, context, &inherit, nullptr, outline);
+  if (!slide.background) {
+    const std::optional<std::string>* inherited = nullptr;
+    if (inherit.layout && inherit.layout->background) {
+      inherited = &inherit.layout->background;
+    } else if (inherit.master && inherit.master->background) {
+      inherited = &inherit.master->background;
+    }
+    if (inherited && **inherited != theme.background) {
+      if (context) {
+        ReadBudget b{context->budget_used};
+        if (!b.take((*inherited)->size())) context->budget_spent = true;
+        context->budget_used = b.used;
+      }
+      slide.background = **inherited;
+    }
+  }
+  // The layout travels with the slide, so that a save relates it to the same one.
+  if (layout_path && inherit.layout) slide.layout = *layout_path;
+  return slide;
 }
 
 SlideTheme DesignCache::slide_theme(const Inheritance& inh) {

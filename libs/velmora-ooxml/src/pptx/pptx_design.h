@@ -95,12 +95,35 @@ class DesignCache {
   void note_targets(const rels::RelationshipMap& rels, std::string_view folder);
 };
 
+// Where a slide part's shapes lie in its text, so that a save can write them back as they were.
+struct SlideOutline {
+  std::string root_attrs;  // the attributes of the part's root element: its namespaces
+  struct Piece {
+    std::size_t begin = 0, end = 0;    // byte range of one child of the shape tree
+    std::size_t first = 0, count = 0;  // the elements it gave, in the slide's element list
+  };
+  std::vector<Piece> pieces;  // in document order
+};
+
 // One slide, layout or master part through the slide pass; `design`, when given, receives what
-// the part passes on to the parts below it.
+// the part passes on to the parts below it, `outline` where the slide's shapes lie.
 velmora_model::slides::Slide read_part(std::string_view xml, std::size_t position, std::string notes,
                                        const rels::RelationshipMap& rels, std::string_view folder,
                                        const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context,
-                                       const Inheritance* inherit, PartDesign* design);
+                                       const Inheritance* inherit, PartDesign* design,
+                                       SlideOutline* outline = nullptr);
+
+// A slide of a deck from another program: it inherits from its layout (else from the first
+// master), shows the background it inherits unless that is the deck theme's, and names its
+// layout's part as its layout. The reader and the writer's check for untouched slides both
+// read slides through this, so that the two agree.
+velmora_model::slides::Slide read_foreign_slide(std::string_view xml, std::size_t position, std::string notes,
+                                                const rels::RelationshipMap& rels, std::string_view folder,
+                                                const velmora_zipxml::SafeZipArchive& archive,
+                                                SlideReadContext* context, DesignCache& designs,
+                                                const std::optional<std::string>& first_master,
+                                                const velmora_model::slides::SlideTheme& theme,
+                                                SlideOutline* outline = nullptr);
 
 std::string folder_of(std::string_view part);
 std::string rels_path_of(std::string_view part);

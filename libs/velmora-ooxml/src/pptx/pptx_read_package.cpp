@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "pptx/pptx_design.h"
+#include "pptx/pptx_presentation_part.h"
 #include "pptx/pptx_shared.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -28,66 +29,6 @@ using velmora_zipxml::xml_utils::decode_general_ref;
 using velmora_zipxml::xml_utils::decode_text;
 using velmora_zipxml::xml_utils::get_attr;
 using namespace detail;
-
-struct PresentationPart {
-  std::vector<std::string> slide_rel_ids;
-  std::vector<std::string> master_rel_ids;
-  bool has_deck_meta = false;
-  bool keeps_design = false;  // written over another program's design
-  std::string deck_meta_attrs;
-  double width_pt = 960;
-  double height_pt = 540;
-  SlideTheme theme = SlideTheme::deep_sea();
-  bool show_slide_numbers = false;
-  std::optional<std::string> footer_text;
-};
-
-void apply_deck_meta(const xml::Tag& tag, PresentationPart& out) {
-  if (get_attr(tag, "showSlideNumbers") == std::optional<std::string>("1")) out.show_slide_numbers = true;
-  if (auto footer = get_attr(tag, "footerText"); footer && !footer->empty()) out.footer_text = std::move(*footer);
-  SlideTheme& t = out.theme;
-  const std::pair<const char*, std::string*> fields[] = {
-      {"themeName", &t.name},       {"background", &t.background}, {"surface", &t.surface},
-      {"primary", &t.primary},      {"accent", &t.accent},         {"textPrimary", &t.text_primary},
-      {"textMuted", &t.text_muted}, {"fontHeading", &t.font_heading}, {"fontBody", &t.font_body}};
-  for (const auto& [attr, field] : fields) {
-    if (auto v = get_attr(tag, attr)) *field = std::move(*v);
-  }
-}
-
-PresentationPart parse_presentation_xml(std::string_view text) {
-  PresentationPart out;
-  xml::XmlReader reader(text);
-  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
-       e = reader.next()) {
-    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
-    const std::string_view name = e.tag.local_name();
-    if (name == "deckMeta") {
-      out.has_deck_meta = true;
-      out.keeps_design = get_attr(e.tag, "keepsDesign") == std::optional<std::string>("1");
-      out.deck_meta_attrs = std::string(e.tag.attrs);
-      apply_deck_meta(e.tag, out);
-    } else if (name == "sldMasterId") {
-      if (auto rid = get_attr(e.tag, "r:id")) out.master_rel_ids.push_back(std::move(*rid));
-    } else if (name == "sldId") {
-      auto id = get_attr(e.tag, "id");
-      if (id && id->size() >= 3 && id->starts_with("rId")) {
-        out.slide_rel_ids.push_back(std::move(*id));
-      } else if (auto rid = get_attr(e.tag, "r:id")) {
-        out.slide_rel_ids.push_back(std::move(*rid));
-      }
-    } else if (name == "sldSz") {
-      // A side of zero or less would make every slide invisible; it is unreadable like text.
-      if (auto cx = get_attr(e.tag, "cx")) {
-        if (auto v = parse_int(*cx); v && *v > 0) out.width_pt = static_cast<double>(*v) / kEmuPerPoint;
-      }
-      if (auto cy = get_attr(e.tag, "cy")) {
-        if (auto v = parse_int(*cy); v && *v > 0) out.height_pt = static_cast<double>(*v) / kEmuPerPoint;
-      }
-    }
-  }
-  return out;
-}
 
 SlideAspect aspect_of(double width, double height) {
   const double r = width / height;
@@ -253,8 +194,9 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
       presentation_rels_xml ? rels::parse_rels(*presentation_rels_xml) : rels::RelationshipMap{};
   PresentationPart part = parse_presentation_xml(*presentation_xml);
 
-  // A deck from another program keeps its package description, presentation part and charts,
-  // so that a save can put back what the deck does not hold; its theme part gives the theme.
+  // A deck from another program keeps its package description, presentation part, slides and
+  // charts, so that a save can put back what the deck does not hold; its theme part gives the
+  // theme.
   const bool foreign = !part.has_deck_meta || part.keeps_design;
   std::unordered_set<std::string> consumed = {"_rels/.rels", "docProps/core.xml"};
   if (!foreign) {
@@ -263,13 +205,7 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
     }
   }
   detail::DesignCache designs(archive);
-  std::optional<std::string> first_master;
-  for (const std::string& id : part.master_rel_ids) {
-    if (auto it = presentation_rels.find(id); it != presentation_rels.end()) {
-      first_master = rels::resolve_rel_path("ppt", it->second.target);
-      break;
-    }
-  }
+  const std::optional<std::string> first_master = detail::first_master(part, presentation_rels);
   if (foreign && first_master) {
     part.theme = detail::DesignCache::slide_theme(designs.for_master(*first_master));
     // Settings saved over the design (a theme chosen in the editor) apply on top of it.
@@ -278,19 +214,19 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
   SlideReadContext context;
   context.keep_charts = foreign;
   std::vector<Slide> slides;
-  for (std::size_t i = 0; i < part.slide_rel_ids.size(); ++i) {
-    std::string slide_path;
-    if (auto it = presentation_rels.find(part.slide_rel_ids[i]); it != presentation_rels.end()) {
-      slide_path = rels::resolve_rel_path("ppt", it->second.target);
-    } else {
-      slide_path = "ppt/slides/slide" + std::to_string(i + 1) + ".xml";
-    }
+  std::unordered_set<std::string> seen;
+  const std::vector<std::string> slide_paths = detail::slide_paths(part, presentation_rels);
+  for (std::size_t i = 0; i < slide_paths.size(); ++i) {
+    const std::string& slide_path = slide_paths[i];
     // A slide listed twice is read once: a list repeating one large slide would otherwise
     // cost its whole pass again for every entry.
-    if (!consumed.insert(slide_path).second) continue;
+    if (!seen.insert(slide_path).second) continue;
     const std::size_t slash = slide_path.rfind('/');
     const std::string rels_path = "ppt/slides/_rels/" + slide_path.substr(slash + 1) + ".rels";
-    consumed.insert(rels_path);
+    if (!foreign) {
+      consumed.insert(slide_path);
+      consumed.insert(rels_path);
+    }
     VZ_TRY_ASSIGN(auto slide_xml, archive.get_utf8(slide_path));
     if (!slide_xml) continue;
     VZ_TRY_ASSIGN(auto slide_rels_xml, archive.get_utf8(rels_path));
@@ -325,34 +261,13 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
     context.slide_index = slides.size();
     const std::string folder = detail::folder_of(slide_path);
     // Decks of ours hold everything in their slides.
-    detail::Inheritance inherit;
-    std::optional<std::string> layout_path;
     if (foreign) {
-      layout_path = detail::related_part(slide_rels, "slideLayout", folder);
-      if (layout_path) inherit = designs.for_layout(*layout_path);
-      if (!inherit.master && first_master) inherit = designs.for_master(*first_master);
+      slides.push_back(detail::read_foreign_slide(*slide_xml, i, std::move(notes), slide_rels, folder, archive,
+                                                  &context, designs, first_master, part.theme));
+    } else {
+      slides.push_back(detail::read_part(*slide_xml, i, std::move(notes), slide_rels, folder, &archive, &context,
+                                         nullptr, nullptr));
     }
-    Slide slide = detail::read_part(*slide_xml, i, std::move(notes), slide_rels, folder, &archive, &context, &inherit,
-                                    nullptr);
-    // A slide without a background of its own shows its layout's, else its master's; it stays
-    // without one where that is the deck's theme background.
-    if (!slide.background) {
-      const std::optional<std::string>* inherited = nullptr;
-      if (inherit.layout && inherit.layout->background) {
-        inherited = &inherit.layout->background;
-      } else if (inherit.master && inherit.master->background) {
-        inherited = &inherit.master->background;
-      }
-      if (inherited && **inherited != part.theme.background) {
-        ReadBudget b{context.budget_used};
-        if (!b.take((*inherited)->size())) context.budget_spent = true;
-        context.budget_used = b.used;
-        slide.background = **inherited;
-      }
-    }
-    // The layout travels with the slide, so that a save relates it to the same one.
-    if (layout_path && inherit.layout) slide.layout = *layout_path;
-    slides.push_back(std::move(slide));
     if (context.budget_spent) break;
   }
   if (context.budget_spent) {

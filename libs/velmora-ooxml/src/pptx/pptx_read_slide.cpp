@@ -44,45 +44,81 @@ class SlidePass {
  public:
   SlidePass(std::size_t position, const rels::RelationshipMap& rels, std::string_view folder,
             const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context, const Inheritance* inherit,
-            PartDesign* design)
+            PartDesign* design, SlideOutline* outline)
       : slide_number_(position + 1), rels_(rels), folder_(folder), archive_(archive), context_(context),
-        inherit_(inherit ? *inherit : Inheritance{}), design_(design) {}
+        inherit_(inherit ? *inherit : Inheritance{}), design_(design), outline_(outline) {}
 
   Slide run(std::string_view text, std::string notes) {
     xml::XmlReader reader(text);
-    for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
-         e = reader.next()) {
+    for (;;) {
+      const std::size_t begin = reader.position();
+      const xml::Event e = reader.next();
+      if (e.kind == xml::EventKind::Eof || e.kind == xml::EventKind::Error) break;
       if (spent()) break;
+      if (outline_) outline_before(e, begin);
       if (skip_depth_ > 0) {
         if (e.kind == xml::EventKind::Start) ++skip_depth_;
         if (e.kind == xml::EventKind::End) --skip_depth_;
-        continue;
+      } else {
+        switch (e.kind) {
+          case xml::EventKind::Start:
+            start(e.tag);
+            break;
+          case xml::EventKind::Empty:
+            empty(e.tag);
+            break;
+          case xml::EventKind::End:
+            end(e.tag.local_name());
+            break;
+          case xml::EventKind::Text:
+            if (in_t_ && !in_number_field_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_text(e.text);
+            break;
+          case xml::EventKind::GeneralRef:
+            if (in_t_ && !in_number_field_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_general_ref(e.text);
+            break;
+          default:
+            break;
+        }
       }
-      switch (e.kind) {
-        case xml::EventKind::Start:
-          start(e.tag);
-          break;
-        case xml::EventKind::Empty:
-          empty(e.tag);
-          break;
-        case xml::EventKind::End:
-          end(e.tag.local_name());
-          break;
-        case xml::EventKind::Text:
-          if (in_t_ && !in_number_field_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_text(e.text);
-          break;
-        case xml::EventKind::GeneralRef:
-          if (in_t_ && !in_number_field_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_general_ref(e.text);
-          break;
-        default:
-          break;
-      }
+      if (outline_) outline_after(e, reader.position());
     }
     return assemble(std::move(notes));
   }
 
  private:
   bool spent() const { return context_ && context_->budget_spent; }
+
+  // The shape tree's children, each with the elements it gave; their depth is the tree's plus one.
+  void outline_before(const xml::Event& e, std::size_t begin) {
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) return;
+    if (depth_ == 0 && e.kind == xml::EventKind::Start && outline_->root_attrs.empty()) {
+      outline_->root_attrs = std::string(e.tag.attrs);
+    }
+    const std::string_view name = e.tag.local_name();
+    if (tree_depth_ && depth_ == *tree_depth_ + 1 && name != "nvGrpSpPr" && name != "grpSpPr" && name != "extLst") {
+      outline_->pieces.push_back({begin, begin, elements_.size(), 0});
+      piece_open_ = true;
+    }
+    if (e.kind == xml::EventKind::Start) {
+      if (!tree_depth_ && !tree_done_ && name == "spTree") tree_depth_ = depth_;
+      ++depth_;
+    }
+  }
+
+  void outline_after(const xml::Event& e, std::size_t end) {
+    if (e.kind == xml::EventKind::End && depth_ > 0) --depth_;
+    if (e.kind != xml::EventKind::End && e.kind != xml::EventKind::Empty) return;
+    if (!tree_depth_) return;
+    if (piece_open_ && depth_ == *tree_depth_ + 1) {
+      SlideOutline::Piece& p = outline_->pieces.back();
+      p.end = end;
+      p.count = elements_.size() - p.first;
+      piece_open_ = false;
+    } else if (e.kind == xml::EventKind::End && depth_ == *tree_depth_) {
+      tree_depth_.reset();
+      tree_done_ = true;
+    }
+  }
   bool take(std::uint64_t n) {
     if (!context_) return true;
     ReadBudget b{context_->budget_used};
@@ -563,6 +599,12 @@ class SlidePass {
   void picture(const xml::Tag& tag) {
     const auto path = target_part(get_attr(tag, "embed"));
     if (!path || !archive_) return;
+    if (context_ && context_->picture_paths_only) {
+      context_->uses.push_back({context_->slide_index, in_bg_ ? std::nullopt : std::optional(elements_.size()), *path});
+      (in_bg_ ? background_ : image_url_) = std::string();
+      if (in_bg_) background_picture_.clear();
+      return;
+    }
     if (!context_) {
       const auto bytes = archive_->get_bytes(*path);
       if (!bytes) return;
@@ -764,6 +806,10 @@ class SlidePass {
   SlideReadContext* context_;
   const Inheritance inherit_;
   PartDesign* design_;
+  SlideOutline* outline_;
+  std::size_t depth_ = 0;
+  std::optional<std::size_t> tree_depth_;
+  bool tree_done_ = false, piece_open_ = false;
 
   bool in_sp_ = false, in_sp_pr_ = false, in_xfrm_ = false, in_solid_fill_ = false, in_ln_ = false;
   bool in_pic_ = false, in_bg_ = false, in_grad_fill_ = false, in_graphic_frame_ = false, in_tbl_ = false;
@@ -856,15 +902,15 @@ void place_pictures(SlideReadContext& context, std::vector<Slide>& slides) {
 
 Slide parse_slide_xml(std::string_view xml, std::size_t position, std::string notes, const rels::RelationshipMap& rels,
                       const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context) {
-  return SlidePass(position, rels, "ppt/slides", archive, context, nullptr, nullptr).run(xml, std::move(notes));
+  return SlidePass(position, rels, "ppt/slides", archive, context, nullptr, nullptr, nullptr).run(xml, std::move(notes));
 }
 
 namespace detail {
 
 Slide read_part(std::string_view xml, std::size_t position, std::string notes, const rels::RelationshipMap& rels,
                 std::string_view folder, const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context,
-                const Inheritance* inherit, PartDesign* design) {
-  return SlidePass(position, rels, folder, archive, context, inherit, design).run(xml, std::move(notes));
+                const Inheritance* inherit, PartDesign* design, SlideOutline* outline) {
+  return SlidePass(position, rels, folder, archive, context, inherit, design, outline).run(xml, std::move(notes));
 }
 
 }  // namespace detail

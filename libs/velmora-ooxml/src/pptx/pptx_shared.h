@@ -62,6 +62,20 @@ inline std::string_view trim_ws(std::string_view s) {
   return s;
 }
 
+// The data URL of a picture background, "url(data:…)" with optional quotes; nothing for any
+// other background.
+inline std::optional<std::string_view> background_picture(std::string_view background) {
+  std::string_view t = trim_ws(background);
+  if (t.size() <= 4 || !t.starts_with("url(") || !t.ends_with(")")) return std::nullopt;
+  std::string_view inside = trim_ws(t.substr(4, t.size() - 5));
+  while (!inside.empty() && inside.front() == '"') inside.remove_prefix(1);
+  while (!inside.empty() && inside.back() == '"') inside.remove_suffix(1);
+  while (!inside.empty() && inside.front() == '\'') inside.remove_prefix(1);
+  while (!inside.empty() && inside.back() == '\'') inside.remove_suffix(1);
+  if (!inside.starts_with("data:")) return std::nullopt;
+  return inside;
+}
+
 // The bytes a read copies into the deck (texts, pictures, cells, chart points, and a fixed
 // cost per element), so that a small file repeating one large picture or text on thousands
 // of slides cannot grow without bound.

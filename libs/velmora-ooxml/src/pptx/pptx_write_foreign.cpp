@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "pptx/pptx_presentation_part.h"
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -29,15 +30,6 @@ std::optional<std::string> decode(const PassthroughPart& part) {
   return std::move(bytes.value());
 }
 
-bool is_chart_part(std::string_view path) {
-  return path.starts_with("ppt/charts/") && path.find('/', 11) == std::string_view::npos && path.ends_with(".xml");
-}
-
-// "../slideLayouts/x.xml" for "ppt/slideLayouts/x.xml".
-std::string from_slides(std::string_view path) {
-  return path.starts_with("ppt/") ? "../" + std::string(path.substr(4)) : "/" + std::string(path);
-}
-
 // Numbers in names sort by value, so that slideLayout2 comes before slideLayout10.
 bool natural_less(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size();
@@ -51,6 +43,14 @@ struct Range {
 
 }  // namespace
 
+bool is_chart_part(std::string_view path) {
+  return path.starts_with("ppt/charts/") && path.find('/', 11) == std::string_view::npos && path.ends_with(".xml");
+}
+
+std::string from_slides(std::string_view path) {
+  return path.starts_with("ppt/") ? "../" + std::string(path.substr(4)) : "/" + std::string(path);
+}
+
 std::unique_ptr<ForeignDesign> ForeignDesign::from(const Presentation& deck) {
   const PassthroughPart* presentation = nullptr;
   for (const auto& p : deck.passthrough) {
@@ -62,32 +62,43 @@ std::unique_ptr<ForeignDesign> ForeignDesign::from(const Presentation& deck) {
   if (!text) return nullptr;
   out->presentation_ = std::move(*text);
 
+  for (const auto& p : deck.passthrough) {
+    if (p.path == "ppt/_rels/presentation.xml.rels") {
+      if (auto bytes = decode(p)) out->presentation_rels_ = std::move(*bytes);
+    }
+  }
+  const rels::RelationshipMap rels = rels::parse_rels(out->presentation_rels_);
+  const PresentationPart part = parse_presentation_xml(out->presentation_);
+  out->originals_ = slide_paths(part, rels);
+  out->first_master_ = first_master(part, rels);
+  const std::set<std::string> originals(out->originals_.begin(), out->originals_.end());
+
+  // The archive the slides are read again from: the design, the file's slides and charts.
   velmora_zipxml::ZipBuilder design;
   bool design_ok = true;
   for (const auto& p : deck.passthrough) {
     out->parts_.insert(p.path);
     const bool design_part = p.path.starts_with("ppt/slideLayouts/") || p.path.starts_with("ppt/slideMasters/") ||
                              p.path.starts_with("ppt/theme/") || p.path.starts_with("ppt/media/");
-    if (p.path == "ppt/_rels/presentation.xml.rels" || p.path == "[Content_Types].xml" || design_part ||
-        is_chart_part(p.path)) {
+    const bool slide_part = originals.contains(p.path) ||
+                            (p.path.ends_with(".rels") && p.path.starts_with("ppt/slides/_rels/"));
+    if (p.path == "[Content_Types].xml" || design_part || slide_part || is_chart_part(p.path)) {
       auto bytes = decode(p);
       if (!bytes) continue;
-      if (p.path == "ppt/_rels/presentation.xml.rels") {
-        out->presentation_rels_ = std::move(*bytes);
-      } else if (p.path == "[Content_Types].xml") {
+      if (p.path == "[Content_Types].xml") {
         out->content_types_ = std::move(*bytes);
-      } else if (is_chart_part(p.path)) {
-        if (auto chart = parse_chart_xml(*bytes)) out->charts_.push_back({p.path, std::move(*chart)});
-      } else {
-        if (p.path.starts_with("ppt/slideLayouts/") && !p.path.starts_with("ppt/slideLayouts/_rels/")) {
-          out->layouts_.push_back(p.path);
-          // A blank layout suits slides made in the editor.
-          if (out->default_layout_.empty() && bytes->substr(0, 2000).find("type=\"blank\"") != std::string::npos) {
-            out->default_layout_ = p.path;
-          }
-        }
-        if (!design.add_bytes(p.path, std::move(*bytes)).ok()) design_ok = false;
+        continue;
       }
+      if (is_chart_part(p.path)) {
+        if (auto chart = parse_chart_xml(*bytes)) out->charts_.push_back({p.path, std::move(*chart)});
+      } else if (p.path.starts_with("ppt/slideLayouts/") && !p.path.starts_with("ppt/slideLayouts/_rels/")) {
+        out->layouts_.push_back(p.path);
+        // A blank layout suits slides made in the editor.
+        if (out->default_layout_.empty() && bytes->substr(0, 2000).find("type=\"blank\"") != std::string::npos) {
+          out->default_layout_ = p.path;
+        }
+      }
+      if (!design.add_bytes(p.path, std::move(*bytes)).ok()) design_ok = false;
     }
   }
   std::sort(out->layouts_.begin(), out->layouts_.end(), natural_less);
@@ -108,23 +119,19 @@ std::unique_ptr<ForeignDesign> ForeignDesign::from(const Presentation& deck) {
   }
   out->designs_ = std::make_unique<DesignCache>(*out->archive_);
 
-  const rels::RelationshipMap rels = rels::parse_rels(out->presentation_rels_);
   if (auto notes = related_part(rels, "notesMaster", "ppt"); notes && out->parts_.contains(*notes)) {
     out->notes_master_ = from_slides(*notes);
   }
-  // The theme the reader built from the first master of the slide-master list.
-  xml::XmlReader reader(out->presentation_);
-  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
-       e = reader.next()) {
-    if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && e.tag.local_name() == "sldMasterId") {
-      auto id = get_attr(e.tag, "r:id");
-      if (auto it = id ? rels.find(*id) : rels.end(); it != rels.end()) {
-        out->file_theme_ = DesignCache::slide_theme(out->designs_->for_master(rels::resolve_rel_path("ppt", it->second.target)));
-        break;
-      }
-    }
+  // The theme the reader built from the first master of the slide-master list, and the one it
+  // gave the deck (with the settings saved over the design).
+  out->file_theme_ = out->first_master_ ? DesignCache::slide_theme(out->designs_->for_master(*out->first_master_))
+                                        : SlideTheme::deep_sea();
+  PresentationPart with_settings = part;
+  if (out->first_master_) {
+    with_settings.theme = out->file_theme_;
+    if (part.has_deck_meta) apply_deck_meta(xml::Tag{"deckMeta", part.deck_meta_attrs}, with_settings);
   }
-  if (out->file_theme_.name.empty()) out->file_theme_ = SlideTheme::deep_sea();
+  out->read_theme_ = std::move(with_settings.theme);
   return out;
 }
 
@@ -338,6 +345,11 @@ std::string ForeignDesign::content_types(const std::vector<std::string>& names, 
 
 std::vector<PassthroughPart> ForeignDesign::kept_parts(const std::vector<PassthroughPart>& parts) const {
   std::set<std::string> dropped = {"ppt/presentation.xml", "ppt/_rels/presentation.xml.rels", "[Content_Types].xml"};
+  // The slides are written anew or copied under their new names.
+  for (const std::string& path : originals_) {
+    dropped.insert(path);
+    dropped.insert("ppt/slides/_rels/" + path.substr(path.rfind('/') + 1) + ".rels");
+  }
   for (const KeptChart& k : charts_) {
     if (k.claimed) continue;
     dropped.insert(k.path);

@@ -202,6 +202,7 @@ std::string notes_master_xml() {
 OoxmlResult<std::string> write_over_design(const Presentation& deck, detail::ForeignDesign& design) {
   PackageState state;
   state.foreign = &design;
+  design.plan(deck);
   std::string added_rels;
   bool any_notes = false;
   for (std::size_t i = 0; i < deck.slides.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "pptx/pptx_shared.h"
@@ -12,6 +13,7 @@
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/pptx_writer.h"
 #include "velmora/ooxml/rels.h"
+#include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
 namespace velmora_ooxml::pptx::detail {
@@ -132,19 +134,42 @@ class SlideWriter {
       : slide_(slide), n_(n), deck_(deck), state_(state) {}
 
   Status<> run() {
-    rels_ = std::string(kXmlDecl) +
-            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     ForeignDesign* foreign = state_.foreign;
+    const KeptSlide* kept = foreign ? foreign->kept(n_ - 1) : nullptr;
+    start_relationships();
+    if (kept) {
+      bool ok = false;
+      VZ_TRY_ASSIGN(ok, keep_relationships(*kept));
+      if (!ok) {
+        kept = nullptr;
+        start_relationships();
+      }
+    }
+    if (kept && kept->whole) return write_whole(*kept);
     const std::string layout = foreign ? foreign->layout_target(slide_) : std::string();
-    relationship(rels_, "rIdLayout", "slideLayout", layout.empty() ? "../slideLayouts/slideLayout1.xml" : layout);
+    add_rel("rIdLayout", type_uri("slideLayout"), layout.empty() ? "../slideLayouts/slideLayout1.xml" : layout);
     std::string bg;
     // Over another program's design a slide that shows what its layout shows keeps inheriting it.
     if (!foreign || !foreign->background_inherited(slide_, deck_.theme)) {
       VZ_TRY_ASSIGN(bg, background());
     }
     std::size_t shape_id = 2;
-    for (const SlideElement& el : slide_.elements) {
+    std::size_t loose = 0;
+    auto loose_before = [&](std::size_t j) {
+      for (; kept && loose < kept->loose.size() && kept->loose[loose].first <= j; ++loose) {
+        tree_ += piece_text(*kept, kept->loose[loose].second);
+      }
+    };
+    for (std::size_t j = 0; j < slide_.elements.size(); ++j) {
+      const SlideElement& el = slide_.elements[j];
+      loose_before(j);
+      if (kept && kept->piece_at[j] != KeptSlide::kAnew) {
+        // The file's own shape, as it was: connector ends, groups, effects and all.
+        if (kept->piece_at[j] != KeptSlide::kHeld) tree_ += piece_text(*kept, kept->piece_at[j]);
+        continue;
+      }
       ++shape_id;
+      while (kept && kept->shape_ids.contains(std::to_string(shape_id))) ++shape_id;
       const Geometry g{emu(el.x_pt), emu(el.y_pt), extent(el.width_pt), extent(el.height_pt), rot_attr(el.rotation_deg)};
       if (el.kind == SlideElementKind::image && el.image_data_url) {
         VZ_TRY(picture(el, g, shape_id));
@@ -156,6 +181,7 @@ class SlideWriter {
         shape(el, g, shape_id);
       }
     }
+    loose_before(SIZE_MAX);
     VZ_TRY(notes());
     rels_ += "</Relationships>";
 
@@ -174,7 +200,22 @@ class SlideWriter {
     part +=
         " xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n  <p:cSld";
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    // Kept pieces may use the file's other namespaces; its root's other settings stay too.
+    if (kept) {
+      for (const auto& a : velmora_zipxml::xml::Tag{"p:sld", kept->root_attrs}.attributes()) {
+        if (a.malformed || a.repeated || a.name == "show" || a.name == "xmlns:p" || a.name == "xmlns:a" ||
+            a.name == "xmlns:r") {
+          continue;
+        }
+        part += " ";
+        part += a.name;
+        part += "=\"";
+        part += a.raw_value;
+        part += "\"";
+      }
+    }
+    part += ">\n  <p:cSld";
     // A title of its own (typed apart from the slide's text) travels as the slide's name.
     if (!slide_.title.empty() && slide_.title != title_from_text(slide_, n_)) {
       part += " name=\"" + attr_escape(slide_.title) + "\"";
@@ -194,6 +235,65 @@ class SlideWriter {
   }
 
  private:
+  static std::string type_uri(std::string_view type) { return std::string(kRelNs) + std::string(type); }
+
+  void start_relationships() {
+    rels_ = std::string(kXmlDecl) +
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    rel_keys_.clear();
+  }
+
+  // Adds a relationship under this id, or under the id with a number after it when a kept
+  // piece already uses the id for another target; the id it got.
+  std::string add_rel(std::string id, std::string_view type, std::string_view target,
+                      const std::optional<std::string>& mode = std::nullopt) {
+    const std::string key = std::string(type) + ' ' + std::string(target);
+    const std::string base = id;
+    for (int k = 2;; ++k) {
+      auto [it, fresh] = rel_keys_.try_emplace(id, key);
+      if (fresh) break;
+      if (it->second == key) return id;
+      id = base + "_" + std::to_string(k);
+    }
+    rels_ += "<Relationship Id=\"" + xml_escape(id) + "\" Type=\"" + xml_escape(type) + "\" Target=\"" +
+             xml_escape(target) + "\"";
+    if (mode) rels_ += " TargetMode=\"" + xml_escape(*mode) + "\"";
+    rels_ += "/>";
+    return id;
+  }
+
+  // The relationships a kept slide or its pieces name, under their own ids; false when a picture
+  // they show no longer decodes, so that the slide is written anew.
+  velmora_zipxml::Result<bool> keep_relationships(const KeptSlide& kept) {
+    for (const KeptRelationship& r : kept.rels) {
+      std::string target = r.target;
+      if (!r.data_url.empty()) {
+        const PackageState::Media* m = nullptr;
+        VZ_TRY_ASSIGN(m, media_part(r.data_url));
+        if (!m) return false;
+        target = "../media/" + m->file;
+      } else if (r.slide > 0) {
+        target = "slide" + std::to_string(r.slide) + ".xml";
+      }
+      add_rel(r.id, r.type, target, r.target_mode);
+    }
+    return true;
+  }
+
+  static std::string_view piece_text(const KeptSlide& kept, std::size_t piece) {
+    const auto& p = kept.pieces[piece];
+    return kept.xml.substr(p.begin, p.end - p.begin);
+  }
+
+  // The file's slide part as it was, with relationships to where its parts are now.
+  Status<> write_whole(const KeptSlide& kept) {
+    VZ_TRY(notes());
+    rels_ += "</Relationships>";
+    const std::string name = std::to_string(n_);
+    VZ_TRY(state_.builder.add_bytes("ppt/slides/slide" + name + ".xml", std::string(kept.xml)));
+    VZ_TRY(state_.builder.add_bytes("ppt/slides/_rels/slide" + name + ".xml.rels", std::move(rels_)));
+    return {};
+  }
   // A data URL's payload, decoded; nothing when it is missing or not valid base64.
   static std::optional<std::string> decode(std::string_view payload) {
     payload = trim_ws(payload);
@@ -206,6 +306,16 @@ class SlideWriter {
   // The media part of a picture (added the first time the deck uses it) and this slide's
   // relationship to it; the relationship id, or nothing when the data URL does not decode.
   velmora_zipxml::Result<std::optional<std::string>> media(std::string_view data_url, std::string_view id_prefix) {
+    const PackageState::Media* m = nullptr;
+    VZ_TRY_ASSIGN(m, media_part(data_url));
+    if (!m) return std::optional<std::string>();
+    return std::optional<std::string>(add_rel(std::string(id_prefix) + std::to_string(m->number), type_uri("image"),
+                                              "../media/" + m->file));
+  }
+
+  // The media part of a picture, added the first time the deck uses it; null when the data URL
+  // does not decode.
+  velmora_zipxml::Result<const PackageState::Media*> media_part(std::string_view data_url) {
     auto found = state_.media.find(data_url);
     if (found == state_.media.end()) {
       PackageState::Media m;
@@ -223,28 +333,17 @@ class SlideWriter {
       found = state_.media.emplace(data_url, std::move(m)).first;
     }
     const PackageState::Media& m = found->second;
-    if (m.file.empty()) return std::optional<std::string>();
-    std::string id = std::string(id_prefix) + std::to_string(m.number);
-    if (rel_ids_.insert(id).second) relationship(rels_, id, "image", "../media/" + m.file);
-    return std::optional<std::string>(std::move(id));
+    return m.file.empty() ? nullptr : &m;
   }
 
   velmora_zipxml::Result<std::string> background() {
     const std::string& text = slide_.background ? *slide_.background : deck_.theme.background;
-    std::string_view t = trim_ws(text);
-    if (t.size() > 4 && t.starts_with("url(") && t.ends_with(")")) {
-      std::string_view inside = trim_ws(t.substr(4, t.size() - 5));
-      while (!inside.empty() && inside.front() == '"') inside.remove_prefix(1);
-      while (!inside.empty() && inside.back() == '"') inside.remove_suffix(1);
-      while (!inside.empty() && inside.front() == '\'') inside.remove_prefix(1);
-      while (!inside.empty() && inside.back() == '\'') inside.remove_suffix(1);
-      if (inside.starts_with("data:")) {
-        std::optional<std::string> id;
-        VZ_TRY_ASSIGN(id, media(inside, "rIdBgImg"));
-        if (!id) return build_slide_bg_xml(deck_.theme.background);
-        return "<p:bg><p:bgPr><a:blipFill><a:blip r:embed=\"" + *id +
-               "\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill><a:effectLst/></p:bgPr></p:bg>";
-      }
+    if (auto inside = background_picture(text)) {
+      std::optional<std::string> id;
+      VZ_TRY_ASSIGN(id, media(*inside, "rIdBgImg"));
+      if (!id) return build_slide_bg_xml(deck_.theme.background);
+      return "<p:bg><p:bgPr><a:blipFill><a:blip r:embed=\"" + *id +
+             "\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill><a:effectLst/></p:bgPr></p:bg>";
     }
     return build_slide_bg_xml(text);
   }
@@ -316,15 +415,16 @@ class SlideWriter {
     std::string c = std::to_string(state_.chart_number++);
     // A chart as it was read goes back as its own part, with every series and setting the
     // deck does not hold.
+    std::string rel_id;
     if (auto kept = state_.foreign ? state_.foreign->claim_chart(*el.chart) : std::nullopt) {
-      relationship(rels_, "rIdChart" + c, "chart", "../" + kept->substr(4));
+      rel_id = add_rel("rIdChart" + c, type_uri("chart"), "../" + kept->substr(4));
     } else {
       while (state_.foreign && state_.foreign->has_part("ppt/charts/chart" + c + ".xml")) {
         c = std::to_string(state_.chart_number++);
       }
       const std::string path = "ppt/charts/chart" + c + ".xml";
       VZ_TRY(state_.builder.add_bytes(path, build_chart_xml(*el.chart)));
-      relationship(rels_, "rIdChart" + c, "chart", "../charts/chart" + c + ".xml");
+      rel_id = add_rel("rIdChart" + c, type_uri("chart"), "../charts/chart" + c + ".xml");
       state_.content_overrides += "<Override PartName=\"/" + path +
                                   "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
     }
@@ -333,7 +433,7 @@ class SlideWriter {
              "><a:off x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" +
              std::to_string(g.cx) + "\" cy=\"" + std::to_string(g.cy) +
              "\"/></p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
-             "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rIdChart" + c +
+             "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"" + rel_id +
              "\"/></a:graphicData></a:graphic></p:graphicFrame>";
     return {};
   }
@@ -378,7 +478,7 @@ class SlideWriter {
   Status<> notes() {
     if (trim_ws(slide_.notes).empty()) return {};
     const std::string name = std::to_string(n_);
-    relationship(rels_, "rIdNotes", "notesSlide", "../notesSlides/notesSlide" + name + ".xml");
+    add_rel("rIdNotes", type_uri("notesSlide"), "../notesSlides/notesSlide" + name + ".xml");
     state_.content_overrides +=
         "<Override PartName=\"/ppt/notesSlides/notesSlide" + name +
         ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml\"/>";
@@ -411,7 +511,7 @@ class SlideWriter {
   PackageState& state_;
   std::string rels_;
   std::string tree_;
-  std::set<std::string> rel_ids_;
+  std::map<std::string, std::string> rel_keys_;  // id -> type and target
 };
 
 }  // namespace

@@ -221,8 +221,8 @@ TEST(PptxReader, PartsReadIntoTheDeckAreConsumed) {
   const SlideChartData want{velmora_model::calc::ChartKind::Line, "Chart", {"Q1"}, {3}};
   EXPECT_EQ(s.elements[2].chart, want);
   // Layouts, themes and unread media travel on; notes and media read into the deck are written
-  // afresh and so are not kept. A deck from another program also keeps its presentation part
-  // and charts, for a save to build on.
+  // afresh and so are not kept. A deck from another program also keeps its presentation part,
+  // slides and charts, for a save to build on.
   const std::vector<std::string> want_paths = {"docProps/app.xml",
                                                "ppt/_rels/presentation.xml.rels",
                                                "ppt/charts/_rels/chart1.xml.rels",
@@ -230,6 +230,8 @@ TEST(PptxReader, PartsReadIntoTheDeckAreConsumed) {
                                                "ppt/media/unused.png",
                                                "ppt/presentation.xml",
                                                "ppt/slideLayouts/slideLayout1.xml",
+                                               "ppt/slides/_rels/slide1.xml.rels",
+                                               "ppt/slides/slide1.xml",
                                                "ppt/theme/theme1.xml"};
   EXPECT_EQ(passthrough_paths(p), want_paths);
 }
@@ -300,9 +302,7 @@ TEST(PptxReader, LibreOfficeResave) {
   EXPECT_EQ(p.slides[2].title, "Hidden slide text");
   const auto paths = passthrough_paths(p);
   EXPECT_NE(std::find(paths.begin(), paths.end(), "ppt/slideLayouts/slideLayout12.xml"), paths.end());
-  for (const std::string& path : paths) {
-    EXPECT_FALSE(path.starts_with("ppt/notesSlides/") || path.starts_with("ppt/slides/")) << path;
-  }
+  for (const std::string& path : paths) EXPECT_FALSE(path.starts_with("ppt/notesSlides/")) << path;
 }
 
 }  // namespace
