@@ -94,7 +94,7 @@ ArrowAndGroup arrow_and_group(const fs::path& fodp, std::size_t page) {
   ArrowAndGroup out;
   if (page >= pages.size()) return out;
   out.group = pages[page].find("<draw:g>") != std::string::npos || pages[page].find("<draw:g ") != std::string::npos;
-  const std::regex connector(R"re(<draw:(?:connector|line) draw:style-name="([^"]+)")re");
+  const std::regex connector(R"re(<draw:(?:connector|line)\b[^>]*? draw:style-name="([^"]+)")re");
   for (auto it = std::sregex_iterator(pages[page].begin(), pages[page].end(), connector);
        it != std::sregex_iterator(); ++it) {
     const std::size_t at = doc.find("<style:style style:name=\"" + (*it)[1].str() + "\"");
@@ -171,11 +171,18 @@ TEST(PptxDesignInterop, LibreOfficeDeckSavedUneditedLooksAsItDid) {
     EXPECT_EQ(*slide.value(), *was.value()) << "slide " << n;
   }
 
-  // The table slide edited (its title): the connector and the group, left alone, stay as they were.
+  // The table slide edited (its title and the connector moved): the group, left alone, stays as it
+  // was, the connector keeps its arrowhead.
   Presentation edited = deck;
+  bool moved = false;
   for (auto& el : edited.slides[1].elements) {
     if (el.text == "Sales table") el.text = "Sales figures";
+    if (el.shape == velmora_model::slides::ShapeKind::line) {
+      el.y_pt += 20;
+      moved = true;
+    }
   }
+  EXPECT_TRUE(moved);
   ASSERT_NE(edited.slides[1], deck.slides[1]);
   auto edited_bytes = write_pptx(edited);
   ASSERT_TRUE(edited_bytes.ok()) << edited_bytes.error().message();
@@ -188,7 +195,7 @@ TEST(PptxDesignInterop, LibreOfficeDeckSavedUneditedLooksAsItDid) {
   const ArrowAndGroup both{true, true};
   EXPECT_EQ(arrow_and_group(dir / "back/deck.fodp", 1), both) << "LibreOffice's own deck";
   EXPECT_EQ(arrow_and_group(dir / "back/saved.fodp", 1), both) << "saved unedited";
-  EXPECT_EQ(arrow_and_group(dir / "back/edited.fodp", 1), both) << "saved with its slide edited";
+  EXPECT_EQ(arrow_and_group(dir / "back/edited.fodp", 1), both) << "saved with its slide and connector edited";
   EXPECT_NE(slurp(dir / "back/edited.fodp").find("Sales figures"), std::string::npos);
 
   run("cd '" + dir.string() + "' && soffice " + profile +

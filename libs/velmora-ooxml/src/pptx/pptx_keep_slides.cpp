@@ -17,6 +17,7 @@ namespace {
 namespace xml = velmora_zipxml::xml;
 using velmora_model::slides::Presentation;
 using velmora_model::slides::Slide;
+using velmora_model::slides::ShapeKind;
 using velmora_model::slides::SlideElement;
 
 constexpr std::size_t kNone = SIZE_MAX;
@@ -81,6 +82,40 @@ bool namespaces_agree(std::string_view root_attrs) {
     }
   }
   return true;
+}
+
+// The arrowheads and flips of a single line shape or connector, from its text.
+KeptLine line_look(std::string_view piece) {
+  KeptLine out;
+  xml::XmlReader reader(piece);
+  std::vector<std::string_view> open;  // local names from the shape down
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
+       e = reader.next()) {
+    if (e.kind == xml::EventKind::End) {
+      if (!open.empty()) open.pop_back();
+      continue;
+    }
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
+    const std::string_view name = e.tag.local_name();
+    if (open.empty() && name != "sp" && name != "cxnSp") return {};
+    if (open.size() == 2 && open[1] == "spPr" && name == "xfrm") {
+      for (const auto& a : e.tag.attributes()) {
+        if ((a.name == "flipH" || a.name == "flipV") && !a.malformed && !a.repeated) {
+          out.flips += " " + std::string(a.name) + "=\"" + std::string(a.raw_value) + "\"";
+        }
+      }
+    }
+    if (open.size() == 3 && open[1] == "spPr" && open[2] == "ln" && (name == "headEnd" || name == "tailEnd")) {
+      out.ends += "<a:" + std::string(name);
+      for (const auto& a : e.tag.attributes()) {
+        if (a.name.find(':') != std::string_view::npos || a.malformed || a.repeated) continue;
+        out.ends += " " + std::string(a.name) + "=\"" + std::string(a.raw_value) + "\"";
+      }
+      out.ends += "/>";
+    }
+    if (e.kind == xml::EventKind::Start) open.push_back(name);
+  }
+  return out;
 }
 
 struct Reread {
@@ -222,18 +257,31 @@ void ForeignDesign::plan(const Presentation& deck) {
       kept_[i] = std::move(kept);
       continue;
     }
-    // In part: pieces over the same layout, whose elements the deck holds unchanged and in a row.
-    if (now.layout != r.slide.layout || !namespaces_agree(r.outline.root_attrs)) continue;
     std::vector<std::size_t> piece_of(r.slide.elements.size(), kNone);
     for (std::size_t f = 0; f < r.outline.pieces.size(); ++f) {
       const auto& p = r.outline.pieces[f];
       for (std::size_t e = p.first; e < p.first + p.count && e < piece_of.size(); ++e) piece_of[e] = f;
     }
+    // A line the user changed keeps its arrowheads and direction, which the deck does not hold.
+    for (std::size_t j = 0; j < now.elements.size(); ++j) {
+      if (r.match[j] == kNone || r.equal[j] || now.elements[j].shape != ShapeKind::line) continue;
+      const std::size_t f = piece_of[r.match[j]];
+      if (f == kNone || r.outline.pieces[f].count != 1) continue;
+      const auto& p = r.outline.pieces[f];
+      KeptLine line = line_look(r.xml.substr(p.begin, p.end - p.begin));
+      if (!line.ends.empty() || !line.flips.empty()) kept.lines.emplace(j, std::move(line));
+    }
+    const bool any_line = !kept.lines.empty();
+    kept.piece_at.assign(now.elements.size(), KeptSlide::kAnew);
+    // In part: pieces over the same layout, whose elements the deck holds unchanged and in a row.
+    if (now.layout != r.slide.layout || !namespaces_agree(r.outline.root_attrs)) {
+      if (any_line) kept_[i] = std::move(kept);
+      continue;
+    }
     std::vector<std::size_t> deck_index(r.slide.elements.size(), kNone);
     for (std::size_t j = 0; j < r.match.size(); ++j) {
       if (r.match[j] != kNone) deck_index[r.match[j]] = j;
     }
-    kept.piece_at.assign(now.elements.size(), KeptSlide::kAnew);
     std::set<std::string> named;
     bool any = false;
     for (std::size_t f = 0; f < r.outline.pieces.size(); ++f) {
@@ -266,7 +314,10 @@ void ForeignDesign::plan(const Presentation& deck) {
       named.insert(ids.begin(), ids.end());
       scan_piece(text, r.rels, nullptr, &kept.shape_ids);
     }
-    if (!any) continue;
+    if (!any) {
+      if (any_line) kept_[i] = std::move(kept);
+      continue;
+    }
     std::sort(kept.loose.begin(), kept.loose.end());
     for (const std::string& id : named) keep(id);
     kept.root_attrs = r.outline.root_attrs;

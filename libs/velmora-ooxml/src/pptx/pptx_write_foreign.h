@@ -33,6 +33,13 @@ struct KeptRelationship {
   std::size_t slide = 0;       // else another slide of the deck: its number now
 };
 
+// What a line shape or connector the user changed keeps of the file's: its arrowheads (the
+// headEnd and tailEnd elements) and its flips (the xfrm's attributes), which the deck does not hold.
+struct KeptLine {
+  std::string ends;
+  std::string flips;
+};
+
 // What the file gives a slide the user left untouched, wholly or in part.
 struct KeptSlide {
   static constexpr std::size_t kAnew = SIZE_MAX;  // the element is written from the deck
@@ -51,6 +58,8 @@ struct KeptSlide {
   std::vector<KeptRelationship> rels;
   // Shape ids the kept pieces use, which new shapes must not take.
   std::set<std::string> shape_ids;
+  // By element of the deck's slide: what a changed line keeps.
+  std::map<std::size_t, KeptLine> lines;
 };
 
 class ForeignDesign {

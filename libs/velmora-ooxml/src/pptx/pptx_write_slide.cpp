@@ -64,8 +64,11 @@ std::optional<std::string> colour(const std::optional<std::string>& c) {
   return c ? normalize_hex_bare(*c) : std::nullopt;
 }
 
-// An extent: at least 10 points, a value that is no number counting as 10.
-std::int64_t extent(double points) { return emu(std::isnan(points) || points < 10 ? 10 : points); }
+// An extent: at least `least` points (10, but a line may lie flat), a value that is no number
+// counting as the least.
+std::int64_t extent(double points, double least = 10) {
+  return emu(std::isnan(points) || points < least ? least : points);
+}
 
 std::string rot_attr(double deg) {
   if (!(std::abs(deg) > 0.01)) return {};
@@ -170,7 +173,9 @@ class SlideWriter {
       }
       ++shape_id;
       while (kept && kept->shape_ids.contains(std::to_string(shape_id))) ++shape_id;
-      const Geometry g{emu(el.x_pt), emu(el.y_pt), extent(el.width_pt), extent(el.height_pt), rot_attr(el.rotation_deg)};
+      const double least = el.shape == ShapeKind::line ? 0 : 10;
+      const Geometry g{emu(el.x_pt), emu(el.y_pt), extent(el.width_pt, least), extent(el.height_pt, least),
+                       rot_attr(el.rotation_deg)};
       if (el.kind == SlideElementKind::image && el.image_data_url) {
         VZ_TRY(picture(el, g, shape_id));
       } else if (el.kind == SlideElementKind::table && el.table) {
@@ -178,7 +183,11 @@ class SlideWriter {
       } else if (el.kind == SlideElementKind::chart && el.chart) {
         VZ_TRY(chart(el, g, shape_id));
       } else {
-        shape(el, g, shape_id);
+        const KeptLine* line = nullptr;
+        if (kept) {
+          if (auto it = kept->lines.find(j); it != kept->lines.end()) line = &it->second;
+        }
+        shape(el, g, shape_id, line);
       }
     }
     loose_before(SIZE_MAX);
@@ -348,10 +357,11 @@ class SlideWriter {
     return build_slide_bg_xml(text);
   }
 
-  void shape(const SlideElement& el, const Geometry& g, std::size_t id) {
+  void shape(const SlideElement& el, const Geometry& g, std::size_t id, const KeptLine* line) {
     const auto& st = el.style;
     tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Element " + std::to_string(id) +
-             "\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm" + g.rot + "><a:off x=\"" + std::to_string(g.x) +
+             "\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm" + g.rot + (line ? line->flips : std::string()) +
+             "><a:off x=\"" + std::to_string(g.x) +
              "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" +
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";
     tree_ += preset(el.shape);
@@ -369,7 +379,11 @@ class SlideWriter {
     if (auto stroke = colour(st.stroke)) {
       const double w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
       tree_ += "<a:ln w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
-               "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill></a:ln>";
+               "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill>";
+      if (line) tree_ += line->ends;
+      tree_ += "</a:ln>";
+    } else if (line && !line->ends.empty()) {
+      tree_ += "<a:ln>" + line->ends + "</a:ln>";
     }
     tree_ += "</p:spPr><p:txBody><a:bodyPr wrap=\"square\"/><a:lstStyle/>";
     // The file's font size runs from 1 to 4000 points; a size outside is written at the nearest end.

@@ -40,7 +40,8 @@ std::string shape(int id, std::string_view name, std::string_view prst, int x, s
 // a group, a picture and a shape that links to slide 3.
 const std::string kConnector =
     "<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"5\" name=\"Arrow\"/><p:cNvCxnSpPr/><p:nvPr><p:extLst><p:ext uri=\"{1}\">"
-    "<p14:modId val=\"7\"/></p:ext></p:extLst></p:nvPr></p:nvCxnSpPr><p:spPr>" + xfrm(0, 2540000, 1270000, 0) +
+    "<p14:modId val=\"7\"/></p:ext></p:extLst></p:nvPr></p:nvCxnSpPr><p:spPr><a:xfrm flipV=\"1\"><a:off x=\"0\" "
+    "y=\"2540000\"/><a:ext cx=\"1270000\" cy=\"635000\"/></a:xfrm>"
     "<a:prstGeom prst=\"straightConnector1\"/><a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"FF0000\"/>"
     "</a:solidFill><a:tailEnd type=\"triangle\"/></a:ln></p:spPr></p:cxnSp>";
 const std::string kGroup =
@@ -186,6 +187,20 @@ TEST(PptxKeepSlides, UntouchedSlidesGoBackAsTheFileHadThem) {
          EXPECT_NE(part.find("showMasterSp=\"0\""), std::string::npos);
          EXPECT_EQ(count(part, "<p:cNvPr id=\"9\""), 0u) << "new shapes take ids the kept ones do not use";
          EXPECT_TRUE(s.has("Id=\"rIdS3\"", kSlide1Rels));
+       }},
+      {"a moved and flattened connector is written anew with its arrowhead and direction",
+       [](Presentation& p) {
+         p.slides[0].elements[0].x_pt += 10;
+         p.slides[0].elements[0].height_pt = 0;
+       },
+       [](const Saved& s) {
+         const std::string part = s.part(kSlide1Part);
+         EXPECT_TRUE(well_formed(part));
+         EXPECT_EQ(part.find(kConnector), std::string::npos);
+         EXPECT_NE(part.find("<a:xfrm flipV=\"1\"><a:off x=\"127000\" y=\"2540000\"/>"), std::string::npos);
+         EXPECT_NE(part.find("<a:ext cx=\"1270000\" cy=\"0\"/>"), std::string::npos) << "a flat line stays flat";
+         EXPECT_NE(part.find("</a:solidFill><a:tailEnd type=\"triangle\"/></a:ln>"), std::string::npos);
+         EXPECT_NE(part.find(kGroup), std::string::npos);
        }},
       {"a kept shape whose link leads nowhere now is written anew",
        [](Presentation& p) { p.slides.pop_back(); },
