@@ -20,5 +20,8 @@ find_library(XLSXWRITER_LIBRARY xlsxwriter)
 if(XLSXWRITER_LIBRARY)
   add_library(xlsx_write_peer OBJECT ${CMAKE_CURRENT_LIST_DIR}/xlsx_write_peer.c)
   set(VELMORA_BENCH_DEPS_xlsx_write_bench velmora::velmora-ooxml velmora::commands xlsx_write_peer ${XLSXWRITER_LIBRARY})
+  # The same peer as a whole process, for xlsx_save_bench.sh.
+  add_executable(xlsx_write_peer_main ${CMAKE_CURRENT_LIST_DIR}/xlsx_write_peer_main.c)
+  target_link_libraries(xlsx_write_peer_main PRIVATE xlsx_write_peer ${XLSXWRITER_LIBRARY})
 endif()
 set(VELMORA_BENCH_DEPS_xlsx_read_bench velmora::velmora-ooxml)

@@ -5,12 +5,14 @@
 // The arguments come from the second operand, else from standard input when it is not a
 // terminal, else "{}". The reply JSON goes to standard output (exit 0), a failure message
 // to standard error (exit 1). Usage errors exit 2.
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <future>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "velmora/commands/dispatcher.h"
@@ -18,23 +20,24 @@
 
 namespace {
 
-// Standard input whole. A file redirected in is read into a buffer of its size at once: fresh
-// pages are slow to fault in, and growing a buffer of megabytes touches each twice.
-std::string read_stdin() {
-  std::string text;
+// Standard input whole, as the held text of a call. A file redirected in is mapped rather than
+// read: no fresh buffer to fault in and fill, and the command may drop the pages it has read
+// (they come back from the file). A pipe, or a file that cannot be mapped, is read.
+velmora_lib::commands::HeldArgs read_stdin() {
   struct stat st {};
   if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    text.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t have = 0;
-    for (ssize_t n; have < text.size() && (n = ::read(STDIN_FILENO, text.data() + have, text.size() - have)) > 0;) {
-      have += static_cast<std::size_t>(n);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0);
+    if (at != MAP_FAILED) {
+      ::madvise(at, size, MADV_SEQUENTIAL);
+      std::shared_ptr<const void> mapping(at, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+      return {std::string_view(static_cast<const char*>(at), size), std::move(mapping), true};
     }
-    text.resize(have);
   }
-  // A pipe, or a file that grew while it was read.
+  std::string text;
   char block[1 << 16];
   for (ssize_t n; (n = ::read(STDIN_FILENO, block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
-  return text;
+  return velmora_lib::commands::HeldArgs::of(std::move(text));
 }
 
 int usage() {
@@ -48,19 +51,22 @@ int main(int argc, char** argv) {
   velmora_core::keep_freed_memory_for_reuse();
   if (argc < 3 || argc > 4 || std::string(argv[1]) != "invoke") return usage();
   const std::string name = argv[2];
-  std::string args;
+  velmora_lib::commands::HeldArgs args;
   if (argc == 4) {
-    args = argv[3];
+    args = velmora_lib::commands::HeldArgs::of(argv[3]);
   } else if (!::isatty(STDIN_FILENO)) {
     args = read_stdin();
   }
-  if (args.find_first_not_of(" \t\r\n") == std::string::npos) args = "{}";
+  if (args.text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    args = velmora_lib::commands::HeldArgs::of("{}");
+  }
 
   std::promise<velmora_lib::commands::CommandReply> promise;
   auto answer = promise.get_future();
-  velmora_lib::commands::invoke_command(name, args, [&promise](velmora_lib::commands::CommandReply reply) {
-    promise.set_value(std::move(reply));
-  });
+  velmora_lib::commands::invoke_command_taking(name, std::move(args),
+                                               [&promise](velmora_lib::commands::CommandReply reply) {
+                                                 promise.set_value(std::move(reply));
+                                               });
   auto reply = answer.get();
   if (reply.ok) {
     std::cout << reply.text << '\n';

@@ -7,6 +7,7 @@
 
 #include "velmora/commands/dispatcher.h"
 #include "command_args.h"
+#include "velmora/json/reader.h"
 
 namespace velmora_lib::commands {
 
@@ -19,7 +20,22 @@ using Handler = CommandReply (*)(const CommandArgs& args);
 // Reads the argument text in one pass where the ordinary way would first build a tree of a
 // large document. Gives nothing for any text it does not take whole; the ordinary way then
 // runs and gives its exact reply or message.
-using TextHandler = std::optional<CommandReply> (*)(std::string_view args);
+// `args.release()` lets a held text go once nothing more is to be read from it; a text the
+// caller still owns stays. Used as the reader's progress watcher, it drops the pages read of a
+// refaultable text as the reading goes on.
+class ArgText final : public velmora_json::Reader::ProgressWatcher {
+ public:
+  explicit ArgText(std::string_view text, HeldArgs* held = nullptr) : text_(text), held_(held) {}
+  std::string_view text() const { return text_; }
+  void release();
+  void read_up_to(std::size_t offset) override;
+
+ private:
+  std::string_view text_;
+  HeldArgs* held_;
+  std::size_t dropped_ = 0;
+};
+using TextHandler = std::optional<CommandReply> (*)(ArgText& args);
 
 struct CommandSpec {
   std::string_view name;
@@ -32,12 +48,12 @@ CommandReply app_info(const CommandArgs&);
 CommandReply take_pending_opens(const CommandArgs&);
 CommandReply open_document_cmd(const CommandArgs&);
 CommandReply save_document_cmd(const CommandArgs&);
-std::optional<CommandReply> save_document_one_pass(std::string_view args);
+std::optional<CommandReply> save_document_one_pass(ArgText& args);
 CommandReply export_pdf_bytes_cmd(const CommandArgs&);
-std::optional<CommandReply> export_pdf_bytes_one_pass(std::string_view args);
+std::optional<CommandReply> export_pdf_bytes_one_pass(ArgText& args);
 CommandReply export_slides_handout_pdf_cmd(const CommandArgs&);
 CommandReply recalculate_workbook_cmd(const CommandArgs&);
-std::optional<CommandReply> recalculate_workbook_one_pass(std::string_view args);
+std::optional<CommandReply> recalculate_workbook_one_pass(ArgText& args);
 CommandReply localize_formula_cmd(const CommandArgs&);
 CommandReply sign_pdf_cmd(const CommandArgs&);
 CommandReply verify_pdf_cmd(const CommandArgs&);

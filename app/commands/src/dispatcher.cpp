@@ -1,9 +1,14 @@
 #include "velmora/commands/dispatcher.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <exception>
 #include <mutex>
 
 #include "command_table.h"
+#include "velmora/json/parallel.h"
 #include "worker_pool.h"
 
 namespace velmora_lib::commands {
@@ -13,23 +18,35 @@ namespace {
 std::mutex taker_mutex;
 std::function<std::vector<std::string>()> pending_taker;
 
-CommandReply run_command(const CommandSpec& spec, std::string_view args, PayloadKind payload) {
+CommandReply run_command(const CommandSpec& spec, std::string_view args, PayloadKind payload, HeldArgs* held) {
   if (payload == PayloadKind::Bytes) return spec.handler(CommandArgs(spec.name, nullptr));
   if (spec.one_pass != nullptr && !args.empty()) {
-    if (auto reply = spec.one_pass(args)) return std::move(*reply);
+    ArgText text(args, held);
+    if (auto reply = spec.one_pass(text)) return std::move(*reply);
+    // A handler lets the text go only once it has read it whole, and then always answers.
+    if (text.text().data() != args.data()) return failure("command " + std::string(spec.name) + " failed");
   }
   return run_from_tree(spec, args);
 }
 
 // Every call answers exactly once, also when the work ends abnormally.
-CommandReply guarded_run(const CommandSpec& spec, std::string_view args, PayloadKind payload) {
+CommandReply guarded_run(const CommandSpec& spec, std::string_view args, PayloadKind payload,
+                         HeldArgs* held = nullptr) {
   try {
-    return run_command(spec, args, payload);
+    return run_command(spec, args, payload, held);
   } catch (const std::exception& e) {
     return failure("command " + std::string(spec.name) + " failed: " + e.what());
   } catch (...) {
     return failure("command " + std::string(spec.name) + " failed");
   }
+}
+
+// A task owns everything it needs; the caller's buffers may be gone by the time it runs. Its
+// arguments are read on the worker, so a large document never stalls the caller.
+void post_task(const CommandSpec* spec, HeldArgs args, const ReplyFn& reply, PayloadKind payload) {
+  task_pool().post([spec, args = std::move(args), reply, payload]() mutable {
+    reply(guarded_run(*spec, args.text, payload, &args));
+  });
 }
 
 }  // namespace
@@ -68,6 +85,33 @@ bool is_task_command(std::string_view name) {
   return spec != nullptr && spec->runs == Runs::Task;
 }
 
+HeldArgs HeldArgs::of(std::string text) {
+  auto held = std::make_shared<const std::string>(std::move(text));
+  return {*held, held, false};
+}
+
+void ArgText::release() {
+  if (held_ == nullptr) return;
+  text_ = {};
+  held_->text = {};
+  // Freeing hundreds of megabytes takes a while: the command goes on meanwhile.
+  velmora_json::release_apart(std::move(held_->holder));
+}
+
+void ArgText::read_up_to(std::size_t offset) {
+  if (held_ == nullptr || !held_->refaultable) return;
+  // A little behind the reader stays, and only whole pages go.
+  constexpr std::size_t kKeep = std::size_t{1} << 20;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<std::uintptr_t>(text_.data());
+  if (offset < kKeep) return;
+  const std::uintptr_t from = (base + dropped_ + page - 1) / page * page;
+  const std::uintptr_t to = (base + offset - kKeep) / page * page;
+  if (to <= from) return;
+  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  dropped_ = to - base;
+}
+
 bool dispatch_command(std::string_view name, std::string_view args, const ReplyFn& reply,
                       PayloadKind payload) {
   const CommandSpec* spec = find_command(name);
@@ -76,17 +120,24 @@ bool dispatch_command(std::string_view name, std::string_view args, const ReplyF
     reply(guarded_run(*spec, args, payload));
     return true;
   }
-  // A task owns copies of everything it needs; the caller's buffers may be gone by the time
-  // it runs. Its arguments are read on the worker, so a large document never stalls the caller.
-  task_pool().post([spec, args = std::string(args), reply, payload] {
-    reply(guarded_run(*spec, args, payload));
-  });
+  post_task(spec, HeldArgs::of(std::string(args)), reply, payload);
   return true;
 }
 
 void invoke_command(std::string_view name, std::string_view args, const ReplyFn& reply,
                     PayloadKind payload) {
   if (!dispatch_command(name, args, reply, payload)) reply({false, not_found_message(name)});
+}
+
+void invoke_command_taking(std::string_view name, HeldArgs args, const ReplyFn& reply, PayloadKind payload) {
+  const CommandSpec* spec = find_command(name);
+  if (spec == nullptr) {
+    reply({false, not_found_message(name)});
+  } else if (spec->runs == Runs::Immediate) {
+    reply(guarded_run(*spec, args.text, payload));
+  } else {
+    post_task(spec, std::move(args), reply, payload);
+  }
 }
 
 }  // namespace velmora_lib::commands

@@ -53,13 +53,15 @@ CommandReply open_document_cmd(const CommandArgs& args) {
 
 namespace {
 
-CommandReply save_reply(const std::string& path, FileFormat format, const OfficeDocument& document) {
-  auto saved = service::save_document(path, format, document);
+template <class Document>
+CommandReply save_reply(const std::string& path, FileFormat format, Document&& document) {
+  const auto kind = document.kind();
+  auto saved = service::save_document(path, format, std::forward<Document>(document));
   if (!saved.ok()) return failure(saved.error().message());
   const auto& result = saved.value();
   std::string name = service::display_name(path, "Document");
-  velmora_core::settings::push_recent_file(
-      std::nullopt, RecentFileEntry{result.path, name, document.kind(), format, result.saved_at});
+  velmora_core::settings::push_recent_file(std::nullopt,
+                                           RecentFileEntry{result.path, name, kind, format, result.saved_at});
   log_io("Saved " + name + " (" + std::string(file_format_variant_name(format)) + ", " +
          std::to_string(result.bytes_written) + " bytes)");
   return success(velmora_json::to_json(result));
@@ -73,10 +75,10 @@ struct DocumentArgs {
   std::optional<OfficeDocument> document;
 };
 
-std::optional<DocumentArgs> read_document_args(std::string_view args) {
+std::optional<DocumentArgs> read_document_args(ArgText& args) {
   static constexpr std::array<std::string_view, 3> kKeys = {"path", "format", "document"};
   DocumentArgs out;
-  const bool whole = read_members_once(args, kKeys, [&](std::size_t key, velmora_json::Reader& r) {
+  const bool whole = read_members_once(args.text(), kKeys, [&](std::size_t key, velmora_json::Reader& r) {
     switch (key) {
       case 0: {
         std::string path;
@@ -97,7 +99,7 @@ std::optional<DocumentArgs> read_document_args(std::string_view args) {
         return true;
       }
     }
-  });
+  }, &args);
   if (!whole) return std::nullopt;
   return out;
 }
@@ -114,10 +116,11 @@ CommandReply save_document_cmd(const CommandArgs& args) {
   return save_reply(path.value(), format.value(), document.value());
 }
 
-std::optional<CommandReply> save_document_one_pass(std::string_view args) {
+std::optional<CommandReply> save_document_one_pass(ArgText& args) {
   auto read = read_document_args(args);
   if (!read || !read->path || !read->format || !read->document) return std::nullopt;
-  return save_reply(*read->path, *read->format, *read->document);
+  args.release();
+  return save_reply(*read->path, *read->format, std::move(*read->document));
 }
 
 namespace {
@@ -136,9 +139,10 @@ CommandReply export_pdf_bytes_cmd(const CommandArgs& args) {
   return export_pdf_reply(document.value());
 }
 
-std::optional<CommandReply> export_pdf_bytes_one_pass(std::string_view args) {
+std::optional<CommandReply> export_pdf_bytes_one_pass(ArgText& args) {
   auto read = read_document_args(args);
   if (!read || !read->document) return std::nullopt;
+  args.release();
   return export_pdf_reply(*read->document);
 }
 

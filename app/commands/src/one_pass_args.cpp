@@ -5,8 +5,10 @@
 namespace velmora_lib::commands {
 
 bool read_members_once(std::string_view args, std::span<const std::string_view> keys,
-                       const std::function<bool(std::size_t, velmora_json::Reader&)>& read) {
+                       const std::function<bool(std::size_t, velmora_json::Reader&)>& read,
+                       velmora_json::Reader::ProgressWatcher* watcher) {
   velmora_json::Reader r(args);
+  r.set_progress_watcher(watcher);
   const velmora_json::Reader::ExactSkips exact(r);
   if (r.peek_ws() != '{' || !r.enter().ok()) return false;
   r.eat();

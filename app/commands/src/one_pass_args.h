@@ -17,7 +17,9 @@ namespace velmora_lib::commands {
 // every other member is skipped. Skipped values are checked as the tree checks them (depth,
 // strings, numbers), so a text taken here is one the ordinary way also reads. False for a
 // repeated named key (the tree keeps the last), any fault, or anything after the object.
+// `watcher` hears how far the reading has come.
 bool read_members_once(std::string_view args, std::span<const std::string_view> keys,
-                       const std::function<bool(std::size_t, velmora_json::Reader&)>& read);
+                       const std::function<bool(std::size_t, velmora_json::Reader&)>& read,
+                       velmora_json::Reader::ProgressWatcher* watcher = nullptr);
 
 }  // namespace velmora_lib::commands

@@ -29,16 +29,17 @@ CommandReply recalculate_workbook_cmd(const CommandArgs& args) {
   return recalculate_reply(std::move(workbook).value());
 }
 
-std::optional<CommandReply> recalculate_workbook_one_pass(std::string_view args) {
+std::optional<CommandReply> recalculate_workbook_one_pass(ArgText& args) {
   static constexpr std::array<std::string_view, 1> kKeys = {"workbook"};
   std::optional<Workbook> workbook;
-  const bool whole = read_members_once(args, kKeys, [&](std::size_t, velmora_json::Reader& r) {
+  const bool whole = read_members_once(args.text(), kKeys, [&](std::size_t, velmora_json::Reader& r) {
     auto read = velmora_model::calc::read_workbook_json(r);
     if (!read.ok()) return false;
     workbook = std::move(read).value();
     return true;
-  });
+  }, &args);
   if (!whole || !workbook) return std::nullopt;
+  args.release();
   return recalculate_reply(std::move(*workbook));
 }
 

@@ -1,7 +1,12 @@
 // The export, save and recalculation commands read their arguments straight from the text;
 // every text must give what the ordinary reading (a tree of the arguments first) gives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,6 +30,12 @@ std::string document_json(const std::string& title) {
   return out;
 }
 
+// A one-pass reading of a text the caller keeps.
+std::optional<CommandReply> one_pass(TextHandler handler, std::string_view args) {
+  ArgText text(args);
+  return handler(text);
+}
+
 CommandReply ordinary(std::string_view name, const std::string& args) {
   return run_from_tree(*find_command(name), args);
 }
@@ -35,7 +46,7 @@ TEST(ExportOnePass, TakesPlainRequestsAndGivesTheOrdinaryReply) {
            "{\"document\":" + doc + "}",
            " {\n \"x\": [1, {\"y\": \"\\u00e7\"}], \"document\": " + doc + ", \"z\": null }\n",
        }) {
-    const auto fast = export_pdf_bytes_one_pass(args);
+    const auto fast = one_pass(export_pdf_bytes_one_pass, args);
     ASSERT_TRUE(fast.has_value()) << args;
     const CommandReply slow = ordinary("export_pdf_bytes_cmd", args);
     ASSERT_TRUE(slow.ok) << slow.text;
@@ -62,7 +73,7 @@ TEST(ExportOnePass, LeavesEverythingElseToTheOrdinaryWay) {
            "{\"x\":\"\\udc00\",\"document\":" + doc + "}",
            "{\"x\":1e999,\"document\":" + doc + "}",
        }) {
-    EXPECT_FALSE(export_pdf_bytes_one_pass(args).has_value()) << args;
+    EXPECT_FALSE(one_pass(export_pdf_bytes_one_pass, args).has_value()) << args;
   }
 }
 
@@ -75,7 +86,7 @@ TEST_F(SaveOnePass, WritesWhatTheOrdinaryWayWrites) {
   auto args = [&](const std::filesystem::path& p) {
     return "{\"document\":" + doc + ",\"format\":{\"markdown\":null},\"path\":\"" + p.string() + "\"}";
   };
-  const auto fast = save_document_one_pass(args(out / "fast.md"));
+  const auto fast = one_pass(save_document_one_pass, args(out / "fast.md"));
   ASSERT_TRUE(fast.has_value());
   ASSERT_TRUE(fast->ok) << fast->text;
   const CommandReply slow = ordinary("save_document_cmd", args(out / "slow.md"));
@@ -95,7 +106,7 @@ TEST_F(SaveOnePass, LeavesEverythingElseToTheOrdinaryWay) {
            "{\"path\":7,\"format\":\"markdown\",\"document\":" + doc + "}",
            "{\"path\":\"" + path + "\",\"format\":\"wordstar\",\"document\":" + doc + "}",
        }) {
-    EXPECT_FALSE(save_document_one_pass(args).has_value()) << args;
+    EXPECT_FALSE(one_pass(save_document_one_pass, args).has_value()) << args;
   }
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -175,7 +186,7 @@ TEST_F(RecalculateOnePass, GivesTheOrdinaryReplyOrMessage) {
       {"{\"workbook\":" + plain, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(recalculate_workbook_one_pass(c.args).has_value(), c.taken) << c.args;
+    EXPECT_EQ(one_pass(recalculate_workbook_one_pass, c.args).has_value(), c.taken) << c.args;
     const CommandReply fast = call("recalculate_workbook_cmd", c.args).reply;
     const CommandReply slow = ordinary("recalculate_workbook_cmd", c.args);
     EXPECT_EQ(fast.ok, slow.ok) << c.args;
@@ -183,6 +194,36 @@ TEST_F(RecalculateOnePass, GivesTheOrdinaryReplyOrMessage) {
     if (c.taken) {
       EXPECT_NE(fast.text.find("\"value\":{\"type\":\"number\",\"v\":42.0}"), std::string::npos) << fast.text;
     }
+  }
+}
+
+// A text mapped from a file and handed over: pages read are let go as the reading goes on, and
+// a fault far past them still gives the ordinary message (the text is read again from the file).
+TEST_F(RecalculateOnePass, HandedOverFileGivesTheOrdinaryReplyOrMessage) {
+  std::string cells;
+  for (int row = 1; row <= 40000; ++row) {
+    cells += R"({"row":)" + std::to_string(row) + R"(,"col":0,"raw":"7","formula":null,"value":{"type":"number","v":7},"style":null},)";
+  }
+  const std::filesystem::path file = data_dir().parent_path() / "args.json";
+  std::filesystem::create_directories(file.parent_path());
+  for (const std::string& last : {kB1, std::string(R"({"row":0,"col":0,"raw":4})")}) {
+    const std::string args = "{\"workbook\":" + book(cells + kA1 + "," + last) + "}";
+    std::ofstream(file, std::ios::binary) << args;
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* at = ::mmap(nullptr, args.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    ASSERT_NE(at, MAP_FAILED);
+    HeldArgs held{std::string_view(static_cast<const char*>(at), args.size()),
+                  std::shared_ptr<const void>(at, [n = args.size()](const void* p) { ::munmap(const_cast<void*>(p), n); }),
+                  true};
+    std::promise<CommandReply> answered;
+    invoke_command_taking("recalculate_workbook_cmd", std::move(held),
+                          [&](CommandReply reply) { answered.set_value(std::move(reply)); });
+    const CommandReply fast = answered.get_future().get();
+    const CommandReply slow = ordinary("recalculate_workbook_cmd", args);
+    EXPECT_EQ(fast.ok, slow.ok);
+    EXPECT_EQ(without_elapsed(fast.text), without_elapsed(slow.text));
   }
 }
 

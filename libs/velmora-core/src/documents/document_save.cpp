@@ -1,5 +1,7 @@
 #include "velmora/core/document_service.h"
 
+#include <utility>
+
 #include "documents/format_tables.h"
 #include "velmora/core/atomic_io.h"
 #include "velmora/core/csv_io.h"
@@ -120,9 +122,9 @@ CoreResult<std::string> serialize_document(FileFormat format, const OfficeDocume
   return writer_missing(format);
 }
 
-CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format,
-                                             const OfficeDocument& document) {
-  auto bytes = serialize_document(format, document);
+namespace {
+
+CoreResult<SaveDocumentResult> write_bytes(std::string_view path, FileFormat format, CoreResult<std::string> bytes) {
   if (!bytes.ok()) return bytes.error();
   auto written = atomic_io::atomic_write(std::filesystem::path(std::string(path)), bytes.value());
   if (!written.ok()) return written.error();
@@ -132,6 +134,20 @@ CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat f
   result.bytes_written = bytes.value().size();
   result.saved_at = velmora_json::now_rfc3339();
   return result;
+}
+
+}  // namespace
+
+CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format,
+                                             const OfficeDocument& document) {
+  return write_bytes(path, format, serialize_document(format, document));
+}
+
+CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format, OfficeDocument&& document) {
+  if (format == FileFormat::xlsx && document.kind() == DocumentKind::calc) {
+    return write_bytes(path, format, detail::write_xlsx_taking(std::move(document)));
+  }
+  return save_document(path, format, std::as_const(document));
 }
 
 }  // namespace velmora_core::service

@@ -103,6 +103,12 @@ CoreResult<std::string> write_xlsx_file(const OfficeDocument& document) {
 
 }  // namespace
 
+CoreResult<std::string> write_xlsx_taking(OfficeDocument&& document) {
+  auto bytes = velmora_ooxml::xlsx::write_xlsx(std::get<velmora_model::calc::Workbook>(std::move(document.payload)));
+  if (!bytes.ok()) return ooxml_failure(bytes.error());
+  return std::move(bytes.value());
+}
+
 // The package and PDF libraries register here as they arrive.
 PackageReader package_reader(FileFormat format) {
   if (format == FileFormat::docx) return read_docx_file;

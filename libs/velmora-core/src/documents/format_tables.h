@@ -31,6 +31,8 @@ PackageReader package_reader(FileFormat format);
 // docx, odt, xlsx, ods, pptx and odp: a document of the matching kind to the file's bytes.
 using PackageWriter = CoreResult<std::string> (*)(const OfficeDocument& document);
 PackageWriter package_writer(FileFormat format);
+// write_xlsx of a workbook document the caller gives up.
+CoreResult<std::string> write_xlsx_taking(OfficeDocument&& document);
 
 // Writer, calc and slides documents as PDF bytes; a pdf document's decoded bytes with its
 // annotation list embedded.

@@ -203,6 +203,7 @@ Status Codec<std::vector<CellEntry>>::read(Reader& r, std::vector<CellEntry>& ce
         reserved = true;
         reserve_for_rest(cells, r.offset() - start, r.text().size() - r.offset());
       }
+      if ((cells.size() & 0x3fff) == 0) r.report_progress();
       cells.emplace_back();
       VJ_TRY(read_cell(r, cells.back(), styles));
     }

@@ -180,11 +180,39 @@ Workbook recalculation_copy(const Workbook& model) {
   return wb;
 }
 
+// Blank cells without style stay in the list through the recalculation, as in the copy, so
+// that both ways meet the same cells (which of several at one place is written, where an
+// array result may spread). The default style they get is the one written as none.
+void keep_blank_cells(Workbook& wb) {
+  for (Sheet& s : wb.sheets) {
+    for (CellEntry& c : s.cells) {
+      if (!c.style && !c.formula && velmora_json::trim_unicode_whitespace(c.raw).empty()) c.style = CellStyle{};
+    }
+  }
+}
+
+// The recalculated workbook as a package; `model` holds the cells' styles by position when
+// `wb` is a copy without them.
+OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model);
+
 }  // namespace
 
 OoxmlResult<std::string> write_xlsx(const Workbook& workbook) {
   Workbook wb = recalculation_copy(workbook);
   velmora_formula::engine::recalculate_workbook(wb);
+  return write_package(wb, &workbook);
+}
+
+OoxmlResult<std::string> write_xlsx(Workbook&& workbook) {
+  Workbook wb = std::move(workbook);
+  keep_blank_cells(wb);
+  velmora_formula::engine::recalculate_workbook(wb);
+  return write_package(wb, nullptr);
+}
+
+namespace {
+
+OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model) {
   if (auto bad = check_grid(wb)) return std::move(*bad);
   prepare(wb);
 
@@ -208,7 +236,7 @@ OoxmlResult<std::string> write_xlsx(const Workbook& workbook) {
                  target + "\"/>";
     overrides += "<Override PartName=\"/xl/" + target +
                  "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-    VZ_TRY(zip.add_bytes("xl/" + target, build_worksheet_xml(sheet, tables, &workbook.sheets[k].cells)));
+    VZ_TRY(zip.add_bytes("xl/" + target, build_worksheet_xml(sheet, tables, model ? &model->sheets[k].cells : nullptr)));
     // The cells are written; the copy's memory goes back before the next sheet.
     std::vector<CellEntry>().swap(sheet.cells);
     VZ_TRY(write_side_parts(sheet, k + 1, chart_number, overrides, zip));
@@ -278,5 +306,7 @@ OoxmlResult<std::string> write_xlsx(const Workbook& workbook) {
   VZ_TRY_ASSIGN(std::string bytes, std::move(zip).finish());
   return bytes;
 }
+
+}  // namespace
 
 }  // namespace velmora_ooxml::xlsx

@@ -304,5 +304,31 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
   }
 }
 
+// A workbook given up to the writer (recalculated in place) gives the bytes of one lent to it
+// (recalculated in a copy): blank cells where an array result spreads and at a place listed
+// twice, the generated workbook, and every corpus file.
+TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
+  Workbook blanks;
+  Sheet s = Sheet::blank("sheet-1", "Blanks");
+  s.cells = {entry(0, 0, "5"), entry(0, 0, ""), entry(0, 2, "=SEQUENCE(3)"), entry(1, 2, ""),
+             entry(2, 2, "  "), entry(1, 3, ""), entry(4, 0, "=A1+1"), entry(3, 0, "")};
+  blanks.sheets = {s};
+  std::vector<std::pair<std::string, Workbook>> books = {{"blanks", blanks}, {"generated", generated()}};
+  const fs::path corpus = velmora_ooxml::testing::corpus_dir();
+  if (fs::exists(corpus)) {
+    for (const fs::path& f : velmora_ooxml::testing::corpus_xlsx_files(corpus)) {
+      auto read = read_xlsx(read_file(f));
+      ASSERT_TRUE(read.ok()) << f;
+      books.emplace_back(f.string(), std::move(read).value());
+    }
+  }
+  for (auto& [name, wb] : books) {
+    auto lent = write_xlsx(wb);
+    auto given = write_xlsx(std::move(wb));
+    ASSERT_TRUE(lent.ok() && given.ok()) << name;
+    EXPECT_TRUE(lent.value() == given.value()) << name;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_ooxml::xlsx

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,22 @@ bool dispatch_command(std::string_view name, std::string_view args, const ReplyF
 // dispatch_command, answering an unknown name with "Command {} not found".
 void invoke_command(std::string_view name, std::string_view args, const ReplyFn& reply,
                     PayloadKind payload = PayloadKind::Json);
+
+// An argument text handed over with what keeps it alive: a task holds `holder` instead of
+// copying the text, and a command that has read its large document out of it lets the holder
+// go before the rest of its work. `refaultable`: the text is a file mapped read-only, whose
+// pages already read may be dropped (they come back from the file if read again).
+struct HeldArgs {
+  std::string_view text;
+  std::shared_ptr<const void> holder;
+  bool refaultable = false;
+
+  static HeldArgs of(std::string text);
+};
+
+// invoke_command with the argument text handed over.
+void invoke_command_taking(std::string_view name, HeldArgs args, const ReplyFn& reply,
+                           PayloadKind payload = PayloadKind::Json);
 
 // Installs how take_pending_opens empties the shell's pending-open list (the shell owns
 // the list; the function must move the whole list out under its lock). Until one is

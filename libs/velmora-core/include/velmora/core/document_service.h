@@ -46,6 +46,9 @@ CoreResult<OpenedDocumentJson> open_document_json(std::string_view path);
 // Serialises, then replaces the file atomically; nothing is written when serialising fails.
 CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format,
                                              const OfficeDocument& document);
+// The same file from a document the caller gives up: a workbook saved as xlsx is recalculated
+// in place instead of in a copy, and its cells go as they are written.
+CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format, OfficeDocument&& document);
 
 // The bytes of `document` in `format`. A kind that the format cannot hold fails with
 // CoreError::Unsupported "{Kind} belgesi {Format} formatına kaydedilemez".

@@ -42,6 +42,20 @@ class Reader {
 
   explicit Reader(std::string_view text) : text_(text) {}
 
+  // ---- progress
+  // Long sequences tell `watcher` now and then how far the text is read, so that a caller can
+  // let go of what lies behind (the reader does not go back past an element it finished).
+  struct ProgressWatcher {
+    virtual void read_up_to(std::size_t offset) = 0;
+
+   protected:
+    ~ProgressWatcher() = default;
+  };
+  void set_progress_watcher(ProgressWatcher* watcher) { watcher_ = watcher; }
+  void report_progress() const {
+    if (watcher_ != nullptr) watcher_->read_up_to(pos_);
+  }
+
   // ---- position and errors
   std::size_t offset() const { return pos_; }
   std::string_view text() const { return text_; }
@@ -177,6 +191,7 @@ class Reader {
   std::size_t pos_ = 0;
   int remaining_depth_ = kMaxDepth + 1;
   bool exact_skips_ = false;
+  ProgressWatcher* watcher_ = nullptr;
   std::string scratch_;
   std::string skip_stack_;
 };

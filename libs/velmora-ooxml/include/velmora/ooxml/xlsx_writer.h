@@ -15,5 +15,8 @@ namespace velmora_ooxml::xlsx {
 // base64. Sheet names the format cannot hold are written cleaned and made unique, and the
 // references to them follow.
 OoxmlResult<std::string> write_xlsx(const velmora_model::calc::Workbook& workbook);
+// The same bytes from a workbook the caller gives up: recalculated in place, no copy, and each
+// sheet's cells released once written.
+OoxmlResult<std::string> write_xlsx(velmora_model::calc::Workbook&& workbook);
 
 }  // namespace velmora_ooxml::xlsx
