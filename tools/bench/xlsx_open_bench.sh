@@ -4,18 +4,22 @@
 # python3-openpyxl in read-only mode reading every value and LibreOffice converting it to CSV,
 # in one run. The workbook is written by Python's zipfile.
 #
-#   tools/bench/xlsx_open_bench.sh [VELMORA_CLI] [CELLS] [RUNS]
+#   tools/bench/xlsx_open_bench.sh [VELMORA_CLI] [CELLS] [RUNS] [OTHER_VELMORA_CLI]
 #
 # VELMORA_CLI defaults to build/tools/velmora-cli/velmora-cli; CELLS to 1000000; RUNS to 3 (the
 # best run of each side counts; LibreOffice runs once). The command runs in a throw-away
 # application-data folder. Each side's processor time (every thread) is given beside its wall
 # time, with the load average: on a busy machine the processor-time ratio is the steadier one.
+# The command's peak resident memory is given against its reply's size. A second velmora-cli
+# (an older build) is timed in the same run; its reply must be the same bytes. PIN=CPU runs
+# every side under `taskset -c CPU` (one core).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cli="${1:-$root/build/tools/velmora-cli/velmora-cli}"
 cells="${2:-1000000}"
 runs="${3:-3}"
+other="${4:-}"
 
 if [[ ! -x "$cli" ]]; then
   echo "velmora-cli not found at $cli (build the target velmora-cli first)" >&2
@@ -25,10 +29,13 @@ fi
 work="$(mktemp -d)"
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 
-/usr/bin/python3 - "$cli" "$work" "$cells" "$runs" <<'PY'
+/usr/bin/python3 - "$cli" "$work" "$cells" "$runs" "$other" <<'PY'
 import json, os, random, resource, shutil, subprocess, sys, time, zipfile
 
-cli, work, cells, runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+cli, work, cells, runs, other = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+pin = ["taskset", "-c", os.environ["PIN"]] if os.environ.get("PIN") else []
+if pin:
+    os.sched_setaffinity(0, {int(os.environ["PIN"])})
 path = os.path.join(work, "bench.xlsx")
 cols = 20
 rows = cells // cols
@@ -89,15 +96,24 @@ def children_cpu():
     return r.ru_utime + r.ru_stime
 
 # (wall seconds, processor seconds of every thread)
-def velmora():
+# (wall, processor, peak resident bytes); the peak from /usr/bin/time, as a child of this
+# process would count the memory it had when it was forked.
+def velmora(binary=cli):
+    peak_file = os.path.join(work, "peak")
     cpu = children_cpu()
     start = time.perf_counter()
-    done = subprocess.run([cli, "invoke", "open_document_cmd", args], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.PIPE, env=env)
+    done = subprocess.run(pin + ["/usr/bin/time", "-f", "%M", "-o", peak_file, binary, "invoke", "open_document_cmd",
+                          args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     elapsed = time.perf_counter() - start
     if done.returncode != 0:
         sys.exit("open_document_cmd failed: " + done.stderr.decode("utf-8", "replace").strip())
-    return elapsed, children_cpu() - cpu
+    with open(peak_file) as f:
+        peak = int(f.read().split()[-1]) * 1024
+    return elapsed, children_cpu() - cpu, peak
+
+def reply_of(binary):
+    done = subprocess.run([binary, "invoke", "open_document_cmd", args], capture_output=True, env=env, check=True)
+    return done.stdout
 
 def openpyxl_read():
     import openpyxl
@@ -115,18 +131,30 @@ def soffice_csv():
         return None
     out = os.path.join(work, "csv")
     start = time.perf_counter()
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
+    subprocess.run(pin + ["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
                     "--convert-to", "csv", "--outdir", out, path], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
+reply_size = len(reply_of(cli))
+if other and reply_of(other) != reply_of(cli):
+    sys.exit("the two builds give different replies")
 load_before = os.getloadavg()[0]
-best_v, cpu_v = min(velmora() for _ in range(runs))
+timed = {}
+for _ in range(runs):
+    for binary in [cli] + ([other] if other else []):
+        timed.setdefault(binary, []).append(velmora(binary))
+best_v, cpu_v, peak_v = min(timed[cli])
 best_p, cpu_p, values = min(openpyxl_read() for _ in range(runs))
 lo = soffice_csv()
 print("file: %.1f MB, %d cells (%d values read by openpyxl)" % (size / 1e6, rows * cols, values))
-print("machine: %d cores, load average %.1f before, %.1f after" % (os.cpu_count(), load_before, os.getloadavg()[0]))
+print("machine: %d cores%s, load average %.1f before, %.1f after" % (os.cpu_count(), " (every side pinned to core %s)" % os.environ["PIN"] if pin else "", load_before, os.getloadavg()[0]))
 print("velmora open_document_cmd (read, recalculation, reply to /dev/null): %.3f s (processor %.3f s)" % (best_v, cpu_v))
+print("  peak memory %.0f MB, %.2fx the reply's %.1f MB" % (peak_v / 1e6, peak_v / reply_size, reply_size / 1e6))
+if other:
+    w, c, m = min(timed[other])
+    print("other build: %.3f s (processor %.3f s), peak %.0f MB (%.2fx the reply); this build %.2fx its speed"
+          % (w, c, m / 1e6, m / reply_size, w / best_v))
 print("openpyxl read-only, every value:                                  %.3f s (processor %.3f s)" % (best_p, cpu_p))
 if lo is not None:
     print("soffice --headless --convert-to csv (one run, start-up included):  %.3f s" % lo)

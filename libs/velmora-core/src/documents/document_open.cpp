@@ -11,6 +11,7 @@
 #include "velmora/core/markdown.h"
 #include "velmora/json/parallel.h"
 #include "velmora/model/common/app_records_json.h"
+#include "velmora/model/workbook/workbook_json.h"
 
 namespace velmora_core::service {
 namespace {
@@ -102,6 +103,20 @@ void release(OfficeDocument&& document) {
   if (cells >= kReleaseLaterCells) velmora_json::release_apart(std::move(document));
 }
 
+// The reply's text in one buffer sized beforehand: grown as it is written, a large
+// workbook's text would be copied whole into a buffer twice its size at its last step.
+std::string reply_json(const OpenDocumentResult& result) {
+  std::string out;
+  if (const auto* workbook = std::get_if<velmora_model::calc::Workbook>(&result.document.payload)) {
+    std::size_t room = velmora_model::calc::workbook_json_room(*workbook) + 4096 + 6 * (result.path.size() + result.name.size());
+    for (const std::string& w : result.warnings) room += 16 + 6 * w.size();
+    out.reserve(room);
+  }
+  velmora_json::Writer w(out);
+  velmora_json::write_json(w, result);
+  return out;
+}
+
 }  // namespace
 
 CoreResult<OpenDocumentResult> open_document(std::string_view path) {
@@ -128,7 +143,7 @@ CoreResult<OpenedDocumentJson> open_document_json(std::string_view path) {
     } else {
       auto result = read_result(path, bytes, name, format, detected);
       if (!result.ok()) return result.error();
-      opened.json = velmora_json::to_json(result.value());
+      opened.json = reply_json(result.value());
       opened.kind = result.value().document.kind();
       release(std::move(result.value().document));
     }

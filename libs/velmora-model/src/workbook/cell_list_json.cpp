@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "velmora/model/workbook/workbook_codecs.h"
+#include "velmora/model/workbook/workbook_json.h"
 #include "velmora/json/parallel.h"
 
 namespace velmora_json {
@@ -247,3 +248,21 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
 }
 
 }  // namespace velmora_json
+
+namespace velmora_model::calc {
+
+std::size_t workbook_json_room(const Workbook& workbook) {
+  std::size_t size = 4096;
+  for (const Sheet& sheet : workbook.sheets) {
+    size += 4096 + 6 * (sheet.id.size() + sheet.name.size()) + velmora_json::estimated_size(sheet.cells);
+    size += 48 * (sheet.col_widths.size() + sheet.row_heights.size() + sheet.merges.size() +
+                  sheet.hidden_rows.size() + sheet.hidden_cols.size());
+    size += 1024 * (sheet.conditional_rules.size() + sheet.charts.size() + sheet.data_validations.size());
+    for (const auto& [key, text] : sheet.comments) size += 16 + key.size() + 6 * text.size();
+  }
+  for (const auto& [name, value] : workbook.defined_names) size += 16 + 6 * (name.size() + value.size());
+  for (const auto& part : workbook.passthrough) size += 64 + 6 * part.path.size() + part.content_base64.size();
+  return size;
+}
+
+}  // namespace velmora_model::calc

@@ -28,6 +28,10 @@ void write_workbook_json(const Workbook& workbook, std::string& out);
 // The same, as one value of an enclosing writer (for instance after the key "payload").
 void write_workbook(velmora_json::Writer& w, const Workbook& workbook);
 
+// Room for what write_workbook appends, more than it needs but for freak cases (styles with
+// long texts, texts that are mostly escapes). A reply reserves it once so that its text is
+// never moved as it grows; pages of the room never written are never taken.
+std::size_t workbook_json_room(const Workbook& workbook);
 // The compact JSON bytes of a style: two styles have one key exactly when their written
 // forms are equal (a non-finite size has the key of no size).
 std::string style_key(const CellStyle& style);
