@@ -1,14 +1,18 @@
 // The spreadsheet editor over the real C++ back end: a large CSV opened from disk, a typed formula
-// computed by the engine, the Turkish formula language, a row inserted above the data, and a save.
+// computed by the engine, the Turkish formula language, a row inserted above the data, and a save;
+// edits whose arguments cross through the page's worker, and the recovery snapshot made after them.
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
 import { formulaInput, nameBox, resultPill } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
+const CLI =
+  process.env.VELMORA_CLI ?? resolve(import.meta.dirname, "..", "..", "build", "tools", "velmora-cli", "velmora-cli");
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
 let host: TestHost;
@@ -85,3 +89,45 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   expect(errors).toEqual([]);
   await page.close();
 }, 180_000);
+
+testNeeding(missingPieces([TESTHOST, CLI]))("each edit's value comes back through the worker; the snapshot after it holds the workbook as edited", async () => {
+  const home = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-trip-"));
+  const file = join(home, "trip.csv");
+  // 200 × 30 numbers: several runs of entries, so that the second edit reuses most of the first's text.
+  writeFileSync(file, Array.from({ length: 200 }, (_, r) => Array.from({ length: 30 }, (_, c) => (r + c) % 10).join(",")).join("\n") + "\n");
+  const cli = (name: string, args: unknown) =>
+    JSON.parse(execFileSync(CLI, ["invoke", name, JSON.stringify(args)], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, encoding: "utf8" }));
+  const own = await startTestHost(home);
+  try {
+    const { page, errors } = await openApp(browser, own.url);
+    await own.control("/__velmora/test/open-urls", [`file://${file}`]);
+    await page.waitForSelector('[data-testid="calc-canvas"]');
+    await goTo(page, "AE1");
+    await page.keyboard.type("=SUM(A1:A200)");
+    await page.keyboard.press("Enter");
+    await goTo(page, "AE1");
+    await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 900");
+    await goTo(page, "A7");
+    await page.keyboard.type("1000");
+    await page.keyboard.press("Enter");
+    await goTo(page, "AE1");
+    await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 1894");
+    expect(page.workers().map((w) => w.url())).toContainEqual(expect.stringMatching(/trip_worker/));
+
+    const snapshot = () => {
+      const [entry] = cli("list_recovery_cmd", {}) as { id: string }[];
+      return entry ? cli("load_recovery_cmd", { id: entry.id }).document.payload : null;
+    };
+    const at = (cells: { row: number; col: number; value: unknown }[], row: number, col: number) => cells.find((e) => e.row === row && e.col === col);
+    await expect.poll(() => at(snapshot()?.sheets[0].cells ?? [], 0, 30)?.value, { timeout: 20_000 }).toEqual({ type: "number", v: 1894 });
+    const cells = snapshot().sheets[0].cells;
+    expect(cells).toHaveLength(200 * 30 + 1);
+    expect(at(cells, 6, 0)).toMatchObject({ raw: "1000", value: { type: "number", v: 1000 } });
+    expect(at(cells, 199, 29)).toMatchObject({ raw: "8", value: { type: "number", v: 8 } });
+    expect(errors).toEqual([]);
+    await page.close();
+  } finally {
+    await own.close();
+    rmSync(home, { recursive: true, force: true });
+  }
+}, 120_000);

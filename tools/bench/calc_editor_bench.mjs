@@ -2,27 +2,33 @@
 // The spreadsheet editor on a 100-cell and a 1,000,000-cell workbook, in one run: the time from the
 // editor's mount to its first grid paint (and, for information, until the whole sheet's statistics
 // show), main-thread time per wheel-scroll frame, and the time from Enter to the committed text
-// drawn; then, over the real back end through the test host, the large
-// round trip (Enter to the engine's value shown) and the page's heap after 40 edits.
+// drawn; then, over the real back end through the test host, recalculating edits of a workbook
+// with a SUM per row at 10,000 and 1,000,000 cells (calc_trip_probe.js times each in the page)
+// beside the dispatcher's own time for the same command, and the page's heap after 40 edits.
 //
 //   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only]
+//
+// BENCH_HOST_EDITS (3) sets the edits per size; VELMORA_DIST_BEFORE names another built front end
+// whose round trips are timed in the same run for comparison.
 //
 // Drives Debian's Chromium (VELMORA_CHROMIUM overrides) headless through the front end's
 // playwright-core. The first three figures run over the in-page back end; "Enter to text drawn"
 // is the wall time from the key to the end of the frame that shows the text, before the
 // recalculation round trip (which the editor starts only after that frame).
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
-import { existsSync } from "node:fs";
-import { spawn } from "node:child_process";
-import { tmpdir } from "node:os";
+import { existsSync, openSync, readFileSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { seedWorkbook, settle, startBench } from "./calc_page.mjs";
 
 const root = resolve(import.meta.dirname, "..", "..");
-const dist = join(root, "frontend", "dist");
+const dist = process.env.VELMORA_DIST ?? join(root, "frontend", "dist");
 const runs = Number(process.argv.find((a) => /^\d+$/.test(a)) ?? 5);
 const withHost = !process.argv.includes("--no-testhost");
 const testhost = process.env.VELMORA_TESTHOST ?? join(root, "build", "tools", "velmora-testhost", "velmora-testhost");
+const cli = process.env.VELMORA_CLI ?? join(root, "build", "tools", "velmora-cli", "velmora-cli");
+const hostRuns = Number(process.env.BENCH_HOST_EDITS ?? 3);
 
 const bench = await startBench();
 const { browser, url } = bench;
@@ -135,76 +141,109 @@ async function measure(rows, cols) {
   return { open, mount, figures, wheel, enter: enter / edits };
 }
 
-/** Over the real back end: Enter to the engine's value in the statistics, and the heap after 40 edits. */
-async function measureHost(rows, cols) {
-  const home = await mkdtemp(join(tmpdir(), "velmora-calc-bench-"));
-  const file = join(home, "book.csv");
-  const lines = [];
-  for (let r = 0; r < rows; r++) lines.push(Array.from({ length: cols }, (_, c) => (r * 7 + c * 3) % 100).join(","));
-  await writeFile(file, lines.join("\n") + "\n");
-  const child = spawn(testhost, ["--dist", dist], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, stdio: ["ignore", "pipe", "inherit"] });
+/**
+ * A workbook of `rows` rows: a SUM of the row in A, twenty numbers in B:U. Written as xlsx by the
+ * back end itself (velmora-cli), so that opening it recalculates like any file.
+ */
+async function sumBook(dir, rows) {
+  const file = join(dir, `sums-${rows}.xlsx`);
+  const cells = [];
+  for (let r = 0; r < rows; r++) {
+    cells.push(`{"row":${r},"col":0,"raw":"=SUM(B${r + 1}:U${r + 1})","formula":"=SUM(B${r + 1}:U${r + 1})","value":{"type":"empty"},"style":null}`);
+    for (let c = 1; c <= 20; c++) {
+      const v = (r * 7 + c * 3) % 100;
+      cells.push(`{"row":${r},"col":${c},"raw":"${v}","formula":null,"value":{"type":"number","v":${v}},"style":null}`);
+    }
+  }
+  const sheet = `{"id":"s1","name":"Sheet1","cells":[${cells.join(",")}],"colWidths":{},"rowHeights":{},"merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]}`;
+  const workbook = `{"metadata":{"title":"Bench","author":"","subject":"","keywords":"","createdAt":null,"modifiedAt":null,"language":null},"activeSheet":0,"formulaLocale":"en","sheets":[${sheet}],"definedNames":{},"passthrough":[]}`;
+  const args = join(dir, `sums-${rows}.json`);
+  await writeFile(args, `{"path":${JSON.stringify(file)},"format":"xlsx","document":{"kind":"calc","payload":${workbook}}}`);
+  const done = spawnSync(cli, ["invoke", "save_document_cmd"], { stdio: [openSync(args, "r"), "ignore", "pipe"] });
+  if (done.status !== 0) throw new Error(`velmora-cli could not write ${file}: ${done.stderr}`);
+  await rm(args);
+  return file;
+}
+
+const probe = readFileSync(join(import.meta.dirname, "calc_trip_probe.js"), "utf8");
+
+/** A test host serving `distDir`, with its own data folder; `close` ends it. */
+async function startHost(distDir, home) {
+  const child = spawn(testhost, ["--dist", distDir], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, stdio: ["ignore", "pipe", "inherit"] });
   const address = await new Promise((ok) => child.stdout.on("data", (d) => ok(d.toString().split("\n")[0].trim())));
   const token = new URL(address).searchParams.get("token");
+  const control = (path, init = {}) => fetch(new URL(path, address), { ...init, headers: { "X-Velmora-Token": token } });
+  return { address, control, close: () => child.kill() };
+}
+
+/**
+ * Over the real back end: `edits` recalculating edits of a workbook of `rows` SUM rows, each timed by
+ * calc_trip_probe.js, beside the dispatcher's own time for the same recalculate_workbook_cmd; then
+ * the page's heap after 40 more edits (large workbook only).
+ */
+async function measureHost(distDir, file, rows, edits, withHeap) {
+  const home = await mkdtemp(join(tmpdir(), "velmora-calc-bench-"));
+  const host = await startHost(distDir, home);
+  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  // A million cells cross the loopback transport as about 100 MB of JSON each way.
+  page.setDefaultTimeout(600_000);
   try {
-    return await hostRun(address, token, file, rows);
+    const cdp = await page.context().newCDPSession(page);
+    await page.goto(host.address);
+    await page.waitForSelector('.vm-shell[data-initialized="true"]');
+    await host.control("/__velmora/test/open-urls", { method: "POST", body: JSON.stringify([`file://${file}`]) });
+    await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 600_000 });
+    const heap = async () => {
+      await cdp.send("HeapProfiler.collectGarbage");
+      return (await cdp.send("Runtime.getHeapUsage")).usedSize / 2 ** 20;
+    };
+    const trips = [];
+    for (let i = 0; i < edits; i++) {
+      const seen = (await (await host.control("/__velmora/test/command-times")).json()).length;
+      const row = 3 + (i % 5);
+      const got = JSON.parse(await page.evaluate(`(async (args) => { ${probe} })(${JSON.stringify({ row, text: String(500 + i) })})`));
+      if (got.error) throw new Error(got.error);
+      // The first recalculation after the edit is the one its value came from.
+      const times = (await (await host.control("/__velmora/test/command-times")).json()).slice(seen);
+      const backEnd = times.find((t) => t.name === "recalculate_workbook_cmd");
+      trips.push({ ...got, backEnd: backEnd?.ms ?? NaN, argsMB: (backEnd?.argsBytes ?? 0) / 1e6 });
+    }
+    let opened = null;
+    let after = null;
+    if (withHeap) {
+      opened = await heap();
+      for (let i = 0; i < 40; i++) {
+        await page.fill('[data-testid="calc-name-box"]', `C${rows + 1 + (i % 5)}`);
+        await page.press('[data-testid="calc-name-box"]', "Enter");
+        await page.keyboard.type(String(i));
+        await page.keyboard.press("Enter");
+      }
+      await page.waitForFunction(() => !document.querySelector(".vm-toast.error"), null, { timeout: 600_000 });
+      await page.evaluate(`(async (args) => { ${probe} })(${JSON.stringify({ row: 9, text: "1" })})`);
+      after = await heap();
+    }
+    return { trips, opened, after };
   } finally {
-    child.kill();
+    await page.close();
+    host.close();
     await rm(home, { recursive: true, force: true });
   }
 }
 
-async function hostRun(address, token, file, rows) {
-  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
-  // A million cells cross the loopback transport as about 100 MB of JSON each way.
-  page.setDefaultTimeout(600_000);
-  const cdp = await page.context().newCDPSession(page);
-  await page.goto(address);
-  await page.waitForSelector('.vm-shell[data-initialized="true"]');
-  await fetch(new URL("/__velmora/test/open-urls", address), { method: "POST", headers: { "X-Velmora-Token": token }, body: JSON.stringify([`file://${file}`]) });
-  await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 600_000 });
-  const heap = async () => {
-    await cdp.send("HeapProfiler.collectGarbage");
-    return (await cdp.send("Runtime.getHeapUsage")).usedSize / 2 ** 20;
+function hostTable(label, result) {
+  const med = (k) => {
+    const v = result.trips.map((t) => t[k]).filter((x) => x !== null && !Number.isNaN(x)).sort((a, b) => a - b);
+    return v.length === 0 ? NaN : v[v.length >> 1];
   };
-  const opened = await heap();
-  const goTo = async (a1) => {
-    await page.fill('[data-testid="calc-name-box"]', a1);
-    await page.press('[data-testid="calc-name-box"]', "Enter");
-  };
-  const target = `A${rows + 1}`;
-  await goTo(target);
-  // The statistics of a one-cell selection cover the whole sheet: they change when the formula's
-  // value arrives. Both moments are taken in the page: the automation's own replies lag by seconds
-  // while the browser copies a large request.
-  await page.evaluate(() => {
-    const stats = document.querySelector('[data-testid="calc-copy-stats-btn"]');
-    const text = stats.textContent;
-    window.__benchEnter = null;
-    window.__benchValue = null;
-    document.addEventListener("keydown", (e) => {
-      if (e.key === "Enter" && window.__benchEnter === null) window.__benchEnter = performance.now();
-    }, true);
-    new MutationObserver(() => {
-      if (stats.textContent !== text && window.__benchValue === null) window.__benchValue = performance.now();
-    }).observe(stats, { childList: true, characterData: true, subtree: true });
-  });
-  await page.keyboard.type(`=SUM(A1:A${rows})`);
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => window.__benchValue !== null, null, { timeout: 600_000, polling: 200 });
-  const roundTrip = await page.evaluate(() => window.__benchValue - window.__benchEnter);
-  for (let i = 0; i < 40; i++) {
-    await goTo(`B${rows + 1 + (i % 5)}`);
-    await page.keyboard.type(String(i));
-    await page.keyboard.press("Enter");
-  }
-  await page.evaluate(() => new Promise((ok) => setTimeout(ok, 0)));
-  // Wait until the last edit's value is the engine's (the queue has drained).
-  await goTo(`B${rows + 5}`);
-  await page.waitForFunction(() => !document.querySelector(".vm-toast.error"), null, { timeout: 600_000 });
-  await page.waitForTimeout(2000);
-  const after = await heap();
-  await page.close();
-  return { roundTrip, opened, after };
+  const worst = (k) => Math.max(...result.trips.map((t) => t[k] ?? NaN));
+  const ratio = med("enterToValue") / med("backEnd");
+  console.log(
+    `${label}: Enter to value ${med("enterToValue").toFixed(0)} ms, back end ${med("backEnd").toFixed(0)} ms (${ratio.toFixed(2)}x, goal 1.5x);` +
+      ` longest task ${worst("longestTask").toFixed(0)} ms, timer pause ${worst("timerPause").toFixed(0)} ms, frame pause ${worst("framePause").toFixed(0)} ms` +
+      ` (goal 100); slowest key ${worst("slowestKey").toFixed(0)} ms of ${result.trips.reduce((n, t) => n + t.keys, 0)} (goal 100); argument ${med("argsMB").toFixed(1)} MB`,
+  );
+  if (result.opened !== null) console.log(`${label}: heap ${result.opened.toFixed(0)} MB after the edits, ${result.after.toFixed(0)} MB after 40 more`);
+  return ratio <= 1.5 && worst("longestTask") <= 100 && worst("slowestKey") <= 100;
 }
 
 const sizes = { small: [10, 10], large: [20_000, 50] };
@@ -252,11 +291,23 @@ if (!hostOnly) {
   console.log("wheel-scroll frame, 1,000,000 texts: short", mid(short).toFixed(2), "long", mid(long).toFixed(2), "ratio", ratio.toFixed(2), "goal 1.3x");
 }
 
-if (withHost && existsSync(testhost)) {
-  const host = await measureHost(...sizes.large);
-  console.log(`test host, 1,000,000 cells: Enter to the engine's value ${(host.roundTrip / 1000).toFixed(1)} s; heap ${host.opened.toFixed(0)} MB after opening, ${host.after.toFixed(0)} MB after 40 edits`);
+if (withHost && existsSync(testhost) && existsSync(cli)) {
+  const dir = await mkdtemp(join(tmpdir(), "velmora-calc-books-"));
+  try {
+    const books = { "10,000": [await sumBook(dir, 500), 500], "1,000,000": [await sumBook(dir, 50_000), 50_000] };
+    const dists = { "": dist, ...(process.env.VELMORA_DIST_BEFORE ? { " (before)": process.env.VELMORA_DIST_BEFORE } : {}) };
+    console.log(`test host, ${hostRuns} edits each; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+    for (const [size, [file, rows]] of Object.entries(books)) {
+      for (const [tag, d] of Object.entries(dists)) {
+        const met = hostTable(`${size} cells${tag}`, await measureHost(d, file, rows, hostRuns, size !== "10,000" && tag === ""));
+        if (!met && tag === "") failed = true;
+      }
+    }
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
 } else if (withHost) {
-  console.log(`test host not found at ${testhost}: round trip and heap skipped`);
+  console.log(`test host or velmora-cli not found (${testhost}, ${cli}): round trips skipped`);
 }
 await bench.close();
 process.exitCode = failed ? 1 : 0;

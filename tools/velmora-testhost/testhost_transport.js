@@ -4,6 +4,7 @@ window.__VELMORA_TRANSPORT__ = (function () {
   var token = @TOKEN@;
   var headers = { "X-Velmora-Token": token };
   return {
+    endpoint: { url: location.origin + "/__velmora/invoke", headers: headers },
     send: function (name, argsJson) {
       return fetch("/__velmora/invoke", {
         method: "POST",

@@ -153,10 +153,14 @@ void TestHost::invoke(const httplib::Request& req, httplib::Response& res) {
   } else {
     auto done = std::make_shared<std::promise<std::string>>();
     auto future = done->get_future();
+    auto started = std::chrono::steady_clock::now();
     commands_(name, args, [done](bool ok, std::string text) {
       done->set_value((ok ? "1" : "0") + text);
     });
     answer = future.get();
+    auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    std::lock_guard lock(mutex_);
+    command_times_.push_back({name, took.count(), args.size(), answer.size() - 1});
   }
   res.set_header("Cache-Control", "no-store");
   // An octet-stream type keeps the server from compressing the answer: on loopback brotli only
@@ -247,6 +251,14 @@ bool TestHost::start(int port) {
   s.Get("/__velmora/test/shell-calls", [this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(mutex_);
     res.set_content(velmora_lib::paths_to_json(shell_calls_), "application/json");
+  });
+  s.Get("/__velmora/test/command-times", [this](const httplib::Request&, httplib::Response& res) {
+    nlohmann::json list = nlohmann::json::array();
+    std::lock_guard lock(mutex_);
+    for (const auto& t : command_times_) {
+      list.push_back({{"name", t.name}, {"ms", t.ms}, {"argsBytes", t.args_bytes}, {"replyBytes", t.reply_bytes}});
+    }
+    res.set_content(list.dump(), "application/json");
   });
   s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     serve_page_file(req, res);

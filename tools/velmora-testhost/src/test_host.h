@@ -70,9 +70,18 @@ class TestHost {
   std::mutex opens_mutex_;
   std::map<std::uint64_t, std::vector<std::string>> open_events_;  // open-files events by number
 
-  std::mutex mutex_;                        // guards the two lists below
+  // How long the dispatcher took over one command, from the request read to the answer ready.
+  struct CommandTime {
+    std::string name;
+    double ms;
+    std::size_t args_bytes;
+    std::size_t reply_bytes;
+  };
+
+  std::mutex mutex_;                        // guards the three lists below
   std::deque<std::string> dialog_answers_;  // JSON values for the next dialogs
   std::vector<std::string> shell_calls_;    // shell operations the page called, in order
+  std::vector<CommandTime> command_times_;  // every command run, in order of its answer
 };
 
 // 32 random hexadecimal digits.

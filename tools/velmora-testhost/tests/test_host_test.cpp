@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <httplib.h>
 
 #include <thread>
@@ -114,6 +115,14 @@ TEST_F(TestHostTest, CommandsAndShellOperationsAnswerWithTheirEnvelope) {
   auto calls = client_->Get("/__velmora/test/shell-calls", with_token());
   EXPECT_EQ(calls->body,
             "[\"opener.open_url\",\"dialog.open\",\"dialog.save\",\"window.destroy\"]");
+  // Benchmarks set the page's round trip beside the commands' own times; shell operations have none.
+  auto times = nlohmann::json::parse(client_->Get("/__velmora/test/command-times", with_token())->body);
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_EQ(times[0]["name"], "echo");
+  EXPECT_EQ(times[0]["argsBytes"], 11);
+  EXPECT_EQ(times[0]["replyBytes"], 11);
+  EXPECT_EQ(times[2]["name"], "nope");
+  EXPECT_GE(times[1]["ms"].get<double>(), 0.0);
 }
 
 TEST_F(TestHostTest, OpenRequestsFillThePendingListAndReachThePageAsEvents) {

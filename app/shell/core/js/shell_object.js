@@ -3,6 +3,8 @@
 // host's loopback HTTP). The host defines window.__VELMORA_TRANSPORT__ just before this runs:
 //   send(name, argsJson) -> Promise<string>  answer: "1" + reply JSON, or "0" + failure message
 //   start(shell)                             optional: begins delivering events
+//   endpoint {url, headers}                  optional: where a worker of the page may POST
+//                                            "name\nargsJson" itself and get the same answer text
 (function () {
   "use strict";
   if (window.__VELMORA_SHELL__) return;
@@ -37,9 +39,18 @@
     return count;
   }
 
+  var endpoint = null;
+  if (transport.endpoint && typeof transport.endpoint.url === "string") {
+    endpoint = Object.freeze({
+      url: transport.endpoint.url,
+      headers: Object.freeze(Object.assign({}, transport.endpoint.headers || {})),
+    });
+  }
+
   var shell = {
     version: 1,
     platform: "linux",
+    endpoint: endpoint,
     invoke: function (name, args) {
       var text;
       try {

@@ -1,0 +1,133 @@
+// One recalculating edit timed inside the page (calc_editor_bench.mjs runs it over the test host). It is
+// the body of an async function of `args` = { row, text, keyEvery }: it selects B{row+1}, types
+// `text` there and presses Enter, then waits until the canvas shows a new value in A{row+1} (a SUM
+// of its row). While the round trip runs it types a key every `keyEvery` ms (and cancels it with
+// Escape), timing each until the in-cell editor shows it. The answer: Enter to the value drawn, the
+// longest main-thread task seen meanwhile (where the browser reports long tasks), the longest
+// pause of a timer chain and of the frame loop, and the slowest key.
+const sel = (id) => document.querySelector(`[data-testid="${id}"]`);
+const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performance.now())));
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const setValue = (el, text) => {
+  const proto = el instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  Object.getOwnPropertyDescriptor(proto, "value").set.call(el, text);
+  el.dispatchEvent(new Event("input", { bubbles: true }));
+};
+const key = (el, name) => el.dispatchEvent(new KeyboardEvent("keydown", { key: name, bubbles: true, cancelable: true }));
+
+// Pauses of the page's main thread, by a timer chain and by the frame loop.
+const pauses = { timer: 0, frame: 0, on: false };
+{
+  let lastTick = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    if (pauses.on) pauses.timer = Math.max(pauses.timer, now - lastTick);
+    lastTick = now;
+    if (!pauses.done) setTimeout(tick, 0);
+  };
+  tick();
+  let lastFrame = performance.now();
+  const loop = (now) => {
+    if (pauses.on) pauses.frame = Math.max(pauses.frame, now - lastFrame);
+    lastFrame = now;
+    if (!pauses.done) requestAnimationFrame(loop);
+  };
+  requestAnimationFrame(loop);
+}
+const tasks = [];
+let observer = null;
+if (typeof PerformanceObserver === "function" && PerformanceObserver.supportedEntryTypes?.includes("longtask")) {
+  observer = new PerformanceObserver((list) => tasks.push(...list.getEntries()));
+  observer.observe({ type: "longtask" });
+}
+
+/** Waits until the timer chain has not paused over 60 ms for `ms` (the last edit's work is over). */
+async function quiet(ms) {
+  const deadline = performance.now() + 600_000;
+  let since = performance.now();
+  let last = performance.now();
+  while (performance.now() - since < ms && performance.now() < deadline) {
+    await sleep(20);
+    const now = performance.now();
+    if (now - last > 80) since = now;
+    last = now;
+  }
+}
+
+const nameBox = sel("calc-name-box");
+nameBox.focus();
+setValue(nameBox, `B${args.row + 1}`);
+key(nameBox, "Enter");
+await frame();
+await frame();
+await quiet(args.quiet ?? 3000);
+
+const canvas = sel("calc-canvas");
+const sink = sel("calc-input-sink");
+const ratio = canvas.width / canvas.getBoundingClientRect().width;
+// A is the column left of the active cell; the input sink stands on the active cell.
+const box = { x: 50, y: sink.offsetTop + 2, w: sink.offsetLeft - 52, h: sink.offsetHeight - 4 };
+const ctx = canvas.getContext("2d");
+const pixels = () => ctx.getImageData(Math.round(box.x * ratio), Math.round(box.y * ratio), Math.round(box.w * ratio), Math.round(box.h * ratio)).data;
+const before = pixels();
+const differs = (a, b) => {
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return true;
+  return false;
+};
+
+sink.focus();
+setValue(sink, args.text);
+await frame();
+await frame();
+const editor = sel("calc-inline-editor");
+if (editor === null || editor.value !== args.text) return JSON.stringify({ error: "the in-cell editor did not open" });
+
+let seenPaints = Number(canvas.dataset.paints);
+let valueAt = null;
+const keys = [];
+pauses.on = true;
+const start = performance.now();
+key(editor, "Enter");
+const typing = (async () => {
+  while (valueAt === null) {
+    await sleep(args.keyEvery ?? 250);
+    if (valueAt !== null || sel("calc-inline-editor") !== null) continue;
+    const typed = performance.now();
+    setValue(sink, "7");
+    for (;;) {
+      const at = await frame();
+      const open = sel("calc-inline-editor");
+      if (open !== null && open.value === "7") {
+        keys.push(at - typed);
+        key(open, "Escape");
+        break;
+      }
+      if (at - typed > 60_000) break;
+    }
+  }
+})();
+for (;;) {
+  await frame();
+  const paints = Number(canvas.dataset.paints);
+  if (paints !== seenPaints) {
+    seenPaints = paints;
+    if (differs(before, pixels())) {
+      valueAt = Number(canvas.dataset.paintedAt);
+      break;
+    }
+  }
+  if (performance.now() - start > 600_000) break;
+}
+pauses.on = false;
+await typing;
+pauses.done = true;
+observer?.disconnect();
+const inTrip = tasks.filter((t) => t.startTime + t.duration >= start && t.startTime <= (valueAt ?? Infinity));
+return JSON.stringify({
+  enterToValue: valueAt === null ? null : valueAt - start,
+  longestTask: observer === null ? null : Math.max(0, ...inTrip.map((t) => t.duration)),
+  timerPause: pauses.timer,
+  framePause: pauses.frame,
+  slowestKey: keys.length > 0 ? Math.max(...keys) : null,
+  keys: keys.length,
+});
