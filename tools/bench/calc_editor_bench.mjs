@@ -15,12 +15,12 @@
 // playwright-core. The first three figures run over the in-page back end; "Enter to text drawn"
 // is the wall time from the key to the end of the frame that shows the text, before the
 // recalculation round trip (which the editor starts only after that frame).
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
-import { existsSync, openSync, readFileSync } from "node:fs";
-import { spawn, spawnSync } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import { existsSync, readFileSync } from "node:fs";
+import { spawn } from "node:child_process";
 import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { seedWorkbook, settle, startBench } from "./calc_page.mjs";
+import { seedWorkbook, settle, startBench, sumBook } from "./calc_page.mjs";
 
 const root = resolve(import.meta.dirname, "..", "..");
 const dist = process.env.VELMORA_DIST ?? join(root, "frontend", "dist");
@@ -139,30 +139,6 @@ async function measure(rows, cols) {
   }
   await page.close();
   return { open, mount, figures, wheel, enter: enter / edits };
-}
-
-/**
- * A workbook of `rows` rows: a SUM of the row in A, twenty numbers in B:U. Written as xlsx by the
- * back end itself (velmora-cli), so that opening it recalculates like any file.
- */
-async function sumBook(dir, rows) {
-  const file = join(dir, `sums-${rows}.xlsx`);
-  const cells = [];
-  for (let r = 0; r < rows; r++) {
-    cells.push(`{"row":${r},"col":0,"raw":"=SUM(B${r + 1}:U${r + 1})","formula":"=SUM(B${r + 1}:U${r + 1})","value":{"type":"empty"},"style":null}`);
-    for (let c = 1; c <= 20; c++) {
-      const v = (r * 7 + c * 3) % 100;
-      cells.push(`{"row":${r},"col":${c},"raw":"${v}","formula":null,"value":{"type":"number","v":${v}},"style":null}`);
-    }
-  }
-  const sheet = `{"id":"s1","name":"Sheet1","cells":[${cells.join(",")}],"colWidths":{},"rowHeights":{},"merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]}`;
-  const workbook = `{"metadata":{"title":"Bench","author":"","subject":"","keywords":"","createdAt":null,"modifiedAt":null,"language":null},"activeSheet":0,"formulaLocale":"en","sheets":[${sheet}],"definedNames":{},"passthrough":[]}`;
-  const args = join(dir, `sums-${rows}.json`);
-  await writeFile(args, `{"path":${JSON.stringify(file)},"format":"xlsx","document":{"kind":"calc","payload":${workbook}}}`);
-  const done = spawnSync(cli, ["invoke", "save_document_cmd"], { stdio: [openSync(args, "r"), "ignore", "pipe"] });
-  if (done.status !== 0) throw new Error(`velmora-cli could not write ${file}: ${done.stderr}`);
-  await rm(args);
-  return file;
 }
 
 const probe = readFileSync(join(import.meta.dirname, "calc_trip_probe.js"), "utf8");
@@ -294,7 +270,7 @@ if (!hostOnly) {
 if (withHost && existsSync(testhost) && existsSync(cli)) {
   const dir = await mkdtemp(join(tmpdir(), "velmora-calc-books-"));
   try {
-    const books = { "10,000": [await sumBook(dir, 500), 500], "1,000,000": [await sumBook(dir, 50_000), 50_000] };
+    const books = { "10,000": [await sumBook(cli, dir, 500), 500], "1,000,000": [await sumBook(cli, dir, 50_000), 50_000] };
     const dists = { "": dist, ...(process.env.VELMORA_DIST_BEFORE ? { " (before)": process.env.VELMORA_DIST_BEFORE } : {}) };
     console.log(`test host, ${hostRuns} edits each; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
     for (const [size, [file, rows]] of Object.entries(books)) {

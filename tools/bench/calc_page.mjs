@@ -1,5 +1,10 @@
 // Shared by the spreadsheet benchmarks: the served page and browser of bench_page.mjs, a seeded
 // workbook opened through the in-page back end, and wall times measured inside the page.
+import { openSync } from "node:fs";
+import { rm, writeFile } from "node:fs/promises";
+import { spawnSync } from "node:child_process";
+import { join } from "node:path";
+
 export { startBench } from "./bench_page.mjs";
 
 /**
@@ -129,4 +134,28 @@ export async function seedWorkbook(page, rows, cols, cellSource) {
     },
     [rows, cols, cellSource],
   );
+}
+
+/**
+ * A workbook of `rows` rows: a SUM of the row in A, twenty numbers in B:U. Written as xlsx by the
+ * back end itself (`cli`, velmora-cli), so that opening it recalculates like any file.
+ */
+export async function sumBook(cli, dir, rows) {
+  const file = join(dir, `sums-${rows}.xlsx`);
+  const cells = [];
+  for (let r = 0; r < rows; r++) {
+    cells.push(`{"row":${r},"col":0,"raw":"=SUM(B${r + 1}:U${r + 1})","formula":"=SUM(B${r + 1}:U${r + 1})","value":{"type":"empty"},"style":null}`);
+    for (let c = 1; c <= 20; c++) {
+      const v = (r * 7 + c * 3) % 100;
+      cells.push(`{"row":${r},"col":${c},"raw":"${v}","formula":null,"value":{"type":"number","v":${v}},"style":null}`);
+    }
+  }
+  const sheet = `{"id":"s1","name":"Sheet1","cells":[${cells.join(",")}],"colWidths":{},"rowHeights":{},"merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]}`;
+  const workbook = `{"metadata":{"title":"Bench","author":"","subject":"","keywords":"","createdAt":null,"modifiedAt":null,"language":null},"activeSheet":0,"formulaLocale":"en","sheets":[${sheet}],"definedNames":{},"passthrough":[]}`;
+  const args = join(dir, `sums-${rows}.json`);
+  await writeFile(args, `{"path":${JSON.stringify(file)},"format":"xlsx","document":{"kind":"calc","payload":${workbook}}}`);
+  const done = spawnSync(cli, ["invoke", "save_document_cmd"], { stdio: [openSync(args, "r"), "ignore", "pipe"] });
+  if (done.status !== 0) throw new Error(`velmora-cli could not write ${file}: ${done.stderr}`);
+  await rm(args);
+  return file;
 }

@@ -1,10 +1,11 @@
-// One recalculating edit timed inside the page (calc_editor_bench.mjs runs it over the test host). It is
-// the body of an async function of `args` = { row, text, keyEvery }: it selects B{row+1}, types
-// `text` there and presses Enter, then waits until the canvas shows a new value in A{row+1} (a SUM
-// of its row). While the round trip runs it types a key every `keyEvery` ms (and cancels it with
-// Escape), timing each until the in-cell editor shows it. The answer: Enter to the value drawn, the
-// longest main-thread task seen meanwhile (where the browser reports long tasks), the longest
-// pause of a timer chain and of the frame loop, and the slowest key.
+// One recalculating edit timed inside the page, over the test host (calc_editor_bench.mjs) and in the
+// desktop window (calc_desktop_bench.mjs, through the shell's test-script hook). It is the body of
+// an async function of `args` = { row, text, keyEvery }: it selects B{row+1}, types `text` there
+// and presses Enter, then waits until the canvas shows a new value in A{row+1} (a SUM of its row).
+// While the round trip runs it types a key every `keyEvery` ms (and cancels it with Escape), timing
+// each until the in-cell editor shows it. The answer: Enter to the value drawn, the longest
+// main-thread task seen meanwhile (where the browser reports long tasks), the longest pause of a
+// timer chain and of the frame loop, and the slowest key.
 const sel = (id) => document.querySelector(`[data-testid="${id}"]`);
 const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performance.now())));
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));

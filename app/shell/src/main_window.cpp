@@ -12,6 +12,7 @@ namespace {
 std::string own_origin() { return std::string(kShellScheme) + "://localhost"; }
 
 void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  if (serve_scheme_command(request)) return;
   auto* state = static_cast<ShellState*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   std::string path = asset_path_from_url(uri != nullptr ? uri : "");

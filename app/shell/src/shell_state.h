@@ -44,6 +44,10 @@ void destroy_main_window(ShellState& state);
 // Installs the script message handler "velmora" that carries commands and shell operations.
 void install_page_bridge(ShellState& state, WebKitUserContentManager* content);
 
+// Commands that the page's workers post to the page scheme (velmora://localhost/__velmora/invoke);
+// false when the request is for anything else.
+bool serve_scheme_command(WebKitURISchemeRequest* request);
+
 // Runs one shell operation ("dialog.open", "window.destroy", …) with its JSON arguments; the
 // answer is "1" + reply JSON or "0" + failure message.
 using AnswerFn = void (*)(void* data, bool ok, std::string text);

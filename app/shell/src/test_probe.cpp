@@ -15,10 +15,29 @@
 // VELMORA_SHELL_TEST_PDF_PROBE=<seconds> the shell waits up to that long for the PDF view to paint
 // its page and prints one "pdf probe: {...}" line: whether the page canvas was painted, the page
 // count shown, whether PDF.js ran its worker code on the main thread (its "fake worker") and the
-// policy violations reported meanwhile. Nothing else reads the variables.
+// policy violations reported meanwhile. With VELMORA_SHELL_TEST_SCRIPT=<file> the loaded page runs
+// the file's text as the body of an async function and the shell prints one "test script: ..."
+// line with its answer (benchmarks time the page's work in the real window this way). Nothing
+// else reads the variables.
 
 namespace velmora_lib {
 namespace {
+
+// Prints the page's answer as one "<label>: ..." line (or "<label> failed: ...").
+void print_answer(GObject* view, GAsyncResult* result, gpointer label) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                          result, &error);
+  if (value == nullptr) {
+    g_message("%s failed: %s", static_cast<const char*>(label), error != nullptr ? error->message : "");
+    g_clear_error(&error);
+    return;
+  }
+  gchar* text = jsc_value_to_string(value);
+  g_message("%s: %s", static_cast<const char*>(label), text);
+  g_free(text);
+  g_object_unref(value);
+}
 
 // Runs in the page's own world, so the fetch and the inline script element are subject to the
 // page's policy (only the evaluation of this body itself is exempt).
@@ -44,21 +63,6 @@ return JSON.stringify({ fetch: fetchOutcome, inline_script_ran: window.__velmora
                         violations });
 )js";
 
-void on_probe_done(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
-                                                                          result, &error);
-  if (value == nullptr) {
-    g_message("csp probe failed: %s", error != nullptr ? error->message : "");
-    g_clear_error(&error);
-    return;
-  }
-  gchar* text = jsc_value_to_string(value);
-  g_message("csp probe: %s", text);
-  g_free(text);
-  g_object_unref(value);
-}
-
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), data);
@@ -67,7 +71,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   g_variant_dict_insert(&args, "port", "i", GPOINTER_TO_INT(data));
   webkit_web_view_call_async_javascript_function(
       view, kProbeBody.data(), static_cast<gssize>(kProbeBody.size()), g_variant_dict_end(&args),
-      nullptr, nullptr, nullptr, on_probe_done, nullptr);
+      nullptr, nullptr, nullptr, print_answer, const_cast<char*>("csp probe"));
 }
 
 constexpr std::string_view kDownloadBody = R"js(
@@ -108,21 +112,6 @@ while (Date.now() < deadline) {
 return "nothing matched " + selector;
 )js";
 
-void on_click_done(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
-                                                                          result, &error);
-  if (value == nullptr) {
-    g_message("test click failed: %s", error != nullptr ? error->message : "");
-    g_clear_error(&error);
-    return;
-  }
-  gchar* text = jsc_value_to_string(value);
-  g_message("test click: %s", text);
-  g_free(text);
-  g_object_unref(value);
-}
-
 void on_click_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_click_load_changed),
@@ -132,7 +121,7 @@ void on_click_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer 
   g_variant_dict_insert(&args, "selector", "s", static_cast<const char*>(data));
   webkit_web_view_call_async_javascript_function(
       view, kClickBody.data(), static_cast<gssize>(kClickBody.size()), g_variant_dict_end(&args),
-      nullptr, nullptr, nullptr, on_click_done, nullptr);
+      nullptr, nullptr, nullptr, print_answer, const_cast<char*>("test click"));
 }
 
 constexpr std::string_view kPdfProbeBody = R"js(
@@ -156,21 +145,6 @@ return JSON.stringify({ painted: painted(), pages: status ? status.textContent.t
                         main_thread_worker: typeof globalThis.pdfjsWorker !== "undefined", violations });
 )js";
 
-void on_pdf_probe_done(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
-                                                                          result, &error);
-  if (value == nullptr) {
-    g_message("pdf probe failed: %s", error != nullptr ? error->message : "");
-    g_clear_error(&error);
-    return;
-  }
-  gchar* text = jsc_value_to_string(value);
-  g_message("pdf probe: %s", text);
-  g_free(text);
-  g_object_unref(value);
-}
-
 void on_pdf_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_pdf_load_changed), data);
@@ -179,7 +153,18 @@ void on_pdf_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer da
   g_variant_dict_insert(&args, "seconds", "i", GPOINTER_TO_INT(data));
   webkit_web_view_call_async_javascript_function(
       view, kPdfProbeBody.data(), static_cast<gssize>(kPdfProbeBody.size()), g_variant_dict_end(&args),
-      nullptr, nullptr, nullptr, on_pdf_probe_done, nullptr);
+      nullptr, nullptr, nullptr, print_answer, const_cast<char*>("pdf probe"));
+}
+
+void on_script_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_script_load_changed),
+                                       data);
+  const auto* body = static_cast<const std::string*>(data);
+  webkit_web_view_call_async_javascript_function(view, body->data(),
+                                                 static_cast<gssize>(body->size()), nullptr,
+                                                 nullptr, nullptr, nullptr, print_answer,
+                                                 const_cast<char*>("test script"));
 }
 
 }  // namespace
@@ -202,6 +187,19 @@ void install_test_probe(ShellState& state) {
       g_warning("VELMORA_SHELL_TEST_PDF_PROBE is not a number of seconds: %s", wait);
     } else {
       g_signal_connect(state.view, "load-changed", G_CALLBACK(on_pdf_load_changed), GINT_TO_POINTER(seconds));
+    }
+  }
+  if (const char* file = g_getenv("VELMORA_SHELL_TEST_SCRIPT"); file != nullptr) {
+    gchar* text = nullptr;
+    gsize size = 0;
+    if (g_file_get_contents(file, &text, &size, nullptr)) {
+      // Kept for the life of the process: the page runs it once loaded.
+      static std::string body;
+      body.assign(text, size);
+      g_signal_connect(state.view, "load-changed", G_CALLBACK(on_script_load_changed), &body);
+      g_free(text);
+    } else {
+      g_warning("VELMORA_SHELL_TEST_SCRIPT cannot be read: %s", file);
     }
   }
   const char* value = g_getenv("VELMORA_SHELL_TEST_PROBE");

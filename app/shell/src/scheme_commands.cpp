@@ -1,0 +1,145 @@
+#include <libsoup/soup.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "shell_state.h"
+#include "velmora/shell/asset_server.h"
+#include "velmora/shell/shell_permissions.h"
+
+#if VELMORA_HAVE_COMMANDS
+#include "velmora/commands/dispatcher.h"
+#endif
+
+// Commands posted by the page's workers to velmora://localhost/__velmora/invoke: the body is
+// "name\nargs-json", the answer "1" + reply JSON or "0" + message, as on the script message
+// handler, which workers cannot reach. A large argument then never passes through the page's own
+// thread. Shell operations stay on the handler.
+
+namespace velmora_lib {
+namespace {
+
+constexpr std::string_view kInvokePath = "/__velmora/invoke";
+constexpr gsize kReadBlock = 4 << 20;
+
+struct SchemeCall {
+  WebKitURISchemeRequest* request;
+  GInputStream* body;
+  std::string text;
+  std::string block;
+};
+
+struct SchemeAnswer {
+  WebKitURISchemeRequest* request;
+  std::string text;
+};
+
+void finish(WebKitURISchemeRequest* request, std::string text) {
+  auto* held = new std::string(std::move(text));
+  GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); },
+                                             held);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  g_bytes_unref(bytes);
+  webkit_uri_scheme_response_set_content_type(response, "application/octet-stream");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", "application/octet-stream");
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  std::string origin = std::string(kShellScheme) + "://localhost";
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  // A request the page called off meanwhile takes the answer and drops it.
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_object_unref(request);
+}
+
+gboolean finish_on_main(gpointer data) {
+  std::unique_ptr<SchemeAnswer> answer(static_cast<SchemeAnswer*>(data));
+  finish(answer->request, std::move(answer->text));
+  return G_SOURCE_REMOVE;
+}
+
+// Task commands answer from a worker thread; WebKit is only touched on the main thread.
+void answer(WebKitURISchemeRequest* request, bool ok, std::string text) {
+  text.insert(text.begin(), ok ? '1' : '0');
+  if (g_main_context_is_owner(g_main_context_default())) {
+    finish(request, std::move(text));
+    return;
+  }
+  g_idle_add(finish_on_main, new SchemeAnswer{request, std::move(text)});
+}
+
+void run(WebKitURISchemeRequest* request, const std::string& message) {
+  size_t newline = message.find('\n');
+  std::string_view name = std::string_view(message).substr(0, newline);
+  std::string_view args = newline == std::string::npos ? std::string_view("{}")
+                                                       : std::string_view(message).substr(newline + 1);
+  if (is_shell_operation(name)) {
+    answer(request, false, shell_refusal(name.substr(kShellOperationPrefix.size())));
+    return;
+  }
+#if VELMORA_HAVE_COMMANDS
+  auto started = std::chrono::steady_clock::now();
+  commands::invoke_command(name, args, [request, command = std::string(name), started,
+                                        in = args.size()](commands::CommandReply reply) {
+    // The command's own time, for benchmarks to set the page's round trip beside.
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                    started);
+    g_debug("posted call %s: %s ms, %s bytes in, %s out", command.c_str(),
+            std::to_string(ms.count()).c_str(), std::to_string(in).c_str(),
+            std::to_string(reply.text.size()).c_str());
+    answer(request, reply.ok, std::move(reply.text));
+  });
+#else
+  (void)args;
+  answer(request, false, "Command " + std::string(name) + " not found");
+#endif
+}
+
+void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* call = static_cast<SchemeCall*>(data);
+  GError* error = nullptr;
+  gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+  if (n > 0) {
+    call->text.append(call->block.data(), static_cast<size_t>(n));
+    g_input_stream_read_async(call->body, call->block.data(), call->block.size(), G_PRIORITY_DEFAULT,
+                              nullptr, on_read, call);
+    return;
+  }
+  std::unique_ptr<SchemeCall> done(call);
+  g_object_unref(call->body);
+  if (n < 0) {
+    std::string message = error != nullptr ? error->message : "the request could not be read";
+    g_clear_error(&error);
+    answer(call->request, false, message);
+    return;
+  }
+  std::string message = std::move(call->text);
+  run(call->request, message);
+}
+
+}  // namespace
+
+bool serve_scheme_command(WebKitURISchemeRequest* request) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  if (path == nullptr || std::string_view(path) != kInvokePath) return false;
+  g_object_ref(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  GInputStream* body = g_strcmp0(method, "POST") == 0 ? webkit_uri_scheme_request_get_http_body(request)
+                                                      : nullptr;
+  if (body == nullptr) {
+    answer(request, false, "invalid message");
+    return true;
+  }
+  auto* call = new SchemeCall{request, body, {}, std::string(kReadBlock, '\0')};
+  g_input_stream_read_async(body, call->block.data(), call->block.size(), G_PRIORITY_DEFAULT, nullptr,
+                            on_read, call);
+  return true;
+}
+
+}  // namespace velmora_lib

@@ -1,0 +1,97 @@
+#!/usr/bin/env node
+// Recalculating edits in the desktop window (WebKitGTK under Xvfb): the workbooks of
+// calc_editor_bench.mjs (a SUM per row, 10,000 and 1,000,000 cells) given to the real binary on its
+// command line, each edit timed inside the page by calc_trip_probe.js through the shell's test-script
+// hook, beside the command's own time as the shell logs it (G_MESSAGES_DEBUG).
+//
+//   node tools/bench/calc_desktop_bench.mjs [EDITS]
+//
+// VELMORA_BIN (build/app/velmora) is the binary; VELMORA_BIN_BEFORE names another build timed in the
+// same run (one that logs no command times is set beside this build's).
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { existsSync, readFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { loadavg, tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { sumBook } from "./calc_page.mjs";
+
+const root = resolve(import.meta.dirname, "..", "..");
+const edits = Number(process.argv.find((a) => /^\d+$/.test(a)) ?? 3);
+const bin = process.env.VELMORA_BIN ?? join(root, "build", "app", "velmora");
+const cli = process.env.VELMORA_CLI ?? join(root, "build", "tools", "velmora-cli", "velmora-cli");
+const probe = readFileSync(join(import.meta.dirname, "calc_trip_probe.js"), "utf8");
+
+/** The page's side: waits for the opened workbook's grid, then times `edits` edits. */
+function script(count) {
+  return `
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+while (!document.querySelector('[data-testid="calc-canvas"][data-paints]')) await sleep(200);
+const out = [];
+for (let i = 0; i < ${count}; i++) {
+  out.push(JSON.parse(await (async (args) => { ${probe} })({ row: 3 + i, text: String(500 + i) })));
+}
+return JSON.stringify(out);
+`;
+}
+
+/** Runs `binary` on `file` under Xvfb; resolves with the probe's edits and the logged command times. */
+async function measure(binary, file, dir) {
+  const home = await mkdtemp(join(dir, "home-"));
+  const scriptFile = join(home, "script.js");
+  await writeFile(scriptFile, script(edits));
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    XDG_CONFIG_HOME: join(home, "config"),
+    NO_AT_BRIDGE: "1",
+    G_MESSAGES_DEBUG: "all",
+    VELMORA_SHELL_TEST_SCRIPT: scriptFile,
+  };
+  const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1380x900x24 -nolisten tcp", "dbus-run-session", "--", binary, file], {
+    env,
+    stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
+  });
+  let log = "";
+  const take = (d) => (log += d.toString());
+  child.stdout.on("data", take);
+  child.stderr.on("data", take);
+  const deadline = Date.now() + 1_800_000;
+  while (!/test script(?: failed)?: .*\n/.test(log) && Date.now() < deadline && child.exitCode === null) await new Promise((ok) => setTimeout(ok, 500));
+  try {
+    process.kill(-child.pid, "SIGTERM");
+  } catch {
+    // already gone
+  }
+  const line = /test script: (.*)\n/.exec(log);
+  if (line === null) throw new Error(`no answer from the page:\n${log.slice(-2000)}`);
+  const times = [...log.matchAll(/posted call recalculate_workbook_cmd: (\d+) ms/g)].map((m) => Number(m[1]));
+  return { trips: JSON.parse(line[1]), times };
+}
+
+const dir = await mkdtemp(join(tmpdir(), "velmora-calc-desktop-"));
+try {
+  const builds = { "": bin, ...(process.env.VELMORA_BIN_BEFORE ? { " (before)": process.env.VELMORA_BIN_BEFORE } : {}) };
+  for (const b of Object.values(builds)) if (!existsSync(b)) throw new Error(`no binary at ${b}`);
+  console.log(`desktop window, ${edits} edits each; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+  for (const [size, rows] of [["10,000", 500], ["1,000,000", 50_000]]) {
+    const file = await sumBook(cli, dir, rows);
+    let backEnd = NaN;
+    for (const [tag, b] of Object.entries(builds)) {
+      const { trips, times } = await measure(b, file, dir);
+      const mid = (v) => v.slice().sort((x, y) => x - y)[v.length >> 1];
+      if (times.length > 0) backEnd = mid(times);
+      const enter = mid(trips.map((t) => t.enterToValue));
+      const worst = (k) => Math.max(...trips.map((t) => t[k] ?? NaN));
+      console.log(
+        `${size} cells${tag}: Enter to value ${enter.toFixed(0)} ms, back end ${backEnd.toFixed(0)} ms (${(enter / backEnd).toFixed(2)}x, goal 1.5x);` +
+          ` timer pause ${worst("timerPause").toFixed(0)} ms, frame pause ${worst("framePause").toFixed(0)} ms (goal 100);` +
+          ` slowest key ${worst("slowestKey").toFixed(0)} ms of ${trips.reduce((n, t) => n + t.keys, 0)} (goal 100)`,
+      );
+    }
+  }
+} finally {
+  await rm(dir, { recursive: true, force: true });
+}
