@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "canvas/hex.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/pdf/canvas/text.h"
 
@@ -9,12 +10,7 @@ namespace velmora_pdf::canvas {
 
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using detail::hex_digit;
 
 double hex_pair(std::string_view t, std::size_t i) {
   return (hex_digit(t[i]) * 16 + hex_digit(t[i + 1])) / 255.0;

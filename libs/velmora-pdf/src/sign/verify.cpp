@@ -1,3 +1,4 @@
+#include "canvas/hex.h"
 #include "cms.h"
 #include "file_tail.h"
 #include "line_scan.h"
@@ -10,13 +11,6 @@
 
 namespace velmora_pdf::sign {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Whether the certificate seal's signature holds: its byte range runs from the file's start
 // past the sealed bytes, leaves out exactly one hex string, and the signature there was made
@@ -37,8 +31,8 @@ bool signature_holds(std::string_view bytes, const detail::EmbeddedSealRecord& r
   std::string der;
   der.reserve((after - hole) / 2);
   for (std::uint64_t i = hole + 1; i + 3 <= after; i += 2) {
-    const int hi = hex_value(bytes[i]);
-    const int lo = hex_value(bytes[i + 1]);
+    const int hi = canvas::detail::hex_digit(bytes[i]);
+    const int lo = canvas::detail::hex_digit(bytes[i + 1]);
     if (hi < 0 || lo < 0) return false;
     der.push_back(static_cast<char>(hi * 16 + lo));
   }
