@@ -125,6 +125,32 @@ async function dragOver(page: Page, line: string) {
   expect(await page.evaluate(() => window.getSelection()?.toString())).toBe(line);
 }
 
+/**
+ * Samples, every frame until `stop`, the page canvas's size and the on-screen box of the span
+ * showing `line`, so a text layer left where an earlier zoom or turn put it is seen.
+ */
+async function watchLayer(page: Page, line: string) {
+  await page.evaluate((l) => {
+    const w = window as unknown as { __layer?: { samples: number[][]; on: boolean } };
+    const state = { samples: [] as number[][], on: true };
+    w.__layer = state;
+    const tick = () => {
+      const c = document.querySelector('[data-testid="pdf-page-canvas"]')?.getBoundingClientRect();
+      const span = Array.from(document.querySelectorAll('[data-testid="pdf-text-layer"] span')).find((s) => s.textContent === l);
+      const r = span?.getBoundingClientRect();
+      if (c && r) state.samples.push([c.width, c.height, r.width, r.height]);
+      if (state.on) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }, line);
+  return () =>
+    page.evaluate(() => {
+      const state = (window as unknown as { __layer: { samples: number[][]; on: boolean } }).__layer;
+      state.on = false;
+      return state.samples;
+    });
+}
+
 const rectOf = (page: Page, selector: string) =>
   page.$$eval(selector, (els) => els.map((e) => e.getBoundingClientRect()).map((r) => ({ x: r.x, y: r.y, width: r.width, height: r.height })));
 
@@ -191,11 +217,21 @@ test.skipIf(!available)("Highlight marks the selected word and Redact the select
   const { page, errors } = await openApp(browser, host.url);
   await openFixture(page);
 
+  const second = lineOf(all, 1);
   for (const [zoom, rotation] of [[1.15, 0], [1.5, 0], [1.5, 90]] as const) {
+    const stop = await watchLayer(page, LINES[1]);
     if (zoom === 1.5 && rotation === 0) await page.selectOption('[data-testid="pdf-zoom-preset"]', "150");
     if (rotation === 90) await page.click('[data-testid="pdf-rotate-btn"]');
     await expect.poll(() => page.$eval('[data-testid="pdf-page-canvas"]', (c) => Math.round(c.getBoundingClientRect().height)), { timeout: 15_000 }).toBe(Math.floor((rotation === 0 ? 841.89 : 595.3) * zoom));
     await page.waitForSelector('[data-testid="pdf-text-layer"] span');
+    // While the page is drawn anew, its text is either gone or already where the new drawing puts it:
+    // the line runs along the canvas's baseline direction, as long as the zoom makes it.
+    for (const [cw, ch, sw, sh] of await stop()) {
+      const [turned, shown] = [cw > ch, Math.max(cw, ch) / 841.89];
+      const [length, thickness] = turned ? [sh, sw] : [sw, sh];
+      expect(length, `${zoom} ${rotation}° text layer over a ${Math.round(cw)}×${Math.round(ch)} canvas`).toBeGreaterThan(thickness);
+      expect(Math.abs(length / shown - (second.xMax - second.xMin)), `${zoom} ${rotation}° text layer length`).toBeLessThanOrEqual(3);
+    }
     const along = (r: { x: number; y: number; right: number; bottom: number }) => (rotation === 0 ? [r.x, r.right] : [r.y, r.bottom]);
     const across = (r: { x: number; y: number; right: number; bottom: number }) => (rotation === 0 ? [r.y, r.bottom] : [r.x, r.right]);
 

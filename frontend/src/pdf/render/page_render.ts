@@ -40,6 +40,8 @@ export function textRun(item: TextItemGeometry, index: number, t: readonly numbe
 }
 
 export interface RenderedPage {
+  /** The page drawn, 1-based. */
+  page: number;
   /** How the page stands on the screen. */
   frame: PageFrame;
   width: number;
@@ -75,11 +77,20 @@ export async function renderPage(doc: PDFDocumentProxy, n: number, canvas: HTMLC
   canvas.style.width = `${Math.floor(viewport.width)}px`;
   canvas.style.height = `${Math.floor(viewport.height)}px`;
   await paintPage({ doc, page, canvas, viewport, transform: r === 1 ? undefined : [r, 0, 0, r, 0, 0], onTask: o.onTask });
-  const out: RenderedPage = { frame, width: viewport.width, height: viewport.height, links: [], fields: [], runs: [], items: [], text: "" };
+  const out: RenderedPage = { page: n, frame, width: viewport.width, height: viewport.height, links: [], fields: [], runs: [], items: [], text: "" };
   if (o.isCancelled()) return out;
   if (o.details) await readDetails(page, n, frame, out);
   if (o.text) await readText(lib, page, viewport, out);
   return out;
+}
+
+/**
+ * Whether a pass's text and hotspots lie over the canvas as the view now asks for it. The canvas is
+ * resized as soon as a new pass starts; what an earlier zoom, turn or page placed must not be shown
+ * (nor selected) over it meanwhile.
+ */
+export function drawnAs(r: RenderedPage, page: number, zoom: number, rotation: number): boolean {
+  return r.page === page && r.frame.zoom === zoom && r.frame.viewRotation === rotation;
 }
 
 async function readDetails(page: PDFPageProxy, n: number, frame: PageFrame, out: RenderedPage) {

@@ -5,7 +5,7 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { PdfAnnotation } from "../../model";
 import type { PDFDocumentProxy } from "../render/renderer";
-import { renderPage, type RenderedPage } from "../render/page_render";
+import { drawnAs, renderPage, type RenderedPage } from "../render/page_render";
 import { keepRecent } from "../ops/view_math";
 import { AnnotationOverlay } from "./AnnotationOverlay";
 import { TextLayer } from "./TextLayer";
@@ -92,7 +92,7 @@ const ColumnPage = memo(function ColumnPage({ doc, n, total, zoom, rotation, liv
       <canvas ref={canvasRef} style={drawn ? undefined : { display: "none" }} />
       {drawn ? (
         <>
-          <TextLayer runs={drawn.runs} />
+          {drawnAs(drawn, n, zoom, rotation) && <TextLayer runs={drawn.runs} />}
           {marks.length > 0 && <AnnotationOverlay annotations={marks} pageIndex={n - 1} rotation={rotation} inkMode={false} inkColor="" onMove={onMove} onInk={() => undefined} />}
         </>
       ) : (

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import type { PDFDocumentProxy } from "../render/renderer";
-import { renderPage, type RenderedPage } from "../render/page_render";
+import { drawnAs, renderPage, type RenderedPage } from "../render/page_render";
 import { TextLayer } from "./TextLayer";
 
 interface Props {
@@ -99,14 +99,15 @@ export function PdfPageView(p: Props) {
     // The language repaints a placeholder in the new interface language.
   }, [p.doc, p.openError, p.page, p.zoom, p.rotation, p.title, p.total, p.details, t, i18n.language]);
 
+  const shown = result !== null && drawnAs(result, p.page, p.zoom, p.rotation) ? result : null;
   return (
     <div className="vm-pdf-page-wrap">
       <div className="vm-pdf-page" data-testid={p.testId} data-page={p.page} onClick={p.onClick}>
         <canvas ref={canvasRef} data-testid={`${p.testId}-canvas`} />
-        {result && !p.hideInteractive && <TextLayer runs={result.runs} />}
-        {result && p.details && !p.hideInteractive && (
+        {shown && !p.hideInteractive && <TextLayer runs={shown.runs} />}
+        {shown && p.details && !p.hideInteractive && (
           <>
-            {result.links.map((l) => (
+            {shown.links.map((l) => (
               <a
                 key={l.id}
                 className="vm-pdf-link"
@@ -119,7 +120,7 @@ export function PdfPageView(p: Props) {
                 style={{ left: l.left, top: l.top, width: l.width, height: l.height }}
               />
             ))}
-            {result.fields.map((f) =>
+            {shown.fields.map((f) =>
               f.kind === "checkbox" ? (
                 <input
                   key={f.id}
