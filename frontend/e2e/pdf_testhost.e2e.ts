@@ -1,7 +1,8 @@
 // The PDF view over the real back end: fixtures open from disk (also as an object-stream copy and a
 // Cairo rewrite), pages, bookmarks, links and fields show, the scan marks e-mail text, annotations
 // (with an image stamp whose line passes 1 KB) save into a file qpdf accepts and other readers
-// draw, and come back on reopen; files that are no PDF are refused with the back end's reason.
+// draw, and come back on reopen (drawn once, not again by PDF.js); files that are no PDF are
+// refused with the back end's reason.
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -191,6 +192,52 @@ testNeeding(missing)("fixtures read, navigate, search and scan; annotations save
   expect(await page.$('[data-ann-class="imageStamp"] img')).not.toBeNull();
   expect(errors).toEqual([]);
   await page.close();
+});
+
+/** Strongly red pixels of the page canvas under an element of the view (the canvas alone, not the element). */
+function redCanvasPixelsUnder(page: Page, selector: string): Promise<number> {
+  return page.evaluate((sel) => {
+    const canvas = document.querySelector('[data-testid="pdf-page-canvas"]') as HTMLCanvasElement;
+    const c = canvas.getBoundingClientRect();
+    const r = document.querySelector(sel)!.getBoundingClientRect();
+    const k = canvas.width / c.width;
+    const [x0, y0] = [Math.max(0, Math.floor((r.x - c.x) * k)), Math.max(0, Math.floor((r.y - c.y) * k))];
+    const data = canvas.getContext("2d")!.getImageData(x0, y0, Math.ceil(r.width * k), Math.ceil(r.height * k)).data;
+    let red = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 0 && data[i] > 150 && data[i + 1] < 90 && data[i + 2] < 90) red++;
+    return red;
+  }, selector);
+}
+
+// Other readers draw the annotation objects a save writes (checked with poppler elsewhere); this
+// view draws them from its annotation list, so PDF.js must not paint them into the canvas again.
+testNeeding(missing)("annotations saved into the file are drawn once when it is reopened", { timeout: 120_000 }, async () => {
+  const source = join(dataHome, "once.pdf");
+  writeFileSync(source, reviewFixturePdf());
+  const stamp = '[data-testid="pdf-rubber-stamp"]';
+  const first = await openApp(browser, host.url);
+  await openFile(first.page, source, "once");
+  await first.page.click('[data-testid="pdf-stamp-confidential"]');
+  await first.page.waitForSelector(stamp);
+  const before = await redCanvasPixelsUnder(first.page, stamp);
+  const saved = join(dataHome, "once-saved.pdf");
+  await host.control("/__velmora/test/dialog-answer", saved);
+  await first.page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => existsSync(saved), { timeout: 15_000 }).toBe(true);
+  await expect.poll(() => first.page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty'), { timeout: 15_000 }).toBeNull();
+  expect(execFileSync("qpdf", ["--json", "--json-key=qpdf", saved]).toString()).toContain('"/IT": "/VelmoraAnnotation"');
+  await first.page.close();
+
+  // A fresh window: the tab of the first one holds the bytes it had before the save.
+  const second = await openApp(browser, host.url);
+  await openFile(second.page, saved, "once-saved");
+  await second.page.waitForSelector(stamp);
+  expect(await second.page.$$eval(stamp, (s) => s.map((e) => e.textContent))).toEqual(["GİZLİ"]);
+  // The stamp is red: drawn a second time into the canvas it would add hundreds of red pixels.
+  expect(Math.abs((await redCanvasPixelsUnder(second.page, stamp)) - before)).toBeLessThanOrEqual(20);
+  expect(first.errors).toEqual([]);
+  expect(second.errors).toEqual([]);
+  await second.page.close();
 });
 
 testNeeding(missing)("a .pdf of other bytes or a damaged PDF is refused with the back end's reason", async () => {
