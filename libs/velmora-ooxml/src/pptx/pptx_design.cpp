@@ -206,6 +206,15 @@ Inheritance DesignCache::for_layout(const std::string& layout_path) {
   return inh;
 }
 
+const TableStyles* DesignCache::table_styles() {
+  if (!table_styles_) {
+    auto text = archive_.get_utf8("ppt/tableStyles.xml");
+    if (text.ok() && text.value()) table_styles_text_ = std::move(*text.value());
+    table_styles_ = parse_table_styles(table_styles_text_);
+  }
+  return &*table_styles_;
+}
+
 Inheritance DesignCache::for_part(const rels::RelationshipMap& rels, std::string_view folder) {
   if (auto layout_path = related_part(rels, "slideLayout", folder)) return for_layout(*layout_path);
   return {};
@@ -221,6 +230,7 @@ velmora_model::slides::Slide read_foreign_slide(std::string_view xml, std::size_
   const std::optional<std::string> layout_path = related_part(rels, "slideLayout", folder);
   if (layout_path) inherit = designs.for_layout(*layout_path);
   if (!inherit.master && first_master) inherit = designs.for_master(*first_master);
+  inherit.table_styles = designs.table_styles();
   velmora_model::slides::Slide slide =
       read_part(xml, position, std::move(notes), rels, folder, &archive, context, &inherit, nullptr, outline);
   if (!slide.background) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pptx/pptx_colour.h"
+#include "pptx/pptx_table_style.h"
 #include "velmora/model/slides/presentation.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/ooxml/rels.h"
@@ -53,6 +54,7 @@ struct Inheritance {
   const PartDesign* layout = nullptr;
   const PartDesign* master = nullptr;
   const ThemePart* theme = nullptr;
+  const TableStyles* table_styles = nullptr;
 
   // The placeholder a slide's placeholder of this type and index takes after, in the layout
   // and then in the master; null when neither has one.
@@ -81,6 +83,8 @@ class DesignCache {
   static velmora_model::slides::SlideTheme slide_theme(const Inheritance& master);
   // Every part the layouts and masters read point at.
   const std::set<std::string>& referenced() const { return referenced_; }
+  // The deck's table styles, read the first time a slide asks.
+  const TableStyles* table_styles();
 
  private:
   const PartDesign* master(const std::string& path, const ThemePart** theme);
@@ -92,6 +96,8 @@ class DesignCache {
   std::map<std::string, std::unique_ptr<ThemePart>> themes_;
   std::map<std::string, std::string> master_theme_;  // master path -> theme path
   std::set<std::string> referenced_;
+  std::string table_styles_text_;
+  std::optional<TableStyles> table_styles_;
   void note_targets(const rels::RelationshipMap& rels, std::string_view folder);
 };
 

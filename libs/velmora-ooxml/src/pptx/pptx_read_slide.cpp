@@ -72,6 +72,7 @@ class SlidePass {
             break;
           case xml::EventKind::Text:
             if (in_t_ && !in_number_field_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_text(e.text);
+            if (in_table_style_id_ && table_style_id_.size() < 256) table_style_id_ += e.text;
             break;
           case xml::EventKind::GeneralRef:
             if (in_t_ && !in_number_field_) (in_tc_ ? cell_buffer_ : text_buffer_) += decode_general_ref(e.text);
@@ -167,6 +168,8 @@ class SlidePass {
       rows_.clear();
       chart_.reset();
       cell_colour_.reset();
+      table_style_id_.clear();
+      table_first_row_ = table_banded_ = false;
       begin_element(ElementStyle::default_style(), 80, 140, 520, 200);
       in_tbl_ = false;
       in_graphic_frame_ = true;
@@ -200,6 +203,10 @@ class SlidePass {
         rows_.clear();
         in_tbl_ = true;
       }
+    } else if (name == "tblPr") {
+      table_flags(tag);
+    } else if (name == "tableStyleId") {
+      in_table_style_id_ = in_tbl_;
     } else if (name == "tr") {
       if (in_tbl_) row_.clear();
     } else if (name == "tc") {
@@ -296,6 +303,10 @@ class SlidePass {
       colour_.transform(tag);
       return;
     }
+    if (name == "tblPr") {
+      table_flags(tag);
+      return;
+    }
     if (name == "off" || name == "ext" || name == "chOff" || name == "chExt") {
       if (in_grp_sp_pr_) {
         group_geometry(tag, name);
@@ -366,6 +377,8 @@ class SlidePass {
       row_.clear();
     } else if (name == "tbl") {
       in_tbl_ = false;
+    } else if (name == "tableStyleId") {
+      in_table_style_id_ = false;
     } else if (name == "spPr") {
       in_sp_pr_ = false;
     } else if (name == "grpSpPr") {
@@ -560,6 +573,26 @@ class SlidePass {
     }
   }
 
+  void table_flags(const xml::Tag& tag) {
+    if (!in_tbl_) return;
+    auto on = [&](const char* attr) {
+      auto v = get_attr(tag, attr);
+      return v && (*v == "1" || *v == "true");
+    };
+    table_first_row_ = on("firstRow");
+    table_banded_ = on("bandRow");
+  }
+
+  // What the deck's table styles give the table being read; nothing when it names none the
+  // deck has.
+  TableLook table_style_look() const {
+    if (!inherit_.table_styles) return {};
+    auto it = inherit_.table_styles->find(trim_ws(table_style_id_));
+    if (it == inherit_.table_styles->end()) return {};
+    return table_look(it->second, table_first_row_ && rows_.size() == 1, table_banded_,
+                      inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
+  }
+
   // The colour that text takes when nothing names one: the deck's tx1.
   std::optional<std::string> theme_text_colour() const {
     if (!inherit_.theme) return std::nullopt;
@@ -744,13 +777,17 @@ class SlidePass {
       elements_.push_back(std::move(el));
     } else if (!rows_.empty()) {
       if (!take(kElementCost)) return;
-      // The cells' own colour, else the deck's text colour: the built-in default is meant for
-      // dark slides.
+      // The cells' own colour, else the table style's, else the deck's text colour: the
+      // built-in default is meant for dark slides.
+      const TableLook look = table_style_look();
       if (cell_colour_) {
         style_.text_color = std::move(cell_colour_);
+      } else if (look.text) {
+        style_.text_color = look.text;
       } else if (auto c = theme_text_colour()) {
         style_.text_color = std::move(c);
       }
+      if (look.fill) style_.fill = look.fill;
       cell_colour_.reset();
       SlideElement el = element(SlideElementKind::table, "tbl", 60, 40);
       el.table = std::move(rows_);
@@ -826,6 +863,8 @@ class SlidePass {
   int ref_kind_ = 0;
   bool ref_none_ = false;
   std::optional<std::string> ref_fill_, ref_line_, font_ref_colour_, cell_colour_;
+  std::string table_style_id_;
+  bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false;
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
   bool geometry_known_ = false;

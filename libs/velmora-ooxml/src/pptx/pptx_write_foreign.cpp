@@ -79,7 +79,8 @@ std::unique_ptr<ForeignDesign> ForeignDesign::from(const Presentation& deck) {
   for (const auto& p : deck.passthrough) {
     out->parts_.insert(p.path);
     const bool design_part = p.path.starts_with("ppt/slideLayouts/") || p.path.starts_with("ppt/slideMasters/") ||
-                             p.path.starts_with("ppt/theme/") || p.path.starts_with("ppt/media/");
+                             p.path.starts_with("ppt/theme/") || p.path.starts_with("ppt/media/") ||
+                             p.path == "ppt/tableStyles.xml";
     const bool slide_part = originals.contains(p.path) ||
                             (p.path.ends_with(".rels") && p.path.starts_with("ppt/slides/_rels/"));
     if (p.path == "[Content_Types].xml" || design_part || slide_part || is_chart_part(p.path)) {

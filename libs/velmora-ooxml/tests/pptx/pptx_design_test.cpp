@@ -262,6 +262,75 @@ TEST(PptxDesign, TableTextColourAndLineBreaksInCells) {
   EXPECT_EQ(t.style.text_color, "#111111");
 }
 
+// A table without colours of its own takes its text colour and fill from the deck's table
+// style (the whole table's, the banded rows' when only they have one, the first row's when that
+// row is the whole table); a table whose style the deck lacks keeps the deck's text colour.
+TEST(PptxDesign, TableColoursComeFromTheTableStyle) {
+  const std::string styles =
+      "<a:tblStyleLst xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" def=\"{A}\">"
+      "<a:tblStyle styleId=\"{A}\" styleName=\"Plain\"><a:wholeTbl><a:tcTxStyle><a:fontRef idx=\"minor\">"
+      "<a:prstClr val=\"black\"/></a:fontRef><a:schemeClr val=\"dk2\"/></a:tcTxStyle><a:tcStyle><a:tcBdr><a:left>"
+      "<a:ln><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></a:ln></a:left></a:tcBdr><a:fill><a:solidFill>"
+      "<a:schemeClr val=\"accent1\"><a:lumMod val=\"75000\"/></a:schemeClr></a:solidFill></a:fill></a:tcStyle>"
+      "</a:wholeTbl><a:firstRow><a:tcTxStyle b=\"on\"><a:schemeClr val=\"lt1\"/></a:tcTxStyle></a:firstRow>"
+      "</a:tblStyle>"
+      "<a:tblStyle styleId=\"{B}\" styleName=\"Banded\"><a:wholeTbl><a:tcTxStyle><a:fontRef idx=\"minor\">"
+      "<a:schemeClr val=\"lt1\"/></a:fontRef></a:tcTxStyle></a:wholeTbl><a:band1H><a:tcStyle><a:fill><a:solidFill>"
+      "<a:srgbClr val=\"00FF00\"/></a:solidFill></a:fill></a:tcStyle></a:band1H></a:tblStyle></a:tblStyleLst>";
+  auto table = [](std::string_view tbl_pr, int rows, std::string_view rpr = "") {
+    std::string out =
+        "<p:graphicFrame><p:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"1270000\"/></p:xfrm><a:graphic>"
+        "<a:graphicData><a:tbl>" + std::string(tbl_pr);
+    for (int r = 0; r < rows; ++r) {
+      out += "<a:tr><a:tc><a:txBody><a:p><a:r>" + std::string(rpr) + "<a:t>x</a:t></a:r></a:p></a:txBody></a:tc></a:tr>";
+    }
+    return out + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+  };
+  auto pr = [](std::string_view attrs, std::string_view id) {
+    return "<a:tblPr" + std::string(attrs) + "><a:tableStyleId>" + std::string(id) + "</a:tableStyleId></a:tblPr>";
+  };
+  struct Case {
+    const char* name;
+    std::string tree;
+    std::string styles;
+    std::optional<std::string> text, fill;
+  };
+  const Case cases[] = {
+      {"whole table: direct text colour over the font's, fill not the border's", table(pr(" firstRow=\"1\"", "{A}"), 2),
+       styles, "#222222", "#2F5597"},
+      {"the first row is all there is", table(pr(" firstRow=\"1\"", "{A}"), 1), styles, "#FFFFFF", "#2F5597"},
+      {"banded rows give the fill the whole table lacks; the font's colour",
+       table(pr(" bandRow=\"1\"", " {B} "), 3), styles, "#FFFFFF", "#00FF00"},
+      {"not banded: no band fill", table(pr("", "{B}"), 3), styles, "#FFFFFF", std::nullopt},
+      {"the cells' own colour wins", table(pr("", "{A}"), 2, "<a:rPr><a:solidFill><a:srgbClr val=\"123456\"/>"
+                                                             "</a:solidFill></a:rPr>"),
+       styles, "#123456", "#2F5597"},
+      {"a style the deck lacks", table(pr("", "{C}"), 2), styles, "#111111", std::nullopt},
+      {"no style part", table(pr("", "{A}"), 2), "", "#111111", std::nullopt},
+      {"a style part cut short", table(pr("", "{A}"), 2), styles.substr(0, styles.find("</a:tcTxStyle>")), "#222222",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parts = design_parts();
+    if (!c.styles.empty()) parts["ppt/tableStyles.xml"] = c.styles;
+    const std::string bytes = deck({{part("sld", "", c.tree), "../slideLayouts/slideLayout1.xml"}}, parts);
+    const Presentation p = read_ok(bytes);
+    ASSERT_EQ(p.slides.size(), 1u);
+    ASSERT_EQ(p.slides[0].elements.size(), 1u);
+    EXPECT_EQ(p.slides[0].elements[0].style.text_color, c.text);
+    EXPECT_EQ(p.slides[0].elements[0].style.fill, c.fill);
+    // Saved unedited, the slide goes back as it was: the save reads the styles as the open did.
+    auto saved = write_pptx(p);
+    ASSERT_TRUE(saved.ok());
+    auto out = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(saved.value(), velmora_zipxml::ZipLimits{});
+    ASSERT_TRUE(out.ok());
+    auto slide = out.value().get_utf8("ppt/slides/slide1.xml");
+    ASSERT_TRUE(slide.ok() && slide.value());
+    EXPECT_EQ(*slide.value(), part("sld", "", c.tree));
+  }
+}
+
 // A save over the deck's own design: masters, layouts and theme travel on, slides relate to
 // the layout they were read with, an inherited background stays inherited, and a chart read
 // unchanged goes back as its own part.
