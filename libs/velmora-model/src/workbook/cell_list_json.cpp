@@ -3,10 +3,12 @@
 // long list split into slices written on several threads. The text is exactly what the record
 // codecs write (they still write the pretty form).
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -58,6 +60,50 @@ void append_f64(Tally& out, double v) {
 void append_uint(Tally& out, std::uint64_t v) {
   char buf[24];
   out.size += static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+}
+
+// A chunk's text written straight into its counted place in the reply. The count and the
+// writing share one template, so the text fills its place exactly; a write past it is refused
+// and reported rather than spilling into the next chunk's place.
+struct Room {
+  char* at;
+  char* end;
+  bool overflowed = false;
+  std::string field;
+
+  void put(const char* p, std::size_t n) {
+    if (n > static_cast<std::size_t>(end - at)) {
+      overflowed = true;
+      return;
+    }
+    std::memcpy(at, p, n);
+    at += n;
+  }
+  Room& operator+=(std::string_view s) {
+    put(s.data(), s.size());
+    return *this;
+  }
+  Room& operator+=(char c) {
+    put(&c, 1);
+    return *this;
+  }
+};
+
+void append_json_string(Room& out, std::string_view s) {
+  out.field.clear();
+  velmora_json::append_json_string(out.field, s);
+  out += out.field;
+}
+
+void append_f64(Room& out, double v) {
+  out.field.clear();
+  velmora_json::append_f64(out.field, v);
+  out += out.field;
+}
+
+void append_uint(Room& out, std::uint64_t v) {
+  char buf[24];
+  out.put(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
 }
 
 void append_uint(std::string& out, std::uint64_t v) {
@@ -166,13 +212,8 @@ std::size_t estimated_size(std::span<const CellEntry> cells) {
 // Below this many cells one thread writes the whole list.
 constexpr std::size_t kSliceCells = 1 << 16;
 
-// Cells whose text a thread forms at once when the list is split: about a megabyte.
+// Cells counted and written as one piece when the list is split: about a megabyte of text.
 constexpr std::size_t kChunkCells = 1 << 12;
-
-std::string& scratch() {
-  thread_local std::string text;
-  return text;
-}
 
 }  // namespace
 
@@ -198,9 +239,9 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
     out += ']';
     return;
   }
-  // Every chunk's length is counted first, then its text formed in a small buffer of its
-  // thread, which stays in the cache, and copied to its place in the reply: fresh pages cost
-  // more than the count, and this way the reply's pages are the only ones taken.
+  // Every chunk's length is counted first (in a small buffer of its thread, which stays in the
+  // cache), then its text written straight into its place in the reply: the reply's pages are
+  // the only fresh ones taken, and no text is copied a second time.
   const std::span<const CellEntry> all(cells);
   const std::size_t count = (all.size() + kChunkCells - 1) / kChunkCells;
   auto chunk = [&](std::size_t i) { return all.subspan(i * kChunkCells, std::min(kChunkCells, all.size() - i * kChunkCells)); };
@@ -217,12 +258,13 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   // The room is faulted in on several threads first: fresh pages cost more than the writes.
   const auto prefault_room = [&](char* room) { prefault_on(threads, room, total); };
   const auto fill_room = [&](char* room) {
+    std::atomic<bool> overflowed{false};
     run_parallel(count, threads, [&](std::size_t i) {
-      std::string& text = scratch();
-      text.clear();
-      append_cells(text, chunk(i), i + 1 == count);
-      std::memcpy(room + offsets[i], text.data(), std::min(text.size(), offsets[i + 1] - offsets[i]));
+      Room place{room + offsets[i], room + offsets[i + 1], false, {}};
+      append_cells(place, chunk(i), i + 1 == count);
+      if (place.overflowed || place.at != place.end) overflowed = true;
     });
+    if (overflowed) throw std::logic_error("a cell list's text did not fill the room counted for it");
   };
 #if defined(__cpp_lib_string_resize_and_overwrite)
   // Sized without clearing: every byte is written by the chunks.
@@ -243,7 +285,6 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   out.resize(base + total);
   fill_room(out.data() + base);
 #endif
-  std::string().swap(scratch());
   out += ']';
 }
 
