@@ -306,14 +306,34 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
 
 // A workbook given up to the writer (recalculated in place) gives the bytes of one lent to it
 // (recalculated in a copy): blank cells where an array result spreads and at a place listed
-// twice, the generated workbook, and every corpus file.
+// twice, values that disagree with their typed text, the generated workbook, and every corpus
+// file.
 TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
   Workbook blanks;
   Sheet s = Sheet::blank("sheet-1", "Blanks");
   s.cells = {entry(0, 0, "5"), entry(0, 0, ""), entry(0, 2, "=SEQUENCE(3)"), entry(1, 2, ""),
              entry(2, 2, "  "), entry(1, 3, ""), entry(4, 0, "=A1+1"), entry(3, 0, "")};
   blanks.sheets = {s};
-  std::vector<std::pair<std::string, Workbook>> books = {{"blanks", blanks}, {"generated", generated()}};
+  // Values that disagree with their typed text, blanks, spaces, one place listed twice (the
+  // second sheet) and cells out of order.
+  Workbook plain;
+  Sheet p = Sheet::blank("sheet-1", "Plain");
+  p.cells = {entry(0, 0, "12"), entry(0, 1, ""), entry(0, 2, " "), entry(1, 0, "x"), entry(2, 1, "TRUE")};
+  p.cells[0].value = CellValue::from_text("on iki");
+  p.cells[3].value = CellValue::from_number(3);
+  Sheet twice = Sheet::blank("sheet-2", "Twice");
+  twice.cells = {entry(0, 0, "1"), entry(1, 0, "2"), entry(0, 0, "3")};
+  for (CellEntry& c : twice.cells) c.value = CellValue::from_number(std::stod(c.raw));
+  Sheet unordered = Sheet::blank("sheet-3", "Unordered");
+  unordered.cells = {entry(3, 0, "b"), entry(1, 0, "a")};
+  plain.sheets = {p};
+  Workbook repeated = plain;
+  repeated.sheets.push_back(twice);
+  Workbook shuffled = plain;
+  shuffled.sheets.push_back(unordered);
+  std::vector<std::pair<std::string, Workbook>> books = {{"blanks", blanks},     {"plain", plain},
+                                                         {"repeated", repeated}, {"shuffled", shuffled},
+                                                         {"generated", generated()}};
   const fs::path corpus = velmora_ooxml::testing::corpus_dir();
   if (fs::exists(corpus)) {
     for (const fs::path& f : velmora_ooxml::testing::corpus_xlsx_files(corpus)) {
