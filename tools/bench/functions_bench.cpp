@@ -15,6 +15,9 @@
 //   WorkdayIntl     WORKDAY.INTL over 250·B working days, 20 holidays
 //   NetworkdaysTwin NETWORKDAYS over the same spans
 //   Xirr, NpvTwin   1,000 rows of 20 dated flows: XIRR(flows, dates) and NPV(0.1, flows)
+//   LiftedSum, SumproductTwin, OperatorTwin  one formula over a million generated cells:
+//                   SUM(MOD(SEQUENCE(1e6),7)) (MOD runs per element), SUMPRODUCT(SEQUENCE(1e6))
+//                   (no second array) and SUM(SEQUENCE(1e6)+7) (a second array, no function)
 // The time is the recalculation alone, in wall-clock time.
 #include <benchmark/benchmark.h>
 
@@ -138,6 +141,9 @@ void BM_Xirr(benchmark::State& s) {
 void BM_NpvTwin(benchmark::State& s) {
   run_book(s, make_flow_book("=NPV(0.1,A#:T#)", static_cast<std::uint32_t>(s.range(0))));
 }
+void BM_LiftedSum(benchmark::State& s) { run(s, "=SUM(MOD(SEQUENCE(1000000),7))"); }
+void BM_SumproductTwin(benchmark::State& s) { run(s, "=SUMPRODUCT(SEQUENCE(1000000))"); }
+void BM_OperatorTwin(benchmark::State& s) { run(s, "=SUM(SEQUENCE(1000000)+7)"); }
 
 }  // namespace
 
@@ -157,3 +163,6 @@ BENCHMARK(BM_NetworkdaysIntl)->Arg(10000)->UseRealTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_WorkdayIntl)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NpvTwin)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xirr)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumproductTwin)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OperatorTwin)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiftedSum)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);

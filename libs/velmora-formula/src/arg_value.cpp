@@ -79,6 +79,14 @@ const CellValue& ArgValue::at(std::uint32_t r, std::uint32_t c) const {
   return row_ptr(r)[c];
 }
 
+const CellValue& ArgValue::broadcast_at(std::uint32_t r, std::uint32_t c) const {
+  static const CellValue kNa = CellValue::from_error(CellError::Na);
+  if (kind_ == Kind::Scalar) return scalar_;
+  const std::uint32_t ri = rows_ == 1 ? 0 : r, ci = cols_ == 1 ? 0 : c;
+  if (ri >= rows_ || ci >= cols_) return kNa;
+  return row_ptr(ri)[ci];
+}
+
 const CellValue& ArgValue::at(std::size_t i) const {
   if (kind_ == Kind::Scalar) return scalar_;
   if (kind_ == Kind::Owned) return (*owned_)[i];

@@ -38,11 +38,12 @@ constexpr std::array<std::pair<std::string_view, SpecialForm>, 28> kSpecialForms
     {"SUBTOTAL", SpecialForm::Subtotal},
 }};
 
-constexpr std::array<std::string_view, 26> kArrayRouted = {
+constexpr std::array<std::string_view, 29> kArrayRouted = {
     "SORT",     "TAKE",      "DROP",      "TOCOL",     "TOROW",      "TREND",      "UNIQUE",
     "SORTBY",   "FILTER",    "VSTACK",    "HSTACK",    "EXPAND",     "LINEST",     "LOGEST",
     "GROWTH",   "SEQUENCE",  "WRAPROWS",  "WRAPCOLS",  "TRANSPOSE",  "TEXTSPLIT",  "RANDARRAY",
-    "TRIMRANGE", "FREQUENCY", "CHOOSEROWS", "CHOOSECOLS", "REGEXEXTRACT"};
+    "TRIMRANGE", "FREQUENCY", "CHOOSEROWS", "CHOOSECOLS", "REGEXEXTRACT", "MMULT", "MINVERSE",
+    "MUNIT"};
 
 }  // namespace
 

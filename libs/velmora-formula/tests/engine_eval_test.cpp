@@ -70,6 +70,39 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "={5}+{1,2;3,4}", {{"Z1", "6"}, {"AA1", "7"}, {"Z2", "8"}, {"AA2", "9"}}},
         Case{kNone, "=-{1,\"a\"}", {{"Z1", "-1"}, {"AA1", "#VALUE!"}}}));
 
+// A function or IF given an array where it takes one value runs per element.
+INSTANTIATE_TEST_SUITE_P(
+    Lifting, Formula,
+    ::testing::Values(
+        Case{kNone, "=SUM(MOD(SEQUENCE(100000),7))", {{"Z1", "300000"}}},
+        Case{kNone, "=IF({TRUE,FALSE},1,2)", {{"Z1", "1"}, {"AA1", "2"}}},
+        Case{kNone, "=IF({1,\"x\",0},\"y\")", {{"Z1", "\"y\""}, {"AA1", "#VALUE!"}, {"AB1", "FALSE"}}},
+        Case{kNone, "=SUM(IF(MOD(SEQUENCE(10),2)=0,SEQUENCE(10)))", {{"Z1", "30"}}},
+        Case{{{"A1", "1"}, {"A2", "5"}}, "=IF(A1:A2>2,\"big\",\"small\")", {{"Z1", "\"small\""}, {"Z2", "\"big\""}}},
+        Case{kNone, "=SQRT({4;-1})", {{"Z1", "2"}, {"Z2", "#NUM!"}}},
+        Case{kNone, "=ROUND({1.25,2.35},1)", {{"Z1", "1.3"}, {"AA1", "2.4"}}},
+        Case{kNone, "=MOD({7,8},{2;3})", {{"Z1", "1"}, {"AA1", "0"}, {"Z2", "1"}, {"AA2", "2"}}},
+        Case{kNone, "=MOD({7,8,9},{2,3})", {{"Z1", "1"}, {"AA1", "2"}, {"AB1", "#N/A"}}},
+        Case{kNone, "=IFERROR(1/{1,0},\"x\")", {{"Z1", "1"}, {"AA1", "\"x\""}}},
+        Case{{{"A1", "ab"}, {"A2", "abc"}}, "=LEN(A1:A2&\"\")", {{"Z1", "2"}, {"Z2", "3"}}},
+        Case{{{"A1", "=SEQUENCE(2)"}}, "=SQRT(A1#*4)", {{"Z1", "2"}, {"Z2", "2.828427"}}},
+        // A range as written reads its first cell: legacy files were computed that way.
+        Case{{{"A1", "ab"}, {"A2", "abc"}}, "=LEN(A1:A2)", {{"Z1", "2"}, {"Z2", "<none>"}}},
+        Case{{{"A1", "0"}, {"A2", "1"}}, "=IF(A1:A2,1,2)", {{"Z1", "2"}, {"Z2", "<none>"}}},
+        Case{{{"A1", "a"}, {"A2", "b"}, {"A3", "a"}},
+             "=COUNTIF(A1:A3,{\"a\",\"b\",\"c\"})",
+             {{"Z1", "2"}, {"AA1", "1"}, {"AB1", "0"}}},
+        Case{{{"A1", "1"}, {"B1", "x"}, {"A2", "2"}, {"B2", "y"}},
+             "=VLOOKUP({2;1},A1:B2,2,FALSE)",
+             {{"Z1", "\"y\""}, {"Z2", "\"x\""}}},
+        Case{kNone, "=INDEX({10,20,30},{1,3})", {{"Z1", "10"}, {"AA1", "30"}}},
+        // Functions that take whole arrays do not lift.
+        Case{kNone, "=SUM({1,2},3)", {{"Z1", "6"}}},
+        Case{kNone, "=SUMPRODUCT({1,2},{3,4})", {{"Z1", "11"}}},
+        // Lifting is bounded by the array budget.
+        Case{kNone, "=MOD(SEQUENCE(2048),SEQUENCE(1,1025))", {{"Z1", "#NUM!"}}},
+        Case{kNone, "=IF(SEQUENCE(2048),SEQUENCE(1,1025))", {{"Z1", "#NUM!"}}}));
+
 INSTANTIATE_TEST_SUITE_P(
     Ranges, Formula,
     ::testing::Values(
@@ -78,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{{"A1", "1"}, {"B1", "2"}, {"A2", "3"}, {"B2", "4"}},
              "=A1:B2",
              {{"Z1", "1"}, {"AA1", "2"}, {"Z2", "3"}, {"AA2", "4"}}},
-        Case{kNone, "=SUM(A2:SG501)", {{"Z1", "#NUM!"}}},
-        Case{kNone, "=SUM(A2:SF501)", {{"Z1", "0"}}},
+        Case{kNone, "=SUM(A1:AMK2048)", {{"Z1", "#NUM!"}}},
+        Case{kNone, "=SUM(A2:SG501)", {{"Z1", "0"}}},
         Case{{{"A1", "=SEQUENCE(3)"}}, "=SUM(A1#)", {{"Z1", "6"}}},
         Case{{{"A1", "5"}}, "=SUM(A1#)", {{"Z1", "5"}}},
         Case{kNone, "=Sheet2!A1", {{"Z1", "#REF!"}}}));

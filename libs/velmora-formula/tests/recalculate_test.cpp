@@ -51,12 +51,20 @@ TEST(Recalculate, BlockedSpill) {
   EXPECT_EQ(shown_at(wb, 0, "A2"), "<none>");
 }
 
-TEST(Recalculate, ArraysTooSmallOrTooLargeDoNotSpill) {
-  Workbook wb = make_book({{"S", {{"A1", "=SEQUENCE(1)"}, {"B1", "=SEQUENCE(2001)"}}}});
+TEST(Recalculate, ArraysSpillAtAnySizeThatFitsTheSheet) {
+  Workbook wb = make_book({{"S", {{"A1", "=SEQUENCE(1)"},
+                                  {"B1", "=SEQUENCE(5000)"},
+                                  {"C1048575", "=SEQUENCE(3)"},
+                                  {"D1048574", "=SEQUENCE(3)"},
+                                  {"XFC1", "=SEQUENCE(1,3)"}}}});
   recalculate_workbook(wb);
   EXPECT_EQ(shown_at(wb, 0, "A1"), "1");
-  EXPECT_EQ(shown_at(wb, 0, "B1"), "1");
-  EXPECT_EQ(wb.sheets[0].cells.size(), 2u);
+  EXPECT_EQ(shown_at(wb, 0, "A2"), "<none>");
+  EXPECT_EQ(shown_at(wb, 0, "B5000"), "5000");
+  // Past the last row or column of a sheet there is nowhere to spill.
+  EXPECT_EQ(shown_at(wb, 0, "C1048575"), "#SPILL!");
+  EXPECT_EQ(shown_at(wb, 0, "XFC1"), "#SPILL!");
+  EXPECT_EQ(shown_at(wb, 0, "D1048576"), "3");
 }
 
 TEST(Recalculate, WholeColumnsAndRowsReachSpilledValues) {

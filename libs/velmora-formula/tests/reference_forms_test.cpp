@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=OFFSET(A1,0,0,0,1)", {"#REF!"}},
                       Case{"=OFFSET(Data!A1,1.9,0)", {"2"}}, Case{"=OFFSET(Data!A1,-0.5,0)", {"1"}},
                       Case{"=OFFSET(A1,\"x\",0)", {"#VALUE!"}},
-                      Case{"=OFFSET(A1,0,0,500,501)", {"#NUM!"}},
+                      Case{"=OFFSET(A1,0,0,2048,1025)", {"#NUM!"}},
                       Case{"=ROWS(OFFSET(Z1,0,0,500,500))", {"500"}},
                       Case{"=OFFSET(INDEX(A1:A3,1),1,0)", {"#VALUE!"}},
                       Case{"=OFFSET(A1,0)", {"#VALUE!"}}, Case{"=OFFSET(Nope!A1,0,0)", {"#REF!"}},

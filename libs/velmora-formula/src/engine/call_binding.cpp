@@ -10,13 +10,60 @@ namespace {
 
 using parser::SpecialForm;
 
+// A reference written as an argument: read where one value is wanted, it gives
+// its top-left cell instead of lifting the call.
+bool written_reference(const Expr& e) {
+  const Expr::Kind k = e.kind();
+  return k == Expr::Kind::Range || k == Expr::Kind::Range3D || k == Expr::Kind::CellRef;
+}
+
+// IF over an array of conditions: both branches are evaluated and each element
+// takes its branch's element (a branch left out is TRUE or FALSE).
+EvalResult eval_if_lifted(const Expr::Call& call, const ArgValue& cond, const CellKey& cur,
+                          EvalContext& ctx, const Env& env) {
+  ArgValue branches[2] = {ArgValue(CellValue::from_bool(true)), ArgValue(CellValue::from_bool(false))};
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (call.args.size() <= k + 1) continue;
+    auto v = eval_arg(call.args[k + 1], cur, ctx, env);
+    if (const CellError* err = std::get_if<CellError>(&v)) return *err;
+    branches[k] = std::get<ArgValue>(std::move(v));
+    if (branches[k].is_scalar() && branches[k].scalar().is_empty()) {
+      branches[k] = ArgValue(CellValue::from_number(0));
+    }
+  }
+  std::uint32_t rows = cond.rows(), cols = cond.cols();
+  for (const ArgValue& b : branches) {
+    rows = std::max(rows, b.rows());
+    cols = std::max(cols, b.cols());
+  }
+  if (std::uint64_t{rows} * cols > kMaxCells) return CellError::Num;
+  std::vector<CellValue> out;
+  out.reserve(std::size_t{rows} * cols);
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    for (std::uint32_t j = 0; j < cols; ++j) {
+      auto truth = functions::to_bool(cond.broadcast_at(i, j));
+      if (const CellError* e = std::get_if<CellError>(&truth)) {
+        out.push_back(CellValue::from_error(*e));
+      } else {
+        out.push_back(branches[std::get<bool>(truth) ? 0 : 1].broadcast_at(i, j));
+      }
+    }
+  }
+  return LocalBinding(ArgValue::matrix(rows, cols, std::move(out)));
+}
+
 EvalResult eval_if(const Expr::Call& call, const CellKey& cur, EvalContext& ctx, const Env& env) {
   EvalResult cond = eval_binding(call.args[0], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&cond)) return *err;
   const LocalBinding& b = std::get<LocalBinding>(cond);
   if (std::holds_alternative<LambdaValue>(b)) return CellError::Value;
   CellValue scalar;
-  if (const ArgValue* v = std::get_if<ArgValue>(&b)) scalar = v->as_scalar();
+  if (const ArgValue* v = std::get_if<ArgValue>(&b)) {
+    if (v->is_matrix() && v->size() > 1 && !written_reference(call.args[0])) {
+      return eval_if_lifted(call, *v, cur, ctx, env);
+    }
+    scalar = v->as_scalar();
+  }
   auto truth = functions::to_bool(scalar);
   if (const CellError* err = std::get_if<CellError>(&truth)) return *err;
   if (std::get<bool>(truth)) {
@@ -71,15 +118,18 @@ EvalResult ordinary_call(const Expr::Call& call, const CellKey& cur, EvalContext
                          const Env& env) {
   std::vector<ArgValue> args;
   args.reserve(call.args.size());
+  std::uint64_t as_written = 0;
   for (const Expr& a : call.args) {
+    if (args.size() < 64 && written_reference(a)) as_written |= std::uint64_t{1} << args.size();
     auto v = eval_arg(a, cur, ctx, env);
     if (const CellError* err = std::get_if<CellError>(&v)) return *err;
     args.push_back(std::get<ArgValue>(std::move(v)));
   }
   if (call.target == functions::kNoFunction) return value_of(CellValue::from_error(CellError::Name));
   const functions::FunctionRow& row = functions::function_row(call.target);
-  functions::FnResult result = functions::run_function(row, args);
-  if (call.array_routed && row.shape == functions::Shape::Array) {
+  const bool lifted = functions::lifts(row, args, as_written);
+  functions::FnResult result = functions::run_function(row, args, as_written);
+  if (lifted || (call.array_routed && row.shape == functions::Shape::Array)) {
     if (const CellError* err = std::get_if<CellError>(&result)) return *err;
     return LocalBinding(std::get<ArgValue>(std::move(result)));
   }

@@ -202,7 +202,7 @@ EvalResult eval_lambda_helper(const parser::Expr::Call& call, const CellKey& cur
 // True when the stack is too deep to descend further.
 bool stack_exhausted(const EvalContext& ctx);
 
-inline constexpr std::size_t kMaxCells = 250000;
+inline constexpr std::size_t kMaxCells = functions::kMaxArrayCells;
 
 // Sheet annotations the engine writes into reference nodes after parsing.
 inline constexpr std::uint32_t kUnknownSheet = parser::kUnresolvedSheet - 1;  // #REF!

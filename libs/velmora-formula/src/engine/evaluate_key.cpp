@@ -9,7 +9,8 @@ namespace velmora_formula::engine {
 namespace {
 
 const CellValue kEmpty;
-constexpr std::uint64_t kMaxSpill = 2000;
+// A spill must fit the sheet as the file formats bound it.
+constexpr std::uint64_t kSheetRows = 1048576, kSheetCols = 16384;
 
 std::uint64_t sparse_key(std::uint32_t r, std::uint32_t c) {
   return (std::uint64_t{r} << 32) | c;
@@ -54,7 +55,10 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
   const std::uint32_t rows = array.rows(), cols = array.cols();
   const std::uint64_t cells = std::uint64_t{rows} * cols;
   CellValue anchor = shown_value(cells == 0 ? CellValue() : array.at(0, 0));
-  if (cells > kMaxSpill || (rows <= 1 && cols <= 1)) return anchor;
+  if (rows <= 1 && cols <= 1) return anchor;
+  if (std::uint64_t{key.row} + rows > kSheetRows || std::uint64_t{key.col} + cols > kSheetCols) {
+    return CellValue::from_error(CellError::Spill);
+  }
   for (std::uint32_t i = 0; i < rows; ++i) {
     for (std::uint32_t j = 0; j < cols; ++j) {
       if (i == 0 && j == 0) continue;

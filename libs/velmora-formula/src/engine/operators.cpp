@@ -109,17 +109,10 @@ std::variant<ArgValue, CellError> broadcast_binary(BinaryOp op, const ArgValue& 
   const std::uint32_t rows = std::max(l.rows(), r.rows());
   const std::uint32_t cols = std::max(l.cols(), r.cols());
   if (std::uint64_t{rows} * cols > kMaxCells) return CellError::Num;
-  static const CellValue kNa = CellValue::from_error(CellError::Na);
-  auto element = [](const ArgValue& m, std::uint32_t i, std::uint32_t j) -> const CellValue& {
-    const std::uint32_t ri = m.rows() == 1 ? 0 : i;
-    const std::uint32_t cj = m.cols() == 1 ? 0 : j;
-    if (ri >= m.rows() || cj >= m.cols()) return kNa;
-    return m.at(ri, cj);
-  };
   out.reserve(std::size_t{rows} * cols);
   for (std::uint32_t i = 0; i < rows; ++i) {
     for (std::uint32_t j = 0; j < cols; ++j) {
-      out.push_back(eval_binary(op, element(l, i, j), element(r, i, j)));
+      out.push_back(eval_binary(op, l.broadcast_at(i, j), r.broadcast_at(i, j)));
     }
   }
   return ArgValue::matrix(rows, cols, std::move(out));

@@ -175,7 +175,7 @@ FnResult aggregate(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"AGGREGATE", Level::StatsFinance, 0, Shape::Scalar, false, aggregate},
+    {"AGGREGATE", Level::StatsFinance, 0, Shape::Scalar, false, aggregate, "vv+r"},
 };
 
 }  // namespace

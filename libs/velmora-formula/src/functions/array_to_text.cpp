@@ -55,7 +55,7 @@ FnResult arraytotext(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"ARRAYTOTEXT", Level::Engineering, 0, Shape::Scalar, false, arraytotext},
+    {"ARRAYTOTEXT", Level::Engineering, 0, Shape::Scalar, false, arraytotext, "rv"},
 };
 
 }  // namespace

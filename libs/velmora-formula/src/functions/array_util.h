@@ -13,9 +13,6 @@
 
 namespace velmora_formula::functions {
 
-// Results larger than this are refused (the size of a materialised range).
-inline constexpr std::uint64_t kMaxArrayCells = 250000;
-
 struct Matrix {
   std::uint32_t rows = 0, cols = 0;
   std::vector<CellValue> cells;  // row-major

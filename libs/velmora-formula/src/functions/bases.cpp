@@ -84,13 +84,13 @@ FnResult radix_text(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"BASE", Level::Extra, 0, Shape::Scalar, false, base},
-    {"DEC2OCT", Level::Extra, 0, Shape::Scalar, false, dec2oct},
-    {"DECIMAL", Level::Extra, 0, Shape::Scalar, false, decimal},
-    {"OCT2DEC", Level::Extra, 0, Shape::Scalar, false, oct2dec},
-    {"HEX2BIN", Level::Engineering, 0, Shape::Scalar, false, radix_text<16, 2>},
-    {"HEX2OCT", Level::Engineering, 0, Shape::Scalar, false, radix_text<16, 8>},
-    {"OCT2HEX", Level::Engineering, 0, Shape::Scalar, false, radix_text<8, 16>},
+    {"BASE", Level::Extra, 0, Shape::Scalar, false, base, "v"},
+    {"DEC2OCT", Level::Extra, 0, Shape::Scalar, false, dec2oct, "v"},
+    {"DECIMAL", Level::Extra, 0, Shape::Scalar, false, decimal, "v"},
+    {"OCT2DEC", Level::Extra, 0, Shape::Scalar, false, oct2dec, "v"},
+    {"HEX2BIN", Level::Engineering, 0, Shape::Scalar, false, radix_text<16, 2>, "v"},
+    {"HEX2OCT", Level::Engineering, 0, Shape::Scalar, false, radix_text<16, 8>, "v"},
+    {"OCT2HEX", Level::Engineering, 0, Shape::Scalar, false, radix_text<8, 16>, "v"},
 };
 
 }  // namespace

@@ -152,18 +152,18 @@ FnResult seriessum(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"BITAND", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::And>},
-    {"BITLSHIFT", Level::Extra, 0, Shape::Scalar, false, bit_shift},
-    {"BITOR", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::Or>},
-    {"BITRSHIFT", Level::Extra, 0, Shape::Scalar, false, bit_shift},
-    {"BITXOR", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::Xor>},
-    {"COMBINA", Level::Extra, 0, Shape::Scalar, false, combina},
-    {"DELTA", Level::Extra, 0, Shape::Scalar, false, delta},
-    {"FACTDOUBLE", Level::Extra, 0, Shape::Scalar, false, factdouble},
-    {"GESTEP", Level::Extra, 0, Shape::Scalar, false, gestep},
+    {"BITAND", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::And>, "v"},
+    {"BITLSHIFT", Level::Extra, 0, Shape::Scalar, false, bit_shift, "v"},
+    {"BITOR", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::Or>, "v"},
+    {"BITRSHIFT", Level::Extra, 0, Shape::Scalar, false, bit_shift, "v"},
+    {"BITXOR", Level::Extra, 0, Shape::Scalar, false, bit_op<BitOp::Xor>, "v"},
+    {"COMBINA", Level::Extra, 0, Shape::Scalar, false, combina, "v"},
+    {"DELTA", Level::Extra, 0, Shape::Scalar, false, delta, "v"},
+    {"FACTDOUBLE", Level::Extra, 0, Shape::Scalar, false, factdouble, "v"},
+    {"GESTEP", Level::Extra, 0, Shape::Scalar, false, gestep, "v"},
     {"MULTINOMIAL", Level::Extra, 0, Shape::Scalar, false, multinomial},
-    {"PERMUTATIONA", Level::Extra, 0, Shape::Scalar, false, permutationa},
-    {"SERIESSUM", Level::Extra, 0, Shape::Scalar, false, seriessum},
+    {"PERMUTATIONA", Level::Extra, 0, Shape::Scalar, false, permutationa, "v"},
+    {"SERIESSUM", Level::Extra, 0, Shape::Scalar, false, seriessum, "vvvr"},
 };
 
 }  // namespace

@@ -75,7 +75,7 @@ FnResult complex_fn(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"COMPLEX", Level::Engineering, 0, Shape::Scalar, false, complex_fn},
+    {"COMPLEX", Level::Engineering, 0, Shape::Scalar, false, complex_fn, "v"},
 };
 
 }  // namespace

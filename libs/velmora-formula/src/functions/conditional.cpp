@@ -127,14 +127,14 @@ FnResult value_ifs(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"COUNTIF", Level::First, 2, Shape::Scalar, true, count_ifs},
-    {"COUNTIFS", Level::First, 2, Shape::Scalar, true, count_ifs},
-    {"SUMIF", Level::First, 2, Shape::Scalar, false, sum_if},
-    {"AVERAGEIF", Level::First, 2, Shape::Scalar, false, sum_if},
-    {"SUMIFS", Level::First, 3, Shape::Scalar, false, value_ifs},
-    {"AVERAGEIFS", Level::First, 3, Shape::Scalar, false, value_ifs},
-    {"MAXIFS", Level::First, 3, Shape::Scalar, false, value_ifs},
-    {"MINIFS", Level::First, 3, Shape::Scalar, false, value_ifs},
+    {"COUNTIF", Level::First, 2, Shape::Scalar, true, count_ifs, "rv"},
+    {"COUNTIFS", Level::First, 2, Shape::Scalar, true, count_ifs, "+rv"},
+    {"SUMIF", Level::First, 2, Shape::Scalar, false, sum_if, "rvr"},
+    {"AVERAGEIF", Level::First, 2, Shape::Scalar, false, sum_if, "rvr"},
+    {"SUMIFS", Level::First, 3, Shape::Scalar, false, value_ifs, "r+rv"},
+    {"AVERAGEIFS", Level::First, 3, Shape::Scalar, false, value_ifs, "r+rv"},
+    {"MAXIFS", Level::First, 3, Shape::Scalar, false, value_ifs, "r+rv"},
+    {"MINIFS", Level::First, 3, Shape::Scalar, false, value_ifs, "r+rv"},
 };
 
 }  // namespace

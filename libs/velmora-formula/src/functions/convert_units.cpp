@@ -66,7 +66,7 @@ FnResult convert(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"CONVERT", Level::Extra, 0, Shape::Scalar, false, convert},
+    {"CONVERT", Level::Extra, 0, Shape::Scalar, false, convert, "v"},
 };
 
 }  // namespace

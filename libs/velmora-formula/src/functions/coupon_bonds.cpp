@@ -171,14 +171,14 @@ FnResult at_maturity(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"PRICE", Level::Extra, 0, Shape::Scalar, false, price},
-    {"YIELD", Level::Extra, 0, Shape::Scalar, false, yield},
-    {"DURATION", Level::Extra, 0, Shape::Scalar, false, duration},
-    {"MDURATION", Level::Extra, 0, Shape::Scalar, false, duration},
-    {"ACCRINT", Level::Extra, 0, Shape::Scalar, false, accrint},
-    {"ACCRINTM", Level::Extra, 0, Shape::Scalar, false, accrintm},
-    {"PRICEMAT", Level::Extra, 0, Shape::Scalar, false, at_maturity},
-    {"YIELDMAT", Level::Extra, 0, Shape::Scalar, false, at_maturity},
+    {"PRICE", Level::Extra, 0, Shape::Scalar, false, price, "v"},
+    {"YIELD", Level::Extra, 0, Shape::Scalar, false, yield, "v"},
+    {"DURATION", Level::Extra, 0, Shape::Scalar, false, duration, "v"},
+    {"MDURATION", Level::Extra, 0, Shape::Scalar, false, duration, "v"},
+    {"ACCRINT", Level::Extra, 0, Shape::Scalar, false, accrint, "v"},
+    {"ACCRINTM", Level::Extra, 0, Shape::Scalar, false, accrintm, "v"},
+    {"PRICEMAT", Level::Extra, 0, Shape::Scalar, false, at_maturity, "v"},
+    {"YIELDMAT", Level::Extra, 0, Shape::Scalar, false, at_maturity, "v"},
 };
 
 }  // namespace

@@ -43,12 +43,12 @@ FnResult coupon_fn(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"COUPNUM", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
-    {"COUPDAYS", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
-    {"COUPDAYSNC", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
-    {"COUPDAYBS", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
-    {"COUPNCD", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
-    {"COUPPCD", Level::Extra, 0, Shape::Scalar, false, coupon_fn},
+    {"COUPNUM", Level::Extra, 0, Shape::Scalar, false, coupon_fn, "v"},
+    {"COUPDAYS", Level::Extra, 0, Shape::Scalar, false, coupon_fn, "v"},
+    {"COUPDAYSNC", Level::Extra, 0, Shape::Scalar, false, coupon_fn, "v"},
+    {"COUPDAYBS", Level::Extra, 0, Shape::Scalar, false, coupon_fn, "v"},
+    {"COUPNCD", Level::Extra, 0, Shape::Scalar, false, coupon_fn, "v"},
+    {"COUPPCD", Level::Extra, 0, Shape::Scalar, false, coupon_fn, "v"},
 };
 
 }  // namespace

@@ -175,18 +175,18 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"DAVERAGE", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DCOUNT", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DCOUNTA", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DGET", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DMAX", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DMIN", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DPRODUCT", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DSTDEV", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DSTDEVP", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DSUM", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DVAR", Level::StatsFinance, 0, Shape::Scalar, false, database},
-    {"DVARP", Level::StatsFinance, 0, Shape::Scalar, false, database},
+    {"DAVERAGE", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DCOUNT", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DCOUNTA", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DGET", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DMAX", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DMIN", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DPRODUCT", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DSTDEV", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DSTDEVP", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DSUM", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DVAR", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DVARP", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
 };
 
 }  // namespace

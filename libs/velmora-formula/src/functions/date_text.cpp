@@ -171,8 +171,8 @@ FnResult timevalue(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"DATEVALUE", Level::StatsFinance, 0, Shape::Scalar, false, datevalue},
-    {"TIMEVALUE", Level::StatsFinance, 0, Shape::Scalar, false, timevalue},
+    {"DATEVALUE", Level::StatsFinance, 0, Shape::Scalar, false, datevalue, "v"},
+    {"TIMEVALUE", Level::StatsFinance, 0, Shape::Scalar, false, timevalue, "v"},
 };
 
 }  // namespace

@@ -208,10 +208,10 @@ FnResult xirr(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"VDB", Level::StatsFinance, 0, Shape::Scalar, false, vdb},
-    {"ISPMT", Level::StatsFinance, 0, Shape::Scalar, false, ispmt},
-    {"XNPV", Level::StatsFinance, 0, Shape::Scalar, false, xnpv},
-    {"XIRR", Level::StatsFinance, 0, Shape::Scalar, false, xirr},
+    {"VDB", Level::StatsFinance, 0, Shape::Scalar, false, vdb, "v"},
+    {"ISPMT", Level::StatsFinance, 0, Shape::Scalar, false, ispmt, "v"},
+    {"XNPV", Level::StatsFinance, 0, Shape::Scalar, false, xnpv, "vrr"},
+    {"XIRR", Level::StatsFinance, 0, Shape::Scalar, false, xirr, "rrv"},
 };
 
 }  // namespace

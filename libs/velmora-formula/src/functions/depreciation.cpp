@@ -179,13 +179,13 @@ FnResult rri(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"DB", Level::Extra, 0, Shape::Scalar, false, db},
-    {"AMORLINC", Level::Extra, 0, Shape::Scalar, false, amorlinc},
-    {"AMORDEGRC", Level::Extra, 0, Shape::Scalar, false, amordegrc},
-    {"CUMIPMT", Level::Extra, 0, Shape::Scalar, false, eval_cum_loan},
-    {"CUMPRINC", Level::Extra, 0, Shape::Scalar, false, eval_cum_loan},
-    {"PDURATION", Level::Extra, 0, Shape::Scalar, false, pduration},
-    {"RRI", Level::Extra, 0, Shape::Scalar, false, rri},
+    {"DB", Level::Extra, 0, Shape::Scalar, false, db, "v"},
+    {"AMORLINC", Level::Extra, 0, Shape::Scalar, false, amorlinc, "v"},
+    {"AMORDEGRC", Level::Extra, 0, Shape::Scalar, false, amordegrc, "v"},
+    {"CUMIPMT", Level::Extra, 0, Shape::Scalar, false, eval_cum_loan, "v"},
+    {"CUMPRINC", Level::Extra, 0, Shape::Scalar, false, eval_cum_loan, "v"},
+    {"PDURATION", Level::Extra, 0, Shape::Scalar, false, pduration, "v"},
+    {"RRI", Level::Extra, 0, Shape::Scalar, false, rri, "v"},
 };
 
 }  // namespace

@@ -56,14 +56,14 @@ FnResult tbill_fn(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"DISC", Level::Extra, 0, Shape::Scalar, false, discount_fn},
-    {"INTRATE", Level::Extra, 0, Shape::Scalar, false, discount_fn},
-    {"RECEIVED", Level::Extra, 0, Shape::Scalar, false, discount_fn},
-    {"PRICEDISC", Level::Extra, 0, Shape::Scalar, false, discount_fn},
-    {"YIELDDISC", Level::Extra, 0, Shape::Scalar, false, discount_fn},
-    {"TBILLEQ", Level::Extra, 0, Shape::Scalar, false, tbill_fn},
-    {"TBILLPRICE", Level::Extra, 0, Shape::Scalar, false, tbill_fn},
-    {"TBILLYIELD", Level::Extra, 0, Shape::Scalar, false, tbill_fn},
+    {"DISC", Level::Extra, 0, Shape::Scalar, false, discount_fn, "v"},
+    {"INTRATE", Level::Extra, 0, Shape::Scalar, false, discount_fn, "v"},
+    {"RECEIVED", Level::Extra, 0, Shape::Scalar, false, discount_fn, "v"},
+    {"PRICEDISC", Level::Extra, 0, Shape::Scalar, false, discount_fn, "v"},
+    {"YIELDDISC", Level::Extra, 0, Shape::Scalar, false, discount_fn, "v"},
+    {"TBILLEQ", Level::Extra, 0, Shape::Scalar, false, tbill_fn, "v"},
+    {"TBILLPRICE", Level::Extra, 0, Shape::Scalar, false, tbill_fn, "v"},
+    {"TBILLYIELD", Level::Extra, 0, Shape::Scalar, false, tbill_fn, "v"},
 };
 
 }  // namespace

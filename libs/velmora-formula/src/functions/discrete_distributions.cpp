@@ -192,15 +192,15 @@ FnResult prob(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"BINOM.DIST", Level::Extra, 0, Shape::Scalar, false, binom_dist},
-    {"BINOMDIST", Level::Extra, 0, Shape::Scalar, false, binom_dist},
-    {"NEGBINOM.DIST", Level::Extra, 0, Shape::Scalar, false, negbinom_dist},
-    {"NEGBINOMDIST", Level::Extra, 0, Shape::Scalar, false, negbinom_dist},
-    {"HYPGEOM.DIST", Level::Extra, 0, Shape::Scalar, false, hypgeom_dist},
-    {"HYPGEOMDIST", Level::Extra, 0, Shape::Scalar, false, hypgeom_dist},
-    {"POISSON", Level::Extra, 0, Shape::Scalar, false, poisson},
-    {"POISSON.DIST", Level::Extra, 0, Shape::Scalar, false, poisson},
-    {"PROB", Level::Extra, 0, Shape::Scalar, false, prob},
+    {"BINOM.DIST", Level::Extra, 0, Shape::Scalar, false, binom_dist, "v"},
+    {"BINOMDIST", Level::Extra, 0, Shape::Scalar, false, binom_dist, "v"},
+    {"NEGBINOM.DIST", Level::Extra, 0, Shape::Scalar, false, negbinom_dist, "v"},
+    {"NEGBINOMDIST", Level::Extra, 0, Shape::Scalar, false, negbinom_dist, "v"},
+    {"HYPGEOM.DIST", Level::Extra, 0, Shape::Scalar, false, hypgeom_dist, "v"},
+    {"HYPGEOMDIST", Level::Extra, 0, Shape::Scalar, false, hypgeom_dist, "v"},
+    {"POISSON", Level::Extra, 0, Shape::Scalar, false, poisson, "v"},
+    {"POISSON.DIST", Level::Extra, 0, Shape::Scalar, false, poisson, "v"},
+    {"PROB", Level::Extra, 0, Shape::Scalar, false, prob, "rrvv"},
 };
 
 }  // namespace

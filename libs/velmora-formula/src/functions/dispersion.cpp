@@ -195,7 +195,7 @@ constexpr FunctionRow kRows[] = {
     {"HARMEAN", Level::First, 0, Shape::Scalar, false, geo_har_mean},
     {"SKEW", Level::First, 0, Shape::Scalar, false, skew_kurt},
     {"KURT", Level::First, 0, Shape::Scalar, false, skew_kurt},
-    {"STANDARDIZE", Level::First, 0, Shape::Scalar, false, standardize},
+    {"STANDARDIZE", Level::First, 0, Shape::Scalar, false, standardize, "v"},
     {"COVAR", Level::First, 2, Shape::Scalar, false, paired},
     {"COVARIANCE.P", Level::First, 2, Shape::Scalar, false, paired},
     {"COVARIANCE.S", Level::First, 2, Shape::Scalar, false, paired},
@@ -204,8 +204,8 @@ constexpr FunctionRow kRows[] = {
     {"CORREL", Level::First, 2, Shape::Scalar, false, separate},
     {"SLOPE", Level::First, 2, Shape::Scalar, false, separate},
     {"INTERCEPT", Level::First, 2, Shape::Scalar, false, separate},
-    {"FORECAST", Level::First, 3, Shape::Scalar, false, forecast},
-    {"FORECAST.LINEAR", Level::First, 3, Shape::Scalar, false, forecast},
+    {"FORECAST", Level::First, 3, Shape::Scalar, false, forecast, "vrr"},
+    {"FORECAST.LINEAR", Level::First, 3, Shape::Scalar, false, forecast, "vrr"},
 };
 
 }  // namespace

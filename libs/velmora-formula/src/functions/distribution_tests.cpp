@@ -197,21 +197,21 @@ FnResult t_test(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"BETA.DIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist},
-    {"BETADIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist},
-    {"BINOM.DIST.RANGE", Level::StatsFinance, 0, Shape::Scalar, false, binom_dist_range},
+    {"BETA.DIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist, "v"},
+    {"BETADIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist, "v"},
+    {"BINOM.DIST.RANGE", Level::StatsFinance, 0, Shape::Scalar, false, binom_dist_range, "v"},
     {"CHISQ.TEST", Level::StatsFinance, 0, Shape::Scalar, false, chisq_test},
     {"CHITEST", Level::StatsFinance, 0, Shape::Scalar, false, chisq_test},
-    {"F.DIST", Level::StatsFinance, 0, Shape::Scalar, false, f_dist},
-    {"F.DIST.RT", Level::StatsFinance, 0, Shape::Scalar, false, f_dist_rt},
-    {"FDIST", Level::StatsFinance, 0, Shape::Scalar, false, f_dist_rt},
+    {"F.DIST", Level::StatsFinance, 0, Shape::Scalar, false, f_dist, "v"},
+    {"F.DIST.RT", Level::StatsFinance, 0, Shape::Scalar, false, f_dist_rt, "v"},
+    {"FDIST", Level::StatsFinance, 0, Shape::Scalar, false, f_dist_rt, "v"},
     {"F.TEST", Level::StatsFinance, 0, Shape::Scalar, false, f_test},
     {"FTEST", Level::StatsFinance, 0, Shape::Scalar, false, f_test},
-    {"GAMMA.DIST", Level::StatsFinance, 0, Shape::Scalar, false, gamma_dist},
-    {"GAMMADIST", Level::StatsFinance, 0, Shape::Scalar, false, gamma_dist},
-    {"T.DIST.RT", Level::StatsFinance, 0, Shape::Scalar, false, t_dist_rt},
-    {"T.TEST", Level::StatsFinance, 0, Shape::Scalar, false, t_test},
-    {"TTEST", Level::StatsFinance, 0, Shape::Scalar, false, t_test},
+    {"GAMMA.DIST", Level::StatsFinance, 0, Shape::Scalar, false, gamma_dist, "v"},
+    {"GAMMADIST", Level::StatsFinance, 0, Shape::Scalar, false, gamma_dist, "v"},
+    {"T.DIST.RT", Level::StatsFinance, 0, Shape::Scalar, false, t_dist_rt, "v"},
+    {"T.TEST", Level::StatsFinance, 0, Shape::Scalar, false, t_test, "rrvv"},
+    {"TTEST", Level::StatsFinance, 0, Shape::Scalar, false, t_test, "rrvv"},
 };
 
 }  // namespace

@@ -180,14 +180,14 @@ FnResult bessel_fn(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"ERF", Level::Extra, 0, Shape::Scalar, false, erf_fn},
-    {"ERFC", Level::Extra, 0, Shape::Scalar, false, erfc_fn},
-    {"ERF.PRECISE", Level::Engineering, 0, Shape::Scalar, false, erf_fn},
-    {"ERFC.PRECISE", Level::Engineering, 0, Shape::Scalar, false, erfc_fn},
-    {"BESSELI", Level::Engineering, 0, Shape::Scalar, false, bessel_fn},
-    {"BESSELJ", Level::Engineering, 0, Shape::Scalar, false, bessel_fn},
-    {"BESSELK", Level::Engineering, 0, Shape::Scalar, false, bessel_fn},
-    {"BESSELY", Level::Engineering, 0, Shape::Scalar, false, bessel_fn},
+    {"ERF", Level::Extra, 0, Shape::Scalar, false, erf_fn, "v"},
+    {"ERFC", Level::Extra, 0, Shape::Scalar, false, erfc_fn, "v"},
+    {"ERF.PRECISE", Level::Engineering, 0, Shape::Scalar, false, erf_fn, "v"},
+    {"ERFC.PRECISE", Level::Engineering, 0, Shape::Scalar, false, erfc_fn, "v"},
+    {"BESSELI", Level::Engineering, 0, Shape::Scalar, false, bessel_fn, "v"},
+    {"BESSELJ", Level::Engineering, 0, Shape::Scalar, false, bessel_fn, "v"},
+    {"BESSELK", Level::Engineering, 0, Shape::Scalar, false, bessel_fn, "v"},
+    {"BESSELY", Level::Engineering, 0, Shape::Scalar, false, bessel_fn, "v"},
 };
 
 }  // namespace

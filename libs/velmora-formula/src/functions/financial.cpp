@@ -304,22 +304,22 @@ FnResult syd(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"FV", Level::First, 0, Shape::Scalar, false, fv_pv},
-    {"PV", Level::First, 0, Shape::Scalar, false, fv_pv},
-    {"PMT", Level::First, 0, Shape::Scalar, false, pmt},
-    {"NPER", Level::First, 0, Shape::Scalar, false, nper},
-    {"RATE", Level::First, 0, Shape::Scalar, false, rate},
-    {"IPMT", Level::First, 0, Shape::Scalar, false, ipmt_ppmt},
-    {"PPMT", Level::First, 0, Shape::Scalar, false, ipmt_ppmt},
-    {"NPV", Level::First, 2, Shape::Scalar, false, npv},
-    {"IRR", Level::First, 1, Shape::Scalar, false, irr},
-    {"MIRR", Level::First, 3, Shape::Scalar, false, mirr},
-    {"FVSCHEDULE", Level::First, 2, Shape::Scalar, false, fvschedule},
-    {"EFFECT", Level::First, 0, Shape::Scalar, false, effect_nominal},
-    {"NOMINAL", Level::First, 0, Shape::Scalar, false, effect_nominal},
-    {"DDB", Level::First, 0, Shape::Scalar, false, ddb},
-    {"SLN", Level::First, 0, Shape::Scalar, false, sln},
-    {"SYD", Level::First, 0, Shape::Scalar, false, syd},
+    {"FV", Level::First, 0, Shape::Scalar, false, fv_pv, "v"},
+    {"PV", Level::First, 0, Shape::Scalar, false, fv_pv, "v"},
+    {"PMT", Level::First, 0, Shape::Scalar, false, pmt, "v"},
+    {"NPER", Level::First, 0, Shape::Scalar, false, nper, "v"},
+    {"RATE", Level::First, 0, Shape::Scalar, false, rate, "v"},
+    {"IPMT", Level::First, 0, Shape::Scalar, false, ipmt_ppmt, "v"},
+    {"PPMT", Level::First, 0, Shape::Scalar, false, ipmt_ppmt, "v"},
+    {"NPV", Level::First, 2, Shape::Scalar, false, npv, "v+r"},
+    {"IRR", Level::First, 1, Shape::Scalar, false, irr, "rv"},
+    {"MIRR", Level::First, 3, Shape::Scalar, false, mirr, "rvv"},
+    {"FVSCHEDULE", Level::First, 2, Shape::Scalar, false, fvschedule, "vr"},
+    {"EFFECT", Level::First, 0, Shape::Scalar, false, effect_nominal, "v"},
+    {"NOMINAL", Level::First, 0, Shape::Scalar, false, effect_nominal, "v"},
+    {"DDB", Level::First, 0, Shape::Scalar, false, ddb, "v"},
+    {"SLN", Level::First, 0, Shape::Scalar, false, sln, "v"},
+    {"SYD", Level::First, 0, Shape::Scalar, false, syd, "v"},
 };
 
 }  // namespace

@@ -118,7 +118,7 @@ FnResult forecast_ets(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"FORECAST.ETS", Level::Extra, 0, Shape::Scalar, false, forecast_ets},
+    {"FORECAST.ETS", Level::Extra, 0, Shape::Scalar, false, forecast_ets, "vrrvvv"},
 };
 
 }  // namespace

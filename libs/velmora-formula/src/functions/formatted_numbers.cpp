@@ -83,10 +83,10 @@ FnResult dollar_fraction(std::string_view name, std::span<const ArgValue> args) 
 }
 
 constexpr FunctionRow kRows[] = {
-    {"DOLLAR", Level::Extra, 0, Shape::Scalar, false, dollar},
-    {"DOLLARDE", Level::Extra, 0, Shape::Scalar, false, dollar_fraction},
-    {"DOLLARFR", Level::Extra, 0, Shape::Scalar, false, dollar_fraction},
-    {"FIXED", Level::Extra, 0, Shape::Scalar, false, fixed},
+    {"DOLLAR", Level::Extra, 0, Shape::Scalar, false, dollar, "v"},
+    {"DOLLARDE", Level::Extra, 0, Shape::Scalar, false, dollar_fraction, "v"},
+    {"DOLLARFR", Level::Extra, 0, Shape::Scalar, false, dollar_fraction, "v"},
+    {"FIXED", Level::Extra, 0, Shape::Scalar, false, fixed, "v"},
 };
 
 }  // namespace

@@ -97,18 +97,18 @@ FnResult weibull(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"GAMMA", Level::Extra, 0, Shape::Scalar, false, gamma_fn},
-    {"GAMMALN", Level::Extra, 0, Shape::Scalar, false, gammaln},
-    {"GAMMALN.PRECISE", Level::Extra, 0, Shape::Scalar, false, gammaln},
-    {"CHISQ.DIST", Level::Extra, 0, Shape::Scalar, false, chisq_dist},
-    {"CHISQ.DIST.RT", Level::Extra, 0, Shape::Scalar, false, chisq_dist_rt},
-    {"CHIDIST", Level::Extra, 0, Shape::Scalar, false, chisq_dist_rt},
-    {"T.DIST", Level::Extra, 0, Shape::Scalar, false, t_dist},
-    {"T.DIST.2T", Level::Extra, 0, Shape::Scalar, false, t_dist_2t},
-    {"EXPON.DIST", Level::Extra, 0, Shape::Scalar, false, expon_dist},
-    {"EXPONDIST", Level::Extra, 0, Shape::Scalar, false, expon_dist},
-    {"WEIBULL", Level::Extra, 0, Shape::Scalar, false, weibull},
-    {"WEIBULL.DIST", Level::Extra, 0, Shape::Scalar, false, weibull},
+    {"GAMMA", Level::Extra, 0, Shape::Scalar, false, gamma_fn, "v"},
+    {"GAMMALN", Level::Extra, 0, Shape::Scalar, false, gammaln, "v"},
+    {"GAMMALN.PRECISE", Level::Extra, 0, Shape::Scalar, false, gammaln, "v"},
+    {"CHISQ.DIST", Level::Extra, 0, Shape::Scalar, false, chisq_dist, "v"},
+    {"CHISQ.DIST.RT", Level::Extra, 0, Shape::Scalar, false, chisq_dist_rt, "v"},
+    {"CHIDIST", Level::Extra, 0, Shape::Scalar, false, chisq_dist_rt, "v"},
+    {"T.DIST", Level::Extra, 0, Shape::Scalar, false, t_dist, "v"},
+    {"T.DIST.2T", Level::Extra, 0, Shape::Scalar, false, t_dist_2t, "v"},
+    {"EXPON.DIST", Level::Extra, 0, Shape::Scalar, false, expon_dist, "v"},
+    {"EXPONDIST", Level::Extra, 0, Shape::Scalar, false, expon_dist, "v"},
+    {"WEIBULL", Level::Extra, 0, Shape::Scalar, false, weibull, "v"},
+    {"WEIBULL.DIST", Level::Extra, 0, Shape::Scalar, false, weibull, "v"},
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace velmora_formula::functions {
 
 namespace {
 
-constexpr double kMaxCells = 250000;
+constexpr double kMaxCells = static_cast<double>(kMaxArrayCells);
 
 // Varies RANDARRAY's seed between calls in the same nanosecond; the library's
 // only state that outlives a call.

@@ -68,14 +68,14 @@ FnResult parity(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"ERROR.TYPE", Level::Extra, 0, Shape::Scalar, false, error_type},
-    {"ISERR", Level::Extra, 0, Shape::Scalar, false, iserr},
-    {"ISEVEN", Level::Extra, 0, Shape::Scalar, false, parity},
-    {"ISLOGICAL", Level::Extra, 0, Shape::Scalar, false, islogical},
-    {"ISODD", Level::Extra, 0, Shape::Scalar, false, parity},
-    {"N", Level::Extra, 0, Shape::Scalar, false, n_fn},
-    {"T", Level::Extra, 0, Shape::Scalar, false, t_fn},
-    {"TYPE", Level::Extra, 0, Shape::Scalar, false, type_fn},
+    {"ERROR.TYPE", Level::Extra, 0, Shape::Scalar, false, error_type, "v"},
+    {"ISERR", Level::Extra, 0, Shape::Scalar, false, iserr, "v"},
+    {"ISEVEN", Level::Extra, 0, Shape::Scalar, false, parity, "v"},
+    {"ISLOGICAL", Level::Extra, 0, Shape::Scalar, false, islogical, "v"},
+    {"ISODD", Level::Extra, 0, Shape::Scalar, false, parity, "v"},
+    {"N", Level::Extra, 0, Shape::Scalar, false, n_fn, "v"},
+    {"T", Level::Extra, 0, Shape::Scalar, false, t_fn, "v"},
+    {"TYPE", Level::Extra, 0, Shape::Scalar, false, type_fn, "r"},
 };
 
 }  // namespace

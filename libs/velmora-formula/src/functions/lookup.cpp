@@ -279,13 +279,13 @@ FnResult xmatch_fn(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"INDEX", Level::First, 2, Shape::Scalar, false, index_fn},
-    {"MATCH", Level::First, 2, Shape::Scalar, false, match_fn},
-    {"LOOKUP", Level::First, 2, Shape::Scalar, false, lookup_fn},
-    {"VLOOKUP", Level::First, 3, Shape::Scalar, false, table_lookup},
-    {"HLOOKUP", Level::First, 3, Shape::Scalar, false, table_lookup},
-    {"XLOOKUP", Level::First, 3, Shape::Scalar, false, xlookup_fn},
-    {"XMATCH", Level::First, 2, Shape::Scalar, false, xmatch_fn},
+    {"INDEX", Level::First, 2, Shape::Scalar, false, index_fn, "rvv"},
+    {"MATCH", Level::First, 2, Shape::Scalar, false, match_fn, "vrv"},
+    {"LOOKUP", Level::First, 2, Shape::Scalar, false, lookup_fn, "vrr"},
+    {"VLOOKUP", Level::First, 3, Shape::Scalar, false, table_lookup, "vrvv"},
+    {"HLOOKUP", Level::First, 3, Shape::Scalar, false, table_lookup, "vrvv"},
+    {"XLOOKUP", Level::First, 3, Shape::Scalar, false, xlookup_fn, "vrrrvv"},
+    {"XMATCH", Level::First, 2, Shape::Scalar, false, xmatch_fn, "vrvv"},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-// MDETERM, MINVERSE, MMULT and MUNIT on numeric matrices of at most 64 by 64.
-// Like every function of this level they give one value: the matrix results
-// their top-left element.
+// MDETERM and MINVERSE on numeric matrices of at most 64 by 64, MMULT on
+// matrices within the array budget, MUNIT. MINVERSE, MMULT and MUNIT give
+// their whole matrix.
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -21,13 +21,13 @@ struct Matrix {
   double& at(std::uint32_t r, std::uint32_t c) { return v[std::size_t{r} * cols + c]; }
 };
 
-std::variant<Matrix, CellError> arg_to_matrix(const ArgValue& a) {
+std::variant<Matrix, CellError> arg_to_matrix(const ArgValue& a, std::uint64_t max_side = kMaxSide) {
   if (a.is_scalar()) {
     auto x = to_number(a.scalar());
     if (const CellError* e = std::get_if<CellError>(&x)) return *e;
     return Matrix{1, 1, {std::get<double>(x)}};
   }
-  if (a.rows() < 1 || a.rows() > kMaxSide || a.cols() < 1 || a.cols() > kMaxSide) {
+  if (a.rows() < 1 || a.rows() > max_side || a.cols() < 1 || a.cols() > max_side) {
     return CellError::Value;
   }
   Matrix m{a.rows(), a.cols(), {}};
@@ -39,6 +39,17 @@ std::variant<Matrix, CellError> arg_to_matrix(const ArgValue& a) {
   });
   if (!ok) return CellError::Value;
   return m;
+}
+
+// A matrix result; a single cell is a plain value. A non-finite element is #NUM!.
+FnResult as_result(const Matrix& m) {
+  std::vector<CellValue> cells;
+  cells.reserve(m.v.size());
+  for (double x : m.v) {
+    cells.push_back(std::isfinite(x) ? CellValue::from_number(x) : CellValue::from_error(CellError::Num));
+  }
+  if (cells.size() == 1) return value_result(std::move(cells[0]));
+  return ArgValue::matrix(m.rows, m.cols, std::move(cells));
 }
 
 double matrix_determinant(Matrix a) {
@@ -119,36 +130,54 @@ FnResult minverse(std::string_view, std::span<const ArgValue> args) {
   if (a.rows != a.cols) return CellError::Value;
   auto inv = matrix_inverse(std::move(a));
   if (const CellError* e = std::get_if<CellError>(&inv)) return *e;
-  return number_result(std::get<Matrix>(inv).v[0]);
+  return as_result(std::get<Matrix>(inv));
 }
+
+// Products of more multiplications than this are #NUM!: the work stays bounded.
+constexpr std::uint64_t kMaxProductSteps = std::uint64_t{1} << 28;
 
 FnResult mmult(std::string_view, std::span<const ArgValue> args) {
   if (args.size() < 2) return CellError::Value;
-  auto m1 = arg_to_matrix(args[0]);
+  auto m1 = arg_to_matrix(args[0], kMaxArrayCells);
   if (const CellError* e = std::get_if<CellError>(&m1)) return *e;
-  auto m2 = arg_to_matrix(args[1]);
+  auto m2 = arg_to_matrix(args[1], kMaxArrayCells);
   if (const CellError* e = std::get_if<CellError>(&m2)) return *e;
   Matrix& a = std::get<Matrix>(m1);
   Matrix& b = std::get<Matrix>(m2);
   if (a.cols != b.rows) return CellError::Value;
-  double sum = 0;
-  for (std::uint32_t k = 0; k < a.cols; ++k) sum += a.at(0, k) * b.at(k, 0);
-  return number_result(sum);
+  if (std::uint64_t{a.rows} * b.cols > kMaxArrayCells ||
+      std::uint64_t{a.rows} * b.cols * a.cols > kMaxProductSteps) {
+    return CellError::Num;
+  }
+  Matrix product{a.rows, b.cols, std::vector<double>(std::size_t{a.rows} * b.cols)};
+  for (std::uint32_t i = 0; i < a.rows; ++i) {
+    for (std::uint32_t j = 0; j < b.cols; ++j) {
+      double sum = 0;
+      for (std::uint32_t k = 0; k < a.cols; ++k) sum += a.at(i, k) * b.at(k, j);
+      product.at(i, j) = sum;
+    }
+  }
+  return as_result(product);
 }
 
 FnResult munit(std::string_view, std::span<const ArgValue> args) {
   if (args.empty()) return CellError::Value;
   auto x = arg_as_number(args[0]);
   if (const CellError* e = std::get_if<CellError>(&x)) return *e;
-  if (!(std::trunc(std::get<double>(x)) >= 1)) return CellError::Value;
-  return number_result(1);
+  const double n = std::trunc(std::get<double>(x));
+  if (!(n >= 1)) return CellError::Value;
+  if (n * n > static_cast<double>(kMaxArrayCells)) return CellError::Num;
+  const auto side = static_cast<std::uint32_t>(n);
+  Matrix unit{side, side, std::vector<double>(std::size_t{side} * side, 0.0)};
+  for (std::uint32_t i = 0; i < side; ++i) unit.at(i, i) = 1;
+  return as_result(unit);
 }
 
 constexpr FunctionRow kRows[] = {
     {"MDETERM", Level::StatsFinance, 0, Shape::Scalar, false, mdeterm},
-    {"MINVERSE", Level::StatsFinance, 0, Shape::Scalar, false, minverse},
-    {"MMULT", Level::StatsFinance, 0, Shape::Scalar, false, mmult},
-    {"MUNIT", Level::StatsFinance, 0, Shape::Scalar, false, munit},
+    {"MINVERSE", Level::StatsFinance, 0, Shape::Array, false, minverse},
+    {"MMULT", Level::StatsFinance, 0, Shape::Array, false, mmult},
+    {"MUNIT", Level::StatsFinance, 0, Shape::Array, false, munit},
 };
 
 }  // namespace

@@ -142,9 +142,9 @@ constexpr FunctionRow kRows[] = {
     {"VARA", Level::StatsFinance, 0, Shape::Scalar, false, mixed},
     {"VARPA", Level::StatsFinance, 0, Shape::Scalar, false, mixed},
     {"SKEW.P", Level::StatsFinance, 0, Shape::Scalar, false, skew_p},
-    {"PERCENTILE.EXC", Level::StatsFinance, 0, Shape::Scalar, false, percentile_quartile_exc},
-    {"QUARTILE.EXC", Level::StatsFinance, 0, Shape::Scalar, false, percentile_quartile_exc},
-    {"PERCENTRANK.EXC", Level::StatsFinance, 0, Shape::Scalar, false, percentrank_exc},
+    {"PERCENTILE.EXC", Level::StatsFinance, 0, Shape::Scalar, false, percentile_quartile_exc, "rv"},
+    {"QUARTILE.EXC", Level::StatsFinance, 0, Shape::Scalar, false, percentile_quartile_exc, "rv"},
+    {"PERCENTRANK.EXC", Level::StatsFinance, 0, Shape::Scalar, false, percentrank_exc, "rvv"},
 };
 
 }  // namespace

@@ -118,10 +118,10 @@ FnResult eval_odd_last_bond(std::string_view name, std::span<const ArgValue> arg
 }
 
 constexpr FunctionRow kRows[] = {
-    {"ODDFPRICE", Level::OddBond, 0, Shape::Scalar, false, odd_first},
-    {"ODDFYIELD", Level::OddBond, 0, Shape::Scalar, false, odd_first},
-    {"ODDLPRICE", Level::StatsFinance, 0, Shape::Scalar, false, eval_odd_last_bond},
-    {"ODDLYIELD", Level::StatsFinance, 0, Shape::Scalar, false, eval_odd_last_bond},
+    {"ODDFPRICE", Level::OddBond, 0, Shape::Scalar, false, odd_first, "v"},
+    {"ODDFYIELD", Level::OddBond, 0, Shape::Scalar, false, odd_first, "v"},
+    {"ODDLPRICE", Level::StatsFinance, 0, Shape::Scalar, false, eval_odd_last_bond, "v"},
+    {"ODDLYIELD", Level::StatsFinance, 0, Shape::Scalar, false, eval_odd_last_bond, "v"},
 };
 
 }  // namespace

@@ -78,12 +78,12 @@ FnResult arabic(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"ARABIC", Level::First, 0, Shape::Scalar, false, arabic},
-    {"BIN2DEC", Level::First, 0, Shape::Scalar, false, to_decimal},
-    {"DEC2BIN", Level::First, 0, Shape::Scalar, false, from_decimal},
-    {"DEC2HEX", Level::First, 0, Shape::Scalar, false, from_decimal},
-    {"HEX2DEC", Level::First, 0, Shape::Scalar, false, to_decimal},
-    {"ROMAN", Level::First, 0, Shape::Scalar, false, roman},
+    {"ARABIC", Level::First, 0, Shape::Scalar, false, arabic, "v"},
+    {"BIN2DEC", Level::First, 0, Shape::Scalar, false, to_decimal, "v"},
+    {"DEC2BIN", Level::First, 0, Shape::Scalar, false, from_decimal, "v"},
+    {"DEC2HEX", Level::First, 0, Shape::Scalar, false, from_decimal, "v"},
+    {"HEX2DEC", Level::First, 0, Shape::Scalar, false, to_decimal, "v"},
+    {"ROMAN", Level::First, 0, Shape::Scalar, false, roman, "v"},
 };
 
 }  // namespace

@@ -74,17 +74,17 @@ FnResult acoth(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"ACOSH", Level::Extra, 0, Shape::Scalar, false, acosh},
-    {"ACOT", Level::Extra, 0, Shape::Scalar, false, acot},
-    {"ACOTH", Level::Extra, 0, Shape::Scalar, false, acoth},
-    {"ASINH", Level::Extra, 0, Shape::Scalar, false, asinh},
-    {"ATANH", Level::Extra, 0, Shape::Scalar, false, atanh},
-    {"COT", Level::Extra, 0, Shape::Scalar, false, reciprocal<tan_of>},
-    {"COTH", Level::Extra, 0, Shape::Scalar, false, reciprocal<tanh_of>},
-    {"CSC", Level::Extra, 0, Shape::Scalar, false, reciprocal<sin_of>},
-    {"CSCH", Level::Extra, 0, Shape::Scalar, false, reciprocal<sinh_of>},
-    {"SEC", Level::Extra, 0, Shape::Scalar, false, reciprocal<cos_of>},
-    {"SECH", Level::Extra, 0, Shape::Scalar, false, sech},
+    {"ACOSH", Level::Extra, 0, Shape::Scalar, false, acosh, "v"},
+    {"ACOT", Level::Extra, 0, Shape::Scalar, false, acot, "v"},
+    {"ACOTH", Level::Extra, 0, Shape::Scalar, false, acoth, "v"},
+    {"ASINH", Level::Extra, 0, Shape::Scalar, false, asinh, "v"},
+    {"ATANH", Level::Extra, 0, Shape::Scalar, false, atanh, "v"},
+    {"COT", Level::Extra, 0, Shape::Scalar, false, reciprocal<tan_of>, "v"},
+    {"COTH", Level::Extra, 0, Shape::Scalar, false, reciprocal<tanh_of>, "v"},
+    {"CSC", Level::Extra, 0, Shape::Scalar, false, reciprocal<sin_of>, "v"},
+    {"CSCH", Level::Extra, 0, Shape::Scalar, false, reciprocal<sinh_of>, "v"},
+    {"SEC", Level::Extra, 0, Shape::Scalar, false, reciprocal<cos_of>, "v"},
+    {"SECH", Level::Extra, 0, Shape::Scalar, false, sech, "v"},
 };
 
 }  // namespace

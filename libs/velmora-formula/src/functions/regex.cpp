@@ -222,8 +222,8 @@ FnResult eval_regex_replace(std::string_view, std::span<const ArgValue> args) {
 
 constexpr FunctionRow kRows[] = {
     {"REGEXEXTRACT", Level::Excel365, 0, Shape::Array, false, eval_regex_extract},
-    {"REGEXTEST", Level::Regex, 0, Shape::Scalar, false, regex_test},
-    {"REGEXREPLACE", Level::Regex, 0, Shape::Scalar, false, eval_regex_replace},
+    {"REGEXTEST", Level::Regex, 0, Shape::Scalar, false, regex_test, "v"},
+    {"REGEXREPLACE", Level::Regex, 0, Shape::Scalar, false, eval_regex_replace, "v"},
 };
 
 }  // namespace

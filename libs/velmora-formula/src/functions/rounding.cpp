@@ -144,22 +144,22 @@ FnResult combin_permut(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"INT", Level::First, 0, Shape::Scalar, false, int_fn},
-    {"MOD", Level::First, 0, Shape::Scalar, false, mod_fn},
-    {"QUOTIENT", Level::First, 0, Shape::Scalar, false, quotient},
-    {"ROUND", Level::First, 0, Shape::Scalar, false, round_digits},
-    {"ROUNDDOWN", Level::First, 0, Shape::Scalar, false, round_digits},
-    {"ROUNDUP", Level::First, 0, Shape::Scalar, false, round_digits},
-    {"CEILING", Level::First, 0, Shape::Scalar, false, ceiling_floor},
-    {"FLOOR", Level::First, 0, Shape::Scalar, false, ceiling_floor},
-    {"MROUND", Level::First, 0, Shape::Scalar, false, mround},
-    {"EVEN", Level::First, 0, Shape::Scalar, false, even},
-    {"ODD", Level::First, 0, Shape::Scalar, true, odd},
-    {"FACT", Level::First, 0, Shape::Scalar, false, fact},
+    {"INT", Level::First, 0, Shape::Scalar, false, int_fn, "v"},
+    {"MOD", Level::First, 0, Shape::Scalar, false, mod_fn, "v"},
+    {"QUOTIENT", Level::First, 0, Shape::Scalar, false, quotient, "v"},
+    {"ROUND", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
+    {"ROUNDDOWN", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
+    {"ROUNDUP", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
+    {"CEILING", Level::First, 0, Shape::Scalar, false, ceiling_floor, "v"},
+    {"FLOOR", Level::First, 0, Shape::Scalar, false, ceiling_floor, "v"},
+    {"MROUND", Level::First, 0, Shape::Scalar, false, mround, "v"},
+    {"EVEN", Level::First, 0, Shape::Scalar, false, even, "v"},
+    {"ODD", Level::First, 0, Shape::Scalar, true, odd, "v"},
+    {"FACT", Level::First, 0, Shape::Scalar, false, fact, "v"},
     {"GCD", Level::First, 0, Shape::Scalar, true, gcd_lcm},
     {"LCM", Level::First, 0, Shape::Scalar, true, gcd_lcm},
-    {"COMBIN", Level::First, 0, Shape::Scalar, false, combin_permut},
-    {"PERMUT", Level::First, 0, Shape::Scalar, false, combin_permut},
+    {"COMBIN", Level::First, 0, Shape::Scalar, false, combin_permut, "v"},
+    {"PERMUT", Level::First, 0, Shape::Scalar, false, combin_permut, "v"},
 };
 
 }  // namespace

@@ -31,12 +31,12 @@ FnResult oct2bin(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"CEILING.PRECISE", Level::StatsFinance, 0, Shape::Scalar, false, to_significance},
-    {"ISO.CEILING", Level::StatsFinance, 0, Shape::Scalar, false, to_significance},
-    {"FLOOR.PRECISE", Level::StatsFinance, 0, Shape::Scalar, false, to_significance},
-    {"BIN2HEX", Level::StatsFinance, 0, Shape::Scalar, false, bin2hex},
-    {"BIN2OCT", Level::StatsFinance, 0, Shape::Scalar, false, bin2oct},
-    {"OCT2BIN", Level::StatsFinance, 0, Shape::Scalar, false, oct2bin},
+    {"CEILING.PRECISE", Level::StatsFinance, 0, Shape::Scalar, false, to_significance, "v"},
+    {"ISO.CEILING", Level::StatsFinance, 0, Shape::Scalar, false, to_significance, "v"},
+    {"FLOOR.PRECISE", Level::StatsFinance, 0, Shape::Scalar, false, to_significance, "v"},
+    {"BIN2HEX", Level::StatsFinance, 0, Shape::Scalar, false, bin2hex, "v"},
+    {"BIN2OCT", Level::StatsFinance, 0, Shape::Scalar, false, bin2oct, "v"},
+    {"OCT2BIN", Level::StatsFinance, 0, Shape::Scalar, false, oct2bin, "v"},
 };
 
 }  // namespace

@@ -133,14 +133,14 @@ FnResult percentof(std::string_view, std::span<const ArgValue> args) {
 
 constexpr FunctionRow kRows[] = {
     {"PERCENTOF", Level::Extra, 0, Shape::Scalar, false, percentof},
-    {"PERCENTRANK", Level::Extra, 0, Shape::Scalar, false, percentrank},
-    {"PERCENTRANK.INC", Level::Extra, 0, Shape::Scalar, false, percentrank},
-    {"RANK.AVG", Level::Extra, 0, Shape::Scalar, false, rank_avg},
+    {"PERCENTRANK", Level::Extra, 0, Shape::Scalar, false, percentrank, "rvv"},
+    {"PERCENTRANK.INC", Level::Extra, 0, Shape::Scalar, false, percentrank, "rvv"},
+    {"RANK.AVG", Level::Extra, 0, Shape::Scalar, false, rank_avg, "vrv"},
     {"SUMSQ", Level::Extra, 0, Shape::Scalar, false, sumsq},
     {"SUMX2MY2", Level::Extra, 0, Shape::Scalar, false, paired_sum},
     {"SUMX2PY2", Level::Extra, 0, Shape::Scalar, false, paired_sum},
     {"SUMXMY2", Level::Extra, 0, Shape::Scalar, false, paired_sum},
-    {"TRIMMEAN", Level::Extra, 0, Shape::Scalar, false, trimmean},
+    {"TRIMMEAN", Level::Extra, 0, Shape::Scalar, false, trimmean, "rv"},
 };
 
 }  // namespace

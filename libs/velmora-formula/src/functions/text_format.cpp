@@ -77,8 +77,8 @@ FnResult numbervalue(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"TEXT", Level::First, 0, Shape::Scalar, false, text_fn},
-    {"NUMBERVALUE", Level::First, 0, Shape::Scalar, false, numbervalue},
+    {"TEXT", Level::First, 0, Shape::Scalar, false, text_fn, "v"},
+    {"NUMBERVALUE", Level::First, 0, Shape::Scalar, false, numbervalue, "v"},
 };
 
 }  // namespace

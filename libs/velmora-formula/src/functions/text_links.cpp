@@ -191,14 +191,14 @@ FnResult address(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"ADDRESS", Level::Extra, 0, Shape::Scalar, false, address},
-    {"ENCODEURL", Level::Extra, 0, Shape::Scalar, false, encodeurl},
-    {"HYPERLINK", Level::Extra, 0, Shape::Scalar, false, hyperlink},
-    {"REPLACE", Level::Extra, 0, Shape::Scalar, false, replace},
-    {"SPARKLINE", Level::Extra, 0, Shape::Scalar, false, sparkline},
-    {"UNICHAR", Level::Extra, 0, Shape::Scalar, false, unichar},
-    {"UNICODE", Level::Extra, 0, Shape::Scalar, false, unicode_fn},
-    {"VALUETOTEXT", Level::Extra, 0, Shape::Scalar, false, valuetotext},
+    {"ADDRESS", Level::Extra, 0, Shape::Scalar, false, address, "v"},
+    {"ENCODEURL", Level::Extra, 0, Shape::Scalar, false, encodeurl, "v"},
+    {"HYPERLINK", Level::Extra, 0, Shape::Scalar, false, hyperlink, "v"},
+    {"REPLACE", Level::Extra, 0, Shape::Scalar, false, replace, "v"},
+    {"SPARKLINE", Level::Extra, 0, Shape::Scalar, false, sparkline, "rv"},
+    {"UNICHAR", Level::Extra, 0, Shape::Scalar, false, unichar, "v"},
+    {"UNICODE", Level::Extra, 0, Shape::Scalar, false, unicode_fn, "v"},
+    {"VALUETOTEXT", Level::Extra, 0, Shape::Scalar, false, valuetotext, "v"},
 };
 
 }  // namespace

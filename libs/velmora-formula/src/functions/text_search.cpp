@@ -173,11 +173,11 @@ FnResult text_before_after(std::string_view name, std::span<const ArgValue> args
 }
 
 constexpr FunctionRow kRows[] = {
-    {"FIND", Level::First, 0, Shape::Scalar, false, find_search},
-    {"SEARCH", Level::First, 0, Shape::Scalar, false, find_search},
-    {"SUBSTITUTE", Level::First, 0, Shape::Scalar, false, substitute},
-    {"TEXTBEFORE", Level::First, 1, Shape::Scalar, false, text_before_after},
-    {"TEXTAFTER", Level::First, 1, Shape::Scalar, false, text_before_after},
+    {"FIND", Level::First, 0, Shape::Scalar, false, find_search, "v"},
+    {"SEARCH", Level::First, 0, Shape::Scalar, false, find_search, "v"},
+    {"SUBSTITUTE", Level::First, 0, Shape::Scalar, false, substitute, "v"},
+    {"TEXTBEFORE", Level::First, 1, Shape::Scalar, false, text_before_after, "v"},
+    {"TEXTAFTER", Level::First, 1, Shape::Scalar, false, text_before_after, "v"},
 };
 
 }  // namespace

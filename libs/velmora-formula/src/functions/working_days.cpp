@@ -182,8 +182,8 @@ FnResult networkdays_intl(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"NETWORKDAYS.INTL", Level::StatsFinance, 0, Shape::Scalar, false, networkdays_intl},
-    {"WORKDAY.INTL", Level::StatsFinance, 0, Shape::Scalar, false, workday_intl},
+    {"NETWORKDAYS.INTL", Level::StatsFinance, 0, Shape::Scalar, false, networkdays_intl, "vvvr"},
+    {"WORKDAY.INTL", Level::StatsFinance, 0, Shape::Scalar, false, workday_intl, "vvvr"},
 };
 
 }  // namespace

@@ -22,11 +22,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlockCase{"=VSTACK({1,2},{3,4,5})", 2, 3, "1,2,#N/A;3,4,5"},
                       BlockCase{"=HSTACK({1;2},9)", 2, 2, "1,9;2,#N/A"},
                       BlockCase{"=INDEX(VSTACK(SEQUENCE(500,250),SEQUENCE(500,250)),1000,250)", 1, 1, "125000"},
-                      BlockCase{"=VSTACK(SEQUENCE(500,250),SEQUENCE(501,250))", 1, 1, "#VALUE!"},
+                      BlockCase{"=VSTACK(SEQUENCE(2048,1024),SEQUENCE(1,1024))", 1, 1, "#VALUE!"},
                       BlockCase{"=EXPAND({1,2;3,4},3,3)", 3, 3, "1,2,#N/A;3,4,#N/A;#N/A,#N/A,#N/A"},
                       BlockCase{"=EXPAND({1;2},1)", 1, 1, "#VALUE!"},
                       BlockCase{"=EXPAND({1},2,,0)", 2, 1, "1;0"},
-                      BlockCase{"=EXPAND({1},600,600)", 1, 1, "#VALUE!"}));
+                      BlockCase{"=EXPAND({1},1449,1449)", 1, 1, "#VALUE!"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Wrap, Reshape,

@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=SEQUENCE(2,2,0,0.5)", 2, 2, "0,0.5;1,1.5"},
                       BlockCase{"=SEQUENCE(0)", 1, 1, "#NUM!"},
                       BlockCase{"=SEQUENCE(2.9,0.5)", 1, 1, "#NUM!"},
-                      BlockCase{"=SEQUENCE(1000,251)", 1, 1, "#NUM!"},
+                      BlockCase{"=SEQUENCE(2048,1025)", 1, 1, "#NUM!"},
                       BlockCase{"=INDEX(SEQUENCE(500,500),500,500)", 1, 1, "250000"},
                       BlockCase{"=SEQUENCE(B1)", 1, 1, "#NUM!"},
                       BlockCase{"=SEQUENCE(\"x\")", 1, 1, "#VALUE!"},
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlockCase{"=RANDARRAY(2,2,5,5)", 2, 2, "5,5;5,5"},
                       BlockCase{"=RANDARRAY(1,1,2,1)", 1, 1, "#VALUE!"},
                       BlockCase{"=RANDARRAY(0)", 1, 1, "#VALUE!"},
-                      BlockCase{"=RANDARRAY(501,500)", 1, 1, "#NUM!"},
+                      BlockCase{"=RANDARRAY(2048,1025)", 1, 1, "#NUM!"},
                       BlockCase{"=RANDARRAY(1000,1,1.2,1.8,TRUE)", 1, 1, "#VALUE!"},
                       BlockCase{"=RANDARRAY(1,1,0,1,\"x\")", 1, 1, "#VALUE!"}));
 

@@ -45,7 +45,8 @@ TEST(Matrices, Table) {
       {"=MMULT(Z2:Z66,2)", "#VALUE!"},
       {"=MUNIT(0)", "#VALUE!"},
       {"=MUNIT(3.9)", "1"},
-      {"=MUNIT(1E300)", "1"},
+      {"=ROWS(MUNIT(3.9))", "3"},
+      {"=MUNIT(1E300)", "#NUM!"},
       {"=MUNIT()", "#VALUE!"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval_exact(kCells, c.formula), c.expected) << c.formula;
@@ -61,9 +62,11 @@ TEST(Matrices, SixtyFourIsTheLimit) {
     }
   }
   EXPECT_EQ(eval_exact(cells, "=MDETERM(A2:BL65)"), "18446744073709551616");
-  EXPECT_EQ(eval_exact(cells, "=MINVERSE(A2:BL65)"), "0.5");
+  EXPECT_EQ(eval_exact(cells, "=INDEX(MINVERSE(A2:BL65),64,64)"), "0.5");
   EXPECT_EQ(eval_exact(cells, "=MDETERM(A2:BM66)"), "#VALUE!");
-  EXPECT_EQ(eval_exact(cells, "=MMULT(A2:A66,2)"), "#VALUE!");
+  EXPECT_EQ(eval_exact(cells, "=MINVERSE(A2:BM66)"), "#VALUE!");
+  // MMULT is bounded by the array budget, not the side of 64.
+  EXPECT_EQ(eval_exact(cells, "=ROWS(MMULT(A2:A66,2))"), "65");
 }
 
 }  // namespace

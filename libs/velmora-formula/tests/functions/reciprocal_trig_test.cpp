@@ -43,7 +43,7 @@ TEST(ReciprocalTrigFunctions, Table) {
       {"=COT()", "#VALUE!"},
       {"=SEC(\"x\")", "#VALUE!"},
       {"=ACOSH(NA())", "#N/A"},
-      {"=SEC({0,1})", "1"},
+      {"=SEC({0,1})", "1 | 1.8508157176809255"},
       {"=ASINH(\"inf\")", "#NUM!"},
   };
   for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;

@@ -18,6 +18,12 @@ namespace velmora_formula::functions {
 using velmora_model::calc::CellError;
 using velmora_model::calc::CellValue;
 
+// The cell budget of every array a formula builds: a range read, an operator
+// or function applied element by element, a generated or reshaped array, a
+// spill. Past it the answer is #NUM!, so memory stays bounded (about 80 MB of
+// values at most per array).
+inline constexpr std::uint64_t kMaxArrayCells = std::uint64_t{1} << 21;
+
 struct CriteriaIndex;
 struct ApproxIndex;
 
@@ -69,6 +75,10 @@ class ArgValue {
   const CellValue& at(std::uint32_t r, std::uint32_t c) const;
   // Row-major element i.
   const CellValue& at(std::size_t i) const;
+  // Element (r, c) when this stands beside larger arrays: a single row or
+  // column (or a scalar) repeats along the other dimension; a position it does
+  // not reach is #N/A.
+  const CellValue& broadcast_at(std::uint32_t r, std::uint32_t c) const;
   // The block behind a range reference, or null.
   const RangeBlock* block() const { return block_.get(); }
 

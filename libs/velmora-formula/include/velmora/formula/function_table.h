@@ -44,6 +44,13 @@ struct FunctionRow {
   Shape shape;
   bool unchecked;  // a non-finite number result is returned as it is
   Kernel kernel;
+  // The kind of each argument: 'v' one value, 'r' a range or array taken whole.
+  // After a '+' the kinds repeat for every further argument ("+r": all whole,
+  // "r+rv": a range, then range and value pairs); past the end without one, the
+  // last kind holds. An array given where one value is wanted lifts the call:
+  // it runs once per element and the results form an array (see lifts). Empty: every
+  // argument is taken as given and nothing lifts.
+  std::string_view params = {};
 };
 
 inline constexpr std::uint32_t kNoFunction = 0xFFFFFFFFu;
@@ -52,9 +59,19 @@ inline constexpr std::uint32_t kNoFunction = 0xFFFFFFFFu;
 std::uint32_t find_function(std::string_view name);
 const FunctionRow& function_row(std::uint32_t index);
 
+// Whether an array stands where `row` wants one value, so that a call lifts.
+// Arguments whose bit is set in `as_written` (the first 64) never lift: the
+// engine sets it for a range reference written as the argument, which reads
+// its top-left cell as files from other programs were computed (one cell of
+// the range, never a spill).
+bool lifts(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written = 0);
+
 // Runs one row on evaluated arguments: the count check, the kernel, and the
-// result check (a NaN or infinite number becomes #NUM! unless unchecked).
-FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args);
+// result check (a NaN or infinite number becomes #NUM! unless unchecked). A
+// lifted call gives the array of its element-wise results (each cut to one
+// value); one larger than kMaxArrayCells is #NUM!.
+FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args,
+                      std::uint64_t as_written = 0);
 
 // The scalar chain by name: the answer of the first level serving `name`, cut
 // to one value; an unknown name gives #NAME?.
