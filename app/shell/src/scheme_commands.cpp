@@ -74,19 +74,24 @@ void answer(WebKitURISchemeRequest* request, bool ok, std::string text) {
   g_idle_add(finish_on_main, new SchemeAnswer{request, std::move(text)});
 }
 
-void run(WebKitURISchemeRequest* request, const std::string& message) {
-  size_t newline = message.find('\n');
-  std::string_view name = std::string_view(message).substr(0, newline);
+void run(WebKitURISchemeRequest* request, std::string message) {
+  // The body is handed to the command as it is, not copied: a large workbook's argument is held
+  // once, and let go as soon as the command has read it.
+  auto held = std::make_shared<const std::string>(std::move(message));
+  size_t newline = held->find('\n');
+  std::string_view name = std::string_view(*held).substr(0, newline);
   std::string_view args = newline == std::string::npos ? std::string_view("{}")
-                                                       : std::string_view(message).substr(newline + 1);
+                                                       : std::string_view(*held).substr(newline + 1);
   if (is_shell_operation(name)) {
     answer(request, false, shell_refusal(name.substr(kShellOperationPrefix.size())));
     return;
   }
 #if VELMORA_HAVE_COMMANDS
   auto started = std::chrono::steady_clock::now();
-  commands::invoke_command(name, args, [request, command = std::string(name), started,
-                                        in = args.size()](commands::CommandReply reply) {
+  const std::size_t in = args.size();
+  commands::invoke_command_taking(name, commands::HeldArgs{args, held, false},
+                                  [request, command = std::string(name), started,
+                                   in](commands::CommandReply reply) {
     // The command's own time, for benchmarks to set the page's round trip beside.
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                     started);
@@ -119,8 +124,7 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     answer(call->request, false, message);
     return;
   }
-  std::string message = std::move(call->text);
-  run(call->request, message);
+  run(call->request, std::move(call->text));
 }
 
 }  // namespace
