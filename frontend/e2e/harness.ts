@@ -1,6 +1,6 @@
 // Shared set-up for browser tests: serve the built page from dist/ on loopback and drive
 // Debian's Chromium through playwright-core (never a downloaded browser).
-import { createServer, type Server } from "node:http";
+import { createServer, request, type Server } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve } from "node:path";
 import { chromium, type Browser, type Page } from "playwright-core";
@@ -122,6 +122,36 @@ export interface TestHost {
   close(): Promise<void>;
 }
 
+/**
+ * One control call on a connection of its own. A kept-alive connection can be closed by the host's idle
+ * timer just as it is reused when the machine is busy ("other side closed"); a fresh one cannot.
+ */
+function controlCall(url: URL, token: string, body: unknown): Promise<string> {
+  const payload = body === undefined ? undefined : JSON.stringify(body);
+  return new Promise((ok, fail) => {
+    const req = request(
+      url,
+      {
+        method: payload === undefined ? "GET" : "POST",
+        agent: false,
+        headers: {
+          "X-Velmora-Token": token,
+          Connection: "close",
+          ...(payload === undefined ? {} : { "Content-Length": Buffer.byteLength(payload) }),
+        },
+      },
+      (res) => {
+        const parts: Buffer[] = [];
+        res.on("data", (chunk: Buffer) => parts.push(chunk));
+        res.on("end", () => ok(Buffer.concat(parts).toString("utf8")));
+        res.on("error", fail);
+      },
+    );
+    req.on("error", fail);
+    req.end(payload);
+  });
+}
+
 /** Starts the test host on the built front end with its own application-data folder. */
 export async function startTestHost(dataHome: string, files: string[] = []): Promise<TestHost> {
   const { spawn } = await import("node:child_process");
@@ -143,12 +173,7 @@ export async function startTestHost(dataHome: string, files: string[] = []): Pro
   return {
     url,
     async control(path, body) {
-      const response = await fetch(new URL(path, address.origin), {
-        method: body === undefined ? "GET" : "POST",
-        headers: { "X-Velmora-Token": token },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      const text = await response.text();
+      const text = await controlCall(new URL(path, address.origin), token, body);
       return text === "" ? null : JSON.parse(text);
     },
     close: () =>
