@@ -232,13 +232,16 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   std::string& out = w.raw_value();
   threads = std::min(threads, std::max<std::size_t>(cells.size(), 1));
   out += '[';
-  if (threads <= 1) {
+  // A long list is counted first also on one thread: its room is then taken in one step
+  // instead of page by page as it is written.
+  if (threads <= 1 && cells.size() < kSliceCells) {
     // A caller that sized the buffer for the whole document spares the estimate.
     if (out.capacity() - out.size() < cells.size() * 128) out.reserve(out.size() + estimated_size(cells));
     append_cells(out, cells, true);
     out += ']';
     return;
   }
+  threads = std::max<std::size_t>(threads, 1);
   // Every chunk's length is counted first (in a small buffer of its thread, which stays in the
   // cache), then its text written straight into its place in the reply: the reply's pages are
   // the only fresh ones taken, and no text is copied a second time.

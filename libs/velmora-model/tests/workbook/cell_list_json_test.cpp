@@ -105,7 +105,7 @@ TEST(CellListJson, LongListsWrittenInSlicesKeepTheirOrder) {
   cells.resize(300'007);
   const std::string expected = generic(cells);
   EXPECT_EQ(fast(cells), expected);
-  for (std::size_t slices : {2u, 3u, 8u}) EXPECT_EQ(sliced(cells, slices), expected) << slices;
+  for (std::size_t slices : {1u, 2u, 3u, 8u}) EXPECT_EQ(sliced(cells, slices), expected) << slices;
   // More slices than a short list fills evenly.
   cells.resize(9);
   for (std::size_t slices : {4u, 9u, 20u}) EXPECT_EQ(sliced(cells, slices), generic(cells)) << slices;
