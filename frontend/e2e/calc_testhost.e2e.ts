@@ -1,6 +1,6 @@
 // The spreadsheet editor over the real C++ back end: a large CSV opened from disk, a typed formula
 // computed by the engine, the Turkish formula language, a row inserted above the data, and a save;
-// edits whose arguments cross through the page's worker, and the recovery snapshot made after them.
+// edits merged from the engine's changes, and the recovery snapshot made after them.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -90,10 +90,9 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   await page.close();
 }, 180_000);
 
-testNeeding(missingPieces([TESTHOST, CLI]))("each edit's value comes back through the worker; the snapshot after it holds the workbook as edited", async () => {
+testNeeding(missingPieces([TESTHOST, CLI]))("each edit's value comes back; the snapshot after it holds the workbook as edited", async () => {
   const home = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-trip-"));
   const file = join(home, "trip.csv");
-  // 200 × 30 numbers: several runs of entries, so that the second edit reuses most of the first's text.
   writeFileSync(file, Array.from({ length: 200 }, (_, r) => Array.from({ length: 30 }, (_, c) => (r + c) % 10).join(",")).join("\n") + "\n");
   const cli = (name: string, args: unknown) =>
     JSON.parse(execFileSync(CLI, ["invoke", name, JSON.stringify(args)], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, encoding: "utf8" }));
@@ -112,7 +111,6 @@ testNeeding(missingPieces([TESTHOST, CLI]))("each edit's value comes back throug
     await page.keyboard.press("Enter");
     await goTo(page, "AE1");
     await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 1894");
-    expect(page.workers().map((w) => w.url())).toContainEqual(expect.stringMatching(/trip_worker/));
 
     const snapshot = () => {
       const [entry] = cli("list_recovery_cmd", {}) as { id: string }[];

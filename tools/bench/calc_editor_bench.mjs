@@ -218,6 +218,8 @@ function hostTable(label, result) {
       ` longest task ${worst("longestTask").toFixed(0)} ms, timer pause ${worst("timerPause").toFixed(0)} ms, frame pause ${worst("framePause").toFixed(0)} ms` +
       ` (goal 100); slowest key ${worst("slowestKey").toFixed(0)} ms of ${result.trips.reduce((n, t) => n + t.keys, 0)} (goal 100); argument ${med("argsMB").toFixed(1)} MB`,
   );
+  // The first edit after opening also builds the whole argument text once.
+  console.log(`${label}: each edit, Enter to value / back end ms: ${result.trips.map((t) => `${t.enterToValue?.toFixed(0)}/${t.backEnd.toFixed(0)}`).join(", ")}`);
   if (result.opened !== null) console.log(`${label}: heap ${result.opened.toFixed(0)} MB after the edits, ${result.after.toFixed(0)} MB after 40 more`);
   return ratio <= 1.5 && worst("longestTask") <= 100 && worst("slowestKey") <= 100;
 }

@@ -1,9 +1,10 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { OfficeDocument } from "../model";
+import type { OfficeDocument, Workbook } from "../model";
+import { entry, sheet, workbook } from "../calc/testing/build";
 import { blankWriterDocument } from "../templates/writer_templates";
 import { getBackend, resetBackendForTests } from "./get_backend";
 import { MemoryBackend } from "./memory_backend";
-import { DEFAULT_OPEN_FILTERS, NativeBackend } from "./native_backend";
+import { DEFAULT_OPEN_FILTERS, NativeBackend, WORKER_CELLS } from "./native_backend";
 import { SHELL_OBJECT_NAME, type ShellEvent, type ShellObject } from "./shell_object";
 import type { Backend } from "./types";
 
@@ -144,5 +145,47 @@ describe("getBackend", () => {
   it("ignores an object without invoke", () => {
     vi.stubGlobal(SHELL_OBJECT_NAME, { listen: () => undefined });
     expect(getBackend().isNative).toBe(false);
+  });
+});
+
+describe("NativeBackend round trips", () => {
+  /** A stand-in for the round trip's worker: keeps what the page posts to it. */
+  class FakeWorker {
+    static posted: { op: string; command?: string }[] = [];
+    onmessage: ((e: MessageEvent) => void) | null = null;
+    onerror: ((e: ErrorEvent) => void) | null = null;
+    postMessage(m: { op: string; command?: string }) {
+      FakeWorker.posted.push(m);
+    }
+  }
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    FakeWorker.posted = [];
+  });
+
+  function numbersBook(cells: number): Workbook {
+    const list = Array.from({ length: cells }, (_, i) => ({ ...entry("A1", "1"), row: i }));
+    return workbook({ ...sheet("S"), cells: list });
+  }
+
+  it.each([
+    ["a small workbook goes the shell's own way", 10, "shell"],
+    ["a large one goes through the worker", WORKER_CELLS, "worker"],
+  ])("%s, for its recalculation and its snapshot", async (_name, cells, way) => {
+    vi.stubGlobal("Worker", FakeWorker);
+    const { shell, calls } = fakeShell({ workbook: null, circularRefs: [] });
+    const backend = new NativeBackend({ ...shell, endpoint: { url: "http://host/__velmora/invoke", headers: {} } });
+    const book = numbersBook(cells);
+    void backend.recalculateChanges(book).catch(() => undefined);
+    void backend.saveRecovery("t", "B", null, "xlsx", { kind: "calc", payload: book }).catch(() => undefined);
+    await vi.waitFor(() => expect(calls.length + FakeWorker.posted.filter((m) => m.op === "send").length).toBe(2));
+    const sent = FakeWorker.posted.filter((m) => m.op === "send").map((m) => m.command);
+    if (way === "shell") {
+      expect(calls.map(([c]) => c)).toEqual(["recalculate_workbook_cmd", "save_recovery_cmd"]);
+      expect(sent).toEqual([]);
+    } else {
+      expect(calls).toEqual([]);
+      expect(sent.sort()).toEqual(["recalculate_workbook_cmd", "save_recovery_cmd"]);
+    }
   });
 });

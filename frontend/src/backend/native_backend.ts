@@ -3,6 +3,7 @@ import type { Backend, DialogFilter, RebuildPdfMetadata, RebuildPdfPage } from "
 import { OPEN_DIALOG_OPERATION, SAVE_DIALOG_OPERATION, type ShellObject } from "./shell_object";
 import { changesOfWholeReply, type RecalcChanges } from "./recalc_changes";
 import { TripClient, type TripOptions } from "./trip/trip_client";
+import { cellCount } from "../calc/ops/cell_list";
 import type {
   AiAssistRequest,
   AiAssistResponse,
@@ -30,17 +31,35 @@ export const DEFAULT_OPEN_FILTERS: DialogFilter[] = [
   { name: "Velmora Files", extensions: ["docx", "odt", "xlsx", "ods", "pptx", "odp", "pdf", "csv", "tsv", "md", "txt"] },
 ];
 
+/**
+ * Workbooks of fewer cells cross the shell's own way: their whole text is made and read on the
+ * page's thread in less time than the hand-offs to the worker cost on a busy machine.
+ */
+export const WORKER_CELLS = 200_000;
+
+function cellsIn(workbook: Workbook): number {
+  return workbook.sheets.reduce((n, s) => n + cellCount(s), 0);
+}
+
 export class NativeBackend implements Backend {
   readonly isNative = true;
   private tripClient: TripClient | null | undefined;
 
-  constructor(private readonly shell: ShellObject) {}
+  constructor(private readonly shell: ShellObject) {
+    // Started now, so that the first edit's round trip does not wait for it.
+    this.trips();
+  }
 
   /** The worker that carries large arguments, when the shell offers it an endpoint. */
   private trips(): TripClient | null {
     if (this.tripClient === undefined) {
       const endpoint = this.shell.endpoint;
-      this.tripClient = endpoint && typeof Worker === "function" ? new TripClient(endpoint) : null;
+      try {
+        this.tripClient = endpoint && typeof Worker === "function" ? new TripClient(endpoint) : null;
+      } catch {
+        // A page that may not start workers sends every command the shell's own way.
+        this.tripClient = null;
+      }
     }
     return this.tripClient?.broken ? null : this.tripClient;
   }
@@ -110,7 +129,7 @@ export class NativeBackend implements Backend {
   }
 
   recalculateChanges(workbook: Workbook, options: TripOptions = {}): Promise<RecalcChanges> {
-    const trips = this.trips();
+    const trips = cellsIn(workbook) >= WORKER_CELLS ? this.trips() : null;
     const whole = () => changesOfWholeReply(workbook, (w) => this.recalculateWorkbook(w), options);
     if (trips === null) return whole();
     // A worker that could not start (or stopped) hands the call to the shell's own way.
@@ -149,12 +168,13 @@ export class NativeBackend implements Backend {
     document: OfficeDocument,
   ): Promise<RecoveryEntry> {
     const args = { id, title, originalPath, format, document };
-    const trips = this.trips();
-    // A workbook's snapshot reuses the argument text its round trips keep.
+    // A large workbook's snapshot reuses the argument text its round trips keep.
+    const workbook = document.kind === "calc" && cellsIn(document.payload) >= WORKER_CELLS ? document.payload : null;
+    const trips = workbook !== null ? this.trips() : null;
     const whole = () => this.call<RecoveryEntry>("save_recovery_cmd", args);
     if (trips === null) return whole();
     return trips
-      .invoke<RecoveryEntry>("save_recovery_cmd", args, document.kind === "calc" ? document.payload : null)
+      .invoke<RecoveryEntry>("save_recovery_cmd", args, workbook)
       .catch((failure) => (trips.broken ? whole() : Promise.reject(failure)));
   }
 

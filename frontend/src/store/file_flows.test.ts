@@ -421,6 +421,8 @@ describe("recovery", () => {
     expect(writes).not.toHaveBeenCalled();
     const answered = writerDoc("answered");
     s().updateActiveDocument(answered);
+    // Due again while the first still waits: one snapshot, of the newest document, not two.
+    fire(RECOVERY_DELAY_MS);
     recalc.resolve();
     await vi.waitFor(() => expect(idles).toHaveLength(1));
     // Another round trip started before the page went idle: the snapshot waits for that one too.

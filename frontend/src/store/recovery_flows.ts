@@ -15,6 +15,8 @@ export interface RecoveryTimers {
 
 export function recoveryTimers(ctx: StoreContext): RecoveryTimers {
   const timers = new Map<string, unknown>();
+  /** Tabs whose snapshot waits for their round trips or an idle moment: it takes the newest document then. */
+  const waiting = new Set<string>();
   const fire = (tabId: string): void => {
     // A recalculation in flight sends the whole document already: the snapshot waits for it (a
     // large workbook would otherwise cross twice at once) and then holds the engine's values.
@@ -29,6 +31,7 @@ export function recoveryTimers(ctx: StoreContext): RecoveryTimers {
         fire(tabId);
         return;
       }
+      waiting.delete(tabId);
       const tab = findTab(ctx, tabId);
       if (tab === undefined || !tab.dirty) return;
       void ctx.deps
@@ -41,7 +44,12 @@ export function recoveryTimers(ctx: StoreContext): RecoveryTimers {
     restart(tabId) {
       const pending = timers.get(tabId);
       if (pending !== undefined) ctx.deps.clearTimer(pending);
-      timers.set(tabId, ctx.deps.setTimer(() => fire(tabId), RECOVERY_DELAY_MS));
+      const due = () => {
+        if (waiting.has(tabId)) return;
+        waiting.add(tabId);
+        fire(tabId);
+      };
+      timers.set(tabId, ctx.deps.setTimer(due, RECOVERY_DELAY_MS));
     },
   };
 }
