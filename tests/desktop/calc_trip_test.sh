@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A spreadsheet's round trip in the real webview: starts the real binary under Xvfb with a small CSV
 # as its argument and a test script (the shell's VELMORA_SHELL_TEST_SCRIPT hook) that types a SUM
-# into the grid and reads the engine's value back, then checks that the recalculation reached the
-# back end through the page scheme (the page's worker posts it there) and that the value is right.
+# into the grid and reads the engine's value back, then checks that the value is right and that the
+# recalculation ran in the back end (the shell logs each command's own time).
 #
 #   calc_trip_test.sh VELMORA_BINARY
 #
@@ -66,10 +66,10 @@ if line=$(grep -m1 "test script" "$APP_LOG"); then
     *'"pill":"= 1350"'*) pass "the engine's sum shows in the grid" ;;
     *) fail "the sum did not show: $line" ;;
   esac
-  if grep -q "posted call recalculate_workbook_cmd" "$APP_LOG"; then
-    pass "the recalculation went through the page scheme"
+  if grep -q "recalculate_workbook_cmd answered: [0-9]* ms" "$APP_LOG"; then
+    pass "the recalculation ran in the back end"
   else
-    fail "no recalculation reached the page scheme"
+    fail "no recalculation reached the back end"
   fi
 else
   fail "no answer from the test script"

@@ -67,7 +67,7 @@ async function measure(binary, file, dir) {
   }
   const line = /test script: (.*)\n/.exec(log);
   if (line === null) throw new Error(`no answer from the page:\n${log.slice(-2000)}`);
-  const times = [...log.matchAll(/posted call recalculate_workbook_cmd: (\d+) ms/g)].map((m) => Number(m[1]));
+  const times = [...log.matchAll(/recalculate_workbook_cmd answered: (\d+) ms/g)].map((m) => Number(m[1]));
   return { trips: JSON.parse(line[1]), times };
 }
 
@@ -90,6 +90,7 @@ try {
           ` timer pause ${worst("timerPause").toFixed(0)} ms, frame pause ${worst("framePause").toFixed(0)} ms (goal 100);` +
           ` slowest key ${worst("slowestKey").toFixed(0)} ms of ${trips.reduce((n, t) => n + t.keys, 0)} (goal 100)`,
       );
+      console.log(`${size} cells${tag}: each edit, Enter to value ms: ${trips.map((t) => t.enterToValue?.toFixed(0)).join(", ")}; back end ms: ${times.join(", ")}`);
     }
   }
 } finally {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 
 #include "shell_state.h"
@@ -59,7 +60,14 @@ void answer_shell_operation(void* data, bool ok, std::string text) {
 
 void run_command(std::string_view name, std::string_view args, PendingCall* call) {
 #if VELMORA_HAVE_COMMANDS
-  commands::invoke_command(name, args, [call](commands::CommandReply reply) {
+  auto started = std::chrono::steady_clock::now();
+  commands::invoke_command(name, args, [call, started, in = args.size()](commands::CommandReply reply) {
+    // The command's own time, for benchmarks to set the page's round trip beside.
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                    started);
+    g_debug("%s answered: %s ms, %s bytes in, %s out", call->name.c_str(),
+            std::to_string(ms.count()).c_str(), std::to_string(in).c_str(),
+            std::to_string(reply.text.size()).c_str());
     answer_from_any_thread(call, reply.ok, std::move(reply.text));
   });
 #else
