@@ -53,7 +53,7 @@ FnResult gauss(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double z = in.number(0);
   if (in.failed()) return in.error();
-  return number_result(erf_approx(z / kSqrt2) * 0.5);
+  return number_result(std::erf(z / kSqrt2) * 0.5);
 }
 
 FnResult lognorm_dist(std::string_view, std::span<const ArgValue> args) {
@@ -98,7 +98,7 @@ FnResult z_test(std::string_view, std::span<const ArgValue> args) {
   }
   if (!(sigma > 0)) return CellError::Div0;
   const double z = (mean - x) / (sigma / std::sqrt(n));
-  return number_result(1 - (1 + erf_approx(z / kSqrt2)) * 0.5);
+  return number_result(norm_s_dist(-z));
 }
 
 FnResult fisher(std::string_view, std::span<const ArgValue> args) {

@@ -48,17 +48,7 @@ double beta_fraction(double a, double b, double x) {
 
 }  // namespace
 
-double erf_approx(double x) {
-  const double a = std::fabs(x);
-  const double t = 1 / (1 + 0.3275911 * a);
-  const double poly =
-      0.254829592 +
-      t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429)));
-  const double y = 1 - t * poly * std::exp(-a * a);
-  return x < 0 ? -y : y;
-}
-
-double norm_s_dist(double z) { return (1 + erf_approx(z / 1.4142135623730951)) / 2; }
+double norm_s_dist(double z) { return 0.5 * std::erfc(-z / 1.4142135623730951); }
 
 double norm_s_density(double z) { return std::exp(-z * z / 2) / 2.5066282746310002; }
 
@@ -136,7 +126,10 @@ double reg_lower_gamma_gln(double a, double x, double gln) {
   return clamp01(1 - q);
 }
 
-double norm_s_inv(double p) {
+namespace {
+
+// Acklam's rational approximation (relative error about 1e-9).
+double norm_s_inv_start(double p) {
   constexpr double a1 = -39.69683028665376, a2 = 220.9460984245205, a3 = -275.9285104469687,
                    a4 = 138.357751867269, a5 = -30.66479806614716, a6 = 2.506628277459239;
   constexpr double b1 = -54.47609879822406, b2 = 161.5858368580409, b3 = -155.6989798598866,
@@ -160,6 +153,17 @@ double norm_s_inv(double p) {
   const double q = std::sqrt(-2 * std::log(1 - p));
   return -(((((c1 * q + c2) * q + c3) * q + c4) * q + c5) * q + c6) /
          ((((d1 * q + d2) * q + d3) * q + d4) * q + 1);
+}
+
+}  // namespace
+
+double norm_s_inv(double p) {
+  const double x = norm_s_inv_start(p);
+  if (!std::isfinite(x)) return x;
+  // One Halley step on the exact distribution brings it to full precision.
+  const double e = norm_s_dist(x) - p;
+  const double u = e * 2.5066282746310002 * std::exp(x * x / 2);
+  return x - u / (1 + x * u / 2);
 }
 
 }  // namespace velmora_formula::functions

@@ -1,5 +1,5 @@
-// The numerical routines under the statistical functions: the error-function
-// approximation and the normal distribution built on it, the log-gamma
+// The numerical routines under the statistical functions: the normal
+// distribution, its density and its inverse, the log-gamma
 // function, the regularised incomplete beta and lower incomplete gamma
 // functions and the inverse standard normal. Pure functions that never fail:
 // callers check their arguments first.
@@ -9,12 +9,8 @@
 
 namespace velmora_formula::functions {
 
-// erf(x) by a five-term rational approximation (absolute error about 1.5e-7;
-// 1e-9 rather than 0 at x = 0). Every normal value of the library uses it.
-double erf_approx(double x);
-
-// The standard normal distribution and density. The distribution goes
-// through erf_approx, never an exact error function.
+// The standard normal distribution (through erfc, so the far tails keep
+// their relative precision) and density.
 double norm_s_dist(double z);
 double norm_s_density(double z);
 
@@ -37,18 +33,15 @@ double reg_lower_gamma(double a, double x);
 // The same with ln Γ(a) given, computed once by a search over x.
 double reg_lower_gamma_gln(double a, double x, double gln);
 
-// The z with Φ(z) = p for 0 < p < 1, by Acklam's rational approximation
-// without a refinement step.
+// The z with Φ(z) = p for 0 < p < 1: Acklam's rational approximation and one
+// Halley step on norm_s_dist.
 double norm_s_inv(double p);
 
-// Bessel functions of whole order n: I and J by their power series alone (the
-// partial sum at the term limit for large |x|), K and Y by series below
-// x = 7.5 and 14, asymptotic forms above, and recurrence in the order.
+// Bessel functions of whole order n from the C++ library's special functions
+// (J and I of a negative x by symmetry); NaN where they fail or overflow.
 double bessel_i(std::uint32_t n, double x);
 double bessel_j(std::uint32_t n, double x);
 double bessel_k(std::uint32_t n, double x);
 double bessel_y(std::uint32_t n, double x);
-// The asymptotic K_nu(x) for nu = 0 or 1.
-double bessel_k_asymp(double x, int nu);
 
 }  // namespace velmora_formula::functions

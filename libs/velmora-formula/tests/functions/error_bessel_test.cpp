@@ -1,9 +1,9 @@
-// ERF, ERFC and the Bessel functions through formulas: the approximation's own
-// digits, argument rules, the order and domain checks, and the switch points
-// between series and asymptotic forms.
+// ERF, ERFC and the Bessel functions through formulas: values to full
+// precision, argument rules, the order and domain checks.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "functions/numeric_kernels.h"
 #include "math_fixture.h"
@@ -13,10 +13,10 @@ namespace {
 
 TEST(ErrorBesselFunctions, Table) {
   const FormulaCase cases[] = {
-      {"=ERF(0)", "9.999999717180685e-10"},
-      {"=ERF(1)", "0.8427006897475899"},
-      {"=ERF(-1)", "-0.8427006897475899"},
-      {"=ERF(0,1)", "0.84270068874759"},
+      {"=ERF(0)", "0"},
+      {"=ERF(1)", "0.8427007929497149"},
+      {"=ERF(-1)", "-0.8427007929497149"},
+      {"=ERF(0,1)", "0.8427007929497149"},
       {"=ERF(0,1)=ERF(1)-ERF(0)", "TRUE"},
       {"=ERFC(0)=1-ERF(0)", "TRUE"},
       {"=ERF.PRECISE(1,2)=ERF(2)-ERF(1)", "TRUE"},
@@ -42,14 +42,35 @@ TEST(ErrorBesselFunctions, Table) {
   for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
 }
 
-TEST(ErrorBesselFunctions, SeriesAndAsymptoticSides) {
-  using functions::bessel_k;
-  using functions::bessel_k_asymp;
-  // K: series up to 7.5, asymptotic form just above.
-  EXPECT_EQ(eval_exact({}, "=BESSELK(7.5,0)"), exact(CellValue::from_number(bessel_k(0, 7.5))));
-  EXPECT_EQ(bessel_k(0, 7.500001), bessel_k_asymp(7.500001, 0));
-  EXPECT_NE(bessel_k(0, 7.5), bessel_k_asymp(7.5, 0));
-  EXPECT_NEAR(bessel_k(0, 7.5), bessel_k_asymp(7.5, 0), 1e-9);
+// Within 1e-14 relative of values from an arbitrary-precision library, also
+// in the far tail of ERFC where 1 - ERF would lose every digit.
+TEST(ErrorBesselFunctions, FullPrecision) {
+  struct Case {
+    std::string formula;
+    double want;
+  };
+  const Case cases[] = {
+      {"=ERF(0.5)", 0.52049987781304654},
+      {"=ERFC(3)", 2.2090496998585441e-5},
+      {"=ERFC(6)", 2.1519736712498913e-17},
+      {"=ERFC(-1)", 1.8427007929497149},
+      {"=BESSELJ(1,0)", 0.76519768655796655},
+      {"=BESSELJ(-1.5,2)", 0.23208767214421473},
+      {"=BESSELJ(10,5)", -0.23406152818679364},
+      {"=BESSELI(2.5,1)", 2.5167162452886984},
+      {"=BESSELI(10,5)", 777.18828640325996},
+      {"=BESSELK(1,0)", 0.42102443824070833},
+      {"=BESSELK(2.5,1)", 0.073890816347747064},
+      {"=BESSELK(20,2)", 6.3295436122922281e-10},
+      {"=BESSELY(1,0)", 0.088256964215676958},
+      {"=BESSELY(2.5,1)", 0.1459181379667858},
+      {"=BESSELY(10,3)", -0.25136265718383733},
+      {"=BESSELY(20,2)", -0.079191758245635961},
+  };
+  for (const Case& c : cases) {
+    const std::string got = eval_exact({}, c.formula);
+    EXPECT_NEAR(std::stod(got), c.want, 1e-14 * std::fabs(c.want)) << c.formula;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <boost/math/special_functions/bessel.hpp>
 #include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 
@@ -45,34 +46,33 @@ TEST(SpecialFunctionsVsBoost, RegLowerGamma) {
   }
 }
 
-// The Bessel series are summed to 1e-15 where they are used; the asymptotic
-// forms above x = 7.5 (K) and 14 (Y) are short, so they only agree to their
-// truncation error.
+// Relative agreement where the functions do not oscillate through zero (I,
+// K, and J and Y below their first zero), absolute agreement scaled by the
+// function's size elsewhere.
 TEST(SpecialFunctionsVsBoost, Bessel) {
-  for (std::uint32_t n : {0u, 1u, 2u, 5u}) {
-    for (double x : {0.1, 0.5, 1.0, 2.5, 4.0, 7.0}) {
-      const double nd = n;
-      EXPECT_NEAR(bessel_j(n, x), boost::math::cyl_bessel_j(nd, x), 1e-12) << n << " " << x;
+  for (std::uint32_t n : {0u, 1u, 2u, 5u, 20u}) {
+    const double nd = n;
+    for (double x : {0.1, 0.5, 1.0, 2.5, 4.0, 7.0, 7.6, 8.0, 12.0, 14.0, 14.01, 20.0, 30.0}) {
       const double i = boost::math::cyl_bessel_i(nd, x);
-      EXPECT_NEAR(bessel_i(n, x), i, 1e-12 * std::max(1.0, i)) << n << " " << x;
+      EXPECT_NEAR(bessel_i(n, x), i, 1e-14 * i) << n << " " << x;
       const double k = boost::math::cyl_bessel_k(nd, x);
-      EXPECT_NEAR(bessel_k(n, x), k, 1e-9 * std::max(1.0, k)) << n << " " << x;
+      EXPECT_NEAR(bessel_k(n, x), k, 1e-14 * k) << n << " " << x;
+      EXPECT_NEAR(bessel_j(n, x), boost::math::cyl_bessel_j(nd, x), 1e-14) << n << " " << x;
       const double y = boost::math::cyl_neumann(nd, x);
-      EXPECT_NEAR(bessel_y(n, x), y, 1e-9 * std::max(1.0, std::fabs(y))) << n << " " << x;
+      EXPECT_NEAR(bessel_y(n, x), y, 1e-14 * std::max(1.0, std::fabs(y))) << n << " " << x;
+      EXPECT_EQ(bessel_j(n, -x), n % 2 ? -bessel_j(n, x) : bessel_j(n, x));
     }
-    for (double x : {8.0, 12.0, 20.0}) {
-      const double k = boost::math::cyl_bessel_k(static_cast<double>(n), x);
-      EXPECT_NEAR(bessel_k(n, x) / k, 1, 1e-7) << n << " " << x;
-    }
-    // The series still serves x = 14; just above, the short asymptotic form.
-    const double y14 = boost::math::cyl_neumann(static_cast<double>(n), 14.0);
-    EXPECT_NEAR(bessel_y(n, 14), y14, 1e-9 * std::max(1.0, std::fabs(y14))) << n;
-    const double y1401 = boost::math::cyl_neumann(static_cast<double>(n), 14.01);
-    EXPECT_GT(std::fabs(bessel_y(n, 14.01) - y1401), 1e-9) << n;
-    for (double x : {14.01, 15.0, 30.0}) {
-      EXPECT_NEAR(bessel_y(n, x), boost::math::cyl_neumann(static_cast<double>(n), x), 1e-5)
-          << n << " " << x;
-    }
+  }
+}
+
+TEST(SpecialFunctionsVsBoost, Normal) {
+  for (double z = -37; z < 8.5; z += 0.37) {
+    const double want = boost::math::erfc(-z / std::sqrt(2.0)) / 2;
+    EXPECT_NEAR(norm_s_dist(z), want, 2e-15 * want) << z;
+  }
+  for (double p : {1e-300, 1e-100, 1e-20, 1e-5, 0.01, 0.02425, 0.1, 0.4, 0.6, 0.97575, 0.999}) {
+    const double want = -std::sqrt(2.0) * boost::math::erfc_inv(2 * p);
+    EXPECT_NEAR(norm_s_inv(p), want, 1e-14 * std::fabs(want)) << p;
   }
 }
 

@@ -11,12 +11,22 @@
 namespace velmora_formula::functions {
 namespace {
 
-TEST(ErfApprox, KeepsTheApproximationsOwnDigits) {
-  EXPECT_EQ(erf_approx(0), 9.999999717180685e-10);
-  EXPECT_EQ(erf_approx(1), 0.8427006897475899);
-  EXPECT_EQ(erf_approx(-1), -erf_approx(1));
-  EXPECT_EQ(norm_s_dist(0), 0.5000000005);
-  EXPECT_EQ(norm_s_dist(1.96), 0.9750021738917761);
+// Reference values to 17 digits from an arbitrary-precision library.
+struct Reference {
+  double x, want;
+};
+
+void expect_relative(double got, double want, double tolerance, double x) {
+  EXPECT_NEAR(got, want, tolerance * std::fabs(want)) << x;
+}
+
+TEST(NormSDist, FullPrecisionIntoTheTails) {
+  const Reference cases[] = {{0, 0.5},
+                             {1.96, 0.97500210485177956},
+                             {-1, 0.15865525393145705},
+                             {5, 0.99999971334842812},
+                             {-10, 7.6198530241605261e-24}};
+  for (const Reference& c : cases) expect_relative(norm_s_dist(c.x), c.want, 1e-14, c.x);
   EXPECT_EQ(norm_s_density(1), 0.24197072451914337);
 }
 
@@ -59,13 +69,13 @@ TEST(RegLowerGamma, EndsAndExponentialCase) {
   }
 }
 
-TEST(NormSInv, RegionsWithoutRefinement) {
+TEST(NormSInv, FullPrecisionInEveryRegion) {
   EXPECT_EQ(norm_s_inv(0.5), 0);
-  EXPECT_NEAR(norm_s_inv(0.02425), -1.97296104908487, 1e-14);
-  EXPECT_EQ(norm_s_inv(0.975), 1.959963986120195);
-  // The tails mirror each other through the same coefficients.
+  const Reference cases[] = {{0.975, 1.9599639845400542},     {0.3, -0.52440051270804078},
+                             {0.02425, -1.9729610513118849},  {0.001, -3.0902323061678135},
+                             {1e-20, -9.2623400897984076}};
+  for (const Reference& c : cases) expect_relative(norm_s_inv(c.x), c.want, 1e-14, c.x);
   EXPECT_NEAR(norm_s_inv(0.001), -norm_s_inv(0.999), 1e-12);
-  EXPECT_NEAR(norm_s_inv(0.001), -3.090232306167813, 1e-8);
 }
 
 TEST(IntPower, SquareAndMultiply) {
