@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "odf_text.h"
+#include "velmora/json/base64.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -43,9 +44,15 @@ void OdpDesign::read(std::string_view xml) {
   Style* current = nullptr;
   Master* master = nullptr;
   int notes_depth = 0;  // inside a master page's notes, whose frames are not the slide's
+  FillImage* image = nullptr;  // a fill image whose picture is written inside it
   for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
     const std::string_view name = ev.tag.local_name();
+    if (ev.kind == EventKind::Text && image) {
+      if (image->data.size() < (std::size_t{64} << 20)) image->data += ev.text;
+      continue;
+    }
     if (ev.kind == EventKind::End) {
+      if (name == "fill-image") image = nullptr;
       if (name == "style") current = nullptr;
       if (name == "master-page") master = nullptr;
       if (name == "notes" && notes_depth > 0) --notes_depth;
@@ -53,7 +60,18 @@ void OdpDesign::read(std::string_view xml) {
     }
     if (ev.kind != EventKind::Start && ev.kind != EventKind::Empty) continue;
     if (name == "body") break;
-    if (name == "style") {
+    if (name == "gradient" && ev.tag.name.starts_with("draw:")) {
+      if (auto n = get_attr(ev.tag, "name")) {
+        gradients_[*n] = {get_attr(ev.tag, "style").value_or("linear"), get_attr(ev.tag, "start-color").value_or(""),
+                          get_attr(ev.tag, "end-color").value_or(""), get_attr(ev.tag, "angle").value_or("0")};
+      }
+    } else if (name == "fill-image") {
+      if (auto n = get_attr(ev.tag, "name")) {
+        FillImage& f = fill_images_[*n];
+        f = {get_attr(ev.tag, "href").value_or(""), ""};
+        image = ev.kind == EventKind::Start ? &f : nullptr;
+      }
+    } else if (name == "style") {
       auto style_name = get_attr(ev.tag, "name");
       auto family = get_attr(ev.tag, "family");
       if (!style_name || !family) continue;
@@ -104,6 +122,88 @@ void OdpDesign::apply(std::string_view family, std::string_view name, ElementSty
       else if (element == "text-properties") apply_odp_text_props(style, tag);
     }
   }
+}
+
+namespace {
+
+// An ODF angle (degrees with "deg", else tenths of a degree, counter-clockwise from a top-down
+// gradient) as a CSS angle (clockwise from bottom-up).
+long css_angle(std::string_view odf) {
+  while (!odf.empty() && odf.front() == ' ') odf.remove_prefix(1);
+  while (!odf.empty() && odf.back() == ' ') odf.remove_suffix(1);
+  const bool degrees = odf.ends_with("deg");
+  if (degrees) odf.remove_suffix(3);
+  double v = 0;
+  auto [end, ec] = std::from_chars(odf.data(), odf.data() + odf.size(), v);
+  if (ec != std::errc() || !std::isfinite(v)) v = 0;
+  if (!degrees) v /= 10;
+  long css = std::lround(std::fmod(180.0 - v, 360.0));
+  return css < 0 ? css + 360 : css;
+}
+
+bool is_hex_colour(std::string_view c) {
+  return c.size() == 7 && c.front() == '#' && c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> OdpDesign::page_background(std::string_view name,
+                                                      const velmora_zipxml::SafeZipArchive* archive) const {
+  std::optional<std::string> kind, colour, gradient, image;
+  std::vector<const Style*> chain;
+  for (const Style* s = find("drawing-page", name); s && chain.size() < kMaxDepth;
+       s = s->parent.empty() ? nullptr : find("drawing-page", s->parent)) {
+    chain.push_back(s);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const auto& [element, attrs] : (*it)->props) {
+      if (element != "drawing-page-properties") continue;
+      const Tag tag{element, attrs};
+      if (auto v = get_attr(tag, "fill")) kind = *v;
+      if (auto v = get_attr(tag, "fill-color")) colour = *v;
+      if (auto v = get_attr(tag, "fill-gradient-name")) gradient = *v;
+      if (auto v = get_attr(tag, "fill-image-name")) image = *v;
+    }
+  }
+  if (!kind || *kind == "solid") {
+    if (colour && !colour->empty() && colour->front() == '#') return colour;
+    return std::nullopt;
+  }
+  if (*kind == "gradient" && gradient) {
+    auto g = gradients_.find(*gradient);
+    if (g == gradients_.end() || !is_hex_colour(g->second.start) || !is_hex_colour(g->second.end)) return std::nullopt;
+    const std::string angle = std::to_string(css_angle(g->second.angle)) + "deg, ";
+    // An axial gradient runs from its start colour at both edges to its end colour in the middle.
+    if (g->second.style == "axial") {
+      return "linear-gradient(" + angle + g->second.start + " 0%, " + g->second.end + " 50%, " + g->second.start +
+             " 100%)";
+    }
+    return "linear-gradient(" + angle + g->second.start + " 0%, " + g->second.end + " 100%)";
+  }
+  if (*kind == "bitmap" && image) {
+    auto f = fill_images_.find(*image);
+    if (f == fill_images_.end()) return std::nullopt;
+    std::string data;
+    std::string mime = "image/png";
+    if (!f->second.href.empty()) {
+      std::string_view path = f->second.href;
+      while (path.starts_with("./")) path.remove_prefix(2);
+      auto bytes = archive ? archive->get_bytes(path) : std::nullopt;
+      if (!bytes) return std::nullopt;
+      data = velmora_json::base64_encode(*bytes);
+      mime = odp_mime_from_path(path);
+    } else {
+      for (char c : f->second.data) {
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') data.push_back(c);
+      }
+      // A picture written inside the style part: its kind from its first bytes.
+      if (data.starts_with("/9j/")) mime = "image/jpeg";
+      if (data.starts_with("R0lG")) mime = "image/gif";
+    }
+    if (data.empty()) return std::nullopt;
+    return "url(data:" + mime + ";base64," + data + ")";
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> OdpDesign::page_fill(std::string_view name) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmora/odf/odp.h"
+#include "velmora/zipxml/safe_zip.h"
 
 namespace velmora_odf::odp::design {
 
@@ -31,6 +32,10 @@ class OdpDesign {
 
   // The fill colour of a drawing-page style, following its parents.
   std::optional<std::string> page_fill(std::string_view name) const;
+  // The background of a drawing-page style, following its parents: its colour, gradient (as a
+  // linear-gradient text) or picture (as url(data URL), the bytes from `archive` or the style
+  // part itself); nothing for none.
+  std::optional<std::string> page_background(std::string_view name, const velmora_zipxml::SafeZipArchive* archive) const;
 
   struct MasterFrame {
     std::string cls;
@@ -52,6 +57,14 @@ class OdpDesign {
   const Style* find(std::string_view family, std::string_view name) const;
   std::map<std::string, Style, std::less<>> styles_;  // "family:name"
   std::map<std::string, Master, std::less<>> masters_;
+  struct Gradient {
+    std::string style, start, end, angle;
+  };
+  struct FillImage {
+    std::string href, data;  // a part of the package, or the picture's own base64 text
+  };
+  std::map<std::string, Gradient, std::less<>> gradients_;
+  std::map<std::string, FillImage, std::less<>> fill_images_;
   std::string first_master_;
 };
 

@@ -475,18 +475,25 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
   design.read(*content);
   deck.theme = SlideTheme::deep_sea();
   std::optional<std::string> master_fill;
-  if (const auto* m = design.master(design.first_master())) master_fill = design.page_fill(m->page_style);
+  if (const auto* m = design.master(design.first_master())) master_fill = design.page_background(m->page_style, &archive);
   if (master_fill) {
     // A deck with a background of its own opens on it, with text that reads on it.
     deck.theme.name = design.first_master();
     deck.theme.background = *master_fill;
+    std::string master_fill_colour;
+    // A gradient is as light as its first colour.
+    if (master_fill->starts_with("linear-gradient(")) {
+      const std::size_t hash = master_fill->find('#');
+      if (hash != std::string::npos) master_fill_colour = master_fill->substr(hash, 7);
+    }
+    const std::string& shade = master_fill_colour.empty() ? *master_fill : master_fill_colour;
     const auto rgb = [&](std::size_t k) {
       int v = 0;
-      std::from_chars(master_fill->data() + k, master_fill->data() + k + 2, v, 16);
+      std::from_chars(shade.data() + k, shade.data() + k + 2, v, 16);
       return v;
     };
-    const bool light = master_fill->size() == 7 &&
-                       master_fill->find_first_not_of("#0123456789abcdefABCDEF") == std::string::npos &&
+    const bool light = shade.size() == 7 && shade.front() == '#' &&
+                       shade.find_first_not_of("#0123456789abcdefABCDEF") == std::string::npos &&
                        0.299 * rgb(1) + 0.587 * rgb(3) + 0.114 * rgb(5) > 140;
     if (light) {
       deck.theme.surface = "#F3F4F6";

@@ -247,6 +247,55 @@ TEST(OdpReader, PresentationObjectsFollowTheirMasterAndStyles) {
   EXPECT_FALSE(els[1].style.text_color);
 }
 
+// A master page's gradient or picture background is the deck's background, as its colour is.
+TEST(OdpReader, MasterPageGradientAndPictureBackgrounds) {
+  const std::string png = velmora_json::base64_decode(
+      "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAGCAIAAABxZ0isAAAAEUlEQVR4nGM4ISeHFTEMpAQAaYgwwWSFouIAAAAASUVORK5CYII=").value();
+  const std::string defs =
+      "<draw:gradient draw:name=\"Sky\" draw:style=\"linear\" draw:start-color=\"#ffffff\" draw:end-color=\"#3465a4\" "
+      "draw:angle=\"300\"/><draw:gradient draw:name=\"Band\" draw:style=\"axial\" draw:start-color=\"#000000\" "
+      "draw:end-color=\"#ff0000\" draw:angle=\"90deg\"/><draw:gradient draw:name=\"Bad\" draw:start-color=\"red\" "
+      "draw:end-color=\"#ff0000\"/><draw:fill-image draw:name=\"Part\" xlink:href=\"Pictures/bg.png\"/>"
+      "<draw:fill-image draw:name=\"Inline\"><office:binary-data>iVBORw0K\n  GgoAAAA</office:binary-data>"
+      "</draw:fill-image><draw:fill-image draw:name=\"Gone\" xlink:href=\"Pictures/none.png\"/>";
+  struct Case {
+    const char* name;
+    std::string props;
+    std::string background;  // empty: the default theme's
+    bool light_text;
+  };
+  const Case cases[] = {
+      {"linear, angle in tenths", "draw:fill=\"gradient\" draw:fill-gradient-name=\"Sky\"",
+       "linear-gradient(150deg, #ffffff 0%, #3465a4 100%)", true},
+      {"axial, angle in degrees", "draw:fill=\"gradient\" draw:fill-gradient-name=\"Band\"",
+       "linear-gradient(90deg, #000000 0%, #ff0000 50%, #000000 100%)", false},
+      {"picture in the package", "draw:fill=\"bitmap\" draw:fill-image-name=\"Part\"",
+       "url(data:image/png;base64," + velmora_json::base64_encode(png) + ")", false},
+      {"picture in the styles", "draw:fill=\"bitmap\" draw:fill-image-name=\"Inline\"",
+       "url(data:image/png;base64,iVBORw0KGgoAAAA)", false},
+      {"a gradient without colours", "draw:fill=\"gradient\" draw:fill-gradient-name=\"Bad\"", "", false},
+      {"a missing picture", "draw:fill=\"bitmap\" draw:fill-image-name=\"Gone\"", "", false},
+      {"a missing gradient", "draw:fill=\"gradient\" draw:fill-gradient-name=\"None\"", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string styles =
+        "<office:document-styles><office:styles>" + defs + "</office:styles><office:automatic-styles>" +
+        layout("PM1", "28cm", "15.75cm") + "<style:style style:name=\"Mdp\" style:family=\"drawing-page\">"
+        "<style:drawing-page-properties " + c.props + "/></style:style></office:automatic-styles>"
+        "<office:master-styles><style:master-page style:name=\"M\" style:page-layout-name=\"PM1\" "
+        "draw:style-name=\"Mdp\"/></office:master-styles></office:document-styles>";
+    const std::string content =
+        "<office:document-content><office:body><office:presentation><draw:page draw:name=\"One\" "
+        "draw:master-page-name=\"M\"/></office:presentation></office:body></office:document-content>";
+    auto deck = read_odp(package({{"content.xml", content}, {"styles.xml", styles}, {"Pictures/bg.png", png}}));
+    ASSERT_TRUE(deck.ok());
+    const auto fallback = velmora_model::slides::SlideTheme::deep_sea();
+    EXPECT_EQ(deck->theme.background, c.background.empty() ? fallback.background : c.background);
+    EXPECT_EQ(deck->theme.text_primary == "#111827", c.light_text);
+  }
+}
+
 TEST(OdpReader, XmlErrorKeepsFinishedSlides) {
   OdpContent got = parse("", "<draw:page draw:name=\"1\"/><draw:page draw:name=\"a\"></draw:page>"
                              "<draw:page draw:name=\"b\"></draw:page><draw:page draw:name=\"c\"><draw:frame></draw:page>");
