@@ -62,12 +62,7 @@ void run_command(std::string_view name, std::string_view args, PendingCall* call
 #if VELMORA_HAVE_COMMANDS
   auto started = std::chrono::steady_clock::now();
   commands::invoke_command(name, args, [call, started, in = args.size()](commands::CommandReply reply) {
-    // The command's own time, for benchmarks to set the page's round trip beside.
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                    started);
-    g_debug("%s answered: %s ms, %s bytes in, %s out", call->name.c_str(),
-            std::to_string(ms.count()).c_str(), std::to_string(in).c_str(),
-            std::to_string(reply.text.size()).c_str());
+    log_command_time(call->name, started, in, reply.text.size());
     answer_from_any_thread(call, reply.ok, std::move(reply.text));
   });
 #else
@@ -110,6 +105,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 }
 
 }  // namespace
+
+void log_command_time(std::string_view name, std::chrono::steady_clock::time_point started,
+                      std::size_t in, std::size_t out) {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  started);
+  g_debug("%.*s answered: %s ms, %s bytes in, %s out", static_cast<int>(name.size()), name.data(),
+          std::to_string(ms.count()).c_str(), std::to_string(in).c_str(), std::to_string(out).c_str());
+}
 
 void install_page_bridge(ShellState& state, WebKitUserContentManager* content) {
   g_signal_connect(content, "script-message-with-reply-received::velmora",

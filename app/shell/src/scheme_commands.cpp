@@ -92,12 +92,7 @@ void run(WebKitURISchemeRequest* request, std::string message) {
   commands::invoke_command_taking(name, commands::HeldArgs{args, held, false},
                                   [request, command = std::string(name), started,
                                    in](commands::CommandReply reply) {
-    // The command's own time, for benchmarks to set the page's round trip beside.
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                    started);
-    g_debug("posted call %s: %s ms, %s bytes in, %s out", command.c_str(),
-            std::to_string(ms.count()).c_str(), std::to_string(in).c_str(),
-            std::to_string(reply.text.size()).c_str());
+    log_command_time(command, started, in, reply.text.size());
     answer(request, reply.ok, std::move(reply.text));
   });
 #else

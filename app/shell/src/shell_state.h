@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,11 @@ void install_page_bridge(ShellState& state, WebKitUserContentManager* content);
 // Commands that the page's workers post to the page scheme (velmora://localhost/__velmora/invoke);
 // false when the request is for anything else.
 bool serve_scheme_command(WebKitURISchemeRequest* request);
+
+// Logs (debug) a command's own time from `started` and its sizes, for benchmarks to set the page's
+// round trip beside.
+void log_command_time(std::string_view name, std::chrono::steady_clock::time_point started,
+                      std::size_t in, std::size_t out);
 
 // Runs one shell operation ("dialog.open", "window.destroy", …) with its JSON arguments; the
 // answer is "1" + reply JSON or "0" + failure message.
