@@ -6,6 +6,9 @@
 //   SlidingSum    Bn=SUM(An:A(n+99))       (overlapping 100-cell ranges)
 //   Sumifs        n/10 SUMIFS over n rows of 1,000 keys (10,000 over 100,000 rows)
 // Linear scaling means the 100k figure stays within 12x the 10k one.
+// BM_Engine* time recalculate_workbook alone on a workbook already read (a fresh
+// copy each time), the figure recalc_peer_bench.mjs sets beside HyperFormula.
+#include <chrono>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -90,10 +93,27 @@ void run(benchmark::State& state, Shape shape) {
   state.counters["formulas"] = evaluated;
 }
 
+void run_engine(benchmark::State& state, Shape shape) {
+  const std::uint32_t n = static_cast<std::uint32_t>(state.range(0));
+  const calc::Workbook read = *calc::read_workbook_value(*vj::parse_value(workbook_text(shape, n)));
+  std::uint32_t evaluated = 0;
+  for (auto _ : state) {
+    calc::Workbook wb = read;
+    const auto start = std::chrono::steady_clock::now();
+    evaluated = velmora_formula::engine::recalculate_workbook(wb).evaluated_cells;
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  state.counters["formulas"] = evaluated;
+}
+
 void BM_ForwardChain(benchmark::State& s) { run(s, Shape::Forward); }
 void BM_ReverseChain(benchmark::State& s) { run(s, Shape::Reverse); }
 void BM_SlidingSum(benchmark::State& s) { run(s, Shape::Sliding); }
 void BM_Sumifs(benchmark::State& s) { run(s, Shape::Sumifs); }
+void BM_EngineForwardChain(benchmark::State& s) { run_engine(s, Shape::Forward); }
+void BM_EngineReverseChain(benchmark::State& s) { run_engine(s, Shape::Reverse); }
+void BM_EngineSlidingSum(benchmark::State& s) { run_engine(s, Shape::Sliding); }
 
 }  // namespace
 
@@ -101,3 +121,6 @@ BENCHMARK(BM_ForwardChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ReverseChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlidingSum)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sumifs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineForwardChain)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineReverseChain)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSlidingSum)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

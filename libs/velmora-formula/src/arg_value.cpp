@@ -191,30 +191,33 @@ bool values_equal(const CellValue& a, const CellValue& b) {
 }
 
 std::variant<std::vector<double>, CellError> collect_numbers(std::span<const ArgValue> args) {
-  std::vector<double> out;
+  std::size_t room = 0;
+  for (const ArgValue& a : args) room += a.size();
+  // Written through a pointer into room taken once: ranges are long.
+  std::vector<double> out(room);
+  double* w = out.data();
   for (const ArgValue& a : args) {
     if (a.is_scalar()) {
       const CellValue& v = a.scalar();
       if (v.is_empty()) continue;
       auto n = to_number(v);
       if (auto* e = std::get_if<CellError>(&n)) return *e;
-      out.push_back(std::get<double>(n));
+      *w++ = std::get<double>(n);
       continue;
     }
-    std::optional<CellError> failure;
-    for (std::uint32_t r = 0; r < a.rows() && !failure; ++r) {
+    const std::uint32_t rows = a.rows(), cols = a.cols();
+    for (std::uint32_t r = 0; r < rows; ++r) {
       const CellValue* row = a.row_ptr(r);
-      for (std::uint32_t c = 0; c < a.cols(); ++c) {
+      for (std::uint32_t c = 0; c < cols; ++c) {
         if (row[c].is_number()) {
-          out.push_back(row[c].number());
+          *w++ = row[c].number();
         } else if (row[c].is_error()) {
-          failure = row[c].error();
-          break;
+          return row[c].error();
         }
       }
     }
-    if (failure) return *failure;
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
   return out;
 }
 

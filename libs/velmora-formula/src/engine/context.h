@@ -81,6 +81,8 @@ struct SheetGrid {
   std::vector<CellValue> values;
   std::vector<std::uint8_t> state;
   std::vector<std::uint32_t> formula;
+  // Per column of the block: formulas not evaluated yet (a range over none reads no formula).
+  std::vector<std::uint32_t> waiting;
   std::unordered_map<std::uint64_t, SparseCell> sparse;
   // The used extent: occupied cells, grown by every spill so far (whole rows and columns end here).
   std::uint32_t used_row = 0, used_col = 0;
@@ -88,6 +90,12 @@ struct SheetGrid {
 
   bool in_block(std::uint32_t r, std::uint32_t c) const { return r < rows && c < cols; }
   std::size_t offset(std::uint32_t r, std::uint32_t c) const { return std::size_t{r} * cols + c; }
+  bool waiting_in(std::uint32_t c1, std::uint32_t c2) const {
+    for (std::uint32_t c = c1; c <= c2; ++c) {
+      if (waiting[c]) return true;
+    }
+    return false;
+  }
 };
 
 struct FormulaCell {
@@ -175,6 +183,12 @@ EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, con
 std::variant<ArgValue, CellError> eval_arg(const Expr& e, const CellKey& cur, EvalContext& ctx,
                                            const Env& env);
 CellValue eval_expr(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env);
+
+// A binary operator over numbers and references on the formula's own sheet (most
+// filled formulas): evaluated as values, with a small stack frame for deep chains.
+// A stack too deep gives #NUM! as a value, so only a whole formula is read this way.
+bool is_plain_binary(const Expr::Binary& b);
+CellValue eval_plain_binary(const Expr::Binary& b, const CellKey& cur, EvalContext& ctx);
 
 CellValue eval_unary(parser::UnaryOp op, const CellValue& v);
 CellValue eval_binary(parser::BinaryOp op, const CellValue& a, const CellValue& b);

@@ -121,8 +121,27 @@ std::variant<ArgValue, CellError> operand(const Expr& e, const CellKey& cur, Eva
                        r.end_col, ctx);
 }
 
+// A number or a reference on the formula's own sheet: read straight as a value,
+// as `operand` would give it, without wrapping it as an argument.
+bool is_plain_operand(const Expr& e) {
+  if (const auto* c = e.as<Expr::CellRef>()) return !c->sheet;
+  return e.kind() == Expr::Kind::Number;
+}
+
+CellValue plain_operand(const Expr& e, const CellKey& cur, EvalContext& ctx) {
+  if (const auto* c = e.as<Expr::CellRef>()) return evaluate_key({cur.sheet, c->row, c->col}, ctx);
+  return CellValue::from_number(e.as<Expr::Number>()->value);
+}
+
 [[gnu::noinline]] EvalResult eval_binary_node(const Expr::Binary& b, const CellKey& cur,
                                               EvalContext& ctx, const Env& env) {
+  if (is_plain_binary(b)) {
+    // Each operand stops where eval_binding would on a deep stack.
+    if (stack_exhausted(ctx)) return CellError::Num;
+    const CellValue left = plain_operand(*b.left, cur, ctx);
+    if (stack_exhausted(ctx)) return CellError::Num;
+    return value_of(eval_binary(b.op, left, plain_operand(*b.right, cur, ctx)));
+  }
   auto l = operand(*b.left, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&l)) return *err;
   auto r = operand(*b.right, cur, ctx, env);
@@ -149,6 +168,15 @@ std::variant<ArgValue, CellError> operand(const Expr& e, const CellKey& cur, Eva
 }
 
 }  // namespace
+
+bool is_plain_binary(const Expr::Binary& b) { return is_plain_operand(*b.left) && is_plain_operand(*b.right); }
+
+CellValue eval_plain_binary(const Expr::Binary& b, const CellKey& cur, EvalContext& ctx) {
+  if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
+  const CellValue left = plain_operand(*b.left, cur, ctx);
+  if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
+  return eval_binary(b.op, left, plain_operand(*b.right, cur, ctx));
+}
 
 EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env) {
   if (stack_exhausted(ctx)) return CellError::Num;

@@ -174,11 +174,20 @@ namespace {
   return CellValue::from_error(CellError::Circ);
 }
 
+[[gnu::noinline]] CellValue run_formula_tree(const CellKey& key, const FormulaCell& f, EvalContext& ctx) {
+  EvalResult result = f.expr ? eval_binding(*f.expr, key, ctx, nullptr) : EvalResult(f.error);
+  return finish(key, std::move(result), ctx);
+}
+
+// Every level of a reference chain passes here: its frame stays small.
 [[gnu::noinline]] CellValue run_formula(const CellKey& key, std::uint32_t index, EvalContext& ctx) {
   if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
   const FormulaCell& f = ctx.formulas[index];
-  EvalResult result = f.expr ? eval_binding(*f.expr, key, ctx, nullptr) : EvalResult(f.error);
-  return finish(key, std::move(result), ctx);
+  if (f.expr) {
+    const auto* b = f.expr->as<Expr::Binary>();
+    if (b && is_plain_binary(*b)) return shown_value(eval_plain_binary(*b, key, ctx));
+  }
+  return run_formula_tree(key, f, ctx);
 }
 
 }  // namespace
@@ -196,6 +205,7 @@ CellValue evaluate_key(const CellKey& key, EvalContext& ctx) {
   // Evaluation may have grown the sparse map; look the slot up again.
   s = find_slot(ctx, key, true);
   *s.state = static_cast<std::uint8_t>((*s.state & ~kVisiting) | kEvaluated);
+  if (SheetGrid& g = ctx.grids[key.sheet]; g.in_block(key.row, key.col)) --g.waiting[key.col];
   *s.value = value;
   ++ctx.evaluated_cells;
   return value;

@@ -5,6 +5,7 @@
 #include "../text_case.h"
 #include "../unicode.h"
 #include "context.h"
+#include "formula_shapes.h"
 #include "prepare.h"
 #include "velmora/formula/defined_names.h"
 #include "velmora/formula/function_table.h"
@@ -126,15 +127,17 @@ void resolve_sheet(const std::optional<std::string>& name, std::uint32_t& index,
   }
 }
 
-// The parse result of one formula text (already in English).
+// The parse result of one formula text (already in English); `expanded` tells
+// whether a defined name was put in.
 void parse_into(FormulaCell& cell, std::string_view english, const DefinedNames& names,
-                const EvalContext& ctx) {
-  const auto expanded = expand_defined_names_within(english, names, kMaxExpandedFormula);
-  if (!expanded) {
+                const EvalContext& ctx, bool& expanded) {
+  const auto text = expand_defined_names_within(english, names, kMaxExpandedFormula);
+  if (!text) {
     cell.error = CellError::Num;
     return;
   }
-  auto parsed = parser::parse_formula(*expanded);
+  expanded = *text != english;
+  auto parsed = parser::parse_formula(*text);
   if (!parsed) {
     cell.error = CellError::Parse;
     return;
@@ -211,12 +214,15 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
       g.values.resize(area);
       g.state.assign(area, 0);
       g.formula.assign(area, 0);
+      g.waiting.assign(g.cols, 0);
     }
   }
 
   std::size_t candidates = 0;
   for (const Sheet& sheet : wb.sheets) candidates += sheet.cells.size();
   ctx.formulas.reserve(candidates);
+  FormulaShapes shapes(names);
+  parser::Expr reused;
 
   // Classification, in stored cell order.
   for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
@@ -255,24 +261,34 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
         formula = &s.formula;
       }
       if (*state & kOccupied) ctx.repeated_cells = true;
+      if ((*state & kFormula) && g.in_block(c.row, c.col)) --g.waiting[c.col];
       *state = kOccupied;
       if (kind == CellKind::Literal) {
         *value = c.value;
         continue;
       }
-      std::string english;
-      FormulaCell cell{{si, c.row, c.col}, {}};
-      if (kind == CellKind::RawFormula) {
-        const std::string_view raw = unicode::trim_white_space(c.raw);
-        english = locale::translate_formula_tokens(raw, true, false);
-        c.formula = english;
-        cell.text = std::string(raw);
-      } else {
-        english = locale::translate_formula_tokens(unicode::trim_white_space(*c.formula), true, false);
-        cell.text = english;
-      }
+      FormulaCell cell;
+      cell.key = {si, c.row, c.col};
       cell.entry = entry;
-      parse_into(cell, english, names, ctx);
+      const bool raw_formula = kind == CellKind::RawFormula;
+      const std::string_view text = unicode::trim_white_space(raw_formula ? c.raw : *c.formula);
+      if (shapes.reuse(raw_formula ? 0 : 1, text, reused)) {
+        // Its text is English already.
+        cell.expr = std::move(reused);
+        cell.text = std::string(text);
+        if (raw_formula) c.formula = cell.text;
+      } else {
+        std::string english = locale::translate_formula_tokens(text, true, false);
+        bool expanded = false;
+        parse_into(cell, english, names, ctx, expanded);
+        shapes.learn(english, expanded, cell.expr ? &*cell.expr : nullptr);
+        if (raw_formula) {
+          cell.text = std::string(text);
+          c.formula = std::move(english);
+        } else {
+          cell.text = std::move(english);
+        }
+      }
       // A formula in a syntax the parser does not read (another program's table references)
       // keeps the value it came with, computed where it was written: it is no formula here.
       if (!cell.expr && cell.error == CellError::Parse && !c.value.is_empty() &&
@@ -282,6 +298,7 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
         continue;
       }
       *state |= kFormula;
+      if (g.in_block(c.row, c.col)) ++g.waiting[c.col];
       *formula = static_cast<std::uint32_t>(ctx.formulas.size());
       ctx.formulas.push_back(std::move(cell));
     }
@@ -290,9 +307,9 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
   // A cell written twice keeps its last entry; evaluation order is by key.
   std::vector<std::uint32_t> order(ctx.formulas.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return ctx.formulas[a].key < ctx.formulas[b].key;
-  });
+  const auto by_key = [&](std::uint32_t a, std::uint32_t b) { return ctx.formulas[a].key < ctx.formulas[b].key; };
+  // Cells mostly come in key order already.
+  if (!std::is_sorted(order.begin(), order.end(), by_key)) std::sort(order.begin(), order.end(), by_key);
   return order;
 }
 

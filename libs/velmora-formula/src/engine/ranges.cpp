@@ -35,7 +35,9 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
 
   RangePass pass{sheet, r1, c1, r2, c2};
   ctx.passes.push_back(&pass);
-  for (std::uint32_t r = r1;; ++r) {
+  // Reading evaluates nothing when no formula waits in the block (literal columns).
+  if (in_block && !g.waiting_in(c1, c2)) pass.pos = area;
+  for (std::uint32_t r = r1; pass.pos < area; ++r) {
     for (std::uint32_t c = c1;; ++c) {
       const std::uint8_t state = in_block ? g.state[g.offset(r, c)] : cell_state(ctx, sheet, r, c);
       if ((state & kFormula) && !(state & kEvaluated)) {

@@ -1,0 +1,61 @@
+// Formulas that differ only in their cell addresses (a column filled down, a
+// row filled across) are read once: later ones copy the first one's tree with
+// their own addresses put in. Internal to the engine's preparation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "velmora/formula/defined_names.h"
+#include "velmora/formula/expr.h"
+
+namespace velmora_formula::engine {
+
+struct RefAddress {
+  std::uint32_t row, col;
+};
+
+class FormulaShapes {
+ public:
+  explicit FormulaShapes(const DefinedNames& names) : names_(names) {}
+
+  // Gives the tree of `text` when a formula of its shape was read before, with the
+  // addresses of `text`; false when it must be read in full (then `learn` it).
+  // `source` tells apart texts that are read differently (raw text, formula field).
+  bool reuse(std::uint8_t source, std::string_view text, parser::Expr& out);
+
+  // What reading the text of the last `reuse` in full gave: `english` the text
+  // the parser read (before defined names were put in), `expanded` whether a
+  // defined name was put in, `tree` the tree (null on failure).
+  void learn(std::string_view english, bool expanded, const parser::Expr* tree);
+
+ private:
+  struct Shape {
+    bool reusable = false;
+    parser::Expr tree;
+  };
+
+  bool scan(std::uint8_t source, std::string_view text);
+
+  const DefinedNames& names_;
+  std::unordered_map<std::string, Shape> shapes_;
+  // The last text scanned: its key (the text with each address replaced by a mark),
+  // its addresses in text order, whether it can be keyed at all.
+  std::string key_;
+  std::string_view text_;
+  std::vector<RefAddress> refs_;
+  bool keyed_ = false;
+};
+
+// Puts `refs` into the references of `tree` in text order, as the parser would
+// have set them from those addresses; false (tree partly changed) when the tree's
+// references are not `refs` one to one.
+bool place_refs(parser::Expr& tree, const std::vector<RefAddress>& refs);
+// Whether the tree's references are `refs` one to one, as the parser sets them.
+bool holds_refs(const parser::Expr& tree, const std::vector<RefAddress>& refs);
+
+}  // namespace velmora_formula::engine
