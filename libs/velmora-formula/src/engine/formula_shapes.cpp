@@ -163,7 +163,6 @@ bool holds_refs(const Expr& tree, const std::vector<RefAddress>& refs) {
 bool FormulaShapes::scan(std::uint8_t source, std::string_view t) {
   key_.clear();
   refs_.clear();
-  text_ = t;
   if (!names_.empty() && t.size() > kMaxExpandedFormula) return false;
   key_.push_back(static_cast<char>(source));
   std::size_t i = 0;
@@ -234,21 +233,19 @@ bool FormulaShapes::reuse(std::uint8_t source, std::string_view text, Expr& out)
   keyed_ = scan(source, text);
   if (!keyed_ || refs_.empty()) return false;
   auto it = shapes_.find(key_);
-  if (it == shapes_.end() || !it->second.reusable) return false;
-  out = it->second.tree;
+  if (it == shapes_.end() || !it->second.tree) return false;
+  out = *it->second.tree;
   return place_refs(out, refs_);
 }
 
-void FormulaShapes::learn(std::string_view english, bool expanded, const Expr* tree) {
+void FormulaShapes::learn(bool as_read, const Expr* tree) {
   if (!keyed_ || refs_.empty() || shapes_.size() >= kMaxShapes) return;
   keyed_ = false;
   auto [it, fresh] = shapes_.try_emplace(key_);
   if (!fresh) return;
-  Shape& shape = it->second;
   // The same text read again must give the same tree: only then do other addresses
   // put into it give what reading their own text would.
-  shape.reusable = tree && !expanded && english == text_ && holds_refs(*tree, refs_);
-  if (shape.reusable) shape.tree = *tree;
+  if (tree && as_read && holds_refs(*tree, refs_)) it->second.tree = tree;
 }
 
 }  // namespace velmora_formula::engine

@@ -28,15 +28,14 @@ class FormulaShapes {
   // `source` tells apart texts that are read differently (raw text, formula field).
   bool reuse(std::uint8_t source, std::string_view text, parser::Expr& out);
 
-  // What reading the text of the last `reuse` in full gave: `english` the text
-  // the parser read (before defined names were put in), `expanded` whether a
-  // defined name was put in, `tree` the tree (null on failure).
-  void learn(std::string_view english, bool expanded, const parser::Expr* tree);
+  // What reading the text of the last `reuse` in full gave: `as_read` when the
+  // parser read that very text (no translation, no defined name put in), `tree`
+  // the tree (null on failure), which must stay in place while shapes are reused.
+  void learn(bool as_read, const parser::Expr* tree);
 
  private:
   struct Shape {
-    bool reusable = false;
-    parser::Expr tree;
+    const parser::Expr* tree = nullptr;  // null: formulas of this shape are read in full
   };
 
   bool scan(std::uint8_t source, std::string_view text);
@@ -46,7 +45,6 @@ class FormulaShapes {
   // The last text scanned: its key (the text with each address replaced by a mark),
   // its addresses in text order, whether it can be keyed at all.
   std::string key_;
-  std::string_view text_;
   std::vector<RefAddress> refs_;
   bool keyed_ = false;
 };

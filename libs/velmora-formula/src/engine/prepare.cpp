@@ -272,7 +272,9 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
       cell.entry = entry;
       const bool raw_formula = kind == CellKind::RawFormula;
       const std::string_view text = unicode::trim_white_space(raw_formula ? c.raw : *c.formula);
-      if (shapes.reuse(raw_formula ? 0 : 1, text, reused)) {
+      const bool learning = !shapes.reuse(raw_formula ? 0 : 1, text, reused);
+      bool as_read = false;
+      if (!learning) {
         // Its text is English already.
         cell.expr = std::move(reused);
         cell.text = std::string(text);
@@ -281,7 +283,7 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
         std::string english = locale::translate_formula_tokens(text, true, false);
         bool expanded = false;
         parse_into(cell, english, names, ctx, expanded);
-        shapes.learn(english, expanded, cell.expr ? &*cell.expr : nullptr);
+        as_read = !expanded && english == text;
         if (raw_formula) {
           cell.text = std::string(text);
           c.formula = std::move(english);
@@ -295,12 +297,16 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
           !(c.value.is_error() && c.value.error() == CellError::Parse)) {
         *value = c.value;
         ++ctx.kept_values;
+        if (learning) shapes.learn(false, nullptr);
         continue;
       }
       *state |= kFormula;
       if (g.in_block(c.row, c.col)) ++g.waiting[c.col];
       *formula = static_cast<std::uint32_t>(ctx.formulas.size());
       ctx.formulas.push_back(std::move(cell));
+      // The list's room was taken for every cell: the tree stays where it is.
+      const FormulaCell& placed = ctx.formulas.back();
+      if (learning) shapes.learn(as_read, placed.expr ? &*placed.expr : nullptr);
     }
   }
 
