@@ -1,5 +1,6 @@
-// The coupon-period functions through formulas: the day-count model's
-// unrounded day counts, truncation of dates, frequency and basis, and checks.
+// The coupon-period functions through formulas: calendar coupon dates (the
+// end-of-month rule), the five day-count bases, truncation of dates,
+// frequency and basis, and checks.
 #include <gtest/gtest.h>
 
 #include "math_fixture.h"
@@ -9,20 +10,34 @@ namespace {
 
 TEST(CouponPeriods, Table) {
   const FormulaCase cases[] = {
+      // 2023-03-15 to 2024-03-14: coupons on 14 September and 14 March.
       {"=COUPNUM(45000,45365,2,1)", "2"},
-      {"=COUPDAYS(45000,45365,2,1)", "182.625"},
-      {"=COUPDAYSNC(45000,45365,2,1)", "182.625"},
-      {"=COUPDAYBS(45000,45365,2,1)", "0"},
+      {"=COUPDAYS(45000,45365,2,1)", "184"},
+      {"=COUPDAYSNC(45000,45365,2,1)", "183"},
+      {"=COUPDAYBS(45000,45365,2,1)", "1"},
       {"=COUPNCD(45000,45365,2,1)", "45183"},
-      {"=COUPPCD(45000,45365,2,1)", "45000"},
-      {"=COUPNUM(45000,45365,2)", "3"},
+      {"=COUPPCD(45000,45365,2,1)", "44999"},
+      {"=COUPNUM(45000,45365,2)", "2"},
       {"=COUPDAYS(45000,45365,2,0)", "180"},
-      {"=COUPDAYSNC(45000,45365,2,0)", "4.999999999999982"},
-      {"=COUPDAYBS(45000,45365,2,0)", "175.00000000000003"},
-      {"=COUPNCD(45000,45365,2,0)", "45005"},
-      {"=COUPPCD(45000,45365,2,0)", "44825"},
+      {"=COUPDAYSNC(45000,45365,2,0)", "179"},
+      {"=COUPDAYBS(45000,45365,2,0)", "1"},
       {"=COUPDAYS(45000,45365,4,3)", "91.25"},
-      {"=COUPDAYSNC(45000.9,45365,2,0)", "4.999999999999982"},
+      {"=COUPDAYS(45000,45365,2,2)", "180"},
+      {"=COUPDAYSNC(45000.9,45365,2,0)", "179"},
+      // The spreadsheets' documented example: 2011-01-25 to 2011-11-15, semiannual, actual/actual.
+      {"=COUPDAYBS(40568,40862,2,1)", "71"},
+      {"=COUPDAYS(40568,40862,2,1)", "181"},
+      {"=COUPDAYSNC(40568,40862,2,1)", "110"},
+      {"=COUPNCD(40568,40862,2,1)", "40678"},
+      {"=COUPNUM(40568,40862,2,1)", "2"},
+      {"=COUPPCD(40568,40862,2,1)", "40497"},
+      {"=COUPDAYBS(40568,40862,2,0)", "70"},
+      // Maturity on 28 February 2011 (a month's last day): coupons on 31 August.
+      {"=COUPPCD(40436,40602,2,0)", "40421"},
+      {"=COUPNCD(40436,40602,2,0)", "40602"},
+      // Maturity on 31 January, quarterly: coupons on the last days of July and October.
+      {"=COUPPCD(40400,40574,4,1)", "40390"},
+      {"=COUPNCD(40400,40574,4,1)", "40482"},
       {"=COUPNUM(45000,45000.9,2,0)", "#NUM!"},
       {"=COUPNUM(45000,45001,2,0)", "1"},
       {"=COUPNUM(45000,45365,3,0)", "#NUM!"},
@@ -36,7 +51,7 @@ TEST(CouponPeriods, Table) {
       {"=COUPNUM(\"nan\",45365,2)", "#NUM!"},
       {"=COUPNUM(0,\"inf\",2)", "#NUM!"},
       {"=COUPNUM(-1E308,1E308,4)", "#NUM!"},
-      {"=COUPDAYS(-1E300,1E300,4,1)", "91.3125"},
+      {"=COUPDAYS(-1E300,1E300,4,1)", "#NUM!"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
 }

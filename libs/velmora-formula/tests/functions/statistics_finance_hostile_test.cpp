@@ -76,7 +76,7 @@ TEST(StatisticsFinanceHostile, HugeCountsAndFarDates) {
       {"=CUMPRINC(1E-9,1E9,100,1,1E9,0)", "-100"},
       {"=PRICE(0,1E300,0.05,0.06,100,4)", "#NUM!"},
       {"=ODDFYIELD(0,1E300,0,1,0.05,99,100,4)", "#NUM!"},
-      {"=COUPNUM(0,1E300,4)", "1.1111111111111112e+298"},
+      {"=COUPNUM(0,1E300,4)", "#NUM!"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
 }
