@@ -63,4 +63,11 @@ std::string CellValue::as_display_string() const {
   return std::string();
 }
 
+std::string raw_text_of(const CellValue& value) {
+  if (!value.is_number()) return value.as_display_string();
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.number());
+  return ec == std::errc() ? std::string(buf, end) : value.as_display_string();
+}
+
 }  // namespace velmora_model::calc

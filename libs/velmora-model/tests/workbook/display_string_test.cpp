@@ -67,6 +67,21 @@ TEST(AsDisplayString, NonFiniteAndOtherKinds) {
   }
 }
 
+TEST(RawTextOf, NumbersKeepEveryDigit) {
+  const std::pair<CellValue, std::string> cases[] = {
+      {CellValue::from_number(4.0000001), "4.0000001"},
+      {CellValue::from_number(1e-10), "1e-10"},
+      {CellValue::from_number(0.1 + 0.2), "0.30000000000000004"},
+      {CellValue::from_number(-0.0), "-0"},
+      {CellValue::from_number(40575), "40575"},
+      {CellValue::from_text("x"), "x"},
+      {CellValue::from_error(CellError::Na), "#N/A"},
+      {CellValue::from_bool(true), "TRUE"},
+      {CellValue(), ""},
+  };
+  for (const auto& [value, raw] : cases) EXPECT_EQ(raw_text_of(value), raw);
+}
+
 TEST(StoredNumber, NonFiniteBecomesNumError) {
   EXPECT_EQ(stored_number(2.5), CellValue::from_number(2.5));
   EXPECT_EQ(stored_number(std::nan("")), CellValue::from_error(CellError::Num));

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "ods/ods_charts.h"
+#include "ods/ods_dates.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "velmora/formula/engine.h"
@@ -117,7 +118,8 @@ struct ColumnStyle {
 
 class ContentPass {
  public:
-  explicit ContentPass(std::string_view xml) : xml_(xml), space_budget_(xml.size()) {}
+  explicit ContentPass(std::string_view xml)
+      : xml_(xml), space_budget_(xml.size()), repeat_budget_(std::max<std::uint64_t>(kMinRepeatedCells, xml.size())) {}
 
   // styles.xml first: its named cell styles and data styles serve the content.
   void read_styles(std::string_view xml) {
@@ -164,6 +166,7 @@ class ContentPass {
         default: break;
       }
       if (!ok) {
+        if (!repeat_over_.empty()) return OdfError::malformed(repeat_over_);
         if (text_over_) {
           return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCellText) +
                                      " bytes of cell text");
@@ -175,6 +178,20 @@ class ContentPass {
   }
 
  private:
+  // Copies of cells that hold values, made by repeating them, come out of a budget that grows
+  // with the part: a few bytes cannot ask for millions of cells. The check comes before any
+  // copy is made.
+  bool reserve_repeats(std::uint64_t copies) {
+    if (copies <= repeat_budget_) {
+      repeat_budget_ -= copies;
+      return true;
+    }
+    repeat_over_ = "sheet \"" + sheet_->name + "\" repeats cells that hold values into " + std::to_string(copies) +
+                   " more cells; a content.xml of " + std::to_string(xml_.size()) + " bytes may fill at most " +
+                   std::to_string(std::max<std::uint64_t>(kMinRepeatedCells, xml_.size())) + " cells that way";
+    return false;
+  }
+
   bool reserve_cells(std::uint64_t n) {
     if (n > kMaxOdsCells || cell_count_ + n > kMaxOdsCells) return false;
     cell_count_ += n;
@@ -524,7 +541,10 @@ class ContentPass {
         if (c.formula || !c.value.is_empty()) ++valued;
       }
       if (valued > 0) {
-        if (valued > kMaxOdsCells || !reserve_cells(valued * (extra_rows - 1))) return false;
+        if (valued > kMaxOdsCells || !reserve_repeats(valued * (extra_rows - 1)) ||
+            !reserve_cells(valued * (extra_rows - 1))) {
+          return false;
+        }
         for (std::size_t i = row_first_cell_; i < end; ++i) {
           const CellEntry& c = sheet_->cells[i];
           if ((c.formula || !c.value.is_empty()) && !reserve_text(c, extra_rows - 1)) return false;
@@ -544,13 +564,16 @@ class ContentPass {
     return true;
   }
 
-  enum CellAttr : std::size_t { kRepeat, kColSpan, kRowSpan, kType, kValue, kBool, kFormula, kStyle, kValidation };
+  enum CellAttr : std::size_t {
+    kRepeat, kColSpan, kRowSpan, kType, kValue, kBool, kFormula, kStyle, kValidation, kDateValue, kTimeValue
+  };
 
   bool start_cell(const Tag& tag, bool empty) {
-    static constexpr std::array<std::string_view, 9> kNames = {
+    static constexpr std::array<std::string_view, 11> kNames = {
         "number-columns-repeated", "number-columns-spanned", "number-rows-spanned", "value-type", "value",
-        "boolean-value",           "formula",                "style-name",          "content-validation-name"};
-    Attrs<9> a(tag, kNames);
+        "boolean-value",           "formula",                "style-name",          "content-validation-name",
+        "date-value",              "time-value"};
+    Attrs<11> a(tag, kNames);
     std::uint32_t repeat = repeat_of(a.get(kRepeat));
     std::uint32_t row = static_cast<std::uint32_t>(row_cursor_);
     std::uint32_t col = static_cast<std::uint32_t>(cell_cursor_);
@@ -563,7 +586,17 @@ class ContentPass {
       }
     }
     number_.reset();
-    if (auto v = a.get(kValue)) number_ = parse_double(*v);
+    dated_ = Dated::No;
+    if (auto v = a.get(kValue)) {
+      number_ = parse_double(*v);
+    } else if (auto d = a.get(kDateValue)) {
+      // Dates and times are serial days, shown through their format.
+      number_ = detail::serial_of_date_value(*d);
+      if (number_) dated_ = *number_ == std::floor(*number_) ? Dated::Day : Dated::DayTime;
+    } else if (auto t = a.get(kTimeValue)) {
+      number_ = detail::serial_of_time_value(*t);
+      if (number_) dated_ = Dated::Time;
+    }
     formula_.reset();
     if (auto f = a.get(kFormula)) formula_ = velmora_formula::openformula::openformula_to_excel(*f);
     own_style_ = nullptr;
@@ -598,6 +631,7 @@ class ContentPass {
     if (type) {
       if (*type == "float" || *type == "currency" || *type == "percentage") value_type_ = ValueType::Number;
       else if (*type == "boolean") value_type_ = ValueType::Boolean;
+      else if ((*type == "date" || *type == "time") && dated_ != Dated::No) value_type_ = ValueType::Number;
     }
     auto b = a.get(kBool);
     boolean_ = b && *b == "true";
@@ -643,23 +677,35 @@ class ContentPass {
     return nullptr;
   }
 
+  // A date or time without a format of its own shows as one.
+  const CellStyle* dated_style(const CellStyle* style) {
+    if (dated_ == Dated::No || (style && style->format_code)) return style;
+    dated_style_ = style ? *style : CellStyle{};
+    dated_style_.format_code = dated_ == Dated::Day       ? "yyyy-mm-dd"
+                               : dated_ == Dated::DayTime ? "yyyy-mm-dd hh:mm:ss"
+                                                          : "[hh]:mm:ss";
+    return &dated_style_;
+  }
+
   // A cell with a value or formula fills every column it repeats over; a style-only cell
   // keeps the old bounds (one entry when self-closing, at most 256 otherwise).
   bool emit(CellValue value, bool self_closing) {
     bool has_content = formula_ || !value.is_empty();
     const CellStyle* style = own_style_;
     if (!has_own_style_ && has_content) style = inherited_style();
+    if (value.is_number()) style = dated_style(style);
     if (!has_content && !style) return true;
     std::uint64_t room = kLastIndex - cell_cursor_ + 1;
     std::uint64_t count = has_content ? cell_repeat_ : (self_closing ? 1 : std::min(cell_repeat_, kMaxColRepeat));
     count = std::min(count, room);
     if (count == 0) return true;
+    if (has_content && count > 1 && !reserve_repeats(count - 1)) return false;
     if (!reserve_cells(count)) return false;
     auto& cells = sheet_->cells;
     CellEntry& entry = cells.emplace_back();
     entry.row = static_cast<std::uint32_t>(row_cursor_);
     entry.col = static_cast<std::uint32_t>(cell_cursor_);
-    entry.raw = formula_ ? *formula_ : value.as_display_string();
+    entry.raw = formula_ ? *formula_ : velmora_model::calc::raw_text_of(value);
     entry.formula = std::move(formula_);
     // The recalculation reads a plain cell's raw text again: a text such as "15%" or "00123"
     // keeps a formula giving that text.
@@ -744,6 +790,8 @@ class ContentPass {
   std::uint64_t cell_count_ = 0;
   std::uint64_t text_bytes_ = 0;
   bool text_over_ = false;
+  std::uint64_t repeat_budget_;
+  std::string repeat_over_;
 
   NameMap<StyleDef> cell_styles_;
   detail::DataStyleReader data_styles_;
@@ -776,6 +824,9 @@ class ContentPass {
   StyleDef* row_default_ = nullptr;
 
   enum class ValueType { Number, Boolean, Other };
+  enum class Dated { No, Day, DayTime, Time };
+  Dated dated_ = Dated::No;
+  CellStyle dated_style_;
   bool in_cell_ = false;
   std::uint32_t cell_repeat_ = 1;
   ValueType value_type_ = ValueType::Other;

@@ -7,9 +7,11 @@
 #include <unordered_map>
 
 #include "ods/ods_charts.h"
+#include "ods/ods_dates.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "velmora/formula/engine.h"
+#include "velmora/formula/number_format.h"
 #include "velmora/formula/openformula.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/odf/common.h"
@@ -77,8 +79,10 @@ class ContentWriter {
   void place(const Sheet& s, const Place& p, const std::unordered_map<std::uint64_t, std::size_t>& validation_at,
              const std::unordered_map<std::uint64_t, const MergedRange*>& merge_at);
   void conditional_formats(const Sheet& s);
+  std::string dated_value(const CellEntry& cell, double v);
 
   std::string tables_;
+  velmora_formula::number_format::NumberFormatCache formats_;
   std::vector<CellStyle> cell_styles_;
   std::vector<std::pair<std::string, std::string>> table_styles_;
   std::vector<double> col_styles_, row_styles_;
@@ -235,6 +239,21 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
   }
 }
 
+// A number under a date or time code is a date or time cell (other programs take the kind
+// from the cell, not its format); anything else, or a date outside the years 1-9999, a float.
+std::string ContentWriter::dated_value(const CellEntry& cell, double v) {
+  if (cell.style && cell.style->format_code) {
+    if (const auto* format = formats_.get(*cell.style->format_code); format && format->is_date()) {
+      if (format->shows_day()) {
+        if (const auto date = detail::date_value_of(v)) return " office:value-type=\"date\" office:date-value=\"" + *date + "\"";
+      } else if (const auto time = detail::time_value_of(v)) {
+        return " office:value-type=\"time\" office:time-value=\"" + *time + "\"";
+      }
+    }
+  }
+  return " office:value-type=\"float\" office:value=\"" + format_number(v) + "\"";
+}
+
 void ContentWriter::place(const Sheet& s, const Place& p,
                           const std::unordered_map<std::uint64_t, std::size_t>& validation_at,
                           const std::unordered_map<std::uint64_t, const MergedRange*>& merge_at) {
@@ -273,7 +292,7 @@ void ContentWriter::place(const Sheet& s, const Place& p,
   switch (v.kind()) {
     case CellValue::Kind::Number:
       if (std::isfinite(v.number())) {
-        tables_ += " office:value-type=\"float\" office:value=\"" + format_number(v.number()) + "\"";
+        tables_ += dated_value(cell, v.number());
         paragraph = xml_escape(v.as_display_string());
       } else {
         tables_ += " office:value-type=\"string\"";

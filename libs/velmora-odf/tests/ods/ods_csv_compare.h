@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,37 @@ inline std::vector<std::vector<std::string>> parse_csv(const std::string& text) 
   return rows;
 }
 
+// The serial of a date or time LibreOffice writes as shown even when asked for values:
+// "2024-03-01" or "03/01/2024" (ISO or US order), days from 1899-12-30, or "01:30:15 PM";
+// nothing for any other text.
+inline std::optional<double> csv_date_serial(const std::string& t) {
+  int y = 0, m = 0, d = 0;
+  auto number = [&](std::size_t at, std::size_t len, int& out) {
+    auto [end, ec] = std::from_chars(t.data() + at, t.data() + at + len, out);
+    return ec == std::errc() && end == t.data() + at + len;
+  };
+  if (t.size() == 11 && t[2] == ':' && t[5] == ':' && (t.ends_with(" AM") || t.ends_with(" PM"))) {
+    int h = 0, mi = 0, s = 0;
+    if (!number(0, 2, h) || !number(3, 2, mi) || !number(6, 2, s) || h < 1 || h > 12) return std::nullopt;
+    h = h % 12 + (t.ends_with(" PM") ? 12 : 0);
+    return (h * 3600 + mi * 60 + s) / 86400.0;
+  }
+  if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+    if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d)) return std::nullopt;
+  } else if (t.size() == 10 && t[2] == '/' && t[5] == '/') {
+    if (!number(0, 2, m) || !number(3, 2, d) || !number(6, 4, y)) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  const int a = (14 - m) / 12, yy = y + 4800 - a, mo = m + 12 * a - 3;
+  const long jdn = d + (153 * mo + 2) / 5 + 365L * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+  return static_cast<double>(jdn - 2415019);
+}
+
 // Differences as "row:col ours|theirs" lines; empty when both show the same values.
-inline std::vector<std::string> compare_with_csv(const velmora_model::calc::Sheet& sheet, const std::string& csv) {
+// Numbers are equal within `tolerance` of the larger of 1 and their size.
+inline std::vector<std::string> compare_with_csv(const velmora_model::calc::Sheet& sheet, const std::string& csv,
+                                                 double tolerance = 1e-9) {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> theirs;
   auto rows = parse_csv(csv);
   for (std::size_t r = 0; r < rows.size(); ++r)
@@ -59,7 +89,7 @@ inline std::vector<std::string> compare_with_csv(const velmora_model::calc::Shee
   for (const auto& cell : sheet.cells)
     if (!cell.value.is_empty()) ours.try_emplace({cell.row, cell.col}, &cell.value);
   std::vector<std::string> diffs;
-  auto same = [](const velmora_model::calc::CellValue& v, const std::string& t) {
+  auto same = [tolerance](const velmora_model::calc::CellValue& v, const std::string& t) {
     if (v.is_number()) {
       // LibreOffice writes a number under a percent format with its sign even unformatted.
       const bool percent = !t.empty() && t.back() == '%';
@@ -67,8 +97,12 @@ inline std::vector<std::string> compare_with_csv(const velmora_model::calc::Shee
       double d = 0;
       auto [end, ec] = std::from_chars(t.data(), t.data() + len, d);
       if (percent) d /= 100;
-      return ec == std::errc() && end == t.data() + len &&
-             std::fabs(d - v.number()) <= 1e-9 * std::max(1.0, std::fabs(v.number()));
+      if (ec != std::errc() || end != t.data() + len) {
+        const auto serial = csv_date_serial(t);
+        if (!serial) return false;
+        d = *serial;
+      }
+      return std::fabs(d - v.number()) <= tolerance * std::max(1.0, std::fabs(v.number()));
     }
     return v.as_display_string() == t;
   };

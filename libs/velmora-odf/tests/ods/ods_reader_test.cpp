@@ -72,8 +72,18 @@ TEST(OdsReader, CellValuesByType) {
        std::nullopt, ""},
       {"boolean without value", R"~(<table:table-cell office:value-type="boolean"><text:p>TRUE</text:p></table:table-cell>)~",
        CellValue::from_bool(false), "FALSE"},
-      {"date as shown text", R"~(<table:table-cell office:value-type="date" office:date-value="2024-01-02"><text:p>02.01.2024</text:p></table:table-cell>)~",
-       CellValue::from_text("02.01.2024"), "02.01.2024"},
+      {"value at full precision", R"~(<table:table-cell office:value-type="float" office:value="4.0000001"><text:p>4</text:p></table:table-cell>)~",
+       CellValue::from_number(4.0000001), "4.0000001"},
+      {"tiny value", R"~(<table:table-cell office:value-type="float" office:value="1E-10"><text:p>0</text:p></table:table-cell>)~",
+       CellValue::from_number(1e-10), "1e-10"},
+      {"date as its serial", R"~(<table:table-cell office:value-type="date" office:date-value="2024-01-02"><text:p>02.01.2024</text:p></table:table-cell>)~",
+       CellValue::from_number(45293), "45293"},
+      {"date and time", R"~(<table:table-cell office:value-type="date" office:date-value="1899-12-30T18:00:00"/>)~",
+       CellValue::from_number(0.75), "0.75"},
+      {"time", R"~(<table:table-cell office:value-type="time" office:time-value="PT36H00M00S"><text:p>36:00:00</text:p></table:table-cell>)~",
+       CellValue::from_number(1.5), "1.5"},
+      {"unreadable date keeps its text", R"~(<table:table-cell office:value-type="date" office:date-value="2024-02-30"><text:p>30.02.2024</text:p></table:table-cell>)~",
+       CellValue::from_text("30.02.2024"), "30.02.2024"},
       {"paragraphs join", R"~(<table:table-cell office:value-type="string"><text:p>a</text:p><text:p>b</text:p></table:table-cell>)~",
        CellValue::from_text("ab"), "ab"},
       {"spaces, tabs and entities", R"~(<table:table-cell office:value-type="string"><text:p>a <text:s text:c="2"/>b<text:tab/>&amp;<text:span>c</text:span></text:p></table:table-cell>)~",
@@ -95,6 +105,18 @@ TEST(OdsReader, CellValuesByType) {
     EXPECT_EQ(e->value, *c.value) << c.what;
     EXPECT_EQ(e->raw, c.raw) << c.what;
   }
+  // Dates and times without a format of their own show as such.
+  Sheet dated = one_sheet(kStyles,
+                          R"~(<table:table-row><table:table-cell office:value-type="date" office:date-value="2024-01-02"/>)~"
+                          R"~(<table:table-cell office:value-type="date" office:date-value="2024-01-02T06:00:00"/>)~"
+                          R"~(<table:table-cell table:style-name="ce1" office:value-type="time" office:time-value="PT1H"/></table:table-row>)~");
+  const char* codes[] = {"yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "[hh]:mm:ss"};
+  for (std::uint32_t col = 0; col < 3; ++col) {
+    const auto* e = cell_at(dated, 0, col);
+    ASSERT_TRUE(e && e->style && e->style->format_code) << col;
+    EXPECT_EQ(*e->style->format_code, codes[col]);
+  }
+  EXPECT_TRUE(cell_at(dated, 0, 2)->style->bold);
 }
 
 TEST(OdsReader, StylesCommentsAndMerges) {
@@ -152,26 +174,53 @@ TEST(OdsReader, RepeatsMoveCursorsByTheirWholeValue) {
 }
 
 TEST(OdsReader, CellBudgetFailsBeforeAllocating) {
-  const char* hostile[] = {
-      R"~(<table:table-row><table:table-cell table:number-columns-repeated="4000000000" office:value-type="float" office:value="1"/></table:table-row>)~",
-      R"~(<table:table-row table:number-rows-repeated="2000000"><table:table-cell table:number-columns-repeated="6" office:value-type="float" office:value="1"/></table:table-row>)~",
+  // Repeats of cells holding values come out of a budget of a column's worth (or one per byte
+  // of a larger content.xml), checked before any copy; empty and style-only runs cost nothing.
+  const struct {
+    std::string rows;
+    std::string message;
+  } hostile[] = {
+      {R"~(<table:table-row><table:table-cell table:number-columns-repeated="4000000000" office:value-type="float" office:value="1"/></table:table-row>)~",
+       "into 3999999999 more cells"},
+      {R"~(<table:table-row table:number-rows-repeated="2000000"><table:table-cell table:number-columns-repeated="6" office:value-type="float" office:value="1"/></table:table-row>)~",
+       "into 11999994 more cells"},
+      // A filled row repeated to the end of the sheet, as in a small file seen in the wild.
+      {R"~(<table:table-row table:number-rows-repeated="1048576"><table:table-cell office:value-type="float" office:value="1"/><table:table-cell table:formula="of:=[.A1]*2"/></table:table-row>)~",
+       "into 2097150 more cells"},
   };
-  for (const char* rows : hostile) {
-    auto r = parse_ods_content(content_doc("", std::string("<table:table>") + rows + "</table:table>"));
+  for (const auto& [rows, message] : hostile) {
+    auto r = parse_ods_content(content_doc("", std::string("<table:table table:name=\"S\">") + rows + "</table:table>"));
     ASSERT_FALSE(r.ok()) << rows;
-    EXPECT_EQ(r.error().message(), "Malformed ODF document: content.xml has more than 10000000 cells");
+    EXPECT_TRUE(r.error().message().starts_with("Malformed ODF document: sheet \"S\" repeats cells that hold values " + message +
+                                                "; a content.xml of "))
+        << r.error().message();
   }
+  // A content.xml past ten million bytes may repeat that many, and then meets the cell cap.
+  const std::string padding = "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
+                              std::string(11'000'000, 'p') + "</text:p></table:table-cell></table:table-row>";
+  auto capped = parse_ods_content(content_doc(
+      "", "<table:table>" + padding +
+              R"~(<table:table-row><table:table-cell table:number-columns-repeated="10500000" office:value-type="float" office:value="1"/></table:table-row></table:table>)~"));
+  ASSERT_FALSE(capped.ok());
+  EXPECT_EQ(capped.error().message(), "Malformed ODF document: content.xml has more than 10000000 cells");
   // Few cells, each a copy of a long text: the copies are counted before they are made.
-  const std::string text(600, 'x');
+  const std::string text(1200, 'x');
   const std::string long_text[] = {
-      R"~(<table:table-row><table:table-cell table:number-columns-repeated="3000000" office:value-type="string"><text:p>)~" + text + "</text:p></table:table-cell></table:table-row>",
-      R"~(<table:table-row table:number-rows-repeated="1000000"><table:table-cell table:formula="of:=LEN(&quot;)~" + text + R"~(&quot;)" office:value-type="float" office:value="600"/></table:table-row>)~",
+      R"~(<table:table-row><table:table-cell table:number-columns-repeated="999999" office:value-type="string"><text:p>)~" + text + "</text:p></table:table-cell></table:table-row>",
+      R"~(<table:table-row table:number-rows-repeated="999999"><table:table-cell table:formula="of:=LEN(&quot;)~" + text + R"~(&quot;)" office:value-type="float" office:value="1200"/></table:table-row>)~",
   };
   for (const std::string& rows : long_text) {
     auto r = parse_ods_content(content_doc("", "<table:table>" + rows + "</table:table>"));
     ASSERT_FALSE(r.ok()) << rows.substr(0, 80);
     EXPECT_EQ(r.error().message(), "Malformed ODF document: content.xml has more than 1073741824 bytes of cell text");
   }
+  // Empty and style-only runs of any length, and a value row repeated within the budget.
+  auto fine = parse_ods_content(content_doc(
+      kStyles, R"~(<table:table><table:table-row table:number-rows-repeated="1000"><table:table-cell office:value-type="float" office:value="2"/></table:table-row>)~"
+               R"~(<table:table-row table:number-rows-repeated="2147483648"><table:table-cell table:style-name="ce1" table:number-columns-repeated="2147483648"/></table:table-row>)~"
+               R"~(<table:table-row table:number-rows-repeated="2147483648"/></table:table>)~"));
+  ASSERT_TRUE(fine.ok()) << fine.error().message();
+  EXPECT_NE(cell_at(fine->sheets[0], 999, 0), nullptr);
 }
 
 TEST(OdsReader, SizesAndHiddenRunsKeepTheirBounds) {

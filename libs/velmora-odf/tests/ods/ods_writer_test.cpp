@@ -217,7 +217,6 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   s.cells.push_back(number(1999, 0, -7));       // past 1,000 rows
   s.cells.push_back(text(1999, 300, "far"));    // past 256 columns
   s.cells.push_back(number(70000, 16383, 1e300));
-  s.cells.back().raw = s.cells.back().value.as_display_string();  // numbers come back with their shown text
   CellEntry styled = text(3, 3, "s");
   styled.style = velmora_model::calc::CellStyle{};
   styled.style->italic = true;

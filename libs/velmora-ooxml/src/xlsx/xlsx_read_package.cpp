@@ -2,7 +2,6 @@
 // travels on untouched.
 #include "xlsx/xlsx_read_package.h"
 
-#include <charconv>
 #include <set>
 #include <unordered_map>
 
@@ -118,11 +117,7 @@ void dates_from_1904(Sheet& sheet) {
     }
     if (!it->second) continue;
     cell.value = velmora_model::calc::CellValue::from_number(cell.value.number() + kDays1904);
-    if (!cell.formula) {
-      char buf[32];
-      const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, cell.value.number());
-      if (ec == std::errc()) cell.raw.assign(buf, end);
-    }
+    if (!cell.formula) cell.raw = velmora_model::calc::raw_text_of(cell.value);
   }
 }
 

@@ -646,14 +646,6 @@ class WorksheetReader {
     return lower >= 'a' && lower <= 'z' && lower != 't' && lower != 'f' && lower != 'd' && lower != 'y';
   }
 
-  // Numbers keep every digit: the six-decimal display text would round them when read again.
-  static std::string literal_raw(const CellValue& value) {
-    if (!value.is_number()) return value.as_display_string();
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.number());
-    return ec == std::errc() ? std::string(buf, end) : value.as_display_string();
-  }
-
   std::size_t value_text_size() const {
     if (cell_type_ == CellType::Shared) {
       const auto index = parse_u64(trim_unicode_whitespace(value_));
@@ -718,7 +710,7 @@ class WorksheetReader {
     if (!budget_->take(copied)) return;
     cell.value = cell_value();
     if (!cell.formula) keep_literal(cell);
-    cell.raw = cell.formula ? *cell.formula : literal_raw(cell.value);
+    cell.raw = cell.formula ? *cell.formula : velmora_model::calc::raw_text_of(cell.value);
     if (in_array) {
       if (held_ && !cell.raw.empty()) held_->push_back(cell);
       cell.value = CellValue();

@@ -29,6 +29,10 @@ inline constexpr std::string_view kOdsMediaType = "application/vnd.oasis.opendoc
 
 // Most cell entries one file may create; beyond it the read fails instead of allocating.
 inline constexpr std::size_t kMaxOdsCells = 10'000'000;
+// Copies of cells holding values that repeat counts may make in one file: one per byte of
+// content.xml, but at least a full column's worth. Beyond it the read fails before copying;
+// repeated empty and style-only cells cost nothing.
+inline constexpr std::uint64_t kMinRepeatedCells = 1'048'576;
 // Most bytes of text (values, raw texts, formulas, style texts) all cell entries may hold
 // together: repeats copy them, so a short file could otherwise ask for terabytes.
 inline constexpr std::uint64_t kMaxOdsCellText = 1ull << 30;
@@ -38,8 +42,8 @@ inline constexpr std::uint64_t kMaxOdsCellText = 1ull << 30;
 velmora_zipxml::ZipLimits ods_zip_limits();
 
 // The bytes of a package to a recalculated workbook. Container failures come back as
-// OdfError::ZipXml; more than kMaxOdsCells cells or kMaxOdsCellText bytes of cell text as
-// OdfError::Malformed. Formulas kept with the values the file holds (the engine cannot read
+// OdfError::ZipXml; more than kMaxOdsCells cells, kMaxOdsCellText bytes of cell text or
+// repeated values beyond their budget (kMinRepeatedCells) as OdfError::Malformed. Formulas kept with the values the file holds (the engine cannot read
 // them) are told in `warnings` when given.
 OdfResult<Workbook> read_ods(std::string_view bytes, std::vector<std::string>* warnings = nullptr);
 // The same for a package already opened (format detection opens it once).
