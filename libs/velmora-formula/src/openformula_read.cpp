@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "openformula_names.h"
 #include "unicode.h"
 
 namespace velmora_formula::openformula {
@@ -23,6 +24,11 @@ std::optional<OdfRef> split_ref(std::string_view text) {
   std::string_view sheet = t.substr(0, dot);
   while (!sheet.empty() && sheet.front() == '$') sheet.remove_prefix(1);
   return OdfRef{std::string(sheet), std::string(t.substr(dot + 1))};
+}
+
+bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool name_char(char c) {
+  return ascii_letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 std::string join(const OdfRef& ref) { return ref.sheet.empty() ? ref.addr : ref.sheet + "!" + ref.addr; }
@@ -97,6 +103,22 @@ std::string openformula_to_excel(std::string_view formula) {
       const std::size_t end = close == std::string_view::npos ? text.size() : close;
       out += convert_bracket(text.substr(i + 1, end - i - 1));
       i = close == std::string_view::npos ? text.size() : close + 1;
+      continue;
+    }
+    if ((ascii_letter(c) || c == '_') && (i == 0 || !(name_char(text[i - 1]) || text[i - 1] == '$'))) {
+      // A name: a function's takes the engine's spelling, and the names LET and LAMBDA bind
+      // lose the prefix another program gave them.
+      std::size_t end = i;
+      while (end < text.size() && name_char(text[end])) ++end;
+      const std::string_view name = text.substr(i, end - i);
+      if (end < text.size() && text[end] == '(') {
+        out += names::engine_name_of(name);
+      } else if (name.size() > 6 && (name.substr(0, 6) == "_xlpm." || name.substr(0, 6) == "_XLPM.")) {
+        out.append(name.substr(6));
+      } else {
+        out.append(name);
+      }
+      i = end;
       continue;
     }
     if (c == '{') ++braces;

@@ -2,6 +2,7 @@
 #include "velmora/formula/openformula.h"
 
 #include "formula_text.h"
+#include "openformula_names.h"
 #include "unicode.h"
 
 namespace velmora_formula::openformula {
@@ -135,7 +136,11 @@ class Writer {
     }
     if (const auto after = reference("", pos)) return *after;
     const std::size_t end = word_run_end(text_, pos);
-    out_.append(text_.substr(pos, end - pos));
+    if (end < text_.size() && text_[end] == '(') {
+      out_ += names::odf_name_of(text_.substr(pos, end - pos));
+    } else {
+      out_.append(text_.substr(pos, end - pos));
+    }
     return end;
   }
 

@@ -37,9 +37,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=Sheet1!A:C", "of:=Sheet1!A:C"},
         Case{"=\"a,b\"&A1", "of:=\"a,b\"&[.A1]"},
         Case{"=Rate2024*x1", "of:=Rate2024*[.x1]"},
-        Case{"=LET(Rate2024,0.18,Price1*Rate2024)", "of:=LET(Rate2024;0.18;Price1*Rate2024)"},
+        Case{"=LET(Rate2024,0.18,Price1*Rate2024)", "of:=COM.MICROSOFT.LET(Rate2024;0.18;Price1*Rate2024)"},
         Case{"=1E5+A1", "of:=1E5+[.A1]"},
-        Case{"=FORECAST.ETS(A1,B1:B9,C1:C9)", "of:=FORECAST.ETS([.A1];[.B1:.B9];[.C1:.C9])"},
+        Case{"=FORECAST.ETS(A1,B1:B9,C1:C9)", "of:=COM.MICROSOFT.FORECAST.ETS([.A1];[.B1:.B9];[.C1:.C9])"},
+        // Function names as LibreOffice spells them: the newer ones under a prefix, the
+        // distributions' right-tail forms as LEGACY., its FDIST and FINV the left-tail forms.
+        Case{"=IFS(A1>1,1,TRUE,0)", "of:=COM.MICROSOFT.IFS([.A1]>1;1;TRUE;0)"},
+        Case{"=F.DIST(A1,2,3,TRUE)+F.INV(0.5,2,3)", "of:=FDIST([.A1];2;3;TRUE)+FINV(0.5;2;3)"},
+        Case{"=FDIST(A1,2,3)+FINV(0.5,2,3)", "of:=LEGACY.FDIST([.A1];2;3)+LEGACY.FINV(0.5;2;3)"},
+        Case{"=NORMSDIST(1)*CHIDIST(2,3)+TDIST(1,2,1)", "of:=LEGACY.NORMSDIST(1)*LEGACY.CHIDIST(2;3)+LEGACY.TDIST(1;2;1)"},
+        Case{"=SKEW.P(A1:A4)+CEILING(A1,2)", "of:=SKEWP([.A1:.A4])+COM.MICROSOFT.CEILING([.A1];2)"},
+        Case{"=FORMULATEXT(A1)", "of:=FORMULA([.A1])"},
+        Case{"=XLOOKUP(A1,B:B,C:C)", "of:=COM.MICROSOFT.XLOOKUP([.A1];B:B;C:C)"},
+        Case{"=SUM(A1)+\"IFS(\"", "of:=SUM([.A1])+\"IFS(\""},
+        Case{"=ORG.LIBREOFFICE.REGEX(A1,\"a\")", "of:=ORG.LIBREOFFICE.REGEX([.A1];\"a\")"},
         Case{"={1,2;3,4}", "of:={1;2|3;4}"},
         Case{"=SUM({1,2;3,4})*A1#", "of:=SUM({1;2|3;4})*[.A1]#"},
         Case{"=Jan:Mar!B2", "of:=Jan:[Mar.B2]"},
@@ -90,6 +101,22 @@ TEST(OdfHelpers, CellAddressesAndSingleReferences) {
   EXPECT_EQ(convert_single_odf_ref("$Sheet1.$A$1"), "Sheet1!$A$1");
   EXPECT_EQ(convert_single_odf_ref("'My Sheet'.A1"), "'My Sheet'!A1");
   EXPECT_EQ(convert_single_odf_ref(" A1 "), "A1");
+}
+
+// Names other programs write that only the reading side knows.
+TEST(OdfFunctionNames, ReadOnlySpellings) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"of:=_xlfn.xlookup([.A1];[.B1:.B2];[.C1:.C2])", "=XLOOKUP(A1,B1:B2,C1:C2)"},
+      {"of:=_xlfn._xlws.filter([.A1:.A4];[.B1:.B4]>0)", "=FILTER(A1:A4,B1:B4>0)"},
+      {"of:=COM.MICROSOFT.F.DIST(1;2;3;1)", "=F.DIST(1,2,3,1)"},
+      {"of:=com.microsoft.ifs(1;2)", "=IFS(1,2)"},
+      {"of:=Fdist(1;2;3;1)", "=F.DIST(1,2,3,1)"},
+      {"of:=ORG.LIBREOFFICE.FORECAST.ETS.ADD([.A1];[.B1:.B9];[.C1:.C9])", "=FORECAST.ETS(A1,B1:B9,C1:C9)"},
+      {"of:=_xlfn.let(_xlpm.x;2;_xlpm.x*_xlpm.x)", "=LET(x,2,x*x)"},
+      {"of:=COM.MICROSOFT.NOSUCHFUNCTION(1)", "=COM.MICROSOFT.NOSUCHFUNCTION(1)"},
+      {"of:=1E5+LOG10(10)", "=1E5+LOG10(10)"},
+  };
+  for (const auto& [odf, excel] : cases) EXPECT_EQ(openformula_to_excel(odf), excel) << odf;
 }
 
 }  // namespace

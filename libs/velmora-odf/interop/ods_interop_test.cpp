@@ -104,6 +104,39 @@ TEST(OdsInterop, LibreOfficeReadsBackOurValues) {
   fs::remove_all(dir);
 }
 
+// The formulas of a file LibreOffice wrote, opened and saved by us, are the formulas
+// LibreOffice reads there: its flat save of our file spells every one as it did in its own.
+TEST(OdsInterop, LibreOfficeReadsTheFunctionsOfOurSaveAsItWroteThem) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("velmora-ods-functions-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "out");
+  const std::string original = slurp(kFixtures / "lo_functions.ods");
+  auto wb = read_ods(original);
+  ASSERT_TRUE(wb.ok());
+  auto bytes = write_ods(*wb);
+  ASSERT_TRUE(bytes.ok());
+  spit(dir / "theirs.ods", original);
+  spit(dir / "ours.ods", *bytes);
+  const std::string command = "cd '" + dir.string() + "' && timeout 300 soffice --headless -env:UserInstallation=file://" +
+                              (dir / "profile").string() + " --convert-to fods --outdir out theirs.ods ours.ods >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  auto formulas = [](const std::string& flat) {
+    std::vector<std::string> all;
+    const std::string key = "table:formula=\"";
+    for (std::size_t at = flat.find(key); at != std::string::npos; at = flat.find(key, at + 1)) {
+      const std::size_t start = at + key.size();
+      all.push_back(flat.substr(start, flat.find('"', start) - start));
+    }
+    return all;
+  };
+  const auto theirs = formulas(slurp(dir / "out" / "theirs.fods"));
+  const auto ours = formulas(slurp(dir / "out" / "ours.fods"));
+  ASSERT_FALSE(theirs.empty());
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i], theirs[i]);
+  fs::remove_all(dir);
+}
+
 // LibreOffice shows our number formats as we mean them and keeps our charts: its flat save
 // holds each cell's shown text and the chart object.
 TEST(OdsInterop, LibreOfficeShowsOurFormatsAndKeepsCharts) {

@@ -1,11 +1,11 @@
 // Spreadsheets saved by LibreOffice 7.4 (fixtures/lo_*.ods, each made from its .fods) open with
-// every value of their CSV export (fixtures/lo_*-{sheet}.csv).
-// Deliberate differences: dates arrive as their shown text; where the CSV writes a date in
-// another form the test lists the cell.
+// every value of their CSV export (fixtures/lo_*-{sheet}.csv); lo_functions.ods is made by
+// fixtures/lo_functions.py.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "ods/ods_csv_compare.h"
 #include "ods/ods_fixture.h"
@@ -46,7 +46,7 @@ TEST(OdsLibreOfficeFixture, NumberFormatsNamedStylesAndChart) {
   ASSERT_EQ(wb->sheets.size(), 1u);
   const auto& sheet = wb->sheets[0];
   auto diffs = testing::compare_with_csv(sheet, slurp(kFixtures / "lo_styled-Styled.csv"));
-  EXPECT_EQ(diffs, std::vector<std::string>{"4:2 15.03.2024|03/15/2024"});
+  EXPECT_TRUE(diffs.empty()) << ::testing::PrintToString(diffs);
 
   struct Expect {
     std::uint32_t row, col;
@@ -80,8 +80,30 @@ TEST(OdsLibreOfficeFixture, NumberFormatsNamedStylesAndChart) {
   for (const auto& part : wb->passthrough) EXPECT_FALSE(part.path.find("Object 1") != std::string::npos) << part.path;
 }
 
+// Four hundred formulas of every function family as LibreOffice writes them in ods (newer
+// functions under prefixes, its own names for some, the legacy distributions) open with the
+// values LibreOffice computed.
+TEST(OdsLibreOfficeFixture, FunctionsOpenWithLibreOfficesValues) {
+  auto wb = read_ods(slurp(kFixtures / "lo_functions.ods"));
+  ASSERT_TRUE(wb.ok()) << wb.error().message();
+  const Sheet& sheet = wb->sheets.at(0);
+  std::size_t formulas = 0;
+  for (const auto& c : sheet.cells) formulas += c.formula.has_value();
+  EXPECT_GT(formulas, 400u);
+  // Where the engine itself differs from LibreOffice, not in reading the names: functions it
+  // lacks (#NAME?), BETADIST without bounds, complex numbers shown to ten digits, bond
+  // functions and coupon dates (laid back from maturity). The distributions agree to about
+  // seven digits.
+  const std::set<std::uint32_t> engine_differs = {11,  27,  65,  134, 187, 328, 329, 331, 332, 333, 334, 335,
+                                                  338, 349, 354, 379, 380, 381, 382, 386, 387, 388, 389, 391};
+  for (const std::string& diff : testing::compare_with_csv(sheet, slurp(kFixtures / "lo_functions-Functions.csv"), 1e-6)) {
+    const std::uint32_t row = static_cast<std::uint32_t>(std::stoul(diff.substr(0, diff.find(':'))));
+    EXPECT_TRUE(engine_differs.contains(row)) << diff;
+  }
+}
+
 TEST(OdsLibreOfficeFixture, OurSaveReadsBackUnchanged) {
-  for (const char* name : {"lo_mixed.ods", "lo_styled.ods"}) {
+  for (const char* name : {"lo_mixed.ods", "lo_styled.ods", "lo_functions.ods"}) {
     auto first = read_ods(slurp(kFixtures / name));
     ASSERT_TRUE(first.ok()) << name;
     auto bytes = write_ods(*first);
