@@ -26,6 +26,8 @@ for path in sys.argv[1:]:
                     kind, text = "bool", "TRUE" if v else "FALSE"
                 elif isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
                     kind, text = "number", repr(float(to_excel(v)))
+                elif isinstance(v, datetime.timedelta):
+                    kind, text = "number", repr(v.total_seconds() / 86400)
                 elif isinstance(v, (int, float)):
                     kind, text = "number", repr(float(v))
                 elif c.data_type == "e":

@@ -192,29 +192,42 @@ void keep_blank_cells(Workbook& wb) {
 }
 
 // The recalculated workbook as a package; `model` holds the cells' styles by position when
-// `wb` is a copy without them.
-OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model);
+// `wb` is a copy without them; `spills` are the blocks the recalculation's arrays spilled over.
+OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
+                                       const std::vector<velmora_formula::engine::SpillArea>& spills);
 
 }  // namespace
 
 OoxmlResult<std::string> write_xlsx(const Workbook& workbook) {
   Workbook wb = recalculation_copy(workbook);
-  velmora_formula::engine::recalculate_workbook(wb);
-  return write_package(wb, &workbook);
+  const auto report = velmora_formula::engine::recalculate_workbook(wb);
+  return write_package(wb, &workbook, report.spills);
 }
 
 OoxmlResult<std::string> write_xlsx(Workbook&& workbook) {
   Workbook wb = std::move(workbook);
   keep_blank_cells(wb);
-  velmora_formula::engine::recalculate_workbook(wb);
-  return write_package(wb, nullptr);
+  const auto report = velmora_formula::engine::recalculate_workbook(wb);
+  return write_package(wb, nullptr, report.spills);
 }
 
 namespace {
 
-OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model) {
+OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
+                                       const std::vector<velmora_formula::engine::SpillArea>& spills) {
   if (auto bad = check_grid(wb)) return std::move(*bad);
   prepare(wb);
+  // Exactly the blocks the results spilled over.
+  std::vector<std::vector<MergedRange>> arrays(wb.sheets.size());
+  for (const auto& spill : spills) {
+    const auto& at = spill.anchor;
+    if (at.sheet >= arrays.size() || spill.rows == 0 || spill.cols == 0 || at.row >= kMaxRows || at.col >= kMaxCols) {
+      continue;
+    }
+    const auto last_row = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{at.row} + spill.rows, kMaxRows) - 1);
+    const auto last_col = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{at.col} + spill.cols, kMaxCols) - 1);
+    if (last_row != at.row || last_col != at.col) arrays[at.sheet].push_back({at.row, at.col, last_row, last_col});
+  }
 
   ZipBuilder zip;
   WriterTables tables;
@@ -236,7 +249,8 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model) {
                  target + "\"/>";
     overrides += "<Override PartName=\"/xl/" + target +
                  "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-    VZ_TRY(zip.add_bytes("xl/" + target, build_worksheet_xml(sheet, tables, model ? &model->sheets[k].cells : nullptr)));
+    VZ_TRY(zip.add_bytes("xl/" + target,
+                         build_worksheet_xml(sheet, tables, model ? &model->sheets[k].cells : nullptr, &arrays[k])));
     // The cells are written; the copy's memory goes back before the next sheet.
     std::vector<CellEntry>().swap(sheet.cells);
     VZ_TRY(write_side_parts(sheet, k + 1, chart_number, overrides, zip));

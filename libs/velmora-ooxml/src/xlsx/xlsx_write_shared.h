@@ -99,9 +99,12 @@ std::string_view formula_body(std::string_view formula);
 
 // The worksheet part of one sheet of the recalculated, prepared copy. The copy may leave the
 // styles behind: cell i then takes the style of `styled[i]` (the model's own cells, of which
-// the copy's are a copy in the same order, the recalculation's spills appended).
+// the copy's are a copy in the same order, the recalculation's spills appended). Each of
+// `arrays` is the block an array result spilled over, written as an array formula at its
+// first cell so that other programs show every value of it.
 std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables,
-                                const std::vector<velmora_model::calc::CellEntry>* styled = nullptr);
+                                const std::vector<velmora_model::calc::CellEntry>* styled = nullptr,
+                                const std::vector<velmora_model::calc::MergedRange>* arrays = nullptr);
 // xl/styles.xml from the tables after every sheet was written.
 std::string build_styles_xml(const StyleTable& styles, const DxfTable& dxfs);
 

@@ -48,70 +48,10 @@ std::vector<const CellEntry*> ordered_cells(const Sheet& sheet) {
   return cells;
 }
 
-// Cells the recalculation filled from a neighbour's array result: nothing typed, no formula.
-// Cells the recalculation may have filled from a neighbour's array result: nothing typed,
-// no formula. Blank ones count too (a spill copies blanks), but a block never ends in them.
-bool spill_candidate(const CellEntry& c) {
-  return !c.formula && velmora_json::trim_unicode_whitespace(c.raw).empty();
-}
-
-// The block each formula's array result covers, by the formula's position: the formula
-// cell and the filled cells right of it and below it. Written as an array formula, other
-// programs show every value of the block, and reading it back lets the recalculation spill
-// there again instead of meeting plain values in its way.
-std::unordered_map<std::uint64_t, MergedRange> spill_blocks(const std::vector<const CellEntry*>& cells) {
-  std::unordered_map<std::uint64_t, MergedRange> blocks;
-  // Position -> whether the candidate holds a value.
-  std::unordered_map<std::uint64_t, bool> free;
-  bool formulas = false, values = false;
-  for (const CellEntry* c : cells) {
-    if (spill_candidate(*c)) {
-      free.emplace(position_key(*c), !c->value.is_empty());
-      values = values || !c->value.is_empty();
-    }
-    formulas = formulas || (c->formula && !formula_body(*c->formula).empty());
-  }
-  if (!values || !formulas) return blocks;
-  auto take = [&](std::uint64_t row, std::uint64_t col) {
-    return row < kMaxRows && col < kMaxCols && free.contains((row << 32) | col);
-  };
-  auto filled = [&](std::uint64_t row, std::uint64_t col) {
-    const auto it = free.find((row << 32) | col);
-    return it != free.end() && it->second;
-  };
-  for (const CellEntry* c : cells) {
-    if (!c->formula || formula_body(*c->formula).empty()) continue;
-    const std::uint64_t row = c->row, col = c->col;
-    std::uint64_t w = 1, h = 1;
-    while (take(row, col + w)) ++w;
-    for (;; ++h) {
-      bool full = true;
-      for (std::uint64_t k = 0; k < w && full; ++k) full = take(row + h, col + k);
-      if (!full) break;
-    }
-    // Trailing blank columns and rows are not part of the result as far as anyone can tell.
-    auto column_blank = [&](std::uint64_t k) {
-      for (std::uint64_t r = (k == 0 ? 1 : 0); r < h; ++r) {
-        if (filled(row + r, col + k)) return false;
-      }
-      return true;
-    };
-    while (w > 1 && column_blank(w - 1)) --w;
-    auto row_blank = [&](std::uint64_t r) {
-      for (std::uint64_t k = 0; k < w; ++k) {
-        if (filled(row + r, col + k)) return false;
-      }
-      return true;
-    };
-    while (h > 1 && row_blank(h - 1)) --h;
-    if (w == 1 && h == 1) continue;
-    for (std::uint64_t r = 0; r < h; ++r) {
-      for (std::uint64_t k = 0; k < w; ++k) free.erase(((row + r) << 32) | (col + k));
-    }
-    blocks.emplace(position_key(*c), MergedRange{c->row, c->col, static_cast<std::uint32_t>(row + h - 1),
-                                                 static_cast<std::uint32_t>(col + w - 1)});
-  }
-  return blocks;
+// Error constants the model has no value for are read as their text; they go back as the
+// errors they were.
+bool error_code_without_value(std::string_view text) {
+  return text == "#NULL!" || text == "#CALC!" || text == "#GETTING_DATA";
 }
 
 void append_error(std::string& out, CellError e) { out += velmora_model::calc::cell_error_display(e); }
@@ -126,8 +66,13 @@ bool held_by_format(const CellValue& v) {
 
 class WorksheetWriter {
  public:
-  WorksheetWriter(const Sheet& sheet, WriterTables& tables, const std::vector<CellEntry>* styled, std::string& out)
-      : sheet_(sheet), tables_(tables), styled_(styled), out_(out) {}
+  WorksheetWriter(const Sheet& sheet, WriterTables& tables, const std::vector<CellEntry>* styled,
+                  const std::vector<MergedRange>* arrays, std::string& out)
+      : sheet_(sheet), tables_(tables), styled_(styled), out_(out) {
+    if (arrays) {
+      for (const MergedRange& a : *arrays) blocks_.emplace((std::uint64_t{a.start_row} << 32) | a.start_col, a);
+    }
+  }
 
   void run() {
     out_ += kXmlDecl;
@@ -195,7 +140,6 @@ class WorksheetWriter {
 
   void sheet_data() {
     const std::vector<const CellEntry*> cells = ordered_cells(sheet_);
-    blocks_ = spill_blocks(cells);
     // Rows without cells that still carry something of their own: hidden, or a height.
     std::set<std::uint32_t> bare(sheet_.hidden_rows.begin(), sheet_.hidden_rows.end());
     for (const auto& [r, h] : sheet_.row_heights) {
@@ -310,6 +254,11 @@ class WorksheetWriter {
         break;
       case CellValue::Kind::Text:
         cell_start(c, style);
+        if (error_code_without_value(v.text())) {
+          out_ += " t=\"e\"><v>";
+          out_ += v.text();
+          break;
+        }
         out_ += " t=\"s\"><v>";
         append_uint(out_, tables_.strings.index_of(v.text()));
         break;
@@ -413,9 +362,10 @@ class WorksheetWriter {
 
 }  // namespace
 
-std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables, const std::vector<CellEntry>* styled) {
+std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables, const std::vector<CellEntry>* styled,
+                                const std::vector<MergedRange>* arrays) {
   std::string out;
-  WorksheetWriter(sheet, tables, styled, out).run();
+  WorksheetWriter(sheet, tables, styled, arrays, out).run();
   return out;
 }
 

@@ -207,6 +207,8 @@ TEST(XlsxWriter, CellsByValueAndFormula) {
        "<c r=\"A1\" t=\"e\"><v>#NUM!</v></c>"},
       {"false", cell(0, 0, CellValue::from_bool(false)), "<c r=\"A1\" t=\"b\"><v>0</v></c>"},
       {"error", cell(0, 0, CellValue::from_error(CellError::Na)), "<c r=\"A1\" t=\"e\"><v>#N/A</v></c>"},
+      {"error code the model lacks", cell(0, 0, CellValue::from_text("#NULL!")), "<c r=\"A1\" t=\"e\"><v>#NULL!</v></c>"},
+      {"text like an error code", cell(0, 0, CellValue::from_text("#null!")), "<c r=\"A1\" t=\"s\"><v>0</v></c>"},
       {"empty formula", cell(0, 0, CellValue::from_number(4), " = "), "<c r=\"A1\"><v>4</v></c>"},
       {"styled empty", styled_empty, "<c r=\"A1\" s=\"1\"/>"},
       {"default style", default_styled, "<c r=\"A1\"><v>1</v></c>"},
@@ -236,6 +238,43 @@ TEST(XlsxWriter, StylesStayWithTheirCellsPastBlankOnes) {
   EXPECT_NE(part(write(one_sheet(s)), "xl/worksheets/sheet1.xml")
                 .find("<c r=\"B1\"><v>1</v></c><c r=\"C1\" s=\"1\"><v>2</v></c>"),
             std::string::npos);
+}
+
+// An array formula declares the block its result spilled over and nothing more, also when
+// another result's values stand right beside it or a result holds blanks at its edge.
+TEST(XlsxWriter, ArrayRangesAreTheSpilledBlocks) {
+  struct Case {
+    const char* name;
+    std::vector<CellEntry> cells;
+    std::vector<std::string> refs;  // each formula's <f ...> opening, in cell order
+  };
+  const Case cases[] = {
+      {"beside another spill",
+       {cell(0, 2, CellValue(), "=SEQUENCE(3)"), cell(1, 0, CellValue(), "=HSTACK(1,2)")},
+       {"<c r=\"C1\"><f t=\"array\" ref=\"C1:C3\">", "<c r=\"A2\"><f t=\"array\" ref=\"A2:B2\">"}},
+      {"sorted column with a typed neighbour",
+       {cell(0, 0, CellValue::from_number(3)), cell(1, 0, CellValue::from_number(1)),
+        cell(0, 1, CellValue(), "=SORT(A1:A2)"), cell(5, 2, CellValue::from_number(9))},
+       {"<c r=\"B1\"><f t=\"array\" ref=\"B1:B2\">"}},
+      {"blank at the edge", {cell(0, 0, CellValue(), "=HSTACK(1,2,A9)")},
+       {"<c r=\"A1\"><f t=\"array\" ref=\"A1:C1\">"}},
+      {"one value", {cell(0, 0, CellValue(), "=SORT(5)")}, {"<c r=\"A1\"><f>"}},
+  };
+  for (const Case& c : cases) {
+    Sheet s = Sheet::blank("s", "S");
+    s.cells = c.cells;
+    const std::string xml = part(write(one_sheet(s)), "xl/worksheets/sheet1.xml");
+    for (const std::string& ref : c.refs) EXPECT_NE(xml.find(ref), std::string::npos) << c.name << ": " << ref << "\n" << xml;
+    const std::size_t arrays = [&] {
+      std::size_t n = 0;
+      for (std::size_t at = xml.find("t=\"array\""); at != std::string::npos; at = xml.find("t=\"array\"", at + 1)) ++n;
+      return n;
+    }();
+    EXPECT_EQ(arrays, static_cast<std::size_t>(std::count_if(c.refs.begin(), c.refs.end(), [](const std::string& r) {
+                return r.find("array") != std::string::npos;
+              })))
+        << c.name;
+  }
 }
 
 TEST(XlsxWriter, OneCellPerPositionTheLastInListOrder) {
