@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "xlsx_interop_util.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 
@@ -24,28 +25,10 @@ using velmora_model::calc::CellValue;
 
 const char* kPython = "/usr/bin/python3";
 
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buf;
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-  const int s = pclose(pipe);
-  if (status) *status = s;
-  return out;
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& p, std::string_view text) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+using interop::quote;
+using interop::read_file;
+using interop::run;
+using interop::write_file;
 
 fs::path scratch(const std::string& name) {
   const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "xlsx-interop" / name;
@@ -53,8 +36,6 @@ fs::path scratch(const std::string& name) {
   fs::create_directories(dir);
   return dir;
 }
-
-std::string quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 bool have_openpyxl() {
   int status = -1;
