@@ -6,7 +6,7 @@
 // with a SUM per row at 10,000 and 1,000,000 cells (calc_trip_probe.js times each in the page)
 // beside the dispatcher's own time for the same command, and the page's heap after 40 edits.
 //
-//   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only]
+//   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only] [--baseline DIST]
 //
 // BENCH_HOST_EDITS (3) sets the edits per size; VELMORA_DIST_BEFORE names another built front end
 // whose round trips are timed in the same run for comparison.
@@ -14,7 +14,9 @@
 // Drives Debian's Chromium (VELMORA_CHROMIUM overrides) headless through the front end's
 // playwright-core. The first three figures run over the in-page back end; "Enter to text drawn"
 // is the wall time from the key to the end of the frame that shows the text, before the
-// recalculation round trip (which the editor starts only after that frame).
+// recalculation round trip (which the editor starts only after that frame). With --baseline (the
+// frontend/dist of an earlier build), the wheel-scroll frames over 1,000,000 numbers, short texts and
+// long texts are also taken on that build, the two taking turns, each figure with its ratio to it.
 import { mkdtemp, rm } from "node:fs/promises";
 import { existsSync, readFileSync } from "node:fs";
 import { spawn } from "node:child_process";
@@ -26,6 +28,8 @@ const root = resolve(import.meta.dirname, "..", "..");
 const dist = process.env.VELMORA_DIST ?? join(root, "frontend", "dist");
 const runs = Number(process.argv.find((a) => /^\d+$/.test(a)) ?? 5);
 const withHost = !process.argv.includes("--no-testhost");
+const baselineAt = process.argv.indexOf("--baseline");
+const baselineDist = baselineAt > 0 ? resolve(process.argv[baselineAt + 1]) : null;
 const testhost = process.env.VELMORA_TESTHOST ?? join(root, "build", "tools", "velmora-testhost", "velmora-testhost");
 const cli = process.env.VELMORA_CLI ?? join(root, "build", "tools", "velmora-cli", "velmora-cli");
 const hostRuns = Number(process.env.BENCH_HOST_EDITS ?? 3);
@@ -61,12 +65,12 @@ async function wheelFrame(page, cdp) {
   );
 }
 
-/** The wheel-scroll frame over a 1,000,000-cell sheet of the given texts. */
-async function measureTexts(cellSource) {
-  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+/** The wheel-scroll frame over a 1,000,000-cell sheet of the given cells, on the front end `on` serves. */
+async function measureTexts(on, cellSource) {
+  const page = await on.browser.newPage({ viewport: { width: 1380, height: 880 } });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
-  await page.goto(url);
+  await page.goto(on.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   await seedWorkbook(page, ...sizes.large, cellSource);
   await page.click('[data-testid="home-open-btn"]');
@@ -256,17 +260,39 @@ for (const [name, key] of hostOnly ? [] : rows) {
 
 // Long texts are clipped (or run on over empty cells) where short ones fit: the same sheet of each.
 if (!hostOnly) {
-  const short = [];
-  const long = [];
-  const longText = `return "THE FIELDS IN THE FILE WOULD BE REQUIRED FOR THE ROOT TAG OF EVERY RECORD, ROW " + r + " COLUMN " + c;`;
+  const sheets = {
+    numbers: "return (r * 7 + c * 3) % 100;",
+    short: `return "r" + r + "c" + c;`,
+    long: `return "THE FIELDS IN THE FILE WOULD BE REQUIRED FOR THE ROOT TAG OF EVERY RECORD, ROW " + r + " COLUMN " + c;`,
+  };
+  const base = baselineDist === null ? null : await startBench(baselineDist);
+  const mine = { numbers: [], short: [], long: [] };
+  const theirs = { numbers: [], short: [], long: [] };
   for (let r = 0; r < runs; r++) {
-    short.push(await measureTexts(`return "r" + r + "c" + c;`));
-    long.push(await measureTexts(longText));
+    for (const key of base === null ? ["short", "long"] : ["numbers", "short", "long"]) {
+      const turns = [[bench, mine], ...(base === null ? [] : [[base, theirs]])];
+      // The two builds take turns going first.
+      if (r % 2 === 1) turns.reverse();
+      for (const [on, into] of turns) into[key].push(await measureTexts(on, sheets[key]));
+    }
   }
   const mid = (v) => v.slice().sort((a, b) => a - b)[v.length >> 1];
-  const ratio = mid(long) / mid(short);
+  const ratio = mid(mine.long) / mid(mine.short);
   if (ratio > 1.3) failed = true;
-  console.log("wheel-scroll frame, 1,000,000 texts: short", mid(short).toFixed(2), "long", mid(long).toFixed(2), "ratio", ratio.toFixed(2), "goal 1.3x");
+  console.log("wheel-scroll frame, 1,000,000 texts: short", mid(mine.short).toFixed(2), "long", mid(mine.long).toFixed(2), "ratio", ratio.toFixed(2), "goal 1.3x");
+  if (base !== null) {
+    console.log(`wheel-scroll frame, 1,000,000 cells, against ${baselineDist} (median of ${runs}, ms):`);
+    console.log("cells".padEnd(10), "baseline".padStart(10), "this build".padStart(11), "ratio".padStart(7));
+    for (const key of ["numbers", "short", "long"]) {
+      const a = mid(theirs[key]);
+      const b = mid(mine[key]);
+      console.log(key.padEnd(10), a.toFixed(2).padStart(10), b.toFixed(2).padStart(11), (b / a).toFixed(2).padStart(7));
+    }
+    console.log("baseline long/short", (mid(theirs.long) / mid(theirs.short)).toFixed(2));
+    const samples = (m) => JSON.stringify(Object.fromEntries(Object.entries(m).map(([k, v]) => [k, v.map((x) => Number(x.toFixed(1)))])));
+    console.log(`samples: baseline ${samples(theirs)}, this build ${samples(mine)}`);
+    await base.close();
+  }
 }
 
 if (withHost && existsSync(testhost) && existsSync(cli)) {
