@@ -110,19 +110,31 @@ async function textRect(page: Page, line: string, part?: string) {
   );
 }
 
-/** Drags over the line's text along its baseline's direction on the screen. */
+/**
+ * Drags over the line's text along its baseline's direction on the screen. A drag that a busy machine
+ * ends off the text now and then selects on through the window; it is made again (at most three times)
+ * so the marks, which are what is tested here, are made from the line's selection.
+ */
 async function dragOver(page: Page, line: string) {
-  const r = await textRect(page, line);
-  const across = r.width >= r.height;
-  const [from, to] = across
-    ? [[r.x + 1, r.y + r.height / 2], [r.x + r.width - 1, r.y + r.height / 2]]
-    : [[r.x + r.width / 2, r.y + 1], [r.x + r.width / 2, r.y + r.height - 1]];
-  await page.mouse.move(from[0], from[1]);
-  await page.mouse.down();
-  await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2, { steps: 4 });
-  await page.mouse.move(to[0], to[1], { steps: 4 });
-  await page.mouse.up();
-  expect(await page.evaluate(() => window.getSelection()?.toString())).toBe(line);
+  for (let attempt = 1; ; attempt++) {
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const r = await textRect(page, line);
+    const across = r.width >= r.height;
+    const [from, to] = across
+      ? [[r.x + 1, r.y + r.height / 2], [r.x + r.width - 1, r.y + r.height / 2]]
+      : [[r.x + r.width / 2, r.y + 1], [r.x + r.width / 2, r.y + r.height - 1]];
+    await page.mouse.move(from[0], from[1]);
+    await page.mouse.down();
+    await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2, { steps: 4 });
+    await page.mouse.move(to[0], to[1], { steps: 4 });
+    await page.mouse.up();
+    const selected = await page.evaluate(() => window.getSelection()?.toString());
+    if (selected === line || attempt === 3) {
+      expect(selected).toBe(line);
+      return;
+    }
+    await page.evaluate(() => window.getSelection()?.removeAllRanges());
+  }
 }
 
 /**
