@@ -24,34 +24,16 @@ class OdtTextInterop : public ::testing::Test {
     }));
   }
   static void TearDownTestSuite() { delete ws_; }
-  static const fs::path& dir() { return ws_->dir(); }
   static Workspace* ws_;
 };
 Workspace* OdtTextInterop::ws_ = nullptr;
 
 TEST_F(OdtTextInterop, LibreOfficesTextOfTheSavedCopyEqualsTheOriginals) {
-  ws_->soffice("orig", "txt:Text (encoded):UTF8", Workspace::all(".odt"), "orig_txt");
-  ws_->soffice("saved", "txt:Text (encoded):UTF8", Workspace::all(".odt"), "saved_txt");
-  for (const auto& name : kNames) {
-    const auto original = lines_of(slurp(dir() / "orig_txt" / (name + ".txt")));
-    auto saved = lines_of(slurp(dir() / "saved_txt" / (name + ".txt")));
-    ASSERT_FALSE(original.empty()) << name;
-    if (name == "notes") {
-      EXPECT_EQ(kept_notes(saved), kNotes);
-    }
-    EXPECT_EQ(saved, original) << name;
-  }
+  expect_saved_text_equals_original(*ws_, ".odt");
 }
 
 TEST_F(OdtTextInterop, AnnotationsAndChangeRegionsStand) {
-  const std::string files = " 'comments.odt' 'changes.odt'";
-  ws_->soffice("orig", "fodt", files, "orig_fodt");
-  ws_->soffice("saved", "fodt", files, "saved_fodt");
-  for (const std::string name : {"comments", "changes"}) {
-    const auto original = review_marks(slurp(dir() / "orig_fodt" / (name + ".fodt")));
-    ASSERT_FALSE(original.empty()) << name;
-    EXPECT_EQ(review_marks(slurp(dir() / "saved_fodt" / (name + ".fodt"))), original) << name;
-  }
+  expect_review_marks_stand(*ws_, ".odt");
 }
 
 }  // namespace

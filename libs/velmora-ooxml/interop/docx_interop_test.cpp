@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "interop_util.h"
 #include "velmora/json/tree.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
@@ -32,20 +33,8 @@ using velmora_model::writer::WriterDocument;
 
 const fs::path kSource = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop";
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using velmora_ooxml::interop::read_file;
+using velmora_ooxml::interop::run;
 
 // Paragraph style names and texts as python-docx reports them, and the top-level tables.
 struct Expected {
@@ -271,7 +260,7 @@ TEST_F(DocxInterop, PythonDocxReadsWhatWeWrite) {
 // part is well-formed.
 TEST_F(DocxInterop, PackagesAreConsistent) {
   for (const auto& name : docx_names()) {
-    const std::string bytes = slurp(*dir_ / name);
+    const std::string bytes = read_file(*dir_ / name);
     auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes, {});
     ASSERT_TRUE(archive.ok());
     const std::string types = *archive.value().get_utf8("[Content_Types].xml").value();
@@ -337,7 +326,7 @@ TEST_F(DocxInterop, LibreOfficeOpensWhatWeWrite) {
   for (const auto& [name, doc] : documents()) {
     const fs::path txt = *dir_ / "txt" / (name.substr(0, name.size() - 5) + ".txt");
     ASSERT_TRUE(fs::exists(txt)) << name << "\n" << log;
-    std::string content = slurp(txt);
+    std::string content = read_file(txt);
     if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
     std::vector<std::string> lines;
     std::istringstream in(content);
@@ -370,7 +359,7 @@ TEST_F(DocxInterop, WeReadWhatOthersWrite) {
   const std::string log = soffice("docx:MS Word 2007 XML", "lo_html.html lo_rtf.rtf", (*dir_ / "lo").string());
 
   auto read = [&](const fs::path& p) {
-    auto doc = read_docx(slurp(p));
+    auto doc = read_docx(read_file(p));
     EXPECT_TRUE(doc.ok()) << p << " " << (doc.ok() ? "" : doc.error().message()) << "\n" << log;
     return doc.ok() ? doc.value() : WriterDocument{};
   };

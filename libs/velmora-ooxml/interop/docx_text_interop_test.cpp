@@ -40,20 +40,8 @@ Workspace* DocxTextInterop::ws_ = nullptr;
 std::map<std::string, velmora_model::writer::WriterDocument>* DocxTextInterop::docs_ =
     new std::map<std::string, velmora_model::writer::WriterDocument>();
 
-// Notes are kept as the editor keeps its own: "[n]" where LibreOffice shows the note's number,
-// and the notes' lines after the text. Everything else reads the same.
 TEST_F(DocxTextInterop, LibreOfficesTextOfTheSavedCopyEqualsTheOriginals) {
-  ws_->soffice("orig", "txt:Text (encoded):UTF8", Workspace::all(".docx"), "orig_txt");
-  ws_->soffice("saved", "txt:Text (encoded):UTF8", Workspace::all(".docx"), "saved_txt");
-  for (const auto& name : kNames) {
-    const auto original = lines_of(slurp(dir() / "orig_txt" / (name + ".txt")));
-    auto saved = lines_of(slurp(dir() / "saved_txt" / (name + ".txt")));
-    ASSERT_FALSE(original.empty()) << name;
-    if (name == "notes") {
-      EXPECT_EQ(kept_notes(saved), kNotes);
-    }
-    EXPECT_EQ(saved, original) << name;
-  }
+  expect_saved_text_equals_original(*ws_, ".docx");
 }
 
 TEST_F(DocxTextInterop, PythonDocxReadsTheSameParagraphs) {
@@ -71,14 +59,7 @@ TEST_F(DocxTextInterop, PythonDocxReadsTheSameParagraphs) {
 }
 
 TEST_F(DocxTextInterop, AnnotationsAndChangeRegionsStand) {
-  const std::string files = " 'comments.docx' 'changes.docx'";
-  ws_->soffice("orig", "fodt", files, "orig_fodt");
-  ws_->soffice("saved", "fodt", files, "saved_fodt");
-  for (const std::string name : {"comments", "changes"}) {
-    const auto original = review_marks(slurp(dir() / "orig_fodt" / (name + ".fodt")));
-    ASSERT_FALSE(original.empty()) << name;
-    EXPECT_EQ(review_marks(slurp(dir() / "saved_fodt" / (name + ".fodt"))), original) << name;
-  }
+  expect_review_marks_stand(*ws_, ".docx");
 }
 
 TEST_F(DocxTextInterop, TheSavedCopyHasTheOriginalsPages) {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <regex>
 
+#include "interop_util.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/ooxml/pptx_writer.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -27,20 +28,8 @@ using velmora_model::calc::ChartKind;
 using velmora_model::slides::SlideElement;
 using velmora_model::slides::SlideElementKind;
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using velmora_ooxml::interop::read_file;
+using velmora_ooxml::interop::run;
 
 struct Rgb {
   int r, g, b;
@@ -49,7 +38,7 @@ struct Rgb {
 
 // The four corner pixels of a binary PPM picture (a little inside, past any edge blending).
 std::vector<Rgb> corners(const fs::path& ppm) {
-  const std::string data = slurp(ppm);
+  const std::string data = read_file(ppm);
   std::istringstream head(data);
   std::string magic;
   int w = 0, h = 0, max = 0;
@@ -86,7 +75,7 @@ struct ArrowAndGroup {
   bool operator==(const ArrowAndGroup&) const = default;
 };
 ArrowAndGroup arrow_and_group(const fs::path& fodp, std::size_t page) {
-  const std::string doc = slurp(fodp);
+  const std::string doc = read_file(fodp);
   std::vector<std::string> pages;
   for (std::size_t at = doc.find("<draw:page "); at != std::string::npos; at = doc.find("<draw:page ", at + 1)) {
     pages.push_back(doc.substr(at, doc.find("</draw:page>", at) - at));
@@ -112,7 +101,7 @@ TEST(PptxDesignInterop, LibreOfficeDeckSavedUneditedLooksAsItDid) {
   const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
   fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop/lo_layout_deck.fodp", dir / "deck.fodp");
   run("cd '" + dir.string() + "' && soffice " + profile + " --headless --convert-to pptx deck.fodp >/dev/null 2>&1");
-  const std::string original = slurp(dir / "deck.pptx");
+  const std::string original = read_file(dir / "deck.pptx");
   ASSERT_FALSE(original.empty()) << "LibreOffice made no deck";
 
   auto read = read_pptx(original);
@@ -196,7 +185,7 @@ TEST(PptxDesignInterop, LibreOfficeDeckSavedUneditedLooksAsItDid) {
   EXPECT_EQ(arrow_and_group(dir / "back/deck.fodp", 1), both) << "LibreOffice's own deck";
   EXPECT_EQ(arrow_and_group(dir / "back/saved.fodp", 1), both) << "saved unedited";
   EXPECT_EQ(arrow_and_group(dir / "back/edited.fodp", 1), both) << "saved with its slide and connector edited";
-  EXPECT_NE(slurp(dir / "back/edited.fodp").find("Sales figures"), std::string::npos);
+  EXPECT_NE(read_file(dir / "back/edited.fodp").find("Sales figures"), std::string::npos);
 
   run("cd '" + dir.string() + "' && soffice " + profile +
       " --headless --convert-to pdf deck.pptx saved.pptx >/dev/null 2>&1");

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "interop_util.h"
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/ooxml/pptx_writer.h"
@@ -27,20 +28,8 @@ using velmora_model::slides::SlideElementKind;
 using velmora_model::slides::SlideTransition;
 using velmora_model::writer::TextAlign;
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using velmora_ooxml::interop::read_file;
+using velmora_ooxml::interop::run;
 
 // A 2 x 2 PNG (red, green, blue, white) and a 1 x 1 JPEG-free stand-in: LibreOffice drops
 // pictures it cannot decode, so the pictures here are real.
@@ -152,7 +141,7 @@ std::map<std::string, Presentation> decks() {
 
   // A deck LibreOffice saved, with its own master, layouts and themes travelling as passthrough
   // parts beside ours.
-  auto resaved = read_pptx(slurp(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-zipxml/tests/fixtures/packages/libreoffice.pptx"));
+  auto resaved = read_pptx(read_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-zipxml/tests/fixtures/packages/libreoffice.pptx"));
   EXPECT_TRUE(resaved.ok());
   if (resaved.ok()) out["from_libreoffice.pptx"] = resaved.value();
   return out;
@@ -229,7 +218,7 @@ TEST_F(PptxInterop, LibreOfficeShowsEveryVisibleSlideWithItsTexts) {
 // well-formed.
 TEST_F(PptxInterop, PackagesAreConsistent) {
   for (const auto& [name, deck] : decks()) {
-    const std::string bytes = slurp(*dir_ / name);
+    const std::string bytes = read_file(*dir_ / name);
     auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes, {});
     ASSERT_TRUE(archive.ok());
     const std::string types = *archive.value().get_utf8("[Content_Types].xml").value();
@@ -284,8 +273,8 @@ TEST_F(PptxInterop, LibreOfficeResavesReadBack) {
     SCOPED_TRACE(name);
     const fs::path resaved = *dir_ / "lo" / name;
     ASSERT_TRUE(fs::exists(resaved)) << *log_;
-    auto ours = read_pptx(slurp(*dir_ / name));
-    auto theirs = read_pptx(slurp(resaved));
+    auto ours = read_pptx(read_file(*dir_ / name));
+    auto theirs = read_pptx(read_file(resaved));
     ASSERT_TRUE(ours.ok() && theirs.ok());
     const auto& a = ours.value().slides;
     const auto& b = theirs.value().slides;

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "xlsx_interop_util.h"
+#include "interop_util.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/ooxml/xlsx_writer.h"
 #include "velmora/zipxml/zip_builder.h"

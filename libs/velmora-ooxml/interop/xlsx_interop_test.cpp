@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "xlsx_interop_util.h"
+#include "interop_util.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 

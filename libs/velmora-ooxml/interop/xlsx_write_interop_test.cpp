@@ -14,7 +14,7 @@
 #include <optional>
 #include <sstream>
 
-#include "xlsx_interop_util.h"
+#include "interop_util.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/ooxml/xlsx_writer.h"

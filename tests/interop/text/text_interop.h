@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace velmora_text_interop {
@@ -154,6 +155,36 @@ inline std::vector<std::string> kept_notes(std::vector<std::string>& saved) {
     }
   }
   return notes;
+}
+
+// LibreOffice's text of every saved copy (files ending in `ext`) equals its original's. Notes are
+// kept as the editor keeps its own: "[n]" where LibreOffice shows the note's number, and the notes'
+// lines after the text.
+inline void expect_saved_text_equals_original(const Workspace& ws, const std::string& ext) {
+  ws.soffice("orig", "txt:Text (encoded):UTF8", Workspace::all(ext), "orig_txt");
+  ws.soffice("saved", "txt:Text (encoded):UTF8", Workspace::all(ext), "saved_txt");
+  for (const auto& name : kNames) {
+    const auto original = lines_of(slurp(ws.dir() / "orig_txt" / (name + ".txt")));
+    auto saved = lines_of(slurp(ws.dir() / "saved_txt" / (name + ".txt")));
+    ASSERT_FALSE(original.empty()) << name;
+    if (name == "notes") {
+      EXPECT_EQ(kept_notes(saved), kNotes);
+    }
+    EXPECT_EQ(saved, original) << name;
+  }
+}
+
+// The comments' anchors and the tracked changes' regions of the saved copies stand where the
+// originals' do, as LibreOffice's flat files show them.
+inline void expect_review_marks_stand(const Workspace& ws, const std::string& ext) {
+  const std::string files = " 'comments" + ext + "' 'changes" + ext + "'";
+  ws.soffice("orig", "fodt", files, "orig_fodt");
+  ws.soffice("saved", "fodt", files, "saved_fodt");
+  for (const std::string name : {"comments", "changes"}) {
+    const auto original = review_marks(slurp(ws.dir() / "orig_fodt" / (name + ".fodt")));
+    ASSERT_FALSE(original.empty()) << name;
+    EXPECT_EQ(review_marks(slurp(ws.dir() / "saved_fodt" / (name + ".fodt"))), original) << name;
+  }
 }
 
 }  // namespace velmora_text_interop

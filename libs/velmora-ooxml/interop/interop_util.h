@@ -1,4 +1,4 @@
-// What the xlsx interop tests share: a shell command's output and files read and written whole.
+// What the interop tests share: a shell command's output and files read and written whole.
 #pragma once
 
 #include <array>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora_ooxml::xlsx::interop {
+namespace velmora_ooxml::interop {
 
 // The command's standard output and error; its exit status in `status` when given.
 inline std::string run(const std::string& command, int* status = nullptr) {
@@ -37,4 +37,4 @@ inline void write_file(const std::filesystem::path& p, std::string_view text) {
 
 inline std::string quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
-}  // namespace velmora_ooxml::xlsx::interop
+}  // namespace velmora_ooxml::interop
