@@ -1,35 +1,19 @@
 // Analysis tools over the real C++ back end: goal seek's probes, the subtotals', pivots' and
 // scenario summary's values come from the engine.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect } from "vitest";
+import type { Page } from "playwright-core";
+import { openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { clickCell, formulaInput, newWorkbook, resultPill, typeInto } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-analysis-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("calc-analysis", available);
 
 testNeeding(missing)("goal seek on B6 = B2*2 to 1000 solves B2 = 500 and the engine shows 1000", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await newWorkbook(page);
   await typeInto(page, "B2", "100");
   await typeInto(page, "B6", "=B2*2");
@@ -51,7 +35,7 @@ testNeeding(missing)("goal seek on B6 = B2*2 to 1000 solves B2 = 500 and the eng
 });
 
 testNeeding(missing)("subtotal values come from the engine and the grand total counts nothing twice", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await newWorkbook(page);
   for (const [a1, v] of [["A1", "Region"], ["B1", "Amount"], ["A2", "North"], ["B2", "10"], ["A3", "North"], ["B3", "20"], ["A4", "South"], ["B4", "5"]]) await typeInto(page, a1, v);
   await page.click('[data-testid="calc-name-box-menu-btn"]');
@@ -81,7 +65,7 @@ async function expectBar(page: Page, a1: string, expected: string): Promise<void
 }
 
 testNeeding(missing)("pivot totals are the engine's values: the quick summary and a 2D cross-tab", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await newWorkbook(page);
   const rows = [["Region", "Quarter", "Amount"], ["North", "Q1", "10"], ["North", "Q2", "20"], ["South", "Q1", "5"]];
   for (const [r, values] of rows.entries()) for (const [c, v] of values.entries()) await typeInto(page, `${"ABC"[c]}${r + 1}`, v);
@@ -104,7 +88,7 @@ testNeeding(missing)("pivot totals are the engine's values: the quick summary an
 });
 
 testNeeding(missing)("a scenario summary holds the engine's result under each scenario", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await newWorkbook(page);
   await typeInto(page, "B2", "100");
   await typeInto(page, "B3", "5");

@@ -1,35 +1,19 @@
 // Everyday spreadsheet editing over the real C++ back end, in the Turkish interface a new user
 // starts in: numbers typed the Turkish way are numbers, sorting keeps each row's formulas on its
 // row, and a long text reads on over the empty cells beside it.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { afterAll, beforeAll, expect } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect } from "vitest";
+import type { Page } from "playwright-core";
+import { openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { clickCell, formulaInput, newWorkbook, typeInto } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (missing.length > 0) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-edit-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("calc-edit", missing.length === 0);
 
 async function freshBook(): Promise<{ page: Page; errors: string[] }> {
-  const opened = await openApp(browser, host.url);
+  const opened = await openApp(suite.browser, suite.host.url);
   await newWorkbook(opened.page);
   return opened;
 }

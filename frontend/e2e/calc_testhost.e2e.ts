@@ -5,9 +5,9 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import { openApp, startTestHost, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { formulaInput, nameBox, resultPill } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
@@ -15,22 +15,8 @@ const CLI =
   process.env.VELMORA_CLI ?? resolve(import.meta.dirname, "..", "..", "build", "tools", "velmora-cli", "velmora-cli");
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("calc", available);
 
 /** 2,500 lines of 60 columns: a header, then the line number in column A and small numbers after it. */
 function bigCsv(): string {
@@ -45,10 +31,10 @@ async function goTo(page: import("playwright-core").Page, a1: string) {
 }
 
 testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR names, a row inserted above, saved", async () => {
-  const file = join(dataHome, "veri.csv");
+  const file = join(suite.home, "veri.csv");
   writeFileSync(file, bigCsv());
-  const { page, errors } = await openApp(browser, host.url);
-  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
   await page.waitForSelector('[data-testid="calc-canvas"]');
 
   await page.click('[data-testid="calc-grid"]', { position: { x: 200, y: 100 } });
@@ -76,7 +62,7 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   await page.keyboard.press("Control+s");
   const log = () => {
     try {
-      return readFileSync(join(dataHome, "Dranvik", "Velmora", "logs", "velmora.log"), "utf8");
+      return readFileSync(join(suite.home, "Dranvik", "Velmora", "logs", "velmora.log"), "utf8");
     } catch {
       return "";
     }
@@ -98,7 +84,7 @@ testNeeding(missingPieces([TESTHOST, CLI]))("each edit's value comes back; the s
     JSON.parse(execFileSync(CLI, ["invoke", name, JSON.stringify(args)], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, encoding: "utf8" }));
   const own = await startTestHost(home);
   try {
-    const { page, errors } = await openApp(browser, own.url);
+    const { page, errors } = await openApp(suite.browser, own.url);
     await own.control("/__velmora/test/open-urls", [`file://${file}`]);
     await page.waitForSelector('[data-testid="calc-canvas"]');
     await goTo(page, "AE1");

@@ -1,35 +1,18 @@
 // Formats and data tools over the real C++ back end: a defined name used by a formula, Replace All
 // inside formulas and a fill down, each answered by the engine.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect } from "vitest";
+import { openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { clickCell, newWorkbook, resultPill, typeInto } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-tools-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("calc-tools", available);
 
 testNeeding(missing)("the name manager's VAT = 0.2 reaches the engine; Replace All in formulas and Ctrl+D recalculate", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await newWorkbook(page);
   await page.click('[data-testid="ribbon-tab-formulas"]');
   await page.click('[data-testid="calc-name-manager-btn"]');

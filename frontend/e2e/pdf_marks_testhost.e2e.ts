@@ -6,16 +6,14 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { canvasPainted } from "./pdf_ui";
 
 const tools = ["pdftotext", "pdftoppm", "soffice"].every((t) => spawnSync(t, ["--version"]).error === undefined);
 const available = existsSync(TESTHOST) && tools;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 let fixture: string;
 
 const LINES = ["Quarterly Report Title", "Second line with the word alpha inside", "Third line stays readable"];
@@ -39,18 +37,11 @@ function writeFixture(dir: string): string {
   return join(dir, "report.pdf");
 }
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-pdfmarks-"));
-  fixture = writeFixture(dataHome);
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-}, 180_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+const suite = testHostForFile("pdfmarks", available, {
+  prepare: (home) => {
+    fixture = writeFixture(home);
+  },
+  timeout: 180_000,
 });
 
 interface Word {
@@ -89,7 +80,7 @@ function render(file: string, dpi: number) {
 }
 
 async function openFixture(page: Page) {
-  await host.control("/__velmora/test/open-urls", [`file://${fixture}`]);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${fixture}`]);
   await page.waitForSelector('[data-testid="pdf-text-layer"] span');
   await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
 }
@@ -226,7 +217,7 @@ async function onScreen(page: Page, r: { xMin: number; yMin: number; xMax: numbe
 test.skipIf(!available)("Highlight marks the selected word and Redact the selected line, at 115 % and 150 % and turned 90°", { timeout: 240_000 }, async () => {
   const all = words(fixture);
   const alpha = all.find((w) => w.text === "alpha")!;
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFixture(page);
 
   const second = lineOf(all, 1);
@@ -281,12 +272,12 @@ test.skipIf(!available)("Highlight marks the selected word and Redact the select
 });
 
 test.skipIf(!available)("a redaction over a dragged line, burnt and saved: that line is black, the others read as before", { timeout: 180_000 }, async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFixture(page);
   await dragOver(page, LINES[1]);
   await page.click('[data-testid="pdf-redact-btn"]');
-  const saved = join(dataHome, "redacted.pdf");
-  await host.control("/__velmora/test/dialog-answer", saved);
+  const saved = join(suite.home, "redacted.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
   await page.click('[data-testid="pdf-save-btn"]');
   await expect.poll(() => (existsSync(saved) ? statSync(saved).size : 0), { timeout: 60_000 }).toBeGreaterThan(0);
   await expect.poll(() => page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty'), { timeout: 30_000 }).toBeNull();

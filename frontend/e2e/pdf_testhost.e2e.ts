@@ -4,35 +4,21 @@
 // draw, and come back on reopen (drawn once, not again by PDF.js); files that are no PDF are
 // refused with the back end's reason.
 import { execFileSync, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { deflateSync } from "node:zlib";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, toastTexts, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { openApp, TESTHOST, toastTexts } from "./harness";
+import { testHostForFile } from "./hosted";
 import { reviewFixturePdf } from "./pdf_fixture";
 import { boxPercent, canvasPainted, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST], ["qpdf", "pdftotext", "pdftocairo"]);
 const available = missing.length === 0;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-pdf-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("pdf", available);
 
 /** A noisy 48 x 48 PNG: its data URL alone is well over 1 KB. */
 function noisyPng(): Buffer {
@@ -70,23 +56,23 @@ function noisyPng(): Buffer {
 }
 
 async function openFile(page: Page, file: string, title: string) {
-  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
   await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain(title);
   await page.waitForSelector('[data-testid="pdf-editor"]');
   await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
 }
 
 testNeeding(missing)("fixtures read, navigate, search and scan; annotations save and reopen", { timeout: 180_000 }, async () => {
-  const source = join(dataHome, "review.pdf");
+  const source = join(suite.home, "review.pdf");
   writeFileSync(source, reviewFixturePdf());
-  const objStreams = join(dataHome, "objstreams.pdf");
+  const objStreams = join(suite.home, "objstreams.pdf");
   execFileSync("qpdf", ["--object-streams=generate", source, objStreams]);
-  const cairo = join(dataHome, "cairo.pdf");
+  const cairo = join(suite.home, "cairo.pdf");
   execFileSync("pdftocairo", ["-pdf", source, cairo]);
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
 
   // Through the Open dialog: the object-stream copy shows its five pages.
-  await host.control("/__velmora/test/dialog-answer", objStreams);
+  await suite.host.control("/__velmora/test/dialog-answer", objStreams);
   await page.keyboard.press("Control+o");
   await page.waitForSelector('[data-testid="pdf-editor"]');
   await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 5");
@@ -169,13 +155,13 @@ testNeeding(missing)("fixtures read, navigate, search and scan; annotations save
   await page.click('[data-testid="pdf-thumb-page-1"]');
   await page.keyboard.press("h");
   await page.click('[data-testid="pdf-stamp-confidential"]');
-  const png = join(dataHome, "stamp.png");
+  const png = join(suite.home, "stamp.png");
   writeFileSync(png, noisyPng());
   await page.setInputFiles('[data-testid="pdf-add-image-input"]', png);
   await page.waitForSelector('[data-ann-class="imageStamp"] img');
   const before = await boxPercent(page, '[data-ann-class="highlight"]');
-  const saved = join(dataHome, "review-annotated.pdf");
-  await host.control("/__velmora/test/dialog-answer", saved);
+  const saved = join(suite.home, "review-annotated.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
   await page.click('[data-testid="pdf-save-btn"]');
   await expect.poll(() => existsSync(saved), { timeout: 15_000 }).toBe(true);
   await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining([expect.stringContaining("review-annotated.pdf")]));
@@ -212,16 +198,16 @@ function redCanvasPixelsUnder(page: Page, selector: string): Promise<number> {
 // Other readers draw the annotation objects a save writes (checked with poppler elsewhere); this
 // view draws them from its annotation list, so PDF.js must not paint them into the canvas again.
 testNeeding(missing)("annotations saved into the file are drawn once when it is reopened", { timeout: 120_000 }, async () => {
-  const source = join(dataHome, "once.pdf");
+  const source = join(suite.home, "once.pdf");
   writeFileSync(source, reviewFixturePdf());
   const stamp = '[data-testid="pdf-rubber-stamp"]';
-  const first = await openApp(browser, host.url);
+  const first = await openApp(suite.browser, suite.host.url);
   await openFile(first.page, source, "once");
   await first.page.click('[data-testid="pdf-stamp-confidential"]');
   await first.page.waitForSelector(stamp);
   const before = await redCanvasPixelsUnder(first.page, stamp);
-  const saved = join(dataHome, "once-saved.pdf");
-  await host.control("/__velmora/test/dialog-answer", saved);
+  const saved = join(suite.home, "once-saved.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
   await first.page.click('[data-testid="pdf-save-btn"]');
   await expect.poll(() => existsSync(saved), { timeout: 15_000 }).toBe(true);
   await expect.poll(() => first.page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty'), { timeout: 15_000 }).toBeNull();
@@ -229,7 +215,7 @@ testNeeding(missing)("annotations saved into the file are drawn once when it is 
   await first.page.close();
 
   // A fresh window: the tab of the first one holds the bytes it had before the save.
-  const second = await openApp(browser, host.url);
+  const second = await openApp(suite.browser, suite.host.url);
   await openFile(second.page, saved, "once-saved");
   await second.page.waitForSelector(stamp);
   expect(await second.page.$$eval(stamp, (s) => s.map((e) => e.textContent))).toEqual(["GİZLİ"]);
@@ -241,20 +227,20 @@ testNeeding(missing)("annotations saved into the file are drawn once when it is 
 });
 
 testNeeding(missing)("a .pdf of other bytes or a damaged PDF is refused with the back end's reason", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   const tabs = () => page.locator('.vm-tab[role="tab"]').count();
   const before = await tabs();
-  const fake = join(dataHome, "not-a.pdf");
+  const fake = join(suite.home, "not-a.pdf");
   writeFileSync(fake, "plain text, no PDF\n");
-  await host.control("/__velmora/test/open-urls", [`file://${fake}`]);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${fake}`]);
   await expect
     .poll(() => toastTexts(page), { timeout: 15_000 })
     .toEqual(expect.arrayContaining(["not-a.pdf geçerli bir PDF dosyası değil.\nPDF error: Invalid PDF document: File does not begin with %PDF- header"]));
 
   // The header is there, the body is not a PDF that any repair could read.
-  const damaged = join(dataHome, "damaged.pdf");
+  const damaged = join(suite.home, "damaged.pdf");
   writeFileSync(damaged, `%PDF-1.7\n${"broken ".repeat(400)}\n%%EOF\n`);
-  await host.control("/__velmora/test/open-urls", [`file://${damaged}`]);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${damaged}`]);
   await expect
     .poll(() => toastTexts(page), { timeout: 15_000 })
     .toEqual(expect.arrayContaining([expect.stringMatching(/^damaged\.pdf hasarlı, okunamadı\.\nPDF error: Invalid PDF document: the file cannot be read as PDF \(.+\)$/)]));

@@ -2,37 +2,23 @@
 // page, a merged file, extract into a new tab) into files qpdf accepts, annotations follow their
 // pages, and saving burns redaction boxes so the covered text leaves the file.
 import { execFileSync, spawnSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { copyFileSync, existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, toastTexts, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { openApp, TESTHOST, toastTexts } from "./harness";
+import { testHostForFile } from "./hosted";
 import { plainPdf, reviewFixturePdf, sizedPdf } from "./pdf_fixture";
 import { canvasPainted, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST], ["qpdf", "pdftotext", "pdfinfo"]);
 const available = missing.length === 0;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-pdftools-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("pdftools", available);
 
 async function openFile(page: Page, file: string, title: string) {
-  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
   await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain(title);
   await page.waitForSelector('[data-testid="pdf-editor"]');
   await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
@@ -46,7 +32,7 @@ const nth = (page: Page, testId: string, i: number) => page.locator(`[data-testi
 /** Save PDF (which always asks where) into `file`. */
 async function savePdfAs(page: Page, file: string) {
   const before = existsSync(file) ? statSync(file).mtimeMs : 0;
-  await host.control("/__velmora/test/dialog-answer", file);
+  await suite.host.control("/__velmora/test/dialog-answer", file);
   await page.click('[data-testid="pdf-save-btn"]');
   await expect.poll(() => (existsSync(file) ? statSync(file).mtimeMs : 0), { timeout: 30_000 }).toBeGreaterThan(before);
   await expect.poll(() => page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty')).toBeNull();
@@ -59,18 +45,18 @@ async function typePage(page: Page, n: number) {
 }
 
 testNeeding(missing)("page texts: PDF → Writer tab, TXT download, comparison with pasted text and a refused file", { timeout: 120_000 }, async () => {
-  const file = join(dataHome, "texts.pdf");
+  const file = join(suite.home, "texts.pdf");
   writeFileSync(file, reviewFixturePdf());
-  const notPdf = join(dataHome, "fake2.pdf");
+  const notPdf = join(suite.home, "fake2.pdf");
   writeFileSync(notPdf, "plain words");
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFile(page, file, "texts");
 
   const download = page.waitForEvent("download");
   await page.click('[data-testid="pdf-export-txt-btn"]');
   const txt = await download;
   expect(txt.suggestedFilename()).toBe("texts.txt");
-  const saved = join(dataHome, "texts.txt");
+  const saved = join(suite.home, "texts.txt");
   await txt.saveAs(saved);
   const lines = readFileSync(saved, "utf8").split("\n");
   expect(lines[0]).toBe("--- Sayfalar 1 / 5 ---");
@@ -97,9 +83,9 @@ testNeeding(missing)("page texts: PDF → Writer tab, TXT download, comparison w
 });
 
 testNeeding(missing)("reading aids: night and sepia exclude each other, grid, a full-width measurement, the loupe, document info", { timeout: 120_000 }, async () => {
-  const file = join(dataHome, "aids.pdf");
+  const file = join(suite.home, "aids.pdf");
   writeFileSync(file, reviewFixturePdf());
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFile(page, file, "aids");
   const viewport = '[data-testid="pdf-viewport"]';
   await page.click('[data-testid="pdf-night-mode-btn"]');
@@ -146,11 +132,11 @@ testNeeding(missing)("reading aids: night and sepia exclude each other, grid, a 
 });
 
 testNeeding(missing)("saving burns redaction boxes: the covered text leaves the file, the rest is copied", { timeout: 180_000 }, async () => {
-  const source = join(dataHome, "source.pdf");
+  const source = join(suite.home, "source.pdf");
   writeFileSync(source, reviewFixturePdf());
-  const file = join(dataHome, "redact.pdf");
+  const file = join(suite.home, "redact.pdf");
   copyFileSync(source, file);
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFile(page, file, "redact");
 
   await page.click('[data-testid="pdf-autoredact-btn"]');
@@ -171,7 +157,7 @@ testNeeding(missing)("saving burns redaction boxes: the covered text leaves the 
   // The text export leaves out what the box covers, before anything is burnt.
   const download = page.waitForEvent("download");
   await page.click('[data-testid="pdf-export-txt-btn"]');
-  const txt = join(dataHome, "redact.txt");
+  const txt = join(suite.home, "redact.txt");
   await (await download).saveAs(txt);
   const exported = readFileSync(txt, "utf8");
   expect(exported).toContain("Contact:");
@@ -231,13 +217,13 @@ async function savedRebuild(page: Page, title: string, notice: string, file: str
 }
 
 testNeeding(missing)("flatten, crop and the page PNG: picture pages of the stated sizes, marks burnt in and turned with the view", { timeout: 240_000 }, async () => {
-  const mixed = join(dataHome, "mixed.pdf");
+  const mixed = join(suite.home, "mixed.pdf");
   writeFileSync(mixed, sizedPdf([[595, 842], [842, 595]]));
-  const a4 = join(dataHome, "a4.pdf");
+  const a4 = join(suite.home, "a4.pdf");
   writeFileSync(a4, sizedPdf([[595.28, 841.89]]));
-  const three = join(dataHome, "three.pdf");
+  const three = join(suite.home, "three.pdf");
   writeFileSync(three, plainPdf(3));
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
 
   // A redaction box on page 1 (its middle at 184 x 256 points), the page as PNG, then flattened.
   await openFile(page, mixed, "mixed");
@@ -247,7 +233,7 @@ testNeeding(missing)("flatten, crop and the page PNG: picture pages of the state
   await page.click('[data-testid="pdf-export-png-btn"]');
   const png = await download;
   expect(png.suggestedFilename()).toBe("mixed-p1.png");
-  const pngFile = join(dataHome, "mixed-p1.png");
+  const pngFile = join(suite.home, "mixed-p1.png");
   await png.saveAs(pngFile);
   const dataUrl = `data:image/png;base64,${readFileSync(pngFile).toString("base64")}`;
   const shown = await page.evaluate(async (url) => {
@@ -266,7 +252,7 @@ testNeeding(missing)("flatten, crop and the page PNG: picture pages of the state
   expect(shown.blank.every((c) => c > 220)).toBe(true);
 
   await page.click('[data-testid="pdf-flatten-pdf-btn"]');
-  const flat = join(dataHome, "flat.pdf");
+  const flat = join(suite.home, "flat.pdf");
   await savedRebuild(page, "mixed (Düzleştirilmiş).pdf", "Kalıcı olarak düzleştirilmiş PDF oluşturuldu (2 sayfa)", flat);
   expect(pageSizes(flat)).toEqual(["595x842", "595x842"]);
   expect(pixelAt(flat, 1, 184, 256).every((c) => c < 40)).toBe(true);
@@ -278,7 +264,7 @@ testNeeding(missing)("flatten, crop and the page PNG: picture pages of the state
   await page.click('[data-testid="pdf-redact-btn"]');
   await page.click('[data-testid="pdf-rotate-btn"]');
   await page.click('[data-testid="pdf-flatten-pdf-btn"]');
-  const turned = join(dataHome, "turned.pdf");
+  const turned = join(suite.home, "turned.pdf");
   await savedRebuild(page, "three (Düzleştirilmiş).pdf", "Kalıcı olarak düzleştirilmiş PDF oluşturuldu (3 sayfa)", turned);
   expect(pageSizes(turned)).toEqual(["842x595", "842x595", "842x595"]);
   expect(pixelAt(turned, 1, 586, 184).every((c) => c < 40)).toBe(true);
@@ -291,7 +277,7 @@ testNeeding(missing)("flatten, crop and the page PNG: picture pages of the state
   await page.click('[data-testid="pdf-crop-btn"]');
   await page.fill('[data-testid="pdf-crop-range"]', "2");
   await page.click('[data-testid="pdf-crop-apply-btn"]');
-  const ranged = join(dataHome, "ranged.pdf");
+  const ranged = join(suite.home, "ranged.pdf");
   await savedRebuild(page, "three (Kırpılmış).pdf", "Kırpılmış PDF oluşturuldu (3 sayfa)", ranged);
   expect(pageSizes(ranged)).toEqual(["595x842", "595x842", "595x842"]);
 
@@ -305,7 +291,7 @@ testNeeding(missing)("flatten, crop and the page PNG: picture pages of the state
   await page.click('[data-testid="pdf-crop-preset-10"]');
   expect(await page.textContent('[data-testid="pdf-crop-preview"]')).toBe("80% × 80%");
   await page.click('[data-testid="pdf-crop-apply-btn"]');
-  const cropped = join(dataHome, "cropped.pdf");
+  const cropped = join(suite.home, "cropped.pdf");
   await savedRebuild(page, "a4 (Kırpılmış).pdf", "Kırpılmış PDF oluşturuldu (1 sayfa)", cropped);
   expect(pageSizes(cropped)).toEqual(["476x673"]);
   expect(errors).toEqual([]);
@@ -313,13 +299,13 @@ testNeeding(missing)("flatten, crop and the page PNG: picture pages of the state
 });
 
 testNeeding(missing)("organize: reorder, rotate, delete, blank, merge, apply, save, reopen; extract into a tab", { timeout: 180_000 }, async () => {
-  const file = join(dataHome, "org.pdf");
+  const file = join(suite.home, "org.pdf");
   writeFileSync(file, reviewFixturePdf());
-  const merged = join(dataHome, "ek.pdf");
+  const merged = join(suite.home, "ek.pdf");
   writeFileSync(merged, plainPdf(2));
-  const notPdf = join(dataHome, "fake.pdf");
+  const notPdf = join(suite.home, "fake.pdf");
   writeFileSync(notPdf, "hello, not a PDF");
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFile(page, file, "org");
 
   // A highlight on page 3, which will move to position 2.
@@ -370,7 +356,7 @@ testNeeding(missing)("organize: reorder, rotate, delete, blank, merge, apply, sa
   await page.click('[data-testid="pdf-organizer-extract-btn"]');
   await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 20_000 }).toContain("org (2p).pdf");
   await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 2");
-  const extracted = join(dataHome, "extracted.pdf");
+  const extracted = join(suite.home, "extracted.pdf");
   await savePdfAs(page, extracted);
   expect(qpdfOk(extracted)).toBe(0);
   expect(pageText(extracted, 1)).toContain("Rotated page three");
@@ -382,14 +368,14 @@ testNeeding(missing)("organize: reorder, rotate, delete, blank, merge, apply, sa
 });
 
 testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong password refused), saved, reopened verified, tampered after a changed byte", { timeout: 180_000 }, async () => {
-  const file = join(dataHome, "seal.pdf");
+  const file = join(suite.home, "seal.pdf");
   writeFileSync(file, reviewFixturePdf());
-  const key = join(dataHome, "key.pem");
-  const cert = join(dataHome, "cert.pem");
-  const p12 = join(dataHome, "seal.p12");
+  const key = join(suite.home, "key.pem");
+  const cert = join(suite.home, "cert.pem");
+  const p12 = join(suite.home, "seal.p12");
   execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=Deniz Aksoy"], { stdio: "ignore" });
   execFileSync("openssl", ["pkcs12", "-export", "-inkey", key, "-in", cert, "-out", p12, "-passout", "pass:gizli"], { stdio: "ignore" });
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFile(page, file, "seal");
   expect(await page.textContent('[data-testid="pdf-no-signatures"]')).toBe("Bu PDF'te henüz mühür ya da imza yok.");
   // A redaction box on the last page: the seal must cover the file with it burnt in.
@@ -426,7 +412,7 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
     expect.stringMatching(/^Dijital olarak imzalandı · .*Deniz Aksoy/),
   ]);
 
-  const saved = join(dataHome, "sealed.pdf");
+  const saved = join(suite.home, "sealed.pdf");
   await savePdfAs(page, saved);
   expect(qpdfOk(saved)).toBe(0);
   expect(pageText(saved, 5)).not.toContain("Last page");
@@ -438,7 +424,7 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   const bytes = readFileSync(saved);
   const at = bytes.indexOf("alpha");
   bytes[at] = "A".charCodeAt(0);
-  const tampered = join(dataHome, "tampered.pdf");
+  const tampered = join(suite.home, "tampered.pdf");
   writeFileSync(tampered, bytes);
   await openFile(page, tampered, "tampered");
   await expect.poll(() => page.textContent('[data-testid="pdf-seal-status-badge"]'), { timeout: 15_000 }).toBe("Bozulmuş / Geçersiz (2)");
@@ -446,8 +432,8 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Dijital İmzalar: 2"]));
 
   // The audit certificate of the tampered file, saved as PDF; then the review summary tab.
-  const certificate = join(dataHome, "certificate.pdf");
-  await host.control("/__velmora/test/dialog-answer", certificate);
+  const certificate = join(suite.home, "certificate.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", certificate);
   await page.click('[data-testid="pdf-export-cert-btn"]');
   await expect.poll(() => existsSync(certificate), { timeout: 20_000 }).toBe(true);
   expect(qpdfOk(certificate)).toBe(0);

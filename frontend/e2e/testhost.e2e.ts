@@ -1,47 +1,22 @@
 // The shell over the real back end, through the loopback test host: start-up, pending and later
 // opens, settings kept on disk, the window's close request and dropped files.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
-import {
-  launchBrowser,
-  openApp,
-  recordToasts,
-  shownToasts,
-  startTestHost,
-  TESTHOST,
-  toastTexts,
-  watchErrors,
-  type TestHost,
-} from "./harness";
+import { expect, test } from "vitest";
+import { openApp, recordToasts, shownToasts, TESTHOST, toastTexts, watchErrors } from "./harness";
+import { testHostForFile } from "./hosted";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-"));
-  host = await startTestHost(dataHome, ["/nowhere/pending.docx"]);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("shell", available, { files: ["/nowhere/pending.docx"] });
 
 testNeeding(missing)("starts on the real back end, reports failed opens and keeps listening", async () => {
-  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  const page = await suite.browser.newPage({ viewport: { width: 1380, height: 880 } });
   const errors = watchErrors(page);
   await recordToasts(page);
-  await page.goto(host.url);
+  await page.goto(suite.host.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   expect(await page.evaluate(() => "__VELMORA_SHELL__" in window)).toBe(true);
   // The pending path could not be opened: the back end's message shows, start-up went on.
@@ -52,7 +27,7 @@ testNeeding(missing)("starts on the real back end, reports failed opens and keep
   await page.keyboard.press("Escape");
 
   // A later open-files event is still heard.
-  await host.control("/__velmora/test/open-urls", ["file:///nowhere/later.xlsx"]);
+  await suite.host.control("/__velmora/test/open-urls", ["file:///nowhere/later.xlsx"]);
   await expect.poll(failures).toBe(2);
   expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(0);
   expect(errors).toEqual([]);
@@ -60,14 +35,14 @@ testNeeding(missing)("starts on the real back end, reports failed opens and keep
 });
 
 testNeeding(missing)("files that will not open each say why, with the back end's message beneath, and open no tab", async () => {
-  const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
+  const page = await suite.browser.newPage({ viewport: { width: 1380, height: 880 } });
   const errors = watchErrors(page);
-  await page.goto(host.url);
+  await page.goto(suite.host.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==", "base64");
-  writeFileSync(join(dataHome, "photo.docx"), png);
-  writeFileSync(join(dataHome, "empty.xlsx"), "");
-  mkdirSync(join(dataHome, "folder.odt"), { recursive: true });
+  writeFileSync(join(suite.home, "photo.docx"), png);
+  writeFileSync(join(suite.home, "empty.xlsx"), "");
+  mkdirSync(join(suite.home, "folder.odt"), { recursive: true });
   const cases: [string, string][] = [
     ["photo.docx", "photo.docx geçerli bir DOCX dosyası değil.\nOOXML error: ZIP/XML error: ZIP archive error: no end-of-central-directory record"],
     ["empty.xlsx", "empty.xlsx geçerli bir XLSX dosyası değil.\nOOXML error: ZIP/XML error: ZIP archive error: no end-of-central-directory record"],
@@ -75,7 +50,7 @@ testNeeding(missing)("files that will not open each say why, with the back end's
     ["gone.pptx", "gone.pptx bulunamadı; taşınmış ya da silinmiş olabilir.\nI/O error: No such file or directory"],
   ];
   for (const [name, notice] of cases) {
-    await host.control("/__velmora/test/open-urls", [`file://${join(dataHome, name)}`]);
+    await suite.host.control("/__velmora/test/open-urls", [`file://${join(suite.home, name)}`]);
     await expect.poll(() => toastTexts(page), { timeout: 15_000 }).toContain(notice);
   }
   expect(await page.$$('.vm-tab[role="tab"]')).toHaveLength(0);
@@ -84,7 +59,7 @@ testNeeding(missing)("files that will not open each say why, with the back end's
 });
 
 testNeeding(missing)("key labels read as Linux users read them", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   expect((await page.textContent('[data-testid="open-palette-btn"]'))?.trim()).toBe("Ctrl+K");
   expect(await page.getAttribute('[data-testid="open-palette-btn"]', "title")).toContain("(Ctrl+K)");
   await page.click('[data-testid="home-new-calc"]');
@@ -97,7 +72,7 @@ testNeeding(missing)("key labels read as Linux users read them", async () => {
 });
 
 testNeeding(missing)("settings are written to disk and read again on the next start", async () => {
-  const { page } = await openApp(browser, host.url);
+  const { page } = await openApp(suite.browser, suite.host.url);
   await page.keyboard.press("Control+,");
   await page.click('[data-testid="settings-tab-general"]');
   await page.selectOption('[data-testid="settings-theme-select"]', "warm-paper");
@@ -107,27 +82,27 @@ testNeeding(missing)("settings are written to disk and read again on the next st
   await page.reload();
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   expect(await page.evaluate(() => document.documentElement.getAttribute("data-theme"))).toBe("warm-paper");
-  const file = join(dataHome, "Dranvik", "Velmora", "settings.json");
+  const file = join(suite.home, "Dranvik", "Velmora", "settings.json");
   expect(JSON.parse(readFileSync(file, "utf8"))).toMatchObject({ theme: "warm-paper", ornivelUrl: "http://127.0.0.1:11440" });
   await page.close();
 });
 
 testNeeding(missing)("the window's close request is vetoed while a tab is unsaved; drops show the overlay", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await page.click('[data-testid="home-new-calc"]');
-  await host.control("/__velmora/test/emit", { event: "vm://drag-drop", payload: { type: "enter", paths: ["/x.csv"], position: { x: 10, y: 10 } } });
+  await suite.host.control("/__velmora/test/emit", { event: "vm://drag-drop", payload: { type: "enter", paths: ["/x.csv"], position: { x: 10, y: 10 } } });
   await page.waitForSelector('[data-testid="drop-overlay"]');
-  await host.control("/__velmora/test/emit", { event: "vm://drag-drop", payload: { type: "leave" } });
+  await suite.host.control("/__velmora/test/emit", { event: "vm://drag-drop", payload: { type: "leave" } });
   await expect.poll(() => page.$('[data-testid="drop-overlay"]')).toBeNull();
 
   await page.click('[data-testid="doc-tab-calc"]', { button: "right" });
   await page.click('[data-testid="tab-ctx-duplicate"]');
-  await host.control("/__velmora/test/emit", { event: "vm://window/close-requested", payload: null });
+  await suite.host.control("/__velmora/test/emit", { event: "vm://window/close-requested", payload: null });
   await page.waitForSelector('[data-testid="unsaved-changes-modal"]');
-  await expect.poll(() => host.control("/__velmora/test/shell-calls")).toEqual(expect.arrayContaining(["window.close_vetoed"]));
+  await expect.poll(() => suite.host.control("/__velmora/test/shell-calls")).toEqual(expect.arrayContaining(["window.close_vetoed"]));
   await page.click('[data-testid="unsaved-discard-btn"]');
-  await host.control("/__velmora/test/emit", { event: "vm://window/close-requested", payload: null });
-  await expect.poll(() => host.control("/__velmora/test/shell-calls")).toEqual(expect.arrayContaining(["window.destroy"]));
+  await suite.host.control("/__velmora/test/emit", { event: "vm://window/close-requested", payload: null });
+  await expect.poll(() => suite.host.control("/__velmora/test/shell-calls")).toEqual(expect.arrayContaining(["window.destroy"]));
   expect(errors).toEqual([]);
   await page.close();
 });

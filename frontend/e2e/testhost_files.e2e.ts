@@ -1,44 +1,29 @@
 // Opening and saving a real file through the real back end: the file on disk changes, and the
 // log and the recent files show both steps.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import { openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-files-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("files", available);
 
 testNeeding(missing)("a CSV file opens from disk, saves back, and shows in the log and recent files", async () => {
-  const file = join(dataHome, "tablo.csv");
+  const file = join(suite.home, "tablo.csv");
   writeFileSync(file, "Ad;Tutar\r\nKira;1200\r\nFatura;340\r\n");
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
 
-  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
   await page.waitForSelector('.vm-tab[role="tab"]');
   expect(await page.textContent('.vm-tab[role="tab"]')).toContain("tablo");
 
   const before = readFileSync(file, "utf8");
   await page.keyboard.press("Control+s");
-  const appData = join(dataHome, "Dranvik", "Velmora");
+  const appData = join(suite.home, "Dranvik", "Velmora");
   const log = () => {
     try {
       return readFileSync(join(appData, "logs", "velmora.log"), "utf8");

@@ -2,36 +2,26 @@
 // apart where its layout puts them, on its own white background; its handout PDF is named after the
 // file; saved unedited, its slides go back as the file had them. Needs soffice and unzip.
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { copyFileSync, existsSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { ARTIFACTS, launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { ARTIFACTS, openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { boxPt, stageIds } from "./slides_helpers";
 
 const FIXTURE = resolve(import.meta.dirname, "..", "..", "libs", "velmora-ooxml", "interop", "lo_layout_deck.fodp");
 const available = existsSync(TESTHOST) && existsSync("/usr/bin/soffice") && existsSync("/usr/bin/unzip");
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 let deck: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-foreign-"));
-  copyFileSync(FIXTURE, join(dataHome, "Quarterly.fodp"));
-  execFileSync("soffice", [`-env:UserInstallation=file://${join(dataHome, "profile")}`, "--headless", "--convert-to", "pptx", "--outdir", dataHome, join(dataHome, "Quarterly.fodp")], { stdio: "ignore" });
-  deck = join(dataHome, "Quarterly.pptx");
-  copyFileSync(deck, join(dataHome, "Kept.pptx"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+const suite = testHostForFile("foreign", available, {
+  prepare: (home) => {
+    copyFileSync(FIXTURE, join(home, "Quarterly.fodp"));
+    execFileSync("soffice", [`-env:UserInstallation=file://${join(home, "profile")}`, "--headless", "--convert-to", "pptx", "--outdir", home, join(home, "Quarterly.fodp")], { stdio: "ignore" });
+    deck = join(home, "Quarterly.pptx");
+    copyFileSync(deck, join(home, "Kept.pptx"));
+  },
+  timeout: 120_000,
 });
 
 /** RGB at fractions of the slide canvas's screenshot, read back through a canvas in the page. */
@@ -55,8 +45,8 @@ async function canvasPixels(page: Page, points: Array<[number, number]>): Promis
 
 test.skipIf(!available)("a LibreOffice deck opens with its title and subtitle apart on its white background", async () => {
   expect(existsSync(deck)).toBe(true);
-  const { page, errors } = await openApp(browser, host.url);
-  await host.control("/__velmora/test/open-urls", [`file://${deck}`]);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${deck}`]);
   await page.waitForSelector('[data-testid="slides-active-canvas"]', { timeout: 15_000 });
   await expect.poll(() => stageIds(page)).toHaveLength(2);
   const [title, subtitle] = await Promise.all((await stageIds(page)).map((id) => boxPt(page, id)));
@@ -82,20 +72,20 @@ test.skipIf(!available)("a LibreOffice deck opens with its title and subtitle ap
 });
 
 test.skipIf(!available)("saved unedited, each slide of a LibreOffice deck goes back as the file had it", async () => {
-  const file = join(dataHome, "Kept.pptx");
+  const file = join(suite.home, "Kept.pptx");
   const part = (name: string) => execFileSync("unzip", ["-p", file, name]).toString("utf8");
   const slides = [1, 2, 3, 4].map((n) => `ppt/slides/slide${n}.xml`);
   const before = slides.map(part);
   // Slide 2 holds a connector with an arrowhead and a group, which the deck cannot hold itself.
   expect(before[1]).toContain("tailEnd");
   expect(before[1]).toContain("<p:grpSp>");
-  const { page, errors } = await openApp(browser, host.url);
-  await host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
   await page.waitForSelector('[data-testid="slides-active-canvas"]', { timeout: 15_000 });
   await expect.poll(() => stageIds(page)).toHaveLength(2);
   const saved = () => {
     try {
-      return readFileSync(join(dataHome, "Dranvik", "Velmora", "logs", "velmora.log"), "utf8");
+      return readFileSync(join(suite.home, "Dranvik", "Velmora", "logs", "velmora.log"), "utf8");
     } catch {
       return "";
     }

@@ -1,37 +1,22 @@
 // Handouts over the real back end: the speaker handout tab saves as Markdown, and the handout PDF
 // tab holds a PDF that qpdf accepts, two visible slides a page.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import { openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { openPitchDeck } from "./slides_helpers";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
 const TITLES = ["Shown One", "Hidden Two", "Shown Three", "Hidden Four", "Shown Five"];
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-handout-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("handout", available);
 
 testNeeding(missing)("the handout saves as Markdown and the handout PDF is a valid PDF of the visible slides", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openPitchDeck(page);
   // Five slides, the second and fourth hidden: three visible slides fill two pages (the whole deck
   // would need three).
@@ -50,8 +35,8 @@ testNeeding(missing)("the handout saves as Markdown and the handout PDF is a val
 
   await page.click('[data-testid="slides-handout-pdf-btn"]');
   await page.waitForSelector('[data-kind="pdf"]');
-  const pdf = join(dataHome, "handout.pdf");
-  await host.control("/__velmora/test/dialog-answer", pdf);
+  const pdf = join(suite.home, "handout.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", pdf);
   await page.keyboard.press("Control+Shift+s");
   await expect.poll(() => existsSync(pdf), { timeout: 15_000 }).toBe(true);
   execFileSync("qpdf", ["--check", pdf]);
@@ -64,8 +49,8 @@ testNeeding(missing)("the handout saves as Markdown and the handout PDF is a val
   await page.click('[data-testid="ribbon-tab-slideshow"]');
   await page.click('[data-testid="slides-handout-btn"]');
   await page.waitForSelector('[data-kind="writer"]');
-  const md = join(dataHome, "handout.md");
-  await host.control("/__velmora/test/dialog-answer", md);
+  const md = join(suite.home, "handout.md");
+  await suite.host.control("/__velmora/test/dialog-answer", md);
   await page.keyboard.press("Control+Shift+s");
   await expect.poll(() => existsSync(md), { timeout: 15_000 }).toBe(true);
   const markdown = readFileSync(md, "utf8");

@@ -1,35 +1,20 @@
 // The slide editor over the real back end: an edited deck saves as Markdown, and after a reload the
 // recovery snapshot brings the edit back; a slide title typed in the inspector survives a pptx save.
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { copyFileSync, existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import { openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
 import { newest, openPitchDeck, stageIds } from "./slides_helpers";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
-let host: TestHost;
-let browser: Browser;
-let dataHome: string;
 
-beforeAll(async () => {
-  if (!available) return;
-  dataHome = mkdtempSync(join(tmpdir(), "velmora-e2e-slides-"));
-  host = await startTestHost(dataHome);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.close();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
-});
+const suite = testHostForFile("slides", available);
 
 testNeeding(missing)("an edited deck saves as Markdown listing its slides; a reload offers its recovery snapshot", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openPitchDeck(page);
   await page.click('[data-testid="slides-new-slide-btn"]');
   await page.click('[data-testid="slides-add-text-btn"]');
@@ -39,8 +24,8 @@ testNeeding(missing)("an edited deck saves as Markdown listing its slides; a rel
   await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });
   await page.fill('[data-testid="slides-inspector-title-input"]', "Kapanış Özeti");
 
-  const file = join(dataHome, "sunum.md");
-  await host.control("/__velmora/test/dialog-answer", file);
+  const file = join(suite.home, "sunum.md");
+  await suite.host.control("/__velmora/test/dialog-answer", file);
   await page.keyboard.press("Control+Shift+s");
   await expect.poll(() => existsSync(file), { timeout: 15_000 }).toBe(true);
   const markdown = readFileSync(file, "utf8");
@@ -51,7 +36,7 @@ testNeeding(missing)("an edited deck saves as Markdown listing its slides; a rel
   await page.click('[data-testid="slides-add-text-btn"]');
   const second = await newest(page, "txt-");
   // The snapshot is written a while after the last edit: wait until it holds the new element.
-  const snapshots = join(dataHome, "Dranvik", "Velmora", "recovery");
+  const snapshots = join(suite.home, "Dranvik", "Velmora", "recovery");
   const saved = () => (existsSync(snapshots) ? readdirSync(snapshots).some((f) => f.endsWith(".json") && readFileSync(join(snapshots, f), "utf8").includes(second)) : false);
   await expect.poll(saved, { timeout: 20_000 }).toBe(true);
   await page.reload();
@@ -67,20 +52,20 @@ testNeeding(missing)("an edited deck saves as Markdown listing its slides; a rel
 });
 
 testNeeding(missing)("a slide title typed in the inspector is there again after saving as pptx and reopening", async () => {
-  const { page, errors } = await openApp(browser, host.url);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openPitchDeck(page);
   await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });
   await page.fill('[data-testid="slides-inspector-title-input"]', "Yatırımcı Özeti");
 
-  const file = join(dataHome, "baslik.pptx");
-  await host.control("/__velmora/test/dialog-answer", file);
+  const file = join(suite.home, "baslik.pptx");
+  await suite.host.control("/__velmora/test/dialog-answer", file);
   await page.keyboard.press("Control+Shift+s");
   await expect.poll(() => existsSync(file), { timeout: 15_000 }).toBe(true);
 
   // A copy, so that the open reads the file rather than showing the tab that saved it.
-  const copy = join(dataHome, "yeniden.pptx");
+  const copy = join(suite.home, "yeniden.pptx");
   copyFileSync(file, copy);
-  await host.control("/__velmora/test/open-urls", [`file://${copy}`]);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${copy}`]);
   await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain("yeniden");
   await page.waitForSelector('[data-testid="slides-active-canvas"]');
   await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });

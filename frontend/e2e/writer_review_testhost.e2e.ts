@@ -1,39 +1,17 @@
 // The text editor's review tools over the real C++ back end: a CSV opened from disk feeds a mail
 // merge, and comments and tracked changes come back from a recovery snapshot.
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { TESTHOST } from "./harness";
+import { testHostPerTest } from "./hosted";
 import { selectionReached } from "./writer_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
-let browser: Browser;
-
-beforeAll(async () => {
-  if (available) browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-async function withHost(run: (host: TestHost, home: string, page: Page) => Promise<void>): Promise<void> {
-  const home = mkdtempSync(join(tmpdir(), "velmora-e2e-review-"));
-  const host = await startTestHost(home);
-  try {
-    const { page, errors } = await openApp(browser, host.url);
-    await run(host, home, page);
-    expect(errors).toEqual([]);
-    await page.close();
-  } finally {
-    await host.close();
-    rmSync(home, { recursive: true, force: true });
-  }
-}
+const withHost = testHostPerTest("review", available);
 
 const activeTitle = (page: Page) => page.textContent(".vm-tab.active .vm-tab-title");
 

@@ -1,26 +1,17 @@
 // The text editor over the real C++ back end: nothing a stored document holds is lost by editing it.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import { TESTHOST } from "./harness";
+import { testHostPerTest } from "./hosted";
 import { missingPieces, testNeeding } from "./requires";
 
 const CLI =
   process.env.VELMORA_CLI ?? resolve(import.meta.dirname, "..", "..", "build", "tools", "velmora-cli", "velmora-cli");
 const missing = missingPieces([TESTHOST, CLI]);
 const available = missing.length === 0;
-let browser: Browser;
-
-beforeAll(async () => {
-  if (available) browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+const withHost = testHostPerTest("writer", available);
 
 /** One command through the command-line harness, with the given application-data home. */
 function invoke(home: string, name: string, args: unknown): any {
@@ -29,20 +20,6 @@ function invoke(home: string, name: string, args: unknown): any {
     encoding: "utf8",
   });
   return JSON.parse(out);
-}
-
-async function withHost(run: (host: TestHost, home: string, page: Page) => Promise<void>): Promise<void> {
-  const home = mkdtempSync(join(tmpdir(), "velmora-e2e-writer-"));
-  const host = await startTestHost(home);
-  try {
-    const { page, errors } = await openApp(browser, host.url);
-    await run(host, home, page);
-    expect(errors).toEqual([]);
-    await page.close();
-  } finally {
-    await host.close();
-    rmSync(home, { recursive: true, force: true });
-  }
 }
 
 const MARKDOWN =
@@ -116,35 +93,28 @@ const RICH = {
 };
 
 testNeeding(missing)("a rich recovered document given one keystroke keeps everything else it held", async () => {
-  const home = mkdtempSync(join(tmpdir(), "velmora-e2e-writer-rec-"));
-  try {
+  // The snapshot is on disk before the host starts, as one left by an earlier run.
+  let stored: any;
+  const leaveSnapshot = (home: string) => {
     invoke(home, "save_recovery_cmd", { id: "fixture", title: "Zengin", originalPath: null, format: "docx", document: { kind: "writer", payload: RICH } });
-    const stored = invoke(home, "load_recovery_cmd", { id: "fixture" }).document.payload;
-    const host = await startTestHost(home);
-    try {
-      const { page, errors } = await openApp(browser, host.url);
-      await page.click('[data-testid="home-recovery-restore"]');
-      await page.waitForSelector(".ProseMirror h1");
-      await page.click(".ProseMirror > p:first-of-type");
-      await page.keyboard.press("End");
-      await page.keyboard.type("Z");
-      // The snapshot is written a few seconds after the edit, under the new tab's id.
-      const snapshot = () => {
-        const entries = invoke(home, "list_recovery_cmd", {}) as { id: string }[];
-        const mine = entries.find((e) => e.id !== "fixture");
-        return mine ? invoke(home, "load_recovery_cmd", { id: mine.id }).document.payload : null;
-      };
-      await expect.poll(() => JSON.stringify(snapshot()?.blocks[0] ?? null), { timeout: 15_000 }).toContain("Yazın: Z");
-      const after = snapshot();
-      const expected = structuredClone(stored);
-      expected.blocks[0] = para(run("Yazın: Z"));
-      expect(after).toEqual(expected);
-      expect(errors).toEqual([]);
-      await page.close();
-    } finally {
-      await host.close();
-    }
-  } finally {
-    rmSync(home, { recursive: true, force: true });
-  }
+    stored = invoke(home, "load_recovery_cmd", { id: "fixture" }).document.payload;
+  };
+  await withHost(async (_host, home, page) => {
+    await page.click('[data-testid="home-recovery-restore"]');
+    await page.waitForSelector(".ProseMirror h1");
+    await page.click(".ProseMirror > p:first-of-type");
+    await page.keyboard.press("End");
+    await page.keyboard.type("Z");
+    // The snapshot is written a few seconds after the edit, under the new tab's id.
+    const snapshot = () => {
+      const entries = invoke(home, "list_recovery_cmd", {}) as { id: string }[];
+      const mine = entries.find((e) => e.id !== "fixture");
+      return mine ? invoke(home, "load_recovery_cmd", { id: mine.id }).document.payload : null;
+    };
+    await expect.poll(() => JSON.stringify(snapshot()?.blocks[0] ?? null), { timeout: 15_000 }).toContain("Yazın: Z");
+    const after = snapshot();
+    const expected = structuredClone(stored);
+    expected.blocks[0] = para(run("Yazın: Z"));
+    expect(after).toEqual(expected);
+  }, leaveSnapshot);
 });

@@ -1,30 +1,18 @@
 // A text table sent to a new spreadsheet tab and saved as CSV over the real C++ back end.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST } from "./harness";
+import { expect, test } from "vitest";
+import { TESTHOST } from "./harness";
+import { testHostPerTest } from "./hosted";
 import { selectionReached } from "./writer_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST]);
 const available = missing.length === 0;
-let browser: Browser;
-
-beforeAll(async () => {
-  if (available) browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+const withHost = testHostPerTest("wtools", available);
 
 testNeeding(missing)("a table sent → Cifrano is saved as CSV with Control+S and holds its cells", async () => {
-  const home = mkdtempSync(join(tmpdir(), "velmora-e2e-wtools-"));
-  const host = await startTestHost(home);
-  try {
-    const { page, errors } = await openApp(browser, host.url);
+  await withHost(async (host, home, page) => {
     await page.click('[data-testid="home-new-writer"]');
     await page.waitForSelector(".ProseMirror");
     await page.click(".ProseMirror > p:last-of-type");
@@ -49,10 +37,5 @@ testNeeding(missing)("a table sent → Cifrano is saved as CSV with Control+S an
     const rows = readFileSync(file, "utf8").trim().split(/\r?\n/);
     expect(rows[0]).toBe("Ürün,Tutar");
     expect(rows[1]).toBe("Kalem,1234.5");
-    expect(errors).toEqual([]);
-    await page.close();
-  } finally {
-    await host.close();
-    rmSync(home, { recursive: true, force: true });
-  }
+  });
 });

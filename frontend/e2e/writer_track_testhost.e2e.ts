@@ -5,40 +5,25 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openApp, startTestHost, TESTHOST, type TestHost } from "./harness";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { TESTHOST, type TestHost } from "./harness";
+import { testHostPerTest, type HostedRun } from "./hosted";
 import { missingPieces, testNeeding } from "./requires";
 import { selectionReached } from "./writer_ui";
 
 const missing = missingPieces([TESTHOST], ["soffice"]);
-let browser: Browser;
+const withHost = testHostPerTest("track", missing.length === 0);
 
-beforeAll(async () => {
-  if (missing.length === 0) browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-async function withDocument(markdown: string, run: (host: TestHost, home: string, page: Page) => Promise<void>): Promise<void> {
-  const home = mkdtempSync(join(tmpdir(), "velmora-e2e-track-"));
-  const host = await startTestHost(home);
-  try {
-    const { page, errors } = await openApp(browser, host.url);
+function withDocument(markdown: string, run: HostedRun): Promise<void> {
+  return withHost(async (host, home, page) => {
     const file = join(home, "taslak.md");
     writeFileSync(file, markdown);
     await host.control("/__velmora/test/dialog-answer", file);
     await page.click('[data-testid="titlebar-open-btn"]');
     await page.waitForSelector(".ProseMirror h1");
     await run(host, home, page);
-    expect(errors).toEqual([]);
-    await page.close();
-  } finally {
-    await host.close();
-    rmSync(home, { recursive: true, force: true });
-  }
+  });
 }
 
 async function saveAs(host: TestHost, page: Page, path: string): Promise<void> {
