@@ -1,5 +1,6 @@
 #include "velmora/model/workbook/cell_value.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -65,9 +66,23 @@ std::string CellValue::as_display_string() const {
 
 std::string raw_text_of(const CellValue& value) {
   if (!value.is_number()) return value.as_display_string();
+  const double x = value.number();
   char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.number());
-  return ec == std::errc() ? std::string(buf, end) : value.as_display_string();
+  // Whole numbers, the bulk of a large sheet, in their plain digits (the shortest form would
+  // write 100000 as 1e+05).
+  if (std::fabs(x) < 1e15 && x == std::trunc(x) && !(x == 0 && std::signbit(x))) {
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x));
+    return std::string(buf, res.ptr);
+  }
+  auto res = std::to_chars(buf, buf + sizeof buf, x);
+  if (res.ec != std::errc()) return value.as_display_string();
+  // Within the range of plain digits a shorter exponent form (1e-04) would still read oddly.
+  const double mag = std::fabs(x);
+  if (mag >= 1e-5 && mag < 1e15 && std::find(buf, res.ptr, 'e') != res.ptr) {
+    res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    if (res.ec != std::errc()) return value.as_display_string();
+  }
+  return std::string(buf, res.ptr);
 }
 
 }  // namespace velmora_model::calc

@@ -70,9 +70,10 @@ class CellValue {
   Storage data_;
 };
 
-// The raw text of a cell read from a file holding this value: a number in the shortest form
-// that reads back as the same number (the display's six decimals would round it when the
-// recalculation reads the raw text again), anything else as shown.
+// The raw text of a cell read from a file holding this value: a number in the fewest digits
+// that read back as the same number (the display's six decimals would round it when the
+// recalculation reads the raw text again), plain between 1e-5 and 1e15 and with an exponent
+// beyond; anything else as shown.
 std::string raw_text_of(const CellValue& value);
 
 // A number as it may be stored: a value that is not finite becomes #NUM!, so that a
