@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <forward_list>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,20 +48,30 @@ constexpr std::uint32_t kMaxSizedRun = 64;     // widths and heights
 std::uint64_t advance(std::uint64_t cursor, std::uint64_t by) { return std::min(cursor + by, kLastIndex); }
 
 // Attribute lookups of the hot elements: one pass over the tag for all the names an element
-// needs, values borrowed from the part unless they hold a reference.
+// needs, values borrowed from the part unless they hold a reference. Run once per cell, so a
+// plain value costs no more than a glance at its bytes.
 template <std::size_t N>
 class Attrs {
  public:
   Attrs(const Tag& tag, const std::array<std::string_view, N>& names) { find_attrs(tag, names, raw_); }
   std::optional<std::string_view> get(std::size_t k) {
     if (!raw_[k]) return std::nullopt;
-    return attr_value(*raw_[k], scratch_[k]);
+    const std::string_view raw = *raw_[k];
+    for (char c : raw) {
+      if (c == '&' || c == '\r' || c == '\n' || c == '\t') return normalised(raw);
+    }
+    return raw;
   }
   bool has(std::size_t k) const { return raw_[k].has_value(); }
 
  private:
+  // Node storage: a value normalised earlier keeps its place.
+  [[gnu::noinline]] std::optional<std::string_view> normalised(std::string_view raw) {
+    return attr_value(raw, scratch_.emplace_front());
+  }
+
   std::array<std::optional<std::string_view>, N> raw_;
-  std::array<std::string, N> scratch_;
+  std::forward_list<std::string> scratch_;
 };
 
 std::uint32_t repeat_of(std::optional<std::string_view> v) {
@@ -564,16 +575,26 @@ class ContentPass {
     return true;
   }
 
-  enum CellAttr : std::size_t {
-    kRepeat, kColSpan, kRowSpan, kType, kValue, kBool, kFormula, kStyle, kValidation, kDateValue, kTimeValue
-  };
+  enum CellAttr : std::size_t { kRepeat, kColSpan, kRowSpan, kType, kValue, kBool, kFormula, kStyle, kValidation };
+
+  // Dates and times are serial days, shown through their format.
+  void read_dated_value(const Tag& tag) {
+    static constexpr std::array<std::string_view, 2> kNames = {"date-value", "time-value"};
+    Attrs<2> a(tag, kNames);
+    if (auto d = a.get(0)) {
+      number_ = detail::serial_of_date_value(*d);
+      if (number_) dated_ = *number_ == std::floor(*number_) ? Dated::Day : Dated::DayTime;
+    } else if (auto t = a.get(1)) {
+      number_ = detail::serial_of_time_value(*t);
+      if (number_) dated_ = Dated::Time;
+    }
+  }
 
   bool start_cell(const Tag& tag, bool empty) {
-    static constexpr std::array<std::string_view, 11> kNames = {
+    static constexpr std::array<std::string_view, 9> kNames = {
         "number-columns-repeated", "number-columns-spanned", "number-rows-spanned", "value-type", "value",
-        "boolean-value",           "formula",                "style-name",          "content-validation-name",
-        "date-value",              "time-value"};
-    Attrs<11> a(tag, kNames);
+        "boolean-value",           "formula",                "style-name",          "content-validation-name"};
+    Attrs<9> a(tag, kNames);
     std::uint32_t repeat = repeat_of(a.get(kRepeat));
     std::uint32_t row = static_cast<std::uint32_t>(row_cursor_);
     std::uint32_t col = static_cast<std::uint32_t>(cell_cursor_);
@@ -587,15 +608,13 @@ class ContentPass {
     }
     number_.reset();
     dated_ = Dated::No;
+    const auto type = a.get(kType);
     if (auto v = a.get(kValue)) {
       number_ = parse_double(*v);
-    } else if (auto d = a.get(kDateValue)) {
-      // Dates and times are serial days, shown through their format.
-      number_ = detail::serial_of_date_value(*d);
-      if (number_) dated_ = *number_ == std::floor(*number_) ? Dated::Day : Dated::DayTime;
-    } else if (auto t = a.get(kTimeValue)) {
-      number_ = detail::serial_of_time_value(*t);
-      if (number_) dated_ = Dated::Time;
+    } else if (empty || !type || (*type != "string" && *type != "boolean")) {
+      // A second look at the tag, skipped by the common text and truth cells, which never
+      // show a number.
+      read_dated_value(tag);
     }
     formula_.reset();
     if (auto f = a.get(kFormula)) formula_ = velmora_formula::openformula::openformula_to_excel(*f);
@@ -626,7 +645,6 @@ class ContentPass {
       cell_cursor_ = advance(cell_cursor_, repeat);
       return ok;
     }
-    auto type = a.get(kType);
     value_type_ = ValueType::Other;
     if (type) {
       if (*type == "float" || *type == "currency" || *type == "percentage") value_type_ = ValueType::Number;
