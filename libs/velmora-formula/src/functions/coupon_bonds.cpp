@@ -1,11 +1,13 @@
-// PRICE, YIELD, DURATION, MDURATION, ACCRINT, ACCRINTM, PRICEMAT and YIELDMAT
-// on the day-count model: the position inside the coupon period follows from
-// the year fraction alone.
+// PRICE, YIELD, DURATION, MDURATION, ACCRINT, ACCRINTM, PRICEMAT and YIELDMAT:
+// coupons fall on the calendar coupon dates, days and years are counted by the
+// basis.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "arg_reader.h"
+#include "coupon_calendar.h"
 #include "day_count.h"
 #include "families.h"
 
@@ -14,48 +16,39 @@ namespace velmora_formula::functions {
 namespace {
 
 // More coupon periods than this (a far maturity) is #NUM!: each price sums them all.
-constexpr double kMaxCouponPeriods = 32768;
+constexpr std::int64_t kMaxCouponPeriods = 32768;
 
-// Coupons still to pay and the fraction of a period until the next one.
-struct Periods {
-  std::uint32_t n;
-  double a;
+struct Bond {
+  CouponPeriod period;
+  double frequency;
 };
 
-Periods periods_of(double years, double frequency) {
-  const double p = years * frequency;
-  const double n = std::max(std::ceil(p - 1e-9), 1.0);
-  return {static_cast<std::uint32_t>(n), std::clamp(p - (n - 1), 1e-6, 1.0)};
-}
-
-// The price per 100 of face of a bond with `years` to maturity.
-double bond_price_from_yf(double years, double rate, double yld, double redemption,
-                          double frequency) {
-  const Periods per = periods_of(years, frequency);
-  const double a = per.a;
-  const double c = rate / frequency * 100;
-  if (per.n == 1) return (redemption + c) / (1 + yld * a / frequency) - c * (1 - a);
-  const double b = 1 + yld / frequency;
-  double coupons = 0;
-  for (std::uint32_t k = 1; k <= per.n; ++k) coupons += c / std::pow(b, (k - 1) + a);
-  return redemption / std::pow(b, (per.n - 1) + a) + coupons - c * (1 - a);
-}
-
-// The settlement, maturity, frequency and basis shared by PRICE, YIELD and
-// DURATION, checked; the result is the year fraction to maturity.
-struct BondTerm {
-  double years, frequency;
-};
-
-std::variant<BondTerm, CellError> bond_term(double settlement, double maturity, double frequency,
-                                            double basis) {
+// Settlement, maturity, frequency and basis shared by PRICE, YIELD and
+// DURATION, checked and placed on the coupon calendar.
+std::variant<Bond, CellError> bond_on_calendar(double settlement, double maturity, double frequency,
+                                               double basis) {
   const auto f = read_frequency(frequency);
   const auto b = read_basis(basis);
-  const double days = days_between(settlement, maturity);
-  if (!(days > 0) || !f || !b) return CellError::Num;
-  const double years = days / year_days(*b);
-  if (!(years * *f <= kMaxCouponPeriods)) return CellError::Num;
-  return BondTerm{years, *f};
+  const auto s = serial_day(settlement), m = serial_day(maturity);
+  if (!s || !m || !(*m > *s) || !f || !b) return CellError::Num;
+  const auto p = coupon_period(*s, *m, static_cast<int>(*f), *b);
+  if (!p || p->remaining > kMaxCouponPeriods) return CellError::Num;
+  return Bond{*p, *f};
+}
+
+// The price per 100 of face: the coupons and the redemption discounted from
+// their dates, less the interest accrued since the last coupon.
+double bond_price(const Bond& bond, double rate, double yld, double redemption) {
+  const CouponPeriod& p = bond.period;
+  const double f = bond.frequency;
+  const double c = rate / f * 100;
+  const double to_next = p.to_next / p.days;
+  const double accrued = c * p.since / p.days;
+  if (p.remaining == 1) return (redemption + c) / (1 + to_next * yld / f) - accrued;
+  const double step = 1 / (1 + yld / f);
+  double v = std::pow(step, to_next), coupons = 0;
+  for (std::int64_t k = 1; k < p.remaining; ++k, v *= step) coupons += c * v;
+  return coupons + (c + redemption) * v - accrued;
 }
 
 FnResult price(std::string_view, std::span<const ArgValue> args) {
@@ -64,10 +57,9 @@ FnResult price(std::string_view, std::span<const ArgValue> args) {
                redemption = in.number(4), f = in.number(5), basis = in.number_or(6, 0);
   if (in.failed()) return in.error();
   if (!(rate >= 0) || !(yld >= 0) || !(redemption > 0)) return CellError::Num;
-  auto term = bond_term(s, m, f, basis);
-  if (const CellError* e = std::get_if<CellError>(&term)) return *e;
-  const BondTerm& t = std::get<BondTerm>(term);
-  return number_result(bond_price_from_yf(t.years, rate, yld, redemption, t.frequency));
+  auto bond = bond_on_calendar(s, m, f, basis);
+  if (const CellError* e = std::get_if<CellError>(&bond)) return *e;
+  return number_result(bond_price(std::get<Bond>(bond), rate, yld, redemption));
 }
 
 FnResult yield(std::string_view, std::span<const ArgValue> args) {
@@ -76,10 +68,10 @@ FnResult yield(std::string_view, std::span<const ArgValue> args) {
                redemption = in.number(4), f = in.number(5), basis = in.number_or(6, 0);
   if (in.failed()) return in.error();
   if (!(rate >= 0) || !(pr > 0) || !(redemption > 0)) return CellError::Num;
-  auto term = bond_term(s, m, f, basis);
-  if (const CellError* e = std::get_if<CellError>(&term)) return *e;
-  const BondTerm& t = std::get<BondTerm>(term);
-  auto at = [&](double y) { return bond_price_from_yf(t.years, rate, y, redemption, t.frequency); };
+  auto read = bond_on_calendar(s, m, f, basis);
+  if (const CellError* e = std::get_if<CellError>(&read)) return *e;
+  const Bond& bond = std::get<Bond>(read);
+  auto at = [&](double y) { return bond_price(bond, rate, y, redemption); };
   // The price falls as the yield rises: bracket pr, then bisect.
   double hi = 2;
   for (int i = 0; i < 30 && !(at(hi) <= pr); ++i) hi *= 2;
@@ -98,45 +90,81 @@ FnResult yield(std::string_view, std::span<const ArgValue> args) {
   return number_result((lo + hi) * 0.5);
 }
 
+// Macaulay duration in years: the cash flows' times weighted by their present values.
 FnResult duration(std::string_view name, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double s = in.number(0), m = in.number(1), coupon = in.number(2), yld = in.number(3),
                f = in.number(4), basis = in.number_or(5, 0);
   if (in.failed()) return in.error();
   if (!(coupon >= 0) || !(yld >= 0)) return CellError::Num;
-  auto term = bond_term(s, m, f, basis);
-  if (const CellError* e = std::get_if<CellError>(&term)) return *e;
-  const BondTerm& t = std::get<BondTerm>(term);
-  const Periods per = periods_of(t.years, t.frequency);
-  const double a = per.a;
-  const double c = coupon / t.frequency * 100;
-  const double b = 1 + yld / t.frequency;
-  double s0 = 0, s1 = 0;
-  for (std::uint32_t k = 0; k + 1 < per.n; ++k) {
-    const double at = a + k;
-    const double v = c / std::pow(b, at);
-    s1 += at * v;
-    s0 += v;
+  auto read = bond_on_calendar(s, m, f, basis);
+  if (const CellError* e = std::get_if<CellError>(&read)) return *e;
+  const Bond& bond = std::get<Bond>(read);
+  const CouponPeriod& p = bond.period;
+  const double c = coupon / bond.frequency * 100;
+  const double b = 1 + yld / bond.frequency;
+  const double first = p.to_next / p.days;
+  double weighted = 0, total = 0, v = std::pow(b, -first);
+  for (std::int64_t k = 0; k < p.remaining; ++k, v /= b) {
+    const double flow = k + 1 == p.remaining ? c + 100 : c;
+    weighted += (first + static_cast<double>(k)) * flow * v;
+    total += flow * v;
   }
-  const double tn = a + per.n - 1;
-  const double vn = (c + 100) / std::pow(b, tn);
-  const double w = s0 + vn;
-  if (!(w > 0)) return CellError::Num;
-  const double d = (s1 + tn * vn) / (t.frequency * w);
+  if (!(total > 0)) return CellError::Num;
+  const double d = weighted / total / bond.frequency;
   return number_result(name == "MDURATION" ? d / b : d);
+}
+
+// Issue and settlement as days, checked: settlement after issue.
+std::optional<std::pair<std::int64_t, std::int64_t>> issue_to_settlement(double issue, double settlement) {
+  const auto i = serial_day(issue), s = serial_day(settlement);
+  if (!i || !s || !(*s > *i)) return std::nullopt;
+  return std::pair{*i, *s};
+}
+
+// Years of interest from issue to settlement: each coupon period (laid on the
+// calendar of the first interest date) counts the part of it held over its
+// length by the basis, so a long or short first period accrues as the coupons do.
+std::optional<double> accrued_periods(std::int64_t issue, std::int64_t first_interest,
+                                      std::int64_t settlement, int frequency, int basis) {
+  const auto anchor = day_to_naive_date(first_interest);
+  if (!anchor) return std::nullopt;
+  const int months = 12 / frequency;
+  // The last coupon date on or before issue: a guess from the span, then corrected.
+  std::int64_t k = static_cast<std::int64_t>(std::floor(static_cast<double>(first_interest - issue) / 365.25 * frequency));
+  auto start = coupon_before(*anchor, months, k);
+  while (start && *start > issue) start = coupon_before(*anchor, months, ++k);
+  while (start) {
+    const auto later = coupon_before(*anchor, months, k - 1);
+    if (!later || *later > issue) break;
+    start = later;
+    --k;
+  }
+  if (!start) return std::nullopt;
+  double periods = 0;
+  while (*start < settlement) {
+    const auto end = coupon_before(*anchor, months, --k);
+    if (!end) return std::nullopt;
+    const std::int64_t from = std::max(*start, issue), to = std::min(*end, settlement);
+    periods += basis_days(from, to, basis) / coupon_period_days(*start, *end, frequency, basis);
+    start = end;
+  }
+  return periods;
 }
 
 FnResult accrint(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
-  const double issue = in.number(0);
-  in.number(1);  // first_interest: read for its errors, not used
-  const double s = in.number(2), rate = in.number(3), par = in.number_or(4, 1000),
-               f = in.number_or(5, 2), basis = in.number_or(6, 0);
+  const double issue = in.number(0), first = in.number(1), s = in.number(2), rate = in.number(3),
+               par = in.number_or(4, 1000), f = in.number_or(5, 2), basis = in.number_or(6, 0);
   if (in.failed()) return in.error();
-  const double days = days_between(issue, s);
+  const auto span = issue_to_settlement(issue, s);
+  const auto first_day = serial_day(first);
   const auto b = read_basis(basis);
-  if (!(days > 0) || !(rate > 0) || !(par > 0) || !read_frequency(f) || !b) return CellError::Num;
-  return number_result(par * rate * (days / year_days(*b)));
+  const auto freq = read_frequency(f);
+  if (!span || !first_day || !(rate > 0) || !(par > 0) || !freq || !b) return CellError::Num;
+  const auto periods = accrued_periods(span->first, *first_day, span->second, static_cast<int>(*freq), *b);
+  if (!periods) return CellError::Num;
+  return number_result(par * rate / *freq * *periods);
 }
 
 FnResult accrintm(std::string_view, std::span<const ArgValue> args) {
@@ -144,10 +172,10 @@ FnResult accrintm(std::string_view, std::span<const ArgValue> args) {
   const double issue = in.number(0), s = in.number(1), rate = in.number(2),
                par = in.number_or(3, 1000), basis = in.number_or(4, 0);
   if (in.failed()) return in.error();
-  const double days = days_between(issue, s);
+  const auto span = issue_to_settlement(issue, s);
   const auto b = read_basis(basis);
-  if (!(days > 0) || !(rate > 0) || !(par > 0) || !b) return CellError::Num;
-  return number_result(days / year_days(*b) * (par * rate));
+  if (!span || !(rate > 0) || !(par > 0) || !b) return CellError::Num;
+  return number_result(par * rate * basis_year_fraction(span->first, span->second, *b));
 }
 
 // PRICEMAT and YIELDMAT: a security paying its interest at maturity.
@@ -158,12 +186,11 @@ FnResult at_maturity(std::string_view name, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   const bool is_price = name == "PRICEMAT";
   const auto b = read_basis(basis);
-  const double to_maturity = days_between(s, m), held = days_between(issue, s),
-               term = days_between(issue, m);
-  if (!(to_maturity > 0) || !(held > 0) || !(term > 0) || !(rate >= 0) || !b) return CellError::Num;
+  const auto sd = serial_day(s), md = serial_day(m), id = serial_day(issue);
+  if (!sd || !md || !id || !(*md > *sd) || !(*sd > *id) || !(rate >= 0) || !b) return CellError::Num;
   if (is_price ? !(fifth >= 0) : !(fifth > 0)) return CellError::Num;
-  const double y = year_days(*b);
-  const double dim = term / y, dsm = to_maturity / y, acc = held / y;
+  const double dim = basis_year_fraction(*id, *md, *b), dsm = basis_year_fraction(*sd, *md, *b),
+               acc = basis_year_fraction(*id, *sd, *b);
   const double r = rate * 100;
   if (is_price) return number_result((dim * r + 100) / (fifth * dsm + 1) - acc * r);
   if (!(dsm > 0) || !(fifth + acc * r > 0)) return CellError::Num;

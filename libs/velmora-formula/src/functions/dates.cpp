@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../unicode.h"
+#include "coupon_calendar.h"
 #include "dates_calendar.h"
 #include "families.h"
 #include "kernel_util.h"
@@ -237,21 +238,8 @@ FnResult yearfrac(std::string_view, std::span<const ArgValue> args) {
   const double lo = std::min(std::trunc(s), std::trunc(e)), hi = std::max(std::trunc(s), std::trunc(e));
   auto d1 = serial_to_naive_date(lo), d2 = serial_to_naive_date(hi);
   if (!d1 || !d2) return CellError::Num;
-  const double span = hi - lo;
-  switch (basis) {
-    case 0:
-      return number_result(static_cast<double>(days360_calc(*d1, *d2, false)) / 360.0);
-    case 1:
-      return number_result(actual_actual_years(saturate_i64(lo), saturate_i64(hi)));
-    case 2:
-      return number_result(span / 360.0);
-    case 3:
-      return number_result(span / 365.0);
-    case 4:
-      return number_result(static_cast<double>(days360_calc(*d1, *d2, true)) / 360.0);
-    default:
-      return CellError::Num;
-  }
+  if (basis < 0 || basis > 4) return CellError::Num;
+  return number_result(basis_year_fraction(saturate_i64(lo), saturate_i64(hi), basis));
 }
 
 constexpr FunctionRow kRows[] = {

@@ -1,9 +1,10 @@
 // DISC, INTRATE, RECEIVED, PRICEDISC, YIELDDISC and the Treasury-bill
 // functions TBILLEQ, TBILLPRICE and TBILLYIELD: closed formulas over the
-// day-count model.
+// term in years by the basis (Treasury bills count actual days).
 #include <cmath>
 
 #include "arg_reader.h"
+#include "coupon_calendar.h"
 #include "day_count.h"
 #include "families.h"
 
@@ -16,10 +17,10 @@ FnResult discount_fn(std::string_view name, std::span<const ArgValue> args) {
   const double s = in.number(0), m = in.number(1), third = in.number(2), fourth = in.number(3),
                basis = in.number_or(4, 0);
   if (in.failed()) return in.error();
-  const double days = days_between(s, m);
+  const auto sd = serial_day(s), md = serial_day(m);
   const auto b = read_basis(basis);
-  if (!(days > 0) || !b) return CellError::Num;
-  const double t = days / year_days(*b);
+  if (!sd || !md || !(*md > *sd) || !b) return CellError::Num;
+  const double t = basis_year_fraction(*sd, *md, *b);
   if (name == "DISC") {
     const double pr = third, redemption = fourth;
     if (!(pr > 0) || !(redemption > 0)) return CellError::Num;

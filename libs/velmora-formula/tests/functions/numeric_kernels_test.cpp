@@ -91,16 +91,7 @@ TEST(IntPower, SquareAndMultiply) {
   EXPECT_NEAR(int_power(1.0075, 360), std::pow(1.0075, 360), 1e-12 * std::pow(1.0075, 360));
 }
 
-TEST(DayCount, CouponPosition) {
-  // 365 days at two coupons a year.
-  auto p1 = coupon_position(45000, 45365, 2, 1);
-  EXPECT_EQ(p1.periods, 2);
-  EXPECT_EQ(p1.count, 2);
-  EXPECT_EQ(p1.remaining, 1);
-  auto p0 = coupon_position(45000.9, 45365, 2, 0);
-  EXPECT_EQ(p0.count, 3);
-  EXPECT_NEAR(p0.remaining, 0.0277777777777, 1e-12);
-  EXPECT_EQ(coupon_position(45364, 45365, 4, 0).count, 1);
+TEST(DayCount, Arguments) {
   EXPECT_TRUE(std::isnan(days_between(std::nan(""), 45000)));
   EXPECT_EQ(days_between(-1e300, 1e300), 2e300);
   EXPECT_FALSE(read_basis(5));
@@ -111,9 +102,6 @@ TEST(DayCount, CouponPosition) {
   EXPECT_FALSE(read_frequency(0));
   EXPECT_EQ(read_frequency(2.7), 2);
   EXPECT_EQ(year_days(1), 365);
-  EXPECT_EQ(coupon_year_days(1), 365.25);
-  EXPECT_EQ(coupon_year_days(3), 365);
-  EXPECT_EQ(coupon_year_days(4), 360);
 }
 
 }  // namespace

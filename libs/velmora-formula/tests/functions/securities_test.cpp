@@ -1,21 +1,92 @@
 // Coupon bonds, discount securities and odd-period bonds through formulas:
-// the printed prices and yields, the checks, and far maturities.
+// prices and yields on the coupon calendar by each basis, the checks, and far
+// maturities.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <string>
 
 #include "math_fixture.h"
 
 namespace velmora_formula::testing {
 namespace {
 
-TEST(CouponBonds, Table) {
+// Values as LibreOffice gives them (its CSV, 15 digits) unless said otherwise;
+// the documented examples of the spreadsheets among them.
+struct NumberCase {
+  const char* formula;
+  double expected;
+};
+
+void expect_near_all(std::span<const NumberCase> cases, double relative) {
+  for (const auto& [formula, want] : cases) {
+    const std::string got = eval_exact({}, formula);
+    EXPECT_NEAR(std::stod(got), want, relative * std::fabs(want)) << formula << " gave " << got;
+  }
+}
+
+TEST(CouponBonds, PricesOnTheCouponCalendar) {
+  const NumberCase cases[] = {
+      {"=PRICE(39493,43054,0.0575,0.065,100,2,0)", 94.6343616213221},
+      {"=PRICE(40568,40862,0.0575,0.065,100,2,1)", 99.4107378495941},
+      {"=PRICE(44985,46081,0.0575,0.065,100,2,1)", 97.9852787731404},
+      {"=PRICE(44985,46081,0.0575,0.065,100,4,3)", 97.9576985454911},
+      {"=PRICE(43281,54058,0.0575,0.065,100,1,3)", 90.2157745891707},
+      {"=PRICE(39448,42370,0.0575,0.065,100,4,2)", 95.3330475350599},
+      {"=PRICE(45000,45365,0.0575,0.065,100,4,4)", 99.2813167117061},
+      {"=DURATION(43282,54058,0.08,0.09,2,0)", 10.9191452815919},
+      {"=MDURATION(43282,54058,0.08,0.09,2,0)", 10.448942853198},
+      {"=DURATION(39448,42370,0.08,0.09,2,0)", 5.99377495554519},
+      {"=MDURATION(39448,42370,0.08,0.09,2,0)", 5.73566981391884},
+      {"=DURATION(40568,40862,0.08,0.09,2,0)", 0.786235903124422},
+      {"=DURATION(44985,46081,0.08,0.09,4,4)", 2.69177734382971},
+      // Settlement on a coupon date: whole periods whatever the basis (LibreOffice
+      // counts this basis by year fractions and gives 5.99195).
+      {"=DURATION(39448,42370,0.08,0.09,2,1)", 5.99377495554519},
+      // One coupon left: simple interest over the rest of the period, as the
+      // spreadsheets document it (LibreOffice discounts it compounded).
+      {"=PRICE(45000,45090,0.0575,0.065,100,1,0)", 105.75 / (1 + 88.0 / 360 * 0.065) - 5.75 * 272 / 360},
+  };
+  expect_near_all(cases, 1e-12);
+  const NumberCase yields[] = {
+      {"=YIELD(39493,42689,0.0575,95.04287,100,2,0)", 0.0650000068807552},
+      {"=YIELD(40568,40862,0.0575,97.5,100,2,1)", 0.0902384862216408},
+      {"=YIELD(44985,46081,0.0575,97.5,100,4,3)", 0.0667150207624553},
+      {"=YIELD(43281,54058,0.0575,97.5,100,1,3)", 0.0592835932856947},
+      {"=YIELD(39448,42370,0.0575,97.5,100,4,2)", 0.0614530304404391},
+      {"=YIELD(45000,45090,0.0575,97.5,100,1,0)", (105.75 / (97.5 + 5.75 * 272 / 360) - 1) * 360 / 88},
+  };
+  // The search stops once the price is within 1e-11.
+  expect_near_all(yields, 1e-9);
+}
+
+TEST(CouponBonds, AccruedInterestAndInterestAtMaturity) {
+  const NumberCase cases[] = {
+      {"=ACCRINT(39508,39691,39569,0.1,1000,2,0)", 16.6666666666667},
+      {"=ACCRINT(39512,39691,39569,0.1,1000,2,0)", 15.5555555555556},
+      // Each coupon period accrues over its own length (LibreOffice divides by the
+      // year's): 183 of 184 days, then 109 of 181; values another spreadsheet cached.
+      {"=ACCRINT(39508,39691,39800,0.1,1000,2,1)", 50 * (183.0 / 184 + 109.0 / 181)},
+      {"=ACCRINT(DATE(2020,1,1),DATE(2020,7,1),DATE(2020,3,1),0.1,1000,2,1)", 50 * 60.0 / 182},
+      {"=ACCRINT(44166,44531,44713,0.075,100,1,1)", 11.239726027397261},
+      {"=ACCRINT(39508,39691,39800,0.1,1000,2,2)", 81.1111111111111},
+      {"=ACCRINT(39508,39691,39800,0.1,1000,2,3)", 80},
+      {"=ACCRINT(39508,39691,39800,0.1,1000,2,4)", 79.7222222222222},
+      {"=ACCRINTM(39539,39614,0.1,1000,3)", 20.5479452054795},
+      {"=ACCRINTM(39539,39614,0.1,1000,1)", 20.4918032786885},
+      {"=ACCRINTM(39539,39614,0.1,1000,0)", 20.5555555555556},
+      {"=PRICEMAT(39493,39551,39397,0.061,0.061,0)", 99.984498875557},
+      {"=YIELDMAT(39522,39755,39394,0.0625,100.0123,0)", 0.0609543336915386},
+      {"=PRICEMAT(39493,39551,39397,0.061,0.061,1)", 99.9802978513638},
+      {"=YIELDMAT(39522,39755,39394,0.0625,100.0123,1)", 0.0609666856464937},
+      {"=PRICEMAT(44985,46100,44900,0.061,0.05,3)", 102.726807966856},
+  };
+  expect_near_all(cases, 1e-12);
+}
+
+TEST(CouponBonds, Checks) {
   const FormulaCase cases[] = {
-      {"=PRICE(45000,45720,0.05,0.06,100,2,0)", "98.1414507985948"},
-      {"=YIELD(45000,45720,0.05,98.1414507985948,100,2,0)", "0.05999999999994543"},
-      {"=DURATION(45000,45720,0.05,0.06,2,0)", "1.9272357043028632"},
-      {"=MDURATION(45000,45720,0.05,0.06,2,0)", "1.8711026255367602"},
-      {"=PRICE(45000,45090,0.05,0.06,100,2,0)", "99.73522167487685"},
       {"=PRICE(45000,45720,0.05,0.06,100,2)=PRICE(45000,45720,0.05,0.06,100,2,0)", "TRUE"},
       {"=YIELD(45000,45720,0.05,111,100,2,0)", "#NUM!"},
       {"=PRICE(45000,45720,0.05,0.06,100,3,0)", "#NUM!"},
@@ -28,19 +99,16 @@ TEST(CouponBonds, Table) {
       {"=PRICE(\"nan\",45720,0.05,0.06,100,2)", "#NUM!"},
       // Far maturities: more than 32,768 coupon periods.
       {"=PRICE(0,1E15,0.05,0.06,100,2)", "#NUM!"},
+      {"=PRICE(0,5000000,0.05,0.06,100,4)", "#NUM!"},
       {"=YIELD(0,1E15,0.05,90,100,4)", "#NUM!"},
       {"=DURATION(0,1E15,0.05,0.06,2)", "#NUM!"},
       {"=DURATION(45000,45720,0.05,-0.06,2,0)", "#NUM!"},
-      {"=ACCRINT(45000,45100,45180,0.1)", "50"},
       {"=ACCRINT(45000,45100,45180,0.1,1000,3)", "#NUM!"},
       {"=ACCRINT(45000,NA(),45180,0.1)", "#N/A"},
       {"=ACCRINT(45000,45100,45000,0.1)", "#NUM!"},
       {"=ACCRINT(45000,45100,45180,0.1,)", "#NUM!"},
       {"=ACCRINT(45000,45100,45180)", "#VALUE!"},
-      {"=ACCRINTM(45000,45180,0.1)", "50"},
       {"=ACCRINTM(45000,45180,0)", "#NUM!"},
-      {"=PRICEMAT(45000,45360,44800,0.06,0.05,0)", "100.79365079365078"},
-      {"=YIELDMAT(45000,45360,44800,0.06,100.79365079365078,0)", "0.050000000000000044"},
       {"=PRICEMAT(45000,45360,45000,0.06,0.05,0)", "#NUM!"},
       {"=PRICEMAT(45000,45000,44800,0.06,0.05,0)", "#NUM!"},
       {"=YIELDMAT(45000,45360,44800,0.06,0,0)", "#NUM!"},
@@ -49,15 +117,26 @@ TEST(CouponBonds, Table) {
   for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
 }
 
+TEST(DiscountSecurities, TermsByTheBasis) {
+  const NumberCase cases[] = {
+      {"=DISC(39469,39583,97.975,100,1)", 0.0650131578947372},
+      {"=DISC(44985,46100,97.975,100,4)", 0.00662125340599458},
+      {"=PRICEDISC(39494,39508,0.0525,100,2)", 99.7958333333333},
+      {"=INTRATE(39493,39583,1000000,1014420,2)", 0.0576800000000004},
+      {"=INTRATE(39493,39583,1000000,1014420,1)", 0.0586413333333337},
+      {"=RECEIVED(39493,39583,1000000,0.0575,2)", 1014584.6544071},
+      {"=RECEIVED(39123,39223,1000000,0.0575,1)", 1016005.56715379},
+      {"=YIELDDISC(39494,39508,99.795,100,2)", 0.0528225719868601},
+      {"=YIELDDISC(44985,46100,99.795,100,1)", 0.000672915350908842},
+  };
+  expect_near_all(cases, 1e-12);
+}
+
 TEST(DiscountSecurities, Table) {
   const FormulaCase cases[] = {
-      {"=DISC(45000,45180,97,100)", "0.06"},
-      {"=INTRATE(45000,45180,97,100)", "0.061855670103092786"},
-      {"=YIELDDISC(45000,45180,97,100)", "0.061855670103092786"},
-      {"=RECEIVED(45000,45180,97,0.06)", "100"},
-      {"=PRICEDISC(45000,45180,0.06,100)", "97"},
-      {"=RECEIVED(45000,45180,97,2)", "#NUM!"},
-      {"=DISC(45000,45180.9,97,100)", "0.06"},
+      // Half a year on 30/360 at a discount of 2: nothing is left to invest.
+      {"=RECEIVED(45000,45184,97,2)", "#NUM!"},
+      {"=DISC(45000,45180.9,97,100)=DISC(45000,45180,97,100)", "TRUE"},
       {"=DISC(45000,45000,97,100)", "#NUM!"},
       {"=DISC(45000,45180,0,100)", "#NUM!"},
       {"=DISC(45000,45180,97,100,5)", "#NUM!"},
