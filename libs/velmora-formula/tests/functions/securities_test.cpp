@@ -154,12 +154,50 @@ TEST(DiscountSecurities, Table) {
   for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
 }
 
-TEST(OddPeriodBonds, Table) {
+TEST(OddPeriodBonds, OddLastPeriodOnItsCalendar) {
+  // The spreadsheets' documented examples first; the last pair's odd period spans
+  // several quarters. LibreOffice counts basis 1 otherwise.
+  const NumberCase cases[] = {
+      {"=ODDLPRICE(39485,39614,39370,0.0375,0.0405,100,2,0)", 99.8782860147213},
+      {"=ODDLYIELD(39558,39614,39440,0.0375,99.875,100,2,0)", 0.045192235629169},
+      {"=ODDLPRICE(39485,39614,39370,0.0375,0.0405,100,2,2)", 99.8769016984759},
+      {"=ODDLYIELD(39558,39614,39440,0.0375,99.875,100,2,3)", 0.0451563237304758},
+      {"=ODDLPRICE(45000,45500,44800,0.05,0.06,100,4,4)", 98.5284966112138},
+      {"=ODDLYIELD(45000,45500,44800,0.05,99,100,1,2)", 0.0562008733624456},
+      {"=ODDLPRICE(45000,45700,44700,0.05,0.06,100,4,0)", 97.8653606500174},
+      {"=ODDLYIELD(45000,45700,44700,0.05,99,100,4,3)", 0.0535491279014596},
+  };
+  expect_near_all(cases, 1e-12);
+}
+
+TEST(OddPeriodBonds, OddFirstPeriodOnItsCalendar) {
+  // The documented example: settlement 2008-11-11, issue 2008-10-15, first coupon
+  // 2009-03-01 in the 181-day period from 2008-09-01; 24 coupons follow.
+  double regular = 0;
+  for (int k = 1; k <= 24; ++k) regular += 3.925 / std::pow(1.03125, 110.0 / 181 + k);
+  const NumberCase prices[] = {
+      {"=ODDFPRICE(39763,44256,39736,39873,0.0785,0.0625,100,2,1)",
+       3.925 * 137 / 181 / std::pow(1.03125, 110.0 / 181) + regular +
+           100 / std::pow(1.03125, 110.0 / 181 + 24) - 3.925 * 27 / 181},
+  };
+  expect_near_all(prices, 1e-12);
+  // Documented to seven digits: 113.5977423 (within 3e-7 of the above) and 0.0772455.
+  const NumberCase documented[] = {
+      {"=ODDFPRICE(39763,44256,39736,39873,0.0785,0.0625,100,2,1)", 113.5977423},
+      {"=ODDFYIELD(39763,44256,39736,39873,0.0575,84.5,100,2,0)", 0.0772455},
+  };
+  expect_near_all(documented, 1e-6);
+  // The yield search returns the yield a price was made with, also when the first
+  // period is long (issue three coupon periods before the first coupon).
+  const NumberCase round_trips[] = {
+      {"=ODDFYIELD(39763,44256,39736,39873,0.0785,ODDFPRICE(39763,44256,39736,39873,0.0785,0.0625,100,2,1),100,2,1)", 0.0625},
+      {"=ODDFYIELD(45000,46000,44700,45200,0.05,ODDFPRICE(45000,46000,44700,45200,0.05,0.07,100,2,0),100,2,0)", 0.07},
+  };
+  expect_near_all(round_trips, 1e-9);
+}
+
+TEST(OddPeriodBonds, Checks) {
   const FormulaCase cases[] = {
-      {"=ODDFPRICE(45000,46000,44900,45100,0.0785,0.0625,100,2,1)", "103.99647050618822"},
-      {"=ODDFYIELD(45000,46000,44900,45100,0.0785,103.99647050618822,100,2,1)", "0.0625"},
-      {"=ODDLPRICE(45000,45100,44950,0.05,0.06,100,2,0)", "99.71539162112933"},
-      {"=ODDLYIELD(45000,45100,44950,0.05,99.71539162112933,100,2,0)", "0.05999999999999979"},
       {"=ODDFPRICE(45000,46000,45000,45100,0.0785,0.0625,100,2,1)>0", "TRUE"},
       {"=ODDFPRICE(45000,46000,44900,45000,0.0785,0.0625,100,2,1)", "#NUM!"},
       {"=ODDFPRICE(45000,46000,45001,45100,0.0785,0.0625,100,2,1)", "#NUM!"},
@@ -176,6 +214,9 @@ TEST(OddPeriodBonds, Table) {
       {"=ODDLPRICE(45000,45100,44950,0.05,0.06,100)", "#VALUE!"},
       {"=ODDFPRICE(45000,1E15,44900,45100,0.0785,0.0625,100,2)", "#NUM!"},
       {"=ODDFYIELD(45000,1E15,44900,45100,0.0785,99,100,2)", "#NUM!"},
+      // More than 32,768 coupon periods in the odd period itself.
+      {"=ODDFPRICE(45000,46000,-9000000,45100,0.0785,0.0625,100,4)", "#NUM!"},
+      {"=ODDLPRICE(45000,9000000,44950,0.05,0.06,100,4,0)", "#NUM!"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;
 }
