@@ -42,7 +42,10 @@ double bond_price(const Bond& bond, double rate, double yld, double redemption) 
   const CouponPeriod& p = bond.period;
   const double f = bond.frequency;
   const double c = rate / f * 100;
-  const double to_next = p.to_next / p.days;
+  // The period less the days since the last coupon, even on the actual/360 and
+  // actual/365 bases where COUPDAYSNC counts actual days: workbooks' cached
+  // prices are made so.
+  const double to_next = (p.days - p.since) / p.days;
   const double accrued = c * p.since / p.days;
   if (p.remaining == 1) return (redemption + c) / (1 + to_next * yld / f) - accrued;
   const double step = 1 / (1 + yld / f);
