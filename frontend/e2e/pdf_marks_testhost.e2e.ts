@@ -101,31 +101,19 @@ async function textRect(page: Page, line: string, part?: string) {
   );
 }
 
-/**
- * Drags over the line's text along its baseline's direction on the screen. A drag that a busy machine
- * ends off the text now and then selects on through the window; it is made again (at most three times)
- * so the marks, which are what is tested here, are made from the line's selection.
- */
+/** Drags over the line's text along its baseline's direction on the screen. */
 async function dragOver(page: Page, line: string) {
-  for (let attempt = 1; ; attempt++) {
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-    const r = await textRect(page, line);
-    const across = r.width >= r.height;
-    const [from, to] = across
-      ? [[r.x + 1, r.y + r.height / 2], [r.x + r.width - 1, r.y + r.height / 2]]
-      : [[r.x + r.width / 2, r.y + 1], [r.x + r.width / 2, r.y + r.height - 1]];
-    await page.mouse.move(from[0], from[1]);
-    await page.mouse.down();
-    await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2, { steps: 4 });
-    await page.mouse.move(to[0], to[1], { steps: 4 });
-    await page.mouse.up();
-    const selected = await page.evaluate(() => window.getSelection()?.toString());
-    if (selected === line || attempt === 3) {
-      expect(selected).toBe(line);
-      return;
-    }
-    await page.evaluate(() => window.getSelection()?.removeAllRanges());
-  }
+  const r = await textRect(page, line);
+  const across = r.width >= r.height;
+  const [from, to] = across
+    ? [[r.x + 1, r.y + r.height / 2], [r.x + r.width - 1, r.y + r.height / 2]]
+    : [[r.x + r.width / 2, r.y + 1], [r.x + r.width / 2, r.y + r.height - 1]];
+  await page.mouse.move(from[0], from[1]);
+  await page.mouse.down();
+  await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2, { steps: 4 });
+  await page.mouse.move(to[0], to[1], { steps: 4 });
+  await page.mouse.up();
+  expect(await page.evaluate(() => window.getSelection()?.toString())).toBe(line);
 }
 
 /**
@@ -179,10 +167,17 @@ async function inkBox(page: Page, area: { x: number; y: number; width: number; h
   }, area);
 }
 
-/** The highlight's pixels in a screenshot: tinted yellow, not white, not dark. */
+/**
+ * The highlight's pixels in a screenshot of the page's visible part: tinted yellow, not white, not
+ * dark. Not an element screenshot: for an element taller than the window Chromium lays the whole
+ * window out again at another size and back, and a drag measured just after could land off its line.
+ */
 async function tintedBox(page: Page) {
-  const shot = await page.locator('[data-testid="pdf-page"]').screenshot();
-  const at = (await page.locator('[data-testid="pdf-page"]').boundingBox())!;
+  const pageBox = (await page.locator('[data-testid="pdf-page"]').boundingBox())!;
+  const shown = (await page.locator('[data-testid="pdf-viewport"]').boundingBox())!;
+  const at = { x: Math.max(pageBox.x, shown.x), y: Math.max(pageBox.y, shown.y) };
+  const clip = { ...at, width: Math.min(pageBox.x + pageBox.width, shown.x + shown.width) - at.x, height: Math.min(pageBox.y + pageBox.height, shown.y + shown.height) - at.y };
+  const shot = await page.screenshot({ clip });
   return page.evaluate(
     async ([url, origin]) => {
       const image = new Image();
@@ -266,6 +261,32 @@ test.skipIf(!available)("Highlight marks the selected word and Redact the select
     const red = { x: boxes[0].x, y: boxes[0].y, right: boxes[0].x + boxes[0].width, bottom: boxes[0].y + boxes[0].height };
     along(red).forEach((v, i) => expect(Math.abs(v - along(line)[i]), `${zoom} ${rotation}° redaction`).toBeLessThanOrEqual(1));
     await page.click('[data-testid="pdf-clear-all-ann-btn"]');
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test.skipIf(!available)("a drag over a line that goes on off the text keeps the line: let go past either end, above or below it", async () => {
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFixture(page);
+  const r = await textRect(page, LINES[1]);
+  const y = r.y + r.height / 2;
+  const [start, end] = [r.x + 1, r.x + r.width - 1];
+  // The other lines are shorter and the gaps between lines are bare page, so these ends are off the text.
+  const cases = [
+    { from: start, to: end, off: [30, 0] },
+    { from: start, to: end, off: [12, -r.height] },
+    { from: start, to: end, off: [12, 1.5 * r.height] },
+    { from: end, to: start, off: [-30, 0] },
+  ];
+  for (const { from, to, off } of cases) {
+    await page.evaluate(() => window.getSelection()?.removeAllRanges());
+    await page.mouse.move(from, y);
+    await page.mouse.down();
+    await page.mouse.move(to, y, { steps: 4 });
+    await page.mouse.move(to + off[0], y + off[1], { steps: 4 });
+    await page.mouse.up();
+    expect(await page.evaluate(() => window.getSelection()?.toString()), `from ${from > to ? "the end" : "the start"}, let go ${off.map(Math.round)} off`).toBe(LINES[1]);
   }
   expect(errors).toEqual([]);
   await page.close();
