@@ -134,7 +134,9 @@ testNeeding(missing)("fixtures read, navigate, search and scan; annotations save
   await page.click('[data-testid="pdf-sidebar-thumbs-tab"]');
   await page.click('[data-testid="pdf-thumb-page-2"]');
   await page.waitForSelector('[data-testid="pdf-redaction-box"]');
-  // The box lies on the address's glyphs as the text layer places them.
+  // The box lies on the address's glyphs as the text layer places them. Page 2's text comes with its
+  // drawing, which a busy machine finishes after the boxes are shown.
+  await page.waitForSelector('[data-testid="pdf-text-layer"] span:has-text("ali.veli")', { timeout: 20_000 });
   const address = await page.evaluate(() => {
     const span = Array.from(document.querySelectorAll('[data-testid="pdf-text-layer"] span')).find((e) => e.textContent?.includes("ali.veli"))!;
     const text = span.textContent!;
