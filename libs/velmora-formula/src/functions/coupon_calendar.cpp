@@ -18,10 +18,30 @@ std::optional<std::int64_t> coupon_before(const NaiveDate& anchor, int months, s
   return *first + std::min<std::int64_t>(anchor.day, last) - 1;
 }
 
+namespace {
+
+bool last_of_february(const NaiveDate& d) {
+  return d.month == 2 && d.day == static_cast<std::uint32_t>(days_in_month(d.year, 2));
+}
+
+// US (NASD) 30/360: the last day of February counts as the 30th (at the end
+// only when both are), then a 31st ends as the 30th after a 30th.
+std::int64_t us_days360(const NaiveDate& start, const NaiveDate& end) {
+  NaiveDate from = start, to = end;
+  if (last_of_february(start)) {
+    if (last_of_february(end)) to.day = 30;
+    from.day = 30;
+  }
+  return days360_calc(from, to, false);
+}
+
+}  // namespace
+
 double basis_days(std::int64_t a, std::int64_t b, int basis) {
   if (basis == 0 || basis == 4) {
     const auto da = day_to_naive_date(a), db = day_to_naive_date(b);
     if (!da || !db) return std::nan("");
+    if (basis == 0) return static_cast<double>(us_days360(*da, *db));
     return static_cast<double>(days360_calc(*da, *db, basis == 4));
   }
   return static_cast<double>(b - a);

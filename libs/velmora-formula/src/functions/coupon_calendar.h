@@ -16,8 +16,8 @@ namespace velmora_formula::functions {
 // (after it when `periods` is negative).
 std::optional<std::int64_t> coupon_before(const NaiveDate& anchor, int months, std::int64_t periods);
 
-// Days from a to b as the basis counts them: 30/360 (US) for 0, 30/360
-// (European) for 4, actual days otherwise.
+// Days from a to b as the basis counts them: 30/360 (US, with the end-of-February
+// rule) for 0, 30/360 (European) for 4, actual days otherwise.
 double basis_days(std::int64_t a, std::int64_t b, int basis);
 
 // The nominal length of a coupon period from `start` to `end` in days: the

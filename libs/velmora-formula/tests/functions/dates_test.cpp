@@ -193,6 +193,11 @@ TEST(DateFunctions, DifferencesAndWorkingDays) {
       {"=YEARFRAC(DATE(2024,1,1),DATE(2023,1,1))", "1"},
       {"=YEARFRAC(DATE(2023,1,1),DATE(2024,1,1),5)", "#NUM!"},
       {"=YEARFRAC(DATE(2023,1,15),DATE(2023,3,31),4)", "0.20833333333333334"},
+      // US 30/360: the last day of February counts as the 30th (as LibreOffice
+      // counts, except that it keeps the 31st after it: 31 days in the second).
+      {"=YEARFRAC(DATE(2023,2,28),DATE(2026,3,19),0)*360", "1099"},
+      {"=YEARFRAC(DATE(2023,2,28),DATE(2023,3,31),0)*360", "30"},
+      {"=YEARFRAC(DATE(2024,2,29),DATE(2025,2,28),0)", "1"},
   });
 }
 
