@@ -8,7 +8,7 @@
 //   npm install --prefix /tmp/hf hyperformula
 //   HYPERFORMULA=/tmp/hf/node_modules/hyperformula node tools/bench/recalc_peer_bench.mjs
 // Environment: BENCH_CELLS (100000 or 10000), BENCH_RUNS (5, best of), VELMORA_BUILD (build),
-// BENCH_ONLY=engine|process.
+// VELMORA_BUILD_BEFORE (an earlier build measured in the same run), BENCH_ONLY=engine|process.
 import { spawnSync } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -21,6 +21,7 @@ const root = resolve(here, '../..');
 const cells = Number(process.env.BENCH_CELLS ?? 100000);
 const runs = Number(process.env.BENCH_RUNS ?? 5);
 const build = resolve(process.env.VELMORA_BUILD ?? join(root, 'build'));
+const before = process.env.VELMORA_BUILD_BEFORE ? resolve(process.env.VELMORA_BUILD_BEFORE) : null;
 const only = process.env.BENCH_ONLY ?? '';
 
 function loadPeer() {
@@ -106,7 +107,7 @@ function peerEngine(list) {
   return { best, check };
 }
 
-function oursEngine() {
+function oursEngine(build) {
   const bin = join(build, 'tools/bench/recalc_bench');
   const done = spawnSync(bin, ['--benchmark_filter=BM_Engine.*/' + cells + '/',
     '--benchmark_repetitions=' + runs, '--benchmark_format=json'], { encoding: 'utf8', maxBuffer: 1 << 26 });
@@ -131,15 +132,17 @@ function timed(cmd, args, stdinPath) {
 }
 
 if (only !== 'process') {
-  const ours = oursEngine();
+  const ours = oursEngine(build);
+  const earlier = before ? oursEngine(before) : {};
   for (const shape of shapes) {
     const peer = peerEngine(shapeCells(shape, cells));
-    rows.push(['engine', shape, ours[shape], peer.best]);
+    rows.push(['engine', shape, ours[shape], peer.best, earlier[shape]]);
   }
 }
 if (only !== 'engine') {
   const work = mkdtempSync(join(tmpdir(), 'recalc-peer-'));
   const cli = join(build, 'tools/velmora-cli/velmora-cli');
+  const cliBefore = before && join(before, 'tools/velmora-cli/velmora-cli');
   try {
     for (const shape of shapes) {
       const list = shapeCells(shape, cells);
@@ -149,11 +152,13 @@ if (only !== 'engine') {
       writeFileSync(peerPath, JSON.stringify(peerArray(list)));
       let ours = Infinity;
       let peer = Infinity;
+      let earlier = cliBefore ? Infinity : undefined;
       for (let i = 0; i < runs; i++) {
         ours = Math.min(ours, timed(cli, ['invoke', 'recalculate_workbook_cmd'], argPath));
         peer = Math.min(peer, timed(process.execPath, [fileURLToPath(import.meta.url), '--peer-process', peerPath]));
+        if (cliBefore) earlier = Math.min(earlier, timed(cliBefore, ['invoke', 'recalculate_workbook_cmd'], argPath));
       }
-      rows.push(['process', shape, ours, peer]);
+      rows.push(['process', shape, ours, peer, earlier]);
     }
   } finally {
     rmSync(work, { recursive: true, force: true });
@@ -161,8 +166,10 @@ if (only !== 'engine') {
 }
 
 console.log(`${cells} formula cells a shape, best of ${runs}; HyperFormula ${HyperFormula.version}`);
-for (const [what, shape, ours, peer] of rows) {
+for (const [what, shape, ours, peer, earlier] of rows) {
+  const then = earlier === undefined ? '' :
+    `  before ${earlier.toFixed(1).padStart(8)} ms  ${(peer / earlier).toFixed(1)}x, ours ${(earlier / ours).toFixed(2)}x faster`;
   console.log(`${what.padEnd(8)} ${shape.padEnd(13)} ours ${ours.toFixed(1).padStart(8)} ms  ` +
-    `HyperFormula ${peer.toFixed(1).padStart(8)} ms  ${(peer / ours).toFixed(1)}x`);
+    `HyperFormula ${peer.toFixed(1).padStart(8)} ms  ${(peer / ours).toFixed(1)}x` + then);
 }
 console.log(`load average ${loadavg().map((l) => l.toFixed(1)).join(' ')} on ${cpus().length} cores`);

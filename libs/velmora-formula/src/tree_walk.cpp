@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tree_annotations.h"
+#include "tree_children.h"
 
 namespace velmora_formula::parser {
 
@@ -18,27 +19,7 @@ void walk(E& root, Visit&& visit) {
     E* e = stack.back();
     stack.pop_back();
     visit(*e);
-    // Children are pushed in reverse so that they are visited left to right.
-    std::visit(
-        [&](auto& n) {
-          using N = std::decay_t<decltype(n)>;
-          if constexpr (std::is_same_v<N, Expr::Unary>) {
-            stack.push_back(&*n.expr);
-          } else if constexpr (std::is_same_v<N, Expr::Binary>) {
-            stack.push_back(&*n.right);
-            stack.push_back(&*n.left);
-          } else if constexpr (std::is_same_v<N, Expr::Call>) {
-            for (auto it = n.args.rbegin(); it != n.args.rend(); ++it) stack.push_back(&*it);
-          } else if constexpr (std::is_same_v<N, Expr::Invoke>) {
-            for (auto it = n.args.rbegin(); it != n.args.rend(); ++it) stack.push_back(&*it);
-            stack.push_back(&*n.callee);
-          } else if constexpr (std::is_same_v<N, Expr::Array>) {
-            for (auto row = n.rows.rbegin(); row != n.rows.rend(); ++row) {
-              for (auto it = row->rbegin(); it != row->rend(); ++it) stack.push_back(&*it);
-            }
-          }
-        },
-        e->node);
+    push_children(*e, stack);
   }
 }
 

@@ -4,6 +4,7 @@
 // leading zeros.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,14 @@ void append_f64(std::string& out, double v) {
   }
   if (v == 0) {
     out += std::signbit(v) ? "-0.0" : "0.0";
+    return;
+  }
+  // A whole number below 2^53 is its own shortest form: the doubles there lie at most one
+  // apart, so no decimal of fewer digits reads back to it. Most cells hold such numbers.
+  if (std::fabs(v) < 0x1p53 && v == std::trunc(v)) {
+    char whole[24];
+    out.append(whole, std::to_chars(whole, whole + sizeof whole, static_cast<std::int64_t>(v)).ptr);
+    out += ".0";
     return;
   }
   // Shortest digits from to_chars in scientific form: d[.ddd]e±XX.

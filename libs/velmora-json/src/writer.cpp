@@ -22,6 +22,27 @@ bool may_need_escape(std::uint64_t w) {
 
 }  // namespace
 
+std::size_t json_string_size(std::string_view s) {
+  std::size_t size = s.size() + 2;
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (n - i >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (!may_need_escape(w)) {
+        i += 7;
+        continue;
+      }
+    }
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    const bool short_form = c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t';
+    size += short_form ? 1 : 5;
+  }
+  return size;
+}
+
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   // A long text (a whole file as base64) is copied once instead of through every doubling,

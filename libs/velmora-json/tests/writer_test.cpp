@@ -25,6 +25,13 @@ TEST(Writer, DoublesInShortestRoundTripLayout) {
       {595.28, "595.28"},
       {123456.789, "123456.789"},
       {1e15, "1000000000000000.0"},
+      {-7.0, "-7.0"},
+      {9007199254740991.0, "9007199254740991.0"},
+      {-9007199254740991.0, "-9007199254740991.0"},
+      {9007199254740992.0, "9007199254740992.0"},
+      {9007199254740994.0, "9007199254740994.0"},
+      {9999999999999998.0, "9999999999999998.0"},
+      {4503599627370495.5, "4503599627370495.5"},
       {1e16, "1e16"},
       {1.5e16, "1.5e16"},
       {1.234e33, "1.234e33"},
@@ -57,6 +64,18 @@ TEST(Writer, StringEscaping) {
   auto back = vj::parse_json<std::string>(out);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, std::string("a\"b\\c/\n\t\r\b\f\x01\x1f\x7f \xc3\xa7\xe2\x80\xa8"));
+}
+
+TEST(Writer, StringSizeIsWhatEscapingAppends) {
+  // Escapes at each place of an eight-byte word and past it, beside plain and non-ASCII bytes.
+  const std::string texts[] = {"", "plain", "=SUM(A1:A100)", std::string("a\0b", 3), "tab\there",
+                               "\"quoted\" and \\ back", "\x01\x1f\x7f\xc3\xa7 \xe2\x80\xa8 twelve bytes\n",
+                               "0123456\"", "01234567\"", "0123456789abcdef\\"};
+  for (const std::string& t : texts) {
+    std::string out = "x";
+    vj::append_json_string(out, t);
+    EXPECT_EQ(vj::json_string_size(t), out.size() - 1) << out;
+  }
 }
 
 // Long runs are passed over eight bytes at a time: a byte to escape at any place in a word,

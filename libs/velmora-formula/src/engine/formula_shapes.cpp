@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../tree_children.h"
 #include "../unicode.h"
 #include "velmora/formula/engine.h"
 
@@ -82,24 +83,11 @@ bool each_ref(E& root, std::vector<E*>& stack, Fn&& fn) {
             ok = n.end_row != parser::kOpenEnd && n.end_col != parser::kOpenEnd && fn(n);
           } else if constexpr (std::is_same_v<N, Expr::Range3D>) {
             ok = false;
-          } else if constexpr (std::is_same_v<N, Expr::Unary>) {
-            stack.push_back(&*n.expr);
-          } else if constexpr (std::is_same_v<N, Expr::Binary>) {
-            stack.push_back(&*n.right);
-            stack.push_back(&*n.left);
-          } else if constexpr (std::is_same_v<N, Expr::Call>) {
-            for (auto it = n.args.rbegin(); it != n.args.rend(); ++it) stack.push_back(&*it);
-          } else if constexpr (std::is_same_v<N, Expr::Invoke>) {
-            for (auto it = n.args.rbegin(); it != n.args.rend(); ++it) stack.push_back(&*it);
-            stack.push_back(&*n.callee);
-          } else if constexpr (std::is_same_v<N, Expr::Array>) {
-            for (auto row = n.rows.rbegin(); row != n.rows.rend(); ++row) {
-              for (auto it = row->rbegin(); it != row->rend(); ++it) stack.push_back(&*it);
-            }
           }
         },
         e->node);
     if (!ok) return false;
+    parser::push_children(*e, stack);
   }
   return true;
 }

@@ -45,11 +45,7 @@ struct Tally {
   }
 };
 
-void append_json_string(Tally& out, std::string_view s) {
-  out.field.clear();
-  velmora_json::append_json_string(out.field, s);
-  out.size += out.field.size();
-}
+void append_json_string(Tally& out, std::string_view s) { out.size += velmora_json::json_string_size(s); }
 
 void append_f64(Tally& out, double v) {
   out.field.clear();

@@ -166,8 +166,27 @@ bool read_members(Reader& r, CellEntry& cell, RecentStyles& styles) {
   return (seen & (kRow | kCol | kRaw)) == (kRow | kCol | kRaw) && r.end_object().ok();
 }
 
+// The compact writer's text, its keys in its order and without white space: each key is one
+// literal comparison. False for anything else, with the reader somewhere inside.
+bool read_written(Reader& r, CellEntry& cell, RecentStyles& styles) {
+  if (r.peek() != '{' || !r.enter().ok()) return false;
+  if (!r.take("{\"row\":") || !read_index(r, cell.row) || !r.take(",\"col\":") || !read_index(r, cell.col) ||
+      !r.take(",\"raw\":") || !r.read_string(cell.raw).ok() || !r.take(",\"formula\":")) {
+    return false;
+  }
+  if (!r.take("null") && !r.read_string(cell.formula.emplace()).ok()) return false;
+  if (!r.take(",\"value\":") || !Codec<CellValue>::read(r, cell.value).ok() || !r.take(",\"style\":")) return false;
+  if (!r.take("null") && !read_style(r, cell.style, styles)) return false;
+  if (!r.take("}")) return false;
+  r.leave();
+  return true;
+}
+
 Status read_cell(Reader& r, CellEntry& cell, RecentStyles& styles) {
   const Reader::Mark start = r.mark();
+  if (read_written(r, cell, styles)) return ok();
+  r.reset(start);
+  cell = CellEntry();
   if (read_members(r, cell, styles)) return ok();
   r.reset(start);
   cell = CellEntry();

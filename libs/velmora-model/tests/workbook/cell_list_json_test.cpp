@@ -198,6 +198,14 @@ TEST(CellListJson, ReadFromTextAsTheRecordsAre) {
       R"([{"row":0,"col":0,"raw":"x"},{"row":0"col":0,"raw":"x"}])",
       R"([{"row":0,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x",}])",
       R"([{"row":0,"col":0,"raw":"x"},{"row":0,"col":0,"raw":"x","row":1}])",
+      // Every member in the writer's order, then a fault or a member more.
+      R"([{"row":0,"col":0,"raw":"x","formula":"=A1","value":{"type":"empty"},"style":null,"x":[0]},)"
+          R"({"row":0,"col":1,"raw":"y","formula":null,"value":{"type":"number","v":2},"style":null}])",
+      R"([{"row":0,"col":0,"raw":"x","formula":null,"value":{"type":"empty"},"style":null,"row":1}])",
+      R"([{"row":0,"col":0,"raw":"x","formula":nul,"value":{"type":"empty"},"style":null}])",
+      R"([{"row":0,"col":0,"raw":"x","formula":null,"value":{"type":"empty"},"style":nullx}])",
+      R"([{"row":0,"col":0,"raw":"x","formula":null,"value":{"type":"empty"},"style":null])",
+      R"([{"row":0,"col":0,"raw":"x","formula":null,"value":{"type":"text"},"style":null}])",
       // Values almost as the writer spells them.
       R"([{"row":0,"col":0,"raw":"x","value":{"type":"empty","v":1}}])",
       R"([{"row":0,"col":0,"raw":"x","value":{"type":"number","v":-0}}])",

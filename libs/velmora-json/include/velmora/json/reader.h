@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -112,6 +113,14 @@ class Reader {
       if (at[i] != bytes[i]) return false;
     }
     pos_ += bytes.size();
+    return true;
+  }
+  // The same for a literal: its length is known here, so the comparison is a few word loads.
+  template <std::size_t N>
+  bool take(const char (&bytes)[N]) {
+    constexpr std::size_t n = N - 1;
+    if (pos_ > text_.size() || text_.size() - pos_ < n || std::memcmp(text_.data() + pos_, bytes, n) != 0) return false;
+    pos_ += n;
     return true;
   }
 

@@ -54,6 +54,8 @@ class Writer {
 // Appends s as a JSON string: `"` and `\` escaped, control characters as \b \f \n \r \t or
 // \u00XX (lower-case hex), everything else raw.
 void append_json_string(std::string& out, std::string_view s);
+// How many bytes append_json_string(out, s) appends.
+std::size_t json_string_size(std::string_view s);
 // Appends the shortest round-trip form of a finite double ("1.0", "1e16", "1.234e33",
 // "0.0001", "1e-7"); a non-finite value as "null".
 void append_f64(std::string& out, double v);
