@@ -27,8 +27,10 @@ namespace {
 void run_command(std::string_view name, std::string_view args,
                  std::function<void(bool, std::string)> answer) {
 #if VELMORA_HAVE_COMMANDS
-  velmora_lib::commands::invoke_command(
-      name, args, [answer](velmora_lib::commands::CommandReply reply) {
+  // The host keeps the text until the answer, so the task need not copy it.
+  velmora_lib::commands::invoke_command_taking(
+      name, velmora_lib::commands::HeldArgs{args, nullptr, false},
+      [answer](velmora_lib::commands::CommandReply reply) {
         answer(reply.ok, std::move(reply.text));
       });
 #else

@@ -3,7 +3,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <random>
 
@@ -143,29 +146,65 @@ std::string TestHost::run_shell_operation(const std::string& op, const std::stri
   return "1null";
 }
 
-void TestHost::invoke(const httplib::Request& req, httplib::Response& res) {
-  size_t newline = req.body.find('\n');
-  std::string name = req.body.substr(0, newline);
-  std::string args = newline == std::string::npos ? "{}" : req.body.substr(newline + 1);
-  std::string answer;
+namespace {
+
+// The request body in one piece, with room for all of it taken up front: grown by doubling, a
+// 100 MB argument was copied over and over, most of the host's time in a large round trip.
+std::string read_body(const httplib::Request& req, const httplib::ContentReader& read) {
+  std::string body;
+  std::string length = req.get_header_value("Content-Length");
+  std::uint64_t room = 0;
+  std::from_chars(length.data(), length.data() + length.size(), room);
+  body.reserve(static_cast<size_t>(std::min<std::uint64_t>(room, std::uint64_t{1} << 32)));
+  read([&body](const char* data, size_t n) {
+    body.append(data, n);
+    return true;
+  });
+  return body;
+}
+
+}  // namespace
+
+void TestHost::invoke(const std::string& body, httplib::Response& res) {
+  size_t newline = body.find('\n');
+  std::string name = body.substr(0, newline);
+  // The body outlives the command: its answer is waited for here.
+  std::string_view args = newline == std::string::npos ? std::string_view("{}")
+                                                       : std::string_view(body).substr(newline + 1);
+  auto answer = std::make_shared<std::string>();
+  bool ok = true;
   if (velmora_lib::is_shell_operation(name)) {
-    answer = run_shell_operation(name.substr(velmora_lib::kShellOperationPrefix.size()), args);
+    *answer = run_shell_operation(name.substr(velmora_lib::kShellOperationPrefix.size()), std::string(args));
+    ok = !answer->empty() && answer->front() == '1';
+    if (!answer->empty()) answer->erase(0, 1);
   } else {
-    auto done = std::make_shared<std::promise<std::string>>();
-    auto future = done->get_future();
+    std::promise<std::pair<bool, std::string>> done;
+    auto future = done.get_future();
     auto started = std::chrono::steady_clock::now();
-    commands_(name, args, [done](bool ok, std::string text) {
-      done->set_value((ok ? "1" : "0") + text);
+    commands_(name, args, [&done](bool ok, std::string text) {
+      done.set_value({ok, std::move(text)});
     });
-    answer = future.get();
+    auto [replied, text] = future.get();
+    ok = replied;
+    *answer = std::move(text);
     auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     std::lock_guard lock(mutex_);
-    command_times_.push_back({name, took.count(), args.size(), answer.size() - 1});
+    command_times_.push_back({name, took.count(), args.size(), answer->size()});
   }
   res.set_header("Cache-Control", "no-store");
-  // An octet-stream type keeps the server from compressing the answer: on loopback brotli only
-  // costs time (about 50 s for a 14 MB workbook), which stalled every large round trip.
-  res.set_content(answer, "application/octet-stream");
+  // The flag then the text, sent from where the reply lies instead of copied behind the flag. An
+  // octet-stream type keeps the server from compressing the answer: on loopback brotli only costs
+  // time (about 50 s for a 14 MB workbook), which stalled every large round trip.
+  const char flag = ok ? '1' : '0';
+  res.set_content_provider(answer->size() + 1, "application/octet-stream",
+                           [answer, flag](size_t offset, size_t length, httplib::DataSink& sink) {
+                             if (offset == 0) {
+                               if (!sink.write(&flag, 1)) return false;
+                               ++offset;
+                               --length;
+                             }
+                             return length == 0 || sink.write(answer->data() + offset - 1, length);
+                           });
 }
 
 bool TestHost::start(int port) {
@@ -191,8 +230,10 @@ bool TestHost::start(int port) {
     res.set_content(transport + "\n" + std::string(velmora_lib::shell_object_script()),
                     "text/javascript");
   });
-  s.Post("/__velmora/invoke",
-         [this](const httplib::Request& req, httplib::Response& res) { invoke(req, res); });
+  s.Post("/__velmora/invoke", [this](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& read) {
+    invoke(read_body(req, read), res);
+  });
   s.Get("/__velmora/events", [this](const httplib::Request& req, httplib::Response& res) {
     std::uint64_t after = 0;
     std::string text = req.get_param_value("after");

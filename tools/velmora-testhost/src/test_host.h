@@ -28,6 +28,7 @@ struct Response;
 namespace velmora_testhost {
 
 // Runs one command: answers (ok, reply JSON or failure message), possibly from another thread.
+// `args` stays valid until the answer is given.
 using CommandRunner =
     std::function<void(std::string_view name, std::string_view args,
                        std::function<void(bool ok, std::string text)> answer)>;
@@ -55,7 +56,7 @@ class TestHost {
  private:
   bool authorised(const httplib::Request& req, httplib::Response& res) const;
   void serve_page_file(const httplib::Request& req, httplib::Response& res);
-  void invoke(const httplib::Request& req, httplib::Response& res);
+  void invoke(const std::string& body, httplib::Response& res);
   std::string run_shell_operation(const std::string& operation, const std::string& args);
 
   velmora_lib::AssetTable table_;
