@@ -125,6 +125,26 @@ TEST_F(TestHostTest, CommandsAndShellOperationsAnswerWithTheirEnvelope) {
   EXPECT_GE(times[1]["ms"].get<double>(), 0.0);
 }
 
+TEST_F(TestHostTest, ALargeArgumentCrossesWholeWithOrWithoutItsLength) {
+  // Larger than any buffer on the way, with a multi-byte character across many read boundaries.
+  std::string args = "\"";
+  while (args.size() < (3u << 20)) args += "x\u00e9\xc3\xa9\\\"";
+  args += "\"";
+  const std::string body = "echo\n" + args;
+  EXPECT_EQ(invoke(body), "1" + args);
+  auto chunked = client_->Post(
+      "/__velmora/invoke", with_token(),
+      [&body](size_t offset, httplib::DataSink& sink) {
+        sink.write(body.data() + offset, std::min<size_t>(body.size() - offset, 70001));
+        if (offset + 70001 >= body.size()) sink.done();
+        return true;
+      },
+      "text/plain");
+  ASSERT_TRUE(chunked);
+  EXPECT_EQ(chunked->body, "1" + args);
+  EXPECT_EQ(invoke("echo"), "1{}");
+}
+
 TEST_F(TestHostTest, OpenRequestsFillThePendingListAndReachThePageAsEvents) {
   host_->pending().append({"cli.docx"});
   client_->Post("/__velmora/test/open-urls", with_token(),
