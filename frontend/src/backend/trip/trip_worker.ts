@@ -2,11 +2,14 @@
 // it to the back end, reads the reply and, for a recalculation, answers only what changed. Each
 // run is read into flat arrays when its text arrives, so that after the reply nothing but the
 // reply is parsed; while a request is under way this thread is left free to carry it.
+// Each run is kept as a Blob: a body put together from Blobs goes out several times faster than
+// the same text as one string (which the browser encodes and copies to the network in small
+// pieces), and the encoding of a run is paid when it arrives, not when the edit waits.
 import type { FormulaRecalcResult } from "../../model";
 import { changesOf, readRun, type SentRun } from "./sent_runs";
 import type { FromWorker, ToWorker } from "./trip_protocol";
 
-const texts = new Map<number, string>();
+const texts = new Map<number, Blob>();
 const runs = new Map<number, SentRun>();
 const trips = new Map<number, AbortController>();
 
@@ -16,7 +19,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   const control = new AbortController();
   trips.set(m.trip, control);
   try {
-    const parts: string[] = [];
+    const parts: BlobPart[] = [`${m.command}\n`];
     for (const p of m.pieces) {
       const text = typeof p === "string" ? p : texts.get(p);
       if (text === undefined) throw new Error(`argument run ${p} is missing`);
@@ -27,7 +30,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     const answer = fetch(m.endpoint.url, {
       method: "POST",
       headers: { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" },
-      body: `${m.command}\n${parts.join("")}`,
+      body: new Blob(parts),
       signal: control.signal,
     }).then(async (response) => {
       const text = await response.text();
@@ -60,7 +63,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
   const m = event.data;
   switch (m.op) {
     case "put":
-      texts.set(m.id, m.text);
+      texts.set(m.id, new Blob([m.text]));
       runs.set(m.id, readRun(m.text));
       break;
     case "drop":
