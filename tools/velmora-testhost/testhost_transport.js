@@ -9,7 +9,8 @@ window.__VELMORA_TRANSPORT__ = (function () {
       return fetch("/__velmora/invoke", {
         method: "POST",
         headers: { "X-Velmora-Token": token, "Content-Type": "text/plain;charset=utf-8" },
-        body: name + "\n" + argsJson,
+        // A Blob crosses to the host several times faster than the same text as a string body.
+        body: new Blob([name + "\n" + argsJson]),
       }).then(function (response) {
         return response.text().then(function (text) {
           return response.ok ? text : "0" + text;
