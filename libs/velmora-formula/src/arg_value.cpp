@@ -46,8 +46,8 @@ void RangeBlock::detach() {
   detached_ = std::move(copy);
 }
 
-const CriteriaIndex& RangeBlock::criteria_index() const {
-  if (!index_) index_ = std::make_unique<CriteriaIndex>(build_criteria_index(*this));
+CriteriaIndexes& RangeBlock::criteria_indexes() const {
+  if (!index_) index_ = std::make_unique<CriteriaIndexes>();
   return *index_;
 }
 

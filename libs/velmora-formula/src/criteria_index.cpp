@@ -1,34 +1,25 @@
 #include "criteria_index.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "text_case.h"
 #include "velmora/formula/criteria.h"
 
 namespace velmora_formula::functions {
 
-CriteriaIndex build_criteria_index(const RangeBlock& block) {
-  CriteriaIndex index;
-  std::uint32_t pos = 0;
-  for (std::uint32_t r = 0; r < block.rows(); ++r) {
-    const CellValue* row = block.row(r);
-    for (std::uint32_t c = 0; c < block.cols(); ++c, ++pos) {
-      const CellValue& v = row[c];
-      if (v.is_number()) {
-        index.numbers.emplace_back(v.number(), pos);
-      } else if (v.is_text() && !v.text().empty()) {
-        index.texts[detail::lower_text(v.text())].push_back(pos);
-      }
-    }
-  }
-  std::sort(index.numbers.begin(), index.numbers.end());
-  return index;
-}
-
 namespace {
 
-void append_equal(const std::vector<std::pair<double, std::uint32_t>>& sorted, double x,
-                  std::vector<std::uint32_t>& out) {
+template <class Visit>
+void for_each_in_lane(const RangeBlock& block, const IndexLane& lane, Visit&& visit) {
+  const auto [begin, end, stride] = lane;
+  const std::size_t cols = block.cols();
+  for (std::size_t p = begin; p < end; p += stride) {
+    visit(block.row(static_cast<std::uint32_t>(p / cols))[p % cols], static_cast<std::uint32_t>(p));
+  }
+}
+
+void append_equal(const CriteriaIndex::Numbers& sorted, double x, std::vector<std::uint32_t>& out) {
   auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<double, std::uint32_t>(x - 1e-9, 0));
   for (; it != sorted.end() && it->first <= x + 1e-9; ++it) {
     if (std::abs(it->first - x) < 1e-9) out.push_back(it->second);
@@ -37,27 +28,64 @@ void append_equal(const std::vector<std::pair<double, std::uint32_t>>& sorted, d
 
 }  // namespace
 
-std::vector<std::uint32_t> positions_equal_to(const CriteriaIndex& index, double x) {
-  std::vector<std::uint32_t> out;
-  append_equal(index.numbers, x, out);
-  std::sort(out.begin(), out.end());
-  return out;
+const CriteriaIndex::Numbers& CriteriaIndex::numbers() const {
+  if (!numbers_) {
+    Numbers found;
+    for_each_in_lane(*block_, lane_, [&](const CellValue& v, std::uint32_t p) {
+      if (v.is_number()) found.emplace_back(v.number(), p);
+    });
+    std::sort(found.begin(), found.end());
+    numbers_ = std::move(found);
+  }
+  return *numbers_;
 }
 
-std::vector<std::uint32_t> positions_reading_as(const CriteriaIndex& index, double x) {
-  if (!index.number_texts) {
-    std::vector<std::pair<double, std::uint32_t>> found;
-    for (const auto& [text, positions] : index.texts) {
+const CriteriaIndex::Texts& CriteriaIndex::texts() const {
+  if (!texts_) {
+    Texts found;
+    for_each_in_lane(*block_, lane_, [&](const CellValue& v, std::uint32_t p) {
+      if (v.is_text() && !v.text().empty()) found[detail::lower_text(v.text())].push_back(p);
+    });
+    texts_ = std::move(found);
+  }
+  return *texts_;
+}
+
+const CriteriaIndex::Numbers& CriteriaIndex::number_texts() const {
+  if (!number_texts_) {
+    Numbers found;
+    for (const auto& [text, positions] : texts()) {
       if (auto n = typed_number(text)) {
         for (std::uint32_t p : positions) found.emplace_back(*n, p);
       }
     }
     std::sort(found.begin(), found.end());
-    index.number_texts = std::move(found);
+    number_texts_ = std::move(found);
   }
+  return *number_texts_;
+}
+
+const CriteriaIndex& criteria_index(const RangeBlock& block, const IndexLane& lane) {
+  auto& lanes = block.criteria_indexes().lanes;
+  if (auto it = lanes.find(lane); it != lanes.end()) return it->second;
+  return lanes.try_emplace(lane, block, lane).first->second;
+}
+
+const CriteriaIndex& criteria_index(const RangeBlock& block) {
+  return criteria_index(block, {0, std::size_t{block.rows()} * block.cols(), 1});
+}
+
+std::vector<std::uint32_t> positions_equal_to(const CriteriaIndex& index, double x) {
   std::vector<std::uint32_t> out;
-  append_equal(index.numbers, x, out);
-  append_equal(*index.number_texts, x, out);
+  append_equal(index.numbers(), x, out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::uint32_t> positions_reading_as(const CriteriaIndex& index, double x) {
+  std::vector<std::uint32_t> out;
+  append_equal(index.numbers(), x, out);
+  append_equal(index.number_texts(), x, out);
   std::sort(out.begin(), out.end());
   return out;
 }

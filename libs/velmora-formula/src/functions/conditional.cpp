@@ -33,10 +33,10 @@ std::optional<std::vector<std::uint32_t>> indexed_positions(const Pair& pair) {
   const auto& num = pair.criterion.equal_number();
   const auto& text = pair.criterion.equal_text();
   if (!num && !text) return std::nullopt;
-  const CriteriaIndex& index = block->criteria_index();
+  const CriteriaIndex& index = criteria_index(*block);
   if (num) return positions_reading_as(index, *num);
-  auto it = index.texts.find(*text);
-  if (it == index.texts.end()) return std::vector<std::uint32_t>{};
+  auto it = index.texts().find(*text);
+  if (it == index.texts().end()) return std::vector<std::uint32_t>{};
   return it->second;
 }
 

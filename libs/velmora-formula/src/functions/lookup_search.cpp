@@ -47,6 +47,8 @@ std::optional<std::size_t> pick(const std::vector<std::uint32_t>& positions, con
   return std::nullopt;
 }
 
+IndexLane lane_of(const Lane& lane) { return {lane.begin, lane.end, lane.stride}; }
+
 // Small lists are scanned: an index pays off only over many probes.
 constexpr std::size_t kMinIndexed = 64;
 
@@ -60,12 +62,13 @@ std::optional<std::size_t> find_equal(const ArgValue& list, const CellValue& key
     // Empty cells are not indexed: keys that equal Empty (numbers near 0, the
     // empty text) and booleans are scanned.
     if (key.is_number() && std::fabs(key.number()) >= 1e-9) {
-      return pick(positions_equal_to(block->criteria_index(), key.number()), lane, backward);
+      return pick(positions_equal_to(criteria_index(*block, lane_of(lane)), key.number()), lane,
+                  backward);
     }
     if (key.is_text() && !key.text().empty()) {
-      const CriteriaIndex& index = block->criteria_index();
-      auto it = index.texts.find(detail::lower_text(key.text()));
-      if (it == index.texts.end()) return std::nullopt;
+      const auto& texts = criteria_index(*block, lane_of(lane)).texts();
+      auto it = texts.find(detail::lower_text(key.text()));
+      if (it == texts.end()) return std::nullopt;
       return pick(it->second, lane, backward);
     }
   }
@@ -93,7 +96,7 @@ std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, 
                                                           bool inclusive) {
   const RangeBlock* block = list.block();
   if (!block || list.size() < kMinIndexed) return std::nullopt;
-  const auto& nums = block->criteria_index().numbers;  // sorted by (value, position)
+  const auto& nums = criteria_index(*block).numbers();  // sorted by (value, position)
   if (nums.size() != list.size()) return std::nullopt;
   using Entry = std::pair<double, std::uint32_t>;
   const auto by_value = [](const Entry& e, double v) { return e.first < v; };

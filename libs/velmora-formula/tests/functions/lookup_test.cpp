@@ -169,9 +169,9 @@ TEST(LookupIndex, NearestAgreesWithScan) {
   }
 }
 
-// The approximate modes of MATCH, LOOKUP, VLOOKUP and HLOOKUP on a range read
-// in place go through the index; the same values as an owned array are
-// scanned. Keys of every kind (numbers with duplicates, numeric texts,
+// The approximate and exact modes of MATCH, LOOKUP, VLOOKUP and HLOOKUP on a
+// range read in place go through the index (a table's index covers its key
+// lane only); the same values as an owned array are scanned. Keys of every kind (numbers with duplicates, numeric texts,
 // booleans, empty cells, texts, errors) and lookup values between, on and
 // beyond them must give the same answers.
 std::string run(std::string_view name, std::vector<functions::ArgValue> args) {
@@ -181,7 +181,7 @@ std::string run(std::string_view name, std::vector<functions::ArgValue> args) {
   return show(std::get<functions::ArgValue>(result).as_scalar());
 }
 
-TEST(LookupIndex, ApproximateAgreesWithScan) {
+TEST(LookupIndex, EveryModeAgreesWithScan) {
   std::mt19937 rng(11);
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   const std::vector<CellValue> kinds = {
@@ -219,8 +219,16 @@ TEST(LookupIndex, ApproximateAgreesWithScan) {
         check("MATCH", {functions::ArgValue(CellValue::from_number(-1))});
         check("LOOKUP", {scanned});
       }
-      if (cols >= 2) check("VLOOKUP", {two, flag});
-      if (rows >= 2) check("HLOOKUP", {two});
+      const functions::ArgValue exact(CellValue::from_bool(false));
+      if (rows == 1 || cols == 1) check("MATCH", {functions::ArgValue(CellValue::from_number(0))});
+      if (cols >= 2) {
+        check("VLOOKUP", {two, flag});
+        check("VLOOKUP", {two, exact});
+      }
+      if (rows >= 2) {
+        check("HLOOKUP", {two});
+        check("HLOOKUP", {two, exact});
+      }
     }
   }
 }

@@ -24,7 +24,7 @@ using velmora_model::calc::CellValue;
 // values at most per array).
 inline constexpr std::uint64_t kMaxArrayCells = std::uint64_t{1} << 21;
 
-struct CriteriaIndex;
+struct CriteriaIndexes;
 struct ApproxIndex;
 
 // A rectangle of values held by the engine's cell grid, read in place. The
@@ -41,8 +41,8 @@ class RangeBlock {
     return detached_.empty() ? base_ + std::size_t{r} * stride_ : detached_.data() + std::size_t{r} * cols_;
   }
   void detach();
-  // Lookup index for equality criteria, built on first use.
-  const CriteriaIndex& criteria_index() const;
+  // Per-lane indexes for equality criteria, filled on first use.
+  CriteriaIndexes& criteria_indexes() const;
   // Per-lane indexes of the approximate lookups, filled on first use.
   ApproxIndex& approx_index() const;
 
@@ -51,7 +51,7 @@ class RangeBlock {
   std::size_t stride_;
   std::uint32_t rows_, cols_;
   std::vector<CellValue> detached_;
-  mutable std::unique_ptr<CriteriaIndex> index_;
+  mutable std::unique_ptr<CriteriaIndexes> index_;
   mutable std::unique_ptr<ApproxIndex> approx_;
 };
 
