@@ -15,6 +15,9 @@ void keep_freed_memory_for_reuse() {
   constexpr int kGiB = 1 << 30;
   if (mallopt(M_MMAP_THRESHOLD, kGiB) == 0) mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, kGiB);
+  // A thread's heap (64 MiB each) that falls empty is unmapped whatever the trim threshold
+  // unless this much is kept: the evaluation thread faulted its large arrays in on every run.
+  mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 #endif
 }
 
