@@ -196,27 +196,7 @@ std::variant<std::vector<double>, CellError> collect_numbers(std::span<const Arg
   // Written through a pointer into room taken once: ranges are long.
   std::vector<double> out(room);
   double* w = out.data();
-  for (const ArgValue& a : args) {
-    if (a.is_scalar()) {
-      const CellValue& v = a.scalar();
-      if (v.is_empty()) continue;
-      auto n = to_number(v);
-      if (auto* e = std::get_if<CellError>(&n)) return *e;
-      *w++ = std::get<double>(n);
-      continue;
-    }
-    const std::uint32_t rows = a.rows(), cols = a.cols();
-    for (std::uint32_t r = 0; r < rows; ++r) {
-      const CellValue* row = a.row_ptr(r);
-      for (std::uint32_t c = 0; c < cols; ++c) {
-        if (row[c].is_number()) {
-          *w++ = row[c].number();
-        } else if (row[c].is_error()) {
-          return row[c].error();
-        }
-      }
-    }
-  }
+  if (auto e = for_each_number(args, [&](double x) { *w++ = x; })) return *e;
   out.resize(static_cast<std::size_t>(w - out.data()));
   return out;
 }

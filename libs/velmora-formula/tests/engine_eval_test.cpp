@@ -86,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=IFERROR(1/{1,0},\"x\")", {{"Z1", "1"}, {"AA1", "\"x\""}}},
         Case{{{"A1", "ab"}, {"A2", "abc"}}, "=LEN(A1:A2&\"\")", {{"Z1", "2"}, {"Z2", "3"}}},
         Case{{{"A1", "=SEQUENCE(2)"}}, "=SQRT(A1#*4)", {{"Z1", "2"}, {"Z2", "2.828427"}}},
+        // Elements that are not numbers, and answers that are errors, beside numbers.
+        Case{kNone, "=MOD({7,\"9\",TRUE,\"a\"},2)", {{"Z1", "1"}, {"AA1", "1"}, {"AB1", "1"}, {"AC1", "#VALUE!"}}},
+        Case{kNone, "=INT(1/{-0.5,0})", {{"Z1", "-2"}, {"AA1", "#DIV/0!"}}},
+        Case{kNone, "=POWER(10,{2,400})", {{"Z1", "100"}, {"AA1", "#NUM!"}}},
+        Case{kNone, "=MOD({5,6},{0,4})", {{"Z1", "#DIV/0!"}, {"AA1", "2"}}},
+        // A spilled range is read in place, row by row.
+        Case{{{"A1", "=SEQUENCE(3,2)"}},
+             "=MOD(A1#,{4,3})",
+             {{"Z1", "1"}, {"AA1", "2"}, {"Z2", "3"}, {"AA2", "1"}, {"Z3", "1"}, {"AA3", "0"}}},
+        Case{{{"A1", "={1,\"x\";3,4}"}}, "=MOD(A1#,2)", {{"Z1", "1"}, {"AA1", "#VALUE!"}, {"Z2", "1"}, {"AA2", "0"}}},
         // A range as written reads its first cell: legacy files were computed that way.
         Case{{{"A1", "ab"}, {"A2", "abc"}}, "=LEN(A1:A2)", {{"Z1", "2"}, {"Z2", "<none>"}}},
         Case{{{"A1", "0"}, {"A2", "1"}}, "=IF(A1:A2,1,2)", {{"Z1", "2"}, {"Z2", "<none>"}}},

@@ -8,21 +8,28 @@ namespace velmora_formula::functions {
 
 namespace {
 
+// One pass over the numbers, in order, so that sums are those of a collected list.
 FnResult sum_like(std::string_view name, std::span<const ArgValue> args) {
-  auto collected = collect_numbers(args);
-  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
-  const auto& xs = std::get<std::vector<double>>(collected);
-  if (name == "COUNT") return number_result(static_cast<double>(xs.size()));
+  double sum = 0, count = 0;
+  std::optional<CellError> failed;
   if (name == "MIN" || name == "MAX") {
-    if (xs.empty()) return number_result(0);
-    return number_result(name == "MIN" ? *std::min_element(xs.begin(), xs.end())
-                                       : *std::max_element(xs.begin(), xs.end()));
+    const bool min = name == "MIN";
+    double best = 0;
+    failed = for_each_number(args, [&](double x) {
+      if (count++ == 0 || (min ? x < best : best < x)) best = x;
+    });
+    if (failed) return *failed;
+    return number_result(best);
   }
-  double sum = 0;
-  for (double x : xs) sum += x;
+  failed = for_each_number(args, [&](double x) {
+    sum += x;
+    ++count;
+  });
+  if (failed) return *failed;
+  if (name == "COUNT") return number_result(count);
   if (name == "AVERAGE") {
-    if (xs.empty()) return CellError::Div0;
-    return number_result(sum / static_cast<double>(xs.size()));
+    if (count == 0) return CellError::Div0;
+    return number_result(sum / count);
   }
   return number_result(sum);
 }

@@ -16,10 +16,8 @@ enum class Domain { Any, NonNegative, Positive, UnitInterval };
 
 // One argument, a domain check after it is read, one call of the C library.
 template <double (*F)(double), Domain D>
-FnResult unary(std::string_view, std::span<const ArgValue> args) {
-  NumberArgs read(args);
-  const double x = read(0);
-  if (read.failed()) return read.error();
+NumberAnswer unary_of(std::span<const double> args) {
+  const double x = args[0];
   if constexpr (D == Domain::NonNegative) {
     if (x < 0) return CellError::Num;
   } else if constexpr (D == Domain::Positive) {
@@ -27,7 +25,13 @@ FnResult unary(std::string_view, std::span<const ArgValue> args) {
   } else if constexpr (D == Domain::UnitInterval) {
     if (std::fabs(x) > 1) return CellError::Num;
   }
-  return number_result(F(x));
+  return F(x);
+}
+
+template <double (*F)(double), Domain D>
+constexpr FunctionRow unary_row(std::string_view name, bool unchecked) {
+  return {name, Level::First, 0, Shape::Scalar, unchecked, fixed_numbers<unary_of<F, D>, 1>, "v",
+          fixed_numbers_of<unary_of<F, D>, 1>};
 }
 
 double abs_of(double x) { return std::fabs(x); }
@@ -52,13 +56,7 @@ double sign_of(double x) { return x < 0 ? -1.0 : (x > 0 ? 1.0 : 0.0); }
 
 FnResult pi(std::string_view, std::span<const ArgValue>) { return number_result(kPi); }
 
-FnResult power(std::string_view, std::span<const ArgValue> args) {
-  NumberArgs read(args);
-  const double base = read(0);
-  const double exponent = read(1);
-  if (read.failed()) return read.error();
-  return number_result(std::pow(base, exponent));
-}
+NumberAnswer power_of(std::span<const double> x) { return std::pow(x[0], x[1]); }
 
 FnResult log_fn(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
@@ -70,38 +68,35 @@ FnResult log_fn(std::string_view, std::span<const ArgValue> args) {
 }
 
 // ATAN2 takes x first, as written, and hands the library y first.
-FnResult atan2_fn(std::string_view, std::span<const ArgValue> args) {
-  NumberArgs read(args);
-  const double x = read(0);
-  const double y = read(1);
-  if (read.failed()) return read.error();
+NumberAnswer atan2_of(std::span<const double> args) {
+  const double x = args[0], y = args[1];
   if (x == 0 && y == 0) return CellError::Div0;
-  return number_result(std::atan2(y, x));
+  return std::atan2(y, x);
 }
 
 constexpr FunctionRow kRows[] = {
-    {"ABS", Level::First, 0, Shape::Scalar, false, unary<abs_of, Domain::Any>, "v"},
-    {"SIGN", Level::First, 0, Shape::Scalar, true, unary<sign_of, Domain::Any>, "v"},
+    unary_row<abs_of, Domain::Any>("ABS", false),
+    unary_row<sign_of, Domain::Any>("SIGN", true),
     {"PI", Level::First, 0, Shape::Scalar, true, pi, "v"},
-    {"SQRT", Level::First, 0, Shape::Scalar, false, unary<sqrt_of, Domain::NonNegative>, "v"},
-    {"SQRTPI", Level::First, 0, Shape::Scalar, false, unary<sqrtpi_of, Domain::NonNegative>, "v"},
-    {"POWER", Level::First, 0, Shape::Scalar, false, power, "v"},
-    {"EXP", Level::First, 0, Shape::Scalar, false, unary<exp_of, Domain::Any>, "v"},
-    {"LN", Level::First, 0, Shape::Scalar, false, unary<ln_of, Domain::Positive>, "v"},
-    {"LOG10", Level::First, 0, Shape::Scalar, false, unary<log10_of, Domain::Positive>, "v"},
+    unary_row<sqrt_of, Domain::NonNegative>("SQRT", false),
+    unary_row<sqrtpi_of, Domain::NonNegative>("SQRTPI", false),
+    {"POWER", Level::First, 0, Shape::Scalar, false, fixed_numbers<power_of, 2>, "v", fixed_numbers_of<power_of, 2>},
+    unary_row<exp_of, Domain::Any>("EXP", false),
+    unary_row<ln_of, Domain::Positive>("LN", false),
+    unary_row<log10_of, Domain::Positive>("LOG10", false),
     {"LOG", Level::First, 0, Shape::Scalar, false, log_fn, "v"},
-    {"RADIANS", Level::First, 0, Shape::Scalar, false, unary<radians_of, Domain::Any>, "v"},
-    {"DEGREES", Level::First, 0, Shape::Scalar, false, unary<degrees_of, Domain::Any>, "v"},
-    {"SIN", Level::First, 0, Shape::Scalar, false, unary<sin_of, Domain::Any>, "v"},
-    {"COS", Level::First, 0, Shape::Scalar, false, unary<cos_of, Domain::Any>, "v"},
-    {"TAN", Level::First, 0, Shape::Scalar, false, unary<tan_of, Domain::Any>, "v"},
-    {"ASIN", Level::First, 0, Shape::Scalar, false, unary<asin_of, Domain::UnitInterval>, "v"},
-    {"ACOS", Level::First, 0, Shape::Scalar, false, unary<acos_of, Domain::UnitInterval>, "v"},
-    {"ATAN", Level::First, 0, Shape::Scalar, false, unary<atan_of, Domain::Any>, "v"},
-    {"ATAN2", Level::First, 0, Shape::Scalar, false, atan2_fn, "v"},
-    {"SINH", Level::First, 0, Shape::Scalar, false, unary<sinh_of, Domain::Any>, "v"},
-    {"COSH", Level::First, 0, Shape::Scalar, false, unary<cosh_of, Domain::Any>, "v"},
-    {"TANH", Level::First, 0, Shape::Scalar, false, unary<tanh_of, Domain::Any>, "v"},
+    unary_row<radians_of, Domain::Any>("RADIANS", false),
+    unary_row<degrees_of, Domain::Any>("DEGREES", false),
+    unary_row<sin_of, Domain::Any>("SIN", false),
+    unary_row<cos_of, Domain::Any>("COS", false),
+    unary_row<tan_of, Domain::Any>("TAN", false),
+    unary_row<asin_of, Domain::UnitInterval>("ASIN", false),
+    unary_row<acos_of, Domain::UnitInterval>("ACOS", false),
+    unary_row<atan_of, Domain::Any>("ATAN", false),
+    {"ATAN2", Level::First, 0, Shape::Scalar, false, fixed_numbers<atan2_of, 2>, "v", fixed_numbers_of<atan2_of, 2>},
+    unary_row<sinh_of, Domain::Any>("SINH", false),
+    unary_row<cosh_of, Domain::Any>("COSH", false),
+    unary_row<tanh_of, Domain::Any>("TANH", false),
 };
 
 }  // namespace

@@ -10,6 +10,10 @@ namespace velmora_formula::functions {
 inline FnResult number_result(double x) { return ArgValue(CellValue::from_number(x)); }
 inline FnResult bool_result(bool b) { return ArgValue(CellValue::from_bool(b)); }
 inline FnResult value_result(CellValue v) { return ArgValue(std::move(v)); }
+inline FnResult answer_result(const NumberAnswer& a) {
+  if (const CellError* e = std::get_if<CellError>(&a)) return *e;
+  return number_result(std::get<double>(a));
+}
 
 // Reads an optional number argument: absent or empty takes the default.
 inline std::variant<double, CellError> opt_number(std::span<const ArgValue> args, std::size_t i,

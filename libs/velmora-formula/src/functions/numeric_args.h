@@ -47,6 +47,23 @@ class NumberArgs {
   std::optional<CellError> error_;
 };
 
+// A kernel of N leading number arguments (any further ones are not read), as
+// the row's kernel and as its number kernel: one computation for both.
+template <NumberAnswer (*F)(std::span<const double>), std::size_t N>
+FnResult fixed_numbers(std::string_view, std::span<const ArgValue> args) {
+  NumberArgs read(args);
+  double x[N];
+  for (std::size_t i = 0; i < N; ++i) x[i] = read(i);
+  if (read.failed()) return read.error();
+  return answer_result(F(std::span<const double>(x, N)));
+}
+
+template <NumberAnswer (*F)(std::span<const double>), std::size_t N>
+std::optional<NumberAnswer> fixed_numbers_of(std::span<const double> x) {
+  if (x.size() < N) return std::nullopt;
+  return F(x.first<N>());
+}
+
 // The IEEE-754 total order: -NaN < -inf < ... < -0 < +0 < ... < inf < +NaN.
 inline std::int64_t total_order_key(double x) {
   const auto bits = std::bit_cast<std::int64_t>(x);

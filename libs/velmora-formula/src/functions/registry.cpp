@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -120,6 +121,42 @@ FnResult run_once(const FunctionRow& row, std::span<const ArgValue> args) {
   return result;
 }
 
+constexpr std::size_t kMaxNumberArgs = 8;
+
+// The number kernel's answer as a cell, checked as run_once checks a kernel's.
+CellValue answer_cell(const FunctionRow& row, const NumberAnswer& answer) {
+  if (const CellError* e = std::get_if<CellError>(&answer)) return CellValue::from_error(*e);
+  const double x = std::get<double>(answer);
+  if (!row.unchecked && !std::isfinite(x)) return CellValue::from_error(CellError::Num);
+  return CellValue::from_number(x);
+}
+
+// Where element (i, j) of a lifted argument lies, as broadcast_at reads it: a
+// single row or column repeats; past the argument's end there is none. Rows of a
+// matrix or of a range lie a fixed distance apart.
+struct LiftedCursor {
+  const CellValue* base = nullptr;
+  std::size_t row_step = 0, col_step = 0;
+  std::uint32_t rows = 0, cols = 0;
+
+  LiftedCursor() = default;
+  explicit LiftedCursor(const ArgValue& a)
+      : base(a.row_ptr(0)),
+        row_step(a.rows() > 1 ? static_cast<std::size_t>(a.row_ptr(1) - a.row_ptr(0)) : 0),
+        col_step(a.cols() > 1 ? 1 : 0),
+        rows(a.rows()),
+        cols(a.cols()) {}
+
+  const CellValue* at(std::uint32_t i, std::uint32_t j) const {
+    if ((rows != 1 && i >= rows) || (cols != 1 && j >= cols)) return nullptr;
+    return base + i * row_step + j * col_step;
+  }
+  // Element k of the result is element k of this argument, in one run of cells.
+  bool in_one_run(std::uint32_t out_rows, std::uint32_t out_cols) const {
+    return rows == out_rows && cols == out_cols && (rows == 1 || row_step == cols);
+  }
+};
+
 FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
   std::vector<std::size_t> lifted;
   std::uint32_t rows = 1, cols = 1;
@@ -137,18 +174,53 @@ FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std:
       call[i] = ArgValue(call[i].at(0, 0));
     }
   }
+  // Elements where every argument is a number go straight to the row's number
+  // kernel, when it has one: the kernel would wrap and unwrap each for the same answer.
+  const std::size_t n_lifted = lifted.size();
+  bool by_number = row.numbers && call.size() <= kMaxNumberArgs;
+  double numbers[kMaxNumberArgs];
+  for (std::size_t i = 0; by_number && i < call.size(); ++i) {
+    if (std::find(lifted.begin(), lifted.end(), i) != lifted.end()) continue;
+    by_number = call[i].is_scalar() && call[i].scalar().is_number();
+    if (by_number) numbers[i] = call[i].scalar().number();
+  }
+  LiftedCursor cursors[kMaxNumberArgs];
+  bool one_run = true;
+  for (std::size_t m = 0; by_number && m < n_lifted; ++m) {
+    cursors[m] = LiftedCursor(args[lifted[m]]);
+    one_run = one_run && cursors[m].in_one_run(rows, cols);
+  }
+  const std::span<const double> number_args(numbers, call.size());
+  const std::size_t n = std::size_t{rows} * cols;
   std::vector<CellValue> out;
-  out.reserve(std::size_t{rows} * cols);
-  for (std::uint32_t i = 0; i < rows; ++i) {
-    for (std::uint32_t j = 0; j < cols; ++j) {
-      for (std::size_t k : lifted) call[k] = ArgValue(args[k].broadcast_at(i, j));
-      FnResult r = run_once(row, call);
-      if (const CellError* e = std::get_if<CellError>(&r)) {
-        out.push_back(CellValue::from_error(*e));
-      } else {
-        out.push_back(std::get<ArgValue>(r).as_scalar());
+  out.reserve(n);
+  for (std::size_t k = 0, i = 0, j = 0; k < n; ++k) {
+    if (by_number) {
+      bool all_numbers = true;
+      for (std::size_t m = 0; m < n_lifted && all_numbers; ++m) {
+        const CellValue* v = one_run ? cursors[m].base + k
+                                     : cursors[m].at(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
+        all_numbers = v && v->is_number();
+        if (all_numbers) numbers[lifted[m]] = v->number();
+      }
+      std::optional<NumberAnswer> answer;
+      if (all_numbers) answer = row.numbers(number_args);
+      if (answer) {
+        out.push_back(answer_cell(row, *answer));
+        if (++j == cols) j = 0, ++i;
+        continue;
       }
     }
+    for (std::size_t a : lifted) {
+      call[a] = ArgValue(args[a].broadcast_at(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
+    }
+    FnResult r = run_once(row, call);
+    if (const CellError* e = std::get_if<CellError>(&r)) {
+      out.push_back(CellValue::from_error(*e));
+    } else {
+      out.push_back(std::get<ArgValue>(r).as_scalar());
+    }
+    if (++j == cols) j = 0, ++i;
   }
   return ArgValue::matrix(rows, cols, std::move(out));
 }

@@ -13,29 +13,17 @@ namespace {
 
 constexpr double kEps = 2.220446049250313e-16;
 
-FnResult int_fn(std::string_view, std::span<const ArgValue> args) {
-  NumberArgs read(args);
-  const double x = read(0);
-  if (read.failed()) return read.error();
-  return number_result(std::floor(x));
-}
+NumberAnswer int_of(std::span<const double> x) { return std::floor(x[0]); }
 
-FnResult mod_fn(std::string_view, std::span<const ArgValue> args) {
-  NumberArgs read(args);
-  const double n = read(0);
-  const double d = read(1);
-  if (read.failed()) return read.error();
+NumberAnswer mod_of(std::span<const double> x) {
+  const double n = x[0], d = x[1];
   if (std::fabs(d) < kEps) return CellError::Div0;
-  return number_result(n - d * std::floor(n / d));
+  return n - d * std::floor(n / d);
 }
 
-FnResult quotient(std::string_view, std::span<const ArgValue> args) {
-  NumberArgs read(args);
-  const double n = read(0);
-  const double d = read(1);
-  if (read.failed()) return read.error();
-  if (std::fabs(d) < 1e-12) return CellError::Div0;
-  return number_result(std::trunc(n / d));
+NumberAnswer quotient_of(std::span<const double> x) {
+  if (std::fabs(x[1]) < 1e-12) return CellError::Div0;
+  return std::trunc(x[0] / x[1]);
 }
 
 FnResult round_digits(std::string_view name, std::span<const ArgValue> args) {
@@ -144,9 +132,10 @@ FnResult combin_permut(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"INT", Level::First, 0, Shape::Scalar, false, int_fn, "v"},
-    {"MOD", Level::First, 0, Shape::Scalar, false, mod_fn, "v"},
-    {"QUOTIENT", Level::First, 0, Shape::Scalar, false, quotient, "v"},
+    {"INT", Level::First, 0, Shape::Scalar, false, fixed_numbers<int_of, 1>, "v", fixed_numbers_of<int_of, 1>},
+    {"MOD", Level::First, 0, Shape::Scalar, false, fixed_numbers<mod_of, 2>, "v", fixed_numbers_of<mod_of, 2>},
+    {"QUOTIENT", Level::First, 0, Shape::Scalar, false, fixed_numbers<quotient_of, 2>, "v",
+     fixed_numbers_of<quotient_of, 2>},
     {"ROUND", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
     {"ROUNDDOWN", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
     {"ROUNDUP", Level::First, 0, Shape::Scalar, false, round_digits, "v"},

@@ -124,6 +124,34 @@ bool values_equal(const CellValue& a, const CellValue& b);
 // Numbers of an argument list: scalars coerced, matrices numbers only; the first
 // error met fails the collection.
 std::variant<std::vector<double>, CellError> collect_numbers(std::span<const ArgValue> args);
+
+// The same numbers handed to visit(x) in order, without a copy of them; the
+// first error met ends the walk and is returned.
+template <class Visit>
+std::optional<CellError> for_each_number(std::span<const ArgValue> args, Visit&& visit) {
+  for (const ArgValue& a : args) {
+    if (a.is_scalar()) {
+      const CellValue& v = a.scalar();
+      if (v.is_empty()) continue;
+      auto n = to_number(v);
+      if (auto* e = std::get_if<CellError>(&n)) return *e;
+      visit(std::get<double>(n));
+      continue;
+    }
+    const std::uint32_t rows = a.rows(), cols = a.cols();
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      const CellValue* row = a.row_ptr(r);
+      for (std::uint32_t c = 0; c < cols; ++c) {
+        if (row[c].is_number()) {
+          visit(row[c].number());
+        } else if (row[c].is_error()) {
+          return row[c].error();
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
 // Positions where both lists hold numbers.
 std::pair<std::vector<double>, std::vector<double>> collect_xy_pairs(const ArgValue& x,
                                                                       const ArgValue& y);

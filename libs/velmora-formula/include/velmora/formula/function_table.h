@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -18,6 +19,11 @@ namespace velmora_formula::functions {
 using FnResult = std::variant<ArgValue, CellError>;
 // `name` is the upper-case English name, so that names computing alike share a kernel.
 using Kernel = FnResult (*)(std::string_view name, std::span<const ArgValue> args);
+// A kernel's answer when every argument is one number. A lifted call runs it per
+// element without wrapping each number as an argument; nothing means it cannot
+// answer for that many arguments, and the row's kernel is run instead.
+using NumberAnswer = std::variant<double, CellError>;
+using NumberKernel = std::optional<NumberAnswer> (*)(std::span<const double> args);
 
 // The levels of the chain, earliest first. A name listed at two levels is
 // served by the earlier one.
@@ -51,6 +57,8 @@ struct FunctionRow {
   // it runs once per element and the results form an array (see lifts). Empty: every
   // argument is taken as given and nothing lifts.
   std::string_view params = {};
+  // The same computation over numbers alone (see NumberKernel), or null.
+  NumberKernel numbers = nullptr;
 };
 
 inline constexpr std::uint32_t kNoFunction = 0xFFFFFFFFu;
