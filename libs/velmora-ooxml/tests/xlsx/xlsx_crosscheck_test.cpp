@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,12 +141,40 @@ std::set<std::string> listed_cells(const fs::path& list) {
   return keys;
 }
 
+// Writes `list` again to `out` with only the entries of `still_differ`; a reason line
+// ("#   tag: why") stays while some entry still gives that tag.
+void write_pruned(const fs::path& list, const fs::path& out, const std::set<std::string>& still_differ) {
+  std::vector<std::string> lines;
+  std::set<std::string> tags;
+  std::ifstream in(list);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos) {
+      lines.push_back(line);
+    } else if (still_differ.count(line.substr(0, tab))) {
+      tags.insert(line.substr(tab + 1));
+      lines.push_back(line);
+    }
+  }
+  std::ofstream o(out, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) {
+    const std::size_t colon = line.find(':');
+    const bool reason = line.rfind("#   ", 0) == 0 && colon != std::string::npos &&
+                        line.find(' ', 4) > colon;
+    if (reason && !tags.count(line.substr(4, colon - 4))) continue;
+    o << line << '\n';
+  }
+}
+
 TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
   if (!fs::exists(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
   const std::set<std::string> listed = listed_cells(kDifferences);
   const std::set<std::string> pending = listed_cells(kPending);
   std::size_t formulas = 0, served = 0, matched = 0, listed_hits = 0, pending_hits = 0, unparsed = 0;
   std::vector<std::string> unexpected;
+  // Listed cells that still differ, and listed cells that match now.
+  std::set<std::string> listed_differ;
+  std::size_t listed_match = 0;
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
     if (entry.path().extension() == ".xlsx") files.push_back(entry.path());
@@ -220,8 +249,10 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
             file + "!" + wb.sheets[s].name + "!" + velmora_model::calc::format_cell_ref(at.first, at.second);
         if (mine && matches(value, *mine)) {
           ++matched;
+          listed_match += listed.count(key);
         } else if (listed.count(key)) {
           ++listed_hits;
+          listed_differ.insert(key);
         } else if (pending.count(key)) {
           ++pending_hits;
         } else {
@@ -233,7 +264,11 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
   }
   std::cout << "xlsx cross-check: " << formulas << " formula cells, " << served << " served, "
             << matched << " match, " << listed_hits << " listed differences, " << pending_hits
-            << " pending triage, " << unparsed << " formulas our parser refuses\n";
+            << " pending triage, " << unparsed << " formulas our parser refuses; " << listed_match
+            << " listed cells match now (VELMORA_CROSSCHECK_PRUNE=<file> writes the list without them)\n";
+  if (const char* out = std::getenv("VELMORA_CROSSCHECK_PRUNE"); out && *out) {
+    write_pruned(kDifferences, out, listed_differ);
+  }
   for (const std::string& u : unexpected) ADD_FAILURE() << u;
 }
 
