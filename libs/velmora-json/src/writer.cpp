@@ -20,10 +20,9 @@ bool may_need_escape(std::uint64_t w) {
   return (below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) != 0;
 }
 
-}  // namespace
-
-std::size_t json_string_size(std::string_view s) {
-  std::size_t size = s.size() + 2;
+// Calls on(offset, byte) for each byte of s that needs an escape, in order.
+template <class On>
+void each_escape(std::string_view s, On&& on) {
   const char* p = s.data();
   const std::size_t n = s.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -37,9 +36,18 @@ std::size_t json_string_size(std::string_view s) {
     }
     const unsigned char c = static_cast<unsigned char>(p[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
+    on(i, c);
+  }
+}
+
+}  // namespace
+
+std::size_t json_string_size(std::string_view s) {
+  std::size_t size = s.size() + 2;
+  each_escape(s, [&](std::size_t, unsigned char c) {
     const bool short_form = c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t';
     size += short_form ? 1 : 5;
-  }
+  });
   return size;
 }
 
@@ -53,19 +61,9 @@ void append_json_string(std::string& out, std::string_view s) {
   }
   out.push_back('"');
   const char* p = s.data();
-  std::size_t n = s.size();
+  const std::size_t n = s.size();
   std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < n; ++i) {
-    if (n - i >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (!may_need_escape(w)) {
-        i += 7;
-        continue;
-      }
-    }
-    unsigned char c = static_cast<unsigned char>(p[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+  each_escape(s, [&](std::size_t i, unsigned char c) {
     out.append(p + run, i - run);
     run = i + 1;
     switch (c) {
@@ -81,7 +79,7 @@ void append_json_string(std::string& out, std::string_view s) {
         out.append(esc, 6);
       }
     }
-  }
+  });
   out.append(p + run, n - run);
   out.push_back('"');
 }
