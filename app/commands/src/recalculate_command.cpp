@@ -18,9 +18,11 @@ CommandReply recalculate_reply(Workbook workbook) {
   result.evaluated_cells = report.evaluated_cells;
   result.circular_refs = std::move(report.circular_refs);
   result.elapsed_ms = report.elapsed_ms;
-  // Sized beforehand, so that the text of a large workbook is not copied as it grows.
+  // Sized beforehand, so that the text of a large workbook is not copied as it grows; the cells
+  // are freed as their text is written.
   std::string text;
   text.reserve(velmora_model::calc::workbook_json_room(result.workbook) + 4096 + 96 * result.circular_refs.size());
+  const velmora_model::calc::CellListsGivenUp given_up(result.workbook);
   velmora_json::Writer w(text);
   velmora_json::write_json(w, result);
   return success(std::move(text));

@@ -1,5 +1,7 @@
 #include "velmora/core/document_service.h"
 
+#include <optional>
+
 #include "documents/encrypted_package.h"
 #include "documents/file_read.h"
 #include "documents/format_tables.h"
@@ -104,13 +106,17 @@ void release(OfficeDocument&& document) {
 }
 
 // The reply's text in one buffer sized beforehand: grown as it is written, a large
-// workbook's text would be copied whole into a buffer twice its size at its last step.
-std::string reply_json(const OpenDocumentResult& result) {
+// workbook's text would be copied whole into a buffer twice its size at its last step. The
+// workbook's cells are freed as their text is written (they are not needed after it), so the
+// reply never sits beside the whole model.
+std::string reply_json(OpenDocumentResult& result) {
   std::string out;
-  if (const auto* workbook = std::get_if<velmora_model::calc::Workbook>(&result.document.payload)) {
+  std::optional<velmora_model::calc::CellListsGivenUp> given_up;
+  if (auto* workbook = std::get_if<velmora_model::calc::Workbook>(&result.document.payload)) {
     std::size_t room = velmora_model::calc::workbook_json_room(*workbook) + 4096 + 6 * (result.path.size() + result.name.size());
     for (const std::string& w : result.warnings) room += 16 + 6 * w.size();
     out.reserve(room);
+    given_up.emplace(*workbook);
   }
   velmora_json::Writer w(out);
   velmora_json::write_json(w, result);

@@ -10,8 +10,17 @@
 #include <exception>
 #include <stdexcept>
 #include <cmath>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "velmora/model/workbook/workbook_codecs.h"
 #include "velmora/model/workbook/workbook_json.h"
@@ -205,6 +214,74 @@ std::size_t estimated_size(std::span<const CellEntry> cells) {
   return size;
 }
 
+// The lists of the workbooks given up on this thread (see CellListsGivenUp).
+thread_local const std::vector<std::vector<CellEntry>*>* given_up_lists = nullptr;
+
+std::vector<CellEntry>* given_up(const std::vector<CellEntry>& cells) {
+  if (!given_up_lists) return nullptr;
+  for (std::vector<CellEntry>* list : *given_up_lists) {
+    if (list == &cells) return list;
+  }
+  return nullptr;
+}
+
+// Hands the whole pages inside [begin, begin + size) back to the system; they read as zeros
+// if touched again.
+void give_back_pages(void* begin, std::size_t size) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+  (void)begin;
+  (void)size;
+#endif
+}
+
+// A cell list taken from its workbook, freed a stretch at a time as its text is written. The
+// vector hands over its buffer and is never destroyed itself: its cells are destroyed here,
+// stretch by stretch, and the buffer is freed as the vector would have freed it.
+class TakenCells {
+ public:
+  TakenCells(std::vector<CellEntry>& from, std::size_t stretch) : stretch_(stretch) {
+    auto* held = new (&holder_) std::vector<CellEntry>(std::move(from));
+    data_ = held->data();
+    size_ = held->size();
+    capacity_ = held->capacity();
+    released_.assign((size_ + stretch_ - 1) / stretch_, 0);
+  }
+  ~TakenCells() {
+    for (std::size_t i = 0; i < released_.size(); ++i) {
+      if (!released_[i]) std::destroy(data_ + i * stretch_, data_ + end_of(i));
+    }
+    if (data_) std::allocator<CellEntry>().deallocate(data_, capacity_);
+  }
+  TakenCells(const TakenCells&) = delete;
+  TakenCells& operator=(const TakenCells&) = delete;
+
+  std::span<const CellEntry> cells() const { return {data_, size_}; }
+
+  // Stretch i is written: its cells go, and the pages that hold nothing else. Each stretch is
+  // released by one thread; different stretches by any.
+  void release(std::size_t i) {
+    CellEntry* from = data_ + i * stretch_;
+    std::destroy(from, data_ + end_of(i));
+    released_[i] = 1;
+    give_back_pages(from, (end_of(i) - i * stretch_) * sizeof(CellEntry));
+  }
+
+ private:
+  std::size_t end_of(std::size_t i) const { return std::min(size_, (i + 1) * stretch_); }
+
+  alignas(std::vector<CellEntry>) unsigned char holder_[sizeof(std::vector<CellEntry>)];
+  CellEntry* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t stretch_;
+  std::vector<char> released_;
+};
+
 // Below this many cells one thread writes the whole list.
 constexpr std::size_t kSliceCells = 1 << 16;
 
@@ -238,10 +315,12 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
     return;
   }
   threads = std::max<std::size_t>(threads, 1);
+  std::optional<TakenCells> taken;
+  if (std::vector<CellEntry>* list = given_up(cells)) taken.emplace(*list, kChunkCells);
   // Every chunk's length is counted first (in a small buffer of its thread, which stays in the
   // cache), then its text written straight into its place in the reply: the reply's pages are
   // the only fresh ones taken, and no text is copied a second time.
-  const std::span<const CellEntry> all(cells);
+  const std::span<const CellEntry> all = taken ? taken->cells() : std::span<const CellEntry>(cells);
   const std::size_t count = (all.size() + kChunkCells - 1) / kChunkCells;
   auto chunk = [&](std::size_t i) { return all.subspan(i * kChunkCells, std::min(kChunkCells, all.size() - i * kChunkCells)); };
   std::vector<std::size_t> offsets(count + 1, 0);
@@ -254,14 +333,16 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   const std::size_t base = out.size();
   const std::size_t total = offsets[count];
   out.reserve(base + total + 1);
-  // The room is faulted in on several threads first: fresh pages cost more than the writes.
-  const auto prefault_room = [&](char* room) { prefault_on(threads, room, total); };
+  // Each chunk's room is faulted in whole before it is written (fresh pages cost more than the
+  // writes), and only then: the cells of a list given up are freed as the text grows.
   const auto fill_room = [&](char* room) {
     std::atomic<bool> overflowed{false};
     run_parallel(count, threads, [&](std::size_t i) {
       Room place{room + offsets[i], room + offsets[i + 1], false, {}};
+      prefault(place.at, offsets[i + 1] - offsets[i]);
       append_cells(place, chunk(i), i + 1 == count);
       if (place.overflowed || place.at != place.end) overflowed = true;
+      if (taken) taken->release(i);
     });
     if (overflowed) throw std::logic_error("a cell list's text did not fill the room counted for it");
   };
@@ -270,7 +351,6 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   std::exception_ptr failed;
   out.resize_and_overwrite(base + total, [&](char* p, std::size_t n) {
     try {
-      prefault_room(p + base);
       fill_room(p + base);
       return n;
     } catch (...) {
@@ -280,7 +360,6 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   });
   if (failed) std::rethrow_exception(failed);
 #else
-  prefault_room(out.data() + base);
   out.resize(base + total);
   fill_room(out.data() + base);
 #endif
@@ -290,6 +369,14 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
 }  // namespace velmora_json
 
 namespace velmora_model::calc {
+
+CellListsGivenUp::CellListsGivenUp(Workbook& workbook) : outer_(velmora_json::given_up_lists) {
+  for (Sheet& sheet : workbook.sheets) lists_.push_back(&sheet.cells);
+  if (outer_) lists_.insert(lists_.end(), outer_->begin(), outer_->end());
+  velmora_json::given_up_lists = &lists_;
+}
+
+CellListsGivenUp::~CellListsGivenUp() { velmora_json::given_up_lists = outer_; }
 
 std::size_t workbook_json_room(const Workbook& workbook) {
   std::size_t size = 4096;

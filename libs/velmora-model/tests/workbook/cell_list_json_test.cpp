@@ -111,6 +111,49 @@ TEST(CellListJson, LongListsWrittenInSlicesKeepTheirOrder) {
   for (std::size_t slices : {4u, 9u, 20u}) EXPECT_EQ(sliced(cells, slices), generic(cells)) << slices;
 }
 
+// A workbook given up is written as the same bytes, whichever way its long list is sliced, and
+// its long lists (only those) are left empty; cells with heap texts and shared styles are freed
+// once (a sanitizer build catches a second or a missed release).
+TEST(CellListJson, GivenUpWorkbookWritesTheSameTextAndLetsItsLongListsGo) {
+  const std::vector<CellEntry> pattern = every_member();
+  Workbook original;
+  original.sheets.push_back(Sheet::blank("sheet-1", "Long"));
+  original.sheets.push_back(Sheet::blank("sheet-2", "Short"));
+  std::vector<CellEntry>& cells = original.sheets[0].cells;
+  while (cells.size() < 300'007) {
+    CellEntry c = pattern[cells.size() % pattern.size()];
+    c.row = static_cast<std::uint32_t>(cells.size());
+    if (cells.size() % 5 == 0) c.raw.assign(40, 'x');
+    cells.push_back(std::move(c));
+  }
+  original.sheets[1].cells = pattern;
+  std::string expected;
+  write_workbook_json(original, expected);
+
+  {
+    Workbook given = original;
+    std::string text;
+    std::string other;
+    {
+      const CellListsGivenUp guard(given);
+      write_workbook_json(given, text);
+      // Another workbook written meanwhile keeps its cells.
+      write_workbook_json(original, other);
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(other, expected);
+    EXPECT_TRUE(given.sheets[0].cells.empty());
+    EXPECT_EQ(given.sheets[1].cells, pattern);
+    EXPECT_EQ(original.sheets[0].cells.size(), 300'007u);
+  }
+  for (std::size_t slices : {1u, 3u, 8u}) {
+    Workbook given = original;
+    const CellListsGivenUp guard(given);
+    EXPECT_EQ(sliced(given.sheets[0].cells, slices), generic(original.sheets[0].cells)) << slices;
+    EXPECT_TRUE(given.sheets[0].cells.empty()) << slices;
+  }
+}
+
 TEST(CellListJson, InsideASheetAndPrettyForm) {
   Sheet sheet = Sheet::blank("sheet-1", "S");
   sheet.cells = every_member();

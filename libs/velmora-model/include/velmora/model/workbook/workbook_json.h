@@ -28,6 +28,22 @@ void write_workbook_json(const Workbook& workbook, std::string& out);
 // The same, as one value of an enclosing writer (for instance after the key "payload").
 void write_workbook(velmora_json::Writer& w, const Workbook& workbook);
 
+// While one lives, the long cell lists of `workbook` are taken as the writers of this thread
+// write them: each stretch of cells is freed once its text is written, so that a reply and the
+// whole workbook are never held at once. The lists written meanwhile are left empty; the text
+// is the same bytes.
+class CellListsGivenUp {
+ public:
+  explicit CellListsGivenUp(Workbook& workbook);
+  ~CellListsGivenUp();
+  CellListsGivenUp(const CellListsGivenUp&) = delete;
+  CellListsGivenUp& operator=(const CellListsGivenUp&) = delete;
+
+ private:
+  std::vector<std::vector<CellEntry>*> lists_;
+  const std::vector<std::vector<CellEntry>*>* outer_;
+};
+
 // Room for what write_workbook appends, more than it needs but for freak cases (styles with
 // long texts, texts that are mostly escapes). A reply reserves it once so that its text is
 // never moved as it grows; pages of the room never written are never taken.
