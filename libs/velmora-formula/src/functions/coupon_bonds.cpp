@@ -159,13 +159,27 @@ FnResult accrint(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double issue = in.number(0), first = in.number(1), s = in.number(2), rate = in.number(3),
                par = in.number_or(4, 1000), f = in.number_or(5, 2), basis = in.number_or(6, 0);
+  const bool from_issue = in.flag_or(7, true);
   if (in.failed()) return in.error();
   const auto span = issue_to_settlement(issue, s);
   const auto first_day = serial_day(first);
   const auto b = read_basis(basis);
   const auto freq = read_frequency(f);
   if (!span || !first_day || !(rate > 0) || !(par > 0) || !freq || !b) return CellError::Num;
-  const auto periods = accrued_periods(span->first, *first_day, span->second, static_cast<int>(*freq), *b);
+  auto periods = accrued_periods(span->first, *first_day, span->second, static_cast<int>(*freq), *b);
+  if (periods && !from_issue) {
+    // calc_method FALSE, as workbooks from other spreadsheets hold it: the whole coupon periods
+    // that start on or after issue and end by the regular period before the first interest
+    // date are not counted (the result is negative for a settlement early in a long first period).
+    const auto anchor = day_to_naive_date(*first_day);
+    if (!anchor) return CellError::Num;
+    const int months = 12 / static_cast<int>(*freq);
+    for (std::int64_t k = 2;; ++k) {
+      const auto date = coupon_before(*anchor, months, k);
+      if (!date || *date < span->first) break;
+      *periods -= 1;
+    }
+  }
   if (!periods) return CellError::Num;
   return number_result(par * rate / *freq * *periods);
 }
