@@ -229,10 +229,7 @@ std::vector<CellEntry>* given_up(const std::vector<CellEntry>& cells) {
 // if touched again.
 void give_back_pages(void* begin, std::size_t size) {
 #if defined(__linux__) && defined(MADV_DONTNEED)
-  static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  velmora_json::advise_whole_pages(begin, size, MADV_DONTNEED);
 #else
   (void)begin;
   (void)size;

@@ -16,6 +16,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace velmora_json {
@@ -23,12 +24,20 @@ namespace velmora_json {
 // Makes the whole pages of a fresh, unwritten buffer resident (where the system can), so that
 // the writes that follow take no page faults; several threads calling this on parts of one
 // buffer share the kernel's work. Elsewhere nothing happens.
-inline void prefault(char* begin, std::size_t size) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  const std::uintptr_t page = 4096;
+#if defined(__linux__)
+// Gives the system `advice` for the whole pages inside [begin, begin + size); the partial pages
+// at either end may hold other data and are left alone.
+inline void advise_whole_pages(void* begin, std::size_t size, int advice) {
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
   const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, advice);
+}
+#endif
+
+inline void prefault(char* begin, std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  advise_whole_pages(begin, size, MADV_POPULATE_WRITE);
 #else
   (void)begin;
   (void)size;
