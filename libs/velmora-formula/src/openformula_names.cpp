@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "call_forms.h"
+#include "unicode.h"
 #include "velmora/formula/function_table.h"
 
 namespace velmora_formula::openformula::names {
@@ -163,14 +164,6 @@ constexpr NamePair kReadOnly[] = {
 
 constexpr std::string_view kPrefixes[] = {"COM.MICROSOFT.", "_XLFN.", "_XLWS."};
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 bool engine_knows(std::string_view upper_name) {
   return functions::find_function(upper_name) != functions::kNoFunction ||
          parser::special_form_of(upper_name, 1) != parser::SpecialForm::None;
@@ -190,7 +183,7 @@ const std::vector<NamePair>& by_odf_name() {
 }  // namespace
 
 std::string engine_name_of(std::string_view odf_name) {
-  const std::string name = upper(odf_name);
+  const std::string name = unicode::ascii_upper(odf_name);
   const auto& table = by_odf_name();
   const auto it = std::lower_bound(table.begin(), table.end(), name,
                                    [](const NamePair& p, const std::string& n) { return p.odf < n; });
@@ -212,7 +205,7 @@ std::string engine_name_of(std::string_view odf_name) {
 }
 
 std::string odf_name_of(std::string_view engine_name) {
-  const std::string name = upper(engine_name);
+  const std::string name = unicode::ascii_upper(engine_name);
   const auto it = std::lower_bound(std::begin(kNames), std::end(kNames), name,
                                    [](const NamePair& p, const std::string& n) { return p.engine < n; });
   if (it != std::end(kNames) && it->engine == name) return std::string(it->odf);
