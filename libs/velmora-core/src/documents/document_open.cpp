@@ -11,6 +11,7 @@
 #include "velmora/core/format_detect.h"
 #include "velmora/core/html_io.h"
 #include "velmora/core/markdown.h"
+#include "velmora/core/process_memory.h"
 #include "velmora/json/parallel.h"
 #include "velmora/model/common/app_records_json.h"
 #include "velmora/model/workbook/workbook_json.h"
@@ -65,7 +66,7 @@ std::string display_name(std::string_view path, std::string_view fallback) {
 namespace {
 
 // Reads and detects the file, then hands its bytes, name and format to `finish`, which gives
-// the caller's result.
+// the caller's result. `finish` may let the bytes and the detected package go once it has read them.
 template <class Out, class Finish>
 CoreResult<Out> open_with(std::string_view path, Finish&& finish) {
   auto bytes = detail::read_file_bytes(path, kMaxFileBytes);
@@ -73,9 +74,10 @@ CoreResult<Out> open_with(std::string_view path, Finish&& finish) {
   // Whatever its extension says: every reader would report only damage.
   if (detail::is_encrypted_package(bytes.value())) return detail::password_protected_file(path);
   std::string name = display_name(path, "Untitled");
-  const detect::detail::Detection detected = detect::detail::detect_keeping_archive(path, bytes.value());
+  detect::detail::Detection detected = detect::detail::detect_keeping_archive(path, bytes.value());
   if (!detected.format) return detail::unsupported_file(path);
-  return finish(bytes.value(), std::move(name), *detected.format, &detected);
+  const FileFormat format = *detected.format;
+  return finish(bytes.value(), std::move(name), format, &detected);
 }
 
 CoreResult<OpenDocumentResult> read_result(std::string_view path, std::string_view bytes,
@@ -91,6 +93,10 @@ CoreResult<OpenDocumentResult> read_result(std::string_view path, std::string_vi
   result.document = std::move(document.value());
   return result;
 }
+
+// From this size on, an opened file's freed bytes and parts are handed back to the system
+// before its reply is written.
+constexpr std::size_t kLargeFileBytes = std::size_t{1} << 20;
 
 // Below this many cells a workbook is released where it was read.
 constexpr std::size_t kReleaseLaterCells = 1 << 18;
@@ -133,8 +139,8 @@ CoreResult<OpenDocumentResult> open_document(std::string_view path) {
 }
 
 CoreResult<OpenedDocumentJson> open_document_json(std::string_view path) {
-  return open_with<OpenedDocumentJson>(path, [&](std::string_view bytes, std::string name, FileFormat format,
-                                                 const detect::detail::Detection* detected)
+  return open_with<OpenedDocumentJson>(path, [&](std::string& bytes, std::string name, FileFormat format,
+                                                 detect::detail::Detection* detected)
                                                  -> CoreResult<OpenedDocumentJson> {
     OpenedDocumentJson opened;
     if (format == FileFormat::pdf) {
@@ -149,6 +155,12 @@ CoreResult<OpenedDocumentJson> open_document_json(std::string_view path) {
     } else {
       auto result = read_result(path, bytes, name, format, detected);
       if (!result.ok()) return result.error();
+      // The file and its inflated parts (a large sheet's XML is tens of megabytes) are read:
+      // give their pages back before the reply, the largest thing the command holds, is written.
+      const bool large = bytes.size() >= kLargeFileBytes;
+      std::string().swap(bytes);
+      detected->archive.reset();
+      if (large) velmora_core::give_back_free_memory();
       opened.json = reply_json(result.value());
       opened.kind = result.value().document.kind();
       release(std::move(result.value().document));

@@ -9,4 +9,9 @@ namespace velmora_core {
 // Does nothing where the allocator has no such settings.
 void keep_freed_memory_for_reuse();
 
+// Hands the pages of freed memory back to the system now, where the settings above would keep
+// them: for a command about to build something larger than what it has just freed. Does
+// nothing where the allocator cannot.
+void give_back_free_memory();
+
 }  // namespace velmora_core
