@@ -48,6 +48,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora_core::restart_with_huge_page_heap(argv);
   velmora_core::keep_freed_memory_for_reuse();
   if (argc < 3 || argc > 4 || std::string(argv[1]) != "invoke") return usage();
   const std::string name = argv[2];

@@ -3,7 +3,16 @@
 #include <cstddef>  // defines __GLIBC__ where the C library is glibc
 
 #if defined(__GLIBC__)
+#include <gnu/libc-version.h>
 #include <malloc.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
 #endif
 
 namespace velmora_core {
@@ -19,6 +28,66 @@ void keep_freed_memory_for_reuse() {
   // unless this much is kept: the evaluation thread faulted its large arrays in on every run.
   mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 #endif
+}
+
+#if defined(__GLIBC__)
+namespace {
+
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr const char* kHugeHeap = "glibc.malloc.hugetlb=1";
+// Set for the restarted program: "=" and the caller's GLIBC_TUNABLES, or empty when it had none.
+constexpr const char* kRestarted = "VELMORA_HEAP_RESTARTED";
+
+// Huge pages only where asked for with madvise, which the allocator then does.
+bool huge_pages_on_request() {
+  std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  return std::getline(modes, line) && line.find("[madvise]") != std::string::npos;
+}
+
+// The setting came with glibc 2.35.
+bool allocator_knows_the_setting() {
+  const std::string_view version = gnu_get_libc_version();
+  int major = 0;
+  int minor = 0;
+  const char* end = version.data() + version.size();
+  auto [dot, e1] = std::from_chars(version.data(), end, major);
+  if (e1 != std::errc() || dot == end || *dot != '.') return false;
+  if (std::from_chars(dot + 1, end, minor).ec != std::errc()) return false;
+  return major > 2 || (major == 2 && minor >= 35);
+}
+
+void restore_tunables(const std::string& marker) {
+  if (!marker.empty()) {
+    ::setenv(kTunables, marker.c_str() + 1, 1);
+  } else {
+    ::unsetenv(kTunables);
+  }
+  ::unsetenv(kRestarted);
+}
+
+}  // namespace
+#endif
+
+bool restart_with_huge_page_heap(char** argv) {
+#if defined(__GLIBC__)
+  if (const char* restarted = std::getenv(kRestarted)) {
+    restore_tunables(restarted);
+    return true;
+  }
+  const char* own = std::getenv(kTunables);
+  if (own != nullptr && std::strstr(own, "glibc.malloc.hugetlb") != nullptr) return false;
+  if (!huge_pages_on_request() || !allocator_knows_the_setting()) return false;
+  const std::string marker = own != nullptr ? std::string("=") + own : std::string();
+  const std::string tunables = own != nullptr && *own != '\0' ? std::string(own) + ":" + kHugeHeap : kHugeHeap;
+  ::setenv(kRestarted, marker.c_str(), 1);
+  ::setenv(kTunables, tunables.c_str(), 1);
+  ::execv("/proc/self/exe", argv);
+  restore_tunables(marker);
+#else
+  (void)argv;
+#endif
+  return false;
 }
 
 void give_back_free_memory() {
