@@ -1,9 +1,9 @@
 #include "velmora/bridge/gateway_address.h"
 
-#include <curl/curl.h>
-
 #include <memory>
 #include <string>
+
+#include "curl_library.h"
 
 namespace velmora_core::suite_bridge {
 
@@ -22,23 +22,27 @@ bool valid_port(std::string_view port) {
 }
 
 struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  const CurlLibrary* lib;
+  void operator()(CURLU* url) const { lib->url_cleanup(url); }
 };
 struct CurlText {
+  const CurlLibrary* lib;
   char* text = nullptr;
-  ~CurlText() { curl_free(text); }
+  ~CurlText() { lib->free(text); }
 };
 
 // What libcurl itself will connect to, so that no difference between our reading of the
-// address and libcurl's can let a request out.
+// address and libcurl's can let a request out. Without libcurl nothing is connected to.
 std::string curl_host(const std::string& url) {
-  std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
-  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  CurlText host;
-  if (curl_url_get(handle.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK || host.text == nullptr)
+  const CurlLibrary* lib = curl_library();
+  if (lib == nullptr) return {};
+  std::unique_ptr<CURLU, UrlDeleter> handle(lib->url(), UrlDeleter{lib});
+  if (!handle || lib->url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  CurlText host{lib};
+  if (lib->url_get(handle.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK || host.text == nullptr)
     return {};
-  CurlText user;
-  if (curl_url_get(handle.get(), CURLUPART_USER, &user.text, 0) == CURLUE_OK) return {};
+  CurlText user{lib};
+  if (lib->url_get(handle.get(), CURLUPART_USER, &user.text, 0) == CURLUE_OK) return {};
   return host.text;
 }
 
