@@ -1,8 +1,10 @@
 // What the worker keeps of each run of sent entries to tell what a reply changed: positions,
-// values and formulas in flat arrays, read once when the run's text arrives. Comparing a reply
-// then parses nothing but the reply, and no object per entry is kept.
+// values and formulas in flat arrays and each entry's text hashed, read once when the run's text
+// arrives. Comparing a reply then parses only the reply's entries that differ, and no object per
+// entry is kept.
 import type { CellEntry, CellValue, FormulaRecalcResult } from "../../model";
-import { sheetChanges, type RecalcChanges } from "../recalc_changes";
+import { sheetChanges, type RecalcChanges, type SheetChanges } from "../recalc_changes";
+import { hashEntries } from "./entry_hash";
 
 const TYPES = ["empty", "number", "text", "bool", "error"] as const;
 
@@ -16,10 +18,12 @@ export interface SentRun {
   /** Texts, booleans, error codes and unknown values, by index in the run. */
   other: Map<number, unknown>;
   formulas: Map<number, string>;
+  /** Each entry's text hashed (entry_hash.ts); null when the text could not be cut into entries. */
+  hashes: { h1: Int32Array; h2: Int32Array; lengths: Int32Array } | null;
 }
 
-/** The run whose text is `text` (entries joined by commas, as the page made it). */
-export function readRun(text: string): SentRun {
+/** The run whose text is `text` (entries joined by commas, as the page made it); `bytes` its UTF-8. */
+export function readRun(text: string, bytes: Uint8Array = new TextEncoder().encode(text)): SentRun {
   const entries = JSON.parse(`[${text}]`) as CellEntry[];
   const n = entries.length;
   const run: SentRun = {
@@ -30,6 +34,7 @@ export function readRun(text: string): SentRun {
     numbers: new Float64Array(n),
     other: new Map(),
     formulas: new Map(),
+    hashes: hashEntries(bytes, n),
   };
   for (let i = 0; i < n; i++) {
     const e = entries[i];
@@ -47,26 +52,29 @@ export function readRun(text: string): SentRun {
   return run;
 }
 
+/** Reads the sent entry `i` of `run` into `entry` (its position, formula and value only), which it answers. */
+export function sentEntry(run: SentRun, i: number, entry: CellEntry = { value: { type: "empty" } } as CellEntry): CellEntry {
+  entry.row = run.rows[i];
+  entry.col = run.cols[i];
+  entry.formula = run.formulas.get(i) ?? null;
+  const t = run.types[i];
+  if (t === 255) {
+    entry.value = run.other.get(i) as CellValue;
+  } else {
+    const value = { type: TYPES[t] } as { type: string; v?: unknown; code?: unknown };
+    if (t === 1) value.v = run.numbers[i];
+    else if (t === 4) value.code = run.other.get(i);
+    else if (t !== 0) value.v = run.other.get(i);
+    entry.value = value as unknown as CellValue;
+  }
+  return entry;
+}
+
 /** One reused entry standing for each sent entry in turn: the comparison keeps none of them. */
 function walk(runs: readonly SentRun[], visit: (entry: CellEntry) => boolean): boolean {
-  const value = { type: "empty" } as { type: string; v?: unknown; code?: unknown };
-  const entry = { row: 0, col: 0, formula: null as string | null, value: value as unknown as CellValue } as CellEntry;
+  const entry = { value: { type: "empty" } } as CellEntry;
   for (const run of runs) {
-    for (let i = 0; i < run.length; i++) {
-      entry.row = run.rows[i];
-      entry.col = run.cols[i];
-      entry.formula = run.formulas.get(i) ?? null;
-      const t = run.types[i];
-      if (t === 255) {
-        entry.value = run.other.get(i) as CellValue;
-      } else {
-        entry.value = value as unknown as CellValue;
-        value.type = TYPES[t];
-        value.v = t === 1 ? run.numbers[i] : run.other.get(i);
-        value.code = run.other.get(i);
-      }
-      if (!visit(entry)) return false;
-    }
+    for (let i = 0; i < run.length; i++) if (!visit(sentEntry(run, i, entry))) return false;
   }
   return true;
 }
@@ -78,8 +86,13 @@ export function changesOf(sheets: readonly (readonly SentRun[])[], result: Formu
     circularRefs: result.circularRefs ?? [],
     sheets: sheets.map((runs, i) => {
       const reply = replySheets?.[i];
-      const count = runs.reduce((n, r) => n + r.length, 0);
-      return sheetChanges(count, (visit) => walk(runs, visit), reply === undefined ? undefined : (reply.cells ?? []));
+      return sheetChangesOf(runs, reply === undefined ? undefined : (reply.cells ?? []));
     }),
   };
+}
+
+/** What `reply` (a sheet's list in the reply, undefined without the sheet) changed in the sheet sent as `runs`. */
+export function sheetChangesOf(runs: readonly SentRun[], reply: readonly CellEntry[] | undefined): SheetChanges {
+  const count = runs.reduce((n, r) => n + r.length, 0);
+  return sheetChanges(count, (visit) => walk(runs, visit), reply);
 }

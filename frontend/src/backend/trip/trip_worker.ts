@@ -1,19 +1,26 @@
 // The round trip away from the page's thread: joins the argument text from the runs it keeps, hands
 // it to the back end, reads the reply and, for a recalculation, answers only what changed. Each
-// run is read into flat arrays when its text arrives, so that after the reply nothing but the
-// reply is parsed; while a request is under way this thread is left free to carry it.
+// run is read into flat arrays and its entries hashed when its text arrives; a recalculation's reply
+// is then read as it streams in and only the entries that differ from the sent ones are parsed.
 // Each run is kept as a Blob: a body put together from Blobs goes out several times faster than
 // the same text as one string (which the browser encodes and copies to the network in small
 // pieces), and the encoding of a run is paid when it arrives, not when the edit waits.
-import type { FormulaRecalcResult } from "../../model";
-import { changesOf, readRun, type SentRun } from "./sent_runs";
+import { RecalcReplyReader } from "./recalc_reply";
+import { readRun, type SentRun } from "./sent_runs";
 import type { FromWorker, ToWorker } from "./trip_protocol";
+import type { RecalcChanges } from "../recalc_changes";
 
 const texts = new Map<number, Blob>();
 const runs = new Map<number, SentRun>();
 const trips = new Map<number, AbortController>();
 
 const post = (message: FromWorker) => (self as unknown as Worker).postMessage(message);
+
+const messageOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
+
+function fail(trip: number, message: string, as: "text" | "SyntaxError" | "Error"): void {
+  post({ trip, ok: false, message, as });
+}
 
 async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   const control = new AbortController();
@@ -27,33 +34,46 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     }
     // The runs as they stand now: a later drop must not take them from this trip.
     const sent = m.sheets?.map((ids) => ids.map((id) => runs.get(id)!)) ?? null;
-    const answer = fetch(m.endpoint.url, {
+    const response = await fetch(m.endpoint.url, {
       method: "POST",
       headers: { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" },
       body: new Blob(parts),
       signal: control.signal,
-    }).then(async (response) => {
-      const text = await response.text();
-      return response.ok ? text : `0${text}`;
     });
     parts.length = 0;
-    const text = await answer;
-    if (text.charAt(0) !== "1") {
-      post({ trip: m.trip, ok: false, message: text.slice(1), as: "text" });
+    if (sent === null) {
+      const text = await response.text();
+      if (!response.ok || text.charAt(0) !== "1") return fail(m.trip, response.ok ? text.slice(1) : text, "text");
+      let reply: unknown;
+      try {
+        reply = text.length === 1 ? null : JSON.parse(text.slice(1));
+      } catch (failure) {
+        return fail(m.trip, messageOf(failure), "SyntaxError");
+      }
+      if (!control.signal.aborted) post({ trip: m.trip, ok: true, reply });
       return;
     }
-    let reply: unknown;
+    const reading = new RecalcReplyReader(sent);
+    const stream = response.body!.getReader();
+    for (;;) {
+      const { done, value } = await stream.read();
+      if (done) break;
+      reading.push(value);
+    }
+    if (!response.ok || !reading.answered) {
+      const text = reading.text();
+      return fail(m.trip, response.ok ? text.slice(1) : text, "text");
+    }
+    let changes: RecalcChanges;
     try {
-      reply = text.length === 1 ? null : JSON.parse(text.slice(1));
+      changes = reading.changes();
     } catch (failure) {
-      post({ trip: m.trip, ok: false, message: failure instanceof Error ? failure.message : String(failure), as: "SyntaxError" });
-      return;
+      if (!(failure instanceof SyntaxError)) throw failure;
+      return fail(m.trip, failure.message, "SyntaxError");
     }
-    if (control.signal.aborted) return;
-    if (sent === null) post({ trip: m.trip, ok: true, reply });
-    else post({ trip: m.trip, ok: true, changes: changesOf(sent, reply as FormulaRecalcResult) });
+    if (!control.signal.aborted) post({ trip: m.trip, ok: true, changes });
   } catch (failure) {
-    if (!control.signal.aborted) post({ trip: m.trip, ok: false, message: failure instanceof Error ? failure.message : String(failure), as: "Error" });
+    if (!control.signal.aborted) fail(m.trip, messageOf(failure), "Error");
   } finally {
     trips.delete(m.trip);
   }
