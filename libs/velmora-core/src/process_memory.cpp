@@ -27,6 +27,11 @@ void keep_freed_memory_for_reuse() {
   // A thread's heap (64 MiB each) that falls empty is unmapped whatever the trim threshold
   // unless this much is kept: the evaluation thread faulted its large arrays in on every run.
   mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+  // Commands run on whichever thread of the pool is free, and each thread's own heap would keep
+  // what the largest command it ran took: a long-running process held a copy per thread, and a
+  // command on a thread new to such work faulted all its memory in afresh. Two heaps are shared
+  // by all threads instead; the work split over threads allocates little per cell.
+  mallopt(M_ARENA_MAX, 2);
 #endif
 }
 
