@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# A spreadsheet's round trip in the real webview: starts the real binary under Xvfb with a small CSV
+# A spreadsheet's round trip in the real webview: starts the real binary under Xvfb with a CSV of
+# 240,000 cells (large enough for the page's worker to carry its round trips over the page scheme)
 # as its argument and a test script (the shell's VELMORA_SHELL_TEST_SCRIPT hook) that types a SUM
 # into the grid and reads the engine's value back, then checks that the value is right and that the
-# recalculation ran in the back end (the shell logs each command's own time).
+# recalculation ran in the back end by way of the page scheme (the shell logs each command's own
+# time; only the message handler logs "call <name>"). The script also posts to the scheme itself:
+# failures come back as their message, deflated when asked.
 #
 #   calc_trip_test.sh VELMORA_BINARY
 #
@@ -17,7 +20,7 @@ desktop_home calc-trip
 python3 - "$WORK/numbers.csv" <<'PY'
 import sys
 with open(sys.argv[1], "w") as f:
-    for r in range(300):
+    for r in range(20000):
         f.write(",".join(str((r + c) % 10) for c in range(12)) + "\n")
 PY
 
@@ -37,7 +40,24 @@ const goTo = async (a1) => {
   key(box, "Enter");
   await sleep(300);
 };
-const deadline = Date.now() + 90000;
+const deadline = Date.now() + 120000;
+const invoke = async (body, deflate) => {
+  const response = await fetch("velmora://localhost/__velmora/invoke", {
+    method: "POST",
+    headers: deflate ? { "X-Velmora-Answer": "deflate" } : {},
+    body: new TextEncoder().encode(body),
+  });
+  const encoding = response.headers.get("X-Velmora-Encoding");
+  const text = encoding === "deflate"
+    ? await new Response(response.body.pipeThrough(new DecompressionStream("deflate"))).text()
+    : await response.text();
+  return { encoding, text: text.slice(0, 120) };
+};
+const answers = {
+  unknown: await invoke("no_such_cmd\n{}", true),
+  unreadable: await invoke("recalculate_workbook_cmd\n{\"workbook\": [", true),
+  plain: await invoke("no_such_cmd\n{}", false),
+};
 while (!sel("calc-canvas") && Date.now() < deadline) await sleep(200);
 await goTo("M1");
 sel("calc-input-sink").focus();
@@ -51,7 +71,7 @@ while (Date.now() < deadline) {
   if (pill.includes("1350")) break;
   await sleep(200);
 }
-return JSON.stringify({ pill });
+return JSON.stringify({ pill, answers });
 JS
 
 cd "$WORK"
@@ -71,6 +91,23 @@ if line=$(grep -m1 "test script" "$APP_LOG"); then
   else
     fail "no recalculation reached the back end"
   fi
+  if grep -q "call recalculate_workbook_cmd" "$APP_LOG"; then
+    fail "the recalculation went through the page's message handler, not its worker"
+  else
+    pass "the recalculation went through the page scheme"
+  fi
+  case "$line" in
+    *'"unknown":{"encoding":"deflate","text":"0Command no_such_cmd not found"}'*) pass "an unknown command's failure comes back deflated" ;;
+    *) fail "unknown command: $line" ;;
+  esac
+  case "$line" in
+    *'"unreadable":{"encoding":"deflate","text":"0'*recalculate_workbook_cmd*) pass "an argument that does not read fails with a message naming the command" ;;
+    *) fail "unreadable argument: $line" ;;
+  esac
+  case "$line" in
+    *'"plain":{"encoding":null,"text":"0Command no_such_cmd not found"}'*) pass "an answer not asked deflated comes as text" ;;
+    *) fail "plain answer: $line" ;;
+  esac
 else
   fail "no answer from the test script"
 fi

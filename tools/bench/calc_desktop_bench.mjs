@@ -7,7 +7,8 @@
 //   node tools/bench/calc_desktop_bench.mjs [EDITS]
 //
 // VELMORA_BIN (build/app/velmora) is the binary; VELMORA_BIN_BEFORE names another build timed in the
-// same run (one that logs no command times is set beside this build's).
+// same run (one that logs no command times is set beside this build's). BENCH_ROWS=500 or 50000
+// times one size only; BENCH_SHELL_LOG=<file> keeps the shells' output there.
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { existsSync, readFileSync } from "node:fs";
 import { spawn } from "node:child_process";
@@ -65,6 +66,7 @@ async function measure(binary, file, dir) {
   } catch {
     // already gone
   }
+  if (process.env.BENCH_SHELL_LOG) await writeFile(process.env.BENCH_SHELL_LOG, log, { flag: "a" });
   const line = /test script: (.*)\n/.exec(log);
   if (line === null) throw new Error(`no answer from the page:\n${log.slice(-2000)}`);
   const times = [...log.matchAll(/recalculate_workbook_cmd answered: (\d+) ms/g)].map((m) => Number(m[1]));
@@ -76,7 +78,8 @@ try {
   const builds = { "": bin, ...(process.env.VELMORA_BIN_BEFORE ? { " (before)": process.env.VELMORA_BIN_BEFORE } : {}) };
   for (const b of Object.values(builds)) if (!existsSync(b)) throw new Error(`no binary at ${b}`);
   console.log(`desktop window, ${edits} edits each; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
-  for (const [size, rows] of [["10,000", 500], ["1,000,000", 50_000]]) {
+  const sizes = [["10,000", 500], ["1,000,000", 50_000]].filter(([, rows]) => !process.env.BENCH_ROWS || String(rows) === process.env.BENCH_ROWS);
+  for (const [size, rows] of sizes) {
     const file = await sumBook(cli, dir, rows);
     let backEnd = NaN;
     for (const [tag, b] of Object.entries(builds)) {

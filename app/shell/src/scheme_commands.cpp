@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "answer_stream.h"
 #include "shell_state.h"
 #include "velmora/shell/asset_server.h"
 #include "velmora/shell/shell_permissions.h"
@@ -15,7 +16,8 @@
 // Commands posted by the page's workers to velmora://localhost/__velmora/invoke: the body is
 // "name\nargs-json", the answer "1" + reply JSON or "0" + message, as on the script message
 // handler, which workers cannot reach. A large argument then never passes through the page's own
-// thread. Shell operations stay on the handler.
+// thread. Shell operations stay on the handler. A request with "X-Velmora-Answer: deflate" gets
+// its answer deflated, marked "X-Velmora-Encoding: deflate".
 
 namespace velmora_lib {
 namespace {
@@ -25,6 +27,7 @@ constexpr gsize kReadBlock = 4 << 20;
 
 struct SchemeCall {
   WebKitURISchemeRequest* request;
+  bool deflate;
   GInputStream* body;
   std::string text;
   std::string block;
@@ -33,14 +36,15 @@ struct SchemeCall {
 struct SchemeAnswer {
   WebKitURISchemeRequest* request;
   std::string text;
+  bool deflated;
 };
 
-void finish(WebKitURISchemeRequest* request, std::string text) {
+void finish(WebKitURISchemeRequest* request, std::string text, bool deflated) {
   auto* held = new std::string(std::move(text));
   GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
                                              [](gpointer p) { delete static_cast<std::string*>(p); },
                                              held);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  GInputStream* stream = answer_stream_new(bytes);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   g_bytes_unref(bytes);
@@ -48,6 +52,7 @@ void finish(WebKitURISchemeRequest* request, std::string text) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", "application/octet-stream");
   soup_message_headers_append(headers, "Cache-Control", "no-store");
+  if (deflated) soup_message_headers_append(headers, "X-Velmora-Encoding", "deflate");
   std::string origin = std::string(kShellScheme) + "://localhost";
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
@@ -60,21 +65,30 @@ void finish(WebKitURISchemeRequest* request, std::string text) {
 
 gboolean finish_on_main(gpointer data) {
   std::unique_ptr<SchemeAnswer> answer(static_cast<SchemeAnswer*>(data));
-  finish(answer->request, std::move(answer->text));
+  finish(answer->request, std::move(answer->text), answer->deflated);
   return G_SOURCE_REMOVE;
 }
 
-// Task commands answer from a worker thread; WebKit is only touched on the main thread.
-void answer(WebKitURISchemeRequest* request, bool ok, std::string text) {
+// Task commands answer from a worker thread (which then also deflates the answer); WebKit is only
+// touched on the main thread.
+void answer(WebKitURISchemeRequest* request, bool deflate, bool ok, std::string text) {
   text.insert(text.begin(), ok ? '1' : '0');
+  bool deflated = false;
+  if (deflate) {
+    std::string packed = velmora_lib::deflated(text);
+    if (!packed.empty()) {
+      text = std::move(packed);
+      deflated = true;
+    }
+  }
   if (g_main_context_is_owner(g_main_context_default())) {
-    finish(request, std::move(text));
+    finish(request, std::move(text), deflated);
     return;
   }
-  g_idle_add(finish_on_main, new SchemeAnswer{request, std::move(text)});
+  g_idle_add(finish_on_main, new SchemeAnswer{request, std::move(text), deflated});
 }
 
-void run(WebKitURISchemeRequest* request, std::string message) {
+void run(WebKitURISchemeRequest* request, bool deflate, std::string message) {
   // The body is handed to the command as it is, not copied: a large workbook's argument is held
   // once, and let go as soon as the command has read it.
   auto held = std::make_shared<const std::string>(std::move(message));
@@ -83,21 +97,21 @@ void run(WebKitURISchemeRequest* request, std::string message) {
   std::string_view args = newline == std::string::npos ? std::string_view("{}")
                                                        : std::string_view(*held).substr(newline + 1);
   if (is_shell_operation(name)) {
-    answer(request, false, shell_refusal(name.substr(kShellOperationPrefix.size())));
+    answer(request, deflate, false, shell_refusal(name.substr(kShellOperationPrefix.size())));
     return;
   }
 #if VELMORA_HAVE_COMMANDS
   auto started = std::chrono::steady_clock::now();
   const std::size_t in = args.size();
   commands::invoke_command_taking(name, commands::HeldArgs{args, held, false},
-                                  [request, command = std::string(name), started,
+                                  [request, deflate, command = std::string(name), started,
                                    in](commands::CommandReply reply) {
     log_command_time(command, started, in, reply.text.size());
-    answer(request, reply.ok, std::move(reply.text));
+    answer(request, deflate, reply.ok, std::move(reply.text));
   });
 #else
   (void)args;
-  answer(request, false, "Command " + std::string(name) + " not found");
+  answer(request, deflate, false, "Command " + std::string(name) + " not found");
 #endif
 }
 
@@ -116,10 +130,10 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
   if (n < 0) {
     std::string message = error != nullptr ? error->message : "the request could not be read";
     g_clear_error(&error);
-    answer(call->request, false, message);
+    answer(call->request, call->deflate, false, message);
     return;
   }
-  run(call->request, std::move(call->text));
+  run(call->request, call->deflate, std::move(call->text));
 }
 
 }  // namespace
@@ -131,11 +145,15 @@ bool serve_scheme_command(WebKitURISchemeRequest* request) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   GInputStream* body = g_strcmp0(method, "POST") == 0 ? webkit_uri_scheme_request_get_http_body(request)
                                                       : nullptr;
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* want = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Answer")
+                                        : nullptr;
+  bool deflate = g_strcmp0(want, "deflate") == 0;
   if (body == nullptr) {
-    answer(request, false, "invalid message");
+    answer(request, deflate, false, "invalid message");
     return true;
   }
-  auto* call = new SchemeCall{request, body, {}, std::string(kReadBlock, '\0')};
+  auto* call = new SchemeCall{request, deflate, body, {}, std::string(kReadBlock, '\0')};
   g_input_stream_read_async(body, call->block.data(), call->block.size(), G_PRIORITY_DEFAULT, nullptr,
                             on_read, call);
   return true;

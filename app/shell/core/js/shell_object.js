@@ -3,8 +3,9 @@
 // host's loopback HTTP). The host defines window.__VELMORA_TRANSPORT__ just before this runs:
 //   send(name, argsJson) -> Promise<string>  answer: "1" + reply JSON, or "0" + failure message
 //   start(shell)                             optional: begins delivering events
-//   endpoint {url, headers}                  optional: where a worker of the page may POST
+//   endpoint {url, headers, bytes}           optional: where a worker of the page may POST
 //                                            "name\nargsJson" itself and get the same answer text
+//                                            (bytes: the body must be one buffer, not a Blob)
 (function () {
   "use strict";
   if (window.__VELMORA_SHELL__) return;
@@ -44,6 +45,7 @@
     endpoint = Object.freeze({
       url: transport.endpoint.url,
       headers: Object.freeze(Object.assign({}, transport.endpoint.headers || {})),
+      bytes: transport.endpoint.bytes === true,
     });
   }
 

@@ -44,6 +44,7 @@ export class TripClient {
       for (const waiting of this.waiting.values()) waiting.fail(failure);
       this.waiting.clear();
     };
+    this.post({ op: "endpoint", endpoint });
     this.text = new ArgumentText({
       put: (id, text) => this.post({ op: "put", id, text }),
       drop: (id) => {

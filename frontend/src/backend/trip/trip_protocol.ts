@@ -5,9 +5,13 @@ import type { RecalcChanges } from "../recalc_changes";
 export interface Endpoint {
   url: string;
   headers: Record<string, string>;
+  /** The body goes as one buffer of bytes: the host cannot take a Blob body from a worker. */
+  bytes?: boolean;
 }
 
 export type ToWorker =
+  /** Sent first: how runs are kept for this endpoint. */
+  | { op: "endpoint"; endpoint: Endpoint }
   /** The text of a run of cell entries, kept under its id until dropped. */
   | { op: "put"; id: number; text: string }
   | { op: "drop"; ids: number[] }

@@ -10,7 +10,11 @@ import { readRun, type SentRun } from "./sent_runs";
 import type { FromWorker, ToWorker } from "./trip_protocol";
 import type { RecalcChanges } from "../recalc_changes";
 
-const texts = new Map<number, Blob>();
+// An endpoint that takes its body as bytes (the desktop's page scheme: WebKit does not deliver a
+// Blob body from a worker there) gets the runs' UTF-8 kept instead and copied into one buffer.
+let asBytes = false;
+const encoder = new TextEncoder();
+const texts = new Map<number, Blob | Uint8Array>();
 const runs = new Map<number, SentRun>();
 const trips = new Map<number, AbortController>();
 
@@ -26,7 +30,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   const control = new AbortController();
   trips.set(m.trip, control);
   try {
-    const parts: BlobPart[] = [`${m.command}\n`];
+    const parts: (string | Blob | Uint8Array)[] = [`${m.command}\n`];
     for (const p of m.pieces) {
       const text = typeof p === "string" ? p : texts.get(p);
       if (text === undefined) throw new Error(`argument run ${p} is missing`);
@@ -37,12 +41,13 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     const response = await fetch(m.endpoint.url, {
       method: "POST",
       headers: { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" },
-      body: new Blob(parts),
+      body: asBytes ? joined(parts) : new Blob(parts as BlobPart[]),
       signal: control.signal,
     });
     parts.length = 0;
+    const body = answerBody(response);
     if (sent === null) {
-      const text = await response.text();
+      const text = await new Response(body).text();
       if (!response.ok || text.charAt(0) !== "1") return fail(m.trip, response.ok ? text.slice(1) : text, "text");
       let reply: unknown;
       try {
@@ -54,7 +59,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       return;
     }
     const reading = new RecalcReplyReader(sent);
-    const stream = response.body!.getReader();
+    const stream = body.getReader();
     for (;;) {
       const { done, value } = await stream.read();
       if (done) break;
@@ -79,11 +84,41 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   }
 }
 
+/**
+ * The answer's bytes. A host may send them deflated (the desktop's page scheme: WebKit carries a
+ * scheme's answer in 8 KiB blocks through the page's thread, so the fewer bytes, the sooner).
+ */
+function answerBody(response: Response): ReadableStream<Uint8Array> {
+  const body = response.body ?? new Response("").body!;
+  if (response.headers.get("X-Velmora-Encoding") !== "deflate") return body;
+  return body.pipeThrough(new DecompressionStream("deflate"));
+}
+
+/** The parts' bytes in one buffer (strings are the few literal pieces around the runs). */
+function joined(parts: readonly (string | Blob | Uint8Array)[]): ArrayBuffer {
+  const bytes = parts.map((p) => (typeof p === "string" ? encoder.encode(p) : p));
+  let size = 0;
+  for (const b of bytes) {
+    if (b instanceof Blob) throw new Error("an argument run was kept as a Blob");
+    size += b.byteLength;
+  }
+  const out = new Uint8Array(size);
+  let at = 0;
+  for (const b of bytes as Uint8Array[]) {
+    out.set(b, at);
+    at += b.byteLength;
+  }
+  return out.buffer;
+}
+
 self.onmessage = (event: MessageEvent<ToWorker>) => {
   const m = event.data;
   switch (m.op) {
+    case "endpoint":
+      asBytes = m.endpoint.bytes === true;
+      break;
     case "put":
-      texts.set(m.id, new Blob([m.text]));
+      texts.set(m.id, asBytes ? encoder.encode(m.text) : new Blob([m.text]));
       runs.set(m.id, readRun(m.text));
       break;
     case "drop":

@@ -1,0 +1,80 @@
+#include "answer_stream.h"
+
+#include <zlib.h>
+
+// WebKit asks for each 8 KiB block at a priority above GTK's redraw; a memory stream answers
+// at once, so a 100 MB answer would keep every frame of the window waiting for some seconds.
+
+struct VelmoraAnswerStream {
+  GMemoryInputStream parent;
+};
+
+struct VelmoraAnswerStreamClass {
+  GMemoryInputStreamClass parent_class;
+};
+
+G_DEFINE_TYPE(VelmoraAnswerStream, velmora_answer_stream, G_TYPE_MEMORY_INPUT_STREAM)
+
+namespace {
+
+void read_async(GInputStream* stream, void* buffer, gsize count, int, GCancellable* cancellable,
+                GAsyncReadyCallback callback, gpointer data) {
+  GTask* task = g_task_new(stream, cancellable, callback, data);
+  g_task_set_source_tag(task, reinterpret_cast<gpointer>(read_async));
+  // Returned from here, the task completes from an idle source of this priority.
+  g_task_set_priority(task, G_PRIORITY_DEFAULT_IDLE);
+  GError* error = nullptr;
+  gssize n = G_INPUT_STREAM_CLASS(velmora_answer_stream_parent_class)
+                 ->read_fn(stream, buffer, count, cancellable, &error);
+  if (n < 0) {
+    g_task_return_error(task, error);
+  } else {
+    g_task_return_int(task, n);
+  }
+  g_object_unref(task);
+}
+
+gssize read_finish(GInputStream*, GAsyncResult* result, GError** error) {
+  return g_task_propagate_int(G_TASK(result), error);
+}
+
+}  // namespace
+
+static void velmora_answer_stream_class_init(VelmoraAnswerStreamClass* klass) {
+  GInputStreamClass* input = G_INPUT_STREAM_CLASS(klass);
+  input->read_async = read_async;
+  input->read_finish = read_finish;
+}
+
+static void velmora_answer_stream_init(VelmoraAnswerStream*) {}
+
+namespace velmora_lib {
+
+GInputStream* answer_stream_new(GBytes* bytes) {
+  auto* stream = G_INPUT_STREAM(g_object_new(velmora_answer_stream_get_type(), nullptr));
+  g_memory_input_stream_add_bytes(G_MEMORY_INPUT_STREAM(stream), bytes);
+  return stream;
+}
+
+}  // namespace velmora_lib
+
+namespace velmora_lib {
+
+std::string deflated(std::string_view text) {
+  // One call of deflate takes at most 4 GiB in and out.
+  if (text.size() > (1U << 31)) return {};
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return {};
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  int status = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) return {};
+  return out;
+}
+
+}  // namespace velmora_lib

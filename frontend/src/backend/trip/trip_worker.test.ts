@@ -1,0 +1,73 @@
+import { deflateSync } from "node:zlib";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { FormulaRecalcResult, Workbook } from "../../model";
+import { sheet, workbook } from "../../calc/testing/build";
+import { TripClient } from "./trip_client";
+import type { Endpoint } from "./trip_protocol";
+
+/**
+ * The real worker module run in this thread: its `self` and the page's Worker pass messages to
+ * each other as clones, and `fetch` answers with `answer` for the body it was given.
+ */
+async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
+  const bodies: { kind: string; text: string }[] = [];
+  const page = { onmessage: null as ((e: MessageEvent) => void) | null, onerror: null, postMessage: (m: unknown) => worker.onmessage?.({ data: structuredClone(m) } as MessageEvent) };
+  const worker = {
+    onmessage: null as ((e: MessageEvent) => void) | null,
+    postMessage: (m: unknown) => setTimeout(() => page.onmessage?.({ data: structuredClone(m) } as MessageEvent), 0),
+  };
+  vi.stubGlobal("self", worker);
+  vi.stubGlobal("fetch", async (_url: string, init: RequestInit) => {
+    const body = init.body as Blob | ArrayBuffer;
+    const text = body instanceof Blob ? await body.text() : new TextDecoder().decode(body);
+    bodies.push({ kind: body instanceof Blob ? "blob" : "bytes", text });
+    return answer(text);
+  });
+  vi.resetModules();
+  await import("./trip_worker");
+  const client = new TripClient(endpoint, () => page as unknown as Worker);
+  return { client, bodies };
+}
+
+const book = (): Workbook => workbook(sheet("S", { A1: "ğüş €", A2: "2", A3: "=A2*2" }));
+
+/** The engine's reply to `sent` with A3's value set. */
+function reply(sent: string, a3: number): string {
+  const { workbook: w } = JSON.parse(sent.slice(sent.indexOf("\n") + 1)) as { workbook: Workbook };
+  const cells = w.sheets[0].cells.map((c) => (c.row === 2 ? { ...c, value: { type: "number" as const, v: a3 } } : c));
+  const result: FormulaRecalcResult = { workbook: { ...w, sheets: [{ ...w.sheets[0], cells }] }, circularRefs: [], evaluatedCells: 1, elapsedMs: 0 };
+  return `1${JSON.stringify(result)}`;
+}
+
+const deflated = (text: string) =>
+  new Response(deflateSync(Buffer.from(text, "utf8")), { headers: { "X-Velmora-Encoding": "deflate" } });
+
+describe("the round trip's worker", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it.each([
+    ["a Blob body and a plain answer", { url: "http://host/invoke", headers: {} }, "blob", (t: string) => new Response(t)],
+    ["one buffer of bytes and a deflated answer", { url: "velmora://x/invoke", headers: {}, bytes: true }, "bytes", deflated],
+  ])("sends %s: the argument's exact text, and what the answer changed", async (_name, endpoint, kind, wrap) => {
+    const { client, bodies } = await connect(endpoint, (sent) => wrap(reply(sent, 4)));
+    const w = book();
+    const changes = await client.recalculate(w);
+    expect(bodies).toEqual([{ kind, text: `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}` }]);
+    expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] });
+  });
+
+  it.each([
+    ["a deflated failure", () => deflated("0Sheet S is missing"), "Sheet S is missing"],
+    ["a deflated answer that does not read", () => deflated("1{\"workbook\":"), SyntaxError],
+    [
+      "an answer marked deflated that is not",
+      () => new Response("1{}", { headers: { "X-Velmora-Encoding": "deflate" } }),
+      Error,
+    ],
+  ])("fails the call on %s", async (_name, answer, failure) => {
+    const { client } = await connect({ url: "velmora://x/invoke", headers: {}, bytes: true }, answer);
+    const call = client.recalculate(book());
+    if (typeof failure === "string") await expect(call).rejects.toBe(failure);
+    else await expect(call).rejects.toBeInstanceOf(failure);
+  });
+});
