@@ -2,9 +2,13 @@
 // it to the back end, reads the reply and, for a recalculation, answers only what changed. Each
 // run is read into flat arrays and its entries hashed when its text arrives; a recalculation's reply
 // is then read as it streams in and only the entries that differ from the sent ones are parsed.
+// Over HTTP the reply is fetched on a helper thread, which hands its pieces over as they come.
 // Each run is kept as a Blob: a body put together from Blobs goes out several times faster than
 // the same text as one string (which the browser encodes and copies to the network in small
 // pieces), and the encoding of a run is paid when it arrives, not when the edit waits.
+import { ArgumentBlobs } from "./argument_blobs";
+import { answerBody } from "./answer_body";
+import { carry, helper } from "./carry";
 import { RecalcReplyReader } from "./recalc_reply";
 import { readRun, type SentRun } from "./sent_runs";
 import type { FromWorker, ToWorker } from "./trip_protocol";
@@ -17,6 +21,7 @@ const encoder = new TextEncoder();
 const texts = new Map<number, Blob | Uint8Array>();
 const runs = new Map<number, SentRun>();
 const trips = new Map<number, AbortController>();
+const blobs = new ArgumentBlobs((id) => texts.get(id) as Blob | undefined);
 
 const post = (message: FromWorker) => (self as unknown as Worker).postMessage(message);
 
@@ -30,24 +35,14 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   const control = new AbortController();
   trips.set(m.trip, control);
   try {
-    const parts: (string | Blob | Uint8Array)[] = [`${m.command}\n`];
-    for (const p of m.pieces) {
-      const text = typeof p === "string" ? p : texts.get(p);
-      if (text === undefined) throw new Error(`argument run ${p} is missing`);
-      parts.push(text);
-    }
     // The runs as they stand now: a later drop must not take them from this trip.
     const sent = m.sheets?.map((ids) => ids.map((id) => runs.get(id)!)) ?? null;
-    const response = await fetch(m.endpoint.url, {
-      method: "POST",
-      headers: { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" },
-      body: asBytes ? joined(parts) : new Blob(parts as BlobPart[]),
-      signal: control.signal,
-    });
-    parts.length = 0;
-    const body = answerBody(response);
+    const head = `${m.command}\n`;
+    const body = asBytes ? joined(head, m.pieces) : blobs.body(head, m.pieces);
+    const headers = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" };
     if (sent === null) {
-      const text = await new Response(body).text();
+      const response = await fetch(m.endpoint.url, { method: "POST", headers, body, signal: control.signal });
+      const text = await new Response(answerBody(response)).text();
       if (!response.ok || text.charAt(0) !== "1") return fail(m.trip, response.ok ? text.slice(1) : text, "text");
       let reply: unknown;
       try {
@@ -59,15 +54,18 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       return;
     }
     const reading = new RecalcReplyReader(sent);
-    const stream = body.getReader();
-    for (;;) {
-      const { done, value } = await stream.read();
-      if (done) break;
-      reading.push(value);
-    }
-    if (!response.ok || !reading.answered) {
+    const ok = await carry({
+      url: m.endpoint.url,
+      headers,
+      body,
+      signal: control.signal,
+      piece: (bytes) => reading.push(bytes),
+      // The page scheme is read here: WebKit's workers may not reach it from a nested one.
+      here: asBytes,
+    });
+    if (!ok || !reading.answered) {
       const text = reading.text();
-      return fail(m.trip, response.ok ? text.slice(1) : text, "text");
+      return fail(m.trip, ok ? text.slice(1) : text, "text");
     }
     let changes: RecalcChanges;
     try {
@@ -84,27 +82,20 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   }
 }
 
-/**
- * The answer's bytes. A host may send them deflated (the desktop's page scheme: WebKit carries a
- * scheme's answer in 8 KiB blocks through the page's thread, so the fewer bytes, the sooner).
- */
-function answerBody(response: Response): ReadableStream<Uint8Array> {
-  const body = response.body ?? new Response("").body!;
-  if (response.headers.get("X-Velmora-Encoding") !== "deflate") return body;
-  return body.pipeThrough(new DecompressionStream("deflate"));
-}
-
-/** The parts' bytes in one buffer (strings are the few literal pieces around the runs). */
-function joined(parts: readonly (string | Blob | Uint8Array)[]): ArrayBuffer {
-  const bytes = parts.map((p) => (typeof p === "string" ? encoder.encode(p) : p));
+/** `head` then the argument text of `pieces` in one buffer (strings are the few literal pieces around the runs). */
+function joined(head: string, pieces: readonly (string | number)[]): ArrayBuffer {
+  const bytes = [head, ...pieces].map((p) => {
+    if (typeof p === "string") return encoder.encode(p);
+    const text = texts.get(p);
+    if (text === undefined) throw new Error(`argument run ${p} is missing`);
+    if (text instanceof Blob) throw new Error("an argument run was kept as a Blob");
+    return text;
+  });
   let size = 0;
-  for (const b of bytes) {
-    if (b instanceof Blob) throw new Error("an argument run was kept as a Blob");
-    size += b.byteLength;
-  }
+  for (const b of bytes) size += b.byteLength;
   const out = new Uint8Array(size);
   let at = 0;
-  for (const b of bytes as Uint8Array[]) {
+  for (const b of bytes) {
     out.set(b, at);
     at += b.byteLength;
   }
@@ -116,6 +107,8 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
   switch (m.op) {
     case "endpoint":
       asBytes = m.endpoint.bytes === true;
+      // Started now, so that the first round trip does not wait for it.
+      if (!asBytes) helper();
       break;
     case "put":
       texts.set(m.id, asBytes ? encoder.encode(m.text) : new Blob([m.text]));

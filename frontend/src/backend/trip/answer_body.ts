@@ -1,0 +1,9 @@
+/**
+ * The answer's bytes. A host may send them deflated (the desktop's page scheme: WebKit carries a
+ * scheme's answer in 8 KiB blocks through the page's thread, so the fewer bytes, the sooner).
+ */
+export function answerBody(response: Response): ReadableStream<Uint8Array> {
+  const body = response.body ?? new Response("").body!;
+  if (response.headers.get("X-Velmora-Encoding") !== "deflate") return body;
+  return body.pipeThrough(new DecompressionStream("deflate"));
+}
