@@ -5,7 +5,7 @@
 # into the grid and reads the engine's value back, then checks that the value is right and that the
 # recalculation ran in the back end by way of the page scheme (the shell logs each command's own
 # time; only the message handler logs "call <name>"). The script also posts to the scheme itself:
-# failures come back as their message, deflated when asked.
+# failures come back as their message, deflated when asked; a body said to be deflated must be.
 #
 #   calc_trip_test.sh VELMORA_BINARY
 #
@@ -41,10 +41,10 @@ const goTo = async (a1) => {
   await sleep(300);
 };
 const deadline = Date.now() + 120000;
-const invoke = async (body, deflate) => {
+const invoke = async (body, deflate, more = {}) => {
   const response = await fetch("velmora://localhost/__velmora/invoke", {
     method: "POST",
-    headers: deflate ? { "X-Velmora-Answer": "deflate" } : {},
+    headers: { ...(deflate ? { "X-Velmora-Answer": "deflate" } : {}), ...more },
     body: new TextEncoder().encode(body),
   });
   const encoding = response.headers.get("X-Velmora-Encoding");
@@ -57,6 +57,7 @@ const answers = {
   unknown: await invoke("no_such_cmd\n{}", true),
   unreadable: await invoke("recalculate_workbook_cmd\n{\"workbook\": [", true),
   plain: await invoke("no_such_cmd\n{}", false),
+  notDeflated: await invoke("recalculate_workbook_cmd\n{}", false, { "X-Velmora-Body": "deflate" }),
 };
 while (!sel("calc-canvas") && Date.now() < deadline) await sleep(200);
 await goTo("M1");
@@ -107,6 +108,10 @@ if line=$(grep -m1 "test script" "$APP_LOG"); then
   case "$line" in
     *'"plain":{"encoding":null,"text":"0Command no_such_cmd not found"}'*) pass "an answer not asked deflated comes as text" ;;
     *) fail "plain answer: $line" ;;
+  esac
+  case "$line" in
+    *'"notDeflated":{"encoding":null,"text":"0the request body does not inflate"}'*) pass "a body said to be deflated that is not fails with its message" ;;
+    *) fail "body not deflated: $line" ;;
   esac
 else
   fail "no answer from the test script"

@@ -1,10 +1,14 @@
 #include <libsoup/soup.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "answer_stream.h"
+#include "scheme_transfer.h"
 #include "shell_state.h"
 #include "velmora/shell/asset_server.h"
 #include "velmora/shell/shell_permissions.h"
@@ -17,7 +21,9 @@
 // "name\nargs-json", the answer "1" + reply JSON or "0" + message, as on the script message
 // handler, which workers cannot reach. A large argument then never passes through the page's own
 // thread. Shell operations stay on the handler. A request with "X-Velmora-Answer: deflate" gets
-// its answer deflated, marked "X-Velmora-Encoding: deflate".
+// its answer deflated, marked "X-Velmora-Encoding: deflate". With "X-Velmora-Body: deflate" the
+// body is the name line and then the arguments as zlib streams one after another ("X-Velmora-
+// Length": their inflated size), inflated on a thread of its own.
 
 namespace velmora_lib {
 namespace {
@@ -28,6 +34,8 @@ constexpr gsize kReadBlock = 4 << 20;
 struct SchemeCall {
   WebKitURISchemeRequest* request;
   bool deflate;
+  bool deflated_body;
+  std::size_t length;
   GInputStream* body;
   std::string text;
   std::string block;
@@ -133,7 +141,27 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     answer(call->request, call->deflate, false, message);
     return;
   }
-  run(call->request, call->deflate, std::move(call->text));
+  if (!call->deflated_body) {
+    run(call->request, call->deflate, std::move(call->text));
+    return;
+  }
+  std::thread([request = call->request, deflate = call->deflate, length = call->length,
+               body = std::move(call->text)]() mutable {
+    std::string text;
+    std::size_t newline = body.find('\n');
+    if (newline != std::string::npos) {
+      // An inflated size past what deflate can reach is not taken at its word.
+      text.reserve(newline + 1 + std::min(length, body.size() * 1032));
+      text.append(body, 0, newline + 1);
+    }
+    if (newline == std::string::npos ||
+        !inflate_streams(std::string_view(body).substr(newline + 1), text)) {
+      answer(request, deflate, false, "the request body does not inflate");
+      return;
+    }
+    body = std::string();
+    run(request, deflate, std::move(text));
+  }).detach();
 }
 
 }  // namespace
@@ -149,11 +177,18 @@ bool serve_scheme_command(WebKitURISchemeRequest* request) {
   const char* want = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Answer")
                                         : nullptr;
   bool deflate = g_strcmp0(want, "deflate") == 0;
+  const char* sent = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Body")
+                                        : nullptr;
+  const char* length = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Length")
+                                          : nullptr;
+  std::size_t inflated = 0;
+  if (length != nullptr) std::from_chars(length, length + std::strlen(length), inflated);
   if (body == nullptr) {
     answer(request, deflate, false, "invalid message");
     return true;
   }
-  auto* call = new SchemeCall{request, deflate, body, {}, std::string(kReadBlock, '\0')};
+  auto* call = new SchemeCall{request, deflate, g_strcmp0(sent, "deflate") == 0, inflated, body, {},
+                              std::string(kReadBlock, '\0')};
   g_input_stream_read_async(body, call->block.data(), call->block.size(), G_PRIORITY_DEFAULT, nullptr,
                             on_read, call);
   return true;

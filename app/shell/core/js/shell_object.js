@@ -3,9 +3,9 @@
 // host's loopback HTTP). The host defines window.__VELMORA_TRANSPORT__ just before this runs:
 //   send(name, argsJson) -> Promise<string>  answer: "1" + reply JSON, or "0" + failure message
 //   start(shell)                             optional: begins delivering events
-//   endpoint {url, headers, bytes}           optional: where a worker of the page may POST
+//   endpoint {url, headers, deflate}         optional: where a worker of the page may POST
 //                                            "name\nargsJson" itself and get the same answer text
-//                                            (bytes: the body must be one buffer, not a Blob)
+//                                            (deflate: both go deflated, see the desktop transport)
 (function () {
   "use strict";
   if (window.__VELMORA_SHELL__) return;
@@ -45,7 +45,7 @@
     endpoint = Object.freeze({
       url: transport.endpoint.url,
       headers: Object.freeze(Object.assign({}, transport.endpoint.headers || {})),
-      bytes: transport.endpoint.bytes === true,
+      deflate: transport.endpoint.deflate === true,
     });
   }
 

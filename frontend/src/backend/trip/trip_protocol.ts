@@ -5,8 +5,11 @@ import type { RecalcChanges } from "../recalc_changes";
 export interface Endpoint {
   url: string;
   headers: Record<string, string>;
-  /** The body goes as one buffer of bytes: the host cannot take a Blob body from a worker. */
-  bytes?: boolean;
+  /**
+   * The argument goes as zlib streams in one buffer ("X-Velmora-Body: deflate") and the answer is
+   * asked deflated: the host cannot take a Blob body from a worker and is slow with large bodies.
+   */
+  deflate?: boolean;
 }
 
 export type ToWorker =

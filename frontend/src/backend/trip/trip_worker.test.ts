@@ -1,4 +1,4 @@
-import { deflateSync } from "node:zlib";
+import { deflateSync, inflateSync } from "node:zlib";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FormulaRecalcResult, Workbook } from "../../model";
 import { sheet, workbook } from "../../calc/testing/build";
@@ -10,7 +10,7 @@ import type { Endpoint } from "./trip_protocol";
  * each other as clones, and `fetch` answers with `answer` for the body it was given.
  */
 async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
-  const bodies: { kind: string; text: string }[] = [];
+  const bodies: { kind: string; text: string; length?: string | null }[] = [];
   const page = { onmessage: null as ((e: MessageEvent) => void) | null, onerror: null, postMessage: (m: unknown) => worker.onmessage?.({ data: structuredClone(m) } as MessageEvent) };
   const worker = {
     onmessage: null as ((e: MessageEvent) => void) | null,
@@ -19,8 +19,10 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
   vi.stubGlobal("self", worker);
   vi.stubGlobal("fetch", async (_url: string, init: RequestInit) => {
     const body = init.body as Blob | ArrayBuffer;
-    const text = body instanceof Blob ? await body.text() : new TextDecoder().decode(body);
-    bodies.push({ kind: body instanceof Blob ? "blob" : "bytes", text });
+    const headers = new Headers(init.headers);
+    const text = body instanceof Blob ? await body.text() : inflated(Buffer.from(body));
+    if (body instanceof Blob) bodies.push({ kind: "blob", text });
+    else bodies.push({ kind: headers.get("X-Velmora-Body") ?? "bytes", text, length: headers.get("X-Velmora-Length") });
     return answer(text);
   });
   vi.resetModules();
@@ -29,7 +31,23 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
   return { client, bodies };
 }
 
-const book = (): Workbook => workbook(sheet("S", { A1: "ğüş €", A2: "2", A3: "=A2*2" }));
+/** A body as the desktop's page scheme reads it: the name line, then zlib streams one after another. */
+function inflated(body: Buffer): string {
+  const newline = body.indexOf(10);
+  let text = body.subarray(0, newline + 1).toString("utf8");
+  for (let at = newline + 1; at < body.length; ) {
+    const { buffer, engine } = inflateSync(body.subarray(at), { info: true }) as unknown as { buffer: Buffer; engine: { bytesWritten: number } };
+    text += buffer.toString("utf8");
+    at += engine.bytesWritten;
+  }
+  return text;
+}
+
+// The part kept as it is makes a piece of the argument longer than one stored block (64 KiB).
+const book = (): Workbook => ({
+  ...workbook(sheet("S", { A1: "ğüş €", A2: "2", A3: "=A2*2" })),
+  passthrough: [{ path: "xl/ş.bin", contentBase64: "ğ".repeat(40_000) }],
+});
 
 /** The engine's reply to `sent` with A3's value set. */
 function reply(sent: string, a3: number): string {
@@ -47,12 +65,14 @@ describe("the round trip's worker", () => {
 
   it.each([
     ["a Blob body and a plain answer", { url: "http://host/invoke", headers: {} }, "blob", (t: string) => new Response(t)],
-    ["one buffer of bytes and a deflated answer", { url: "velmora://x/invoke", headers: {}, bytes: true }, "bytes", deflated],
+    ["its pieces deflated and reads a deflated answer", { url: "velmora://x/invoke", headers: {}, deflate: true }, "deflate", deflated],
   ])("sends %s: the argument's exact text, and what the answer changed", async (_name, endpoint, kind, wrap) => {
     const { client, bodies } = await connect(endpoint, (sent) => wrap(reply(sent, 4)));
     const w = book();
     const changes = await client.recalculate(w);
-    expect(bodies).toEqual([{ kind, text: `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}` }]);
+    const text = `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;
+    const length = String(Buffer.byteLength(text.slice(text.indexOf("\n") + 1)));
+    expect(bodies).toEqual([kind === "blob" ? { kind, text } : { kind, text, length }]);
     expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] });
   });
 
@@ -65,7 +85,7 @@ describe("the round trip's worker", () => {
       Error,
     ],
   ])("fails the call on %s", async (_name, answer, failure) => {
-    const { client } = await connect({ url: "velmora://x/invoke", headers: {}, bytes: true }, answer);
+    const { client } = await connect({ url: "velmora://x/invoke", headers: {}, deflate: true }, answer);
     const call = client.recalculate(book());
     if (typeof failure === "string") await expect(call).rejects.toBe(failure);
     else await expect(call).rejects.toBeInstanceOf(failure);

@@ -14,11 +14,19 @@ import { readRun, type SentRun } from "./sent_runs";
 import type { FromWorker, ToWorker } from "./trip_protocol";
 import type { RecalcChanges } from "../recalc_changes";
 
-// An endpoint that takes its body as bytes (the desktop's page scheme: WebKit does not deliver a
-// Blob body from a worker there) gets the runs' UTF-8 kept instead and copied into one buffer.
-let asBytes = false;
+// For an endpoint that takes its argument deflated (the desktop's page scheme: WebKit does not
+// deliver a Blob body from a worker there, and copies a body of 100 MB for seconds), each run is
+// deflated once when it arrives and the body is those streams one after another.
+let deflating = false;
 const encoder = new TextEncoder();
-const texts = new Map<number, Blob | Uint8Array>();
+
+interface Packed {
+  bytes: Uint8Array;
+  /** Its inflated size. */
+  size: number;
+}
+
+const texts = new Map<number, Blob | Promise<Packed>>();
 const runs = new Map<number, SentRun>();
 const trips = new Map<number, AbortController>();
 const blobs = new ArgumentBlobs((id) => texts.get(id) as Blob | undefined);
@@ -38,8 +46,16 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     // The runs as they stand now: a later drop must not take them from this trip.
     const sent = m.sheets?.map((ids) => ids.map((id) => runs.get(id)!)) ?? null;
     const head = `${m.command}\n`;
-    const body = asBytes ? joined(head, m.pieces) : blobs.body(head, m.pieces);
-    const headers = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" };
+    const headers: Record<string, string> = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" };
+    let body: Blob | ArrayBuffer;
+    if (deflating) {
+      const packed = await joined(head, m.pieces);
+      if (control.signal.aborted) return;
+      Object.assign(headers, { "X-Velmora-Body": "deflate", "X-Velmora-Length": String(packed.size), "X-Velmora-Answer": "deflate" });
+      body = packed.bytes.buffer as ArrayBuffer;
+    } else {
+      body = blobs.body(head, m.pieces);
+    }
     if (sent === null) {
       const response = await fetch(m.endpoint.url, { method: "POST", headers, body, signal: control.signal });
       const text = await new Response(answerBody(response)).text();
@@ -61,7 +77,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       signal: control.signal,
       piece: (bytes) => reading.push(bytes),
       // The page scheme is read here: WebKit's workers may not reach it from a nested one.
-      here: asBytes,
+      here: deflating,
     });
     if (!ok || !reading.answered) {
       const text = reading.text();
@@ -82,36 +98,82 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   }
 }
 
-/** `head` then the argument text of `pieces` in one buffer (strings are the few literal pieces around the runs). */
-function joined(head: string, pieces: readonly (string | number)[]): ArrayBuffer {
-  const bytes = [head, ...pieces].map((p) => {
-    if (typeof p === "string") return encoder.encode(p);
-    const text = texts.get(p);
-    if (text === undefined) throw new Error(`argument run ${p} is missing`);
-    if (text instanceof Blob) throw new Error("an argument run was kept as a Blob");
-    return text;
-  });
-  let size = 0;
-  for (const b of bytes) size += b.byteLength;
-  const out = new Uint8Array(size);
-  let at = 0;
-  for (const b of bytes) {
-    out.set(b, at);
-    at += b.byteLength;
+/** `text` in the zlib format. */
+async function pack(text: string): Promise<Packed> {
+  const raw = encoder.encode(text);
+  const stream = new CompressionStream("deflate");
+  const writer = stream.writable.getWriter();
+  void writer.write(raw);
+  void writer.close();
+  return { bytes: new Uint8Array(await new Response(stream.readable).arrayBuffer()), size: raw.byteLength };
+}
+
+/**
+ * `text` as a zlib stream of stored blocks: the literal pieces between runs are short and many,
+ * and a compressor per piece would cost more than the bytes it saves.
+ */
+function stored(text: string): Packed {
+  const raw = encoder.encode(text);
+  const blocks = Math.max(1, Math.ceil(raw.byteLength / 0xffff));
+  const out = new Uint8Array(2 + blocks * 5 + raw.byteLength + 4);
+  out[0] = 0x78;
+  out[1] = 0x01;
+  let at = 2;
+  for (let b = 0; b < blocks; b++) {
+    const piece = raw.subarray(b * 0xffff, (b + 1) * 0xffff);
+    out[at] = b === blocks - 1 ? 1 : 0;
+    out[at + 1] = piece.byteLength & 0xff;
+    out[at + 2] = piece.byteLength >> 8;
+    out[at + 3] = ~piece.byteLength & 0xff;
+    out[at + 4] = (~piece.byteLength >> 8) & 0xff;
+    out.set(piece, at + 5);
+    at += 5 + piece.byteLength;
   }
-  return out.buffer;
+  let a = 1;
+  let c = 0;
+  for (const byte of raw) {
+    a = (a + byte) % 65521;
+    c = (c + a) % 65521;
+  }
+  const sum = ((c << 16) | a) >>> 0;
+  out.set([sum >>> 24, (sum >>> 16) & 0xff, (sum >>> 8) & 0xff, sum & 0xff], at);
+  return { bytes: out, size: raw.byteLength };
+}
+
+/** The body: `head` (the command's name line) as it is, then the argument's pieces as zlib streams. */
+async function joined(head: string, pieces: readonly (string | number)[]): Promise<Packed> {
+  const name = encoder.encode(head);
+  const packed = await Promise.all(
+    pieces.map((p) => {
+      if (typeof p === "string") return stored(p);
+      const text = texts.get(p);
+      if (text === undefined) throw new Error(`argument run ${p} is missing`);
+      if (text instanceof Blob) throw new Error("an argument run was kept as a Blob");
+      return text;
+    }),
+  );
+  const out = new Uint8Array(packed.reduce((n, p) => n + p.bytes.byteLength, name.byteLength));
+  out.set(name);
+  let at = name.byteLength;
+  let size = 0;
+  for (const p of packed) {
+    out.set(p.bytes, at);
+    at += p.bytes.byteLength;
+    size += p.size;
+  }
+  return { bytes: out, size };
 }
 
 self.onmessage = (event: MessageEvent<ToWorker>) => {
   const m = event.data;
   switch (m.op) {
     case "endpoint":
-      asBytes = m.endpoint.bytes === true;
+      deflating = m.endpoint.deflate === true;
       // Started now, so that the first round trip does not wait for it.
-      if (!asBytes) helper();
+      if (!deflating) helper();
       break;
     case "put":
-      texts.set(m.id, asBytes ? encoder.encode(m.text) : new Blob([m.text]));
+      texts.set(m.id, deflating ? pack(m.text) : new Blob([m.text]));
       runs.set(m.id, readRun(m.text));
       break;
     case "drop":
