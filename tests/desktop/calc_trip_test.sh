@@ -41,11 +41,17 @@ const goTo = async (a1) => {
   await sleep(300);
 };
 const deadline = Date.now() + 120000;
+const zlib = async (text) => new Uint8Array(await new Response(new Blob([text]).stream().pipeThrough(new CompressionStream("deflate"))).arrayBuffer());
+const joinBytes = (...parts) => {
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  parts.reduce((at, p) => (out.set(p, at), at + p.length), 0);
+  return out;
+};
 const invoke = async (body, deflate, more = {}) => {
   const response = await fetch("velmora://localhost/__velmora/invoke", {
     method: "POST",
     headers: { ...(deflate ? { "X-Velmora-Answer": "deflate" } : {}), ...more },
-    body: new TextEncoder().encode(body),
+    body: typeof body === "string" ? new TextEncoder().encode(body) : body,
   });
   const encoding = response.headers.get("X-Velmora-Encoding");
   const text = encoding === "deflate"
@@ -59,6 +65,14 @@ const answers = {
   plain: await invoke("no_such_cmd\n{}", false),
   notDeflated: await invoke("recalculate_workbook_cmd\n{}", false, { "X-Velmora-Body": "deflate" }),
 };
+{
+  const name = new TextEncoder().encode("no_such_cmd\n");
+  const [a, b] = [await zlib('{"a":'), await zlib("1}")];
+  const deflated = { "X-Velmora-Body": "deflate" };
+  answers.streams = await invoke(joinBytes(name, a, b), false, deflated);
+  answers.cut = await invoke(joinBytes(name, a, b.subarray(0, b.length - 3)), false, deflated);
+  answers.trailing = await invoke(joinBytes(name, a, b, new Uint8Array([1, 2, 3])), false, deflated);
+}
 while (!sel("calc-canvas") && Date.now() < deadline) await sleep(200);
 await goTo("M1");
 sel("calc-input-sink").focus();
@@ -112,6 +126,11 @@ if line=$(grep -m1 "test script" "$APP_LOG"); then
   case "$line" in
     *'"notDeflated":{"encoding":null,"text":"0the request body does not inflate"}'*) pass "a body said to be deflated that is not fails with its message" ;;
     *) fail "body not deflated: $line" ;;
+  esac
+  case "$line" in
+    *'"streams":{"encoding":null,"text":"0Command no_such_cmd not found"}'*'"cut":{"encoding":null,"text":"0the request body does not inflate"}'*'"trailing":{"encoding":null,"text":"0the request body does not inflate"}'*)
+      pass "a body of zlib streams is read stream after stream; one cut short or followed by other bytes fails" ;;
+    *) fail "zlib streams: $line" ;;
   esac
 else
   fail "no answer from the test script"
