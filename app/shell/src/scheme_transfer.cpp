@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 // WebKit asks for each 8 KiB block at a priority above GTK's redraw; a memory stream answers
 // at once, so a 100 MB answer would keep every frame of the window waiting for some seconds.
@@ -62,20 +64,65 @@ GInputStream* answer_stream_new(GBytes* bytes) {
 
 namespace velmora_lib {
 
+namespace {
+
+// One piece of a deflate stream: raw blocks that end on a byte boundary (`last`: the final block).
+bool deflate_piece(std::string_view in, bool last, std::string& out) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return false;
+  }
+  out.resize(deflateBound(&z, static_cast<uLong>(in.size())) + 16);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+}
+
+}  // namespace
+
 std::string deflated(std::string_view text) {
   // One call of deflate takes at most 4 GiB in and out.
   if (text.size() > (1U << 31)) return {};
-  z_stream z{};
-  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return {};
-  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  int status = deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  if (status != Z_STREAM_END) return {};
+  // A long answer is deflated in pieces on several cores and the pieces joined into one stream
+  // (each piece ends on a byte boundary, only the last is final); the check sum covers the whole.
+  constexpr std::size_t kPiece = 8 << 20;
+  std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  std::size_t count = std::clamp<std::size_t>(text.size() / kPiece, 1, std::min<std::size_t>(cores, 8));
+  std::size_t step = (text.size() + count - 1) / count;
+  std::vector<std::string> pieces(count);
+  std::vector<char> ok(count, 0);
+  std::vector<uLong> sums(count, 0);
+  auto work = [&](std::size_t i) {
+    std::string_view in = text.substr(std::min(text.size(), i * step), step);
+    ok[i] = deflate_piece(in, i + 1 == count, pieces[i]) ? 1 : 0;
+    sums[i] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(in.data()),
+                      static_cast<uInt>(in.size()));
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < count; i++) threads.emplace_back(work, i);
+  work(0);
+  for (auto& t : threads) t.join();
+  uLong sum = sums[0];
+  std::size_t size = 6;
+  for (std::size_t i = 0; i < count; i++) {
+    if (ok[i] == 0) return {};
+    if (i > 0) {
+      std::size_t length = std::min(step, text.size() - std::min(text.size(), i * step));
+      sum = adler32_combine(sum, sums[i], static_cast<z_off_t>(length));
+    }
+    size += pieces[i].size();
+  }
+  std::string out;
+  out.reserve(size);
+  out.push_back(static_cast<char>(0x78));
+  out.push_back(static_cast<char>(0x01));
+  for (const auto& piece : pieces) out += piece;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((sum >> shift) & 0xff));
   return out;
 }
 
