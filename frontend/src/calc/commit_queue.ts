@@ -6,7 +6,8 @@
 // It lives outside the editor, which remounts on every tab switch.
 import type { Workbook } from "../model";
 import type { RecalcChanges } from "../backend/recalc_changes";
-import { applyChanges } from "./ops/merge_reply";
+import { buildInSlices, nextTurn } from "./ops/cell_list";
+import { applyChanges, copyAhead, type MergeCopies } from "./ops/merge_reply";
 
 export interface QueueDeps {
   /** The tab's current workbook; undefined once the tab is closed. */
@@ -55,12 +56,22 @@ async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<v
     if (sent === undefined || queue.closed) break;
     const attempt = { control: new AbortController(), sent: false };
     queue.attempt = attempt;
+    const { signal } = attempt.control;
+    const going = () => nextTurn().then(() => !signal.aborted);
     let changes: RecalcChanges;
+    let ahead: MergeCopies | null = null;
     try {
-      changes = await deps.recalculate(sent, attempt.control.signal, () => (attempt.sent = true));
+      // A list the edit held back is built a slice at a time here, not at once when the argument reads it.
+      for (const sheet of sent.sheets) if (!(await buildInSlices(sheet, going))) break;
+      if (signal.aborted) continue;
+      changes = await deps.recalculate(sent, signal, () => {
+        attempt.sent = true;
+        ahead = copyAhead(sent, going);
+      });
     } catch (failure) {
+      (ahead as MergeCopies | null)?.stop();
       // Called off: by a newer edit (which set `again`) or by closing the tab.
-      if (attempt.control.signal.aborted) continue;
+      if (signal.aborted) continue;
       deps.failed(messageOf(failure));
       const now = deps.current(tabId);
       if (now !== undefined && now !== sent && !answered.has(now)) queue.again = true;
@@ -68,7 +79,7 @@ async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<v
     } finally {
       queue.attempt = null;
     }
-    const merged = applyChanges(sent, changes);
+    const merged = applyChanges(sent, changes, ahead);
     answered.add(merged);
     deps.replace(tabId, sent, merged);
     if (changes.circularRefs.length > 0) deps.circular(changes.circularRefs);

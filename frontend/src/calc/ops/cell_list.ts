@@ -120,13 +120,80 @@ export function cellRuns(source: CellSource): CellRuns {
 }
 
 function build(sheet: Sheet): CellEntry[] {
-  const pending = pendingOf.get(sheet)!;
-  const list = buildList(pending);
+  return install(sheet, pendingOf.get(sheet)!, buildList(pendingOf.get(sheet)!));
+}
+
+function install(sheet: Sheet, pending: Pending, list: CellEntry[]): CellEntry[] {
   listKeys.set(list, pending.key);
   pendingOf.delete(sheet);
   setList(sheet, list);
   delete (sheet as { toJSON?: unknown }).toJSON;
   return list;
+}
+
+/** Gives the event loop a turn; resolves false when the work was called off meanwhile. */
+export type Pause = () => Promise<boolean>;
+
+/** The sheet's list when it holds one already; undefined while it is held back. */
+export function builtCells(sheet: Sheet): readonly CellEntry[] | undefined {
+  return pendingOf.has(sheet) ? undefined : sheet.cells;
+}
+
+/** A turn of the event loop: a message comes back sooner than a timer, which browsers hold back when timers nest. */
+export function nextTurn(): Promise<void> {
+  if (typeof MessageChannel !== "function") return new Promise((ok) => setTimeout(ok, 0));
+  return new Promise((ok) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      ok();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/** Entries copied between two turns of the event loop. */
+const COPY_SLICE = 32_768;
+
+/**
+ * `list` without `skip`, then `tail`, copied a slice at a time with `pause` between slices: a
+ * million entries copied at once hold the main thread for 70–120 ms. Null when called off.
+ */
+export async function copyInSlices(
+  list: readonly CellEntry[],
+  pause: Pause,
+  skip: ReadonlySet<CellEntry> | null = null,
+  tail: readonly CellEntry[] = [],
+): Promise<CellEntry[] | null> {
+  // Sized once: a list grown by push is copied whole each time it grows.
+  const out = new Array<CellEntry>(list.length - (skip?.size ?? 0) + tail.length);
+  let at = 0;
+  for (let from = 0; from < list.length; from += COPY_SLICE) {
+    if (from > 0 && !(await pause())) return null;
+    const end = Math.min(list.length, from + COPY_SLICE);
+    for (let i = from; i < end; i++) {
+      const e = list[i];
+      if (skip === null || !skip.has(e)) out[at++] = e;
+    }
+  }
+  for (const e of tail) out[at++] = e;
+  if (at !== out.length) out.length = at;
+  return out;
+}
+
+/**
+ * Builds the list a sheet is holding back a slice at a time, as reading `cells` would at once.
+ * Answers false when called off; the sheet then builds on first read, as before.
+ */
+export async function buildInSlices(sheet: Sheet, pause: Pause): Promise<boolean> {
+  const pending = pendingOf.get(sheet);
+  if (pending === undefined) return true;
+  const list = await copyInSlices(pending.base, pause, pending.dropped.size > 0 ? pending.dropped : null, [...pending.added.values()]);
+  if (list === null) return false;
+  // Read (and so built) meanwhile: that list stands.
+  if (pendingOf.get(sheet) !== pending) return true;
+  install(sheet, pending, list);
+  return true;
 }
 
 /**

@@ -4,13 +4,56 @@
 import type { CellEntry, Sheet, Workbook } from "../../model";
 import { replyChanges, type RecalcChanges, type SheetChanges } from "../../backend/recalc_changes";
 import { handOverIndex } from "./cell_index";
-import { sheetWithList, type CellChange } from "./cell_list";
+import { builtCells, copyInSlices, sheetWithList, type CellChange, type Pause } from "./cell_list";
 
-function mergeSheet(sent: Sheet, changes: SheetChanges | undefined): Sheet {
+/** Copies of a workbook's cell lists made ahead of its merge; `take` hands a copy over once. */
+export interface MergeCopies {
+  take(list: readonly CellEntry[]): CellEntry[] | undefined;
+  stop(): void;
+}
+
+/** Shorter lists are copied when the merge needs them: that copy costs little. */
+const AHEAD_FROM = 50_000;
+
+/**
+ * Starts copying the long cell lists of `sent` a slice at a time, while its round trip is under
+ * way: the merge then only puts the changed entries in place, instead of holding the main thread
+ * for a copy of a million entries before the value can be drawn.
+ */
+export function copyAhead(sent: Workbook, pause: Pause): MergeCopies {
+  const copies = new Map<readonly CellEntry[], CellEntry[]>();
+  let stopped = false;
+  const going = async () => {
+    if (stopped) return false;
+    return pause();
+  };
+  void (async () => {
+    for (const sheet of sent.sheets) {
+      const list = builtCells(sheet);
+      if (list === undefined || list.length < AHEAD_FROM || copies.has(list)) continue;
+      const copy = await copyInSlices(list, going);
+      if (copy === null || stopped) return;
+      copies.set(list, copy);
+    }
+  })();
+  return {
+    take(list) {
+      const copy = copies.get(list);
+      copies.delete(list);
+      return copy;
+    },
+    stop() {
+      stopped = true;
+      copies.clear();
+    },
+  };
+}
+
+function mergeSheet(sent: Sheet, changes: SheetChanges | undefined, ahead: MergeCopies | null): Sheet {
   if (changes === undefined || changes.kind === "same") return sent;
   if (changes.kind === "whole") return sheetWithList(sent, changes.cells);
   const list = sent.cells;
-  const out: CellEntry[] = list.slice();
+  const out: CellEntry[] = ahead?.take(list) ?? list.slice();
   const moved: CellChange[] = [];
   changes.at.forEach((i, k) => {
     const { formula, value } = changes.cells[k];
@@ -27,14 +70,15 @@ function mergeSheet(sent: Sheet, changes: SheetChanges | undefined): Sheet {
   return merged;
 }
 
-/** `sent` itself when nothing changed. */
-export function applyChanges(sent: Workbook, changes: RecalcChanges): Workbook {
+/** `sent` itself when nothing changed. `ahead`: copies of its lists made meanwhile, taken if ready. */
+export function applyChanges(sent: Workbook, changes: RecalcChanges, ahead: MergeCopies | null = null): Workbook {
   let changed = false;
   const sheets = sent.sheets.map((s, i) => {
-    const merged = mergeSheet(s, changes.sheets[i]);
+    const merged = mergeSheet(s, changes.sheets[i], ahead);
     if (merged !== s) changed = true;
     return merged;
   });
+  ahead?.stop();
   return changed ? { ...sent, sheets } : sent;
 }
 
