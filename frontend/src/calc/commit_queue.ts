@@ -6,7 +6,8 @@
 // It lives outside the editor, which remounts on every tab switch.
 import type { Workbook } from "../model";
 import type { RecalcChanges } from "../backend/recalc_changes";
-import { buildInSlices, nextTurn } from "./ops/cell_list";
+import { nextTurn } from "../util/next_turn";
+import { buildInSlices } from "./ops/cell_list";
 import { applyChanges, copyAhead, type MergeCopies } from "./ops/merge_reply";
 
 export interface QueueDeps {

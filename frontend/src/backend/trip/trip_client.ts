@@ -2,6 +2,7 @@
 // the runs kept between calls, then the worker hands it to the back end and reads the reply.
 import type { Workbook } from "../../model";
 import type { RecalcChanges } from "../recalc_changes";
+import { nextTurn } from "../../util/next_turn";
 import { ArgumentText } from "./argument_text";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
 
@@ -29,8 +30,6 @@ export class TripClient {
   /** Set once the worker failed to start or stopped: calls then take the shell's own way. */
   broken = false;
   private dropped: number[] = [];
-  private channel: MessageChannel | null = null;
-  private turns: (() => void)[] = [];
 
   constructor(
     private readonly endpoint: Endpoint,
@@ -108,15 +107,8 @@ export class TripClient {
     if (ids.length > 0) this.post({ op: "drop", ids });
   }
 
-  /** One turn of the event loop (a message comes back sooner than a nested timer); false once called off. */
+  /** One turn of the event loop; false once called off. */
   private turn(signal: AbortSignal | undefined): Promise<boolean> {
-    return new Promise((ok) => {
-      if (this.channel === null) {
-        this.channel = new MessageChannel();
-        this.channel.port1.onmessage = () => this.turns.shift()?.();
-      }
-      this.turns.push(() => ok(!signal?.aborted));
-      this.channel.port2.postMessage(null);
-    });
+    return nextTurn().then(() => !signal?.aborted);
   }
 }
