@@ -5,7 +5,8 @@
 # into the grid and reads the engine's value back, then checks that the value is right and that the
 # recalculation ran in the back end by way of the page scheme (the shell logs each command's own
 # time; only the message handler logs "call <name>"). The script also posts to the scheme itself:
-# failures come back as their message, deflated when asked; a body said to be deflated must be.
+# failures come back as their message, deflated when asked; a body said to be deflated must be, and
+# its streams must be as their index says.
 #
 #   calc_trip_test.sh VELMORA_BINARY
 #
@@ -66,12 +67,13 @@ const answers = {
   notDeflated: await invoke("recalculate_workbook_cmd\n{}", false, { "X-Velmora-Body": "deflate" }),
 };
 {
-  const name = new TextEncoder().encode("no_such_cmd\n");
+  // The name line, the line of the streams' sizes ("packed inflated" pairs), then the streams.
+  const head = (...sizes) => new TextEncoder().encode(`no_such_cmd\n${sizes.join(" ")}\n`);
   const [a, b] = [await zlib('{"a":'), await zlib("1}")];
   const deflated = { "X-Velmora-Body": "deflate" };
-  answers.streams = await invoke(joinBytes(name, a, b), false, deflated);
-  answers.cut = await invoke(joinBytes(name, a, b.subarray(0, b.length - 3)), false, deflated);
-  answers.trailing = await invoke(joinBytes(name, a, b, new Uint8Array([1, 2, 3])), false, deflated);
+  answers.streams = await invoke(joinBytes(head(a.length, 5, b.length, 2), a, b), false, deflated);
+  answers.cut = await invoke(joinBytes(head(a.length, 5, b.length - 3, 2), a, b.subarray(0, b.length - 3)), false, deflated);
+  answers.trailing = await invoke(joinBytes(head(a.length, 5, b.length, 2), a, b, new Uint8Array([1, 2, 3])), false, deflated);
 }
 while (!sel("calc-canvas") && Date.now() < deadline) await sleep(200);
 await goTo("M1");
@@ -124,12 +126,12 @@ if line=$(grep -m1 "test script" "$APP_LOG"); then
     *) fail "plain answer: $line" ;;
   esac
   case "$line" in
-    *'"notDeflated":{"encoding":null,"text":"0the request body does not inflate"}'*) pass "a body said to be deflated that is not fails with its message" ;;
+    *'"notDeflated":{"encoding":null,"text":"0the request body does not inflate: its index of streams does not read"}'*) pass "a body said to be deflated that is not fails with its message" ;;
     *) fail "body not deflated: $line" ;;
   esac
   case "$line" in
-    *'"streams":{"encoding":null,"text":"0Command no_such_cmd not found"}'*'"cut":{"encoding":null,"text":"0the request body does not inflate"}'*'"trailing":{"encoding":null,"text":"0the request body does not inflate"}'*)
-      pass "a body of zlib streams is read stream after stream; one cut short or followed by other bytes fails" ;;
+    *'"streams":{"encoding":null,"text":"0Command no_such_cmd not found"}'*'"cut":{"encoding":null,"text":"0the request body does not inflate"}'*'"trailing":{"encoding":null,"text":"0the request body does not inflate: its index of streams does not read"}'*)
+      pass "a body of zlib streams behind their index is read; a stream cut short or bytes the index does not cover fail" ;;
     *) fail "zlib streams: $line" ;;
   esac
 else

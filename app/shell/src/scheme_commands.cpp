@@ -11,6 +11,7 @@
 #include "scheme_transfer.h"
 #include "shell_state.h"
 #include "velmora/shell/asset_server.h"
+#include "velmora/shell/indexed_streams.h"
 #include "velmora/shell/shell_permissions.h"
 
 #if VELMORA_HAVE_COMMANDS
@@ -22,8 +23,8 @@
 // handler, which workers cannot reach. A large argument then never passes through the page's own
 // thread. Shell operations stay on the handler. A request with "X-Velmora-Answer: deflate" gets
 // its answer deflated, marked "X-Velmora-Encoding: deflate". With "X-Velmora-Body: deflate" the
-// body is the name line and then the arguments as zlib streams one after another ("X-Velmora-
-// Length": their inflated size), inflated on a thread of its own.
+// body is the name line and then the arguments as zlib streams behind an index of their sizes,
+// inflated on threads of their own.
 
 namespace velmora_lib {
 namespace {
@@ -35,7 +36,6 @@ struct SchemeCall {
   WebKitURISchemeRequest* request;
   bool deflate;
   bool deflated_body;
-  std::size_t length;
   GInputStream* body;
   std::string text;
   std::string block;
@@ -96,14 +96,10 @@ void answer(WebKitURISchemeRequest* request, bool deflate, bool ok, std::string 
   g_idle_add(finish_on_main, new SchemeAnswer{request, std::move(text), deflated});
 }
 
-void run(WebKitURISchemeRequest* request, bool deflate, std::string message) {
-  // The body is handed to the command as it is, not copied: a large workbook's argument is held
-  // once, and let go as soon as the command has read it.
-  auto held = std::make_shared<const std::string>(std::move(message));
-  size_t newline = held->find('\n');
-  std::string_view name = std::string_view(*held).substr(0, newline);
-  std::string_view args = newline == std::string::npos ? std::string_view("{}")
-                                                       : std::string_view(*held).substr(newline + 1);
+// The argument is handed to the command as it is, not copied: a large workbook's argument is held
+// once, and let go as soon as the command has read it.
+void run(WebKitURISchemeRequest* request, bool deflate, std::string_view name,
+         [[maybe_unused]] std::string_view args, [[maybe_unused]] std::shared_ptr<const void> held) {
   if (is_shell_operation(name)) {
     answer(request, deflate, false, shell_refusal(name.substr(kShellOperationPrefix.size())));
     return;
@@ -111,16 +107,24 @@ void run(WebKitURISchemeRequest* request, bool deflate, std::string message) {
 #if VELMORA_HAVE_COMMANDS
   auto started = std::chrono::steady_clock::now();
   const std::size_t in = args.size();
-  commands::invoke_command_taking(name, commands::HeldArgs{args, held, false},
+  commands::invoke_command_taking(name, commands::HeldArgs{args, std::move(held), false},
                                   [request, deflate, command = std::string(name), started,
                                    in](commands::CommandReply reply) {
     log_command_time(command, started, in, reply.text.size());
     answer(request, deflate, reply.ok, std::move(reply.text));
   });
 #else
-  (void)args;
   answer(request, deflate, false, "Command " + std::string(name) + " not found");
 #endif
+}
+
+void run(WebKitURISchemeRequest* request, bool deflate, std::string message) {
+  auto held = std::make_shared<const std::string>(std::move(message));
+  size_t newline = held->find('\n');
+  std::string_view name = std::string_view(*held).substr(0, newline);
+  std::string_view args = newline == std::string::npos ? std::string_view("{}")
+                                                       : std::string_view(*held).substr(newline + 1);
+  run(request, deflate, name, args, std::move(held));
 }
 
 void on_read(GObject* source, GAsyncResult* result, gpointer data) {
@@ -145,22 +149,18 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     run(call->request, call->deflate, std::move(call->text));
     return;
   }
-  std::thread([request = call->request, deflate = call->deflate, length = call->length,
-               body = std::move(call->text)]() mutable {
-    std::string text;
+  std::thread([request = call->request, deflate = call->deflate, body = std::move(call->text)]() mutable {
     std::size_t newline = body.find('\n');
-    if (newline != std::string::npos) {
-      // An inflated size past what deflate can reach is not taken at its word.
-      text.reserve(newline + 1 + std::min(length, body.size() * 1032));
-      text.append(body, 0, newline + 1);
-    }
-    if (newline == std::string::npos ||
-        !inflate_streams(std::string_view(body).substr(newline + 1), text)) {
-      answer(request, deflate, false, "the request body does not inflate");
+    std::string name = body.substr(0, newline);
+    InflatedText args = inflate_indexed_streams(
+        newline == std::string::npos ? std::string_view() : std::string_view(body).substr(newline + 1));
+    body = std::string();
+    if (!args.error.empty()) {
+      answer(request, deflate, false, args.error);
       return;
     }
-    body = std::string();
-    run(request, deflate, std::move(text));
+    std::string_view text = args.text();
+    run(request, deflate, name, text, std::shared_ptr<const char[]>(std::move(args.bytes)));
   }).detach();
 }
 
@@ -179,15 +179,11 @@ bool serve_scheme_command(WebKitURISchemeRequest* request) {
   bool deflate = g_strcmp0(want, "deflate") == 0;
   const char* sent = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Body")
                                         : nullptr;
-  const char* length = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Length")
-                                          : nullptr;
-  std::size_t inflated = 0;
-  if (length != nullptr) std::from_chars(length, length + std::strlen(length), inflated);
   if (body == nullptr) {
     answer(request, deflate, false, "invalid message");
     return true;
   }
-  auto* call = new SchemeCall{request, deflate, g_strcmp0(sent, "deflate") == 0, inflated, body, {},
+  auto* call = new SchemeCall{request, deflate, g_strcmp0(sent, "deflate") == 0, body, {},
                               std::string(kReadBlock, '\0')};
   g_input_stream_read_async(body, call->block.data(), call->block.size(), G_PRIORITY_DEFAULT, nullptr,
                             on_read, call);

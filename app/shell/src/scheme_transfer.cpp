@@ -126,37 +126,4 @@ std::string deflated(std::string_view text) {
   return out;
 }
 
-bool inflate_streams(std::string_view in, std::string& out) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  std::string block(1 << 20, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  std::size_t left = in.size();  // not yet handed to zlib, which takes at most 4 GiB at a time
-  bool ok = false;
-  for (;;) {
-    if (z.avail_in == 0 && left > 0) {
-      z.avail_in = static_cast<uInt>(std::min<std::size_t>(left, 1U << 30));
-      left -= z.avail_in;
-    }
-    z.next_out = reinterpret_cast<Bytef*>(block.data());
-    z.avail_out = static_cast<uInt>(block.size());
-    int status = inflate(&z, Z_NO_FLUSH);
-    out.append(block.data(), block.size() - z.avail_out);
-    bool ended = z.avail_in == 0 && left == 0;
-    if (status == Z_STREAM_END) {
-      if (ended) {
-        ok = true;
-        break;
-      }
-      if (inflateReset(&z) != Z_OK) break;
-    } else if (status == Z_BUF_ERROR) {
-      if (ended) break;  // a stream cut short
-    } else if (status != Z_OK) {
-      break;
-    }
-  }
-  inflateEnd(&z);
-  return ok;
-}
-
 }  // namespace velmora_lib

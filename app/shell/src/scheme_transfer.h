@@ -17,8 +17,4 @@ GInputStream* answer_stream_new(GBytes* bytes);
 // Empty when the library fails (the caller sends the text as it is).
 std::string deflated(std::string_view text);
 
-// Appends to `out` the text of `in`, one zlib stream after another (a worker deflates each piece
-// of a large argument once, when it is made). False when `in` is not such a sequence.
-bool inflate_streams(std::string_view in, std::string& out);
-
 }  // namespace velmora_lib

@@ -12,6 +12,7 @@
 
 #include "testhost_scripts.h"
 #include "velmora/shell/asset_server.h"
+#include "velmora/shell/indexed_streams.h"
 #include "velmora/shell/launch_args.h"
 #include "velmora/shell/shell_permissions.h"
 #include "velmora/shell/shell_scripts.h"
@@ -165,12 +166,7 @@ std::string read_body(const httplib::Request& req, const httplib::ContentReader&
 
 }  // namespace
 
-void TestHost::invoke(const std::string& body, httplib::Response& res) {
-  size_t newline = body.find('\n');
-  std::string name = body.substr(0, newline);
-  // The body outlives the command: its answer is waited for here.
-  std::string_view args = newline == std::string::npos ? std::string_view("{}")
-                                                       : std::string_view(body).substr(newline + 1);
+void TestHost::invoke(const std::string& name, std::string_view args, httplib::Response& res) {
   auto answer = std::make_shared<std::string>();
   bool ok = true;
   if (velmora_lib::is_shell_operation(name)) {
@@ -232,7 +228,25 @@ bool TestHost::start(int port) {
   });
   s.Post("/__velmora/invoke", [this](const httplib::Request& req, httplib::Response& res,
                                      const httplib::ContentReader& read) {
-    invoke(read_body(req, read), res);
+    // The argument outlives the command: its answer is waited for in invoke.
+    std::string body = read_body(req, read);
+    size_t newline = body.find('\n');
+    std::string name = body.substr(0, newline);
+    std::string_view rest =
+        newline == std::string::npos ? std::string_view() : std::string_view(body).substr(newline + 1);
+    if (req.get_header_value("X-Velmora-Body") != "deflate") {
+      invoke(name, newline == std::string::npos ? std::string_view("{}") : rest, res);
+      return;
+    }
+    // A large argument as the desktop's page scheme takes it: zlib streams behind their index.
+    velmora_lib::InflatedText args = velmora_lib::inflate_indexed_streams(rest);
+    body = std::string();
+    if (!args.error.empty()) {
+      res.set_header("Cache-Control", "no-store");
+      res.set_content("0" + args.error, "application/octet-stream");
+      return;
+    }
+    invoke(name, args.text(), res);
   });
   s.Get("/__velmora/events", [this](const httplib::Request& req, httplib::Response& res) {
     std::uint64_t after = 0;

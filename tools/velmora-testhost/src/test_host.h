@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -56,7 +57,7 @@ class TestHost {
  private:
   bool authorised(const httplib::Request& req, httplib::Response& res) const;
   void serve_page_file(const httplib::Request& req, httplib::Response& res);
-  void invoke(const std::string& body, httplib::Response& res);
+  void invoke(const std::string& name, std::string_view args, httplib::Response& res);
   std::string run_shell_operation(const std::string& operation, const std::string& args);
 
   velmora_lib::AssetTable table_;

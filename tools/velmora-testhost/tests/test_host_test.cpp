@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <thread>
 
@@ -143,6 +144,40 @@ TEST_F(TestHostTest, ALargeArgumentCrossesWholeWithOrWithoutItsLength) {
   ASSERT_TRUE(chunked);
   EXPECT_EQ(chunked->body, "1" + args);
   EXPECT_EQ(invoke("echo"), "1{}");
+}
+
+TEST_F(TestHostTest, ADeflatedArgumentIsInflatedBehindItsIndex) {
+  // As the page's worker sends a large argument: the name line, the index of the streams' sizes,
+  // then the streams.
+  auto zlib = [](const std::string& text) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), 1);
+    out.resize(size);
+    return out;
+  };
+  const std::string a = "{\"w\":\"" + std::string(200'000, 'r') + "\u00e9";
+  const std::string b = "\"}";
+  const std::string index = std::to_string(zlib(a).size()) + " " + std::to_string(a.size()) + " " +
+                            std::to_string(zlib(b).size()) + " " + std::to_string(b.size()) + "\n";
+  const httplib::Headers headers{{"X-Velmora-Token", "tok123"}, {"X-Velmora-Body", "deflate"}};
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"two streams", "echo\n" + index + zlib(a) + zlib(b), "1" + a + b},
+      {"a stream cut short", "echo\n" + index + zlib(a) + zlib(b).substr(1), "0the request body does not inflate: its index of streams does not read"},
+      {"streams not as indexed", "echo\n" + index + zlib(b) + zlib(a), "0the request body does not inflate"},
+      {"a body that is not deflated", "echo\n{}", "0the request body does not inflate: its index of streams does not read"},
+  };
+  for (const auto& c : cases) {
+    auto res = client_->Post("/__velmora/invoke", headers, c.body, "application/octet-stream");
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->body, c.answer) << c.name;
+  }
 }
 
 TEST_F(TestHostTest, OpenRequestsFillThePendingListAndReachThePageAsEvents) {

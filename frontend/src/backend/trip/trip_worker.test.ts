@@ -10,7 +10,7 @@ import type { Endpoint } from "./trip_protocol";
  * each other as clones, and `fetch` answers with `answer` for the body it was given.
  */
 async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
-  const bodies: { kind: string; text: string; length?: string | null }[] = [];
+  const bodies: { kind: string; text: string }[] = [];
   const page = { onmessage: null as ((e: MessageEvent) => void) | null, onerror: null, postMessage: (m: unknown) => worker.onmessage?.({ data: structuredClone(m) } as MessageEvent) };
   const worker = {
     onmessage: null as ((e: MessageEvent) => void) | null,
@@ -22,7 +22,7 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
     const headers = new Headers(init.headers);
     const text = body instanceof Blob ? await body.text() : inflated(Buffer.from(body));
     if (body instanceof Blob) bodies.push({ kind: "blob", text });
-    else bodies.push({ kind: headers.get("X-Velmora-Body") ?? "bytes", text, length: headers.get("X-Velmora-Length") });
+    else bodies.push({ kind: headers.get("X-Velmora-Body") ?? "bytes", text });
     return answer(text);
   });
   vi.resetModules();
@@ -31,15 +31,20 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
   return { client, bodies };
 }
 
-/** A body as the desktop's page scheme reads it: the name line, then zlib streams one after another. */
+/** A body as the hosts read it: the name line, the line of the streams' sizes, then the zlib streams. */
 function inflated(body: Buffer): string {
-  const newline = body.indexOf(10);
-  let text = body.subarray(0, newline + 1).toString("utf8");
-  for (let at = newline + 1; at < body.length; ) {
-    const { buffer, engine } = inflateSync(body.subarray(at), { info: true }) as unknown as { buffer: Buffer; engine: { bytesWritten: number } };
+  const name = body.indexOf(10);
+  const line = body.indexOf(10, name + 1);
+  const sizes = body.subarray(name + 1, line).toString("latin1").split(" ").map(Number);
+  let text = body.subarray(0, name + 1).toString("utf8");
+  let at = line + 1;
+  for (let i = 0; i < sizes.length; i += 2) {
+    const { buffer, engine } = inflateSync(body.subarray(at, at + sizes[i]), { info: true }) as unknown as { buffer: Buffer; engine: { bytesWritten: number } };
+    expect([engine.bytesWritten, buffer.byteLength]).toEqual([sizes[i], sizes[i + 1]]);
     text += buffer.toString("utf8");
-    at += engine.bytesWritten;
+    at += sizes[i];
   }
+  expect(at).toBe(body.length);
   return text;
 }
 
@@ -66,13 +71,13 @@ describe("the round trip's worker", () => {
   it.each([
     ["a Blob body and a plain answer", { url: "http://host/invoke", headers: {} }, "blob", (t: string) => new Response(t)],
     ["its pieces deflated and reads a deflated answer", { url: "velmora://x/invoke", headers: {}, deflate: true }, "deflate", deflated],
+    ["its pieces deflated over HTTP and reads a plain answer", { url: "http://host/invoke", headers: {}, deflate: true }, "deflate", (t: string) => new Response(t)],
   ])("sends %s: the argument's exact text, and what the answer changed", async (_name, endpoint, kind, wrap) => {
     const { client, bodies } = await connect(endpoint, (sent) => wrap(reply(sent, 4)));
     const w = book();
     const changes = await client.recalculate(w);
     const text = `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;
-    const length = String(Buffer.byteLength(text.slice(text.indexOf("\n") + 1)));
-    expect(bodies).toEqual([kind === "blob" ? { kind, text } : { kind, text, length }]);
+    expect(bodies).toEqual([{ kind, text }]);
     expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] });
   });
 

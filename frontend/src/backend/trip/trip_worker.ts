@@ -51,8 +51,8 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     if (deflating) {
       const packed = await joined(head, m.pieces);
       if (control.signal.aborted) return;
-      Object.assign(headers, { "X-Velmora-Body": "deflate", "X-Velmora-Length": String(packed.size), "X-Velmora-Answer": "deflate" });
-      body = packed.bytes.buffer as ArrayBuffer;
+      Object.assign(headers, { "X-Velmora-Body": "deflate", "X-Velmora-Answer": "deflate" });
+      body = packed.buffer as ArrayBuffer;
     } else {
       body = blobs.body(head, m.pieces);
     }
@@ -77,7 +77,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       signal: control.signal,
       piece: (bytes) => reading.push(bytes),
       // The page scheme is read here: WebKit's workers may not reach it from a nested one.
-      here: deflating,
+      here: !/^https?:/.test(m.endpoint.url),
     });
     if (!ok || !reading.answered) {
       const text = reading.text();
@@ -140,9 +140,12 @@ function stored(text: string): Packed {
   return { bytes: out, size: raw.byteLength };
 }
 
-/** The body: `head` (the command's name line) as it is, then the argument's pieces as zlib streams. */
-async function joined(head: string, pieces: readonly (string | number)[]): Promise<Packed> {
-  const name = encoder.encode(head);
+/**
+ * The body: `head` (the command's name line) as it is, a line of the streams' sizes ("packed
+ * inflated" pairs), then the argument's pieces as zlib streams: the host finds where each stream
+ * starts and where its text goes without inflating, and inflates them on several threads.
+ */
+async function joined(head: string, pieces: readonly (string | number)[]): Promise<Uint8Array> {
   const packed = await Promise.all(
     pieces.map((p) => {
       if (typeof p === "string") return stored(p);
@@ -152,16 +155,16 @@ async function joined(head: string, pieces: readonly (string | number)[]): Promi
       return text;
     }),
   );
+  const index = packed.map((p) => `${p.bytes.byteLength} ${p.size}`).join(" ");
+  const name = encoder.encode(`${head}${index}\n`);
   const out = new Uint8Array(packed.reduce((n, p) => n + p.bytes.byteLength, name.byteLength));
   out.set(name);
   let at = name.byteLength;
-  let size = 0;
   for (const p of packed) {
     out.set(p.bytes, at);
     at += p.bytes.byteLength;
-    size += p.size;
   }
-  return { bytes: out, size };
+  return out;
 }
 
 self.onmessage = (event: MessageEvent<ToWorker>) => {
