@@ -9,7 +9,8 @@
 //   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only] [--baseline DIST]
 //
 // BENCH_HOST_EDITS (3) sets the edits per size; VELMORA_DIST_BEFORE names another built front end
-// whose round trips are timed in the same run for comparison.
+// whose round trips are timed in the same run for comparison, over VELMORA_TESTHOST_BEFORE if given
+// (an earlier build's test host, when the page and the host changed together).
 //
 // Drives Debian's Chromium (VELMORA_CHROMIUM overrides) headless through the front end's
 // playwright-core. The first three figures run over the in-page back end; "Enter to text drawn"
@@ -148,8 +149,8 @@ async function measure(rows, cols) {
 const probe = readFileSync(join(import.meta.dirname, "calc_trip_probe.js"), "utf8");
 
 /** A test host serving `distDir`, with its own data folder; `close` ends it. */
-async function startHost(distDir, home) {
-  const child = spawn(testhost, ["--dist", distDir], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, stdio: ["ignore", "pipe", "inherit"] });
+async function startHost(distDir, home, binary = testhost) {
+  const child = spawn(binary, ["--dist", distDir], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, stdio: ["ignore", "pipe", "inherit"] });
   const address = await new Promise((ok) => child.stdout.on("data", (d) => ok(d.toString().split("\n")[0].trim())));
   const token = new URL(address).searchParams.get("token");
   const control = (path, init = {}) => fetch(new URL(path, address), { ...init, headers: { "X-Velmora-Token": token } });
@@ -161,9 +162,9 @@ async function startHost(distDir, home) {
  * calc_trip_probe.js, beside the dispatcher's own time for the same recalculate_workbook_cmd; then
  * the page's heap after 40 more edits (large workbook only).
  */
-async function measureHost(distDir, file, rows, edits, withHeap) {
+async function measureHost(distDir, file, rows, edits, withHeap, binary) {
   const home = await mkdtemp(join(tmpdir(), "velmora-calc-bench-"));
-  const host = await startHost(distDir, home);
+  const host = await startHost(distDir, home, binary);
   const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
   // A million cells cross the loopback transport as about 100 MB of JSON each way.
   page.setDefaultTimeout(600_000);
@@ -303,7 +304,8 @@ if (withHost && existsSync(testhost) && existsSync(cli)) {
     console.log(`test host, ${hostRuns} edits each; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
     for (const [size, [file, rows]] of Object.entries(books)) {
       for (const [tag, d] of Object.entries(dists)) {
-        const met = hostTable(`${size} cells${tag}`, await measureHost(d, file, rows, hostRuns, size !== "10,000" && tag === ""));
+        const binary = tag === "" ? testhost : (process.env.VELMORA_TESTHOST_BEFORE ?? testhost);
+        const met = hostTable(`${size} cells${tag}`, await measureHost(d, file, rows, hostRuns, size !== "10,000" && tag === "", binary));
         if (!met && tag === "") failed = true;
       }
     }
