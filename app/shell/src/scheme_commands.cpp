@@ -10,6 +10,7 @@
 
 #include "scheme_transfer.h"
 #include "shell_state.h"
+#include "velmora/shell/answer_against_body.h"
 #include "velmora/shell/asset_server.h"
 #include "velmora/shell/indexed_streams.h"
 #include "velmora/shell/shell_permissions.h"
@@ -176,7 +177,7 @@ bool serve_scheme_command(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* want = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Answer")
                                         : nullptr;
-  bool deflate = g_strcmp0(want, "deflate") == 0;
+  bool deflate = want != nullptr && answer_form_asked(want, "deflate");
   const char* sent = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Body")
                                         : nullptr;
   if (body == nullptr) {

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "testhost_scripts.h"
+#include "velmora/shell/answer_against_body.h"
 #include "velmora/shell/asset_server.h"
 #include "velmora/shell/indexed_streams.h"
 #include "velmora/shell/launch_args.h"
@@ -166,7 +167,8 @@ std::string read_body(const httplib::Request& req, const httplib::ContentReader&
 
 }  // namespace
 
-void TestHost::invoke(const std::string& name, std::string_view args, httplib::Response& res) {
+void TestHost::invoke(const std::string& name, std::string_view args, bool against_body,
+                      httplib::Response& res) {
   auto answer = std::make_shared<std::string>();
   bool ok = true;
   if (velmora_lib::is_shell_operation(name)) {
@@ -174,6 +176,9 @@ void TestHost::invoke(const std::string& name, std::string_view args, httplib::R
     ok = !answer->empty() && answer->front() == '1';
     if (!answer->empty()) answer->erase(0, 1);
   } else {
+    // The argument's lists are found while the command runs: the body is whole before it starts.
+    std::future<velmora_lib::ArgumentLists> lists;
+    if (against_body) lists = std::async(std::launch::async, velmora_lib::scan_argument_lists, args);
     std::promise<std::pair<bool, std::string>> done;
     auto future = done.get_future();
     auto started = std::chrono::steady_clock::now();
@@ -184,8 +189,18 @@ void TestHost::invoke(const std::string& name, std::string_view args, httplib::R
     ok = replied;
     *answer = std::move(text);
     auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    std::lock_guard lock(mutex_);
-    command_times_.push_back({name, took.count(), args.size(), answer->size()});
+    {
+      std::lock_guard lock(mutex_);
+      command_times_.push_back({name, took.count(), args.size(), answer->size()});
+    }
+    if (lists.valid()) {
+      const velmora_lib::ArgumentLists found = lists.get();
+      std::string written;
+      if (ok && velmora_lib::write_answer_against_body(found, args, *answer, written)) {
+        *answer = std::move(written);
+        res.set_header("X-Velmora-Encoding", "against-body");
+      }
+    }
   }
   res.set_header("Cache-Control", "no-store");
   // The flag then the text, sent from where the reply lies instead of copied behind the flag. An
@@ -230,12 +245,14 @@ bool TestHost::start(int port) {
                                      const httplib::ContentReader& read) {
     // The argument outlives the command: its answer is waited for in invoke.
     std::string body = read_body(req, read);
+    const bool against_body =
+        velmora_lib::answer_form_asked(req.get_header_value("X-Velmora-Answer"), "against-body");
     size_t newline = body.find('\n');
     std::string name = body.substr(0, newline);
     std::string_view rest =
         newline == std::string::npos ? std::string_view() : std::string_view(body).substr(newline + 1);
     if (req.get_header_value("X-Velmora-Body") != "deflate") {
-      invoke(name, newline == std::string::npos ? std::string_view("{}") : rest, res);
+      invoke(name, newline == std::string::npos ? std::string_view("{}") : rest, against_body, res);
       return;
     }
     // A large argument as the desktop's page scheme takes it: zlib streams behind their index.
@@ -246,7 +263,7 @@ bool TestHost::start(int port) {
       res.set_content("0" + args.error, "application/octet-stream");
       return;
     }
-    invoke(name, args.text(), res);
+    invoke(name, args.text(), against_body, res);
   });
   s.Get("/__velmora/events", [this](const httplib::Request& req, httplib::Response& res) {
     std::uint64_t after = 0;

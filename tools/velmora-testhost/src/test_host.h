@@ -57,7 +57,8 @@ class TestHost {
  private:
   bool authorised(const httplib::Request& req, httplib::Response& res) const;
   void serve_page_file(const httplib::Request& req, httplib::Response& res);
-  void invoke(const std::string& name, std::string_view args, httplib::Response& res);
+  // `against_body`: a recalculation's answer may be written against the body it answers.
+  void invoke(const std::string& name, std::string_view args, bool against_body, httplib::Response& res);
   std::string run_shell_operation(const std::string& operation, const std::string& args);
 
   velmora_lib::AssetTable table_;

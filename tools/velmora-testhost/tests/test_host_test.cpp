@@ -180,6 +180,34 @@ TEST_F(TestHostTest, ADeflatedArgumentIsInflatedBehindItsIndex) {
   }
 }
 
+TEST_F(TestHostTest, AnAnswerAskedAgainstTheBodyIsWrittenAgainstIt) {
+  // "echo" answers its argument, so every entry equals the one sent in its place.
+  const std::string book =
+      "{\"workbook\":{\"sheets\":[{\"cells\":[{\"row\":0,\"col\":0},{\"row\":0,\"col\":1}]}]}}";
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* asked;
+    std::string answer;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"asked", "echo\n" + book, "deflate, against-body",
+       "1{\"workbook\":{\"sheets\":[{\"cells\":[2]}]}}", "against-body"},
+      {"not asked", "echo\n" + book, "deflate", "1" + book, ""},
+      {"an answer of another shape", "echo\n[1]", "against-body", "1[1]", ""},
+      {"a failure", "nope\n" + book, "against-body", "0Command nope not found", ""},
+  };
+  for (const Case& c : cases) {
+    httplib::Headers headers = with_token();
+    headers.emplace("X-Velmora-Answer", c.asked);
+    auto res = client_->Post("/__velmora/invoke", headers, c.body, "text/plain");
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->body, c.answer) << c.name;
+    EXPECT_EQ(res->get_header_value("X-Velmora-Encoding"), c.encoding) << c.name;
+  }
+}
+
 TEST_F(TestHostTest, OpenRequestsFillThePendingListAndReachThePageAsEvents) {
   host_->pending().append({"cli.docx"});
   client_->Post("/__velmora/test/open-urls", with_token(),

@@ -4,6 +4,11 @@
  */
 export function answerBody(response: Response): ReadableStream<Uint8Array> {
   const body = response.body ?? new Response("").body!;
-  if (response.headers.get("X-Velmora-Encoding") !== "deflate") return body;
+  if (encodingOf(response) !== "deflate") return body;
   return body.pipeThrough(new DecompressionStream("deflate"));
+}
+
+/** How the host wrote the answer: "deflate", "against-body" (recalc_reply.ts) or null for as it is. */
+export function encodingOf(response: Response): string | null {
+  return response.headers.get("X-Velmora-Encoding");
 }

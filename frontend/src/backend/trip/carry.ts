@@ -1,13 +1,13 @@
 // A POST whose reply is handed over piece by piece: fetched on a helper thread when one can be
 // started (the thread that reads the pieces is then never what holds the network back), else here.
 // The helper thread never reads the reply, it hands it on as it comes.
-import { answerBody } from "./answer_body";
+import { answerBody, encodingOf } from "./answer_body";
 export type ToFetcher =
   | { op: "fetch"; id: number; url: string; headers: Record<string, string>; body: Blob | ArrayBuffer }
   | { op: "cancel"; id: number };
 
 export type FromFetcher =
-  | { id: number; op: "head"; ok: boolean }
+  | { id: number; op: "head"; ok: boolean; encoding?: string | null }
   | { id: number; op: "piece"; bytes: Uint8Array }
   | { id: number; op: "end" }
   | { id: number; op: "failed"; message: string };
@@ -19,6 +19,8 @@ interface Request {
   signal: AbortSignal;
   /** Fetched on this thread, whatever helper there is. */
   here?: boolean;
+  /** The reply's "X-Velmora-Encoding", before its pieces. */
+  head?(encoding: string | null): void;
   /** Each piece of the reply in order, after the reply's status. */
   piece(bytes: Uint8Array): void;
 }
@@ -57,7 +59,10 @@ export function helper(): Worker | null {
 function answer(m: FromFetcher): void {
   const w = waiting.get(m.id);
   if (w === undefined) return;
-  if (m.op === "head") w.ok = m.ok;
+  if (m.op === "head") {
+    w.ok = m.ok;
+    w.request.head?.(m.encoding ?? null);
+  }
   else if (m.op === "piece") w.request.piece(m.bytes);
   else {
     waiting.delete(m.id);
@@ -73,6 +78,7 @@ export async function carry(request: Request): Promise<boolean> {
   const worker = request.here ? null : helper();
   if (worker === null) {
     const response = await fetch(request.url, { method: "POST", headers: request.headers, body: request.body, signal });
+    request.head?.(encodingOf(response));
     const reader = answerBody(response).getReader();
     for (;;) {
       const { done, value } = await reader.read();

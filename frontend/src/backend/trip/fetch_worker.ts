@@ -1,6 +1,6 @@
 // Carries one request at a time for the round trip's worker and hands the reply back piece by piece
 // as it arrives, so that reading the network never waits for the reply's comparison there.
-import { answerBody } from "./answer_body";
+import { answerBody, encodingOf } from "./answer_body";
 import type { FromFetcher, ToFetcher } from "./carry";
 
 const controls = new Map<number, AbortController>();
@@ -11,7 +11,7 @@ async function carry(m: Extract<ToFetcher, { op: "fetch" }>): Promise<void> {
   controls.set(m.id, control);
   try {
     const response = await fetch(m.url, { method: "POST", headers: m.headers, body: m.body, signal: control.signal });
-    post({ id: m.id, op: "head", ok: response.ok });
+    post({ id: m.id, op: "head", ok: response.ok, encoding: encodingOf(response) });
     const reader = answerBody(response).getReader();
     for (;;) {
       const { done, value } = await reader.read();

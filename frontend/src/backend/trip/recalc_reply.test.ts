@@ -1,8 +1,8 @@
-import { afterEach, describe, expect, test, vi } from "vitest";
+import { describe, expect, test } from "vitest";
 import type { CellEntry, Workbook } from "../../model";
 import { entry, sheet, workbook } from "../../calc/testing/build";
-import { RecalcReplyReader } from "./recalc_reply";
-import { changesOf, readRun, type SentRun } from "./sent_runs";
+import { recalcChanges } from "./recalc_reply";
+import { readRun, type SentRun } from "./sent_runs";
 
 const sent = workbook(
   sheet("S", { A1: "1", B1: "=A1*2", C1: "x", D1: "TRUE", E1: "2.5", F1: 'a.0}"{\\', G1: "-3", H1: "=1/0" }),
@@ -28,34 +28,48 @@ function reply(edit: (cells: CellEntry[], book: Workbook) => void = () => undefi
   return `1${spell({ workbook: book, circularRefs: [] })}`;
 }
 
-/** What the whole-text path answers for `text`: the changes, or the message it fails with. */
-function whole(text: string): unknown {
+/**
+ * `text` as a host writes it against the sent workbook: each run of entries equal to the ones sent
+ * in their places becomes its count, a list shorter than or out of line with the one sent stays as
+ * it is; null where the host sends the plain reply (it does not read, or has no list of entries).
+ */
+function againstSent(text: string): string | null {
+  let result: { workbook?: { sheets?: { cells?: unknown[] }[] } };
   try {
-    return changesOf(runs, (text.length === 1 ? null : JSON.parse(text.slice(1))) as never);
+    result = JSON.parse(text.slice(1));
+  } catch {
+    return null;
+  }
+  const lists = (result?.workbook?.sheets ?? []).map((s) => s?.cells).filter((l) => Array.isArray(l));
+  if (lists.length === 0 || lists.some((l) => l!.some((e) => e === null || typeof e !== "object"))) return null;
+  result.workbook!.sheets!.forEach((s, i) => {
+    const list = s?.cells as CellEntry[] | undefined;
+    const mine = sent.sheets[i]?.cells;
+    if (list === undefined || mine === undefined || list.length < mine.length) return;
+    if (list.some((e, j) => j < mine.length && (e.row !== mine[j].row || e.col !== mine[j].col))) return;
+    const out: unknown[] = [];
+    let run = 0;
+    list.forEach((e, j) => {
+      if (j < mine.length && JSON.stringify(e) === JSON.stringify(mine[j])) return run++;
+      if (run > 0) out.push(run);
+      run = 0;
+      out.push(e);
+    });
+    if (run > 0) out.push(run);
+    s.cells = out;
+  });
+  return `1${JSON.stringify(result)}`;
+}
+
+function read(text: string, againstBody: boolean): unknown {
+  try {
+    return recalcChanges(runs, text.slice(1), againstBody);
   } catch (failure) {
     return { failed: (failure as Error).message, syntax: failure instanceof SyntaxError };
   }
 }
 
-function read(pieces: Uint8Array[]): unknown {
-  const reader = new RecalcReplyReader(runs);
-  for (const p of pieces) reader.push(p);
-  try {
-    return reader.changes();
-  } catch (failure) {
-    return { failed: (failure as Error).message, syntax: failure instanceof SyntaxError };
-  }
-}
-
-/** The bytes cut in two at every place, then one byte at a time. */
-function* cuts(bytes: Uint8Array): Generator<Uint8Array[]> {
-  for (let at = 0; at <= bytes.length; at++) yield [bytes.subarray(0, at), bytes.subarray(at)];
-  yield Array.from(bytes, (_b, i) => bytes.subarray(i, i + 1));
-}
-
-afterEach(() => vi.restoreAllMocks());
-
-describe("a recalculation's reply read as it streams in", () => {
+describe("a recalculation's reply", () => {
   test.each<[string, string]>([
     ["nothing but the engine's values", reply()],
     ["the page's own spelling of numbers", reply(undefined, JSON.stringify)],
@@ -69,6 +83,7 @@ describe("a recalculation's reply read as it streams in", () => {
     ["a number's fraction", reply((c) => (c[4].value = { type: "number", v: 2.05 }))],
     ["a whole number become a fraction", reply((c) => (c[6].value = { type: "number", v: -3.5 }))],
     ["raw text and style differ, value alike", reply((c) => ((c[0].raw = "01"), (c[0].style = { bold: true } as never)))],
+    ["the last entry changed", reply((c) => (c[7].value = { type: "number", v: 1 }))],
     ["a result spilled past the list", reply((c) => c.push({ ...entry("A2", ""), value: { type: "number", v: 9 } }))],
     ["entries in another order", reply((c) => c.reverse())],
     ["a shorter list", reply((c) => c.pop())],
@@ -79,27 +94,32 @@ describe("a recalculation's reply read as it streams in", () => {
     ["circular references", reply().replace(/"circularRefs":\[\]/, '"circularRefs":["S!A1"]')],
     ["spaces and new lines everywhere", reply(undefined, (v) => JSON.stringify(v, null, 2))],
     ["a list that is no list of entries", reply((c) => c.splice(2, 0, null as never))],
-    ["keys in another order", `1{"circularRefs":[],"workbook":${backEnd(sent).replace(/"sheets"/, '"x":{"cells":[1]},"sheets"')}}`],
     ["no answer", "1"],
     ["cut short", reply().slice(0, 300)],
     ["a broken entry", reply().replace('"v":2.0', '"v":2.0.0')],
-    ["a fraction's \".0\" twice", reply().replace('"v":2.0', '"v":1.0.0')],
-    ["a trailing comma in a list", reply().replace(/}\],"colWidths"/, "},],\"colWidths\"")],
-    ["a missing comma in a list", reply().replace('},{"row":0,"col":2', '}{"row":0,"col":2')],
-    ["garbage after the reply", `${reply()}]`],
-    ["an entry closed by a bracket", reply().replace('"style":null}', '"style":null]')],
-  ])("%s: the same answer as the whole text, however it is cut", (_name, text) => {
-    const bytes = new TextEncoder().encode(text);
-    const expected = whole(text);
-    for (const pieces of cuts(bytes)) expect(read(pieces)).toEqual(expected);
+  ])("%s: the same changes or failure plain and written against the argument", (_name, text) => {
+    const plain = read(text, false);
+    expect(read(text, true)).toEqual(plain);
+    const written = againstSent(text);
+    if (written !== null) expect(read(written, true)).toEqual(plain);
   });
 
-  test("an unchanged entry in the back end's spelling is not parsed; a changed one is", () => {
-    const bytes = new TextEncoder().encode(reply((c) => (c[4].value = { type: "number", v: 6 })));
-    const parse = vi.spyOn(JSON, "parse");
-    const changes = read([bytes]) as ReturnType<typeof changesOf>;
-    expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [1, 4, 7] });
-    // The entries told apart by value (three) and the reply without its lists.
-    expect(parse).toHaveBeenCalledTimes(4);
+  test("written against the argument, only what changed is in it", () => {
+    const written = againstSent(reply((c) => (c[4].value = { type: "number", v: 6 })))!;
+    expect(JSON.parse(written.slice(1)).workbook.sheets.map((s: { cells: unknown[] }) => s.cells.map((e) => (typeof e === "number" ? e : "entry")))).toEqual([
+      [1, "entry", 2, "entry", 2, "entry"],
+      [1],
+    ]);
+  });
+
+  test.each([
+    ["a count past the sent list", "[9]"],
+    ["a count of none", "[0,8]"],
+    ["a count that is no whole number", "[1.5,6.5]"],
+    ["counts short of the sent list", "[7]"],
+    ["an entry that is not the cell sent in its place", `[${JSON.stringify(sent.sheets[0].cells[3])},7]`],
+  ])("a list written against the argument that does not line up with it fails: %s", (_name, list) => {
+    const text = `1{"workbook":{"sheets":[{"cells":${list}},{"cells":[1]}]},"circularRefs":[]}`;
+    expect(read(text, true)).toEqual({ failed: "the reply written against the argument does not line up with it", syntax: false });
   });
 });

@@ -1,10 +1,8 @@
 // What the worker keeps of each run of sent entries to tell what a reply changed: positions,
-// values and formulas in flat arrays and each entry's text hashed, read once when the run's text
-// arrives. Comparing a reply then parses only the reply's entries that differ, and no object per
+// values and formulas in flat arrays, read once when the run's text arrives, so that no object per
 // entry is kept.
 import type { CellEntry, CellValue, FormulaRecalcResult } from "../../model";
 import { sheetChanges, type RecalcChanges, type SheetChanges } from "../recalc_changes";
-import { hashEntries } from "./entry_hash";
 
 const TYPES = ["empty", "number", "text", "bool", "error"] as const;
 
@@ -18,12 +16,10 @@ export interface SentRun {
   /** Texts, booleans, error codes and unknown values, by index in the run. */
   other: Map<number, unknown>;
   formulas: Map<number, string>;
-  /** Each entry's text hashed (entry_hash.ts); null when the text could not be cut into entries. */
-  hashes: { h1: Int32Array; h2: Int32Array; lengths: Int32Array } | null;
 }
 
-/** The run whose text is `text` (entries joined by commas, as the page made it); `bytes` its UTF-8. */
-export function readRun(text: string, bytes: Uint8Array = new TextEncoder().encode(text)): SentRun {
+/** The run whose text is `text` (entries joined by commas, as the page made it). */
+export function readRun(text: string): SentRun {
   const entries = JSON.parse(`[${text}]`) as CellEntry[];
   const n = entries.length;
   const run: SentRun = {
@@ -34,7 +30,6 @@ export function readRun(text: string, bytes: Uint8Array = new TextEncoder().enco
     numbers: new Float64Array(n),
     other: new Map(),
     formulas: new Map(),
-    hashes: hashEntries(bytes, n),
   };
   for (let i = 0; i < n; i++) {
     const e = entries[i];
@@ -79,14 +74,21 @@ function walk(runs: readonly SentRun[], visit: (entry: CellEntry) => boolean): b
   return true;
 }
 
-/** What `result` changed in the sheets sent as `sheets` (each the runs of its cells, in order). */
-export function changesOf(sheets: readonly (readonly SentRun[])[], result: FormulaRecalcResult): RecalcChanges {
+/**
+ * What `result` changed in the sheets sent as `sheets` (each the runs of its cells, in order);
+ * `sheetOf` reads each sheet's list.
+ */
+export function changesOf(
+  sheets: readonly (readonly SentRun[])[],
+  result: FormulaRecalcResult,
+  sheetOf: (runs: readonly SentRun[], reply: readonly CellEntry[] | undefined) => SheetChanges = sheetChangesOf,
+): RecalcChanges {
   const replySheets = result.workbook?.sheets;
   return {
     circularRefs: result.circularRefs ?? [],
     sheets: sheets.map((runs, i) => {
       const reply = replySheets?.[i];
-      return sheetChangesOf(runs, reply === undefined ? undefined : (reply.cells ?? []));
+      return sheetOf(runs, reply === undefined ? undefined : (reply.cells ?? []));
     }),
   };
 }

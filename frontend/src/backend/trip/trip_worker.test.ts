@@ -11,6 +11,7 @@ import type { Endpoint } from "./trip_protocol";
  */
 async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
   const bodies: { kind: string; text: string }[] = [];
+  const asked: (string | null)[] = [];
   const page = { onmessage: null as ((e: MessageEvent) => void) | null, onerror: null, postMessage: (m: unknown) => worker.onmessage?.({ data: structuredClone(m) } as MessageEvent) };
   const worker = {
     onmessage: null as ((e: MessageEvent) => void) | null,
@@ -20,6 +21,7 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
   vi.stubGlobal("fetch", async (_url: string, init: RequestInit) => {
     const body = init.body as Blob | ArrayBuffer;
     const headers = new Headers(init.headers);
+    asked.push(headers.get("X-Velmora-Answer"));
     const text = body instanceof Blob ? await body.text() : inflated(Buffer.from(body));
     if (body instanceof Blob) bodies.push({ kind: "blob", text });
     else bodies.push({ kind: headers.get("X-Velmora-Body") ?? "bytes", text });
@@ -28,7 +30,7 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
   vi.resetModules();
   await import("./trip_worker");
   const client = new TripClient(endpoint, () => page as unknown as Worker);
-  return { client, bodies };
+  return { client, bodies, asked };
 }
 
 /** A body as the hosts read it: the name line, the line of the streams' sizes, then the zlib streams. */
@@ -62,6 +64,14 @@ function reply(sent: string, a3: number): string {
   return `1${JSON.stringify(result)}`;
 }
 
+/** `reply`'s first list as a host writes it against the argument: A1 and A2 came back as sent. */
+function againstBody(reply: string): Response {
+  const result = JSON.parse(reply.slice(1)) as FormulaRecalcResult;
+  const cells = result.workbook.sheets[0].cells;
+  (result.workbook.sheets[0] as { cells: unknown[] }).cells = [2, ...cells.slice(2)];
+  return new Response(`1${JSON.stringify(result)}`, { headers: { "X-Velmora-Encoding": "against-body" } });
+}
+
 const deflated = (text: string) =>
   new Response(deflateSync(Buffer.from(text, "utf8")), { headers: { "X-Velmora-Encoding": "deflate" } });
 
@@ -70,15 +80,18 @@ describe("the round trip's worker", () => {
 
   it.each([
     ["a Blob body and a plain answer", { url: "http://host/invoke", headers: {} }, "blob", (t: string) => new Response(t)],
+    ["a Blob body and an answer written against it", { url: "http://host/invoke", headers: {} }, "blob", againstBody],
     ["its pieces deflated and reads a deflated answer", { url: "velmora://x/invoke", headers: {}, deflate: true }, "deflate", deflated],
     ["its pieces deflated over HTTP and reads a plain answer", { url: "http://host/invoke", headers: {}, deflate: true }, "deflate", (t: string) => new Response(t)],
+    ["its pieces deflated and an answer written against it", { url: "velmora://x/invoke", headers: {}, deflate: true }, "deflate", againstBody],
   ])("sends %s: the argument's exact text, and what the answer changed", async (_name, endpoint, kind, wrap) => {
-    const { client, bodies } = await connect(endpoint, (sent) => wrap(reply(sent, 4)));
+    const { client, bodies, asked } = await connect(endpoint, (sent) => wrap(reply(sent, 4)));
     const w = book();
     const changes = await client.recalculate(w);
     const text = `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;
     expect(bodies).toEqual([{ kind, text }]);
     expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] });
+    expect(asked).toEqual([kind === "blob" ? "against-body" : "deflate, against-body"]);
   });
 
   it.each([

@@ -1,7 +1,7 @@
 // The round trip away from the page's thread: joins the argument text from the runs it keeps, hands
 // it to the back end, reads the reply and, for a recalculation, answers only what changed. Each
-// run is read into flat arrays and its entries hashed when its text arrives; a recalculation's reply
-// is then read as it streams in and only the entries that differ from the sent ones are parsed.
+// run is read into flat arrays when its text arrives; a recalculation's reply is asked for written
+// against the argument, so only what changed crosses back and is read.
 // Over HTTP the reply is fetched on a helper thread, which hands its pieces over as they come.
 // Each run is kept as a Blob: a body put together from Blobs goes out several times faster than
 // the same text as one string (which the browser encodes and copies to the network in small
@@ -9,7 +9,7 @@
 import { ArgumentBlobs } from "./argument_blobs";
 import { answerBody } from "./answer_body";
 import { carry, helper } from "./carry";
-import { RecalcReplyReader } from "./recalc_reply";
+import { AGAINST_BODY, recalcChanges, replyText } from "./recalc_reply";
 import { readRun, type SentRun } from "./sent_runs";
 import type { FromWorker, ToWorker } from "./trip_protocol";
 import type { RecalcChanges } from "../recalc_changes";
@@ -51,11 +51,14 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     if (deflating) {
       const packed = await joined(head, m.pieces);
       if (control.signal.aborted) return;
-      Object.assign(headers, { "X-Velmora-Body": "deflate", "X-Velmora-Answer": "deflate" });
+      Object.assign(headers, { "X-Velmora-Body": "deflate" });
       body = packed.buffer as ArrayBuffer;
     } else {
       body = blobs.body(head, m.pieces);
     }
+    // The answers this worker reads; a host writes a recalculation's against this body where it can.
+    const forms = [...(deflating ? ["deflate"] : []), ...(sent !== null ? [AGAINST_BODY] : [])];
+    if (forms.length > 0) headers["X-Velmora-Answer"] = forms.join(", ");
     if (sent === null) {
       const response = await fetch(m.endpoint.url, { method: "POST", headers, body, signal: control.signal });
       const text = await new Response(answerBody(response)).text();
@@ -69,23 +72,24 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       if (!control.signal.aborted) post({ trip: m.trip, ok: true, reply });
       return;
     }
-    const reading = new RecalcReplyReader(sent);
+    const pieces: Uint8Array[] = [];
+    let encoding: string | null = null;
     const ok = await carry({
       url: m.endpoint.url,
       headers,
       body,
       signal: control.signal,
-      piece: (bytes) => reading.push(bytes),
+      head: (e) => (encoding = e),
+      piece: (bytes) => pieces.push(bytes),
       // The page scheme is read here: WebKit's workers may not reach it from a nested one.
       here: !/^https?:/.test(m.endpoint.url),
     });
-    if (!ok || !reading.answered) {
-      const text = reading.text();
-      return fail(m.trip, ok ? text.slice(1) : text, "text");
-    }
+    const text = replyText(pieces);
+    pieces.length = 0;
+    if (!ok || text.charAt(0) !== "1") return fail(m.trip, ok ? text.slice(1) : text, "text");
     let changes: RecalcChanges;
     try {
-      changes = reading.changes();
+      changes = recalcChanges(sent, text.slice(1), encoding === AGAINST_BODY);
     } catch (failure) {
       if (!(failure instanceof SyntaxError)) throw failure;
       return fail(m.trip, failure.message, "SyntaxError");

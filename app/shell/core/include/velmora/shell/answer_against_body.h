@@ -1,0 +1,42 @@
+#pragma once
+// A recalculation's answer written against the argument it answers, for the round trip's worker:
+// each run of k entries of workbook.sheets[i].cells that equal the argument's entries in the same
+// places becomes the number k. Almost every cell of a large workbook comes back as it was sent, so
+// the answer shrinks from the size of the workbook to the size of what changed; the worker sets
+// the numbers against the entries it sent.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora_lib {
+
+// Where each entry of workbook.sheets[i].cells lies in an argument.
+struct ArgumentLists {
+  bool ok = false;
+  // The entries' [begin, end) offsets, sheet after sheet.
+  std::vector<std::size_t> bounds;
+  // Per sheet: its first entry in `bounds` and its count; npos as the count when it has no list.
+  struct Sheet {
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+  std::vector<Sheet> sheets;
+};
+
+// The lists of `args`; not ok when `args` does not scan as one JSON value (cut short, unbalanced,
+// a list entry that is not an object, a list met twice).
+ArgumentLists scan_argument_lists(std::string_view args);
+
+// `answer` written against `args` (whose lists are `lists`), appended to `out`. Entries are equal
+// when their texts are, except that outside strings a whole number spelled "630.0" equals "630".
+// A list shorter than the one sent, or one whose changed entries are not at the cells sent in
+// their places, is written as it is, so the worker reads it as it reads a plain answer. False, with
+// `out` as it was, when `lists` is not ok, `answer` does not scan or it has no such list.
+bool write_answer_against_body(const ArgumentLists& lists, std::string_view args, std::string_view answer,
+                               std::string& out);
+
+// Whether `header` (a request's "X-Velmora-Answer": forms separated by commas) holds `form`.
+bool answer_form_asked(std::string_view header, std::string_view form);
+
+}  // namespace velmora_lib
