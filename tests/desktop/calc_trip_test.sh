@@ -5,8 +5,9 @@
 # into the grid and reads the engine's value back, then checks that the value is right and that the
 # recalculation ran in the back end by way of the page scheme (the shell logs each command's own
 # time; only the message handler logs "call <name>"). The script also posts to the scheme itself:
-# failures come back as their message, deflated when asked; a body said to be deflated must be, and
-# its streams must be as their index says.
+# failures come back as their message, deflated when asked; a recalculation's answer asked against
+# its body comes back with the cells that came back as sent as their count; a body said to be
+# deflated must be, and its streams must be as their index says.
 #
 #   calc_trip_test.sh VELMORA_BINARY
 #
@@ -67,6 +68,22 @@ const answers = {
   notDeflated: await invoke("recalculate_workbook_cmd\n{}", false, { "X-Velmora-Body": "deflate" }),
 };
 {
+  // A1 comes back as it was sent, B1 with the engine's value.
+  const cells = '{"row":0,"col":0,"raw":"21","formula":null,"value":{"type":"number","v":21},"style":null},' +
+    '{"row":0,"col":1,"raw":"=A1*2","formula":"=A1*2","value":{"type":"empty"},"style":null}';
+  const body = `recalculate_workbook_cmd\n{"workbook":{"sheets":[{"id":"s1","name":"S","cells":[${cells}]}]}}`;
+  const response = await fetch("velmora://localhost/__velmora/invoke", {
+    method: "POST",
+    headers: { "X-Velmora-Answer": "deflate, against-body" },
+    body: new TextEncoder().encode(body),
+  });
+  const text = await response.text();
+  answers.against = {
+    encoding: response.headers.get("X-Velmora-Encoding"),
+    cells: text[0] === "1" ? JSON.parse(text.slice(1)).workbook.sheets[0].cells.map((e) => (typeof e === "number" ? e : e.value)) : text,
+  };
+}
+{
   // The name line, the line of the streams' sizes ("packed inflated" pairs), then the streams.
   const head = (...sizes) => new TextEncoder().encode(`no_such_cmd\n${sizes.join(" ")}\n`);
   const [a, b] = [await zlib('{"a":'), await zlib("1}")];
@@ -124,6 +141,10 @@ if line=$(grep -m1 "test script" "$APP_LOG"); then
   case "$line" in
     *'"plain":{"encoding":null,"text":"0Command no_such_cmd not found"}'*) pass "an answer not asked deflated comes as text" ;;
     *) fail "plain answer: $line" ;;
+  esac
+  case "$line" in
+    *'"against":{"encoding":"against-body","cells":[1,{"type":"number","v":42}]}'*) pass "a recalculation's answer asked against its body comes back so" ;;
+    *) fail "answer against the body: $line" ;;
   esac
   case "$line" in
     *'"notDeflated":{"encoding":null,"text":"0the request body does not inflate: its index of streams does not read"}'*) pass "a body said to be deflated that is not fails with its message" ;;

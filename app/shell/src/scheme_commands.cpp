@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,7 +24,10 @@
 // "name\nargs-json", the answer "1" + reply JSON or "0" + message, as on the script message
 // handler, which workers cannot reach. A large argument then never passes through the page's own
 // thread. Shell operations stay on the handler. A request with "X-Velmora-Answer: deflate" gets
-// its answer deflated, marked "X-Velmora-Encoding: deflate". With "X-Velmora-Body: deflate" the
+// its answer deflated, marked "X-Velmora-Encoding: deflate"; one that also or only asks
+// "against-body" gets a recalculation's answer written against its body instead, marked so
+// (answer_against_body.h: it is then small, and deflating it would only cost). With
+// "X-Velmora-Body: deflate" the
 // body is the name line and then the arguments as zlib streams behind an index of their sizes,
 // inflated on threads of their own.
 
@@ -33,9 +37,15 @@ namespace {
 constexpr std::string_view kInvokePath = "/__velmora/invoke";
 constexpr gsize kReadBlock = 4 << 20;
 
+// The forms of answer a request asks for.
+struct Asked {
+  bool deflate;
+  bool against_body;
+};
+
 struct SchemeCall {
   WebKitURISchemeRequest* request;
-  bool deflate;
+  Asked asked;
   bool deflated_body;
   GInputStream* body;
   std::string text;
@@ -45,10 +55,10 @@ struct SchemeCall {
 struct SchemeAnswer {
   WebKitURISchemeRequest* request;
   std::string text;
-  bool deflated;
+  const char* encoding;
 };
 
-void finish(WebKitURISchemeRequest* request, std::string text, bool deflated) {
+void finish(WebKitURISchemeRequest* request, std::string text, const char* encoding) {
   auto* held = new std::string(std::move(text));
   GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
                                              [](gpointer p) { delete static_cast<std::string*>(p); },
@@ -61,7 +71,7 @@ void finish(WebKitURISchemeRequest* request, std::string text, bool deflated) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", "application/octet-stream");
   soup_message_headers_append(headers, "Cache-Control", "no-store");
-  if (deflated) soup_message_headers_append(headers, "X-Velmora-Encoding", "deflate");
+  if (encoding != nullptr) soup_message_headers_append(headers, "X-Velmora-Encoding", encoding);
   std::string origin = std::string(kShellScheme) + "://localhost";
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
@@ -74,44 +84,63 @@ void finish(WebKitURISchemeRequest* request, std::string text, bool deflated) {
 
 gboolean finish_on_main(gpointer data) {
   std::unique_ptr<SchemeAnswer> answer(static_cast<SchemeAnswer*>(data));
-  finish(answer->request, std::move(answer->text), answer->deflated);
+  finish(answer->request, std::move(answer->text), answer->encoding);
   return G_SOURCE_REMOVE;
 }
 
 // Task commands answer from a worker thread (which then also deflates the answer); WebKit is only
-// touched on the main thread.
-void answer(WebKitURISchemeRequest* request, bool deflate, bool ok, std::string text) {
+// touched on the main thread. `encoding`: how `text` was written, when not as it is.
+void answer(WebKitURISchemeRequest* request, bool deflate, bool ok, std::string text,
+            const char* encoding = nullptr) {
   text.insert(text.begin(), ok ? '1' : '0');
-  bool deflated = false;
-  if (deflate) {
+  if (deflate && encoding == nullptr) {
     std::string packed = velmora_lib::deflated(text);
     if (!packed.empty()) {
       text = std::move(packed);
-      deflated = true;
+      encoding = "deflate";
     }
   }
   if (g_main_context_is_owner(g_main_context_default())) {
-    finish(request, std::move(text), deflated);
+    finish(request, std::move(text), encoding);
     return;
   }
-  g_idle_add(finish_on_main, new SchemeAnswer{request, std::move(text), deflated});
+  g_idle_add(finish_on_main, new SchemeAnswer{request, std::move(text), encoding});
 }
 
 // The argument is handed to the command as it is, not copied: a large workbook's argument is held
 // once, and let go as soon as the command has read it.
-void run(WebKitURISchemeRequest* request, bool deflate, std::string_view name,
+void run(WebKitURISchemeRequest* request, Asked asked, std::string_view name,
          [[maybe_unused]] std::string_view args, [[maybe_unused]] std::shared_ptr<const void> held) {
+  const bool deflate = asked.deflate;
   if (is_shell_operation(name)) {
     answer(request, deflate, false, shell_refusal(name.substr(kShellOperationPrefix.size())));
     return;
   }
 #if VELMORA_HAVE_COMMANDS
+  // The argument's lists are found while the command runs; the argument is then kept until its
+  // answer is written against it.
+  std::shared_ptr<std::future<ArgumentLists>> lists;
+  std::shared_ptr<const void> kept;
+  if (asked.against_body) {
+    lists = std::make_shared<std::future<ArgumentLists>>(
+        std::async(std::launch::async, scan_argument_lists, args));
+    kept = held;
+  }
   auto started = std::chrono::steady_clock::now();
   const std::size_t in = args.size();
   commands::invoke_command_taking(name, commands::HeldArgs{args, std::move(held), false},
-                                  [request, deflate, command = std::string(name), started,
-                                   in](commands::CommandReply reply) {
+                                  [request, deflate, command = std::string(name), started, in, args,
+                                   lists, kept](commands::CommandReply reply) {
     log_command_time(command, started, in, reply.text.size());
+    if (lists != nullptr) {
+      const ArgumentLists found = lists->get();
+      std::string written;
+      if (reply.ok && write_answer_against_body(found, args, reply.text, written)) {
+        reply.text = std::string();
+        answer(request, deflate, true, std::move(written), "against-body");
+        return;
+      }
+    }
     answer(request, deflate, reply.ok, std::move(reply.text));
   });
 #else
@@ -119,13 +148,13 @@ void run(WebKitURISchemeRequest* request, bool deflate, std::string_view name,
 #endif
 }
 
-void run(WebKitURISchemeRequest* request, bool deflate, std::string message) {
+void run(WebKitURISchemeRequest* request, Asked asked, std::string message) {
   auto held = std::make_shared<const std::string>(std::move(message));
   size_t newline = held->find('\n');
   std::string_view name = std::string_view(*held).substr(0, newline);
   std::string_view args = newline == std::string::npos ? std::string_view("{}")
                                                        : std::string_view(*held).substr(newline + 1);
-  run(request, deflate, name, args, std::move(held));
+  run(request, asked, name, args, std::move(held));
 }
 
 void on_read(GObject* source, GAsyncResult* result, gpointer data) {
@@ -143,25 +172,25 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
   if (n < 0) {
     std::string message = error != nullptr ? error->message : "the request could not be read";
     g_clear_error(&error);
-    answer(call->request, call->deflate, false, message);
+    answer(call->request, call->asked.deflate, false, message);
     return;
   }
   if (!call->deflated_body) {
-    run(call->request, call->deflate, std::move(call->text));
+    run(call->request, call->asked, std::move(call->text));
     return;
   }
-  std::thread([request = call->request, deflate = call->deflate, body = std::move(call->text)]() mutable {
+  std::thread([request = call->request, asked = call->asked, body = std::move(call->text)]() mutable {
     std::size_t newline = body.find('\n');
     std::string name = body.substr(0, newline);
     InflatedText args = inflate_indexed_streams(
         newline == std::string::npos ? std::string_view() : std::string_view(body).substr(newline + 1));
     body = std::string();
     if (!args.error.empty()) {
-      answer(request, deflate, false, args.error);
+      answer(request, asked.deflate, false, args.error);
       return;
     }
     std::string_view text = args.text();
-    run(request, deflate, name, text, std::shared_ptr<const char[]>(std::move(args.bytes)));
+    run(request, asked, name, text, std::shared_ptr<const char[]>(std::move(args.bytes)));
   }).detach();
 }
 
@@ -177,14 +206,15 @@ bool serve_scheme_command(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* want = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Answer")
                                         : nullptr;
-  bool deflate = want != nullptr && answer_form_asked(want, "deflate");
+  const Asked asked{want != nullptr && answer_form_asked(want, "deflate"),
+                    want != nullptr && answer_form_asked(want, "against-body")};
   const char* sent = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Body")
                                         : nullptr;
   if (body == nullptr) {
-    answer(request, deflate, false, "invalid message");
+    answer(request, asked.deflate, false, "invalid message");
     return true;
   }
-  auto* call = new SchemeCall{request, deflate, g_strcmp0(sent, "deflate") == 0, body, {},
+  auto* call = new SchemeCall{request, asked, g_strcmp0(sent, "deflate") == 0, body, {},
                               std::string(kReadBlock, '\0')};
   g_input_stream_read_async(body, call->block.data(), call->block.size(), G_PRIORITY_DEFAULT, nullptr,
                             on_read, call);
