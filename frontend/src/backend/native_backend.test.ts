@@ -188,4 +188,14 @@ describe("NativeBackend round trips", () => {
       expect(sent.sort()).toEqual(["recalculate_workbook_cmd", "save_recovery_cmd"]);
     }
   });
+
+  it.each([
+    ["a small workbook is not readied", 10, false],
+    ["a large one's runs are made ahead", WORKER_CELLS, true],
+  ])("%s", async (_name, cells, readied) => {
+    vi.stubGlobal("Worker", FakeWorker);
+    const backend = new NativeBackend({ ...fakeShell().shell, endpoint: { url: "http://host/__velmora/invoke", headers: {} } });
+    expect(await backend.prepareRecalc(numbersBook(cells), new AbortController().signal)).toBe(readied);
+    expect(FakeWorker.posted.some((m) => m.op === "put")).toBe(readied);
+  });
 });

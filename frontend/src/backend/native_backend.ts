@@ -3,7 +3,8 @@ import type { Backend, DialogFilter, RebuildPdfMetadata, RebuildPdfPage } from "
 import { OPEN_DIALOG_OPERATION, SAVE_DIALOG_OPERATION, type ShellObject } from "./shell_object";
 import { changesOfWholeReply, type RecalcChanges } from "./recalc_changes";
 import { TripClient, type TripOptions } from "./trip/trip_client";
-import { cellCount } from "../calc/ops/cell_list";
+import { buildInSlices, cellCount } from "../calc/ops/cell_list";
+import { idleTurn } from "../util/idle_turn";
 import type {
   AiAssistRequest,
   AiAssistResponse,
@@ -134,6 +135,14 @@ export class NativeBackend implements Backend {
     if (trips === null) return whole();
     // A worker that could not start (or stopped) hands the call to the shell's own way.
     return trips.recalculate(workbook, options).catch((failure) => (trips.broken ? whole() : Promise.reject(failure)));
+  }
+
+  async prepareRecalc(workbook: Workbook, signal: AbortSignal): Promise<boolean> {
+    const trips = cellsIn(workbook) >= WORKER_CELLS ? this.trips() : null;
+    if (trips === null) return false;
+    // A list a change held back is built in idle slices too, not at once when the argument reads it.
+    for (const sheet of workbook.sheets) if (!(await buildInSlices(sheet, () => idleTurn(signal)))) return false;
+    return trips.prepare(workbook, signal);
   }
 
   localizeFormula(formula: string, target: string): Promise<string> {

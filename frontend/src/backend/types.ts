@@ -60,6 +60,11 @@ export interface Backend {
    * `options.signal` rejects with the signal's reason; before `options.onSent` it sent nothing.
    */
   recalculateChanges(workbook: Workbook, options?: TripOptions): Promise<RecalcChanges>;
+  /**
+   * Readies `workbook`'s first recalculation while the page is idle, where sending it costs
+   * enough to be worth it; called off by `signal` or by any round trip. Answers whether it is ready.
+   */
+  prepareRecalc?(workbook: Workbook, signal: AbortSignal): Promise<boolean>;
   localizeFormula(formula: string, target: string): Promise<string>;
   signPdf(pdfBase64: string, request: PdfSignRequest): Promise<SignPdfOutput>;
   verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]>;

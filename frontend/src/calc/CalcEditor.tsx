@@ -85,6 +85,9 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
       .catch(() => undefined);
   }, [anchor.row, anchor.col, source, locale, view, workbook]); // eslint-disable-line react-hooks/exhaustive-deps
 
+  // Made ready while the workbook stands drawn and quiet: the first edit's round trip then finds it so.
+  useEffect(() => ctl.prepareRecalc(), [ctl, workbook]);
+
   useEffect(() => {
     if (sheet.protected && view.getState().editing) view.setState({ editing: false });
   }, [sheet.protected, view]);

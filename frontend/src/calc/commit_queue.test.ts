@@ -4,7 +4,7 @@ import type { Workbook } from "../model";
 import { replyChanges, type RecalcChanges } from "../backend/recalc_changes";
 import { createAppStore } from "../store/app_store";
 import { tabWorkSettled, trackTabWork } from "../store/pending_work";
-import { recalcPending, requestRecalc, type QueueDeps } from "./commit_queue";
+import { prepareRecalc, recalcPending, requestRecalc, type QueueDeps } from "./commit_queue";
 import { entryAt } from "./ops/cell_index";
 import { commitCellSheet, withSheet } from "./ops/commit";
 import { recalculateInPage } from "../backend/memory/recalculate";
@@ -190,5 +190,59 @@ describe("commit queue", () => {
     expect(settled).toBe(true);
     expect(q.doc(tab).sheets[1]).toBe(other);
     expect(q.doc(tab).sheets[0].cells[0].value).toEqual({ type: "number", v: 4 });
+  });
+});
+
+describe("readying a tab's round trip while it is quiet", () => {
+  /** A queue whose `prepare` runs until called off, noting the workbook it was given. */
+  function preparing() {
+    const q = setup();
+    const readied: { workbook: Workbook; signal: AbortSignal }[] = [];
+    q.deps.prepare = (workbook, signal) => {
+      readied.push({ workbook, signal });
+      return new Promise((ok) => signal.addEventListener("abort", () => ok(false)));
+    };
+    return { ...q, readied };
+  }
+  const quiet = () => new Promise((ok) => setTimeout(ok, 30));
+
+  test("once the quiet time is over it readies the tab's current workbook; a trip under way or an edit meanwhile puts it off", async () => {
+    const q = preparing();
+    const tab = q.open("a");
+    prepareRecalc(tab, q.deps, 10);
+    await quiet();
+    expect(q.readied.map((r) => r.workbook)).toEqual([q.doc(tab)]);
+    expect(q.readied[0].signal.aborted).toBe(false);
+
+    // An edit calls it off; readying again while its trip is in flight does nothing.
+    await q.commit(0, 0, "1");
+    expect(q.readied[0].signal.aborted).toBe(true);
+    prepareRecalc(tab, q.deps, 10);
+    await quiet();
+    expect(q.readied).toHaveLength(1);
+
+    // An edit within the quiet time: never readied.
+    q.pending[0].resolve();
+    await q.flush();
+    prepareRecalc(tab, q.deps, 10);
+    await q.commit(0, 1, "2");
+    await quiet();
+    expect(q.readied).toHaveLength(1);
+  });
+
+  test.each<[string, (q: ReturnType<typeof preparing>, tab: string, stop: () => void) => void]>([
+    ["closing the tab", (q, tab) => {
+      q.store.getState().requestCloseTab(tab);
+      q.store.getState().confirmCloseTab("discard");
+    }],
+    ["the editor (its workbook replaced, or it went away)", (_q, _tab, stop) => stop()],
+    ["readying the tab again", (q, tab) => prepareRecalc(tab, q.deps, 10)],
+  ])("%s calls it off", async (_name, callOff) => {
+    const q = preparing();
+    const tab = q.open("a");
+    const stop = prepareRecalc(tab, q.deps, 10);
+    await quiet();
+    callOff(q, tab, stop);
+    expect(q.readied[0].signal.aborted).toBe(true);
   });
 });

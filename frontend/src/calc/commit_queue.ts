@@ -3,7 +3,8 @@
 // answers (wherever the tab still holds it) and, when the document changed meanwhile, sends the
 // newest. A newer edit made while the argument is still being put together takes its place; once
 // sent, a round trip runs to its end. Closing the tab calls off whatever is under way.
-// It lives outside the editor, which remounts on every tab switch.
+// It lives outside the editor, which remounts on every tab switch. While a tab is quiet, its
+// workbook's first round trip is readied in idle time (a large workbook's argument made ahead).
 import type { Workbook } from "../model";
 import type { RecalcChanges } from "../backend/recalc_changes";
 import { nextTurn } from "../util/next_turn";
@@ -26,6 +27,8 @@ export interface QueueDeps {
   afterPaint(): Promise<void>;
   /** Calls `closed` once the tab is gone; answers a function that stops watching. */
   watchClosed(tabId: string, closed: () => void): () => void;
+  /** Readies the round trip of `workbook` in idle time until done or called off by `signal`. */
+  prepare?(workbook: Workbook, signal: AbortSignal): Promise<unknown>;
 }
 
 interface TabQueue {
@@ -37,6 +40,15 @@ interface TabQueue {
 }
 
 const queues = new Map<string, TabQueue>();
+/** The readying of each tab's workbook under way or waiting for its quiet time. */
+const preparing = new Map<string, AbortController>();
+
+/**
+ * How long a workbook stands drawn and unchanged before its round trip is readied: a file opened
+ * and closed again at once costs nothing, and the time a user takes to look before the first
+ * edit is enough to make a million cells' argument.
+ */
+export const PREPARE_AFTER_MS = 1000;
 /** Workbooks that are a reply (or hold no unanswered edit): never sent again. */
 const answered = new WeakSet<Workbook>();
 
@@ -94,6 +106,7 @@ async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<v
  * While one is in flight the request is remembered and the newest workbook goes next.
  */
 export function requestRecalc(tabId: string, deps: QueueDeps): Promise<void> {
+  preparing.get(tabId)?.abort();
   let queue = queues.get(tabId);
   if (queue === undefined) queues.set(tabId, (queue = { running: null, again: false, attempt: null, closed: false }));
   queue.again = true;
@@ -120,4 +133,36 @@ export function requestRecalc(tabId: string, deps: QueueDeps): Promise<void> {
 /** Whether a round trip of the tab is in flight. */
 export function recalcPending(tabId: string): boolean {
   return queues.get(tabId)?.running != null;
+}
+
+/**
+ * Readies the round trip of the tab's workbook once it has been drawn and left unchanged for
+ * `quietMs`, in idle slices. An edit of the tab, closing it, a later call or the function it
+ * answers calls it off.
+ */
+export function prepareRecalc(tabId: string, deps: QueueDeps, quietMs = PREPARE_AFTER_MS): () => void {
+  preparing.get(tabId)?.abort();
+  const prepare = deps.prepare;
+  if (prepare === undefined) return () => undefined;
+  const control = new AbortController();
+  const { signal } = control;
+  preparing.set(tabId, control);
+  const unwatch = deps.watchClosed(tabId, () => control.abort());
+  const run = async () => {
+    await deps.afterPaint();
+    await new Promise<void>((ok) => {
+      const timer = setTimeout(ok, quietMs);
+      signal.addEventListener("abort", () => (clearTimeout(timer), ok()), { once: true });
+    });
+    const workbook = deps.current(tabId);
+    if (signal.aborted || workbook === undefined || recalcPending(tabId)) return;
+    await prepare(workbook, signal);
+  };
+  void run()
+    .catch(() => undefined)
+    .finally(() => {
+      unwatch();
+      if (preparing.get(tabId) === control) preparing.delete(tabId);
+    });
+  return () => control.abort();
 }

@@ -45,9 +45,10 @@ export class ArgumentText {
 
   /**
    * Pieces of JSON.stringify(args) where `workbook`, met inside `args`, is cut into runs. Answers
-   * null when `pause` reports that the work was called off.
+   * null when `pause` reports that the work was called off. `sliceMs` is the main-thread time
+   * between two pauses.
    */
-  async build(args: object, workbook: Workbook | null, pause: Yield): Promise<ArgumentPlan | null> {
+  async build(args: object, workbook: Workbook | null, pause: Yield, sliceMs = SLICE_MS): Promise<ArgumentPlan | null> {
     const mark = `\u0000workbook-${Math.random().toString(36).slice(2)}\u0000`;
     const outer = JSON.stringify(args, (_key, value) => (workbook !== null && value === workbook ? mark : value));
     const plan: ArgumentPlan = { pieces: [], sheets: [], runs: [] };
@@ -58,7 +59,7 @@ export class ArgumentText {
       return plan;
     }
     plan.pieces.push(outer.slice(0, at));
-    const slicer = new Slicer(pause);
+    const slicer = new Slicer(pause, sliceMs);
     if (!(await this.workbookPieces(workbook!, plan, slicer))) return null;
     plan.pieces.push(outer.slice(at + quoted.length));
     return plan;
@@ -134,8 +135,8 @@ export class ArgumentText {
     let end = i + 1;
     while (end < cells.length && end - i < RUN_SIZE && !this.byFirst.has(cells[end])) end++;
     const entries = cells.slice(i, end);
-    let text = "";
-    for (let k = 0; k < entries.length; k++) text += (k > 0 ? "," : "") + (JSON.stringify(entries[k]) ?? "null");
+    // The list's own text without its brackets: one call, and a missing entry is "null" as there.
+    const text = JSON.stringify(entries).slice(1, -1);
     const run: Run = { id: this.nextId++, entries };
     this.store.put(run.id, text);
     this.byFirst.set(entries[0], run);
@@ -153,10 +154,15 @@ function startsWith(cells: readonly CellEntry[], at: number, run: readonly CellE
 
 /** Hands the event loop a turn once a slice's time is spent. */
 class Slicer {
-  private until = performance.now() + SLICE_MS;
+  private until: number;
   private due = false;
 
-  constructor(private readonly pause: Yield) {}
+  constructor(
+    private readonly pause: Yield,
+    private readonly sliceMs: number,
+  ) {
+    this.until = performance.now() + sliceMs;
+  }
 
   spent(): void {
     if (performance.now() >= this.until) this.due = true;
@@ -166,7 +172,7 @@ class Slicer {
     if (!this.due && performance.now() < this.until) return true;
     this.due = false;
     const going = await this.pause();
-    this.until = performance.now() + SLICE_MS;
+    this.until = performance.now() + this.sliceMs;
     return going;
   }
 }

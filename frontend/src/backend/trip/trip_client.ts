@@ -2,6 +2,7 @@
 // the runs kept between calls, then the worker hands it to the back end and reads the reply.
 import type { Workbook } from "../../model";
 import type { RecalcChanges } from "../recalc_changes";
+import { idleTurn } from "../../util/idle_turn";
 import { nextTurn } from "../../util/next_turn";
 import { ArgumentText } from "./argument_text";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
@@ -18,6 +19,9 @@ interface Waiting {
   fail(reason: unknown): void;
 }
 
+/** Main-thread time of one slice of making a workbook's runs ahead of its first round trip. */
+const AHEAD_SLICE_MS = 4;
+
 function abortReason(signal: AbortSignal): unknown {
   return signal.reason ?? new DOMException("The round trip was called off", "AbortError");
 }
@@ -30,6 +34,10 @@ export class TripClient {
   /** Set once the worker failed to start or stopped: calls then take the shell's own way. */
   broken = false;
   private dropped: number[] = [];
+  /** Calls under way (their argument being made or their reply awaited). */
+  private calls = 0;
+  /** Calls off the runs being made ahead. */
+  private ahead: AbortController | null = null;
 
   constructor(
     private readonly endpoint: Endpoint,
@@ -62,7 +70,39 @@ export class TripClient {
     return this.call(command, args, workbook, false, options) as Promise<T>;
   }
 
+  /**
+   * Makes the runs of `workbook` (and hands them to the worker) while the page is idle, a few ms at
+   * a time, so that its first round trip finds them made. A call, `signal` or a newer `prepare`
+   * calls it off; what was made by then stays for the call. Answers whether every run was made.
+   */
+  async prepare(workbook: Workbook, signal: AbortSignal): Promise<boolean> {
+    this.ahead?.abort();
+    if (this.calls > 0 || signal.aborted) return false;
+    const control = new AbortController();
+    this.ahead = control;
+    const stop = () => control.abort();
+    signal.addEventListener("abort", stop, { once: true });
+    try {
+      if (!(await idleTurn(control.signal))) return false;
+      return (await this.text.build({ workbook }, workbook, () => idleTurn(control.signal), AHEAD_SLICE_MS)) !== null;
+    } finally {
+      signal.removeEventListener("abort", stop);
+      if (this.ahead === control) this.ahead = null;
+    }
+  }
+
   private async call(command: string, args: object, workbook: Workbook | null, recalc: boolean, options: TripOptions): Promise<unknown> {
+    // A real round trip goes first; it takes over the runs made ahead so far.
+    this.ahead?.abort();
+    this.calls++;
+    try {
+      return await this.trip(command, args, workbook, recalc, options);
+    } finally {
+      this.calls--;
+    }
+  }
+
+  private async trip(command: string, args: object, workbook: Workbook | null, recalc: boolean, options: TripOptions): Promise<unknown> {
     const { signal } = options;
     if (signal?.aborted) throw abortReason(signal);
     const plan = await this.text.build(args, workbook, () => this.turn(signal));

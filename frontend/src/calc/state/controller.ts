@@ -4,7 +4,7 @@ import { text } from "./texts";
 import type { CellStyle, Sheet, Workbook } from "../../model";
 import { getBackend } from "../../backend/get_backend";
 import { appStore, trackTabWork } from "../../store";
-import { requestRecalc, type QueueDeps } from "../commit_queue";
+import { prepareRecalc, requestRecalc, type QueueDeps } from "../commit_queue";
 import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
 import { entryNear, figuresOf } from "../ops/cell_index";
 import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, withSheet } from "../ops/commit";
@@ -21,6 +21,7 @@ function storeDeps(): QueueDeps {
       return tab?.document.kind === "calc" ? tab.document.payload : undefined;
     },
     recalculate: (workbook, signal, sent) => getBackend().recalculateChanges(workbook, { signal, onSent: sent }),
+    prepare: (workbook, signal) => getBackend().prepareRecalc?.(workbook, signal) ?? Promise.resolve(false),
     replace: (tabId, answered, answer) => appStore.getState().replaceAnsweredPayload(tabId, answered, answer),
     failed: (message) => appStore.getState().pushToast("error", text("calc.recalcFailed", { message })),
     circular: (cells) => appStore.getState().pushToast("warning", text("calc.circularWarning", { cells: cells.join(", ") })),
@@ -56,6 +57,8 @@ export interface Controller {
   /** Another workbook into the document, then the round trip. */
   commitWorkbook(workbook: Workbook): Promise<void>;
   commitCell(row: number, col: number, raw: string): void;
+  /** Readies the drawn workbook's first round trip once the tab is quiet; answers a function that calls it off. */
+  prepareRecalc(): () => void;
   /** A sheet change without recalculation (styles, layout, notes). */
   changeSheet(sheet: Sheet): void;
   applyStyle(patch: Partial<CellStyle>): void;
@@ -99,6 +102,7 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
       onChangeProp(next);
       return requestRecalc(tabId, deps);
     },
+    prepareRecalc: () => prepareRecalc(tabId, deps),
     commitCell(row, col, raw) {
       if (ctl.refuseProtected()) return;
       void ctl.commitSheet(commitCellSheet(sheet(), row, col, raw, workbook().formulaLocale ?? "en"));

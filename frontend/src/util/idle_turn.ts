@@ -1,0 +1,61 @@
+import { nextTurn } from "./next_turn";
+
+/** When the idle period the page is in ends, on performance.now()'s clock. */
+let idleEnds = 0;
+
+/** Left of an idle period below which the next slice waits for the next one. */
+const ENOUGH_MS = 2;
+/**
+ * Without idle callbacks (WebKit): the share of a frame, from its start, taken as idle once the
+ * frame is drawn; the rest of a 60 Hz frame is left for the next one's own work.
+ */
+const FRAME_IDLE_MS = 10;
+
+function inputPending(): boolean {
+  if (typeof navigator === "undefined") return false;
+  const scheduling = (navigator as { scheduling?: { isInputPending?: () => boolean } }).scheduling;
+  return scheduling?.isInputPending?.() === true;
+}
+
+/**
+ * Waits for a moment when the page has nothing else to do: input, frames and other tasks go first.
+ * Within an idle period the wait is one turn of the event loop, so a pending input event still
+ * goes first. Resolves false at once when `signal` is aborted, so work called off holds nothing.
+ */
+export function idleTurn(signal: AbortSignal): Promise<boolean> {
+  if (signal.aborted) return Promise.resolve(false);
+  if (performance.now() + ENOUGH_MS <= idleEnds && !inputPending()) return nextTurn().then(() => !signal.aborted);
+  return new Promise((ok) => {
+    let cancel = (): void => undefined;
+    const done = (going: boolean) => {
+      signal.removeEventListener("abort", stop);
+      cancel();
+      ok(going && !signal.aborted);
+    };
+    const stop = () => done(false);
+    signal.addEventListener("abort", stop, { once: true });
+    if (typeof requestIdleCallback === "function") {
+      const handle = requestIdleCallback((deadline) => {
+        idleEnds = performance.now() + deadline.timeRemaining();
+        done(true);
+      });
+      cancel = () => cancelIdleCallback(handle);
+    } else if (typeof requestAnimationFrame === "function") {
+      // Just after a frame is drawn, before the next is due.
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const frame = requestAnimationFrame((start) => {
+        timer = setTimeout(() => {
+          idleEnds = start + FRAME_IDLE_MS;
+          done(true);
+        }, 0);
+      });
+      cancel = () => {
+        cancelAnimationFrame(frame);
+        if (timer !== undefined) clearTimeout(timer);
+      };
+    } else {
+      const timer = setTimeout(() => done(true), 0);
+      cancel = () => clearTimeout(timer);
+    }
+  });
+}
