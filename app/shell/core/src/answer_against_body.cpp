@@ -98,7 +98,7 @@ std::string_view member(std::string_view entry, std::string_view key) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether a number would go on with `c` after a ".0" (so the ".0" is not a whole number's).
+// Whether a number goes on at `s[i]`, just after a ".0" (which is then not a whole number's).
 bool number_goes_on(std::string_view s, std::size_t i) {
   return i < s.size() && (is_digit(s[i]) || s[i] == 'e' || s[i] == 'E');
 }
