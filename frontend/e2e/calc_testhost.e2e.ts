@@ -76,42 +76,50 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   await page.close();
 }, 180_000);
 
-testNeeding(missingPieces([TESTHOST, CLI]))("each edit's value comes back; the snapshot after it holds the workbook as edited", async () => {
-  const home = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-trip-"));
-  const file = join(home, "trip.csv");
-  writeFileSync(file, Array.from({ length: 200 }, (_, r) => Array.from({ length: 30 }, (_, c) => (r + c) % 10).join(",")).join("\n") + "\n");
-  const cli = (name: string, args: unknown) =>
-    JSON.parse(execFileSync(CLI, ["invoke", name, JSON.stringify(args)], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, encoding: "utf8" }));
-  const own = await startTestHost(home);
-  try {
-    const { page, errors } = await openApp(suite.browser, own.url);
-    await own.control("/__velmora/test/open-urls", [`file://${file}`]);
-    await page.waitForSelector('[data-testid="calc-canvas"]');
-    await goTo(page, "AE1");
-    await page.keyboard.type("=SUM(A1:A200)");
-    await page.keyboard.press("Enter");
-    await goTo(page, "AE1");
-    await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 900");
-    await goTo(page, "A7");
-    await page.keyboard.type("1000");
-    await page.keyboard.press("Enter");
-    await goTo(page, "AE1");
-    await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 1894");
+// 6,000 cells go by the page's own call; 240,000 by its worker, the argument deflated run by run.
+for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
+  testNeeding(missingPieces([TESTHOST, CLI]))(`${rows * 30} cells: each edit's value comes back; the snapshot after it holds the workbook as edited`, async () => {
+    const home = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-trip-"));
+    const file = join(home, "trip.csv");
+    writeFileSync(file, Array.from({ length: rows }, (_, r) => Array.from({ length: 30 }, (_, c) => (r + c) % 10).join(",")).join("\n") + "\n");
+    const cli = (name: string, args: unknown) =>
+      JSON.parse(execFileSync(CLI, ["invoke", name, JSON.stringify(args)], { env: { ...process.env, XDG_DATA_HOME: home, HOME: home }, encoding: "utf8", maxBuffer: 1 << 30 }));
+    const own = await startTestHost(home);
+    try {
+      const { page, errors } = await openApp(suite.browser, own.url);
+      const deflated: string[] = [];
+      page.on("request", (r) => {
+        if (r.headers()["x-velmora-body"] === "deflate") deflated.push(r.url());
+      });
+      await own.control("/__velmora/test/open-urls", [`file://${file}`]);
+      await page.waitForSelector('[data-testid="calc-canvas"]');
+      await goTo(page, "AE1");
+      await page.keyboard.type(`=SUM(A1:A${rows})`);
+      await page.keyboard.press("Enter");
+      await goTo(page, "AE1");
+      await expect.poll(() => resultPill(page), { timeout: 60_000 }).toBe(`= ${sum}`);
+      await goTo(page, "A7");
+      await page.keyboard.type("1000");
+      await page.keyboard.press("Enter");
+      await goTo(page, "AE1");
+      await expect.poll(() => resultPill(page), { timeout: 60_000 }).toBe(`= ${sum + 994}`);
 
-    const snapshot = () => {
-      const [entry] = cli("list_recovery_cmd", {}) as { id: string }[];
-      return entry ? cli("load_recovery_cmd", { id: entry.id }).document.payload : null;
-    };
-    const at = (cells: { row: number; col: number; value: unknown }[], row: number, col: number) => cells.find((e) => e.row === row && e.col === col);
-    await expect.poll(() => at(snapshot()?.sheets[0].cells ?? [], 0, 30)?.value, { timeout: 20_000 }).toEqual({ type: "number", v: 1894 });
-    const cells = snapshot().sheets[0].cells;
-    expect(cells).toHaveLength(200 * 30 + 1);
-    expect(at(cells, 6, 0)).toMatchObject({ raw: "1000", value: { type: "number", v: 1000 } });
-    expect(at(cells, 199, 29)).toMatchObject({ raw: "8", value: { type: "number", v: 8 } });
-    expect(errors).toEqual([]);
-    await page.close();
-  } finally {
-    await own.close();
-    rmSync(home, { recursive: true, force: true });
-  }
-}, 120_000);
+      const snapshot = () => {
+        const [entry] = cli("list_recovery_cmd", {}) as { id: string }[];
+        return entry ? cli("load_recovery_cmd", { id: entry.id }).document.payload : null;
+      };
+      const at = (cells: { row: number; col: number; value: unknown }[], row: number, col: number) => cells.find((e) => e.row === row && e.col === col);
+      await expect.poll(() => at(snapshot()?.sheets[0].cells ?? [], 0, 30)?.value, { timeout: 60_000 }).toEqual({ type: "number", v: sum + 994 });
+      const cells = snapshot().sheets[0].cells;
+      expect(cells).toHaveLength(rows * 30 + 1);
+      expect(at(cells, 6, 0)).toMatchObject({ raw: "1000", value: { type: "number", v: 1000 } });
+      expect(at(cells, rows - 1, 29)).toMatchObject({ raw: "8", value: { type: "number", v: 8 } });
+      expect(deflated.length > 0).toBe(rows * 30 >= 200_000);
+      expect(errors).toEqual([]);
+      await page.close();
+    } finally {
+      await own.close();
+      rmSync(home, { recursive: true, force: true });
+    }
+  }, 180_000);
+}

@@ -4,7 +4,9 @@ window.__VELMORA_TRANSPORT__ = (function () {
   var token = @TOKEN@;
   var headers = { "X-Velmora-Token": token };
   return {
-    endpoint: { url: location.origin + "/__velmora/invoke", headers: headers },
+    // The worker's large arguments go deflated, run by run, as to the desktop's page scheme: about
+    // 7 MB instead of 100 MB crosses the loopback, inflated on several threads here.
+    endpoint: { url: location.origin + "/__velmora/invoke", headers: headers, deflate: true },
     send: function (name, argsJson) {
       return fetch("/__velmora/invoke", {
         method: "POST",

@@ -10,7 +10,7 @@ import type { Endpoint } from "./trip_protocol";
  * each other as clones, and `fetch` answers with `answer` for the body it was given.
  */
 async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
-  const bodies: { kind: string; text: string }[] = [];
+  const bodies: { kind: string; text: string; as: string }[] = [];
   const asked: (string | null)[] = [];
   const page = { onmessage: null as ((e: MessageEvent) => void) | null, onerror: null, postMessage: (m: unknown) => worker.onmessage?.({ data: structuredClone(m) } as MessageEvent) };
   const worker = {
@@ -22,9 +22,10 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
     const body = init.body as Blob | ArrayBuffer;
     const headers = new Headers(init.headers);
     asked.push(headers.get("X-Velmora-Answer"));
-    const text = body instanceof Blob ? await body.text() : inflated(Buffer.from(body));
-    if (body instanceof Blob) bodies.push({ kind: "blob", text });
-    else bodies.push({ kind: headers.get("X-Velmora-Body") ?? "bytes", text });
+    const kind = headers.get("X-Velmora-Body") ?? "blob";
+    const bytes = Buffer.from(body instanceof Blob ? await body.arrayBuffer() : body);
+    const text = kind === "deflate" ? inflated(bytes) : bytes.toString("utf8");
+    bodies.push({ kind, text, as: body instanceof Blob ? "Blob" : "ArrayBuffer" });
     return answer(text);
   });
   vi.resetModules();
@@ -79,17 +80,18 @@ describe("the round trip's worker", () => {
   afterEach(() => vi.unstubAllGlobals());
 
   it.each([
-    ["a Blob body and a plain answer", { url: "http://host/invoke", headers: {} }, "blob", (t: string) => new Response(t)],
-    ["a Blob body and an answer written against it", { url: "http://host/invoke", headers: {} }, "blob", againstBody],
-    ["its pieces deflated and reads a deflated answer", { url: "velmora://x/invoke", headers: {}, deflate: true }, "deflate", deflated],
-    ["its pieces deflated over HTTP and reads a plain answer", { url: "http://host/invoke", headers: {}, deflate: true }, "deflate", (t: string) => new Response(t)],
-    ["its pieces deflated and an answer written against it", { url: "velmora://x/invoke", headers: {}, deflate: true }, "deflate", againstBody],
-  ])("sends %s: the argument's exact text, and what the answer changed", async (_name, endpoint, kind, wrap) => {
+    ["a Blob body and a plain answer", { url: "http://host/invoke", headers: {} }, "blob", "Blob", (t: string) => new Response(t)],
+    ["a Blob body and an answer written against it", { url: "http://host/invoke", headers: {} }, "blob", "Blob", againstBody],
+    ["its pieces deflated and reads a deflated answer", { url: "velmora://x/invoke", headers: {}, deflate: true }, "deflate", "ArrayBuffer", deflated],
+    ["its pieces deflated over HTTP and reads a plain answer", { url: "http://host/invoke", headers: {}, deflate: true }, "deflate", "Blob", (t: string) => new Response(t)],
+    ["its pieces deflated over HTTP and an answer written against it", { url: "http://host/invoke", headers: {}, deflate: true }, "deflate", "Blob", againstBody],
+    ["its pieces deflated and an answer written against it", { url: "velmora://x/invoke", headers: {}, deflate: true }, "deflate", "ArrayBuffer", againstBody],
+  ])("sends %s: the argument's exact text, and what the answer changed", async (_name, endpoint, kind, as, wrap) => {
     const { client, bodies, asked } = await connect(endpoint, (sent) => wrap(reply(sent, 4)));
     const w = book();
     const changes = await client.recalculate(w);
     const text = `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;
-    expect(bodies).toEqual([{ kind, text }]);
+    expect(bodies).toEqual([{ kind, text, as }]);
     expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] });
     expect(asked).toEqual([kind === "blob" ? "against-body" : "deflate, against-body"]);
   });

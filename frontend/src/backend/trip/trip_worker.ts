@@ -31,6 +31,9 @@ const runs = new Map<number, SentRun>();
 const trips = new Map<number, AbortController>();
 const blobs = new ArgumentBlobs((id) => texts.get(id) as Blob | undefined);
 
+/** An address of the page's own scheme, which WebKit's workers may not reach from a nested worker. */
+const local = (url: string) => !/^https?:/.test(url);
+
 const post = (message: FromWorker) => (self as unknown as Worker).postMessage(message);
 
 const messageOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
@@ -47,12 +50,15 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     const sent = m.sheets?.map((ids) => ids.map((id) => runs.get(id)!)) ?? null;
     const head = `${m.command}\n`;
     const headers: Record<string, string> = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" };
+    const here = local(m.endpoint.url);
     let body: Blob | ArrayBuffer;
     if (deflating) {
       const packed = await joined(head, m.pieces);
       if (control.signal.aborted) return;
       Object.assign(headers, { "X-Velmora-Body": "deflate" });
-      body = packed.buffer as ArrayBuffer;
+      // Chromium sends an ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s);
+      // WebKit never delivers a Blob body from a worker to the page scheme.
+      body = here ? (packed.buffer as ArrayBuffer) : new Blob([packed as Uint8Array<ArrayBuffer>]);
     } else {
       body = blobs.body(head, m.pieces);
     }
@@ -81,8 +87,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       signal: control.signal,
       head: (e) => (encoding = e),
       piece: (bytes) => pieces.push(bytes),
-      // The page scheme is read here: WebKit's workers may not reach it from a nested one.
-      here: !/^https?:/.test(m.endpoint.url),
+      here,
     });
     const text = replyText(pieces);
     pieces.length = 0;
@@ -177,7 +182,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
     case "endpoint":
       deflating = m.endpoint.deflate === true;
       // Started now, so that the first round trip does not wait for it.
-      if (!deflating) helper();
+      if (!local(m.endpoint.url)) helper();
       break;
     case "put":
       texts.set(m.id, deflating ? pack(m.text) : new Blob([m.text]));
