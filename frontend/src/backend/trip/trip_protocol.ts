@@ -6,8 +6,8 @@ export interface Endpoint {
   url: string;
   headers: Record<string, string>;
   /**
-   * The argument goes as zlib streams in one buffer ("X-Velmora-Body: deflate") and the answer is
-   * asked deflated: the host cannot take a Blob body from a worker and is slow with large bodies.
+   * The argument goes as zlib streams behind a line of their sizes ("X-Velmora-Body: deflate") and
+   * the answer is asked deflated: far fewer bytes cross, and the host inflates the streams in parallel.
    */
   deflate?: boolean;
 }

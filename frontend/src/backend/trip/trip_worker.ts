@@ -3,9 +3,10 @@
 // run is read into flat arrays when its text arrives; a recalculation's reply is asked for written
 // against the argument, so only what changed crosses back and is read.
 // Over HTTP the reply is fetched on a helper thread, which hands its pieces over as they come.
-// Each run is kept as a Blob: a body put together from Blobs goes out several times faster than
-// the same text as one string (which the browser encodes and copies to the network in small
-// pieces), and the encoding of a run is paid when it arrives, not when the edit waits.
+// For an endpoint that does not take it deflated, each run is kept as a Blob: a body put together
+// from Blobs goes out several times faster than the same text as one string (which the browser
+// encodes and copies to the network in small pieces), and the encoding of a run is paid when it
+// arrives, not when the edit waits.
 import { ArgumentBlobs } from "./argument_blobs";
 import { answerBody } from "./answer_body";
 import { carry, helper } from "./carry";
@@ -15,8 +16,9 @@ import type { FromWorker, ToWorker } from "./trip_protocol";
 import type { RecalcChanges } from "../recalc_changes";
 
 // For an endpoint that takes its argument deflated (the desktop's page scheme: WebKit does not
-// deliver a Blob body from a worker there, and copies a body of 100 MB for seconds), each run is
-// deflated once when it arrives and the body is those streams one after another.
+// deliver a Blob body from a worker there, and copies a body of 100 MB for seconds; the test host,
+// where 7 MB cross the loopback sooner than 100 MB), each run is deflated once when it arrives and
+// the body is those streams behind a line of their sizes.
 let deflating = false;
 const encoder = new TextEncoder();
 
