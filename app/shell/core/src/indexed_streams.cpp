@@ -1,10 +1,11 @@
 #include "velmora/shell/indexed_streams.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
-#include <new>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,20 @@ bool inflate_one(z_stream& z, const Bytef* in, std::size_t packed, Bytef* out, s
   }
 }
 
+// Not zeroed: each page is first touched by the thread that inflates into it. Each first touch of
+// a page costs a fault, most of the inflating's time for a large text on a virtual machine; in 2 MiB
+// pages a 100 MB text takes 50 faults instead of 25,000.
+char* room(std::size_t size) {
+  constexpr std::size_t kHuge = 2 << 20;
+  if (size < 2 * kHuge) return static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1)));
+  std::size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
+  void* bytes = std::aligned_alloc(kHuge, rounded);
+#ifdef MADV_HUGEPAGE
+  if (bytes != nullptr) madvise(bytes, rounded, MADV_HUGEPAGE);
+#endif
+  return static_cast<char*>(bytes);
+}
+
 bool inflate_group(const Stream* first, const Stream* last, std::string_view body, char* text) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
@@ -85,6 +100,8 @@ bool inflate_group(const Stream* first, const Stream* last, std::string_view bod
 }
 
 }  // namespace
+
+void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
 
 InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads) {
   InflatedText result;
@@ -102,8 +119,7 @@ InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads)
     threads = std::clamp<std::size_t>(total / kPerThread, 1, std::min<std::size_t>(cores, 8));
   }
   threads = std::max<std::size_t>(1, std::min(threads, streams.size()));
-  // Not zeroed: each page is first touched by the thread that inflates into it.
-  result.bytes.reset(new (std::nothrow) char[std::max<std::size_t>(total, 1)]);
+  result.bytes.reset(room(total));
   if (!result.bytes) {
     result.error = kNoInflate;
     return result;

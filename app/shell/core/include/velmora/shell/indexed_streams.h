@@ -9,9 +9,13 @@
 
 namespace velmora_lib {
 
+struct FreeBytes {
+  void operator()(char* bytes) const;
+};
+
 // The argument's text, in memory that only the inflating threads have written to.
 struct InflatedText {
-  std::unique_ptr<char[]> bytes;
+  std::unique_ptr<char[], FreeBytes> bytes;
   std::size_t size = 0;
   // Why the body was refused; empty when it inflated.
   std::string error;
