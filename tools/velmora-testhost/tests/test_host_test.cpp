@@ -167,11 +167,12 @@ TEST_F(TestHostTest, ADeflatedArgumentIsInflatedBehindItsIndex) {
     std::string body;
     std::string answer;
   };
+  const std::string bad_index = "0the request body does not inflate: its index of streams does not read";
   const Case cases[] = {
       {"two streams", "echo\n" + index + zlib(a) + zlib(b), "1" + a + b},
-      {"a stream cut short", "echo\n" + index + zlib(a) + zlib(b).substr(1), "0the request body does not inflate: its index of streams does not read"},
+      {"a body shorter than its index", "echo\n" + index + zlib(a) + zlib(b).substr(1), bad_index},
       {"streams not as indexed", "echo\n" + index + zlib(b) + zlib(a), "0the request body does not inflate"},
-      {"a body that is not deflated", "echo\n{}", "0the request body does not inflate: its index of streams does not read"},
+      {"a body that is not deflated", "echo\n{}", bad_index},
   };
   for (const auto& c : cases) {
     auto res = client_->Post("/__velmora/invoke", headers, c.body, "application/octet-stream");

@@ -25,7 +25,10 @@ struct Piece {
 
 std::vector<Piece> pieces(const std::vector<std::string>& texts) {
   std::vector<Piece> out;
-  for (std::size_t i = 0; i < texts.size(); ++i) out.push_back({zlib(texts[i], i % 2 == 0 ? 1 : 0), texts[i].size()});
+  // Deflated and stored streams, as the worker sends runs and the literal text between them.
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    out.push_back({zlib(texts[i], i % 2 == 0 ? 1 : 0), texts[i].size()});
+  }
   return out;
 }
 
@@ -48,7 +51,9 @@ std::string joined(const std::vector<std::string>& texts) {
 
 TEST(IndexedStreams, InflatesEachStreamIntoItsPlace) {
   std::vector<std::string> many;
-  for (int i = 0; i < 300; ++i) many.push_back(i % 7 == 0 ? "" : "{\"row\":" + std::to_string(i) + std::string(i * 13 % 997, 'x') + "},");
+  for (int i = 0; i < 300; ++i) {
+    many.push_back(i % 7 == 0 ? "" : "{\"row\":" + std::to_string(i) + std::string(i * 13 % 997, 'x') + "},");
+  }
   std::vector<std::string> large;
   for (int i = 0; i < 24; ++i) large.push_back(std::string(600'000, static_cast<char>('a' + i)) + "\xc4\x9f");
   struct Case {
@@ -103,8 +108,8 @@ TEST(IndexedStreams, RefusesABodyWhoseIndexOrStreamsDoNotHold) {
       {"the packed sizes exchanged", bs + " " + sizes + " " + as + " 7\n" + a + b, inflate_error},
       {"a stream cut short", std::to_string(a.size() - 3) + " " + sizes + "\n" + a.substr(0, a.size() - 3),
        inflate_error},
-      {"other bytes after a stream", std::to_string(a.size() + 2) + " " + sizes + " " + bs + " 7\n" + a + "\x01\x02" + b,
-       inflate_error},
+      {"other bytes after a stream",
+       std::to_string(a.size() + 2) + " " + sizes + " " + bs + " 7\n" + a + "\x01\x02" + b, inflate_error},
       {"a stream that is not zlib", "5 5\nhello", inflate_error},
   };
   for (const auto& c : cases) {
