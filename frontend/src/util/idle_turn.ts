@@ -6,10 +6,11 @@ let idleEnds = 0;
 /** Left of an idle period below which the next slice waits for the next one. */
 const ENOUGH_MS = 2;
 /**
- * Without idle callbacks (WebKit): the share of a frame, from its start, taken as idle once the
- * frame is drawn; the rest of a 60 Hz frame is left for the next one's own work.
+ * Without idle callbacks (WebKit): the rest between two slices, so that the page's own tasks,
+ * input and frames get at least as much of the thread. Frames there come as seldom as 15 a second
+ * under load, so waiting for one would leave most of the idle time unused.
  */
-const FRAME_IDLE_MS = 10;
+const REST_MS = 4;
 
 function inputPending(): boolean {
   if (typeof navigator === "undefined") return false;
@@ -40,21 +41,8 @@ export function idleTurn(signal: AbortSignal): Promise<boolean> {
         done(true);
       });
       cancel = () => cancelIdleCallback(handle);
-    } else if (typeof requestAnimationFrame === "function") {
-      // Just after a frame is drawn, before the next is due.
-      let timer: ReturnType<typeof setTimeout> | undefined;
-      const frame = requestAnimationFrame((start) => {
-        timer = setTimeout(() => {
-          idleEnds = start + FRAME_IDLE_MS;
-          done(true);
-        }, 0);
-      });
-      cancel = () => {
-        cancelAnimationFrame(frame);
-        if (timer !== undefined) clearTimeout(timer);
-      };
     } else {
-      const timer = setTimeout(() => done(true), 0);
+      const timer = setTimeout(() => done(true), REST_MS);
       cancel = () => clearTimeout(timer);
     }
   });
