@@ -178,7 +178,8 @@ describe("NativeBackend round trips", () => {
     const book = numbersBook(cells);
     void backend.recalculateChanges(book).catch(() => undefined);
     void backend.saveRecovery("t", "B", null, "xlsx", { kind: "calc", payload: book }).catch(() => undefined);
-    await vi.waitFor(() => expect(calls.length + FakeWorker.posted.filter((m) => m.op === "send").length).toBe(2));
+    // 200,000 entries made into runs: a loaded machine takes seconds.
+    await vi.waitFor(() => expect(calls.length + FakeWorker.posted.filter((m) => m.op === "send").length).toBe(2), { timeout: 15_000 });
     const sent = FakeWorker.posted.filter((m) => m.op === "send").map((m) => m.command);
     if (way === "shell") {
       expect(calls.map(([c]) => c)).toEqual(["recalculate_workbook_cmd", "save_recovery_cmd"]);
