@@ -87,10 +87,6 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
     const own = await startTestHost(home);
     try {
       const { page, errors } = await openApp(suite.browser, own.url);
-      const deflated: string[] = [];
-      page.on("request", (r) => {
-        if (r.headers()["x-velmora-body"] === "deflate") deflated.push(r.url());
-      });
       await own.control("/__velmora/test/open-urls", [`file://${file}`]);
       await page.waitForSelector('[data-testid="calc-canvas"]');
       await goTo(page, "AE1");
@@ -114,7 +110,11 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
       expect(cells).toHaveLength(rows * 30 + 1);
       expect(at(cells, 6, 0)).toMatchObject({ raw: "1000", value: { type: "number", v: 1000 } });
       expect(at(cells, rows - 1, 29)).toMatchObject({ raw: "8", value: { type: "number", v: 8 } });
-      expect(deflated.length > 0).toBe(rows * 30 >= 200_000);
+      // Told by the host: the page may not hear of a request made from a worker's own worker.
+      const times = (await own.control("/__velmora/test/command-times")) as { name: string; bodyDeflated: boolean }[];
+      const recalcs = times.filter((t) => t.name === "recalculate_workbook_cmd");
+      expect(recalcs.length).toBeGreaterThan(0);
+      expect(recalcs.every((t) => t.bodyDeflated === rows * 30 >= 200_000)).toBe(true);
       expect(errors).toEqual([]);
       await page.close();
     } finally {

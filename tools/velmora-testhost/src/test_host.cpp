@@ -168,7 +168,7 @@ std::string read_body(const httplib::Request& req, const httplib::ContentReader&
 }  // namespace
 
 void TestHost::invoke(const std::string& name, std::string_view args, bool against_body,
-                      httplib::Response& res) {
+                      bool deflated_body, httplib::Response& res) {
   auto answer = std::make_shared<std::string>();
   bool ok = true;
   if (velmora_lib::is_shell_operation(name)) {
@@ -191,7 +191,7 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
     auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     {
       std::lock_guard lock(mutex_);
-      command_times_.push_back({name, took.count(), args.size(), answer->size()});
+      command_times_.push_back({name, took.count(), args.size(), answer->size(), deflated_body});
     }
     if (lists.valid()) {
       const velmora_lib::ArgumentLists found = lists.get();
@@ -252,7 +252,7 @@ bool TestHost::start(int port) {
     std::string_view rest =
         newline == std::string::npos ? std::string_view() : std::string_view(body).substr(newline + 1);
     if (req.get_header_value("X-Velmora-Body") != "deflate") {
-      invoke(name, newline == std::string::npos ? std::string_view("{}") : rest, against_body, res);
+      invoke(name, newline == std::string::npos ? std::string_view("{}") : rest, against_body, false, res);
       return;
     }
     // A large argument as the desktop's page scheme takes it: zlib streams behind their index.
@@ -263,7 +263,7 @@ bool TestHost::start(int port) {
       res.set_content("0" + args.error, "application/octet-stream");
       return;
     }
-    invoke(name, args.text(), against_body, res);
+    invoke(name, args.text(), against_body, true, res);
   });
   s.Get("/__velmora/events", [this](const httplib::Request& req, httplib::Response& res) {
     std::uint64_t after = 0;
@@ -328,7 +328,8 @@ bool TestHost::start(int port) {
     nlohmann::json list = nlohmann::json::array();
     std::lock_guard lock(mutex_);
     for (const auto& t : command_times_) {
-      list.push_back({{"name", t.name}, {"ms", t.ms}, {"argsBytes", t.args_bytes}, {"replyBytes", t.reply_bytes}});
+      list.push_back({{"name", t.name}, {"ms", t.ms}, {"argsBytes", t.args_bytes}, {"replyBytes", t.reply_bytes},
+                      {"bodyDeflated", t.deflated_body}});
     }
     res.set_content(list.dump(), "application/json");
   });

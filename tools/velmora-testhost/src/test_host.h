@@ -58,7 +58,8 @@ class TestHost {
   bool authorised(const httplib::Request& req, httplib::Response& res) const;
   void serve_page_file(const httplib::Request& req, httplib::Response& res);
   // `against_body`: a recalculation's answer may be written against the body it answers.
-  void invoke(const std::string& name, std::string_view args, bool against_body, httplib::Response& res);
+  void invoke(const std::string& name, std::string_view args, bool against_body, bool deflated_body,
+              httplib::Response& res);
   std::string run_shell_operation(const std::string& operation, const std::string& args);
 
   velmora_lib::AssetTable table_;
@@ -79,6 +80,7 @@ class TestHost {
     double ms;
     std::size_t args_bytes;
     std::size_t reply_bytes;
+    bool deflated_body;  // the argument came as zlib streams
   };
 
   std::mutex mutex_;                        // guards the three lists below

@@ -122,6 +122,7 @@ TEST_F(TestHostTest, CommandsAndShellOperationsAnswerWithTheirEnvelope) {
   EXPECT_EQ(times[0]["name"], "echo");
   EXPECT_EQ(times[0]["argsBytes"], 11);
   EXPECT_EQ(times[0]["replyBytes"], 11);
+  EXPECT_EQ(times[0]["bodyDeflated"], false);
   EXPECT_EQ(times[2]["name"], "nope");
   EXPECT_GE(times[1]["ms"].get<double>(), 0.0);
 }
@@ -179,6 +180,10 @@ TEST_F(TestHostTest, ADeflatedArgumentIsInflatedBehindItsIndex) {
     ASSERT_TRUE(res) << c.name;
     EXPECT_EQ(res->body, c.answer) << c.name;
   }
+  // Only the body that inflated ran the command; its record says how it came.
+  auto times = nlohmann::json::parse(client_->Get("/__velmora/test/command-times", with_token())->body);
+  ASSERT_EQ(times.size(), 1u);
+  EXPECT_EQ(times[0]["bodyDeflated"], true);
 }
 
 TEST_F(TestHostTest, AnAnswerAskedAgainstTheBodyIsWrittenAgainstIt) {
