@@ -27,9 +27,8 @@
 // its answer deflated, marked "X-Velmora-Encoding: deflate"; one that also or only asks
 // "against-body" gets a recalculation's answer written against its body instead, marked so
 // (answer_against_body.h: it is then small, and deflating it would only cost). With
-// "X-Velmora-Body: deflate" the
-// body is the name line and then the arguments as zlib streams behind an index of their sizes,
-// inflated on threads of their own.
+// "X-Velmora-Body: deflate" the body is the name line and then the arguments as zlib streams
+// behind an index of their sizes, inflated on threads of their own.
 
 namespace velmora_lib {
 namespace {
@@ -108,7 +107,7 @@ void answer(WebKitURISchemeRequest* request, bool deflate, bool ok, std::string 
 }
 
 // The argument is handed to the command as it is, not copied: a large workbook's argument is held
-// once, and let go as soon as the command has read it.
+// once, and let go as soon as the command has read it, or once its answer is written against it.
 void run(WebKitURISchemeRequest* request, Asked asked, std::string_view name,
          [[maybe_unused]] std::string_view args, [[maybe_unused]] std::shared_ptr<const void> held) {
   const bool deflate = asked.deflate;
