@@ -1,10 +1,13 @@
 #include "velmora/shell/answer_against_body.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace velmora_lib {
 namespace {
@@ -267,6 +270,215 @@ void put_count(std::string& out, std::size_t count) {
   out.append(digits.data(), r.ptr);
 }
 
+
+// A sent list: its entries' bounds in `args`.
+struct SentList {
+  std::string_view args;
+  const std::size_t* bounds;
+  std::size_t count;
+  bool sent;
+
+  std::string_view entry(std::size_t j) const { return args.substr(bounds[2 * j], bounds[2 * j + 1] - bounds[2 * j]); }
+};
+
+// The answer's entries from the sent list's `first` on, compared with it: equal entries in a row are
+// counted, the others kept. The whole list is one stretch; a long one is cut into several that are
+// compared side by side and then joined.
+struct Stretch {
+  bool ok = true;      // false: the answer does not scan here
+  bool plain = false;  // the list goes as it is (shorter than sent, or out of line with it)
+  // Where the stretch ends: the next stretch's first entry, or the list's "]" for the last.
+  std::size_t end = npos;
+  std::size_t lead = 0;   // equal entries before the first kept one
+  std::size_t trail = 0;  // equal entries after the last kept one
+  bool kept_any = false;
+  std::string kept;  // from the first kept entry to the last, with the counts between
+};
+
+// Compares the answer's entries from `i` (the sent list's entry `first`) up to the sent entry
+// `stop`, or to the list's end when `stop` is npos. A stretch that turns plain before its last stop
+// ends there: the list is then written as it is.
+void compare_stretch(const SentList& sent, std::string_view answer, std::size_t i, std::size_t first,
+                     std::size_t stop, Stretch& st) {
+  const bool last = stop == npos;
+  std::size_t j = first;
+  std::size_t run = 0;
+  bool plain = !sent.sent;
+  auto keep = [&](std::string_view entry) {
+    if (!st.kept_any) {
+      st.lead = run;
+      st.kept_any = true;
+    } else {
+      if (run > 0) {
+        st.kept.push_back(',');
+        put_count(st.kept, run);
+      }
+      st.kept.push_back(',');
+    }
+    run = 0;
+    st.kept.append(entry);
+  };
+  if (i < answer.size() && answer[i] != ']' && (last || j < stop)) {
+    for (;;) {
+      if (i >= answer.size() || answer[i] != '{') {
+        st.ok = false;
+        return;
+      }
+      bool equal = false;
+      std::size_t end = npos;
+      if (!plain && j < sent.count) {
+        const std::string_view was = sent.entry(j);
+        end = same_end(was, answer, i);
+        equal = end != npos;
+        if (!equal) {
+          end = nested_end(answer, i);
+          if (end != npos && !same_place(was, answer.substr(i, end - i))) plain = true;
+        }
+      } else {
+        end = nested_end(answer, i);
+      }
+      if (end == npos) {
+        st.ok = false;
+        return;
+      }
+      if (equal) {
+        ++run;
+      } else if (!plain) {
+        keep(answer.substr(i, end - i));
+      }
+      ++j;
+      i = skip_space(answer, end);
+      if (i >= answer.size() || answer[i] == ']') break;
+      if (answer[i] != ',') {
+        st.ok = false;
+        return;
+      }
+      i = skip_space(answer, i + 1);
+      if (!last && (j == stop || plain)) {
+        st.plain = plain;
+        st.end = i;
+        if (st.kept_any) st.trail = run;
+        else st.lead = run;
+        return;
+      }
+    }
+  }
+  if (i >= answer.size()) {
+    st.ok = false;
+    return;
+  }
+  // The list ended: before the stop or the sent list's end, it is shorter than what was sent.
+  st.plain = plain || j < (last ? sent.count : stop);
+  st.end = i;
+  if (st.kept_any) st.trail = run;
+  else st.lead = run;
+}
+
+void flush_run(std::size_t& run, std::string& out) {
+  if (run == 0) return;
+  if (out.back() != '[') out.push_back(',');
+  put_count(out, run);
+  run = 0;
+}
+
+// Appends a stretch to the list being written, whose last count, not yet written, is `carry`.
+void append_stretch(const Stretch& st, std::size_t& carry, std::string& out) {
+  carry += st.lead;
+  if (!st.kept_any) return;
+  flush_run(carry, out);
+  if (out.back() != '[') out.push_back(',');
+  out.append(st.kept);
+  carry = st.trail;
+}
+
+// Below this many entries per thread another thread costs more than it saves.
+constexpr std::size_t kEntriesPerThread = 60000;
+
+// Where the answer's entry for the sent entry `j` starts, looked for near where the answer's
+// proportions put it: the sent entry's first two members (row and column: what names a cell) with
+// the comma after them. npos when not found; a place found by chance is caught when the stretches
+// are joined.
+std::size_t find_entry(const SentList& sent, std::string_view answer, std::size_t list_start, std::size_t j) {
+  const std::string_view was = sent.entry(j);
+  std::size_t depth = 0;
+  std::size_t commas = 0;
+  std::size_t cut = npos;
+  for (std::size_t k = 0; k < was.size() && cut == npos; ++k) {
+    const char c = was[k];
+    if (c == '"') {
+      k = string_end(was, k);
+      if (k == npos) return npos;
+      --k;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 1 && ++commas == 2) {
+      cut = k + 1;
+    }
+  }
+  if (cut == npos) return npos;
+  const std::string_view needle = was.substr(0, cut);
+  const double scale = static_cast<double>(answer.size()) / static_cast<double>(std::max<std::size_t>(1, sent.args.size()));
+  const std::size_t into = sent.bounds[2 * j] - sent.bounds[0];
+  const auto guess = list_start + static_cast<std::size_t>(static_cast<double>(into) * scale);
+  // The two texts drift apart by a few bytes an entry at most (a whole number written "630.0").
+  for (std::size_t reach = 1 << 16; reach <= (std::size_t{1} << 26); reach <<= 2) {
+    const std::size_t from = guess > reach ? guess - reach : list_start;
+    const std::size_t to = std::min(answer.size(), guess + reach);
+    if (from >= to) return npos;
+    const std::size_t found = answer.substr(from, to - from).find(needle);
+    if (found != npos) return from + found;
+  }
+  return npos;
+}
+
+// The sent list written against the answer's list from `start` in stretches compared side by side;
+// where its "]" is, or npos (with `out` as it was) when the list is short, turns out plain or the
+// stretches do not join: it is then compared whole.
+std::size_t write_list_in_stretches(const SentList& sent, std::string_view answer, std::size_t start,
+                                    std::size_t threads, std::string& out) {
+  if (threads == 0) {
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    threads = std::clamp<std::size_t>(sent.count / kEntriesPerThread, 1, std::min<std::size_t>(cores, 8));
+  }
+  threads = std::min(threads, sent.count);
+  if (threads < 2) return npos;
+  std::vector<std::size_t> firsts{0};
+  std::vector<std::size_t> starts{start};
+  for (std::size_t t = 1; t < threads; ++t) {
+    const std::size_t j = sent.count * t / threads;
+    if (j <= firsts.back()) continue;
+    const std::size_t at = find_entry(sent, answer, start, j);
+    if (at == npos || at <= starts.back()) return npos;
+    firsts.push_back(j);
+    starts.push_back(at);
+  }
+  std::vector<Stretch> stretches(firsts.size());
+  auto work = [&](std::size_t t) {
+    const std::size_t stop = t + 1 < firsts.size() ? firsts[t + 1] : npos;
+    compare_stretch(sent, answer, starts[t], firsts[t], stop, stretches[t]);
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t t = 1; t < stretches.size(); ++t) helpers.emplace_back(work, t);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked: this one does the rest.
+    for (std::size_t t = helpers.size() + 1; t < stretches.size(); ++t) work(t);
+  }
+  work(0);
+  for (auto& h : helpers) h.join();
+  for (std::size_t t = 0; t < stretches.size(); ++t) {
+    const Stretch& st = stretches[t];
+    if (!st.ok || st.plain) return npos;
+    if (t + 1 < stretches.size() && st.end != starts[t + 1]) return npos;
+  }
+  std::size_t carry = 0;
+  for (const Stretch& st : stretches) append_stretch(st, carry, out);
+  flush_run(carry, out);
+  return stretches.back().end;
+}
+
 }  // namespace
 
 ArgumentLists scan_argument_lists(std::string_view args) {
@@ -304,7 +516,7 @@ ArgumentLists scan_argument_lists(std::string_view args) {
 }
 
 bool write_answer_against_body(const ArgumentLists& lists, std::string_view args, std::string_view answer,
-                               std::string& out) {
+                               std::string& out, std::size_t threads) {
   if (!lists.ok) return false;
   const std::size_t original = out.size();
   std::size_t copied = 0;
@@ -314,68 +526,26 @@ bool write_answer_against_body(const ArgumentLists& lists, std::string_view args
     if (met[sheet]) return npos;
     met[sheet] = true;
     out.append(answer.substr(copied, at - copied));
-    const std::size_t list_out = out.size();
     const bool was_sent = sheet < lists.sheets.size() && lists.sheets[sheet].count != npos;
-    const std::size_t count = was_sent ? lists.sheets[sheet].count : 0;
-    const std::size_t* bounds = was_sent ? lists.bounds.data() + 2 * lists.sheets[sheet].first : nullptr;
-    bool plain = !was_sent;
-    std::size_t j = 0;
-    std::size_t run = 0;
-    bool first = true;
-    auto item = [&] {
-      if (!first) out.push_back(',');
-      first = false;
-    };
-    auto flush = [&] {
-      if (run == 0) return;
-      item();
-      put_count(out, run);
-      run = 0;
-    };
-    std::size_t i = skip_space(answer, at);
-    if (i < answer.size() && answer[i] != ']') {
-      for (;;) {
-        if (i >= answer.size() || answer[i] != '{') return npos;
-        bool equal = false;
-        std::size_t end = npos;
-        if (!plain && j < count) {
-          const std::string_view sent = args.substr(bounds[2 * j], bounds[2 * j + 1] - bounds[2 * j]);
-          end = same_end(sent, answer, i);
-          equal = end != npos;
-          if (!equal) {
-            end = nested_end(answer, i);
-            if (end == npos) return npos;
-            // An entry that is not the cell sent in its place: the worker takes such a list whole.
-            if (!same_place(sent, answer.substr(i, end - i))) plain = true;
-          }
-        } else {
-          end = nested_end(answer, i);
-          if (end == npos) return npos;
-        }
-        if (equal) {
-          ++run;
-        } else if (!plain) {
-          flush();
-          item();
-          out.append(answer.substr(i, end - i));
-        }
-        ++j;
-        i = skip_space(answer, end);
-        if (i >= answer.size() || answer[i] == ']') break;
-        if (answer[i] != ',') return npos;
-        i = skip_space(answer, i + 1);
+    const SentList sent{args, was_sent ? lists.bounds.data() + 2 * lists.sheets[sheet].first : nullptr,
+                        was_sent ? lists.sheets[sheet].count : 0, was_sent};
+    const std::size_t i = skip_space(answer, at);
+    std::size_t close = was_sent ? write_list_in_stretches(sent, answer, i, threads, out) : npos;
+    if (close == npos) {
+      Stretch whole;
+      compare_stretch(sent, answer, i, 0, npos, whole);
+      if (!whole.ok) return npos;
+      close = whole.end;
+      if (whole.plain) {
+        out.append(answer.substr(at, close - at));
+      } else {
+        std::size_t carry = 0;
+        append_stretch(whole, carry, out);
+        flush_run(carry, out);
       }
     }
-    if (i >= answer.size()) return npos;
-    if (j < count) plain = true;
-    if (plain) {
-      out.resize(list_out);
-      out.append(answer.substr(at, i - at));
-    } else {
-      flush();
-    }
-    copied = i;
-    return i;
+    copied = close;
+    return close;
   });
   if (!ok || met.empty()) {
     out.resize(original);

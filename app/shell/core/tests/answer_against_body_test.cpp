@@ -24,10 +24,10 @@ std::string answer(const std::string& sheets) {
   return "{\"workbook\":{\"sheets\":[" + sheets + "]},\"circularRefs\":[]}";
 }
 
-std::optional<std::string> encoded(const std::string& body, const std::string& reply) {
+std::optional<std::string> encoded(const std::string& body, const std::string& reply, std::size_t threads = 1) {
   ArgumentLists lists = scan_argument_lists(body);
   std::string out = "1";
-  if (!write_answer_against_body(lists, body, reply, out)) {
+  if (!write_answer_against_body(lists, body, reply, out, threads)) {
     EXPECT_EQ(out, "1");
     return std::nullopt;
   }
@@ -108,7 +108,51 @@ TEST(AnswerAgainstBody, RunsOfEntriesEqualToTheArgumentsBecomeTheirCount) {
       {"an empty reply", args(sheet(three)), "", std::nullopt},
       {"a reply without cell lists", args(sheet(three)), "{\"workbook\":{\"sheets\":[{}]}}", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(encoded(c.body, c.reply), c.want) << c.name;
+  // Cut into stretches compared side by side, every list must come out as when compared whole.
+  for (const Case& c : cases)
+    for (std::size_t threads : {1, 2, 3}) EXPECT_EQ(encoded(c.body, c.reply, threads), c.want) << c.name << ", " << threads;
+}
+
+TEST(AnswerAgainstBody, ALongListComparedInStretchesJoinsTheirCounts) {
+  // 600 cells, some changed on and beside the places where the list is cut for 2, 3 or 8 threads.
+  // The cell before the cut at 300 holds an object that begins as the next cell does, where the
+  // stretch after the cut is first looked for.
+  auto decoy = [](std::string entry) {
+    return entry.replace(entry.rfind("null}"), 5, "{\"row\":150,\"col\":0,\"x\":1}}");
+  };
+  std::string sent;
+  std::string back;
+  std::string want;
+  std::size_t run = 0;
+  for (int i = 0; i < 600; ++i) {
+    const bool changed = i == 0 || i == 199 || i == 200 || i == 201 || i == 299 || i == 300 || i == 525 || i == 599;
+    std::string mine = cell(i / 2, i % 2, num(std::to_string(i % 97)));
+    std::string theirs = cell(i / 2, i % 2, num(changed ? "1000.5" : std::to_string(i % 97) + ".0"));
+    if (i == 299) {
+      mine = decoy(mine);
+      theirs = decoy(theirs);
+    }
+    sent += (i ? "," : "") + mine;
+    back += (i ? "," : "") + theirs;
+    if (changed) {
+      if (run) want += std::to_string(run) + ",";
+      run = 0;
+      want += theirs + ",";
+    } else {
+      ++run;
+    }
+  }
+  if (run) want += std::to_string(run) + ",";
+  want.pop_back();
+  for (std::size_t threads : {1, 2, 3, 8})
+    EXPECT_EQ(encoded(args(sheet(sent)), answer(sheet(back)), threads), answer(sheet(want))) << threads;
+  // A list the answer cut short in one stretch, and one out of line in another: as it is.
+  const std::string shorter = back.substr(0, back.rfind(",{"));
+  const std::string swapped = cell(0, 1, num("1.0")) + "," + cell(0, 0, num("0.0")) + back.substr(back.find(",{", back.find(",{") + 1));
+  for (std::size_t threads : {1, 3}) {
+    EXPECT_EQ(encoded(args(sheet(sent)), answer(sheet(shorter)), threads), answer(sheet(shorter))) << threads;
+    EXPECT_EQ(encoded(args(sheet(sent)), answer(sheet(swapped)), threads), answer(sheet(swapped))) << threads;
+  }
 }
 
 TEST(AnswerAgainstBody, ReadsTheFormsTheRequestAsksFor) {

@@ -32,9 +32,10 @@ ArgumentLists scan_argument_lists(std::string_view args);
 // when their texts are, except that outside strings a whole number spelled "630.0" equals "630".
 // A list shorter than the one sent, or one whose changed entries are not at the cells sent in
 // their places, is written as it is, so the worker reads it as it reads a plain answer. False, with
-// `out` as it was, when `lists` is not ok, `answer` does not scan or it has no such list.
+// `out` as it was, when `lists` is not ok, `answer` does not scan or it has no such list. A long
+// list is compared on up to `threads` threads (0: as many as pay, up to 8).
 bool write_answer_against_body(const ArgumentLists& lists, std::string_view args, std::string_view answer,
-                               std::string& out);
+                               std::string& out, std::size_t threads = 0);
 
 // Whether `header` (a request's "X-Velmora-Answer": forms separated by commas) holds `form`.
 bool answer_form_asked(std::string_view header, std::string_view form);
