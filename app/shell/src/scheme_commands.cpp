@@ -14,6 +14,7 @@
 #include "velmora/shell/answer_against_body.h"
 #include "velmora/shell/asset_server.h"
 #include "velmora/shell/indexed_streams.h"
+#include "velmora/shell/kept_arguments.h"
 #include "velmora/shell/shell_permissions.h"
 
 #if VELMORA_HAVE_COMMANDS
@@ -28,7 +29,9 @@
 // "against-body" gets a recalculation's answer written against its body instead, marked so
 // (answer_against_body.h: it is then small, and deflating it would only cost). With
 // "X-Velmora-Body: deflate" the body is the name line and then the arguments as zlib streams
-// behind an index of their sizes, inflated on threads of their own.
+// behind an index of their sizes, inflated on threads of their own; the runs its sender
+// ("X-Velmora-Sender") sent last may be referred to instead of sent again, and are copied from the
+// argument held for it (an answer marked "resend" when they are not held).
 
 namespace velmora_lib {
 namespace {
@@ -42,10 +45,17 @@ struct Asked {
   bool against_body;
 };
 
+// Each page worker's last argument.
+KeptArguments& kept_arguments() {
+  static KeptArguments kept;
+  return kept;
+}
+
 struct SchemeCall {
   WebKitURISchemeRequest* request;
   Asked asked;
   bool deflated_body;
+  std::string sender;
   GInputStream* body;
   std::string text;
   std::string block;
@@ -107,7 +117,8 @@ void answer(WebKitURISchemeRequest* request, bool deflate, bool ok, std::string 
 }
 
 // The argument is handed to the command as it is, not copied: a large workbook's argument is held
-// once, and let go as soon as the command has read it, or once its answer is written against it.
+// once, and let go as soon as the command has read it, or once its answer is written against it
+// (a deflated one stays held as its sender's last argument).
 void run(WebKitURISchemeRequest* request, Asked asked, std::string_view name,
          [[maybe_unused]] std::string_view args, [[maybe_unused]] std::shared_ptr<const void> held) {
   const bool deflate = asked.deflate;
@@ -178,18 +189,19 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     run(call->request, call->asked, std::move(call->text));
     return;
   }
-  std::thread([request = call->request, asked = call->asked, body = std::move(call->text)]() mutable {
+  std::thread([request = call->request, asked = call->asked, sender = std::move(call->sender),
+               body = std::move(call->text)]() mutable {
     std::size_t newline = body.find('\n');
     std::string name = body.substr(0, newline);
-    InflatedText args = inflate_indexed_streams(
-        newline == std::string::npos ? std::string_view() : std::string_view(body).substr(newline + 1));
+    std::shared_ptr<const InflatedText> args = kept_arguments().take(
+        sender, newline == std::string::npos ? std::string_view() : std::string_view(body).substr(newline + 1));
     body = std::string();
-    if (!args.error.empty()) {
-      answer(request, asked.deflate, false, args.error);
+    if (!args->error.empty()) {
+      answer(request, asked.deflate, false, args->error, args->resend ? kResendMark.data() : nullptr);
       return;
     }
-    std::string_view text = args.text();
-    run(request, asked, name, text, std::shared_ptr<const char[]>(std::move(args.bytes)));
+    std::string_view text = args->text();
+    run(request, asked, name, text, std::move(args));
   }).detach();
 }
 
@@ -209,12 +221,20 @@ bool serve_scheme_command(WebKitURISchemeRequest* request) {
                     want != nullptr && answer_form_asked(want, "against-body")};
   const char* sent = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Body")
                                         : nullptr;
+  const char* sender = headers != nullptr ? soup_message_headers_get_one(headers, kSenderHeader.data())
+                                          : nullptr;
+  if (sent != nullptr && sent == kGoodbyeBody) {
+    if (body != nullptr) g_object_unref(body);
+    kept_arguments().forget(sender != nullptr ? sender : "");
+    answer(request, false, true, "null");
+    return true;
+  }
   if (body == nullptr) {
     answer(request, asked.deflate, false, "invalid message");
     return true;
   }
-  auto* call = new SchemeCall{request, asked, g_strcmp0(sent, "deflate") == 0, body, {},
-                              std::string(kReadBlock, '\0')};
+  auto* call = new SchemeCall{request, asked, g_strcmp0(sent, "deflate") == 0, sender != nullptr ? sender : "", body,
+                              {}, std::string(kReadBlock, '\0')};
   g_input_stream_read_async(body, call->block.data(), call->block.size(), G_PRIORITY_DEFAULT, nullptr,
                             on_read, call);
   return true;

@@ -168,7 +168,7 @@ std::string read_body(const httplib::Request& req, const httplib::ContentReader&
 }  // namespace
 
 void TestHost::invoke(const std::string& name, std::string_view args, bool against_body,
-                      bool deflated_body, httplib::Response& res) {
+                      std::size_t body_bytes, httplib::Response& res) {
   auto answer = std::make_shared<std::string>();
   bool ok = true;
   if (velmora_lib::is_shell_operation(name)) {
@@ -191,7 +191,7 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
     auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     {
       std::lock_guard lock(mutex_);
-      command_times_.push_back({name, took.count(), args.size(), answer->size(), deflated_body});
+      command_times_.push_back({name, took.count(), args.size(), answer->size(), body_bytes});
     }
     if (lists.valid()) {
       const velmora_lib::ArgumentLists found = lists.get();
@@ -251,19 +251,30 @@ bool TestHost::start(int port) {
     std::string name = body.substr(0, newline);
     std::string_view rest =
         newline == std::string::npos ? std::string_view() : std::string_view(body).substr(newline + 1);
-    if (req.get_header_value("X-Velmora-Body") != "deflate") {
-      invoke(name, newline == std::string::npos ? std::string_view("{}") : rest, against_body, false, res);
-      return;
-    }
-    // A large argument as the desktop's page scheme takes it: zlib streams behind their index.
-    velmora_lib::InflatedText args = velmora_lib::inflate_indexed_streams(rest);
-    body = std::string();
-    if (!args.error.empty()) {
+    const std::string form = req.get_header_value("X-Velmora-Body");
+    const std::string sender = req.get_header_value(std::string(velmora_lib::kSenderHeader));
+    if (form == velmora_lib::kGoodbyeBody) {
+      kept_.forget(sender);
       res.set_header("Cache-Control", "no-store");
-      res.set_content("0" + args.error, "application/octet-stream");
+      res.set_content("1null", "application/octet-stream");
       return;
     }
-    invoke(name, args.text(), against_body, true, res);
+    if (form != "deflate") {
+      invoke(name, newline == std::string::npos ? std::string_view("{}") : rest, against_body, 0, res);
+      return;
+    }
+    // A large argument as the desktop's page scheme takes it: zlib streams behind their index, the
+    // runs this sender sent last perhaps only referred to.
+    std::shared_ptr<const velmora_lib::InflatedText> args = kept_.take(sender, rest);
+    const std::size_t bytes = body.size();
+    body = std::string();
+    if (args->resend) res.set_header("X-Velmora-Encoding", std::string(velmora_lib::kResendMark));
+    if (!args->error.empty()) {
+      res.set_header("Cache-Control", "no-store");
+      res.set_content("0" + args->error, "application/octet-stream");
+      return;
+    }
+    invoke(name, args->text(), against_body, bytes, res);
   });
   s.Get("/__velmora/events", [this](const httplib::Request& req, httplib::Response& res) {
     std::uint64_t after = 0;
@@ -329,7 +340,7 @@ bool TestHost::start(int port) {
     std::lock_guard lock(mutex_);
     for (const auto& t : command_times_) {
       list.push_back({{"name", t.name}, {"ms", t.ms}, {"argsBytes", t.args_bytes}, {"replyBytes", t.reply_bytes},
-                      {"bodyDeflated", t.deflated_body}});
+                      {"bodyDeflated", t.body_bytes > 0}, {"bodyBytes", t.body_bytes}});
     }
     res.set_content(list.dump(), "application/json");
   });

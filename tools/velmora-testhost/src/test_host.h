@@ -16,6 +16,7 @@
 
 #include "event_queue.h"
 #include "velmora/shell/embedded_frontend.h"
+#include "velmora/shell/kept_arguments.h"
 #include "velmora/shell/pending_opens.h"
 
 #include <map>
@@ -58,7 +59,8 @@ class TestHost {
   bool authorised(const httplib::Request& req, httplib::Response& res) const;
   void serve_page_file(const httplib::Request& req, httplib::Response& res);
   // `against_body`: a recalculation's answer may be written against the body it answers.
-  void invoke(const std::string& name, std::string_view args, bool against_body, bool deflated_body,
+  // `body_bytes`: how many bytes the argument took on the wire, when it came as zlib streams.
+  void invoke(const std::string& name, std::string_view args, bool against_body, std::size_t body_bytes,
               httplib::Response& res);
   std::string run_shell_operation(const std::string& operation, const std::string& args);
 
@@ -70,6 +72,7 @@ class TestHost {
   std::thread thread_;
   EventQueue events_;
   velmora_lib::PendingOpens pending_;
+  velmora_lib::KeptArguments kept_;  // each worker's last argument
 
   std::mutex opens_mutex_;
   std::map<std::uint64_t, std::vector<std::string>> open_events_;  // open-files events by number
@@ -80,7 +83,7 @@ class TestHost {
     double ms;
     std::size_t args_bytes;
     std::size_t reply_bytes;
-    bool deflated_body;  // the argument came as zlib streams
+    std::size_t body_bytes;  // the request's body, when the argument came as zlib streams; else 0
   };
 
   std::mutex mutex_;                        // guards the three lists below

@@ -186,6 +186,51 @@ TEST_F(TestHostTest, ADeflatedArgumentIsInflatedBehindItsIndex) {
   EXPECT_EQ(times[0]["bodyDeflated"], true);
 }
 
+TEST_F(TestHostTest, RunsASenderSentLastAreReferredToByName) {
+  auto zlib = [](const std::string& text) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), 1);
+    out.resize(size);
+    return out;
+  };
+  const std::string a = "{\"w\":\"" + std::string(100'000, 'r') + "\u00e9";
+  const std::string b = "\"}";
+  const std::string c = "\",\"x\":1}";
+  auto named = [&](int id, const std::string& text) {
+    return "#" + std::to_string(id) + " " + std::to_string(zlib(text).size()) + " " + std::to_string(text.size());
+  };
+  const std::string resend = "0the request body refers to streams the host does not hold: send it whole";
+  struct Step {
+    const char* sender;
+    const char* form;
+    std::string body;
+    std::string answer;
+    const char* encoding;
+  };
+  const Step steps[] = {
+      {"w1", "deflate", "echo\n" + named(1, a) + " " + named(2, b) + "\n" + zlib(a) + zlib(b), "1" + a + b, ""},
+      {"w1", "deflate", "echo\n=1 " + named(3, c) + "\n" + zlib(c), "1" + a + c, ""},
+      {"w2", "deflate", "echo\n=1 " + named(3, c) + "\n" + zlib(c), resend, "resend"},
+      {"w1", "goodbye", "", "1null", ""},
+      {"w1", "deflate", "echo\n=1\n", resend, "resend"},
+  };
+  for (const Step& step : steps) {
+    const httplib::Headers headers{
+        {"X-Velmora-Token", "tok123"}, {"X-Velmora-Body", step.form}, {"X-Velmora-Sender", step.sender}};
+    auto res = client_->Post("/__velmora/invoke", headers, step.body, "application/octet-stream");
+    ASSERT_TRUE(res) << step.body.substr(0, 40);
+    EXPECT_EQ(res->body, step.answer) << step.sender << " " << step.body.substr(0, 40);
+    EXPECT_EQ(res->get_header_value("X-Velmora-Encoding"), step.encoding) << step.body.substr(0, 40);
+  }
+  // The second argument crossed as a few bytes and was handed to the command whole.
+  auto times = nlohmann::json::parse(client_->Get("/__velmora/test/command-times", with_token())->body);
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_EQ(times[1]["argsBytes"], a.size() + c.size());
+  EXPECT_LT(times[1]["bodyBytes"].get<std::size_t>(), 100u);
+}
+
 TEST_F(TestHostTest, AnAnswerAskedAgainstTheBodyIsWrittenAgainstIt) {
   // "echo" answers its argument, so every entry equals the one sent in its place.
   const std::string book =

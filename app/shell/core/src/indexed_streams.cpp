@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -25,27 +26,59 @@ struct Stream {
   std::size_t packed;
   std::size_t out;  // offset of its text
   std::size_t size;
+  const char* held;  // its text in the held argument, for a stream referred to
 };
 
-// The index line read into streams; false when it does not read or does not cover `rest` exactly.
-bool read_index(std::string_view line, std::size_t rest, std::vector<Stream>& streams, std::size_t& total) {
+// A copy costs about a quarter of inflating the same text.
+std::size_t cost(const Stream& s) { return s.held != nullptr ? s.size / 4 : s.size; }
+
+bool read_number(const char*& at, const char* end, std::size_t& value) {
+  auto read = std::from_chars(at, end, value);
+  if (read.ec != std::errc() || read.ptr == at) return false;
+  at = read.ptr;
+  return true;
+}
+
+// The index line read into streams and the places of the named ones. False when it does not read or
+// does not cover `rest` exactly; `missing` when it reads but refers to a stream `held` lacks.
+bool read_index(std::string_view line, std::size_t rest, const InflatedText* held, std::vector<Stream>& streams,
+                std::vector<NamedPlace>& named, std::size_t& total, bool& missing) {
   const char* at = line.data();
   const char* end = at + line.size();
   std::size_t in = 0;
+  std::size_t referred = 0;
   total = 0;
   while (at != end) {
     if (!streams.empty() && *at++ != ' ') return false;
-    Stream s{in, 0, total, 0};
-    auto packed = std::from_chars(at, end, s.packed);
-    if (packed.ec != std::errc() || packed.ptr == end || *packed.ptr != ' ') return false;
-    auto size = std::from_chars(packed.ptr + 1, end, s.size);
-    if (size.ec != std::errc()) return false;
-    at = size.ptr;
-    if (s.packed > rest - in || s.size / kMostRatio > s.packed) return false;
+    if (at == end) return false;
+    Stream s{in, 0, total, 0, nullptr};
+    const char kind = *at == '=' || *at == '#' ? *at++ : ' ';
+    std::size_t id = 0;
+    if (kind != ' ' && !read_number(at, end, id)) return false;
+    if (kind == '=') {
+      const NamedPlace* place = held != nullptr ? held->find(id) : nullptr;
+      if (place == nullptr) {
+        missing = true;
+      } else {
+        s.held = held->bytes.get() + place->at;
+        s.size = place->size;
+        referred += s.size;
+      }
+    } else {
+      if (kind == '#' && (at == end || *at++ != ' ')) return false;
+      if (!read_number(at, end, s.packed) || at == end || *at++ != ' ' || !read_number(at, end, s.size)) {
+        return false;
+      }
+      if (s.packed > rest - in || s.size / kMostRatio > s.packed) return false;
+    }
+    if (kind != ' ') named.push_back({id, total, s.size});
     in += s.packed;
     total += s.size;
     streams.push_back(s);
   }
+  // A stream held once stands in the text once; more of it than was held would be a lie to take
+  // memory for, and the whole argument costs no more than the sender sending it whole.
+  if (held != nullptr && referred > held->size) missing = true;
   return in == rest;
 }
 
@@ -92,6 +125,10 @@ bool inflate_group(const Stream* first, const Stream* last, std::string_view bod
   if (inflateInit(&z) != Z_OK) return false;
   bool ok = true;
   for (const Stream* s = first; ok && s != last; ++s) {
+    if (s->held != nullptr) {
+      if (s->size > 0) std::memcpy(text + s->out, s->held, s->size);
+      continue;
+    }
     ok = inflate_one(z, reinterpret_cast<const Bytef*>(body.data() + s->in), s->packed,
                      reinterpret_cast<Bytef*>(text + s->out), s->size);
   }
@@ -103,48 +140,71 @@ bool inflate_group(const Stream* first, const Stream* last, std::string_view bod
 
 void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
 
-InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads) {
+const NamedPlace* InflatedText::find(std::uint64_t id) const {
+  auto at = std::lower_bound(named.begin(), named.end(), id,
+                             [](const NamedPlace& p, std::uint64_t key) { return p.id < key; });
+  return at != named.end() && at->id == id ? &*at : nullptr;
+}
+
+InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads, const InflatedText* held) {
   InflatedText result;
   std::size_t newline = body.find('\n');
   std::vector<Stream> streams;
   std::size_t total = 0;
+  bool missing = false;
   if (newline == std::string_view::npos ||
-      !read_index(body.substr(0, newline), body.size() - newline - 1, streams, total)) {
+      !read_index(body.substr(0, newline), body.size() - newline - 1, held, streams, result.named, total,
+                  missing)) {
+    result.named.clear();
     result.error = kBadIndex;
     return result;
   }
+  if (missing) {
+    result.named.clear();
+    result.error = kResendMessage;
+    result.resend = true;
+    return result;
+  }
+  std::stable_sort(result.named.begin(), result.named.end(),
+                   [](const NamedPlace& a, const NamedPlace& b) { return a.id < b.id; });
   std::string_view packed = body.substr(newline + 1);
+  std::size_t work = 0;
+  for (const Stream& s : streams) work += cost(s);
   if (threads == 0) {
     std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    threads = std::clamp<std::size_t>(total / kPerThread, 1, std::min<std::size_t>(cores, 8));
+    threads = std::clamp<std::size_t>(work / kPerThread, 1, std::min<std::size_t>(cores, 8));
   }
   threads = std::max<std::size_t>(1, std::min(threads, streams.size()));
   result.bytes.reset(room(total));
   if (!result.bytes) {
+    result.named.clear();
     result.error = kNoInflate;
     return result;
   }
   result.size = total;
 
-  // Runs of neighbouring streams of about the same inflated size each.
+  // Runs of neighbouring streams of about the same work each.
   std::vector<std::size_t> cuts{0};
-  std::size_t share = (total + threads - 1) / threads;
+  std::size_t share = (work + threads - 1) / threads;
+  std::size_t done = 0;
   for (std::size_t i = 0; i < streams.size() && cuts.size() < threads; ++i) {
-    if (streams[i].out + streams[i].size >= share * cuts.size()) cuts.push_back(i + 1);
+    done += cost(streams[i]);
+    if (done >= share * cuts.size()) cuts.push_back(i + 1);
   }
   if (cuts.back() != streams.size()) cuts.push_back(streams.size());
   std::vector<char> ok(cuts.size() - 1, 0);
-  auto work = [&](std::size_t g) {
+  auto run = [&](std::size_t g) {
     ok[g] = inflate_group(streams.data() + cuts[g], streams.data() + cuts[g + 1], packed,
                           result.bytes.get()) ? 1 : 0;
   };
   std::vector<std::thread> helpers;
-  for (std::size_t g = 1; g < ok.size(); ++g) helpers.emplace_back(work, g);
-  if (!ok.empty()) work(0);
+  for (std::size_t g = 1; g < ok.size(); ++g) helpers.emplace_back(run, g);
+  if (!ok.empty()) run(0);
   for (auto& t : helpers) t.join();
   if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
     result.bytes.reset();
     result.size = 0;
+    result.named.clear();
     result.error = kNoInflate;
   }
   return result;

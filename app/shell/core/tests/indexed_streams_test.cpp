@@ -111,6 +111,10 @@ TEST(IndexedStreams, RefusesABodyWhoseIndexOrStreamsDoNotHold) {
       {"other bytes after a stream",
        std::to_string(a.size() + 2) + " " + sizes + " " + bs + " 7\n" + a + "\x01\x02" + b, inflate_error},
       {"a stream that is not zlib", "5 5\nhello", inflate_error},
+      {"a name without its sizes", "#3 " + as + "\n" + a, index_error},
+      {"a name that is not a number", "#x " + as + " " + sizes + "\n" + a, index_error},
+      {"a name with no space after it", "#3" + as + " " + sizes + "\n" + a, index_error},
+      {"a reference with bytes in the body", "=3\n" + a, index_error},
   };
   for (const auto& c : cases) {
     for (std::size_t threads : {1, 2}) {

@@ -1,16 +1,28 @@
 #pragma once
 // A large argument sent as zlib streams behind an index of their sizes, shared by the shell's page
 // scheme and the test host: a worker deflates each run of the argument once, when it is made, and the
-// host inflates the streams on several threads, each straight into its place in the text.
+// host inflates the streams on several threads, each straight into its place in the text. A run the
+// host already holds from the sender's last argument is referred to by its name instead of sent
+// again, and copied from there.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora_lib {
 
 struct FreeBytes {
   void operator()(char* bytes) const;
+};
+
+// Where a named stream lies in the text. A sender names each run by a number that never stands for
+// another text, so a later argument may refer to it.
+struct NamedPlace {
+  std::uint64_t id;
+  std::size_t at;
+  std::size_t size;
 };
 
 // The argument's text, in memory that only the inflating threads have written to.
@@ -19,17 +31,31 @@ struct InflatedText {
   std::size_t size = 0;
   // Why the body was refused; empty when it inflated.
   std::string error;
+  // Refused because it refers to a stream not held: not a bad body, its sender should send it whole.
+  bool resend = false;
+  // The named streams, by id.
+  std::vector<NamedPlace> named;
 
   std::string_view text() const { return {bytes.get(), size}; }
+  // The place of the stream named `id`; null when there is none.
+  const NamedPlace* find(std::uint64_t id) const;
 };
 
-// `body`: one line of decimal size pairs "packed inflated", separated by single spaces, then the
-// streams one after another, each exactly `packed` bytes that inflate to exactly `inflated` bytes.
+// The answer's mark ("X-Velmora-Encoding") for a body that referred to streams the host does not hold.
+inline constexpr std::string_view kResendMark = "resend";
+inline constexpr std::string_view kResendMessage =
+    "the request body refers to streams the host does not hold: send it whole";
+
+// `body`: one index line, its entries separated by single spaces, then the streams one after another.
+// An entry is "packed inflated" (a stream of exactly `packed` bytes that inflate to exactly
+// `inflated`), "#id packed inflated" (the same, named `id`) or "=id" (the stream named `id` in `held`,
+// no bytes in the body; also named `id` in the answer).
 // An index that does not read or does not cover the streams exactly fails with "the request body does
 // not inflate: its index of streams does not read"; a stream that is not zlib, is cut short, is
 // followed by other bytes in its place or inflates to another size with "the request body does not
-// inflate".
+// inflate"; a reference to a stream `held` does not have (or without `held`) sets `resend`.
 // `threads` 0 lets the size of the text decide how many threads inflate it.
-InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads = 0);
+InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads = 0,
+                                     const InflatedText* held = nullptr);
 
 }  // namespace velmora_lib

@@ -1,0 +1,52 @@
+#pragma once
+// The last argument each sender sent, held so that its next one need only carry the runs that
+// changed (indexed_streams.h). A sender is one round trip's worker, named by a random id it sends
+// with each request. What is held is the text a command got, so a body can never be put together
+// from another sender's runs or from runs the sender did not send.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/shell/indexed_streams.h"
+
+namespace velmora_lib {
+
+// The header that names a request's sender, and the body form ("X-Velmora-Body") of its goodbye.
+inline constexpr std::string_view kSenderHeader = "X-Velmora-Sender";
+inline constexpr std::string_view kGoodbyeBody = "goodbye";
+
+class KeptArguments {
+ public:
+  // Past this many bytes held in all, the senders heard from longest ago are let go.
+  static constexpr std::size_t kMostHeld = std::size_t{512} << 20;
+
+  explicit KeptArguments(std::size_t most_held = kMostHeld) : most_held_(most_held) {}
+
+  // `body` inflated against what `sender` sent last (inflate_indexed_streams), then held as its last
+  // in place of that; a body that does not inflate or must be resent leaves what was held. An empty
+  // `sender` holds nothing, so any reference in its body asks for a resend.
+  std::shared_ptr<const InflatedText> take(std::string_view sender, std::string_view body,
+                                           std::size_t threads = 0);
+  // Lets go of what `sender` sent last: its worker has ended or holds none of those runs any more.
+  void forget(std::string_view sender);
+  // Bytes held in all.
+  std::size_t held_bytes() const;
+
+ private:
+  struct Held {
+    std::string sender;
+    std::shared_ptr<const InflatedText> text;
+    std::uint64_t used;
+  };
+
+  const std::size_t most_held_;
+  mutable std::mutex mutex_;
+  std::vector<Held> held_;
+  std::uint64_t clock_ = 0;
+};
+
+}  // namespace velmora_lib

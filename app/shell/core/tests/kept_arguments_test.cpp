@@ -1,0 +1,157 @@
+#include "velmora/shell/kept_arguments.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora_lib {
+namespace {
+
+std::string zlib(const std::string& text) {
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+            static_cast<uLong>(text.size()), Z_BEST_SPEED);
+  out.resize(size);
+  return out;
+}
+
+// One entry of a body as the worker writes it: a run sent under its id, a run referred to by its id
+// (`text` is what the host must put in its place) or literal text between runs.
+struct Entry {
+  enum Kind { kSent, kReferred, kLiteral } kind;
+  std::uint64_t id;
+  std::string text;
+};
+
+Entry sent(std::uint64_t id, std::string text) { return {Entry::kSent, id, std::move(text)}; }
+Entry referred(std::uint64_t id, std::string text) { return {Entry::kReferred, id, std::move(text)}; }
+Entry literal(std::string text) { return {Entry::kLiteral, 0, std::move(text)}; }
+
+std::string body(const std::vector<Entry>& entries) {
+  std::string index;
+  std::string packed;
+  for (const auto& e : entries) {
+    if (!index.empty()) index += " ";
+    if (e.kind == Entry::kReferred) {
+      index += "=" + std::to_string(e.id);
+      continue;
+    }
+    std::string stream = zlib(e.text);
+    if (e.kind == Entry::kSent) index += "#" + std::to_string(e.id) + " ";
+    index += std::to_string(stream.size()) + " " + std::to_string(e.text.size());
+    packed += stream;
+  }
+  return index + "\n" + packed;
+}
+
+std::string text(const std::vector<Entry>& entries) {
+  std::string out;
+  for (const auto& e : entries) out += e.text;
+  return out;
+}
+
+const std::string kRun1 = "{\"row\":0,\"col\":0,\"value\":{\"type\":\"number\",\"v\":1}}";
+const std::string kRun2 = "{\"row\":1,\"col\":0,\"value\":{\"type\":\"text\",\"v\":\"\xc4\x9f\"}}";
+const std::string kRun3 = "{\"row\":1,\"col\":0,\"value\":{\"type\":\"number\",\"v\":3}}";
+const std::vector<Entry> kFirst = {literal("{\"cells\":["), sent(1, kRun1), literal(","), sent(2, kRun2),
+                                   literal("]}")};
+
+// A request of a scenario and what must come of it: the text it stands for, or a resend, or an error.
+struct Step {
+  std::string sender;
+  std::vector<Entry> entries;
+  enum Outcome { kText, kResend, kBadIndex } outcome = kText;
+  std::string raw = {};  // sent as it is instead of `entries`
+};
+
+TEST(KeptArguments, PutsABodyTogetherFromWhatItsSenderSentLast) {
+  const std::vector<Entry> second = {literal("{\"cells\":["), referred(1, kRun1), literal(","), sent(3, kRun3),
+                                     literal("]}")};
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"kept and new runs", {{"a", kFirst}, {"a", second}}},
+      {"every run kept, in another order", {{"a", kFirst}, {"a", {referred(2, kRun2), referred(1, kRun1)}}}},
+      {"a run sent twice, kept twice",
+       {{"a", {sent(2, kRun2), literal(","), sent(2, kRun2)}}, {"a", {referred(2, kRun2), referred(2, kRun2)}}}},
+      {"runs kept over several requests",
+       {{"a", kFirst}, {"a", second}, {"a", {referred(3, kRun3), referred(1, kRun1)}}}},
+      {"a run never sent", {{"a", kFirst}, {"a", {referred(9, "")}, Step::kResend}}},
+      {"a run sent by another sender", {{"a", kFirst}, {"b", {referred(1, kRun1)}, Step::kResend}}},
+      {"no sender", {{"", kFirst}, {"", {referred(1, kRun1)}, Step::kResend}}},
+      {"a run of the request before last",
+       {{"a", kFirst}, {"a", second}, {"a", {referred(2, kRun2)}, Step::kResend}}},
+      {"more of a run than was held",
+       {{"a", {sent(1, kRun1)}}, {"a", {referred(1, kRun1), referred(1, kRun1)}, Step::kResend}}},
+      {"a resend leaves what was held",
+       {{"a", kFirst}, {"a", {referred(7, "")}, Step::kResend}, {"a", {referred(1, kRun1)}}}},
+      {"a bad body leaves what was held",
+       {{"a", kFirst}, {"a", {}, Step::kBadIndex, "=1 =\n"}, {"a", {referred(2, kRun2)}}}},
+      {"a bad index is told before a missing run",
+       {{"a", kFirst}, {"a", {}, Step::kBadIndex, "=9 12\n"}}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t threads : {1, 3}) {
+      KeptArguments kept;
+      for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& step = c.steps[i];
+        auto out = kept.take(step.sender, step.raw.empty() ? body(step.entries) : step.raw, threads);
+        const std::string where = std::string(c.name) + ", request " + std::to_string(i + 1);
+        EXPECT_EQ(out->resend, step.outcome == Step::kResend) << where;
+        if (step.outcome == Step::kText) {
+          EXPECT_EQ(out->error, "") << where;
+          EXPECT_EQ(out->text(), text(step.entries)) << where;
+        } else if (step.outcome == Step::kResend) {
+          EXPECT_EQ(out->error, kResendMessage) << where;
+        } else {
+          EXPECT_EQ(out->error, "the request body does not inflate: its index of streams does not read") << where;
+        }
+      }
+    }
+  }
+}
+
+TEST(KeptArguments, CopiesKeptRunsOnSeveralThreadsIntoTheirPlaces) {
+  std::vector<Entry> first;
+  std::vector<Entry> second;
+  for (std::uint64_t i = 0; i < 24; ++i) {
+    std::string run(700'000 + i, static_cast<char>('a' + i));
+    first.push_back(sent(i, run));
+    // The seventh run changed to a longer one, so every later run lies elsewhere than last time.
+    second.push_back(i == 6 ? sent(100, run + "changed") : referred(i, run));
+    if (i % 5 == 0) second.push_back(literal(","));
+  }
+  for (std::size_t threads : {0, 5}) {
+    KeptArguments kept;
+    EXPECT_EQ(kept.take("a", body(first), threads)->error, "");
+    auto out = kept.take("a", body(second), threads);
+    EXPECT_EQ(out->error, "");
+    EXPECT_TRUE(out->text() == text(second)) << "on " << threads << " threads";
+  }
+}
+
+TEST(KeptArguments, LetsGoOfTheSendersHeardFromLongestAgoAndOnGoodbye) {
+  const std::vector<Entry> run = {sent(1, std::string(1000, 'x'))};
+  const std::vector<Entry> again = {referred(1, std::string(1000, 'x'))};
+  KeptArguments kept(2500);
+  for (const char* sender : {"a", "b", "a", "c"}) kept.take(sender, body(run));
+  // c came past the bound: b was heard from longest ago.
+  EXPECT_EQ(kept.held_bytes(), 2000U);
+  EXPECT_TRUE(kept.take("b", body(again))->resend);
+  EXPECT_FALSE(kept.take("a", body(again))->resend);
+  kept.forget("a");
+  EXPECT_TRUE(kept.take("a", body(again))->resend);
+  EXPECT_EQ(kept.held_bytes(), 1000U);
+  // A body larger than the bound is not held at all.
+  KeptArguments small(500);
+  EXPECT_EQ(small.take("a", body(run))->error, "");
+  EXPECT_EQ(small.held_bytes(), 0U);
+}
+
+}  // namespace
+}  // namespace velmora_lib
