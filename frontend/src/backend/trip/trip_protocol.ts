@@ -8,6 +8,7 @@ export interface Endpoint {
   /**
    * The argument goes as zlib streams behind a line of their sizes ("X-Velmora-Body: deflate") and
    * the answer is asked deflated: far fewer bytes cross, and the host inflates the streams in parallel.
+   * The host holds the worker's last argument, so runs sent then are only named.
    */
   deflate?: boolean;
 }

@@ -1,17 +1,29 @@
 import { deflateSync, inflateSync } from "node:zlib";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FormulaRecalcResult, Workbook } from "../../model";
-import { sheet, workbook } from "../../calc/testing/build";
+import { entry, sheet, workbook } from "../../calc/testing/build";
 import { TripClient } from "./trip_client";
 import type { Endpoint } from "./trip_protocol";
 
+interface Seen {
+  kind: string;
+  text: string;
+  as: string;
+  /** Runs sent in the body and runs only named, by id. */
+  sent: number[];
+  named: number[];
+  sender: string | null;
+}
+
 /**
  * The real worker module run in this thread: its `self` and the page's Worker pass messages to
- * each other as clones, and `fetch` answers with `answer` for the body it was given.
+ * each other as clones, and `fetch` answers with `answer` for the body it was given. A deflated body
+ * is read as the hosts read it, against the runs its sender sent last (`host.held`).
  */
 async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
-  const bodies: { kind: string; text: string; as: string }[] = [];
+  const bodies: Seen[] = [];
   const asked: (string | null)[] = [];
+  const host = { held: new Map<string, Map<number, string>>() };
   const page = { onmessage: null as ((e: MessageEvent) => void) | null, onerror: null, postMessage: (m: unknown) => worker.onmessage?.({ data: structuredClone(m) } as MessageEvent) };
   const worker = {
     onmessage: null as ((e: MessageEvent) => void) | null,
@@ -21,34 +33,73 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
   vi.stubGlobal("fetch", async (_url: string, init: RequestInit) => {
     const body = init.body as Blob | ArrayBuffer;
     const headers = new Headers(init.headers);
-    asked.push(headers.get("X-Velmora-Answer"));
     const kind = headers.get("X-Velmora-Body") ?? "blob";
+    const sender = headers.get("X-Velmora-Sender");
     const bytes = Buffer.from(body instanceof Blob ? await body.arrayBuffer() : body);
-    const text = kind === "deflate" ? inflated(bytes) : bytes.toString("utf8");
-    bodies.push({ kind, text, as: body instanceof Blob ? "Blob" : "ArrayBuffer" });
-    return answer(text);
+    const as = body instanceof Blob ? "Blob" : "ArrayBuffer";
+    if (kind === "goodbye") {
+      bodies.push({ kind, text: "", as, sent: [], named: [], sender });
+      host.held.delete(sender!);
+      return new Response("1null");
+    }
+    asked.push(headers.get("X-Velmora-Answer"));
+    if (kind !== "deflate") {
+      bodies.push({ kind, text: bytes.toString("utf8"), as, sent: [], named: [], sender });
+      return answer(bytes.toString("utf8"));
+    }
+    const read = inflated(bytes, host.held.get(sender!));
+    bodies.push({ kind, text: read.text ?? "", as, sent: read.sent, named: read.named, sender });
+    if (read.text === null) return new Response("0send it whole", { headers: { "X-Velmora-Encoding": "resend" } });
+    host.held.set(sender!, read.runs);
+    return answer(read.text);
   });
   vi.resetModules();
   await import("./trip_worker");
   const client = new TripClient(endpoint, () => page as unknown as Worker);
-  return { client, bodies, asked };
+  /** Tells the worker the page let go of runs, as the page's collector does. */
+  const drop = (ids: number[]) => page.postMessage({ op: "drop", ids });
+  return { client, bodies, asked, host, drop };
 }
 
-/** A body as the hosts read it: the name line, the line of the streams' sizes, then the zlib streams. */
-function inflated(body: Buffer): string {
+/**
+ * A body as the hosts read it: the name line, the index ("packed inflated", "#id packed inflated" or
+ * "=id"), then the zlib streams; no text when it names a run `held` lacks.
+ */
+function inflated(body: Buffer, held = new Map<number, string>()) {
   const name = body.indexOf(10);
   const line = body.indexOf(10, name + 1);
-  const sizes = body.subarray(name + 1, line).toString("latin1").split(" ").map(Number);
+  const tokens = body.subarray(name + 1, line).toString("latin1").split(" ");
   let text = body.subarray(0, name + 1).toString("utf8");
+  const runs = new Map<number, string>();
+  const sent: number[] = [];
+  const named: number[] = [];
+  let missing = false;
   let at = line + 1;
-  for (let i = 0; i < sizes.length; i += 2) {
-    const { buffer, engine } = inflateSync(body.subarray(at, at + sizes[i]), { info: true }) as unknown as { buffer: Buffer; engine: { bytesWritten: number } };
-    expect([engine.bytesWritten, buffer.byteLength]).toEqual([sizes[i], sizes[i + 1]]);
-    text += buffer.toString("utf8");
-    at += sizes[i];
+  for (let i = 0; i < tokens.length; ) {
+    const token = tokens[i++];
+    if (token.startsWith("=")) {
+      const id = Number(token.slice(1));
+      const run = held.get(id);
+      missing ||= run === undefined;
+      named.push(id);
+      runs.set(id, run ?? "");
+      text += run;
+      continue;
+    }
+    const id = token.startsWith("#") ? Number(token.slice(1)) : null;
+    const [packed, size] = (id === null ? [token, tokens[i++]] : [tokens[i++], tokens[i++]]).map(Number);
+    const { buffer, engine } = inflateSync(body.subarray(at, at + packed), { info: true }) as unknown as { buffer: Buffer; engine: { bytesWritten: number } };
+    expect([engine.bytesWritten, buffer.byteLength]).toEqual([packed, size]);
+    const run = buffer.toString("utf8");
+    if (id !== null) {
+      sent.push(id);
+      runs.set(id, run);
+    }
+    text += run;
+    at += packed;
   }
   expect(at).toBe(body.length);
-  return text;
+  return { text: missing ? null : text, runs, sent, named };
 }
 
 // The part kept as it is makes a piece of the argument longer than one stored block (64 KiB).
@@ -73,6 +124,17 @@ function againstBody(reply: string): Response {
   return new Response(`1${JSON.stringify(result)}`, { headers: { "X-Velmora-Encoding": "against-body" } });
 }
 
+/** Three runs of cells in column A, and the same workbook with one cell of the second run edited. */
+function editedBooks(): [Workbook, Workbook] {
+  const cells: Record<string, string> = {};
+  for (let r = 1; r <= 2500; r++) cells[`A${r}`] = String(r % 97);
+  cells.A3 = "=A2*2";
+  const before = workbook(sheet("S", cells));
+  const after = { ...before, sheets: [{ ...before.sheets[0], cells: [...before.sheets[0].cells] }] };
+  after.sheets[0].cells[1500] = entry("A1501", "7.5");
+  return [before, after];
+}
+
 const deflated = (text: string) =>
   new Response(deflateSync(Buffer.from(text, "utf8")), { headers: { "X-Velmora-Encoding": "deflate" } });
 
@@ -91,7 +153,7 @@ describe("the round trip's worker", () => {
     const w = book();
     const changes = await client.recalculate(w);
     const text = `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;
-    expect(bodies).toEqual([{ kind, text, as }]);
+    expect(bodies).toMatchObject([{ kind, text, as }]);
     expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] });
     expect(asked).toEqual([kind === "blob" ? "against-body" : "deflate, against-body"]);
   });
@@ -109,5 +171,51 @@ describe("the round trip's worker", () => {
     const call = client.recalculate(book());
     if (typeof failure === "string") await expect(call).rejects.toBe(failure);
     else await expect(call).rejects.toBeInstanceOf(failure);
+  });
+
+  describe.each([
+    ["the page scheme", { url: "velmora://x/invoke", headers: {}, deflate: true }],
+    ["HTTP", { url: "http://host/invoke", headers: {}, deflate: true }],
+  ])("deflating to %s", (_name, endpoint) => {
+    const argument = (w: Workbook) => `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;
+
+    it("sends only the runs made since its last body and names the ones the host holds", async () => {
+      const { client, bodies } = await connect(endpoint, (sent) => new Response(reply(sent, 4)));
+      const [before, after] = editedBooks();
+      await client.recalculate(before);
+      const changes = await client.recalculate(after);
+      const [first, second] = bodies;
+      expect(first).toMatchObject({ text: argument(before), named: [] });
+      expect(first.sent).toHaveLength(3);
+      // The edit cut the second run: the entries from the edited one on make one new run.
+      expect(second).toMatchObject({ text: argument(after), named: [first.sent[0], first.sent[2]], sender: first.sender });
+      expect(second.sent).toHaveLength(1);
+      expect(first.sender).toMatch(/^[0-9a-f]{32}$/);
+      expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
+    });
+
+    it("sends the body whole at once when the host no longer holds what it names", async () => {
+      const { client, bodies, host } = await connect(endpoint, (sent) => new Response(reply(sent, 4)));
+      const [before, after] = editedBooks();
+      await client.recalculate(before);
+      host.held.clear();
+      const changes = await client.recalculate(after);
+      expect(bodies.map((b) => [b.sent.length, b.named.length])).toEqual([[3, 0], [1, 2], [3, 0]]);
+      expect(bodies[2].text).toBe(argument(after));
+      expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
+    });
+
+    it("says goodbye once the page has let go of every run of its last body", async () => {
+      const { client, bodies, drop } = await connect(endpoint, (sent) => new Response(reply(sent, 4)));
+      const [before] = editedBooks();
+      await client.recalculate(before);
+      const runs = bodies[0].sent;
+      drop(runs.slice(0, 2));
+      await new Promise((ok) => setTimeout(ok, 0));
+      expect(bodies.map((b) => b.kind)).toEqual(["deflate"]);
+      drop(runs.slice(2));
+      await vi.waitFor(() => expect(bodies.map((b) => b.kind)).toEqual(["deflate", "goodbye"]));
+      expect(bodies[1].sender).toBe(bodies[0].sender);
+    });
   });
 });

@@ -8,19 +8,29 @@
 // encodes and copies to the network in small pieces), and the encoding of a run is paid when it
 // arrives, not when the edit waits.
 import { ArgumentBlobs } from "./argument_blobs";
-import { answerBody } from "./answer_body";
+import { answerBody, encodingOf } from "./answer_body";
 import { carry, helper } from "./carry";
 import { AGAINST_BODY, recalcChanges, replyText } from "./recalc_reply";
 import { readRun, type SentRun } from "./sent_runs";
-import type { FromWorker, ToWorker } from "./trip_protocol";
+import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
 import type { RecalcChanges } from "../recalc_changes";
 
 // For an endpoint that takes its argument deflated (the desktop's page scheme: WebKit does not
 // deliver a Blob body from a worker there, and copies a body of 100 MB for seconds; the test host,
 // where 7 MB cross the loopback sooner than 100 MB), each run is deflated once when it arrives and
-// the body is those streams behind a line of their sizes.
+// the body is those streams behind a line of their sizes. The host holds the last body this worker
+// sent, so the next one sends only the runs made since and names the others.
 let deflating = false;
+let endpoint: Endpoint | null = null;
 const encoder = new TextEncoder();
+
+/** The mark of an answer asking for the body whole: the host no longer holds a run it referred to. */
+const RESEND = "resend";
+const SENDER_HEADER = "X-Velmora-Sender";
+/** Names this worker to the host, which holds the last argument it sent under this name. */
+const sender = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, "0")).join("");
+/** The runs of the last body sent, which the host may hold: a later body sends only their ids. */
+let held: ReadonlySet<number> = new Set();
 
 interface Packed {
   bytes: Uint8Array;
@@ -44,6 +54,13 @@ function fail(trip: number, message: string, as: "text" | "SyntaxError" | "Error
   post({ trip, ok: false, message, as });
 }
 
+/** What came back for one request: whether it was a success, how the host wrote it, and its text. */
+interface Answer {
+  ok: boolean;
+  encoding: string | null;
+  text: string;
+}
+
 async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   const control = new AbortController();
   trips.set(m.trip, control);
@@ -53,24 +70,32 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     const head = `${m.command}\n`;
     const headers: Record<string, string> = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" };
     const here = local(m.endpoint.url);
-    let body: Blob | ArrayBuffer;
-    if (deflating) {
-      const packed = await joined(head, m.pieces);
-      if (control.signal.aborted) return;
-      Object.assign(headers, { "X-Velmora-Body": "deflate" });
-      // Chromium sends an ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s);
-      // WebKit never delivers a Blob body from a worker to the page scheme.
-      body = here ? (packed.buffer as ArrayBuffer) : new Blob([packed as Uint8Array<ArrayBuffer>]);
-    } else {
-      body = blobs.body(head, m.pieces);
-    }
     // The answers this worker reads; a host writes a recalculation's against this body where it can.
     const forms = [...(deflating ? ["deflate"] : []), ...(sent !== null ? [AGAINST_BODY] : [])];
     if (forms.length > 0) headers["X-Velmora-Answer"] = forms.join(", ");
+    let answer: Answer;
+    if (deflating) {
+      Object.assign(headers, { "X-Velmora-Body": "deflate", [SENDER_HEADER]: sender });
+      // Runs the host still holds from the last body go as their ids; when it holds them no more it
+      // asks for the body whole, once.
+      let refer: ReadonlySet<number> = held;
+      for (;;) {
+        const packed = await joined(head, m.pieces, refer);
+        if (control.signal.aborted) return;
+        held = packed.named;
+        // Chromium sends an ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s);
+        // WebKit never delivers a Blob body from a worker to the page scheme.
+        const body = here ? (packed.bytes.buffer as ArrayBuffer) : new Blob([packed.bytes as Uint8Array<ArrayBuffer>]);
+        answer = await deliver(m.endpoint.url, headers, body, here, control.signal, sent !== null);
+        if (answer.encoding !== RESEND || refer.size === 0) break;
+        refer = new Set();
+      }
+    } else {
+      answer = await deliver(m.endpoint.url, headers, blobs.body(head, m.pieces), here, control.signal, sent !== null);
+    }
+    const { ok, encoding, text } = answer;
+    if (!ok || text.charAt(0) !== "1") return fail(m.trip, ok ? text.slice(1) : text, "text");
     if (sent === null) {
-      const response = await fetch(m.endpoint.url, { method: "POST", headers, body, signal: control.signal });
-      const text = await new Response(answerBody(response)).text();
-      if (!response.ok || text.charAt(0) !== "1") return fail(m.trip, response.ok ? text.slice(1) : text, "text");
       let reply: unknown;
       try {
         reply = text.length === 1 ? null : JSON.parse(text.slice(1));
@@ -80,20 +105,6 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       if (!control.signal.aborted) post({ trip: m.trip, ok: true, reply });
       return;
     }
-    const pieces: Uint8Array[] = [];
-    let encoding: string | null = null;
-    const ok = await carry({
-      url: m.endpoint.url,
-      headers,
-      body,
-      signal: control.signal,
-      head: (e) => (encoding = e),
-      piece: (bytes) => pieces.push(bytes),
-      here,
-    });
-    const text = replyText(pieces);
-    pieces.length = 0;
-    if (!ok || text.charAt(0) !== "1") return fail(m.trip, ok ? text.slice(1) : text, "text");
     let changes: RecalcChanges;
     try {
       changes = recalcChanges(sent, text.slice(1), encoding === AGAINST_BODY);
@@ -107,6 +118,33 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   } finally {
     trips.delete(m.trip);
   }
+}
+
+/** One request and its whole answer; a recalculation's is carried off this thread's fetch where it can be. */
+async function deliver(
+  url: string,
+  headers: Record<string, string>,
+  body: Blob | ArrayBuffer,
+  here: boolean,
+  signal: AbortSignal,
+  recalc: boolean,
+): Promise<Answer> {
+  if (!recalc) {
+    const response = await fetch(url, { method: "POST", headers, body, signal });
+    return { ok: response.ok, encoding: encodingOf(response), text: await new Response(answerBody(response)).text() };
+  }
+  const pieces: Uint8Array[] = [];
+  let encoding: string | null = null;
+  const ok = await carry({ url, headers, body, signal, head: (e) => (encoding = e), piece: (bytes) => pieces.push(bytes), here });
+  return { ok, encoding, text: replyText(pieces) };
+}
+
+/** Tells the host it may let go of this worker's last argument: none of its runs will be sent again. */
+function goodbye(): void {
+  held = new Set();
+  if (endpoint === null) return;
+  const headers = { ...endpoint.headers, "X-Velmora-Body": "goodbye", [SENDER_HEADER]: sender };
+  fetch(endpoint.url, { method: "POST", headers, body: new ArrayBuffer(0) }).catch(() => undefined);
 }
 
 /** `text` in the zlib format. */
@@ -152,36 +190,53 @@ function stored(text: string): Packed {
 }
 
 /**
- * The body: `head` (the command's name line) as it is, a line of the streams' sizes ("packed
- * inflated" pairs), then the argument's pieces as zlib streams: the host finds where each stream
- * starts and where its text goes without inflating, and inflates them on several threads.
+ * The body: `head` (the command's name line) as it is, a line of the streams' sizes, then the
+ * argument's pieces as zlib streams: the host finds where each stream starts and where its text goes
+ * without inflating, and inflates them on several threads. A literal piece is "packed inflated", a run
+ * "#id packed inflated", and a run in `refer` (which the host holds from the last body) only "=id".
+ * `named`: the runs of this body, which the host holds once it has read it.
  */
-async function joined(head: string, pieces: readonly (string | number)[]): Promise<Uint8Array> {
+async function joined(
+  head: string,
+  pieces: readonly (string | number)[],
+  refer: ReadonlySet<number>,
+): Promise<{ bytes: Uint8Array; named: Set<number> }> {
+  const named = new Set<number>();
   const packed = await Promise.all(
     pieces.map((p) => {
       if (typeof p === "string") return stored(p);
+      named.add(p);
+      if (refer.has(p)) return null;
       const text = texts.get(p);
       if (text === undefined) throw new Error(`argument run ${p} is missing`);
       if (text instanceof Blob) throw new Error("an argument run was kept as a Blob");
       return text;
     }),
   );
-  const index = packed.map((p) => `${p.bytes.byteLength} ${p.size}`).join(" ");
+  const index = packed
+    .map((p, i) => {
+      const piece = pieces[i];
+      if (typeof piece === "string") return `${p!.bytes.byteLength} ${p!.size}`;
+      return p === null ? `=${piece}` : `#${piece} ${p.bytes.byteLength} ${p.size}`;
+    })
+    .join(" ");
   const name = encoder.encode(`${head}${index}\n`);
-  const out = new Uint8Array(packed.reduce((n, p) => n + p.bytes.byteLength, name.byteLength));
+  const out = new Uint8Array(packed.reduce((n, p) => n + (p?.bytes.byteLength ?? 0), name.byteLength));
   out.set(name);
   let at = name.byteLength;
   for (const p of packed) {
+    if (p === null) continue;
     out.set(p.bytes, at);
     at += p.bytes.byteLength;
   }
-  return out;
+  return { bytes: out, named };
 }
 
 self.onmessage = (event: MessageEvent<ToWorker>) => {
   const m = event.data;
   switch (m.op) {
     case "endpoint":
+      endpoint = m.endpoint;
       deflating = m.endpoint.deflate === true;
       // Started now, so that the first round trip does not wait for it.
       if (!local(m.endpoint.url)) helper();
@@ -195,6 +250,8 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
         texts.delete(id);
         runs.delete(id);
       }
+      // The workbook the host holds runs of is gone (its tab closed or it was replaced).
+      if (held.size > 0 && ![...held].some((id) => texts.has(id))) goodbye();
       break;
     case "send":
       void send(m);
