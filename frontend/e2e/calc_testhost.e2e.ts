@@ -111,10 +111,12 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
       expect(at(cells, 6, 0)).toMatchObject({ raw: "1000", value: { type: "number", v: 1000 } });
       expect(at(cells, rows - 1, 29)).toMatchObject({ raw: "8", value: { type: "number", v: 8 } });
       // Told by the host: the page may not hear of a request made from a worker's own worker.
-      const times = (await own.control("/__velmora/test/command-times")) as { name: string; bodyDeflated: boolean }[];
+      const times = (await own.control("/__velmora/test/command-times")) as { name: string; bodyDeflated: boolean; bodyBytes: number }[];
       const recalcs = times.filter((t) => t.name === "recalculate_workbook_cmd");
       expect(recalcs.length).toBeGreaterThan(0);
       expect(recalcs.every((t) => t.bodyDeflated === rows * 30 >= 200_000)).toBe(true);
+      // The later edit sent only the runs it changed; the host had the others from the first.
+      if (rows * 30 >= 200_000) expect(recalcs.at(-1)!.bodyBytes).toBeLessThan(recalcs[0].bodyBytes / 10);
       expect(errors).toEqual([]);
       await page.close();
     } finally {

@@ -7,7 +7,8 @@
 # time; only the message handler logs "call <name>"). The script also posts to the scheme itself:
 # failures come back as their message, deflated when asked; a recalculation's answer asked against
 # its body comes back with the cells that came back as sent as their count; a body said to be
-# deflated must be, and its streams must be as their index says.
+# deflated must be, and its streams must be as their index says; runs named in one body may be
+# named alone in the same sender's next one.
 #
 #   calc_trip_test.sh VELMORA_BINARY
 #
@@ -49,7 +50,7 @@ const joinBytes = (...parts) => {
   parts.reduce((at, p) => (out.set(p, at), at + p.length), 0);
   return out;
 };
-const invoke = async (body, deflate, more = {}) => {
+const invoke = async (body, deflate, more = {}, keep = 120) => {
   const response = await fetch("velmora://localhost/__velmora/invoke", {
     method: "POST",
     headers: { ...(deflate ? { "X-Velmora-Answer": "deflate" } : {}), ...more },
@@ -59,7 +60,7 @@ const invoke = async (body, deflate, more = {}) => {
   const text = encoding === "deflate"
     ? await new Response(response.body.pipeThrough(new DecompressionStream("deflate"))).text()
     : await response.text();
-  return { encoding, text: text.slice(0, 120) };
+  return { encoding, text: text.slice(0, keep) };
 };
 const answers = {
   unknown: await invoke("no_such_cmd\n{}", true),
@@ -91,6 +92,25 @@ const answers = {
   answers.streams = await invoke(joinBytes(head(a.length, 5, b.length, 2), a, b), false, deflated);
   answers.cut = await invoke(joinBytes(head(a.length, 5, b.length - 3, 2), a, b.subarray(0, b.length - 3)), false, deflated);
   answers.trailing = await invoke(joinBytes(head(a.length, 5, b.length, 2), a, b, new Uint8Array([1, 2, 3])), false, deflated);
+}
+{
+  // Runs named when sent ("#id packed inflated") may be named alone ("=id") by the same sender's next
+  // body; another sender, or the same one after its goodbye, is asked for the body whole.
+  const cells = '{"row":0,"col":0,"raw":"21","formula":null,"value":{"type":"number","v":21},"style":null},' +
+    '{"row":0,"col":1,"raw":"=A1*2","formula":"=A1*2","value":{"type":"empty"},"style":null}';
+  const [x, y] = ['{"workbook":{"sheets":[{"id":"s1","name":"S","cells":[', `${cells}]}]}}`];
+  const [a, b] = [await zlib(x), await zlib(y)];
+  const head = (...entries) => new TextEncoder().encode(`recalculate_workbook_cmd\n${entries.join(" ")}\n`);
+  const as = (sender, form = "deflate") => ({ "X-Velmora-Body": form, "X-Velmora-Sender": sender });
+  const kept = async (body, headers) => {
+    const { encoding, text } = await invoke(body, false, headers, 100000);
+    return { encoding, text: text.startsWith("1") ? (text.includes('"v":42') ? "B1 = 42" : text) : text };
+  };
+  answers.named = await kept(joinBytes(head(`#1 ${a.length} ${x.length}`, `#2 ${b.length} ${y.length}`), a, b), as("t1"));
+  answers.referred = await kept(head("=1", "=2"), as("t1"));
+  answers.otherSender = await kept(head("=1", "=2"), as("t2"));
+  await invoke(new Uint8Array(0), false, as("t1", "goodbye"));
+  answers.afterGoodbye = await kept(head("=1", "=2"), as("t1"));
 }
 while (!sel("calc-canvas") && Date.now() < deadline) await sleep(200);
 await goTo("M1");
@@ -154,6 +174,15 @@ if line=$(grep -m1 "test script" "$APP_LOG"); then
     *'"streams":{"encoding":null,"text":"0Command no_such_cmd not found"}'*'"cut":{"encoding":null,"text":"0the request body does not inflate"}'*'"trailing":{"encoding":null,"text":"0the request body does not inflate: its index of streams does not read"}'*)
       pass "a body of zlib streams behind their index is read; a stream cut short or bytes the index does not cover fail" ;;
     *) fail "zlib streams: $line" ;;
+  esac
+  case "$line" in
+    *'"named":{"encoding":null,"text":"B1 = 42"},"referred":{"encoding":null,"text":"B1 = 42"}'*) pass "runs sent before are named alone by the same sender's next body" ;;
+    *) fail "runs named: $line" ;;
+  esac
+  resend='{"encoding":"resend","text":"0the request body refers to streams the host does not hold: send it whole"}'
+  case "$line" in
+    *"\"otherSender\":$resend,\"afterGoodbye\":$resend"*) pass "another sender, or one that said goodbye, is asked for the body whole" ;;
+    *) fail "resend: $line" ;;
   esac
 else
   fail "no answer from the test script"
