@@ -60,6 +60,7 @@ CommandReply verify_pdf_cmd(const CommandArgs&);
 CommandReply load_settings_cmd(const CommandArgs&);
 CommandReply save_settings_cmd(const CommandArgs&);
 CommandReply save_recovery_cmd(const CommandArgs&);
+std::optional<CommandReply> save_recovery_one_pass(ArgText& args);
 CommandReply list_recovery_cmd(const CommandArgs&);
 CommandReply load_recovery_cmd(const CommandArgs&);
 CommandReply clear_recovery_cmd(const CommandArgs&);
@@ -82,7 +83,7 @@ inline constexpr std::array<CommandSpec, 21> kCommandTable{{
     {"verify_pdf_cmd", Runs::Task, verify_pdf_cmd},
     {"load_settings_cmd", Runs::Immediate, load_settings_cmd},
     {"save_settings_cmd", Runs::Immediate, save_settings_cmd},
-    {"save_recovery_cmd", Runs::Task, save_recovery_cmd},
+    {"save_recovery_cmd", Runs::Task, save_recovery_cmd, save_recovery_one_pass},
     {"list_recovery_cmd", Runs::Immediate, list_recovery_cmd},
     {"load_recovery_cmd", Runs::Immediate, load_recovery_cmd},
     {"clear_recovery_cmd", Runs::Immediate, clear_recovery_cmd},

@@ -1,4 +1,4 @@
-// The export, save and recalculation commands read their arguments straight from the text;
+// The export, save, recalculation and snapshot commands read their arguments straight from the text;
 // every text must give what the ordinary reading (a tree of the arguments first) gives.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -224,6 +224,69 @@ TEST_F(RecalculateOnePass, HandedOverFileGivesTheOrdinaryReplyOrMessage) {
     const CommandReply slow = ordinary("recalculate_workbook_cmd", args);
     EXPECT_EQ(fast.ok, slow.ok);
     EXPECT_EQ(without_elapsed(fast.text), without_elapsed(slow.text));
+  }
+}
+
+// ---- recovery snapshot ---------------------------------------------------------------------
+
+std::string without_saved_at(const std::string& text) {
+  static const std::regex kSavedAt("\"savedAt\":\"[^\"]*\"");
+  return std::regex_replace(text, kSavedAt, "\"savedAt\":\"\"");
+}
+
+class RecoveryOnePass : public testing::CommandTest {};
+
+// The snapshot stores the document as it came; whichever way a text goes, the reply or message
+// and what loads back are the ordinary way's.
+TEST_F(RecoveryOnePass, GivesTheOrdinaryReplyMessageAndSnapshot) {
+  const std::string writer = document_json("Rapor \"İş\"");
+  const std::string calc = R"({"kind":"calc","payload":{"sheets":[{"id":"s1","name":"S","cells":[)" + kA1 + "," +
+                           kB1 + R"(,{"row":2,"col":0,"raw":"\u00e7","value":{"type":"text","v":"\u00e7"}}]}]}})";
+  const std::string head = R"({"id":"tab-1","title":"T","format":"xlsx",)";
+  struct Case {
+    std::string args;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {head + "\"document\":" + writer + "}", true},
+      {head + "\"originalPath\":\"/a/b.xlsx\",\"document\":" + calc + "}", true},
+      {" {\"document\": " + calc + ", \"originalPath\": null, \"x\": [1], \"format\": \"xlsx\", \"title\": \"T\", "
+       "\"id\": \"tab-1\"}\n", true},
+      {head + R"("document":{"payload":{"sheets":[]},"kind":"calc"}})", true},
+      {head + R"("document":["calc",{"sheets":[]}]})", true},
+      // Missing, repeated or wrong members.
+      {R"({"title":"T","format":"xlsx","document":)" + writer + "}", false},
+      {R"({"id":"tab-1","format":"xlsx","document":)" + writer + "}", false},
+      {head + "\"id\":\"tab-2\",\"document\":" + writer + "}", false},
+      {R"({"id":7,"title":"T","format":"xlsx","document":)" + writer + "}", false},
+      {head + "\"originalPath\":7,\"document\":" + writer + "}", false},
+      {R"({"id":"tab-1","title":"T","format":"xlsq","document":)" + writer + "}", false},
+      {head + "\"document\":null}", false},
+      {head + R"("document":{"kind":"calc","payload":{}}})", false},
+      {head + R"("document":{"kind":"sheet","payload":{}}})", false},
+      {head + R"("document":{"kind":"calc","payload":{"sheets":[{"id":"s1","name":"S","cells":[)" + kA1 +
+           R"(,{"row":0,"col":0,"raw":4}]}]}}})",
+       false},
+      {head + "\"x\":\"\\udc00\",\"document\":" + writer + "}", false},
+      {head + "\"document\":" + writer + "} x", false},
+      {head + "\"document\":" + writer, false},
+      // An id that names no file is the snapshot's own refusal, the same either way.
+      {R"({"id":"./","title":"T","format":"xlsx","document":)" + writer + "}", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(one_pass(save_recovery_one_pass, c.args).has_value(), c.taken) << c.args;
+    const CommandReply fast = call("save_recovery_cmd", c.args).reply;
+    const std::string fast_loaded = call("load_recovery_cmd", R"({"id":"tab-1"})").reply.text;
+    ok("clear_recovery_cmd", R"({"id":"tab-1"})");
+    const CommandReply slow = ordinary("save_recovery_cmd", c.args);
+    const std::string slow_loaded = call("load_recovery_cmd", R"({"id":"tab-1"})").reply.text;
+    ok("clear_recovery_cmd", R"({"id":"tab-1"})");
+    EXPECT_EQ(fast.ok, slow.ok) << c.args;
+    EXPECT_EQ(without_saved_at(fast.text), without_saved_at(slow.text)) << c.args;
+    EXPECT_EQ(without_saved_at(fast_loaded), without_saved_at(slow_loaded)) << c.args;
+    if (c.taken && fast.ok) {
+      EXPECT_NE(fast_loaded, "null") << c.args;
+    }
   }
 }
 

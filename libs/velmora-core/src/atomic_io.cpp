@@ -72,6 +72,10 @@ std::string temporary_name(const fs::path& target, std::string_view uuid) {
 }
 
 CoreResult<std::uint64_t> atomic_write(const fs::path& requested, std::string_view content) {
+  return atomic_write(requested, std::span<const std::string_view>(&content, 1));
+}
+
+CoreResult<std::uint64_t> atomic_write(const fs::path& requested, std::span<const std::string_view> parts) {
   fs::path target = resolve_final_links(requested);
   fs::path folder = target.parent_path();
   if (!folder.empty()) {
@@ -99,14 +103,18 @@ CoreResult<std::uint64_t> atomic_write(const fs::path& requested, std::string_vi
   };
 
   if (keep_mode) ::fchmod(fd, *keep_mode);
-  if (auto err = write_all(fd, content)) return fail(*err);
+  std::uint64_t size = 0;
+  for (std::string_view part : parts) {
+    if (auto err = write_all(fd, part)) return fail(*err);
+    size += part.size();
+  }
   if (fsync_retrying(fd) != 0) return fail(CoreError::io(errno));
   int close_rc = ::close(fd);
   fd = -1;
   if (close_rc != 0 && errno != EINTR) return fail(CoreError::io(errno));
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail(CoreError::io(errno));
   sync_folder(folder.empty() ? fs::path(".") : folder);
-  return static_cast<std::uint64_t>(content.size());
+  return size;
 }
 
 }  // namespace velmora_core::atomic_io

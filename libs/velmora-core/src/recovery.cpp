@@ -18,6 +18,7 @@
 #include "velmora/core/atomic_io.h"
 #include "velmora/core/logger.h"
 #include "velmora/json/parallel.h"
+#include "velmora/model/common/document_json.h"
 #include "velmora/json/rfc3339.h"
 
 namespace velmora_core::recovery {
@@ -116,10 +117,11 @@ fs::path recovery_dir(const BaseDir& base) {
   return base.value_or(logger::default_app_data_dir()) / "recovery";
 }
 
-CoreResult<RecoveryEntry> save_recovery_snapshot(const BaseDir& base, std::string_view id,
-                                                 std::string title,
-                                                 std::optional<std::string> original_path,
-                                                 FileFormat format, const OfficeDocument& document) {
+namespace {
+
+CoreResult<RecoveryEntry> save_snapshot(const BaseDir& base, std::string_view id, std::string title,
+                                        std::optional<std::string> original_path, FileFormat format,
+                                        DocumentKind kind, std::string_view document_json) {
   std::string reduced = reduce_id(id);
   if (reduced.empty())
     return CoreError::io(std::string("recovery id has no letter, digit, '-' or '_' to name its file"));
@@ -127,12 +129,30 @@ CoreResult<RecoveryEntry> save_recovery_snapshot(const BaseDir& base, std::strin
   fs::create_directories(recovery_dir(base), ec);
   if (ec) return CoreError::io(ec);
 
-  StoredRecovery stored{
-      RecoveryEntry{reduced, std::move(title), std::move(original_path), document.kind(), format, velmora_json::now_rfc3339()},
-      document};
-  auto written = atomic_io::atomic_write(snapshot_path(base, reduced), write_stored_recovery(stored));
+  RecoveryEntry entry{reduced, std::move(title), std::move(original_path), kind, format, velmora_json::now_rfc3339()};
+  const std::string head = stored_recovery_head(entry);
+  const std::string_view parts[] = {head, document_json, kStoredRecoveryTail};
+  auto written = atomic_io::atomic_write(snapshot_path(base, reduced), parts);
   if (!written.ok()) return written.error();
-  return std::move(stored.entry);
+  return entry;
+}
+
+}  // namespace
+
+CoreResult<RecoveryEntry> save_recovery_snapshot(const BaseDir& base, std::string_view id,
+                                                 std::string title,
+                                                 std::optional<std::string> original_path,
+                                                 FileFormat format, const OfficeDocument& document) {
+  std::string text;
+  velmora_model::common::write_document_json(document, text);
+  return save_snapshot(base, id, std::move(title), std::move(original_path), format, document.kind(), text);
+}
+
+CoreResult<RecoveryEntry> save_recovery_snapshot(const BaseDir& base, std::string_view id,
+                                                 std::string title,
+                                                 std::optional<std::string> original_path,
+                                                 FileFormat format, const DocumentText& document) {
+  return save_snapshot(base, id, std::move(title), std::move(original_path), format, document.kind, document.json);
 }
 
 CoreResult<std::optional<StoredRecovery>> load_recovery_snapshot(const BaseDir& base, std::string_view id) {

@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "temp_dir.h"
+#include "velmora/json/codec.h"
+#include "velmora/model/common/app_records_json.h"
+#include "velmora/model/common/document_json.h"
 
 namespace velmora_core::recovery {
 namespace {
@@ -60,6 +63,10 @@ TEST(Recovery, SaveLoadClearRoundTrip) {
   EXPECT_FALSE(saved.value().original_path.has_value());
   EXPECT_EQ(saved.value().kind, document.kind());
   EXPECT_TRUE(fs::exists(base / "recovery" / "abc.json"));
+  std::string document_text;
+  velmora_model::common::write_document_json(document, document_text);
+  EXPECT_EQ(read_file(base / "recovery" / "abc.json"),
+            "{\"entry\":" + velmora_json::to_json(saved.value()) + ",\"document\":" + document_text + "}");
   EXPECT_NE(read_file(base / "recovery" / "abc.json").find("\"originalPath\":null"), std::string::npos);
 
   for (const char* id : {"abc", "a/b c.ğ"}) {
@@ -121,6 +128,89 @@ TEST(Recovery, ListsNewestFirstAndSkipsWhatDoesNotRead) {
   auto broken = load_recovery_snapshot(dir.path(), "notjson");
   ASSERT_FALSE(broken.ok());
   EXPECT_TRUE(broken.error().message().starts_with("Serialization error: ")) << broken.error().message();
+}
+
+std::string written(const OfficeDocument& document) {
+  std::string out;
+  velmora_model::common::write_document_json(document, out);
+  return out;
+}
+
+// A document handed over as text is stored as that very text, and loads as what the text says
+// whatever its spelling: white space, whole numbers, escapes, the payload before the kind, the
+// array form.
+TEST(Recovery, DocumentTextIsStoredAsItCameAndLoads) {
+  const std::string cells =
+      R"([{"row":0,"col":0,"raw":"21","formula":null,"value":{"type":"number","v":21},"style":{"bold":true}},)"
+      R"({"style":null,"value":{"type":"text","v":"\u00e7 \"q\" ğ"},"raw":"x","col":1,"row":0},)"
+      R"([1,0,"=A1*2","=A1*2",["empty"]]])";
+  const std::string calc = R"({"payload": {"sheets": [{"id":"s1","name":"Sayfa 1","cells":)" + cells +
+                           R"(}]}, "kind": "calc"})";
+  const std::string texts[] = {
+      written(sample_document()),
+      calc,
+      "[\"calc\"," + calc.substr(calc.find('{', 1), calc.rfind(',') - calc.find('{', 1)) + "]",
+      written(OfficeDocument{velmora_model::slides::Presentation{}}),
+      written(OfficeDocument{velmora_model::pdf::PdfDocumentState{}}),
+  };
+  TempDir dir;
+  for (const std::string& text : texts) {
+    const std::string padded = "  " + text + " ";
+    velmora_json::Reader r(padded);
+    auto document = read_document_text(r);
+    ASSERT_TRUE(document.ok()) << document.error().message() << "\n" << text;
+    EXPECT_EQ(document.value().json, text);
+    auto built = velmora_json::parse_json<OfficeDocument>(text);
+    ASSERT_TRUE(built.ok()) << built.error().message();
+    EXPECT_EQ(document.value().kind, built.value().kind());
+
+    auto saved = save_recovery_snapshot(dir.path(), "t", "T", "/a/b.xlsx", FileFormat::xlsx, document.value());
+    ASSERT_TRUE(saved.ok()) << saved.error().message();
+    EXPECT_EQ(saved.value().kind, built.value().kind());
+    EXPECT_EQ(read_file(dir.path() / "recovery" / "t.json"),
+              "{\"entry\":" + velmora_json::to_json(saved.value()) + ",\"document\":" + text + "}");
+    auto loaded = load_recovery_snapshot(dir.path(), "t");
+    ASSERT_TRUE(loaded.ok() && loaded.value().has_value()) << text;
+    EXPECT_EQ(write_stored_recovery(*loaded.value()), write_stored_recovery({saved.value(), built.value()}));
+    EXPECT_EQ(listed_ids(dir.path()), std::vector<std::string>{"t"});
+  }
+}
+
+// Reading a document's text only checks it, keeping one cell of a list at a time; it must refuse
+// exactly what building the document refuses, or a snapshot would be stored that never loads.
+TEST(Recovery, DocumentTextReadsWhereBuildingReads) {
+  auto calc = [](const std::string& cells) {
+    return R"({"kind":"calc","payload":{"sheets":[{"id":"s1","name":"S","cells":[)" + cells + "]}]}}";
+  };
+  const std::string good = R"({"row":0,"col":0,"raw":"4","formula":"=1","value":{"type":"number","v":4},"style":null})";
+  const std::string texts[] = {
+      calc(good + "," + good),
+      calc(R"({"row":0,"col":0,"raw":"4","formula":null,"value":{"type":"empty"},"style":null},)" + good),
+      calc(good + R"(,{"row":0,"raw":"4"})"),
+      calc(good + R"(,{"row":0,"col":0,"raw":4})"),
+      calc(good + R"(,{"row":-1,"col":0,"raw":"4"})"),
+      calc(good + R"(,{"row":0,"col":0,"raw":"4","value":{"type":"number","v":1e999}})"),
+      calc(good + R"(,{"row":0,"col":0,"raw":"4","value":{"type":"numbr","v":4}})"),
+      calc(good + R"(,{"row":0,"col":0,"raw":"4","style":{"bold":1}})"),
+      calc(good + R"(,{"row":0,"col":0,"raw":"4","x":"\udc00"})"),
+      calc(good + R"(,[0,0])"),
+      calc(good + ","),
+      R"({"kind":"calc","payload":{}})",
+      R"({"kind":"sheet","payload":{}})",
+      R"({"payload":{"sheets":[]}})",
+      R"(["writer"])",
+      "null",
+      "",
+  };
+  for (const std::string& text : texts) {
+    velmora_json::Reader checked(text);
+    auto document = read_document_text(checked);
+    auto built = velmora_json::parse_json<OfficeDocument>(text);
+    ASSERT_EQ(document.ok(), built.ok()) << text;
+    if (!built.ok()) {
+      EXPECT_EQ(document.error().message(), built.error().message()) << text;
+    }
+  }
 }
 
 TEST(Recovery, ConcurrentSaveAndLoadSeeWholeSnapshots) {

@@ -207,8 +207,22 @@ void reserve_for_rest(std::vector<CellEntry>& cells, std::size_t read_bytes, std
 }  // namespace
 
 Status Codec<std::vector<CellEntry>>::read(Reader& r, std::vector<CellEntry>& cells) {
-  // A check-only read keeps one cell at a time; the sequence codec knows how.
-  if (CheckOnlyScope::active() || r.peek_ws() != '[') return SequenceCodec<CellEntry>::read(r, cells);
+  if (r.peek_ws() != '[') return SequenceCodec<CellEntry>::read(r, cells);
+  if (CheckOnlyScope::active()) {
+    // Only whether the list reads counts: one cell at a time, read the fast way.
+    return r.in_array([&]() -> Status {
+      cells.clear();
+      RecentStyles styles;
+      bool first = true;
+      for (;;) {
+        VJ_TRY_ASSIGN(bool more, r.next_element(first));
+        if (!more) return ok();
+        if (cells.empty()) cells.emplace_back();
+        else cells.back() = CellEntry();
+        VJ_TRY(read_cell(r, cells.back(), styles));
+      }
+    });
+  }
   const std::size_t start = r.offset();
   bool reserved = false;
   Status st = r.in_array([&]() -> Status {

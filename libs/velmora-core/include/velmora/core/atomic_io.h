@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 #include "velmora/core/core_result.h"
@@ -16,6 +17,9 @@ namespace velmora_core::atomic_io {
 // Returns the number of bytes written, or CoreError::Io; on failure the target is
 // untouched and the temporary file is removed.
 CoreResult<std::uint64_t> atomic_write(const std::filesystem::path& target, std::string_view content);
+// The same with the content given as parts one after another, so that a large part already in
+// memory is written from where it is rather than joined into one buffer first.
+CoreResult<std::uint64_t> atomic_write(const std::filesystem::path& target, std::span<const std::string_view> parts);
 
 // The temporary file name used for `target`: the final component, or "document" when it is
 // missing or not UTF-8, between a dot and the UUID.
