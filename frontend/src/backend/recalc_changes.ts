@@ -2,6 +2,8 @@
 // entries that carry the same value and formula as the entry sent need not become new objects.
 // The same rule runs in the page (in-page back end, tests) and in the round trip's worker.
 import type { CellEntry, CellValue, FormulaRecalcResult, Workbook } from "../model";
+import { buildInSlices, holdsBack } from "../calc/ops/cell_list";
+import { nextTurn } from "../util/next_turn";
 
 /** The engine's values and formulas for the entries at `at` (positions in the sent list). */
 export interface ChangedCells {
@@ -85,6 +87,9 @@ export async function changesOfWholeReply(
   options: { signal?: AbortSignal; onSent?: () => void },
 ): Promise<RecalcChanges> {
   const { signal } = options;
+  // A list an edit held back is built a slice at a time here, not at once when the argument reads it.
+  const going = () => nextTurn().then(() => !signal?.aborted);
+  for (const sheet of workbook.sheets) if (holdsBack(sheet) && !(await buildInSlices(sheet, going))) break;
   signal?.throwIfAborted();
   const pending = recalculate(workbook);
   options.onSent?.();

@@ -8,7 +8,6 @@
 import type { Workbook } from "../model";
 import type { RecalcChanges } from "../backend/recalc_changes";
 import { nextTurn } from "../util/next_turn";
-import { buildInSlices } from "./ops/cell_list";
 import { applyChanges, copyAhead, type MergeCopies } from "./ops/merge_reply";
 
 export interface QueueDeps {
@@ -74,9 +73,6 @@ async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<v
     let changes: RecalcChanges;
     let ahead: MergeCopies | null = null;
     try {
-      // A list the edit held back is built a slice at a time here, not at once when the argument reads it.
-      for (const sheet of sent.sheets) if (!(await buildInSlices(sheet, going))) break;
-      if (signal.aborted) continue;
       changes = await deps.recalculate(sent, signal, () => {
         attempt.sent = true;
         ahead = copyAhead(sent, going);

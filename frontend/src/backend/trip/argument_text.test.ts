@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import type { Workbook } from "../../model";
-import { commitCellSheet, withSheet } from "../../calc/ops/commit";
+import { holdsBack } from "../../calc/ops/cell_list";
+import { clearRange, commitCellSheet, withSheet } from "../../calc/ops/commit";
 import { sheet, workbook } from "../../calc/testing/build";
 import { ArgumentText, RUN_SIZE, type ArgumentPlan } from "./argument_text";
 
@@ -35,12 +36,16 @@ afterEach(() => vi.restoreAllMocks());
 
 describe("argument text", () => {
   const big = workbook(numbers("Big", 700, 4), sheet("Empty"), sheet("Words", { A1: 'say "hi"\n', B2: "ğüş €", C3: "=A1&B2" }));
-  // An unbuilt list: a commit on a large sheet holds the old list and the change.
+  // Unbuilt lists: a commit on a large sheet holds the old list and the change.
   const edited = withSheet(big, 0, commitCellSheet(big.sheets[0], 5, 1, "=A1*2"));
+  const firstEdited = withSheet(big, 0, commitCellSheet(big.sheets[0], 0, 0, "x"));
+  const cleared = withSheet(big, 0, clearRange(big.sheets[0], { startRow: 10, startCol: 0, endRow: 59, endCol: 3 }));
   test.each<[string, () => { args: object; wb: Workbook | null }]>([
     ["a command without a workbook", () => ({ args: { formula: "=1", target: "tr" }, wb: null })],
     ["a recalculation", () => ({ args: { workbook: big }, wb: big })],
     ["a recalculation of a sheet whose list is not built yet", () => ({ args: { workbook: edited }, wb: edited })],
+    ["the same, its first entry replaced", () => ({ args: { workbook: firstEdited }, wb: firstEdited })],
+    ["the same, many entries cleared", () => ({ args: { workbook: cleared }, wb: cleared })],
     [
       "a snapshot, the workbook deep inside",
       () => ({ args: { id: "t1", title: "Kitap", originalPath: null, format: "xlsx", document: { kind: "calc", payload: big } }, wb: big }),
@@ -51,6 +56,21 @@ describe("argument text", () => {
     const expected = JSON.stringify(args);
     const { join, build } = setup();
     expect(join(await build(args, wb))).toBe(expected);
+  });
+
+  test("a list held back by an edit is sent without building it, and costs only the runs around the edit", async () => {
+    for (const row of [0, 5, 300, 699]) {
+      const { put, join, build } = setup();
+      const first = await build({ workbook: big }, big);
+      put.length = 0;
+      const next = withSheet(big, 0, commitCellSheet(big.sheets[0], row, 1, "=A1*2"));
+      const plan = await build({ workbook: next }, next);
+      expect(holdsBack(next.sheets[0]), `row ${row}`).toBe(true);
+      expect(join(plan), `row ${row}`).toBe(JSON.stringify({ workbook: next }));
+      // The run that held the replaced entry, made again over the gap, and the committed entry's run.
+      expect(put.length, `row ${row}`).toBeLessThanOrEqual(2);
+      expect(plan.sheets[0].filter((id) => !first.sheets[0].includes(id)).length, `row ${row}`).toBeLessThanOrEqual(2);
+    }
   });
 
   test("a second build reuses the runs an edit and a merged value left alone", async () => {

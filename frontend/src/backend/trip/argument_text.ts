@@ -3,7 +3,8 @@
 // once and stands for as long as the same entry objects follow each other in a list, so an edit or
 // a merged reply costs the text of the one or two runs it touched. Concatenated, the pieces are
 // exactly JSON.stringify(args).
-import type { CellEntry, Workbook } from "../../model";
+import type { CellEntry, Sheet, Workbook } from "../../model";
+import { buildInSlices, cellStretches, holdsBack, type Stretch } from "../../calc/ops/cell_list";
 
 /** Entries of a run made from scratch. */
 export const RUN_SIZE = 1024;
@@ -94,15 +95,21 @@ export class ArgumentText {
 
   private async sheetPieces(sheet: unknown, plan: ArgumentPlan, ids: number[], slicer: Slicer): Promise<boolean> {
     const out = plan.pieces;
-    if (sheet === null || typeof sheet !== "object" || !Array.isArray((sheet as { cells?: unknown }).cells)) {
+    // A list the sheet holds back (an edit not yet sent) is read as its base and changes, not built:
+    // the merge of the reply makes the one copy of it.
+    const held = sheet !== null && typeof sheet === "object" && holdsBack(sheet as Sheet);
+    if (!held && (sheet === null || typeof sheet !== "object" || !Array.isArray((sheet as { cells?: unknown }).cells))) {
       out.push(JSON.stringify(sheet) ?? "null");
       return true;
     }
-    // Reading the list first also builds one a sheet was holding back, which then serialises alike.
-    const cells = (sheet as { cells: CellEntry[] }).cells;
+    let stretches = cellStretches(sheet as Sheet);
+    if (stretches === null) {
+      if (!(await buildInSlices(sheet as Sheet, () => slicer.now()))) return false;
+      stretches = cellStretches(sheet as Sheet)!;
+    }
     let first = true;
     out.push("{");
-    for (const key of Object.keys(sheet)) {
+    for (const key of Object.keys(sheet as object)) {
       if (key !== "cells") {
         const text = JSON.stringify((sheet as Record<string, unknown>)[key]);
         if (text === undefined) continue;
@@ -111,16 +118,15 @@ export class ArgumentText {
         continue;
       }
       out.push(`${first ? "" : ","}"cells":[`);
-      first = false;
-      let i = 0;
-      while (i < cells.length) {
+      const at: Place = { k: 0, i: stretches[0]?.from ?? 0 };
+      while (settle(stretches, at)) {
         if (!(await slicer.turn())) return false;
-        const run = this.runAt(cells, i, slicer);
+        const run = this.runAt(stretches, at, slicer);
         if (ids.length > 0) out.push(",");
         out.push(run.id);
         ids.push(run.id);
         plan.runs.push(run);
-        i += run.entries.length;
+        skip(stretches, at, run.entries.length);
       }
       out.push("]");
     }
@@ -128,13 +134,23 @@ export class ArgumentText {
     return true;
   }
 
-  /** The known run that starts at `i`, or a new one: up to RUN_SIZE entries, ending where a known run starts. */
-  private runAt(cells: readonly CellEntry[], i: number, slicer: Slicer): Run {
-    const known = this.byFirst.get(cells[i]);
-    if (known !== undefined && startsWith(cells, i, known.entries)) return known;
-    let end = i + 1;
-    while (end < cells.length && end - i < RUN_SIZE && !this.byFirst.has(cells[end])) end++;
-    const entries = cells.slice(i, end);
+  /**
+   * The known run that starts at `at`, or a new one: up to RUN_SIZE entries, ending where a known
+   * run starts. A new run goes on over the gap an entry left out of the list leaves.
+   */
+  private runAt(stretches: readonly Stretch[], at: Place, slicer: Slicer): Run {
+    const known = this.byFirst.get(stretches[at.k].list[at.i]);
+    if (known !== undefined && startsWith(stretches, at, known.entries)) return known;
+    let entries: CellEntry[] = [];
+    const next: Place = { ...at };
+    do {
+      const { list, to } = stretches[next.k];
+      const most = next.i + RUN_SIZE - entries.length;
+      let end = next.i + 1;
+      while (end < to && end < most && !this.byFirst.has(list[end])) end++;
+      entries = entries.length === 0 ? list.slice(next.i, end) : entries.concat(list.slice(next.i, end));
+      next.i = end;
+    } while (entries.length < RUN_SIZE && settle(stretches, next) && !this.byFirst.has(stretches[next.k].list[next.i]));
     // The list's own text without its brackets: one call, and a missing entry is "null" as there.
     const text = JSON.stringify(entries).slice(1, -1);
     const run: Run = { id: this.nextId++, entries };
@@ -146,12 +162,43 @@ export class ArgumentText {
   }
 }
 
-function startsWith(cells: readonly CellEntry[], at: number, run: readonly CellEntry[]): boolean {
-  if (at + run.length > cells.length) return false;
-  for (let k = 0; k < run.length; k++) if (cells[at + k] !== run[k]) return false;
-  return true;
+/** A place in a list given as stretches: entry `i` of stretch `k`. */
+interface Place {
+  k: number;
+  i: number;
 }
 
+/** Moves `at` past the ends of stretches; answers whether an entry is left there. */
+function settle(stretches: readonly Stretch[], at: Place): boolean {
+  while (at.k < stretches.length && at.i >= stretches[at.k].to) {
+    at.k++;
+    at.i = stretches[at.k]?.from ?? 0;
+  }
+  return at.k < stretches.length;
+}
+
+/** Moves `at` on by `n` entries. */
+function skip(stretches: readonly Stretch[], at: Place, n: number): void {
+  while (n > 0 && settle(stretches, at)) {
+    const step = Math.min(n, stretches[at.k].to - at.i);
+    at.i += step;
+    n -= step;
+  }
+}
+
+/** Whether the entries from `at` on are those of `run`, in order. */
+function startsWith(stretches: readonly Stretch[], at: Place, run: readonly CellEntry[]): boolean {
+  const place: Place = { ...at };
+  let j = 0;
+  while (j < run.length) {
+    if (!settle(stretches, place)) return false;
+    const { list, to } = stretches[place.k];
+    const end = Math.min(to, place.i + run.length - j);
+    for (let i = place.i; i < end; i++, j++) if (list[i] !== run[j]) return false;
+    place.i = end;
+  }
+  return true;
+}
 /** Hands the event loop a turn once a slice's time is spent. */
 class Slicer {
   private until: number;
@@ -166,6 +213,12 @@ class Slicer {
 
   spent(): void {
     if (performance.now() >= this.until) this.due = true;
+  }
+
+  /** A turn of the event loop now, whatever is left of the slice. */
+  async now(): Promise<boolean> {
+    this.due = true;
+    return this.turn();
   }
 
   async turn(): Promise<boolean> {

@@ -67,22 +67,54 @@ export function deltaOf(sheet: Sheet): CellDelta {
   return { base: p.base, dropped: new Set(p.dropped), added: new Map(p.added) };
 }
 
+/** Entries left out of a base up to which they are found by position instead of testing every entry. */
+const FEW_DROPPED = 32;
+
+/** Entries `from`..`to` - 1 of `list`. */
+export interface Stretch {
+  list: readonly CellEntry[];
+  from: number;
+  to: number;
+}
+
+/** The kept parts of `base` around a few left-out entries. */
+function keptStretches(base: readonly CellEntry[], dropped: ReadonlySet<CellEntry>): Stretch[] {
+  const cuts = [...dropped].map((e) => base.lastIndexOf(e)).filter((i) => i >= 0).sort((a, b) => a - b);
+  const out: Stretch[] = [];
+  let from = 0;
+  for (const at of cuts) {
+    out.push({ list: base, from, to: at });
+    from = at + 1;
+  }
+  out.push({ list: base, from, to: base.length });
+  return out;
+}
+
 /** The list a delta stands for: the kept entries of the base in their order, then the added ones. */
 export function buildList(delta: CellDelta): CellEntry[] {
   const { base, dropped, added } = delta;
   const tail = [...added.values()];
   if (dropped.size === 0) return base.concat(tail);
-  if (dropped.size > 32) return base.filter((e) => !dropped.has(e)).concat(tail);
-  // A few entries out of a long list: cut around them instead of testing every entry.
-  const cuts = [...dropped].map((e) => base.lastIndexOf(e)).filter((i) => i >= 0).sort((a, b) => a - b);
-  const parts: CellEntry[][] = [];
-  let from = 0;
-  for (const at of cuts) {
-    parts.push(base.slice(from, at));
-    from = at + 1;
-  }
-  parts.push(base.slice(from));
+  if (dropped.size > FEW_DROPPED) return base.filter((e) => !dropped.has(e)).concat(tail);
+  const parts = keptStretches(base, dropped).map((s) => base.slice(s.from, s.to));
   return parts[0].concat(...parts.slice(1), tail);
+}
+
+/**
+ * The entries in list order as stretches of arrays, without building a list the sheet holds back;
+ * null when it leaves out more entries of its base than are found cheaply.
+ */
+export function cellStretches(source: CellSource): Stretch[] | null {
+  const p = isList(source) ? undefined : pendingOf.get(source);
+  if (p === undefined) {
+    const list = cellsOf(source);
+    return [{ list, from: 0, to: list.length }];
+  }
+  if (p.dropped.size > FEW_DROPPED) return null;
+  const out = p.dropped.size === 0 ? [{ list: p.base, from: 0, to: p.base.length }] : keptStretches(p.base, p.dropped);
+  const tail = [...p.added.values()];
+  if (tail.length > 0) out.push({ list: tail, from: 0, to: tail.length });
+  return out;
 }
 
 function setList(sheet: Sheet, cells: readonly CellEntry[]): void {
@@ -134,10 +166,11 @@ function install(sheet: Sheet, pending: Pending, list: CellEntry[]): CellEntry[]
 /** Gives the event loop a turn; resolves false when the work was called off meanwhile. */
 export type Pause = () => Promise<boolean>;
 
-/** The sheet's list when it holds one already; undefined while it is held back. */
-export function builtCells(sheet: Sheet): readonly CellEntry[] | undefined {
-  return pendingOf.has(sheet) ? undefined : sheet.cells;
+/** Whether the sheet's list is held back (not built until read). */
+export function holdsBack(sheet: Sheet): boolean {
+  return pendingOf.has(sheet);
 }
+
 
 /** Entries copied between two turns of the event loop. */
 const COPY_SLICE = 32_768;

@@ -4,11 +4,11 @@
 import type { CellEntry, Sheet, Workbook } from "../../model";
 import { replyChanges, type RecalcChanges, type SheetChanges } from "../../backend/recalc_changes";
 import { handOverIndex } from "./cell_index";
-import { builtCells, copyInSlices, sheetWithList, type CellChange, type Pause } from "./cell_list";
+import { cellCount, copyInSlices, deltaOf, sheetWithList, type CellChange, type Pause } from "./cell_list";
 
-/** Copies of a workbook's cell lists made ahead of its merge; `take` hands a copy over once. */
+/** Copies of a workbook's cell lists made ahead of its merge; `take` hands a sheet's copy over once. */
 export interface MergeCopies {
-  take(list: readonly CellEntry[]): CellEntry[] | undefined;
+  take(sheet: Sheet): CellEntry[] | undefined;
   stop(): void;
 }
 
@@ -18,10 +18,11 @@ const AHEAD_FROM = 50_000;
 /**
  * Starts copying the long cell lists of `sent` a slice at a time, while its round trip is under
  * way: the merge then only puts the changed entries in place, instead of holding the main thread
- * for a copy of a million entries before the value can be drawn.
+ * for a copy of a million entries before the value can be drawn. A list a sheet holds back is
+ * copied from its base and changes, so it is never built for the workbook that was sent.
  */
 export function copyAhead(sent: Workbook, pause: Pause): MergeCopies {
-  const copies = new Map<readonly CellEntry[], CellEntry[]>();
+  const copies = new Map<Sheet, CellEntry[]>();
   let stopped = false;
   const going = async () => {
     if (stopped) return false;
@@ -29,17 +30,17 @@ export function copyAhead(sent: Workbook, pause: Pause): MergeCopies {
   };
   void (async () => {
     for (const sheet of sent.sheets) {
-      const list = builtCells(sheet);
-      if (list === undefined || list.length < AHEAD_FROM || copies.has(list)) continue;
-      const copy = await copyInSlices(list, going);
+      if (cellCount(sheet) < AHEAD_FROM || copies.has(sheet)) continue;
+      const { base, dropped, added } = deltaOf(sheet);
+      const copy = await copyInSlices(base, going, dropped.size > 0 ? dropped : null, [...added.values()]);
       if (copy === null || stopped) return;
-      copies.set(list, copy);
+      copies.set(sheet, copy);
     }
   })();
   return {
-    take(list) {
-      const copy = copies.get(list);
-      copies.delete(list);
+    take(sheet) {
+      const copy = copies.get(sheet);
+      copies.delete(sheet);
       return copy;
     },
     stop() {
@@ -52,12 +53,11 @@ export function copyAhead(sent: Workbook, pause: Pause): MergeCopies {
 function mergeSheet(sent: Sheet, changes: SheetChanges | undefined, ahead: MergeCopies | null): Sheet {
   if (changes === undefined || changes.kind === "same") return sent;
   if (changes.kind === "whole") return sheetWithList(sent, changes.cells);
-  const list = sent.cells;
-  const out: CellEntry[] = ahead?.take(list) ?? list.slice();
+  const out: CellEntry[] = ahead?.take(sent) ?? sent.cells.slice();
   const moved: CellChange[] = [];
   changes.at.forEach((i, k) => {
     const { formula, value } = changes.cells[k];
-    const entry = { ...list[i], formula, value };
+    const entry = { ...out[i], formula, value };
     out[i] = entry;
     moved.push({ row: entry.row, col: entry.col, entry });
   });

@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { CellEntry, Sheet, Workbook } from "../../model";
 import { replyChanges } from "../../backend/recalc_changes";
 import { entryAt } from "./cell_index";
-import { buildInSlices, cellsKey, type Pause } from "./cell_list";
+import { buildInSlices, cellsKey, holdsBack, type Pause } from "./cell_list";
 import { clearRange, commitCellSheet, withSheet } from "./commit";
 import { applyChanges, copyAhead } from "./merge_reply";
 import { entry, sheet, workbook } from "../testing/build";
@@ -66,7 +66,8 @@ describe("a merge from lists copied ahead", () => {
     const w = workbook(longSheet(ROWS), sheet("Small", { A1: "1", B1: "=A1+1" }));
     return withSheet(w, 0, commitCellSheet(w.sheets[0], 5, 1, "9"));
   };
-  const untouched = (w: Workbook) => w.sheets.map((s) => s.cells.slice());
+  // Read from its text: reading the lists themselves would build the one the edit held back.
+  const untouched = (w: Workbook) => (JSON.parse(JSON.stringify(w)) as Workbook).sheets.map((s) => s.cells);
 
   test.each([
     ["the copy finished", true, false],
@@ -79,11 +80,13 @@ describe("a merge from lists copied ahead", () => {
     const reply = JSON.parse(JSON.stringify(w)) as Workbook;
     for (const e of reply.sheets[0].cells) if (e.col === 0) e.value = { type: "number", v: e.row === 5 ? 11 : 3 };
     reply.sheets[1].cells[1].value = { type: "number", v: 2 };
-    const changes = replyChanges(w, reply, []);
+    const changes = replyChanges(JSON.parse(JSON.stringify(w)) as Workbook, reply, []);
     const ahead = copyAhead(w, async () => true);
     if (stop) ahead.stop();
     if (finish) for (let i = 0; i < 10; i++) await Promise.resolve();
     const merged = applyChanges(w, changes, ahead);
+    // A finished copy was made from the held-back list's base and changes, not from a built list.
+    expect(holdsBack(w.sheets[0])).toBe(finish);
 
     expect(entryAt(merged.sheets[0], 5, 0)?.value).toEqual({ type: "number", v: 11 });
     expect(entryAt(merged.sheets[0], 6, 0)?.value).toEqual({ type: "number", v: 3 });
@@ -91,7 +94,7 @@ describe("a merge from lists copied ahead", () => {
     expect(merged.sheets[0].cells[4]).not.toBe(w.sheets[0].cells[4]);
     expect(merged.sheets[0].cells.length).toBe(w.sheets[0].cells.length);
     expect(entryAt(merged.sheets[1], 0, 1)?.value).toEqual({ type: "number", v: 2 });
-    w.sheets.forEach((s, i) => expect(s.cells).toEqual(before[i]));
+    w.sheets.forEach((s, i) => expect(JSON.parse(JSON.stringify(s.cells))).toEqual(before[i]));
     expect(merged.sheets[0].cells).toEqual(applyChanges(w, changes).sheets[0].cells);
   });
 });
