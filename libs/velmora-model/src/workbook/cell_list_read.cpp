@@ -208,21 +208,8 @@ void reserve_for_rest(std::vector<CellEntry>& cells, std::size_t read_bytes, std
 
 Status Codec<std::vector<CellEntry>>::read(Reader& r, std::vector<CellEntry>& cells) {
   if (r.peek_ws() != '[') return SequenceCodec<CellEntry>::read(r, cells);
-  if (CheckOnlyScope::active()) {
-    // Only whether the list reads counts: one cell at a time, read the fast way.
-    return r.in_array([&]() -> Status {
-      cells.clear();
-      RecentStyles styles;
-      bool first = true;
-      for (;;) {
-        VJ_TRY_ASSIGN(bool more, r.next_element(first));
-        if (!more) return ok();
-        if (cells.empty()) cells.emplace_back();
-        else cells.back() = CellEntry();
-        VJ_TRY(read_cell(r, cells.back(), styles));
-      }
-    });
-  }
+  // A check-only read keeps one cell at a time: only whether the list reads counts.
+  const bool check_only = CheckOnlyScope::active();
   const std::size_t start = r.offset();
   bool reserved = false;
   Status st = r.in_array([&]() -> Status {
@@ -232,12 +219,16 @@ Status Codec<std::vector<CellEntry>>::read(Reader& r, std::vector<CellEntry>& ce
     for (;;) {
       VJ_TRY_ASSIGN(bool more, r.next_element(first));
       if (!more) return ok();
-      if (cells.size() == kProbeCells) {
-        reserved = true;
-        reserve_for_rest(cells, r.offset() - start, r.text().size() - r.offset());
+      if (check_only && !cells.empty()) {
+        cells.back() = CellEntry();
+      } else {
+        if (cells.size() == kProbeCells) {
+          reserved = true;
+          reserve_for_rest(cells, r.offset() - start, r.text().size() - r.offset());
+        }
+        if ((cells.size() & 0x3fff) == 0) r.report_progress();
+        cells.emplace_back();
       }
-      if ((cells.size() & 0x3fff) == 0) r.report_progress();
-      cells.emplace_back();
       VJ_TRY(read_cell(r, cells.back(), styles));
     }
   });
