@@ -10,14 +10,6 @@ import { changesOf, sentEntry, sheetChangesOf, type SentRun } from "./sent_runs"
 /** The mark of a reply written against its argument ("X-Velmora-Encoding"). */
 export const AGAINST_BODY = "against-body";
 
-/** The text of a reply's pieces. */
-export function replyText(pieces: readonly Uint8Array[]): string {
-  const decoder = new TextDecoder();
-  let text = "";
-  for (const piece of pieces) text += decoder.decode(piece, { stream: true });
-  return text + decoder.decode();
-}
-
 /**
  * What the reply `json` (its text after the flag) changed in the sheets sent as `sheets`;
  * `againstBody` when the host wrote it against the argument. Throws the parser's SyntaxError when

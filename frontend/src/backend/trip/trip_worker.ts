@@ -2,15 +2,13 @@
 // it to the back end, reads the reply and, for a recalculation, answers only what changed. Each
 // run is read into flat arrays when its text arrives; a recalculation's reply is asked for written
 // against the argument, so only what changed crosses back and is read.
-// Over HTTP the reply is fetched on a helper thread, which hands its pieces over as they come.
 // For an endpoint that does not take it deflated, each run is kept as a Blob: a body put together
 // from Blobs goes out several times faster than the same text as one string (which the browser
 // encodes and copies to the network in small pieces), and the encoding of a run is paid when it
 // arrives, not when the edit waits.
 import { ArgumentBlobs } from "./argument_blobs";
 import { answerBody, encodingOf } from "./answer_body";
-import { carry, helper } from "./carry";
-import { AGAINST_BODY, recalcChanges, replyText } from "./recalc_reply";
+import { AGAINST_BODY, recalcChanges } from "./recalc_reply";
 import { readRun, type SentRun } from "./sent_runs";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
 import type { RecalcChanges } from "../recalc_changes";
@@ -43,7 +41,7 @@ const runs = new Map<number, SentRun>();
 const trips = new Map<number, AbortController>();
 const blobs = new ArgumentBlobs((id) => texts.get(id) as Blob | undefined);
 
-/** An address of the page's own scheme, which WebKit's workers may not reach from a nested worker. */
+/** An address of the page's own scheme (the desktop's WebKit). */
 const local = (url: string) => !/^https?:/.test(url);
 
 const post = (message: FromWorker) => (self as unknown as Worker).postMessage(message);
@@ -86,12 +84,12 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
         // Chromium sends an ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s);
         // WebKit never delivers a Blob body from a worker to the page scheme.
         const body = here ? (packed.bytes.buffer as ArrayBuffer) : new Blob([packed.bytes as Uint8Array<ArrayBuffer>]);
-        answer = await deliver(m.endpoint.url, headers, body, here, control.signal, sent !== null);
+        answer = await deliver(m.endpoint.url, headers, body, control.signal);
         if (answer.encoding !== RESEND || refer.size === 0) break;
         refer = new Set();
       }
     } else {
-      answer = await deliver(m.endpoint.url, headers, blobs.body(head, m.pieces), here, control.signal, sent !== null);
+      answer = await deliver(m.endpoint.url, headers, blobs.body(head, m.pieces), control.signal);
     }
     const { ok, encoding, text } = answer;
     if (!ok || text.charAt(0) !== "1") return fail(m.trip, ok ? text.slice(1) : text, "text");
@@ -120,23 +118,10 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   }
 }
 
-/** One request and its whole answer; a recalculation's is carried off this thread's fetch where it can be. */
-async function deliver(
-  url: string,
-  headers: Record<string, string>,
-  body: Blob | ArrayBuffer,
-  here: boolean,
-  signal: AbortSignal,
-  recalc: boolean,
-): Promise<Answer> {
-  if (!recalc) {
-    const response = await fetch(url, { method: "POST", headers, body, signal });
-    return { ok: response.ok, encoding: encodingOf(response), text: await new Response(answerBody(response)).text() };
-  }
-  const pieces: Uint8Array[] = [];
-  let encoding: string | null = null;
-  const ok = await carry({ url, headers, body, signal, head: (e) => (encoding = e), piece: (bytes) => pieces.push(bytes), here });
-  return { ok, encoding, text: replyText(pieces) };
+/** One request and its whole answer. */
+async function deliver(url: string, headers: Record<string, string>, body: Blob | ArrayBuffer, signal: AbortSignal): Promise<Answer> {
+  const response = await fetch(url, { method: "POST", headers, body, signal });
+  return { ok: response.ok, encoding: encodingOf(response), text: await new Response(answerBody(response)).text() };
 }
 
 /** Tells the host it may let go of this worker's last argument: none of its runs will be sent again. */
@@ -238,8 +223,6 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
     case "endpoint":
       endpoint = m.endpoint;
       deflating = m.endpoint.deflate === true;
-      // Started now, so that the first round trip does not wait for it.
-      if (!local(m.endpoint.url)) helper();
       break;
     case "put":
       texts.set(m.id, deflating ? pack(m.text) : new Blob([m.text]));
