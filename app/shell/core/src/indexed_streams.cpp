@@ -109,14 +109,18 @@ bool inflate_one(z_stream& z, const Bytef* in, std::size_t packed, Bytef* out, s
 // Not zeroed: each page is first touched by the thread that inflates into it. Each first touch of
 // a page costs a fault, most of the inflating's time for a large text on a virtual machine; in 2 MiB
 // pages a 100 MB text takes 50 faults instead of 25,000.
-char* room(std::size_t size) {
+char* room(std::size_t size, std::size_t& capacity) {
   constexpr std::size_t kHuge = 2 << 20;
-  if (size < 2 * kHuge) return static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1)));
+  if (size < 2 * kHuge) {
+    capacity = std::max<std::size_t>(size, 1);
+    return static_cast<char*>(std::malloc(capacity));
+  }
   std::size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
   void* bytes = std::aligned_alloc(kHuge, rounded);
 #ifdef MADV_HUGEPAGE
   if (bytes != nullptr) madvise(bytes, rounded, MADV_HUGEPAGE);
 #endif
+  capacity = rounded;
   return static_cast<char*>(bytes);
 }
 
@@ -146,7 +150,8 @@ const NamedPlace* InflatedText::find(std::uint64_t id) const {
   return at != named.end() && at->id == id ? &*at : nullptr;
 }
 
-InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads, const InflatedText* held) {
+InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads, const InflatedText* held,
+                                     InflatedText* spare) {
   InflatedText result;
   std::size_t newline = body.find('\n');
   std::vector<Stream> streams;
@@ -175,8 +180,15 @@ InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads,
     threads = std::clamp<std::size_t>(work / kPerThread, 1, std::min<std::size_t>(cores, 8));
   }
   threads = std::max<std::size_t>(1, std::min(threads, streams.size()));
-  result.bytes.reset(room(total));
+  if (spare != nullptr && spare->bytes && spare->capacity >= total) {
+    result.bytes = std::move(spare->bytes);
+    result.capacity = spare->capacity;
+    spare->capacity = 0;
+  } else {
+    result.bytes.reset(room(total, result.capacity));
+  }
   if (!result.bytes) {
+    result.capacity = 0;
     result.named.clear();
     result.error = kNoInflate;
     return result;
@@ -204,6 +216,7 @@ InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads,
   if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
     result.bytes.reset();
     result.size = 0;
+    result.capacity = 0;
     result.named.clear();
     result.error = kNoInflate;
   }

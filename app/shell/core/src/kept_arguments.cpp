@@ -7,27 +7,53 @@ namespace velmora_lib {
 std::shared_ptr<const InflatedText> KeptArguments::take(std::string_view sender, std::string_view body,
                                                         std::size_t threads) {
   std::shared_ptr<const InflatedText> last;
+  InflatedText spare;
   if (!sender.empty()) {
     std::lock_guard lock(mutex_);
-    for (const Held& h : held_) {
-      if (h.sender == sender) last = h.text;
+    for (Held& h : held_) {
+      if (h.sender != sender) continue;
+      last = h.text;
+      spare = std::move(h.spare);
+      h.spare = InflatedText();
     }
   }
   // Inflated outside the lock: other senders' requests go on meanwhile, and `last` stays whole while
   // it is copied from even if a newer request of the same sender replaces it.
-  auto text = std::make_shared<InflatedText>(inflate_indexed_streams(body, threads, last.get()));
-  if (sender.empty() || !text->error.empty()) return text;
+  auto text = std::make_shared<InflatedText>(inflate_indexed_streams(body, threads, last.get(), &spare));
+  last.reset();
+  if (sender.empty()) return text;
   std::lock_guard lock(mutex_);
   auto mine = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.sender == sender; });
-  if (mine == held_.end()) mine = held_.insert(held_.end(), Held{std::string(sender), nullptr, 0});
+  if (!text->error.empty()) {
+    if (mine != held_.end() && !mine->spare.bytes && spare.bytes) mine->spare = std::move(spare);
+    return text;
+  }
+  if (mine == held_.end()) mine = held_.insert(held_.end(), Held{std::string(sender), nullptr, {}, 0});
+  std::shared_ptr<const InflatedText> replaced = std::move(mine->text);
   mine->text = text;
   mine->used = ++clock_;
+  // The text replaced is only ever read; once no command reads it any more its memory, every page of
+  // it already faulted in, is where the next text goes.
+  if (replaced != nullptr && replaced.use_count() == 1 && !mine->spare.bytes) {
+    auto& free = const_cast<InflatedText&>(*replaced);
+    mine->spare.bytes = std::move(free.bytes);
+    mine->spare.capacity = free.capacity;
+  }
   std::size_t total = 0;
-  for (const Held& h : held_) total += h.text->size;
+  for (const Held& h : held_) total += h.bytes();
   while (total > most_held_ && !held_.empty()) {
-    auto oldest = std::min_element(held_.begin(), held_.end(),
-                                   [](const Held& a, const Held& b) { return a.used < b.used; });
-    total -= oldest->text->size;
+    auto by_use = [](const Held& a, const Held& b) { return a.used < b.used; };
+    auto lender = held_.end();
+    for (auto h = held_.begin(); h != held_.end(); ++h) {
+      if (h->spare.bytes && (lender == held_.end() || by_use(*h, *lender))) lender = h;
+    }
+    if (lender != held_.end()) {
+      total -= lender->spare.capacity;
+      lender->spare = InflatedText();
+      continue;
+    }
+    auto oldest = std::min_element(held_.begin(), held_.end(), by_use);
+    total -= oldest->bytes();
     held_.erase(oldest);
   }
   return text;
@@ -41,7 +67,7 @@ void KeptArguments::forget(std::string_view sender) {
 std::size_t KeptArguments::held_bytes() const {
   std::lock_guard lock(mutex_);
   std::size_t total = 0;
-  for (const Held& h : held_) total += h.text->size;
+  for (const Held& h : held_) total += h.bytes();
   return total;
 }
 

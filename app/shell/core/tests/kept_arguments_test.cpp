@@ -135,6 +135,23 @@ TEST(KeptArguments, CopiesKeptRunsOnSeveralThreadsIntoTheirPlaces) {
   }
 }
 
+TEST(KeptArguments, ANextTextTakesTheMemoryOfOneNothingReadsAnyMore) {
+  const std::vector<Entry> second = {referred(1, kRun1), sent(3, kRun3)};
+  const std::vector<Entry> third = {referred(3, kRun3), referred(1, kRun1)};
+  for (bool still_read : {false, true}) {
+    KeptArguments kept;
+    auto first = kept.take("a", body(kFirst));
+    const char* first_bytes = first->bytes.get();
+    if (!still_read) first.reset();
+    EXPECT_EQ(kept.take("a", body(second))->text(), text(second));
+    auto out = kept.take("a", body(third));
+    EXPECT_EQ(out->text(), text(third));
+    // A text a command still reads is never written over.
+    EXPECT_EQ(out->bytes.get() == first_bytes, !still_read) << still_read;
+    if (still_read) EXPECT_EQ(first->text(), text(kFirst));
+  }
+}
+
 TEST(KeptArguments, LetsGoOfTheSendersHeardFromLongestAgoAndOnGoodbye) {
   const std::vector<Entry> run = {sent(1, std::string(1000, 'x'))};
   const std::vector<Entry> again = {referred(1, std::string(1000, 'x'))};

@@ -29,6 +29,8 @@ struct NamedPlace {
 struct InflatedText {
   std::unique_ptr<char[], FreeBytes> bytes;
   std::size_t size = 0;
+  // How many bytes `bytes` has room for.
+  std::size_t capacity = 0;
   // Why the body was refused; empty when it inflated.
   std::string error;
   // Refused because it refers to a stream not held: not a bad body, its sender should send it whole.
@@ -54,8 +56,10 @@ inline constexpr std::string_view kResendMessage =
 // not inflate: its index of streams does not read"; a stream that is not zlib, is cut short, is
 // followed by other bytes in its place or inflates to another size with "the request body does not
 // inflate"; a reference to a stream `held` does not have (or without `held`) sets `resend`.
-// `threads` 0 lets the size of the text decide how many threads inflate it.
+// `threads` 0 lets the size of the text decide how many threads inflate it. `spare`: memory of a text
+// no longer read, taken for this one when it has room enough (its pages are the process's already,
+// where fresh ones would each cost a fault).
 InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads = 0,
-                                     const InflatedText* held = nullptr);
+                                     const InflatedText* held = nullptr, InflatedText* spare = nullptr);
 
 }  // namespace velmora_lib

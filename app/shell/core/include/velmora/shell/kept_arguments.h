@@ -21,26 +21,31 @@ inline constexpr std::string_view kGoodbyeBody = "goodbye";
 
 class KeptArguments {
  public:
-  // Past this many bytes held in all, the senders heard from longest ago are let go.
+  // Past this many bytes held in all, memory kept for lending goes first, then the senders heard from
+  // longest ago are let go.
   static constexpr std::size_t kMostHeld = std::size_t{512} << 20;
 
   explicit KeptArguments(std::size_t most_held = kMostHeld) : most_held_(most_held) {}
 
   // `body` inflated against what `sender` sent last (inflate_indexed_streams), then held as its last
   // in place of that; a body that does not inflate or must be resent leaves what was held. An empty
-  // `sender` holds nothing, so any reference in its body asks for a resend.
+  // `sender` holds nothing, so any reference in its body asks for a resend. The text replaced, once
+  // nothing reads it, lends its memory to the sender's next text.
   std::shared_ptr<const InflatedText> take(std::string_view sender, std::string_view body,
                                            std::size_t threads = 0);
   // Lets go of what `sender` sent last: its worker has ended or holds none of those runs any more.
   void forget(std::string_view sender);
-  // Bytes held in all.
+  // Bytes held in all, lent memory included.
   std::size_t held_bytes() const;
 
  private:
   struct Held {
     std::string sender;
     std::shared_ptr<const InflatedText> text;
+    InflatedText spare;
     std::uint64_t used;
+
+    std::size_t bytes() const { return text->capacity + spare.capacity; }
   };
 
   const std::size_t most_held_;
