@@ -14,6 +14,16 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+// `text` as one zlib stream, as the page's worker deflates a run of the argument.
+std::string zlib(const std::string& text) {
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+            static_cast<uLong>(text.size()), 1);
+  out.resize(size);
+  return out;
+}
+
 // A stand-in dispatcher: "echo" answers its arguments, "later" answers from another thread,
 // "take_pending_opens" empties the host's list, everything else is unknown.
 class TestHostTest : public ::testing::Test {
@@ -150,14 +160,6 @@ TEST_F(TestHostTest, ALargeArgumentCrossesWholeWithOrWithoutItsLength) {
 TEST_F(TestHostTest, ADeflatedArgumentIsInflatedBehindItsIndex) {
   // As the page's worker sends a large argument: the name line, the index of the streams' sizes,
   // then the streams.
-  auto zlib = [](const std::string& text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-              static_cast<uLong>(text.size()), 1);
-    out.resize(size);
-    return out;
-  };
   const std::string a = "{\"w\":\"" + std::string(200'000, 'r') + "\u00e9";
   const std::string b = "\"}";
   const std::string index = std::to_string(zlib(a).size()) + " " + std::to_string(a.size()) + " " +
@@ -187,14 +189,6 @@ TEST_F(TestHostTest, ADeflatedArgumentIsInflatedBehindItsIndex) {
 }
 
 TEST_F(TestHostTest, RunsASenderSentLastAreReferredToByName) {
-  auto zlib = [](const std::string& text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-              static_cast<uLong>(text.size()), 1);
-    out.resize(size);
-    return out;
-  };
   const std::string a = "{\"w\":\"" + std::string(100'000, 'r') + "\u00e9";
   const std::string b = "\"}";
   const std::string c = "\",\"x\":1}";
