@@ -137,6 +137,10 @@ export class NativeBackend implements Backend {
     return trips.recalculate(workbook, options).catch((failure) => (trips.broken ? whole() : Promise.reject(failure)));
   }
 
+  recalcInSlices(workbook: Workbook): boolean {
+    return cellsIn(workbook) >= WORKER_CELLS && this.trips() !== null;
+  }
+
   async prepareRecalc(workbook: Workbook, signal: AbortSignal): Promise<boolean> {
     const trips = cellsIn(workbook) >= WORKER_CELLS ? this.trips() : null;
     if (trips === null) return false;

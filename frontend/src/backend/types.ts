@@ -65,6 +65,11 @@ export interface Backend {
    * enough to be worth it; called off by `signal` or by any round trip. Answers whether it is ready.
    */
   prepareRecalc?(workbook: Workbook, signal: AbortSignal): Promise<boolean>;
+  /**
+   * Whether `workbook`'s recalculation makes its argument a slice at a time, so that it may start
+   * before the edit is drawn without holding that frame back.
+   */
+  recalcInSlices?(workbook: Workbook): boolean;
   localizeFormula(formula: string, target: string): Promise<string>;
   signPdf(pdfBase64: string, request: PdfSignRequest): Promise<SignPdfOutput>;
   verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]>;

@@ -93,6 +93,29 @@ describe("commit queue", () => {
     expect(q.value(t.undoStack[1].payload as Workbook, 0, 0)).toEqual({ type: "number", v: 2 });
   });
 
+  test.each([
+    ["an argument made in slices goes before the edit is drawn", true, 1],
+    ["any other waits for the paint", false, 0],
+  ])("%s; a newer edit after a merge waits for the merged values to be drawn", async (_name, inSlices, before) => {
+    const q = setup();
+    const paints: (() => void)[] = [];
+    q.deps.afterPaint = () => new Promise((ok) => paints.push(ok));
+    q.deps.inSlices = () => inSlices;
+    q.open("a");
+    await q.commit(0, 0, "2");
+    expect(q.pending).toHaveLength(before);
+    paints.splice(0).forEach((paint) => paint());
+    await q.flush();
+    expect(q.pending).toHaveLength(1);
+    await q.commit(0, 1, "=A1*10");
+    q.pending[0].resolve();
+    await q.flush();
+    expect(q.pending).toHaveLength(1);
+    paints.splice(0).forEach((paint) => paint());
+    await q.flush();
+    expect(q.pending).toHaveLength(2);
+  });
+
   test("a failed round trip keeps the edit and reports the message", async () => {
     const q = setup();
     const tab = q.open("a");
