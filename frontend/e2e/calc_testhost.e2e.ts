@@ -115,8 +115,12 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
       const recalcs = times.filter((t) => t.name === "recalculate_workbook_cmd");
       expect(recalcs.length).toBeGreaterThan(0);
       expect(recalcs.every((t) => t.bodyDeflated === rows * 30 >= 200_000)).toBe(true);
-      // The later edit sent only the runs it changed; the host had the others from the first.
-      if (rows * 30 >= 200_000) expect(recalcs.at(-1)!.bodyBytes).toBeLessThan(recalcs[0].bodyBytes / 10);
+      // Later bodies send only the runs made since; the host had the others from the first. (One
+      // sent beside another may find them gone and be sent whole, so not every one is small.)
+      if (rows * 30 >= 200_000) {
+        const [first, ...later] = times.filter((t) => t.bodyDeflated);
+        expect(later.some((t) => t.bodyBytes < first.bodyBytes / 10)).toBe(true);
+      }
       expect(errors).toEqual([]);
       await page.close();
     } finally {
