@@ -18,9 +18,11 @@ interface Seen {
 /**
  * The real worker module run in this thread: its `self` and the page's Worker pass messages to
  * each other as clones, and `fetch` answers with `answer` for the body it was given. A deflated body
- * is read as the hosts read it, against the runs its sender sent last (`host.held`).
+ * is read as the hosts read it, against the runs its sender sent last (`host.held`); `wait` may hold
+ * a request back before it is read.
  */
-async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
+async function connect(endpoint: Endpoint, answer: (body: string) => Response, wait?: (request: number) => Promise<void> | undefined) {
+  let requests = 0;
   const bodies: Seen[] = [];
   const asked: (string | null)[] = [];
   const host = { held: new Map<string, Map<number, string>>() };
@@ -31,6 +33,7 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response) {
   };
   vi.stubGlobal("self", worker);
   vi.stubGlobal("fetch", async (_url: string, init: RequestInit) => {
+    await wait?.(requests++);
     const body = init.body as Blob | ArrayBuffer;
     const headers = new Headers(init.headers);
     const kind = headers.get("X-Velmora-Body") ?? "blob";
@@ -203,6 +206,29 @@ describe("the round trip's worker", () => {
       expect(bodies.map((b) => [b.sent.length, b.named.length])).toEqual([[3, 0], [1, 2], [3, 0]]);
       expect(bodies[2].text).toBe(argument(after));
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
+    });
+
+    it("names only runs the host holds whichever of two bodies under way at once it read last", async () => {
+      let release = () => undefined as void;
+      const secondRead = new Promise<void>((ok) => (release = ok));
+      let answered = 0;
+      // The recalculation is held back until the snapshot sent after it has been read.
+      const { client, bodies } = await connect(
+        endpoint,
+        (sent) => {
+          if (++answered === 2) release();
+          return new Response(reply(sent, 4));
+        },
+        (request) => (request === 1 ? secondRead : undefined),
+      );
+      const [before, after] = editedBooks();
+      await client.recalculate(before);
+      await Promise.all([client.recalculate(after), client.invoke("save_recovery_cmd", { workbook: after }, after)]);
+      await client.recalculate(after);
+      // No body named a run the host did not hold; the two under way at once each sent the edited
+      // run, and the last, with both read, none.
+      expect(bodies.map((b) => b.text)).toEqual([argument(before), `save_recovery_cmd\n${JSON.stringify({ workbook: after })}`, argument(after), argument(after)]);
+      expect(bodies.map((b) => b.sent.length)).toEqual([3, 1, 1, 0]);
     });
 
     it("says goodbye once the page has let go of every run of its last body", async () => {

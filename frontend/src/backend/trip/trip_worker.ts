@@ -27,8 +27,32 @@ const RESEND = "resend";
 const SENDER_HEADER = "X-Velmora-Sender";
 /** Names this worker to the host, which holds the last argument it sent under this name. */
 const sender = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, "0")).join("");
-/** The runs of the last body sent, which the host may hold: a later body sends only their ids. */
-let held: ReadonlySet<number> = new Set();
+/** A deflated body sent: its runs, and when it was sent and came to an end, in the order of `clock`. */
+interface SentBody {
+  runs: Set<number>;
+  sent: number;
+  ended: number | null;
+  /** Answered by the host, so surely read by it. */
+  read: boolean;
+}
+let clock = 0;
+/**
+ * The bodies the host may hold now (it holds the one it read last): a later body sends only the ids
+ * of runs they all have. One is left out once a body sent after it ended was read, since the host
+ * then read that one later.
+ */
+let mayHold: SentBody[] = [];
+
+function referable(): ReadonlySet<number> {
+  const [first, ...rest] = mayHold;
+  return new Set(first === undefined ? [] : [...first.runs].filter((id) => rest.every((b) => b.runs.has(id))));
+}
+
+function ended(body: SentBody, read: boolean): void {
+  body.ended = ++clock;
+  body.read = read;
+  mayHold = mayHold.filter((x) => !mayHold.some((y) => y.read && x.ended !== null && y.sent > x.ended));
+}
 
 interface Packed {
   bytes: Uint8Array;
@@ -76,16 +100,37 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       Object.assign(headers, { "X-Velmora-Body": "deflate", [SENDER_HEADER]: sender });
       // Runs the host still holds from the last body go as their ids; when it holds them no more it
       // asks for the body whole, once.
-      let refer: ReadonlySet<number> = held;
+      let refer = referable();
       for (;;) {
-        const packed = await joined(head, m.pieces, refer);
-        if (control.signal.aborted) return;
-        held = packed.named;
-        // Chromium sends an ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s);
-        // WebKit never delivers a Blob body from a worker to the page scheme.
-        const body = here ? (packed.bytes.buffer as ArrayBuffer) : new Blob([packed.bytes as Uint8Array<ArrayBuffer>]);
-        answer = await deliver(m.endpoint.url, headers, body, control.signal);
-        if (answer.encoding !== RESEND || refer.size === 0) break;
+        // Counted among what the host may hold from now on, so that a body sent meanwhile names only
+        // runs this one has too.
+        const mine: SentBody = { runs: new Set(m.pieces.filter((p) => typeof p === "number")), sent: ++clock, ended: null, read: false };
+        mayHold.push(mine);
+        let body: Blob | ArrayBuffer;
+        try {
+          const packed = await joined(head, m.pieces, refer);
+          control.signal.throwIfAborted();
+          // Chromium sends an ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s);
+          // WebKit never delivers a Blob body from a worker to the page scheme.
+          body = here ? (packed.buffer as ArrayBuffer) : new Blob([packed as Uint8Array<ArrayBuffer>]);
+        } catch (failure) {
+          mayHold = mayHold.filter((b) => b !== mine);
+          throw failure;
+        }
+        try {
+          answer = await deliver(m.endpoint.url, headers, body, control.signal);
+        } catch (failure) {
+          // Called off or failed, it may have been read or not.
+          ended(mine, false);
+          throw failure;
+        }
+        if (answer.encoding !== RESEND) {
+          ended(mine, true);
+          break;
+        }
+        // The host kept what it had, and holds nothing of this body.
+        mayHold = mayHold.filter((b) => b !== mine);
+        if (refer.size === 0) break;
         refer = new Set();
       }
     } else {
@@ -126,7 +171,7 @@ async function deliver(url: string, headers: Record<string, string>, body: Blob 
 
 /** Tells the host it may let go of this worker's last argument: none of its runs will be sent again. */
 function goodbye(): void {
-  held = new Set();
+  mayHold = [];
   if (endpoint === null) return;
   const headers = { ...endpoint.headers, "X-Velmora-Body": "goodbye", [SENDER_HEADER]: sender };
   fetch(endpoint.url, { method: "POST", headers, body: new ArrayBuffer(0) }).catch(() => undefined);
@@ -178,19 +223,12 @@ function stored(text: string): Packed {
  * The body: `head` (the command's name line) as it is, a line of the streams' sizes, then the
  * argument's pieces as zlib streams: the host finds where each stream starts and where its text goes
  * without inflating, and inflates them on several threads. A literal piece is "packed inflated", a run
- * "#id packed inflated", and a run in `refer` (which the host holds from the last body) only "=id".
- * `named`: the runs of this body, which the host holds once it has read it.
+ * "#id packed inflated", and a run in `refer` (which the host holds) only "=id".
  */
-async function joined(
-  head: string,
-  pieces: readonly (string | number)[],
-  refer: ReadonlySet<number>,
-): Promise<{ bytes: Uint8Array; named: Set<number> }> {
-  const named = new Set<number>();
+async function joined(head: string, pieces: readonly (string | number)[], refer: ReadonlySet<number>): Promise<Uint8Array> {
   const packed = await Promise.all(
     pieces.map((p) => {
       if (typeof p === "string") return stored(p);
-      named.add(p);
       if (refer.has(p)) return null;
       const text = texts.get(p);
       if (text === undefined) throw new Error(`argument run ${p} is missing`);
@@ -214,7 +252,7 @@ async function joined(
     out.set(p.bytes, at);
     at += p.bytes.byteLength;
   }
-  return { bytes: out, named };
+  return out;
 }
 
 self.onmessage = (event: MessageEvent<ToWorker>) => {
@@ -234,7 +272,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
         runs.delete(id);
       }
       // The workbook the host holds runs of is gone (its tab closed or it was replaced).
-      if (held.size > 0 && ![...held].some((id) => texts.has(id))) goodbye();
+      if (mayHold.length > 0 && !mayHold.some((b) => [...b.runs].some((id) => texts.has(id)))) goodbye();
       break;
     case "send":
       void send(m);
