@@ -9,6 +9,7 @@ import { applyTheme, setUiLanguage } from "../i18n/language";
 import { blankTitle, buildTemplateDocument } from "../templates/catalogue";
 import { deepCopy } from "../util/clone";
 import { newId } from "../util/ids";
+import { whenIdle } from "../util/idle_turn";
 import { nowIso } from "../util/time";
 import {
   failureMessage,
@@ -38,10 +39,7 @@ const defaultDeps: StoreDeps = {
   onDocumentEdited: () => undefined,
   setTimer: (run, ms) => setTimeout(run, ms),
   clearTimer: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
-  whenIdle: (run) => {
-    if (typeof requestIdleCallback === "function") requestIdleCallback(run, { timeout: IDLE_WAIT_MS });
-    else setTimeout(run, 0);
-  },
+  whenIdle: (run) => whenIdle(run, IDLE_WAIT_MS),
   // Loaded on demand: it brings the PDF renderer with it.
   burnRedactions: async (pdf, backend, tabId) => {
     const [{ burnRedactions }, { sessionFor }] = await Promise.all([import("../pdf/tools/redaction_burn"), import("../pdf/render/session")]);

@@ -47,3 +47,25 @@ export function idleTurn(signal: AbortSignal): Promise<boolean> {
     }
   });
 }
+
+/**
+ * Runs `run` once the page is idle, or after `waitMs` at the latest. Without idle callbacks
+ * (WebKit) it waits for the next frame to be drawn first, so that what a task just brought is
+ * shown before work that starts then; a page that draws no frames (hidden) still runs it in time.
+ */
+export function whenIdle(run: () => void, waitMs: number): void {
+  if (typeof requestIdleCallback === "function") {
+    requestIdleCallback(() => run(), { timeout: waitMs });
+    return;
+  }
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    clearTimeout(latest);
+    run();
+  };
+  const latest = setTimeout(once, waitMs);
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(() => setTimeout(once, 0));
+  else setTimeout(once, 0);
+}
