@@ -43,6 +43,7 @@ void run_command(std::string_view name, std::string_view args,
 
 int main(int argc, char** argv) {
 #if VELMORA_HAVE_COMMANDS
+  velmora_core::restart_with_huge_page_heap(argv);
   velmora_core::keep_freed_memory_for_reuse();
 #endif
   int port = 0;

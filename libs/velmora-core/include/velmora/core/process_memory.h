@@ -14,10 +14,11 @@ void keep_freed_memory_for_reuse();
 // nothing where the allocator cannot.
 void give_back_free_memory();
 
-// For a short-lived process that builds a large document and exits: restarts the program once
-// (from `argv`, before anything is read or any thread started) with glibc's allocator told to
-// back its heap with transparent huge pages, where the system gives them only on request.
-// Faulting fresh memory in 4 KiB pages costs such a command about as much as its own work.
+// For a process that builds large documents (a command-line call, or a host whose commands carry a
+// whole workbook each time): restarts the program once (from `argv`, before anything is read or any
+// thread started) with glibc's allocator told to back its heap with transparent huge pages, where
+// the system gives them only on request. Faulting fresh memory in 4 KiB pages costs such a command
+// about as much as its own work; a worker thread's largest blocks are mapped afresh each time.
 // The restarted program gets the caller's environment back at once, so programs it starts do
 // not inherit the setting. Returns true in the restarted program, false where no restart was
 // worth it (huge pages always or never given, the setting chosen already, not glibc or too
