@@ -4,7 +4,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -127,29 +126,24 @@ void run(WebKitURISchemeRequest* request, Asked asked, std::string_view name,
     return;
   }
 #if VELMORA_HAVE_COMMANDS
-  // The argument's lists are found while the command runs; the argument is then kept until its
-  // answer is written against it.
-  std::shared_ptr<std::future<ArgumentLists>> lists;
+  // The argument is then kept until its answer is written against it.
+  std::shared_ptr<AnswerAgainstArgument> against;
   std::shared_ptr<const void> kept;
   if (asked.against_body) {
-    lists = std::make_shared<std::future<ArgumentLists>>(
-        std::async(std::launch::async, scan_argument_lists, args));
+    against = std::make_shared<AnswerAgainstArgument>(args);
     kept = held;
   }
   auto started = std::chrono::steady_clock::now();
   const std::size_t in = args.size();
   commands::invoke_command_taking(name, commands::HeldArgs{args, std::move(held), false},
-                                  [request, deflate, command = std::string(name), started, in, args,
-                                   lists, kept](commands::CommandReply reply) {
+                                  [request, deflate, command = std::string(name), started, in, against,
+                                   kept](commands::CommandReply reply) {
     log_command_time(command, started, in, reply.text.size());
-    if (lists != nullptr) {
-      const ArgumentLists found = lists->get();
-      std::string written;
-      if (reply.ok && write_answer_against_body(found, args, reply.text, written)) {
-        reply.text = std::string();
-        answer(request, deflate, true, std::move(written), "against-body");
-        return;
-      }
+    std::string written;
+    if (against != nullptr && against->write(reply.ok, reply.text, written)) {
+      reply.text = std::string();
+      answer(request, deflate, true, std::move(written), "against-body");
+      return;
     }
     answer(request, deflate, reply.ok, std::move(reply.text));
   });

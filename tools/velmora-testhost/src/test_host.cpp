@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <random>
 
 #include "testhost_scripts.h"
@@ -176,9 +177,8 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
     ok = !answer->empty() && answer->front() == '1';
     if (!answer->empty()) answer->erase(0, 1);
   } else {
-    // The argument's lists are found while the command runs: the body is whole before it starts.
-    std::future<velmora_lib::ArgumentLists> lists;
-    if (against_body) lists = std::async(std::launch::async, velmora_lib::scan_argument_lists, args);
+    std::optional<velmora_lib::AnswerAgainstArgument> against;
+    if (against_body) against.emplace(args);
     std::promise<std::pair<bool, std::string>> done;
     auto future = done.get_future();
     auto started = std::chrono::steady_clock::now();
@@ -193,13 +193,10 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
       std::lock_guard lock(mutex_);
       command_times_.push_back({name, took.count(), args.size(), answer->size(), body_bytes});
     }
-    if (lists.valid()) {
-      const velmora_lib::ArgumentLists found = lists.get();
-      std::string written;
-      if (ok && velmora_lib::write_answer_against_body(found, args, *answer, written)) {
-        *answer = std::move(written);
-        res.set_header("X-Velmora-Encoding", "against-body");
-      }
+    std::string written;
+    if (against && against->write(ok, *answer, written)) {
+      *answer = std::move(written);
+      res.set_header("X-Velmora-Encoding", "against-body");
     }
   }
   res.set_header("Cache-Control", "no-store");

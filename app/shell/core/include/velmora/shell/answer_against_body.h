@@ -5,6 +5,7 @@
 // the answer shrinks from the size of the workbook to the size of what changed; the worker sets
 // the numbers against the entries it sent.
 #include <cstddef>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,25 @@ ArgumentLists scan_argument_lists(std::string_view args);
 // list is compared on up to `threads` threads (0: as many as pay, up to 8).
 bool write_answer_against_body(const ArgumentLists& lists, std::string_view args, std::string_view answer,
                                std::string& out, std::size_t threads = 0);
+
+// A command's answer to be written against its argument: the argument's lists are found on a
+// thread of their own while the command runs (the argument is whole before it starts). `args`
+// must outlive this.
+class AnswerAgainstArgument {
+ public:
+  explicit AnswerAgainstArgument(std::string_view args)
+      : args_(args), lists_(std::async(std::launch::async, scan_argument_lists, args)) {}
+  // `answer` written against the argument into `out`; false, with `out` as it was, when the
+  // command failed or the answer cannot be written so (write_answer_against_body).
+  bool write(bool ok, std::string_view answer, std::string& out) {
+    const ArgumentLists lists = lists_.get();
+    return ok && write_answer_against_body(lists, args_, answer, out);
+  }
+
+ private:
+  std::string_view args_;
+  std::future<ArgumentLists> lists_;
+};
 
 // Whether `header` (a request's "X-Velmora-Answer": forms separated by commas) holds `form`.
 bool answer_form_asked(std::string_view header, std::string_view form);
