@@ -225,9 +225,9 @@ test("paste special adds a copied number; text to columns and deduplicate", asyn
   await page.click('[data-testid="calc-split-col-btn"]');
   await expect.poll(() => column(page, ["D6", "E6", "E8"])).toEqual(["ada", "1.5", "2"]);
   await expectCopied(page, "E6", "1.5");
-  // Rows 2 to 4 are empty, so the kept rows close up under row 2.
+  // The table around D6 is D5:E8: the kept rows close up inside it, B1:B2 beside it stay.
   await page.click('[data-testid="calc-dedup-btn"]');
-  await expect.poll(() => column(page, ["D3", "D4", "D5", "D6"])).toEqual(["Name", "ada", "bob", ""]);
+  await expect.poll(() => column(page, ["D5", "D6", "D7", "D8", "E7", "B2"])).toEqual(["Name", "ada", "bob", "", "2", "12"]);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -1,7 +1,9 @@
-// The Data tab's column tools on the active column, and the sheet-wide clean-ups.
+// The Data tab's column tools on the active column, and the clean-ups of the selection or current region.
 import { removeBlankRows as dropBlanks } from "../tools/blank_rows";
 import { cleanColumnText, highlightDuplicates as highlight, removeDuplicateRows, splitColumnText, type CleanMode } from "../tools/columns";
 import { autoFitAllColumns } from "../tools/selection_tools";
+import { headerRows } from "../tools/sort";
+import { dataRangeOrWarn } from "./data_range";
 import type { CalcAction } from "./types";
 
 const activeCol = (ctl: Parameters<CalcAction["run"]>[0]) => ctl.view.getState().anchor.col;
@@ -10,8 +12,10 @@ export const removeDuplicates: CalcAction = {
   id: "remove-duplicates",
   labelKey: "calc.removeDuplicates",
   run(ctl) {
+    const range = dataRangeOrWarn(ctl);
+    if (range === null) return;
     const sheet = ctl.sheet();
-    const r = removeDuplicateRows(sheet, Math.max(1, sheet.freezeRows ?? 0));
+    const r = removeDuplicateRows(sheet, range, headerRows(sheet, range, activeCol(ctl)));
     if (r.removed > 0) void ctl.commitSheet(r.sheet);
     ctl.toast("info", "calc.duplicatesRemoved", { count: r.removed });
   },
@@ -65,12 +69,14 @@ export const removeBlankRows: CalcAction = {
   labelKey: "calc.removeBlanks",
   refusedWhenProtected: true,
   run(ctl) {
-    const r = dropBlanks(ctl.workbook(), ctl.sheetIndex());
+    const range = dataRangeOrWarn(ctl);
+    if (range === null) return;
+    const r = dropBlanks(ctl.sheet(), range);
     if (r.removedCount === 0) {
       ctl.toast("info", "calc.noBlankRows");
       return;
     }
-    void ctl.commitWorkbook(r.workbook);
+    void ctl.commitSheet(r.sheet);
     ctl.toast("success", "calc.removedBlankRows", { count: r.removedCount });
   },
 };

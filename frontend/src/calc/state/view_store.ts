@@ -48,6 +48,8 @@ export interface ViewState {
   columnFilters: Readonly<Record<number, readonly string[]>>;
   /** The open dialog of the formats and data tools, if any. */
   dialog: "colFilter" | "multiSort" | "fillSeries" | "condFormat" | "validation" | "pasteSpecial" | "nameManager" | null;
+  /** The range Custom Sort was opened on. */
+  sortRange: CellRange | null;
   /** The open dialog of the analysis tools, if any. */
   analysis: AnalysisDialog | null;
   chartShown: boolean;
@@ -100,6 +102,7 @@ export function createViewStore(initial: Partial<ViewState> = {}): ViewStore {
     filterQuery: "",
     columnFilters: {},
     dialog: null,
+    sortRange: null,
     analysis: null,
     chartShown: false,
     scenarios: {},

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { sheet, raws, workbook } from "../testing/build";
+import { sheet, raws } from "../testing/build";
 import { entryAt } from "../ops/cell_index";
 import { cleanColumnText, highlightDuplicates, removeDuplicateRows, splitColumnText, type CleanMode } from "./columns";
 import { parseLooseNumber } from "./loose_number";
@@ -29,11 +29,12 @@ describe("column tools", () => {
   test("deduplicate: case and spaces ignored, number 1 and text '1' alike, gaps close, a moved formula moves like a copy", () => {
     const s = sheet("S", { A3: "Name", A4: " Ann ", A5: "ann", A6: "1", A7: "1", B9: "=A9+$A$1" });
     const text1 = { ...s, cells: s.cells.map((e) => (e.row === 6 ? { ...e, value: { type: "text" as const, v: "1" } } : e)) };
-    const r = removeDuplicateRows(text1, 1);
+    const table = { startRow: 2, startCol: 0, endRow: 8, endCol: 1 };
+    const r = removeDuplicateRows(text1, table, 1);
     expect(r.removed).toBe(2);
-    expect(raws(r.sheet)).toEqual({ A1: "Name", A2: " Ann ", A3: "1", B4: "=A4+$A$1" });
-    expect(removeDuplicateRows(s, 1).removed).toBe(2);
-    expect(removeDuplicateRows(sheet("S", { A1: "x" }), 1)).toEqual({ sheet: sheet("S", { A1: "x" }), removed: 0 });
+    expect(raws(r.sheet)).toEqual({ A3: "Name", A4: " Ann ", A5: "1", B7: "=A7+$A$1" });
+    expect(removeDuplicateRows(s, table, 1).removed).toBe(2);
+    expect(removeDuplicateRows(sheet("S", { A1: "x" }), table, 1)).toEqual({ sheet: sheet("S", { A1: "x" }), removed: 0 });
   });
 
   test("highlight duplicates compares the header too when nothing is frozen", () => {
@@ -69,11 +70,10 @@ describe("column tools", () => {
 
 describe("sheet and selection tools", () => {
   test("remove blank rows deletes rows: references follow their cells", () => {
-    const w = workbook(sheet("S", { A1: "top", B4: "=A1", C6: "=B4", A8: "" }));
-    const r = removeBlankRows(w, 0);
+    const r = removeBlankRows(sheet("S", { A1: "top", B4: "=A1", C6: "=B4", A8: "" }), { startRow: 0, startCol: 0, endRow: 7, endCol: 2 });
     expect(r.removedCount).toBe(3);
-    expect(raws(r.workbook.sheets[0])).toEqual({ A1: "top", B2: "=A1", C3: "=B2", A5: "" });
-    expect(removeBlankRows(workbook(sheet("S", { A1: "a", A2: "b" })), 0).removedCount).toBe(0);
+    expect(raws(r.sheet)).toEqual({ A1: "top", B2: "=A1", C3: "=B2", A5: "" });
+    expect(removeBlankRows(sheet("S", { A1: "a", A2: "b" }), { startRow: 0, startCol: 0, endRow: 1, endCol: 0 }).removedCount).toBe(0);
   });
 
   test("flip sign skips formulas and zeros; round works on the stored value (2.345 is stored just above)", () => {

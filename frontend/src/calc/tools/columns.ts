@@ -3,37 +3,37 @@ import type { CellEntry, CellValue, Sheet } from "../../model";
 import { cellDisplayText, plainNumber } from "../format/display";
 import { thresholdNumber } from "../format/conditional";
 import { entryAt, handOverIndex, indexOf } from "../ops/cell_index";
-import { movedEntry } from "../ops/refs";
+import type { CellRange } from "../ops/a1";
 import { defaultCellStyle, putEntries } from "../ops/commit";
 import { lowerTr, upperTr } from "./collate";
+import { filled, refillRows, rowCells } from "./data_range";
 import { parseLooseNumber } from "./loose_number";
 
-export function removeDuplicateRows(sheet: Sheet, first: number): { sheet: Sheet; removed: number } {
-  const rows = [...indexOf(sheet).entries()].sort((a, b) => a[0] - b[0]);
+/** Rows of the range below its first `h` that repeat an earlier row's texts (case-blind) go; the rest close up. */
+export function removeDuplicateRows(sheet: Sheet, range: CellRange, h: number): { sheet: Sheet; removed: number } {
+  const index = indexOf(sheet);
   const seen = new Set<string>();
-  const kept = new Map<number, number>();
+  const kept: number[] = [];
   let removed = 0;
-  for (const [row, cells] of rows) {
-    if (row >= first) {
-      const signature = [...cells.values()]
-        .sort((a, b) => a.col - b.col)
-        .map((e) => `${e.col}:${e.raw.trim().toLowerCase()}`)
-        .join("|");
-      if (seen.has(signature)) {
-        removed++;
-        continue;
-      }
-      seen.add(signature);
+  for (let row = range.startRow + h; row <= range.endRow; row++) {
+    const cells = [...rowCells(index, row, range).values()].filter(filled);
+    if (cells.length === 0) {
+      kept.push(row);
+      continue;
     }
-    kept.set(row, kept.size);
+    const signature = cells
+      .sort((a, b) => a.col - b.col)
+      .map((e) => `${e.col}:${e.raw.trim().toLowerCase()}`)
+      .join("|");
+    if (seen.has(signature)) {
+      removed++;
+      continue;
+    }
+    seen.add(signature);
+    kept.push(row);
   }
   if (removed === 0) return { sheet, removed: 0 };
-  const cells: CellEntry[] = [];
-  for (const e of sheet.cells) {
-    const to = kept.get(e.row);
-    if (to !== undefined) cells.push(to === e.row ? e : movedEntry(e, to));
-  }
-  return { sheet: { ...sheet, cells }, removed };
+  return { sheet: refillRows(sheet, range, range.startRow + h, kept), removed };
 }
 
 export function highlightDuplicates(sheet: Sheet, col: number): { sheet: Sheet; duplicateCount: number } {

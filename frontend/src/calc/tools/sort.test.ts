@@ -1,10 +1,14 @@
 import { describe, expect, test } from "vitest";
 import type { CellEntry, Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
-import { entryAt } from "../ops/cell_index";
+import type { CellRange } from "../ops/a1";
+import { entryAt, figuresOf } from "../ops/cell_index";
 import { commitCellSheet } from "../ops/commit";
 import { sheet } from "../testing/build";
 import { headerRows, multiSortRows, sortRowsByColumn } from "./sort";
+
+/** The used part of the sheet from A1. */
+const whole = (s: Sheet): CellRange => ({ startRow: 0, startCol: 0, endRow: figuresOf(s).maxRow, endCol: figuresOf(s).maxCol });
 
 /** Column A (and B) texts from the top, one line per row, for rows 0..last. */
 const column = (s: Sheet, col = 0): string[] => {
@@ -24,12 +28,12 @@ describe("one-key sort", () => {
     [{ A1: "ç", A2: "d", A3: "c" }, true, ["c", "ç", "d"]],
     [{ A1: "TRUE", A2: "5", A3: "=1" }, true, ["TRUE", "", "5"]],
   ])("%j ascending=%s", (cells, asc, out) => {
-    expect(column(sortRowsByColumn(sheet("S", cells), 0, asc))).toEqual(out);
+    expect(column(sortRowsByColumn(sheet("S", cells), whole(sheet("S", cells)), 0, asc))).toEqual(out);
   });
 
   test("frozen header stays; sorted rows close up; heights and notes stay", () => {
     const s = sheet("S", { A1: "H", A3: "c", A7: "a", A9: "b" }, { freezeRows: 1, rowHeights: { 6: 40 }, comments: { "6:0": "n" } });
-    const out = sortRowsByColumn(s, 0, true);
+    const out = sortRowsByColumn(s, whole(s), 0, true);
     expect(column(out)).toEqual(["H", "a", "b", "c"]);
     expect(out.rowHeights).toEqual({ 6: 40 });
     expect(out.comments).toEqual({ "6:0": "n" });
@@ -38,7 +42,7 @@ describe("one-key sort", () => {
   test("an edit after a sort leaves the unsorted sheet's cells where they were", () => {
     const s = sheet("S", { A1: "H", A2: "b", A3: "a", B2: "x" }, { freezeRows: 1 });
     entryAt(s.cells, 0, 0);
-    const sorted = sortRowsByColumn(s, 0, true);
+    const sorted = sortRowsByColumn(s, whole(s), 0, true);
     const edited = commitCellSheet(commitCellSheet(sorted, 0, 0, "Head"), 2, 1, "y");
     expect(entryAt(edited.cells, 0, 0)?.raw).toBe("Head");
     expect([entryAt(s.cells, 0, 0)?.raw, entryAt(s.cells, 1, 1)?.raw, entryAt(s.cells, 2, 1)]).toEqual(["H", "x", undefined]);
@@ -56,7 +60,7 @@ describe("one-key sort", () => {
     [true, ["Ad", "y", "z", "x"]],
     [false, ["Ad", "x", "z", "y"]],
   ])("sorting by a number column keeps the header and every row's own product (ascending=%s)", (asc, names) => {
-    const out = sortRowsByColumn(shop(), 1, asc);
+    const out = sortRowsByColumn(shop(), whole(shop()), 1, asc);
     expect(column(out)).toEqual(names);
     for (const e of out.cells.filter((c) => c.col === 3 && c.row > 0)) expect([e.raw, e.formula]).toEqual([`=B${e.row + 1}*C${e.row + 1}`, `=B${e.row + 1}*C${e.row + 1}`]);
   });
@@ -68,7 +72,8 @@ describe("one-key sort", () => {
     ["cross-sheet", "=Other!B3+'Q 2'!C3:C4", "=Other!B2+'Q 2'!C2:C3"],
     ["Turkish names and texts", '=TOPLA(B3;"B3")', '=TOPLA(B2;"B3")'],
   ])("a moved row's %s formula moves like a copy", (_, before, after) => {
-    const out = sortRowsByColumn(sheet("S", { A1: "b", B1: "5", A2: "a", B2: before }), 0, true);
+    const s = sheet("S", { A1: "b", B1: "5", A2: "a", B2: before });
+    const out = sortRowsByColumn(s, whole(s), 0, true);
     expect(out.cells.find((e) => e.row === 0 && e.col === 1)).toMatchObject({ raw: after, formula: after });
     expect(out.cells.find((e) => e.row === 1 && e.col === 1)?.raw).toBe("5");
   });
@@ -78,18 +83,18 @@ describe("one-key sort", () => {
     ["a sort column of texts", { A1: "Ad", A2: "x", A3: "a" }, 0],
     ["a number in the first row", { A1: "Ad", B1: "7", B2: "3" }, 0],
   ])("with no frozen rows: %s", (_, cells, header) => {
-    expect(headerRows(sheet("S", cells), 1)).toBe(header);
+    expect(headerRows(sheet("S", cells), whole(sheet("S", cells)), 1)).toBe(header);
   });
 });
 
 describe("custom sort", () => {
   test("numeric collation, two keys, header", () => {
     const s = sheet("S", { A1: "Item", B1: "N", A2: "item 10", B2: "1", A3: "item 2", B3: "2", A4: "item 2", B4: "1" });
-    const out = multiSortRows(s, [{ col: 0, asc: true }, { col: 1, asc: false }], true);
+    const out = multiSortRows(s, whole(s), [{ col: 0, asc: true }, { col: 1, asc: false }], true);
     expect(column(out)).toEqual(["Item", "item 2", "item 2", "item 10"]);
     expect(column(out, 1)).toEqual(["N", "2", "1", "1"]);
-    expect(multiSortRows(s, [], true)).toBe(s);
-    expect(column(multiSortRows(s, [{ col: 0, asc: true }], false))).toEqual(["Item", "item 2", "item 2", "item 10"]);
+    expect(multiSortRows(s, whole(s), [], true)).toBe(s);
+    expect(column(multiSortRows(s, whole(s), [{ col: 0, asc: true }], false))).toEqual(["Item", "item 2", "item 2", "item 10"]);
   });
 
   test("random mixes of numbers, texts and blanks sort alike whatever the input order", () => {
@@ -108,9 +113,10 @@ describe("custom sort", () => {
       };
       const shuffled = values.slice().sort(() => rnd() - 0.5);
       for (const asc of [true, false]) {
-        expect(column(sortRowsByColumn(build(values), 0, asc))).toEqual(column(sortRowsByColumn(build(shuffled), 0, asc)));
+        const range = { startRow: 0, startCol: 0, endRow: values.length - 1, endCol: 1 };
+        expect(column(sortRowsByColumn(build(values), range, 0, asc))).toEqual(column(sortRowsByColumn(build(shuffled), range, 0, asc)));
         const keys = [{ col: 0, asc }];
-        expect(column(multiSortRows(build(values), keys, false))).toEqual(column(multiSortRows(build(shuffled), keys, false)));
+        expect(column(multiSortRows(build(values), range, keys, false))).toEqual(column(multiSortRows(build(shuffled), range, keys, false)));
       }
     }
   });

@@ -66,6 +66,9 @@ export const calcTools: TextGroup = {
   sortAscLabel: ["Ascending (A → Z)", "Artan (A → Z)"],
   sortDescLabel: ["Descending (Z → A)", "Azalan (Z → A)"],
   multiSortDone: ["Multi-column sort applied", "Çok sütunlu sıralama uygulandı"],
+  dataRangeEmpty: ["Nothing to do: the selection and the cells around the active cell are empty", "Yapılacak bir şey yok: seçim ve etkin hücrenin çevresi boş"],
+  dataRangeOneRow: ["The range holds a single row: nothing was sorted or removed", "Aralıkta tek satır var: hiçbir şey sıralanmadı ya da kaldırılmadı"],
+  dataRangeMerge: ["The merged cells {{range}} cross the range's edge: unmerge them or select around them", "{{range}} birleştirilmiş hücreleri aralığın kenarını aşıyor: birleştirmeyi kaldırın ya da onları da seçin"],
   // Fills
   fillSeries: ["Fill Series", "Seri Doldur"],
   fillSeriesTitle: ["Fill Series", "Seri Doldur"],
@@ -140,7 +143,7 @@ export const calcTools: TextGroup = {
   splitDone: ["Split {{count}} row(s) into columns", "{{count}} satır sütunlara bölündü"],
   cleanTextEmpty: ["No text cells to clean in the active column", "Seçili sütunda temizlenecek metin bulunamadı"],
   cleanTextDone: ["Cleaned {{count}} text cell(s)", "{{count}} metin hücresi temizlendi"],
-  noBlankRows: ["No blank rows found to remove", "Sayfada silinecek boş satır bulunamadı"],
+  noBlankRows: ["No blank rows found to remove", "Silinecek boş satır bulunamadı"],
   removedBlankRows: ["Removed {{count}} blank row(s) cleanly", "{{count}} boş satır silinerek tablo sıkıştırıldı"],
   flipSign: ["Flip Sign (±)", "İşareti Çevir (±)"],
   flipSignEmpty: ["No static numeric cells in the selected range", "Seçili aralıkta işaret çevrilecek statik sayı bulunamadı"],

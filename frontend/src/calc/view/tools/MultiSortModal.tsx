@@ -1,33 +1,44 @@
-// Custom Sort: a primary and an optional secondary key, with or without a header row.
+// Custom Sort of a range: a primary and an optional secondary key, with or without a header row.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Modal } from "../../../frame/Modal";
 import type { Sheet } from "../../../model";
-import { figuresOf } from "../../ops/cell_index";
+import { columnLabel, type CellRange } from "../../ops/a1";
+import { entryAt } from "../../ops/cell_index";
 import { headerRows } from "../../tools/sort";
-import { columnTitle } from "./ColumnFilterModal";
 
 export interface MultiSortModalProps {
   sheet: Sheet;
+  /** The rows sorted and the columns offered. */
+  range: CellRange;
   defaultCol: number;
   onApply(keys: { col: number; asc: boolean }[], hasHeader: boolean): void;
   onClose(): void;
 }
 
-export function MultiSortModal({ sheet, defaultCol, onApply, onClose }: MultiSortModalProps) {
+/** The columns Custom Sort offers: the range's, named by the first row's texts when that is a header. */
+export function sortColumnTitles(sheet: Sheet, range: CellRange, hasHeader: boolean, columnWord: string): { col: number; title: string }[] {
+  const out: { col: number; title: string }[] = [];
+  for (let col = range.startCol; col <= range.endCol; col++) {
+    const head = hasHeader ? (entryAt(sheet, range.startRow, col)?.raw.trim() ?? "") : "";
+    out.push({ col, title: head !== "" ? `${columnLabel(col)} — ${head}` : `${columnWord} ${columnLabel(col)}` });
+  }
+  return out;
+}
+
+export function MultiSortModal({ sheet, range, defaultCol, onApply, onClose }: MultiSortModalProps) {
   const { t } = useTranslation();
-  const last = Math.max(figuresOf(sheet).maxCol, Math.max(4, defaultCol));
-  const [hasHeader, setHasHeader] = useState(() => headerRows(sheet, defaultCol) > 0);
+  const [hasHeader, setHasHeader] = useState(() => headerRows(sheet, range, defaultCol) > 0);
   const [col1, setCol1] = useState(defaultCol);
   const [asc1, setAsc1] = useState(true);
-  const [second, setSecond] = useState(true);
-  const [col2, setCol2] = useState(defaultCol === 0 ? 1 : 0);
+  const [second, setSecond] = useState(range.endCol > range.startCol);
+  const [col2, setCol2] = useState(defaultCol === range.startCol ? Math.min(range.startCol + 1, range.endCol) : range.startCol);
   const [asc2, setAsc2] = useState(true);
-  const cols = Array.from({ length: last + 1 }, (_, c) => c);
+  const cols = sortColumnTitles(sheet, range, hasHeader, t("calc.column"));
   const colSelect = (value: number, set: (n: number) => void, testId: string) => (
     <select className="vm-select" data-testid={testId} value={value} onChange={(e) => set(Number(e.target.value))} style={{ flex: 1 }}>
-      {cols.map((c) => (
-        <option key={c} value={c}>{columnTitle(sheet, c, t("calc.column"))}</option>
+      {cols.map(({ col, title }) => (
+        <option key={col} value={col}>{title}</option>
       ))}
     </select>
   );

@@ -58,14 +58,17 @@ export function ToolDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           onClose={close}
         />
       );
-    case "multiSort":
+    case "multiSort": {
+      const range = view.getState().sortRange;
+      if (range === null) return null;
       return (
         <MultiSortModal
           sheet={sheet}
-          defaultCol={anchor.col}
+          range={range}
+          defaultCol={Math.min(Math.max(anchor.col, range.startCol), range.endCol)}
           onApply={(keys, hasHeader) => {
             const current = ctl.sheet();
-            const next = multiSortRows(current, keys, hasHeader);
+            const next = multiSortRows(current, range, keys, hasHeader);
             if (next !== current) void ctl.commitSheet(next);
             ctl.toast("success", "calc.multiSortDone");
             close();
@@ -73,6 +76,7 @@ export function ToolDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           onClose={close}
         />
       );
+    }
     case "fillSeries": {
       const e = entryAt(sheet, anchor.row, anchor.col);
       return (
