@@ -24,6 +24,7 @@ import {
 } from "./tab_ops";
 import { closeFlows } from "./close_flows";
 import { activeTab as findActiveTab, type StoreContext, type StoreDeps } from "./context";
+import { tabInFormulaSyntax } from "./formula_syntax";
 import { openFlows } from "./open_flows";
 import { recoveryFlows, recoveryTimers } from "./recovery_flows";
 import { saveFlows } from "./save_flows";
@@ -170,6 +171,8 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
           if (partial.language) await deps.setUiLanguage(partial.language);
           await deps.backend().saveSettings(merged);
           set({ settings: merged });
+          // Open workbooks are shown again in a changed formula syntax; none of them becomes unsaved.
+          if (merged.formulaLocale !== previous.formulaLocale) set({ tabs: get().tabs.map((t) => tabInFormulaSyntax(t, merged.formulaLocale)) });
           return true;
         } catch (failure) {
           // The settings in force stay those last saved: put their theme and language back.

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { MemoryBackend } from "../backend/memory_backend";
 import type { OfficeDocument } from "../model";
+import { sheet, workbook } from "../calc/testing/build";
 import { blankWriterDocument } from "../templates/writer_templates";
 import { createAppStore, type StoreDeps } from "./app_store";
 import { trackTabWork } from "./pending_work";
@@ -73,6 +74,24 @@ describe("opening", () => {
     expect(reads).toHaveBeenCalledTimes(1);
     expect(s().tabs.map((t) => t.path)).toEqual(["/d/a.xlsx", null]);
     expect(s().activeTabId).toBe(s().tabs[0].id);
+  });
+
+  it("an opened workbook takes the settings' formula syntax; a change of it re-shows open workbooks, none unsaved", async () => {
+    const backend = new MemoryBackend(null);
+    const book = { ...workbook(sheet("S", { A1: "=SUM(B1,B2)" })), formulaLocale: "en" as const };
+    backend.testHook().seedFile("/d/b.xlsx", "xlsx", { kind: "calc", payload: book });
+    backend.testHook().seedFile("/d/c.csv", "csv", { kind: "calc", payload: book });
+    const { s } = setup(backend);
+    const locales = () => s().tabs.map((t) => (t.document.kind === "calc" ? t.document.payload.formulaLocale : null));
+    await s().updateSettings({ formulaLocale: "tr" });
+    await s().openPath("/d/b.xlsx");
+    expect(locales()).toEqual(["tr"]);
+    await s().updateSettings({ formulaLocale: "en" });
+    await s().openPath("/d/c.csv");
+    expect(locales()).toEqual(["en", "en"]);
+    await s().updateSettings({ formulaLocale: "tr" });
+    expect(locales()).toEqual(["tr", "tr"]);
+    expect(s().tabs.map((t) => t.dirty)).toEqual([false, false]);
   });
 
   it("says why in one sentence, keeps the back end's message beneath and adds no tab when opening fails", async () => {

@@ -7,6 +7,7 @@ import { preloadPdfJs } from "../pdf/render/renderer";
 import { newId } from "../util/ids";
 import { setKeyPlatform } from "../util/key_labels";
 import { blankStacks, type StoreContext } from "./context";
+import { inFormulaSyntax } from "./formula_syntax";
 import type { AppStore, DocumentTab } from "./types";
 
 type OpenActions = Pick<AppStore, "bootstrap" | "openPath" | "openFromDialog">;
@@ -37,7 +38,7 @@ export function openFlows(ctx: StoreContext): OpenActions {
         path: reply.path,
         kind: reply.document.kind,
         format: reply.format,
-        document: reply.document,
+        document: inFormulaSyntax(reply.document, settings.formulaLocale),
         dirty: false,
         savedAt: null,
         ...blankStacks(),
