@@ -24,6 +24,16 @@ TEST(NumberFormat, SharedTable) {
   }
 }
 
+TEST(NumberFormat, GeneralTable) {
+  const velmora_json::Value table = testing::read_case_table("general_numbers.json");
+  ASSERT_TRUE(table.is_array());
+  for (const velmora_json::Value& row : table.as_array()) {
+    const double v = row.find("value")->number_as_f64();
+    const int width = static_cast<int>(row.find("width")->number_as_f64());
+    EXPECT_EQ(general_number(v, width), row.find("text")->as_string()) << v << " in " << width;
+  }
+}
+
 TEST(NumberFormat, CodesThatAreNoFormat) {
   for (std::string_view code : {"0;0;0;0;0", "[Red0.00", "[>abc]0", "[<]0"}) {
     EXPECT_FALSE(NumberFormat::parse(code).has_value()) << code;

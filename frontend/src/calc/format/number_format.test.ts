@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { CellValue, FormulaLocale } from "../../model";
 import { caseTable } from "../testing/case_tables";
 import { formatCell } from "./display";
-import { NumberFormat } from "./number_format";
+import { generalNumber, NumberFormat } from "./number_format";
 
 interface Row {
   value: CellValue;
@@ -16,6 +16,15 @@ describe("formatCell", () => {
   test.each(caseTable<Row>("number_formats.json").map((r) => [r.code, r.value, r] as const))("%j on %j", (code, value, row) => {
     expect(formatCell(value, code, row.locale)).toEqual({ text: row.text, color: row.color });
   });
+});
+
+describe("generalNumber", () => {
+  test.each(caseTable<{ value: number; width: number; text: string }>("general_numbers.json").map((r) => [r.value, r.width, r.text] as const))(
+    "%s in %s characters shows %j",
+    (value, width, text) => {
+      expect(generalNumber(value, width)).toBe(text);
+    },
+  );
 });
 
 describe("NumberFormat", () => {

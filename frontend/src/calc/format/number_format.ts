@@ -32,14 +32,49 @@ interface Separators {
 
 const padded = (v: number, width: number) => String(v).padStart(width, "0");
 
-/** General: an integer plainly when within 1e-10 of one (below 1e15), else four decimals at most. */
-export function generalNumber(v: number): string {
+/** The most characters General ever shows, as the other spreadsheets do. */
+export const GENERAL_WIDTH = 11;
+
+/**
+ * General: at most `width` characters (never more than 11), fixed when the number is at least
+ * 0.0001 and its integer part fits, else in exponent form; a non-zero value never shows as 0.
+ * The exponent form may still be wider than `width` when nothing narrower holds the number.
+ */
+export function generalNumber(v: number, width: number = GENERAL_WIDTH): string {
   if (!Number.isFinite(v)) return Number.isNaN(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
-  const r = roundHalfUp(v);
-  if (Math.abs(v - r) < 1e-10 && Math.abs(v) < 1e15) return r === 0 ? "0" : String(r);
-  const rounded = roundHalfUp(v * 1e4) / 1e4;
-  if (!Number.isFinite(rounded) || Math.abs(v) >= 1e15) return String(v);
-  return rounded === 0 ? "0" : String(rounded);
+  if (v === 0) return "0";
+  const w = Math.max(1, Math.min(width, GENERAL_WIDTH));
+  const a = Math.abs(v);
+  // Most cells hold a short number that shows as JavaScript writes it.
+  if (a >= 1e-4 && a < 1e11) {
+    const plain = String(v);
+    if (plain.length <= w) return plain;
+  }
+  const sign = v < 0 ? "-" : "";
+  const s = significantDigits(v);
+  if (s.exponent > -5) {
+    const room = w - sign.length - Math.max(1, s.exponent + 1);
+    if (room >= 0) {
+      const d = roundSignificant(s, room >= 2 ? room - 1 : 0);
+      const fraction = d.fraction.replace(/0+$/, "");
+      const text = sign + (d.integer || "0") + (fraction ? `.${fraction}` : "");
+      if (text.length <= w && (d.integer !== "" || fraction !== "")) return text;
+    }
+  }
+  let exponent = s.exponent;
+  const expText = (e: number) => `E${e < 0 ? "-" : "+"}${String(Math.abs(e)).padStart(2, "0")}`;
+  const room = w - sign.length - 1 - expText(exponent).length;
+  const d = roundSignificant({ digits: s.digits, exponent: 0 }, room >= 2 ? room - 1 : 0);
+  let integer = d.integer;
+  let fraction = d.fraction;
+  // 9.99… rounded up to 10: one more in the exponent, one digit less behind the point.
+  if (integer.length > 1) {
+    exponent += 1;
+    fraction = (integer.slice(1) + fraction).slice(0, fraction.length);
+    integer = integer.slice(0, 1);
+  }
+  fraction = fraction.replace(/0+$/, "");
+  return sign + integer + (fraction ? `.${fraction}` : "") + expText(exponent);
 }
 
 function choose(p: ParsedCode, v: number): { section: Section; minus: boolean } | null {

@@ -37,7 +37,7 @@ describe("clipboard", () => {
     const s = sheet("S", { A1: "1234.5", B1: "x" });
     const cells = s.cells.map((e) => (e.raw === "1234.5" ? { ...e, value: { type: "number" as const, v: 1 / 3 } } : e));
     const r = { startRow: 0, startCol: 0, endRow: 1, endCol: 1 };
-    expect(copyText({ ...s, cells }, r)).toBe("0.3333\tx\n\t");
+    expect(copyText({ ...s, cells }, r)).toBe("0.333333333\tx\n\t");
     expect(valuesText({ ...s, cells }, r)).toBe(`${1 / 3}\tx\n\t`);
   });
 });

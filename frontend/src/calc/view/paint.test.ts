@@ -107,10 +107,19 @@ describe("text running on over empty neighbours", () => {
     expect(drawnStretches([...cells]).get(text)).toEqual({ from, to });
   });
 
-  it("a number too wide shows hashes in its own cell", () => {
-    const drawn = drawnStretches([entry("A1", "123456789012345678901234567")]);
-    expect([...drawn.keys()].filter((t) => t.includes("e+"))).toEqual([]);
-    expect(drawn.get("#".repeat(17))).toEqual({ from: 52, to: 160 });
+  // Stand-in text is 6 px a character; 10 px of a column are padding.
+  it.each([
+    ["a General number too wide takes exponent form", "123456789012345678901234567", null, 116, "1.23457E+26"],
+    ["past eleven digits a number takes exponent form", "123456789012", null, 116, "1.23457E+11"],
+    ["a narrower column, fewer digits", "123456789012", "General", 60, "1.23E+11"],
+    ["a long fraction loses decimals", "1234.56789", null, 50, "1234.6"],
+    ["a fixed code never narrows: hashes", "123456789012345678", "0", 116, "#".repeat(17)],
+    ["too narrow for any form: hashes", "123456789012", null, 30, "###"],
+  ] as const)("%s", (_, raw, formatCode, width, text) => {
+    const cell = formatCode === null ? entry("A1", raw) : styled("A1", raw, { formatCode });
+    const drawn = new Set<string>();
+    paintWith(sheet("S", {}, { cells: [cell], colWidths: { 0: width } }), LIGHT, 0, { fillText: () => (t: string) => drawn.add(t) });
+    expect([...drawn].filter((t) => t === text || (t.length > 1 && /[.E#]/.test(t)))).toEqual([text]);
   });
 
   it("a cell scrolled out of view still runs into it", () => {

@@ -5,6 +5,7 @@ import { entryNear, rowsNear } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
 import { matchConditionalRule } from "../format/conditional";
 import { cellDisplay } from "../format/display";
+import { GENERAL_WIDTH, generalNumber } from "../format/number_format";
 import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
 import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_layout";
 import { readableTextOn } from "../../util/colour";
@@ -212,6 +213,17 @@ function setTextFont(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEn
   }
 }
 
+/** A General number in fewer characters (exponent form, fewer decimals) that fits the room, if any. */
+function narrowGeneral(ctx: CanvasRenderingContext2D, entry: CellEntry, text: string, room: number): string | null {
+  const code = entry.style?.formatCode ?? "";
+  if (entry.value.type !== "number" || (code !== "" && code.trim().toLowerCase() !== "general")) return null;
+  for (let width = Math.min(text.length, GENERAL_WIDTH) - 1; width >= 1; width--) {
+    const narrower = generalNumber(entry.value.v, width);
+    if (narrower.length <= width && ctx.measureText(narrower).width <= room) return narrower;
+  }
+  return null;
+}
+
 // A text far longer than the room it is drawn in is cut first: the canvas would lay out every
 // character only to clip them.
 function fitted(text: string, room: number, fontPx: number, align: TextAlign): string {
@@ -260,7 +272,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     // A number never runs on: too wide, it shows hashes. No glyph of the grid's fonts is wider
     // than 1.2em (a bold W is 1.1em), so a short one surely fits unmeasured.
     if (!showFormula && entry.value.type === "number" && text.length * fontPx * 1.2 > w - 10 && ctx.measureText(text).width > w - 10) {
-      text = hashesFor(w - 12, ctx.measureText("#").width);
+      text = narrowGeneral(ctx, entry, text, w - 10) ?? hashesFor(w - 12, ctx.measureText("#").width);
     } else text = fitted(text, w + spill.left + spill.right, fontPx, align);
     ctx.fillText(text, tx, y + h / 2 + 0.5);
     if (style?.underline && !showFormula) {

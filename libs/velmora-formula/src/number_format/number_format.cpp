@@ -1,5 +1,6 @@
 #include "velmora/formula/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "number_format/date_names.h"
@@ -377,13 +378,57 @@ std::string write_date(const Section& sec, double v, const ParsedCode& p, Formul
 
 }  // namespace
 
-std::string general_number(double v) {
+namespace {
+
+std::string exponent_text(int e) {
+  std::string digits = std::to_string(e < 0 ? -e : e);
+  if (digits.size() < 2) digits.insert(0, "0");
+  return std::string(e < 0 ? "E-" : "E+") + digits;
+}
+
+std::string without_trailing_zeros(std::string fraction) {
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction;
+}
+
+}  // namespace
+
+std::string general_number(double v, int width) {
   if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
-  const double r = round_half_up(v);
-  if (std::fabs(v - r) < 1e-10 && std::fabs(v) < 1e15) return r == 0 ? "0" : shortest_text(r);
-  const double rounded = round_half_up(v * 1e4) / 1e4;
-  if (!std::isfinite(rounded) || std::fabs(v) >= 1e15) return shortest_text(v);
-  return rounded == 0 ? "0" : shortest_text(rounded);
+  if (v == 0) return "0";
+  const int w = std::clamp(width, 1, kGeneralWidth);
+  const double a = std::fabs(v);
+  // Most cells hold a short number that shows as JavaScript writes it.
+  if (a >= 1e-4 && a < 1e11) {
+    std::string plain = shortest_text(v);
+    if (static_cast<int>(plain.size()) <= w) return plain;
+  }
+  const std::string sign = v < 0 ? "-" : "";
+  const int sign_len = static_cast<int>(sign.size());
+  const Significant s = significant_digits(v);
+  if (s.exponent > -5) {
+    const int room = w - sign_len - std::max(1, s.exponent + 1);
+    if (room >= 0) {
+      const Digits d = round_significant(s, room >= 2 ? room - 1 : 0);
+      const std::string fraction = without_trailing_zeros(d.fraction);
+      std::string text = sign + (d.integer.empty() ? "0" : d.integer);
+      if (!fraction.empty()) text += "." + fraction;
+      if (static_cast<int>(text.size()) <= w && (!d.integer.empty() || !fraction.empty())) return text;
+    }
+  }
+  int exponent = s.exponent;
+  const int room = w - sign_len - 1 - static_cast<int>(exponent_text(exponent).size());
+  const Digits d = round_significant(Significant{s.digits, 0}, room >= 2 ? room - 1 : 0);
+  std::string integer = d.integer;
+  std::string fraction = d.fraction;
+  // 9.99… rounded up to 10: one more in the exponent, one digit less behind the point.
+  if (integer.size() > 1) {
+    exponent += 1;
+    fraction = (integer.substr(1) + fraction).substr(0, fraction.size());
+    integer = integer.substr(0, 1);
+  }
+  fraction = without_trailing_zeros(fraction);
+  return sign + integer + (fraction.empty() ? "" : "." + fraction) + exponent_text(exponent);
 }
 
 std::optional<NumberFormat> NumberFormat::parse(std::string_view code) {

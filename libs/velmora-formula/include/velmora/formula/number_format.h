@@ -78,8 +78,13 @@ class NumberFormatCache {
   std::map<std::string, std::optional<NumberFormat>, std::less<>> formats_;
 };
 
-// General: an integer plainly when within 1e-10 of one (below 1e15), else rounded to four
-// decimals in the shortest form that reads back ("0.3333", "1e+21"), with a point.
-std::string general_number(double value);
+// The most characters General ever shows, as the other spreadsheets do.
+inline constexpr int kGeneralWidth = 11;
+
+// General: at most `width` characters (never more than 11), fixed when the number is at least
+// 0.0001 and its integer part fits, else in exponent form ("1.23457E+11", "1.234E-05"); a
+// non-zero value never shows as 0. The exponent form may still be wider than `width` when
+// nothing narrower holds the number.
+std::string general_number(double value, int width = kGeneralWidth);
 
 }  // namespace velmora_formula::number_format
