@@ -264,18 +264,21 @@ test("a hostile HTML paste runs nothing and stores no script, handler or unsafe 
   await page.close();
 });
 
-test("the shell's undo button steps the document back, then Control+Z in the editor brings it again", async () => {
+test("the title bar's undo takes a run of typing back as Control+Z does, and its redo brings it again", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newDocument(page);
   await toEnd(page);
   await page.keyboard.type("xyz");
   await page.click('[data-testid="titlebar-undo-btn"]');
-  await expect.poll(() => editorText(page)).not.toContain("xyz");
-  expect(await editorText(page)).toContain("xy");
+  await expect.poll(() => editorText(page)).not.toContain("xy");
   await page.click(".ProseMirror > p:last-of-type");
-  await page.keyboard.press("Control+z");
+  await page.keyboard.press("Control+y");
   await expect.poll(() => editorText(page)).toContain("xyz");
-  // The editor's own undo went to the shell as a new version: saving holds it.
+  await page.keyboard.press("Control+z");
+  await expect.poll(() => editorText(page)).not.toContain("xy");
+  await page.click('[data-testid="titlebar-redo-btn"]');
+  await expect.poll(() => editorText(page)).toContain("xyz");
+  // The document in the tab is the one shown: saving holds it.
   const saved = await saveAs(page, "/docs/undo.docx");
   expect(JSON.stringify(saved.blocks)).toContain("xyz");
   expect(errors).toEqual([]);

@@ -67,7 +67,7 @@ describe("keyboard shortcuts", () => {
     expect(shortcutAction(press("z"), home)).toBeNull();
   });
 
-  it("leaves undo to text fields and to text documents", () => {
+  it("leaves undo to text fields; a text document's undo is the tab's like any other", () => {
     store.getState().createNew("calc");
     const calc = store.getState();
     // Stands in for an element of the given tag, matched as `closest` matches selector lists.
@@ -84,7 +84,8 @@ describe("keyboard shortcuts", () => {
     expect(shortcutAction(press("z", { target: input as unknown as EventTarget }), calc)).toBeNull();
     expect(shortcutAction(press("z", { target: sink as unknown as EventTarget }), calc)).toBe("undo");
     store.getState().createNew("writer");
-    expect(shortcutAction(press("z"), store.getState())).toBeNull();
+    expect(shortcutAction(press("z"), store.getState())).toBe("undo");
+    expect(shortcutAction(press("z", { target: element(".ProseMirror") as unknown as EventTarget }), store.getState())).toBeNull();
     expect(shortcutAction(press("w"), store.getState())).toBe("close-tab");
   });
 });

@@ -35,7 +35,7 @@ export function shortcutAction(press: KeyPress, state: AppStore): string | null 
       return active ? "print-document" : null;
     case "z":
     case "y":
-      if (ownsUndo(press.target) || active === undefined || active.kind === "writer") return null;
+      if (ownsUndo(press.target) || active === undefined) return null;
       return key === "y" || press.shiftKey ? "redo" : "undo";
     case ",":
       return "open-settings";

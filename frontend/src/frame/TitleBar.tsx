@@ -82,7 +82,7 @@ function DocumentActions() {
       <button type="button" className="vm-btn ghost icon-only" data-testid="titlebar-undo-btn" title={t("app.undo")} aria-label={t("app.undo")} disabled={!canUndo} onClick={() => run("undo")}>
         <Undo2 size={15} />
       </button>
-      <button type="button" className="vm-btn ghost icon-only" title={t("app.redo")} aria-label={t("app.redo")} disabled={!canRedo} onClick={() => run("redo")}>
+      <button type="button" className="vm-btn ghost icon-only" data-testid="titlebar-redo-btn" title={t("app.redo")} aria-label={t("app.redo")} disabled={!canRedo} onClick={() => run("redo")}>
         <Redo2 size={15} />
       </button>
       <button type="button" className="vm-btn ghost icon-only" title={t("app.print")} aria-label={t("app.print")} onClick={() => run("print")}>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { defaultSaveName, fileNameOf, formatFromPath, saveDialogFilters, saveDialogPath } from "./file_names";
+import { defaultSaveName, fileNameOf, formatFromPath, saveDialogFilters, saveDialogPath, saveTarget } from "./file_names";
 
 describe("file names and formats", () => {
   it.each([
@@ -47,5 +47,23 @@ describe("file names and formats", () => {
     expect(fileNameOf("C:\\docs\\a.docx")).toBe("a.docx");
     expect(fileNameOf("/home/u/b.xlsx")).toBe("b.xlsx");
     expect(fileNameOf("bare.pdf")).toBe("bare.pdf");
+  });
+
+  // A file holds what its extension names: a name of another format is refused, not filled with
+  // this document's bytes.
+  it.each([
+    ["writer", "/a/x.odt", undefined, { format: "odt" }],
+    ["writer", "/a/x.md", "markdown", { format: "markdown" }],
+    ["writer", "/a/x", "odt", { format: "odt" }],
+    ["writer", "/a/x.foo", undefined, { format: "docx" }],
+    ["writer", "/a/x.pptx", "odt", { refused: "otherFormat", named: "pptx", format: "odt" }],
+    ["writer", "/a/x.docx", "odt", { refused: "otherFormat", named: "docx", format: "odt" }],
+    ["writer", "/a/x.pptx", undefined, { refused: "notWritable", named: "pptx", choices: ".docx, .odt, .md, .html, .txt, .pdf" }],
+    ["calc", "/a/x.csv", undefined, { format: "csv" }],
+    ["calc", "/a/x.docx", undefined, { refused: "notWritable", named: "docx", choices: ".xlsx, .ods, .csv, .tsv, .md, .pdf" }],
+    ["slides", "/a/x.PDF", undefined, { format: "pdf" }],
+    ["pdf", "/a/x.odp", "pdf", { refused: "otherFormat", named: "odp", format: "pdf" }],
+  ] as const)("a %s document saved as %s (asked %s)", (kind, path, asked, target) => {
+    expect(saveTarget(kind, path, asked, "docx")).toEqual(target);
   });
 });

@@ -34,7 +34,7 @@ export function saveDialogFilters(kind: DocumentKind, format?: FileFormat): Dial
 const SELF_NAMED: readonly string[] = ["docx", "odt", "xlsx", "ods", "pptx", "odp", "pdf", "csv", "tsv", "html"];
 
 /** The format an extension names; an unknown or missing extension gives the fallback. */
-export function formatFromPath(path: string, fallback: FileFormat): FileFormat {
+export function formatFromPath<F extends FileFormat | null>(path: string, fallback: F): FileFormat | F {
   const dot = path.lastIndexOf(".");
   if (dot < 0) return fallback;
   const ext = path.slice(dot + 1).toLowerCase();
@@ -61,6 +61,31 @@ const FORMAT_KIND: Record<FileFormat, DocumentKind> = {
 /** The kind of document a file of this format opens as. */
 export function kindOfFormat(format: FileFormat): DocumentKind {
   return FORMAT_KIND[format];
+}
+
+/** The formats a document of each kind can be written as. */
+const WRITABLE: Record<DocumentKind, readonly FileFormat[]> = {
+  writer: ["docx", "odt", "markdown", "html", "plainText", "pdf"],
+  calc: ["xlsx", "ods", "csv", "tsv", "markdown", "pdf"],
+  slides: ["pptx", "odp", "markdown", "pdf"],
+  pdf: ["pdf"],
+};
+
+/**
+ * The format a save under `path` writes, or why it must not: a file always holds what its
+ * extension names. A name without a known extension takes the format asked for (or the tab's own).
+ */
+export type SaveTarget =
+  | { format: FileFormat }
+  | { refused: "otherFormat"; named: FileFormat; format: FileFormat }
+  | { refused: "notWritable"; named: FileFormat; choices: string };
+
+export function saveTarget(kind: DocumentKind, path: string, asked: FileFormat | undefined, own: FileFormat): SaveTarget {
+  const named = formatFromPath(path, null);
+  if (asked !== undefined) return named === null || named === asked ? { format: asked } : { refused: "otherFormat", named, format: asked };
+  if (named === null) return { format: own };
+  if (WRITABLE[kind].includes(named)) return { format: named };
+  return { refused: "notWritable", named, choices: WRITABLE[kind].map((f) => `.${extensionOf(f)}`).join(", ") };
 }
 
 export function extensionOf(format: FileFormat): string {

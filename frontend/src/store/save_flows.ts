@@ -3,7 +3,7 @@ import type { FileFormat, OfficeDocument } from "../model";
 import { initI18n } from "../i18n/language";
 import { newId } from "../util/ids";
 import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
-import { defaultSaveName, fileNameOf, fileNotice, formatFromPath, kindOfFormat, saveDialogFilters, saveDialogPath, stripExtension } from "./file_names";
+import { defaultSaveName, extensionOf, fileNameOf, fileNotice, kindOfFormat, saveDialogFilters, saveDialogPath, saveTarget, stripExtension } from "./file_names";
 import { failureMessage, withEdit } from "./tab_ops";
 import { commitTabEdits, tabWorkSettled } from "./pending_work";
 import { mergeBurn } from "../pdf/ops/burn_merge";
@@ -76,7 +76,18 @@ export function saveFlows(ctx: StoreContext): SaveActions {
       // A plain save keeps the file's own format, also when its name says otherwise (a workbook
       // named .pdf): only a name chosen now picks the format by its extension.
       target = fileNameOf(path);
-      const written = format ?? (path === tab.path ? tab.format : formatFromPath(path, tab.format));
+      const chosen = format === undefined && path === tab.path ? { format: tab.format } : saveTarget(tab.kind, path, format, tab.format);
+      if ("refused" in chosen) {
+        const t = initI18n().t;
+        const ext = extensionOf(chosen.named);
+        const message =
+          chosen.refused === "otherFormat"
+            ? t("app.saveNameOtherFormat", { name: target, ext, format: chosen.format.toUpperCase(), want: extensionOf(chosen.format) })
+            : t("app.saveNameNotWritable", { name: target, format: chosen.named.toUpperCase(), choices: chosen.choices });
+        get().pushToast("error", message);
+        return false;
+      }
+      const written = chosen.format;
       const document = tab.document;
       const reply = await backend.saveDocument(path, written, document);
       const name = fileNameOf(reply.path);

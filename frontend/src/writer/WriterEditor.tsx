@@ -74,7 +74,16 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   const [view, set] = useViewState();
   const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
   const typing = useTypingAids();
-  const { mountRef, viewRef, state } = useWriterView({ doc, onChange, readOnly: view.readOnly, trackChanges: view.trackChanges, toggleFind, plugins: [typing.plugin, headerLabelSelection()] });
+  const { mountRef, viewRef, state } = useWriterView({
+    doc,
+    onChange,
+    readOnly: view.readOnly,
+    trackChanges: view.trackChanges,
+    toggleFind,
+    undo: () => appStore.getState().undoActive(),
+    redo: () => appStore.getState().redoActive(),
+    plugins: [typing.plugin, headerLabelSelection()],
+  });
   const actions = useWriterActions({ viewRef, doc, onChange, view, set });
   const tools = useWriterTools({ viewRef, state, doc, onChange, readOnly: view.readOnly, autoCorrect: view.autoCorrect, typing: typing.hooks });
   const review = useReviewActions({ viewRef, doc, onChange, view, set });

@@ -76,4 +76,12 @@ export const app: TextGroup = {
   openUnknownType: ["{{name}} is not a type of file Velmora opens.", "{{name}}, Velmora'nın açtığı bir dosya türü değil."],
   openDamaged: ["{{name}} is damaged and could not be read.", "{{name}} hasarlı, okunamadı."],
   saveFailed: ["Could not save {{name}}: {{message}}", "{{name}} kaydedilemedi: {{message}}"],
+  saveNameOtherFormat: [
+    "{{name}} was not saved: its name ends in .{{ext}}, but the file would hold {{format}}. Choose a name ending in .{{want}}.",
+    "{{name}} kaydedilmedi: adı .{{ext}} ile bitiyor ama dosya {{format}} içerecekti. .{{want}} ile biten bir ad seçin.",
+  ],
+  saveNameNotWritable: [
+    "{{name}} was not saved: this document cannot be written as {{format}}. Choose a name ending in one of {{choices}}.",
+    "{{name}} kaydedilmedi: bu belge {{format}} olarak yazılamaz. Şunlardan biriyle biten bir ad seçin: {{choices}}.",
+  ],
 };

@@ -134,6 +134,29 @@ export function imageElement(id: string, z: number, dataUrl: string): SlideEleme
   return { ...base(id, "image", 220, 120, 420, 260, z, fullStyle({ align: "center", cornerRadiusPt: 8 })), imageDataUrl: dataUrl };
 }
 
+/** The room kept between an element moved in from an edge and that edge. */
+const EDGE_PT = 24;
+
+/**
+ * The element's box kept inside a slide of this size: shrunk (keeping its proportions) when it is
+ * wider or taller than the slide less its edges, then moved in from the right and bottom edges.
+ * The starting boxes are made for a 16:9 slide; a 4:3 or a portrait slide is narrower.
+ */
+export function placedInside(element: SlideElement, widthPt: number, heightPt: number): SlideElement {
+  const room = (side: number) => (side > 4 * EDGE_PT ? side - 2 * EDGE_PT : side);
+  const scale = Math.min(1, room(widthPt) / element.widthPt, room(heightPt) / element.heightPt);
+  const w = Math.round(element.widthPt * scale);
+  const h = Math.round(element.heightPt * scale);
+  const inside = (at: number, size: number, side: number) => {
+    const margin = Math.min(EDGE_PT, (side - size) / 2);
+    return Math.round(Math.max(margin, Math.min(at, side - size - margin)));
+  };
+  const x = inside(element.xPt, w, widthPt);
+  const y = inside(element.yPt, h, heightPt);
+  if (x === element.xPt && y === element.yPt && w === element.widthPt && h === element.heightPt) return element;
+  return { ...element, xPt: x, yPt: y, widthPt: w, heightPt: h };
+}
+
 /** Appends an element made for the active slide and selects it. */
 export function appendElement(
   deck: Presentation,
@@ -144,7 +167,7 @@ export function appendElement(
 ): OpResult | null {
   const slide = activeSlide(deck, ed);
   if (slide === undefined) return null;
-  const element = make(uniqueId(deck, `${prefix}${now}`), slide.elements.length + 1);
+  const element = placedInside(make(uniqueId(deck, `${prefix}${now}`), slide.elements.length + 1), deck.widthPt, deck.heightPt);
   return {
     deck: withActiveSlide(deck, ed, (s) => ({ ...s, elements: [...s.elements, element] })),
     state: { selectedId: element.id },

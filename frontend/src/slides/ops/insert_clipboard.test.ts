@@ -29,6 +29,20 @@ describe("inserts", () => {
     expect(shapeProblems({ kind: "slides", payload: r!.deck! })).toEqual([]);
   });
 
+  // The starting boxes are made for 16:9; on a narrower or smaller slide they are brought inside it.
+  it.each([
+    ["a table on a 4:3 slide", addTable, 720, 540, { xPt: 56, yPt: 170, widthPt: 640, heightPt: 200 }],
+    ["a chart on a 4:3 slide", addChart, 720, 540, { xPt: 176, yPt: 140, widthPt: 520, heightPt: 290 }],
+    ["a table on a portrait slide", addTable, 540, 960, { xPt: 24, yPt: 170, widthPt: 492, heightPt: 154 }],
+    ["a picture on a slide smaller than it", addImage("data:image/png;base64,AAAA"), 200, 150, { xPt: 24, yPt: 32, widthPt: 152, heightPt: 94 }],
+  ])("%s lies inside the slide", (_n, op, width, height, box) => {
+    const d = { ...base(), aspect: "custom" as const, widthPt: width, heightPt: height };
+    const e = added((op as (i: OpInput) => OpResult | null)(input(d)));
+    expect(e).toMatchObject(box);
+    expect(e.xPt + e.widthPt).toBeLessThanOrEqual(width);
+    expect(e.yPt + e.heightPt).toBeLessThanOrEqual(height);
+  });
+
   it("the table and chart carry their starting content", () => {
     expect(added(addTable(input(base()))).table![2]).toEqual(["Q2", "Çapraz Platform Yayın", "Aktif"]);
     expect(added(addChart(input(base()))).chart).toEqual({ kind: "bar", title: "Çeyreklik Performans", labels: ["Q1", "Q2", "Q3", "Q4"], values: [42, 68, 84, 112] });

@@ -16,6 +16,7 @@ import { replaceAllMatches, replaceMatch } from "./find_commands";
 import { keepDeletions, recordInsertions, revisionList } from "./revisions";
 import { settleAll, settleOne } from "../review/settle";
 import { followDocument } from "./use_writer_view";
+import { CONTINUED_CHANGE, OWN_STEP, rememberSelection, stepOf, type ChangeRun } from "./undo_steps";
 
 const docWith = (blocks: WriterBlock[]) => ({
   metadata: { title: "", author: "", subject: "", keywords: "", createdAt: null, modifiedAt: null, language: null },
@@ -255,6 +256,42 @@ describe("following the document property", () => {
     expect(blocksOf(next)).toEqual(changed);
     expect(next.doc.child(0)).toBe(s.doc.child(0));
     expect(next.doc.child(2)).toBe(s.doc.child(2));
+  });
+
+  test("a document shown before comes back with the selection it had then", () => {
+    const earlier = docWith([p(text("one")), p(text("two"))]);
+    const shown = EditorState.create({ doc: toEditorDoc(earlier) });
+    rememberSelection(earlier, shown.apply(shown.tr.setSelection(TextSelection.create(shown.doc, 7, 9))));
+    const now = EditorState.create({ doc: toEditorDoc(docWith([p(text("one")), p(text("two and more"))])) });
+    const back = now.apply(followDocument(now, earlier)!);
+    expect([back.selection.from, back.selection.to]).toEqual([7, 9]);
+  });
+});
+
+describe("undo steps", () => {
+  const at = (time: number, tr: Transaction) => tr.setTime(time);
+  /** The steps a series of changes makes: whether each starts one. */
+  function steps(changes: Array<(s: EditorState) => Transaction>): boolean[] {
+    let s = stateOf([p(text("abc")), p(text("far away text"))], 4);
+    let run: ChangeRun | null = null;
+    return changes.map((change) => {
+      const tr = change(s);
+      const step = stepOf(tr, run);
+      run = step.run;
+      s = s.apply(tr);
+      return step.newStep;
+    });
+  }
+  const type = (time: number, ch: string) => (s: EditorState) => at(time, s.tr.insertText(ch));
+
+  test.each([
+    ["a quick run of typing is one step", [type(0, "x"), type(100, "y"), type(200, "z")], [true, false, false]],
+    ["a pause starts a new step", [type(0, "x"), type(800, "y")], [true, true]],
+    ["typing elsewhere starts a new step", [type(0, "x"), (s: EditorState) => at(50, s.tr.insertText("q", 12, 12))], [true, true]],
+    ["a change marked as its own step is never merged", [type(0, "x"), (s: EditorState) => at(50, s.tr.insertText("©", 4, 5).setMeta(OWN_STEP, true))], [true, true]],
+    ["a continued change stays in the step, however late", [type(0, "x"), (s: EditorState) => at(5000, s.tr.insertText("!", 12, 12).setMeta(CONTINUED_CHANGE, true))], [true, false]],
+  ] as const)("%s", (_name, changes, expected) => {
+    expect(steps([...changes])).toEqual(expected);
   });
 });
 

@@ -1,6 +1,5 @@
 // The editor's own keys, in front of the library's base keymap.
 import { chainCommands } from "prosemirror-commands";
-import { redo, undo } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
 import { splitListItem } from "prosemirror-schema-list";
 import { Selection, TextSelection, type Command, type Plugin } from "prosemirror-state";
@@ -13,6 +12,8 @@ export interface KeymapHooks {
   /** Block moves and duplicates are refused while the document is locked. */
   locked: () => boolean;
   toggleFind: () => void;
+  undo: () => void;
+  redo: () => void;
 }
 
 const unlessLocked =
@@ -36,9 +37,9 @@ const toEdge =
 
 export function editorKeymap(hooks: KeymapHooks): Plugin {
   return keymap({
-    "Mod-z": undo,
-    "Mod-y": redo,
-    "Shift-Mod-z": redo,
+    "Mod-z": () => (hooks.undo(), true),
+    "Mod-y": () => (hooks.redo(), true),
+    "Shift-Mod-z": () => (hooks.redo(), true),
     "Mod-b": toggle("strong"),
     "Mod-i": toggle("em"),
     "Mod-u": toggle("underline"),

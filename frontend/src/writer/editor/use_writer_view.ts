@@ -2,7 +2,6 @@
 // and every change of its own handed to onChange as a new document value.
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { baseKeymap } from "prosemirror-commands";
-import { closeHistory, history } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
 import { Fragment, Slice, type Node } from "prosemirror-model";
 import { EditorState, type Plugin, type Transaction } from "prosemirror-state";
@@ -22,6 +21,7 @@ import { rowWindow } from "./row_window";
 import { tableEditingPlugin } from "./table_editing";
 import { placeSelectionBeforeFocus } from "./view_focus";
 import { appendSlice, openingSlice, withRest } from "./sliced_open";
+import { CONTINUED_CHANGE, rememberSelection, selectionFor, stepOf, type ChangeRun } from "./undo_steps";
 
 export interface WriterViewOptions {
   doc: WriterDocument;
@@ -30,13 +30,15 @@ export interface WriterViewOptions {
   readOnly: boolean;
   trackChanges: boolean;
   toggleFind: () => void;
+  /** The tab's one undo history (the shell's), which the editor's keys step through. */
+  undo: () => void;
+  redo: () => void;
   /** Plugins of the editor's tools, put in front of the editor's own keys at mount. */
   plugins?: Plugin[];
 }
 
 const OUTSIDE = "vmOutsideChange";
-/** Marks a transaction that finishes the change of an earlier one (one undo step in the shell). */
-export const CONTINUED_CHANGE = "vmContinuedChange";
+export { CONTINUED_CHANGE };
 
 /** Ticks the boxes ☐ and ☑ at or just before a clicked position. */
 function toggleCheckbox(view: EditorView, pos: number): boolean {
@@ -77,8 +79,10 @@ export function followDocument(state: EditorState, doc: WriterDocument): Transac
   const blocks: Node[] = [];
   for (let i = start; i < endB; i++) blocks.push(next.child(i));
   const tr = state.tr.step(new ReplaceStep(from, to, new Slice(Fragment.from(blocks), 0, 0)));
-  // Its own undo step, not merged into the typing just before it.
-  return closeHistory(tr.setMeta(OUTSIDE, true));
+  // Where the cursor stood when this document was last shown (an undo or redo brings it back).
+  const selection = selectionFor(doc, tr.doc);
+  if (selection !== null) tr.setSelection(selection).scrollIntoView();
+  return tr.setMeta(OUTSIDE, true);
 }
 
 /**
@@ -112,6 +116,8 @@ export function useWriterView(options: WriterViewOptions) {
   const slicing = useRef<ReturnType<typeof setTimeout> | null>(null);
   /** The blocks of the editor document last handed out, to convert only what the next change touched. */
   const converted = useRef<{ doc: Node; blocks: WriterBlock[] } | null>(null);
+  /** The run of changes the shell's current undo step holds; null starts a new step. */
+  const run = useRef<ChangeRun | null>(null);
 
   useLayoutEffect(() => {
     const host = mountRef.current;
@@ -121,7 +127,6 @@ export function useWriterView(options: WriterViewOptions) {
     const initial = EditorState.create({
       doc: opening.doc,
       plugins: [
-        history(),
         editingBlock(),
         blockWindow(),
         longTables(),
@@ -129,7 +134,12 @@ export function useWriterView(options: WriterViewOptions) {
         ...(latest.current.plugins ?? []),
         tableEditingPlugin(),
         gapCursor(),
-        editorKeymap({ locked: () => latest.current.readOnly, toggleFind: () => latest.current.toggleFind() }),
+        editorKeymap({
+          locked: () => latest.current.readOnly,
+          toggleFind: () => latest.current.toggleFind(),
+          undo: () => latest.current.undo(),
+          redo: () => latest.current.redo(),
+        }),
         keymap(baseKeymap),
       ],
     });
@@ -162,22 +172,27 @@ export function useWriterView(options: WriterViewOptions) {
         },
       },
       dispatchTransaction(tr) {
-        if (latest.current.trackChanges && tr.docChanged && !tr.getMeta(OUTSIDE) && !tr.getMeta(UNTRACKED) && !tr.getMeta("history$")) {
+        if (latest.current.trackChanges && tr.docChanged && !tr.getMeta(OUTSIDE) && !tr.getMeta(UNTRACKED)) {
           recordInsertions(tr);
           keepDeletions(tr, view.state);
         }
         const before = view.state.doc;
+        const own = tr.docChanged && !tr.getMeta(OUTSIDE);
+        if (own) rememberSelection(known.current, view.state);
         const next = view.state.apply(tr);
         view.updateState(next);
         setState(next);
-        if (tr.docChanged && !tr.getMeta(OUTSIDE)) {
+        if (own) {
           const last = converted.current;
           const shown = last !== null && last.doc === before ? toWriterBlocksAfter(next.doc, before, last.blocks) : toWriterBlocks(next.doc);
           converted.current = { doc: next.doc, blocks: shown };
           const doc: WriterDocument = { ...known.current, blocks: withRest(shown, rest.current) };
           emitted.current.push(doc);
           known.current = doc;
-          latest.current.onChange(doc, !tr.getMeta(CONTINUED_CHANGE));
+          rememberSelection(doc, next);
+          const step = stepOf(tr, run.current);
+          run.current = step.run;
+          latest.current.onChange(doc, step.newStep);
         }
       },
     });
@@ -219,8 +234,11 @@ export function useWriterView(options: WriterViewOptions) {
     }
     // The document the view already shows (the one it opened with): nothing to follow.
     if (doc === known.current) return;
+    if (view !== null) rememberSelection(known.current, view.state);
     emitted.current = [];
     known.current = doc;
+    // The shell's step now ends here: typing after an undo is a step of its own.
+    run.current = null;
     if (view === null) return;
     // The outside document is whole: following it brings in the blocks still to come too.
     rest.current = [];

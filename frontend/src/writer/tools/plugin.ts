@@ -1,7 +1,7 @@
 // The editor plugin of the typing aids: keys for an open quick-insert menu, autocorrect on space.
 import { useState } from "react";
 import { Plugin } from "prosemirror-state";
-import { closeHistory } from "prosemirror-history";
+import { OWN_STEP } from "../editor/undo_steps";
 import { writerSchema } from "../schema/schema";
 import { autocorrectAt } from "./autocorrect";
 
@@ -25,7 +25,7 @@ export function typingAids(hooks: TypingHooks): Plugin {
         const fit = autocorrectAt(before, start === 0);
         if (fit === null) return false;
         // Its own undo step, so one undo gives back what was typed.
-        view.dispatch(closeHistory(view.state.tr.insertText(`${fit.result} `, from - fit.typed.length, to)));
+        view.dispatch(view.state.tr.insertText(`${fit.result} `, from - fit.typed.length, to).setMeta(OWN_STEP, true));
         return true;
       },
     },

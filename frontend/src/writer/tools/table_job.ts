@@ -3,11 +3,10 @@
 // slices. The first slice replaces the text and is the undo step; the later slices only add rows to
 // that table (one undo takes the whole table back) and continue the shell's undo step.
 import type { Node } from "prosemirror-model";
-import { closeHistory } from "prosemirror-history";
 import { Selection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { toEditorNode } from "../convert/to_editor";
-import { CONTINUED_CHANGE } from "../editor/use_writer_view";
+import { CONTINUED_CHANGE, OWN_STEP } from "../editor/undo_steps";
 import { tableRows, type DelimitedLines } from "./text_to_table";
 
 /** Rows of the first slice. */
@@ -102,7 +101,7 @@ function replaceAndSlice(view: EditorView, table: DelimitedLines, from: number, 
   // would make every later slice cost the whole table again.
   if (index >= 0) tr.setSelection(Selection.near(tr.doc.resolve(startOf(tr.doc, index) + 1)));
   // Its own undo step: typed or pasted text just before would otherwise be undone with the table.
-  view.dispatch(closeHistory(tr));
+  view.dispatch(tr.setMeta(OWN_STEP, true));
   view.focus();
   if (done >= total || index < 0) {
     hooks.end(index < 0 ? "lost" : "done", done);
