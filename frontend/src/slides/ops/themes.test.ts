@@ -3,7 +3,7 @@ import { shapeProblems } from "../../templates/shape";
 import { applyBgToAll, applyMaster, applyTheme, builtInThemes, changeDeckFont, changeThemeColor, clearBrandLogo, masterChoice, placeBrandLogo } from "./themes";
 import { addShape } from "./insert";
 import { deck, el, input, slide } from "./test_deck";
-import { deepSeaTheme } from "../../model";
+import { deepSeaTheme, type SlideElement } from "../../model";
 
 const png = "data:image/png;base64,iVBORw0KGgo=";
 
@@ -12,18 +12,30 @@ describe("themes", () => {
     expect(builtInThemes[0]).toEqual(deepSeaTheme());
   });
 
-  it("Nordic Slate clears backgrounds, recolours text, refills shapes and charts, keeps tables", () => {
+  it("Nordic Slate clears backgrounds and moves the colours taken from the old theme to the new one", () => {
+    const styled = (style: Partial<SlideElement["style"]>, more: Partial<SlideElement> = {}) => el("e", 0, 0, 1, 1, { ...more, style: { ...el("x").style, ...style } });
     const d = deck(
-      slide("s1", el("t", 0, 0, 1, 1, { style: { ...el("x").style, textColor: "#38bdf8" } })),
-      slide("s2", el("tb", 0, 0, 1, 1, { kind: "table", style: { ...el("x").style, fill: "#111111", stroke: "#222222" } }), el("ch", 0, 0, 1, 1, { kind: "chart" })),
+      slide("s1", styled({ textColor: "#38bdf8" }), styled({ textColor: "#FFFFFF" }), styled({ textColor: null })),
+      slide(
+        "s2",
+        styled({ fill: "#122640", stroke: "#38bdf8", textColor: "#f1f5f9" }, { kind: "table" }),
+        styled({ fill: "#111111", stroke: "#222222", textColor: "#94A3B8" }, { kind: "chart" }),
+      ),
     );
     d.slides[1] = { ...d.slides[1], background: `url(${png})` };
     const next = applyTheme("Nordic Slate")(input(d))!.deck!;
     expect(next.theme.name).toBe("Nordic Slate");
     expect(next.slides[1].background).toBeNull();
-    expect(next.slides[0].elements[0].style.textColor).toBe("#0f172a");
-    expect(next.slides[1].elements[0].style).toMatchObject({ fill: "#111111", stroke: "#222222" });
-    expect(next.slides[1].elements[1].style).toMatchObject({ fill: "#e2e8f0", stroke: "#1d4ed8" });
+    const colours = next.slides.flatMap((s) => s.elements.map((e) => [e.style.textColor, e.style.fill, e.style.stroke]));
+    expect(colours).toEqual([
+      // The old primary, a colour set on the element (white on a picture), the theme's own text.
+      ["#1d4ed8", null, null],
+      ["#FFFFFF", null, null],
+      [null, null, null],
+      // An inserted table's theme colours follow; a chart's own fill and border stay.
+      ["#0f172a", "#e2e8f0", "#1d4ed8"],
+      ["#475569", "#111111", "#222222"],
+    ]);
     expect(applyTheme("Nowhere")(input(d))).toBeNull();
   });
 

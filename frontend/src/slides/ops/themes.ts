@@ -46,17 +46,43 @@ function everyElement(deck: Presentation, f: (e: SlideElement) => SlideElement):
   return deck.slides.map((s) => ({ ...s, elements: s.elements.map(f) }));
 }
 
-/** A built-in theme for the deck: slide backgrounds cleared, text recoloured, shapes and charts refilled. */
+type ThemeColour = "textPrimary" | "textMuted" | "primary" | "accent" | "surface" | "background";
+
+/** The theme keys a colour of each kind is most likely taken from, first to last. */
+const TEXT_KEYS: readonly ThemeColour[] = ["textPrimary", "textMuted", "primary", "accent", "background", "surface"];
+const FILL_KEYS: readonly ThemeColour[] = ["surface", "primary", "accent", "background", "textPrimary", "textMuted"];
+const STROKE_KEYS: readonly ThemeColour[] = ["primary", "accent", "surface", "textMuted", "textPrimary", "background"];
+
+/** A colour taken from the old theme becomes the new theme's colour of that key; any other stays. */
+function followTheme(colour: string | null, from: SlideTheme, to: SlideTheme, keys: readonly ThemeColour[]): string | null {
+  if (colour === null) return null;
+  const c = colour.toLowerCase();
+  const key = keys.find((k) => from[k].toLowerCase() === c);
+  return key === undefined ? colour : to[key];
+}
+
+/**
+ * A built-in theme for the deck: slide backgrounds cleared, and the colours elements took from the
+ * old theme (text, fills and borders) replaced by the new theme's. A colour set on an element (one
+ * the old theme does not hold) stays, so white text on a dark picture stays readable.
+ */
 export function applyThemeTo(deck: Presentation, name: string): Presentation | null {
   const found = builtInThemes.find((t) => t.name === name);
   if (!found) return null;
   const t = { ...found };
+  const old = deck.theme;
   const slides = deck.slides.map((s) => ({
     ...s,
     background: null,
     elements: s.elements.map((e) => {
-      const paint = e.kind === "shape" || e.kind === "chart";
-      return { ...e, style: { ...e.style, textColor: t.textPrimary, ...(paint ? { fill: t.surface, stroke: t.primary } : {}) } };
+      const style = {
+        ...e.style,
+        textColor: followTheme(e.style.textColor, old, t, TEXT_KEYS),
+        fill: followTheme(e.style.fill, old, t, FILL_KEYS),
+        stroke: followTheme(e.style.stroke, old, t, STROKE_KEYS),
+      };
+      const same = style.textColor === e.style.textColor && style.fill === e.style.fill && style.stroke === e.style.stroke;
+      return same ? e : { ...e, style };
     }),
   }));
   return { ...deck, theme: t, slides };

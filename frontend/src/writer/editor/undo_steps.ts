@@ -53,7 +53,8 @@ export function stepOf(tr: Transaction, run: ChangeRun | null): { newStep: boole
 const selectionAt = new WeakMap<WriterDocument, unknown>();
 
 export function rememberSelection(doc: WriterDocument, state: EditorState): void {
-  selectionAt.set(doc, state.selection.toJSON());
+  // As a bookmark gives it back: a cursor between blocks returns as a text cursor beside them.
+  selectionAt.set(doc, state.selection.getBookmark().resolve(state.doc).toJSON());
 }
 
 /** The selection that stood in `doc`, placed in `shown` (its editor form); null when none is known or it no longer fits. */

@@ -168,6 +168,7 @@ class SlidePass {
       rows_.clear();
       chart_.reset();
       cell_colour_.reset();
+      cell_fill_.reset();
       table_style_id_.clear();
       table_first_row_ = table_banded_ = false;
       begin_element(ElementStyle::default_style(), 80, 140, 520, 200);
@@ -214,6 +215,10 @@ class SlidePass {
         cell_buffer_.clear();
         in_tc_ = true;
       }
+    } else if (name == "tcPr") {
+      in_tc_pr_ = in_tc_;
+    } else if (in_tc_pr_ && name.size() >= 3 && name.substr(0, 2) == "ln") {
+      in_cell_line_ = true;
     } else if (name == "bg") {
       stops_.clear();
       in_grad_fill_ = false;
@@ -372,6 +377,10 @@ class SlidePass {
         cell_buffer_.clear();
         in_tc_ = false;
       }
+    } else if (name == "tcPr") {
+      in_tc_pr_ = in_cell_line_ = false;
+    } else if (in_tc_pr_ && name.size() >= 3 && name.substr(0, 2) == "ln") {
+      in_cell_line_ = false;
     } else if (name == "tr") {
       if (in_tbl_) rows_.push_back(std::move(row_));
       row_.clear();
@@ -528,6 +537,9 @@ class SlidePass {
     } else if (in_sp_pr_ && in_solid_fill_) {
       style_.fill = std::move(c);
       if (alpha < 1) style_.opacity = std::max(alpha, 0.05);
+    } else if (in_tc_pr_ && in_solid_fill_) {
+      // A cell's own fill; the table keeps the first.
+      if (!in_cell_line_ && !cell_fill_) cell_fill_ = std::move(c);
     } else if (in_solid_fill_ && !in_end_para_) {
       if (in_rpr_ && in_tc_) {
         if (!cell_colour_) cell_colour_ = std::move(c);
@@ -787,8 +799,13 @@ class SlidePass {
       } else if (auto c = theme_text_colour()) {
         style_.text_color = std::move(c);
       }
-      if (look.fill) style_.fill = look.fill;
+      if (cell_fill_) {
+        style_.fill = std::move(cell_fill_);
+      } else if (look.fill) {
+        style_.fill = look.fill;
+      }
       cell_colour_.reset();
+      cell_fill_.reset();
       SlideElement el = element(SlideElementKind::table, "tbl", 60, 40);
       el.table = std::move(rows_);
       rows_.clear();
@@ -850,6 +867,7 @@ class SlidePass {
 
   bool in_sp_ = false, in_sp_pr_ = false, in_xfrm_ = false, in_solid_fill_ = false, in_ln_ = false;
   bool in_pic_ = false, in_bg_ = false, in_grad_fill_ = false, in_graphic_frame_ = false, in_tbl_ = false;
+  bool in_tc_pr_ = false, in_cell_line_ = false;
   bool in_tc_ = false, in_t_ = false, in_transition_ = false, in_grp_sp_pr_ = false, connector_ = false;
   bool in_lst_style_ = false, in_rpr_ = false, in_def_rpr_ = false, in_end_para_ = false, in_number_field_ = false;
   int level_ = 0;
@@ -862,7 +880,7 @@ class SlidePass {
   // The shape's style references (p:style): 1 fill, 2 line, 3 font; idx 0 means none.
   int ref_kind_ = 0;
   bool ref_none_ = false;
-  std::optional<std::string> ref_fill_, ref_line_, font_ref_colour_, cell_colour_;
+  std::optional<std::string> ref_fill_, ref_line_, font_ref_colour_, cell_colour_, cell_fill_;
   std::string table_style_id_;
   bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false;
   bool fill_explicit_ = false, line_explicit_ = false;

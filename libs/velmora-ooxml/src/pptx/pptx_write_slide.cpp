@@ -470,10 +470,20 @@ class SlideWriter {
     for (std::size_t k = 0; k < columns; ++k) tree_ += grid_col;
     tree_ += "</a:tblGrid>";
     const std::string row_open = "<a:tr h=\"" + std::to_string(row_h) + "\">";
+    // The cells carry the colours the slide shows: without them other programs paint the table
+    // in a style of their own (white text on no fill), unreadable on a light slide.
+    const auto& st = el.style;
+    const auto text_colour = colour(st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary));
+    const std::string run_props = text_colour ? "<a:rPr lang=\"tr-TR\" sz=\"1300\"><a:solidFill><a:srgbClr val=\"" +
+                                                    *text_colour + "\"/></a:solidFill></a:rPr>"
+                                              : "<a:rPr lang=\"tr-TR\" sz=\"1300\"/>";
+    const auto fill = colour(st.fill);
+    const std::string cell_props =
+        fill ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : "<a:tcPr><a:noFill/></a:tcPr>";
     auto cell = [&](std::string_view text) {
-      tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"tr-TR\" sz=\"1300\"/><a:t>";
+      tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + run_props + "<a:t>";
       tree_ += xml_escape(text);
-      tree_ += "</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc>";
+      tree_ += "</a:t></a:r></a:p></a:txBody>" + cell_props + "</a:tc>";
     };
     const bool pad = rows.size() <= kMaxPaddedCells / columns;
     for (const auto& row : rows) {
