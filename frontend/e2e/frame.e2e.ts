@@ -209,36 +209,71 @@ test("in the smallest window the mouse wheel brings the ribbon's last group into
 
 // Every label of the frame reads whole: ribbon buttons, group names and tabs of each editor, the
 // title bar's tabs and buttons and the status bars, in the smallest and the default window, in
-// both languages. A label counts as whole when its text needs no more width than it has.
+// both languages. A label counts as whole when its text needs no more width than it has and no
+// control of its group lies over it. The text editor is also seen with tracking on (one more review
+// button) and with the cursor in a table (a tab of table tools); in the default window each of its
+// ribbon tabs fits without scrolling.
 for (const [width, height] of [
   [900, 560],
   [1380, 880],
 ] as const) {
-  test(`at ${width} × ${height} every ribbon, tab and status label reads whole in both languages`, { timeout: 180_000 }, async () => {
+  test(`at ${width} × ${height} every ribbon, tab and status label reads whole in both languages`, { timeout: 240_000 }, async () => {
     const page = await browser.newPage({ viewport: { width, height } });
     const errors = watchErrors(page);
     await page.goto(site.url);
     await page.waitForSelector('.vm-shell[data-initialized="true"]');
+    // Wider ribbons scroll sideways in a small window; the text editor's fit the default one.
+    let fits = false;
     const cut = () =>
-      page.evaluate(() => {
+      page.evaluate((fits) => {
         const labels =
           ".vm-ribbon-shell button, .vm-rhero-label, .vm-rgroup-label, .vm-tab-title, .vm-titlebar button, .vm-statusbar button, .vm-statusbar span, .vm-editor-status button, .vm-editor-status span";
-        return Array.from(document.querySelectorAll<HTMLElement>(labels))
+        const found = Array.from(document.querySelectorAll<HTMLElement>(labels))
           .filter((e) => e.offsetParent !== null && e.clientWidth > 0 && e.scrollWidth > e.clientWidth)
           .map((e) => `${(e.textContent ?? "").trim()} (${e.scrollWidth} > ${e.clientWidth})`);
-      });
+        for (const group of Array.from(document.querySelectorAll<HTMLElement>(".vm-rgroup"))) {
+          const label = group.querySelector(".vm-rgroup-label")?.getBoundingClientRect();
+          if (!label) continue;
+          for (const control of Array.from(group.querySelectorAll<HTMLElement>(".vm-rgroup-body button, .vm-rgroup-body select, .vm-rgroup-body input"))) {
+            const box = control.getBoundingClientRect();
+            if (control.offsetParent === null || box.width === 0) continue;
+            const overlap = Math.min(box.bottom, label.bottom) - Math.max(box.top, label.top) > 0.5 && Math.min(box.right, label.right) - Math.max(box.left, label.left) > 0.5;
+            if (overlap) found.push(`${(control.textContent ?? "").trim() || control.title} over ${group.querySelector(".vm-rgroup-label")!.textContent}`);
+          }
+        }
+        const deck = document.querySelector<HTMLElement>(".vm-ribbon-deck");
+        if (fits && deck && deck.scrollWidth > deck.clientWidth + 1) found.push(`ribbon cut off (${deck.scrollWidth} > ${deck.clientWidth})`);
+        return found;
+      }, fits);
     const found: string[] = [];
+    const everyTab = async (language: string, also = "") => {
+      for (const tab of await page.$$eval(".vm-ribbon-tab", (b) => b.map((x) => x.getAttribute("data-testid")))) {
+        await page.click(`[data-testid="${tab}"]`);
+        for (const label of await cut()) found.push(`${language} ${tab}${also}: ${label}`);
+      }
+    };
     for (const language of ["tr", "en"]) {
       await chooseSetting(page, "settings-language-select", language);
       for (const open of ['[data-testid="home-new-writer"]', '[data-testid="home-new-calc"]', '[data-testid="home-new-slides"]', '[data-testid="home-tpl-pdf"]']) {
         await page.click('[data-testid="nav-home-btn"]');
         await page.click(open);
         await page.waitForSelector(".vm-ribbon-tab");
-        for (const tab of await page.$$eval(".vm-ribbon-tab", (b) => b.map((x) => x.getAttribute("data-testid")))) {
-          await page.click(`[data-testid="${tab}"]`);
-          for (const label of await cut()) found.push(`${language} ${tab}: ${label}`);
-        }
+        await everyTab(language);
       }
+      await page.click('[data-testid="nav-home-btn"]');
+      await page.click('[data-testid="home-new-writer"]');
+      await page.waitForSelector(".ProseMirror");
+      fits = width >= 1380;
+      await everyTab(language, " in the default window");
+      await page.click('[data-testid="ribbon-tab-review"]');
+      await page.click('[data-testid="writer-track-changes-btn"]');
+      for (const label of await cut()) found.push(`${language} review with tracking: ${label}`);
+      await page.click('[data-testid="ribbon-tab-insert"]');
+      await page.click('[data-testid="writer-insert-table-btn"]');
+      await page.click('[data-testid="writer-table-grid-picker"] [data-row="2"][data-col="3"]');
+      await page.waitForSelector('[data-testid="ribbon-tab-table"]');
+      await everyTab(language, " with the table tools");
+      fits = false;
     }
     expect(found).toEqual([]);
     expect(errors).toEqual([]);

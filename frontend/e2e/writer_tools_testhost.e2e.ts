@@ -27,6 +27,7 @@ testNeeding(missing)("a table sent → Cifrano is saved as CSV with Control+S an
     await page.click('[data-testid="writer-text-to-table-btn"]');
     await page.waitForSelector(".ProseMirror table");
     await page.click(".ProseMirror table tr:last-child td:last-child");
+    await page.click('[data-testid="ribbon-tab-table"]');
     await page.click('[data-testid="writer-table-to-calc-btn"]');
     await page.waitForSelector('[data-testid="document"][data-kind="calc"]');
 

@@ -1,5 +1,5 @@
-// The text editor's ribbon: five tabs, the table tools while the cursor is in a table, and the
-// export buttons at the right.
+// The text editor's ribbon: five tabs, a sixth with the table tools while the cursor is in a
+// table, and the export buttons at the right.
 import { useTranslation } from "react-i18next";
 import { RibbonGroup, RibbonTabs } from "../../../ribbon/Ribbon";
 import { appStore } from "../../../store";
@@ -36,7 +36,10 @@ export const WriterRibbon = memo(function WriterRibbon(props: RibbonProps) {
     { id: "layout", label: t("writer.tabLayout") },
     { id: "review", label: t("writer.tabReview") },
     { id: "view", label: t("writer.tabView") },
+    // A tab of its own: beside the groups of the wider tabs the table tools ran off the window.
+    ...(props.cursorInTable ? [{ id: "table", label: t("ribbon.tableTools") }] : []),
   ];
+  const shown = view.activeTab === "table" && !props.cursorInTable ? "home" : view.activeTab;
   const save = (format: "docx" | "odt" | "markdown" | "html") => void appStore.getState().saveActive(true, format);
   const right = (
     <div className="vm-rrow" style={{ gap: 4 }}>
@@ -52,13 +55,13 @@ export const WriterRibbon = memo(function WriterRibbon(props: RibbonProps) {
     </div>
   );
   return (
-    <RibbonTabs tabs={tabs} active={view.activeTab} onChange={(id) => set({ activeTab: id })} rightSlot={right} ariaLabel="Verbrel Ribbon">
-      {view.activeTab === "home" && <HomeTab {...props} />}
-      {view.activeTab === "insert" && <InsertTab {...props} />}
-      {view.activeTab === "layout" && <LayoutTab {...props} />}
-      {view.activeTab === "review" && <ReviewTab {...props} />}
-      {view.activeTab === "view" && <ViewTab {...props} />}
-      {props.cursorInTable && (
+    <RibbonTabs tabs={tabs} active={shown} onChange={(id) => set({ activeTab: id })} rightSlot={right} ariaLabel="Verbrel Ribbon">
+      {shown === "home" && <HomeTab {...props} />}
+      {shown === "insert" && <InsertTab {...props} />}
+      {shown === "layout" && <LayoutTab {...props} />}
+      {shown === "review" && <ReviewTab {...props} />}
+      {shown === "view" && <ViewTab {...props} />}
+      {shown === "table" && (
         <RibbonGroup label={t("ribbon.tableTools")} contextual testId="writer-table-tools">
           <TextButton label={t("writer.tableAddRow")} onClick={() => actions.tableAction("addRow")} />
           <TextButton label={t("writer.tableAddCol")} onClick={() => actions.tableAction("addCol")} />
