@@ -49,10 +49,14 @@ export function stepOf(tr: Transaction, run: ChangeRun | null): { newStep: boole
   return { newStep, run: { time: tr.time, ranges: touchedRanges(tr) } };
 }
 
-/** Where the selection last stood while each document value was shown. */
+/**
+ * Where the selection last stood while each document value was shown. A value left by an undo
+ * keeps what its own edits left (`keepKnown`): an editor shown afresh has its cursor at the start.
+ */
 const selectionAt = new WeakMap<WriterDocument, unknown>();
 
-export function rememberSelection(doc: WriterDocument, state: EditorState): void {
+export function rememberSelection(doc: WriterDocument, state: EditorState, keepKnown = false): void {
+  if (keepKnown && selectionAt.has(doc)) return;
   // As a bookmark gives it back: a cursor between blocks returns as a text cursor beside them.
   selectionAt.set(doc, state.selection.getBookmark().resolve(state.doc).toJSON());
 }

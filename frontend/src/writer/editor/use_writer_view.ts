@@ -234,7 +234,7 @@ export function useWriterView(options: WriterViewOptions) {
     }
     // The document the view already shows (the one it opened with): nothing to follow.
     if (doc === known.current) return;
-    if (view !== null) rememberSelection(known.current, view.state);
+    if (view !== null) rememberSelection(known.current, view.state, true);
     emitted.current = [];
     known.current = doc;
     // The shell's step now ends here: typing after an undo is a step of its own.
