@@ -2,7 +2,8 @@
 //  - element identifiers are made anew ("s{slide}-el-{k}", "-img-", "-tbl-", "-cht-") and zIndex
 //    is the element's position in the list;
 //  - fontFamily and cornerRadiusPt are not written (read back: none and 6);
-//  - pictures, tables and charts keep no rotation and no style (read back: the default style);
+//  - pictures, tables and charts keep no rotation and no style (read back: the default style),
+//    but a table keeps its fill and text colour;
 //  - the opacity of an element without fill is lost; empty lines inside a text are dropped;
 //  - colours come back as "#" and upper-case digits; a missing text colour as the theme's;
 //  - a slide without background comes back with the theme's background colour;
@@ -106,6 +107,8 @@ Presentation sample_deck() {
   SlideElement table = el("tb", SlideElementKind::table, 40, 60, 400, 120);
   table.table = std::vector<std::vector<std::string>>{{"Ad", "Adet", "<&>"}, {"elma"}};
   table.rotation_deg = 10;
+  table.style.fill = "#e2e8f0";
+  table.style.text_color = "#0f172a";
   SlideElement bar = el("c1", SlideElementKind::chart, 480, 60, 400, 240);
   bar.chart = SlideChartData{ChartKind::Bar, "", {"Q1", "Q2"}, {1, 2.5}};
   SlideElement scatter = el("c2", SlideElementKind::chart, 480, 300, 200, 100);
@@ -179,6 +182,8 @@ Presentation expected_deck() {
   auto& f = s2.elements;
   plain(f[0], "s2-tbl-1", 1);
   f[0].table = std::vector<std::vector<std::string>>{{"Ad", "Adet", "<&>"}, {"elma", "", ""}};
+  f[0].style.fill = "#E2E8F0";
+  f[0].style.text_color = "#0F172A";
   plain(f[1], "s2-cht-2", 2);
   f[1].chart->title = "Chart";
   plain(f[2], "s2-cht-3", 3);

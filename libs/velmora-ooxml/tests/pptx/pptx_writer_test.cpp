@@ -276,8 +276,11 @@ TEST(PptxWriter, Tables) {
   SlideElement none = element(SlideElementKind::table, 0, 0, 100, 100);
   none.table = std::vector<std::vector<std::string>>{};
   const std::string slide = part(written(one_slide({big, small, none})), "ppt/slides/slide1.xml");
-  const std::string cell = "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"tr-TR\" sz=\"1300\"/><a:t>";
-  const std::string end = "</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc>";
+  // Without colours of their own the cells take the theme's text colour on no fill.
+  const std::string cell =
+      "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"tr-TR\" sz=\"1300\"><a:solidFill>"
+      "<a:srgbClr val=\"F1F5F9\"/></a:solidFill></a:rPr><a:t>";
+  const std::string end = "</a:t></a:r></a:p></a:txBody><a:tcPr><a:noFill/></a:tcPr></a:tc>";
   const std::string col = "<a:gridCol w=\"4064000\"/>";
   // The short second row is padded to the three columns of the grid.
   EXPECT_NE(slide.find("<a:tblGrid>" + col + col + col + "</a:tblGrid><a:tr h=\"3429000\">" + cell + "a" + end + cell +
