@@ -2,6 +2,7 @@
 import { failureMessage } from "./tab_ops";
 import { fileNameOf, fileNotice } from "./file_names";
 import { openFailureNotice } from "./open_failure";
+import { openWarningText } from "./open_warnings";
 import { initI18n } from "../i18n/language";
 import { preloadPdfJs } from "../pdf/render/renderer";
 import { newId } from "../util/ids";
@@ -45,7 +46,8 @@ export function openFlows(ctx: StoreContext): OpenActions {
       };
       set({ tabs: [...get().tabs, tab], activeTabId: tab.id, settings });
       get().pushToast("success", fileNotice(reply.name, reply.format));
-      for (const warning of reply.warnings) get().pushToast("warning", warning);
+      const i18n = initI18n();
+      for (const warning of reply.warnings) get().pushToast("warning", openWarningText(warning, (key, values) => i18n.t(key, values)));
     } catch (failure) {
       // Several files open at once (a drop, the command line): the notice names the one that failed.
       const i18n = initI18n();

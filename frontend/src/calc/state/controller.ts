@@ -9,7 +9,7 @@ import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
 import { entryNear, figuresOf } from "../ops/cell_index";
 import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, withSheet } from "../ops/commit";
 import { COL_HEADER_HEIGHT, ROW_HEADER_WIDTH } from "../ops/layout";
-import { colLeft, gridSize, layoutOf, rowTop, scrollLimits } from "./sheet_layout";
+import { colLeft, gridSize, layoutOf, rowTop, scrollLimits, scrollToShow } from "./sheet_layout";
 import type { ViewStore } from "./view_store";
 
 export type Tone = "success" | "info" | "warning" | "error";
@@ -72,6 +72,8 @@ export interface Controller {
   scrollTo(left: number, top: number): void;
   /** Scrolls so that the cell stands `margin` px inside the top-left of the grid. */
   scrollToCell(pos: CellPos, margin: number): void;
+  /** Scrolls only as far as needed to show the cell whole. */
+  revealCell(pos: CellPos): void;
   startEditing(buffer?: string): void;
   focusGrid(): void;
   setGridElement(element: HTMLElement | null): void;
@@ -149,6 +151,11 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
     scrollToCell(pos, margin) {
       const layout = layoutOf(sheet(), view.getState().zoom);
       ctl.scrollTo(colLeft(layout, pos.col) - ROW_HEADER_WIDTH - margin, rowTop(layout, pos.row) - COL_HEADER_HEIGHT - margin);
+    },
+    revealCell(pos) {
+      const s = view.getState();
+      const next = scrollToShow(layoutOf(sheet(), s.zoom), pos, s.scroll, s.viewport);
+      if (next.left !== s.scroll.left || next.top !== s.scroll.top) ctl.scrollTo(next.left, next.top);
     },
     startEditing(buffer) {
       if (ctl.refuseProtected()) return;

@@ -80,3 +80,31 @@ export function scrollLimits(layout: SheetLayout, viewport: { width: number; hei
     top: Math.max(0, totalSize(layout.rows) - Math.max(0, viewport.height - COL_HEADER_HEIGHT)),
   };
 }
+
+/**
+ * The scroll that shows a cell whole, moved no further than needed: a cell already in view keeps
+ * the scroll as it is; rows under the frozen ones count as hidden behind them.
+ */
+export function scrollToShow(
+  layout: SheetLayout,
+  pos: { row: number; col: number },
+  scroll: { left: number; top: number },
+  viewport: { width: number; height: number },
+): { left: number; top: number } {
+  const x = colLeft(layout, pos.col) - ROW_HEADER_WIDTH;
+  const w = sizeOf(layout.cols, pos.col);
+  const viewW = Math.max(0, viewport.width - ROW_HEADER_WIDTH);
+  let left = scroll.left;
+  if (x < left || w > viewW) left = x;
+  else if (x + w > left + viewW) left = x + w - viewW;
+  let top = scroll.top;
+  if (pos.row >= layout.freezeRows) {
+    const y = rowTop(layout, pos.row) - COL_HEADER_HEIGHT;
+    const h = sizeOf(layout.rows, pos.row);
+    const frozen = rowTop(layout, Math.min(layout.freezeRows, layout.rows.count)) - COL_HEADER_HEIGHT;
+    const viewH = Math.max(0, viewport.height - COL_HEADER_HEIGHT);
+    if (y < top + frozen || h > viewH - frozen) top = y - frozen;
+    else if (y + h > top + viewH) top = y + h - viewH;
+  }
+  return { left: Math.max(0, left), top: Math.max(0, top) };
+}

@@ -13,6 +13,11 @@ test("value list: keys below the header with counts, blanks for rows without the
   expect(columnFilterValues({ ...s, freezeRows: 2 }, 0).map((v) => v.value)).toEqual([EMPTY_KEY, "a", "b"]);
 });
 
+test("value list: numbers in numeric order before the texts", () => {
+  const n = sheet("S", { A1: "N", A2: "10", A3: "2", A4: "1", A5: "x", A6: "-3", A7: "1.5", A8: "2" });
+  expect(columnFilterValues(n, 0).map((v) => [v.value, v.count])).toEqual([["-3", 1], ["1", 1], ["1.5", 1], ["2", 2], ["10", 1], ["x", 1]]);
+});
+
 test.each<[string, Record<number, string[]>, number[]]>([
   ["", {}, []],
   ["B", {}, [2, 3, 5, 6, 100]],

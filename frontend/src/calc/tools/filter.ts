@@ -67,11 +67,13 @@ export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters):
   return verdict;
 }
 
-/** Distinct keys of a column below the header with their counts, in Turkish order. */
+/** Distinct keys of a column below the header with their counts: numbers in numeric order, then texts in Turkish order. */
 export function columnFilterValues(sheet: Sheet, col: number): { value: string; count: number }[] {
   const h = Math.max(1, sheet.freezeRows ?? 0);
   const last = Math.max(figuresOf(sheet).maxRow, h - 1);
   const counts = new Map<string, number>();
+  // Keys shown by numbers sort by the number, before the texts: 2 before 10.
+  const numbers = new Map<string, number>();
   const index = indexOf(sheet);
   let withEntry = 0;
   for (const [row, cells] of index) {
@@ -81,8 +83,17 @@ export function columnFilterValues(sheet: Sheet, col: number): { value: string; 
     withEntry++;
     const key = filterKey(e);
     counts.set(key, (counts.get(key) ?? 0) + 1);
+    if (e.value.type === "number" && !numbers.has(key)) numbers.set(key, e.value.v);
   }
   const blanks = last - h + 1 - withEntry;
   if (blanks > 0) counts.set(EMPTY_KEY, (counts.get(EMPTY_KEY) ?? 0) + blanks);
-  return [...counts].map(([value, count]) => ({ value, count })).sort((a, b) => trCollator.compare(a.value, b.value));
+  return [...counts]
+    .map(([value, count]) => ({ value, count }))
+    .sort((a, b) => {
+      const x = numbers.get(a.value);
+      const y = numbers.get(b.value);
+      if (x !== undefined && y !== undefined) return x - y || trCollator.compare(a.value, b.value);
+      if (x !== undefined || y !== undefined) return x !== undefined ? -1 : 1;
+      return trCollator.compare(a.value, b.value);
+    });
 }

@@ -48,7 +48,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     view.setState({ nameBoxFocused: false, nameBoxText: selectionText, nameBoxMenuOpen: false });
     if (target === null) return;
     ctl.select(target.start, target.end);
-    ctl.scrollToCell(ctl.view.getState().anchor, 80);
+    ctl.revealCell(ctl.view.getState().anchor);
     ctl.focusGrid();
   };
 

@@ -65,6 +65,14 @@ export const app: TextGroup = {
   categoryHelp: ["Help", "Yardım"],
   categoryDiagnostics: ["Diagnostics", "Tanılama"],
   openFailed: ["{{name}} could not be opened.", "{{name}} açılamadı."],
+  keptFormulasWarning: [
+    "{{count}} formula(s) cannot be calculated here: they show the values stored in the file and are saved as they are.",
+    "{{count}} formül bu programda hesaplanamıyor: dosyadaki değerleriyle gösteriliyor ve olduğu gibi kaydedilecek.",
+  ],
+  droppedChartSheetsWarning: [
+    "Chart sheets could not be opened and will not be in the saved file: {{names}}",
+    "Grafik sayfaları açılamadı, kaydedilen dosyada yer almayacak: {{names}}",
+  ],
   openNotFound: ["{{name}} was not found; it may have been moved or deleted.", "{{name}} bulunamadı; taşınmış ya da silinmiş olabilir."],
   openNotReadable: ["{{name}} could not be read: it is a folder, or reading it is not permitted.", "{{name}} okunamadı: bir klasör ya da okuma izni yok."],
   openTooLarge: ["{{name}} is too large to open.", "{{name}} açılamayacak kadar büyük."],

@@ -75,31 +75,36 @@ export function DataTab({ ctl }: { ctl: Controller }) {
         <RibbonButton icon={<FileUp size={18} />} label={t("calc.importCsv")} testId="calc-import-csv-btn" onClick={() => document.querySelector<HTMLInputElement>('[data-testid="calc-csv-input"]')?.click()} />
       </RibbonGroup>
       <RibbonGroup label={t("ribbon.textTools")}>
+        {/* Two rows: three controls stacked in the group's height would overlap. */}
         <RibbonStack>
-          <select
-            className="vm-select"
-            data-testid="calc-clean-text-select"
-            aria-label={t("calc.cleanText")}
-            style={{ width: 124 }}
-            value=""
-            onChange={(e) => {
-              const mode = e.target.value as CleanMode;
-              if (mode) run(cleanText, { mode });
-            }}
-          >
-            <option value="">{`${t("calc.cleanText")}…`}</option>
-            <option value="trim">{t("calc.cleanTrim")}</option>
-            <option value="upper">{t("calc.cleanUpper")}</option>
-            <option value="lower">{t("calc.cleanLower")}</option>
-            <option value="title">{t("calc.cleanTitle")}</option>
-            <option value="toNumber">{t("calc.cleanToNumber")}</option>
-          </select>
-          <button type="button" className="vm-btn ghost" data-testid="calc-fill-series-btn" onClick={() => run(openFillSeries, undefined)}>
-            {t("calc.fillSeries")}
-          </button>
-          <button type="button" className="vm-btn ghost" data-testid="calc-remove-blanks-btn" onClick={() => run(removeBlankRows, undefined)}>
-            {t("calc.removeBlanks")}
-          </button>
+          <RibbonRow>
+            <select
+              className="vm-select"
+              data-testid="calc-clean-text-select"
+              aria-label={t("calc.cleanText")}
+              style={{ width: 124 }}
+              value=""
+              onChange={(e) => {
+                const mode = e.target.value as CleanMode;
+                if (mode) run(cleanText, { mode });
+              }}
+            >
+              <option value="">{`${t("calc.cleanText")}…`}</option>
+              <option value="trim">{t("calc.cleanTrim")}</option>
+              <option value="upper">{t("calc.cleanUpper")}</option>
+              <option value="lower">{t("calc.cleanLower")}</option>
+              <option value="title">{t("calc.cleanTitle")}</option>
+              <option value="toNumber">{t("calc.cleanToNumber")}</option>
+            </select>
+          </RibbonRow>
+          <RibbonRow>
+            <button type="button" className="vm-btn ghost" data-testid="calc-fill-series-btn" onClick={() => run(openFillSeries, undefined)}>
+              {t("calc.fillSeries")}
+            </button>
+            <button type="button" className="vm-btn ghost" data-testid="calc-remove-blanks-btn" onClick={() => run(removeBlankRows, undefined)}>
+              {t("calc.removeBlanks")}
+            </button>
+          </RibbonRow>
         </RibbonStack>
       </RibbonGroup>
     </>

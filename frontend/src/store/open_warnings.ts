@@ -1,0 +1,18 @@
+// The back ends word their open warnings in Turkish; each known one is shown in the interface
+// language, anything else as it came.
+
+type Translate = (key: string, values: Record<string, unknown>) => string;
+
+/** First matching row wins; the pattern's first group is the value the text carries. */
+const WARNINGS: readonly [RegExp, string, string][] = [
+  [/^(\d+) formül bu programda hesaplanamıyor/, "app.keptFormulasWarning", "count"],
+  [/^Grafik sayfa(?:sı|ları) açılamadı, kaydedilen dosyada yer almayacak: (.*)$/s, "app.droppedChartSheetsWarning", "names"],
+];
+
+export function openWarningText(warning: string, t: Translate): string {
+  for (const [pattern, key, field] of WARNINGS) {
+    const m = pattern.exec(warning);
+    if (m !== null) return t(key, { [field]: field === "count" ? Number(m[1]) : m[1] });
+  }
+  return warning;
+}
