@@ -258,7 +258,8 @@ wb.save(sys.argv[1])
   EXPECT_EQ(s.merges, (std::vector<MergedRange>{{0, 4, 1, 5}}));
   EXPECT_EQ(s.comments.count("1:0"), 1u);
   EXPECT_NE(s.comments.at("1:0").find("check this"), std::string::npos);
-  EXPECT_DOUBLE_EQ(s.col_widths.at(1), 150);
+  // Width 20 of openpyxl's 11-pt Calibri: 19.29 digits of the grid's 8 px, plus its padding.
+  EXPECT_DOUBLE_EQ(s.col_widths.at(1), (20 - 5.0 / 7) * 8 + 10);
   EXPECT_EQ(s.hidden_cols, std::vector<std::uint32_t>{6});
   EXPECT_DOUBLE_EQ(s.row_heights.at(2), 30);
   EXPECT_EQ(s.hidden_rows, std::vector<std::uint32_t>{3});

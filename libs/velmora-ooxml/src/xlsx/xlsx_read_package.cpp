@@ -9,6 +9,7 @@
 #include "velmora/model/common/open_warnings.h"
 #include "velmora/formula/number_format.h"
 #include "velmora/ooxml/rels.h"
+#include "xlsx/xlsx_read_colour.h"
 #include "xlsx/xlsx_read_text.h"
 
 namespace velmora_ooxml::xlsx {
@@ -150,9 +151,16 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   std::vector<std::string> strings;
   VZ_TRY_ASSIGN(auto strings_xml, read_named_part("xl/sharedStrings.xml", "/sharedStrings"));
   if (strings_xml) strings = parse_shared_strings(*strings_xml);
+  // Theme colours of cells are resolved here, the model keeps only plain colours; the theme part
+  // itself is kept as it was.
+  std::vector<std::string> theme;
+  std::string theme_path = "xl/theme/theme1.xml";
+  book_rels.each_of_type("/theme", [&](const Relationship& r) { theme_path = resolve_rel_path("xl", r.target); });
+  VZ_TRY_ASSIGN(auto theme_xml, archive.get_utf8_view(theme_path));
+  if (theme_xml) theme = theme_colour_list(*theme_xml);
   ParsedStyles styles;
   VZ_TRY_ASSIGN(auto styles_xml, read_named_part("xl/styles.xml", "/styles"));
-  if (styles_xml) styles = parse_styles(*styles_xml);
+  if (styles_xml) styles = parse_styles(*styles_xml, theme);
 
   const auto sheet_list = parse_workbook_sheets(*workbook_xml);
   wb.defined_names = parse_defined_names(*workbook_xml);

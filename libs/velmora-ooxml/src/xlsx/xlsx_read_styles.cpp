@@ -1,6 +1,7 @@
 // The style sheet: each cell format flattened into one CellStyle, and the colours of the
 // differential formats that conditional rules point at.
 #include "velmora/ooxml/xlsx_reader.h"
+#include "xlsx/xlsx_read_colour.h"
 #include "xlsx/xlsx_read_text.h"
 
 #include <unordered_map>
@@ -96,6 +97,7 @@ std::optional<std::string> builtin_format(std::uint32_t id) {
 namespace {
 
 struct StyleReader {
+  const std::vector<std::string>& theme;
   Section section = Section::None;
   std::vector<ParsedFont> fonts;
   ParsedFont font;
@@ -144,9 +146,9 @@ struct StyleReader {
         const auto v = get_attr(tag, "val");
         font.size = v ? parse_finite(*v) : std::nullopt;
       } else if (name == "name") font.name = get_attr(tag, "val");
-      else if (name == "color") font.color = rgb_colour(tag);
+      else if (name == "color") font.color = cell_colour(tag, theme);
     } else if (section == Section::Fills && name == "fgColor") {
-      fill = rgb_colour(tag);
+      fill = cell_colour(tag, theme);
     }
     if (name == "numFmt") {
       const auto id = get_attr(tag, "numFmtId");
@@ -209,9 +211,9 @@ struct StyleReader {
     } else if (name == "dxf" && section == Section::Dxfs) {
       out.dxfs.emplace_back();
     } else if (section == Section::Dxfs && name == "color" && in_dxf_font) {
-      dxf.text = rgb_colour(tag);
+      dxf.text = cell_colour(tag, theme);
     } else if (section == Section::Dxfs && (name == "fgColor" || name == "bgColor") && in_dxf_fill) {
-      if (auto c = rgb_colour(tag)) dxf.fill = std::move(c);
+      if (auto c = cell_colour(tag, theme)) dxf.fill = std::move(c);
     } else {
       leaf(tag);
     }
@@ -223,7 +225,10 @@ struct StyleReader {
       if (xf) out.cell_xfs.push_back(std::move(*xf));
       xf.reset();
     } else if (name == "font") {
-      if (section == Section::Fonts) fonts.push_back(font);
+      if (section == Section::Fonts) {
+        if (fonts.empty() && font.size && *font.size > 0) out.default_font_pt = *font.size;
+        fonts.push_back(font);
+      }
       else if (section == Section::Dxfs) in_dxf_font = false;
     } else if (name == "fill") {
       if (section == Section::Fills) fills.push_back(fill);
@@ -239,8 +244,8 @@ struct StyleReader {
 
 }  // namespace
 
-ParsedStyles parse_styles(std::string_view xml) {
-  StyleReader r;
+ParsedStyles parse_styles(std::string_view xml, const std::vector<std::string>& theme) {
+  StyleReader r{theme};
   XmlReader reader(xml);
   for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
     if (e.kind == EventKind::Start) r.start(e.tag);

@@ -16,6 +16,7 @@
 #include "velmora/json/parallel.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
+#include "xlsx/xlsx_column_width.h"
 #include "xlsx/xlsx_read_package.h"
 #include "xlsx/xlsx_read_rules.h"
 #include "xlsx/xlsx_read_text.h"
@@ -587,7 +588,7 @@ class WorksheetReader {
     const std::uint64_t last = std::min<std::uint64_t>(*hi, first + 256);
     std::optional<double> width;
     if (const auto w = get_attr(tag, "width")) {
-      if (const auto v = parse_finite(*w)) width = std::clamp(*v * 7.5, 40.0, 480.0);
+      if (const auto v = parse_finite(*w)) width = column_px(*v, styles_.default_font_pt);
     }
     const bool hidden = flag_attr(tag, "hidden");
     for (std::uint64_t c = first; c <= last; ++c) {

@@ -9,6 +9,7 @@
 #include "velmora/json/whitespace.h"
 
 #include "velmora/zipxml/xml_utils.h"
+#include "xlsx/xlsx_column_width.h"
 #include "xlsx/xlsx_write_formula.h"
 #include "xlsx/xlsx_write_shared.h"
 
@@ -127,7 +128,7 @@ class WorksheetWriter {
       out_ += "\" width=\"";
       const auto w = sheet_.col_widths.find(c);
       if (w != sheet_.col_widths.end() && std::isfinite(w->second)) {
-        append_fixed2(out_, std::clamp(w->second / 7.5, 6.0, 80.0));
+        append_fixed2(out_, column_chars(w->second));
         out_ += "\" customWidth=\"1\"";
       } else {
         out_ += "12.00\"";

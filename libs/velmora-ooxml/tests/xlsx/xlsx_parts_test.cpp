@@ -3,6 +3,8 @@
 
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
+#include "xlsx/xlsx_column_width.h"
+#include "xlsx/xlsx_read_colour.h"
 
 namespace velmora_ooxml::xlsx {
 namespace {
@@ -289,10 +291,11 @@ TEST(XlsxWorksheet, RowsColumnsAndSettings) {
   EXPECT_EQ(s.freeze_rows, 2u);
   EXPECT_EQ(s.freeze_cols, 1u);
   EXPECT_EQ(s.col_widths.size(), 257u);
-  EXPECT_DOUBLE_EQ(s.col_widths.at(0), 68.5546875);
-  EXPECT_DOUBLE_EQ(s.col_widths.at(2), 40);
-  EXPECT_DOUBLE_EQ(s.col_widths.at(3), 480);
-  EXPECT_DOUBLE_EQ(s.col_widths.at(4), 68.5546875);
+  // Characters of 11-pt digits, less the file's padding, at 8 px each, plus the grid's 10 px.
+  EXPECT_DOUBLE_EQ(s.col_widths.at(0), (9.140625 - 5.0 / 7) * 8 + 10);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(2), 24);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(3), (100 - 5.0 / 7) * 8 + 10);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(4), (9.140625 - 5.0 / 7) * 8 + 10);
   EXPECT_EQ(s.hidden_cols, std::vector<std::uint32_t>{2});
   EXPECT_EQ(s.row_heights, (std::map<std::uint32_t, double>{{2, 30}, {8, 12.5}}));
   EXPECT_EQ(s.hidden_rows, std::vector<std::uint32_t>{2});
@@ -316,6 +319,20 @@ TEST(XlsxWorksheet, RowsColumnsAndSettings) {
 
 // Both `r` attributes are optional: a row without one is the row after the one before it (an
 // empty row included), a cell without one the column after the cell before it.
+// A column holds as many digits as where the file was written: the default font's size sets the
+// digit width, and a width the writer writes reads back within its two decimals.
+TEST(XlsxWorksheet, ColumnWidthsFollowTheDefaultFont) {
+  const std::string xml = "<worksheet><cols><col min=\"1\" max=\"1\" width=\"11.57\"/></cols><sheetData/></worksheet>";
+  const std::pair<double, double> fonts[] = {{11, (11.57 - 5.0 / 7) * 8 + 10}, {10, (11.57 - 5.0 / 7) * 7 + 10}, {20, (11.57 - 5.0 / 7) * 14 + 10}};
+  for (const auto& [pt, px] : fonts) {
+    ParsedStyles st;
+    st.default_font_pt = pt;
+    EXPECT_DOUBLE_EQ(parse_worksheet(xml, "s", "S", kNoStrings, st).col_widths.at(0), px) << pt;
+  }
+  EXPECT_EQ(parse_styles("<styleSheet><fonts><font><sz val=\"10\"/></font><font><sz val=\"20\"/></font></fonts></styleSheet>").default_font_pt, 10);
+  for (double px : {24.0, 97.0, 116.0, 333.3}) EXPECT_NEAR(detail::column_px(std::round(detail::column_chars(px) * 100) / 100, 11), px, 0.04) << px;
+}
+
 TEST(XlsxWorksheet, RowsAndCellsWithoutTheirNumbers) {
   struct Case {
     const char* what;
@@ -447,6 +464,51 @@ TEST(XlsxStyles, FontsFillsBordersFormatsAlignment) {
   EXPECT_EQ(s3.h_align, CellHAlign::Right);
   EXPECT_EQ(s3.v_align, CellVAlign::Top);
   EXPECT_EQ(st.dxfs, (std::vector<DxfColors>{{"#FFC7CE", "#9C0006"}, {std::nullopt, std::nullopt}, {}}));
+}
+
+// Theme and indexed colours as the other spreadsheets show them: the theme numbers lt1, dk1, lt2,
+// dk2, accent1.. in that order, and a tint moves the lightness toward white or black.
+TEST(XlsxStyles, ThemeAndIndexedColoursWithTint) {
+  const std::string theme_xml =
+      "<a:theme xmlns:a=\"a\"><a:themeElements><a:clrScheme name=\"Office\">"
+      "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1><a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1>"
+      "<a:dk2><a:srgbClr val=\"1F497D\"/></a:dk2><a:lt2><a:srgbClr val=\"EEECE1\"/></a:lt2>"
+      "<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1><a:accent5><a:srgbClr val=\"4BACC6\"/></a:accent5>"
+      "</a:clrScheme></a:themeElements></a:theme>";
+  const std::vector<std::string> theme = detail::theme_colour_list(theme_xml);
+  ASSERT_EQ(theme.size(), 12u);
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"theme=\"0\"", "#FFFFFF"},
+      {"theme=\"1\"", "#000000"},
+      {"theme=\"3\"", "#1F497D"},
+      {"theme=\"8\"", "#4BACC6"},
+      {"theme=\"4\" tint=\"0.3999755851924192\"", "#95B3D7"},
+      {"theme=\"4\" tint=\"-0.249977111117893\"", "#376092"},
+      {"theme=\"0\" tint=\"-4.9989318521683403E-2\"", "#F2F2F2"},
+      {"theme=\"5\"", std::nullopt},
+      {"theme=\"40\"", std::nullopt},
+      {"indexed=\"10\"", "#FF0000"},
+      {"indexed=\"22\"", "#C0C0C0"},
+      {"indexed=\"64\"", "#000000"},
+      {"indexed=\"200\"", std::nullopt},
+      {"rgb=\"FF00B050\" tint=\"0\"", "#00B050"},
+      {"auto=\"1\"", std::nullopt},
+  };
+  for (const auto& [attrs, want] : cases) {
+    const ParsedStyles st = parse_styles(
+        "<styleSheet><fonts><font><sz val=\"11\"/><color " + attrs + "/></font></fonts><fills><fill/><fill/>"
+        "<fill><patternFill patternType=\"solid\"><fgColor " + attrs + "/></patternFill></fill></fills>"
+        "<cellXfs><xf fontId=\"0\" fillId=\"2\"/></cellXfs><dxfs><dxf><font><color " + attrs + "/></font></dxf></dxfs></styleSheet>",
+        theme);
+    ASSERT_EQ(st.cell_xfs.size(), 1u);
+    EXPECT_EQ(st.cell_xfs[0].text_color, want) << attrs;
+    EXPECT_EQ(st.cell_xfs[0].fill_color, want) << attrs;
+    EXPECT_EQ(st.dxfs.at(0).text, want) << attrs;
+  }
+  // Without a theme, theme colours stay unset rather than guessed.
+  EXPECT_FALSE(parse_styles("<styleSheet><fonts><font><color theme=\"1\"/></font></fonts><cellXfs><xf fontId=\"0\"/></cellXfs></styleSheet>")
+                   .cell_xfs[0].text_color);
+  EXPECT_TRUE(detail::theme_colour_list("<a:theme/>").empty());
 }
 
 TEST(XlsxStyles, CellsTakeTheirStyleByIndex) {

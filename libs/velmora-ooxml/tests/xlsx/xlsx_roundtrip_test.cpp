@@ -18,6 +18,7 @@
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/ooxml/xlsx_writer.h"
+#include "xlsx/xlsx_column_width.h"
 #include "xlsx_write_check.h"
 
 namespace velmora_ooxml::xlsx {
@@ -175,9 +176,9 @@ std::string differences(const Sheet& a, const Sheet& b) {
 void expect_sizes_close(const Sheet& a, const Sheet& b, const std::string& where) {
   ASSERT_EQ(a.col_widths.size(), b.col_widths.size()) << where;
   for (const auto& [c, w] : a.col_widths) {
-    // The width in characters, as written: between 6 and 80, two decimals.
-    const double written = std::round(std::clamp(w / 7.5, 6.0, 80.0) * 100) / 100;
-    EXPECT_NEAR(b.col_widths.at(c), std::clamp(written * 7.5, 40.0, 480.0), 1e-9) << where << " col " << c;
+    // The width in characters, as written: two decimals.
+    const double written = std::round(detail::column_chars(w) * 100) / 100;
+    EXPECT_NEAR(b.col_widths.at(c), detail::column_px(written, 11), 1e-9) << where << " col " << c;
   }
   ASSERT_EQ(a.row_heights.size(), b.row_heights.size()) << where;
   for (const auto& [r, h] : a.row_heights) EXPECT_NEAR(b.row_heights.at(r), h, 0.005 + 1e-9) << where << " row " << r;
@@ -223,9 +224,9 @@ TEST(XlsxRoundTrip, GeneratedWorkbookKeepsEveryMember) {
   date.font_family = "Calibri";
   date.font_size_pt = 11;
   EXPECT_EQ(at(s, 3, 3)->style, date);
-  for (const auto& [c, w] : g.col_widths) EXPECT_NEAR(s.col_widths.at(c), w, 0.0375) << c;
+  for (const auto& [c, w] : g.col_widths) EXPECT_NEAR(s.col_widths.at(c), w, 0.04) << c;
   // A hidden column is written with the default width, which it keeps.
-  EXPECT_EQ(s.col_widths.at(3), 90);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(3), detail::column_px(12, 11));
   EXPECT_EQ(s.row_heights, g.row_heights);
   EXPECT_EQ(s.merges, g.merges);
   EXPECT_EQ(s.freeze_rows, 1u);

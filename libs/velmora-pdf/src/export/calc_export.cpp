@@ -130,12 +130,17 @@ std::string last_chars(std::string_view text, std::size_t n) {
   return std::string(text.substr(pos));
 }
 
-constexpr std::uint32_t kBandColumns = 10;
 constexpr double kRowH = 19;
+constexpr double kBandWidth = 737.89;
+// The grid's column width when the sheet sets none, and the grid's 13-px text against the 9-pt
+// text here: a column holds as much text on paper as on the screen.
+constexpr double kDefaultColPx = 116;
+constexpr double kPointsPerGridPx = 9.0 / 13.0;
 
 // Every used cell of a sheet, the way a printed spreadsheet runs: rows continue on the pages
 // below, columns that do not fit the width go to further bands of pages (all rows of the first
-// ten columns, then all rows of the next ten), each page heading the letters of its band.
+// columns that fit, then all rows of the next), each page heading the letters of its band.
+// Columns are as wide as on the grid; one wider than the page is cut to it.
 class SheetPrinter {
  public:
   SheetPrinter(const calc::Sheet& sheet, calc::FormulaLocale locale, canvas::PdfBuilder& builder)
@@ -150,7 +155,6 @@ class SheetPrinter {
     calc::PrintedLines lines = calc::printed_lines(sheet.cells);
     row_list_ = std::move(lines.rows);
     col_list_ = std::move(lines.cols);
-    col_w_ = 737.89 / std::min<std::size_t>(col_list_.size(), kBandColumns);
     // Only ranges that reach the printed grid can shape or colour a printed cell; keeping
     // their order keeps "the first one wins".
     auto on_grid = [&](const calc::MergedRange& r) {
@@ -170,9 +174,19 @@ class SheetPrinter {
     page_.set_fill_rgb(0.05, 0.30, 0.42);
     page_.draw_text("F2", sheet_.name, 14, 36, 50);
     double y = 0;
-    for (std::size_t first = 0; first < col_list_.size(); first += kBandColumns) {
-      band_.assign(col_list_.begin() + static_cast<std::ptrdiff_t>(first),
-                   col_list_.begin() + static_cast<std::ptrdiff_t>(std::min(first + kBandColumns, col_list_.size())));
+    for (std::size_t first = 0, next = 0; first < col_list_.size(); first = next) {
+        band_.clear();
+        band_x_.clear();
+        band_w_.clear();
+        double x = 68;
+        for (next = first; next < col_list_.size(); ++next) {
+          const double w = col_width(col_list_[next]);
+          if (next > first && x + w > 68 + kBandWidth) break;
+          band_.push_back(col_list_[next]);
+          band_x_.push_back(x);
+          band_w_.push_back(w);
+          x += w;
+        }
       if (first > 0) next_page();
       header_row(first == 0 ? 62 : 36);
       y = first == 0 ? 81 : 55;
@@ -196,7 +210,12 @@ class SheetPrinter {
     page_ = PdfPage(kCalcPageW, kCalcPageH);
   }
 
-  double col_x(std::size_t k) const { return 68 + col_w_ * static_cast<double>(k); }
+  double col_width(std::uint32_t c) const {
+    const auto it = sheet_.col_widths.find(c);
+    const double px = it != sheet_.col_widths.end() && std::isfinite(it->second) && it->second > 0 ? it->second : kDefaultColPx;
+    return std::min(kBandWidth, px * kPointsPerGridPx);
+  }
+  double col_x(std::size_t k) const { return band_x_[k]; }
 
   void header_row(double y) {
     page_.set_fill_rgb(0.90, 0.94, 0.96);
@@ -206,7 +225,7 @@ class SheetPrinter {
     page_.set_fill_rgb(0.20, 0.30, 0.42);
     page_.draw_text("F2", "#", 9, 44, y + 13);
     for (std::size_t k = 0; k < band_.size(); ++k) {
-      page_.stroke_rect(col_x(k), y, col_w_, kRowH, 0.6);
+      page_.stroke_rect(col_x(k), y, band_w_[k], kRowH, 0.6);
       page_.draw_text("F2", calc::col_index_to_label(band_[k]), 9, col_x(k) + 6, y + 13);
     }
   }
@@ -246,7 +265,8 @@ class SheetPrinter {
         height = below * kRowH;
       }
       const double x = col_x(k);
-      const double w = static_cast<double>(span) * col_w_;
+      double w = 0;
+      for (std::size_t j = k; j < k + span; ++j) w += band_w_[j];
       const auto found = cells_.find({r, c});
       if (found == cells_.end()) {
         page_.stroke_rect(x, y, w, height, 0.5);
@@ -254,6 +274,19 @@ class SheetPrinter {
       }
       cell(*found->second, r, k, x, y, w, height, span == 1 && height == kRowH);
     }
+  }
+
+  // As on the grid: a General number in fewer characters (exponent form, fewer decimals) that
+  // fits the room, if any.
+  std::optional<std::string> narrow_general(const calc::CellEntry& entry, const std::string& text, const char* font,
+                                            double room) {
+    const auto* format = entry.style && entry.style->format_code ? formats_.get(*entry.style->format_code) : nullptr;
+    if (format) return std::nullopt;
+    for (int width = std::min<int>(static_cast<int>(text.size()), number_format::kGeneralWidth) - 1; width >= 1; --width) {
+      std::string narrower = number_format::general_number(entry.value.number(), width);
+      if (static_cast<int>(narrower.size()) <= width && canvas::text_advance_width(narrower, font, 9) <= room) return narrower;
+    }
+    return std::nullopt;
   }
 
   number_format::FormattedText shown(const calc::CellEntry& entry) {
@@ -308,7 +341,11 @@ class SheetPrinter {
     double left = 0, right = 0;
     if (tw > w - 8) {
       if (entry.value.is_number()) {
-        text.assign(static_cast<std::size_t>(std::max(1.0, std::floor((w - 8) / canvas::text_advance_width("#", font, 9)))), '#');
+        if (auto narrower = narrow_general(entry, text, font, w - 8)) {
+          text = std::move(*narrower);
+        } else {
+          text.assign(static_cast<std::size_t>(std::max(1.0, std::floor((w - 8) / canvas::text_advance_width("#", font, 9)))), '#');
+        }
         tw = canvas::text_advance_width(text, font, 9);
       } else if (single && entry.value.is_text()) {
         const double need = tw - (w - 8);
@@ -316,7 +353,7 @@ class SheetPrinter {
           double got = 0;
           for (std::int64_t j = static_cast<std::int64_t>(k) + step;
                got < want && j >= 0 && j < static_cast<std::int64_t>(band_.size()) && free_cell(r, band_[static_cast<std::size_t>(j)]); j += step) {
-            got += col_w_;
+            got += band_w_[static_cast<std::size_t>(j)];
           }
           return got;
         };
@@ -369,7 +406,8 @@ class SheetPrinter {
   std::vector<std::uint32_t> row_list_;
   std::vector<std::uint32_t> col_list_;
   std::vector<std::uint32_t> band_;  // the columns of the pages being printed
-  double col_w_ = 737.89;
+  std::vector<double> band_x_;       // their left edges
+  std::vector<double> band_w_;       // and widths
 };
 
 }  // namespace

@@ -51,30 +51,48 @@ TEST(ExportCalcToPdf, EmptySheetPrintsTitleHeaderAndOneCell) {
   EXPECT_NE(c.find("(A) Tj"), std::string::npos);
   EXPECT_EQ(c.find("(B) Tj"), std::string::npos);
   EXPECT_NE(c.find("(1) Tj"), std::string::npos);
-  EXPECT_NE(c.find("0.50 w 68.00 495.28 737.89 19.00 re S"), std::string::npos) << c;
+  // A column as wide as on the grid: 116 px of 13-px text hold as much as 80.31 pt of 9-pt text.
+  EXPECT_NE(c.find("0.50 w 68.00 495.28 80.31 19.00 re S"), std::string::npos) << c;
   EXPECT_NE(pdf.object(13).find("/Title <FEFF"), std::string::npos);  // the sheet's outline entry
 }
 
-// Rows run down the pages of the first ten columns; the columns beyond them follow as a second
-// band of pages, each page heading its own columns.
+// Rows run down the pages of the columns that fit the page (nine at the grid's width); the
+// columns beyond them follow as a second band of pages, each page heading its own columns.
 TEST(ExportCalcToPdf, EveryUsedCellPrintsInBandsOfRowsThenColumns) {
   PdfFile pdf = exported(book({cell(0, 11, calc::CellValue::from_text("far")), cell(699, 0, calc::CellValue::from_text("deep")),
                                cell(699, 10, calc::CellValue::from_text("corner"))}));
   // 700 rows: 25 on the first page, 26 on each further one -> 27 pages per band of columns.
   ASSERT_EQ(pdf.pages().size(), 54u);
   const std::string first = pdf.page_content(0), band_two = pdf.page_content(27), last = pdf.page_content(53);
-  EXPECT_NE(first.find("(J) Tj"), std::string::npos);
-  EXPECT_EQ(first.find("(K) Tj"), std::string::npos);
+  EXPECT_NE(first.find("(I) Tj"), std::string::npos);
+  EXPECT_EQ(first.find("(J) Tj"), std::string::npos);
   EXPECT_EQ(first.find("far"), std::string::npos);
   EXPECT_NE(pdf.page_content(26).find("(deep) Tj"), std::string::npos);
   EXPECT_NE(pdf.page_content(26).find("(700) Tj"), std::string::npos);
-  EXPECT_NE(band_two.find("(K) Tj"), std::string::npos);
-  EXPECT_EQ(band_two.find("(J) Tj"), std::string::npos);
+  EXPECT_NE(band_two.find("(J) Tj"), std::string::npos);
+  EXPECT_EQ(band_two.find("(I) Tj"), std::string::npos);
   EXPECT_NE(band_two.find("(far) Tj"), std::string::npos);
   EXPECT_NE(band_two.find("(1) Tj"), std::string::npos);
   EXPECT_NE(last.find("(corner) Tj"), std::string::npos);
-  // Ten columns share the width in every band: L stands where B stands in the first.
-  EXPECT_NE(band_two.find("147.79 546.28 Tm (L)"), std::string::npos) << band_two.substr(0, 900);
+  // J, K, L: L stands where C stands in the first band.
+  EXPECT_NE(band_two.find("234.62 546.28 Tm (L)"), std::string::npos) << band_two.substr(0, 900);
+}
+
+// Columns take the sheet's widths, and a General number too wide for its column takes exponent
+// form before hashes, as on the grid.
+TEST(ExportCalcToPdf, ColumnWidthsAndNarrowGeneralNumbers) {
+  calc::Workbook wb = book({number(0, 0, 123456789012.0), number(0, 1, 0.00001234), number(0, 2, 123456789012.0),
+                            number(0, 3, 2.5e20), number(0, 4, 123456789012.0)});
+  wb.sheets[0].col_widths = {{1, 60}, {2, 58.5}, {4, 26}};
+  const std::string c = exported(wb).page_content(0);
+  // A at 68 and 80.31 pt wide (the grid's default), B 41.54, C 40.50, D 80.31 again, E 18.
+  EXPECT_NE(c.find("0.50 w 148.31 495.28 41.54 19.00 re S"), std::string::npos) << c.substr(0, 3000);
+  EXPECT_NE(c.find("0.50 w 230.35 495.28 80.31 19.00 re S"), std::string::npos);
+  for (const char* shown : {"(1.23457E+11) Tj", "(1.2E-05) Tj", "(1E+11) Tj", "(2.5E+20) Tj"}) {
+    EXPECT_NE(c.find(shown), std::string::npos) << shown;
+  }
+  // E holds no form of the number: hashes.
+  EXPECT_NE(c.find("(#) Tj", c.find("310.65 495.28 18.00")), std::string::npos);
 }
 
 // A stray cell at the grid's far corner prints with A1 on one page, not a million rows of pages.
@@ -93,10 +111,10 @@ TEST(ExportCalcToPdf, TextsRunOnOverEmptyNeighbours) {
                             cell(1, 2, calc::CellValue::from_text("x")), number(2, 0, 123456789012345.0, "#,##0.00"),
                             cell(2, 9, calc::CellValue::from_text("z"))});
   const std::string c = exported(wb).page_content(0);
-  // A1 over B1..J1 (nine more columns of 73.79); A2 only over B2.
-  EXPECT_NE(c.find("q 72.00 495.28 729.89 19.00 re W n"), std::string::npos) << c.substr(0, 2000);
-  EXPECT_NE(c.find("q 72.00 476.28 139.58 19.00 re W n"), std::string::npos);
-  EXPECT_NE(c.find("(#############) Tj"), std::string::npos);
+  // A1 over B1..I1 (the band's eight more columns of 80.31); A2 only over B2.
+  EXPECT_NE(c.find("q 72.00 495.28 714.77 19.00 re W n"), std::string::npos) << c.substr(0, 2000);
+  EXPECT_NE(c.find("q 72.00 476.28 152.62 19.00 re W n"), std::string::npos);
+  EXPECT_NE(c.find("(##############) Tj"), std::string::npos);
 }
 
 // Cells print through the grid's formatter: money signs decide the separators, literal text
@@ -156,12 +174,12 @@ TEST(ExportCalcToPdf, MergedCellsDrawOneBox) {
   calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("m")), cell(0, 2, calc::CellValue::from_text("c"))});
   wb.sheets[0].merges = {{0, 0, 1, 2}};
   std::string c = exported(wb).page_content(0);
-  // Three columns of 245.96 each: one box 737.89 wide and 38 high; C1 under the merge draws nothing.
-  EXPECT_NE(c.find("68.00 476.28 737.89 38.00 re S"), std::string::npos) << c;
+  // Three columns of 80.31: one box 240.92 wide and 38 high; C1 under the merge draws nothing.
+  EXPECT_NE(c.find("68.00 476.28 240.92 38.00 re S"), std::string::npos) << c;
   EXPECT_EQ(c.find("(c) Tj"), std::string::npos);
   wb.sheets[0].cells = {cell(0, 0, calc::CellValue::from_text("m"))};
   c = exported(wb).page_content(0);
-  EXPECT_NE(c.find("68.00 476.28 737.89 38.00 re S"), std::string::npos);  // one column only
+  EXPECT_NE(c.find("68.00 476.28 80.31 38.00 re S"), std::string::npos);  // one column only
 }
 
 TEST(ExportCalcToPdf, ValuesComeFromARecalculatedCopy) {

@@ -48,6 +48,8 @@ struct DxfColors {
 struct ParsedStyles {
   std::vector<CellStyle> cell_xfs;
   std::vector<DxfColors> dxfs;
+  // Size of the workbook's default font (the first one): column widths count its digits.
+  double default_font_pt = 11;
 };
 
 // Counts the text copied into cells so that a small file of cells pointing at one huge text
@@ -74,7 +76,8 @@ std::optional<std::string> builtin_format(std::uint32_t id);
 std::map<std::string, std::string> parse_defined_names(std::string_view xml);
 // One text per `si`, its `t` runs joined, `_xHHHH_` escapes decoded.
 std::vector<std::string> parse_shared_strings(std::string_view xml);
-ParsedStyles parse_styles(std::string_view xml);
+// `theme`: the theme's colours as numbered in cells (theme_colour_list), for theme colours.
+ParsedStyles parse_styles(std::string_view xml, const std::vector<std::string>& theme = {});
 
 // One worksheet part to a sheet (comments and charts empty). Never fails; stops early only
 // when the budget is spent.

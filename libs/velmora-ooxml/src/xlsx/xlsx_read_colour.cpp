@@ -1,0 +1,104 @@
+#include "xlsx/xlsx_read_colour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "pptx/pptx_colour.h"
+#include "xlsx/xlsx_read_text.h"
+
+namespace velmora_ooxml::xlsx::detail {
+
+namespace {
+
+// The 64 colours every spreadsheet program numbers alike; 64 and 65 are the window's text and
+// background.
+constexpr const char* kIndexed[] = {
+    "000000", "FFFFFF", "FF0000", "00FF00", "0000FF", "FFFF00", "FF00FF", "00FFFF", "000000", "FFFFFF", "FF0000",
+    "00FF00", "0000FF", "FFFF00", "FF00FF", "00FFFF", "800000", "008000", "000080", "808000", "800080", "008080",
+    "C0C0C0", "808080", "9999FF", "993366", "FFFFCC", "CCFFFF", "660066", "FF8080", "0066CC", "CCCCFF", "000080",
+    "FF00FF", "FFFF00", "00FFFF", "800080", "800000", "008080", "0000FF", "00CCFF", "CCFFFF", "CCFFCC", "FFFF99",
+    "99CCFF", "FF99CC", "CC99FF", "FFCC99", "3366FF", "33CCCC", "99CC00", "FFCC00", "FF9900", "FF6600", "666699",
+    "969696", "003366", "339966", "003300", "333300", "993300", "993366", "333399", "333333", "000000", "FFFFFF",
+};
+
+struct Rgb {
+  double r, g, b;
+};
+
+Rgb rgb_of(std::string_view hex) {
+  auto channel = [&](std::size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0; };
+  return {channel(0), channel(2), channel(4)};
+}
+
+double hue_channel(double p, double q, double t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+  if (t < 0.5) return q;
+  if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+  return p;
+}
+
+// The lightness moved toward black (tint < 0) or white (tint > 0), hue and saturation kept.
+std::string tinted(std::string_view hex, double tint) {
+  const Rgb c = rgb_of(hex);
+  const double hi = std::max({c.r, c.g, c.b});
+  const double lo = std::min({c.r, c.g, c.b});
+  double l = (hi + lo) / 2;
+  double h = 0, s = 0;
+  if (hi != lo) {
+    const double d = hi - lo;
+    s = l > 0.5 ? d / (2 - hi - lo) : d / (hi + lo);
+    if (hi == c.r) h = (c.g - c.b) / d + (c.g < c.b ? 6 : 0);
+    else if (hi == c.g) h = (c.b - c.r) / d + 2;
+    else h = (c.r - c.g) / d + 4;
+    h /= 6;
+  }
+  l = tint < 0 ? l * (1 + tint) : l * (1 - tint) + tint;
+  l = std::clamp(l, 0.0, 1.0);
+  Rgb out{l, l, l};
+  if (s != 0) {
+    const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
+    const double p = 2 * l - q;
+    out = {hue_channel(p, q, h + 1.0 / 3), hue_channel(p, q, h), hue_channel(p, q, h - 1.0 / 3)};
+  }
+  char buf[8];
+  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", byte(out.r), byte(out.g), byte(out.b));
+  return buf;
+}
+
+}  // namespace
+
+std::vector<std::string> theme_colour_list(std::string_view theme_xml) {
+  const pptx::detail::ThemePart part = pptx::detail::parse_theme_xml(theme_xml);
+  if (part.colours.empty()) return {};
+  std::vector<std::string> out;
+  for (std::string_view name : {"lt1", "dk1", "lt2", "dk2", "accent1", "accent2", "accent3", "accent4", "accent5",
+                                "accent6", "hlink", "folHlink"}) {
+    const auto it = part.colours.find(name);
+    out.push_back(it == part.colours.end() ? std::string() : it->second);
+  }
+  return out;
+}
+
+std::optional<std::string> cell_colour(const velmora_zipxml::Tag& tag, const std::vector<std::string>& theme) {
+  std::optional<std::string> hex;
+  if (auto rgb = rgb_colour(tag)) {
+    hex = rgb->substr(1);
+  } else if (const auto t = get_attr(tag, "theme")) {
+    const auto i = parse_u32(*t);
+    if (i && *i < theme.size() && !theme[*i].empty()) hex = theme[*i];
+  } else if (const auto x = get_attr(tag, "indexed")) {
+    const auto i = parse_u32(*x);
+    if (i && *i < std::size(kIndexed)) hex = kIndexed[*i];
+  }
+  if (!hex) return std::nullopt;
+  if (const auto t = get_attr(tag, "tint")) {
+    if (const auto tint = parse_finite(*t); tint && *tint != 0) hex = tinted(*hex, std::clamp(*tint, -1.0, 1.0));
+  }
+  return "#" + *hex;
+}
+
+}  // namespace velmora_ooxml::xlsx::detail
