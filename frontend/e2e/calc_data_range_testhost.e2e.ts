@@ -1,0 +1,188 @@
+// Workbooks made by openpyxl, edited over the real back end and saved, then read back by openpyxl
+// and LibreOffice: a sort of a selection moves only its rows, numbers typed the Turkish way in an
+// opened file are numbers, and theme colours, column widths and General numbers show as there.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Page } from "playwright-core";
+import { openApp, TESTHOST } from "./harness";
+import { testHostForFile } from "./hosted";
+import { clickCell, pixelsOf } from "./calc_ui";
+import { missingPieces, testNeeding } from "./requires";
+
+// openpyxl comes with the system's Python (scripts/setup installs python3-openpyxl).
+const PYTHON = "/usr/bin/python3";
+const missing = missingPieces([TESTHOST, PYTHON], ["soffice", "pdftotext"]);
+const suite = testHostForFile("calc-range", missing.length === 0);
+
+function python(script: string, ...args: string[]): string {
+  return execFileSync(PYTHON, ["-c", script, ...args], { encoding: "utf8" });
+}
+
+/** The first sheet's values as LibreOffice computes them: saved again by LibreOffice, read by openpyxl. */
+function libreOfficeValues(file: string, name: string): (string | number | null)[][] {
+  const dir = join(suite.home, `lo-${name}`);
+  mkdirSync(dir, { recursive: true });
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "xlsx", "--outdir", dir, file], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  return JSON.parse(
+    python(
+      `
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active
+print(json.dumps([[c.value for c in row] for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=8)]))
+`,
+      join(dir, name),
+    ),
+  );
+}
+
+async function openAndWait(page: Page, file: string): Promise<void> {
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+}
+
+async function saveAndWait(file: string, name: string): Promise<void> {
+  const before = readFileSync(file);
+  const log = join(suite.home, "Dranvik", "Velmora", "logs", "velmora.log");
+  const saves = () => {
+    try {
+      return (readFileSync(log, "utf8").match(new RegExp(`Saved ${name.replace(".", "\\.")}`, "g")) ?? []).length;
+    } catch {
+      return 0;
+    }
+  };
+  const count = saves();
+  await expect
+    .poll(() => saves() > count && !readFileSync(file).equals(before), { timeout: 20_000 })
+    .toBe(true)
+    .catch((e: unknown) => {
+      throw new Error(`${String(e)}\n${readFileSync(log, "utf8").slice(-1500)}`);
+    });
+}
+
+testNeeding(missing)("Sort Z→A of A2:E7 moves only those rows: header, totals and the table beside stay", async () => {
+  const file = join(suite.home, "shop.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+ws.append(["Item", "Qty", "Aisle", "Price", "Total"])
+for i, (n, q, a, p) in enumerate([("Apple", 3, "x", 1.25), ("Cherry", 5, "y", 2.5), ("Banana", 7, "x", 5), ("Date", 2, "z", 10), ("Fig", 4, "y", 3.75), ("Elder", 7, "x", 2.5)], start=2):
+    ws.append([n, q, a, p, f"=B{i}*D{i}"])
+ws["A8"] = "Sum"; ws["B8"] = "=SUM(B2:B7)"; ws["E8"] = "=SUM(E2:E7)"
+for r, (g, h) in enumerate([("Code", "Name"), ("x", "Fruit"), ("y", "Stone"), ("z", "Dried")], start=1):
+    ws.cell(r, 7, g); ws.cell(r, 8, h)
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  await clickCell(page, "A2");
+  await clickCell(page, "E7", { shift: true });
+  await page.click('[data-testid="ribbon-tab-data"]');
+  await page.click('[data-testid="calc-sort-desc-btn"]');
+  await page.keyboard.press("Control+s");
+  await saveAndWait(file, "shop.xlsx");
+
+  const read = JSON.parse(
+    python(
+      `
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([[ws.cell(r, c).value for c in range(1, 9)] for r in range(1, 9)]))
+`,
+      file,
+    ),
+  ) as (string | number | null)[][];
+  expect(read[0].slice(0, 5)).toEqual(["Item", "Qty", "Aisle", "Price", "Total"]);
+  expect(read.slice(1, 7).map((r) => r[0])).toEqual(["Fig", "Elder", "Date", "Cherry", "Banana", "Apple"]);
+  read.slice(1, 7).forEach((r, i) => expect(r[4]).toBe(`=B${i + 2}*D${i + 2}`));
+  expect([read[7][0], read[7][1], read[7][4]]).toEqual(["Sum", "=SUM(B2:B7)", "=SUM(E2:E7)"]);
+  expect(read.slice(0, 4).map((r) => [r[6], r[7]])).toEqual([["Code", "Name"], ["x", "Fruit"], ["y", "Stone"], ["z", "Dried"]]);
+
+  const lo = libreOfficeValues(file, "shop.xlsx");
+  expect(lo[0].slice(0, 5)).toEqual(["Item", "Qty", "Aisle", "Price", "Total"]);
+  expect([lo[7][1], lo[7][4]]).toEqual([28, 103.75]);
+  // Each row's total is its own quantity times its own price.
+  for (const row of lo.slice(1, 7)) expect(Number(row[4])).toBeCloseTo(Number(row[1]) * Number(row[3]), 9);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("numbers typed the Turkish way into an opened openpyxl file are numbers", async () => {
+  const file = join(suite.home, "typed.xlsx");
+  python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['C1'] = 'x'; wb.save(sys.argv[1])", file);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  for (const [a1, text] of [["A1", "3,5"], ["A2", "1.234,5"], ["A3", "%15"], ["A4", "=TOPLA(A1:A2)"]]) {
+    await clickCell(page, a1);
+    await page.keyboard.type(text);
+    await page.keyboard.press("Enter");
+  }
+  await clickCell(page, "A4");
+  await expect.poll(() => page.textContent('[data-testid="calc-formula-result-pill"]'), { timeout: 20_000 }).toContain("1238");
+  expect(await page.inputValue('[data-testid="calc-formula-input"]')).toBe("=TOPLA(A1:A2)");
+  await page.keyboard.press("Control+s");
+  await saveAndWait(file, "typed.xlsx");
+  const lo = libreOfficeValues(file, "typed.xlsx");
+  expect(lo.slice(0, 4).map((r) => Number(r[0]))).toEqual([3.5, 1234.5, 0.15, 1238]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("an openpyxl workbook shows its theme-coloured header, dates at the file's width and General numbers as LibreOffice does, on the grid and in the PDF", async () => {
+  const file = join(suite.home, "shown.xlsx");
+  python(
+    `
+import sys, datetime, openpyxl
+from openpyxl.styles import Font, PatternFill
+from openpyxl.styles.colors import Color
+wb = openpyxl.Workbook(); ws = wb.active
+ws.append(["Name", "Team", "City", "Code", "Born", "Figure"])
+for c in ws[1]:
+    c.fill = PatternFill("solid", fgColor=Color(theme=8))
+    c.font = Font(color=Color(theme=0), bold=True)
+for r, (born, figure) in enumerate([(datetime.date(1987, 11, 30), 0.00001234), (datetime.date(2001, 12, 25), 123456789012)], start=2):
+    ws.cell(r, 1, "n%d" % r); ws.cell(r, 5, born).number_format = "mm/dd/yyyy"; ws.cell(r, 6, figure)
+ws.column_dimensions["E"].width = 11.57
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  // Every text the grid draws from now on.
+  await page.evaluate(() => {
+    const w = window as unknown as { drawnTexts: string[] };
+    w.drawnTexts = [];
+    const fill = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text: string, x: number, y: number, max?: number) {
+      w.drawnTexts.push(text);
+      return max === undefined ? fill.call(this, text, x, y) : fill.call(this, text, x, y, max);
+    };
+  });
+  await clickCell(page, "A5");
+  const drawn = () => page.evaluate(() => (window as unknown as { drawnTexts: string[] }).drawnTexts);
+  await expect.poll(async () => (await drawn()).includes("11/30/1987"), { timeout: 10_000 }).toBe(true);
+  expect(await drawn()).toEqual(expect.arrayContaining(["11/30/1987", "12/25/2001", "1.234E-05", "1.23457E+11"]));
+  expect((await drawn()).filter((t) => /^#+$/.test(t))).toEqual([]);
+  // The header's fill is the theme's accent 5 (openpyxl's theme: #4BACC6) under white text.
+  const header = { x: 48 + 116 + 4, y: 26 + 3, w: 108, h: 20 };
+  expect(await pixelsOf(page, header, "#4BACC6", 10)).toBeGreaterThan(header.w * header.h * 0.5);
+  expect(await pixelsOf(page, header, "#FFFFFF", 40)).toBeGreaterThan(10);
+
+  const pdf = join(suite.home, "shown.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", pdf);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(pdf), { timeout: 20_000 }).toBe(true);
+  const words = execFileSync("pdftotext", [pdf, "-"]).toString();
+  for (const shown of ["11/30/1987", "12/25/2001", "1.234E-05", "1.23457E+11"]) expect(words).toContain(shown);
+  expect(words).not.toMatch(/##/);
+  expect(errors).toEqual([]);
+  await page.close();
+});
