@@ -122,8 +122,11 @@ describe("text running on over empty neighbours", () => {
     expect([...drawn].filter((t) => t === text || (t.length > 1 && /[.E#]/.test(t)))).toEqual([text]);
   });
 
-  it("a cell scrolled out of view still runs into it", () => {
-    const drawn = drawnStretches([entry("A1", long)], 150);
-    expect(drawn.get(long)).toEqual({ from: 52 - 150, to: 392 - 150 });
+  it.each([
+    ["alone", [entry("A1", long)], 150],
+    ["past a styled blank cell also out of view", [entry("A1", long), styled("B1", "", { bold: true })], 250],
+  ] as const)("a cell scrolled out of view still runs into it (%s)", (_, cells, left) => {
+    const drawn = drawnStretches([...cells], left);
+    expect(drawn.get(long)).toEqual({ from: 52 - left, to: 392 - left });
   });
 });

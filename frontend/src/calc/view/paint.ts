@@ -361,7 +361,9 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
       const last = cols[cols.length - 1].index;
       let left = -1;
       let right = Infinity;
-      for (const c of cells.keys()) {
+      // Styled blank cells (files are full of them) hold no text: the nearest text beyond them runs on.
+      for (const [c, e] of cells) {
+        if (isBlankCell(e)) continue;
         if (c < first && c > left) left = c;
         if (c > last && c < right) right = c;
       }
