@@ -1,4 +1,4 @@
-// Number and picture texts shared by the text and presentation readers and writers.
+// Number, picture and character texts shared by the text and presentation readers and writers.
 #pragma once
 
 #include <charconv>
@@ -8,6 +8,7 @@
 
 #include "ods/ods_numbers.h"
 #include "velmora/json/base64.h"
+#include "velmora/zipxml/xml_utils.h"
 
 namespace velmora_odf::detail {
 
@@ -56,5 +57,54 @@ inline std::optional<Picture> decode_picture(std::string_view data_url) {
 }
 
 inline bool is_blank(std::string_view s) { return trim(s).empty(); }
+
+// Text as ODF character content: tabs and line feeds as their elements, and every space that
+// a reader would fold away (at a paragraph's start, after another space, a tab or a break) as a
+// space element. `after_space` carries the state from one piece of a paragraph to the next.
+inline std::string odf_text(std::string_view text, bool& after_space) {
+  // Most text has single spaces between words only: it goes over whole.
+  if (text.empty()) return {};
+  bool plain = !(after_space && text.front() == ' ');
+  for (std::size_t i = 0; plain && i < text.size(); ++i) {
+    const char c = text[i];
+    plain = c != '\t' && c != '\n' && !(c == ' ' && i + 1 < text.size() && text[i + 1] == ' ');
+  }
+  if (plain) {
+    after_space = text.back() == ' ';
+    return velmora_zipxml::xml_utils::xml_escape(text);
+  }
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\t') {
+      out += "<text:tab/>";
+      after_space = true;
+      ++i;
+    } else if (c == '\n') {
+      out += "<text:line-break/>";
+      after_space = true;
+      ++i;
+    } else if (c == ' ') {
+      std::size_t n = 0;
+      while (i + n < text.size() && text[i + n] == ' ') ++n;
+      i += n;
+      if (!after_space) {
+        out += ' ';
+        --n;
+      }
+      if (n == 1) out += "<text:s/>";
+      if (n > 1) out += "<text:s text:c=\"" + std::to_string(n) + "\"/>";
+      after_space = true;
+    } else {
+      std::size_t n = 0;
+      while (i + n < text.size() && text[i + n] != '\t' && text[i + n] != '\n' && text[i + n] != ' ') ++n;
+      out += velmora_zipxml::xml_utils::xml_escape(text.substr(i, n));
+      i += n;
+      after_space = false;
+    }
+  }
+  return out;
+}
 
 }  // namespace velmora_odf::detail

@@ -2,7 +2,7 @@
 // selects, drags with grid and guides, resizes, rotates and edits text; passive everywhere else.
 import { memo, useCallback, useMemo, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from "react";
 import type { Slide, SlideElement, SlideTheme } from "../../model";
-import { cssPaint, isImagePaint } from "../ops/css_paint";
+import { cssPaint, isImagePaint, paintTile } from "../ops/css_paint";
 import { moveTo, resizeTo, rotationAt, type Corner } from "../ops/geometry";
 import type { ElementAnim } from "../ops/types";
 import { useTranslation } from "react-i18next";
@@ -49,14 +49,21 @@ function background(slide: Slide, theme: SlideTheme, grid: boolean, scale: numbe
   const dots = "radial-gradient(circle, rgba(148, 163, 184, 0.35) 1px, transparent 1px)";
   const step = `${24 * scale}px ${24 * scale}px`;
   if (isImagePaint(value)) {
+    const tile = paintTile(value);
+    const size = tile === null ? "cover" : `${tile.w * scale}px ${tile.h * scale}px`;
+    const position = tile === null ? "center" : "0 0";
+    const repeat = tile === null ? "no-repeat" : "repeat";
     return grid
-      ? { backgroundImage: `${dots}, ${value}`, backgroundSize: `${step}, cover`, backgroundPosition: "0 0, center", backgroundRepeat: "repeat, no-repeat" }
-      : { backgroundImage: value, backgroundSize: "cover", backgroundPosition: "center", backgroundRepeat: "no-repeat" };
+      ? { backgroundImage: `${dots}, ${value}`, backgroundSize: `${step}, ${size}`, backgroundPosition: `0 0, ${position}`, backgroundRepeat: `repeat, ${repeat}` }
+      : { backgroundImage: value, backgroundSize: size, backgroundPosition: position, backgroundRepeat: repeat };
   }
   if (!grid) return { background: value };
   if (value.startsWith("linear-gradient")) return { backgroundImage: `${dots}, ${value}`, backgroundSize: `${step}, 100% 100%` };
   return { backgroundColor: value, backgroundImage: dots, backgroundSize: step };
 }
+
+// Pictures a slide shows from its layout or master page: drawn beneath the rest, never picked.
+const fromDesign = (e: SlideElement) => e.id.startsWith("design-");
 
 function ordered(elements: readonly SlideElement[]): SlideElement[] {
   // Equal stacking values keep their list order: the sort is stable.
@@ -272,7 +279,7 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
             element={element}
             theme={theme}
             scale={scale}
-            interactive={interactive}
+            interactive={interactive && !fromDesign(element)}
             flags={flags}
             anim={anim}
             handlers={handlers}

@@ -64,6 +64,18 @@ export function isImagePaint(value: string): boolean {
   });
 }
 
+/**
+ * The size in points at which a picture paint repeats (its data address carries `;tile=WxH`, as
+ * the readers write a tiled background), else null: the picture then covers the slide.
+ */
+export function paintTile(value: string): { w: number; h: number } | null {
+  const m = /^url\(data:image\/[a-z0-9.+-]+(?:;[a-z0-9=.+-]+?)*?;tile=([0-9]+(?:\.[0-9]+)?)x([0-9]+(?:\.[0-9]+)?)[;,]/i.exec(value.slice(0, 256));
+  if (m === null) return null;
+  const w = Number(m[1]);
+  const h = Number(m[2]);
+  return w > 0 && h > 0 ? { w, h } : null;
+}
+
 /** The value when it is a paint the stage draws, else null. */
 export function cssPaint(value: string | null | undefined): string | null {
   if (value === null || value === undefined) return null;

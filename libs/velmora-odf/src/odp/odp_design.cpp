@@ -45,6 +45,7 @@ void OdpDesign::read(std::string_view xml) {
   Master* master = nullptr;
   int notes_depth = 0;  // inside a master page's notes, whose frames are not the slide's
   FillImage* image = nullptr;  // a fill image whose picture is written inside it
+  std::optional<FrameBox> picture_box;  // a master page's frame that is no placeholder
   for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
     const std::string_view name = ev.tag.local_name();
     if (ev.kind == EventKind::Text && image) {
@@ -55,6 +56,7 @@ void OdpDesign::read(std::string_view xml) {
       if (name == "fill-image") image = nullptr;
       if (name == "style") current = nullptr;
       if (name == "master-page") master = nullptr;
+      if (name == "frame") picture_box.reset();
       if (name == "notes" && notes_depth > 0) --notes_depth;
       continue;
     }
@@ -91,9 +93,17 @@ void OdpDesign::read(std::string_view xml) {
       master = ev.kind == EventKind::Start ? &m : nullptr;
     } else if (name == "notes" && master) {
       if (ev.kind == EventKind::Start) ++notes_depth;
+    } else if (name == "image" && master && notes_depth == 0 && picture_box) {
+      if (auto href = get_attr(ev.tag, "href"); href && !href->empty()) master->pictures.push_back({*picture_box, *href});
+      picture_box.reset();
     } else if (name == "frame" && master && notes_depth == 0) {
       auto cls = get_attr(ev.tag, "class");
-      if (!cls) continue;
+      if (!cls) {
+        if (ev.kind == EventKind::Start) {
+          picture_box = FrameBox{length(ev.tag, "x"), length(ev.tag, "y"), length(ev.tag, "width"), length(ev.tag, "height")};
+        }
+        continue;
+      }
       master->frames.push_back({*cls,
                                 {length(ev.tag, "x"), length(ev.tag, "y"), length(ev.tag, "width"), length(ev.tag, "height")},
                                 get_attr(ev.tag, "style-name").value_or("")});
@@ -107,6 +117,22 @@ const OdpDesign::Style* OdpDesign::find(std::string_view family, std::string_vie
 }
 
 bool OdpDesign::has(std::string_view family, std::string_view name) const { return find(family, name) != nullptr; }
+
+bool OdpDesign::shrinks_text(std::string_view family, std::string_view name) const {
+  int depth = 0;
+  for (const Style* s = find(family, name); s && depth < kMaxDepth; s = s->parent.empty() ? nullptr : find(family, s->parent), ++depth) {
+    // The nearest style that says anything decides.
+    for (auto it = s->props.rbegin(); it != s->props.rend(); ++it) {
+      if (it->first != "graphic-properties") continue;
+      const Tag tag{it->first, it->second};
+      const auto shrink = get_attr(tag, "shrink-to-fit");
+      const auto fit = get_attr(tag, "fit-to-size");
+      if (shrink == "true" || fit == "true" || fit == "shrink-to-fit") return true;
+      if (shrink || fit) return false;
+    }
+  }
+  return false;
+}
 
 void OdpDesign::apply(std::string_view family, std::string_view name, ElementStyle& style) const {
   std::vector<const Style*> chain;

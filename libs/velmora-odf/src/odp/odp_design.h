@@ -29,6 +29,8 @@ class OdpDesign {
   // chain that loops changes nothing past what was found.
   void apply(std::string_view family, std::string_view name, ElementStyle& style) const;
   bool has(std::string_view family, std::string_view name) const;
+  // Whether the style or a parent shrinks its text to fit the frame.
+  bool shrinks_text(std::string_view family, std::string_view name) const;
 
   // The fill colour of a drawing-page style, following its parents.
   std::optional<std::string> page_fill(std::string_view name) const;
@@ -42,9 +44,14 @@ class OdpDesign {
     FrameBox box;
     std::string style;  // presentation style
   };
+  struct MasterPicture {
+    FrameBox box;
+    std::string href;  // a part of the package
+  };
   struct Master {
     std::string page_style;  // drawing-page style of the master's background
     std::vector<MasterFrame> frames;
+    std::vector<MasterPicture> pictures;  // shown on every slide of the master
   };
   const Master* master(std::string_view name) const;
   const std::string& first_master() const { return first_master_; }

@@ -1,6 +1,8 @@
 // content.xml and styles.xml of a presentation, each in one forward pass, and the package
 // around them.
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,6 +36,30 @@ namespace {
 struct Box {
   double x, y, w, h;
 };
+
+// The most spaces one space element gives, so a hostile count cannot grow a text without bound.
+constexpr std::uint32_t kMaxSpaces = 256;
+
+// The size at which text shrunk to fit its frame fills no more than the frame, as the slide
+// canvas lays it out (its padding, line height and a typical letter width), in steps of 5% as
+// LibreOffice shrinks; never below 6 points.
+double fitted_size(std::string_view text, double size, double width, double height) {
+  constexpr double kPadX = 24, kPadY = 16, kLine = 1.35, kLetter = 0.5;
+  const double line_width = std::max(width - kPadX, 1.0), room = height - kPadY;
+  std::vector<std::size_t> letters(1, 0);
+  for (unsigned char c : text) {
+    if (c == '\n') letters.push_back(0);
+    else if ((c & 0xC0) != 0x80) ++letters.back();
+  }
+  auto needed = [&](double s) {
+    double lines = 0;
+    for (std::size_t n : letters) lines += std::max(1.0, std::ceil(static_cast<double>(n) * kLetter * s / line_width));
+    return lines * kLine * s;
+  };
+  double s = size;
+  while (s > 6 && needed(s) > room) s = std::max(6.0, s * 0.95);
+  return std::round(s * 10) / 10;
+}
 
 class ContentPass {
  public:
@@ -77,6 +103,13 @@ class ContentPass {
       if (in_frame_ && !in_object_) picture(tag);
     } else if (name == "object") {
       if (in_frame_) chart_object(tag);
+    } else if (name == "s" || name == "tab" || name == "line-break") {
+      if (!in_para_) return;
+      if (name == "tab") return on_text("\t");
+      if (name == "line-break") return on_text("\n");
+      std::uint32_t n = 1;
+      if (auto c = get_attr(tag, "c")) n = std::clamp<std::uint32_t>(detail::parse_u32(*c).value_or(1), 1, kMaxSpaces);
+      on_text(std::string(n, ' '));
     } else if (empty) {
       return;
     } else if (name == "style") {
@@ -123,9 +156,15 @@ class ContentPass {
       if (!t.empty()) footer_text_ = std::string(t);
       in_footer_ = false;
     } else if (name == "page") {
-      if (slide_) slides_.push_back(std::move(*slide_));
+      if (slide_) {
+        master_pictures();
+        slides_.push_back(std::move(*slide_));
+      }
       slide_.reset();
     } else if (name == "notes") {
+      if (in_notes_ && slide_) {
+        while (!slide_->notes.empty() && slide_->notes.back() == '\n') slide_->notes.pop_back();
+      }
       in_notes_ = false;
     } else if (name == "object") {
       in_object_ = false;
@@ -142,6 +181,7 @@ class ContentPass {
       }
     } else if (name == "table-cell") {
       if (in_cell_) {
+        while (!cell_buf_.empty() && cell_buf_.back() == '\n') cell_buf_.pop_back();
         row_.push_back(std::move(cell_buf_));
         cell_buf_.clear();
         in_cell_ = false;
@@ -149,7 +189,12 @@ class ContentPass {
     } else if (name == "p") {
       if (!in_para_) return;
       in_para_ = false;
-      if ((in_frame_ || in_shape_) && !in_table_ && !element_buf_.empty() && element_buf_.back() != '\n') element_buf_ += '\n';
+      // Each paragraph is a line of its own, in notes and cells as in frames.
+      std::string* buf = in_notes_ ? (slide_ ? &slide_->notes : nullptr)
+                         : in_cell_ ? &cell_buf_
+                         : (in_frame_ || in_shape_) && !in_table_ ? &element_buf_
+                                                                  : nullptr;
+      if (buf && !buf->empty() && buf->back() != '\n') *buf += '\n';
     }
   }
 
@@ -170,6 +215,7 @@ class ContentPass {
   void page_rules(const Tag& tag, const std::string& style) {
     if (auto fill = get_attr(tag, "fill-color"); fill && !fill->empty() && fill->front() == '#') page_fill_[style] = *fill;
     if (get_attr(tag, "visibility") == "hidden") hidden_.insert(style);
+    if (get_attr(tag, "background-objects-visible") == "false") bare_.insert(style);
     if (get_attr(tag, "display-page-number") == "true") slide_numbers_ = true;
     if (auto t = get_attr(tag, "type")) {
       SlideTransition tr = parse_odp_transition(*t);
@@ -184,12 +230,20 @@ class ContentPass {
     auto name = get_attr(tag, "name");
     s.title = name ? *name : "Slide " + std::to_string(n);
     s.layout = "blank";
-    if (auto style = get_attr(tag, "style-name")) {
-      if (auto it = page_fill_.find(*style); it != page_fill_.end()) s.background = it->second;
+    const auto page_style = get_attr(tag, "style-name");
+    if (const auto& style = page_style) {
+      // A slide's own gradient or picture too, where the styles are known.
+      if (auto bg = design_ ? design_->page_background(*style, archive_) : std::nullopt) {
+        s.background = std::move(bg);
+      } else if (auto it = page_fill_.find(*style); it != page_fill_.end()) {
+        s.background = it->second;
+      }
       s.hidden = hidden_.count(*style) > 0;
+      shows_master_ = bare_.count(*style) == 0;
       if (auto it = transitions_.find(*style); it != transitions_.end()) s.transition = it->second;
     }
     master_ = nullptr;
+    if (!page_style) shows_master_ = true;
     if (design_) {
       if (auto m = get_attr(tag, "master-page-name")) master_ = design_->master(*m);
     }
@@ -233,6 +287,7 @@ class ContentPass {
     auto transform = get_attr(tag, "transform");
     rotation_ = transform ? parse_odf_rotation_deg(*transform) : 0.0;
     style_ = ElementStyle::default_style();
+    shrink_ = false;
     if (design_) {
       // Text without a colour of its own shows in the deck's text colour.
       if (plain_text_colour_) style_.text_color.reset();
@@ -242,6 +297,9 @@ class ContentPass {
       if (presentation_style) design_->apply("presentation", *pstyle, style_);
       if (pstyle && design_->has("graphic", *pstyle)) design_->apply("graphic", *pstyle, style_);
       if (auto text_style = get_attr(tag, "text-style-name")) design_->apply("paragraph", *text_style, style_);
+      const std::string& inherited = from_master && !presentation_style ? from_master->style : std::string();
+      shrink_ = (pstyle && (design_->shrinks_text(presentation_style ? "presentation" : "graphic", *pstyle))) ||
+                (!inherited.empty() && design_->shrinks_text("presentation", inherited));
     } else if (auto name = get_attr(tag, "style-name")) {
       if (auto it = registry_.find(*name); it != registry_.end()) style_ = it->second;
     }
@@ -268,6 +326,7 @@ class ContentPass {
   }
 
   void add(SlideElementKind kind, const char* id_part, double min_w, double min_h, SlideElement e) {
+    if (shrink_ && e.text) style_.font_size_pt = fitted_size(*e.text, style_.font_size_pt, box_.w, box_.h);
     e.id = slide_->id + "-" + id_part + "-" + std::to_string(k_);
     e.kind = kind;
     e.x_pt = box_.x;
@@ -327,6 +386,35 @@ class ContentPass {
     add(SlideElementKind::shape, "shp", 24, 16, std::move(e));
   }
 
+  // The master page's pictures beneath the slide's own elements, after them in the list.
+  void master_pictures() {
+    if (!master_ || !archive_ || !shows_master_) return;
+    std::int32_t k = 0;
+    const auto count = static_cast<std::int32_t>(master_->pictures.size());
+    for (const auto& p : master_->pictures) {
+      ++k;
+      auto it = master_urls_.find(p.href);
+      if (it == master_urls_.end()) {
+        std::string_view path = p.href;
+        while (path.starts_with("./")) path.remove_prefix(2);
+        auto bytes = archive_->get_bytes(path);
+        it = master_urls_.emplace(p.href, bytes ? "data:" + odp_mime_from_path(p.href) + ";base64," + velmora_json::base64_encode(*bytes)
+                                                : std::string()).first;
+      }
+      if (it->second.empty()) continue;
+      SlideElement e;
+      e.id = std::string(velmora_model::slides::kDesignElementPrefix) + std::to_string(slides_.size() + 1) + "-" + std::to_string(k);
+      e.kind = SlideElementKind::image;
+      e.x_pt = p.box.x * sx_;
+      e.y_pt = p.box.y * sy_;
+      e.width_pt = std::max(p.box.w * sx_, 1.0);
+      e.height_pt = std::max(p.box.h * sy_, 1.0);
+      e.z_index = k - 1 - count;
+      e.image_data_url = it->second;
+      slide_->elements.push_back(std::move(e));
+    }
+  }
+
   void picture(const Tag& tag) {
     if (!archive_) return;
     auto href = get_attr(tag, "href");
@@ -344,6 +432,8 @@ class ContentPass {
   const design::OdpDesign::Master* master_ = nullptr;
   std::optional<velmora_model::slides::SlideChartData> chart_;
   bool in_object_ = false;
+  // Master pictures as data URLs, each read once for all the slides that show it.
+  std::unordered_map<std::string, std::string> master_urls_;
 
  public:
   // The deck's theme gives text its colour (its master page has a background of its own).
@@ -358,12 +448,14 @@ class ContentPass {
 
   Box box_{};
   double rotation_ = 0;
+  bool shrink_ = false;  // the element's text shrinks to fit it
   ShapeKind shape_kind_ = ShapeKind::rect;
   ElementStyle style_ = ElementStyle::default_style();
 
   std::unordered_map<std::string, ElementStyle> registry_;
   std::unordered_map<std::string, std::string> page_fill_;
-  std::unordered_set<std::string> hidden_;
+  std::unordered_set<std::string> hidden_, bare_;  // page styles: hidden, without the master's objects
+  bool shows_master_ = true;
   std::unordered_map<std::string, SlideTransition> transitions_;
   std::optional<std::string> style_name_;
 

@@ -17,6 +17,7 @@ namespace velmora_odf::odp {
 
 using detail::fixed;
 using detail::is_blank;
+using detail::odf_text;
 using detail::pt_to_cm;
 using velmora_model::slides::SlideElement;
 using velmora_model::slides::SlideElementKind;
@@ -59,13 +60,14 @@ const char* align_value(TextAlign a) {
   return "start";
 }
 
-// One text:p per line, in the paragraph style given; a trailing line feed gives a last, empty
-// paragraph.
+// One text:p per line, in the paragraph style given (none when empty); a trailing line feed
+// gives a last, empty paragraph. Tabs and runs of spaces stay, as readers fold bare ones.
 void paragraphs(std::string& out, std::string_view text, std::string_view style) {
-  const std::string open = "<text:p text:style-name=\"" + std::string(style) + "\">";
+  const std::string open = style.empty() ? "<text:p>" : "<text:p text:style-name=\"" + std::string(style) + "\">";
   for (;;) {
     std::size_t lf = text.find('\n');
-    out += open + xml_escape(text.substr(0, lf)) + "</text:p>";
+    bool after_space = true;
+    out += open + odf_text(text.substr(0, lf), after_space) + "</text:p>";
     if (lf == std::string_view::npos) return;
     text.remove_prefix(lf + 1);
   }
@@ -146,7 +148,9 @@ class DeckWriter {
     for (const SlideElement& e : s.elements) element(e);
     if (!is_blank(s.notes)) {
       body += "<presentation:notes><draw:frame svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"16cm\" svg:height=\"8cm\">"
-              "<draw:text-box><text:p>" + xml_escape(s.notes) + "</text:p></draw:text-box></draw:frame></presentation:notes>";
+              "<draw:text-box>";
+      paragraphs(body, s.notes, "");
+      body += "</draw:text-box></draw:frame></presentation:notes>";
     }
     body += "</draw:page>";
   }
@@ -226,13 +230,15 @@ class DeckWriter {
                 "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
       if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
       styles += "/></style:style>";
-      const std::string cell_text = "<text:p text:style-name=\"" + paragraph_style(st) + "\">";
+      const std::string cell_paragraph = paragraph_style(st);
       body += "<draw:frame" + attrs + "><table:table><table:table-column table:number-columns-repeated=\"" +
               std::to_string(columns) + "\"/>";
       for (const auto& row : *e.table) {
         body += "<table:table-row>";
         for (const std::string& cell : row) {
-          body += "<table:table-cell table:style-name=\"" + cell_style + "\">" + cell_text + xml_escape(cell) + "</text:p></table:table-cell>";
+          body += "<table:table-cell table:style-name=\"" + cell_style + "\">";
+          paragraphs(body, cell, cell_paragraph);
+          body += "</table:table-cell>";
         }
         body += "</table:table-row>";
       }

@@ -15,6 +15,7 @@ namespace velmora_odf::odt {
 
 using detail::format_number;
 using detail::is_blank;
+using detail::odf_text;
 using detail::pt_to_cm;
 using detail::trim;
 using velmora_model::writer::InlineNode;
@@ -28,55 +29,6 @@ struct StoredPicture {
   std::string media_type;
   std::string bytes;
 };
-
-// Text as ODF character content: tabs and line feeds as their elements, and every space that
-// a reader would fold away (at a paragraph's start, after another space, a tab or a break) as a
-// space element. `after_space` carries the state from one piece of a paragraph to the next.
-std::string odf_text(std::string_view text, bool& after_space) {
-  // Most text has single spaces between words only: it goes over whole.
-  if (text.empty()) return {};
-  bool plain = !(after_space && text.front() == ' ');
-  for (std::size_t i = 0; plain && i < text.size(); ++i) {
-    const char c = text[i];
-    plain = c != '\t' && c != '\n' && !(c == ' ' && i + 1 < text.size() && text[i + 1] == ' ');
-  }
-  if (plain) {
-    after_space = text.back() == ' ';
-    return xml_escape(text);
-  }
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\t') {
-      out += "<text:tab/>";
-      after_space = true;
-      ++i;
-    } else if (c == '\n') {
-      out += "<text:line-break/>";
-      after_space = true;
-      ++i;
-    } else if (c == ' ') {
-      std::size_t n = 0;
-      while (i + n < text.size() && text[i + n] == ' ') ++n;
-      i += n;
-      if (!after_space) {
-        out += ' ';
-        --n;
-      }
-      if (n == 1) out += "<text:s/>";
-      if (n > 1) out += "<text:s text:c=\"" + std::to_string(n) + "\"/>";
-      after_space = true;
-    } else {
-      std::size_t n = 0;
-      while (i + n < text.size() && text[i + n] != '\t' && text[i + n] != '\n' && text[i + n] != ' ') ++n;
-      out += xml_escape(text.substr(i, n));
-      i += n;
-      after_space = false;
-    }
-  }
-  return out;
-}
 
 std::string list_style(std::string_view name, bool ordered) {
   std::string out = "<text:list-style style:name=\"" + std::string(name) + "\">";

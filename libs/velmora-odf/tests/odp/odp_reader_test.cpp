@@ -114,7 +114,9 @@ TEST(OdpReader, SlidesElementsAndIds) {
       "</table:table-row><table:table-row/></table:table></draw:frame>"
       "<presentation:notes><draw:frame><draw:text-box><text:p>n1</text:p><text:p>n2</text:p></draw:text-box>"
       "</draw:frame></presentation:notes></draw:page>"
-      "<draw:page/><draw:page></draw:page><draw:page><draw:frame><draw:text-box><text:p>x</text:p></draw:text-box>"
+      "<draw:page/><draw:page></draw:page><draw:page><draw:frame><draw:text-box><text:p>x<text:line-break/>y "
+      "<text:span>z<text:tab/>1<text:s/>2<text:s text:c=\"3\"/>3<text:s text:c=\"x\"/>4<text:s text:c=\"99999\"/>"
+      "</text:span></text:p></draw:text-box>"
       "</draw:frame><draw:custom-shape><draw:enhanced-geometry draw:type=\"mso-spt100\"/></draw:custom-shape>"
       "</draw:page>";
   OdpContent got = parse(styles, body);
@@ -126,7 +128,7 @@ TEST(OdpReader, SlidesElementsAndIds) {
   EXPECT_EQ(one.background, "#123456");
   EXPECT_TRUE(one.hidden);
   EXPECT_EQ(one.transition, SlideTransition::slideLeft);
-  EXPECT_EQ(one.notes, "n1n2");
+  EXPECT_EQ(one.notes, "n1\nn2");  // a line per paragraph
   ASSERT_EQ(one.elements.size(), 3u);
 
   const auto& box = one.elements[0];
@@ -160,13 +162,15 @@ TEST(OdpReader, SlidesElementsAndIds) {
   EXPECT_EQ(table.id, "slide-1-tbl-3");
   EXPECT_EQ(table.z_index, 3);
   EXPECT_NEAR(table.rotation_deg, 90, 1e-6);
-  EXPECT_EQ(table.table, (std::vector<std::vector<std::string>>{{"ab"}}));  // self-closing cells and rows add nothing
+  EXPECT_EQ(table.table, (std::vector<std::vector<std::string>>{{"a\nb"}}));  // self-closing cells and rows add nothing
   EXPECT_EQ(table.width_pt, 400);
 
   EXPECT_EQ(got.slides[1].title, "Slide 2");
   EXPECT_TRUE(got.slides[1].elements.empty());
   EXPECT_EQ(got.slides[2].id, "slide-3");
   EXPECT_EQ(got.slides[2].elements[0].id, "slide-3-el-1");
+  // Breaks, tabs and kept spaces; a count past reason stops at 256 spaces.
+  EXPECT_EQ(got.slides[2].elements[0].text, "x\ny z\t1 2   3 4" + std::string(256, ' '));
   EXPECT_EQ(got.slides[2].elements[1].shape, ShapeKind::rect);
   EXPECT_EQ(got.slides[2].elements[1].text, std::nullopt);
 }

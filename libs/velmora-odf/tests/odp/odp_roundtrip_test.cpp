@@ -76,14 +76,14 @@ TEST(OdpRoundTrip, BackgroundsHiddenAndTransitions) {
 TEST(OdpRoundTrip, NotesThemeAndAspect) {
   Presentation deck;
   deck.slides = {slide("a"), slide("b")};
-  deck.slides[0].notes = "one\ntwo";
+  deck.slides[0].notes = "one  two\tthree\nfour";
   deck.slides[1].notes = " \n ";
   deck.theme.name = "Other";
   deck.aspect = SlideAspect::custom;
   deck.width_pt = 1000;
   deck.height_pt = 500;
   Presentation back = round_trip(deck);
-  EXPECT_EQ(back.slides[0].notes, "one\ntwo");
+  EXPECT_EQ(back.slides[0].notes, "one  two\tthree\nfour");
   EXPECT_EQ(back.slides[1].notes, "");
   EXPECT_EQ(back.theme, velmora_model::slides::SlideTheme::deep_sea());
   EXPECT_EQ(back.aspect, SlideAspect::widescreen16x9);
@@ -150,7 +150,7 @@ TEST(OdpRoundTrip, KindsShapesAndCharts) {
 }
 
 TEST(OdpRoundTrip, GeometryRotationAndTextLines) {
-  SlideElement e = element(SlideElementKind::textBox, "A\n\nB\n");
+  SlideElement e = element(SlideElementKind::textBox, "A\n\n  B\tC  D\n");
   e.x_pt = 123.45;
   e.y_pt = 67.8;
   e.width_pt = 500.5;
@@ -168,7 +168,7 @@ TEST(OdpRoundTrip, GeometryRotationAndTextLines) {
   EXPECT_NEAR(back[0].width_pt, e.width_pt, cm);
   EXPECT_NEAR(back[0].height_pt, e.height_pt, cm);
   EXPECT_NEAR(back[0].rotation_deg, 33.3, 1e-4);
-  EXPECT_EQ(back[0].text, "A\nB");
+  EXPECT_EQ(back[0].text, "A\n  B\tC  D");  // spaces and tabs kept, empty lines dropped
 }
 
 TEST(OdpRoundTrip, StyleValues) {
@@ -211,7 +211,7 @@ TEST(OdpRoundTrip, StyleValues) {
 
 TEST(OdpRoundTrip, TableCells) {
   SlideElement t = element(SlideElementKind::table);
-  t.table = std::vector<std::vector<std::string>>{{"a\nb", "c"}, {"d"}};
+  t.table = std::vector<std::vector<std::string>>{{"a\nb", "c  \td"}, {"d"}};
   Presentation deck;
   deck.slides = {slide("s", {t})};
   Presentation result = round_trip(deck);

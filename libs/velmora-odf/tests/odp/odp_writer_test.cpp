@@ -129,7 +129,7 @@ TEST(OdpWriter, PicturesNotesFooterAndPreservedParts) {
   SlideElement link_text = link;
   link_text.text = "caption";
   Presentation deck = one_slide({gif, link, link_text});
-  deck.slides[0].notes = "line 1\nline 2 ";
+  deck.slides[0].notes = "line 1\nline 2 ";  // a paragraph per line
   Slide second;
   SlideElement jpeg = element(SlideElementKind::image);
   jpeg.image_data_url = "data:image/jpeg;base64," + velmora_json::base64_encode("J");
@@ -150,7 +150,7 @@ TEST(OdpWriter, PicturesNotesFooterAndPreservedParts) {
                              "svg:height=\"0.00cm\"><draw:text-box><text:p text:style-name=\"P1\">caption</text:p>"));
   EXPECT_FALSE(has(w.content, "draw:style-name=\"gr2\""));
   EXPECT_TRUE(has(w.content, "<presentation:notes><draw:frame svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"16cm\" "
-                             "svg:height=\"8cm\"><draw:text-box><text:p>line 1\nline 2 </text:p></draw:text-box>"));
+                             "svg:height=\"8cm\"><draw:text-box><text:p>line 1</text:p><text:p>line 2 </text:p></draw:text-box>"));
   EXPECT_EQ(w.content.find("<presentation:notes>"), w.content.rfind("<presentation:notes>"));
   EXPECT_TRUE(has(w.content, "<office:presentation><presentation:footer-decl presentation:name=\"ftr1\"> Foot "
                              "</presentation:footer-decl>"));

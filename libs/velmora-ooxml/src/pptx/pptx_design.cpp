@@ -4,12 +4,33 @@
 
 #include "pptx/pptx_shared.h"
 #include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
 
 namespace velmora_ooxml::pptx::detail {
 namespace {
 
 namespace xml = velmora_zipxml::xml;
 using velmora_model::slides::SlideTheme;
+
+// Whether a slide or layout part shows the shapes of the parts above it (its root's showMasterSp).
+bool shows_master_shapes(std::string_view part) {
+  xml::XmlReader reader(part);
+  for (auto e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
+       e = reader.next()) {
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
+    const auto v = velmora_zipxml::xml_utils::get_attr(e.tag, "showMasterSp");
+    return !(v == std::optional<std::string>("0") || v == std::optional<std::string>("false"));
+  }
+  return true;
+}
+
+void keep_pictures(velmora_model::slides::Slide part, PartDesign& design) {
+  for (auto& el : part.elements) {
+    if (el.kind == velmora_model::slides::SlideElementKind::image && el.image_data_url) {
+      design.pictures.push_back(std::move(el));
+    }
+  }
+}
 
 bool is_title(std::string_view type) { return type == "title" || type == "ctrTitle"; }
 bool is_field(std::string_view type) { return type == "dt" || type == "ftr" || type == "sldNum" || type == "hdr"; }
@@ -159,7 +180,7 @@ const PartDesign* DesignCache::master(const std::string& path, const ThemePart**
       PartDesign scratch;
       scratch.colour_map = design->colour_map;
       const Inheritance inh{nullptr, &scratch, t};
-      read_part(*text.value(), 0, {}, rels, folder, &archive_, nullptr, &inh, design);
+      keep_pictures(read_part(*text.value(), 0, {}, rels, folder, &archive_, nullptr, &inh, design), *design);
     }
   }
   if (theme_out) {
@@ -187,7 +208,8 @@ const PartDesign* DesignCache::layout(const std::string& path) {
     // A layout named as its own master, or a master that is another layout, is no master.
     if (*master_path != path && !layouts_.contains(*master_path)) inh.master = master(*master_path, &inh.theme);
   }
-  read_part(*text.value(), 0, {}, rels, folder, &archive_, nullptr, &inh, design);
+  keep_pictures(read_part(*text.value(), 0, {}, rels, folder, &archive_, nullptr, &inh, design), *design);
+  design->shows_master_shapes = shows_master_shapes(*text.value());
   return design;
 }
 
@@ -247,6 +269,30 @@ velmora_model::slides::Slide read_foreign_slide(std::string_view xml, std::size_
         context->budget_used = b.used;
       }
       slide.background = **inherited;
+    }
+  }
+  // The master's pictures, then the layout's, beneath the slide's own elements; they follow the
+  // slide's so that the outline's places stay.
+  if (shows_master_shapes(xml)) {
+    std::vector<const velmora_model::slides::SlideElement*> design;
+    if (inherit.master && (!inherit.layout || inherit.layout->shows_master_shapes)) {
+      for (const auto& el : inherit.master->pictures) design.push_back(&el);
+    }
+    if (inherit.layout) {
+      for (const auto& el : inherit.layout->pictures) design.push_back(&el);
+    }
+    for (std::size_t k = 0; k < design.size(); ++k) {
+      if (context) {
+        ReadBudget b{context->budget_used};
+        if (!b.take(design[k]->image_data_url->size() + sizeof(*design[k]))) context->budget_spent = true;
+        context->budget_used = b.used;
+        if (context->budget_spent) break;
+      }
+      velmora_model::slides::SlideElement el = *design[k];
+      el.id = std::string(velmora_model::slides::kDesignElementPrefix) + std::to_string(position + 1) + "-" +
+              std::to_string(k + 1);
+      el.z_index = static_cast<std::int32_t>(k) - static_cast<std::int32_t>(design.size());
+      slide.elements.push_back(std::move(el));
     }
   }
   // The layout travels with the slide, so that a save relates it to the same one.

@@ -47,6 +47,9 @@ struct PartDesign {
   TextProps title_style, body_style, other_style;  // masters only
   ColourMap colour_map = default_colour_map();
   std::string master_path;  // layouts only
+  // Pictures placed on the part itself, which every slide under it shows.
+  std::vector<velmora_model::slides::SlideElement> pictures;
+  bool shows_master_shapes = true;  // layouts only: false hides the master's pictures
 };
 
 // The parts above one slide; any of them may be missing.

@@ -144,6 +144,18 @@ class SlidePass {
     ref_fill_.reset();
     ref_line_.reset();
     fill_explicit_ = line_explicit_ = false;
+    text_scale_ = 1;
+  }
+
+  // The shrink another program applied so the text fits its box. Lines keep our one spacing, so
+  // their reduction shrinks the text as well: the text then takes no more height than there.
+  void autofit(const xml::Tag& tag) {
+    auto fraction = [&](const char* attr, double absent) {
+      const auto v = get_attr(tag, attr);
+      const auto n = v ? parse_float(*v) : std::nullopt;
+      return n ? std::clamp(*n / 100000.0, 0.0, 1.0) : absent;
+    };
+    text_scale_ = std::clamp(fraction("fontScale", 1.0) * (1.0 - fraction("lnSpcReduction", 0.0)), 0.01, 1.0);
   }
 
   void start(const xml::Tag& tag) {
@@ -294,6 +306,15 @@ class SlidePass {
       }
     } else if (name == "ph") {
       placeholder(tag);
+    } else if (name == "normAutofit") {
+      if (in_sp_) autofit(tag);
+    } else if (name == "br") {
+      // Other programs give a break its run properties as a child, so it comes as a start tag too.
+      if (in_tc_) {
+        cell_buffer_.push_back('\n');
+      } else if (in_sp_) {
+        text_buffer_.push_back('\n');
+      }
     }
   }
 
@@ -327,12 +348,6 @@ class SlidePass {
       }
     } else if (name == "chart") {
       if (in_graphic_frame_) chart(tag);
-    } else if (name == "br") {
-      if (in_tc_) {
-        cell_buffer_.push_back('\n');
-      } else if (in_sp_) {
-        text_buffer_.push_back('\n');
-      }
     } else if (name == "noFill") {
       if (in_ln_) {
         line_explicit_ = true;
@@ -760,6 +775,7 @@ class SlidePass {
     if (!fill_explicit_ && ref_fill_ && !style_.fill) style_.fill = ref_fill_;
     if (!line_explicit_ && ref_line_ && !style_.stroke) style_.stroke = ref_line_;
     apply_text(base_);
+    style_.font_size_pt *= text_scale_;
     const bool plain_text = !text.empty() && !style_.fill && !style_.stroke;
     const bool is_shape = connector_ || (shape_.has_value() && !plain_text);
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, "el", 24, 20);
@@ -890,6 +906,7 @@ class SlidePass {
   ElementStyle style_ = ElementStyle::default_style();
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
+  double text_scale_ = 1;
   std::optional<ShapeKind> shape_;
   std::string text_buffer_;
   std::optional<std::string> image_url_;

@@ -166,6 +166,8 @@ class SlideWriter {
     for (std::size_t j = 0; j < slide_.elements.size(); ++j) {
       const SlideElement& el = slide_.elements[j];
       loose_before(j);
+      // The design the deck keeps shows its own pictures.
+      if (foreign && velmora_model::slides::from_design(el)) continue;
       if (kept && kept->piece_at[j] != KeptSlide::kAnew) {
         // The file's own shape, as it was: connector ends, groups, effects and all.
         if (kept->piece_at[j] != KeptSlide::kHeld) tree_ += piece_text(*kept, kept->piece_at[j]);
@@ -513,9 +515,18 @@ class SlideWriter {
                        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><p:cSld><p:spTree>"
                        "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>"
                        "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Notes\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"body\" "
-                       "idx=\"1\"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>";
-    part += xml_escape(slide_.notes);
-    part += "</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:notes>";
+                       "idx=\"1\"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/>";
+    // A paragraph per line: a line feed inside a run is no break to other programs.
+    std::string_view notes = slide_.notes;
+    for (;;) {
+      const std::size_t lf = notes.find('\n');
+      std::string_view line = notes.substr(0, lf);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      part += line.empty() ? std::string("<a:p/>") : "<a:p><a:r><a:t>" + xml_escape(line) + "</a:t></a:r></a:p>";
+      if (lf == std::string_view::npos) break;
+      notes.remove_prefix(lf + 1);
+    }
+    part += "</p:txBody></p:sp></p:spTree></p:cSld></p:notes>";
     std::string rels = std::string(kXmlDecl) +
                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     const std::string master = state_.foreign && !state_.foreign->notes_master().empty()

@@ -35,6 +35,13 @@ std::string off_ext(std::string_view x, std::string_view y, std::string_view cx,
          "\"/><a:ext cx=\"" + std::string(cx) + "\" cy=\"" + std::string(cy) + "\"/></a:xfrm>";
 }
 
+// A text box whose body shrinks its text with the given normAutofit attributes.
+std::string autofit(std::string_view attrs, std::string_view rpr) {
+  std::string shape = sp(para("Fits", rpr));
+  shape.replace(shape.find("<a:bodyPr/>"), 11, "<a:bodyPr><a:normAutofit" + std::string(attrs) + "/></a:bodyPr>");
+  return shape;
+}
+
 TEST(PptxSlideReader, Elements) {
   struct Case {
     const char* name;
@@ -66,6 +73,19 @@ TEST(PptxSlideReader, Elements) {
       {"paragraphs join with line feeds, empty ones add nothing",
        sp(para("A") + "<a:p/><a:p><a:r><a:t></a:t></a:r></a:p>" + para("B") + "<a:p></a:p>"),
        [](const Slide& s) { EXPECT_EQ(s.elements[0].text, "A\nB"); }},
+      {"a break with run properties inside is a line feed like an empty one",
+       sp("<a:p><a:r><a:t>Web</a:t></a:r><a:br><a:rPr lang=\"en-US\"/></a:br><a:r><a:t>HTML5</a:t></a:r><a:br/>"
+          "<a:r><a:t>CSS</a:t></a:r></a:p>"),
+       [](const Slide& s) { EXPECT_EQ(s.elements[0].text, "Web\nHTML5\nCSS"); }},
+      {"text shrunk to fit its box keeps the shrink, its line spacing's too",
+       autofit(" fontScale=\"62500\" lnSpcReduction=\"20000\"", "<a:rPr sz=\"4000\"/>"),
+       [](const Slide& s) { EXPECT_DOUBLE_EQ(s.elements[0].style.font_size_pt, 20); }},
+      {"a shrink without a scale, or past the bounds, changes nothing",
+       autofit("", "<a:rPr sz=\"4000\"/>") + autofit(" fontScale=\"250000\" lnSpcReduction=\"-5\"", "<a:rPr sz=\"4000\"/>"),
+       [](const Slide& s) {
+         EXPECT_EQ(s.elements[0].style.font_size_pt, 40);
+         EXPECT_EQ(s.elements[1].style.font_size_pt, 40);
+       }},
       {"geometry floors", sp(para("x"), off_ext("762000", "381000", "12700", "0")),
        [](const Slide& s) {
          const SlideElement& e = s.elements[0];
