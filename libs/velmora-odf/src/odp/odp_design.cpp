@@ -174,8 +174,9 @@ bool is_hex_colour(std::string_view c) {
 }  // namespace
 
 std::optional<std::string> OdpDesign::page_background(std::string_view name,
-                                                      const velmora_zipxml::SafeZipArchive* archive) const {
-  std::optional<std::string> kind, colour, gradient, image;
+                                                      const velmora_zipxml::SafeZipArchive* archive,
+                                                      double scale) const {
+  std::optional<std::string> kind, colour, gradient, image, repeat, tile_w, tile_h;
   std::vector<const Style*> chain;
   for (const Style* s = find("drawing-page", name); s && chain.size() < kMaxDepth;
        s = s->parent.empty() ? nullptr : find("drawing-page", s->parent)) {
@@ -189,6 +190,9 @@ std::optional<std::string> OdpDesign::page_background(std::string_view name,
       if (auto v = get_attr(tag, "fill-color")) colour = *v;
       if (auto v = get_attr(tag, "fill-gradient-name")) gradient = *v;
       if (auto v = get_attr(tag, "fill-image-name")) image = *v;
+      if (auto v = get_attr(tag, "repeat")) repeat = *v;
+      if (auto v = get_attr(tag, "fill-image-width")) tile_w = *v;
+      if (auto v = get_attr(tag, "fill-image-height")) tile_h = *v;
     }
   }
   if (!kind || *kind == "solid") {
@@ -227,7 +231,15 @@ std::optional<std::string> OdpDesign::page_background(std::string_view name,
       if (data.starts_with("R0lG")) mime = "image/gif";
     }
     if (data.empty()) return std::nullopt;
-    return "url(data:" + mime + ";base64," + data + ")";
+    // Repeating is the default; a tile needs its size, else the picture covers the page.
+    std::string tile;
+    const auto w = tile_w ? parse_odf_length_pt(*tile_w) : std::nullopt;
+    const auto h = tile_h ? parse_odf_length_pt(*tile_h) : std::nullopt;
+    if (repeat.value_or("repeat") == "repeat" && w && h && *w * scale > 0 && *h * scale > 0 && *w * scale < 1e6 &&
+        *h * scale < 1e6) {
+      tile = ";tile=" + velmora_odf::detail::fixed(*w * scale, 2) + "x" + velmora_odf::detail::fixed(*h * scale, 2);
+    }
+    return "url(data:" + mime + tile + ";base64," + data + ")";
   }
   return std::nullopt;
 }

@@ -36,8 +36,10 @@ class OdpDesign {
   std::optional<std::string> page_fill(std::string_view name) const;
   // The background of a drawing-page style, following its parents: its colour, gradient (as a
   // linear-gradient text) or picture (as url(data URL), the bytes from `archive` or the style
-  // part itself); nothing for none.
-  std::optional<std::string> page_background(std::string_view name, const velmora_zipxml::SafeZipArchive* archive) const;
+  // part itself); nothing for none. A picture that repeats at a given size carries ";tile=WxH"
+  // (points times `scale`) in its data URL.
+  std::optional<std::string> page_background(std::string_view name, const velmora_zipxml::SafeZipArchive* archive,
+                                             double scale = 1) const;
 
   struct MasterFrame {
     std::string cls;

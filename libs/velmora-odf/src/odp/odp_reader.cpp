@@ -233,7 +233,7 @@ class ContentPass {
     const auto page_style = get_attr(tag, "style-name");
     if (const auto& style = page_style) {
       // A slide's own gradient or picture too, where the styles are known.
-      if (auto bg = design_ ? design_->page_background(*style, archive_) : std::nullopt) {
+      if (auto bg = design_ ? design_->page_background(*style, archive_, sx_) : std::nullopt) {
         s.background = std::move(bg);
       } else if (auto it = page_fill_.find(*style); it != page_fill_.end()) {
         s.background = it->second;
@@ -567,7 +567,7 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
   design.read(*content);
   deck.theme = SlideTheme::deep_sea();
   std::optional<std::string> master_fill;
-  if (const auto* m = design.master(design.first_master())) master_fill = design.page_background(m->page_style, &archive);
+  if (const auto* m = design.master(design.first_master())) master_fill = design.page_background(m->page_style, &archive, sx);
   if (master_fill) {
     // A deck with a background of its own opens on it, with text that reads on it.
     deck.theme.name = design.first_master();

@@ -3,6 +3,7 @@
 // from p:graphicFrame; whatever is not recognised is passed over while its children are still
 // read, so the shapes of a group become ordinary elements at their own coordinates.
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -232,6 +233,8 @@ class SlidePass {
     } else if (in_tc_pr_ && name.size() >= 3 && name.substr(0, 2) == "ln") {
       in_cell_line_ = true;
     } else if (name == "bg") {
+      tile_.clear();
+      last_bg_picture_.reset();
       stops_.clear();
       in_grad_fill_ = false;
       in_bg_ = true;
@@ -306,6 +309,8 @@ class SlidePass {
       }
     } else if (name == "ph") {
       placeholder(tag);
+    } else if (name == "tile") {
+      if (in_bg_) tile(tag);
     } else if (name == "normAutofit") {
       if (in_sp_) autofit(tag);
     } else if (name == "br") {
@@ -659,6 +664,7 @@ class SlidePass {
   void picture(const xml::Tag& tag) {
     const auto path = target_part(get_attr(tag, "embed"));
     if (!path || !archive_) return;
+    if (in_bg_) last_bg_picture_ = path;
     if (context_ && context_->picture_paths_only) {
       context_->uses.push_back({context_->slide_index, in_bg_ ? std::nullopt : std::optional(elements_.size()), *path});
       (in_bg_ ? background_ : image_url_) = std::string();
@@ -719,6 +725,27 @@ class SlidePass {
     std::uint64_t cost = parsed->title.size() + parsed->values.size() * sizeof(double);
     for (const auto& l : parsed->labels) cost += kCellCost + l.size();
     if (take(cost)) chart_ = std::move(parsed);
+  }
+
+  // A background picture that repeats: its size scaled as the tile says, in points.
+  void tile(const xml::Tag& tag) {
+    tile_.clear();
+    const auto path = last_bg_picture_;
+    if (!path || !archive_) return;
+    const auto bytes = archive_->get_bytes(*path);
+    const auto size = bytes ? picture_points(*bytes) : std::nullopt;
+    if (!size) return;
+    auto scale = [&](const char* attr) {
+      const auto v = get_attr(tag, attr);
+      const auto n = v ? parse_float(*v) : std::nullopt;
+      return n && *n > 0 ? *n / 100000.0 : 1.0;
+    };
+    const double w = size->first * scale("sx"), h = size->second * scale("sy");
+    if (!(w > 0.01 && h > 0.01 && w < 1e6 && h < 1e6)) return;
+    char text[64];
+    std::snprintf(text, sizeof text, ";tile=%.2fx%.2f", w, h);
+    tile_ = text;
+    if (!context_ && background_ && background_->starts_with("url(")) background_ = "url(" + with_tile(background_->substr(4), tile_);
   }
 
   void gradient_done() {
@@ -857,7 +884,7 @@ class SlidePass {
     slide.notes = std::move(notes);
     slide.background = std::move(background_);
     if (context_ && !background_picture_.empty()) {
-      context_->uses.push_back({context_->slide_index, std::nullopt, std::move(background_picture_)});
+      context_->uses.push_back({context_->slide_index, std::nullopt, std::move(background_picture_), tile_});
     }
     slide.transition = transition_;
     slide.hidden = hidden_;
@@ -913,6 +940,8 @@ class SlidePass {
   // With a context: the picture parts of the element and of the background being read.
   std::string image_path_;
   std::string background_picture_;
+  std::optional<std::string> last_bg_picture_;
+  std::string tile_;  // ";tile=WxH" when the background picture repeats
   std::optional<SlideChartData> chart_;
   std::vector<std::vector<std::string>> rows_;
   std::vector<std::string> row_;
@@ -964,9 +993,9 @@ void place_pictures(SlideReadContext& context, std::vector<Slide>& slides) {
       }
     } else {
       std::string bg;
-      bg.reserve(it->second.size() + 5);
+      bg.reserve(it->second.size() + use.tile.size() + 5);
       bg += "url(";
-      bg += it->second;
+      bg += use.tile.empty() ? it->second : with_tile(it->second, use.tile);
       bg += ")";
       slide.background = std::move(bg);
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velmora_ooxml::pptx::detail {
 
@@ -74,6 +75,43 @@ inline std::optional<std::string_view> background_picture(std::string_view backg
   while (!inside.empty() && inside.back() == '\'') inside.remove_suffix(1);
   if (!inside.starts_with("data:")) return std::nullopt;
   return inside;
+}
+
+// A PNG, GIF or JPEG picture's size in points at 96 pixels per inch, from its header; nothing
+// for other bytes.
+inline std::optional<std::pair<double, double>> picture_points(std::string_view b) {
+  auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
+  auto be16 = [&](std::size_t k) { return byte(k) << 8 | byte(k + 1); };
+  std::uint32_t w = 0, h = 0;
+  if (b.size() >= 24 && b.starts_with("\x89PNG") && b.substr(12, 4) == "IHDR") {
+    w = be16(16) << 16 | be16(18);
+    h = be16(20) << 16 | be16(22);
+  } else if (b.size() >= 10 && b.starts_with("GIF8")) {
+    w = byte(6) | byte(7) << 8;
+    h = byte(8) | byte(9) << 8;
+  } else if (b.size() >= 4 && byte(0) == 0xFF && byte(1) == 0xD8) {
+    for (std::size_t k = 2; k + 9 < b.size() && byte(k) == 0xFF;) {
+      const std::uint32_t marker = byte(k + 1);
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        h = be16(k + 5);
+        w = be16(k + 7);
+        break;
+      }
+      k += 2 + be16(k + 2);
+    }
+  }
+  if (w == 0 || h == 0) return std::nullopt;
+  return std::pair{w * 0.75, h * 0.75};
+}
+
+// A data URL with ";tile=WxH" (points) after its media type, which marks a picture that repeats.
+inline std::string with_tile(std::string_view data_url, std::string_view tile) {
+  const std::size_t at = data_url.find_first_of(";,", 5);
+  if (tile.empty() || at == std::string_view::npos) return std::string(data_url);
+  std::string out;
+  out.reserve(data_url.size() + tile.size());
+  out.append(data_url.substr(0, at)).append(tile).append(data_url.substr(at));
+  return out;
 }
 
 // The bytes a read copies into the deck (texts, pictures, cells, chart points, and a fixed

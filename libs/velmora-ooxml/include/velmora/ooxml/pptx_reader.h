@@ -39,6 +39,7 @@ struct SlideReadContext {
     std::size_t slide = 0;
     std::optional<std::size_t> element;  // absent: the slide's background
     std::string path;
+    std::string tile;  // a background that repeats: ";tile=WxH" for its data URL
   };
   std::map<std::string, std::string, std::less<>> data_urls;  // part path -> data URL
   std::vector<PictureUse> uses;
