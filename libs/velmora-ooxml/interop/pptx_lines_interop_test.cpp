@@ -1,0 +1,113 @@
+// A deck LibreOffice makes from a flat document (a title of two lines, a subtitle of three with
+// a tab and kept spaces, notes of two paragraphs, a list shrunk to fit its box, a picture on the
+// master page, a tiled picture background) opens with its lines, its shrink and the master's
+// picture; saved unedited and saved with every element moved, LibreOffice reads the same text
+// from it as from the original; saves after the first are byte for byte the same. Needs soffice
+// (label interop).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "interop_util.h"
+#include "slides/lo_deck_text.h"
+#include "velmora/ooxml/pptx_reader.h"
+#include "velmora/ooxml/pptx_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora_ooxml::pptx;
+using velmora_interop::lo_deck_text;
+using velmora_model::slides::SlideElement;
+using velmora_model::slides::SlideElementKind;
+using velmora_ooxml::interop::read_file;
+using velmora_ooxml::interop::run;
+using velmora_ooxml::interop::write_file;
+
+const SlideElement* with_text(const Slide& s, std::string_view text) {
+  for (const auto& e : s.elements) {
+    if (e.text == text) return &e;
+  }
+  return nullptr;
+}
+
+std::string save(const Presentation& deck) {
+  auto bytes = write_pptx(deck);
+  EXPECT_TRUE(bytes.ok()) << bytes.error().message();
+  return bytes.ok() ? bytes.value() : std::string();
+}
+
+TEST(PptxLinesInterop, LibreOfficeReadsTheSameLinesFromOurSave) {
+  const fs::path dir = fs::temp_directory_path() / ("velmora-pptx-lines-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string soffice = "cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" +
+                              (dir / "profile").string() + " --headless ";
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "tests/interop/slides/lines.fodp", dir / "deck.fodp");
+  run(soffice + "--convert-to pptx deck.fodp");
+  const std::string original = read_file(dir / "deck.pptx");
+  ASSERT_FALSE(original.empty()) << "LibreOffice (soffice) made no deck";
+
+  auto read = read_pptx(original);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  const Presentation& deck = read.value();
+  ASSERT_EQ(deck.slides.size(), 2u);
+  const Slide& lines = deck.slides[0];
+  EXPECT_TRUE(with_text(lines, "Web\nHTML5")) << "a break written with its run properties";
+  EXPECT_TRUE(with_text(lines, "One\nTwo\ttabbed\nThree   spaced"));
+  EXPECT_EQ(lines.notes, "First note line\nSecond note line");
+  // LibreOffice shrank the list to fit (its font scale in the file); 28 points would overflow.
+  const Slide& fit = deck.slides[1];
+  const SlideElement* list = nullptr;
+  for (const auto& e : fit.elements) {
+    if (e.text && e.text->starts_with("Point 1 ")) list = &e;
+  }
+  ASSERT_TRUE(list);
+  EXPECT_LT(list->style.font_size_pt, 16);
+  EXPECT_GT(list->style.font_size_pt, 8);
+  ASSERT_TRUE(fit.background);
+  EXPECT_TRUE(fit.background->starts_with("url(data:image/png;tile=")) << "a repeating picture, at its size";
+  // The master's picture, at its place (24 cm across a 28 cm slide), beneath each slide's own.
+  for (const Slide& s : deck.slides) {
+    const SlideElement* logo = nullptr;
+    for (const auto& e : s.elements) {
+      if (velmora_model::slides::from_design(e)) logo = &e;
+    }
+    ASSERT_TRUE(logo) << s.title;
+    EXPECT_EQ(logo->kind, SlideElementKind::image);
+    EXPECT_NEAR(logo->x_pt, 24.0 / 28.0 * deck.width_pt, 1);
+    EXPECT_LT(logo->z_index, 0);
+  }
+
+  const std::string saved = save(deck);
+  Presentation moved = deck;
+  for (auto& s : moved.slides) {
+    for (auto& e : s.elements) e.x_pt += 1;
+  }
+  write_file(dir / "saved.pptx", saved);
+  write_file(dir / "moved.pptx", save(moved));
+  run(soffice + "--convert-to fodp --outdir back deck.pptx saved.pptx moved.pptx");
+  const auto want = lo_deck_text(read_file(dir / "back/deck.fodp"));
+  ASSERT_EQ(want.size(), 2u);
+  EXPECT_EQ(want[0].notes, "First note line\nSecond note line");
+  EXPECT_EQ(lo_deck_text(read_file(dir / "back/saved.fodp")), want) << "saved unedited";
+  EXPECT_EQ(lo_deck_text(read_file(dir / "back/moved.fodp")), want) << "saved with every slide written anew";
+  // The master's picture stays on the master: LibreOffice finds as many pictures as in its own deck.
+  auto pictures = [](const std::string& fodp) {
+    std::size_t n = 0;
+    for (auto at = fodp.find("<draw:image"); at != std::string::npos; at = fodp.find("<draw:image", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(pictures(read_file(dir / "back/moved.fodp")), pictures(read_file(dir / "back/deck.fodp")));
+
+  auto again = read_pptx(saved);
+  ASSERT_TRUE(again.ok());
+  const std::string second = save(again.value());
+  auto third = read_pptx(second);
+  ASSERT_TRUE(third.ok());
+  EXPECT_TRUE(save(third.value()) == second) << "a third save differs from the second";
+  fs::remove_all(dir);
+}
+
+}  // namespace
