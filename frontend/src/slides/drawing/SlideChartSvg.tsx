@@ -1,7 +1,7 @@
 // A slide chart drawn in a 320 × 180 box that keeps its proportions inside the element.
 import { memo } from "react";
 import type { SlideChartData, SlideTheme } from "../../model";
-import { barLayout, lineLayout, PIE_CENTER, pieLayout, valueText } from "../ops/chart_geometry";
+import { type AxisLabel, barAxisLabels, barLayout, lineAxisLabels, lineLayout, PIE_CENTER, pieLayout, valueText } from "../ops/chart_geometry";
 import { paintableTheme } from "../ops/css_paint";
 
 interface Props {
@@ -25,6 +25,18 @@ function merged<T extends { color: string }>(items: T[], d: (item: T) => string)
   return [...byColor].map(([color, parts]) => ({ color, d: parts.join(" ") }));
 }
 
+function AxisLabels({ labels, theme }: { labels: AxisLabel[]; theme: Props["theme"] }) {
+  return (
+    <>
+      {labels.slice(0, MAX_LABELS).map((l, i) => (
+        <text key={i} x={l.x} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
+          {l.text}
+        </text>
+      ))}
+    </>
+  );
+}
+
 function Bars({ chart, theme }: Props) {
   const bars = barLayout(chart);
   return (
@@ -34,36 +46,48 @@ function Bars({ chart, theme }: Props) {
         merged(bars, (b) => `M${b.x} ${b.y}h${b.w}v${b.h}h${-b.w}Z`).map((m) => <path key={m.color} d={m.d} fill={m.color} />)}
       {bars.slice(0, bars.length > MAX_LABELS ? 0 : bars.length).map((b, i) => (
         <g key={i}>
-          <rect x={b.x} y={b.y} width={b.w} height={b.h} rx={4} fill={b.color} />
-          <text x={b.x + b.w / 2} y={b.y - 5} textAnchor="middle" fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
-            {valueText(b.value)}
-          </text>
-          <text x={b.x + b.w / 2} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
-            {b.label}
-          </text>
+          <rect x={b.x} y={b.y} width={b.w} height={b.h} rx={Math.min(4, b.w / 4)} fill={b.color} />
+          {b.showValue && (
+            <text x={b.x + b.w / 2} y={b.y - 5} textAnchor="middle" fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
+              {valueText(b.value)}
+            </text>
+          )}
         </g>
       ))}
+      <AxisLabels labels={barAxisLabels(chart)} theme={theme} />
     </>
   );
 }
 
 function Line({ chart, theme }: Props) {
   const points = lineLayout(chart);
+  const lines: (typeof points)[] = [];
+  for (const p of points) (lines[p.series] ??= []).push(p);
+  const single = lines.length === 1;
   return (
     <>
       <line x1={28} y1={148} x2={296} y2={148} stroke={theme.textMuted} strokeWidth={1} opacity={0.5} />
-      <polyline points={points.map((p) => `${p.x},${p.y}`).join(" ")} fill="none" stroke={theme.primary} strokeWidth={3} strokeLinejoin="round" />
+      {lines.map((line, s) => (
+        <polyline
+          key={s}
+          points={line.map((p) => `${p.x},${p.y}`).join(" ")}
+          fill="none"
+          stroke={single ? theme.primary : line[0].color}
+          strokeWidth={single ? 3 : 2}
+          strokeLinejoin="round"
+        />
+      ))}
       {points.slice(0, MAX_LABELS).map((p, i) => (
         <g key={i}>
-          <circle cx={p.x} cy={p.y} r={4.5} fill={theme.accent} stroke={theme.background} strokeWidth={1.5} />
-          <text x={p.x} y={p.y - 8} textAnchor="middle" fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
-            {valueText(p.value)}
-          </text>
-          <text x={p.x} y={165} textAnchor="middle" fontSize={10} fill={theme.textMuted}>
-            {p.label}
-          </text>
+          <circle cx={p.x} cy={p.y} r={single ? 4.5 : 3} fill={single ? theme.accent : p.color} stroke={theme.background} strokeWidth={1.5} />
+          {single && (
+            <text x={p.x} y={p.y - 8} textAnchor="middle" fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
+              {valueText(p.value)}
+            </text>
+          )}
         </g>
       ))}
+      <AxisLabels labels={lineAxisLabels(chart)} theme={theme} />
     </>
   );
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { SlideChartData } from "../../model";
-import { barLayout, lineLayout, pieLayout } from "./chart_geometry";
-import { colorField, cssPaint, paintableTheme, safeImageSrc } from "./css_paint";
+import { barAxisLabels, barLayout, lineAxisLabels, lineLayout, pieLayout } from "./chart_geometry";
+import { colorField, cssPaint, paintableTheme, paintTile, safeImageSrc } from "./css_paint";
 import { deepSeaTheme } from "../../model";
 
 const chart = (kind: SlideChartData["kind"], values: number[], labels: string[] = []): SlideChartData => ({ kind, title: "t", labels, values });
@@ -44,6 +44,64 @@ describe("chart geometry", () => {
     expect(big.every((s) => s.path !== null && !s.path.includes("NaN"))).toBe(true);
     const odd = barLayout(chart("bar", [Number.NaN, Infinity, 3]));
     expect(odd.every((b) => Number.isFinite(b.h) && Number.isFinite(b.y))).toBe(true);
+  });
+});
+
+describe("charts of several series", () => {
+  // Three series over four quarters, as the readers pass on another program's chart.
+  const quarters = ["Q1", "Q2", "Q3", "Q4"];
+  const grouped = (kind: SlideChartData["kind"]) => chart(kind, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], [...quarters, ...quarters, ...quarters]);
+
+  it("bars stand side by side per category, a colour per series, each category named once", () => {
+    const bars = barLayout(grouped("bar"));
+    expect(bars).toHaveLength(12);
+    const first = [bars[0], bars[4], bars[8]];
+    expect(new Set(first.map((b) => b.color)).size).toBe(3);
+    expect(bars[4].x).toBeCloseTo(bars[0].x + bars[0].w);
+    expect(bars[8].x).toBeCloseTo(bars[4].x + bars[4].w);
+    expect(bars[1].x).toBeGreaterThan(bars[8].x + bars[8].w);
+    expect(bars[1].color).toBe(bars[0].color);
+    expect(barAxisLabels(grouped("bar")).map((l) => l.text)).toEqual(quarters);
+  });
+
+  it("a line per series over the categories; a pie shows the first series", () => {
+    const points = lineLayout(grouped("line"));
+    expect(new Set(points.map((p) => p.series))).toEqual(new Set([0, 1, 2]));
+    expect(points[4].x).toBe(points[0].x);
+    expect(lineAxisLabels(grouped("line")).map((l) => l.text)).toEqual(quarters);
+    expect(pieLayout(grouped("pie")).map((s) => s.value)).toEqual([1, 2, 3, 4]);
+  });
+
+  it.each([
+    ["labels that do not fit are thinned", ["January 2026", "February 2026", "March 2026", "April 2026", "May 2026", "June 2026"], ["January 2026", "March 2026", "May 2026"]],
+    ["labels that fit all show", ["a", "b", "c"], ["a", "b", "c"]],
+  ])("%s", (_name, labels, shown) => {
+    const c = chart("bar", labels.map((_, i) => i + 1), labels);
+    expect(barAxisLabels(c).map((l) => l.text)).toEqual(shown);
+  });
+
+  it("a value too wide for its bar is left out, one that fits is shown", () => {
+    const bars = barLayout(chart("bar", [123456.789, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], [...quarters, ...quarters, ...quarters]));
+    expect(bars[0].showValue).toBe(false);
+    expect(bars[1].showValue).toBe(true);
+  });
+
+  it("labels that merely differ are one series", () => {
+    expect(new Set(barLayout(chart("bar", [1, 2, 3, 4], ["a", "b", "a", "c"])).map((b) => b.color)).size).toBe(4);
+  });
+});
+
+describe("paintTile", () => {
+  it.each([
+    ["url(data:image/png;tile=28.35x21.26;base64,iVBORw0KGgo=)", { w: 28.35, h: 21.26 }],
+    ["url(data:image/png;name=a;tile=6x6,iVBORw0KGgo=)", { w: 6, h: 6 }],
+    ["url(data:image/png;base64,iVBORw0KGgo=)", null],
+    ["url(data:image/png;tile=0x6;base64,iVBORw0KGgo=)", null],
+    ["url(data:image/png;base64,tile=6x6)", null],
+    ["#ffffff", null],
+  ])("%s", (value, want) => {
+    expect(paintTile(value)).toEqual(want);
+    if (value.startsWith("url(")) expect(cssPaint(value)).toBe(value);
   });
 });
 

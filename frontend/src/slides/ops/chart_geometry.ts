@@ -14,16 +14,26 @@ export interface Bar extends ChartItem {
   y: number;
   w: number;
   h: number;
+  /** Whether its value fits above it beside its neighbours. */
+  showValue: boolean;
 }
 
 export interface LinePoint extends ChartItem {
   x: number;
   y: number;
+  /** Which series the point belongs to, from 0. */
+  series: number;
 }
 
 export interface PieSlice extends ChartItem {
   /** Path data, or null for a full disc, or "" for a slice without angle. */
   path: string | null;
+}
+
+/** A category's name under the axis, at the centre of its place. */
+export interface AxisLabel {
+  text: string;
+  x: number;
 }
 
 /** Non-finite values count as 0 so that no drawing attribute becomes NaN. */
@@ -37,28 +47,92 @@ function series(chart: SlideChartData, prefix: string): ChartItem[] {
   }));
 }
 
+/**
+ * How many categories one series spans. Charts of several series from other programs arrive as
+ * one list in which each series repeats the same run of category names; a list without such a
+ * repeat is one series.
+ */
+function categoryCount(items: ChartItem[]): number {
+  const n = items.length;
+  for (let p = 1; p <= n / 2; p++) {
+    if (n % p !== 0) continue;
+    let repeats = true;
+    for (let i = p; i < n && repeats; i++) repeats = items[i].label === items[i % p].label;
+    if (repeats) return p;
+  }
+  return Math.max(1, n);
+}
+
 function peak(items: ChartItem[]): number {
   let m = 1;
   for (const it of items) m = Math.max(m, Math.abs(it.value));
   return Number.isFinite(m) ? m : Number.MAX_VALUE;
 }
 
+// Rough advance of a character at the labels' sizes, for deciding what fits without measuring.
+const CHAR_WIDTH = 0.56;
+const LABEL_SIZE = 10;
+const VALUE_SIZE = 9.5;
+
+/** The category names under a plot `width` wide from `left`, every nth one when they would overlap. */
+export function axisLabels(names: string[], left: number, width: number): AxisLabel[] {
+  if (names.length === 0) return [];
+  const slot = width / names.length;
+  let widest = 0;
+  for (const n of names) widest = Math.max(widest, n.length * CHAR_WIDTH * LABEL_SIZE);
+  const step = Math.max(1, Math.ceil((widest + 4) / Math.max(slot, 1e-9)));
+  const out: AxisLabel[] = [];
+  for (let i = 0; i < names.length; i += step) out.push({ text: names[i], x: left + slot * (i + 0.5) });
+  return out;
+}
+
 export function barLayout(chart: SlideChartData): Bar[] {
   const items = series(chart, "C");
   const m = peak(items);
-  const a = 264 / Math.max(1, items.length);
-  const b = Math.min(44, 0.62 * a);
+  const per = categoryCount(items);
+  const groups = items.length / per;
+  // One series keeps a colour per bar; several are told apart by a colour per series, side by side.
+  const slots = groups > 1 ? per : items.length;
+  const a = 264 / Math.max(1, slots);
+  const cluster = Math.min(groups > 1 ? 44 * groups : 44, 0.62 * a);
+  const b = cluster / groups;
   return items.map((it, i) => {
     const h = Math.max(4, (Math.max(0, it.value) / m) * 102);
-    return { ...it, x: 28 + i * a + (a - b) / 2, y: 148 - h, w: b, h };
+    const slot = groups > 1 ? i % per : i;
+    const group = groups > 1 ? Math.floor(i / per) : 0;
+    const color = groups > 1 ? CHART_PALETTE[group % CHART_PALETTE.length] : it.color;
+    const showValue = valueText(it.value).length * CHAR_WIDTH * VALUE_SIZE <= (groups > 1 ? b + 2 : a);
+    return { ...it, color, x: 28 + slot * a + (a - cluster) / 2 + group * b, y: 148 - h, w: b, h, showValue };
   });
+}
+
+/** The category names under the bars, thinned where they would overlap. */
+export function barAxisLabels(chart: SlideChartData): AxisLabel[] {
+  const items = series(chart, "C");
+  return axisLabels(items.slice(0, categoryCount(items)).map((it) => it.label), 28, 264);
 }
 
 export function lineLayout(chart: SlideChartData): LinePoint[] {
   const items = series(chart, "P");
   const m = peak(items);
-  const s = items.length > 1 ? 256 / (items.length - 1) : 128;
-  return items.map((it, i) => ({ ...it, x: 34 + i * s, y: 148 - (Math.max(0, it.value) / m) * 102 }));
+  const per = categoryCount(items);
+  const s = per > 1 ? 256 / (per - 1) : 128;
+  return items.map((it, i) => {
+    const group = Math.floor(i / per);
+    const color = CHART_PALETTE[group % CHART_PALETTE.length];
+    return { ...it, color, series: group, x: 34 + (i % per) * s, y: 148 - (Math.max(0, it.value) / m) * 102 };
+  });
+}
+
+/** The category names under a line chart's points, thinned where they would overlap. */
+export function lineAxisLabels(chart: SlideChartData): AxisLabel[] {
+  const items = series(chart, "P");
+  const per = categoryCount(items);
+  const names = items.slice(0, per).map((it) => it.label);
+  if (per === 1) return names.length > 0 ? [{ text: names[0], x: 34 }] : [];
+  // Points sit on the ends of their places, which span one more place than the gaps between them.
+  const gap = 256 / (per - 1);
+  return axisLabels(names, 34 - gap / 2, 256 + gap);
 }
 
 const CX = 110;
@@ -66,7 +140,9 @@ const CY = 96;
 const R = 64;
 
 export function pieLayout(chart: SlideChartData): PieSlice[] {
-  const items = series(chart, "S");
+  // A pie shows one series: the first, as other programs do.
+  const all = series(chart, "S");
+  const items = all.slice(0, categoryCount(all));
   let sum = 0;
   for (const it of items) sum += Math.max(0, it.value);
   // A sum past the largest double would make every fraction 0: scale the values down first.
