@@ -15,7 +15,7 @@ type Translate = (key: string, values?: Record<string, unknown>) => string;
 const toast = (tone: "success" | "error", message: string) => appStore.getState().pushToast(tone, message);
 
 export function exportHandout(deck: Presentation, t: Translate): void {
-  const doc = speakerHandout(deck);
+  const doc = speakerHandout(namedAfterFile(deck));
   appStore.getState().openDocumentTab(doc.metadata.title, { kind: "writer", payload: doc });
   toast("success", t("slides.handoutCreated"));
 }
@@ -27,10 +27,15 @@ function deckName(deck: Presentation): string {
   return (tab ? stripExtension(tab.title) : "") || deck.metadata.title;
 }
 
+// Handouts are named after the deck, not after the title its file may have kept from elsewhere
+// (or lacks).
+function namedAfterFile(deck: Presentation): Presentation {
+  return { ...deck, metadata: { ...deck.metadata, title: deckName(deck) } };
+}
+
 export async function exportHandoutPdf(deck: Presentation, t: Translate): Promise<void> {
   try {
-    // The handout is named after the deck, not after the title its file may have kept from elsewhere.
-    const named = { ...deck, metadata: { ...deck.metadata, title: deckName(deck) } };
+    const named = namedAfterFile(deck);
     const pdf = await getBackend().exportSlidesHandoutPdf(named);
     const tab = handoutPdfTab(named, pdf);
     appStore.getState().openDocumentTab(tab.title, tab.document);

@@ -41,6 +41,34 @@ class Pictures {
   std::map<std::string, std::optional<std::string>, std::less<>> names_;
 };
 
+// A table in small: its grid with each cell's first line, the first row bold, rows sharing the
+// box's height.
+void draw_table(const slides::SlideElement& e, double x, double y, double w, double h, double size,
+                const slides::SlideTheme& theme, PdfPage& page) {
+  const auto& table = *e.table;
+  if (table.empty()) return;
+  std::size_t columns = 1;
+  for (const auto& row : table) columns = std::max(columns, row.size());
+  const double row_h = h / static_cast<double>(table.size());
+  const double col_w = w / static_cast<double>(columns);
+  const double s = std::min(size, std::max(row_h - 2, 3.0));
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    const char* font = r == 0 ? "F2" : "F1";
+    const double top = y + row_h * static_cast<double>(r);
+    for (std::size_t c = 0; c < columns; ++c) {
+      const double left = x + col_w * static_cast<double>(c);
+      detail::stroke_hex(page, theme.primary);
+      page.stroke_rect(left, top, col_w, row_h, 0.4);
+      if (c >= table[r].size()) continue;
+      const std::string_view text = table[r][c];
+      const std::string_view line = velmora_json::trim_unicode_whitespace(text.substr(0, text.find('\n')));
+      if (line.empty() || col_w < 6) continue;
+      fill_hex(page, e.style.text_color ? *e.style.text_color : theme.text_primary);
+      page.draw_text(font, canvas::fit_text(line, font, s, col_w - 3), s, left + 1.5, top + (row_h + 0.7 * s) / 2);
+    }
+  }
+}
+
 void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb& g,
                const slides::Presentation& p, canvas::PdfBuilder& builder, Pictures& pictures, PdfPage& page) {
   const std::string_view title = velmora_json::trim_unicode_whitespace(slide.title);
@@ -64,11 +92,15 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
     if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
       if (auto name = pictures.name(*e->image_data_url)) page.draw_image(*name, x, y, w, h);
     }
+    double s = std::clamp(g.sy * e->style.font_size_pt, 5.5, 16.0);
+    if (s != s) s = 5.5;
+    if (e->kind == slides::SlideElementKind::table && e->table) {
+      draw_table(*e, x, y, w, h, std::clamp(g.sy * 11, 3.0, 9.0), p.theme, page);
+      continue;
+    }
     if (!e->text) continue;
     fill_hex(page, e->style.text_color ? *e->style.text_color : p.theme.text_primary);
     const char* font = e->style.bold ? "F2" : "F1";
-    double s = std::clamp(g.sy * e->style.font_size_pt, 5.5, 16.0);
-    if (s != s) s = 5.5;
     const auto lines = canvas::wrap_text_to_width(*e->text, font, s, std::max(w - 4, 20.0));
     for (std::size_t i = 0; i < lines.size() && i < 6; ++i) {
       const double baseline = y + s + 2 + 1.25 * s * static_cast<double>(i);
@@ -100,7 +132,9 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
 }  // namespace
 
 std::string export_slides_handout_to_pdf(const velmora_model::slides::Presentation& presentation) {
-  canvas::PdfBuilder builder(presentation.metadata.title + " (Handout)", presentation.metadata.author);
+  const std::string_view title = velmora_json::trim_unicode_whitespace(presentation.metadata.title);
+  canvas::PdfBuilder builder(title.empty() ? std::string("Presentation Handout") : std::string(title) + " (Handout)",
+                             presentation.metadata.author);
   std::vector<const slides::Slide*> visible;
   for (const auto& slide : presentation.slides) {
     if (!slide.hidden) visible.push_back(&slide);
@@ -112,7 +146,6 @@ std::string export_slides_handout_to_pdf(const velmora_model::slides::Presentati
   g.th = std::min(272 * r, 210.0);
   g.sx = 272 / std::max(W, 1.0);
   g.sy = g.th / H;
-  const std::string_view title = velmora_json::trim_unicode_whitespace(presentation.metadata.title);
   // The heading stops short of the page number at the right.
   const std::string heading = canvas::fit_text(title.empty() ? "Presentation Handout" : title, "F2", 13, 449);
   Pictures pictures(builder);

@@ -72,6 +72,24 @@ TEST(ExportSlidesHandoutToPdf, ThumbnailsShowBackgroundsAndPictures) {
   EXPECT_EQ(count_of(all, "/Subtype /Image"), 2u);
 }
 
+TEST(ExportSlidesHandoutToPdf, ThumbnailsShowTables) {
+  auto table = element(sl::SlideElementKind::table, 96, 54, 480, 216);
+  table.table = std::vector<std::vector<std::string>>{{"Region", "Sales\nnet"}, {"North"}};
+  const std::string c = handout(deck({slide("t", {table})})).page_content(0);
+  // Two rows of two columns, each cell's first line; the header bold.
+  EXPECT_EQ(count_of(c, " re S"), 4u + 1u);  // the cells and the thumbnail's frame
+  EXPECT_NE(c.find("/F2 3.1 Tf"), std::string::npos);
+  for (const char* cell : {"(Region)", "(Sales)", "(North)"}) EXPECT_NE(c.find(cell), std::string::npos) << cell;
+  EXPECT_EQ(c.find("(net)"), std::string::npos);
+}
+
+TEST(ExportSlidesHandoutToPdf, UntitledDeckIsNoBareHandout) {
+  sl::Presentation p = deck({slide("s")});
+  p.metadata.title = " ";
+  const PdfFile pdf = handout(p);
+  EXPECT_NE(pdf.object(9).find("/Title (Presentation Handout)"), std::string::npos);
+}
+
 TEST(ExportSlidesHandoutToPdf, LongHeadingsFitThePage) {
   sl::Presentation p = deck({slide(std::string(120, 'W'))});
   p.metadata.title = std::string(120, 'W');
