@@ -6,8 +6,11 @@
 #include "approx_index.h"
 #include "criteria_index.h"
 #include "decimal.h"
+#include "evaluation_locale.h"
+#include "functions/date_text.h"
 #include "text_case.h"
 #include "unicode.h"
+#include "velmora/formula/typed_literal.h"
 
 namespace velmora_formula::functions {
 
@@ -32,6 +35,9 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 RangeBlock::RangeBlock(const CellValue* base, std::size_t stride, std::uint32_t rows,
                        std::uint32_t cols)
     : base_(base), stride_(stride), rows_(rows), cols_(cols) {}
+
+RangeBlock::RangeBlock(std::vector<CellValue> values, std::uint32_t rows, std::uint32_t cols)
+    : base_(nullptr), stride_(cols), rows_(rows), cols_(cols), detached_(std::move(values)) {}
 
 RangeBlock::~RangeBlock() = default;
 
@@ -62,6 +68,12 @@ ArgValue ArgValue::matrix(std::uint32_t rows, std::uint32_t cols, std::vector<Ce
   a.rows_ = rows;
   a.cols_ = cols;
   a.owned_ = std::make_shared<const std::vector<CellValue>>(std::move(values));
+  return a;
+}
+
+ArgValue ArgValue::referenced(CellValue v) {
+  ArgValue a(std::move(v));
+  a.referenced_ = true;
   return a;
 }
 
@@ -136,12 +148,21 @@ std::variant<double, CellError> to_number(const CellValue& v) {
     case CellValue::Kind::Text:
       break;
   }
-  std::string text(unicode::trim_white_space(v.text()));
-  for (char& c : text) {
-    if (c == ',') c = '.';
-  }
-  if (auto n = parse_number_text(text)) return *n;
+  if (auto n = text_to_number(v.text())) return *n;
   return CellError::Value;
+}
+
+std::optional<double> text_to_number(std::string_view text) {
+  const CellValue typed = engine::read_typed_literal(text, evaluation_locale()).value;
+  if (typed.is_number()) return typed.number();
+  const std::string_view t = unicode::trim_white_space(text);
+  if (t.find(':') == std::string_view::npos) return std::nullopt;
+  const auto time = parse_time_string(t);
+  if (!time) return std::nullopt;
+  const std::size_t space = t.rfind(' ');
+  if (space == std::string_view::npos) return *time;
+  if (auto date = parse_date_string(t.substr(0, space))) return naive_date_to_serial(*date) + *time;
+  return std::nullopt;
 }
 
 std::variant<bool, CellError> to_bool(const CellValue& v) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "evaluation_locale.h"
 #include "velmora/formula/arg_value.h"
 
 namespace velmora_formula::functions {
@@ -19,19 +20,31 @@ std::string outcome(const std::variant<double, CellError>& r) {
   return CellValue::from_number(std::get<double>(r)).as_display_string();
 }
 
-TEST(ToNumber, Cases) {
+TEST(ToNumber, TextsReadInTheFormulaLocale) {
+  using velmora_model::calc::FormulaLocale;
   struct Case {
+    FormulaLocale locale;
     CellValue in;
     std::string want;
   } cases[] = {
-      {T(" 42 "), "42"},   {T("1,5"), "1.5"},      {T("1,000"), "1"},
-      {T("1,234.5"), "#VALUE!"}, {T(""), "#VALUE!"}, {T("   "), "#VALUE!"},
-      {T("TRUE"), "#VALUE!"}, {B(true), "1"},     {T("1e3"), "1000"},
-      {CellValue(), "0"},  {E(CellError::Na), "#N/A"}, {T(".5"), "0.5"}, {T("5."), "5"},
+      {FormulaLocale::En, T(" 42 "), "42"},         {FormulaLocale::En, T("1,234"), "1234"},
+      {FormulaLocale::En, T("1,5"), "#VALUE!"},     {FormulaLocale::En, T("1,234.5"), "1234.5"},
+      {FormulaLocale::En, T("1,23"), "#VALUE!"},    {FormulaLocale::En, T(""), "#VALUE!"},
+      {FormulaLocale::En, T("   "), "#VALUE!"},     {FormulaLocale::En, T("TRUE"), "#VALUE!"},
+      {FormulaLocale::En, B(true), "1"},            {FormulaLocale::En, T("1e3"), "1000"},
+      {FormulaLocale::En, CellValue(), "0"},        {FormulaLocale::En, E(CellError::Na), "#N/A"},
+      {FormulaLocale::En, T(".5"), "0.5"},          {FormulaLocale::En, T("-inf"), "#VALUE!"},
+      {FormulaLocale::En, T("50%"), "0.5"},         {FormulaLocale::En, T("$1,000"), "1000"},
+      {FormulaLocale::En, T("2024-03-15"), "45366"}, {FormulaLocale::En, T("3/15/2024"), "45366"},
+      {FormulaLocale::En, T("13:30"), "0.5625"},    {FormulaLocale::Tr, T("1,5"), "1.5"},
+      {FormulaLocale::Tr, T("1.234"), "1234"},      {FormulaLocale::Tr, T("1.234,5"), "1234.5"},
+      {FormulaLocale::Tr, T("3.5"), "3.5"},         {FormulaLocale::Tr, T("15.03.2024"), "45366"},
+      {FormulaLocale::Tr, T("1,234.5"), "#VALUE!"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(to_number(c.in)), c.want) << c.in.as_display_string();
-  auto inf = to_number(T("-inf"));
-  EXPECT_EQ(std::get<double>(inf), -std::numeric_limits<double>::infinity());
+  for (const Case& c : cases) {
+    EvaluationLocaleScope scope(c.locale);
+    EXPECT_EQ(outcome(to_number(c.in)), c.want) << c.in.as_display_string();
+  }
 }
 
 TEST(ToBool, Cases) {
@@ -76,6 +89,14 @@ TEST(CollectNumbers, ScalarsCoercedMatricesNumbersOnly) {
   EXPECT_EQ(std::get<CellError>(collect_numbers(bad)), CellError::Value);
   std::vector<ArgValue> err{ArgValue::matrix(1, 3, {N(1), E(CellError::Div0), T("#N/A")})};
   EXPECT_EQ(std::get<CellError>(collect_numbers(err)), CellError::Div0);
+}
+
+TEST(CollectNumbers, AReferencedCellGivesOnlyItsNumber) {
+  std::vector<ArgValue> args{ArgValue::referenced(T("7")), ArgValue::referenced(B(true)),
+                             ArgValue::referenced(T("n/a")), ArgValue::referenced(N(2)), ArgValue(B(true))};
+  EXPECT_EQ(std::get<std::vector<double>>(collect_numbers(args)), (std::vector<double>{2, 1}));
+  std::vector<ArgValue> err{ArgValue::referenced(N(1)), ArgValue::referenced(E(CellError::Na))};
+  EXPECT_EQ(std::get<CellError>(collect_numbers(err)), CellError::Na);
 }
 
 TEST(CollectXyPairs, SkipsPositionsWithoutTwoNumbers) {

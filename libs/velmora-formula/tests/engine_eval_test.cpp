@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{{"A1", "1"}, {"B1", "2"}, {"A2", "3"}, {"B2", "4"}},
              "=A1:B2",
              {{"Z1", "1"}, {"AA1", "2"}, {"Z2", "3"}, {"AA2", "4"}}},
-        Case{kNone, "=SUM(A1:AMK2048)", {{"Z1", "#NUM!"}}},
+        // Past the array budget a range is still walked; an array built from it is #NUM!.
+        Case{kNone, "=SUM(A2:AMK2049)", {{"Z1", "0"}}},
+        Case{kNone, "=SUM(A2:AMK2049*1)", {{"Z1", "#NUM!"}}},
         Case{kNone, "=SUM(A2:SG501)", {{"Z1", "0"}}},
         Case{{{"A1", "=SEQUENCE(3)"}}, "=SUM(A1#)", {{"Z1", "6"}}},
         Case{{{"A1", "5"}}, "=SUM(A1#)", {{"Z1", "5"}}},

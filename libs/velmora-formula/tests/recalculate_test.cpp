@@ -242,6 +242,37 @@ TEST(Recalculate, ReportsTheBlocksArraysSpilledOver) {
   EXPECT_EQ(report.spills, (std::vector<SpillArea>{{{0, 0, 0}, 3, 2}, {{1, 1, 1}, 1, 3}}));
 }
 
+TEST(Recalculate, AggregatesWalkRangesPastTheArrayBudget) {
+  // 700,000 rows by 3 columns: more cells than any array a formula may build. With a cell
+  // far to the right the sheet is too sparse for one block and its ranges are copied.
+  for (const bool far_cell : {false, true}) {
+    SheetText data{"Data", {}};
+    for (std::uint32_t row = 1; row <= 700000; row += 8) {
+      for (const char* col : {"A", "B", "C"}) data.cells.push_back({col + std::to_string(row), "1"});
+    }
+    if (far_cell) data.cells.push_back({"Z1", "5"});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=SUM(Data!A:C)", "262500"},
+        {"=SUM(Data!A1:C700000)", "262500"},
+        {"=COUNT(Data!A:C)", "262500"},
+        {"=MAX(Data!A:C)", "1"},
+        {"=SUMIF(Data!A:C,\">0\")", "262500"},
+        {"=COUNTIF(Data!A:C,1)", "262500"},
+        {"=SUMPRODUCT(Data!A:C,Data!A:C)", "262500"},
+        // Arrays built from the range still keep to the budget.
+        {"=SUM(Data!A:C*1)", "#NUM!"},
+        {"=SUM(-Data!A:C)", "#NUM!"},
+    };
+    SheetText sums{"Sums", {}};
+    for (std::size_t i = 0; i < cases.size(); ++i) sums.cells.push_back({"A" + std::to_string(i + 1), cases[i].first});
+    Workbook wb = make_book({data, sums});
+    recalculate_workbook(wb);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      EXPECT_EQ(shown_at(wb, 1, "A" + std::to_string(i + 1)), cases[i].second) << cases[i].first << " far cell " << far_cell;
+    }
+  }
+}
+
 TEST(Recalculate, WholeColumnOfAnEmptySheetIsRowOne) {
   Workbook wb = make_book({{"S", {{"A1", "=ROWS_OF(Empty!A:A)"}}}, {"Empty", {}}});
   wb.sheets[0].cells[0].raw = "=COUNTBLANK(Empty!A:A)";

@@ -48,6 +48,7 @@ std::variant<ArgValue, CellError> operand(const Expr& e, const CellKey& cur, Eva
   if (const CellError* err = std::get_if<CellError>(&v)) return *err;
   const ArgValue& a = std::get<ArgValue>(v);
   if (a.is_scalar()) return value_of(eval_unary(u.op, a.scalar()));
+  if (a.size() > kMaxCells) return CellError::Num;
   std::vector<CellValue> out;
   out.reserve(a.size());
   a.for_each([&](const CellValue& x) { out.push_back(eval_unary(u.op, x)); });
@@ -91,7 +92,7 @@ std::variant<ArgValue, CellError> operand(const Expr& e, const CellKey& cur, Eva
   if (const CellError* err = std::get_if<CellError>(&s)) return *err;
   const Sheets& sh = std::get<Sheets>(s);
   if (sh.three_d) return range_of(sh, c.row, c.col, c.row, c.col, ctx);
-  return value_of(evaluate_key({sh.first, c.row, c.col}, ctx));
+  return LocalBinding(ArgValue::referenced(evaluate_key({sh.first, c.row, c.col}, ctx)));
 }
 
 [[gnu::noinline]] EvalResult eval_spill_ref(const Expr::SpillRef& c, const CellKey& cur,

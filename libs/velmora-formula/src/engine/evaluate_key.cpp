@@ -56,6 +56,7 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
   const std::uint64_t cells = std::uint64_t{rows} * cols;
   CellValue anchor = shown_value(cells == 0 ? CellValue() : array.at(0, 0));
   if (rows <= 1 && cols <= 1) return anchor;
+  if (cells > kMaxCells) return CellValue::from_error(CellError::Num);
   if (std::uint64_t{key.row} + rows > kSheetRows || std::uint64_t{key.col} + cols > kSheetCols) {
     return CellValue::from_error(CellError::Spill);
   }

@@ -18,6 +18,38 @@ CellValue number_or_num(double x) {
 
 CellValue bool_value(bool b) { return CellValue::from_bool(b); }
 
+// Values of different kinds order by kind, numbers before texts before truth values,
+// with no conversion: the text "1" is greater than the number 1 in every spreadsheet.
+// An empty value stands for the other side's zero, empty text or FALSE. 2: unordered (NaN).
+int kind_rank(CellValue::Kind k) {
+  switch (k) {
+    case CellValue::Kind::Number: return 0;
+    case CellValue::Kind::Text: return 1;
+    default: return 2;
+  }
+}
+
+int compare_values(const CellValue& a, const CellValue& b) {
+  using K = CellValue::Kind;
+  const K ka = a.is_empty() ? b.kind() : a.kind();
+  const K kb = b.is_empty() ? a.kind() : b.kind();
+  if (ka == K::Empty) return 0;
+  if (ka != kb) return kind_rank(ka) < kind_rank(kb) ? -1 : 1;
+  if (ka == K::Number) {
+    const double p = a.is_empty() ? 0 : a.number(), q = b.is_empty() ? 0 : b.number();
+    if (std::isnan(p) || std::isnan(q)) return 2;
+    return p < q ? -1 : (p > q ? 1 : 0);
+  }
+  if (ka == K::Bool) {
+    const int p = !a.is_empty() && a.boolean(), q = !b.is_empty() && b.boolean();
+    return p < q ? -1 : (p > q ? 1 : 0);
+  }
+  const std::string_view x = a.is_empty() ? std::string_view() : std::string_view(a.text());
+  const std::string_view y = b.is_empty() ? std::string_view() : std::string_view(b.text());
+  const int c = detail::lower_text(x).compare(detail::lower_text(y));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 }  // namespace
 
 CellValue eval_unary(UnaryOp op, const CellValue& v) {
@@ -47,18 +79,7 @@ CellValue eval_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
     case BinaryOp::Lte:
     case BinaryOp::Gt:
     case BinaryOp::Gte: {
-      auto x = functions::to_number(a);
-      auto y = functions::to_number(b);
-      int cmp;
-      if (std::holds_alternative<double>(x) && std::holds_alternative<double>(y)) {
-        const double p = std::get<double>(x), q = std::get<double>(y);
-        cmp = p < q ? -1 : (p > q ? 1 : 0);
-        if (std::isnan(p) || std::isnan(q)) cmp = 2;  // every ordering is false
-      } else {
-        const int c = detail::lower_text(a.as_display_string())
-                          .compare(detail::lower_text(b.as_display_string()));
-        cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
-      }
+      const int cmp = compare_values(a, b);
       if (cmp == 2) return bool_value(false);
       switch (op) {
         case BinaryOp::Lt: return bool_value(cmp < 0);
@@ -96,6 +117,7 @@ std::variant<ArgValue, CellError> broadcast_binary(BinaryOp op, const ArgValue& 
   std::vector<CellValue> out;
   if (l.is_scalar() || r.is_scalar()) {
     const ArgValue& m = l.is_scalar() ? r : l;
+    if (m.size() > kMaxCells) return CellError::Num;
     out.reserve(m.size());
     for (std::uint32_t i = 0; i < m.rows(); ++i) {
       const CellValue* row = m.row_ptr(i);

@@ -13,6 +13,10 @@ namespace {
 // kCachedCells on are kept for reuse by later references to the same rectangle.
 constexpr std::uint64_t kMinViewCells = 32;
 constexpr std::uint64_t kCachedCells = 1024;
+// A range outside the sheet's block (a sheet too large or too sparse for one) is copied;
+// past the array budget the copy is kept for later readers of the same rectangle, up to
+// this many cells (about 340 MB).
+constexpr std::uint64_t kMaxCopiedCells = std::uint64_t{1} << 23;
 
 std::uint32_t clip_end(std::uint32_t start, std::uint32_t end, std::uint32_t used) {
   return end == parser::kOpenEnd ? std::max(start, used) : end;
@@ -28,7 +32,8 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
   SheetGrid& g = ctx.grids[sheet];
   const bool in_block = g.in_block(r2, c2);
   const bool want_view = in_block && area >= kMinViewCells;
-  if (want_view && area >= kCachedCells) {
+  const bool keep_copy = !in_block && area > kMaxCells;
+  if ((want_view || keep_copy) && area >= kCachedCells) {
     auto it = ctx.range_cache.find(RangeKey{sheet, r1, c1, r2, c2});
     if (it != ctx.range_cache.end()) return ArgValue::view(it->second.block);
   }
@@ -39,7 +44,9 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
   if (in_block && !g.waiting_in(c1, c2)) pass.pos = area;
   for (std::uint32_t r = r1; pass.pos < area; ++r) {
     for (std::uint32_t c = c1;; ++c) {
-      const std::uint8_t state = in_block ? g.state[g.offset(r, c)] : cell_state(ctx, sheet, r, c);
+      // Past the used extent every cell is empty: nothing to look up.
+      const bool beyond = r > g.used_row || c > g.used_col;
+      const std::uint8_t state = in_block ? g.state[g.offset(r, c)] : beyond ? 0 : cell_state(ctx, sheet, r, c);
       if ((state & kFormula) && !(state & kEvaluated)) {
         CellValue v = evaluate_key({sheet, r, c}, ctx);
         if ((state & kVisiting) && !pass.copying) {
@@ -68,12 +75,15 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
     values.reserve(area);
     for (std::uint32_t r = r1;; ++r) {
       for (std::uint32_t c = c1;; ++c) {
-        values.push_back(stored_value(ctx, sheet, r, c));
+        values.push_back(r > g.used_row || c > g.used_col ? CellValue() : stored_value(ctx, sheet, r, c));
         if (c == c2) break;
       }
       if (r == r2) break;
     }
-    return ArgValue::matrix(rows, cols, std::move(values));
+    if (!keep_copy) return ArgValue::matrix(rows, cols, std::move(values));
+    auto block = std::make_shared<functions::RangeBlock>(std::move(values), rows, cols);
+    ctx.range_cache.emplace(RangeKey{sheet, r1, c1, r2, c2}, CachedRange{sheet, r1, c1, r2, c2, block});
+    return ArgValue::view(std::move(block));
   }
   auto block = std::make_shared<functions::RangeBlock>(&g.values[g.offset(r1, c1)], g.cols, rows, cols);
   const RangeKey key{sheet, r1, c1, r2, c2};
@@ -108,7 +118,9 @@ EvalResult eval_range(std::uint32_t sheet, std::uint32_t r1, std::uint32_t c1, s
     if (e < a) std::swap(a, e);
     if (f < b) std::swap(b, f);
     const std::uint64_t area = (std::uint64_t{e} - a + 1) * (std::uint64_t{f} - b + 1);
-    if (area > kMaxCells) return CellError::Num;
+    // Aggregates walk a range of any size: inside the sheet's block it is read in place,
+    // outside it copied once. Arrays built from a range keep to the array budget.
+    if (area > kMaxCopiedCells && !g.in_block(e, f)) return CellError::Num;
     auto read = read_rect(sheet, a, b, e, f, ctx);
     if (const CellError* err = std::get_if<CellError>(&read)) return *err;
     // A formula read on the way may have spilled past the used extent: a whole row or

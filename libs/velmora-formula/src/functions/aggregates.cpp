@@ -26,12 +26,26 @@ FnResult sum_like(std::string_view name, std::span<const ArgValue> args) {
     ++count;
   });
   if (failed) return *failed;
-  if (name == "COUNT") return number_result(count);
   if (name == "AVERAGE") {
     if (count == 0) return CellError::Div0;
     return number_result(sum / count);
   }
   return number_result(sum);
+}
+
+// COUNT never fails: it counts the numbers of references and arrays, and the values
+// written in the formula that read as numbers; errors and other texts are passed over.
+FnResult count_numbers(std::string_view, std::span<const ArgValue> args) {
+  double n = 0;
+  for (const ArgValue& a : args) {
+    if (a.is_scalar() && !a.is_referenced()) {
+      const CellValue& v = a.scalar();
+      if (v.is_number() || v.is_bool() || (v.is_text() && text_to_number(v.text()))) ++n;
+      continue;
+    }
+    a.for_each([&](const CellValue& v) { n += v.is_number(); });
+  }
+  return number_result(n);
 }
 
 FnResult count_values(std::string_view name, std::span<const ArgValue> args) {
@@ -49,7 +63,7 @@ FnResult count_values(std::string_view name, std::span<const ArgValue> args) {
 constexpr FunctionRow kRows[] = {
     {"SUM", Level::First, 0, Shape::Scalar, false, sum_like},
     {"AVERAGE", Level::First, 0, Shape::Scalar, false, sum_like},
-    {"COUNT", Level::First, 0, Shape::Scalar, true, sum_like},
+    {"COUNT", Level::First, 0, Shape::Scalar, true, count_numbers},
     {"MIN", Level::First, 0, Shape::Scalar, false, sum_like},
     {"MAX", Level::First, 0, Shape::Scalar, false, sum_like},
     {"COUNTA", Level::First, 0, Shape::Scalar, true, count_values},

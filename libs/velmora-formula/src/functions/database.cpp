@@ -71,6 +71,9 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
   std::vector<std::string> headers(db.cols());
   for (std::uint32_t c = 0; c < db.cols(); ++c) headers[c] = normalised(db.at(0, c));
 
+  // The field is one cell, one column name or one column number: a block of cells
+  // names no column.
+  if (args[1].size() != 1) return CellError::Value;
   std::uint32_t field = 0;
   const CellValue f = args[1].as_scalar();
   if (f.is_error()) return f.error();
@@ -175,18 +178,18 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"DAVERAGE", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DCOUNT", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DCOUNTA", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DGET", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DMAX", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DMIN", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DPRODUCT", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DSTDEV", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DSTDEVP", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DSUM", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DVAR", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
-    {"DVARP", Level::StatsFinance, 0, Shape::Scalar, false, database, "rvr"},
+    {"DAVERAGE", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DCOUNT", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DCOUNTA", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DGET", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DMAX", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DMIN", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DPRODUCT", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DSTDEV", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DSTDEVP", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DSUM", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DVAR", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
+    {"DVARP", Level::StatsFinance, 0, Shape::Scalar, false, database, "rrr"},
 };
 
 }  // namespace

@@ -76,4 +76,20 @@ inline double round_decimal(double x, std::int64_t digits, DecimalRounding mode)
   return out;
 }
 
+// x as the decimal it reads as in 15 significant digits, the precision a user sees.
+inline double round_to_15_digits(double x) {
+  if (x == 0 || !std::isfinite(x)) return x;
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+  double out = x;
+  std::from_chars(buf, res.ptr, out);
+  return out;
+}
+
+// Steps of FLOOR, CEILING, MROUND and their kin work on the decimals the numbers
+// stand for: 7.1 / 0.1 is 70.99999999999999 in binary but counts as 71, and 71 steps
+// of 0.1 give 7.1 rather than 7.1000000000000005.
+inline double step_quotient(double x, double step) { return round_to_15_digits(x / step); }
+inline double step_multiple(double count, double step) { return round_to_15_digits(count * step); }
+
 }  // namespace velmora_formula::functions

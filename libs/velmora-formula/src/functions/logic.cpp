@@ -23,23 +23,34 @@ FnResult not_fn(std::string_view, std::span<const ArgValue> args) {
   return bool_result(!std::get<bool>(b));
 }
 
-// AND, OR and XOR read every non-empty value, texts inside ranges included,
-// and never stop early: an error after a deciding value is still the result.
+// AND, OR and XOR read the truth of each value written in the formula; of
+// references and arrays only numbers and truth values count (a text there, even
+// "TRUE", is skipped). They never stop early: an error after a deciding value is
+// still the result. With nothing to read the answer is #VALUE!.
 FnResult and_or_xor(std::string_view name, std::span<const ArgValue> args) {
   std::size_t true_count = 0, false_count = 0;
   for (const ArgValue& a : args) {
+    if (a.is_scalar() && !a.is_referenced()) {
+      if (a.scalar().is_empty()) continue;
+      auto b = to_bool(a.scalar());
+      if (const CellError* e = std::get_if<CellError>(&b)) return *e;
+      ++(std::get<bool>(b) ? true_count : false_count);
+      continue;
+    }
     std::optional<CellError> failure;
     a.for_each([&](const CellValue& v) {
-      if (failure || v.is_empty()) return;
-      auto b = to_bool(v);
-      if (const CellError* e = std::get_if<CellError>(&b)) {
-        failure = *e;
-        return;
+      if (failure) return;
+      if (v.is_error()) {
+        failure = v.error();
+      } else if (v.is_bool()) {
+        ++(v.boolean() ? true_count : false_count);
+      } else if (v.is_number()) {
+        ++(v.number() != 0 ? true_count : false_count);
       }
-      ++(std::get<bool>(b) ? true_count : false_count);
     });
     if (failure) return *failure;
   }
+  if (true_count + false_count == 0) return CellError::Value;
   if (name == "AND") return bool_result(false_count == 0);
   if (name == "OR") return bool_result(true_count > 0);
   return bool_result(true_count % 2 == 1);

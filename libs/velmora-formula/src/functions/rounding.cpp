@@ -47,7 +47,9 @@ FnResult ceiling_floor(std::string_view name, std::span<const ArgValue> args) {
     if (ceiling) return number_result(0);
     return CellError::Div0;
   }
-  return number_result(sig * (ceiling ? std::ceil(x / sig) : std::floor(x / sig)));
+  if (x > 0 && sig < 0) return CellError::Num;
+  const double q = step_quotient(x, sig);
+  return number_result(step_multiple(ceiling ? std::ceil(q) : std::floor(q), sig));
 }
 
 FnResult mround(std::string_view, std::span<const ArgValue> args) {
@@ -57,21 +59,22 @@ FnResult mround(std::string_view, std::span<const ArgValue> args) {
   if (read.failed()) return read.error();
   if (std::fabs(multiple) < 1e-12) return number_result(0);
   if (x != 0 && (x > 0) != (multiple > 0)) return CellError::Num;
-  return number_result(multiple * std::round(x / multiple));
+  return number_result(step_multiple(std::round(step_quotient(x, multiple)), multiple));
 }
 
 FnResult even(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const double x = read(0);
   if (read.failed()) return read.error();
-  return number_result(x < 0 ? 2 * std::floor(x / 2) : 2 * std::ceil(x / 2));
+  const double q = step_quotient(x, 2);
+  return number_result(2 * (x < 0 ? std::floor(q) : std::ceil(q)));
 }
 
 FnResult odd(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const double x = read(0);
   if (read.failed()) return read.error();
-  const std::int64_t n = saturate_i64(std::ceil(std::fabs(x))) | 1;
+  const std::int64_t n = saturate_i64(std::ceil(round_to_15_digits(std::fabs(x)))) | 1;
   return number_result(static_cast<double>(x < 0 ? -n : n));
 }
 

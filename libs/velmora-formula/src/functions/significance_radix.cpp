@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arg_reader.h"
+#include "decimal_scale.h"
 #include "families.h"
 #include "radix_text.h"
 
@@ -16,8 +17,8 @@ FnResult to_significance(std::string_view name, std::span<const ArgValue> args) 
   const double s = std::fabs(in.number_or(1, 1));
   if (in.failed()) return in.error();
   if (s == 0) return number_result(0);
-  const double q = x / s;
-  return number_result((name == "FLOOR.PRECISE" ? std::floor(q) : std::ceil(q)) * s);
+  const double q = step_quotient(x, s);
+  return number_result(step_multiple(name == "FLOOR.PRECISE" ? std::floor(q) : std::ceil(q), s));
 }
 
 FnResult bin2hex(std::string_view, std::span<const ArgValue> args) {

@@ -163,8 +163,11 @@ FnResult proper(std::string_view, std::span<const ArgValue> args) {
 FnResult rept(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(text, text_at(args, 0));
   FN_TRY(n, num_at(args, 1));
-  const std::size_t times = std::min<std::size_t>(count_of(n), 1000);
-  if (times > 0 && char_count(text) * times > kMaxTextChars) return CellError::Value;
+  if (n < 0) return CellError::Value;
+  const std::size_t times = count_of(n);
+  if (text.empty() || times == 0) return value_result(CellValue::from_text(""));
+  // A cell holds at most kMaxTextChars characters in the file formats.
+  if (times > kMaxTextChars || char_count(text) * times > kMaxTextChars) return CellError::Value;
   std::string out;
   out.reserve(text.size() * times);
   for (std::size_t i = 0; i < times; ++i) out += text;
@@ -197,18 +200,7 @@ FnResult value_fn(std::string_view, std::span<const ArgValue> args) {
     FN_TRY(n, num_at(args, 0));
     return number_result(n);
   }
-  const CellValue typed = engine::read_typed_literal(v.text(), evaluation_locale()).value;
-  if (typed.is_number()) return number_result(typed.number());
-  if (v.text().find(':') != std::string::npos) {
-    if (auto time = parse_time_string(unicode::trim_white_space(v.text()))) {
-      const std::string_view text = unicode::trim_white_space(v.text());
-      const std::size_t space = text.rfind(' ');
-      if (space == std::string_view::npos) return number_result(*time);
-      if (auto date = parse_date_string(text.substr(0, space))) {
-        return number_result(naive_date_to_serial(*date) + *time);
-      }
-    }
-  }
+  if (auto n = text_to_number(v.text())) return number_result(*n);
   return CellError::Value;
 }
 

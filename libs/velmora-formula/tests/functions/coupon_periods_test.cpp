@@ -48,8 +48,8 @@ TEST(CouponPeriods, Table) {
       {"=COUPDAYS(45000,45365,2,4.9)", "180"},
       {"=COUPNUM(45000,45365)", "#VALUE!"},
       {"=COUPNUM(NA(),45365)", "#N/A"},
-      {"=COUPNUM(\"nan\",45365,2)", "#NUM!"},
-      {"=COUPNUM(0,\"inf\",2)", "#NUM!"},
+      {"=COUPNUM(\"nan\",45365,2)", "#VALUE!"},
+      {"=COUPNUM(0,1E999,2)", "#NUM!"},
       {"=COUPNUM(-1E308,1E308,4)", "#NUM!"},
       {"=COUPDAYS(-1E300,1E300,4,1)", "#NUM!"},
   };

@@ -25,7 +25,7 @@ TEST(DiscreteDistributions, Table) {
       {"=BINOM.DIST(11,10,0.5,TRUE)", "#NUM!"},
       {"=BINOM.DIST(-1,10,0.5,TRUE)", "#NUM!"},
       {"=BINOM.DIST(1,10,1.5,TRUE)", "#NUM!"},
-      {"=BINOM.DIST(1,10,\"nan\",TRUE)", "#NUM!"},
+      {"=BINOM.DIST(1,10,\"nan\",TRUE)", "#VALUE!"},
       {"=BINOM.DIST(3,10,0.5)", "#VALUE!"},
       {"=BINOM.DIST(NA(),10,0.5)", "#N/A"},
       // Trial counts near 2^63: the terms settle into NaN at once.

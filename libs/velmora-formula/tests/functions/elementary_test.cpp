@@ -15,7 +15,7 @@ TEST(ElementaryFunctions, Table) {
       {"=ABS(\"x\")", "#VALUE!"},
       {"=SIGN(-0.0)", "0"},
       {"=SIGN(\"-2\")", "-1"},
-      {"=SIGN(\"nan\")", "0"},
+      {"=SIGN(\"nan\")", "#VALUE!"},
       {"=PI(1,2)", "3.141592653589793"},
       {"=LOG(8,2)", "3"},
       {"=LOG(100)", "2"},

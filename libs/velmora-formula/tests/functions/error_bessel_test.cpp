@@ -36,7 +36,7 @@ TEST(ErrorBesselFunctions, Table) {
       {"=BESSELJ(NA())", "#N/A"},
       {"=BESSELK(0,1)", "#NUM!"},
       {"=BESSELY(-1,0)", "#NUM!"},
-      {"=BESSELK(1,\"nan\")", "#NUM!"},
+      {"=BESSELK(1,\"nan\")", "#VALUE!"},
       {"=BESSELK(1e-300,100)", "#NUM!"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval_exact({}, c.formula), c.expected) << c.formula;

@@ -36,7 +36,7 @@ TEST(FormattedNumberFunctions, Table) {
       {"=FIXED(1234,)", "\"1,234\""},
       {"=FIXED(-1234,-500)", "\"0\""},
       {"=FIXED(1,2,\"x\")", "#VALUE!"},
-      {"=FIXED(\"inf\")", "\"inf\""},
+      {"=FIXED(1E999)", "\"inf\""},
       {"=DOLLARDE(1.02,16)", "1.125"},
       {"=DOLLARFR(1.125,16)", "1.02"},
       {"=DOLLARDE(1.02,0)", "#DIV/0!"},

@@ -31,7 +31,7 @@ TEST(NormalDistributions, Table) {
       {"=NORMSINV(0.5)", "0"},
       {"=NORM.S.INV(0)", "#NUM!"},
       {"=NORM.S.INV(1)", "#NUM!"},
-      {"=NORM.S.INV(\"nan\")", "#NUM!"},
+      {"=NORM.S.INV(\"nan\")", "#VALUE!"},
       {"=GAUSS(0)", "0"},
       {"=GAUSS(2)=ERF(2/SQRT(2))/2", "TRUE"},
       {"=LOGNORM.DIST(0,0,1)", "#NUM!"},

@@ -17,7 +17,7 @@ TEST(OrderStatistics, Table) {
       {"=AVERAGE()", "#DIV/0!"},
       {"=MAX()", "0"},
       {"=MIN()", "0"},
-      {"=COUNT(1,\"x\")", "#VALUE!"},
+      {"=COUNT(1,\"x\")", "1"},
       {"=MEDIAN()", "#NUM!"},
       {"=MEDIAN(3,1,2)", "2"},
       {"=MEDIAN(4,1,3,2)", "2.5"},

@@ -44,7 +44,7 @@ TEST(ReciprocalTrigFunctions, Table) {
       {"=SEC(\"x\")", "#VALUE!"},
       {"=ACOSH(NA())", "#N/A"},
       {"=SEC({0,1})", "1 | 1.8508157176809255"},
-      {"=ASINH(\"inf\")", "#NUM!"},
+      {"=ASINH(1E999)", "#NUM!"},
   };
   for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
 }

@@ -23,7 +23,7 @@ const char* kNames[] = {
     "TBILLEQ", "TBILLPRICE", "TBILLYIELD", "ODDFPRICE", "ODDFYIELD", "ODDLPRICE", "ODDLYIELD",
     "DB", "AMORLINC", "AMORDEGRC", "CUMIPMT", "CUMPRINC", "PDURATION", "RRI", "FORECAST.ETS"};
 
-const char* kHostile[] = {"\"inf\"", "\"-inf\"", "\"nan\"", "9.2E18", "-9.2E18", "1E-300",
+const char* kHostile[] = {"1E999", "-1E999", "\"nan\"", "9.2E18", "-9.2E18", "1E-300",
                           "1E18",    "A:A",      "TRUE"};
 
 bool answered(const std::string& shown) {

@@ -33,6 +33,8 @@ struct ApproxIndex;
 class RangeBlock {
  public:
   RangeBlock(const CellValue* base, std::size_t stride, std::uint32_t rows, std::uint32_t cols);
+  // A block holding its own copy of the values (row-major, rows x cols of them).
+  RangeBlock(std::vector<CellValue> values, std::uint32_t rows, std::uint32_t cols);
   ~RangeBlock();
 
   std::uint32_t rows() const { return rows_; }
@@ -61,11 +63,16 @@ class ArgValue {
  public:
   ArgValue() = default;
   ArgValue(CellValue v) : scalar_(std::move(v)) {}
+  // The value of a cell reference: like a range's cells, its text or boolean is
+  // no number to the functions that read numbers from lists.
+  static ArgValue referenced(CellValue v);
   static ArgValue matrix(std::uint32_t rows, std::uint32_t cols, std::vector<CellValue> values);
   static ArgValue view(std::shared_ptr<const RangeBlock> block);
 
   bool is_matrix() const { return kind_ != Kind::Scalar; }
   bool is_scalar() const { return kind_ == Kind::Scalar; }
+  // A scalar read from a cell reference, not written in the formula.
+  bool is_referenced() const { return referenced_; }
   std::uint32_t rows() const { return is_matrix() ? rows_ : 1; }
   std::uint32_t cols() const { return is_matrix() ? cols_ : 1; }
   std::size_t size() const { return is_matrix() ? std::size_t{rows_} * cols_ : 1; }
@@ -107,21 +114,24 @@ class ArgValue {
  private:
   enum class Kind : std::uint8_t { Scalar, Owned, View };
   Kind kind_ = Kind::Scalar;
+  bool referenced_ = false;
   CellValue scalar_;
   std::uint32_t rows_ = 0, cols_ = 0;
   std::shared_ptr<const std::vector<CellValue>> owned_;
   std::shared_ptr<const RangeBlock> block_;
 };
 
-// The number in a value: Empty 0, booleans 1/0, number texts (comma read as
-// a decimal point); an error value fails with its error, other text with #VALUE!.
+// The number in a value: Empty 0, booleans 1/0, a text as the typed-literal reader
+// of the evaluation's formula locale reads it (grouped numbers, percentages, money,
+// dates); an error value fails with its error, other text with #VALUE!.
 std::variant<double, CellError> to_number(const CellValue& v);
 // The truth of a value; numbers by |x| > 2^-52; TRUE/FALSE/DOĞRU/YANLIŞ texts.
 std::variant<bool, CellError> to_bool(const CellValue& v);
 // Formula equality: numbers within 1e-9, texts without regard to case, Empty
 // equal to 0 and to the empty text; an error equals nothing.
 bool values_equal(const CellValue& a, const CellValue& b);
-// Numbers of an argument list: scalars coerced, matrices numbers only; the first
+// Numbers of an argument list: a scalar written in the formula is coerced (a text
+// that is no number fails); cells of references give only their numbers; the first
 // error met fails the collection.
 std::variant<std::vector<double>, CellError> collect_numbers(std::span<const ArgValue> args);
 
@@ -133,6 +143,10 @@ std::optional<CellError> for_each_number(std::span<const ArgValue> args, Visit&&
     if (a.is_scalar()) {
       const CellValue& v = a.scalar();
       if (v.is_empty()) continue;
+      if (a.is_referenced() && !v.is_number()) {
+        if (v.is_error()) return v.error();
+        continue;
+      }
       auto n = to_number(v);
       if (auto* e = std::get_if<CellError>(&n)) return *e;
       visit(std::get<double>(n));
@@ -157,6 +171,11 @@ std::pair<std::vector<double>, std::vector<double>> collect_xy_pairs(const ArgVa
                                                                       const ArgValue& y);
 std::variant<double, CellError> arg_as_number(const ArgValue& a);
 std::variant<bool, CellError> arg_as_bool(const ArgValue& a);
+
+// A text as a user of the evaluation's formula locale types a number: "1,234" is
+// 1234 in en and 1.234 in tr; percentages, money amounts, dates and times read as
+// their numbers. None for any other text.
+std::optional<double> text_to_number(std::string_view text);
 
 // Decimal text (sign, fraction, exponent; inf/infinity/nan words) to a number,
 // without trimming or comma replacement.
