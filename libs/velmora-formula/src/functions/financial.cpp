@@ -9,6 +9,7 @@
 #include "annuity.h"
 #include "families.h"
 #include "kernel_util.h"
+#include "numeric_args.h"
 #include "text_args.h"
 
 namespace velmora_formula::functions {
@@ -239,9 +240,7 @@ FnResult mirr(std::string_view, std::span<const ArgValue> args) {
 FnResult fvschedule(std::string_view, std::span<const ArgValue> args) {
   auto p = arg_as_number(args[0]);
   if (const CellError* e = std::get_if<CellError>(&p)) return *e;
-  // One cell's text is no rate (#VALUE!), as a typed one is not; a range's texts are passed over.
-  const ArgValue schedule = args[1].is_scalar() ? ArgValue(args[1].scalar()) : args[1];
-  auto rates = collect_numbers(std::span<const ArgValue>(&schedule, 1));
+  auto rates = collect_numbers(as_typed(args.subspan(1, 1)));
   if (const CellError* e = std::get_if<CellError>(&rates)) return *e;
   double value = std::get<double>(p);
   for (double r : std::get<std::vector<double>>(rates)) value *= 1 + r;

@@ -110,6 +110,16 @@ inline ArgValue column_of(std::vector<CellValue> cells) {
   return ArgValue::matrix(rows, 1, std::move(cells));
 }
 
+// The arguments as if typed: a referenced cell's value converts like a literal, for the
+// functions that read "8" in a cell as 8 (LCM, GCD, one cell of FVSCHEDULE's schedule).
+inline std::vector<ArgValue> as_typed(std::span<const ArgValue> args) {
+  std::vector<ArgValue> out(args.begin(), args.end());
+  for (ArgValue& a : out) {
+    if (a.is_referenced()) a = ArgValue(a.scalar());
+  }
+  return out;
+}
+
 // The numbers of one argument alone, with the conversions of collect_numbers.
 inline std::variant<std::vector<double>, CellError> numbers_of(const ArgValue& a) {
   return collect_numbers(std::span<const ArgValue>(&a, 1));

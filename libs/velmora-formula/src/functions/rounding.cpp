@@ -43,8 +43,8 @@ FnResult ceiling_floor(std::string_view name, std::span<const ArgValue> args) {
   const double sig = read.optional(1, 1);
   if (read.failed()) return read.error();
   const bool ceiling = name == "CEILING";
-  if (std::fabs(sig) < kEps) {
-    if (ceiling) return number_result(0);
+  if (sig == 0) {
+    if (ceiling || x == 0) return number_result(0);
     return CellError::Div0;
   }
   if (x > 0 && sig < 0) return CellError::Num;
@@ -93,7 +93,7 @@ FnResult fact(std::string_view, std::span<const ArgValue> args) {
 // operand, or an LCM past 2^53, is #NUM!.
 FnResult gcd_lcm(std::string_view name, std::span<const ArgValue> args) {
   constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
-  auto collected = collect_numbers(args);
+  auto collected = collect_numbers(as_typed(args));
   if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
   const bool lcm = name == "LCM";
   std::uint64_t acc = lcm ? 1 : 0;

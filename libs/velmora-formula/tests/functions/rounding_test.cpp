@@ -63,6 +63,9 @@ TEST(RoundingFunctions, Table) {
       {"=ODD(1.0000000000000002)", "1"},
       {"=CEILING(5,0)", "0"},
       {"=FLOOR(5,0)", "#DIV/0!"},
+      {"=FLOOR(0,0)", "0"},
+      {"=CEILING(10,1E-307)", "10"},
+      {"=CEILING(7.1,-1E-307)", "#NUM!"},
       {"=FLOOR(-2.5)", "-3"},
       {"=MROUND(10,3)", "9"},
       {"=MROUND(7.5,5)", "10"},
@@ -117,6 +120,9 @@ TEST(RoundingFunctions, GcdReadsOnlyTheNumbersOfARange) {
   const std::vector<CellText> cells = {{"A1", "12"}, {"A2", "x"}, {"A3", "TRUE"}, {"A4", "18"}};
   EXPECT_EQ(eval_exact(cells, "=GCD(A1:A4)"), "6");
   EXPECT_EQ(eval_exact({{"A1", "12"}, {"A2", "=NA()"}}, "=LCM(A1:A2)"), "#N/A");
+  // One cell's text converts as a typed one would.
+  EXPECT_EQ(eval_exact({{"A1", "=\"3\""}}, "=LCM(A1,2)"), "6");
+  EXPECT_EQ(eval_exact({{"A1", "x"}}, "=GCD(A1,2)"), "#VALUE!");
 }
 
 }  // namespace
