@@ -5,6 +5,10 @@
 //   ReverseChain  An=A(n+1)+1, last one 1  (every reference nests one level deeper)
 //   SlidingSum    Bn=SUM(An:A(n+99))       (overlapping 100-cell ranges)
 //   Sumifs        n/10 SUMIFS over n rows of 1,000 keys (10,000 over 100,000 rows)
+//   ColumnWalk    1,000,000 rows of numbers in A:C and, beside them, =SUM(A:A) or =SUM(A:C)
+//                 (3,000,000 stored cells, past the array budget: the walk reads them in
+//                 place); the A:C recalculation should stay within 2x of the A:A one (the
+//                 walks alone: each less the same workbook without the formula)
 // Linear scaling means the 100k figure stays within 12x the 10k one.
 // BM_Engine* time recalculate_workbook alone on a workbook already read (a fresh
 // copy each time), the figure recalc_peer_bench.mjs sets beside HyperFormula.
@@ -28,7 +32,7 @@ namespace {
 // The allocator settings of the application, so the figures are those a command sees.
 const bool kAllocatorTuned = (velmora_core::keep_freed_memory_for_reuse(), true);
 
-enum class Shape { Forward, Reverse, Sliding, Sumifs };
+enum class Shape { Forward, Reverse, Sliding, Sumifs, ColumnWalk };
 
 void put(calc::Sheet& sheet, std::uint32_t row, std::uint32_t col, std::string raw) {
   calc::CellEntry e;
@@ -70,6 +74,14 @@ std::string workbook_text(Shape shape, std::uint32_t n) {
       }
       break;
     }
+    case Shape::ColumnWalk:
+      // n: 0 no formula, 1 =SUM(A:A), 3 =SUM(A:C).
+      for (std::uint32_t r = 0; r < 1000000; ++r) {
+        for (std::uint32_t c = 0; c < 3; ++c) put(sheet, r, c, std::to_string((r + c) % 1000));
+      }
+      if (n == 1) put(sheet, 0, 3, "=SUM(A:A)");
+      if (n == 3) put(sheet, 0, 3, "=SUM(A:C)");
+      break;
   }
   wb.sheets.push_back(std::move(sheet));
   std::string out;
@@ -114,6 +126,7 @@ void BM_Sumifs(benchmark::State& s) { run(s, Shape::Sumifs); }
 void BM_EngineForwardChain(benchmark::State& s) { run_engine(s, Shape::Forward); }
 void BM_EngineReverseChain(benchmark::State& s) { run_engine(s, Shape::Reverse); }
 void BM_EngineSlidingSum(benchmark::State& s) { run_engine(s, Shape::Sliding); }
+void BM_EngineColumnWalk(benchmark::State& s) { run_engine(s, Shape::ColumnWalk); }
 
 }  // namespace
 
@@ -124,3 +137,4 @@ BENCHMARK(BM_Sumifs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineForwardChain)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineReverseChain)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineSlidingSum)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineColumnWalk)->Arg(0)->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -75,6 +76,7 @@ struct FormulaInfo {
   bool parsed = true;
   bool own_served = true;
   std::vector<Rect> refs;
+  std::set<std::string> unserved;  // the names that keep the formula out
 };
 
 FormulaInfo inspect(const std::string& formula) {
@@ -82,6 +84,7 @@ FormulaInfo inspect(const std::string& formula) {
   auto parsed = parser::parse_formula(formula);
   if (!parsed) {
     info.parsed = info.own_served = false;
+    info.unserved.insert("(formula our parser refuses)");
     return info;
   }
   parser::for_each_node(parsed.value(), [&](const Expr& e) {
@@ -89,6 +92,7 @@ FormulaInfo inspect(const std::string& formula) {
       if (call->form == SpecialForm::None ? functions::find_function(call->name) == functions::kNoFunction
                                           : !served_form(call->form)) {
         info.own_served = false;
+        info.unserved.insert(call->name);
       }
     } else if (const auto* c = e.as<Expr::CellRef>()) {
       info.refs.push_back({c->sheet.value_or(""), c->row, c->col, c->row, c->col});
@@ -96,6 +100,7 @@ FormulaInfo inspect(const std::string& formula) {
       info.refs.push_back({r->sheet.value_or(""), r->start_row, r->start_col, r->end_row, r->end_col});
     } else if (e.as<Expr::Range3D>() || e.as<Expr::SpillRef>()) {
       info.own_served = false;  // kept out of the comparison: precedents not traced here
+      info.unserved.insert(e.as<Expr::SpillRef>() ? "(spill reference)" : "(range over sheets)");
     }
   });
   return info;
@@ -171,6 +176,9 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
   const std::set<std::string> listed = listed_cells(kDifferences);
   const std::set<std::string> pending = listed_cells(kPending);
   std::size_t formulas = 0, served = 0, matched = 0, listed_hits = 0, pending_hits = 0, unparsed = 0;
+  // Cells left out of the comparison: by a name of their own formula, or through a precedent.
+  std::map<std::string, std::size_t> unserved_by_name;
+  std::size_t unserved_through_precedents = 0;
   std::vector<std::string> unexpected;
   // Listed cells that still differ, and listed cells that match now.
   std::set<std::string> listed_differ;
@@ -241,7 +249,12 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
         if (value.is_empty()) continue;
         ++formulas;
         if (!infos[s][at].parsed) ++unparsed;
-        if (!is_served(s, at.first, at.second)) continue;
+        if (!is_served(s, at.first, at.second)) {
+          const FormulaInfo& info = infos[s][at];
+          if (info.own_served) ++unserved_through_precedents;
+          for (const std::string& name : info.unserved) ++unserved_by_name[name];
+          continue;
+        }
         ++served;
         const auto found = ours[s].find(at);
         const CellValue* mine = found == ours[s].end() ? nullptr : found->second;
@@ -266,6 +279,10 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
             << matched << " match, " << listed_hits << " listed differences, " << pending_hits
             << " pending triage, " << unparsed << " formulas our parser refuses; " << listed_match
             << " listed cells match now (VELMORA_CROSSCHECK_PRUNE=<file> writes the list without them)\n";
+  std::cout << "not served: " << formulas - served << " formula cells (" << unserved_through_precedents
+            << " through a precedent); their own formulas name:";
+  for (const auto& [name, count] : unserved_by_name) std::cout << " " << name << " " << count;
+  std::cout << "\n";
   if (const char* out = std::getenv("VELMORA_CROSSCHECK_PRUNE"); out && *out) {
     write_pruned(kDifferences, out, listed_differ);
   }

@@ -1,0 +1,272 @@
+// Everyday formulas, family by family, against LibreOffice: openpyxl writes the cases beside
+// a little data, LibreOffice (headless, its own profile) computes them, and our xlsx reader's
+// recalculation computes them too. Each case gives our value and, where LibreOffice and the
+// other widely used spreadsheet answer differently from each other, LibreOffice's own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interop_util.h"
+#include "velmora/model/workbook/cell_ref.h"
+#include "velmora/ooxml/xlsx_reader.h"
+
+namespace velmora_ooxml::xlsx {
+namespace {
+
+namespace fs = std::filesystem;
+using interop::quote;
+using interop::read_file;
+using interop::run;
+using interop::write_file;
+using velmora_model::calc::CellValue;
+
+struct Case {
+  const char* formula;  // as the file stores it (new functions with their _xlfn. prefix)
+  const char* ours;
+  const char* libreoffice = nullptr;  // only where it differs from ours on purpose
+};
+
+struct Family {
+  const char* name;
+  std::vector<Case> cases;
+};
+
+// The data every case reads. B2 1, C2 "n/a", D2 3, E2 the text "3", F2 TRUE, H2 #DIV/0!,
+// I2 the text "TRUE", J2 the text "1,234", K2 the text "2024-03-15", M2 the text "1,5";
+// L2 and N2 empty. R1:W7 a small database (a second "Height" column), R14:R15 its criteria
+// (Tree = Apple), Y1 "Profit", Y2 3.
+const char* kFixture = R"PY(
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
+for k, v in {"B2": 1, "C2": "n/a", "D2": 3, "E2": "3", "F2": True, "H2": "=1/0", "I2": "TRUE",
+             "J2": "1,234", "K2": "2024-03-15", "M2": "1,5", "Y1": "Profit", "Y2": 3,
+             "R14": "Tree", "R15": "Apple"}.items():
+    ws[k] = v
+rows = [["Tree", "Height", "Age", "Yield", "Profit", "Height"], ["Apple", 18, 20, 14, 105, "x"],
+        ["Pear", 12, 12, 10, 96, "y"], ["Cherry", 13, 14, 9, 105, "z"], ["Apple", 14, 15, 10, 75, "w"],
+        ["Pear", 9, 8, 8, 76.8, "v"], ["Apple", 8, 9, 6, 45, "u"]]
+for r, row in enumerate(rows):
+    for c, v in enumerate(row):
+        ws.cell(row=r + 1, column=18 + c, value=v)
+for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
+    ws.cell(row=30 + i, column=2, value="=" + f)
+wb.save(sys.argv[1])
+)PY";
+
+const std::vector<Family>& families() {
+  static const std::vector<Family> all = {
+      {"numbers of references",
+       {{"SUM(B2,C2,D2)", "4"},
+        {"SUM(B2,E2)", "1"},
+        {"SUM(B2,H2)", "#DIV/0!"},
+        {"SUM(\"x\",2)", "#VALUE!"},
+        {"SUM(\"3\",2)", "5", "#VALUE!"},
+        {"AVERAGE(B2,C2,D2)", "2"},
+        {"AVERAGE(C2)", "#DIV/0!"},
+        {"COUNT(B2,C2,D2,E2)", "2"},
+        {"COUNT(\"x\",1)", "1"},
+        {"COUNT(\"3\",1)", "2"},
+        {"COUNT(1/0,1)", "1"},
+        {"MIN(C2,D2)", "3"},
+        {"MIN(C2)", "0"},
+        {"PRODUCT(B2,C2,D2)", "3"},
+        {"STDEV(B2,C2,D2)", "1.4142135623731"},
+        {"MEDIAN(B2,C2,D2)", "2"},
+        {"SUMSQ(B2,C2,D2)", "10"}}},
+      {"truth values of references",
+       {{"AND(C2,TRUE)", "TRUE"},
+        {"AND(I2)", "#VALUE!"},
+        {"OR(I2,FALSE)", "FALSE"},
+        {"OR(C2,I2,B2)", "TRUE"},
+        {"_xlfn.XOR(C2,TRUE)", "TRUE"},
+        {"_xlfn.XOR(I2,TRUE,TRUE)", "FALSE"},
+        {"AND(L2)", "#VALUE!"},
+        {"OR(H2,TRUE)", "#DIV/0!"}}},
+      {"number texts",
+       {{"\"1,234\"+1", "1235"},
+        {"\"1,5\"+1", "#VALUE!"},
+        {"-J2", "-1234"},
+        {"-M2", "#VALUE!"},
+        {"\"1,234.5\"+0", "1234.5"},
+        {"\"12,345,678\"+0", "12345678"},
+        {"\"1,23\"+0", "#VALUE!"},
+        {"\"$1,000\"+0", "1000"},
+        {"\"50%\"+0", "0.5"},
+        {"\" 42 \"+0", "42"},
+        {"SQRT(\"1,5\")", "#VALUE!"},
+        {"VALUE(\"1,234\")", "1234"},
+        {"SUM(\"1,234\",1)", "1235", "#VALUE!"}}},
+      {"date texts",
+       {{"DAY(\"2024-03-15\")", "15"},
+        {"MONTH(\"2024-03-15\")", "3"},
+        {"DAY(\"3/15/2024\")", "15"},
+        {"WEEKDAY(\"2024-03-15\")", "6"},
+        {"DAY(K2)", "15"},
+        {"K2+0", "45366"},
+        {"EDATE(\"2024-01-31\",1)", "45351"},
+        {"DAY(\"x\")", "#VALUE!"}}},
+      {"comparisons",
+       {{"\"1\">1", "TRUE"},
+        {"\"1\">=1", "TRUE"},
+        {"\"1\"<1", "FALSE"},
+        {"\"1\"<=1", "FALSE"},
+        {"\"1\"=1", "FALSE"},
+        {"\"1\"<>1", "TRUE"},
+        {"\"a\">1", "TRUE"},
+        {"1<\"0\"", "TRUE"},
+        {"\"10\"<\"9\"", "TRUE"},
+        {"\"b\">\"A\"", "TRUE"},
+        {"L2<1", "TRUE"},
+        {"L2<\"a\"", "TRUE"},
+        {"L2=\"\"", "TRUE"}}},
+      {"steps of FLOOR and CEILING",
+       {{"FLOOR(7.1,0.1)", "7.1"},
+        {"FLOOR(0.3,0.1)", "0.3"},
+        {"FLOOR(1.15,0.05)", "1.15"},
+        {"FLOOR(4.35,0.05)", "4.35"},
+        {"CEILING(0.7,0.1)", "0.7"},
+        {"CEILING(7.1,0.1)", "7.1"},
+        {"FLOOR(-7.1,-0.1)", "-7.1"},
+        {"CEILING(-0.7,-0.1)", "-0.7"},
+        {"CEILING(-5.5,1)", "-5"},
+        {"FLOOR(0.29999,0.1)", "0.2"},
+        {"CEILING(0.30001,0.1)", "0.4"},
+        {"FLOOR(5,-1)", "#NUM!"},
+        {"FLOOR(0,0)", "0"},
+        {"CEILING(10,1E-307)", "10"},
+        {"CEILING(7.1,-1E-307)", "#NUM!"},
+        {"MROUND(7.1,0.1)", "7.1"},
+        {"MROUND(0.25,0.1)", "0.3"},
+        {"MROUND(1.15,0.05)", "1.15"},
+        {"_xlfn.CEILING.PRECISE(0.7,0.1)", "0.7"},
+        {"_xlfn.FLOOR.PRECISE(7.1,0.1)", "7.1"},
+        {"ISO.CEILING(0.7,0.1)", "0.7"},
+        {"EVEN(2.0000000000000004)", "2"},
+        {"ODD(1.0000000000000002)", "1"}}},
+      {"REPT",
+       {{"LEN(REPT(\"a\",2000))", "2000"},
+        {"LEN(REPT(\"ab\",16383))", "32766"},
+        {"LEN(REPT(\"a\",32767))", "32767"},
+        {"LEN(REPT(\"ab\",16384))", "#VALUE!", "32768"},
+        {"REPT(\"a\",-1)", "#VALUE!", "#NUM!"},
+        {"REPT(\"ab\",2.9)", "abab"},
+        {"LEN(REPT(\"\",100000))", "0"}}},
+      {"database fields",
+       {{"DCOUNT(R1:W7,V1:W1,R14:R15)", "#VALUE!"},
+        {"DGET(R1:W7,V1:W1,R14:R15)", "#VALUE!"},
+        {"DPRODUCT(R1:W7,V1:W1,R14:R15)", "#VALUE!"},
+        {"DSUM(R1:W7,V1:V2,R14:R15)", "#VALUE!"},
+        {"DMAX(R1:W7,{\"Profit\",\"Age\"},R14:R15)", "#VALUE!"},
+        {"DSUM(R1:W7,V1,R14:R15)", "225"},
+        {"DSUM(R1:W7,\"Profit\",R14:R15)", "225"},
+        {"DSUM(R1:W7,5,R14:R15)", "225"},
+        {"DSUM(R1:W7,Y1,R14:R15)", "225"},
+        {"DSUM(R1:W7,Y2,R14:R15)", "44"},
+        {"DSUM(R1:W7,\"Nope\",R14:R15)", "#VALUE!"},
+        {"DSUM(R1:W7,\"5\",R14:R15)", "#VALUE!"}}},
+  };
+  return all;
+}
+
+fs::path scratch() {
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "formula-values-interop";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// LibreOffice's own error texts as the other programs name them.
+std::string error_name(const std::string& shown) {
+  static const std::map<std::string, std::string> kNames = {
+      {"Err:502", "#NUM!"}, {"Err:503", "#NUM!"}, {"Err:504", "#VALUE!"}, {"Err:511", "#VALUE!"}};
+  auto it = kNames.find(shown);
+  return it == kNames.end() ? shown : it->second;
+}
+
+std::string shown(const CellValue& v) {
+  if (v.is_number()) {
+    std::ostringstream s;
+    s.precision(17);
+    s << v.number();
+    return s.str();
+  }
+  return v.as_display_string();
+}
+
+bool same(const std::string& got, const std::string& want) {
+  char* end_got = nullptr;
+  char* end_want = nullptr;
+  const double g = std::strtod(got.c_str(), &end_got);
+  const double w = std::strtod(want.c_str(), &end_want);
+  if (!got.empty() && !want.empty() && *end_got == '\0' && *end_want == '\0') {
+    return std::fabs(g - w) <= 1e-12 * std::max(1.0, std::fabs(w));
+  }
+  return got == want;
+}
+
+TEST(FormulaValuesInterop, FamiliesAgreeWithLibreOffice) {
+  int status = -1;
+  run("/usr/bin/python3 -c 'import openpyxl'", &status);
+  ASSERT_EQ(status, 0) << "python3-openpyxl is needed to write the fixture";
+  ASSERT_FALSE(run("command -v soffice").empty()) << "soffice (LibreOffice) is needed to compute the cases";
+
+  const fs::path dir = scratch();
+  std::vector<std::pair<const char*, const Case*>> cases;
+  std::string lines;
+  for (const Family& f : families()) {
+    for (const Case& c : f.cases) {
+      cases.emplace_back(f.name, &c);
+      lines += std::string(c.formula) + "\n";
+    }
+  }
+  write_file(dir / "make.py", kFixture);
+  write_file(dir / "formulas.txt", lines);
+  const std::string made = run("/usr/bin/python3 " + quote(dir / "make.py") + " " + quote(dir / "cases.xlsx") + " " +
+                                   quote(dir / "formulas.txt"),
+                               &status);
+  ASSERT_EQ(status, 0) << made;
+  const std::string converted =
+      run("cd " + quote(dir) + " && soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+              " --headless --convert-to 'csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,true,false,false,false,-1'"
+              " --outdir " + quote(dir / "csv") + " cases.xlsx",
+          &status);
+  ASSERT_EQ(status, 0) << converted;
+  std::vector<std::string> lo_rows;
+  {
+    std::istringstream in(read_file(dir / "csv" / "cases-P.csv"));
+    for (std::string line; std::getline(in, line);) lo_rows.push_back(line);
+  }
+
+  auto book = read_xlsx(read_file(dir / "cases.xlsx"));
+  ASSERT_TRUE(book.ok()) << book.error().message();
+  std::map<std::uint32_t, const CellValue*> ours;
+  for (const auto& c : book->sheets[0].cells) {
+    if (c.col == 1 && c.row >= 29) ours[c.row - 29] = &c.value;
+  }
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& [family, c] = cases[i];
+    const std::size_t row = 29 + i;
+    std::string lo;
+    if (row < lo_rows.size()) {
+      const std::string& line = lo_rows[row];
+      const std::size_t tab = line.find('\t');
+      lo = error_name(tab == std::string::npos ? std::string() : line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+    }
+    const auto found = ours.find(static_cast<std::uint32_t>(i));
+    const std::string mine = found == ours.end() ? "<none>" : shown(*found->second);
+    EXPECT_TRUE(same(mine, c->ours)) << family << ": =" << c->formula << " gives " << mine << ", want " << c->ours;
+    const char* lo_want = c->libreoffice ? c->libreoffice : c->ours;
+    EXPECT_TRUE(same(lo, lo_want)) << family << ": LibreOffice gives =" << c->formula << " " << lo << ", the table says "
+                                   << lo_want;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_ooxml::xlsx
