@@ -347,14 +347,34 @@ class SlideWriter {
     return m.file.empty() ? nullptr : &m;
   }
 
+  // A picture that repeats (";tile=WxH" in its data URL) as a tile of that size, scaled from the
+  // picture's own; any other stretches over the slide.
+  static std::string tile_fill(std::string_view data_url) {
+    constexpr std::string_view kStretch = "<a:stretch><a:fillRect/></a:stretch>";
+    const std::size_t comma = data_url.find(',');
+    const std::size_t at = data_url.substr(0, comma).find(";tile=");
+    if (at == std::string_view::npos) return std::string(kStretch);
+    std::string_view size = data_url.substr(at + 6, comma - at - 6);
+    size = size.substr(0, size.find(';'));
+    const std::size_t x = size.find('x');
+    const auto w = x == std::string_view::npos ? std::nullopt : parse_float(size.substr(0, x));
+    const auto h = x == std::string_view::npos ? std::nullopt : parse_float(size.substr(x + 1));
+    auto bytes = velmora_json::base64_decode(data_url.substr(comma + 1));
+    const auto own = bytes.ok() ? picture_points(bytes.value()) : std::nullopt;
+    if (!w || !h || !own || *w <= 0 || *h <= 0) return std::string(kStretch);
+    auto scale = [](double v) { return std::to_string(round_clamped(v * 100000.0, 1, 1e9)); };
+    return "<a:tile tx=\"0\" ty=\"0\" sx=\"" + scale(*w / own->first) + "\" sy=\"" + scale(*h / own->second) +
+           "\" algn=\"tl\"/>";
+  }
+
   velmora_zipxml::Result<std::string> background() {
     const std::string& text = slide_.background ? *slide_.background : deck_.theme.background;
     if (auto inside = background_picture(text)) {
       std::optional<std::string> id;
       VZ_TRY_ASSIGN(id, media(*inside, "rIdBgImg"));
       if (!id) return build_slide_bg_xml(deck_.theme.background);
-      return "<p:bg><p:bgPr><a:blipFill><a:blip r:embed=\"" + *id +
-             "\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill><a:effectLst/></p:bgPr></p:bg>";
+      return "<p:bg><p:bgPr><a:blipFill><a:blip r:embed=\"" + *id + "\"/>" + tile_fill(*inside) +
+             "</a:blipFill><a:effectLst/></p:bgPr></p:bg>";
     }
     return build_slide_bg_xml(text);
   }

@@ -163,4 +163,38 @@ TEST(PptxBackground, PicturesAndTheTheme) {
   EXPECT_EQ(back.value().slides[0].background, "url(data:image/png;base64," + png + ")");
 }
 
+TEST(PptxBackground, TiledPicturesKeepTheirTile) {
+  // 8 x 6 pixels: 6 x 4.5 points.
+  const std::string png = "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAGCAIAAABxZ0isAAAAEUlEQVR4nGM4ISeHFTEMpAQAaYgwwWSFouIAAAAASUVORK5CYII=";
+  struct Case {
+    const char* name;
+    std::string tile;  // in the data URL
+    const char* fill;  // as written
+  };
+  const Case cases[] = {
+      {"a tile twice the picture's size", ";tile=12.00x9.00", "<a:tile tx=\"0\" ty=\"0\" sx=\"200000\" sy=\"200000\" algn=\"tl\"/>"},
+      {"a tile of no size stretches", ";tile=0x9", "<a:stretch><a:fillRect/></a:stretch>"},
+      {"no tile stretches", "", "<a:stretch><a:fillRect/></a:stretch>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presentation deck;
+    Slide s;
+    s.id = "s";
+    s.title = "t";
+    s.layout = "blank";
+    s.background = "url(data:image/png" + c.tile + ";base64," + png + ")";
+    deck.slides = {s};
+    auto bytes = write_pptx(deck);
+    ASSERT_TRUE(bytes.ok());
+    auto a = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes.value(), {});
+    ASSERT_TRUE(a.ok());
+    EXPECT_NE(std::string(a.value().get_bytes("ppt/slides/slide1.xml").value_or("")).find(c.fill), std::string::npos);
+    auto back = read_pptx(bytes.value());
+    ASSERT_TRUE(back.ok());
+    const bool tiled = std::string_view(c.fill).starts_with("<a:tile");
+    EXPECT_EQ(back.value().slides[0].background, "url(data:image/png" + (tiled ? c.tile : "") + ";base64," + png + ")");
+  }
+}
+
 }  // namespace
