@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "interop_util.h"
+#include "slides/lines_deck.h"
 #include "slides/lo_deck_text.h"
 #include "velmora/odf/odp.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 using namespace velmora_odf::interop;
 using velmora_interop::lo_deck_text;
-using velmora_model::slides::SlideElement;
-using velmora_model::slides::SlideElementKind;
-
-const SlideElement* with_text(const Slide& s, std::string_view text) {
-  for (const auto& e : s.elements) {
-    if (e.text == text) return &e;
-  }
-  return nullptr;
-}
 
 std::string save(const Presentation& deck) {
   auto bytes = write_odp(deck);
@@ -41,31 +33,7 @@ TEST(OdpLinesInterop, LibreOfficeReadsTheSameLinesFromOurSave) {
   auto read = read_odp(original);
   ASSERT_TRUE(read.ok()) << read.error().message();
   const Presentation& deck = read.value();
-  ASSERT_EQ(deck.slides.size(), 2u);
-  const Slide& lines = deck.slides[0];
-  EXPECT_TRUE(with_text(lines, "Web\nHTML5"));
-  EXPECT_TRUE(with_text(lines, "One\nTwo\ttabbed\nThree   spaced"));
-  EXPECT_EQ(lines.notes, "First note line\nSecond note line");
-  // Ten lines at 28 points need far more than the box's 5 cm.
-  const Slide& fit = deck.slides[1];
-  const SlideElement* list = nullptr;
-  for (const auto& e : fit.elements) {
-    if (e.text && e.text->starts_with("Point 1 ")) list = &e;
-  }
-  ASSERT_TRUE(list);
-  EXPECT_LT(list->style.font_size_pt, 14);
-  EXPECT_GE(list->style.font_size_pt, 6);
-  ASSERT_TRUE(fit.background);
-  EXPECT_TRUE(fit.background->starts_with("url(data:image/png;tile=")) << "a repeating picture, at its size";
-  for (const Slide& s : deck.slides) {
-    const SlideElement* logo = nullptr;
-    for (const auto& e : s.elements) {
-      if (velmora_model::slides::from_design(e)) logo = &e;
-    }
-    ASSERT_TRUE(logo) << s.title;
-    EXPECT_EQ(logo->kind, SlideElementKind::image);
-    EXPECT_NEAR(logo->x_pt, 24.0 / 28.0 * deck.width_pt, 1);
-  }
+  velmora_interop::expect_lines_deck(deck);
 
   const std::string saved = save(deck);
   spit(dir / "saved.odp", saved);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "interop_util.h"
+#include "slides/lines_deck.h"
 #include "slides/lo_deck_text.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/ooxml/pptx_writer.h"
@@ -19,18 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace velmora_ooxml::pptx;
 using velmora_interop::lo_deck_text;
-using velmora_model::slides::SlideElement;
-using velmora_model::slides::SlideElementKind;
 using velmora_ooxml::interop::read_file;
 using velmora_ooxml::interop::run;
 using velmora_ooxml::interop::write_file;
-
-const SlideElement* with_text(const Slide& s, std::string_view text) {
-  for (const auto& e : s.elements) {
-    if (e.text == text) return &e;
-  }
-  return nullptr;
-}
 
 std::string save(const Presentation& deck) {
   auto bytes = write_pptx(deck);
@@ -52,33 +44,7 @@ TEST(PptxLinesInterop, LibreOfficeReadsTheSameLinesFromOurSave) {
   auto read = read_pptx(original);
   ASSERT_TRUE(read.ok()) << read.error().message();
   const Presentation& deck = read.value();
-  ASSERT_EQ(deck.slides.size(), 2u);
-  const Slide& lines = deck.slides[0];
-  EXPECT_TRUE(with_text(lines, "Web\nHTML5")) << "a break written with its run properties";
-  EXPECT_TRUE(with_text(lines, "One\nTwo\ttabbed\nThree   spaced"));
-  EXPECT_EQ(lines.notes, "First note line\nSecond note line");
-  // LibreOffice shrank the list to fit (its font scale in the file); 28 points would overflow.
-  const Slide& fit = deck.slides[1];
-  const SlideElement* list = nullptr;
-  for (const auto& e : fit.elements) {
-    if (e.text && e.text->starts_with("Point 1 ")) list = &e;
-  }
-  ASSERT_TRUE(list);
-  EXPECT_LT(list->style.font_size_pt, 16);
-  EXPECT_GT(list->style.font_size_pt, 8);
-  ASSERT_TRUE(fit.background);
-  EXPECT_TRUE(fit.background->starts_with("url(data:image/png;tile=")) << "a repeating picture, at its size";
-  // The master's picture, at its place (24 cm across a 28 cm slide), beneath each slide's own.
-  for (const Slide& s : deck.slides) {
-    const SlideElement* logo = nullptr;
-    for (const auto& e : s.elements) {
-      if (velmora_model::slides::from_design(e)) logo = &e;
-    }
-    ASSERT_TRUE(logo) << s.title;
-    EXPECT_EQ(logo->kind, SlideElementKind::image);
-    EXPECT_NEAR(logo->x_pt, 24.0 / 28.0 * deck.width_pt, 1);
-    EXPECT_LT(logo->z_index, 0);
-  }
+  velmora_interop::expect_lines_deck(deck);
 
   const std::string saved = save(deck);
   Presentation moved = deck;

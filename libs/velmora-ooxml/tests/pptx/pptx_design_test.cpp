@@ -334,6 +334,76 @@ TEST(PptxDesign, TableColoursComeFromTheTableStyle) {
 // A save over the deck's own design: masters, layouts and theme travel on, slides relate to
 // the layout they were read with, an inherited background stays inherited, and a chart read
 // unchanged goes back as its own part.
+TEST(PptxDesign, LayoutAndMasterPicturesShowBeneathTheSlide) {
+  const std::string png = velmora_json::base64_decode(
+      "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAGCAIAAABxZ0isAAAAEUlEQVR4nGM4ISeHFTEMpAQAaYgwwWSFouIAAAAASUVORK5CYII=").value();
+  auto pic = [](int x) {
+    return "<p:pic><p:nvPicPr><p:cNvPr id=\"9\" name=\"Logo\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill>"
+           "<a:blip r:embed=\"rIdP\"/><a:stretch/></p:blipFill><p:spPr>" + xfrm(x, 0, 1270000, 635000) +
+           "</p:spPr></p:pic>";
+  };
+  auto parts = design_parts();
+  std::string master = kMaster;
+  master.replace(master.find("</p:spTree>"), 0, pic(127000));
+  std::string own = kColouredLayout;
+  own.replace(own.find("</p:spTree>"), 0, pic(254000));
+  std::string bare = own;
+  bare.replace(bare.find("<p:sldLayout") + 12, 0, " showMasterSp=\"0\"");
+  parts["ppt/slideMasters/slideMaster1.xml"] = master;
+  parts["ppt/slideLayouts/slideLayout1.xml"] = own;
+  parts["ppt/slideLayouts/slideLayout2.xml"] = bare;
+  parts["ppt/media/logo.png"] = png;
+  const std::string to_logo = rel("rIdP", "image", "../media/logo.png");
+  parts["ppt/slideMasters/_rels/slideMaster1.xml.rels"] =
+      rels_xml(rel("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml") + rel("rId9", "theme", "../theme/theme1.xml") + to_logo);
+  for (const char* n : {"1", "2"}) {
+    parts["ppt/slideLayouts/_rels/slideLayout" + std::string(n) + ".xml.rels"] =
+        rels_xml(rel("rId1", "slideMaster", "../slideMasters/slideMaster1.xml") + to_logo);
+  }
+  std::string hidden = kTitleSlide;
+  hidden.replace(hidden.find("<p:sld") + 6, 0, " showMasterSp=\"0\"");
+  Presentation p = read_ok(deck({{kTitleSlide, "../slideLayouts/slideLayout1.xml"},
+                                 {part("sld", "", ""), "../slideLayouts/slideLayout2.xml"},
+                                 {hidden, "../slideLayouts/slideLayout1.xml"}},
+                                parts));
+  ASSERT_EQ(p.slides.size(), 3u);
+  struct Case {
+    const char* name;
+    std::vector<double> xs;  // the design pictures' places, in drawing order
+  };
+  const Case cases[] = {
+      {"the master's, then the layout's", {10, 20}},
+      {"a layout that hides the master's shows its own", {20}},
+      {"a slide that hides them shows none", {}},
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cases[k].name);
+    std::vector<double> xs;
+    for (const auto& e : p.slides[k].elements) {
+      if (!velmora_model::slides::from_design(e)) continue;
+      xs.push_back(e.x_pt);
+      EXPECT_LT(e.z_index, 0);
+      EXPECT_TRUE(e.image_data_url && e.image_data_url->starts_with("data:image/png;base64,"));
+    }
+    EXPECT_EQ(xs, cases[k].xs);
+  }
+
+  // Saved with the slides rewritten, the pictures stay on the master and layouts only.
+  for (auto& s : p.slides) {
+    for (auto& e : s.elements) e.x_pt += 1;
+  }
+  auto saved = write_pptx(p);
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  auto out = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(saved.value(), velmora_zipxml::ZipLimits{});
+  ASSERT_TRUE(out.ok());
+  for (const char* n : {"1", "2", "3"}) {
+    const auto slide = out.value().get_utf8("ppt/slides/slide" + std::string(n) + ".xml");
+    ASSERT_TRUE(slide.ok() && slide.value());
+    EXPECT_EQ(slide.value()->find("<p:pic>"), std::string::npos) << "slide " << n;
+  }
+  EXPECT_EQ(read_ok(saved.value()).slides[0].elements.size(), p.slides[0].elements.size());
+}
+
 TEST(PptxDesign, SaveKeepsTheDesignAndUnchangedCharts) {
   const std::string chart =
       "<c:chartSpace xmlns:c=\"c\" xmlns:a=\"a\"><c:chart><c:plotArea><c:barChart><c:ser><c:tx><c:v>North</c:v>"
