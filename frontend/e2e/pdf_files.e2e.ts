@@ -3,7 +3,7 @@
 // encrypted asks for its password (again after a wrong one) and says it is password-protected when
 // none is given; files that are damaged, loop in their cross-reference chain or have no pages say
 // so on the page and in one notice.
-import { execFileSync, spawnSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -12,6 +12,7 @@ import type { Browser, Page } from "playwright-core";
 import { launchBrowser, PAGE_POLICY, recordToasts, serveDist, shownToasts, watchErrors, type StaticSite } from "./harness";
 import { assemblePdf, plainPdf } from "./pdf_fixture";
 import { canvasPainted, openPdfBytes, statusPages } from "./pdf_ui";
+import { missingPieces, testNeeding } from "./requires";
 
 let site: StaticSite;
 let browser: Browser;
@@ -144,7 +145,7 @@ test("text selected on the right-hand page or in the scrolling column is marked 
   await page.close();
 });
 
-const hasQpdf = spawnSync("qpdf", ["--version"]).error === undefined;
+const missingQpdf = missingPieces([], ["qpdf"]);
 
 /** A two-page file encrypted by qpdf with the user password "gizli". */
 function encryptedPdf(): Buffer {
@@ -158,7 +159,7 @@ function encryptedPdf(): Buffer {
   }
 }
 
-test.skipIf(!hasQpdf)("a password-protected file asks for its password, again after a wrong one, and says so when none is given", { timeout: 120_000 }, async () => {
+testNeeding(missingQpdf)("a password-protected file asks for its password, again after a wrong one, and says so when none is given", { timeout: 120_000 }, async () => {
   const { page, errors } = await freshPage();
   await openPdfBytes(page, "/virtual/locked.pdf", encryptedPdf());
   const message = () => page.textContent('[data-testid="pdf-password-message"]');

@@ -2,18 +2,18 @@
 // boxes lie on the selected glyphs (poppler's word boxes and the page's own pixels say where), at
 // 115 % and 150 % and with the view turned; a burnt and saved redaction leaves that line black in
 // poppler's rendering and the other lines as they were.
-import { execFileSync, spawnSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { expect, test } from "vitest";
+import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
+import { missingPieces, testNeeding } from "./requires";
 import { canvasPainted } from "./pdf_ui";
 
-const tools = ["pdftotext", "pdftoppm", "soffice"].every((t) => spawnSync(t, ["--version"]).error === undefined);
-const available = existsSync(TESTHOST) && tools;
+const missing = missingPieces([TESTHOST], ["pdftotext", "pdftoppm", "soffice"]);
 let fixture: string;
 
 const LINES = ["Quarterly Report Title", "Second line with the word alpha inside", "Third line stays readable"];
@@ -37,7 +37,7 @@ function writeFixture(dir: string): string {
   return join(dir, "report.pdf");
 }
 
-const suite = testHostForFile("pdfmarks", available, {
+const suite = testHostForFile("pdfmarks", missing.length === 0, {
   prepare: (home) => {
     fixture = writeFixture(home);
   },
@@ -227,7 +227,7 @@ async function onScreen(page: Page, r: { xMin: number; yMin: number; xMax: numbe
     : { x: c.x + (H - r.yMax) * zoom, y: c.y + r.xMin * zoom, right: c.x + (H - r.yMin) * zoom, bottom: c.y + r.xMax * zoom };
 }
 
-test.skipIf(!available)("Highlight marks the selected word and Redact the selected line, at 115 % and 150 % and turned 90°", { timeout: 240_000 }, async () => {
+testNeeding(missing)("Highlight marks the selected word and Redact the selected line, at 115 % and 150 % and turned 90°", { timeout: 240_000 }, async () => {
   const all = words(fixture);
   const alpha = all.find((w) => w.text === "alpha")!;
   const { page, errors } = await openApp(suite.browser, suite.host.url);
@@ -284,7 +284,7 @@ test.skipIf(!available)("Highlight marks the selected word and Redact the select
   await page.close();
 });
 
-test.skipIf(!available)("a drag over a line that goes on off the text keeps the line: let go past either end, above or below it", async () => {
+testNeeding(missing)("a drag over a line that goes on off the text keeps the line: let go past either end, above or below it", async () => {
   const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFixture(page);
   const r = await textRect(page, LINES[1]);
@@ -310,7 +310,7 @@ test.skipIf(!available)("a drag over a line that goes on off the text keeps the 
   await page.close();
 });
 
-test.skipIf(!available)("a redaction over a dragged line, burnt and saved: that line is black, the others read as before", { timeout: 180_000 }, async () => {
+testNeeding(missing)("a redaction over a dragged line, burnt and saved: that line is black, the others read as before", { timeout: 180_000 }, async () => {
   const { page, errors } = await openApp(suite.browser, suite.host.url);
   await openFixture(page);
   await dragOver(page, LINES[1]);

@@ -1,15 +1,25 @@
 // Tests over the real back end need the test host (or the CLI) built and some programs installed.
 // Missing, they fail and say what is missing: a run that skipped them would pass without testing.
-import { spawnSync } from "node:child_process";
-import { existsSync } from "node:fs";
+import { accessSync, constants, existsSync, statSync } from "node:fs";
+import { delimiter, join } from "node:path";
 import { describe, test } from "vitest";
 
-/** The built binaries among `paths` that do not exist and the `programs` that do not run. */
+/** Whether `program` is an executable file on PATH; looked up, not started (soffice would take seconds). */
+function onPath(program: string): boolean {
+  return (process.env.PATH ?? "").split(delimiter).some((dir) => {
+    const file = join(dir || ".", program);
+    try {
+      accessSync(file, constants.X_OK);
+      return statSync(file).isFile();
+    } catch {
+      return false;
+    }
+  });
+}
+
+/** The built binaries among `paths` that do not exist and the `programs` not on PATH. */
 export function missingPieces(paths: readonly string[], programs: readonly string[] = []): string[] {
-  return [
-    ...paths.filter((p) => !existsSync(p)),
-    ...programs.filter((p) => spawnSync(p, ["-v"]).error !== undefined),
-  ];
+  return [...paths.filter((p) => !existsSync(p)), ...programs.filter((p) => !onPath(p))];
 }
 
 function failing(missing: readonly string[]): () => never {

@@ -4,17 +4,18 @@
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { expect, test } from "vitest";
+import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { ARTIFACTS, openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
+import { missingPieces, testNeeding } from "./requires";
 import { boxPt, stageIds } from "./slides_helpers";
 
 const FIXTURE = resolve(import.meta.dirname, "..", "..", "libs", "velmora-ooxml", "interop", "lo_layout_deck.fodp");
-const available = existsSync(TESTHOST) && existsSync("/usr/bin/soffice") && existsSync("/usr/bin/unzip");
+const missing = missingPieces([TESTHOST], ["soffice", "unzip"]);
 let deck: string;
 
-const suite = testHostForFile("foreign", available, {
+const suite = testHostForFile("foreign", missing.length === 0, {
   prepare: (home) => {
     copyFileSync(FIXTURE, join(home, "Quarterly.fodp"));
     execFileSync("soffice", [`-env:UserInstallation=file://${join(home, "profile")}`, "--headless", "--convert-to", "pptx", "--outdir", home, join(home, "Quarterly.fodp")], { stdio: "ignore" });
@@ -43,7 +44,7 @@ async function canvasPixels(page: Page, points: Array<[number, number]>): Promis
   );
 }
 
-test.skipIf(!available)("a LibreOffice deck opens with its title and subtitle apart on its white background", async () => {
+testNeeding(missing)("a LibreOffice deck opens with its title and subtitle apart on its white background", async () => {
   expect(existsSync(deck)).toBe(true);
   const { page, errors } = await openApp(suite.browser, suite.host.url);
   await suite.host.control("/__velmora/test/open-urls", [`file://${deck}`]);
@@ -71,7 +72,7 @@ test.skipIf(!available)("a LibreOffice deck opens with its title and subtitle ap
   await page.close();
 });
 
-test.skipIf(!available)("saved unedited, each slide of a LibreOffice deck goes back as the file had it", async () => {
+testNeeding(missing)("saved unedited, each slide of a LibreOffice deck goes back as the file had it", async () => {
   const file = join(suite.home, "Kept.pptx");
   const part = (name: string) => execFileSync("unzip", ["-p", file, name]).toString("utf8");
   const slides = [1, 2, 3, 4].map((n) => `ppt/slides/slide${n}.xml`);

@@ -48,10 +48,11 @@ describe("buildMinimalPdf", () => {
     expect(atob(buildMinimalPdf("T", ["x"]))).toBe(buildMinimalPdfText("T", ["x"]));
   });
 
-  it.skipIf(!hasQpdf).each([
+  it.each([
     ["without outline", "Sample Contract.pdf", []],
     ["with outline", "Çalışma (Handout)", ["1. Giriş", "Slide 2", "3. Ünite 😀"]],
   ])("passes qpdf --check %s", (_name, title, outline) => {
+    if (!hasQpdf) throw new Error("qpdf is not installed: scripts/setup installs it");
     const dir = mkdtempSync(join(tmpdir(), "vm-pdf-"));
     try {
       const file = join(dir, "out.pdf");

@@ -106,10 +106,11 @@ function pbm(symbol: QrSymbol, scale = 4): string {
   return `P1\n${side} ${side}\n${rows.join("\n")}\n`;
 }
 
-describe.skipIf(!hasZbar)("read by zbarimg", () => {
+describe("read by zbarimg", () => {
   const dir = mkdtempSync(join(tmpdir(), "velmora-qr-"));
   afterAll(() => rmSync(dir, { recursive: true, force: true }));
   const read = (symbol: QrSymbol, name: string) => {
+    if (!hasZbar) throw new Error("zbarimg is not installed: scripts/setup installs zbar-tools");
     const file = join(dir, `${name}.pbm`);
     writeFileSync(file, pbm(symbol));
     return execFileSync("zbarimg", ["--quiet", "--raw", "-Sbinary", file]);
