@@ -22,7 +22,7 @@ function(velmora_library name)
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                                                        ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_PRIVATE_DEPS} ${ARG_TEST_DEPS}
-                          GTest::gtest GTest::gtest_main GTest::gmock)
+                          velmora_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${target}_tests PRIVATE
       VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -6,7 +6,7 @@
 #
 #   csp_probe_test.sh VELMORA_BINARY
 #
-# Exit status 77 (skipped) when Xvfb or python3 is missing.
+# Fails naming Xvfb or python3 when missing.
 set -uo pipefail
 
 BIN=$(readlink -f "$1")

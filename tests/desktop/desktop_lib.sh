@@ -2,14 +2,14 @@
 # script; BIN must be set.
 
 # Runs this script again inside its own X server (and session bus when there is one), unless it
-# already runs there. Skips (77) when a tool is missing.
+# already runs there. Fails naming a tool that is missing.
 #   desktop_under_xvfb INNER_VARIABLE SECONDS SCREEN [TOOL...]
 desktop_under_xvfb() {
   local inner=$1 seconds=$2 screen=$3 tool
   shift 3
   [ -z "${!inner:-}" ] || return 0
   for tool in xvfb-run xauth "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup installs it)"; exit 1; }
   done
   local bus=()
   command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)

@@ -6,7 +6,7 @@
 #
 #   download_test.sh VELMORA_BINARY
 #
-# Exit status 77 (skipped) when Xvfb is missing.
+# Fails naming Xvfb when missing.
 set -uo pipefail
 
 BIN=$(readlink -f "$1")

@@ -15,7 +15,7 @@
 # be opened by the page too.
 # --close-window: at the end the window gets a close request (as from the title bar's close
 # button); with nothing unsaved the page lets it close and the application ends with status 0.
-# Exit status 77 (skipped) when Xvfb or the X tools are missing.
+# Fails naming Xvfb or the X tool that is missing.
 set -uo pipefail
 
 BIN=$(readlink -f "$1")
@@ -37,7 +37,7 @@ done
 
 if [ -z "${VELMORA_SMOKE_INNER:-}" ]; then
   for tool in xvfb-run xauth xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup installs it)"; exit 1; }
   done
   mkdir -p "$ARTIFACTS"
   # A session bus of its own, so the single-instance hand-over works on a bare machine.

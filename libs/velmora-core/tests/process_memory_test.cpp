@@ -59,9 +59,9 @@ int run_with_tunables(const std::optional<std::string>& tunables) {
 
 TEST(ProcessMemory, RestartedProgramHasTheSettingAndHandsOnTheCallersEnvironment) {
   if (const char* probe = std::getenv(kProbe)) run_probe(probe);
-  if (file_text("/sys/kernel/mm/transparent_hugepage/enabled").find("[madvise]") == std::string::npos) {
-    GTEST_SKIP() << "huge pages are not given on request here, so nothing restarts";
-  }
+  // Where huge pages are always or never given, the setting changes nothing and no case restarts.
+  const bool on_request =
+      file_text("/sys/kernel/mm/transparent_hugepage/enabled").find("[madvise]") != std::string::npos;
   struct Case {
     std::optional<std::string> tunables;
     int status;
@@ -73,7 +73,7 @@ TEST(ProcessMemory, RestartedProgramHasTheSettingAndHandsOnTheCallersEnvironment
       {"glibc.malloc.check=0:glibc.malloc.hugetlb=0", 3},  // the caller's choice stands
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(run_with_tunables(c.tunables), c.status) << (c.tunables ? *c.tunables : "(none)");
+    EXPECT_EQ(run_with_tunables(c.tunables), on_request ? c.status : 3) << (c.tunables ? *c.tunables : "(none)");
   }
 }
 

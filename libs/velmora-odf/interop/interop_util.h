@@ -24,10 +24,6 @@ inline void spit(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-inline bool have(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 inline fs::path scratch(const std::string& name) {
   fs::path dir = fs::temp_directory_path() / ("velmora-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);

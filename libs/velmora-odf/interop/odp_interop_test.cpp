@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "interop_util.h"
+#include "test_needs.h"
 #include "velmora/odf/odp.h"
 
 namespace velmora_odf::odp {
@@ -80,7 +81,7 @@ PdfFacts pdf_facts(const fs::path& pdf) {
 }
 
 TEST(OdpInterop, LibreOfficeShowsVisibleSlidesAtTheDeckSize) {
-  if (!have("soffice") || !have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "soffice or poppler-utils missing";
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}));
   const fs::path dir = scratch("odp-interop");
   for (auto [name, w, h] : {std::tuple{"wide", 960.0, 540.0}, std::tuple{"four", 800.0, 600.0}}) {
     auto bytes = write_odp(ours(w, h));
@@ -129,7 +130,7 @@ double word_height(const fs::path& pdf, const std::string& word) {
 // their presentation styles, a table, a two-series bar chart) opens with those looks and, saved
 // again, LibreOffice shows the same title size and both series of the chart.
 TEST(OdpInterop, LibreOfficeDeckKeepsStylesAndChartsThroughASave) {
-  if (!have("soffice") || !have("pdftotext")) GTEST_SKIP() << "soffice or poppler-utils missing";
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
   const fs::path dir = scratch("odp-design");
   fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop/lo_layout_deck.fodp", dir / "deck.fodp");
   ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ods/ods_csv_compare.h"
+#include "test_needs.h"
 #include "velmora/formula/engine.h"
 #include "velmora/odf/ods.h"
 
@@ -42,7 +43,7 @@ CellEntry cell(std::uint32_t row, std::uint32_t col, CellValue v, std::string ra
 }
 
 TEST(OdsInterop, LibreOfficeReadsBackOurValues) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = fs::temp_directory_path() / ("velmora-ods-interop-" + std::to_string(::getpid()));
   fs::create_directories(dir / "out");
 
@@ -107,7 +108,7 @@ TEST(OdsInterop, LibreOfficeReadsBackOurValues) {
 // The formulas of a file LibreOffice wrote, opened and saved by us, are the formulas
 // LibreOffice reads there: its flat save of our file spells every one as it did in its own.
 TEST(OdsInterop, LibreOfficeReadsTheFunctionsOfOurSaveAsItWroteThem) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = fs::temp_directory_path() / ("velmora-ods-functions-" + std::to_string(::getpid()));
   fs::create_directories(dir / "out");
   const std::string original = slurp(kFixtures / "lo_functions.ods");
@@ -140,7 +141,7 @@ TEST(OdsInterop, LibreOfficeReadsTheFunctionsOfOurSaveAsItWroteThem) {
 // LibreOffice shows our number formats as we mean them and keeps our charts: its flat save
 // holds each cell's shown text and the chart object.
 TEST(OdsInterop, LibreOfficeShowsOurFormatsAndKeepsCharts) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = fs::temp_directory_path() / ("velmora-ods-formats-" + std::to_string(::getpid()));
   fs::create_directories(dir / "out");
   struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "interop_util.h"
+#include "test_needs.h"
 #include "velmora/json/base64.h"
 #include "velmora/odf/odt.h"
 
@@ -46,7 +47,7 @@ WriterDocument ours() {
 }
 
 TEST(OdtInterop, LibreOfficeShowsOurTextCommentsAndChanges) {
-  if (!have("soffice")) GTEST_SKIP() << "soffice is not installed";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("odt-interop");
   auto written = write_odt(ours());
   ASSERT_TRUE(written.ok());
@@ -110,7 +111,7 @@ std::vector<std::pair<int, std::string>> headings(const std::vector<WriterBlock>
 }
 
 TEST(OdtInterop, HeadingsOfLibreOfficesHtmlImportStayHeadings) {
-  if (!have("soffice")) GTEST_SKIP() << "soffice is not installed";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
   // LibreOffice writes the first of these headings as a plain paragraph of a "Heading 1" style.
   const fs::path dir = scratch("odt-html-headings");
   spit(dir / "page.html",

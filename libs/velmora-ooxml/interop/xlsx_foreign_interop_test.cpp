@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "interop_util.h"
+#include "test_needs.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/ooxml/xlsx_writer.h"
 #include "velmora/zipxml/zip_builder.h"
@@ -216,7 +217,7 @@ std::set<std::string> openpyxl_cells(const fs::path& file) {
 }
 
 TEST(XlsxForeignInterop, SavedAgainLibreOfficeAndOpenpyxlSeeTheOriginal) {
-  if (run("command -v soffice").empty()) GTEST_SKIP() << "soffice is missing";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
   const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "xlsx-foreign-interop";
   fs::remove_all(dir);
   fs::create_directories(dir / "original");

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "interop_util.h"
+#include "test_needs.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 
@@ -35,12 +36,6 @@ fs::path scratch(const std::string& name) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
-}
-
-bool have_openpyxl() {
-  int status = -1;
-  run(std::string(kPython) + " -c 'import openpyxl'", &status);
-  return status == 0;
 }
 
 std::vector<std::vector<std::string>> split_lines(const std::string& text) {
@@ -145,22 +140,13 @@ std::size_t compare_with_openpyxl(const std::vector<fs::path>& files) {
 }
 
 TEST(XlsxInterop, CorpusPlainCellsEqualOpenpyxl) {
-  if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
-  const fs::path corpus = [] {
-    if (const char* env = std::getenv("VELMORA_CORPUS"); env && *env) return fs::path(env);
-    return fs::path(VELMORA_SOURCE_DIR) / ".." / "shared" / "corpus";
-  }();
-  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(corpus)) {
-    if (e.path().extension() == ".xlsx") files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  EXPECT_GT(compare_with_openpyxl(files), 1000u);
+  VELMORA_SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(velmora_test::installed({}, {"openpyxl"}));
+  EXPECT_GT(compare_with_openpyxl(velmora_test::corpus_xlsx_files(velmora_test::corpus_dir())), 1000u);
 }
 
 TEST(XlsxInterop, FeaturesWrittenByOpenpyxl) {
-  if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  ASSERT_TRUE(velmora_test::installed({}, {"openpyxl"}));
   const fs::path dir = scratch("openpyxl");
   const fs::path path = dir / "features.xlsx";
   write_file(dir / "make.py", R"PY(
@@ -283,7 +269,7 @@ wb.save(sys.argv[1])
 }
 
 TEST(XlsxInterop, WorkbooksLibreOfficeConverts) {
-  if (!have_openpyxl() || run("command -v soffice").empty()) GTEST_SKIP() << "soffice or openpyxl missing";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
   const fs::path dir = scratch("libreoffice");
   write_file(dir / "table.csv", "name,amount,when\nAda,12.5,2024-03-01\n\"Quote \"\"x\"\"\",-3,text\n00123,1e3,TRUE\n");
   write_file(dir / "flat.fods", R"FODS(<?xml version="1.0" encoding="UTF-8"?>

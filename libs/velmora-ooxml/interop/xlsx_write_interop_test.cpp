@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "interop_util.h"
+#include "test_needs.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/ooxml/xlsx_writer.h"
@@ -240,7 +241,7 @@ std::size_t compare_with_libreoffice(const fs::path& dir, const std::map<std::st
 }
 
 TEST(XlsxWriteInterop, LibreOfficeReadsTheValuesOfEveryFileWeWrite) {
-  if (run("command -v soffice").empty()) GTEST_SKIP() << "soffice is missing";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("libreoffice");
   std::map<std::string, Workbook> written;
   auto add = [&](const std::string& stem, const Workbook& wb) {
@@ -253,10 +254,7 @@ TEST(XlsxWriteInterop, LibreOfficeReadsTheValuesOfEveryFileWeWrite) {
     written.emplace(stem, std::move(back).value());
   };
   add("features", features());
-  const fs::path corpus = [] {
-    if (const char* env = std::getenv("VELMORA_CORPUS"); env && *env) return fs::path(env);
-    return fs::path(VELMORA_SOURCE_DIR) / ".." / "shared" / "corpus";
-  }();
+  const fs::path corpus = velmora_test::corpus_dir();
   if (fs::exists(corpus)) {
     for (const auto& e : fs::recursive_directory_iterator(corpus)) {
       if (e.path().extension() != ".xlsx") continue;
@@ -269,9 +267,8 @@ TEST(XlsxWriteInterop, LibreOfficeReadsTheValuesOfEveryFileWeWrite) {
 }
 
 TEST(XlsxWriteInterop, OpenpyxlReadsStylesRulesListsAndComments) {
+  ASSERT_TRUE(velmora_test::installed({}, {"openpyxl"}));
   int status = -1;
-  run("/usr/bin/python3 -c 'import openpyxl'", &status);
-  if (status != 0) GTEST_SKIP() << "python3-openpyxl is not installed";
   const fs::path dir = scratch("openpyxl");
   auto bytes = write_xlsx(features());
   ASSERT_TRUE(bytes.ok());

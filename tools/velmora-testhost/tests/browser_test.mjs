@@ -2,7 +2,7 @@
 // Debian's /usr/bin/chromium) and checks the injected shell object end to end: commands reach
 // the real dispatcher, open requests arrive as events, and the page runs without errors.
 //   node browser_test.mjs TESTHOST_BINARY FRONTEND_DIR
-// Exit status 77 when Chromium or playwright-core is missing.
+// Fails naming Chromium or playwright-core when missing.
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -12,9 +12,10 @@ import { pathToFileURL } from "node:url";
 const [binary, frontend] = process.argv.slice(2);
 const chromiumPath = process.env.VELMORA_CHROMIUM ?? "/usr/bin/chromium";
 const playwright = join(frontend, "node_modules", "playwright-core", "index.mjs");
-if (!existsSync(chromiumPath) || !existsSync(playwright)) {
-  console.log("SKIP: needs Chromium and frontend/node_modules");
-  process.exit(77);
+const missing = [chromiumPath, playwright].filter((p) => !existsSync(p));
+if (missing.length > 0) {
+  console.log(`FAIL: missing ${missing.join(", ")} (scripts/setup installs Chromium and frontend/node_modules)`);
+  process.exit(1);
 }
 const { chromium } = await import(pathToFileURL(playwright).href);
 

@@ -38,7 +38,8 @@ fs::path spectrum_dir() { return fs::path(VELMORA_SOURCE_DIR) / "frontend/node_m
 
 TEST(CsvSpectrum, CasesReadAsListed) {
   const fs::path root = spectrum_dir();
-  if (!fs::is_directory(root / "csvs")) GTEST_SKIP() << "csv-spectrum is not installed under " << root;
+  ASSERT_TRUE(fs::is_directory(root / "csvs")) << "csv-spectrum is not installed under " << root
+                                               << ": scripts/setup installs it";
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(root / "csvs")) {
     const std::string name = entry.path().stem().string();
@@ -83,7 +84,8 @@ TEST(CsvSpectrum, CasesReadAsListed) {
 // dialects, so an untouched file never drifts.
 TEST(CsvSpectrum, SavingTwiceIsByteStable) {
   const fs::path root = spectrum_dir();
-  if (!fs::is_directory(root / "csvs")) GTEST_SKIP() << "csv-spectrum is not installed under " << root;
+  ASSERT_TRUE(fs::is_directory(root / "csvs")) << "csv-spectrum is not installed under " << root
+                                               << ": scripts/setup installs it";
   for (const auto& entry : fs::directory_iterator(root / "csvs")) {
     const std::string bytes = testing::read_file(entry.path());
     for (const bool tab : {false, true}) {

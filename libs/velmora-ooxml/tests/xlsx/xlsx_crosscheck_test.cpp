@@ -19,7 +19,7 @@
 #include "velmora/formula/function_table.h"
 #include "velmora/formula/parser.h"
 #include "velmora/model/workbook/cell_ref.h"
-#include "corpus_path.h"
+#include "test_needs.h"
 #include "xlsx/xlsx_read_package.h"
 
 namespace velmora_ooxml::xlsx {
@@ -32,7 +32,7 @@ using parser::Expr;
 using parser::SpecialForm;
 using velmora_model::calc::CellValue;
 
-const fs::path kCorpus = testing::corpus_dir() / "excel-cached";
+const fs::path kCorpus = velmora_test::corpus_dir() / "excel-cached";
 const fs::path kDifferences =
     fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/tests/xlsx/xlsx_crosscheck_differences.txt";
 // Mismatches not yet triaged: each is to be fixed or moved, with its reason, to
@@ -172,7 +172,8 @@ void write_pruned(const fs::path& list, const fs::path& out, const std::set<std:
 }
 
 TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
-  if (!fs::exists(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+  VELMORA_SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(fs::is_directory(kCorpus)) << "the corpus has no " << kCorpus;
   const std::set<std::string> listed = listed_cells(kDifferences);
   const std::set<std::string> pending = listed_cells(kPending);
   std::size_t formulas = 0, served = 0, matched = 0, listed_hits = 0, pending_hits = 0, unparsed = 0;

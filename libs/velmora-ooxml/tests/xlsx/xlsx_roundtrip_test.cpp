@@ -14,7 +14,7 @@
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/model/workbook/workbook_json.h"
 
-#include "corpus_path.h"
+#include "test_needs.h"
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/ooxml/xlsx_writer.h"
@@ -259,9 +259,8 @@ std::string read_file(const fs::path& p) {
 // Every file of the corpus: the second reading equals the first (sizes to two decimals), and
 // writing it again gives the same bytes.
 TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
-  const fs::path corpus = velmora_ooxml::testing::corpus_dir();
-  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  const std::vector<fs::path> files = velmora_ooxml::testing::corpus_xlsx_files(corpus);
+  VELMORA_SKIP_WITHOUT_CORPUS();
+  const std::vector<fs::path> files = velmora_test::corpus_xlsx_files(velmora_test::corpus_dir());
   ASSERT_FALSE(files.empty());
   for (const fs::path& f : files) {
     auto first = read_xlsx(read_file(f));
@@ -335,9 +334,9 @@ TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
   std::vector<std::pair<std::string, Workbook>> books = {{"blanks", blanks},     {"plain", plain},
                                                          {"repeated", repeated}, {"shuffled", shuffled},
                                                          {"generated", generated()}};
-  const fs::path corpus = velmora_ooxml::testing::corpus_dir();
+  const fs::path corpus = velmora_test::corpus_dir();
   if (fs::exists(corpus)) {
-    for (const fs::path& f : velmora_ooxml::testing::corpus_xlsx_files(corpus)) {
+    for (const fs::path& f : velmora_test::corpus_xlsx_files(corpus)) {
       auto read = read_xlsx(read_file(f));
       ASSERT_TRUE(read.ok()) << f;
       books.emplace_back(f.string(), std::move(read).value());

@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "corpus_path.h"
+#include "test_needs.h"
 #include "xlsx/xlsx_read_package.h"
 
 namespace velmora_ooxml::xlsx {
@@ -181,9 +181,8 @@ TEST(XlsxRowSlices, MutatedPartsAsOnePass) {
 // must hand back to one pass.
 TEST(XlsxRowSlices, CorpusSheetsAsOnePass) {
   namespace fs = std::filesystem;
-  const fs::path corpus = velmora_ooxml::testing::corpus_dir();
-  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  const std::vector<fs::path> files = velmora_ooxml::testing::corpus_xlsx_files(corpus);
+  VELMORA_SKIP_WITHOUT_CORPUS();
+  const std::vector<fs::path> files = velmora_test::corpus_xlsx_files(velmora_test::corpus_dir());
   for (const fs::path& f : files) {
     std::ifstream in(f, std::ios::binary);
     std::stringstream bytes;
