@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace velmora_pdf::sign::detail {
 namespace {
@@ -21,13 +20,28 @@ constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 std::string system_message(int error) { return std::strerror(error); }
 
 // Many certificate files keep their certificates under RC2, which libcrypto offers only in its
-// legacy provider; the default provider must then be named as well to stay available.
+// legacy provider; the default provider must then be named as well to stay available. Both stay
+// loaded while the process runs (with none left, every later digest and signature would fail) and
+// are unloaded as it ends, before libcrypto's own clean-up, which frees only providers nobody holds.
+class LegacyCiphers {
+ public:
+  LegacyCiphers()
+      : legacy_(OSSL_PROVIDER_try_load(nullptr, "legacy", 1)), fallback_(OSSL_PROVIDER_try_load(nullptr, "default", 1)) {}
+  LegacyCiphers(const LegacyCiphers&) = delete;
+  LegacyCiphers& operator=(const LegacyCiphers&) = delete;
+  ~LegacyCiphers() {
+    if (fallback_ != nullptr) OSSL_PROVIDER_unload(fallback_);
+    if (legacy_ != nullptr) OSSL_PROVIDER_unload(legacy_);
+  }
+
+ private:
+  OSSL_PROVIDER* legacy_;
+  OSSL_PROVIDER* fallback_;
+};
+
 void load_legacy_ciphers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
-    OSSL_PROVIDER_try_load(nullptr, "default", 1);
-  });
+  // Made after libcrypto has set up its clean-up at exit, so it is undone before that runs.
+  static const LegacyCiphers loaded;
 }
 
 // The file's bytes. A FIFO or a device would block or never end: only regular files are read.
