@@ -26,6 +26,7 @@ import { closeFlows } from "./close_flows";
 import { activeTab as findActiveTab, type StoreContext, type StoreDeps } from "./context";
 import { tabInFormulaSyntax } from "./formula_syntax";
 import { openFlows } from "./open_flows";
+import { pdfEditorOf } from "./pdf_editor";
 import { recoveryFlows, recoveryTimers } from "./recovery_flows";
 import { saveFlows } from "./save_flows";
 import { HOME_TAB_ID, MAX_TOASTS, TOAST_LIFETIME_MS, type AppState, type AppStore, type DocumentTab, type Toast } from "./types";
@@ -41,11 +42,7 @@ const defaultDeps: StoreDeps = {
   setTimer: (run, ms) => setTimeout(run, ms),
   clearTimer: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
   whenIdle: (run) => whenIdle(run, IDLE_WAIT_MS),
-  // Loaded on demand: it brings the PDF renderer with it.
-  burnRedactions: async (pdf, backend, tabId) => {
-    const [{ burnRedactions }, { sessionFor }] = await Promise.all([import("../pdf/tools/redaction_burn"), import("../pdf/render/session")]);
-    return burnRedactions(pdf, backend, sessionFor(tabId));
-  },
+  pdfEditor: pdfEditorOf,
 };
 
 export function initialState(): AppState {

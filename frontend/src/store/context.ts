@@ -1,6 +1,6 @@
 // What the store's flows share: its state, its actions and what it reaches outside itself.
 import type { Backend } from "../backend/types";
-import type { PdfDocumentState } from "../model";
+import type { PdfEditorPort } from "./pdf_editor";
 import type { AppState, AppStore, DocumentTab } from "./types";
 
 /** What the store reaches outside itself; tests hand in their own. */
@@ -14,9 +14,8 @@ export interface StoreDeps {
   clearTimer: (handle: unknown) => void;
   /** Runs `run` once the page is idle (drawn, no input waiting), or after a while at the latest. */
   whenIdle: (run: () => void) => void;
-  /** A PDF with its redaction boxes burnt into the pages (the viewer's renderer does it). */
-  /** Burns a PDF tab's redaction boxes into its pages, on that tab's PDF worker. */
-  burnRedactions: (pdf: PdfDocumentState, backend: Backend, tabId: string) => Promise<PdfDocumentState>;
+  /** The PDF editor shown for a tab, which burns redactions and warns before its file is written. */
+  pdfEditor: (tabId: string) => PdfEditorPort | undefined;
 }
 
 export interface StoreContext {

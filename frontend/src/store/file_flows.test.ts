@@ -3,13 +3,18 @@ import { MemoryBackend } from "../backend/memory_backend";
 import type { OfficeDocument } from "../model";
 import { sheet, workbook } from "../calc/testing/build";
 import { blankWriterDocument } from "../templates/writer_templates";
-import { createAppStore, type StoreDeps } from "./app_store";
+import { createAppStore } from "./app_store";
+import type { PdfEditorPort } from "./pdf_editor";
 import { trackTabWork } from "./pending_work";
 import { RECOVERY_DELAY_MS } from "./recovery_flows";
 import { registerTabCommit } from "./pending_work";
 
 /** A store over a fresh in-page back end; timers fire and the page turns idle only when the test says so. */
-function setup(backend = new MemoryBackend(null), burnRedactions: StoreDeps["burnRedactions"] = async (pdf) => pdf) {
+function setup(
+  backend = new MemoryBackend(null),
+  burnRedactions: PdfEditorPort["burnRedactions"] = async (pdf) => pdf,
+  beforeSave: PdfEditorPort["beforeSave"] = async () => true,
+) {
   const timers = new Map<number, { run: () => void; ms: number }>();
   const idles: (() => void)[] = [];
   let next = 0;
@@ -23,7 +28,7 @@ function setup(backend = new MemoryBackend(null), burnRedactions: StoreDeps["bur
     },
     clearTimer: (handle) => timers.delete(handle as number),
     whenIdle: (run) => idles.push(run),
-    burnRedactions,
+    pdfEditor: () => ({ burnRedactions, beforeSave }),
   });
   const idle = () => idles.splice(0).forEach((run) => run());
   const fire = (ms: number) => {
@@ -253,6 +258,21 @@ describe("saving a PDF with redaction boxes", () => {
     expect(dialog).not.toHaveBeenCalled();
     expect(s().tabs[0].document).toBe(original);
     expect(messages().at(-1)).toBe("error: Invalid PDF document: file 1: broken");
+  });
+
+  const declined: [string, PdfEditorPort["burnRedactions"], PdfEditorPort["beforeSave"]][] = [
+    ["the burn is declined", async () => null, async () => true],
+    ["the editor's warning before writing is declined", async (pdf) => ({ ...pdf, annotations: [] }), async () => false],
+  ];
+  it.each(declined)("writes nothing when %s", async (_name, burn, before) => {
+    const { s, backend } = setup(new MemoryBackend(null), burn, before);
+    s().openDocumentTab("R.pdf", pdfWithRedaction());
+    const dialog = vi.spyOn(backend, "saveFileDialog");
+    const save = vi.spyOn(backend, "saveDocument");
+    expect(await s().saveActive()).toBe(false);
+    expect(dialog).not.toHaveBeenCalled();
+    expect(save).not.toHaveBeenCalled();
+    expect(s().tabs[0].path).toBeNull();
   });
 });
 

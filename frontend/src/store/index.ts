@@ -2,3 +2,4 @@ export { appStore, createAppStore, initialState, useAppStore, failureMessage, ty
 export { snapshotSummary } from "./tab_ops";
 export * from "./types";
 export { commitTabEdits, registerTabCommit, tabWorkSettled, trackTabWork } from "./pending_work";
+export { registerPdfEditor, type PdfEditorPort } from "./pdf_editor";

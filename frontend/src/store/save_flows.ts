@@ -32,7 +32,12 @@ export function saveFlows(ctx: StoreContext): SaveActions {
     // would stay readable in the file. They are burnt into the pages first, as one undo step.
     // Edits made while a burn runs are kept: its file goes under them, or the burn starts again
     // from them when they no longer fit it (boxes moved or removed, the file replaced).
+    const editor = tab.kind === "pdf" ? deps.pdfEditor(asked.id) : undefined;
     if (tab.document.kind === "pdf" && tab.document.payload.annotations.some(isRedaction)) {
+      if (editor === undefined) {
+        get().pushToast("error", initI18n().t("pdf.viewerGone"));
+        return false;
+      }
       get().pushToast("info", initI18n().t("pdf.redactionsBurning"));
       let sealsDropped = false;
       for (let round = 1; tab.document.kind === "pdf" && tab.document.payload.annotations.some(isRedaction); round++) {
@@ -43,11 +48,12 @@ export function saveFlows(ctx: StoreContext): SaveActions {
         const before = tab.document.payload;
         let burnt;
         try {
-          burnt = await deps.burnRedactions(before, backend, asked.id);
+          burnt = await editor.burnRedactions(before, backend);
         } catch (failure) {
           get().pushToast("error", failureMessage(failure));
           return false;
         }
+        if (burnt === null) return false;
         const current = findTab(ctx, asked.id);
         if (current === undefined || current.document.kind !== "pdf") return false;
         const merged = mergeBurn(before, burnt, current.document.payload);
@@ -63,6 +69,8 @@ export function saveFlows(ctx: StoreContext): SaveActions {
       }
       if (sealsDropped) get().pushToast("warning", initI18n().t("pdf.redactionsBurnedSealsDropped"));
     }
+    // What the file cannot get (marks other programs will not see) is said before anything is written.
+    if (tab.document.kind === "pdf" && editor !== undefined && !(await editor.beforeSave(tab.document.payload))) return false;
     let target = tab.title;
     try {
       let path = saveAs || format !== undefined ? null : tab.path;

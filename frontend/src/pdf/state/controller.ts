@@ -35,6 +35,8 @@ export interface PdfController {
   texts: Map<number, PageText>;
   /** The current page's canvas, once painted. */
   pageCanvas: RefObject<HTMLCanvasElement | null>;
+  /** Puts a question to the person; true when they chose to go on. */
+  ask(textKey: string, okKey: string): Promise<boolean>;
 }
 
 export interface ControllerInputs {
@@ -69,6 +71,21 @@ export function createController({ tabId, view, session, latest }: ControllerInp
     session,
     texts: new Map(),
     pageCanvas: { current: null },
+    ask: (textKey, okKey) =>
+      new Promise<boolean>((resolve) => {
+        // A question still open is answered "no": only one is shown at a time.
+        view.getState().question?.answer(false);
+        view.setState({
+          question: {
+            textKey,
+            okKey,
+            answer: (ok) => {
+              view.setState((s) => (s.question?.textKey === textKey ? { question: null } : {}));
+              resolve(ok);
+            },
+          },
+        });
+      }),
   };
   return ctl;
 }

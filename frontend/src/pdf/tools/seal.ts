@@ -7,14 +7,19 @@ import { mergeBurn } from "../ops/burn_merge";
 import { sealAnnotation } from "../ops/seal_logic";
 import type { PdfController } from "../state/controller";
 import { text } from "../state/texts";
-import { burnRedactions, hasRedactions } from "./redaction_burn";
+import { hasRedactions } from "./redaction_burn";
+import { confirmAndBurn } from "./save_checks";
 
 export async function sealDocument(ctl: PdfController, request: PdfSignRequest): Promise<void> {
   ctl.view.setState({ sealing: true });
   try {
     const start = ctl.doc();
     let state = start;
-    if (hasRedactions(start)) state = await burnRedactions(start, getBackend(), ctl.session);
+    if (hasRedactions(start)) {
+      const burnt = await confirmAndBurn(ctl, start, getBackend());
+      if (burnt === null) return;
+      state = burnt;
+    }
     const out = await getBackend().signPdf(state.pdfBase64, request);
     // Edits made meanwhile stay; when they no longer fit the sealed file nothing is applied.
     const base = mergeBurn(start, state, ctl.doc());
@@ -27,7 +32,9 @@ export async function sealDocument(ctl: PdfController, request: PdfSignRequest):
       ...base,
       pdfBase64: out.pdfBase64,
       signatures: [...base.signatures, out.signature],
-      annotations: [...base.annotations, sealAnnotation(out.signature, request)],
+      // A certificate's signature field draws its own mark; a list mark would be an annotation
+      // after the signature, and the next save would leave the signature short of the file.
+      annotations: request.p12Path === null ? [...base.annotations, sealAnnotation(out.signature, request)] : base.annotations,
     });
     ctl.view.setState((s) => (s.dialog === "sign" ? { dialog: null } : {}));
     ctl.toast("success", request.p12Path === null ? "pdf.sealedSuccess" : "pdf.signedSuccess");

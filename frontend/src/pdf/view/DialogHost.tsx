@@ -14,6 +14,7 @@ import { PdfInfoDialog } from "../tools/PdfInfoDialog";
 import { sealDocument } from "../tools/seal";
 import { SignaturePad } from "../tools/SignaturePad";
 import { SignDialog } from "../tools/SignDialog";
+import { QuestionDialog } from "./QuestionDialog";
 
 export function DialogHost({ ctl, pdf, handle }: { ctl: PdfController; pdf: PdfDocumentState; handle: PdfHandle }) {
   const view = ctl.view;
@@ -25,7 +26,9 @@ export function DialogHost({ ctl, pdf, handle }: { ctl: PdfController; pdf: PdfD
   const thumbnails = useStore(view, (s) => s.thumbnails);
   const outline = useStore(view, (s) => s.outline);
   const pageTexts = useStore(view, (s) => s.pageTexts);
+  const question = useStore(view, (s) => s.question);
   const close = () => view.setState({ dialog: null });
+  if (question !== null) return <QuestionDialog question={question} />;
   const tool = { onClose: close, pdf, bytes: handle.bytes, session: ctl.session, total, author: ctl.author(), onAnnotations: (list: PdfDocumentState["annotations"]) => ctl.setAnnotations(list) };
   switch (dialog) {
     case "bates":

@@ -1,0 +1,39 @@
+// What the PDF editor says before its file is written: what a redaction burn does to the pages
+// it touches, and that marks on a password-protected file reach no other program.
+import type { Backend } from "../../backend/types";
+import type { PdfDocumentState } from "../../model";
+import type { PdfSession } from "../render/session";
+import type { PdfController } from "../state/controller";
+import { burnRedactions, hasRedactions } from "./redaction_burn";
+
+/** The document with its redactions burnt in once the person agreed; null when they declined. */
+export async function confirmAndBurn(ctl: PdfController, pdf: PdfDocumentState, backend: Pick<Backend, "rebuildPdfPages">): Promise<PdfDocumentState | null> {
+  if (!hasRedactions(pdf)) return pdf;
+  if (!(await ctl.ask("pdf.burnWarning", "pdf.burnContinue"))) return null;
+  return burnRedactions(pdf, backend, ctl.session);
+}
+
+// The file whose notice was accepted, by tab session: once per file is enough.
+const told = new WeakMap<PdfSession, string>();
+
+/**
+ * The annotations of an encrypted file are kept only in the line this program reads (the back end
+ * is not given the password, so it cannot write objects other programs draw): the person hears it
+ * before the first save of that file. False when they chose not to save.
+ */
+export async function warnBeforeSave(ctl: PdfController, pdf: PdfDocumentState): Promise<boolean> {
+  if (pdf.annotations.length === 0 || told.get(ctl.session) === pdf.pdfBase64) return true;
+  const doc = ctl.handle().doc;
+  if (doc === null) return true;
+  let encrypted = false;
+  try {
+    const { info } = await doc.getMetadata();
+    encrypted = ((info ?? {}) as { EncryptFilterName?: string | null }).EncryptFilterName != null;
+  } catch {
+    return true;
+  }
+  if (!encrypted) return true;
+  const ok = await ctl.ask("pdf.protectedSaveNotice", "pdf.saveAnyway");
+  if (ok) told.set(ctl.session, pdf.pdfBase64);
+  return ok;
+}
