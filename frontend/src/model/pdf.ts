@@ -30,7 +30,16 @@ export interface PdfSignatureInfo {
   verified: boolean;
   certificateSubject: string | null;
   pageIndex: number;
+  /** Why the check says what it says, where the badge alone would mislead. */
+  note?: PdfSealNote | null;
 }
+
+/**
+ * "coversEarlierRevision": a certificate signature that holds for the file as it was signed, with
+ * updates after it; "certificateSignatureMissing": a seal line that claims a certificate signature
+ * the file does not hold.
+ */
+export type PdfSealNote = "coversEarlierRevision" | "certificateSignatureMissing";
 
 export interface PdfSignRequest {
   signerName: string;

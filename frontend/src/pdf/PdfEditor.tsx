@@ -6,11 +6,13 @@ import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { PdfDocumentState } from "../model";
 import { failureKey } from "./ops/open_errors";
-import { clampPage } from "./ops/view_math";
+import { clampPage, wheelTurn } from "./ops/view_math";
 import { loadOutline, loadThumbnails } from "./render/outline";
 import { sessionFor } from "./render/session";
 import { usePdfDocument } from "./render/use_pdf_document";
+import { registerPdfEditor } from "../store";
 import { createController } from "./state/controller";
+import { confirmAndBurn, warnBeforeSave } from "./tools/save_checks";
 import { handleKey } from "./state/keys";
 import { createViewStore } from "./state/view_store";
 import { DialogHost } from "./view/DialogHost";
@@ -84,6 +86,15 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   }, [openError, tellFailure, t]);
   const onPageFailed = useCallback((page: number, reason: string) => tellFailure(t("pdf.pageNotDrawn", { page, reason })), [tellFailure, t]);
 
+  // The store asks this view before it writes the tab's file.
+  useEffect(() => {
+    if (tabId === undefined) return;
+    return registerPdfEditor(tabId, {
+      burnRedactions: (state, backend) => confirmAndBurn(ctl, state, backend),
+      beforeSave: (state) => warnBeforeSave(ctl, state),
+    });
+  }, [tabId, ctl]);
+
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (handleKey(ctl, e)) e.preventDefault();
@@ -92,14 +103,40 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
     return () => window.removeEventListener("keydown", onKey);
   }, [ctl]);
 
+  // In the single-page view the wheel past a page's end turns to the next page (and past its start
+  // to the one before), as the scrolling column would.
+  const viewportRef = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const el = viewportRef.current;
+    if (!el) return;
+    let pending = 0;
+    const onWheel = (e: WheelEvent) => {
+      const s = view.getState();
+      if (s.continuous || e.ctrlKey || e.metaKey || e.deltaY === 0) return;
+      const lines = e.deltaMode === WheelEvent.DOM_DELTA_LINE ? 40 : e.deltaMode === WheelEvent.DOM_DELTA_PAGE ? el.clientHeight : 1;
+      const atStart = el.scrollTop <= 0;
+      const atEnd = el.scrollTop + el.clientHeight >= el.scrollHeight - 1;
+      const step = wheelTurn(pending, e.deltaY * lines, atStart, atEnd);
+      pending = step.pending;
+      if (step.turn === 0) return;
+      const next = clampPage(s.page + step.turn * (s.twoPage ? 2 : 1), s.total);
+      if (next === s.page) return;
+      e.preventDefault();
+      view.setState({ page: next });
+      el.scrollTop = step.turn > 0 ? 0 : el.scrollHeight;
+    };
+    el.addEventListener("wheel", onWheel, { passive: false });
+    return () => el.removeEventListener("wheel", onWheel);
+  }, [view]);
+
   return (
     <section className="vm-editor-host vm-pdf-editor" data-testid="pdf-editor" data-kind="pdf">
       <PdfRibbon ctl={ctl} pdf={pdf} />
       {searchOpen && <SearchBar ctl={ctl} />}
       <div className="vm-pdf-progress" data-testid="pdf-progress-bar" style={{ width: `${progress}%` }} />
       <div className="vm-pdf-shell">
-        {sidebarOpen && <PdfSidebar ctl={ctl} pdf={pdf} />}
-        <div className="vm-pdf-viewport" data-testid="pdf-viewport" data-night-read={String(nightRead)} data-sepia-read={String(sepiaRead)}>
+        {sidebarOpen && <PdfSidebar ctl={ctl} pdf={pdf} doc={sidebarReady ? handle.doc : null} />}
+        <div className="vm-pdf-viewport" ref={viewportRef} data-testid="pdf-viewport" data-night-read={String(nightRead)} data-sepia-read={String(sepiaRead)}>
           <PageArea ctl={ctl} pdf={pdf} handle={handle} openError={openError} onPageFailed={onPageFailed} />
         </div>
       </div>

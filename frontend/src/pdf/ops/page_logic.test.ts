@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { parsePageRange } from "./page_range";
 import { joinTextItems, searchPageTexts } from "./page_text";
-import { annotatedPages, clampPage, keepRecent, MAX_CANVAS_PIXELS, parsePageField, pixelRatio, rotateBy, stepAnnotatedPage, zoomIn, zoomOut } from "./view_math";
+import { annotatedPages, clampPage, keepRecent, MAX_CANVAS_PIXELS, parsePageField, pixelRatio, rotateBy, stepAnnotatedPage, wheelTurn, zoomIn, zoomOut } from "./view_math";
 import { isSafeLink, linkBox, fieldFromWidget } from "./page_items";
 import type { PageFrame } from "./page_space";
 import { bookmarkLines, walkOutline, type OutlineNode } from "./outline";
@@ -149,5 +149,20 @@ describe("walkOutline", () => {
   it("copies as a list indented two spaces a level, at most four levels deep", () => {
     const at = (level: number, title: string, page: number) => ({ id: title, title, page, level });
     expect(bookmarkLines([at(0, "A", 1), at(1, "B", 2), at(6, "Deep", 9)])).toBe("- A (P1)\n  - B (P2)\n        - Deep (P9)");
+  });
+});
+
+describe("wheel past a page's edge", () => {
+  it.each([
+    ["a notch down at the end turns forward", 0, 100, false, true, { turn: 1, pending: 0 }],
+    ["a notch up at the start turns back", 0, -100, true, false, { turn: -1, pending: 0 }],
+    ["a notch inside the page scrolls it", 0, 100, false, false, { turn: 0, pending: 0 }],
+    ["up at the end scrolls back into the page", 60, -100, false, true, { turn: 0, pending: 0 }],
+    ["small pushes gather", 40, 40, false, true, { turn: 0, pending: 80 }],
+    ["and turn once they make a notch", 80, 40, false, true, { turn: 1, pending: 0 }],
+    ["a push the other way starts over", -80, 40, true, true, { turn: 0, pending: 40 }],
+    ["a page that fits turns both ways", 0, -120, true, true, { turn: -1, pending: 0 }],
+  ] as const)("%s", (_name, pending, deltaY, atStart, atEnd, want) => {
+    expect(wheelTurn(pending, deltaY, atStart, atEnd)).toEqual(want);
   });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { PdfSignatureInfo } from "../../model";
-import { sealAnnotation, sealBadge, signRequest } from "./seal_logic";
+import { sealAnnotation, sealBadge, sealKind, signRequest } from "./seal_logic";
 
 const fields = { signerName: "  Ada Yılmaz ", reason: "  ", location: "", p12Path: "", p12Password: "" };
 const record = (verified: boolean): PdfSignatureInfo => ({
@@ -39,5 +39,19 @@ describe("signing request", () => {
     expect(sealBadge([])).toBeNull();
     expect(sealBadge([record(true), record(true)])).toEqual({ ok: true, count: 2 });
     expect(sealBadge([record(true), record(false)])).toEqual({ ok: false, count: 2 });
+  });
+
+  it.each([
+    ["a plain seal never shows a subject", { algorithm: "SHA-256 / Velmora Seal", verified: true, certificateSubject: "CN = Big Bank" }, { key: "pdf.sealKindSeal" }],
+    ["a checked certificate signature", { algorithm: "PKCS#12 X.509 + SHA-256", verified: true, certificateSubject: "CN = Ada" }, { key: "pdf.sealKindSigned", subject: "CN = Ada" }],
+    [
+      "a claim without a signature in the file",
+      { algorithm: "PKCS#12 X.509 + SHA-256", verified: false, certificateSubject: "CN = Chief Executive, O = Big Bank", note: "certificateSignatureMissing" as const },
+      { key: "pdf.sealKindClaimOnly" },
+    ],
+    ["a signature that fails", { algorithm: "PKCS#12 X.509 + SHA-256", verified: false, certificateSubject: "CN = Ada" }, { key: "pdf.sealKindUnchecked" }],
+    ["an algorithm of its own, even marked verified", { algorithm: "RSA Certified", verified: true, certificateSubject: "CN = Big Bank" }, { key: "pdf.sealKindUnchecked" }],
+  ])("names %s", (_name, r, want) => {
+    expect(sealKind(r)).toEqual(want);
   });
 });

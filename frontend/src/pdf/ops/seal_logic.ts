@@ -51,9 +51,21 @@ export function sealAnnotation(record: PdfSignatureInfo, request: PdfSignRequest
 /** The algorithm of a seal made without a certificate: a digest, which signs nothing. */
 export const PLAIN_SEAL_ALGORITHM = "SHA-256 / Velmora Seal";
 
-/** Whether a record is a certificate's signature rather than a plain seal. */
-export function isCertificateSignature(record: Pick<PdfSignatureInfo, "algorithm">): boolean {
-  return record.algorithm !== PLAIN_SEAL_ALGORITHM;
+/** The algorithm of a seal whose certificate signed the file. */
+export const CERTIFICATE_SEAL_ALGORITHM = "PKCS#12 X.509 + SHA-256";
+
+/** What a seal card says of its kind: a subject is shown only for a checked certificate signature. */
+export type SealKind =
+  | { key: "pdf.sealKindSeal" }
+  | { key: "pdf.sealKindSigned"; subject: string }
+  | { key: "pdf.sealKindClaimOnly" }
+  | { key: "pdf.sealKindUnchecked" };
+
+export function sealKind(record: Pick<PdfSignatureInfo, "algorithm" | "verified" | "certificateSubject" | "note">): SealKind {
+  if (record.algorithm === PLAIN_SEAL_ALGORITHM) return { key: "pdf.sealKindSeal" };
+  if (record.note === "certificateSignatureMissing") return { key: "pdf.sealKindClaimOnly" };
+  if (!record.verified || record.algorithm !== CERTIFICATE_SEAL_ALGORITHM) return { key: "pdf.sealKindUnchecked" };
+  return { key: "pdf.sealKindSigned", subject: record.certificateSubject ?? record.algorithm };
 }
 
 /** The status-bar badge: verified only when every record is. */

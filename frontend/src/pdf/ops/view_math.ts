@@ -13,6 +13,21 @@ export function clampPage(page: number, total: number): number {
   return Math.min(Math.max(1, Math.trunc(page)), Math.max(1, total));
 }
 
+/** How far the wheel must push past a page's edge to turn the page: one notch of a mouse wheel. */
+export const WHEEL_TURN_PX = 100;
+
+/**
+ * The wheel in the single-page view: scrolling past the page's end (or start) gathers the push and
+ * turns one page once it reaches a notch; a push the other way, or one inside the page, starts over.
+ */
+export function wheelTurn(pending: number, deltaY: number, atStart: boolean, atEnd: boolean): { turn: -1 | 0 | 1; pending: number } {
+  const pushing = (deltaY > 0 && atEnd) || (deltaY < 0 && atStart);
+  if (!pushing) return { turn: 0, pending: 0 };
+  const total = Math.sign(pending) === Math.sign(deltaY) ? pending + deltaY : deltaY;
+  if (Math.abs(total) < WHEEL_TURN_PX) return { turn: 0, pending: total };
+  return { turn: total > 0 ? 1 : -1, pending: 0 };
+}
+
 /** The page field takes whole numbers in 1..total only; anything else is null. */
 export function parsePageField(text: string, total: number): number | null {
   if (!/^\s*\d+\s*$/.test(text)) return null;

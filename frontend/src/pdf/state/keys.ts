@@ -1,5 +1,5 @@
-// The view's keys, listened to on the window: ignored while typing in a field, except the search
-// toggle; letter keys only without a modifier.
+// The view's keys, listened to on the window: ignored while typing in a field or a note on the
+// page, except the search toggle; letter keys only without a modifier.
 import { annotatedPages, clampPage, rotateBy, stepAnnotatedPage, zoomIn, zoomOut } from "../ops/view_math";
 import { addQuick } from "../tools/annotate";
 import type { PdfController } from "./controller";
@@ -25,6 +25,9 @@ export function handleKey(ctl: PdfController, e: Pick<KeyboardEvent, "key" | "me
   if (target && (target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.tagName === "SELECT" || target.isContentEditable)) return false;
   if (e.metaKey || e.ctrlKey || e.altKey) return false;
   const s = view.getState();
+  // A note just placed takes the typing, even before its field has the focus (the scrolling column
+  // has no field for it).
+  if (s.editingId !== null && !s.continuous && ctl.doc().annotations.some((a) => a.id === s.editingId)) return false;
   const step = s.twoPage ? 2 : 1;
   const key = e.key;
   const lower = key.toLowerCase();

@@ -5,6 +5,21 @@ import type { MeasureUnit } from "../ops/reading_logic";
 import { HIGHLIGHT_COLORS, INK_COLORS } from "../ops/annotations";
 import type { RenderedPage } from "../render/page_render";
 
+/** A question the view puts before work that cannot be undone; the buttons answer it. */
+export interface Question {
+  textKey: string;
+  okKey: string;
+  answer: (ok: boolean) => void;
+}
+
+export interface DrawnBox {
+  pageIndex: number;
+  xNorm: number;
+  yNorm: number;
+  widthNorm: number;
+  heightNorm: number;
+}
+
 /** The dialogs of the view; at most one is open. */
 export type DialogId = "bates" | "headerFooter" | "autoRedact" | "sigPad" | "organizer" | "compare" | "sign" | "info" | "crop";
 
@@ -43,6 +58,11 @@ export interface PdfViewState {
   measureUnit: MeasureUnit;
   sealing: boolean;
   flattening: boolean;
+  /** The note or text box whose text is open for typing on the page. */
+  editingId: string | null;
+  /** A box the person drew on the page (Shift and drag), for Highlight and Redact to take. */
+  drawnBox: DrawnBox | null;
+  question: Question | null;
   /** The open document whose current page has been painted once (the sidebar waits for it). */
   paintedDoc: unknown;
 }
@@ -82,6 +102,9 @@ export function createViewStore(initial: Partial<PdfViewState> = {}): PdfViewSto
     measureUnit: "mm",
     sealing: false,
     flattening: false,
+    editingId: null,
+    drawnBox: null,
+    question: null,
     paintedDoc: null,
     ...initial,
   }));

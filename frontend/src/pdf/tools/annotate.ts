@@ -11,22 +11,35 @@ import { uiLang } from "../state/texts";
 const pageIndex = (ctl: PdfController) => ctl.view.getState().page - 1;
 
 /**
- * A highlight, note, text box or redaction box on the current page. With text selected on the
- * pages, a highlight or redaction box goes over the selected glyphs instead: one box per line, on
- * the page the line is on.
+ * A note or text box on the current page, open for typing. A highlight or redaction box goes only
+ * over the selected glyphs (one box per line, on the page the line is on) or the box the person
+ * drew: without either nothing is marked, since a box at a place of our choosing would burn away
+ * text nobody chose.
  */
 export function addQuick(ctl: PdfController, role: QuickRole): void {
   const color = ctl.view.getState().highlightColor;
   const now = new Date();
   if (role === "highlight" || role === "redaction") {
+    const drawn = ctl.view.getState().drawnBox;
     const boxes = lineBoxes(selectedPicks(), ctl.texts, canvasMeasure);
-    if (boxes.length > 0) {
-      clearSelection();
-      ctl.setAnnotations([...ctl.doc().annotations, ...boxes.map((b, i) => selectionMark(role, b, i, color, now))]);
+    if (boxes.length === 0 && drawn !== null) boxes.push(drawn);
+    if (boxes.length === 0) {
+      ctl.toast("info", "pdf.selectFirst");
       return;
     }
+    clearSelection();
+    ctl.view.setState({ drawnBox: null });
+    ctl.setAnnotations([...ctl.doc().annotations, ...boxes.map((b, i) => selectionMark(role, b, i, color, now))]);
+    return;
   }
-  ctl.addAnnotation(quickAnnotation(role, pageIndex(ctl), color, now, uiLang()));
+  const made = quickAnnotation(role, pageIndex(ctl), color, now, uiLang());
+  ctl.addAnnotation(made);
+  ctl.view.setState({ editingId: made.id, hideAnns: false, inkMode: false });
+}
+
+/** The text of a note or text box as it is typed. */
+export function setAnnotationText(ctl: PdfController, id: string, text: string): void {
+  ctl.setAnnotations(ctl.doc().annotations.map((a) => (a.id === id ? { ...a, text } : a)));
 }
 
 export function addStamp(ctl: PdfController, label: string, color: string): void {

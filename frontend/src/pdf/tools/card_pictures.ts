@@ -26,24 +26,38 @@ export function useCardPictures(open: PDFDocumentProxy | null, known: ReadonlyMa
   const observer = useRef<IntersectionObserver | null>(null);
   const watched = useRef(new Map<Element, string>());
 
+  // Pictures of the open document belong to the file they were drawn from.
+  const drawnFrom = useRef(open);
+  if (open !== null && drawnFrom.current !== open) {
+    if (drawnFrom.current !== null) {
+      for (const key of [...asked.current]) if (key.startsWith("0:")) asked.current.delete(key);
+    }
+    drawnFrom.current = open;
+  }
+
   const draw = useCallback((key: string) => {
     if (asked.current.has(key)) return;
-    asked.current.add(key);
     const [source, page] = key.split(":").map(Number);
+    const doc = source === 0 ? open : docs.current.get(source);
+    // A card whose file is not open yet is drawn once it is: the observer asks again then.
+    if (!doc) return;
+    asked.current.add(key);
     queue.current = queue.current.then(async () => {
-      if (gone.current) return;
-      const doc = source === 0 ? open : docs.current.get(source);
-      let url: string | null = null;
-      if (doc) {
-        try {
-          const picture = await renderPagePicture(doc, Math.min(Math.max(1, page), doc.numPages), 0.22);
-          url = picture.canvas.toDataURL("image/jpeg", 0.72);
-          picture.canvas.width = 0;
-        } catch {
-          url = null;
-        }
+      // A view that went away before its turn leaves the card to be asked again.
+      if (gone.current) {
+        asked.current.delete(key);
+        return;
       }
-      if (!gone.current) setPictures((m) => new Map(m).set(key, url));
+      let url: string | null = null;
+      try {
+        const picture = await renderPagePicture(doc, Math.min(Math.max(1, page), doc.numPages), 0.22);
+        url = picture.canvas.toDataURL("image/jpeg", 0.72);
+        picture.canvas.width = 0;
+      } catch {
+        url = null;
+      }
+      if (gone.current) asked.current.delete(key);
+      else setPictures((m) => new Map(m).set(key, url));
     });
   }, [open]);
 
@@ -66,14 +80,19 @@ export function useCardPictures(open: PDFDocumentProxy | null, known: ReadonlyMa
       if (io) io.observe(el);
       else draw(key);
     }
-    const own = docs.current;
     return () => {
       io?.disconnect();
       gone.current = true;
+    };
+  }, [draw]);
+
+  useEffect(() => {
+    const own = docs.current;
+    return () => {
       for (const d of own.values()) void d.destroy();
       own.clear();
     };
-  }, [draw]);
+  }, []);
 
   return {
     pictureOf: (card) => (card.blank ? null : pictures.get(keyOf(card.source, card.sourcePageNum))),
@@ -82,6 +101,13 @@ export function useCardPictures(open: PDFDocumentProxy | null, known: ReadonlyMa
       const key = keyOf(card.source, card.sourcePageNum);
       if (watched.current.get(el) === key) return;
       if (watched.current.has(el)) observer.current?.unobserve(el);
+      // Elements React dropped leave the map, so it holds only the cards shown now.
+      for (const old of watched.current.keys()) {
+        if (!old.isConnected) {
+          observer.current?.unobserve(old);
+          watched.current.delete(old);
+        }
+      }
       watched.current.set(el, key);
       if (observer.current) observer.current.observe(el);
       else if (typeof IntersectionObserver === "undefined") draw(key);

@@ -1,10 +1,11 @@
 // Annotations drawn over the current page: boxes by display class, drag and resize, and the ink
 // layer. Stored geometry is the upright page's; the overlay turns it with the view.
-import { useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from "react";
+import { useEffect, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { PdfAnnotation } from "../../model";
 import { annotationClass, dragInView, headerFooterAlign, shownText, type AnnotationClass } from "../ops/annotations";
 import { boxToView, pointFromView, pointToView } from "../ops/page_space";
+import type { DrawnBox } from "../state/view_store";
 
 interface Props {
   annotations: readonly PdfAnnotation[];
@@ -14,7 +15,16 @@ interface Props {
   inkColor: string;
   onMove: (id: string, patch: Partial<PdfAnnotation>) => void;
   onInk: (points: [number, number][]) => void;
+  /** The note or text box open for typing, and the calls that type into it and open or close it. */
+  editingId?: string | null;
+  onText?: (id: string, text: string) => void;
+  onEdit?: (id: string | null) => void;
+  /** The box drawn with Shift and a drag, on this page or another; null when none. */
+  drawnBox?: DrawnBox | null;
+  onDrawBox?: (box: DrawnBox | null) => void;
 }
+
+const TYPED = new Set<AnnotationClass>(["stickyNote", "textBox"]);
 
 const TEST_IDS: Partial<Record<AnnotationClass, string>> = {
   redaction: "pdf-redaction-box",
@@ -86,12 +96,58 @@ export function AnnotationOverlay(p: Props) {
     window.addEventListener("pointerup", up);
   };
 
+  // Shift and a drag anywhere on the page draws a box for Highlight and Redact: a plain drag
+  // selects text, and a drag on a mark moves it.
+  const onDrawBox = p.onDrawBox;
+  const inkMode = p.inkMode;
+  const pageIndex = p.pageIndex;
+  const fractionRef = useRef(fraction);
+  fractionRef.current = fraction;
+  useEffect(() => {
+    if (!onDrawBox) return;
+    const down = (e: PointerEvent) => {
+      const layer = layerRef.current;
+      if (!layer || !e.shiftKey || e.button !== 0 || inkMode) return;
+      const r = layer.getBoundingClientRect();
+      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) return;
+      if ((e.target as Element | null)?.closest?.(".vm-pdf-ann")) return;
+      e.preventDefault();
+      e.stopPropagation();
+      window.getSelection()?.removeAllRanges();
+      const start = fractionRef.current(e);
+      const boxTo = (ev: { clientX: number; clientY: number }): DrawnBox => {
+        const end = fractionRef.current(ev);
+        return { pageIndex, xNorm: Math.min(start[0], end[0]), yNorm: Math.min(start[1], end[1]), widthNorm: Math.abs(end[0] - start[0]), heightNorm: Math.abs(end[1] - start[1]) };
+      };
+      const move = (ev: PointerEvent) => onDrawBox(boxTo(ev));
+      const up = (ev: PointerEvent) => {
+        window.removeEventListener("pointermove", move);
+        window.removeEventListener("pointerup", up);
+        const box = boxTo(ev);
+        // A click without a drag draws nothing.
+        onDrawBox(box.widthNorm > 0.005 && box.heightNorm > 0.005 ? box : null);
+      };
+      window.addEventListener("pointermove", move);
+      window.addEventListener("pointerup", up);
+    };
+    window.addEventListener("pointerdown", down, true);
+    return () => window.removeEventListener("pointerdown", down, true);
+  }, [onDrawBox, inkMode, pageIndex]);
+  const drawn = p.drawnBox && p.drawnBox.pageIndex === p.pageIndex ? boxToView(p.drawnBox, p.rotation) : null;
+
   const inkStrokes = onPage.filter((a) => a.kind === "ink" && (a.points?.length ?? 0) >= 2);
   const line = (pts: readonly [number, number][]) =>
     pts.map((pt) => pointToView(pt, p.rotation)).map(([x, y]) => `${x * 100},${y * 100}`).join(" ");
 
   return (
     <div className="vm-pdf-ann-layer" ref={layerRef} data-testid="pdf-ann-layer">
+      {drawn && (
+        <div
+          className="vm-pdf-drawn-box"
+          data-testid="pdf-drawn-box"
+          style={{ left: `${drawn.xNorm * 100}%`, top: `${drawn.yNorm * 100}%`, width: `${drawn.widthNorm * 100}%`, height: `${drawn.heightNorm * 100}%` }}
+        />
+      )}
       {onPage
         .filter((a) => a.kind !== "ink")
         .map((a) => {
@@ -107,12 +163,30 @@ export function AnnotationOverlay(p: Props) {
               data-ann-class={cls}
               title={cls === "redaction" ? t("pdf.redactHint") : undefined}
               onPointerDown={(e) => startDrag(e, a, "move")}
+              onDoubleClick={() => TYPED.has(cls) && p.onEdit?.(a.id)}
               style={{ left: `${v.xNorm * 100}%`, top: `${v.yNorm * 100}%`, width: `${v.widthNorm * 100}%`, minHeight: `${v.heightNorm * 100}%`, ...boxStyle(a, cls) }}
             >
               {(cls === "imageStamp" || cls === "seal") && a.imageDataUrl && a.imageDataUrl.startsWith("data:image/") && (
                 <img src={a.imageDataUrl} alt="" draggable={false} style={cls === "seal" ? { maxHeight: 42 } : { width: "100%", height: "100%", objectFit: "contain" }} />
               )}
-              {text !== "" && <span className="vm-pdf-ann-text">{text}</span>}
+              {a.id === p.editingId && TYPED.has(cls) ? (
+                <textarea
+                  className="vm-pdf-ann-editor"
+                  data-testid="pdf-note-editor"
+                  aria-label={t("pdf.noteText")}
+                  value={a.text ?? ""}
+                  autoFocus
+                  onFocus={(e) => e.currentTarget.select()}
+                  onPointerDown={(e) => e.stopPropagation()}
+                  onChange={(e) => p.onText?.(a.id, e.target.value)}
+                  onBlur={() => p.onEdit?.(null)}
+                  onKeyDown={(e) => {
+                    if (e.key === "Escape") e.currentTarget.blur();
+                  }}
+                />
+              ) : (
+                text !== "" && <span className="vm-pdf-ann-text">{text}</span>
+              )}
               {!NO_HANDLE.has(cls) && (
                 <span
                   className="vm-pdf-ann-handle"

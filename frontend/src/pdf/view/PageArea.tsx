@@ -7,7 +7,8 @@ import type { PdfAnnotation, PdfDocumentState } from "../../model";
 import type { RenderedPage } from "../render/page_render";
 import type { PdfHandle } from "../render/use_pdf_document";
 import type { PdfController } from "../state/controller";
-import { addInk, moveAnnotation } from "../tools/annotate";
+import type { DrawnBox } from "../state/view_store";
+import { addInk, moveAnnotation, setAnnotationText } from "../tools/annotate";
 import { Loupe } from "../tools/Loupe";
 import { MeasureOverlay } from "../tools/MeasureOverlay";
 import { AnnotationOverlay } from "./AnnotationOverlay";
@@ -42,6 +43,9 @@ export function PageArea({ ctl, pdf, handle, openError, onPageFailed }: Props) {
   const measureUnit = useStore(view, (s) => s.measureUnit);
   const rendered = useStore(view, (s) => s.rendered);
   const formValues = useStore(view, (s) => s.formValues);
+  const editingId = useStore(view, (s) => s.editingId);
+  const drawnBox = useStore(view, (s) => s.drawnBox);
+  const onDrawBox = useCallback((box: DrawnBox | null) => view.setState({ drawnBox: box }), [view]);
   const doc = handle.doc;
 
   const onRendered = useCallback(
@@ -109,6 +113,11 @@ export function PageArea({ ctl, pdf, handle, openError, onPageFailed }: Props) {
             inkColor={inkColor}
             onMove={onMove}
             onInk={(points) => addInk(ctl, points)}
+            editingId={editingId}
+            onText={(id, text) => setAnnotationText(ctl, id, text)}
+            onEdit={(id) => view.setState({ editingId: id })}
+            drawnBox={drawnBox}
+            onDrawBox={onDrawBox}
           />
         )}
       </PdfPageView>

@@ -1,15 +1,17 @@
 // The sidebar's pages: starred strip, the pages and bookmarks tabs, thumbnails or the bookmark list.
-import { memo, useState } from "react";
+import { memo, useCallback, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { PdfDocumentState } from "../../../model";
 import { bookmarkLines } from "../../ops/outline";
+import type { PDFDocumentProxy } from "../../render/renderer";
 import type { PdfController } from "../../state/controller";
+import { knownPictures, useCardPictures } from "../../tools/card_pictures";
 
 // Memoised: a page change re-renders the sidebar, and a long file has hundreds of thumbnails.
-const Thumb = memo(function Thumb({ n, active, image, starred, count, onPage }: { n: number; active: boolean; image: string | undefined; starred: boolean; count: number | undefined; onPage: (n: number) => void }) {
+const Thumb = memo(function Thumb({ n, active, image, starred, count, onPage, watch }: { n: number; active: boolean; image: string | null | undefined; starred: boolean; count: number | undefined; onPage: (n: number) => void; watch: (el: HTMLElement | null, n: number) => void }) {
   return (
-    <button type="button" className={`vm-pdf-thumb${active ? " active" : ""}`} data-testid={`pdf-thumb-page-${n}`} onClick={() => onPage(n)}>
+    <button type="button" className={`vm-pdf-thumb${active ? " active" : ""}`} data-testid={`pdf-thumb-page-${n}`} onClick={() => onPage(n)} ref={(el) => watch(el, n)}>
       {image ? <img src={image} alt="" /> : <span className="vm-pdf-thumb-blank">P{n}</span>}
       <span>P{n}</span>
       {starred && <span data-testid={`pdf-thumb-star-${n}`}>★</span>}
@@ -18,7 +20,8 @@ const Thumb = memo(function Thumb({ n, active, image, starred, count, onPage }: 
   );
 });
 
-export function PagesPanel({ ctl, pdf, onPage }: { ctl: PdfController; pdf: PdfDocumentState; onPage: (n: number) => void }) {
+/** `doc` is the open document once its first page was painted; thumbnails are drawn as they come into view. */
+export function PagesPanel({ ctl, pdf, doc, onPage }: { ctl: PdfController; pdf: PdfDocumentState; doc: PDFDocumentProxy | null; onPage: (n: number) => void }) {
   const { t } = useTranslation();
   const view = ctl.view;
   const page = useStore(view, (s) => s.page);
@@ -26,6 +29,10 @@ export function PagesPanel({ ctl, pdf, onPage }: { ctl: PdfController; pdf: PdfD
   const starred = useStore(view, (s) => s.starred);
   const thumbnails = useStore(view, (s) => s.thumbnails);
   const outline = useStore(view, (s) => s.outline);
+  const pictures = useCardPictures(doc, knownPictures(thumbnails));
+  const pictureRef = useRef(pictures);
+  pictureRef.current = pictures;
+  const watch = useCallback((el: HTMLElement | null, n: number) => pictureRef.current.watch(el, { source: 0, sourcePageNum: n, blank: false }), []);
   const [tab, setTab] = useState<"pages" | "outline">("pages");
   const [columns, setColumns] = useState(2);
   const [starredOnly, setStarredOnly] = useState(false);
@@ -77,7 +84,7 @@ export function PagesPanel({ ctl, pdf, onPage }: { ctl: PdfController; pdf: PdfD
       {tab === "pages" ? (
         <div className="vm-pdf-thumb-grid" data-testid="pdf-thumb-grid" style={{ gridTemplateColumns: `repeat(${columns}, 1fr)` }}>
           {pages.map((n) => (
-            <Thumb key={n} n={n} active={n === page} image={thumbnails.get(n)} starred={starred.has(n)} count={counts.get(n)} onPage={onPage} />
+            <Thumb key={n} n={n} active={n === page} image={thumbnails.get(n) ?? pictures.pictureOf({ source: 0, sourcePageNum: n, blank: false })} starred={starred.has(n)} count={counts.get(n)} onPage={onPage} watch={watch} />
           ))}
         </div>
       ) : (

@@ -2,7 +2,7 @@
 import { useTranslation } from "react-i18next";
 import { Check, ShieldAlert } from "lucide-react";
 import type { PdfSignatureInfo } from "../../../model";
-import { isCertificateSignature } from "../../ops/seal_logic";
+import { sealKind } from "../../ops/seal_logic";
 
 export function SealPanel({ records, total, onPage }: { records: readonly PdfSignatureInfo[]; total: number; onPage: (n: number) => void }) {
   const { t } = useTranslation();
@@ -12,29 +12,37 @@ export function SealPanel({ records, total, onPage }: { records: readonly PdfSig
       {records.length === 0 ? (
         <p data-testid="pdf-no-signatures">{t("pdf.noSignatures")}</p>
       ) : (
-        records.map((r) => (
-          <div key={r.id} className="vm-pdf-seal-card" data-testid="pdf-signature-card">
-            <div className="vm-pdf-seal-head">
-              <span className={`vm-badge ${r.verified ? "success" : "danger"}`} data-testid="pdf-seal-badge">
-                {r.verified ? <Check size={11} /> : <ShieldAlert size={11} />} {r.verified ? t("pdf.verifiedBadge") : t("pdf.tamperedBadge")}
-              </span>
-              <button type="button" className="vm-btn ghost" data-testid="pdf-sig-jump-btn" title={t("pdf.jumpToSignedPage")} onClick={() => onPage(Math.min(Math.max(1, r.pageIndex + 1), Math.max(1, total)))}>
-                P{r.pageIndex + 1} →
-              </button>
-            </div>
-            <span className="vm-pdf-seal-kind" data-testid="pdf-seal-kind">
-              {isCertificateSignature(r) ? t("pdf.sealKindSigned", { subject: r.certificateSubject ?? r.algorithm }) : t("pdf.sealKindSeal")}
-            </span>
-            <strong>{r.signerName}</strong>
-            <div>{r.reason}</div>
-            <small>
-              {r.algorithm}
-              <br />
-              SHA-256: {r.sha256Hex.slice(0, 18)}…
-            </small>
-          </div>
-        ))
+        records.map((r) => <SealCard key={r.id} record={r} total={total} onPage={onPage} />)
       )}
     </section>
+  );
+}
+
+function SealCard({ record: r, total, onPage }: { record: PdfSignatureInfo; total: number; onPage: (n: number) => void }) {
+  const { t } = useTranslation();
+  const kind = sealKind(r);
+  const badge = r.verified ? t("pdf.verifiedBadge") : kind.key === "pdf.sealKindClaimOnly" ? t("pdf.notVerifiedBadge") : t("pdf.tamperedBadge");
+  return (
+    <div className="vm-pdf-seal-card" data-testid="pdf-signature-card">
+      <div className="vm-pdf-seal-head">
+        <span className={`vm-badge ${r.verified ? "success" : "danger"}`} data-testid="pdf-seal-badge">
+          {r.verified ? <Check size={11} /> : <ShieldAlert size={11} />} {badge}
+        </span>
+        <button type="button" className="vm-btn ghost" data-testid="pdf-sig-jump-btn" title={t("pdf.jumpToSignedPage")} onClick={() => onPage(Math.min(Math.max(1, r.pageIndex + 1), Math.max(1, total)))}>
+          P{r.pageIndex + 1} →
+        </button>
+      </div>
+      <span className="vm-pdf-seal-kind" data-testid="pdf-seal-kind">
+        {kind.key === "pdf.sealKindSigned" ? t(kind.key, { subject: kind.subject }) : t(kind.key)}
+      </span>
+      {r.verified && r.note === "coversEarlierRevision" && <small data-testid="pdf-seal-coverage">{t("pdf.sealCoversEarlier")}</small>}
+      <strong>{r.signerName}</strong>
+      <div>{r.reason}</div>
+      <small>
+        {r.algorithm}
+        <br />
+        SHA-256: {r.sha256Hex.slice(0, 18)}…
+      </small>
+    </div>
   );
 }
