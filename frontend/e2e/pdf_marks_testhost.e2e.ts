@@ -318,6 +318,7 @@ testNeeding(missing)("a redaction over a dragged line, burnt and saved: that lin
   const saved = join(suite.home, "redacted.pdf");
   await suite.host.control("/__velmora/test/dialog-answer", saved);
   await page.click('[data-testid="pdf-save-btn"]');
+  await page.click('[data-testid="pdf-question-ok"]');
   await expect.poll(() => (existsSync(saved) ? statSync(saved).size : 0), { timeout: 60_000 }).toBeGreaterThan(0);
   await expect.poll(() => page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty'), { timeout: 30_000 }).toBeNull();
 

@@ -12,7 +12,7 @@ import type { Page } from "playwright-core";
 import { openApp, TESTHOST, toastTexts } from "./harness";
 import { testHostForFile } from "./hosted";
 import { reviewFixturePdf } from "./pdf_fixture";
-import { boxPercent, canvasPainted, statusPages } from "./pdf_ui";
+import { boxPercent, canvasPainted, drawBox, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST], ["qpdf", "pdftotext", "pdftocairo"]);
@@ -155,6 +155,7 @@ testNeeding(missing)("fixtures read, navigate, search and scan; annotations save
 
   // Annotate page 1 and save as a new file.
   await page.click('[data-testid="pdf-thumb-page-1"]');
+  await drawBox(page, [0.08, 0.16], [0.6, 0.205]);
   await page.keyboard.press("h");
   await page.click('[data-testid="pdf-stamp-confidential"]');
   const png = join(suite.home, "stamp.png");

@@ -9,7 +9,7 @@ import type { Page } from "playwright-core";
 import { openApp, TESTHOST, toastTexts } from "./harness";
 import { testHostForFile } from "./hosted";
 import { plainPdf, reviewFixturePdf, sizedPdf } from "./pdf_fixture";
-import { canvasPainted, statusPages } from "./pdf_ui";
+import { canvasPainted, drawBox, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST], ["qpdf", "pdftotext", "pdfinfo"]);
@@ -29,11 +29,12 @@ const qpdfOk = (file: string) => spawnSync("qpdf", ["--check", file]).status;
 const cards = (page: Page) => page.$$eval('[data-testid="pdf-organizer-card"]', (cs) => cs.map((c) => `${c.getAttribute("data-source")}:${c.getAttribute("data-page")}:${c.getAttribute("data-rotation")}`));
 const nth = (page: Page, testId: string, i: number) => page.locator(`[data-testid="${testId}"]`).nth(i);
 
-/** Save PDF (which always asks where) into `file`. */
-async function savePdfAs(page: Page, file: string) {
+/** Save PDF (which always asks where) into `file`; with `burn`, the question before burning redactions is answered yes. */
+async function savePdfAs(page: Page, file: string, burn = false) {
   const before = existsSync(file) ? statSync(file).mtimeMs : 0;
   await suite.host.control("/__velmora/test/dialog-answer", file);
   await page.click('[data-testid="pdf-save-btn"]');
+  if (burn) await page.click('[data-testid="pdf-question-ok"]');
   await expect.poll(() => (existsSync(file) ? statSync(file).mtimeMs : 0), { timeout: 30_000 }).toBeGreaterThan(before);
   await expect.poll(() => page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty')).toBeNull();
 }
@@ -165,9 +166,18 @@ testNeeding(missing)("saving burns redaction boxes: the covered text leaves the 
   // A hand-placed box on page 4 under a 90° view.
   await typePage(page, 4);
   await page.click('[data-testid="pdf-rotate-btn"]');
+  await drawBox(page, [0.3, 0.3], [0.6, 0.5]);
   await page.click('[data-testid="pdf-redact-btn"]');
 
-  await savePdfAs(page, file);
+  // Before burning, the person is told what a burn does to those pages.
+  await suite.host.control("/__velmora/test/dialog-answer", file);
+  await page.click('[data-testid="pdf-save-btn"]');
+  expect(await page.textContent('[data-testid="pdf-question-text"]')).toBe(
+    "Karartma kutusu olan her sayfa resme dönüşür: kutuların altındaki metin silinir, bu sayfalardaki diğer metin de artık aranamaz ve kopyalanamaz.",
+  );
+  await page.click('[data-testid="pdf-question-cancel"]');
+  expect(await page.$$eval('[data-testid="pdf-redaction-box"]', (b) => b.length)).toBe(1);
+  await savePdfAs(page, file, true);
   expect(qpdfOk(file)).toBe(0);
   expect(execFileSync("pdftotext", [file, "-"]).toString()).not.toContain("ali.veli");
   for (const n of [1, 3, 5]) expect(pageText(file, n)).toBe(pageText(source, n));
@@ -227,6 +237,7 @@ testNeeding(missing)("flatten, crop and the page PNG: picture pages of the state
 
   // A redaction box on page 1 (its middle at 184 x 256 points), the page as PNG, then flattened.
   await openFile(page, mixed, "mixed");
+  await drawBox(page, [0.12, 0.28], [0.5, 0.328]);
   await page.click('[data-testid="pdf-redact-btn"]');
   await page.waitForSelector('[data-testid="pdf-redaction-box"]');
   const download = page.waitForEvent("download");
@@ -261,6 +272,7 @@ testNeeding(missing)("flatten, crop and the page PNG: picture pages of the state
 
   // Under a 90° view an A4 portrait file flattens to landscape pages, the box turned with them.
   await openFile(page, three, "three");
+  await drawBox(page, [0.12, 0.28], [0.5, 0.328]);
   await page.click('[data-testid="pdf-redact-btn"]');
   await page.click('[data-testid="pdf-rotate-btn"]');
   await page.click('[data-testid="pdf-flatten-pdf-btn"]');
@@ -310,6 +322,7 @@ testNeeding(missing)("organize: reorder, rotate, delete, blank, merge, apply, sa
 
   // A highlight on page 3, which will move to position 2.
   await typePage(page, 3);
+  await drawBox(page, [0.08, 0.16], [0.6, 0.205]);
   await page.keyboard.press("h");
   await page.waitForSelector('[data-ann-class="highlight"]');
 
@@ -380,6 +393,7 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   expect(await page.textContent('[data-testid="pdf-no-signatures"]')).toBe("Bu PDF'te henüz mühür ya da imza yok.");
   // A redaction box on the last page: the seal must cover the file with it burnt in.
   await typePage(page, 5);
+  await drawBox(page, [0.1, 0.05], [0.6, 0.15]);
   await page.click('[data-testid="pdf-redact-btn"]');
   await page.waitForSelector('[data-testid="pdf-redaction-box"]');
 
@@ -387,6 +401,7 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   expect(await page.isDisabled('[data-testid="pdf-apply-signature-btn"]')).toBe(true);
   await page.fill('[data-testid="pdf-signer-name"]', "Ada Yılmaz");
   await page.click('[data-testid="pdf-apply-signature-btn"]');
+  await page.click('[data-testid="pdf-question-ok"]');
   await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 30_000 }).toBe(1);
   expect(await page.$('[data-testid="pdf-sign-modal"]')).toBeNull();
   expect(await page.$('[data-testid="pdf-redaction-box"]')).toBeNull();

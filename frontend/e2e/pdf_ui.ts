@@ -55,3 +55,15 @@ export async function openPdfBytes(page: Page, path: string, bytes: Buffer, titl
   );
   await page.keyboard.press("Control+o");
 }
+
+/** Draws a box on the shown page with Shift and a drag, between two points given as fractions of the page. */
+export async function drawBox(page: Page, from: [number, number], to: [number, number]): Promise<void> {
+  const r = (await page.locator('[data-testid="pdf-ann-layer"]').first().boundingBox())!;
+  await page.keyboard.down("Shift");
+  await page.mouse.move(r.x + from[0] * r.width, r.y + from[1] * r.height);
+  await page.mouse.down();
+  await page.mouse.move(r.x + to[0] * r.width, r.y + to[1] * r.height, { steps: 4 });
+  await page.mouse.up();
+  await page.keyboard.up("Shift");
+  await page.waitForSelector('[data-testid="pdf-drawn-box"]');
+}

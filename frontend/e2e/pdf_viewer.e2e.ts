@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, PAGE_POLICY, recordToasts, serveDist, shownToasts, toastTexts, watchErrors, type StaticSite } from "./harness";
-import { boxPercent, canvasPainted, dragBy, openPdfBytes, statusPages } from "./pdf_ui";
+import { boxPercent, canvasPainted, dragBy, drawBox, openPdfBytes, statusPages } from "./pdf_ui";
 import { reviewFixturePdf } from "./pdf_fixture";
 
 let site: StaticSite;
@@ -84,6 +84,7 @@ test("the page is painted by a real worker under the policy; search and zoom wor
 
 test("annotations: keys, stamps, drag and resize to the clamps, ink, rotation, undo, redaction not saved without the page copier", async () => {
   const { page, errors } = await openSample();
+  await drawBox(page, [0.1, 0.15], [0.6, 0.2]);
   await page.keyboard.press("h");
   await page.click('[data-testid="pdf-stamp-approved"]');
   expect(await page.textContent('[data-testid="pdf-status-annotations"]')).toBe("Anotasyonlar: 2");
@@ -138,9 +139,11 @@ test("annotations: keys, stamps, drag and resize to the clamps, ink, rotation, u
   expect(await page.$('[data-testid="pdf-sigpad-modal"]')).toBeNull();
   expect(await page.getAttribute('[data-ann-class="imageStamp"] img', "src")).toMatch(/^data:image\/png;base64,/);
 
+  await drawBox(page, [0.12, 0.28], [0.5, 0.33]);
   await page.click('[data-testid="pdf-redact-btn"]');
   await page.waitForSelector('[data-testid="pdf-redaction-box"]');
   await page.click('[data-testid="pdf-save-btn"]');
+  await page.click('[data-testid="pdf-question-ok"]');
   // Burning the box needs the real back end's page copying: the in-page one refuses, nothing is saved.
   await expect.poll(() => toastTexts(page), { timeout: 15_000 }).toEqual(expect.arrayContaining(["Copying PDF pages needs the Velmora desktop app."]));
   await page.click('[data-testid="pdf-undo-ann-btn"]');
@@ -163,6 +166,7 @@ test("a highlight placed on a word under a 90° view lies on that word at 0°", 
   await page.keyboard.press("r");
   // The text layer is laid out again for the turned page: the word's box stands on its side.
   await expect.poll(async () => { const b = (await centre(word)).b; return b.height > b.width && b.x !== upright.x; }, { timeout: 10_000 }).toBe(true);
+  await drawBox(page, [0.1, 0.1], [0.15, 0.5]);
   await page.keyboard.press("h");
   await page.waitForSelector(highlight);
   const target = await centre(word);
@@ -183,8 +187,11 @@ test("a highlight placed on a word under a 90° view lies on that word at 0°", 
 
 test("the exchange file travels out and back in; hostile files are refused", async () => {
   const { page, errors } = await openSample();
+  // Each new note opens for typing: Escape leaves it, and the next key is a command again.
   await page.keyboard.press("m");
+  await page.keyboard.press("Escape");
   await page.keyboard.press("t");
+  await page.keyboard.press("Escape");
   const [download] = await Promise.all([page.waitForEvent("download"), page.click('[data-testid="pdf-export-ann-json-btn"]')]);
   expect(download.suggestedFilename()).toMatch(/\.velm-annotations\.json$/);
   const file = join(scratch, "out.json");
@@ -229,9 +236,11 @@ test("a five-page file stored as one page: renderer count, thumbnails, stars, an
   await page.keyboard.press("End");
   await page.keyboard.press("s");
   await page.keyboard.press("m");
+  await page.keyboard.press("Escape");
   await page.keyboard.press("Home");
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("m");
+  await page.keyboard.press("Escape");
   expect(await page.textContent('[data-testid="pdf-starred-strip"]')).toContain("P5");
   await page.keyboard.press("]");
   expect(await statusPages(page)).toBe("Sayfalar: 5 / 5");
@@ -300,7 +309,9 @@ test("a cut-off file: the stand-in page and one notice say, in the interface lan
 test("text arriving without a key press (an input method, dictation) keeps its first letter in the tools' fields", async () => {
   const { page, errors } = await openSample();
   await page.keyboard.press("t");
+  await page.keyboard.press("Escape");
   await page.keyboard.press("m");
+  await page.keyboard.press("Escape");
   // "Çay" as one input event with no key before it, into each emptied field.
   const enter = async (field: string) => {
     await page.fill(field, "");

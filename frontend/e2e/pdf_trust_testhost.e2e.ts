@@ -1,0 +1,207 @@
+// What a person must be able to trust in the PDF view, over the real back end: a seal line that
+// only claims a certificate is not shown as verified; Highlight and Redact mark only what was
+// chosen; a sticky note takes its typing without firing page commands; every organizer card and
+// thumbnail gets its picture; the wheel turns pages to the end of a long file; and a
+// password-protected file says, before the save writes, that its marks stay Velmora's own.
+import { createHash } from "node:crypto";
+import { execFileSync } from "node:child_process";
+import { existsSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Page } from "playwright-core";
+import { openApp, TESTHOST, toastTexts } from "./harness";
+import { testHostForFile } from "./hosted";
+import { plainPdf } from "./pdf_fixture";
+import { canvasPainted, drawBox, statusPages } from "./pdf_ui";
+import { missingPieces, testNeeding } from "./requires";
+
+const missing = missingPieces([TESTHOST], ["qpdf"]);
+const suite = testHostForFile("pdftrust", missing.length === 0);
+
+async function openFile(page: Page, file: string, title: string, password?: string) {
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain(title);
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+  if (password !== undefined) {
+    await page.waitForSelector('[data-testid="pdf-password-input"]', { timeout: 20_000 });
+    await page.fill('[data-testid="pdf-password-input"]', password);
+    await page.click('[data-testid="pdf-password-ok-btn"]');
+  }
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+}
+
+const annotationCount = (page: Page) => page.textContent('[data-testid="pdf-status-annotations"]');
+
+testNeeding(missing)("a line that claims a certificate signature is not verified, and says why", { timeout: 60_000 }, async () => {
+  const pdf = plainPdf(2);
+  const record = {
+    id: "0f8fad5b-d9cb-469f-a165-70867728950e",
+    signer_name: "Chief",
+    reason: "Approved",
+    location: "HQ",
+    signed_at: "2026-01-01T00:00:00+00:00",
+    signed_byte_len: pdf.length,
+    sha256_hex: createHash("sha256").update(pdf).digest("hex"),
+    algorithm: "PKCS#12 X.509 + SHA-256",
+    certificate_subject: "CN = Chief Executive, O = Big Bank",
+    page_index: 0,
+  };
+  const file = join(suite.home, "forged.pdf");
+  writeFileSync(file, Buffer.concat([pdf, Buffer.from(`%VELMORA-SIG-V1:${JSON.stringify(record)}\n`)]));
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "forged");
+  await page.waitForSelector('[data-testid="pdf-signature-card"]');
+  expect(await page.textContent('[data-testid="pdf-seal-badge"]')).toContain("Doğrulanmadı");
+  expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Doğrulanmadı: dosyada olmayan bir sertifika imzası olduğunu öne sürüyor");
+  expect(await page.textContent('[data-testid="pdf-seal-panel"]')).not.toContain("Big Bank");
+  expect(await page.textContent('[data-testid="pdf-seal-status-badge"]')).toBe("Bozulmuş / Geçersiz (1)");
+  // Checked again on demand, the answer stays.
+  await page.click('[data-testid="pdf-verify-btn"]');
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Dijital İmzalar: 1"]));
+  expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Doğrulanmadı: dosyada olmayan bir sertifika imzası olduğunu öne sürüyor");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("Highlight and Redact with nothing chosen mark nothing; a typed sticky note is saved with its text and fires no command", { timeout: 90_000 }, async () => {
+  const file = join(suite.home, "notes.pdf");
+  writeFileSync(file, plainPdf(3));
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "notes");
+
+  for (const button of ["pdf-redact-btn", "pdf-highlight-btn"]) {
+    await page.click(`[data-testid="${button}"]`);
+    await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Önce metin seçin ya da bir kutu çizin"]));
+    expect(await annotationCount(page)).toBe("Anotasyonlar: 0");
+  }
+  await page.keyboard.press("h");
+  expect(await annotationCount(page)).toBe("Anotasyonlar: 0");
+  // A drawn box is chosen: Redact takes it.
+  await drawBox(page, [0.1, 0.05], [0.5, 0.12]);
+  await page.click('[data-testid="pdf-redact-btn"]');
+  expect(await page.$$('[data-testid="pdf-redaction-box"]')).toHaveLength(1);
+  await page.click('[data-testid="pdf-undo-ann-btn"]');
+
+  const view = () =>
+    page.evaluate(() => ({
+      pages: document.querySelector('[data-testid="pdf-status-pages"]')?.textContent,
+      canvases: document.querySelectorAll('[data-testid="pdf-page-canvas"]').length,
+      night: document.querySelector('[data-testid="pdf-viewport"]')?.getAttribute("data-night-read"),
+      sepia: document.querySelector('[data-testid="pdf-viewport"]')?.getAttribute("data-sepia-read"),
+      starred: document.querySelector('[data-testid="pdf-starred-strip"]') !== null,
+      grid: document.querySelector('[data-testid="pdf-alignment-grid"]') !== null,
+      zoom: document.querySelector('[data-testid="pdf-zoom-label"]')?.textContent,
+      transform: (document.querySelector('[data-testid="pdf-page-canvas"]') as HTMLElement | null)?.style.transform,
+    }));
+  const before = await view();
+  await page.click('[data-testid="pdf-add-note-btn"]');
+  await page.keyboard.type("Newcomer note");
+  expect(await page.inputValue('[data-testid="pdf-note-editor"]')).toBe("Newcomer note");
+  expect(await view()).toEqual(before);
+  expect(await annotationCount(page)).toBe("Anotasyonlar: 1");
+  expect(await page.$('[data-testid="pdf-ink-layer"].active')).toBeNull();
+  await page.keyboard.press("Escape");
+  expect(await page.$('[data-testid="pdf-note-editor"]')).toBeNull();
+
+  const saved = join(suite.home, "noted.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => existsSync(saved), { timeout: 30_000 }).toBe(true);
+  const qdf = execFileSync("qpdf", ["--qdf", "--object-streams=disable", saved, "-"], { maxBuffer: 1 << 28 }).toString("latin1");
+  expect(qdf).toContain("/Contents (Newcomer note)");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+/** Whether every picture under `selector` shows more than white paper. */
+function picturesDrawn(page: Page, selector: string): Promise<boolean[]> {
+  return page.$$eval(selector, (boxes) =>
+    boxes.map((box) => {
+      const img = box.querySelector("img");
+      if (!img || !img.complete || img.naturalWidth === 0) return false;
+      const canvas = document.createElement("canvas");
+      [canvas.width, canvas.height] = [img.naturalWidth, img.naturalHeight];
+      const ctx = canvas.getContext("2d")!;
+      ctx.drawImage(img, 0, 0);
+      const data = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let i = 0; i < data.length; i += 4) if (data[i] < 200) return true;
+      return false;
+    }),
+  );
+}
+
+testNeeding(missing)("every organizer card and sidebar thumbnail gets its picture; the wheel turns to the last page of 352", { timeout: 240_000 }, async () => {
+  const file = join(suite.home, "long.pdf");
+  writeFileSync(file, plainPdf(352));
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "long");
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 352");
+
+  // Sidebar thumbnails past the first few, brought into view.
+  for (const n of [30, 200, 352]) {
+    await page.locator(`[data-testid="pdf-thumb-page-${n}"]`).scrollIntoViewIfNeeded();
+    await expect.poll(() => picturesDrawn(page, `[data-testid="pdf-thumb-page-${n}"]`), { timeout: 20_000 }).toEqual([true]);
+  }
+
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  const cards = page.locator('[data-testid="pdf-organizer-card"]');
+  expect(await cards.count()).toBe(352);
+  for (let i = 0; i < 352; i += 8) await cards.nth(i).scrollIntoViewIfNeeded();
+  await cards.nth(351).scrollIntoViewIfNeeded();
+  await expect
+    .poll(
+      async () => {
+        const drawn = await picturesDrawn(page, '[data-testid="pdf-organizer-card"] .vm-pdf-org-thumb');
+        const blank = drawn.flatMap((ok, i) => (ok ? [] : [i + 1]));
+        // Cards still waiting are brought into view again.
+        for (const n of blank.slice(0, 8)) await cards.nth(n - 1).scrollIntoViewIfNeeded();
+        return blank;
+      },
+      { timeout: 120_000, interval: 1_000 },
+    )
+    .toEqual([]);
+  await page.keyboard.press("Escape");
+  await expect.poll(() => page.$('[data-testid="pdf-organizer-modal"]')).toBeNull();
+
+  const viewport = (await page.locator('[data-testid="pdf-viewport"]').boundingBox())!;
+  await page.mouse.move(viewport.x + viewport.width / 2, viewport.y + viewport.height / 2);
+  for (let i = 0; i < 6000 && (await statusPages(page)) !== "Sayfalar: 352 / 352"; i++) await page.mouse.wheel(0, 100);
+  expect(await statusPages(page)).toBe("Sayfalar: 352 / 352");
+  // And back up past the first page's start.
+  for (let i = 0; i < 20 && (await statusPages(page)) === "Sayfalar: 352 / 352"; i++) await page.mouse.wheel(0, -100);
+  expect(await statusPages(page)).toBe("Sayfalar: 351 / 352");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("a highlight on a password-protected file: the save says, before writing, that other programs will not see it", { timeout: 90_000 }, async () => {
+  const plain = join(suite.home, "open.pdf");
+  writeFileSync(plain, plainPdf(2));
+  const file = join(suite.home, "locked.pdf");
+  execFileSync("qpdf", ["--encrypt", "kilit", "sahip", "256", "--", plain, file]);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "locked", "kilit");
+  await drawBox(page, [0.1, 0.05], [0.5, 0.12]);
+  await page.click('[data-testid="pdf-highlight-btn"]');
+  expect(await annotationCount(page)).toBe("Anotasyonlar: 1");
+
+  const saved = join(suite.home, "locked-marked.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.click('[data-testid="pdf-save-btn"]');
+  expect(await page.textContent('[data-testid="pdf-question-text"]')).toBe(
+    "Bu PDF parolayla korunuyor: ek açıklamaları yalnızca Velmora'nın okuduğu yere kaydedilir, başka programlar bunları göstermez.",
+  );
+  expect(existsSync(saved)).toBe(false);
+  await page.click('[data-testid="pdf-question-ok"]');
+  await expect.poll(() => existsSync(saved), { timeout: 30_000 }).toBe(true);
+
+  // Once per file: the next save writes without asking.
+  const first = statSync(saved).mtimeMs;
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => statSync(saved).mtimeMs, { timeout: 30_000 }).toBeGreaterThan(first);
+  expect(await page.$('[data-testid="pdf-question-modal"]')).toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});
