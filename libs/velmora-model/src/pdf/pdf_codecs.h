@@ -93,6 +93,12 @@ struct Codec<vp::PdfAnnotation> : RecordCodec<vp::PdfAnnotation> {
 };
 
 template <>
+struct Codec<vp::PdfSealNote> : EnumCodec<vp::PdfSealNote> {
+  static constexpr std::array<std::string_view, 2> names = {"coversEarlierRevision",
+                                                            "certificateSignatureMissing"};
+};
+
+template <>
 struct Codec<vp::PdfSignatureInfo> : RecordCodec<vp::PdfSignatureInfo> {
   using T = vp::PdfSignatureInfo;
   static constexpr std::string_view expecting = "struct PdfSignatureInfo";
@@ -101,7 +107,7 @@ struct Codec<vp::PdfSignatureInfo> : RecordCodec<vp::PdfSignatureInfo> {
       field("location", &T::location), field("signedAt", &T::signed_at),
       field("sha256Hex", &T::sha256_hex), field("algorithm", &T::algorithm),
       field("verified", &T::verified), field("certificateSubject", &T::certificate_subject),
-      field("pageIndex", &T::page_index));
+      field("pageIndex", &T::page_index), field("note", &T::note));
 };
 
 template <>

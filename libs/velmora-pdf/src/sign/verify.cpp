@@ -12,31 +12,43 @@
 namespace velmora_pdf::sign {
 namespace {
 
-// Whether the certificate seal's signature holds: its byte range runs from the file's start
-// past the sealed bytes, leaves out exactly one hex string, and the signature there was made
-// over the rest. A seal whose field name the file never mentions predates real signatures and
-// is judged by its digest alone.
-bool signature_holds(std::string_view bytes, const detail::EmbeddedSealRecord& record, update::LaterChanges& later) {
+using velmora_model::pdf::PdfSealNote;
+
+// What the signature of a seal that claims a certificate says: whether it holds (its byte range
+// runs from the file's start past the sealed bytes, leaves out exactly one hex string, and the
+// signature there was made over the rest) and whether bytes follow what it covers. A claim
+// without a signature field of that seal is not a signature: anyone can write the line.
+struct SignatureCheck {
+  bool holds = false;
+  std::optional<PdfSealNote> note;
+};
+
+SignatureCheck check_signature(std::string_view bytes, const detail::EmbeddedSealRecord& record,
+                               update::LaterChanges& later) {
+  const SignatureCheck missing{false, PdfSealNote::certificateSignatureMissing};
   const std::string name = std::string(update::kFieldPrefix) + record.id;
-  if (detail::find_bytes(bytes, name, 0) == std::string_view::npos) return true;
+  if (detail::find_bytes(bytes, name, 0) == std::string_view::npos) return missing;
   QPDF* pdf = later.full();
-  if (!pdf) return false;
+  if (!pdf) return {};
   const auto range = update::signature_byte_range(*pdf, record.id);
-  if (!range) return false;
+  if (!range) return missing;
   const std::uint64_t start = (*range)[0], hole = (*range)[1], after = (*range)[2], rest = (*range)[3];
   if (start != 0 || hole < record.signed_byte_len || after < hole + 2 || after > bytes.size() ||
       rest > bytes.size() - after || bytes[hole] != '<' || bytes[after - 1] != '>') {
-    return false;
+    return {};
   }
   std::string der;
   der.reserve((after - hole) / 2);
   for (std::uint64_t i = hole + 1; i + 3 <= after; i += 2) {
     const int hi = canvas::detail::hex_digit(bytes[i]);
     const int lo = canvas::detail::hex_digit(bytes[i + 1]);
-    if (hi < 0 || lo < 0) return false;
+    if (hi < 0 || lo < 0) return {};
     der.push_back(static_cast<char>(hi * 16 + lo));
   }
-  return detail::verify_detached(der, {bytes.substr(0, hole), bytes.substr(after, rest)});
+  if (!detail::verify_detached(der, {bytes.substr(0, hole), bytes.substr(after, rest)})) return {};
+  SignatureCheck out{true, std::nullopt};
+  if (after + rest < bytes.size()) out.note = PdfSealNote::coversEarlierRevision;
+  return out;
 }
 
 }  // namespace
@@ -66,17 +78,26 @@ std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes) {
   std::size_t parsed = 0;
   update::LaterChanges later(bytes);
   std::vector<bool> verified(records.size(), false);
+  std::vector<std::optional<PdfSealNote>> notes(records.size());
   for (std::size_t k = 0; k < checked.size(); ++k) {
-    if (digests[k] != records[checked[k]].sha256_hex) continue;
     const auto& record = records[checked[k]];
+    if (digests[k] != record.sha256_hex) continue;
+    // Every algorithm but the plain digest claims a certificate, whatever the line calls it.
+    SignatureCheck signature{true, std::nullopt};
+    if (record.algorithm != kAlgorithmPlain) {
+      signature = check_signature(bytes, record, later);
+      notes[checked[k]] = signature.note;
+    }
     verified[checked[k]] =
-        (clean_tails[k] || (parsed++ < kParsedChecks && later.only_annotations_after(lengths[k]))) &&
-        (record.algorithm != kAlgorithmPkcs12 || signature_holds(bytes, record, later));
+        signature.holds &&
+        (clean_tails[k] || (parsed++ < kParsedChecks && later.only_annotations_after(lengths[k])));
   }
   std::vector<PdfSignatureInfo> out;
   out.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i)
+  for (std::size_t i = 0; i < records.size(); ++i) {
     out.push_back(detail::to_signature_info(std::move(records[i]), verified[i]));
+    out.back().note = notes[i];
+  }
   return out;
 }
 

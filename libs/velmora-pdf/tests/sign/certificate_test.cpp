@@ -218,16 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Seals of certificates from before signatures were written carry no field: their digest
-// alone decides, as it did.
-TEST_F(Certificate, EarlierCertificateSealsKeepTheirDigest) {
+// A line that claims a certificate signature with the right digest but no signature field (as
+// anyone can append, and as seals of certificates once were) is not verified, and says why.
+TEST_F(Certificate, CertificateClaimWithoutAFieldIsNotVerified) {
   auto plain = sign_pdf_bytes(minimal_pdf(1), PdfSignRequest{});
   ASSERT_TRUE(plain.ok());
-  const std::string earlier = replaced(plain.value().bytes, "\"SHA-256 / Velmora Seal\"", "\"PKCS#12 X.509 + SHA-256\"");
-  auto found = verify_pdf_signatures(earlier);
+  const std::string claimed = replaced(plain.value().bytes, "\"SHA-256 / Velmora Seal\"", "\"PKCS#12 X.509 + SHA-256\"");
+  auto found = verify_pdf_signatures(claimed);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].algorithm, "PKCS#12 X.509 + SHA-256");
-  EXPECT_TRUE(found[0].verified);
+  EXPECT_FALSE(found[0].verified);
+  EXPECT_EQ(found[0].note, velmora_model::pdf::PdfSealNote::certificateSignatureMissing);
+  EXPECT_EQ(verify_pdf_signatures(plain.value().bytes).at(0).note, std::nullopt);
 }
 
 }  // namespace

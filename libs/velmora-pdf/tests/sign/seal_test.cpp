@@ -213,10 +213,10 @@ TEST(Verify, SecondSealSurvivesWhatBrokeTheFirst) {
 
 TEST(Verify, ReportsWhatTheLinesHold) {
   const std::string digest(64, 'a');
-  auto line = [&](std::string len, std::string hex) {
+  auto line = [&](std::string len, std::string hex, std::string algorithm = "SHA-256 / Velmora Seal") {
     return "%VELMORA-SIG-V1:{\"id\":\"s\",\"signer_name\":\"A\",\"reason\":\"\",\"location\":\"\","
            "\"signed_at\":\"t\",\"signed_byte_len\":" + len + ",\"sha256_hex\":\"" + hex +
-           "\",\"algorithm\":\"x\",\"page_index\":0}\n";
+           "\",\"algorithm\":\"" + algorithm + "\",\"page_index\":0}\n";
   };
   // %PDF-1.7\n hashes to the digest below; its upper-case form does not match.
   const std::string good = "0716f9264c9fe19f5d7455276107f3ddcc1d3497f63d60689a73558ae8a1bf5e";
@@ -224,9 +224,9 @@ TEST(Verify, ReportsWhatTheLinesHold) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string file = "%PDF-1.7\n" + line("9", good) + line("9", upper) + line("999999", good) +
                      line("9,", good) + "%VELMORA-SIG-V1:[\"a\",\"B\",\"\",\"\",\"t\",9,\"" +
-                     good + "\",\"x\",\"subj\",3]\r\n";
+                     good + "\",\"SHA-256 / Velmora Seal\",\"subj\",3]\r\n" + line("9", good, "x");
   auto found = verify_pdf_signatures(file);
-  ASSERT_EQ(found.size(), 4u);
+  ASSERT_EQ(found.size(), 5u);
   EXPECT_TRUE(found[0].verified);
   EXPECT_FALSE(found[1].verified);
   EXPECT_EQ(found[1].sha256_hex, upper);
@@ -235,6 +235,10 @@ TEST(Verify, ReportsWhatTheLinesHold) {
   EXPECT_EQ(found[3].certificate_subject, "subj");
   EXPECT_EQ(found[3].page_index, 3u);
   EXPECT_EQ(found[0].certificate_subject, std::nullopt);
+  // Any other algorithm claims a certificate, which only a signature field could prove.
+  EXPECT_FALSE(found[4].verified);
+  EXPECT_EQ(found[4].note, velmora_model::pdf::PdfSealNote::certificateSignatureMissing);
+  EXPECT_EQ(found[0].note, std::nullopt);
 }
 
 TEST(Verify, MarkerCountsOnlyAtALineStart) {

@@ -40,6 +40,11 @@ struct PdfAnnotation {
   bool operator==(const PdfAnnotation&) const = default;
 };
 
+// Why a seal's check says what it says, where its badge alone would mislead: a certificate
+// signature that holds for the file as it was signed while later updates follow it, or a seal
+// line that claims a certificate signature the file does not hold.
+enum class PdfSealNote : std::uint8_t { coversEarlierRevision, certificateSignatureMissing };
+
 // What the back end reports about one seal found in, or appended to, a PDF file.
 struct PdfSignatureInfo {
   std::string id;
@@ -52,6 +57,7 @@ struct PdfSignatureInfo {
   bool verified = false;
   std::optional<std::string> certificate_subject;
   std::uint32_t page_index = 0;
+  std::optional<PdfSealNote> note;
   bool operator==(const PdfSignatureInfo&) const = default;
 };
 

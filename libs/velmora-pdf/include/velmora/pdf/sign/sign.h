@@ -58,20 +58,26 @@ PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& 
 // at most annotations, form fields and signatures: only lines this layer appends (marker lines,
 // empty lines, "%%EOF", "startxref" with the sealed part's own offset), or incremental updates
 // that leave the sealed revision's pages, content, resources and catalog as they were and need
-// no repair to be read.
+// no repair to be read. A seal line of any algorithm but the plain digest claims a certificate
+// and is verified only by the CMS signature of its signature field over the signed byte range;
+// without that field it is unverified with the note `certificateSignatureMissing`, and a
+// signature that holds while updates follow its range carries `coversEarlierRevision`.
 std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes);
 
 // The bytes with the annotations as annotation objects of their pages (an incremental update
 // that also takes away the objects an earlier save wrote; encrypted files and files qpdf
 // cannot read get none) and the list appended as one line; the bytes unchanged when the list is
-// empty and the file holds neither an annotation line nor objects of ours. Fails with
+// the one the file already holds (see extract_pdf_annotations). Fails with
 // InvalidPdf "File does not begin with %PDF- header", or "Redaction boxes must be applied before
 // the PDF is written" for a list holding a redaction box (a highlight whose text is exactly
 // "REDACT"), which would hide nothing in the written file.
 PdfResult<std::string> embed_pdf_annotations(std::string_view pdf,
                                              const std::vector<PdfAnnotation>& annotations);
 
-// The list of the last readable annotation line, or empty; never fails.
+// The list of the last readable annotation line, or empty. Where the file's pages hold
+// annotation objects of ours whose identifiers differ from that list's (another program
+// rewrote the file without the line, or changed the annotations), the records those objects
+// carry. Never fails.
 std::vector<PdfAnnotation> extract_pdf_annotations(std::string_view bytes);
 
 // The number of pages of the page tree as libqpdf reads it (a broken cross-reference table is
