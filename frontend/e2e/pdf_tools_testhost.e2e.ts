@@ -434,6 +434,10 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   for (const n of [1, 2, 3, 4]) expect(pageText(saved, n)).toBe(pageText(file, n));
   await openFile(page, saved, "sealed");
   await expect.poll(() => page.$$eval('[data-testid="pdf-seal-badge"]', (b) => b.map((e) => e.textContent?.trim())), { timeout: 15_000 }).toEqual(["Doğrulanmış Mühür", "Doğrulanmış Mühür"]);
+  // The first seal's mark was saved after the signature: the signature covers the file as signed, and says so.
+  expect(await page.$$eval('[data-testid="pdf-seal-coverage"]', (c) => c.map((e) => e.textContent))).toEqual([
+    "İmza, dosyayı imzalandığı hâliyle kapsar; sonrasında değişiklikler kaydedildi",
+  ]);
 
   // A byte changed before the seal lines: both seals are broken.
   const bytes = readFileSync(saved);

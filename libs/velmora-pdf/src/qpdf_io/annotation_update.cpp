@@ -4,10 +4,10 @@
 #include <optional>
 #include <set>
 
-#include "canvas/deflate.h"
-#include "canvas/fonts.h"
 #include "update/annotation_drawing.h"
+#include "qpdf_io/appearance_writer.h"
 #include "qpdf_io/file_update.h"
+#include "velmora/model/pdf/pdf_json.h"
 
 namespace velmora_pdf::update {
 namespace {
@@ -27,6 +27,7 @@ void collect_owned(FileUpdate& update, QPDFObjectHandle annotation, std::set<QPD
     if (update.in_file(object)) owned.insert(object.getObjGen());
   };
   take(annotation);
+  take(annotation.getKey(std::string("/") + std::string(kRecordKey)));
   QPDFObjectHandle appearances = annotation.getKey("/AP");
   if (!appearances.isDictionary()) return;
   for (const char* state : {"/N", "/R", "/D"}) {
@@ -46,77 +47,21 @@ void collect_owned(FileUpdate& update, QPDFObjectHandle annotation, std::set<QPD
   }
 }
 
+// Writes the annotation, its appearance and its record; the annotation's reference.
 std::string num(double value) { return pdf_number(value); }
 
-std::string stream(std::string dictionary, std::string_view data, bool compress) {
-  std::string body;
-  if (compress) {
-    if (auto packed = canvas::detail::deflate_level6(data)) {
-      body = std::move(dictionary) + " /Filter /FlateDecode /Length " + std::to_string(packed->size()) +
-             " >>\nstream\n" + *packed + "\nendstream";
-      return body;
-    }
-  }
-  return std::move(dictionary) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + std::string(data) +
-         "\nendstream";
-}
-
-// The fonts the appearances of one update share, each written once when first named.
-class Fonts {
- public:
-  explicit Fonts(FileUpdate& update) : update_(update) {}
-
-  std::string ref(const std::string& name) {
-    auto found = refs_.find(name);
-    if (found != refs_.end()) return found->second;
-    const ObjectNumber n = update_.allocate();
-    if (name == "ZaDb") {
-      update_.add(n, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
-    } else {
-      if (!encoding_) {
-        encoding_ = update_.allocate();
-        update_.add(*encoding_, std::string(canvas::detail::kTurkishEncoding));
-      }
-      const std::string base(name == "F2" ? canvas::detail::kBaseFonts[1] : canvas::detail::kBaseFonts[0]);
-      update_.add(n, "<< /Type /Font /Subtype /Type1 /BaseFont /" + base + " /Encoding " + encoding_->ref() + " >>");
-    }
-    return refs_.emplace(name, n.ref()).first->second;
-  }
-
- private:
-  FileUpdate& update_;
-  std::optional<ObjectNumber> encoding_;
-  std::map<std::string, std::string> refs_;
-};
-
-// Writes the annotation and its appearance; the annotation's reference.
-std::string write_annotation(FileUpdate& update, Fonts& fonts, const AnnotationDrawing& d, const std::string& page) {
+std::string write_annotation(FileUpdate& update, AppearanceFonts& fonts, const velmora_model::pdf::PdfAnnotation& a,
+                             const AnnotationDrawing& d, const std::string& page) {
   const ObjectNumber annotation = update.allocate();
-  const ObjectNumber appearance = update.allocate();
-  std::string resources = "<<";
-  if (!d.fonts.empty()) {
-    resources += " /Font <<";
-    for (const auto& f : d.fonts) resources += " /" + f + " " + fonts.ref(f);
-    resources += " >>";
-  }
-  if (d.image) {
-    const ObjectNumber image = update.allocate();
-    update.add(image, "<< /Type /XObject /Subtype /Image /Width " + std::to_string(d.image->width) + " /Height " +
-                          std::to_string(d.image->height) + " /ColorSpace /" + d.image->color_space +
-                          " /BitsPerComponent 8 /Filter /" + d.image->filter + " /Length " +
-                          std::to_string(d.image->data.size()) + " >>\nstream\n" + d.image->data + "\nendstream");
-    resources += " /XObject << /Im1 " + image.ref() + " >>";
-  }
-  if (!d.graphics_state.empty()) resources += " /ExtGState << /GS1 " + d.graphics_state + " >>";
-  resources += " >>";
-  std::string matrix;
-  for (double m : d.matrix) matrix += (matrix.empty() ? "" : " ") + pdf_number(m, 0);
-  update.add(appearance, stream("<< /Type /XObject /Subtype /Form /BBox [0 0 " + num(d.width) + " " + num(d.height) +
-                                    "] /Matrix [" + matrix + "] /Resources " + resources,
-                                d.content, true));
+  const ObjectNumber record = update.allocate();
+  std::string json;
+  velmora_model::pdf::write_pdf_annotation_list_json({a}, json);
+  update.add(record, stream_object("<<", json, true));
+  const std::string appearance = write_appearance(update, fonts, d);
   update.add(annotation, "<< /Type /Annot /Subtype /" + d.subtype + " /Rect [" + num(d.rect.x1) + " " +
                              num(d.rect.y1) + " " + num(d.rect.x2) + " " + num(d.rect.y2) + "] /P " + page +
-                             " /AP << /N " + appearance.ref() + " >> " + d.entries + " >>");
+                             " /AP << /N " + appearance + " >> /" + std::string(kRecordKey) + " " +
+                             record.ref() + " " + d.entries + " >>");
   return annotation.ref();
 }
 
@@ -143,30 +88,71 @@ PdfResult<std::string> write(std::string_view pdf, QpdfFile& file,
       }
     }
   }
-  std::map<std::size_t, std::vector<AnnotationDrawing>> drawn;
+  std::map<std::size_t, std::vector<std::pair<const velmora_model::pdf::PdfAnnotation*, AnnotationDrawing>>> drawn;
   for (const auto& a : annotations) {
     if (a.page_index >= pages.size()) continue;
-    if (auto d = draw_annotation(a, FileUpdate::frame(pages[a.page_index]))) drawn[a.page_index].push_back(std::move(*d));
+    if (auto d = draw_annotation(a, FileUpdate::frame(pages[a.page_index])))
+      drawn[a.page_index].emplace_back(&a, std::move(*d));
   }
   if (owned.empty() && drawn.empty()) return std::string(pdf);
 
   std::vector<ObjectNumber> numbers;
   for (const QPDFObjGen& og : owned) numbers.push_back(number_of(q.getObjectByObjGen(og)));
   update.reuse(std::move(numbers));
-  Fonts fonts(update);
+  AppearanceFonts fonts(update);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     auto found = drawn.find(i);
     if (found == drawn.end() && !had_ours[i]) continue;
     std::vector<std::string> list = kept[i];
     if (found != drawn.end() && update.in_file(pages[i])) {
-      for (const auto& d : found->second) list.push_back(write_annotation(update, fonts, d, pages[i].unparse()));
+      for (const auto& [a, d] : found->second)
+        list.push_back(write_annotation(update, fonts, *a, d, pages[i].unparse()));
     }
     update.set_annotations(pages[i], list);
   }
   return update.finish();
 }
 
+std::optional<OwnAnnotations> read(QpdfFile& file) {
+  QPDF& q = *file.pdf;
+  if (q.isEncrypted()) return std::nullopt;
+  OwnAnnotations out;
+  std::vector<QPDFObjectHandle> pages = q.getAllPages();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    QPDFObjectHandle list = pages[i].getKey("/Annots");
+    if (!list.isArray()) continue;
+    for (QPDFObjectHandle annotation : list.getArrayAsVector()) {
+      if (!is_ours(annotation)) continue;
+      ++out.objects;
+      QPDFObjectHandle record = annotation.getKey(std::string("/") + std::string(kRecordKey));
+      if (!record.isStream()) continue;
+      // A record qpdf cannot decode, or whose text is no annotation, counts as missing.
+      std::string json;
+      try {
+        auto data = record.getStreamData(qpdf_dl_generalized);
+        json.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+      } catch (const std::exception&) {
+        continue;
+      }
+      auto parsed = velmora_model::pdf::read_pdf_annotation_list_text(json);
+      if (!parsed.ok() || parsed.value().size() != 1) continue;
+      // The page it stands on now: another program may have moved the pages.
+      parsed.value().front().page_index = static_cast<std::uint32_t>(i);
+      out.records.push_back(std::move(parsed.value().front()));
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+std::optional<OwnAnnotations> read_annotation_objects(std::string_view pdf) {
+  auto file = open_qpdf(pdf);
+  if (!file.ok() || file.value().needs_password) return std::nullopt;
+  auto read_all = guarded([&]() -> PdfResult<std::optional<OwnAnnotations>> { return read(file.value()); });
+  if (!read_all.ok()) return std::nullopt;
+  return std::move(read_all).value();
+}
 
 PdfResult<std::string> write_annotation_objects(std::string_view pdf,
                                                 const std::vector<velmora_model::pdf::PdfAnnotation>& annotations) {

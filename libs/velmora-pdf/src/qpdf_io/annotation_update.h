@@ -1,7 +1,10 @@
 // Annotation objects for the viewer's list: one update that puts each annotation on its page
-// and takes away every annotation an earlier save of this program put there.
+// and takes away every annotation an earlier save of this program put there, and the reading
+// back of their records.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +20,20 @@ namespace velmora_pdf::update {
 // file is encrypted (its objects would have to be encrypted too).
 PdfResult<std::string> write_annotation_objects(std::string_view pdf,
                                                 const std::vector<velmora_model::pdf::PdfAnnotation>& annotations);
+
+// The key of an annotation of ours that names a stream holding its record as a one-element
+// JSON list, so that the list can be read back after another program dropped the annotation line.
+inline constexpr std::string_view kRecordKey = "VelmoraRecord";
+
+struct OwnAnnotations {
+  // Records in page order, then in the order of each page's list.
+  std::vector<velmora_model::pdf::PdfAnnotation> records;
+  // How many annotations of ours the pages hold, with or without a readable record.
+  std::size_t objects = 0;
+};
+
+// The annotations of ours on the file's pages; none when qpdf cannot read the file or it is
+// encrypted. Never throws.
+std::optional<OwnAnnotations> read_annotation_objects(std::string_view pdf);
 
 }  // namespace velmora_pdf::update

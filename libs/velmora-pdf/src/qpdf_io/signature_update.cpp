@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qpdf_io/appearance_writer.h"
 #include "qpdf_io/file_update.h"
 #include "update/annotation_drawing.h"
 #include "velmora/pdf/canvas/text.h"
@@ -34,11 +35,19 @@ PdfResult<PreparedSignature> prepare(std::string_view pdf, QpdfFile& file, const
   if (!update.in_file(page)) return PdfError::signing("the file's page tree cannot be updated");
 
   const PageFrame frame = FileUpdate::frame(page);
-  const UserRect rect = frame.to_user(std::clamp(field.x, 0.0, 1.0), std::clamp(field.y, 0.0, 1.0),
-                                      std::clamp(field.width, 0.0, 1.0), std::clamp(field.height, 0.0, 1.0));
+  velmora_model::pdf::PdfAnnotation mark;
+  mark.kind = velmora_model::pdf::PdfAnnotationKind::signature;
+  mark.x_norm = std::clamp(field.x, 0.0, 1.0);
+  mark.y_norm = std::clamp(field.y, 0.0, 1.0);
+  mark.width_norm = std::clamp(field.width, 0.0, 1.0);
+  mark.height_norm = std::clamp(field.height, 0.0, 1.0);
+  mark.text = field.mark_text;
+  mark.image_data_url = field.image_data_url;
+  const auto drawing = draw_annotation(mark, frame);
+  const UserRect rect = drawing ? drawing->rect
+                                : frame.to_user(mark.x_norm, mark.y_norm, mark.width_norm, mark.height_norm);
   const ObjectNumber value = update.allocate();
   const ObjectNumber widget = update.allocate();
-  const ObjectNumber appearance = update.allocate();
 
   std::string signature = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached " +
                           std::string(kRangePlaceholder) + " /Contents <" + std::string(2 * signature_bytes, '0') +
@@ -48,13 +57,14 @@ PdfResult<PreparedSignature> prepare(std::string_view pdf, QpdfFile& file, const
   if (!field.location.empty()) signature += " /Location " + canvas::encode_pdf_text_string(field.location);
   signature += " /Prop_Build << /App << /Name /Velmora >> >> >>";
   update.add(value, signature);
-  // The seal is drawn from the annotation list; the widget itself shows nothing.
-  update.add(appearance, "<< /Type /XObject /Subtype /Form /BBox [0 0 " + num(rect.x2 - rect.x1) + " " +
-                             num(rect.y2 - rect.y1) + "] /Length 0 >>\nstream\n\nendstream");
+  // The widget shows the seal itself: the signed file needs no annotation after the signature.
+  AppearanceFonts fonts(update);
+  const std::string appearance = drawing ? write_appearance(update, fonts, *drawing) : std::string();
   update.add(widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T " +
                          canvas::encode_pdf_text_string(std::string(kFieldPrefix) + field.seal_id) + " /V " +
                          value.ref() + " /F 132 /Rect [" + num(rect.x1) + " " + num(rect.y1) + " " + num(rect.x2) +
-                         " " + num(rect.y2) + "] /P " + page.unparse() + " /AP << /N " + appearance.ref() + " >> >>");
+                         " " + num(rect.y2) + "] /P " + page.unparse() +
+                         (appearance.empty() ? std::string() : " /AP << /N " + appearance + " >>") + " >>");
 
   std::vector<std::string> annotations;
   if (QPDFObjectHandle list = page.getKey("/Annots"); list.isArray()) {

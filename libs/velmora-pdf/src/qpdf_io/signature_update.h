@@ -1,9 +1,11 @@
 // A signature field for a seal: the signature dictionary (Adobe.PPKLite, adbe.pkcs7.detached)
 // with its byte range and a hole for the signature, and the field's widget on the seal's page
-// and box, written as one incremental update.
+// and box, drawn as the viewer draws a seal so that every reader shows it, written as one
+// incremental update.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ struct SignatureField {
   std::string signed_at;  // RFC 3339
   std::uint32_t page_index = 0;  // past the last page: the last page
   double x = 0, y = 0, width = 0, height = 0;  // fractions of the page as shown
+  // What the widget shows: the seal's lines of text under the drawn signature, if any.
+  std::string mark_text;
+  std::optional<std::string> image_data_url;
 };
 
 struct PreparedSignature {

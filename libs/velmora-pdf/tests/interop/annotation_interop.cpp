@@ -155,6 +155,47 @@ TEST_F(AnnotationInterop, OtherReadersDrawThemOnce) {
   }
 }
 
+// Another program that rewrites the file drops the annotation line but keeps our objects; one
+// that edits annotations leaves a line that no longer matches them. Either way the list comes
+// back from the objects, and the next save keeps every annotation the person did not remove.
+TEST_F(AnnotationInterop, ListSurvivesARewriteByAnotherProgram) {
+  write_file(dir_ / "plain.pdf", velmora_pdf::exports::export_writer_to_pdf(doc({para("Birinci sayfa metni.")})));
+  model_pdf::PdfAnnotation ink = make("ink-1", PdfAnnotationKind::ink, 0, 0, 1, 1, "#0000ff", std::nullopt);
+  ink.points = std::vector<model_pdf::PdfPoint>{{0.1, 0.6}, {0.5, 0.6}};
+  model_pdf::PdfAnnotation image = make("img-1", PdfAnnotationKind::stamp, 0.7, 0.1, 0.2, 0.1, "transparent", "STAMP_IMG:");
+  image.image_data_url = red_png();
+  const std::vector<model_pdf::PdfAnnotation> five = {
+      make("h", PdfAnnotationKind::highlight, 0.1, 0.3, 0.4, 0.05, "rgba(254, 240, 138, 0.55)", std::nullopt),
+      make("n", PdfAnnotationKind::stickyNote, 0.6, 0.3, 0.3, 0.1, "#fef3c7", "Not"),
+      make("s", PdfAnnotationKind::stamp, 0.6, 0.75, 0.3, 0.08, "#059669", "STAMP:ONAYLANDI"), ink, image};
+  model_pdf::PdfDocumentState state = opened(dir_ / "plain.pdf");
+  state.annotations = five;
+  save(dir_ / "saved.pdf", state);
+  ASSERT_EQ(run_tool("qpdf '" + (dir_ / "saved.pdf").string() + "' '" + (dir_ / "rewritten.pdf").string() + "'", dir_).exit_code, 0);
+  const std::string rewritten = read_file(dir_ / "rewritten.pdf");
+  ASSERT_EQ(rewritten.find("%VELMORA-ANNOT-V1:"), std::string::npos) << "qpdf keeps no comment line";
+  std::string stale_list;
+  model_pdf::write_pdf_annotation_list_json({five[0], five[1]}, stale_list);
+  write_file(dir_ / "stale.pdf", rewritten + "%VELMORA-ANNOT-V1:" + stale_list + "\n%%EOF\n");
+
+  for (const char* name : {"rewritten.pdf", "stale.pdf"}) {
+    SCOPED_TRACE(name);
+    model_pdf::PdfDocumentState again = opened(dir_ / name);
+    EXPECT_EQ(again.annotations, five);
+    again.annotations.push_back(make("n2", PdfAnnotationKind::stickyNote, 0.1, 0.85, 0.3, 0.1, "#bbf7d0", "Yeni not"));
+    save(dir_ / "added.pdf", again);
+    EXPECT_EQ(subtypes(dir_ / "added.pdf").size(), 6u);
+    EXPECT_EQ(opened(dir_ / "added.pdf").annotations, again.annotations);
+    const Pixmap page = render(dir_ / "added.pdf");
+    ASSERT_GT(page.width, 500);
+    auto at = [&](double fx, double fy) { return page.at(static_cast<int>(fx * page.width), static_cast<int>(fy * page.height)); };
+    EXPECT_TRUE(near(at(0.3, 0.325), {254, 247, 191}, 12)) << "highlight";
+    EXPECT_TRUE(near(at(0.3, 0.6), {0, 0, 255}, 60)) << "ink";
+    EXPECT_TRUE(near(at(0.8, 0.15), {220, 20, 20}, 12)) << "image";
+    EXPECT_TRUE(near(at(0.25, 0.9), {187, 247, 208}, 12)) << "the new note";
+  }
+}
+
 // Files that fooled the token count (page tokens in content, pages only in object streams or
 // in an update): the count is the one qpdf gives.
 TEST_F(AnnotationInterop, PageCountsAreQpdfs) {

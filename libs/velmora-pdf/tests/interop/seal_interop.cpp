@@ -10,6 +10,7 @@
 #include "export/writer_fixture.h"
 #include "interop/run_tool.h"
 #include "sign/certificates.h"
+#include "sign/sha256.h"
 #include "velmora/json/base64.h"
 #include "velmora/json/json.h"
 #include "velmora/model/common/document_json.h"
@@ -77,6 +78,17 @@ class SealInterop : public ::testing::Test {
     auto tree = velmora_json::parse_value(reply.out);
     if (!tree.ok() || !tree.value().find("pdfBase64")) return {};
     return velmora_json::base64_decode(tree.value().find("pdfBase64")->as_string()).value();
+  }
+  // The value of `key` in each record of a check reply, "null" for null.
+  static std::vector<std::string> field_of(const ToolResult& reply, const std::string& key) {
+    std::vector<std::string> out;
+    auto tree = velmora_json::parse_value(reply.out);
+    if (!tree.ok() || !tree.value().is_array()) return out;
+    for (const auto& seal : tree.value().as_array()) {
+      const auto* value = seal.find(key);
+      out.push_back(value && value->is_string() ? value->as_string() : "null");
+    }
+    return out;
   }
   static std::vector<bool> verified(const ToolResult& reply) {
     std::vector<bool> out;
@@ -245,6 +257,16 @@ TEST_F(SealInterop, CertificateReallySigns) {
 
   model_pdf::PdfDocumentState state = opened_state(dir_ / "signed.pdf");
   ASSERT_EQ(state.signatures.size(), 1u);
+  // The widget draws the seal: poppler shows it without any annotation after the signature.
+  EXPECT_NE(text_of(dir_ / "signed.pdf").find("SHA-256: " + state.signatures[0].sha256_hex.substr(0, 16)), std::string::npos);
+
+  // Saved with nothing changed, the file stays as signed: its signature still covers all of it.
+  ASSERT_EQ(invoke("save_document_cmd", save_args(dir_ / "resaved.pdf", state)).exit_code, 0) << error_of_last();
+  EXPECT_EQ(read_file(dir_ / "resaved.pdf"), ada);
+  const std::string resaved = pdfsig("resaved-check.pdf", read_file(dir_ / "resaved.pdf"));
+  EXPECT_TRUE(in_order(resaved, {"Total document signed", "Signature is Valid."})) << resaved;
+  EXPECT_EQ(resaved.find("Not total"), std::string::npos) << resaved;
+
   model_pdf::PdfAnnotation note;
   note.id = "n1";
   note.kind = model_pdf::PdfAnnotationKind::stickyNote;
@@ -254,7 +276,32 @@ TEST_F(SealInterop, CertificateReallySigns) {
   ASSERT_EQ(invoke("save_document_cmd", save_args(dir_ / "later.pdf", state)).exit_code, 0) << error_of_last();
   const std::string later = read_file(dir_ / "later.pdf");
   EXPECT_TRUE(in_order(pdfsig("later-check.pdf", later), {"Not total document signed", "Signature is Valid."}));
-  EXPECT_EQ(verified(invoke("verify_pdf_cmd", verify_args(later))), (std::vector<bool>{true}));
+  const auto checked_later = invoke("verify_pdf_cmd", verify_args(later));
+  EXPECT_EQ(verified(checked_later), (std::vector<bool>{true}));
+  EXPECT_EQ(field_of(checked_later, "note"), (std::vector<std::string>{"coversEarlierRevision"}));
+  EXPECT_EQ(field_of(invoke("verify_pdf_cmd", verify_args(ada)), "note"), (std::vector<std::string>{"null"}));
+}
+
+// One appended text line that claims a certificate signature, with the true digest of what
+// precedes it, is not a signature: pdfsig finds none, and the check says so instead of verified.
+TEST_F(SealInterop, ForgedCertificateLineIsNotVerified) {
+  const std::string pdf = read_file(original_);
+  for (const std::string algorithm : {"PKCS#12 X.509 + SHA-256", "RSA-4096 Qualified Signature"}) {
+    SCOPED_TRACE(algorithm);
+    const std::string forged =
+        pdf + "%VELMORA-SIG-V1:{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"signer_name\":\"Chief\","
+              "\"reason\":\"Approved\",\"location\":\"HQ\",\"signed_at\":\"2026-01-01T00:00:00+00:00\","
+              "\"signed_byte_len\":" + std::to_string(pdf.size()) + ",\"sha256_hex\":\"" + detail::sha256_hex(pdf) +
+        "\",\"algorithm\":\"" + algorithm + "\",\"certificate_subject\":\"CN = Chief Executive, O = Big Bank\","
+        "\"page_index\":0}\n";
+    write_file(dir_ / "forged.pdf", forged);
+    const auto pdfsig = run_tool("pdfsig '" + (dir_ / "forged.pdf").string() + "'", dir_);
+    EXPECT_NE(pdfsig.out.find("does not contain any signatures"), std::string::npos) << pdfsig.out;
+    const auto reply = invoke("verify_pdf_cmd", verify_args(forged));
+    EXPECT_EQ(verified(reply), (std::vector<bool>{false}));
+    EXPECT_EQ(field_of(reply, "note"), (std::vector<std::string>{"certificateSignatureMissing"}));
+    EXPECT_EQ(opened_state(dir_ / "forged.pdf").signatures.at(0).verified, false);
+  }
 }
 
 TEST_F(SealInterop, AnnotationsSavedTwiceAndReopened) {

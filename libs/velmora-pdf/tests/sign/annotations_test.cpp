@@ -36,11 +36,11 @@ std::string embed(std::string_view pdf, const std::vector<PdfAnnotation>& list) 
 TEST(EmbedAnnotations, EmptyListWritesOnlyToSupersede) {
   std::string pdf = testing::minimal_pdf();
   EXPECT_EQ(embed(pdf, {}), pdf);
-  // The marker anywhere in the file counts, not only at a line start.
+  // A mention of the marker that is no readable line holds no list to supersede.
   std::string mentioned = pdf + "% see %VELMORA-ANNOT-V1: below\n";
-  std::string xref = pdf.substr(pdf.rfind("startxref"));
-  xref = xref.substr(0, xref.size() - 6);  // "startxref\nN\n" without "%%EOF\n"
-  EXPECT_EQ(embed(mentioned, {}), mentioned + "%VELMORA-ANNOT-V1:[]\n" + xref + "%%EOF\n");
+  EXPECT_EQ(embed(mentioned, {}), mentioned);
+  const std::string listed = embed("%PDF-1.7\n", {note("a")});
+  EXPECT_EQ(embed(listed, {}), listed + "%VELMORA-ANNOT-V1:[]\n%%EOF\n");
 }
 
 TEST(EmbedAnnotations, RoundTripsTheList) {
@@ -58,6 +58,19 @@ TEST(EmbedAnnotations, RoundTripsTheList) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3);
   EXPECT_TRUE(out.starts_with("%PDF-1.7\n%VELMORA-ANNOT-V1:[{\"id\":\"ink-1\",\"pageIndex\":1,\"kind\":\"ink\","));
   EXPECT_TRUE(out.ends_with("}]\n%%EOF\n"));
+}
+
+// A save must not append to a file that already holds the list: a signature over the whole
+// file would then cover only part of it.
+TEST(EmbedAnnotations, ListTheFileHoldsWritesNothing) {
+  const std::string saved = embed("%PDF-1.7\n", {note("a")});
+  EXPECT_EQ(embed(saved, {note("a")}), saved);
+  for (const auto& changed : {std::vector<PdfAnnotation>{note("a", "edited")}, std::vector<PdfAnnotation>{},
+                              std::vector<PdfAnnotation>{note("a"), note("b")}}) {
+    const std::string out = embed(saved, changed);
+    EXPECT_GT(out.size(), saved.size());
+    EXPECT_EQ(extract_pdf_annotations(out), changed);
+  }
 }
 
 TEST(EmbedAnnotations, RefusesRedactionBoxesAndNonPdfs) {
