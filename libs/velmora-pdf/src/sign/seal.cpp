@@ -28,7 +28,7 @@ PdfResult<std::string> signed_with(const detail::Credentials& credentials, std::
   field.y = request.y_norm;
   field.width = request.width_norm;
   field.height = request.height_norm;
-  field.mark_text = record.signer_name + "\n" + record.reason + "\nSHA-256: " + record.sha256_hex.substr(0, 16) + "…";
+  field.mark_text = record.signer_name + "\n" + record.reason + "\nSHA-256: " + record.sha256_hex.substr(0, 16);
   field.image_data_url = request.signature_image_data_url;
   const std::size_t room = detail::signature_size_bound(credentials);
   auto prepared = update::prepare_signature(sealed, field, room);

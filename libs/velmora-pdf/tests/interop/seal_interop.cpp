@@ -50,14 +50,25 @@ class SealInterop : public ::testing::Test {
   std::string text_of(const fs::path& path) {
     return run_tool("pdftotext -enc UTF-8 '" + path.string() + "' -", dir_).out;
   }
-  // Writes the bytes, then qpdf must accept them and pdftotext must read the original text (and
-  // the text of annotation appearances besides).
+  // Writes the bytes, then qpdf must accept them and pdftotext must read every line of the
+  // original text in order (with the text of annotation and seal appearances among them).
   fs::path checked(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / name;
     write_file(path, bytes);
     const auto check = run_tool("qpdf --check '" + path.string() + "'", dir_);
     EXPECT_EQ(check.exit_code, 0) << name << ": " << check.out;
-    EXPECT_NE(text_of(path).find(text_), std::string::npos) << name;
+    const std::string text = text_of(path);
+    std::size_t at = 0;
+    for (std::size_t from = 0, end; from < text_.size(); from = end + 1) {
+      end = std::min(text_.find('\n', from), text_.size());
+      const std::string line = text_.substr(from, end - from);
+      if (line.empty()) continue;
+      at = text.find(line, at);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << name << ": " << line << " is not in\n" << text;
+        break;
+      }
+    }
     return path;
   }
 
