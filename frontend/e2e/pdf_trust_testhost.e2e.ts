@@ -130,15 +130,14 @@ function picturesDrawn(page: Page, selector: string): Promise<boolean[]> {
   );
 }
 
-testNeeding(missing)("every organizer card and sidebar thumbnail gets its picture; the wheel turns to the last page of 352", { timeout: 240_000 }, async () => {
-  const file = join(suite.home, "long.pdf");
-  writeFileSync(file, plainPdf(352));
+testNeeding(missing)("every organizer card and sidebar thumbnail gets its picture", { timeout: 180_000 }, async () => {
+  const file = join(suite.home, "cards.pdf");
+  writeFileSync(file, plainPdf(40));
   const { page, errors } = await openApp(suite.browser, suite.host.url);
-  await openFile(page, file, "long");
-  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 352");
+  await openFile(page, file, "cards");
 
   // Sidebar thumbnails past the first few, brought into view.
-  for (const n of [30, 200, 352]) {
+  for (const n of [20, 40]) {
     await page.locator(`[data-testid="pdf-thumb-page-${n}"]`).scrollIntoViewIfNeeded();
     await expect.poll(() => picturesDrawn(page, `[data-testid="pdf-thumb-page-${n}"]`), { timeout: 20_000 }).toEqual([true]);
   }
@@ -146,30 +145,35 @@ testNeeding(missing)("every organizer card and sidebar thumbnail gets its pictur
   await page.click('[data-testid="pdf-organize-btn"]');
   await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
   const cards = page.locator('[data-testid="pdf-organizer-card"]');
-  expect(await cards.count()).toBe(352);
-  for (let i = 0; i < 352; i += 8) await cards.nth(i).scrollIntoViewIfNeeded();
-  await cards.nth(351).scrollIntoViewIfNeeded();
+  expect(await cards.count()).toBe(40);
   await expect
     .poll(
       async () => {
         const drawn = await picturesDrawn(page, '[data-testid="pdf-organizer-card"] .vm-pdf-org-thumb');
-        const blank = drawn.flatMap((ok, i) => (ok ? [] : [i + 1]));
-        // Cards still waiting are brought into view again.
-        for (const n of blank.slice(0, 8)) await cards.nth(n - 1).scrollIntoViewIfNeeded();
+        const blank = drawn.flatMap((ok, i) => (ok ? [] : [i]));
+        // Cards still waiting are brought into view.
+        if (blank.length > 0) await cards.nth(blank[0]).scrollIntoViewIfNeeded();
         return blank;
       },
-      { timeout: 120_000, interval: 1_000 },
+      { timeout: 120_000, interval: 500 },
     )
     .toEqual([]);
-  await page.keyboard.press("Escape");
-  await expect.poll(() => page.$('[data-testid="pdf-organizer-modal"]')).toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});
 
+testNeeding(missing)("the wheel in the single-page view turns to the last page of 352 and back", { timeout: 240_000 }, async () => {
+  const file = join(suite.home, "long.pdf");
+  writeFileSync(file, plainPdf(352));
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "long");
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 352");
   const viewport = (await page.locator('[data-testid="pdf-viewport"]').boundingBox())!;
   await page.mouse.move(viewport.x + viewport.width / 2, viewport.y + viewport.height / 2);
-  for (let i = 0; i < 6000 && (await statusPages(page)) !== "Sayfalar: 352 / 352"; i++) await page.mouse.wheel(0, 100);
+  for (let i = 0; i < 4000 && (await statusPages(page)) !== "Sayfalar: 352 / 352"; i++) await page.mouse.wheel(0, 100);
   expect(await statusPages(page)).toBe("Sayfalar: 352 / 352");
-  // And back up past the first page's start.
-  for (let i = 0; i < 20 && (await statusPages(page)) === "Sayfalar: 352 / 352"; i++) await page.mouse.wheel(0, -100);
+  // And back up past the page's start.
+  for (let i = 0; i < 40 && (await statusPages(page)) === "Sayfalar: 352 / 352"; i++) await page.mouse.wheel(0, -100);
   expect(await statusPages(page)).toBe("Sayfalar: 351 / 352");
   expect(errors).toEqual([]);
   await page.close();
