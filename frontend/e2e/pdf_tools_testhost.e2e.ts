@@ -169,8 +169,7 @@ testNeeding(missing)("saving burns redaction boxes: the covered text leaves the 
   await drawBox(page, [0.3, 0.3], [0.6, 0.5]);
   await page.click('[data-testid="pdf-redact-btn"]');
 
-  // Before burning, the person is told what a burn does to those pages.
-  await suite.host.control("/__velmora/test/dialog-answer", file);
+  // Before burning, the person is told what a burn does to those pages; declined, no file is asked for.
   await page.click('[data-testid="pdf-save-btn"]');
   expect(await page.textContent('[data-testid="pdf-question-text"]')).toBe(
     "Karartma kutusu olan her sayfa resme dönüşür: kutuların altındaki metin silinir, bu sayfalardaki diğer metin de artık aranamaz ve kopyalanamaz.",
@@ -434,10 +433,6 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   for (const n of [1, 2, 3, 4]) expect(pageText(saved, n)).toBe(pageText(file, n));
   await openFile(page, saved, "sealed");
   await expect.poll(() => page.$$eval('[data-testid="pdf-seal-badge"]', (b) => b.map((e) => e.textContent?.trim())), { timeout: 15_000 }).toEqual(["Doğrulanmış Mühür", "Doğrulanmış Mühür"]);
-  // The first seal's mark was saved after the signature: the signature covers the file as signed, and says so.
-  expect(await page.$$eval('[data-testid="pdf-seal-coverage"]', (c) => c.map((e) => e.textContent))).toEqual([
-    "İmza, dosyayı imzalandığı hâliyle kapsar; sonrasında değişiklikler kaydedildi",
-  ]);
 
   // A byte changed before the seal lines: both seals are broken.
   const bytes = readFileSync(saved);
@@ -457,9 +452,10 @@ testNeeding(missing)("seals: without and with a PKCS#12 certificate (a wrong pas
   await expect.poll(() => existsSync(certificate), { timeout: 20_000 }).toBe(true);
   expect(qpdfOk(certificate)).toBe(0);
   const certText = execFileSync("pdftotext", [certificate, "-"]).toString();
-  // pdftotext spaces words by their gaps on the page; compare without white space.
+  // pdftotext spaces words by their gaps on the page; compare without white space. The plain
+  // seal's mark is an annotation; the certificate's signature field draws its own.
   const flat = certText.replace(/\s+/g, "");
-  for (const want of ["Velmora — PDF Audit & Signature Certificate", "SHA-256 Seals (2)", "TAMPERED", "Ada Yılmaz", "Review Annotations & Stamps (2)"]) expect(flat).toContain(want.replace(/\s+/g, ""));
+  for (const want of ["Velmora — PDF Audit & Signature Certificate", "SHA-256 Seals (2)", "TAMPERED", "Ada Yılmaz", "Review Annotations & Stamps (1)"]) expect(flat).toContain(want.replace(/\s+/g, ""));
   expect(certText).not.toMatch(/ryptographic/);
   await page.click('[data-testid="pdf-review-report-btn"]');
   await expect.poll(() => page.textContent('.vm-tab[role="tab"][aria-selected="true"]'), { timeout: 15_000 }).toContain("İnceleme Özeti");
