@@ -290,7 +290,9 @@ TEST(OdpReader, MasterPageGradientAndPictureBackgrounds) {
         "<office:master-styles><style:master-page style:name=\"M\" style:page-layout-name=\"PM1\" "
         "draw:style-name=\"Mdp\"/></office:master-styles></office:document-styles>";
     const std::string content =
-        "<office:document-content><office:body><office:presentation><draw:page draw:name=\"One\" "
+        "<office:document-content><office:automatic-styles><style:style style:name=\"bare\" "
+      "style:family=\"drawing-page\"><style:drawing-page-properties presentation:background-objects-visible=\"false\"/>"
+      "</style:style></office:automatic-styles><office:body><office:presentation><draw:page draw:name=\"One\" "
         "draw:master-page-name=\"M\"/></office:presentation></office:body></office:document-content>";
     auto deck = read_odp(package({{"content.xml", content}, {"styles.xml", styles}, {"Pictures/bg.png", png}}));
     ASSERT_TRUE(deck.ok());
@@ -298,6 +300,49 @@ TEST(OdpReader, MasterPageGradientAndPictureBackgrounds) {
     EXPECT_EQ(deck->theme.background, c.background.empty() ? fallback.background : c.background);
     EXPECT_EQ(deck->theme.text_primary == "#111827", c.light_text);
   }
+}
+
+TEST(OdpReader, MasterPicturesAndShrunkText) {
+  const std::string png = velmora_json::base64_decode(
+      "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAGCAIAAABxZ0isAAAAEUlEQVR4nGM4ISeHFTEMpAQAaYgwwWSFouIAAAAASUVORK5CYII=").value();
+  const std::string styles =
+      "<office:document-styles><office:styles><style:style style:name=\"fit\" style:family=\"presentation\">"
+      "<style:graphic-properties style:shrink-to-fit=\"true\"/><style:text-properties fo:font-size=\"40pt\"/>"
+      "</style:style><style:style style:name=\"fitchild\" style:family=\"presentation\" "
+      "style:parent-style-name=\"fit\"/><style:style style:name=\"nofit\" style:family=\"presentation\" "
+      "style:parent-style-name=\"fit\"><style:graphic-properties style:shrink-to-fit=\"false\"/></style:style>"
+      "</office:styles><office:automatic-styles>" + layout("PM1", "28cm", "15.75cm") + "</office:automatic-styles>"
+      "<office:master-styles><style:master-page style:name=\"M\" style:page-layout-name=\"PM1\"><draw:frame "
+      "svg:x=\"14cm\" svg:y=\"1cm\" svg:width=\"2cm\" svg:height=\"1cm\"><draw:image xlink:href=\"Pictures/logo.png\"/>"
+      "</draw:frame><draw:frame svg:x=\"1cm\"><draw:image xlink:href=\"Pictures/none.png\"/></draw:frame>"
+      "</style:master-page></office:master-styles></office:document-styles>";
+  std::string lines;
+  for (int k = 0; k < 12; ++k) lines += "<text:p>A line long enough to wrap in a narrow box</text:p>";
+  auto frame = [&](const char* style) {
+    return "<draw:frame presentation:style-name=\"" + std::string(style) + "\" svg:x=\"1cm\" svg:y=\"1cm\" "
+           "svg:width=\"8cm\" svg:height=\"4cm\"><draw:text-box>" + lines + "</draw:text-box></draw:frame>";
+  };
+  const std::string content =
+      "<office:document-content><office:automatic-styles><style:style style:name=\"bare\" "
+      "style:family=\"drawing-page\"><style:drawing-page-properties presentation:background-objects-visible=\"false\"/>"
+      "</style:style></office:automatic-styles><office:body><office:presentation><draw:page draw:name=\"One\" "
+      "draw:master-page-name=\"M\">" + frame("fitchild") + frame("nofit") + "</draw:page><draw:page draw:name=\"Two\" "
+      "draw:style-name=\"bare\" draw:master-page-name=\"M\"></draw:page></office:presentation></office:body>"
+      "</office:document-content>";
+  auto deck = read_odp(package({{"content.xml", content}, {"styles.xml", styles}, {"Pictures/logo.png", png}}));
+  ASSERT_TRUE(deck.ok());
+  ASSERT_EQ(deck->slides.size(), 2u);
+  const auto& one = deck->slides[0].elements;
+  ASSERT_EQ(one.size(), 3u) << "the two frames and the one master picture that is in the package";
+  EXPECT_LT(one[0].style.font_size_pt, 40) << "shrunk, as its parent style says";
+  EXPECT_GE(one[0].style.font_size_pt, 6);
+  EXPECT_EQ(one[1].style.font_size_pt, 40) << "its own style says no";
+  EXPECT_TRUE(velmora_model::slides::from_design(one[2]));
+  EXPECT_EQ(one[2].kind, SlideElementKind::image);
+  EXPECT_NEAR(one[2].x_pt, 480, 0.01);  // half of the page
+  EXPECT_LT(one[2].z_index, 0);
+  EXPECT_EQ(one[2].image_data_url, "data:image/png;base64," + velmora_json::base64_encode(png));
+  EXPECT_TRUE(deck->slides[1].elements.empty()) << "a page that hides the master's objects";
 }
 
 TEST(OdpReader, XmlErrorKeepsFinishedSlides) {
