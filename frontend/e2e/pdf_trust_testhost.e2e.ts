@@ -4,8 +4,8 @@
 // thumbnail gets its picture; the wheel turns pages to the end of a long file; and a
 // password-protected file says, before the save writes, that its marks stay Velmora's own.
 import { createHash } from "node:crypto";
-import { execFileSync } from "node:child_process";
-import { existsSync, statSync, writeFileSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { copyFileSync, existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
@@ -15,7 +15,7 @@ import { plainPdf } from "./pdf_fixture";
 import { canvasPainted, drawBox, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
-const missing = missingPieces([TESTHOST], ["qpdf"]);
+const missing = missingPieces([TESTHOST], ["qpdf", "openssl", "pdfsig"]);
 const suite = testHostForFile("pdftrust", missing.length === 0);
 
 async function openFile(page: Page, file: string, title: string, password?: string) {
@@ -59,6 +59,59 @@ testNeeding(missing)("a line that claims a certificate signature is not verified
   await page.click('[data-testid="pdf-verify-btn"]');
   await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Dijital İmzalar: 1"]));
   expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Doğrulanmadı: dosyada olmayan bir sertifika imzası olduğunu öne sürüyor");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("a certificate signature stays total after a save with no change; a later note goes after it, and the reopened file says what the signature covers", { timeout: 120_000 }, async () => {
+  const file = join(suite.home, "signed.pdf");
+  writeFileSync(file, plainPdf(2));
+  const key = join(suite.home, "key.pem");
+  const cert = join(suite.home, "cert.pem");
+  const p12 = join(suite.home, "sign.p12");
+  execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=Deniz Aksoy"], { stdio: "ignore" });
+  execFileSync("openssl", ["pkcs12", "-export", "-inkey", key, "-in", cert, "-out", p12, "-passout", "pass:gizli"], { stdio: "ignore" });
+  const pdfsig = (path: string) => spawnSync("pdfsig", [path]).stdout.toString();
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "signed");
+  await page.click('[data-testid="pdf-sign-open-btn"]');
+  await page.fill('[data-testid="pdf-signer-name"]', "Deniz Aksoy");
+  await page.fill('[data-testid="pdf-p12-path"]', p12);
+  await page.fill('[data-testid="pdf-p12-password"]', "gizli");
+  await page.click('[data-testid="pdf-apply-signature-btn"]');
+  await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 30_000 }).toBe(1);
+
+  const saved = join(suite.home, "signed-saved.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => existsSync(saved), { timeout: 30_000 }).toBe(true);
+  const whole = pdfsig(saved);
+  expect(whole).toContain("Signature is Valid.");
+  expect(whole).toContain("Total document signed");
+  // Saved again with nothing changed: still the file as signed.
+  const bytes = readFileSync(saved);
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty'), { timeout: 30_000 }).toBeNull();
+  expect(readFileSync(saved).equals(bytes)).toBe(true);
+
+  await page.click('[data-testid="pdf-add-note-btn"]');
+  await page.keyboard.type("Sonra");
+  await page.keyboard.press("Escape");
+  const later = join(suite.home, "signed-later.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", later);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => existsSync(later), { timeout: 30_000 }).toBe(true);
+  const partial = pdfsig(later);
+  expect(partial).toContain("Signature is Valid.");
+  expect(partial).toContain("Not total document signed");
+  // Opened afresh (a copy, not the tab that saved it), the card says what the signature covers.
+  const copy = join(suite.home, "signed-copy.pdf");
+  copyFileSync(later, copy);
+  await openFile(page, copy, "signed-copy");
+  await expect.poll(() => page.textContent('[data-testid="pdf-seal-badge"]'), { timeout: 15_000 }).toContain("Doğrulanmış Mühür");
+  expect(await page.textContent('[data-testid="pdf-seal-coverage"]')).toBe("İmza, dosyayı imzalandığı hâliyle kapsar; sonrasında değişiklikler kaydedildi");
+  expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Dijital olarak imzalandı · CN = Deniz Aksoy");
   expect(errors).toEqual([]);
   await page.close();
 });
