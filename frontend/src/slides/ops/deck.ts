@@ -99,3 +99,16 @@ export function withSet<T>(set: ReadonlySet<T>, value: T, on: boolean): Readonly
   else next.delete(value);
   return next;
 }
+
+/**
+ * The slide's title placeholder, as a reader marks it ("s{slide}-title-{k}"): its text is the
+ * slide's title, so the inspector, the outline, the handout and the slide itself agree.
+ */
+export function titlePlaceholder(slide: Slide): SlideElement | undefined {
+  return slide.elements.find((e) => /^s\d+-title-\d+$/.test(e.id));
+}
+
+/** The title a placeholder's text gives: its first line that is not blank. */
+export function titleOfText(text: string | null): string {
+  return (text ?? "").split("\n").find((line) => line.trim() !== "")?.trim() ?? "";
+}

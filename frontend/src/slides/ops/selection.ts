@@ -1,6 +1,6 @@
 // Selecting elements and changing one element (with its group following a pure move).
-import type { Presentation, SlideElement } from "../../model";
-import { activeSlide, clamp, findElement, withActiveSlide, withElements, withSet } from "./deck";
+import type { Presentation, Slide, SlideElement } from "../../model";
+import { activeSlide, clamp, findElement, titleOfText, titlePlaceholder, withActiveSlide, withElements, withSet } from "./deck";
 import type { EditorState, OpResult } from "./types";
 
 /** Shallow patch of one element; a pure move drags the unlocked members of its group along. */
@@ -16,7 +16,9 @@ export function updateElement(deck: Presentation, ed: EditorState, id: string, p
   const dx = pureMove && patch.xPt !== undefined ? patch.xPt - element.xPt : 0;
   const dy = pureMove && patch.yPt !== undefined ? patch.yPt - element.yPt : 0;
   let done = false;
-  return withActiveSlide(deck, ed, (s) =>
+  // Text typed into the title placeholder is the slide's title.
+  const retitle = (s: Slide): Slide => ("text" in patch && titlePlaceholder(s)?.id === id ? { ...s, title: titleOfText(patch.text ?? null) } : s);
+  return withActiveSlide(deck, ed, (s) => retitle(
     withElements(s, (e) => {
       if (e.id === id && !done) {
         done = true;
@@ -30,7 +32,7 @@ export function updateElement(deck: Presentation, ed: EditorState, id: string, p
         yPt: clamp(e.yPt + dy, 0, deck.heightPt - e.heightPt),
       };
     }),
-  );
+  ));
 }
 
 /** The selection rule of a click (additive with Shift), the armed format painter first. */

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { shapeProblems } from "../../templates/shape";
-import { addSlide, applyTransitionToAll, changeAspect, changeFooterText, deleteSlide, duplicateSlide, jumpTarget, moveSlide, notesCounts, reorder, stripAllNotes, talkMinutes } from "./slide_ops";
+import { addSlide, applyTransitionToAll, changeAspect, changeFooterText, deleteSlide, duplicateSlide, jumpTarget, moveSlide, notesCounts, reorder, setSlideTitle, stripAllNotes, talkMinutes } from "./slide_ops";
+import { updateElement } from "./selection";
 import type { Presentation } from "../../model";
 import { addShape, addTable, addTextBox } from "./insert";
 import { deck, el, input, NOW, slide } from "./test_deck";
@@ -80,6 +81,27 @@ describe("slide operations", () => {
     d.slides[3] = { ...d.slides[3], notes: "  x " };
     expect(stripAllNotes(input(d))).toMatchObject({ notice: { key: "slides.stripNotesDone", values: { count: 1 } } });
     expect(stripAllNotes(input(five())).notice!.key).toBe("slides.stripNotesEmpty");
+  });
+});
+
+describe("the slide title", () => {
+  // A deck read from a file marks the title placeholder in its id.
+  const titled = () => deck(slide("s1", el("s1-el-1", 0, 0, 10, 10, { text: "1" }), el("s1-title-2", 0, 0, 10, 10, { text: "Eski" })));
+
+  it.each([
+    ["the inspector's title goes into the title placeholder", titled(), ["1", "Yeni"]],
+    ["a slide without a title placeholder keeps its texts", deck(slide("s1", el("a", 0, 0, 10, 10, { text: "1" }))), ["1"]],
+  ])("%s", (_n, d, texts) => {
+    const next = setSlideTitle("Yeni")(input(d))!.deck!;
+    expect(next.slides[0].title).toBe("Yeni");
+    expect(next.slides[0].elements.map((e) => e.text)).toEqual(texts);
+  });
+
+  it("text typed into the title placeholder is the slide's title; other text is not", () => {
+    const d = titled();
+    const ed = input(d).ed;
+    expect(updateElement(d, ed, "s1-title-2", { text: "\n  Plan 2027 \nalt" }).slides[0].title).toBe("Plan 2027");
+    expect(updateElement(d, ed, "s1-el-1", { text: "2" }).slides[0].title).toBe("s1");
   });
 });
 

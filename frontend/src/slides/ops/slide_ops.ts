@@ -1,6 +1,6 @@
 // Operations on whole slides and on deck settings.
 import type { Presentation, Slide, SlideAspect, SlideTransition } from "../../model";
-import { activeSlide, effectiveIndex, uniqueId, withActiveSlide, withSlide } from "./deck";
+import { activeSlide, effectiveIndex, titlePlaceholder, uniqueId, withActiveSlide, withSlide } from "./deck";
 import { fullStyle, STARTER_TEXT, type StarterLanguage } from "./insert";
 import type { OpInput, OpResult } from "./types";
 
@@ -121,8 +121,16 @@ export const applyTransitionToAll = ({ deck, ed }: OpInput): OpResult | null => 
 export const setNotes = (notes: string) => ({ deck, ed }: OpInput): OpResult | null =>
   activeSlide(deck, ed) ? { deck: withActiveSlide(deck, ed, (s) => ({ ...s, notes })) } : null;
 
+/** The slide's title; on a slide with a title placeholder, the placeholder's text too. */
 export const setSlideTitle = (title: string) => ({ deck, ed }: OpInput): OpResult | null =>
-  activeSlide(deck, ed) ? { deck: withActiveSlide(deck, ed, (s) => ({ ...s, title })) } : null;
+  activeSlide(deck, ed)
+    ? {
+        deck: withActiveSlide(deck, ed, (s) => {
+          const holder = titlePlaceholder(s);
+          return { ...s, title, elements: holder ? s.elements.map((e) => (e === holder ? { ...e, text: title } : e)) : s.elements };
+        }),
+      }
+    : null;
 
 export const showSlide = (index: number) => ({ deck }: OpInput): OpResult | null =>
   index >= 0 && index < deck.slides.length ? { state: { activeIdx: index, selectedId: null } } : null;

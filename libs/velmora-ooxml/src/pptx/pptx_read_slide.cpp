@@ -805,7 +805,12 @@ class SlidePass {
     style_.font_size_pt *= text_scale_;
     const bool plain_text = !text.empty() && !style_.fill && !style_.stroke;
     const bool is_shape = connector_ || (shape_.has_value() && !plain_text);
-    SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, "el", 24, 20);
+    // The title placeholder is marked in its id, so that the editor keeps it and the slide's
+    // title together; number, date and footer fields are never the title.
+    const bool title = ph_type_ && (*ph_type_ == "title" || *ph_type_ == "ctrTitle");
+    const bool field = ph_type_ && (*ph_type_ == "sldNum" || *ph_type_ == "dt" || *ph_type_ == "ftr");
+    if (field) field_elements_.push_back(elements_.size());
+    SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
     if (!text.empty()) el.text = std::move(text);
     elements_.push_back(std::move(el));
@@ -865,12 +870,35 @@ class SlidePass {
     }
     Slide slide;
     slide.id = "slide-" + std::to_string(slide_number_);
-    // The slide's own name, when it has one, is its title; else the first line of its first text.
-    if (slide_name_.find_first_not_of(" \t\r\n") != std::string::npos) {
+    // The title placeholder's text is the slide's title; else the slide's own name, else the first
+    // line of its first text that is not a number, date or footer field.
+    // Its first line that is not blank, without the blanks around it.
+    const auto first_line = [](std::string_view text) {
+      while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        const std::size_t from = line.find_first_not_of(" \t\r");
+        if (from != std::string_view::npos) return line.substr(from, line.find_last_not_of(" \t\r") - from + 1);
+        if (lf == std::string_view::npos) break;
+        text.remove_prefix(lf + 1);
+      }
+      return std::string_view();
+    };
+    const SlideElement* holder = nullptr;
+    for (const SlideElement& el : elements_) {
+      if (el.text && el.id.find("-title-") != std::string::npos) {
+        holder = &el;
+        break;
+      }
+    }
+    if (holder != nullptr && !first_line(*holder->text).empty()) {
+      slide.title = std::string(first_line(*holder->text));
+    } else if (slide_name_.find_first_not_of(" \t\r\n") != std::string::npos) {
       slide.title = std::move(slide_name_);
     } else {
-      for (const SlideElement& el : elements_) {
-        if (!el.text) continue;
+      for (std::size_t k = 0; k < elements_.size(); ++k) {
+        const SlideElement& el = elements_[k];
+        if (!el.text || std::find(field_elements_.begin(), field_elements_.end(), k) != field_elements_.end()) continue;
         std::string_view first = *el.text;
         first = first.substr(0, first.find('\n'));
         if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
@@ -953,6 +981,7 @@ class SlidePass {
   SlideTransition transition_ = SlideTransition::none;
   bool hidden_ = false;
   std::string slide_name_;
+  std::vector<std::size_t> field_elements_;  // indexes of number, date and footer fields
   std::size_t element_count_ = 0;
   std::vector<SlideElement> elements_;
   // One entry per open mc:AlternateContent: whether its first choice was met.

@@ -93,9 +93,33 @@ void relationship(std::string& rels, std::string_view id, std::string_view type,
   rels += "\"/>";
 }
 
+// A slide's title placeholder, as the reader marks it ("s{slide}-title-{k}"): written as one, so
+// that other programs (and the reader) take its text as the slide's title.
+bool is_title_placeholder(const SlideElement& el) {
+  const std::string_view id = el.id;
+  const std::size_t at = id.find("-title-");
+  if (id.size() < 2 || id[0] != 's' || at == std::string_view::npos || at + 7 >= id.size()) return false;
+  const auto digits = [](std::string_view part) { return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos; };
+  return digits(id.substr(1, at - 1)) && digits(id.substr(at + 7));
+}
+
 // The title a reader takes from a slide whose file names none: the first line of its first text,
 // else "Slide n". Empty lines are skipped as the reader skips empty paragraphs.
 std::string title_from_text(const Slide& slide, std::size_t n) {
+  // The title placeholder's first line that is not blank comes first.
+  for (const SlideElement& el : slide.elements) {
+    if (!el.text || !is_title_placeholder(el)) continue;
+    std::string_view text = *el.text;
+    while (!text.empty()) {
+      const std::size_t lf = text.find('\n');
+      const std::string_view line = text.substr(0, lf);
+      const std::size_t from = line.find_first_not_of(" \t\r");
+      if (from != std::string_view::npos) return std::string(line.substr(from, line.find_last_not_of(" \t\r") - from + 1));
+      if (lf == std::string_view::npos) break;
+      text.remove_prefix(lf + 1);
+    }
+    break;
+  }
   for (const SlideElement& el : slide.elements) {
     if (!el.text) continue;
     if ((el.kind == SlideElementKind::image && el.image_data_url) || (el.kind == SlideElementKind::table && el.table) ||
@@ -382,7 +406,7 @@ class SlideWriter {
   void shape(const SlideElement& el, const Geometry& g, std::size_t id, const KeptLine* line) {
     const auto& st = el.style;
     tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Element " + std::to_string(id) +
-             "\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm" + g.rot + (line ? line->flips : std::string()) +
+             "\"/><p:cNvSpPr/>" + (is_title_placeholder(el) ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot + (line ? line->flips : std::string()) +
              "><a:off x=\"" + std::to_string(g.x) +
              "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" +
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";

@@ -209,6 +209,10 @@ TEST(PptxSlideReader, Elements) {
 }
 
 TEST(PptxSlideReader, SlideLevel) {
+  auto ph = [](std::string_view type, const std::string& paras) {
+    return "<p:sp><p:nvSpPr><p:nvPr><p:ph type=\"" + std::string(type) + "\"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody>" + paras +
+           "</p:txBody></p:sp>";
+  };
   struct Case {
     const char* name;
     Slide slide;
@@ -254,6 +258,16 @@ TEST(PptxSlideReader, SlideLevel) {
        [](const Slide& s) { EXPECT_EQ(s.title, "Plan & b\nc"); }},
       {"a blank name gives the title from the text", named(" name=\" \"", sp(para("Word"))),
        [](const Slide& s) { EXPECT_EQ(s.title, "Word"); }},
+      {"the title placeholder gives the title, marked in its id, before a number field and a name",
+       named(" name=\"Intern\"", ph("sldNum", para("1")) + sp(para("Body")) + ph("ctrTitle", para(" ") + para(" Quarterly "))),
+       [](const Slide& s) {
+         EXPECT_EQ(s.title, "Quarterly");
+         EXPECT_EQ(s.elements[2].id, "s1-title-3");
+         EXPECT_EQ(s.elements[0].id, "s1-el-1");
+       }},
+      {"without a title placeholder, number, date and footer fields are passed over",
+       read(ph("sldNum", para("1")) + ph("dt", para("14.12.2026")) + ph("ftr", para("Dranvik")) + sp(para("Body"))),
+       [](const Slide& s) { EXPECT_EQ(s.title, "Body"); }},
       {"a slide without text at position 3", read("", 3),
        [](const Slide& s) {
          EXPECT_EQ(s.title, "Slide 4");

@@ -440,4 +440,23 @@ TEST(PptxWriter, PassthroughThatDoesNotDecodeFails) {
   EXPECT_FALSE(write_pptx(deck).ok());
 }
 
+TEST(PptxWriter, TitlePlaceholderIsWrittenAsOne) {
+  SlideElement title = element(SlideElementKind::textBox);
+  title.id = "s1-title-2";
+  title.text = "Plan";
+  SlideElement body = element(SlideElementKind::textBox);
+  body.text = "Body";
+  Presentation deck = one_slide({body, title});
+  deck.slides[0].title = "Plan";
+  const std::string slide = part(written(deck), "ppt/slides/slide1.xml");
+  EXPECT_NE(slide.find("<p:nvPr><p:ph type=\"title\"/></p:nvPr>"), std::string::npos) << slide;
+  // The placeholder names the title: no slide name is needed for it.
+  EXPECT_EQ(slide.find("<p:cSld name="), std::string::npos) << slide;
+  auto bytes = write_pptx(deck);
+  ASSERT_TRUE(bytes.ok());
+  auto read = read_pptx(bytes.value());
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value().slides[0].title, "Plan");
+}
+
 }  // namespace
