@@ -49,7 +49,8 @@ function everyElement(deck: Presentation, f: (e: SlideElement) => SlideElement):
 type ThemeColour = "textPrimary" | "textMuted" | "primary" | "accent" | "surface" | "background";
 
 /** The theme keys a colour of each kind is most likely taken from, first to last. */
-const TEXT_KEYS: readonly ThemeColour[] = ["textPrimary", "textMuted", "primary", "accent", "background", "surface"];
+// Text in the page's own colour is meant for a dark picture or shape: it stays.
+const TEXT_KEYS: readonly ThemeColour[] = ["textPrimary", "textMuted", "primary", "accent", "surface"];
 const FILL_KEYS: readonly ThemeColour[] = ["surface", "primary", "accent", "background", "textPrimary", "textMuted"];
 const STROKE_KEYS: readonly ThemeColour[] = ["primary", "accent", "surface", "textMuted", "textPrimary", "background"];
 
