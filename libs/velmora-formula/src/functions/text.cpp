@@ -4,13 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../evaluation_locale.h"
 #include "../text_case.h"
 #include "../unicode.h"
-#include "date_text.h"
 #include "families.h"
 #include "text_args.h"
-#include "velmora/formula/typed_literal.h"
 
 namespace velmora_formula::functions {
 
