@@ -132,9 +132,7 @@ cd "$WORK"
 G_MESSAGES_DEBUG=all VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" "$WORK/numbers.csv" >"$APP_LOG" 2>&1 &
 pid=$!
 
-deadline=$((SECONDS + 170))
-until grep -q "test script" "$APP_LOG" 2>/dev/null || [ $SECONDS -ge $deadline ]; do sleep 0.5; done
-if line=$(grep -m1 "test script" "$APP_LOG"); then
+if line=$(script_answer 170); then
   echo "$line"
   case "$line" in
     *'"pill":"= 1350"'*) pass "the engine's sum shows in the grid" ;;
@@ -188,8 +186,4 @@ else
   fail "no answer from the test script"
 fi
 
-if [ $failures -ne 0 ]; then
-  echo "--- application output"; tail -50 "$APP_LOG"
-  exit 1
-fi
-echo "calc trip test passed"
+desktop_finish "calc trip"

@@ -73,3 +73,20 @@ wait_for() {
     sleep 0.2
   done
 }
+
+# The page's answer to the shell's test script (VELMORA_SHELL_TEST_SCRIPT): its log line, once it
+# came within SECONDS; a failure when none came.
+#   line=$(script_answer SECONDS)
+script_answer() {
+  wait_for "$1" grep -q "test script" "$APP_LOG" && grep -m1 "test script" "$APP_LOG"
+}
+
+# Ends a test: with a failure, the application's last output and exit status 1.
+#   desktop_finish NAME
+desktop_finish() {
+  if [ $failures -ne 0 ]; then
+    echo "--- application output"; tail -50 "$APP_LOG"
+    exit 1
+  fi
+  echo "$1 test passed"
+}

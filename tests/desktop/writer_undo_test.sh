@@ -56,9 +56,7 @@ cd "$WORK"
 VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" >"$APP_LOG" 2>&1 &
 pid=$!
 
-deadline=$((SECONDS + 170))
-until grep -q "test script" "$APP_LOG" 2>/dev/null || [ $SECONDS -ge $deadline ]; do sleep 0.5; done
-if line=$(grep -m1 "test script" "$APP_LOG"); then
+if line=$(script_answer 170); then
   echo "$line"
   case "$line" in
     *'"typed":"'*'birinci satırikinci satır'*) pass "two lines were typed" ;;
@@ -77,8 +75,4 @@ else
   fail "no answer from the test script"
 fi
 
-if [ $failures -ne 0 ]; then
-  echo "--- application output"; tail -50 "$APP_LOG"
-  exit 1
-fi
-echo "writer undo test passed"
+desktop_finish "writer undo"
