@@ -105,6 +105,20 @@ std::string red_png() {
   return "data:image/png;base64," + velmora_json::base64_encode(write_png(spec));
 }
 
+// One annotation of each kind the viewer makes, where the pixel checks below look for them.
+std::vector<model_pdf::PdfAnnotation> every_kind() {
+  model_pdf::PdfAnnotation ink = make("ink-1", PdfAnnotationKind::ink, 0, 0, 1, 1, "#0000ff", std::nullopt);
+  ink.points = std::vector<model_pdf::PdfPoint>{{0.1, 0.6}, {0.5, 0.6}};
+  model_pdf::PdfAnnotation image = make("img-1", PdfAnnotationKind::stamp, 0.7, 0.1, 0.2, 0.1, "transparent", "STAMP_IMG:");
+  image.image_data_url = red_png();
+  return {make("h", PdfAnnotationKind::highlight, 0.1, 0.3, 0.4, 0.05, "rgba(254, 240, 138, 0.55)", std::nullopt),
+          make("n", PdfAnnotationKind::stickyNote, 0.6, 0.3, 0.3, 0.1, "#fef3c7", "Not"),
+          make("t", PdfAnnotationKind::stamp, 0.1, 0.75, 0.35, 0.08, "#0e6785", "Metin kutusu"),
+          make("s", PdfAnnotationKind::stamp, 0.6, 0.75, 0.3, 0.08, "#059669", "STAMP:ONAYLANDI"),
+          ink,
+          image};
+}
+
 // Each kind drawn where the viewer puts it, on a file with a table and on one whose objects lie
 // in object streams; a second save after reopening replaces them.
 TEST_F(AnnotationInterop, OtherReadersDrawThemOnce) {
@@ -112,17 +126,7 @@ TEST_F(AnnotationInterop, OtherReadersDrawThemOnce) {
   write_file(dir_ / "table.pdf", exported);
   ASSERT_EQ(run_tool("qpdf --object-streams=generate '" + (dir_ / "table.pdf").string() + "' '" +
                          (dir_ / "streams.pdf").string() + "'", dir_).exit_code, 0);
-  model_pdf::PdfAnnotation ink = make("ink-1", PdfAnnotationKind::ink, 0, 0, 1, 1, "#0000ff", std::nullopt);
-  ink.points = std::vector<model_pdf::PdfPoint>{{0.1, 0.6}, {0.5, 0.6}};
-  model_pdf::PdfAnnotation image = make("img-1", PdfAnnotationKind::stamp, 0.7, 0.1, 0.2, 0.1, "transparent", "STAMP_IMG:");
-  image.image_data_url = red_png();
-  const std::vector<model_pdf::PdfAnnotation> list = {
-      make("h", PdfAnnotationKind::highlight, 0.1, 0.3, 0.4, 0.05, "rgba(254, 240, 138, 0.55)", std::nullopt),
-      make("n", PdfAnnotationKind::stickyNote, 0.6, 0.3, 0.3, 0.1, "#fef3c7", "Not"),
-      make("t", PdfAnnotationKind::stamp, 0.1, 0.75, 0.35, 0.08, "#0e6785", "Metin kutusu"),
-      make("s", PdfAnnotationKind::stamp, 0.6, 0.75, 0.3, 0.08, "#059669", "STAMP:ONAYLANDI"),
-      ink,
-      image};
+  const std::vector<model_pdf::PdfAnnotation> list = every_kind();
   for (const char* source : {"table.pdf", "streams.pdf"}) {
     SCOPED_TRACE(source);
     model_pdf::PdfDocumentState state = opened(dir_ / source);
@@ -160,14 +164,8 @@ TEST_F(AnnotationInterop, OtherReadersDrawThemOnce) {
 // back from the objects, and the next save keeps every annotation the person did not remove.
 TEST_F(AnnotationInterop, ListSurvivesARewriteByAnotherProgram) {
   write_file(dir_ / "plain.pdf", velmora_pdf::exports::export_writer_to_pdf(doc({para("Birinci sayfa metni.")})));
-  model_pdf::PdfAnnotation ink = make("ink-1", PdfAnnotationKind::ink, 0, 0, 1, 1, "#0000ff", std::nullopt);
-  ink.points = std::vector<model_pdf::PdfPoint>{{0.1, 0.6}, {0.5, 0.6}};
-  model_pdf::PdfAnnotation image = make("img-1", PdfAnnotationKind::stamp, 0.7, 0.1, 0.2, 0.1, "transparent", "STAMP_IMG:");
-  image.image_data_url = red_png();
-  const std::vector<model_pdf::PdfAnnotation> five = {
-      make("h", PdfAnnotationKind::highlight, 0.1, 0.3, 0.4, 0.05, "rgba(254, 240, 138, 0.55)", std::nullopt),
-      make("n", PdfAnnotationKind::stickyNote, 0.6, 0.3, 0.3, 0.1, "#fef3c7", "Not"),
-      make("s", PdfAnnotationKind::stamp, 0.6, 0.75, 0.3, 0.08, "#059669", "STAMP:ONAYLANDI"), ink, image};
+  std::vector<model_pdf::PdfAnnotation> five = every_kind();
+  five.erase(five.begin() + 2);  // the text box
   model_pdf::PdfDocumentState state = opened(dir_ / "plain.pdf");
   state.annotations = five;
   save(dir_ / "saved.pdf", state);
