@@ -11,6 +11,7 @@ export const pdf: TextGroup = {
   addNote: ["Sticky Note", "Yapışkan Not"],
   noteText: ["Note text", "Not metni"],
   selectFirst: ["Select text or draw a box first", "Önce metin seçin ya da bir kutu çizin"],
+  markHint: ["Marks the selected text, or a box drawn on the page with Shift and a drag", "Seçili metni ya da sayfada Shift ile sürükleyerek çizilen kutuyu işaretler"],
   addHighlight: ["Highlight", "Vurgula"],
   addText: ["Text Box", "Metin Kutusu"],
   inkMode: ["Draw Ink", "Serbest Çizim"],

@@ -25,7 +25,7 @@ export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocume
     <RibbonGroup label={t("ribbon.annotate")}>
       <RibbonStack>
         <RibbonRow>
-          <button type="button" className="vm-btn ghost" data-testid="pdf-highlight-btn" onMouseDown={keepSelection} onClick={() => addQuick(ctl, "highlight")}>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-highlight-btn" title={t("pdf.markHint")} onMouseDown={keepSelection} onClick={() => addQuick(ctl, "highlight")}>
             <Highlighter size={14} /> {t("pdf.addHighlight")}
           </button>
           {HIGHLIGHT_COLORS.map((c, i) => (
@@ -51,7 +51,7 @@ export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocume
               {t("pdf.clearPageInk")}
             </button>
           )}
-          <button type="button" className="vm-btn ghost" data-testid="pdf-redact-btn" title={t("pdf.redactHint")} onMouseDown={keepSelection} onClick={() => addQuick(ctl, "redaction")}>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-redact-btn" title={t("pdf.markHint")} onMouseDown={keepSelection} onClick={() => addQuick(ctl, "redaction")}>
             <Square size={14} /> {t("pdf.redact")}
           </button>
           <button type="button" className="vm-btn ghost" data-testid="pdf-undo-ann-btn" disabled={!canUndo} onClick={() => undoAnnotation(ctl)}>
