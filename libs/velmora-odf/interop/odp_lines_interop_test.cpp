@@ -2,8 +2,8 @@
 // a tab and kept spaces, notes of two paragraphs, a list shrunk to fit its box, a picture on the
 // master page, a tiled picture background) opens as odp with its lines, the list shrunk and the
 // master's picture; saved, LibreOffice reads the same text from it as from the original, the
-// notes as paragraphs; saves after the first are byte for byte the same. Needs soffice (label
-// interop).
+// notes as paragraphs, and the background still tiled; saves after the first are byte for byte
+// the same. Needs soffice (label interop).
 #include <gtest/gtest.h>
 
 #include "interop_util.h"
@@ -34,6 +34,7 @@ TEST(OdpLinesInterop, LibreOfficeReadsTheSameLinesFromOurSave) {
   ASSERT_TRUE(read.ok()) << read.error().message();
   const Presentation& deck = read.value();
   velmora_interop::expect_lines_deck(deck);
+  const auto fit_background = deck.slides.size() == 2 ? deck.slides[1].background : std::nullopt;
 
   const std::string saved = save(deck);
   spit(dir / "saved.odp", saved);
@@ -42,9 +43,19 @@ TEST(OdpLinesInterop, LibreOfficeReadsTheSameLinesFromOurSave) {
   const auto want = lo_deck_text(slurp(dir / "out/deck.fodp"));
   ASSERT_EQ(want.size(), 2u);
   EXPECT_EQ(lo_deck_text(slurp(dir / "out/saved.fodp")), want);
+  // The tiled background goes back tiled.
+  const std::string back = slurp(dir / "out/saved.fodp");
+  EXPECT_NE(back.find("draw:fill=\"bitmap\""), std::string::npos);
+  EXPECT_NE(back.find("style:repeat=\"repeat\""), std::string::npos);
 
   auto again = read_odp(saved);
   ASSERT_TRUE(again.ok());
+  ASSERT_EQ(again.value().slides.size(), 2u);
+  // The tile's size within the centimetres' two decimals.
+  const auto& tiled = again.value().slides[1].background;
+  ASSERT_TRUE(tiled && fit_background);
+  EXPECT_EQ(tiled->substr(0, 27), fit_background->substr(0, 27));
+  EXPECT_EQ(tiled->substr(tiled->find(";base64,")), fit_background->substr(fit_background->find(";base64,")));
   const std::string second = save(again.value());
   auto third = read_odp(second);
   ASSERT_TRUE(third.ok());

@@ -119,6 +119,7 @@ class DeckWriter {
   std::string styles;
   std::string body;
   std::vector<StoredPicture> pictures;
+  std::string fill_images;  // the bitmap fills of slide backgrounds, for styles.xml
   // New chart objects: folder and content.
   std::vector<std::pair<std::string, std::string>> charts;
   KeptCharts* kept = nullptr;
@@ -127,6 +128,8 @@ class DeckWriter {
     std::string attrs;
     if (s.background && !s.background->empty() && s.background->front() == '#')
       attrs += " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*s.background) + "\"";
+    // A picture background, the slide's own or the deck's, as a bitmap fill (tiled where marked so).
+    if (auto fill = picture_fill(s.background ? *s.background : deck.theme.background)) attrs += *fill;
     if (s.hidden) attrs += " presentation:visibility=\"hidden\"";
     if (deck.show_slide_numbers) attrs += " presentation:display-page-number=\"true\"";
     if (deck.footer_text && !is_blank(*deck.footer_text)) attrs += " presentation:display-footer=\"true\"";
@@ -192,6 +195,47 @@ class DeckWriter {
     styles += "<style:style style:name=\"" + name + "\" style:family=\"paragraph\">";
     text_look(st);
     return name;
+  }
+
+  // A picture background as a bitmap fill; its picture is named once for all the slides that show it.
+  std::optional<std::string> picture_fill(std::string_view background) {
+    std::string_view t = detail::trim(background);
+    if (!t.starts_with("url(") || !t.ends_with(")")) return std::nullopt;
+    t = detail::trim(t.substr(4, t.size() - 5));
+    while (!t.empty() && (t.front() == '"' || t.front() == '\'')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == '"' || t.back() == '\'')) t.remove_suffix(1);
+    auto it = fill_names_.find(t);
+    if (it == fill_names_.end()) {
+      auto picture = detail::decode_picture(t);
+      if (!picture) return std::nullopt;
+      const std::string name = "bg" + std::to_string(fill_names_.size() + 1);
+      const std::string path = "Pictures/" + name + "." + picture->extension;
+      fill_images += "<draw:fill-image draw:name=\"" + name + "\" xlink:href=\"" + path +
+                     "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
+      pictures.push_back({path, std::move(picture->media_type), std::move(picture->bytes)});
+      it = fill_names_.emplace(std::string(t), name).first;
+    }
+    std::string out = " draw:fill=\"bitmap\" draw:fill-image-name=\"" + it->second + "\" draw:background-size=\"full\"";
+    // ";tile=WxH" in the picture's media type: the size it repeats at, in points.
+    const std::string_view header = t.substr(0, t.find(','));
+    const std::size_t at = header.find(";tile=");
+    std::optional<double> w, h;
+    if (at != std::string_view::npos) {
+      std::string_view size = header.substr(at + 6);
+      size = size.substr(0, size.find(';'));
+      const std::size_t x = size.find('x');
+      if (x != std::string_view::npos) {
+        w = detail::parse_double(size.substr(0, x));
+        h = detail::parse_double(size.substr(x + 1));
+      }
+    }
+    if (w && h && *w > 0 && *h > 0) {
+      out += " style:repeat=\"repeat\" draw:fill-image-width=\"" + pt_to_cm(*w) + "\" draw:fill-image-height=\"" +
+             pt_to_cm(*h) + "\"";
+    } else {
+      out += " style:repeat=\"stretch\"";
+    }
+    return out;
   }
 
   void element(const SlideElement& e) {
@@ -266,17 +310,20 @@ class DeckWriter {
     body += "</draw:text-box></draw:frame>";
   }
 
+  std::map<std::string, std::string, std::less<>> fill_names_;  // data URL -> fill image name
   std::size_t style_count_ = 0;
   std::size_t cell_style_count_ = 0;
   std::size_t paragraph_count_ = 0;
 };
 
-std::string styles_xml(const Presentation& deck) {
+std::string styles_xml(const Presentation& deck, const std::string& fill_images) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
          " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+         " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+         " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
          " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\">\n"
-         "  <office:styles/>\n"
+         "  " + (fill_images.empty() ? std::string("<office:styles/>") : "<office:styles>" + fill_images + "</office:styles>") + "\n"
          "  <office:automatic-styles>\n"
          "    <style:page-layout style:name=\"PM1\">\n"
          "      <style:page-layout-properties fo:page-width=\"" +
@@ -325,7 +372,7 @@ OdfResult<std::string> write_odp(const Presentation& deck) {
   std::vector<std::pair<std::string, std::string>> listed;
   for (const StoredPicture& p : w.pictures) listed.emplace_back(p.path, p.media_type);
   VZ_TRY(zip.add_utf8("meta.xml", common::build_odf_meta_xml(deck.metadata)));
-  VZ_TRY(zip.add_utf8("styles.xml", styles_xml(deck)));
+  VZ_TRY(zip.add_utf8("styles.xml", styles_xml(deck, w.fill_images)));
   VZ_TRY(zip.add_utf8("content.xml", content));
   for (StoredPicture& p : w.pictures) VZ_TRY(zip.add_bytes(p.path, std::move(p.bytes)));
   for (auto& [dir, chart] : w.charts) {

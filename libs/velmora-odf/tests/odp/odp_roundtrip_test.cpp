@@ -65,12 +65,17 @@ TEST(OdpRoundTrip, BackgroundsHiddenAndTransitions) {
   }
   deck.slides[1].hidden = true;
   deck.slides[2].background = "url(data:image/png;base64,AAAA)";
+  deck.slides[3].background = "url(data:image/png;tile=12.00x9.00;base64,AAAA)";
   Presentation back = round_trip(deck);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(back.slides[i].transition, transitions[i]) << i;
   EXPECT_TRUE(back.slides[1].hidden);
   EXPECT_FALSE(back.slides[0].hidden);
   EXPECT_EQ(back.slides[0].background, "#abcdef");
-  EXPECT_FALSE(back.slides[2].background);
+  EXPECT_EQ(back.slides[2].background, "url(data:image/png;base64,AAAA)");
+  // A tile's size goes through centimetres with two decimals.
+  ASSERT_TRUE(back.slides[3].background);
+  EXPECT_TRUE(back.slides[3].background->starts_with("url(data:image/png;tile=11.9")) << *back.slides[3].background;
+  EXPECT_TRUE(back.slides[3].background->ends_with(";base64,AAAA)"));
 }
 
 TEST(OdpRoundTrip, NotesThemeAndAspect) {
