@@ -6,25 +6,33 @@ import { history, undo } from "prosemirror-history";
 import { toEditorDoc, toEditorNode } from "../convert/to_editor";
 import { br, p, text } from "../convert/convert_fixtures";
 import { startTableJob } from "./table_job";
+import { stepOf, type ChangeRun } from "../editor/undo_steps";
 import { delimitedLines, textToTable } from "./text_to_table";
 
 describe("Text → Table job", () => {
-  test("text inserted just before is not undone with the table", () => {
-    const state = EditorState.create({ doc: toEditorDoc({ blocks: [p(text("Başlık"))] }), plugins: [history()] });
-    const view = new EditorView(document.createElement("div"), { state });
-    // A paste of two lines, then the table made of them at once (well inside the history's grouping delay).
+  test("the table is an undo step of its own, also made at once after the text it is made of", () => {
+    const state = EditorState.create({ doc: toEditorDoc({ blocks: [p(text("Başlık"))] }) });
+    let run: ChangeRun | null = null;
+    const newSteps: boolean[] = [];
+    const view: EditorView = new EditorView(document.createElement("div"), {
+      state,
+      dispatchTransaction(tr) {
+        if (tr.docChanged) {
+          const step = stepOf(tr, run);
+          run = step.run;
+          newSteps.push(step.newStep);
+        }
+        view.updateState(view.state.apply(tr));
+      },
+    });
+    // A paste of two lines, then the table made of them at once (well inside a run of typing).
     const end = view.state.doc.content.size;
-    const lines = [p(text("ad;1")), p(text("soyad;2"))];
-    view.dispatch(view.state.tr.insert(end, toEditorDoc({ blocks: lines }).content));
-    const pasted = view.state.doc.textContent;
-    const table = delimitedLines("ad;1\nsoyad;2")!;
+    view.dispatch(view.state.tr.insert(end, toEditorDoc({ blocks: [p(text("ad;1")), p(text("soyad;2"))] }).content));
     let result = "";
-    startTableJob(view, table, end, view.state.doc.content.size, { progress: () => undefined, end: (r) => (result = r) });
+    startTableJob(view, delimitedLines("ad;1\nsoyad;2")!, end, view.state.doc.content.size, { progress: () => undefined, end: (r) => (result = r) });
     expect(result).toBe("done");
     expect(view.state.doc.lastChild!.type.name).toBe("table");
-    undo(view.state, view.dispatch);
-    expect(view.state.doc.textContent).toBe(pasted);
-    expect(view.state.doc.lastChild!.type.name).not.toBe("table");
+    expect(newSteps).toEqual([true, true]);
   });
 
   describe("in slices", () => {
