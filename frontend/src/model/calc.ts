@@ -97,6 +97,8 @@ export interface Sheet {
   protected: boolean;
   hiddenRows: number[];
   hiddenCols: number[];
+  /** Blocks of legacy array formulas: the formula in the top-left cell fills the block. */
+  arrayFormulas?: MergedRange[];
 }
 
 export interface Workbook {

@@ -45,6 +45,14 @@ constexpr std::array<std::string_view, 29> kArrayRouted = {
     "TRIMRANGE", "FREQUENCY", "CHOOSEROWS", "CHOOSECOLS", "REGEXEXTRACT", "MMULT", "MINVERSE",
     "MUNIT"};
 
+// Functions whose arguments are read as arrays even in a plain formula: a call inside them
+// runs over a range element by element instead of reading the one cell in the formula's row.
+constexpr std::array<std::string_view, 23> kArrayArguments = {
+    "SUMPRODUCT", "MDETERM",   "SUMX2MY2",  "SUMX2PY2",     "SUMXMY2",      "CORREL",  "PEARSON", "RSQ",
+    "SLOPE",      "INTERCEPT", "STEYX",     "COVAR",        "COVARIANCE.P", "COVARIANCE.S", "FORECAST",
+    "FORECAST.LINEAR",         "TTEST",     "T.TEST",       "FTEST",        "F.TEST",  "CHITEST", "CHISQ.TEST",
+    "PROB"};
+
 }  // namespace
 
 SpecialForm special_form_of(std::string_view name, std::size_t arg_count) {
@@ -59,6 +67,14 @@ SpecialForm special_form_of(std::string_view name, std::size_t arg_count) {
 bool is_array_routed(std::string_view name) {
   for (std::string_view routed : kArrayRouted) {
     if (routed == name) return true;
+  }
+  return false;
+}
+
+bool takes_array_arguments(std::string_view name) {
+  if (is_array_routed(name)) return true;
+  for (std::string_view n : kArrayArguments) {
+    if (n == name) return true;
   }
   return false;
 }

@@ -184,6 +184,7 @@ std::optional<TypedLiteral> date(std::string_view t, FormulaLocale locale) {
 }  // namespace
 
 TypedLiteral read_typed_literal(std::string_view text, FormulaLocale locale) {
+  if (!text.empty() && text.front() == '\'') return {CellValue::from_text(std::string(text.substr(1))), ""};
   const std::string_view t = unicode::trim_white_space(text);
   if (t.empty()) return {CellValue(), ""};
   // A word is text unless it is a truth value.
@@ -201,6 +202,7 @@ TypedLiteral read_typed_literal(std::string_view text, FormulaLocale locale) {
 }
 
 CellValue literal_cell_value(std::string_view raw, const CellValue& stored, FormulaLocale locale) {
+  if (!raw.empty() && raw.front() == '\'') return CellValue::from_text(std::string(raw.substr(1)));
   CellValue plain = parse_literal_value(raw);
   if (plain.is_number()) {
     if (locale == FormulaLocale::En || plain == stored) return plain;
@@ -212,20 +214,14 @@ CellValue literal_cell_value(std::string_view raw, const CellValue& stored, Form
   return read_typed_literal(raw, locale).value;
 }
 
-std::optional<std::string> formula_keeping_text(std::string_view text, FormulaLocale locale) {
+std::optional<std::string> raw_keeping_text(std::string_view text, FormulaLocale locale) {
   if (text.empty()) return std::nullopt;
   const std::string_view t = unicode::trim_white_space(text);
   if (!t.empty() && t.front() != '=') {
     const CellValue kept = CellValue::from_text(std::string(text));
     if (literal_cell_value(text, kept, locale) == kept) return std::nullopt;
   }
-  std::string formula = "=\"";
-  for (char c : text) {
-    if (c == '"') formula.push_back('"');
-    formula.push_back(c);
-  }
-  formula.push_back('"');
-  return formula;
+  return "'" + std::string(text);
 }
 
 }  // namespace velmora_formula::engine

@@ -133,12 +133,14 @@ function date(t: string, locale: FormulaLocale): TypedLiteral | null {
 }
 
 /**
- * Reads the text trimmed of white space as a user of the locale means it: "3,5" and "1.234,5" in
+ * A text behind a leading apostrophe is that text, whatever it looks like ("'3", "'=A1"). Otherwise
+ * reads the text trimmed of white space as a user of the locale means it: "3,5" and "1.234,5" in
  * tr, "1,234.5" in en, a plain point decimal that is no grouping in both; truth values; "15%" and
  * "%15"; ₺ $ € £ before or after the number; dates of 1900-9999 ("2025-01-15", "15.01.2025" in tr,
  * "1/15/2025" in en). Anything else is the text as typed, untrimmed, with no format.
  */
 export function readLiteral(raw: string, locale: FormulaLocale): TypedLiteral {
+  if (raw.startsWith("'")) return { value: { type: "text", v: raw.slice(1) }, format: "" };
   const t = raw.replace(WHITE, "");
   if (t === "") return { value: { type: "empty" }, format: "" };
   if (/^[a-zA-Z]/.test(t)) {

@@ -101,6 +101,9 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       colWidths: rowAxis ? sheet.colWidths : moveKeys(sheet.colWidths, s),
       rowHeights: rowAxis ? moveKeys(sheet.rowHeights, s) : sheet.rowHeights,
       merges: (sheet.merges ?? []).map((m) => moveRange(m, s)).filter((m): m is MergedRange => m !== null),
+      ...(sheet.arrayFormulas === undefined
+        ? {}
+        : { arrayFormulas: sheet.arrayFormulas.map((m) => moveRange(m, s)).filter((m): m is MergedRange => m !== null) }),
       conditionalRules: (sheet.conditionalRules ?? []).flatMap((r) => {
         const range = moveRange(r.range, s);
         return range ? [{ ...r, range }] : [];

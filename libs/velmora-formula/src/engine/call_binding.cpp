@@ -53,13 +53,22 @@ EvalResult eval_if_lifted(const Expr::Call& call, const ArgValue& cond, const Ce
 }
 
 EvalResult eval_if(const Expr::Call& call, const CellKey& cur, EvalContext& ctx, const Env& env) {
+  if (!ctx.array_context) {
+    if (auto one = intersect_reference(call.args[0], cur, ctx)) {
+      auto truth = functions::to_bool(one->scalar());
+      if (const CellError* err = std::get_if<CellError>(&truth)) return *err;
+      const std::size_t branch = std::get<bool>(truth) ? 1 : 2;
+      if (call.args.size() <= branch) return value_of(CellValue::from_bool(branch == 1));
+      return eval_binding(call.args[branch], cur, ctx, env);
+    }
+  }
   EvalResult cond = eval_binding(call.args[0], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&cond)) return *err;
   const LocalBinding& b = std::get<LocalBinding>(cond);
   if (std::holds_alternative<LambdaValue>(b)) return CellError::Value;
   CellValue scalar;
   if (const ArgValue* v = std::get_if<ArgValue>(&b)) {
-    if (v->is_matrix() && v->size() > 1 && !written_reference(call.args[0])) {
+    if (v->is_matrix() && v->size() > 1 && (ctx.array_context || !written_reference(call.args[0]))) {
       return eval_if_lifted(call, *v, cur, ctx, env);
     }
     scalar = v->as_scalar();
@@ -114,22 +123,47 @@ EvalResult eval_is_omitted(const Expr::Call& call, const Env& env) {
 }
 
 
+// Sets the array context for the life of a scope, restoring the one before.
+class ArrayContextScope {
+ public:
+  ArrayContextScope(EvalContext& ctx, bool on) : ctx_(ctx), before_(ctx.array_context) { ctx.array_context = on; }
+  ~ArrayContextScope() { ctx_.array_context = before_; }
+  ArrayContextScope(const ArrayContextScope&) = delete;
+  ArrayContextScope& operator=(const ArrayContextScope&) = delete;
+
+ private:
+  EvalContext& ctx_;
+  bool before_;
+};
+
 EvalResult ordinary_call(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env) {
+  const functions::FunctionRow* row =
+      call.target == functions::kNoFunction ? nullptr : &functions::function_row(call.target);
+  // Where one value is wanted outside an array context a range meets the formula's row.
+  const bool intersecting = row && !ctx.array_context;
   std::vector<ArgValue> args;
   args.reserve(call.args.size());
   std::uint64_t as_written = 0;
-  for (const Expr& a : call.args) {
-    if (args.size() < 64 && written_reference(a)) as_written |= std::uint64_t{1} << args.size();
-    auto v = eval_arg(a, cur, ctx, env);
-    if (const CellError* err = std::get_if<CellError>(&v)) return *err;
-    args.push_back(std::get<ArgValue>(std::move(v)));
+  {
+    const ArrayContextScope scope(ctx, ctx.array_context || call.array_arguments);
+    for (const Expr& a : call.args) {
+      if (intersecting && functions::wants_one_value(*row, args.size())) {
+        if (auto one = intersect_reference(a, cur, ctx)) {
+          args.push_back(std::move(*one));
+          continue;
+        }
+      }
+      if (args.size() < 64 && !ctx.array_context && written_reference(a)) as_written |= std::uint64_t{1} << args.size();
+      auto v = eval_arg(a, cur, ctx, env);
+      if (const CellError* err = std::get_if<CellError>(&v)) return *err;
+      args.push_back(std::get<ArgValue>(std::move(v)));
+    }
   }
-  if (call.target == functions::kNoFunction) return value_of(CellValue::from_error(CellError::Name));
-  const functions::FunctionRow& row = functions::function_row(call.target);
-  const bool lifted = functions::lifts(row, args, as_written);
-  functions::FnResult result = functions::run_function(row, args, as_written);
-  if (lifted || (call.array_routed && row.shape == functions::Shape::Array)) {
+  if (!row) return value_of(CellValue::from_error(CellError::Name));
+  const bool lifted = functions::lifts(*row, args, as_written);
+  functions::FnResult result = functions::run_function(*row, args, as_written);
+  if (lifted || ((call.array_routed || ctx.array_context) && row->shape == functions::Shape::Array)) {
     if (const CellError* err = std::get_if<CellError>(&result)) return *err;
     return LocalBinding(std::get<ArgValue>(std::move(result)));
   }

@@ -104,6 +104,8 @@ struct FormulaCell {
   std::optional<Expr> expr;
   CellError error = CellError::Parse;
   std::size_t entry = 0;  // index in its sheet's cell list
+  // A legacy array formula: the block its result fills (0 x 0 for any other formula).
+  std::uint32_t block_rows = 0, block_cols = 0;
 };
 
 struct SpillRecord {
@@ -151,6 +153,9 @@ struct EvalContext {
   std::uint32_t evaluated_cells = 0;
   std::uint32_t kept_values = 0;  // unreadable formulas that keep the value they came with
   std::uint32_t lambda_depth = 0;
+  // Inside a legacy array formula or an argument read as an array: a range where one value is
+  // wanted lifts the call; elsewhere it gives the cell in the formula's row or column.
+  bool array_context = false;
   // Range blocks read in place, by rectangle; a spill into one detaches and drops it.
   std::unordered_map<RangeKey, CachedRange, RangeKeyHash> range_cache;
   // Smaller blocks are not worth a cache entry but must still be detached
@@ -180,6 +185,10 @@ void invalidate_ranges(EvalContext& ctx, std::uint32_t sheet, std::uint32_t r1, 
                        std::uint32_t r2, std::uint32_t c2);
 
 EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env);
+// A reference written where one value is wanted, outside an array context: a range gives its
+// cell in the formula's row (or column, for a one-row range), #VALUE! where it crosses neither;
+// null for any other expression.
+std::optional<ArgValue> intersect_reference(const Expr& e, const CellKey& cur, EvalContext& ctx);
 std::variant<ArgValue, CellError> eval_arg(const Expr& e, const CellKey& cur, EvalContext& ctx,
                                            const Env& env);
 CellValue eval_expr(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env);

@@ -175,8 +175,53 @@ namespace {
   return CellValue::from_error(CellError::Circ);
 }
 
+// A legacy array formula's result over its block, as the programs that write such blocks fill
+// them: a single value everywhere, a single row or column repeated, #N/A past the result's
+// end. Cells in the block that hold something of their own keep it.
+[[gnu::noinline]] CellValue place_block(const CellKey& key, const FormulaCell& f, EvalResult result, EvalContext& ctx) {
+  ArgValue whole;
+  if (const CellError* e = std::get_if<CellError>(&result)) {
+    whole = ArgValue(CellValue::from_error(*e));
+  } else if (const ArgValue* v = std::get_if<ArgValue>(&std::get<LocalBinding>(result))) {
+    whole = *v;
+  } else if (std::holds_alternative<LambdaValue>(std::get<LocalBinding>(result))) {
+    whole = ArgValue(CellValue::from_error(CellError::Value));
+  }
+  const std::uint32_t rows = f.block_rows, cols = f.block_cols;
+  const std::uint32_t last_row = saturating_add(key.row, rows - 1), last_col = saturating_add(key.col, cols - 1);
+  invalidate_ranges(ctx, key.sheet, key.row, key.col, last_row, last_col);
+  SpillRecord record{rows, cols, {}};
+  record.values.reserve(std::size_t{rows} * cols);
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    for (std::uint32_t j = 0; j < cols; ++j) {
+      record.values.push_back(shown_value(whole.is_scalar() ? whole.scalar() : whole.broadcast_at(i, j)));
+      if (i == 0 && j == 0) continue;
+      const CellKey at{key.sheet, saturating_add(key.row, i), saturating_add(key.col, j)};
+      if (!is_occupied(ctx, at.sheet, at.row, at.col)) write_spilled(ctx, at, record.values.back());
+    }
+  }
+  CellValue anchor = record.values.front();
+  if (record.values.size() > 1) ctx.spills[key] = std::move(record);
+  SheetGrid& g = ctx.grids[key.sheet];
+  g.used_row = std::max(g.used_row, last_row);
+  g.used_col = std::max(g.used_col, last_col);
+  return anchor;
+}
+
 [[gnu::noinline]] CellValue run_formula_tree(const CellKey& key, const FormulaCell& f, EvalContext& ctx) {
+  if (f.block_rows > 0) {
+    // The whole formula reads its ranges as arrays, element by element.
+    const bool before = ctx.array_context;
+    ctx.array_context = true;
+    EvalResult result = f.expr ? eval_binding(*f.expr, key, ctx, nullptr) : EvalResult(f.error);
+    ctx.array_context = before;
+    return place_block(key, f, std::move(result), ctx);
+  }
+  // A formula read by another one inside an array context reads its own ranges as its own.
+  const bool before = ctx.array_context;
+  ctx.array_context = false;
   EvalResult result = f.expr ? eval_binding(*f.expr, key, ctx, nullptr) : EvalResult(f.error);
+  ctx.array_context = before;
   return finish(key, std::move(result), ctx);
 }
 
@@ -184,7 +229,7 @@ namespace {
 [[gnu::noinline]] CellValue run_formula(const CellKey& key, std::uint32_t index, EvalContext& ctx) {
   if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
   const FormulaCell& f = ctx.formulas[index];
-  if (f.expr) {
+  if (f.expr && f.block_rows == 0) {
     const auto* b = f.expr->as<Expr::Binary>();
     if (b && is_plain_binary(*b)) return shown_value(eval_plain_binary(*b, key, ctx));
   }

@@ -146,6 +146,19 @@ void parse_into(FormulaCell& cell, std::string_view english, const DefinedNames&
   annotate_tree(*cell.expr, ctx);
 }
 
+// Whether the tree calls a function no row serves (not a name LET or LAMBDA may bind).
+bool calls_unknown_function(const Expr& root) {
+  bool unknown = false;
+  parser::for_each_node(root, [&](const Expr& e) {
+    const auto* call = e.as<Expr::Call>();
+    if (call && call->form == parser::SpecialForm::None && call->target == functions::kNoFunction &&
+        call->local_slot == parser::kNoSlot) {
+      unknown = true;
+    }
+  });
+  return unknown;
+}
+
 }  // namespace
 
 void annotate_tree(Expr& root, const EvalContext& ctx) {
@@ -272,7 +285,7 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
       cell.entry = entry;
       const bool raw_formula = kind == CellKind::RawFormula;
       const std::string_view text = unicode::trim_white_space(raw_formula ? c.raw : *c.formula);
-      const bool learning = !shapes.reuse(raw_formula ? 0 : 1, text, reused);
+      bool learning = !shapes.reuse(raw_formula ? 0 : 1, text, reused);
       bool as_read = false;
       if (!learning) {
         // Its text is English already.
@@ -291,14 +304,21 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
           cell.text = std::move(english);
         }
       }
-      // A formula in a syntax the parser does not read (another program's table references)
-      // keeps the value it came with, computed where it was written: it is no formula here.
-      if (!cell.expr && cell.error == CellError::Parse && !c.value.is_empty() &&
+      // A formula in a syntax the parser does not read (another program's table references),
+      // or one calling a function served nowhere here, keeps the value it came with, computed
+      // where it was written: it is no formula here. One typed here comes without a value.
+      // Each formula of such a shape is read in full, to meet its own value.
+      const bool unknown = learning && cell.expr && calls_unknown_function(*cell.expr);
+      if (((!cell.expr && cell.error == CellError::Parse) || unknown) && !c.value.is_empty() &&
           !(c.value.is_error() && c.value.error() == CellError::Parse)) {
         *value = c.value;
         ++ctx.kept_values;
         if (learning) shapes.learn(false, nullptr);
         continue;
+      }
+      if (unknown) {
+        shapes.learn(false, nullptr);
+        learning = false;
       }
       *state |= kFormula;
       if (g.in_block(c.row, c.col)) ++g.waiting[c.col];
@@ -307,6 +327,24 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
       // The list's room was taken for every cell: the tree stays where it is.
       const FormulaCell& placed = ctx.formulas.back();
       if (learning) shapes.learn(as_read, placed.expr ? &*placed.expr : nullptr);
+    }
+  }
+
+  // A legacy array formula fills its block; a block without a formula at its corner is none.
+  for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
+    const SheetGrid& g = ctx.grids[si];
+    for (const velmora_model::calc::MergedRange& b : wb.sheets[si].array_formulas) {
+      if (b.end_row < b.start_row || b.end_col < b.start_col) continue;
+      const std::uint8_t state = cell_state(ctx, si, b.start_row, b.start_col);
+      if (!(state & kFormula)) continue;
+      std::uint32_t index;
+      if (g.in_block(b.start_row, b.start_col)) {
+        index = g.formula[g.offset(b.start_row, b.start_col)];
+      } else {
+        index = g.sparse.at((std::uint64_t{b.start_row} << 32) | b.start_col).formula;
+      }
+      ctx.formulas[index].block_rows = b.end_row - b.start_row + 1;
+      ctx.formulas[index].block_cols = b.end_col - b.start_col + 1;
     }
   }
 

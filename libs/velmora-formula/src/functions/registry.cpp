@@ -227,6 +227,10 @@ FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std:
 
 }  // namespace
 
+bool wants_one_value(const FunctionRow& row, std::size_t i) {
+  return !row.params.empty() && param_kind(row.params, i) == 'v';
+}
+
 bool lifts(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
   if (row.params.empty()) return false;
   for (std::size_t i = 0; i < args.size(); ++i) {

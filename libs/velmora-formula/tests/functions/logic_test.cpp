@@ -66,7 +66,7 @@ TEST(LogicFunctions, Table) {
       {"=SWITCH(A2,0,\"zero\")", "\"zero\""},
       {"=ISBLANK(A2)", "TRUE"},
       {"=ISBLANK(D1)", "FALSE"},
-      {"=ISBLANK(A2:A3)", "TRUE"},
+      {"=ISBLANK(A2:A3)", "FALSE"},  // in row 1 the range crosses no row of its own: #VALUE!
       {"=ISTEXT(D1)", "TRUE"},
       {"=ISNONTEXT(A2)", "TRUE"},
       {"=ISNONTEXT(1/0)", "TRUE"},

@@ -7,6 +7,10 @@ std::string kept_formulas_warning(std::uint64_t count) {
          " formül bu programda hesaplanamıyor: dosyadaki değerleriyle gösteriliyor ve olduğu gibi kaydedilecek.";
 }
 
+std::string plain_array_formulas_warning(std::uint64_t count) {
+  return std::to_string(count) + " dizi formülünün alanı geçersiz: her biri yalnız kendi hücresinin formülü olarak okundu.";
+}
+
 std::string dropped_chart_sheets_warning(const std::vector<std::string>& names) {
   std::string text = names.size() == 1 ? "Grafik sayfası açılamadı, kaydedilen dosyada yer almayacak: "
                                        : "Grafik sayfaları açılamadı, kaydedilen dosyada yer almayacak: ";

@@ -1,6 +1,7 @@
 #include "velmora/model/workbook/sheet.h"
 
 #include <charconv>
+#include <unordered_map>
 #include <utility>
 
 namespace velmora_model::calc {
@@ -18,6 +19,27 @@ std::string comment_key(std::uint32_t row, std::uint32_t col) {
   *res.ptr++ = ':';
   res = std::to_chars(res.ptr, buf + sizeof buf, col);
   return std::string(buf, res.ptr);
+}
+
+void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from) {
+  if (held.empty()) return;
+  std::unordered_map<std::uint64_t, std::size_t> at;
+  for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
+    at.emplace((std::uint64_t{sheet.cells[i].row} << 32) | sheet.cells[i].col, i);
+  }
+  for (CellEntry& cell : held) {
+    const auto it = at.find((std::uint64_t{cell.row} << 32) | cell.col);
+    if (it == at.end()) {
+      sheet.cells.push_back(std::move(cell));
+      continue;
+    }
+    if (it->second >= spill_from) continue;  // a blank the spill wrote
+    CellEntry& there = sheet.cells[it->second];
+    if (there.formula || !there.value.is_empty() || !there.raw.empty()) continue;  // the spill reached it
+    there.value = std::move(cell.value);
+    there.raw = std::move(cell.raw);
+    there.formula = std::move(cell.formula);
+  }
 }
 
 }  // namespace velmora_model::calc

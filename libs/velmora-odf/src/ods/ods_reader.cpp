@@ -42,6 +42,8 @@ namespace {
 
 constexpr std::uint64_t kLastIndex = UINT32_MAX;
 constexpr std::uint32_t kMaxColRepeat = 256;  // style-only cells, hidden columns
+// The sheet as the spreadsheet formats bound it: a matrix formula's block stays inside.
+constexpr std::uint64_t kSheetRows = 1048576, kSheetCols = 16384;
 constexpr std::uint32_t kMaxRowRepeat = 1000;  // hidden rows
 constexpr std::uint32_t kMaxSizedRun = 64;     // widths and heights
 
@@ -185,7 +187,7 @@ class ContentPass {
         return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCells) + " cells");
       }
     }
-    return OdsContent{std::move(sheets_), std::move(names_), std::move(frames_)};
+    return OdsContent{std::move(sheets_), std::move(names_), std::move(frames_), std::move(held_sheets_), plain_arrays_};
   }
 
  private:
@@ -461,6 +463,8 @@ class ContentPass {
     pending_validations_.clear();
     column_styles_.clear();
     sheet_frames_.clear();
+    held_.clear();
+    open_blocks_.clear();
     row_cursor_ = col_cursor_ = cell_cursor_ = 0;
     in_row_ = in_cell_ = false;
     frame_depth_ = 0;
@@ -480,6 +484,8 @@ class ContentPass {
       }
       sheet_frames_.clear();
       sheets_.push_back(std::move(*sheet_));
+      held_sheets_.push_back(std::move(held_));
+      held_.clear();
       sheet_.reset();
     }
     cf_range_.reset();
@@ -575,7 +581,9 @@ class ContentPass {
     return true;
   }
 
-  enum CellAttr : std::size_t { kRepeat, kColSpan, kRowSpan, kType, kValue, kBool, kFormula, kStyle, kValidation };
+  enum CellAttr : std::size_t {
+    kRepeat, kColSpan, kRowSpan, kType, kValue, kBool, kFormula, kStyle, kValidation, kMatrixCols, kMatrixRows
+  };
 
   // Dates and times are serial days, shown through their format.
   void read_dated_value(const Tag& tag) {
@@ -591,10 +599,12 @@ class ContentPass {
   }
 
   bool start_cell(const Tag& tag, bool empty) {
-    static constexpr std::array<std::string_view, 9> kNames = {
-        "number-columns-repeated", "number-columns-spanned", "number-rows-spanned", "value-type", "value",
-        "boolean-value",           "formula",                "style-name",          "content-validation-name"};
-    Attrs<9> a(tag, kNames);
+    static constexpr std::array<std::string_view, 11> kNames = {
+        "number-columns-repeated", "number-columns-spanned",        "number-rows-spanned",
+        "value-type",              "value",                         "boolean-value",
+        "formula",                 "style-name",                    "content-validation-name",
+        "number-matrix-columns-spanned", "number-matrix-rows-spanned"};
+    Attrs<11> a(tag, kNames);
     std::uint32_t repeat = repeat_of(a.get(kRepeat));
     std::uint32_t row = static_cast<std::uint32_t>(row_cursor_);
     std::uint32_t col = static_cast<std::uint32_t>(cell_cursor_);
@@ -618,6 +628,15 @@ class ContentPass {
     }
     formula_.reset();
     if (auto f = a.get(kFormula)) formula_ = velmora_formula::openformula::openformula_to_excel(*f);
+    if (a.has(kMatrixCols) || a.has(kMatrixRows)) {
+      const std::uint64_t cols = parse_u32(a.get(kMatrixCols).value_or("1")).value_or(0);
+      const std::uint64_t rows = parse_u32(a.get(kMatrixRows).value_or("1")).value_or(0);
+      const bool sound = formula_ && repeat <= 1 && cols > 0 && rows > 0 && row + rows <= kSheetRows &&
+                         col + cols <= kSheetCols &&
+                         open_block({row, col, static_cast<std::uint32_t>(row + rows - 1),
+                                     static_cast<std::uint32_t>(col + cols - 1)});
+      if (!sound) ++plain_arrays_;
+    }
     own_style_ = nullptr;
     has_own_style_ = false;
     if (auto st = a.get(kStyle)) {
@@ -726,10 +745,11 @@ class ContentPass {
     entry.raw = formula_ ? *formula_ : velmora_model::calc::raw_text_of(value);
     entry.formula = std::move(formula_);
     // The recalculation reads a plain cell's raw text again: a text such as "15%" or "00123"
-    // keeps a formula giving that text.
+    // keeps it behind an apostrophe.
     if (!entry.formula && value.is_text()) {
-      entry.formula = velmora_formula::engine::formula_keeping_text(value.text(), velmora_model::calc::FormulaLocale::En);
-      if (entry.formula) entry.raw = *entry.formula;
+      if (auto raw = velmora_formula::engine::raw_keeping_text(value.text(), velmora_model::calc::FormulaLocale::En)) {
+        entry.raw = std::move(*raw);
+      }
     }
     entry.value = std::move(value);
     if (style) entry.style = *style;
@@ -742,7 +762,37 @@ class ContentPass {
       copy.col = static_cast<std::uint32_t>(cell_cursor_ + k);
       cells.push_back(std::move(copy));
     }
+    // A value under an array formula's block is that formula's result: the recalculation fills
+    // the block again, and the value comes back only where it does not.
+    if (!cells.back().formula && covered_by_block(cells.back().row, cells.back().col)) {
+      for (std::uint64_t k = 0; k < count; ++k) held_.push_back(std::move(cells[cells.size() - count + k]));
+      cells.resize(cells.size() - count);
+    }
     return true;
+  }
+
+  // Keeps a matrix formula's block unless it overlaps one before it (only blocks still open at
+  // this row can).
+  bool open_block(const MergedRange& b) {
+    std::erase_if(open_blocks_, [&](const MergedRange& r) { return r.end_row < b.start_row; });
+    for (const MergedRange& r : open_blocks_) {
+      if (r.start_row <= b.end_row && b.start_row <= r.end_row && r.start_col <= b.end_col && b.start_col <= r.end_col) {
+        return false;
+      }
+    }
+    sheet_->array_formulas.push_back(b);
+    open_blocks_.push_back(b);
+    return true;
+  }
+
+  bool covered_by_block(std::uint32_t row, std::uint32_t col) const {
+    for (const MergedRange& r : open_blocks_) {
+      if (row >= r.start_row && row <= r.end_row && col >= r.start_col && col <= r.end_col &&
+          !(row == r.start_row && col == r.start_col)) {
+        return true;
+      }
+    }
+    return false;
   }
 
   void start_frame(const Tag& tag) {
@@ -851,6 +901,12 @@ class ContentPass {
   std::optional<double> number_;
   bool boolean_ = false;
   std::optional<std::string> formula_;
+  // Matrix formulas: blocks of this table still open at the row read, values held aside under
+  // them (per table), and the ones read as plain formulas for an unsound block.
+  std::vector<MergedRange> open_blocks_;
+  std::vector<CellEntry> held_;
+  std::vector<std::vector<CellEntry>> held_sheets_;
+  std::size_t plain_arrays_ = 0;
   const CellStyle* own_style_ = nullptr;
   bool has_own_style_ = false;
   std::string cell_text_, comment_;
@@ -952,9 +1008,17 @@ OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<
   wb.active_sheet = 0;
   wb.sheets = std::move(parsed.sheets);
   wb.defined_names = std::move(parsed.defined_names);
+  std::vector<std::size_t> counts;
+  for (const Sheet& s : wb.sheets) counts.push_back(s.cells.size());
   const auto report = velmora_formula::engine::recalculate_workbook(wb);
+  for (std::size_t i = 0; i < parsed.array_cells.size() && i < wb.sheets.size(); ++i) {
+    velmora_model::calc::restore_array_cells(wb.sheets[i], parsed.array_cells[i], counts[i]);
+  }
   if (warnings && report.kept_values > 0) {
     warnings->push_back(velmora_model::common::kept_formulas_warning(report.kept_values));
+  }
+  if (warnings && parsed.plain_arrays > 0) {
+    warnings->push_back(velmora_model::common::plain_array_formulas_warning(parsed.plain_arrays));
   }
   return wb;
 }

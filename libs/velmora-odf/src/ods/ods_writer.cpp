@@ -83,6 +83,8 @@ class ContentWriter {
 
   std::string tables_;
   velmora_formula::number_format::NumberFormatCache formats_;
+  // The legacy array formulas of the table being written, by their corner.
+  std::unordered_map<std::uint64_t, const MergedRange*> array_at_;
   std::vector<CellStyle> cell_styles_;
   std::vector<std::pair<std::string, std::string>> table_styles_;
   std::vector<double> col_styles_, row_styles_;
@@ -162,6 +164,10 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
 
   std::unordered_map<std::uint64_t, const MergedRange*> merge_at;
   for (const auto& m : s.merges) merge_at.try_emplace(place_key(m.start_row, m.start_col), &m);
+  array_at_.clear();
+  for (const auto& b : s.array_formulas) {
+    if (b.end_row >= b.start_row && b.end_col >= b.start_col) array_at_.try_emplace(place_key(b.start_row, b.start_col), &b);
+  }
 
   columns(s, last_col);
 
@@ -324,6 +330,11 @@ void ContentWriter::place(const Sheet& s, const Place& p,
   }
   if (cell.formula) {
     tables_ += " table:formula=\"" + xml_escape(velmora_formula::openformula::excel_to_openformula(*cell.formula)) + "\"";
+    if (auto b = array_at_.find(place_key(p.row, p.col)); b != array_at_.end()) {
+      const MergedRange& r = *b->second;
+      tables_ += " table:number-matrix-columns-spanned=\"" + std::to_string(std::uint64_t{r.end_col} - r.start_col + 1) +
+                 "\" table:number-matrix-rows-spanned=\"" + std::to_string(std::uint64_t{r.end_row} - r.start_row + 1) + "\"";
+    }
   }
   if (annotation.empty() && v.is_empty()) {
     tables_ += "/>";

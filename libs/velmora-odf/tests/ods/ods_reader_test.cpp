@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ods/ods_fixture.h"
+#include "velmora/model/common/open_warnings.h"
 
 namespace velmora_odf::ods {
 namespace {
@@ -313,6 +314,34 @@ TEST(OdsReader, RecalculatesAndKeepsForeignParts) {
   EXPECT_EQ(cell_at(wb->sheets[0], 0, 1)->value, CellValue::from_number(6));
   ASSERT_EQ(wb->passthrough.size(), 1u);
   EXPECT_EQ(wb->passthrough[0].path, "Thumbnails/thumbnail.png");
+}
+
+// A matrix formula fills its block; the values under it come back only where it does not. A
+// block spanning nothing, or overlapping one before it, is a plain formula, and the open says so.
+TEST(OdsReader, MatrixFormulasFillTheirBlocks) {
+  std::vector<std::string> warnings;
+  auto wb = read_ods(package({{"content.xml", content_doc("", R"~(<table:table table:name="S"><table:table-row>)~"
+      R"~(<table:table-cell table:formula="of:=[.C1:.C2]*2" table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="2" office:value-type="float" office:value="2"/>)~"
+      R"~(<table:table-cell table:formula="of:=NO.SUCH([.C1])" table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="2" office:value-type="float" office:value="5"/>)~"
+      R"~(<table:table-cell office:value-type="float" office:value="1"/>)~"
+      R"~(<table:table-cell table:formula="of:=[.C1]" table:number-matrix-columns-spanned="0" table:number-matrix-rows-spanned="1" office:value-type="float" office:value="1"/>)~"
+      R"~(<table:table-cell table:formula="of:=[.C1]" table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="2" office:value-type="float" office:value="1"/>)~"
+      R"~(</table:table-row><table:table-row>)~"
+      R"~(<table:table-cell office:value-type="float" office:value="99"/><table:table-cell office:value-type="float" office:value="6"/>)~"
+      R"~(<table:table-cell office:value-type="float" office:value="4"/><table:table-cell/>)~"
+      R"~(<table:table-cell table:formula="of:=7" table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="1" office:value-type="float" office:value="7"/>)~"
+      R"~(</table:table-row></table:table>)~")}}),
+                     &warnings);
+  ASSERT_TRUE(wb.ok()) << wb.error().message();
+  const Sheet& s = wb->sheets[0];
+  using velmora_model::calc::MergedRange;
+  EXPECT_EQ(s.array_formulas, (std::vector<MergedRange>{{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 4, 1, 4}}));
+  EXPECT_EQ(cell_at(s, 1, 0)->value, CellValue::from_number(8));
+  EXPECT_EQ(cell_at(s, 0, 1)->value, CellValue::from_number(5));  // kept: served nowhere here
+  EXPECT_EQ(cell_at(s, 1, 1)->value, CellValue::from_number(6));  // and its block keeps the file's values
+  EXPECT_EQ(cell_at(s, 1, 4)->value, CellValue::from_number(7));
+  EXPECT_EQ(warnings, (std::vector<std::string>{velmora_model::common::kept_formulas_warning(1),
+                                                velmora_model::common::plain_array_formulas_warning(2)}));
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     std::vector<CellEntry> held;
     VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8_view(path));
     if (sheet_xml && worksheets_read.insert(path).second) {
-      sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held);
+      sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held, out.plain_arrays);
       if (budget.spent()) return budget_error();
     } else {
       sheet = Sheet::blank("sheet-" + n, name);
@@ -255,13 +255,16 @@ OoxmlResult<Workbook> read_xlsx(const SafeZipArchive& archive, std::vector<std::
   for (const Sheet& s : wb.sheets) counts.push_back(s.cells.size());
   const auto report = velmora_formula::engine::recalculate_workbook(wb);
   for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
-    detail::restore_array_cells(wb.sheets[i], read.array_cells[i], counts[i]);
+    velmora_model::calc::restore_array_cells(wb.sheets[i], read.array_cells[i], counts[i]);
   }
   if (warnings) {
     if (!read.chart_sheets.empty()) {
       warnings->push_back(velmora_model::common::dropped_chart_sheets_warning(read.chart_sheets));
     }
     if (report.kept_values > 0) warnings->push_back(velmora_model::common::kept_formulas_warning(report.kept_values));
+    if (read.plain_arrays > 0) {
+      warnings->push_back(velmora_model::common::plain_array_formulas_warning(read.plain_arrays));
+    }
   }
   return std::move(read.workbook);
 }

@@ -14,20 +14,18 @@ struct PackageRead {
   Workbook workbook;
   std::vector<std::vector<CellEntry>> array_cells;
   std::vector<std::string> chart_sheets;  // names of the chart sheets left out
+  std::size_t plain_arrays = 0;           // array formulas read as plain ones, their blocks unsound
 };
 OoxmlResult<PackageRead> read_xlsx_package(const velmora_zipxml::SafeZipArchive& archive);
 
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
-                              TextBudget& budget, std::vector<CellEntry>& held);
+                              TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays);
 // The worksheet with its rows read in this many slices side by side where they allow it (1: on
 // one thread), whatever the part's size and the machine's load; `sliced` tells whether they did.
 Sheet parse_worksheet_in_slices(std::string_view xml, const std::vector<std::string>& shared_strings,
                                 const ParsedStyles& styles, TextBudget& budget, std::size_t slices,
                                 bool* sliced = nullptr);
-// Puts the held cells back wherever the recalculation left their position empty. Cells from
-// `spill_from` on were added by the recalculation: its spill reached them, blank or not.
-void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from);
 // Dates of a workbook counted from 1904 moved to the model's count from 1900: every number
 // shown under a date code gains 1,462 days (times of day alone stay as they are).
 void dates_from_1904(Sheet& sheet);

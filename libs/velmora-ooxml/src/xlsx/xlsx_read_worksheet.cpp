@@ -59,6 +59,8 @@ std::uint64_t style_text_size(const CellStyle& s) {
 
 // Arrays are bounded so that a part full of overlapping array formulas stays linear.
 constexpr std::size_t kMaxOpenArrays = 64;
+// The sheet as the file format bounds it.
+constexpr std::uint32_t kSheetRows = 1048576, kSheetCols = 16384;
 constexpr std::uint64_t kCellRecordCost = 32;
 
 // A sheet's rows are read in slices on several threads only with cores to spare and at least
@@ -452,10 +454,13 @@ class WorksheetReader {
   }
 
   void start_cell(const Tag& tag) {
-    static constexpr std::string_view kNames[] = {"r", "t", "s"};
-    std::optional<std::string_view> raw[3];
+    static constexpr std::string_view kNames[] = {"r", "t", "s", "cm"};
+    std::optional<std::string_view> raw[4];
     velmora_zipxml::xml_utils::find_attrs(tag, kNames, raw);
     begin_cell(attr_text(raw[0], scratch_[0]), attr_text(raw[1], scratch_[1]), attr_text(raw[2], scratch_[2]));
+    // Cell metadata marks a dynamic array: its block is where it last spilled, not a block of
+    // its own.
+    dynamic_array_ = raw[3].has_value();
   }
 
   // A cell from its decoded r, t and s attributes.
@@ -478,6 +483,8 @@ class WorksheetReader {
     formula_.clear();
     value_.clear();
     shared_id_.reset();
+    array_block_.reset();
+    dynamic_array_ = false;
     in_phonetic_ = false;
     in_cell_ = true;
   }
@@ -491,11 +498,40 @@ class WorksheetReader {
     } else if (*t == "array" && in_cell_) {
       const auto ref = get_attr(tag, "ref");
       const auto range = ref ? parse_sqref_range(*ref) : std::nullopt;
-      if (range && (range->end_row > range->start_row || range->end_col > range->start_col) &&
-          arrays_.size() < kMaxOpenArrays) {
-        arrays_.push_back(*range);
+      if (dynamic_array_) {
+        if (range && (range->end_row > range->start_row || range->end_col > range->start_col) &&
+            arrays_.size() < kMaxOpenArrays) {
+          arrays_.push_back(*range);
+        }
+      } else if (range && sound_block(*range)) {
+        array_block_ = *range;
+      } else {
+        ++plain_arrays_;
       }
     }
+  }
+
+  // A block of an array formula starts at its own cell, stays on the sheet and overlaps no
+  // block before it (only blocks still open at this row can).
+  bool sound_block(const MergedRange& b) {
+    if (b.start_row != cell_row_ || b.start_col != cell_col_ || b.end_row >= kSheetRows || b.end_col >= kSheetCols) {
+      return false;
+    }
+    std::erase_if(open_blocks_, [&](const MergedRange& r) { return r.end_row < cell_row_; });
+    for (const MergedRange& r : open_blocks_) {
+      if (r.start_row <= b.end_row && b.start_row <= r.end_row && r.start_col <= b.end_col && b.start_col <= r.end_col) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The anchor of an accepted block: the model keeps the block, and the cached values under it
+  // are held aside for the recalculation to fill.
+  void open_block(const MergedRange& b) {
+    sheet_.array_formulas.push_back(b);
+    open_blocks_.push_back(b);
+    if ((b.end_row > b.start_row || b.end_col > b.start_col) && arrays_.size() < kMaxOpenArrays) arrays_.push_back(b);
   }
 
   void on_start(const Tag& tag) {
@@ -628,13 +664,13 @@ class WorksheetReader {
   }
 
   // The recalculation reads a plain cell's raw text again. A text that would read back as
-  // something else (a number, a truth value, a formula, nothing) is kept as a formula giving
-  // that text, so that "00123" or "=A1" stay the texts the file holds.
+  // something else (a number, a truth value, a formula, nothing) keeps it behind an apostrophe,
+  // so that "00123" or "=A1" stay the texts the file holds, and are written back as texts.
   static void keep_literal(CellEntry& cell) {
     if (!cell.value.is_text() || cell.value.text().empty()) return;
     if (plainly_text(cell.value.text())) return;
-    if (auto formula = velmora_formula::engine::formula_keeping_text(cell.value.text(), velmora_model::calc::FormulaLocale::En)) {
-      cell.formula = std::move(*formula);
+    if (auto raw = velmora_formula::engine::raw_keeping_text(cell.value.text(), velmora_model::calc::FormulaLocale::En)) {
+      cell.raw = std::move(*raw);
     }
   }
 
@@ -703,6 +739,11 @@ class WorksheetReader {
       }
     }
     shared_id_.reset();
+    if (array_block_) {
+      if (cell.formula) open_block(*array_block_);
+      else ++plain_arrays_;
+      array_block_.reset();
+    }
     const bool in_array = !cell.formula && covered_by_array();
     // The budget is taken before any text is copied: value, raw text and style copies.
     std::uint64_t copied = kCellRecordCost + 2 * (cell.formula ? cell.formula->size() : 0);
@@ -710,8 +751,8 @@ class WorksheetReader {
     if (cell_style_) copied += style_text_size(**cell_style_);
     if (!budget_->take(copied)) return;
     cell.value = cell_value();
-    if (!cell.formula) keep_literal(cell);
     cell.raw = cell.formula ? *cell.formula : velmora_model::calc::raw_text_of(cell.value);
+    if (!cell.formula) keep_literal(cell);
     if (in_array) {
       if (held_ && !cell.raw.empty()) held_->push_back(cell);
       cell.value = CellValue();
@@ -774,6 +815,10 @@ class WorksheetReader {
   std::unordered_map<std::string, std::tuple<std::uint32_t, std::uint32_t, std::string>> shared_;
   std::unordered_map<std::uint64_t, std::size_t> positions_;
   std::vector<MergedRange> arrays_;
+  // Array blocks read so far that reach this row, and the one the current cell opens.
+  std::vector<MergedRange> open_blocks_;
+  std::optional<MergedRange> array_block_;
+  bool dynamic_array_ = false;
   // 0: as many threads as the part's size and the idle cores allow.
   std::size_t threads_ = 0;
   bool slice_ = false;
@@ -788,6 +833,7 @@ class WorksheetReader {
 
  public:
   bool sliced_ = false;  // whether rows were read in slices
+  std::size_t plain_arrays_ = 0;  // array formulas read as plain ones, their blocks unsound
 };
 
 }  // namespace
@@ -802,8 +848,11 @@ namespace detail {
 
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
-                              TextBudget& budget, std::vector<CellEntry>& held) {
-  return WorksheetReader(std::move(id), std::move(name), shared_strings, styles, &budget, &held, 0).run(xml);
+                              TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays) {
+  WorksheetReader reader(std::move(id), std::move(name), shared_strings, styles, &budget, &held, 0);
+  Sheet sheet = reader.run(xml);
+  plain_arrays += reader.plain_arrays_;
+  return sheet;
 }
 
 Sheet parse_worksheet_in_slices(std::string_view xml, const std::vector<std::string>& shared_strings,
@@ -812,27 +861,6 @@ Sheet parse_worksheet_in_slices(std::string_view xml, const std::vector<std::str
   Sheet sheet = reader.run(xml);
   if (sliced) *sliced = reader.sliced_;
   return sheet;
-}
-
-void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from) {
-  if (held.empty()) return;
-  std::unordered_map<std::uint64_t, std::size_t> at;
-  for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
-    at.emplace((std::uint64_t{sheet.cells[i].row} << 32) | sheet.cells[i].col, i);
-  }
-  for (CellEntry& cell : held) {
-    const auto it = at.find((std::uint64_t{cell.row} << 32) | cell.col);
-    if (it == at.end()) {
-      sheet.cells.push_back(std::move(cell));
-      continue;
-    }
-    if (it->second >= spill_from) continue;  // a blank the spill wrote
-    CellEntry& there = sheet.cells[it->second];
-    if (there.formula || !there.value.is_empty() || !there.raw.empty()) continue;  // the spill reached it
-    there.value = std::move(cell.value);
-    there.raw = std::move(cell.raw);
-    there.formula = std::move(cell.formula);
-  }
 }
 
 }  // namespace detail

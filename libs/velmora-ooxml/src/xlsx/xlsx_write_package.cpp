@@ -161,6 +161,7 @@ Workbook recalculation_copy(const Workbook& model) {
     c.is_protected = s.is_protected;
     c.hidden_rows = s.hidden_rows;
     c.hidden_cols = s.hidden_cols;
+    c.array_formulas = s.array_formulas;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];
@@ -217,8 +218,16 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
                                        const std::vector<velmora_formula::engine::SpillArea>& spills) {
   if (auto bad = check_grid(wb)) return std::move(*bad);
   prepare(wb);
-  // Exactly the blocks the results spilled over.
+  // Legacy array formulas keep their blocks as the model holds them (a block with no formula at
+  // its corner writes nothing); otherwise exactly the blocks the results spilled over.
   std::vector<std::vector<MergedRange>> arrays(wb.sheets.size());
+  for (std::size_t k = 0; k < wb.sheets.size(); ++k) {
+    for (const MergedRange& b : wb.sheets[k].array_formulas) {
+      if (b.start_row <= b.end_row && b.start_col <= b.end_col && b.end_row < kMaxRows && b.end_col < kMaxCols) {
+        arrays[k].push_back(b);
+      }
+    }
+  }
   for (const auto& spill : spills) {
     const auto& at = spill.anchor;
     if (at.sheet >= arrays.size() || spill.rows == 0 || spill.cols == 0 || at.row >= kMaxRows || at.col >= kMaxCols) {

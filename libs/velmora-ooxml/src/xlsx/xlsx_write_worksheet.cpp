@@ -207,7 +207,9 @@ class WorksheetWriter {
       if (!blocks_.empty()) {
         if (const auto block = blocks_.find(position_key(c)); block != blocks_.end()) {
           out_ += " t=\"array\" ref=\"";
-          append_range_ref(out_, block->second);
+          const MergedRange& b = block->second;
+          if (b.start_row == b.end_row && b.start_col == b.end_col) append_cell_ref(out_, b.start_row, b.start_col);
+          else append_range_ref(out_, b);
           out_ += "\"";
         }
       }

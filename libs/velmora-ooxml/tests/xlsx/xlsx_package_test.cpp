@@ -57,19 +57,57 @@ TEST(XlsxPackage, EmptySheetListGivesOneBlankSheet) {
   EXPECT_EQ(read->sheets[0], Sheet::blank("sheet-1", "Sheet1"));
 }
 
-TEST(XlsxPackage, ArrayRangesTakeTheSpillOrKeepTheirCachedValues) {
+// A legacy array formula fills its block with its result; a dynamic array (cell metadata)
+// spills, and a cell its spill does not reach keeps its cached value.
+TEST(XlsxPackage, ArrayFormulasFillTheirBlocksAndDynamicArraysSpill) {
+  std::vector<std::string> warnings;
   const auto read = read_xlsx(package(
       {{"xl/workbook.xml", workbook("<sheet name=\"A\"/>")},
        {"xl/worksheets/sheet1.xml",
         "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A2\">{7;8}</f><v>7</v></c>"
-        "<c r=\"B1\"><f t=\"array\" ref=\"B1:B2\">1+1</f><v>2</v></c></row>"
-        "<row r=\"2\"><c r=\"A2\"><v>8</v></c><c r=\"B2\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>"},
-       {"xl/sharedStrings.xml", "<sst><si><t>kept</t></si></sst>"}}));
+        "<c r=\"B1\"><f t=\"array\" ref=\"B1:B2\">1+1</f><v>2</v></c>"
+        "<c r=\"C1\" cm=\"1\"><f t=\"array\" ref=\"C1:C2\">1+1</f><v>2</v></c>"
+        "<c r=\"D1\"><f t=\"array\" ref=\"D1\">MAX(LEN(E1:E2))</f><v>1</v></c><c r=\"E1\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>8</v></c><c r=\"B2\" t=\"s\"><v>0</v></c><c r=\"C2\" t=\"s\"><v>0</v></c>"
+        "<c r=\"E2\" t=\"s\"><v>1</v></c></row></sheetData></worksheet>"},
+       {"xl/sharedStrings.xml", "<sst><si><t>kept</t></si><si><t>longer</t></si></sst>"}}),
+      &warnings);
   ASSERT_TRUE(read.ok());
   std::map<std::string, CellValue> values;
   for (const auto& c : read->sheets[0].cells) values[velmora_model::calc::format_cell_ref(c.row, c.col)] = c.value;
-  EXPECT_EQ(values["A2"], CellValue::from_number(8));  // spilled, not blocked
-  EXPECT_EQ(values["B2"], CellValue::from_text("kept"));  // no spill reaches it: the cached value stays
+  EXPECT_EQ(values["A2"], CellValue::from_number(8));
+  EXPECT_EQ(values["B2"], CellValue::from_number(2));
+  EXPECT_EQ(values["C2"], CellValue::from_text("kept"));
+  EXPECT_EQ(values["D1"], CellValue::from_number(6));
+  using velmora_model::calc::MergedRange;
+  EXPECT_EQ(read->sheets[0].array_formulas, (std::vector<MergedRange>{{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 3, 0, 3}}));
+  EXPECT_TRUE(warnings.empty());
+}
+
+// A block that does not start at its own cell, leaves the sheet or overlaps one before it is
+// read as a plain formula of its cell, and the open says how many.
+TEST(XlsxPackage, UnsoundArrayBlocksAreReadAsPlainFormulas) {
+  std::vector<std::string> warnings;
+  const auto read = read_xlsx(package(
+      {{"xl/workbook.xml", workbook("<sheet name=\"A\"/>")},
+       {"xl/worksheets/sheet1.xml",
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:B3\">1</f><v>1</v></c>"
+        "<c r=\"B1\"><f t=\"array\" ref=\"B1:C1\">2</f><v>2</v></c>"
+        "<c r=\"D1\"><f t=\"array\" ref=\"C1:E1\">3</f><v>3</v></c>"
+        "<c r=\"F1\"><f t=\"array\" ref=\"F1:F1048577\">4</f><v>4</v></c>"
+        "<c r=\"G1\"><f t=\"array\" ref=\"G1:XFE1\">5</f><v>5</v></c>"
+        "<c r=\"H1\"><f t=\"array\" ref=\"nowhere\">6</f><v>6</v></c>"
+        "<c r=\"I1\"><f t=\"array\" ref=\"I1:I2\">7</f><v>7</v></c></row></sheetData></worksheet>"}}),
+      &warnings);
+  ASSERT_TRUE(read.ok());
+  using velmora_model::calc::MergedRange;
+  EXPECT_EQ(read->sheets[0].array_formulas, (std::vector<MergedRange>{{0, 0, 2, 1}, {0, 8, 1, 8}}));
+  std::map<std::string, CellValue> values;
+  for (const auto& c : read->sheets[0].cells) values[velmora_model::calc::format_cell_ref(c.row, c.col)] = c.value;
+  EXPECT_EQ(values["B2"], CellValue::from_number(1));
+  EXPECT_EQ(values["D1"], CellValue::from_number(3));
+  EXPECT_EQ(values["I2"], CellValue::from_number(7));
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::plain_array_formulas_warning(5)});
 }
 
 TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {

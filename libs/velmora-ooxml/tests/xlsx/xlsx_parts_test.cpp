@@ -138,35 +138,39 @@ TEST(XlsxWorksheet, PositionsFormulasAndSharedFormulas) {
   EXPECT_EQ(s.cells[7].col, 0u);
 }
 
-TEST(XlsxWorksheet, TextsThatWouldReadAsSomethingElseKeepAFormula) {
+TEST(XlsxWorksheet, TextsThatWouldReadAsSomethingElseStayTexts) {
   // Texts the recalculation would read back as a number, a truth value, a formula or nothing
-  // are kept as a formula giving the text; all others stay plain.
-  const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {"00123", "=\"00123\""},
-      {"TRUE", "=\"TRUE\""},
-      {"YANLIŞ", "=\"YANLIŞ\""},
-      {"doĞru", "=\"doĞru\""},
-      {"Doğru", std::nullopt},
-      {"+7", "=\"+7\""},
-      {".5", "=\".5\""},
-      {"=A1", "=\"=A1\""},
-      {"\xC2\xA0" "5", "=\"\xC2\xA0" "5\""},
-      {"\xE3\x80\x80" "1e3 ", "=\"\xE3\x80\x80" "1e3 \""},
-      {"say \"hi\"", std::nullopt},
-      {"true story", std::nullopt},
-      {"Dolar", std::nullopt},
-      {"e5", std::nullopt},
-      {"İzmir", std::nullopt},
-      {"\xC2\xA0word", std::nullopt},
-      {" spaced", std::nullopt},
-      {"1,5", std::nullopt},
-      {"#N/A", std::nullopt},
+  // keep their text behind an apostrophe, with no formula; all others stay plain.
+  const std::pair<std::string, std::string> cases[] = {
+      {"00123", "'00123"},
+      {"3", "'3"},
+      {"TRUE", "'TRUE"},
+      {"YANLIŞ", "'YANLIŞ"},
+      {"doĞru", "'doĞru"},
+      {"Doğru", "Doğru"},
+      {"+7", "'+7"},
+      {".5", "'.5"},
+      {"=A1", "'=A1"},
+      {"=7", "'=7"},
+      {"'quoted", "''quoted"},
+      {"\xC2\xA0" "5", "'\xC2\xA0" "5"},
+      {"\xE3\x80\x80" "1e3 ", "'\xE3\x80\x80" "1e3 "},
+      {"say \"hi\"", "say \"hi\""},
+      {"true story", "true story"},
+      {"Dolar", "Dolar"},
+      {"e5", "e5"},
+      {"İzmir", "İzmir"},
+      {"\xC2\xA0word", "\xC2\xA0word"},
+      {" spaced", " spaced"},
+      {"1,5", "1,5"},
+      {"#N/A", "#N/A"},
   };
-  for (const auto& [text, formula] : cases) {
+  for (const auto& [text, raw] : cases) {
     const Sheet s = sheet_of("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", {text});
     ASSERT_EQ(s.cells.size(), 1u) << text;
     EXPECT_EQ(s.cells[0].value, CellValue::from_text(text)) << text;
-    EXPECT_EQ(s.cells[0].formula, formula) << text;
+    EXPECT_EQ(s.cells[0].raw, raw) << text;
+    EXPECT_EQ(s.cells[0].formula, std::nullopt) << text;
   }
 }
 

@@ -153,6 +153,8 @@ struct Expr {
     std::vector<Expr> args;
     SpecialForm form = SpecialForm::None;
     bool array_routed = false;  // arguments evaluated, result kept as an array
+    // Arguments evaluated as arrays: a range inside them lifts a call wanting one value.
+    bool array_arguments = false;
     // Slot of `name` when a LET or LAMBDA of this formula binds that name
     // (a local lambda may then shadow the function); kNoSlot otherwise.
     std::uint32_t local_slot = kNoSlot;

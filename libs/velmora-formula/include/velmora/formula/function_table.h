@@ -67,6 +67,9 @@ inline constexpr std::uint32_t kNoFunction = 0xFFFFFFFFu;
 std::uint32_t find_function(std::string_view name);
 const FunctionRow& function_row(std::uint32_t index);
 
+// Whether argument i of `row` is one value (a 'v' position).
+bool wants_one_value(const FunctionRow& row, std::size_t i);
+
 // Whether an array stands where `row` wants one value, so that a call lifts.
 // Arguments whose bit is set in `as_written` (the first 64) never lift: the
 // engine sets it for a range reference written as the argument, which reads

@@ -18,7 +18,8 @@ struct TypedLiteral {
   bool operator==(const TypedLiteral&) const = default;
 };
 
-// Reads the text trimmed of white space. In "tr" the comma is the decimal separator and
+// A text behind a leading apostrophe is that text, whatever it looks like ("'3", "'=A1").
+// Otherwise reads the text trimmed of white space. In "tr" the comma is the decimal separator and
 // the point groups thousands ("1.234,5"); in "en" the reverse ("1,234.5"). A plain
 // decimal with a point that is no thousands grouping ("3.5", "1234.5") reads in both.
 // Also: blank is Empty; TRUE/FALSE/DOĞRU/YANLIŞ; "15%" and "%15" (0.15, "0%"); a money
@@ -36,10 +37,10 @@ velmora_model::calc::CellValue literal_cell_value(std::string_view raw,
                                                   const velmora_model::calc::CellValue& stored,
                                                   velmora_model::calc::FormulaLocale locale);
 
-// For a text cell read from a file: the formula that keeps the text as it is through the
-// recalculation ("=\"00123\"" for 00123, "=\"15%\"" for 15%, "=\"=A1\"" for =A1); none when the
-// text reads back as itself. Never fails.
-std::optional<std::string> formula_keeping_text(std::string_view text,
-                                                velmora_model::calc::FormulaLocale locale);
+// For a text cell read from a file: the raw text that keeps the text as it is through the
+// recalculation, the text behind an apostrophe ("'00123" for 00123, "'15%" for 15%, "'=A1" for
+// =A1), as a typed apostrophe keeps a text; none when the text reads back as itself. Never fails.
+std::optional<std::string> raw_keeping_text(std::string_view text,
+                                            velmora_model::calc::FormulaLocale locale);
 
 }  // namespace velmora_formula::engine

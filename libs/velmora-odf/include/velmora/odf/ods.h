@@ -62,6 +62,9 @@ struct OdsContent {
   std::vector<Sheet> sheets;
   std::map<std::string, std::string> defined_names;
   std::vector<OdsChartFrame> frames;
+  // Per table, the values under matrix formulas' blocks, held aside for the recalculation to fill.
+  std::vector<std::vector<velmora_model::calc::CellEntry>> array_cells;
+  std::size_t plain_arrays = 0;  // matrix formulas read as plain ones, their blocks unsound
 };
 
 // content.xml in one forward pass, after the named styles and data styles of styles.xml (when

@@ -11,6 +11,10 @@ namespace velmora_model::common {
 // Formulas the engine cannot read, shown with the values the file holds and saved unchanged.
 std::string kept_formulas_warning(std::uint64_t count);
 
+// Array formulas whose block is unsound (outside the sheet, not starting at their own cell,
+// overlapping another), read as plain formulas of their cell.
+std::string plain_array_formulas_warning(std::uint64_t count);
+
 // Chart sheets left out: the model holds no sheet that is only a chart.
 std::string dropped_chart_sheets_warning(const std::vector<std::string>& names);
 

@@ -32,12 +32,20 @@ struct Sheet {
   bool is_protected = false;  // JSON key "protected"
   std::vector<std::uint32_t> hidden_rows;
   std::vector<std::uint32_t> hidden_cols;
+  // Blocks of legacy array formulas (JSON "arrayFormulas"): the formula sits in the top-left
+  // cell and its result fills the block; the other cells hold no entries of their own.
+  std::vector<MergedRange> array_formulas;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);
 
   friend bool operator==(const Sheet&, const Sheet&) = default;
 };
+
+// Puts cells held aside while a file was read (the values under an array formula's block) back
+// wherever the recalculation left their position empty. Cells from `spill_from` on were added
+// by the recalculation: its result reached them, blank or not.
+void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from);
 
 // The comment key of a cell: "{row}:{col}", zero-based.
 std::string comment_key(std::uint32_t row, std::uint32_t col);

@@ -274,7 +274,8 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("tabColor", &T::tab_color, velmora_json::kDefault),
       velmora_json::field("protected", &T::is_protected, velmora_json::kDefault),
       velmora_json::field("hiddenRows", &T::hidden_rows, velmora_json::kDefault),
-      velmora_json::field("hiddenCols", &T::hidden_cols, velmora_json::kDefault));
+      velmora_json::field("hiddenCols", &T::hidden_cols, velmora_json::kDefault),
+      velmora_json::field("arrayFormulas", &T::array_formulas, velmora_json::kDefault));
 };
 
 template <>

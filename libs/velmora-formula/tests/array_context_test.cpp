@@ -1,0 +1,162 @@
+// Where a range meets a call that wants one value: outside an array context it reads the cell
+// in the formula's own row or column; inside a legacy array formula, or an argument read as an
+// array, the call runs over the range element by element. Formulas calling functions served
+// nowhere keep the value their file holds.
+#include <gtest/gtest.h>
+
+#include "velmora/model/workbook/cell_ref.h"
+#include "workbook_fixture.h"
+
+namespace velmora_formula::testing {
+namespace {
+
+using engine::recalculate_workbook;
+using velmora_model::calc::MergedRange;
+
+// A1:A3 texts, D1:D3 numbers, B5:F5 a one-row range, E1:E3 small whole numbers.
+std::vector<CellText> data_cells() {
+  return {{"A1", "a"},  {"A2", "bb"}, {"A3", "ccc"}, {"D1", "1.4"}, {"D2", "2.5"}, {"D3", "3.6"},
+          {"E1", "1"},  {"E2", "2"},  {"E3", "3"},   {"B5", "10"},  {"C5", "20"},  {"D5", "30"},
+          {"E5", "40"}, {"F5", "50"}};
+}
+
+struct Case {
+  const char* cell;
+  const char* formula;
+  const char* shown;
+};
+
+TEST(ArrayContext, RangeInOneValuePositionMeetsTheFormulasRowOrColumn) {
+  const Case cases[] = {
+      {"G2", "=ROUND(D1:D3,0)", "3"},
+      {"G5", "=ROUND(D1:D3,0)", "#VALUE!"},
+      {"G1", "=SUM(LEN(A1:A3))", "1"},
+      {"G6", "=SUM(LEN(A1:A3))", "#VALUE!"},
+      {"D8", "=ABS(B5:F5)", "30"},
+      {"H8", "=ABS(B5:F5)", "#VALUE!"},
+      {"G3", "=ROUND(D:D,0)", "4"},
+      {"G9", "=ROUND(D1:D1,0)", "1"},
+      {"E9", "=IF(B5:F5,\"y\",\"n\")", "\"y\""},
+      {"A9", "=IF(B5:F5,\"y\",\"n\")", "#VALUE!"},
+      {"G10", "=ISERROR(D1:D3)", "TRUE"},
+      {"G11", "=ROUND(S2!D1:D3,0)", "#VALUE!"},
+      {"G2", "=ROUND(S2!D1:D3,0)", "7"},
+      // Array-taking positions and operators lift as before.
+      {"G3", "=SUMPRODUCT(ABS(D1:D3))", "7.5"},
+      {"G12", "=SUMPRODUCT(LEN(A1:A3))", "6"},
+      {"G13", "=SUM(D1:D3*2)", "15"},
+  };
+  for (const Case& c : cases) {
+    std::vector<CellText> cells = data_cells();
+    cells.push_back({c.cell, c.formula});
+    Workbook wb = make_book({{"S", cells}, {"S2", {{"D1", "6.5"}, {"D2", "7.2"}, {"D3", "8"}}}});
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.cell << " " << c.formula;
+  }
+}
+
+struct BlockCase {
+  const char* block;  // "C1:C3"
+  const char* formula;
+  std::vector<std::pair<const char*, const char*>> shown;
+};
+
+MergedRange block_of(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  const auto a = velmora_model::calc::parse_cell_ref(text.substr(0, colon));
+  const auto b = colon == std::string::npos ? a : velmora_model::calc::parse_cell_ref(text.substr(colon + 1));
+  return {a->row, a->col, b->row, b->col};
+}
+
+TEST(ArrayContext, LegacyArrayFormulasLiftOverTheirBlock) {
+  const BlockCase cases[] = {
+      {"H1", "=MAX(LEN(A1:A3))", {{"H1", "3"}}},
+      {"H1", "=SUM(IF(E1:E3>1,E1:E3))", {{"H1", "5"}}},
+      {"H1", "=SUM(ROUND(D1:D3,0))", {{"H1", "8"}}},
+      {"H1:H3", "=LEN(A1:A3)*2", {{"H1", "2"}, {"H2", "4"}, {"H3", "6"}}},
+      {"H1:H4", "=LEN(A1:A3)", {{"H3", "3"}, {"H4", "#N/A"}}},
+      {"H1:I2", "=10", {{"H1", "10"}, {"I1", "10"}, {"H2", "10"}, {"I2", "10"}}},
+      {"H1:I3", "=ROUND(D1:D3,0)", {{"H1", "1"}, {"I1", "1"}, {"I3", "4"}}},
+      {"H1:J1", "=B5:D5+1", {{"H1", "11"}, {"J1", "31"}}},
+      {"H1:H2", "=1/0", {{"H1", "#DIV/0!"}, {"H2", "#DIV/0!"}}},
+      {"H7", "=SUMPRODUCT((E1:E3>1)*LEN(A1:A3))", {{"H7", "5"}}},
+  };
+  for (const BlockCase& c : cases) {
+    const MergedRange block = block_of(c.block);
+    std::vector<CellText> cells = data_cells();
+    cells.push_back({velmora_model::calc::format_cell_ref(block.start_row, block.start_col), c.formula});
+    Workbook wb = make_book({{"S", cells}});
+    wb.sheets[0].array_formulas.push_back(block);
+    recalculate_workbook(wb);
+    for (const auto& [cell, shown] : c.shown) EXPECT_EQ(shown_at(wb, 0, cell), shown) << c.block << " " << c.formula << " " << cell;
+    // A block's result is read like any cell's, and a recalculation gives it again.
+    const std::string first = shown_at(wb, 0, "H1");
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, "H1"), first) << c.formula;
+  }
+}
+
+TEST(ArrayContext, BlocksKeepCellsOfTheirOwnAndNeedAFormulaAtTheirCorner) {
+  Workbook wb = make_book({{"S", {{"A1", "1"}, {"A2", "2"}, {"A3", "3"}, {"B1", "=A1:A3*10"}, {"B2", "kept"},
+                                  {"C1", "5"}, {"D1", "=ABS(A1:A3)"}}}});
+  wb.sheets[0].array_formulas = {{0, 1, 2, 1}, {0, 2, 1, 2}};
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "10");
+  EXPECT_EQ(shown_at(wb, 0, "B2"), "\"kept\"");
+  EXPECT_EQ(shown_at(wb, 0, "B3"), "30");
+  EXPECT_EQ(shown_at(wb, 0, "C1"), "5");
+  EXPECT_EQ(shown_at(wb, 0, "C2"), "<none>");
+  // Not in a block: a plain formula meets its own row.
+  EXPECT_EQ(shown_at(wb, 0, "D1"), "1");
+}
+
+TEST(ArrayContext, UnknownFunctionsKeepTheValueTheFileHolds) {
+  struct Kept {
+    const char* formula;
+    CellValue cached;
+    const char* shown;
+    const char* dependent;  // =A1&""
+    std::uint32_t kept;
+  };
+  const Kept cases[] = {
+      {"=TRUNC(2.7)", CellValue::from_number(2), "2", "\"2\"", 2},
+      {"=NO.SUCH.FUNCTION(1)+1", CellValue::from_text("x"), "\"x\"", "\"x\"", 2},
+      {"=IF(TRUE,1,TRUNC(2))", CellValue::from_number(1), "1", "\"1\"", 2},
+      {"=TRUNC(2.7)", CellValue(), "#NAME?", "#NAME?", 0},  // typed here: no value to keep
+      {"=LET(f,LAMBDA(x,x*2),f(3))", CellValue::from_number(99), "6", "\"6\"", 0},
+      {"=ABS(-4)", CellValue::from_number(99), "4", "\"4\"", 0},
+  };
+  for (const Kept& c : cases) {
+    Workbook wb = make_book({{"S", {{"A1", c.formula}, {"A2", c.formula}, {"B1", "=A1&\"\""}}}});
+    wb.sheets[0].cells[0].value = c.cached;
+    wb.sheets[0].cells[1].value = c.cached;
+    const auto report = recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, "A1"), c.shown) << c.formula;
+    EXPECT_EQ(shown_at(wb, 0, "A2"), c.shown) << c.formula;
+    EXPECT_EQ(shown_at(wb, 0, "B1"), c.dependent) << c.formula;
+    EXPECT_EQ(find_cell(wb, 0, "A1")->formula, c.formula);
+    EXPECT_EQ(report.kept_values, c.kept) << c.formula;
+    recalculate_workbook(wb);  // and again, as every edit in the editor does
+    EXPECT_EQ(shown_at(wb, 0, "A1"), c.shown) << c.formula;
+  }
+}
+
+TEST(ArrayContext, ApostropheTextsStayTexts) {
+  const Case cases[] = {
+      {"A1", "'3", "\"3\""},
+      {"A1", "'00123", "\"00123\""},
+      {"A1", "'=7", "\"=7\""},
+      {"A1", "'TRUE", "\"TRUE\""},
+      {"A1", "''x", "\"'x\""},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = make_book({{"S", {{c.cell, c.formula}, {"B1", "=ISTEXT(A1)"}}}});
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.formula;
+    EXPECT_EQ(find_cell(wb, 0, c.cell)->formula, std::nullopt) << c.formula;
+    EXPECT_EQ(shown_at(wb, 0, "B1"), "TRUE") << c.formula;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_formula::testing

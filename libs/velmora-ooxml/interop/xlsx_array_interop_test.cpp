@@ -1,0 +1,177 @@
+// Legacy array formulas, ranges where one value is wanted, a function we do not serve, texts
+// that look like numbers and whole columns over a million rows, in a workbook python3-openpyxl
+// writes: opened and saved by us, LibreOffice recalculating our save gives what it gives for
+// the original, our own values are the ones it computes, and openpyxl reads the array formulas
+// with their blocks and the texts as texts. The same cells go through an ods LibreOffice writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "interop_util.h"
+#include "velmora/odf/ods.h"
+#include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/ooxml/xlsx_writer.h"
+
+namespace velmora_ooxml::xlsx {
+namespace {
+
+namespace fs = std::filesystem;
+
+using interop::quote;
+using interop::read_file;
+using interop::run;
+using interop::write_file;
+
+const std::string kPython = "/usr/bin/python3";
+
+fs::path source(const std::string& name) { return fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop" / name; }
+
+// A fresh LibreOffice profile that recalculates every formula a file opens with (`recalc`), or
+// shows the values the file holds.
+fs::path profile(const fs::path& dir, bool recalc) {
+  const fs::path user = dir / "user";
+  fs::create_directories(user);
+  const std::string mode = recalc ? "0" : "1";
+  write_file(user / "registrymodifications.xcu",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+             "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+             "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\">"
+             "<value>" + mode + "</value></prop></item>"
+             "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" oor:op=\"fuse\">"
+             "<value>" + mode + "</value></prop></item></oor:items>");
+  return dir;
+}
+
+// LibreOffice's CSV text of every sheet of `file`, by sheet name.
+std::map<std::string, std::string> csv_of(const fs::path& file, const fs::path& dir, bool recalc) {
+  fs::remove_all(dir);
+  const fs::path out = dir / "csv";
+  fs::create_directories(out);
+  int status = -1;
+  const std::string log = run("soffice -env:UserInstallation=file://" + profile(dir / "profile", recalc).string() +
+                                  " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,"
+                                  "true,false,false,-1' --outdir " + quote(out) + " " + quote(file),
+                              &status);
+  EXPECT_EQ(status, 0) << log.substr(0, 2000);
+  std::map<std::string, std::string> csv;
+  const std::string stem = file.stem().string() + "-";
+  for (const auto& e : fs::directory_iterator(out)) csv[e.path().stem().string().substr(stem.size())] = read_file(e.path());
+  return csv;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What openpyxl reads: array formulas with blocks, texts, and formula cells as "formula",
+// the cell and its text (their cached values apart, in `cached`).
+std::set<std::string> openpyxl_items(const fs::path& file, std::map<std::string, std::string>* cached = nullptr) {
+  int status = -1;
+  const std::string dump = run(kPython + " " + quote(source("xlsx_array_dump.py")) + " " + quote(file), &status);
+  EXPECT_EQ(status, 0) << dump.substr(0, 2000);
+  std::set<std::string> items;
+  for (const std::string& line : lines_of(dump)) {
+    if (!line.starts_with("formula\t")) {
+      items.insert(line);
+      continue;
+    }
+    const std::size_t last = line.rfind('\t');
+    items.insert(line.substr(0, last));
+    const std::size_t cell = line.find('\t') + 1;
+    if (cached) (*cached)[line.substr(cell, line.find('\t', cell) - cell)] = line.substr(last + 1);
+  }
+  return items;
+}
+
+void require_programs() {
+  ASSERT_FALSE(run("command -v soffice").empty()) << "soffice (LibreOffice) is missing";
+  int status = -1;
+  run(kPython + " -c 'import openpyxl'", &status);
+  ASSERT_EQ(status, 0) << "python3-openpyxl is missing";
+}
+
+TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyxlReadsTheKinds) {
+  require_programs();
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "xlsx-array-interop";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path original = dir / "arrays.xlsx";
+  int status = -1;
+  const std::string made = run(kPython + " " + quote(source("xlsx_array_make.py")) + " " + quote(original), &status);
+  ASSERT_EQ(status, 0) << made;
+
+  std::vector<std::string> warnings;
+  auto book = read_xlsx(read_file(original), &warnings);
+  ASSERT_TRUE(book.ok()) << book.error().message();
+  // TRUNC is served nowhere here: its cell keeps the file's value and the open says so.
+  ASSERT_EQ(warnings.size(), 1u);
+  auto bytes = write_xlsx(*book);
+  ASSERT_TRUE(bytes.ok());
+  const fs::path saved = dir / "saved" / "arrays.xlsx";
+  fs::create_directories(saved.parent_path());
+  write_file(saved, *bytes);
+
+  const auto theirs = csv_of(original, dir / "lo-original", true);
+  const auto ours = csv_of(saved, dir / "lo-saved", true);
+  ASSERT_TRUE(theirs.count("Cases") && theirs.count("Big")) << "LibreOffice converted no sheets";
+  EXPECT_EQ(ours, theirs);
+
+  // Our own values, shown by LibreOffice as the save holds them, are the ones it computes.
+  const auto held = csv_of(saved, dir / "lo-held", false);
+  const std::vector<std::string> want = lines_of(theirs.at("Cases")), got = lines_of(held.at("Cases"));
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t r = 0; r < want.size(); ++r) {
+    // P3 sums whole columns over the million rows of Big: walking them is checked apart.
+    if (r == 2) continue;
+    EXPECT_EQ(got[r], want[r]) << "row " << r + 1;
+  }
+
+  std::map<std::string, std::string> cached;
+  const std::set<std::string> read_back = openpyxl_items(saved, &cached);
+  EXPECT_EQ(read_back, openpyxl_items(original));
+  EXPECT_TRUE(read_back.count("array\tI1\tarray\tI1:I3\t=LEN(A1:A3)*2"));
+  EXPECT_TRUE(read_back.count("text\tQ1\t3"));
+  EXPECT_TRUE(read_back.count("text\tQ3\t=7"));
+  EXPECT_EQ(cached["P1"], "2");
+  EXPECT_EQ(cached["P2"], "3");
+}
+
+TEST(XlsxArrayInterop, OdsMatrixFormulasKeepTheirKindAndValues) {
+  require_programs();
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "ods-array-interop";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path made = dir / "arrays.xlsx";
+  int status = -1;
+  const std::string log = run(kPython + " " + quote(source("xlsx_array_make.py")) + " " + quote(made) + " 10", &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string converted =
+      run("soffice -env:UserInstallation=file://" + profile(dir / "convert", true).string() +
+              " --headless --convert-to ods --outdir " + quote(dir / "original") + " " + quote(made),
+          &status);
+  ASSERT_EQ(status, 0) << converted;
+  const fs::path original = dir / "original" / "arrays.ods";
+
+  auto book = velmora_odf::ods::read_ods(read_file(original));
+  ASSERT_TRUE(book.ok()) << book.error().message();
+  EXPECT_EQ(book->sheets[0].array_formulas.size(), 8u);
+  auto bytes = velmora_odf::ods::write_ods(*book);
+  ASSERT_TRUE(bytes.ok());
+  const fs::path saved = dir / "saved" / "arrays.ods";
+  fs::create_directories(saved.parent_path());
+  write_file(saved, *bytes);
+  const std::string content = run("unzip -p " + quote(saved) + " content.xml");
+  EXPECT_NE(content.find("table:number-matrix-columns-spanned=\"2\" table:number-matrix-rows-spanned=\"3\""),
+            std::string::npos);
+  EXPECT_EQ(csv_of(saved, dir / "lo-saved", true), csv_of(original, dir / "lo-original", true));
+  EXPECT_EQ(csv_of(saved, dir / "lo-held", false).at("Cases"), csv_of(original, dir / "lo-original", true).at("Cases"));
+}
+
+}  // namespace
+}  // namespace velmora_ooxml::xlsx
