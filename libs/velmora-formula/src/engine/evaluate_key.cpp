@@ -63,7 +63,9 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
   for (std::uint32_t i = 0; i < rows; ++i) {
     for (std::uint32_t j = 0; j < cols; ++j) {
       if (i == 0 && j == 0) continue;
-      if (is_occupied(ctx, key.sheet, saturating_add(key.row, i), saturating_add(key.col, j))) {
+      // Another array's spill blocks this one as a value of its own would: blocks never overlap.
+      if (cell_state(ctx, key.sheet, saturating_add(key.row, i), saturating_add(key.col, j)) &
+          (kOccupied | kSpilledHere)) {
         return CellValue::from_error(CellError::Spill);
       }
     }

@@ -20,7 +20,7 @@ using testing::written;
 constexpr const char* kBlankSheet =
     R"({"id":"sheet-1","name":"Sheet1","cells":[],"colWidths":{},"rowHeights":{},"merges":[],)"
     R"("freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},)"
-    R"("dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]})";
+    R"("dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[],"arrayFormulas":[]})";
 
 constexpr const char* kDefaultMetadata =
     R"({"title":"","author":"","subject":"","keywords":"","createdAt":null,"modifiedAt":null,"language":null})";
@@ -103,10 +103,10 @@ TEST(SheetJson, ReadFaults) {
       {charts_null.c_str(), "invalid type: null, expected a sequence"},
       {comments_number.c_str(), "invalid type: integer `1`, expected a string"},
       {id_twice.c_str(), "duplicate field `id`", nullptr, "invalid type: integer `5`, expected a string"},
-      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 16 elements"},
-      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],0])", "trailing characters",
-       "invalid length 17, expected 16 elements in sequence",
-       "invalid length 17, expected fewer elements in array"},
+      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 17 elements"},
+      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],0])", "trailing characters",
+       "invalid length 18, expected 17 elements in sequence",
+       "invalid length 18, expected fewer elements in array"},
       {R"("x")", R"(invalid type: string "x", expected struct Sheet)"},
   };
   check_read_cases<Sheet>(cases);
@@ -120,7 +120,7 @@ TEST(SheetJson, DefaultsAndWrittenForm) {
   };
   const std::string s = R"({"id":"s","name":"n","cells":[],)";
   const std::string tail =
-      R"("merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]})";
+      R"("merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[],"arrayFormulas":[]})";
   const Case cases[] = {
       {kBlankSheet, kBlankSheet},
       {R"({"id":"sheet-1","name":"Sheet1","cells":[]})", kBlankSheet},
@@ -198,7 +198,7 @@ TEST(WorkbookJson, ReadFaults) {
 TEST(WorkbookJson, DefaultsAndWrittenForm) {
   const std::string minimal_written =
       std::string(R"({"metadata":)") + kDefaultMetadata +
-      R"(,"activeSheet":0,"formulaLocale":"en","sheets":[{"id":"s1","name":"Sheet1","cells":[],"colWidths":{},"rowHeights":{},"merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]}],"definedNames":{},"passthrough":[]})";
+      R"(,"activeSheet":0,"formulaLocale":"en","sheets":[{"id":"s1","name":"Sheet1","cells":[],"colWidths":{},"rowHeights":{},"merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[],"arrayFormulas":[]}],"definedNames":{},"passthrough":[]})";
   Workbook wb = read_everywhere(R"({"sheets":[{"id":"s1","name":"Sheet1","cells":[]}]})");
   EXPECT_EQ(write(wb), minimal_written);
 
@@ -365,7 +365,7 @@ TEST(WorkbookJson, DocumentedExamplesRoundTrip) {
       R"({"id":"s","name":"n","cells":[)" + cell_example + "," + entry_example +
       R"(],"colWidths":{"3":80.0,"10":120.0},"rowHeights":{},"merges":[{"startRow":1,"startCol":4,"endRow":4,"endCol":4}],"freezeRows":0,"freezeCols":0,"conditionalRules":[)" +
       rule_example + R"(],"charts":[],"comments":{},"dataValidations":[)" + validation_example +
-      R"(],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]})";
+      R"(],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[],"arrayFormulas":[]})";
   const std::string with_sheet =
       std::string(R"({"metadata":)") + kDefaultMetadata +
       R"(,"activeSheet":0,"formulaLocale":"en","sheets":[)" + sheet_example +

@@ -454,13 +454,10 @@ class WorksheetReader {
   }
 
   void start_cell(const Tag& tag) {
-    static constexpr std::string_view kNames[] = {"r", "t", "s", "cm"};
-    std::optional<std::string_view> raw[4];
+    static constexpr std::string_view kNames[] = {"r", "t", "s"};
+    std::optional<std::string_view> raw[3];
     velmora_zipxml::xml_utils::find_attrs(tag, kNames, raw);
     begin_cell(attr_text(raw[0], scratch_[0]), attr_text(raw[1], scratch_[1]), attr_text(raw[2], scratch_[2]));
-    // Cell metadata marks a dynamic array: its block is where it last spilled, not a block of
-    // its own.
-    dynamic_array_ = raw[3].has_value();
   }
 
   // A cell from its decoded r, t and s attributes.
@@ -484,7 +481,6 @@ class WorksheetReader {
     value_.clear();
     shared_id_.reset();
     array_block_.reset();
-    dynamic_array_ = false;
     in_phonetic_ = false;
     in_cell_ = true;
   }
@@ -498,12 +494,9 @@ class WorksheetReader {
     } else if (*t == "array" && in_cell_) {
       const auto ref = get_attr(tag, "ref");
       const auto range = ref ? parse_sqref_range(*ref) : std::nullopt;
-      if (dynamic_array_) {
-        if (range && (range->end_row > range->start_row || range->end_col > range->start_col) &&
-            arrays_.size() < kMaxOpenArrays) {
-          arrays_.push_back(*range);
-        }
-      } else if (range && sound_block(*range)) {
+      // A dynamic array (marked by cell metadata) is read as the block it spilled over: the
+      // same values in every program while its data keep their size.
+      if (range && sound_block(*range)) {
         array_block_ = *range;
       } else {
         ++plain_arrays_;
@@ -818,7 +811,6 @@ class WorksheetReader {
   // Array blocks read so far that reach this row, and the one the current cell opens.
   std::vector<MergedRange> open_blocks_;
   std::optional<MergedRange> array_block_;
-  bool dynamic_array_ = false;
   // 0: as many threads as the part's size and the idle cores allow.
   std::size_t threads_ = 0;
   bool slice_ = false;

@@ -57,16 +57,16 @@ TEST(XlsxPackage, EmptySheetListGivesOneBlankSheet) {
   EXPECT_EQ(read->sheets[0], Sheet::blank("sheet-1", "Sheet1"));
 }
 
-// A legacy array formula fills its block with its result; a dynamic array (cell metadata)
-// spills, and a cell its spill does not reach keeps its cached value.
-TEST(XlsxPackage, ArrayFormulasFillTheirBlocksAndDynamicArraysSpill) {
+// An array formula fills its block with its result, a dynamic one (cell metadata) the block it
+// spilled over; ranges inside lift.
+TEST(XlsxPackage, ArrayFormulasFillTheirBlocks) {
   std::vector<std::string> warnings;
   const auto read = read_xlsx(package(
       {{"xl/workbook.xml", workbook("<sheet name=\"A\"/>")},
        {"xl/worksheets/sheet1.xml",
         "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A2\">{7;8}</f><v>7</v></c>"
         "<c r=\"B1\"><f t=\"array\" ref=\"B1:B2\">1+1</f><v>2</v></c>"
-        "<c r=\"C1\" cm=\"1\"><f t=\"array\" ref=\"C1:C2\">1+1</f><v>2</v></c>"
+        "<c r=\"C1\" cm=\"1\"><f t=\"array\" ref=\"C1:C2\">LEN(E1:E2)</f><v>4</v></c>"
         "<c r=\"D1\"><f t=\"array\" ref=\"D1\">MAX(LEN(E1:E2))</f><v>1</v></c><c r=\"E1\" t=\"s\"><v>0</v></c></row>"
         "<row r=\"2\"><c r=\"A2\"><v>8</v></c><c r=\"B2\" t=\"s\"><v>0</v></c><c r=\"C2\" t=\"s\"><v>0</v></c>"
         "<c r=\"E2\" t=\"s\"><v>1</v></c></row></sheetData></worksheet>"},
@@ -77,10 +77,10 @@ TEST(XlsxPackage, ArrayFormulasFillTheirBlocksAndDynamicArraysSpill) {
   for (const auto& c : read->sheets[0].cells) values[velmora_model::calc::format_cell_ref(c.row, c.col)] = c.value;
   EXPECT_EQ(values["A2"], CellValue::from_number(8));
   EXPECT_EQ(values["B2"], CellValue::from_number(2));
-  EXPECT_EQ(values["C2"], CellValue::from_text("kept"));
+  EXPECT_EQ(values["C2"], CellValue::from_number(6));
   EXPECT_EQ(values["D1"], CellValue::from_number(6));
   using velmora_model::calc::MergedRange;
-  EXPECT_EQ(read->sheets[0].array_formulas, (std::vector<MergedRange>{{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 3, 0, 3}}));
+  EXPECT_EQ(read->sheets[0].array_formulas, (std::vector<MergedRange>{{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 2, 1, 2}, {0, 3, 0, 3}}));
   EXPECT_TRUE(warnings.empty());
 }
 

@@ -80,7 +80,7 @@ TEST(XlsxWorksheet, CellValuesByType) {
       {"<c r=\"A1\"><v>\u00e7 </v></c>", CellValue::from_text("\u00e7 "), "\u00e7 "},
       {"<c r=\"A1\" t=\"n\"><v>word</v></c>", CellValue::from_text("word"), "word"},
       // A typed 2024-01-02 reads as a date: the text is kept by a formula.
-      {"<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>", CellValue::from_text("2024-01-02"), "=\"2024-01-02\""},
+      {"<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>", CellValue::from_text("2024-01-02"), "'2024-01-02"},
       {"<c r=\"A1\"><v>inf</v></c>", CellValue::from_text("inf"), "inf"},
       {"<c r=\"A1\"><v>1e999</v></c>", CellValue::from_text("1e999"), "1e999"},
       {"<c r=\"A1\" t=\"s\"><v>1</v></c>", CellValue::from_text("one"), "one"},

@@ -291,6 +291,14 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
           c.value = w->second->value;
         }
       }
+      // Array formulas keep their blocks; a spill is written as an array formula over the block it
+      // spilled, and comes back as one.
+      for (const auto& block : a.sheets[i].array_formulas) {
+        EXPECT_NE(std::find(b.sheets[i].array_formulas.begin(), b.sheets[i].array_formulas.end(), block),
+                  b.sheets[i].array_formulas.end())
+            << f << " sheet " << a.sheets[i].name;
+      }
+      a.sheets[i].array_formulas = b.sheets[i].array_formulas;
       // Cells compared by position and content; list order may differ where a file repeats a place.
       EXPECT_EQ(a.sheets[i], b.sheets[i]) << f << " sheet " << a.sheets[i].name << "\n"
                                           << differences(a.sheets[i], b.sheets[i]);
