@@ -126,11 +126,7 @@ TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyx
   const auto held = csv_of(saved, dir / "lo-held", false);
   const std::vector<std::string> want = lines_of(theirs.at("Cases")), got = lines_of(held.at("Cases"));
   ASSERT_EQ(got.size(), want.size());
-  for (std::size_t r = 0; r < want.size(); ++r) {
-    // P3 sums whole columns over the million rows of Big: walking them is checked apart.
-    if (r == 2) continue;
-    EXPECT_EQ(got[r], want[r]) << "row " << r + 1;
-  }
+  for (std::size_t r = 0; r < want.size(); ++r) EXPECT_EQ(got[r], want[r]) << "row " << r + 1;
 
   std::map<std::string, std::string> cached;
   const std::set<std::string> read_back = openpyxl_items(saved, &cached);
