@@ -229,7 +229,7 @@ std::optional<ArgValue> intersect_reference(const Expr& e, const CellKey& cur, E
     if (cur.col < r->start_col || cur.col > r->end_col) return crosses_none;
     col = cur.col;
   }
-  return ArgValue(evaluate_key({sh.first, row, col}, ctx));
+  return ArgValue::referenced(evaluate_key({sh.first, row, col}, ctx));
 }
 
 std::variant<ArgValue, CellError> eval_arg(const Expr& e, const CellKey& cur, EvalContext& ctx,
