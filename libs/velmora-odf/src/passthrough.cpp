@@ -3,19 +3,13 @@
 #include <array>
 
 #include "velmora/odf/common.h"
+#include "velmora/model/common/package_family.h"
 
 namespace velmora_odf::common {
 
 using velmora_model::common::PassthroughPart;
 
 namespace {
-
-bool is_ooxml_part(std::string_view path) {
-  if (path == "[Content_Types].xml" || path.ends_with(".rels")) return true;
-  if (path.starts_with("_rels/") || path.find("/_rels/") != std::string_view::npos) return true;
-  static constexpr std::array<std::string_view, 5> kFolders = {"word/", "xl/", "ppt/", "docProps/", "customXml/"};
-  return std::any_of(kFolders.begin(), kFolders.end(), [&](std::string_view f) { return path.starts_with(f); });
-}
 
 std::string lower_extension(std::string_view path) {
   auto slash = path.rfind('/');
@@ -31,10 +25,7 @@ std::string lower_extension(std::string_view path) {
 }  // namespace
 
 std::vector<PassthroughPart> odf_passthrough(const std::vector<PassthroughPart>& parts) {
-  std::vector<PassthroughPart> out;
-  for (const PassthroughPart& p : parts)
-    if (!is_ooxml_part(p.path)) out.push_back(p);
-  return out;
+  return velmora_model::common::odf_passthrough(parts);
 }
 
 std::string odf_media_type_for(std::string_view path) {

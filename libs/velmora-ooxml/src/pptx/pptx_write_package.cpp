@@ -12,6 +12,7 @@
 #include "pptx/pptx_write_slide.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/xml_utils.h"
+#include "velmora/model/common/package_family.h"
 
 namespace velmora_ooxml::pptx {
 namespace {
@@ -311,7 +312,7 @@ OoxmlResult<std::string> write_pptx(const Presentation& deck) {
                           "</Relationships>"));
   VZ_TRY(zip.add_utf8("ppt/theme/theme1.xml", theme_xml("Velmora")));
   VZ_TRY(zip.add_utf8("ppt/theme/theme2.xml", theme_xml("Velmora Notes")));
-  VZ_TRY(zip.add_passthrough(deck.passthrough));
+  VZ_TRY(zip.add_passthrough(velmora_model::common::ooxml_passthrough(deck.passthrough)));
   std::vector<std::string> names = zip.entry_names();
   VZ_TRY(zip.add_utf8("[Content_Types].xml", content_types_xml(names, state.content_overrides)));
   VZ_TRY_ASSIGN(std::string bytes, std::move(state.builder).finish());

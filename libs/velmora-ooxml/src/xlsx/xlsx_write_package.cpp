@@ -15,6 +15,7 @@
 #include "xlsx/xlsx_write_formula.h"
 #include "xlsx/xlsx_write_shared.h"
 #include "xlsx/xlsx_write_side_parts.h"
+#include "velmora/model/common/package_family.h"
 
 namespace velmora_ooxml::xlsx {
 
@@ -142,7 +143,7 @@ Workbook recalculation_copy(const Workbook& model) {
   wb.active_sheet = model.active_sheet;
   wb.formula_locale = model.formula_locale;
   wb.defined_names = model.defined_names;
-  wb.passthrough = model.passthrough;
+  wb.passthrough = velmora_model::common::ooxml_passthrough(model.passthrough);
   wb.sheets.reserve(model.sheets.size());
   for (const Sheet& s : model.sheets) {
     Sheet& c = wb.sheets.emplace_back();
