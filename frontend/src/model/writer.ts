@@ -16,6 +16,11 @@ export interface TextMarks {
   fontSizePt: number | null;
   color: string | null;
   highlight: string | null;
+  /** Who made a tracked change and when, as the file gave them. */
+  revisionAuthor?: string | null;
+  revisionDate?: string | null;
+  /** On a note's marker "[n]": "footnote" or "endnote". */
+  note?: string | null;
 }
 
 /** Marks of plain text, with the given ones set. */
@@ -33,6 +38,9 @@ export function plainMarks(over: Partial<TextMarks> = {}): TextMarks {
     fontSizePt: null,
     color: null,
     highlight: null,
+    revisionAuthor: null,
+    revisionDate: null,
+    note: null,
     ...over,
   };
 }
@@ -60,7 +68,15 @@ export type WriterBlock =
   | { type: "paragraph"; align: TextAlign; runs: InlineNode[] }
   | { type: "heading"; level: number; align: TextAlign; runs: InlineNode[] }
   | { type: "bulletList"; items: WriterBlock[][] }
-  | { type: "orderedList"; start: number; items: WriterBlock[][] }
+  | {
+      type: "orderedList";
+      start: number;
+      items: WriterBlock[][];
+      /** "decimal", "lowerLetter", "upperLetter", "lowerRoman", "upperRoman"; null: decimal. */
+      format?: string | null;
+      /** The label, "%k" standing for the number of list level k (from the outermost); null: "%k." for its own. */
+      levelText?: string | null;
+    }
   | { type: "blockquote"; blocks: WriterBlock[] }
   | { type: "codeBlock"; language: string | null; code: string }
   | { type: "table"; rows: TableRowData[] }
@@ -71,6 +87,7 @@ export type WriterBlock =
       widthPt: number | null;
       heightPt: number | null;
       align: TextAlign;
+      title?: string | null;
     }
   | { type: "horizontalRule" }
   | { type: "pageBreak" };

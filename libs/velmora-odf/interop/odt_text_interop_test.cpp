@@ -1,6 +1,7 @@
-// Documents LibreOffice writes as odt keep their words, notes, comments, changes and lists
-// through our reader and writer: LibreOffice's text of the saved copy equals the original's,
-// and the annotations and change regions stand where they stood. Needs soffice (label interop).
+// Documents LibreOffice writes as odt keep their words, notes, comments, changes, lists,
+// pictures' alternative texts and merged cells through our reader and writer: LibreOffice's text
+// of the saved copy equals the original's, the notes, annotations and change regions stand where
+// they stood, and saving it again gives the same bytes. Needs soffice (label interop).
 #include <gtest/gtest.h>
 
 #include "../../../tests/interop/text/text_interop.h"
@@ -34,6 +35,21 @@ TEST_F(OdtTextInterop, LibreOfficesTextOfTheSavedCopyEqualsTheOriginals) {
 
 TEST_F(OdtTextInterop, AnnotationsAndChangeRegionsStand) {
   expect_review_marks_stand(*ws_, ".odt");
+}
+
+TEST_F(OdtTextInterop, NotesPicturesAndMergedCellsStand) {
+  expect_notes_and_objects_stand(*ws_, ".odt");
+}
+
+TEST_F(OdtTextInterop, ASecondSaveIsByteIdentical) {
+  for (const auto& name : kNames) {
+    const std::string first = slurp(ws_->dir() / "saved" / (name + ".odt"));
+    auto doc = read_odt(first);
+    ASSERT_TRUE(doc.ok()) << name;
+    auto again = write_odt(doc.value());
+    ASSERT_TRUE(again.ok()) << name;
+    EXPECT_TRUE(again.value() == first) << name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Documents LibreOffice writes as docx keep their words, notes, comments, changes, lists and
-// pages through our reader and writer: LibreOffice's text of the saved copy equals the
-// original's, python-docx reads the same paragraphs, the annotations and change regions stand
-// where they stood, and the saved copy has as many pages. Needs soffice, /usr/bin/python3 with
+// Documents LibreOffice writes as docx keep their words, notes, comments, changes, lists,
+// pictures' alternative texts, merged cells and pages through our reader and writer:
+// LibreOffice's text of the saved copy equals the original's, python-docx reads the same
+// paragraphs, the notes, annotations and change regions stand where they stood, the saved copy
+// has as many pages, and saving it again gives the same bytes. Needs soffice, /usr/bin/python3 with
 // python3-docx and pdfinfo (label interop).
 #include <gtest/gtest.h>
 
@@ -60,6 +61,21 @@ TEST_F(DocxTextInterop, PythonDocxReadsTheSameParagraphs) {
 
 TEST_F(DocxTextInterop, AnnotationsAndChangeRegionsStand) {
   expect_review_marks_stand(*ws_, ".docx");
+}
+
+TEST_F(DocxTextInterop, NotesPicturesAndMergedCellsStand) {
+  expect_notes_and_objects_stand(*ws_, ".docx");
+}
+
+TEST_F(DocxTextInterop, ASecondSaveIsByteIdentical) {
+  for (const auto& name : kNames) {
+    const std::string first = slurp(dir() / "saved" / (name + ".docx"));
+    auto doc = read_docx(first);
+    ASSERT_TRUE(doc.ok()) << name;
+    auto again = write_docx(doc.value());
+    ASSERT_TRUE(again.ok()) << name;
+    EXPECT_TRUE(again.value() == first) << name;
+  }
 }
 
 TEST_F(DocxTextInterop, TheSavedCopyHasTheOriginalsPages) {

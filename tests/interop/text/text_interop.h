@@ -18,9 +18,10 @@ namespace velmora_text_interop {
 namespace fs = std::filesystem;
 
 // Flat sources LibreOffice turns into the originals: footnotes and endnotes, tabs and spaces,
-// lists, comments, tracked changes, and a long document with its own look.
+// lists, comments, tracked changes, a long document with its own look, and a picture with its
+// alternative text beside a table with merged cells.
 inline const fs::path kFixtures = fs::path(VELMORA_SOURCE_DIR) / "tests/interop/text";
-inline const std::vector<std::string> kNames = {"notes", "tabs", "lists", "comments", "changes", "long"};
+inline const std::vector<std::string> kNames = {"notes", "tabs", "lists", "comments", "changes", "long", "objects"};
 
 inline std::string run(const std::string& command) {
   std::string out;
@@ -35,26 +36,21 @@ inline std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
-// List labels are LibreOffice's own drawing of a list's kind: numbers of any style read alike.
-inline std::string plain_label(const std::string& line) {
-  static const std::regex label("^(\\s+)([0-9]+|[a-zA-Z]+)[.)] ");
-  return std::regex_replace(line, label, "$1#. ");
-}
-
 inline std::vector<std::string> lines_of(std::string text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(plain_label(line));
+    out.push_back(line);
   }
   while (!out.empty() && out.back().empty()) out.pop_back();
   return out;
 }
 
-// The annotations (author, text, the words they cover) and the change regions (kind, the text
-// the region keeps, the text it marks in the body) as LibreOffice writes them in a flat file.
+// The annotations (author, text, the words they cover, the words of their paragraph before them)
+// and the change regions (kind, author and date, the text the region keeps, the text it marks in
+// the body) as LibreOffice writes them in a flat file.
 inline std::vector<std::string> review_marks(std::string fodt) {
   fodt = std::regex_replace(fodt, std::regex("\n *"), "");
   // Initials carry our resolved flag; LibreOffice's own comments have none.
@@ -73,13 +69,18 @@ inline std::vector<std::string> review_marks(std::string fodt) {
     std::string covered;
     const std::string after = m.suffix().str();
     if (m[1].matched) covered = plain(after.substr(0, after.find("<office:annotation-end office:name=\"" + m[1].str() + "\"")));
-    out.push_back("comment " + creator + ": " + text + " on [" + covered + "]");
+    // A comment on words that occur twice stands on its own occurrence.
+    const std::string before = m.prefix().str();
+    const std::size_t para = before.rfind("<text:p");
+    const std::string lead = para == std::string::npos ? std::string() : plain(before.substr(para));
+    out.push_back("comment " + creator + ": " + text + " on [" + covered + "] after [" + lead + "]");
     rest = after;
   }
   const std::regex region("<text:changed-region[^>]* text:id=\"([^\"]*)\"[^>]*><text:(insertion|deletion)>(.*?)</text:\\2>");
   for (auto it = std::sregex_iterator(fodt.begin(), fodt.end(), region); it != std::sregex_iterator(); ++it) {
     const std::string id = (*it)[1].str();
     std::string kept = (*it)[3].str();
+    const std::string info = plain(kept.substr(0, kept.find("</office:change-info>")));
     kept = plain(kept.substr(kept.find("</office:change-info>") == std::string::npos ? 0 : kept.find("</office:change-info>")));
     const std::string start = "<text:change-start text:change-id=\"" + id + "\"/>";
     const std::size_t from = fodt.find(start);
@@ -87,7 +88,7 @@ inline std::vector<std::string> review_marks(std::string fodt) {
     const std::string marked = from != std::string::npos && to != std::string::npos && to > from
                                    ? plain(fodt.substr(from + start.size(), to - from - start.size()))
                                    : std::string();
-    out.push_back((*it)[2].str() + " [" + kept + marked + "]");
+    out.push_back((*it)[2].str() + " by " + info + " [" + kept + marked + "]");
   }
   return out;
 }
@@ -138,28 +139,28 @@ inline int pdf_pages(const fs::path& pdf) {
   return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1].str()) : 0;
 }
 
-// The notes of notes.fodt as the saved copy ends with them, in reading order.
-inline const std::vector<std::string> kNotes = {"[1] The first note.", "[2] An endnote.", "[3] Note in a table."};
-
-// Notes are kept as the editor keeps its own: "[n]" where LibreOffice shows a note's own number
-// (footnotes and endnotes counted apart), and after a rule the notes' lines. Takes the rule and
-// the notes off the saved copy's lines, returns the notes, and puts LibreOffice's numbers back.
-inline std::vector<std::string> kept_notes(std::vector<std::string>& saved) {
-  if (saved.size() < kNotes.size() + 1) return {};
-  std::vector<std::string> notes(saved.end() - static_cast<long>(kNotes.size()), saved.end());
-  saved.resize(saved.size() - kNotes.size() - 1);
-  const std::vector<std::pair<std::string, std::string>> shown = {{"[1]", "1"}, {"[2]", "i"}, {"[3]", "2"}};
-  for (auto& line : saved) {
-    for (const auto& [ours, theirs] : shown) {
-      if (auto at = line.find(ours); at != std::string::npos) line.replace(at, ours.size(), theirs);
-    }
+// The notes (kind and text) of a flat file, in reading order.
+inline std::vector<std::string> notes_of(std::string fodt) {
+  fodt = std::regex_replace(fodt, std::regex("\n *"), "");
+  std::vector<std::string> out;
+  const std::regex note("<text:note [^>]*text:note-class=\"([a-z]+)\"[^>]*>.*?<text:note-body>(.*?)</text:note-body>");
+  for (auto it = std::sregex_iterator(fodt.begin(), fodt.end(), note); it != std::sregex_iterator(); ++it) {
+    out.push_back((*it)[1].str() + ": " + std::regex_replace((*it)[2].str(), std::regex("<[^>]+>"), ""));
   }
-  return notes;
+  return out;
 }
 
-// LibreOffice's text of every saved copy (files ending in `ext`) equals its original's. Notes are
-// kept as the editor keeps its own: "[n]" where LibreOffice shows the note's number, and the notes'
-// lines after the text.
+// The pictures' titles and descriptions and the cells' spans of a flat file, in reading order.
+inline std::vector<std::string> objects_of(const std::string& fodt) {
+  std::vector<std::string> out;
+  const std::regex item("<svg:(title|desc)>([^<]*)</svg:\\1>|table:number-(rows|columns)-spanned=\"([0-9]+)\"");
+  for (auto it = std::sregex_iterator(fodt.begin(), fodt.end(), item); it != std::sregex_iterator(); ++it) {
+    out.push_back((*it)[1].matched ? (*it)[1].str() + " " + (*it)[2].str() : (*it)[3].str() + " " + (*it)[4].str());
+  }
+  return out;
+}
+
+// LibreOffice's text of every saved copy (files ending in `ext`) equals its original's.
 inline void expect_saved_text_equals_original(const Workspace& ws, const std::string& ext) {
   ws.soffice("orig", "txt:Text (encoded):UTF8", Workspace::all(ext), "orig_txt");
   ws.soffice("saved", "txt:Text (encoded):UTF8", Workspace::all(ext), "saved_txt");
@@ -167,9 +168,6 @@ inline void expect_saved_text_equals_original(const Workspace& ws, const std::st
     const auto original = lines_of(slurp(ws.dir() / "orig_txt" / (name + ".txt")));
     auto saved = lines_of(slurp(ws.dir() / "saved_txt" / (name + ".txt")));
     ASSERT_FALSE(original.empty()) << name;
-    if (name == "notes") {
-      EXPECT_EQ(kept_notes(saved), kNotes);
-    }
     EXPECT_EQ(saved, original) << name;
   }
 }
@@ -185,6 +183,20 @@ inline void expect_review_marks_stand(const Workspace& ws, const std::string& ex
     ASSERT_FALSE(original.empty()) << name;
     EXPECT_EQ(review_marks(slurp(ws.dir() / "saved_fodt" / (name + ".fodt"))), original) << name;
   }
+}
+
+// The saved copies hold the originals' notes (as many, of the same kinds, with the same texts),
+// and their pictures' alternative texts and merged cells, as LibreOffice reads them.
+inline void expect_notes_and_objects_stand(const Workspace& ws, const std::string& ext) {
+  const std::string files = " 'notes" + ext + "' 'objects" + ext + "'";
+  ws.soffice("orig", "fodt", files, "orig_objects");
+  ws.soffice("saved", "fodt", files, "saved_objects");
+  const auto notes = notes_of(slurp(ws.dir() / "orig_objects" / "notes.fodt"));
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes_of(slurp(ws.dir() / "saved_objects" / "notes.fodt")), notes);
+  const auto objects = objects_of(slurp(ws.dir() / "orig_objects" / "objects.fodt"));
+  ASSERT_FALSE(objects.empty());
+  EXPECT_EQ(objects_of(slurp(ws.dir() / "saved_objects" / "objects.fodt")), objects);
 }
 
 }  // namespace velmora_text_interop

@@ -31,6 +31,28 @@ describe("what the converters keep", () => {
       ],
     ],
     ["all marks at once", [p(text("x", { bold: true, italic: true, underline: true, strike: true, code: true, revision: "ins", fontFamily: "Inter", fontSizePt: 9, color: "red", highlight: "#fef08a" }))]],
+    [
+      "who and when of tracked changes, and the kinds of note markers",
+      [
+        p(
+          text("ins", { revision: "ins", revisionAuthor: "Editor A", revisionDate: "2026-01-03T10:00:00Z" }),
+          text("del", { revision: "del", revisionDate: "2026-01-03T10:05:00Z" }),
+          text("[1]", { superscript: true, note: "endnote" }),
+        ),
+      ],
+    ],
+    [
+      "numbered lists' own labels, nested",
+      [
+        {
+          type: "orderedList",
+          start: 1,
+          format: "lowerLetter",
+          levelText: "%1)",
+          items: [[p(text("a")), { type: "orderedList", start: 2, levelText: "%1.%2.", items: [[p(text("a.1"))]] }]],
+        },
+      ],
+    ],
     ["links with marks beside plain text", [p(text("see "), link("here", "https://a.test/x", { bold: true }), text(" now"))]],
     ["a stored link to a refused target", [p(link("click", "javascript:alert(1)"))]],
     ["line breaks and page-number fields", [p(text("Page "), pageNo, br, text("next"))]],
@@ -50,6 +72,7 @@ describe("what the converters keep", () => {
       ],
     ],
     ["images with sizes and alignment", [image({ alt: "logo", widthPt: 120, heightPt: 40, align: "right" }), image({ widthPt: 0, align: "center" })]],
+    ["an image's title beside its description", [image({ alt: "Green spitfire in a hall", title: "Spitfire, general view" })]],
     ["rules and page breaks only", [hr, pageBreak, hr]],
   ];
   test.each(cases)("%s", (_name, blocks) => {

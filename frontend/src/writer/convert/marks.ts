@@ -15,9 +15,11 @@ export function toEditorMarks(marks: TextMarks, href: string | null): Mark[] {
   if (marks.underline) out.push(m.underline.create());
   if (marks.strike) out.push(m.strike.create());
   if (marks.code) out.push(m.code.create());
-  if (marks.superscript) out.push(m.superscript.create());
+  if (marks.superscript) out.push(m.superscript.create(marks.note ? { note: marks.note } : null));
   if (marks.subscript) out.push(m.subscript.create());
-  if (marks.revision) out.push(m.revision.create({ kind: marks.revision }));
+  if (marks.revision) {
+    out.push(m.revision.create({ kind: marks.revision, author: marks.revisionAuthor ?? null, date: marks.revisionDate ?? null }));
+  }
   if (href) out.push(m.link.create({ href }));
   if (marks.color) out.push(m.textColor.create({ color: marks.color }));
   if (marks.fontFamily) out.push(m.fontFamily.create({ family: marks.fontFamily }));
@@ -51,12 +53,15 @@ export function toTextMarks(marks: readonly Mark[]): { marks: TextMarks; href: s
         break;
       case "superscript":
         out.superscript = true;
+        if (a.note) out.note = String(a.note);
         break;
       case "subscript":
         out.subscript = true;
         break;
       case "revision":
         out.revision = a.kind ? String(a.kind) : "ins";
+        if (a.author != null) out.revisionAuthor = String(a.author);
+        if (a.date != null) out.revisionDate = String(a.date);
         break;
       case "fontFamily":
         out.fontFamily = a.family ? String(a.family) : null;
@@ -93,7 +98,10 @@ export function sameTextMarks(a: TextMarks, b: TextMarks): boolean {
     a.fontFamily === b.fontFamily &&
     a.fontSizePt === b.fontSizePt &&
     a.color === b.color &&
-    a.highlight === b.highlight
+    a.highlight === b.highlight &&
+    (a.revisionAuthor ?? null) === (b.revisionAuthor ?? null) &&
+    (a.revisionDate ?? null) === (b.revisionDate ?? null) &&
+    (a.note ?? null) === (b.note ?? null)
   );
 }
 

@@ -110,7 +110,10 @@ function convert(block: WriterBlock): Node | null {
     case "bulletList":
       return n.bullet_list.create(null, listItems(block.items));
     case "orderedList":
-      return n.ordered_list.create({ order: block.start }, listItems(block.items));
+      return n.ordered_list.create(
+        { order: block.start, format: block.format ?? null, levelText: block.levelText ?? null },
+        listItems(block.items),
+      );
     case "blockquote":
       return n.blockquote.create(null, filled(block.blocks));
     case "codeBlock":
@@ -125,6 +128,7 @@ function convert(block: WriterBlock): Node | null {
         widthPt: block.widthPt,
         heightPt: block.heightPt,
         align: block.align,
+        title: block.title ?? null,
       });
     case "horizontalRule":
       return n.horizontal_rule.create();

@@ -112,7 +112,14 @@ function convert(node: Node): WriterBlock {
     case n.bullet_list:
       return { type: "bulletList", items: listItems(node) };
     case n.ordered_list:
-      return { type: "orderedList", start: start(a.order), items: listItems(node) };
+      return {
+        type: "orderedList",
+        start: start(a.order),
+        items: listItems(node),
+        // Only a list that has its own labels says so.
+        ...(a.format == null ? {} : { format: String(a.format) }),
+        ...(a.levelText == null ? {} : { levelText: String(a.levelText) }),
+      };
     case n.blockquote:
       return { type: "blockquote", blocks: children(node) };
     case n.code_block:
@@ -127,6 +134,7 @@ function convert(node: Node): WriterBlock {
         widthPt: optionalNumber(a.widthPt),
         heightPt: optionalNumber(a.heightPt),
         align: normalizeAlign(a.align),
+        ...(a.title == null ? {} : { title: String(a.title) }),
       };
     case n.horizontal_rule:
       return { type: "horizontalRule" };

@@ -1,4 +1,4 @@
-import { describe, expect, test } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { EditorState, TextSelection, type Command, type Transaction } from "prosemirror-state";
 import { splitBlock } from "prosemirror-commands";
 import type { WriterBlock } from "../../model";
@@ -296,12 +296,15 @@ describe("undo steps", () => {
 });
 
 describe("tracked changes", () => {
-  test("typed text gets the insertion mark; neighbouring runs of one kind make one entry", () => {
+  test("typed text gets the insertion mark and the minute it was typed; neighbouring runs of one kind make one entry", () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date("2026-01-03T10:04:59.900Z"));
     const s = stateOf([p(text("ab"))], 3);
     const tr = s.tr.insertText("xy");
     recordInsertions(tr);
     const next = s.apply(tr);
-    expect(blocksOf(next)).toEqual([p(text("ab"), text("xy", { revision: "ins" }))]);
+    vi.useRealTimers();
+    expect(blocksOf(next)).toEqual([p(text("ab"), text("xy", { revision: "ins", revisionDate: "2026-01-03T10:04:00Z" }))]);
 
     const two = stateOf([p(text("b", { bold: true, revision: "ins" }), text("c", { revision: "ins" }), text("d"), text("e", { revision: "del" }))]);
     expect(revisionList(two.doc)).toEqual([
@@ -312,13 +315,16 @@ describe("tracked changes", () => {
 
   test("under tracking every removal becomes a deletion mark that reject brings back", () => {
     const tracked = (state: EditorState, make: (s: EditorState) => Transaction) => {
+      vi.useFakeTimers();
+      vi.setSystemTime(new Date("2026-01-03T10:04:30Z"));
       const tr = make(state);
       recordInsertions(tr);
       keepDeletions(tr, state);
+      vi.useRealTimers();
       return state.apply(tr);
     };
-    const del = { revision: "del" } as const;
-    const ins = { revision: "ins" } as const;
+    const del = { revision: "del", revisionDate: "2026-01-03T10:04:00Z" } as const;
+    const ins = { revision: "ins", revisionDate: "2026-01-03T10:04:00Z" } as const;
     const cases: { name: string; blocks: WriterBlock[]; sel: [number, number]; edit: (s: EditorState) => Transaction; after: WriterBlock[]; cursor?: number }[] = [
       // Backspace leaves the cursor before the struck letter, so the next one goes on leftwards.
       { name: "backspace", blocks: [p(text("abc"))], sel: [4, 4], edit: (s) => s.tr.delete(3, 4), after: [p(text("ab"), text("c", del))], cursor: 3 },

@@ -14,6 +14,9 @@ export interface RevisionEntry {
   to: number;
   kind: "ins" | "del";
   text: string;
+  /** Who made the change and when, where the file or the editor said so. */
+  author?: string;
+  date?: string;
 }
 
 const rev = writerSchema.marks.revision;
@@ -22,6 +25,14 @@ const rev = writerSchema.marks.revision;
  * Gives the content a transaction inserts the insertion mark, inside the same transaction. Only
  * plain replace steps count: wrapping into a list or turning a paragraph into a heading inserts no text.
  */
+/**
+ * When a change is made, to the minute as the other office programs keep it: typing within one
+ * minute stays one change. The author is left to the file writers (the document's author).
+ */
+export function changeTime(now: number = Date.now()): string {
+  return `${new Date(now).toISOString().slice(0, 16)}:00Z`;
+}
+
 export function recordInsertions(tr: Transaction): void {
   const ranges: [number, number][] = [];
   tr.mapping.maps.forEach((map, i) => {
@@ -33,7 +44,7 @@ export function recordInsertions(tr: Transaction): void {
     });
   });
   for (const [from, to] of ranges) {
-    if (to > from) tr.addMark(from, to, rev.create({ kind: "ins" }));
+    if (to > from) tr.addMark(from, to, rev.create({ kind: "ins", date: changeTime() }));
   }
 }
 
@@ -45,7 +56,8 @@ function asDeleted(content: Fragment): Fragment {
       const kind = rev.isInSet(node.marks)?.attrs.kind;
       // Text that was itself a tracked insertion simply goes; anything but "del" counts as one.
       if (kind !== undefined && kind !== "del") return;
-      nodes.push(node.mark(rev.create({ kind: "del" }).addToSet(node.marks)));
+      // Text deleted before stays the deletion it was, with its own time.
+      nodes.push(kind === "del" ? node : node.mark(rev.create({ kind: "del", date: changeTime() }).addToSet(node.marks)));
     } else if (node.isLeaf) {
       nodes.push(node);
     } else {
@@ -95,6 +107,8 @@ interface LocalEntry {
   to: number;
   kind: "ins" | "del";
   text: string;
+  author?: string;
+  date?: string;
 }
 
 const perBlock = new WeakMap<Node, readonly LocalEntry[]>();
@@ -128,13 +142,18 @@ function blockEntries(block: Node, runLength: number): readonly LocalEntry[] {
     const mark = rev.isInSet(node.marks);
     if (!mark) return false;
     const kind = mark.attrs.kind === "del" ? "del" : "ins";
+    const author = mark.attrs.author == null ? undefined : String(mark.attrs.author);
+    const date = mark.attrs.date == null ? undefined : String(mark.attrs.date);
     const from = pos + 1;
     const to = from + node.nodeSize;
     const last = out[out.length - 1];
-    if (last && last.kind === kind && last.to === from) {
+    // One person's neighbouring change is one entry.
+    if (last && last.kind === kind && last.to === from && last.author === author) {
       last.to = to;
       last.text += node.text ?? "";
-    } else out.push({ from, firstTo: to, to, kind, text: node.text ?? "" });
+    } else {
+      out.push({ from, firstTo: to, to, kind, text: node.text ?? "", ...(author ? { author } : {}), ...(date ? { date } : {}) });
+    }
     return false;
   });
   const kept = out.length === 0 ? NONE : out;
@@ -179,7 +198,7 @@ export function revisionList(doc: Node, runLength = RUN): RevisionEntry[] {
       const from = offset + e.from;
       const to = offset + e.to;
       const id = `rev-${from}-${offset + e.firstTo}-${e.kind}`;
-      out.push({ id, from, to, kind: e.kind, text: e.text });
+      out.push({ id, from, to, kind: e.kind, text: e.text, ...(e.author ? { author: e.author } : {}), ...(e.date ? { date: e.date } : {}) });
     }
     offset += run.size;
   }

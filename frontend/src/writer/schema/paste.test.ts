@@ -55,9 +55,9 @@ describe("pasted HTML", () => {
     expect(nodes).toEqual([
       ["paragraph", { align: "center" }],
       ["paragraph", { align: "left" }],
-      ["ordered_list", { order: 3 }],
-      ["ordered_list", { order: 1 }],
-      ["image", { src: "data:image/png;base64,AA", alt: "", widthPt: null, heightPt: null, align: "center" }],
+      ["ordered_list", { order: 3, format: null, levelText: null }],
+      ["ordered_list", { order: 1, format: null, levelText: null }],
+      ["image", { src: "data:image/png;base64,AA", alt: "", widthPt: null, heightPt: null, align: "center", title: null }],
       ["page_break", {}],
     ]);
   });

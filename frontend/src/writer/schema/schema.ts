@@ -84,6 +84,7 @@ const nodes: Record<string, NodeSpec> = {
       widthPt: { default: null },
       heightPt: { default: null },
       align: { default: "center" },
+      title: { default: null },
     },
     parseDOM: [
       {
@@ -123,7 +124,56 @@ const nodes: Record<string, NodeSpec> = {
   },
 };
 
-const listed = addListNodes(OrderedMap.from(nodes), "paragraph block*", "block");
+const CSS_COUNTER: Record<string, string> = {
+  decimal: "decimal",
+  lowerLetter: "lower-alpha",
+  upperLetter: "upper-alpha",
+  lowerRoman: "lower-roman",
+  upperRoman: "upper-roman",
+};
+
+const cssString = (text: string): string => `"${text.replace(/[\\"]/g, "\\$&").replace(/\n/g, " ")}"`;
+
+/**
+ * The marker content of a numbered list's items: "%k" in the level text stands for a number, the
+ * last one for the item's own in the list's format. A label showing every level from the first
+ * ("%1.%2.") is drawn with the numbers of all enclosing items; null for the plain "1." label.
+ */
+export function listLabelCss(format: unknown, levelText: unknown): string | null {
+  const style = (typeof format === "string" && CSS_COUNTER[format]) || "decimal";
+  if (typeof levelText !== "string") return style === "decimal" ? null : `counter(list-item, ${style}) ". "`;
+  const numbers = [...levelText.matchAll(/%([1-9])/g)];
+  if (numbers.length === 0) return `${cssString(levelText)} " "`;
+  const first = numbers[0];
+  const last = numbers[numbers.length - 1];
+  const prefix = levelText.slice(0, first.index);
+  const suffix = levelText.slice((last.index ?? 0) + last[0].length);
+  const everyLevel = numbers.length > 1 && numbers.every((m, i) => m[1] === String(i + 1));
+  const number = everyLevel ? `counters(list-item, ".", ${style})` : `counter(list-item, ${style})`;
+  return `${cssString(prefix)} ${number} ${cssString(`${suffix} `)}`;
+}
+
+const listed = addListNodes(OrderedMap.from(nodes), "paragraph block*", "block").update("ordered_list", {
+  content: "list_item+",
+  group: "block",
+  attrs: { order: { default: 1 }, format: { default: null }, levelText: { default: null } },
+  parseDOM: [
+    {
+      tag: "ol",
+      getAttrs: (dom) => {
+        const start = (dom as HTMLElement).getAttribute("start");
+        return { order: start ? Number(start) : 1 };
+      },
+    },
+  ],
+  toDOM: (node) => {
+    const order = Number(node.attrs.order);
+    const label = listLabelCss(node.attrs.format, node.attrs.levelText);
+    return withContent(
+      element("ol", { start: order === 1 ? null : String(order), "data-label": label === null ? null : "" }, { "--vm-label": label }),
+    );
+  },
+});
 
 const tables = tableNodes({
   tableGroup: "block",
@@ -177,10 +227,11 @@ const marks: Record<string, MarkSpec> = {
   code: { parseDOM: [{ tag: "code" }], toDOM: () => ["code", 0] },
   // Superscript and subscript exclude each other through the editing commands, not the schema, so
   // a stored run carrying both stays a valid node and keeps both.
-  superscript: { parseDOM: [{ tag: "sup" }], toDOM: () => ["sup", 0] },
+  // On a note's marker, the note's kind.
+  superscript: { attrs: { note: { default: null } }, parseDOM: [{ tag: "sup" }], toDOM: () => ["sup", 0] },
   subscript: { parseDOM: [{ tag: "sub" }], toDOM: () => ["sub", 0] },
   revision: {
-    attrs: { kind: { default: "ins" } },
+    attrs: { kind: { default: "ins" }, author: { default: null }, date: { default: null } },
     parseDOM: [
       { tag: "ins", getAttrs: () => ({ kind: "ins" }) },
       { tag: "del.vm-rev-del", priority: 60, getAttrs: () => ({ kind: "del" }) },

@@ -18,8 +18,9 @@ namespace {
 CoreError ooxml_failure(const velmora_ooxml::OoxmlError& e) { return {CoreError::Kind::Ooxml, e.message()}; }
 
 CoreResult<OfficeDocument> read_docx_file(std::string_view bytes, std::string_view,
-                                          const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>&) {
-  auto doc = opened ? velmora_ooxml::docx::read_docx_archive(*opened) : velmora_ooxml::docx::read_docx(bytes);
+                                          const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>& warnings) {
+  auto doc = opened ? velmora_ooxml::docx::read_docx_archive(*opened, &warnings)
+                    : velmora_ooxml::docx::read_docx(bytes, &warnings);
   if (!doc.ok()) return ooxml_failure(doc.error());
   return OfficeDocument{std::move(doc.value())};
 }
@@ -61,8 +62,9 @@ CoreResult<std::string> write_ods_file(const OfficeDocument& document) {
 }
 
 CoreResult<OfficeDocument> read_odt_file(std::string_view bytes, std::string_view,
-                                         const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>&) {
-  auto doc = opened ? velmora_odf::odt::read_odt_archive(*opened) : velmora_odf::odt::read_odt(bytes);
+                                         const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>& warnings) {
+  auto doc = opened ? velmora_odf::odt::read_odt_archive(*opened, &warnings)
+                    : velmora_odf::odt::read_odt(bytes, &warnings);
   if (!doc.ok()) return odf_failure(doc.error());
   return OfficeDocument{std::move(doc.value())};
 }

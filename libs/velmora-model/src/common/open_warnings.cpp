@@ -21,4 +21,16 @@ std::string dropped_chart_sheets_warning(const std::vector<std::string>& names) 
   return text;
 }
 
+std::string missing_notes_warning(std::uint64_t count) {
+  return std::to_string(count) + " dipnot başvurusunun notu dosyada yok: başvurular düz metin olarak okundu.";
+}
+
+std::string missing_lists_warning(std::uint64_t count) {
+  return std::to_string(count) + " paragrafın liste tanımı dosyada yok: paragraflar numarasız okundu.";
+}
+
+std::string missing_changes_warning(std::uint64_t count) {
+  return std::to_string(count) + " değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.";
+}
+
 }  // namespace velmora_model::common

@@ -1,6 +1,7 @@
 #include "velmora/model/writer/comment_anchors.h"
 
 #include <algorithm>
+#include <map>
 
 namespace velmora_model::writer {
 
@@ -45,11 +46,59 @@ std::vector<std::optional<CommentAnchor>> locate_comment_anchors(const WriterDoc
   for (std::size_t i = 0; i < doc.comments.size(); ++i) {
     const std::string& quote = doc.comments[i].quote;
     if (quote.find_first_not_of(" \t\r\n") == std::string::npos || starts.empty()) continue;
-    const std::size_t at = text.find(quote);
-    if (at == std::string::npos) continue;
+    const std::size_t first = text.find(quote);
+    if (first == std::string::npos) continue;
+    std::size_t at = first;
+    for (std::uint32_t k = 0; k < doc.comments[i].occurrence && at != std::string::npos; ++k) {
+      at = text.find(quote, at + 1);
+    }
+    if (at == std::string::npos) at = first;
     out[i] = CommentAnchor{point(at, false), point(at + quote.size(), true)};
   }
   return out;
+}
+
+InlineNode comment_place(std::string_view id) {
+  std::string text(1, kCommentPlace);
+  text += id;
+  return InlineNode{InlineNode::Text{std::move(text), {}}};
+}
+
+void settle_comment_places(std::vector<WriterBlock>& blocks, std::vector<WriterComment>& comments) {
+  // The joined text without the places, as locate_comment_anchors builds it, and where each
+  // comment's range started in it.
+  std::string text;
+  bool first = true;
+  std::map<std::string, std::size_t, std::less<>> places;
+  for_each_text_block(blocks, [&](std::vector<InlineNode>& runs) {
+    if (!first) text += ' ';
+    first = false;
+    std::erase_if(runs, [&](const InlineNode& node) {
+      const auto* t = std::get_if<InlineNode::Text>(&node.value);
+      if (t && !t->text.empty() && t->text[0] == kCommentPlace) {
+        places.try_emplace(t->text.substr(1), text.size());
+        return true;
+      }
+      if (t) {
+        text += t->text;
+      } else if (const auto* l = std::get_if<InlineNode::Link>(&node.value)) {
+        text += l->text;
+      } else if (std::holds_alternative<InlineNode::LineBreak>(node.value)) {
+        text += ' ';
+      }
+      return false;
+    });
+  });
+  if (places.empty()) return;
+  for (WriterComment& c : comments) {
+    const auto it = places.find(c.id);
+    if (it == places.end() || c.quote.empty()) continue;
+    std::uint32_t before = 0;
+    for (std::size_t at = text.find(c.quote); at != std::string::npos && at < it->second; at = text.find(c.quote, at + 1)) {
+      ++before;
+    }
+    c.occurrence = before;
+  }
 }
 
 }  // namespace velmora_model::writer

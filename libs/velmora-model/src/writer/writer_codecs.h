@@ -31,7 +31,9 @@ struct Codec<vw::TextMarks> : RecordCodec<vw::TextMarks> {
       field("subscript", &T::subscript, kDefault), field("revision", &T::revision, kDefault),
       field("fontFamily", &T::font_family, kDefault),
       field("fontSizePt", &T::font_size_pt, kDefault), field("color", &T::color, kDefault),
-      field("highlight", &T::highlight, kDefault));
+      field("highlight", &T::highlight, kDefault),
+      field("revisionAuthor", &T::revision_author, kDefault),
+      field("revisionDate", &T::revision_date, kDefault), field("note", &T::note, kDefault));
 };
 
 template <>
@@ -93,7 +95,8 @@ struct Codec<vw::WriterBlock::OrderedList> : RecordCodec<vw::WriterBlock::Ordere
   using T = vw::WriterBlock::OrderedList;
   static constexpr std::string_view expecting = "struct variant WriterBlock::OrderedList";
   static constexpr auto fields =
-      std::make_tuple(field("start", &T::start, kDefault), field("items", &T::items));
+      std::make_tuple(field("start", &T::start, kDefault), field("items", &T::items),
+                      field("format", &T::format, kDefault), field("levelText", &T::level_text, kDefault));
 };
 
 template <>
@@ -125,7 +128,7 @@ struct Codec<vw::WriterBlock::Image> : RecordCodec<vw::WriterBlock::Image> {
   static constexpr auto fields =
       std::make_tuple(field("dataUrl", &T::data_url), field("alt", &T::alt),
                       field("widthPt", &T::width_pt), field("heightPt", &T::height_pt),
-                      field("align", &T::align, kDefault));
+                      field("align", &T::align, kDefault), field("title", &T::title, kDefault));
 };
 
 template <>
@@ -161,7 +164,8 @@ struct Codec<vw::WriterComment> : RecordCodec<vw::WriterComment> {
   static constexpr std::string_view expecting = "struct WriterComment";
   static constexpr auto fields = std::make_tuple(
       field("id", &T::id), field("author", &T::author), field("createdAt", &T::created_at),
-      field("quote", &T::quote), field("text", &T::text), field("resolved", &T::resolved));
+      field("quote", &T::quote), field("text", &T::text), field("resolved", &T::resolved),
+      field("occurrence", &T::occurrence, kDefault));
 };
 
 template <>

@@ -91,9 +91,9 @@ TEST(WriterBlocksJsonTest, BlockReadingCases) {
       {R"(["heading"])",
        "invalid length 0, expected struct variant WriterBlock::Heading with 3 elements"},
       {R"(["image","d"])",
-       "invalid length 1, expected struct variant WriterBlock::Image with 5 elements"},
+       "invalid length 1, expected struct variant WriterBlock::Image with 6 elements"},
       {R"(["image","d",""])",
-       "invalid length 2, expected struct variant WriterBlock::Image with 5 elements"},
+       "invalid length 2, expected struct variant WriterBlock::Image with 6 elements"},
       {R"(["bulletList"])",
        "invalid length 0, expected struct variant WriterBlock::BulletList with 1 element"},
       {R"(["paragraph","left",[],1])", "invalid length 3, expected 2 elements in sequence"},
@@ -163,9 +163,9 @@ TEST(WriterBlocksJsonTest, DefaultsOfBlocksAndCells) {
             R"([{"type":"paragraph","align":"left","runs":[]},)"
             R"({"type":"heading","level":0,"align":"left","runs":[]},)"
             R"({"type":"heading","level":9,"align":"left","runs":[]},)"
-            R"({"type":"orderedList","start":1,"items":[]},)"
-            R"({"type":"orderedList","start":0,"items":[[]]},)"
-            R"({"type":"image","dataUrl":"d","alt":"","widthPt":null,"heightPt":null,"align":"left"},)"
+            R"({"type":"orderedList","start":1,"items":[],"format":null,"levelText":null},)"
+            R"({"type":"orderedList","start":0,"items":[[]],"format":null,"levelText":null},)"
+            R"({"type":"image","dataUrl":"d","alt":"","widthPt":null,"heightPt":null,"align":"left","title":null},)"
             R"({"type":"table","rows":[{"cells":[{"blocks":[],"colspan":1,"rowspan":1,)"
             R"("background":null,"align":null}],"isHeader":false}]},)"
             R"({"type":"pageBreak"},{"type":"pageBreak"},{"type":"horizontalRule"},)"
@@ -194,11 +194,12 @@ TEST(WriterBlocksJsonTest, NestedQuoteTableListRoundTripsOnEverySide) {
       R"({"type":"text","text":"ç\"\\\n\u0001","marks":{"bold":true,"italic":false,)"
       R"("underline":false,"strike":false,"code":false,"superscript":true,"subscript":true,)"
       R"("revision":"ins","fontFamily":"Inter","fontSizePt":11.5,"color":"#ff0000",)"
-      R"("highlight":"yellow"}}]}],[]]}],"colspan":2,"rowspan":0,"background":"#eeeeee",)"
+      R"("highlight":"yellow","revisionAuthor":"Editor A","revisionDate":"2026-01-03T10:00:00Z",)"
+      R"("note":null}}]}],[]]}],"colspan":2,"rowspan":0,"background":"#eeeeee",)"
       R"("align":"right"}],"isHeader":true}]},{"type":"codeBlock","language":"rust",)"
       R"("code":"fn main() {}"}]},{"type":"orderedList","start":7,"items":[[{"type":"image",)"
       R"("dataUrl":"data:image/png;base64,AA==","alt":"logo","widthPt":12.25,"heightPt":1e-7,)"
-      R"("align":"center"}]]}])";
+      R"("align":"center","title":"Logo"}]],"format":"lowerRoman","levelText":"[%1]"}])";
   const std::string text = in_document(blocks.substr(1, blocks.size() - 2));
   WriterDocument t, v, c;
   const auto o = test::read_three(kReaders, text, &t, &v, &c);
@@ -258,7 +259,7 @@ TEST(WriterInlineJsonTest, RunsKeepOrderMarksDefaultAndUnknownRevisionsSurvive) 
   const std::string off =
       R"({"bold":false,"italic":false,"underline":false,"strike":false,"code":false,)"
       R"("superscript":false,"subscript":false,"revision":null,"fontFamily":null,)"
-      R"("fontSizePt":null,"color":null,"highlight":null})";
+      R"("fontSizePt":null,"color":null,"highlight":null,"revisionAuthor":null,"revisionDate":null,"note":null})";
   const std::string written = written_blocks(doc);
   EXPECT_EQ(written.rfind(R"([{"type":"paragraph","align":"left","runs":[{"type":"text","text":"a","marks":)" + off +
                               R"(},{"type":"lineBreak"},{"type":"link","text":"b","href":"javascript:x","marks":)" +

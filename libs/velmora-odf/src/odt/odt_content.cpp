@@ -7,6 +7,7 @@
 
 #include "odf_text.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/writer/comment_anchors.h"
 #include "velmora/model/writer/notes.h"
 #include "velmora/odf/odp.h"
 #include "velmora/odf/odt.h"
@@ -33,6 +34,8 @@ namespace {
 // and the model never nests deeper than its writers and exports can walk.
 constexpr std::size_t kMaxNesting = 32;
 constexpr std::uint32_t kMaxSpaces = 256;
+// A span no table needs; a larger one would only make writers fill it with covered cells.
+constexpr std::uint32_t kMaxSpan = 1024;
 
 // The level of a paragraph style named "Heading N" as files store it ("Heading_20_N"), else 0.
 // LibreOffice writes some headings as plain paragraphs of such a style (an HTML import's first
@@ -50,8 +53,9 @@ struct Container {
   // A list's own style, when it names one, and how many lists hold it.
   std::optional<std::string> style;
   std::size_t list_depth = 0;
-  // A number the list's first item restarts at.
+  // A number the list's first item restarts at, and whether it goes on from the list before.
   std::optional<std::uint32_t> start;
+  bool continues = false;
   // A list's items.
   std::vector<std::vector<WriterBlock>> items;
   // A table's rows, the cells of the row being read and the open cell.
@@ -60,11 +64,14 @@ struct Container {
   bool row_open = false;
   bool cell_open = false;
   std::vector<WriterBlock> cell_blocks;
+  std::uint32_t cell_colspan = 1;
+  std::uint32_t cell_rowspan = 1;
 };
 
 // The paragraph (and everything around it) that a note or a text box interrupts.
 struct Interrupted {
   bool note = false;
+  bool endnote = false;
   bool para_open = false;
   bool heading = false;
   std::uint8_t level = 1;
@@ -106,9 +113,10 @@ class ContentPass {
       }
     }
     // A pass cut short inside a note or text box keeps the text around it.
+    place_picture();
     while (!interrupted_.empty()) resume();
     velmora_model::writer::append_notes(blocks_, std::move(notes_));
-    return OdtContent{std::move(blocks_), std::move(comments_)};
+    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}};
   }
 
  private:
@@ -121,10 +129,15 @@ class ContentPass {
         change_id_ = get_attr(tag, "id");
         in_deletion_ = in_deleted_para_ = false;
       } else if ((name == "insertion" || name == "deletion") && change_id_) {
-        changes_[*change_id_] = name == "insertion" ? "ins" : "del";
+        changes_[*change_id_] = Change{name == "insertion" ? "ins" : "del", {}, {}};
         if (name == "deletion" && !empty) {
           in_deletion_ = true;
           deleted_[*change_id_].clear();
+        }
+      } else if ((name == "creator" || name == "date") && change_id_ && !empty && !in_deleted_para_) {
+        if (auto it = changes_.find(*change_id_); it != changes_.end()) {
+          change_field_ = name == "creator" ? &it->second.author : &it->second.date;
+          change_field_->emplace();
         }
       } else if ((name == "p" || name == "h") && in_deletion_ && change_id_) {
         deleted_[*change_id_].emplace_back();
@@ -186,7 +199,7 @@ class ContentPass {
     } else if (name == "annotation-end") {
       if (auto n = get_attr(tag, "name")) close_quote(*n);
     } else if (name == "note" && !empty) {
-      interrupt(true);
+      interrupt(true, get_attr(tag, "note-class") == std::optional<std::string>("endnote"));
     } else if (name == "note-citation" && !empty) {
       // The number the producer showed; the note gets its own.
       skip_depth_ = 1;
@@ -198,6 +211,8 @@ class ContentPass {
         if (depth_overflow_ == 0 && !stack_.empty()) {
           Container& list = stack_.back();
           list.style = get_attr(tag, "style-name");
+          list.continues = get_attr(tag, "continue-numbering") == std::optional<std::string>("true") ||
+                           get_attr(tag, "continue-list").has_value();
           for (const Container& c : stack_) list.list_depth += c.table ? 0 : 1;
         }
       }
@@ -220,11 +235,22 @@ class ContentPass {
       if (Container* t = innermost_table()) {
         t->cell_blocks.clear();
         t->cell_open = !empty;
+        auto span = [&](std::string_view attr) {
+          const auto n = parse_u32(get_attr(tag, attr).value_or("1"));
+          return n && *n > 0 ? std::min<std::uint32_t>(*n, kMaxSpan) : 1;
+        };
+        t->cell_colspan = span("number-columns-spanned");
+        t->cell_rowspan = span("number-rows-spanned");
         if (empty) end_cell(*t);
       }
     } else if (name == "frame") {
       frame_w_ = length_attr(tag, "width");
       frame_h_ = length_attr(tag, "height");
+      if (!empty) ++frame_depth_;
+    } else if (frame_depth_ > 0 && !empty && (tag.name == "svg:title" || tag.name == "svg:desc")) {
+      // A picture's alternative text, never text of the page.
+      described_ = tag.name == "svg:title" ? &frame_title_ : &frame_desc_;
+      described_->clear();
     } else if (name == "image") {
       picture(tag);
     } else if (para_open_) {
@@ -235,6 +261,7 @@ class ContentPass {
   void on_end(const Tag& tag) {
     const std::string_view name = tag.local_name();
     if (tracked_) {
+      if (name == "creator" || name == "date") change_field_ = nullptr;
       if (name == "changed-region") change_id_.reset();
       else if (name == "deletion") in_deletion_ = false;
       else if (name == "p" || name == "h") in_deleted_para_ = false;
@@ -258,6 +285,11 @@ class ContentPass {
       current_style_.reset();
     } else if (name == "note" || name == "text-box") {
       if (!interrupted_.empty()) resume();
+    } else if (described_ && (tag.name == "svg:title" || tag.name == "svg:desc")) {
+      described_ = nullptr;
+    } else if (name == "frame" && frame_depth_ > 0) {
+      --frame_depth_;
+      place_picture();
     } else if (name == "text") {
       in_body_ = false;
     } else if (!in_body_) {
@@ -293,6 +325,10 @@ class ContentPass {
 
   void on_text(std::string text) {
     if (tracked_) {
+      if (change_field_) {
+        **change_field_ += text;
+        return;
+      }
       if (in_deleted_para_ && change_id_) {
         auto& pieces = deleted_[*change_id_];
         if (!pieces.empty()) pieces.back() += text;
@@ -305,10 +341,18 @@ class ContentPass {
       else if (target_ == Target::text) note_ += text;
       return;
     }
+    if (described_) {
+      *described_ += text;
+      return;
+    }
     if (!para_open_ || text.empty()) return;
     quote_text(text);
     TextMarks m = marks_;
-    if (!m.revision) m.revision = revision_;
+    if (!m.revision && revision_) {
+      m.revision = revision_->kind;
+      m.revision_author = revision_->author;
+      m.revision_date = revision_->date;
+    }
     if (link_) runs_.push_back(InlineNode{InlineNode::Link{std::move(text), *link_, std::move(m)}});
     else runs_.push_back(InlineNode{InlineNode::Text{std::move(text), std::move(m)}});
   }
@@ -335,7 +379,11 @@ class ContentPass {
       runs_.push_back(InlineNode{InlineNode::LineBreak{}});
     } else if (name == "change-start" && empty) {
       if (auto id = get_attr(tag, "change-id")) {
-        if (auto it = changes_.find(*id); it != changes_.end()) revision_ = it->second;
+        if (auto it = changes_.find(*id); it != changes_.end()) {
+          revision_ = it->second;
+        } else {
+          ++missing_changes_;
+        }
       }
     } else if (name == "change-end" && empty) {
       revision_.reset();
@@ -350,12 +398,19 @@ class ContentPass {
     auto id = get_attr(tag, "change-id");
     if (!id) return;
     auto it = deleted_.find(*id);
-    if (it == deleted_.end()) return;
+    if (it == deleted_.end()) {
+      if (!changes_.contains(*id)) ++missing_changes_;
+      return;
+    }
     // Each deletion is placed once, so a file cannot multiply its text by repeating the mark.
     std::vector<std::string> pieces = std::move(it->second);
     deleted_.erase(it);
     TextMarks m = marks_;
     m.revision = "del";
+    if (auto change = changes_.find(*id); change != changes_.end()) {
+      m.revision_author = change->second.author;
+      m.revision_date = change->second.date;
+    }
     bool first = true;
     for (std::string& piece : pieces) {
       if (!first) runs_.push_back(InlineNode{InlineNode::LineBreak{}});
@@ -466,6 +521,8 @@ class ContentPass {
     t.cell_open = false;
     TableCellData cell;
     cell.blocks = std::move(t.cell_blocks);
+    cell.colspan = t.cell_colspan;
+    cell.rowspan = t.cell_rowspan;
     t.cell_blocks.clear();
     t.cells.push_back(std::move(cell));
   }
@@ -487,6 +544,8 @@ class ContentPass {
     annotation_name_.reset();
     WriterComment c;
     c.id = "odt-cmt-" + std::to_string(comments_.size() + 1);
+    // Where the annotation stands tells which occurrence of its words it is on.
+    if (para_open_) runs_.push_back(velmora_model::writer::comment_place(c.id));
     c.author = detail::is_blank(creator_) ? "Author" : creator_;
     c.created_at = date_;
     while (!note_.empty() && note_.back() == '\n') note_.pop_back();
@@ -516,6 +575,22 @@ class ContentPass {
     frame_w_.reset();
     frame_h_.reset();
     pictures_used_.insert(std::string(path));
+    place_picture();
+    frame_title_.clear();
+    frame_desc_.clear();
+    // Its frame's title and description may still follow.
+    picture_ = std::move(img);
+    if (frame_depth_ == 0) place_picture();
+  }
+
+  void place_picture() {
+    if (!picture_) return;
+    WriterBlock::Image img = std::move(*picture_);
+    picture_.reset();
+    img.alt = std::move(frame_desc_);
+    if (!frame_title_.empty()) img.title = std::move(frame_title_);
+    frame_desc_.clear();
+    frame_title_.clear();
     if (para_open_) {
       images_.push_back(WriterBlock{std::move(img)});
     } else {
@@ -536,18 +611,46 @@ class ContentPass {
         if (auto lv = it->second.find(l); lv != it->second.end()) level = lv->second;
       }
     }
-    if (level.ordered) return WriterBlock{WriterBlock::OrderedList{c.start.value_or(level.start), std::move(c.items)}};
+    if (level.ordered) {
+      std::uint32_t start = c.start.value_or(level.start);
+      // An outline interrupted by text goes on counting where its style's last list stopped.
+      if (style && c.list_depth <= 1) {
+        if (auto next = next_number_.find(*style); next != next_number_.end() && c.continues && !c.start) start = next->second;
+        next_number_[*style] = start + static_cast<std::uint32_t>(c.items.size());
+      }
+      WriterBlock::OrderedList list{start, std::move(c.items)};
+      const std::size_t depth = std::max<std::size_t>(c.list_depth, 1);
+      label_of(level, depth, list);
+      return WriterBlock{std::move(list)};
+    }
     return WriterBlock{WriterBlock::BulletList{std::move(c.items)}};
   }
 
+  // The list's label in the model's terms; a plain "1." label says nothing.
+  static void label_of(const OdtListLevel& level, std::size_t depth, WriterBlock::OrderedList& list) {
+    static const std::pair<std::string_view, std::string_view> kFormats[] = {
+        {"a", "lowerLetter"}, {"A", "upperLetter"}, {"i", "lowerRoman"}, {"I", "upperRoman"}};
+    for (const auto& [odf, name] : kFormats) {
+      if (level.format == odf) list.format = std::string(name);
+    }
+    std::string text = level.prefix;
+    for (std::size_t k = depth + 1 - std::min<std::size_t>(level.shown, depth); k <= depth; ++k) {
+      text += "%" + std::to_string(k);
+      if (k < depth) text += ".";
+    }
+    text += level.suffix;
+    if (text != "%" + std::to_string(depth) + ".") list.level_text = std::move(text);
+  }
+
   // A note or a text box stops the paragraph around it; its own blocks are read apart.
-  void interrupt(bool note) {
+  void interrupt(bool note, bool endnote = false) {
     if (interrupted_.size() >= kMaxInterrupts) {
       skip_depth_ = 1;
       return;
     }
     Interrupted saved;
     saved.note = note;
+    saved.endnote = endnote;
     saved.para_open = std::exchange(para_open_, false);
     saved.heading = heading_;
     saved.level = level_;
@@ -594,7 +697,8 @@ class ContentPass {
     images_ = std::move(saved.images);
     if (saved.note) {
       notes_.push_back(std::move(inner));
-      InlineNode marker = velmora_model::writer::note_marker(notes_.size(), marks_);
+      InlineNode marker = velmora_model::writer::note_marker(
+          notes_.size(), marks_, saved.endnote ? velmora_model::writer::kEndnote : velmora_model::writer::kFootnote);
       quote_text(std::get<InlineNode::Text>(marker.value).text);
       if (para_open_) runs_.push_back(std::move(marker));
     } else if (para_open_) {
@@ -652,7 +756,17 @@ class ContentPass {
   std::unordered_set<std::string> page_breaks_;
   // Automatic paragraph styles whose parent is a "Heading N" style, with N.
   std::unordered_map<std::string, std::uint8_t> heading_styles_;
-  std::unordered_map<std::string, std::string> changes_;
+  // Each change: its kind ("ins" or "del"), who made it and when.
+  struct Change {
+    std::string kind;
+    std::optional<std::string> author;
+    std::optional<std::string> date;
+  };
+  std::unordered_map<std::string, Change> changes_;
+  // By list style, the number after the last item of its last top-level list.
+  std::unordered_map<std::string, std::uint32_t> next_number_;
+  std::size_t missing_changes_ = 0;
+  std::optional<std::string>* change_field_ = nullptr;
   std::optional<std::string> current_style_;
 
   bool in_body_ = false;
@@ -667,13 +781,17 @@ class ContentPass {
   std::vector<InlineNode> runs_;
   TextMarks marks_;
   std::optional<std::string> link_;
-  std::optional<std::string> revision_;
+  std::optional<Change> revision_;
 
   std::vector<Container> stack_;
   std::size_t depth_overflow_ = 0;
 
   std::optional<double> frame_w_;
   std::optional<double> frame_h_;
+  std::size_t frame_depth_ = 0;
+  std::optional<WriterBlock::Image> picture_;
+  std::string frame_title_, frame_desc_;
+  std::string* described_ = nullptr;
 
   Target target_ = Target::none;
   std::string creator_, date_, note_;
@@ -689,6 +807,7 @@ class ContentPass {
 OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive, const OdtListStyles* list_styles) {
   ContentPass pass(archive, list_styles);
   OdtContent out = pass.run(xml);
+  velmora_model::writer::settle_comment_places(out.blocks, out.comments);
   out.pictures.assign(pass.pictures_used_.begin(), pass.pictures_used_.end());
   return out;
 }

@@ -35,6 +35,14 @@ bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtList
   if (auto start = get_attr(tag, "start-value")) {
     if (auto n = parse_u32(*start); n && *n > 0) kind.start = *n;
   }
+  if (number) {
+    kind.format = get_attr(tag, "num-format").value_or("1");
+    kind.prefix = get_attr(tag, "num-prefix").value_or(std::string());
+    kind.suffix = get_attr(tag, "num-suffix").value_or(std::string());
+    if (auto shown = parse_u32(get_attr(tag, "display-levels").value_or("1")); shown && *shown > 1) {
+      kind.shown = std::min<std::uint32_t>(*shown, *level);
+    }
+  }
   styles.levels[*current][*level] = kind;
   return true;
 }

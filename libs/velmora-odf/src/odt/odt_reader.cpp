@@ -2,13 +2,14 @@
 #include <set>
 
 #include "velmora/odf/common.h"
+#include "velmora/model/common/open_warnings.h"
 #include "velmora/odf/odt.h"
 
 namespace velmora_odf::odt {
 
 using velmora_model::writer::InlineNode;
 
-OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive) {
+OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings) {
   WriterDocument doc;
   doc.metadata = common::parse_odf_meta(archive);
   VZ_TRY_ASSIGN(auto content, archive.get_utf8("content.xml"));
@@ -19,6 +20,9 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive) {
   OdtContent body = parse_odt_content(*content, &archive, &list_styles);
   doc.blocks = std::move(body.blocks);
   doc.comments = std::move(body.comments);
+  if (warnings && body.missing_changes > 0) {
+    warnings->push_back(velmora_model::common::missing_changes_warning(body.missing_changes));
+  }
 
   doc.page_setup = PageSetup{};
   doc.footer.show_page_number = true;
@@ -35,9 +39,9 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive) {
   return doc;
 }
 
-OdfResult<WriterDocument> read_odt(std::string_view bytes) {
+OdfResult<WriterDocument> read_odt(std::string_view bytes, std::vector<std::string>* warnings) {
   VZ_TRY_ASSIGN(auto archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
-  return read_odt_archive(archive);
+  return read_odt_archive(archive, warnings);
 }
 
 }  // namespace velmora_odf::odt

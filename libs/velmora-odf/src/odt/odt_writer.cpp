@@ -2,8 +2,10 @@
 // over the blocks, pictures stored once under Pictures/.
 #include <algorithm>
 #include <map>
+#include <span>
 
 #include "velmora/model/writer/comment_anchors.h"
+#include "velmora/model/writer/notes.h"
 
 #include "odf_text.h"
 #include "velmora/odf/common.h"
@@ -30,12 +32,63 @@ struct StoredPicture {
   std::string bytes;
 };
 
-std::string list_style(std::string_view name, bool ordered) {
+// A numbered level's label as a list style states it.
+struct LevelLabel {
+  std::string format = "1";
+  std::string prefix;
+  std::string suffix = ".";
+  std::size_t shown = 1;
+  std::uint32_t start = 1;
+  bool operator==(const LevelLabel&) const = default;
+};
+
+// A numbered list's label at its level (from 1): its format, and its level text cut into the
+// text before the first number, the numbers shown and the text after the last.
+LevelLabel level_label(const WriterBlock::OrderedList& list, std::size_t level, bool with_start) {
+  LevelLabel out;
+  static const std::pair<std::string_view, std::string_view> kFormats[] = {
+      {"lowerLetter", "a"}, {"upperLetter", "A"}, {"lowerRoman", "i"}, {"upperRoman", "I"}};
+  for (const auto& [name, odf] : kFormats) {
+    if (list.format == std::optional<std::string>(std::string(name))) out.format = odf;
+  }
+  if (list.level_text) {
+    const std::string& text = *list.level_text;
+    const std::size_t first = text.find('%');
+    std::size_t last = first, count = 0;
+    for (std::size_t at = first; at != std::string::npos && at + 1 < text.size(); at = text.find('%', at + 1)) {
+      if (text[at + 1] < '1' || text[at + 1] > '9') continue;
+      ++count;
+      last = at + 2;
+    }
+    if (count > 0) {
+      out.prefix = text.substr(0, first);
+      out.suffix = text.substr(last);
+      out.shown = std::min(count, level);
+    } else {
+      // A label without a number shows its text alone.
+      out.prefix = text;
+      out.suffix.clear();
+      out.format.clear();
+    }
+  }
+  if (with_start) out.start = std::max<std::uint32_t>(list.start, 1);
+  return out;
+}
+
+std::string list_style(std::string_view name, bool ordered, const std::map<std::size_t, LevelLabel>& labels = {}) {
   std::string out = "<text:list-style style:name=\"" + std::string(name) + "\">";
   for (int level = 1; level <= 10; ++level) {
     const std::string lv = std::to_string(level);
-    out += ordered ? "<text:list-level-style-number text:level=\"" + lv + "\" style:num-suffix=\".\" style:num-format=\"1\">"
-                   : "<text:list-level-style-bullet text:level=\"" + lv + "\" text:bullet-char=\"\u2022\">";
+    const auto own = labels.find(static_cast<std::size_t>(level));
+    const LevelLabel label = own == labels.end() ? LevelLabel{} : own->second;
+    std::string number = "<text:list-level-style-number text:level=\"" + lv + "\"";
+    if (!label.prefix.empty()) number += " style:num-prefix=\"" + xml_escape(label.prefix) + "\"";
+    if (!label.suffix.empty()) number += " style:num-suffix=\"" + xml_escape(label.suffix) + "\"";
+    number += " style:num-format=\"" + label.format + "\"";
+    if (label.shown > 1) number += " text:display-levels=\"" + std::to_string(label.shown) + "\"";
+    if (label.start > 1) number += " text:start-value=\"" + std::to_string(label.start) + "\"";
+    number += ">";
+    out += ordered ? number : "<text:list-level-style-bullet text:level=\"" + lv + "\" text:bullet-char=\"\u2022\">";
     out += "<style:list-level-properties text:space-before=\"" + pt_to_cm(18.0 * (level - 1)) +
            "\" text:min-label-width=\"0.64cm\"/>";
     out += ordered ? "</text:list-level-style-number>" : "</text:list-level-style-bullet>";
@@ -62,12 +115,19 @@ class BodyWriter {
     std::string id;
     std::string kind;
     std::string deleted;
+    std::optional<std::string> author;
+    std::optional<std::string> date;
   };
   std::vector<Change> changes;
   // Annotation starts and ends by paragraph (paragraphs and headings counted in reading order):
   // where in its text, and the XML that goes there.
   std::map<std::size_t, std::vector<std::pair<std::size_t, std::string>>> anchors;
   std::size_t text_block = 0;
+  // The document's notes: each is written where its marker stands. By top-level block, the
+  // number of paragraphs and headings before it, for the comment anchors inside notes.
+  const velmora_model::writer::DocumentNotes* notes = nullptr;
+  const std::vector<WriterBlock>* blocks = nullptr;
+  std::vector<std::size_t> text_start;
 
   void block(const WriterBlock& b) {
     std::visit([&](const auto& v) { write(v, b); }, b.value);
@@ -99,20 +159,60 @@ class BodyWriter {
     runs(h.runs);
     body += "</text:h>";
   }
-  void list(const std::vector<std::vector<WriterBlock>>& items, bool ordered, std::uint32_t start) {
-    body += ordered ? "<text:list text:style-name=\"L_number\">" : "<text:list text:style-name=\"L_bullet\">";
+  void list(const std::vector<std::vector<WriterBlock>>& items, const WriterBlock::OrderedList* ordered) {
+    const std::size_t level = lists_.size() + 1;
+    const bool inherits = ordered && !lists_.empty() && lists_.back();
+    if (inherits) {
+      // A numbered list straight in a numbered one is a deeper level of its style, so labels such
+      // as "1.1." count on from the item holding it.
+      body += "<text:list>";
+    } else if (ordered) {
+      std::map<std::size_t, LevelLabel> labels;
+      collect_labels(*ordered, level, false, labels);
+      body += "<text:list text:style-name=\"" + number_style(labels) + "\">";
+    } else {
+      body += "<text:list text:style-name=\"L_bullet\">";
+    }
+    lists_.push_back(ordered != nullptr);
     bool first = true;
     for (const auto& item : items) {
-      body += first && ordered && start > 1 ? "<text:list-item text:start-value=\"" + std::to_string(start) + "\">"
-                                            : std::string("<text:list-item>");
+      const std::uint32_t start = ordered ? ordered->start : 1;
+      body += first && !inherits && start > 1 ? "<text:list-item text:start-value=\"" + std::to_string(start) + "\">"
+                                             : std::string("<text:list-item>");
       first = false;
       for (const WriterBlock& child : item) block(child);
       body += "</text:list-item>";
     }
+    lists_.pop_back();
     body += "</text:list>";
   }
-  void write(const WriterBlock::BulletList& l, const WriterBlock&) { list(l.items, false, 1); }
-  void write(const WriterBlock::OrderedList& l, const WriterBlock&) { list(l.items, true, l.start); }
+  // The labels of a numbered list's level and of the numbered lists nested straight in it.
+  static void collect_labels(const WriterBlock::OrderedList& list, std::size_t level, bool nested,
+                             std::map<std::size_t, LevelLabel>& labels) {
+    if (level > 10) return;
+    labels.try_emplace(level, level_label(list, level, nested));
+    for (const auto& item : list.items) {
+      for (const WriterBlock& child : item) {
+        if (const auto* inner = std::get_if<WriterBlock::OrderedList>(&child.value)) {
+          collect_labels(*inner, level + 1, true, labels);
+        }
+      }
+    }
+  }
+  // The list style showing those labels; plain decimal numbers are the shared one.
+  std::string number_style(const std::map<std::size_t, LevelLabel>& labels) {
+    const bool plain = std::all_of(labels.begin(), labels.end(), [](const auto& l) { return l.second == LevelLabel{}; });
+    if (plain) return "L_number";
+    for (const auto& [known, name] : number_styles_) {
+      if (known == labels) return name;
+    }
+    std::string name = "L_number" + std::to_string(number_styles_.size() + 1);
+    styles += "\n" + list_style(name, true, labels);
+    number_styles_.emplace_back(labels, name);
+    return name;
+  }
+  void write(const WriterBlock::BulletList& l, const WriterBlock&) { list(l.items, nullptr); }
+  void write(const WriterBlock::OrderedList& l, const WriterBlock&) { list(l.items, &l); }
   void write(const WriterBlock::Blockquote& q, const WriterBlock&) {
     for (const WriterBlock& child : q.blocks) block(child);
   }
@@ -121,19 +221,76 @@ class BodyWriter {
     body += "<text:p>" + odf_text(c.code, after_space) + "</text:p>";
   }
   void write(const WriterBlock::Table& t, const WriterBlock&) {
-    std::size_t columns = t.rows.empty() ? 1 : t.rows.front().cells.size();
-    body += "<table:table table:name=\"Table1\"><table:table-column table:number-columns-repeated=\"" +
-            std::to_string(columns) + "\"/>";
+    std::size_t columns = 1;
     for (const auto& row : t.rows) {
+      std::size_t n = 0;
+      for (const auto& cell : row.cells) n += std::max<std::uint32_t>(cell.colspan, 1);
+      columns = std::max(columns, n);
+    }
+    body += "<table:table table:name=\"Table" + std::to_string(++tables_) + "\"><table:table-column table:number-columns-repeated=\"" +
+            std::to_string(columns) + "\"/>";
+    // A cell spanning rows covers its columns in the rows below: by grid column, the rows still
+    // covered and how many columns.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
+    bool in_header = false;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+      const auto& row = t.rows[r];
+      // Leading header rows repeat on every page, as the docx writer marks them.
+      if (row.is_header && r == 0) {
+        body += "<table:table-header-rows>";
+        in_header = true;
+      } else if (in_header && !row.is_header) {
+        body += "</table:table-header-rows>";
+        in_header = false;
+      }
       body += "<table:table-row>";
+      std::size_t column = 0;
+      auto continuing = [&] {
+        while (column < covered.size() && covered[column].first > 0) {
+          --covered[column].first;
+          const std::uint32_t span = covered[column].second;
+          for (std::uint32_t i = 0; i < span; ++i) body += "<table:covered-table-cell/>";
+          column += span;
+        }
+      };
       for (const auto& cell : row.cells) {
-        body += "<table:table-cell>";
+        continuing();
+        const std::uint32_t span = std::max<std::uint32_t>(cell.colspan, 1);
+        body += "<table:table-cell table:style-name=\"" + cell_style(cell.background) + "\"";
+        if (span > 1) body += " table:number-columns-spanned=\"" + std::to_string(span) + "\"";
+        if (cell.rowspan > 1) {
+          body += " table:number-rows-spanned=\"" + std::to_string(cell.rowspan) + "\"";
+          if (covered.size() < column + 1) covered.resize(column + 1);
+          covered[column] = {cell.rowspan - 1, span};
+        }
+        body += ">";
         for (const WriterBlock& child : cell.blocks) block(child);
         body += "</table:table-cell>";
+        for (std::uint32_t i = 1; i < span; ++i) body += "<table:covered-table-cell/>";
+        column += span;
       }
+      continuing();
       body += "</table:table-row>";
     }
+    if (in_header) body += "</table:table-header-rows>";
     body += "</table:table>";
+  }
+
+  // The cell look the docx writer gives: thin grey borders, and the cell's own shading.
+  std::string cell_style(const std::optional<std::string>& background) {
+    std::string colour;
+    if (background) {
+      if (auto hex = velmora_zipxml::xml_utils::normalize_hex_bare(*background)) colour = *hex;
+    }
+    const std::string name = colour.empty() ? "C_plain" : "C_" + colour;
+    if (std::find(cell_styles_.begin(), cell_styles_.end(), name) == cell_styles_.end()) {
+      cell_styles_.push_back(name);
+      styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:table-cell-properties "
+                "fo:padding=\"0.1cm\" fo:border=\"0.5pt solid #CBD5E1\"";
+      if (!colour.empty()) styles += " fo:background-color=\"#" + colour + "\"";
+      styles += "/></style:style>";
+    }
+    return name;
   }
   void write(const WriterBlock::Image& img, const WriterBlock&) {
     auto picture = detail::decode_picture(img.data_url);
@@ -141,7 +298,10 @@ class BodyWriter {
     std::string path = "Pictures/img" + std::to_string(pictures.size() + 1) + "." + picture->extension;
     body += "<text:p><draw:frame svg:width=\"" + pt_to_cm(img.width_pt.value_or(320.0)) + "\" svg:height=\"" +
             pt_to_cm(img.height_pt.value_or(200.0)) + "\"><draw:image xlink:href=\"" + path +
-            "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame></text:p>";
+            "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
+    if (img.title && !img.title->empty()) body += "<svg:title>" + xml_escape(*img.title) + "</svg:title>";
+    if (!img.alt.empty()) body += "<svg:desc>" + xml_escape(img.alt) + "</svg:desc>";
+    body += "</draw:frame></text:p>";
     pictures.push_back({std::move(path), std::move(picture->media_type), std::move(picture->bytes)});
   }
   void write(const WriterBlock::HorizontalRule&, const WriterBlock&) {
@@ -171,10 +331,51 @@ class BodyWriter {
                 odf_text(link->text, after_space_) + "</text:a>";
         at_ += link->text.size();
       } else if (const auto* text = std::get_if<InlineNode::Text>(&n.value)) {
+        if (notes) {
+          if (auto it = notes->markers.find(&n); it != notes->markers.end()) {
+            note(it->second);
+            at_ += text->text.size();
+            continue;
+          }
+        }
+        if (lead_ > 0) {
+          // The note's number is the citation LibreOffice draws, not text.
+          const std::size_t cut = std::min(lead_, text->text.size());
+          lead_ -= cut;
+          at_ += cut;
+          marks_until(at_);
+          if (cut == text->text.size()) continue;
+          text_run(InlineNode::Text{text->text.substr(cut), text->marks});
+          continue;
+        }
         text_run(*text);
       }
     }
     while (next_mark_ < marks_->size()) body += (*marks_)[next_mark_++].second;
+  }
+
+  void note(std::size_t index) {
+    const auto& n = notes->notes[index];
+    const std::string kind = n.endnote ? "endnote" : "footnote";
+    const std::string number = std::to_string(++note_counts_[n.endnote ? 1 : 0]);
+    body += "<text:note text:id=\"" + kind.substr(0, 3) + number + "\" text:note-class=\"" + kind +
+            "\"><text:note-citation>" + number + "</text:note-citation><text:note-body>";
+    // The note's paragraphs are written with the state of the paragraph around it set aside.
+    const auto* marks = marks_;
+    const std::size_t next_mark = next_mark_, at = at_, block = text_block;
+    const bool after_space = after_space_;
+    text_block = text_start[n.first];
+    lead_ = n.lead;
+    std::vector<bool> lists = std::exchange(lists_, {});
+    for (std::size_t b = n.first; b < n.last; ++b) this->block((*blocks)[b]);
+    lists_ = std::move(lists);
+    lead_ = 0;
+    marks_ = marks;
+    next_mark_ = next_mark;
+    at_ = at;
+    text_block = block;
+    after_space_ = after_space;
+    body += "</text:note-body></text:note>";
   }
 
   void marks_until(std::size_t offset) {
@@ -208,14 +409,14 @@ class BodyWriter {
       // A deletion is one point in the text; what it removed stands in its change record.
       std::string id = "ct" + std::to_string(changes.size() + 1);
       body += "<text:change text:change-id=\"" + id + "\"/>";
-      changes.push_back({std::move(id), "del", run.text});
+      changes.push_back({std::move(id), "del", run.text, m.revision_author, m.revision_date});
       at_ += run.text.size();
       return;
     }
     std::string change;
     if (m.revision == std::optional<std::string>("ins")) {
       change = "ct" + std::to_string(changes.size() + 1);
-      changes.push_back({change, "ins", {}});
+      changes.push_back({change, "ins", {}, m.revision_author, m.revision_date});
       body += "<text:change-start text:change-id=\"" + change + "\"/>";
     }
     const bool formatted = m.bold || m.italic || m.underline || m.strike || m.superscript || m.subscript ||
@@ -242,6 +443,13 @@ class BodyWriter {
   }
 
   std::size_t text_styles_ = 0;
+  // Open lists, outermost first: whether each is numbered.
+  std::vector<bool> lists_;
+  std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> number_styles_;
+  std::size_t tables_ = 0;
+  std::vector<std::string> cell_styles_;
+  std::size_t note_counts_[2] = {0, 0};
+  std::size_t lead_ = 0;
   const std::vector<std::pair<std::size_t, std::string>>* marks_ = nullptr;
   std::size_t next_mark_ = 0;
   std::size_t at_ = 0;
@@ -274,10 +482,13 @@ std::string tracked_changes_xml(const std::vector<BodyWriter::Change>& changes,
   } else if (meta.created_at && !is_blank(*meta.created_at)) {
     date = *meta.created_at;
   }
-  std::string info = "<office:change-info><dc:creator>" + xml_escape(creator) + "</dc:creator><dc:date>" +
-                     xml_escape(date) + "</dc:date></office:change-info>";
   std::string out = "<text:tracked-changes>";
   for (const auto& change : changes) {
+    // Each change says who made it and when; one the file or editor left without says the
+    // document's author and date.
+    const std::string info = "<office:change-info><dc:creator>" + xml_escape(change.author.value_or(creator)) +
+                             "</dc:creator><dc:date>" + xml_escape(change.date.value_or(date)) +
+                             "</dc:date></office:change-info>";
     out += "<text:changed-region xml:id=\"" + change.id + "\" text:id=\"" + change.id + "\">";
     if (change.kind == "ins") {
       out += "<text:insertion>" + info + "</text:insertion>";
@@ -398,7 +609,19 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   for (auto& [block, marks] : w.anchors) {
     std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
-  for (const WriterBlock& b : doc.blocks) w.block(b);
+  const auto notes = velmora_model::writer::find_notes(doc.blocks);
+  if (notes) {
+    w.notes = &*notes;
+    w.blocks = &doc.blocks;
+    w.text_start.assign(doc.blocks.size() + 1, 0);
+    for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+      std::size_t n = 0;
+      velmora_model::writer::for_each_text_block(std::span(&doc.blocks[i], 1), [&](const auto&) { ++n; });
+      w.text_start[i + 1] = w.text_start[i] + n;
+    }
+  }
+  const std::size_t body_end = notes ? notes->body_end : doc.blocks.size();
+  for (std::size_t i = 0; i < body_end; ++i) w.block(doc.blocks[i]);
   // LibreOffice drops an annotation standing directly in the body.
   if (!unplaced.empty()) w.body += "<text:p>" + unplaced + "</text:p>";
 

@@ -72,7 +72,11 @@ TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinksOrFonts) {
 TEST(OdtRoundTrip, LineBreaksLinksAndRevisionsButNotPageNumbers) {
   TextMarks ins, del;
   ins.revision = "ins";
+  ins.revision_author = "Editor A";
+  ins.revision_date = "2026-01-03T10:00:00";
   del.revision = "del";
+  del.revision_author = "Editor B";
+  del.revision_date = "2026-01-04T11:00:00";
   WriterDocument d = doc_with({para({text("a"), InlineNode{InlineNode::LineBreak{}}, InlineNode{InlineNode::Link{"t", "u", {}}},
                                      text("new", ins), text("old", del), InlineNode{InlineNode::PageNumber{}}})});
   std::vector<InlineNode> expected = std::get<WriterBlock::Paragraph>(d.blocks[0].value).runs;
@@ -97,7 +101,7 @@ TEST(OdtRoundTrip, ListsQuotesCodeAndRules) {
             "\u2500\u2500\u2500)");
 }
 
-TEST(OdtRoundTrip, TablesKeepCellBlocksButNotSpansOrHeaderFlags) {
+TEST(OdtRoundTrip, TablesKeepCellBlocksAndSpansButNotCellLooks) {
   TableCellData a{{para({text("a")})}, 2, 3, "#eeeeee", TextAlign::center};
   TableCellData b{{para({text("b")}), para({text("b2")})}};
   WriterBlock t{WriterBlock::Table{{TableRowData{{a, b}, false}, TableRowData{{b}, true}}}};
@@ -106,7 +110,7 @@ TEST(OdtRoundTrip, TablesKeepCellBlocksButNotSpansOrHeaderFlags) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(rows[0].is_header);
   EXPECT_FALSE(rows[1].is_header);
-  EXPECT_EQ(rows[0].cells[0], TableCellData{{para({text("a")})}});
+  EXPECT_EQ(rows[0].cells[0], (TableCellData{{para({text("a")})}, 2, 3}));
   EXPECT_EQ(rows[0].cells[1], b);
   EXPECT_EQ(rows[1].cells[0], b);
 }
@@ -119,7 +123,7 @@ TEST(OdtRoundTrip, PicturesWithSizes) {
   EXPECT_EQ(outline(back.blocks), "I T[[I]]");
   const auto& got = std::get<WriterBlock::Image>(back.blocks[0].value);
   EXPECT_EQ(got.data_url, url);
-  EXPECT_EQ(got.alt, "");
+  EXPECT_EQ(got.alt, "alt");
   EXPECT_EQ(got.align, TextAlign::left);
   EXPECT_NEAR(*got.width_pt, 144.0, 0.2);
   EXPECT_NEAR(*got.height_pt, 72.0, 0.2);

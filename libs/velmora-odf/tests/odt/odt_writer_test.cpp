@@ -181,7 +181,7 @@ TEST(OdtWriter, PicturesAndTables) {
             std::string::npos);
   std::size_t tables = 0;
   for (auto at = body.find("<table:table table:name=\"Table1\"><table:table-column table:number-columns-repeated=\"1\"/>");
-       at != std::string::npos; at = body.find("<table:table table:name=\"Table1\">", at + 1))
+       at != std::string::npos; at = body.find("<table:table table:name=\"Table", at + 1))
     ++tables;
   EXPECT_EQ(tables, 3u);
 }

@@ -1,12 +1,14 @@
 // The body pass over word/document.xml. Open paragraphs and tables are kept on stacks, so a
 // table inside a cell stays in that cell and a text box's paragraphs follow the paragraph
 // that holds them; nothing recurses, and the stacks stop growing at a fixed depth.
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "docx/docx_shared.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/writer/comment_anchors.h"
 #include "velmora/model/writer/notes.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -55,7 +57,12 @@ struct ParaState {
   TextMarks run_marks;
   std::optional<std::string> href;
   // Open change wrappers, innermost last: a deletion inside an insertion reads as deleted.
-  std::vector<std::string> revisions;
+  struct Revision {
+    std::string kind;
+    std::optional<std::string> author;
+    std::optional<std::string> date;
+  };
+  std::vector<Revision> revisions;
   // Blocks of text boxes anchored in this paragraph; they follow its own block.
   std::vector<WriterBlock> after;
 };
@@ -63,6 +70,9 @@ struct ParaState {
 struct CellState {
   std::vector<WriterBlock> blocks;
   std::uint32_t colspan = 1;
+  // Merged downwards: the first cell of a merge, or a part of the one above.
+  bool restarts = false;
+  bool continues = false;
   std::optional<std::string> background;
   bool ends_with_table = false;
 };
@@ -72,6 +82,10 @@ struct TableState {
   std::vector<TableCellData> cells;
   bool row_is_header = false;
   std::optional<CellState> cell;
+  // The grid column the next cell of the row starts at, and the cells merged downwards by the
+  // grid column they start at (row and index in it).
+  std::size_t grid_column = 0;
+  std::map<std::size_t, std::pair<std::size_t, std::size_t>> merges;
 };
 
 bool on_off(const xml::Tag& tag) {
@@ -82,8 +96,8 @@ bool on_off(const xml::Tag& tag) {
 class BodyPass {
  public:
   BodyPass(const rels::RelationshipMap& rels, const velmora_zipxml::SafeZipArchive* archive,
-           const DocxNumbering& numbering, bool notes = false)
-      : rels_(rels), archive_(archive), numbering_(numbering), notes_mode_(notes) {}
+           const DocxNumbering& numbering, bool notes = false, const DocxNotes* known_notes = nullptr)
+      : rels_(rels), archive_(archive), numbering_(numbering), notes_mode_(notes), known_notes_(known_notes) {}
 
   DocxBody run(std::string_view text) {
     xml::XmlReader reader(text);
@@ -177,11 +191,17 @@ class BodyPass {
       }
       paras_.emplace_back();
       frames_.push_back(Frame::Paragraph);
+      for (const std::string& id : pending_places_) paras_.back().runs.push_back(velmora_model::writer::comment_place(id));
+      pending_places_.clear();
     } else if (name == "r") {
       if (paras_.empty()) return;
       ParaState& p = paras_.back();
       p.run_marks = TextMarks{};
-      if (!p.revisions.empty()) p.run_marks.revision = p.revisions.back();
+      if (!p.revisions.empty()) {
+        p.run_marks.revision = p.revisions.back().kind;
+        p.run_marks.revision_author = p.revisions.back().author;
+        p.run_marks.revision_date = p.revisions.back().date;
+      }
       p.text_buffer.clear();
       p.in_run = true;
     } else if (name == "t" || name == "delText") {
@@ -194,7 +214,9 @@ class BodyPass {
     } else if (name == "ins" || name == "del" || name == "moveTo" || name == "moveFrom") {
       // A move is a deletion at its source and an insertion where it lands.
       const bool del = name == "del" || name == "moveFrom";
-      if (!paras_.empty()) paras_.back().revisions.push_back(del ? "del" : "ins");
+      if (!paras_.empty()) {
+        paras_.back().revisions.push_back({del ? "del" : "ins", get_attr(tag, "author"), get_attr(tag, "date")});
+      }
     } else if (name == "tbl") {
       if (!in_body_) return;
       if (tables_.size() >= kMaxTableDepth) {
@@ -208,6 +230,7 @@ class BodyPass {
       if (!in_table() || ignored_tables_ > 0) return;
       tables_.back().cells.clear();
       tables_.back().row_is_header = false;
+      tables_.back().grid_column = 0;
     } else if (name == "tc") {
       if (!in_table() || ignored_tables_ > 0) return;
       tables_.back().cell.emplace();
@@ -295,9 +318,37 @@ class BodyPass {
       cell.blocks = std::move(c.blocks);
       cell.colspan = c.colspan;
       cell.background = std::move(c.background);
+      const std::size_t column = t.grid_column;
+      t.grid_column += cell.colspan;
+      if (c.continues && merge_into_above(t, column, cell)) {
+        t.cell.reset();
+        return;
+      }
+      if (c.restarts) {
+        t.merges.insert_or_assign(column, std::pair{t.rows.size(), t.cells.size()});
+      } else {
+        t.merges.erase(column);
+      }
       t.cells.push_back(std::move(cell));
       t.cell.reset();
     }
+  }
+
+  // A continued cell grows the merge that starts above it in the same grid column and spans
+  // the same columns; its own text (normally none) joins the merged cell. Without such a merge
+  // it stays a cell of its own.
+  static bool merge_into_above(TableState& t, std::size_t column, TableCellData& cell) {
+    const auto it = t.merges.find(column);
+    if (it == t.merges.end()) return false;
+    const auto [row, index] = it->second;
+    TableCellData& first = t.rows[row].cells[index];
+    if (first.colspan != cell.colspan || row + first.rowspan != t.rows.size()) return false;
+    first.rowspan += 1;
+    const auto* p = cell.blocks.size() == 1 ? std::get_if<WriterBlock::Paragraph>(&cell.blocks.front().value) : nullptr;
+    if (!p || !p->runs.empty()) {
+      for (auto& b : cell.blocks) first.blocks.push_back(std::move(b));
+    }
+    return true;
   }
 
   void append_text_node(ParaState& p) {
@@ -357,6 +408,9 @@ class BodyPass {
       } else if (name == "extent") {
         image_width_ = extent(tag, "cx");
         image_height_ = extent(tag, "cy");
+      } else if (name == "docPr") {
+        image_alt_ = get_attr(tag, "descr").value_or(std::string());
+        image_title_ = get_attr(tag, "title");
       } else if (name == "blip") {
         image(tag);
       }
@@ -383,6 +437,12 @@ class BodyPass {
     if (name == "commentRangeStart") {
       if (auto id = get_attr(tag, "id"); id && open_quotes_.size() < kMaxOpenQuotes) {
         open_quotes_.insert_or_assign(*id, OpenQuote{});
+        // Where the range starts tells which occurrence of its words the comment is on.
+        if (paras_.empty()) {
+          pending_places_.push_back(*id);
+        } else if (!paras_.back().in_run) {
+          paras_.back().runs.push_back(velmora_model::writer::comment_place(*id));
+        }
       }
     } else if (name == "commentRangeEnd") {
       if (auto id = get_attr(tag, "id")) {
@@ -397,6 +457,10 @@ class BodyPass {
         if (auto fill = get_attr(tag, "fill")) {
           if (auto hex = normalize_hex_bare(*fill)) cell->background = "#" + *hex;
         }
+      } else if (name == "vMerge") {
+        // "restart" on the first cell of a merge; a bare element continues it.
+        cell->continues = get_attr(tag, "val").value_or("continue") == "continue";
+        cell->restarts = !cell->continues;
       } else if (name == "gridSpan") {
         if (auto v = get_attr(tag, "val")) {
           if (auto n = parse_integer<std::uint32_t>(*v)) cell->colspan = *n == 0 ? 1 : *n;
@@ -436,8 +500,13 @@ class BodyPass {
 
   void note_reference(ParaState& p, bool endnote, std::string id) {
     append_text_node(p);
+    if (known_notes_ && !known_notes_->bodies[endnote ? 1 : 0].contains(id)) {
+      ++out_.missing_notes;
+      return;
+    }
     out_.note_refs.emplace_back(endnote, std::move(id));
-    InlineNode marker = velmora_model::writer::note_marker(out_.note_refs.size(), p.run_marks);
+    InlineNode marker = velmora_model::writer::note_marker(
+        out_.note_refs.size(), p.run_marks, endnote ? velmora_model::writer::kEndnote : velmora_model::writer::kFootnote);
     quote_text(std::get<InlineNode::Text>(marker.value).text);
     p.runs.push_back(std::move(marker));
   }
@@ -505,6 +574,8 @@ class BodyPass {
     img.data_url = cached->second;
     img.width_pt = std::exchange(image_width_, std::nullopt);
     img.height_pt = std::exchange(image_height_, std::nullopt);
+    img.alt = std::exchange(image_alt_, std::string());
+    img.title = std::exchange(image_title_, std::nullopt);
     img.align = p.align;
     p.pending_block = WriterBlock{std::move(img)};
   }
@@ -513,8 +584,20 @@ class BodyPass {
   void close_list() {
     OpenList list = std::move(lists_.back());
     lists_.pop_back();
-    WriterBlock block = list.ordered ? WriterBlock{WriterBlock::OrderedList{1, std::move(list.items)}}
-                                     : WriterBlock{WriterBlock::BulletList{std::move(list.items)}};
+    WriterBlock block;
+    if (list.ordered) {
+      WriterBlock::OrderedList ordered;
+      ordered.start = list.start;
+      ordered.items = std::move(list.items);
+      if (const DocxLevel* label = numbering_.label(list.num_id, list.level)) {
+        // Decimal labels "%k." of the list's own level are what a list shows without saying so.
+        if (label->format != "decimal" && !label->format.empty()) ordered.format = label->format;
+        if (label->text && *label->text != "%" + std::to_string(list.level + 1) + ".") ordered.level_text = label->text;
+      }
+      block = WriterBlock{std::move(ordered)};
+    } else {
+      block = WriterBlock{WriterBlock::BulletList{std::move(list.items)}};
+    }
     if (lists_.empty()) {
       blocks_.push_back(std::move(block));
     } else {
@@ -525,11 +608,28 @@ class BodyPass {
     while (!lists_.empty()) close_list();
   }
   // A level deeper than one below the open ones nests just one below: an item holds its list.
-  void add_list_item(bool ordered, int level, std::vector<WriterBlock> item) {
+  void add_list_item(bool ordered, int level, const std::string& num_id, std::vector<WriterBlock> item) {
     const std::size_t depth = std::min<std::size_t>(static_cast<std::size_t>(level), lists_.size());
     while (lists_.size() > depth + 1) close_list();
     if (lists_.size() == depth + 1 && lists_.back().ordered != ordered) close_list();
-    if (lists_.size() == depth) lists_.push_back(OpenList{ordered, {}});
+    if (lists_.size() == depth + 1 && ordered && (lists_.back().num_id != num_id || lists_.back().level != level)) {
+      close_list();
+    }
+    if (lists_.size() == depth) {
+      OpenList list{ordered, {}, num_id, level, 1};
+      if (ordered) {
+        // A numbering goes on counting where it left off, across the text between its items.
+        const DocxLevel* label = numbering_.label(num_id, level);
+        list.start = (label ? label->start : 1) + counted_[num_id][static_cast<std::size_t>(level)];
+      }
+      lists_.push_back(std::move(list));
+    }
+    if (ordered) {
+      auto& counts = counted_[num_id];
+      ++counts[static_cast<std::size_t>(level)];
+      // A level's numbers start again after an item of a level above it.
+      for (std::size_t deeper = static_cast<std::size_t>(level) + 1; deeper < counts.size(); ++deeper) counts[deeper] = 0;
+    }
     lists_.back().items.push_back(std::move(item));
   }
 
@@ -594,13 +694,18 @@ class BodyPass {
     if (is_list && !p.pending_block) {
       DocxListKind kind = num_id == std::optional<std::string>(std::string(kOrderedNumId)) ? DocxListKind::ordered
                                                                                           : DocxListKind::bullet;
-      if (num_id) kind = numbering_.kind(*num_id, level.value_or(0)).value_or(kind);
+      if (num_id) {
+        const auto defined = numbering_.kind(*num_id, level.value_or(0));
+        // Numbering the file does not define leaves the paragraph as it reads.
+        if (!defined) ++out_.missing_lists;
+        kind = defined.value_or(DocxListKind::none);
+      }
       // Numbering that shows nothing (a heading style's unnumbered outline) is no list.
       if (kind != DocxListKind::none) {
         std::vector<WriterBlock> item;
         item.push_back(std::move(block));
         for (auto& b : p.after) item.push_back(std::move(b));
-        add_list_item(kind == DocxListKind::ordered, level.value_or(0), std::move(item));
+        add_list_item(kind == DocxListKind::ordered, level.value_or(0), num_id.value_or(std::string()), std::move(item));
         return;
       }
     }
@@ -613,6 +718,7 @@ class BodyPass {
   const velmora_zipxml::SafeZipArchive* archive_;
   const DocxNumbering& numbering_;
   const bool notes_mode_;
+  const DocxNotes* known_notes_;
   std::optional<std::string> note_id_;
   struct OpenQuote {
     std::string text;
@@ -621,6 +727,7 @@ class BodyPass {
   static constexpr std::size_t kMaxOpenQuotes = 256;
   static constexpr std::size_t kMaxQuote = 1u << 16;
   std::map<std::string, OpenQuote, std::less<>> open_quotes_;
+  std::vector<std::string> pending_places_;
 
   bool in_body_ = false;
   std::vector<ParaState> paras_;
@@ -633,10 +740,17 @@ class BodyPass {
   std::size_t skip_depth_ = 0;
   std::optional<double> image_width_;
   std::optional<double> image_height_;
+  std::string image_alt_;
+  std::optional<std::string> image_title_;
   struct OpenList {
     bool ordered = false;
     std::vector<std::vector<WriterBlock>> items;
+    std::string num_id;
+    int level = 0;
+    std::uint32_t start = 1;
   };
+  // Items numbered so far by numbering instance and level.
+  std::map<std::string, std::array<std::uint32_t, 9>, std::less<>> counted_;
   // Open lists from the outermost; each deeper one belongs to the last item of the one before.
   std::vector<OpenList> lists_;
   std::vector<WriterBlock> blocks_;
@@ -649,8 +763,9 @@ class BodyPass {
 }  // namespace
 
 DocxBody parse_document_xml(std::string_view xml, const rels::RelationshipMap& rels,
-                            const velmora_zipxml::SafeZipArchive* archive, const DocxNumbering& numbering) {
-  return BodyPass(rels, archive, numbering).run(xml);
+                            const velmora_zipxml::SafeZipArchive* archive, const DocxNumbering& numbering,
+                            const DocxNotes* notes) {
+  return BodyPass(rels, archive, numbering, false, notes).run(xml);
 }
 
 DocxBody parse_notes_xml(std::string_view xml, const rels::RelationshipMap& rels,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "docx/docx_shared.h"
 #include "velmora/json/base64.h"
@@ -12,6 +13,7 @@ namespace velmora_ooxml::docx::detail {
 namespace {
 
 using velmora_model::writer::InlineNode;
+using velmora_model::writer::TableCellData;
 using velmora_model::writer::TextAlign;
 using velmora_model::writer::TextMarks;
 using velmora_model::writer::WriterBlock;
@@ -65,15 +67,7 @@ std::size_t grid_columns(const WriterBlock::Table& table) {
 
 }  // namespace
 
-void BodyWriter::run(std::string_view text, const TextMarks& m) {
-  const bool ins = m.revision == std::optional<std::string>("ins");
-  const bool del = m.revision == std::optional<std::string>("del");
-  if (ins || del) {
-    out += ins ? "<w:ins w:id=\"" : "<w:del w:id=\"";
-    out += std::to_string(next_revision_id++);
-    out += "\" w:author=\"Velmora\">";
-  }
-  out += "<w:r>";
+void BodyWriter::run_props(const TextMarks& m) {
   const bool props = m.font_family || m.code || m.bold || m.italic || m.underline || m.strike || m.superscript ||
                      m.subscript || m.font_size_pt || m.color || m.highlight || m.revision;
   if (props) {
@@ -107,6 +101,26 @@ void BodyWriter::run(std::string_view text, const TextMarks& m) {
     }
     out += "</w:rPr>";
   }
+}
+
+void BodyWriter::run(std::string_view text, const TextMarks& m) {
+  const bool ins = m.revision == std::optional<std::string>("ins");
+  const bool del = m.revision == std::optional<std::string>("del");
+  if (ins || del) {
+    out += ins ? "<w:ins w:id=\"" : "<w:del w:id=\"";
+    out += std::to_string(next_revision_id++);
+    out += "\" w:author=\"";
+    out += m.revision_author ? xml_escape(*m.revision_author) : std::string("Velmora");
+    out += "\"";
+    if (m.revision_date) {
+      out += " w:date=\"";
+      out += xml_escape(*m.revision_date);
+      out += "\"";
+    }
+    out += ">";
+  }
+  out += "<w:r>";
+  run_props(m);
   // Tabs and line feeds are elements of their own: inside a text element other programs read
   // them as plain spaces.
   const std::string_view element = del ? "w:delText" : "w:t";
@@ -180,6 +194,8 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     out += "\"/>";
   }
   out += "</w:pPr>";
+  out += std::exchange(w.note_own_ref, std::string());
+  std::size_t lead = std::exchange(w.note_lead, 0);
   static const std::vector<AnchorMark> kNone;
   const std::vector<AnchorMark>* marks = &kNone;
   if (o.counts) {
@@ -193,9 +209,24 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
   for (const InlineNode& node : runs) {
     marks_until(at);
     if (const auto* t = std::get_if<InlineNode::Text>(&node.value)) {
+      if (w.note_refs) {
+        if (auto ref = w.note_refs->find(&node); ref != w.note_refs->end()) {
+          out += ref->second;
+          at += t->text.size();
+          continue;
+        }
+      }
       // A range may begin or end inside a run: the run is written in pieces.
       std::string_view text = t->text;
       std::size_t from = at;
+      if (lead > 0) {
+        // The note's number is the file's own reference mark, not text.
+        const std::size_t cut = std::min(lead, text.size());
+        text.remove_prefix(cut);
+        from += cut;
+        lead -= cut;
+        marks_until(from);
+      }
       while (next_mark < marks->size() && (*marks)[next_mark].offset < from + text.size()) {
         const std::size_t cut = (*marks)[next_mark].offset - from;
         w.run(text.substr(0, cut), t->marks);
@@ -203,7 +234,7 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
         from += cut;
         marks_until(from);
       }
-      if (!text.empty() || t->text.empty()) w.run(text, t->marks);
+      if (!text.empty() || (t->text.empty() && from == at)) w.run(text, t->marks);
       at += t->text.size();
     } else if (const auto* link = std::get_if<InlineNode::Link>(&node.value)) {
       at += link->text.size();
@@ -241,12 +272,16 @@ static void write_image(BodyWriter& w, const WriterBlock::Image& image) {
   const std::string cx = std::to_string(emu(image.width_pt, 4572000));
   const std::string cy = std::to_string(emu(image.height_pt, 2794000));
   const std::string num = std::to_string(n);
+  // The alternative text other programs read for the picture.
+  std::string described;
+  if (!image.alt.empty()) described += " descr=\"" + xml_escape(image.alt) + "\"";
+  if (image.title && !image.title->empty()) described += " title=\"" + xml_escape(*image.title) + "\"";
   std::string& out = w.out;
   out += "<w:p><w:pPr><w:jc w:val=\"";
   out += jc_value(image.align);
   out += "\"/></w:pPr><w:r><w:drawing><wp:inline><wp:extent cx=\"" + cx + "\" cy=\"" + cy +
-         "\"/><wp:docPr id=\"" + num + "\" name=\"Image " + num +
-         "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+         "\"/><wp:docPr id=\"" + num + "\" name=\"Image " + num + "\"" + described +
+         "/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
          "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" + num + "\" name=\"Image " + num +
          "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + id +
          "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
@@ -269,24 +304,52 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   const std::string col = std::to_string(std::max<std::int64_t>(1, round_units(column_width, 1.0)));
   for (std::size_t i = 0; i < columns; ++i) out += "<w:gridCol w:w=\"" + col + "\"/>";
   out += "</w:tblGrid>";
+  // A cell spanning rows is the first of a downward merge; each row below holds a continuing
+  // cell in its columns. By grid column: the rows still covered and the covering cell.
+  struct Covered {
+    std::uint32_t rows = 0;
+    const TableCellData* cell = nullptr;
+  };
+  std::vector<Covered> covered;
+  auto cell_props = [&](const TableCellData& cell, std::string_view merge) {
+    out += "<w:tc><w:tcPr>";
+    if (cell.colspan > 1) out += "<w:gridSpan w:val=\"" + std::to_string(cell.colspan) + "\"/>";
+    out += merge;
+    if (cell.background) {
+      if (auto hex = normalize_hex_bare(*cell.background)) {
+        out += "<w:shd w:val=\"clear\" w:fill=\"" + *hex + "\"/>";
+      }
+    }
+    out += "</w:tcPr>";
+  };
   for (const auto& row : table.rows) {
     out += "<w:tr>";
     if (row.is_header) out += "<w:trPr><w:tblHeader/></w:trPr>";
-    for (const auto& cell : row.cells) {
-      out += "<w:tc><w:tcPr>";
-      if (cell.colspan > 1) out += "<w:gridSpan w:val=\"" + std::to_string(cell.colspan) + "\"/>";
-      if (cell.background) {
-        if (auto hex = normalize_hex_bare(*cell.background)) {
-          out += "<w:shd w:val=\"clear\" w:fill=\"" + *hex + "\"/>";
-        }
+    std::size_t column = 0;
+    auto continuing = [&] {
+      while (column < covered.size() && covered[column].rows > 0) {
+        --covered[column].rows;
+        cell_props(*covered[column].cell, "<w:vMerge/>");
+        out += "<w:p/></w:tc>";
+        column += std::max<std::uint32_t>(covered[column].cell->colspan, 1);
       }
-      out += "</w:tcPr>";
+    };
+    for (const auto& cell : row.cells) {
+      continuing();
+      const std::uint32_t span = std::max<std::uint32_t>(cell.colspan, 1);
+      if (cell.rowspan > 1) {
+        if (covered.size() < column + 1) covered.resize(column + 1);
+        covered[column] = {cell.rowspan - 1, &cell};
+      }
+      column += span;
+      cell_props(cell, cell.rowspan > 1 ? "<w:vMerge w:val=\"restart\"/>" : "");
       const double cell_width = column_width * std::max<std::uint32_t>(cell.colspan, 1);
       for (const auto& b : cell.blocks) w.block(b, {}, cell_width);
       // Every cell ends with a paragraph, also after a nested table or when nothing was written.
       if (!out.ends_with("</w:p>")) out += "<w:p/>";
       out += "</w:tc>";
     }
+    continuing();
     out += "</w:tr>";
   }
   out += "</w:tbl>";
@@ -304,10 +367,30 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
           // A heading in a list stays one of its items.
           write_paragraph(*this, {b.align, style, list, false}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::BulletList> || std::is_same_v<T, WriterBlock::OrderedList>) {
-          ListPlace inner_place{bullet_num_id, list.num_id == 0 ? 0 : list.level + 1};
+          ListPlace inner_place{bullet_num_id, list.num_id == 0 ? 0 : list.level + 1, false};
           if constexpr (std::is_same_v<T, WriterBlock::OrderedList>) {
-            inner_place.num_id = next_num_id++;
-            ordered_nums.emplace_back(inner_place.num_id, std::max<std::uint32_t>(b.start, 1));
+            inner_place.ordered = true;
+            const unsigned level = std::min(inner_place.level, 8u);
+            LevelLabel label;
+            if (b.format && !b.format->empty()) label.format = *b.format;
+            label.text = b.level_text ? *b.level_text : "%" + std::to_string(level + 1) + ".";
+            label.start = std::max<std::uint32_t>(b.start, 1);
+            // A numbered list straight in a numbered one is a deeper level of its numbering, so
+            // labels such as "1.1." count on from the item holding it.
+            // Instances are made in increasing order.
+            auto shared = std::lower_bound(ordered_nums.begin(), ordered_nums.end(), list.num_id,
+                                           [](const OrderedNum& n, unsigned id) { return n.num_id < id; });
+            const bool joins = list.ordered && shared != ordered_nums.end() && shared->num_id == list.num_id &&
+                               (!shared->levels.contains(level) || shared->levels.at(level) == label);
+            if (joins) {
+              inner_place.num_id = list.num_id;
+              shared->levels.emplace(level, std::move(label));
+            } else {
+              inner_place.num_id = next_num_id++;
+              OrderedNum num{inner_place.num_id, level, label.start, {}};
+              num.levels.emplace(level, std::move(label));
+              ordered_nums.push_back(std::move(num));
+            }
           }
           for (const auto& item : b.items) {
             for (const auto& inner : item) this->block(inner, inner_place, width_twips);

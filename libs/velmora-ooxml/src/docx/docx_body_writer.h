@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,10 +20,29 @@ struct DocRel {
   bool external = false;
 };
 
-// The list a paragraph belongs to: its numbering instance (0 outside lists) and its depth.
+// The list a paragraph belongs to: its numbering instance (0 outside lists), its depth, and
+// whether that list is numbered.
 struct ListPlace {
   unsigned num_id = 0;
   unsigned level = 0;
+  bool ordered = false;
+};
+
+// How one level of a numbering labels its paragraphs.
+struct LevelLabel {
+  std::string format = "decimal";
+  std::string text;
+  std::uint32_t start = 1;
+  bool operator==(const LevelLabel&) const = default;
+};
+
+// A numbering instance of a numbered list and of the numbered lists nested straight in it, one
+// level deeper each: the list's own level and start, and the labels of the levels they define.
+struct OrderedNum {
+  unsigned num_id = 0;
+  unsigned level = 0;
+  std::uint32_t start = 1;
+  std::map<unsigned, LevelLabel> levels;
 };
 
 // A comment range's edge in one paragraph: where in its text, and the comment's id in the file.
@@ -44,13 +64,21 @@ struct BodyWriter {
   // its own start.
   unsigned bullet_num_id = 1;
   unsigned next_num_id = 2;
-  std::vector<std::pair<unsigned, std::uint32_t>> ordered_nums;  // instance, start
+  std::vector<OrderedNum> ordered_nums{};
   // Comment range edges by paragraph (paragraphs and headings counted in reading order).
-  std::map<std::size_t, std::vector<AnchorMark>> anchors;
+  std::map<std::size_t, std::vector<AnchorMark>> anchors{};
   std::size_t text_block = 0;
+  // Note markers in the body, to the reference run that stands in their place.
+  const std::unordered_map<const velmora_model::writer::InlineNode*, std::string>* note_refs = nullptr;
+  // For a note's first paragraph: the run showing the note's number, and how many bytes of the
+  // editor's "[n] " lead its text starts with.
+  std::string note_own_ref{};
+  std::size_t note_lead = 0;
 
   void block(const velmora_model::writer::WriterBlock& block, ListPlace list, double width_twips);
   void run(std::string_view text, const velmora_model::writer::TextMarks& marks);
+  // A run's properties element, when the marks have any.
+  void run_props(const velmora_model::writer::TextMarks& marks);
 };
 
 }  // namespace velmora_ooxml::docx::detail

@@ -140,6 +140,13 @@ std::optional<DocxListKind> DocxNumbering::kind(std::string_view num_id, int lev
   return std::nullopt;
 }
 
+const DocxLevel* DocxNumbering::label(std::string_view num_id, int level) const {
+  const auto it = labels_by_num_id.find(num_id);
+  if (it == labels_by_num_id.end()) return nullptr;
+  const auto l = it->second.find(level);
+  return l == it->second.end() ? nullptr : &l->second;
+}
+
 std::optional<std::string> DocxNumbering::style_num_id(std::string_view style_id) const {
   const auto it = num_id_by_style.find(style_id);
   return it == num_id_by_style.end() ? std::nullopt : std::optional<std::string>(it->second);
@@ -166,10 +173,13 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
   // abstractNumId -> level kinds; read first, then resolved through each num, whose level
   // overrides may redefine single levels.
   std::map<std::string, std::map<int, DocxListKind>, std::less<>> abstract_levels;
+  std::map<std::string, std::map<int, DocxLevel>, std::less<>> abstract_labels;
   struct Num {
     std::string id;
     std::string abstract;
     std::map<int, DocxListKind> overrides;
+    std::map<int, DocxLevel> label_overrides;
+    std::map<int, std::uint32_t> start_overrides;
   };
   std::vector<Num> nums;
   {
@@ -186,11 +196,27 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
       if (e.kind == xml::EventKind::Start && name == "lvlOverride") level = level_attr(e.tag, "ilvl");
       if (e.kind == xml::EventKind::End && name == "lvlOverride") level.reset();
       if (opens && name == "numFmt" && level) {
-        const DocxListKind k = kind_of_format(get_attr(e.tag, "val").value_or("decimal"));
+        const std::string format = get_attr(e.tag, "val").value_or("decimal");
+        const DocxListKind k = kind_of_format(format);
         if (in_num && !nums.empty()) {
           nums.back().overrides.insert_or_assign(*level, k);
+          nums.back().label_overrides[*level].format = format;
         } else if (abstract_id) {
           abstract_levels[*abstract_id].try_emplace(*level, k);
+          abstract_labels[*abstract_id][*level].format = format;
+        }
+      }
+      if (opens && (name == "lvlText" || name == "start" || name == "startOverride") && level) {
+        const auto val = get_attr(e.tag, "val");
+        if (name == "startOverride") {
+          const auto n = val ? parse_integer<std::uint32_t>(*val) : std::nullopt;
+          if (in_num && !nums.empty() && n) nums.back().start_overrides.insert_or_assign(*level, *n);
+        } else {
+          DocxLevel* target = in_num && !nums.empty() ? &nums.back().label_overrides[*level]
+                              : abstract_id           ? &abstract_labels[*abstract_id][*level]
+                                                      : nullptr;
+          if (target && name == "lvlText") target->text = val;
+          if (target && name == "start") target->start = val ? parse_integer<std::uint32_t>(*val).value_or(1) : 1;
         }
       }
       if (e.kind == xml::EventKind::Start && name == "num") {
@@ -210,6 +236,14 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
     std::map<int, DocxListKind> levels = it == abstract_levels.end() ? std::map<int, DocxListKind>{} : it->second;
     for (const auto& [l, k] : num.overrides) levels.insert_or_assign(l, k);
     out.levels_by_num_id.insert_or_assign(num.id, std::move(levels));
+    auto labels_it = abstract_labels.find(num.abstract);
+    std::map<int, DocxLevel> labels = labels_it == abstract_labels.end() ? std::map<int, DocxLevel>{} : labels_it->second;
+    // An override that redefines a level replaces it whole.
+    for (auto& [l, label] : num.label_overrides) {
+      if (!label.format.empty()) labels.insert_or_assign(l, std::move(label));
+    }
+    for (const auto& [l, start] : num.start_overrides) labels[l].start = start;
+    out.labels_by_num_id.insert_or_assign(num.id, std::move(labels));
   }
   std::optional<std::string> style;
   bool in_ppr = false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "velmora/model/common/open_warnings.h"
+#include "velmora/model/writer/comment_anchors.h"
 #include "velmora/model/writer/notes.h"
 
 namespace velmora_ooxml::docx {
@@ -33,47 +35,48 @@ std::string rels_part_of(const std::string& part) {
 
 using velmora_model::writer::WriterBlock;
 
-// The notes the body refers to, kept the way the editor keeps its own footnotes: the marker
-// "[n]" already stands in the text, and after a rule the note's text follows, led by "[n] ".
-velmora_zipxml::Status<> append_notes(const SafeZipArchive& archive, const DocxNumbering& numbering,
-                                             DocxBody& body) {
-  if (body.note_refs.empty()) return {};
-  std::map<std::string, std::vector<WriterBlock>, std::less<>> notes[2];
+// The footnotes and endnotes parts, read before the body so that it knows which notes exist.
+velmora_zipxml::Result<DocxNotes> read_notes(const SafeZipArchive& archive, const DocxNumbering& numbering) {
+  DocxNotes notes;
   const char* parts[2] = {"word/footnotes.xml", "word/endnotes.xml"};
   for (int k = 0; k < 2; ++k) {
-    const bool wanted = std::any_of(body.note_refs.begin(), body.note_refs.end(),
-                                    [&](const auto& ref) { return ref.first == (k == 1); });
-    if (!wanted) continue;
     VZ_TRY_ASSIGN(auto xml, archive.get_utf8(parts[k]));
     if (!xml) continue;
     VZ_TRY_ASSIGN(auto rels_xml, archive.get_utf8(rels_part_of(parts[k])));
     const rels::RelationshipMap note_rels = rels_xml ? rels::parse_rels(*rels_xml) : rels::RelationshipMap{};
     DocxBody part = parse_notes_xml(*xml, note_rels, &archive, numbering);
-    notes[k] = std::move(part.notes);
-    for (auto& m : part.media_used) body.media_used.push_back(std::move(m));
+    notes.bodies[k] = std::move(part.notes);
+    for (auto& m : part.media_used) notes.media_used.push_back(std::move(m));
   }
+  return notes;
+}
+
+// The notes the body refers to, kept the way the editor keeps its own: the marker "[n]" already
+// stands in the text, and after a rule the note's text follows, led by "[n] ".
+void append_notes(DocxNotes& notes, DocxBody& body) {
+  if (body.note_refs.empty()) return;
   std::vector<std::vector<WriterBlock>> ordered;
   for (const auto& [endnote, id] : body.note_refs) {
-    auto& bodies = notes[endnote ? 1 : 0];
-    // A note used twice (or missing) still gets its numbered line.
+    auto& bodies = notes.bodies[endnote ? 1 : 0];
+    // A note referred to twice gets its numbered line again, empty.
     auto& note = ordered.emplace_back();
     if (auto it = bodies.find(id); it != bodies.end()) {
       note = std::move(it->second);
       bodies.erase(it);
     }
   }
+  for (auto& m : notes.media_used) body.media_used.push_back(std::move(m));
   velmora_model::writer::append_notes(body.blocks, std::move(ordered));
-  return {};
 }
 
 }  // namespace
 
-OoxmlResult<WriterDocument> read_docx(std::string_view bytes) {
+OoxmlResult<WriterDocument> read_docx(std::string_view bytes, std::vector<std::string>* warnings) {
   VZ_TRY_ASSIGN(SafeZipArchive archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
-  return read_docx_archive(archive);
+  return read_docx_archive(archive, warnings);
 }
 
-OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive) {
+OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings) {
   WriterDocument doc;
   doc.metadata = rels::parse_core_props(archive);
   VZ_TRY_ASSIGN(auto document_xml, archive.get_utf8("word/document.xml"));
@@ -85,13 +88,21 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive) {
   const DocxNumbering numbering =
       parse_docx_numbering(numbering_xml.value_or(std::string()), styles_xml.value_or(std::string()));
 
-  DocxBody body = parse_document_xml(*document_xml, rels, &archive, numbering);
+  VZ_TRY_ASSIGN(DocxNotes notes, read_notes(archive, numbering));
+  DocxBody body = parse_document_xml(*document_xml, rels, &archive, numbering, &notes);
+  if (warnings) {
+    if (body.missing_notes > 0) warnings->push_back(velmora_model::common::missing_notes_warning(body.missing_notes));
+    if (body.missing_lists > 0) warnings->push_back(velmora_model::common::missing_lists_warning(body.missing_lists));
+  }
   doc.page_setup = body.page;
 
   // The style sheet, the numbering definitions, notes, headers and footers stay in the package:
   // the writer keeps the look they give and writes them back where the document left them as read.
   std::set<std::string> consumed = {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
-                                    "word/document.xml", "word/_rels/document.xml.rels", "word/comments.xml"};
+                                    "word/document.xml", "word/_rels/document.xml.rels", "word/comments.xml",
+                                    // Notes are read into the text, and written anew from it.
+                                    "word/footnotes.xml", "word/endnotes.xml", "word/_rels/footnotes.xml.rels",
+                                    "word/_rels/endnotes.xml.rels"};
   const std::string header_part = hf_part(rels, body.header_rel_id, "word/header1.xml");
   const std::string footer_part = hf_part(rels, body.footer_rel_id, "word/footer1.xml");
   VZ_TRY_ASSIGN(auto header_xml, archive.get_utf8(header_part));
@@ -108,7 +119,7 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive) {
     if (!comment.quote.empty()) continue;
     if (auto it = body.comment_quotes.find(comment.id); it != body.comment_quotes.end()) comment.quote = it->second;
   }
-  VZ_TRY(append_notes(archive, numbering, body));
+  append_notes(notes, body);
 
   // Pictures now live in the image blocks; keeping them too would save every picture twice.
   for (const std::string& media : body.media_used) consumed.insert(media);
@@ -121,6 +132,7 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive) {
   }
 
   doc.blocks = std::move(body.blocks);
+  velmora_model::writer::settle_comment_places(doc.blocks, doc.comments);
   if (doc.blocks.empty()) doc.blocks = WriterDocument::blank("").blocks;
   return doc;
 }

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
+#include <unordered_map>
 
 #include "docx/docx_body_writer.h"
 #include "docx/docx_kept_parts.h"
 #include "docx/docx_shared.h"
 #include "velmora/model/writer/comment_anchors.h"
+#include "velmora/model/writer/notes.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/zip_builder.h"
 #include "velmora/zipxml/xml_utils.h"
+#include "velmora/model/common/package_family.h"
 
 namespace velmora_ooxml::docx {
 namespace {
@@ -55,22 +59,37 @@ constexpr std::string_view kStyles[] = {
     "w:val=\"475569\"/></w:rPr></w:style>",
 };
 
-// Bullets and decimal numbers at every level, each level indented one step further. Wrapped in
-// markers so that a later save replaces them instead of adding them again.
+// The writer's own lists are wrapped in markers so that a later save replaces them instead of
+// adding them again.
 constexpr std::string_view kListsBegin = "<!--velmora-lists-->";
 constexpr std::string_view kListsEnd = "<!--/velmora-lists-->";
 
-std::string list_abstract(unsigned id, bool ordered) {
+std::string list_level(unsigned level, const detail::LevelLabel& label) {
+  return "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"" + std::to_string(label.start) +
+         "\"/><w:numFmt w:val=\"" + xml_escape(label.format) + "\"/><w:lvlText w:val=\"" + xml_escape(label.text) +
+         "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + std::to_string(720 * (level + 1)) +
+         "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+}
+
+// Bullets at every level, each level indented one step further.
+std::string bullet_abstract(unsigned id) {
   std::string out = "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\"><w:multiLevelType w:val=\"hybridMultilevel\"/>";
   for (unsigned level = 0; level < 9; ++level) {
-    out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"";
-    out += ordered ? "decimal" : "bullet";
-    out += "\"/><w:lvlText w:val=\"";
-    out += ordered ? "%" + std::to_string(level + 1) + "." : std::string("\xE2\x80\xA2");
-    out += "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + std::to_string(720 * (level + 1)) +
-           "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+    out += list_level(level, {"bullet", "\xE2\x80\xA2", 1});
   }
   return out + "</w:abstractNum>";
+}
+
+// The levels of a numbered list's instance: its own labels where it has them, else decimal
+// numbers "%k." counting from 1. Without its id, so equal ones are written once.
+std::string ordered_levels(const detail::OrderedNum& num) {
+  std::string out;
+  for (unsigned level = 0; level < 9; ++level) {
+    const auto it = num.levels.find(level);
+    out += list_level(level, it != num.levels.end() ? it->second
+                                                    : detail::LevelLabel{"decimal", "%" + std::to_string(level + 1) + ".", 1});
+  }
+  return out;
 }
 
 // A numbering part without the lists an earlier save added.
@@ -184,6 +203,31 @@ std::string content_types_xml(const std::vector<std::string>& names) {
   out += "</Types>";
   return out;
 }
+
+constexpr std::string_view kNoteNamespaces =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+
+std::string rels_part_xml(const std::vector<DocRel>& rels) {
+  std::string out(kXmlHead.substr(0, kXmlHead.size() - 1));
+  out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (const DocRel& r : rels) {
+    out += "<Relationship Id=\"" + r.id + "\" Type=\"" + r.type + "\" Target=\"" + xml_escape(r.target) + "\"" +
+           (r.external ? " TargetMode=\"External\"" : "") + "/>";
+  }
+  out += "</Relationships>";
+  return out;
+}
+
+// The footnotes or endnotes part and its relationships: the separators the format expects, then
+// each note of that kind, its number shown by the file's own reference mark.
+struct NotesPart {
+  std::string xml;
+  std::vector<DocRel> rels;
+};
 
 std::string twips(double pt) { return std::to_string(round_units(pt, 20.0)); }
 
@@ -339,27 +383,96 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   PageSetup page = doc.page_setup;
   velmora_model::common::sanitize_page_setup(page);
   const double width = text_width_twips(page);
-  for (const auto& block : doc.blocks) writer.block(block, {}, width);
+
+  // Notes the editor keeps at the end of the text go into the notes parts; their markers become
+  // the file's own references.
+  const auto notes = velmora_model::writer::find_notes(doc.blocks);
+  std::vector<unsigned> note_ids;
+  std::unordered_map<const velmora_model::writer::InlineNode*, std::string> note_refs;
+  if (notes) {
+    unsigned counts[2] = {0, 0};
+    for (const auto& note : notes->notes) note_ids.push_back(++counts[note.endnote ? 1 : 0]);
+    for (const auto& [node, index] : notes->markers) {
+      std::string ref = "<w:r>";
+      BodyWriter props{ref, rels, media};
+      props.run_props(std::get<velmora_model::writer::InlineNode::Text>(node->value).marks);
+      ref += notes->notes[index].endnote ? "<w:endnoteReference w:id=\"" : "<w:footnoteReference w:id=\"";
+      ref += std::to_string(note_ids[index]) + "\"/></w:r>";
+      note_refs.emplace(node, std::move(ref));
+    }
+    writer.note_refs = &note_refs;
+  }
+  const std::size_t body_end = notes ? notes->body_end : doc.blocks.size();
+  for (std::size_t i = 0; i < body_end; ++i) writer.block(doc.blocks[i], {}, width);
   document += section_xml(page, "rId3", "rId4");
   document += "</w:body>\n</w:document>";
+
+  std::optional<NotesPart> note_parts[2];
+  if (notes) {
+    // Comment ranges count paragraphs through the whole document, notes included.
+    std::vector<std::size_t> text_start(doc.blocks.size() + 1, 0);
+    for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+      std::size_t n = 0;
+      velmora_model::writer::for_each_text_block(std::span(&doc.blocks[i], 1), [&](const auto&) { ++n; });
+      text_start[i + 1] = text_start[i] + n;
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+      const std::string tag = kind == 1 ? "endnote" : "footnote";
+      NotesPart part;
+      part.xml = std::string(kXmlHead) + "<w:" + tag + "s" + std::string(kNoteNamespaces) + ">";
+      part.xml += "<w:" + tag + " w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:" + tag + ">";
+      part.xml += "<w:" + tag + " w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/>"
+                  "</w:r></w:p></w:" + tag + ">";
+      BodyWriter nw{part.xml, part.rels, media};
+      nw.next_rel_id = writer.next_rel_id;
+      nw.next_revision_id = writer.next_revision_id;
+      nw.bullet_num_id = writer.bullet_num_id;
+      nw.next_num_id = writer.next_num_id;
+      nw.anchors = writer.anchors;
+      bool any = false;
+      for (std::size_t i = 0; i < notes->notes.size(); ++i) {
+        const auto& note = notes->notes[i];
+        if (note.endnote != (kind == 1)) continue;
+        any = true;
+        part.xml += "<w:" + tag + " w:id=\"" + std::to_string(note_ids[i]) + "\">";
+        nw.text_block = text_start[note.first];
+        nw.note_own_ref = "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + tag +
+                          "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+        nw.note_lead = note.lead;
+        for (std::size_t b = note.first; b < note.last; ++b) nw.block(doc.blocks[b], {}, width);
+        part.xml += "</w:" + tag + ">";
+      }
+      part.xml += "</w:" + tag + "s>";
+      writer.next_rel_id = nw.next_rel_id;
+      writer.next_revision_id = nw.next_revision_id;
+      writer.next_num_id = nw.next_num_id;
+      for (const auto& num : nw.ordered_nums) writer.ordered_nums.push_back(num);
+      if (any) note_parts[kind] = std::move(part);
+    }
+  }
 
   const bool has_comments = !doc.comments.empty();
   if (has_comments) {
     rels.push_back({"rId" + std::to_string(writer.next_rel_id++), std::string(kRelTypes) + "comments", "comments.xml", false});
   }
+  for (int kind = 0; kind < 2; ++kind) {
+    if (!note_parts[kind]) continue;
+    const std::string name = kind == 1 ? "endnotes" : "footnotes";
+    rels.push_back({"rId" + std::to_string(writer.next_rel_id++), std::string(kRelTypes) + name, name + ".xml", false});
+  }
+  // The notes a read file held are in the text now; what stays of its notes parts is written anew.
+  std::vector<velmora_model::common::PassthroughPart> kept = velmora_model::common::ooxml_passthrough(doc.passthrough);
+  std::erase_if(kept, [](const auto& part) {
+    return part.path == "word/footnotes.xml" || part.path == "word/endnotes.xml" ||
+           part.path == "word/_rels/footnotes.xml.rels" || part.path == "word/_rels/endnotes.xml.rels";
+  });
   // Kept parts that the document's look depends on (settings, theme, fonts) stay referenced.
-  for (const auto& part : doc.passthrough) {
+  for (const auto& part : kept) {
     if (auto type = detail::document_rel_type(part.path)) {
       rels.push_back({"rId" + std::to_string(writer.next_rel_id++), std::string(*type), part.path.substr(5), false});
     }
   }
-  std::string rels_xml(kXmlHead.substr(0, kXmlHead.size() - 1));
-  rels_xml += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-  for (const DocRel& r : rels) {
-    rels_xml += "<Relationship Id=\"" + r.id + "\" Type=\"" + r.type + "\" Target=\"" + xml_escape(r.target) + "\"" +
-                (r.external ? " TargetMode=\"External\"" : "") + "/>";
-  }
-  rels_xml += "</Relationships>";
+  const std::string rels_xml = rels_part_xml(rels);
 
   std::string styles;
   if (auto kept = kept_part(doc.passthrough, "word/styles.xml")) {
@@ -375,21 +488,30 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   }
 
   std::string abstracts(kListsBegin);
-  abstracts += list_abstract(abstract_base, false) + list_abstract(abstract_base + 1, true);
-  abstracts += kListsEnd;
+  abstracts += bullet_abstract(abstract_base);
   std::string nums(kListsBegin);
   nums += "<w:num w:numId=\"" + std::to_string(writer.bullet_num_id) + "\"><w:abstractNumId w:val=\"" +
           std::to_string(abstract_base) + "\"/></w:num>";
-  for (const auto& [num, start] : writer.ordered_nums) {
-    nums += "<w:num w:numId=\"" + std::to_string(num) + "\"><w:abstractNumId w:val=\"" + std::to_string(abstract_base + 1) +
-            "\"/>";
-    // Every level restarts: each numbered list counts from its own start.
-    for (unsigned level = 0; level < 9; ++level) {
-      nums += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) + "\"><w:startOverride w:val=\"" +
-              std::to_string(start) + "\"/></w:lvlOverride>";
+  // The plain decimal levels always come first, so a document's lists keep their ids.
+  std::map<std::string, unsigned, std::less<>> abstract_ids;
+  auto abstract_of = [&](std::string levels) {
+    auto [it, fresh] = abstract_ids.try_emplace(std::move(levels), abstract_base + 1 + static_cast<unsigned>(abstract_ids.size()));
+    if (fresh) {
+      abstracts += "<w:abstractNum w:abstractNumId=\"" + std::to_string(it->second) +
+                   "\"><w:multiLevelType w:val=\"hybridMultilevel\"/>" + it->first + "</w:abstractNum>";
     }
+    return it->second;
+  };
+  abstract_of(ordered_levels({}));
+  for (const auto& num : writer.ordered_nums) {
+    nums += "<w:num w:numId=\"" + std::to_string(num.num_id) + "\"><w:abstractNumId w:val=\"" +
+            std::to_string(abstract_of(ordered_levels(num))) + "\"/>";
+    // Each numbered list counts from its own start, also where another list used the numbering.
+    nums += "<w:lvlOverride w:ilvl=\"" + std::to_string(num.level) + "\"><w:startOverride w:val=\"" +
+            std::to_string(num.start) + "\"/></w:lvlOverride>";
     nums += "</w:num>";
   }
+  abstracts += kListsEnd;
   nums += kListsEnd;
   std::string numbering =
       kept_numbering ? detail::numbering_with(*kept_numbering, abstracts, nums)
@@ -410,7 +532,15 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   for (const auto& a : anchors) anchored_quotes.push_back(a.has_value());
   if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments, anchored_quotes)));
   for (auto& [path, bytes] : media) VZ_TRY(zip.add_bytes(path, std::move(bytes)));
-  VZ_TRY(zip.add_passthrough(doc.passthrough));
+  for (int kind = 0; kind < 2; ++kind) {
+    if (!note_parts[kind]) continue;
+    const std::string name = kind == 1 ? "endnotes" : "footnotes";
+    VZ_TRY(zip.add_bytes("word/" + name + ".xml", std::move(note_parts[kind]->xml)));
+    if (!note_parts[kind]->rels.empty()) {
+      VZ_TRY(zip.add_utf8("word/_rels/" + name + ".xml.rels", rels_part_xml(note_parts[kind]->rels)));
+    }
+  }
+  VZ_TRY(zip.add_passthrough(kept));
   // Every part the package ends up with, passthrough included, gets a content type.
   std::vector<std::string> names = zip.entry_names();
   names.push_back("[Content_Types].xml");

@@ -13,8 +13,12 @@ using velmora_model::writer::TextAlign;
 using velmora_model::writer::TextMarks;
 using velmora_model::writer::WriterBlock;
 
+// Numbering instance 1 shows bullets and 2 numbers, as the writer defines them.
 std::vector<WriterBlock> body(std::string_view xml, const velmora_ooxml::rels::RelationshipMap& rels = {}) {
-  return parse_document_xml(docx_test::document_xml(xml), rels, nullptr).blocks;
+  velmora_ooxml::docx::DocxNumbering numbering;
+  numbering.levels_by_num_id["1"][0] = velmora_ooxml::docx::DocxListKind::bullet;
+  numbering.levels_by_num_id["2"][0] = velmora_ooxml::docx::DocxListKind::ordered;
+  return parse_document_xml(docx_test::document_xml(xml), rels, nullptr, numbering).blocks;
 }
 
 WriterBlock para(std::vector<InlineNode> runs, TextAlign align = TextAlign::left) {
@@ -62,6 +66,7 @@ TEST(DocxReader, BlockShapes) {
         WriterBlock{WriterBlock::OrderedList{1, {item("c"), item("d")}}},
         WriterBlock{WriterBlock::BulletList{{item("e")}}}}},
       {"numbering id 0 is no list", numbered("0", "a"), {para({text("a")})}},
+      {"numbering the file does not define is no list", numbered("9", "a"), {para({text("a")})}},
       {"a line break ends the text before it",
        p("<w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r>"),
        {para({text("a"), InlineNode{InlineNode::LineBreak{}}, text("b")})}},

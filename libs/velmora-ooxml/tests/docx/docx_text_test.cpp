@@ -29,6 +29,14 @@ TextMarks marks(bool bold, bool sup, std::optional<std::string> revision = std::
   return m;
 }
 
+// A note's marker: superscript, naming the note's kind.
+TextMarks marker(std::string kind) {
+  TextMarks m;
+  m.superscript = true;
+  m.note = std::move(kind);
+  return m;
+}
+
 WriterDocument read(const std::map<std::string, std::string>& parts) {
   auto doc = read_docx(docx_test::package(parts));
   EXPECT_TRUE(doc.ok()) << (doc.ok() ? "" : doc.error().message());
@@ -94,17 +102,16 @@ TEST(DocxText, NotesStayWithTheirParagraph) {
   const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(body)},
                                    {"word/footnotes.xml", footnotes},
                                    {"word/endnotes.xml", endnotes}});
-  ASSERT_EQ(doc.blocks.size(), 7u);
-  EXPECT_EQ(doc.blocks[0], para({text("Opening words"), text("[1]", marks(false, true)), text(" go on.")}));
+  ASSERT_EQ(doc.blocks.size(), 6u);
+  EXPECT_EQ(doc.blocks[0], para({text("Opening words"), text("[1]", marker("footnote")), text(" go on.")}));
   const auto& table = std::get<WriterBlock::Table>(doc.blocks[1].value);
   EXPECT_EQ(table.rows[0].cells[0].blocks[0],
-            para({text("cell"), text("[2]", marks(false, true)), text("[3]", marks(false, true))}));
+            para({text("cell"), text("[2]", marker("endnote"))}));
   EXPECT_TRUE(std::holds_alternative<WriterBlock::HorizontalRule>(doc.blocks[2].value));
   EXPECT_EQ(doc.blocks[3], para({text("[1] ", marks(true, false)), text("First note.")}));
   EXPECT_EQ(doc.blocks[4], para({text("More of it.")}));
   EXPECT_EQ(doc.blocks[5], para({text("[2] ", marks(true, false)), text("End.")}));
-  // A reference to a note the part does not hold still gets its numbered line.
-  EXPECT_EQ(doc.blocks[6], para({text("[3] ", marks(true, false))}));
+  // A reference to a note the part does not hold leaves no marker (the open warns of it).
 }
 
 TEST(DocxText, CommentRangesGiveTheQuote) {

@@ -53,7 +53,10 @@ WriterDocument rich_document() {
   rich.highlight = "#BBF7D0";
   TextMarks ins, del;
   ins.revision = "ins";
+  ins.revision_author = "Editor A";
+  ins.revision_date = "2026-01-03T10:00:00Z";
   del.revision = "del";
+  del.revision_author = "Editor B";
   TextMarks link_marks;
   link_marks.underline = true;
   link_marks.color = "#0E6785";
@@ -144,7 +147,7 @@ TEST(DocxWriter, KnownLossesOnReadBack) {
       para({}),
       para({text("int x;", courier)}),
       para({text("p")}),
-      WriterBlock{WriterBlock::OrderedList{1, {{para({text("x")})}}}},
+      WriterBlock{WriterBlock::OrderedList{4, {{para({text("x")})}}}},
   };
   EXPECT_EQ(read.value().blocks, expected);
 }

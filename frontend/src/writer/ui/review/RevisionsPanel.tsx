@@ -67,6 +67,11 @@ export function RevisionsPanel(props: RevisionsPanelProps) {
               <button type="button" className="vm-writer-revision-text" style={{ textDecoration: r.kind === "del" ? "line-through" : "none" }} onClick={() => props.onJump(r)}>
                 {r.text.slice(0, 140)}
               </button>
+              {(r.author || r.date) && (
+                <div className="vm-writer-revision-who" data-testid="writer-revision-who">
+                  {[r.author, r.date?.replace("T", " ").slice(0, 16)].filter(Boolean).join(" · ")}
+                </div>
+              )}
             </div>
           ))
         )}

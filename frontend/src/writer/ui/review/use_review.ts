@@ -9,6 +9,7 @@ import { localeForLanguage } from "../../../i18n";
 import { appStore } from "../../../store";
 import { plainMarks, type DocumentMetadata, type WriterBlock, type WriterDocument } from "../../../model";
 import type { RevisionEntry } from "../../editor/revisions";
+import { changeTime } from "../../editor/revisions";
 import { writerSchema } from "../../schema/schema";
 import { commentsMarkdown, deleteComment, newComment, setAllResolved, toggleResolved } from "../../review/comments";
 import { fillPlaceholders, mailMerge, type MergeRecord } from "../../review/fields";
@@ -99,7 +100,7 @@ export function useReviewActions(ctx: ReviewContext) {
       markDeleted() {
         const view = pm();
         if (!view) return;
-        const mark = writerSchema.marks.revision.create({ kind: "del" });
+        const mark = writerSchema.marks.revision.create({ kind: "del", date: changeTime() });
         const { from, to, empty } = view.state.selection;
         view.dispatch(empty ? view.state.tr.addStoredMark(mark) : view.state.tr.addMark(from, to, mark));
         view.focus();

@@ -31,14 +31,17 @@ using velmora_zipxml::Tag;
 inline constexpr std::string_view kOdtMediaType = "application/vnd.oasis.opendocument.text";
 
 // Opens the bytes under the standard ZipLimits and reads them. Fails when the archive does not
-// open, content.xml is missing or content.xml is not UTF-8.
-OdfResult<WriterDocument> read_odt(std::string_view bytes);
+// open, content.xml is missing or content.xml is not UTF-8. Change marks that name no change
+// record are read as plain text, and said in `warnings` when given.
+OdfResult<WriterDocument> read_odt(std::string_view bytes, std::vector<std::string>* warnings = nullptr);
 // Reads a package that format detection already opened under the same limits.
-OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive);
+OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings = nullptr);
 
 struct OdtContent {
   std::vector<WriterBlock> blocks;
   std::vector<WriterComment> comments;
+  // Change marks naming no change record.
+  std::size_t missing_changes = 0;
   // Package paths of the pictures read into image blocks.
   std::vector<std::string> pictures;
 };
@@ -47,6 +50,12 @@ struct OdtContent {
 struct OdtListLevel {
   bool ordered = false;
   std::uint32_t start = 1;
+  // A numbered level's label: num-format ("1", "a", "A", "i", "I"), num-prefix, num-suffix and
+  // how many levels it shows (display-levels).
+  std::string format = "1";
+  std::string prefix;
+  std::string suffix;
+  std::uint32_t shown = 1;
 };
 // List style name -> its levels (from 1), and paragraph style name -> the list style it names.
 struct OdtListStyles {

@@ -20,26 +20,46 @@ namespace velmora_ooxml::docx {
 
 using velmora_model::writer::WriterDocument;
 
-// Opens the bytes under the standard ZipLimits and reads them.
-OoxmlResult<WriterDocument> read_docx(std::string_view bytes);
+// Opens the bytes under the standard ZipLimits and reads them. What the text refers to but the
+// file lacks (notes, list definitions) is read as the plain text of its place, and said in
+// `warnings` when given.
+OoxmlResult<WriterDocument> read_docx(std::string_view bytes, std::vector<std::string>* warnings = nullptr);
 // Reads an archive that format detection already opened under the same limits.
-OoxmlResult<WriterDocument> read_docx_archive(const velmora_zipxml::SafeZipArchive& archive);
+OoxmlResult<WriterDocument> read_docx_archive(const velmora_zipxml::SafeZipArchive& archive,
+                                              std::vector<std::string>* warnings = nullptr);
 
 // What a numbering level shows: nothing (a list in name only), bullets, or numbers.
 enum class DocxListKind : std::uint8_t { none, bullet, ordered };
+
+// How one numbering level labels its paragraphs: numFmt, lvlText and start as the file gives them.
+struct DocxLevel {
+  std::string format;
+  std::optional<std::string> text;
+  std::uint32_t start = 1;
+  bool operator==(const DocxLevel&) const = default;
+};
 
 // Numbering facts the body pass needs from numbering.xml and styles.xml.
 struct DocxNumbering {
   // numId -> the kind of each level 0..8 its abstract numbering defines.
   std::map<std::string, std::map<int, DocxListKind>, std::less<>> levels_by_num_id;
+  // numId -> the label of each level it defines, its level overrides applied.
+  std::map<std::string, std::map<int, DocxLevel>, std::less<>> labels_by_num_id;
   // paragraph styleId -> numId (and level) given in the style's own paragraph properties.
   std::map<std::string, std::string, std::less<>> num_id_by_style;
   std::map<std::string, int, std::less<>> level_by_style;
 
   std::optional<DocxListKind> kind(std::string_view num_id, int level) const;
+  const DocxLevel* label(std::string_view num_id, int level) const;
   std::optional<std::string> style_num_id(std::string_view style_id) const;
 };
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml);
+
+// The notes of the footnotes and endnotes parts: the blocks of each by id, and the media they use.
+struct DocxNotes {
+  std::map<std::string, std::vector<velmora_model::writer::WriterBlock>, std::less<>> bodies[2];
+  std::vector<std::string> media_used;
+};
 
 // The body pass over word/document.xml.
 struct DocxBody {
@@ -57,10 +77,14 @@ struct DocxBody {
   std::map<std::string, std::string, std::less<>> comment_quotes;
   // Notes parts only: the blocks of each footnote or endnote by id.
   std::map<std::string, std::vector<velmora_model::writer::WriterBlock>, std::less<>> notes;
+  // References to notes the file lacks, and paragraphs numbered by a numbering it lacks.
+  std::size_t missing_notes = 0;
+  std::size_t missing_lists = 0;
 };
+// With `notes`, a reference to a note they lack leaves no marker; without, every reference does.
 DocxBody parse_document_xml(std::string_view xml, const rels::RelationshipMap& rels,
                             const velmora_zipxml::SafeZipArchive* archive,
-                            const DocxNumbering& numbering = {});
+                            const DocxNumbering& numbering = {}, const DocxNotes* notes = nullptr);
 // A footnotes or endnotes part: the blocks of every note that is not a separator.
 DocxBody parse_notes_xml(std::string_view xml, const rels::RelationshipMap& rels,
                          const velmora_zipxml::SafeZipArchive* archive, const DocxNumbering& numbering = {});

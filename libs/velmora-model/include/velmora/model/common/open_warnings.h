@@ -18,4 +18,10 @@ std::string plain_array_formulas_warning(std::uint64_t count);
 // Chart sheets left out: the model holds no sheet that is only a chart.
 std::string dropped_chart_sheets_warning(const std::vector<std::string>& names);
 
+// Note references, numbered paragraphs and change marks that point at something the file does not
+// hold: each is read as the plain text of its place.
+std::string missing_notes_warning(std::uint64_t count);
+std::string missing_lists_warning(std::uint64_t count);
+std::string missing_changes_warning(std::uint64_t count);
+
 }  // namespace velmora_model::common

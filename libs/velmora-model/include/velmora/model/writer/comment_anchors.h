@@ -1,10 +1,11 @@
-// Where comments stand in the text. The model keeps a comment's quoted passage, not a position,
-// so the file writers anchor each comment at the first place its quote occurs.
+// Where comments stand in the text. The model keeps a comment's quoted passage and which of its
+// occurrences the comment is on; the file writers anchor each comment there.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/model/writer/writer_document.h"
@@ -28,30 +29,39 @@ struct CommentAnchor {
 // The text of a paragraph or heading as the editor quotes it: a line break reads as one space.
 std::string inline_plain_text(const std::vector<InlineNode>& runs);
 
-// Calls f(runs) for every paragraph and heading in reading order.
-template <class F>
-void for_each_text_block(const std::vector<WriterBlock>& blocks, F&& f);
+// Calls f(runs) for every paragraph and heading of a range of blocks in reading order.
+template <class Blocks, class F>
+void for_each_text_block(Blocks&& blocks, F&& f);
 
-// One entry per comment: the first occurrence of its quote in the text, paragraphs joined by one
-// space, or nothing when the quote is blank or does not occur.
+// One entry per comment: its occurrence of its quote in the text (the first when the quote
+// occurs fewer times), paragraphs joined by one space, or nothing when the quote is blank or
+// does not occur.
 std::vector<std::optional<CommentAnchor>> locate_comment_anchors(const WriterDocument& doc);
 
-template <class F>
-void for_each_text_block(const std::vector<WriterBlock>& blocks, F&& f) {
-  for (const WriterBlock& block : blocks) {
-    if (const auto* p = std::get_if<WriterBlock::Paragraph>(&block.value)) {
+// What a file reader leaves where a comment's range starts: a text run of its own holding the
+// comment's id after this byte, which no XML text can hold.
+inline constexpr char kCommentPlace = '\x01';
+InlineNode comment_place(std::string_view id);
+// Takes the places out of the text and sets each comment's occurrence from where its range
+// started. Comments without a place keep theirs.
+void settle_comment_places(std::vector<WriterBlock>& blocks, std::vector<WriterComment>& comments);
+
+template <class Blocks, class F>
+void for_each_text_block(Blocks&& blocks, F&& f) {
+  for (auto& block : blocks) {
+    if (auto* p = std::get_if<WriterBlock::Paragraph>(&block.value)) {
       f(p->runs);
-    } else if (const auto* h = std::get_if<WriterBlock::Heading>(&block.value)) {
+    } else if (auto* h = std::get_if<WriterBlock::Heading>(&block.value)) {
       f(h->runs);
-    } else if (const auto* b = std::get_if<WriterBlock::BulletList>(&block.value)) {
-      for (const auto& item : b->items) for_each_text_block(item, f);
-    } else if (const auto* o = std::get_if<WriterBlock::OrderedList>(&block.value)) {
-      for (const auto& item : o->items) for_each_text_block(item, f);
-    } else if (const auto* q = std::get_if<WriterBlock::Blockquote>(&block.value)) {
+    } else if (auto* b = std::get_if<WriterBlock::BulletList>(&block.value)) {
+      for (auto& item : b->items) for_each_text_block(item, f);
+    } else if (auto* o = std::get_if<WriterBlock::OrderedList>(&block.value)) {
+      for (auto& item : o->items) for_each_text_block(item, f);
+    } else if (auto* q = std::get_if<WriterBlock::Blockquote>(&block.value)) {
       for_each_text_block(q->blocks, f);
-    } else if (const auto* t = std::get_if<WriterBlock::Table>(&block.value)) {
-      for (const auto& row : t->rows)
-        for (const auto& cell : row.cells) for_each_text_block(cell.blocks, f);
+    } else if (auto* t = std::get_if<WriterBlock::Table>(&block.value)) {
+      for (auto& row : t->rows)
+        for (auto& cell : row.cells) for_each_text_block(cell.blocks, f);
     }
   }
 }

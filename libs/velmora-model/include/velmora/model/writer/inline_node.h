@@ -29,6 +29,12 @@ struct TextMarks {
   std::optional<double> font_size_pt;
   std::optional<std::string> color;
   std::optional<std::string> highlight;
+  // Who made a tracked change and when (as the file gave it, never parsed).
+  std::optional<std::string> revision_author = std::nullopt;
+  std::optional<std::string> revision_date = std::nullopt;
+  // On a note's marker "[n]": "footnote" or "endnote"; the note's text is the n-th entry of the
+  // notes block that ends the document.
+  std::optional<std::string> note = std::nullopt;
 
   bool operator==(const TextMarks&) const = default;
 };

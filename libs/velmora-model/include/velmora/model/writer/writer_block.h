@@ -31,9 +31,16 @@ struct BulletListBlock {
   std::vector<std::vector<WriterBlock>> items;
   bool operator==(const BulletListBlock&) const;
 };
+// How a numbered list labels its items. `format` is "decimal", "lowerLetter", "upperLetter",
+// "lowerRoman" or "upperRoman" (absent: decimal); `level_text` is the label with "%k" standing
+// for the number of the k-th list level counted from the outermost list holding it (absent:
+// "%k." for its own level k). Lists nested in it show their own levels' numbers in their own
+// formats: "%1.%2." under a decimal list labels "1.1.", "1.2.".
 struct OrderedListBlock {
   std::uint32_t start = 1;
   std::vector<std::vector<WriterBlock>> items;
+  std::optional<std::string> format = std::nullopt;
+  std::optional<std::string> level_text = std::nullopt;
   bool operator==(const OrderedListBlock&) const;
 };
 struct BlockquoteBlock {
@@ -51,10 +58,11 @@ struct TableBlock {
 };
 struct ImageBlock {
   std::string data_url;
-  std::string alt;
+  std::string alt;  // the description other programs read aloud
   std::optional<double> width_pt;
   std::optional<double> height_pt;
   TextAlign align = TextAlign::left;
+  std::optional<std::string> title = std::nullopt;
   bool operator==(const ImageBlock&) const = default;
 };
 struct HorizontalRuleBlock {
@@ -101,7 +109,7 @@ struct TableRowData {
 
 inline bool BulletListBlock::operator==(const BulletListBlock& o) const { return items == o.items; }
 inline bool OrderedListBlock::operator==(const OrderedListBlock& o) const {
-  return start == o.start && items == o.items;
+  return start == o.start && items == o.items && format == o.format && level_text == o.level_text;
 }
 inline bool BlockquoteBlock::operator==(const BlockquoteBlock& o) const { return blocks == o.blocks; }
 inline bool TableBlock::operator==(const TableBlock& o) const { return rows == o.rows; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,8 @@ struct HeaderFooter {
   bool operator==(const HeaderFooter&) const = default;
 };
 
-// A comment on the document. Only the quoted passage anchors it to the body.
+// A comment on the document. The quoted passage anchors it to the body: at the occurrence of
+// the quote it names, counted from 0 in reading order, or at the first when there are fewer.
 struct WriterComment {
   std::string id;
   std::string author;
@@ -28,6 +30,7 @@ struct WriterComment {
   std::string quote;
   std::string text;
   bool resolved = false;
+  std::uint32_t occurrence = 0;
   bool operator==(const WriterComment&) const = default;
 };
 
