@@ -1,6 +1,6 @@
 // Spreadsheets: every sheet on A4 landscape pages as a fixed grid, every used cell printed (rows
-// down the pages, bands of ten columns after one another), values from a recalculated copy shown
-// through the grid's number formatter, charts below the grid.
+// down the pages, bands of the columns a page's width holds after one another), values from a
+// recalculated copy shown through the grid's number formatter, charts below the grid.
 #include <unicode/uchar.h>
 
 #include <algorithm>

@@ -229,8 +229,9 @@ TEST_F(PdfInterop, WorkbookPrintsEveryCellAsTheGridShowsIt) {
     for (std::uint32_t c = 0; c < 20; ++c) missing += words.count("r" + std::to_string(r) + "c" + std::to_string(c)) == 0;
   }
   EXPECT_EQ(missing, 0u);
-  // Two bands of ten columns, 5,001 rows: 1 + 192 pages each (25 rows, then 26 a page).
-  EXPECT_NE(info_of(path).find("Pages:           386"), std::string::npos) << info_of(path);
+  // Columns at the grid's default width, nine to a landscape page: three bands of 5,001 rows,
+  // 1 + 192 pages each (25 rows, then 26 a page).
+  EXPECT_NE(info_of(path).find("Pages:           579"), std::string::npos) << info_of(path);
 }
 
 sl::Presentation rich_deck() {
