@@ -65,6 +65,8 @@ InlineNode comment_place(std::string_view id) {
 }
 
 void settle_comment_places(std::vector<WriterBlock>& blocks, std::vector<WriterComment>& comments) {
+  // Places stand only where a comment does; without comments the text is not walked.
+  if (comments.empty()) return;
   // The joined text without the places, as locate_comment_anchors builds it, and where each
   // comment's range started in it.
   std::string text;
