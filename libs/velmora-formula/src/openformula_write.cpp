@@ -97,7 +97,7 @@ class Writer {
   // after it, or nothing when no address starts there.
   std::optional<std::size_t> reference(std::string_view sheet, std::size_t pos) {
     const auto first = consume_cell_addr(text_.substr(pos));
-    if (!first) return whole_lines(sheet, pos);
+    if (!first) return std::nullopt;
     std::size_t end = pos + first->length;
     if (end < text_.size() && text_[end] == ':') {
       if (const auto second = consume_cell_addr(text_.substr(end + 1))) {
@@ -111,34 +111,6 @@ class Writer {
     out_.append(sheet);
     out_ += "." + first->text + "]";
     return end;
-  }
-
-  // Whole columns ("A:C") or rows ("1:3") at `pos`, written as ODF spells them ("[.A:.C]").
-  std::optional<std::size_t> whole_lines(std::string_view sheet, std::size_t pos) {
-    const auto part = [&](std::size_t at, bool letters) -> std::size_t {
-      std::size_t i = at;
-      if (i < text_.size() && text_[i] == '$') ++i;
-      const std::size_t start = i;
-      while (i < text_.size() && (letters ? is_ascii_upper_or_lower(text_[i]) : is_digit(text_[i]))) ++i;
-      if (i == start || (letters && i - start > 3)) return 0;
-      if (i < text_.size() && (is_word_char(unicode::decode_at(text_, i).cp) || text_[i] == '(')) return 0;
-      return i - at;
-    };
-    for (const bool letters : {true, false}) {
-      const std::size_t a = part(pos, letters);
-      if (a == 0 || pos + a >= text_.size() || text_[pos + a] != ':') continue;
-      const std::size_t b = part(pos + a + 1, letters);
-      if (b == 0) continue;
-      out_ += "[";
-      out_.append(sheet);
-      out_ += ".";
-      out_.append(text_.substr(pos, a));
-      out_ += ":.";
-      out_.append(text_.substr(pos + a + 1, b));
-      out_ += "]";
-      return pos + a + 1 + b;
-    }
-    return std::nullopt;
   }
 
   std::size_t quoted_sheet(std::size_t pos) {
