@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "interop_util.h"
+#include "test_needs.h"
 #include "velmora/model/common/package_family.h"
 #include "velmora/odf/odp.h"
 #include "velmora/odf/ods.h"
@@ -55,7 +56,7 @@ std::vector<std::string> entries(const std::string& bytes) {
 }
 
 TEST(PackageInterop, ASaveInTheOtherFamilyHoldsNoEntryOfTheFirst) {
-  ASSERT_TRUE(have("soffice")) << "soffice (LibreOffice) is needed";
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
   namespace odt = velmora_odf::odt;
   namespace ods = velmora_odf::ods;
   namespace odp = velmora_odf::odp;
