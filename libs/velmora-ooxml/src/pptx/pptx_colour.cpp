@@ -54,6 +54,19 @@ std::optional<double> fraction(const xml::Tag& tag) {
   return *v / 100000.0;
 }
 
+double clamp01(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
+
+double hue_part(double p, double q, double t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+  if (t < 0.5) return q;
+  if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+  return p;
+}
+
+}  // namespace
+
 void to_hsl(double r, double g, double b, double& h, double& s, double& l) {
   const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
   l = (mx + mn) / 2;
@@ -73,15 +86,6 @@ void to_hsl(double r, double g, double b, double& h, double& s, double& l) {
   h /= 6;
 }
 
-double hue_part(double p, double q, double t) {
-  if (t < 0) t += 1;
-  if (t > 1) t -= 1;
-  if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-  if (t < 0.5) return q;
-  if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-  return p;
-}
-
 void from_hsl(double h, double s, double l, double& r, double& g, double& b) {
   if (s == 0) {
     r = g = b = l;
@@ -93,10 +97,6 @@ void from_hsl(double h, double s, double l, double& r, double& g, double& b) {
   g = hue_part(p, q, h);
   b = hue_part(p, q, h - 1.0 / 3);
 }
-
-double clamp01(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
-
-}  // namespace
 
 ColourMap default_colour_map() {
   return {{"bg1", "lt1"}, {"tx1", "dk1"}, {"bg2", "lt2"}, {"tx2", "dk2"}};

@@ -26,6 +26,10 @@ struct ThemePart {
 };
 ThemePart parse_theme_xml(std::string_view xml);
 
+// Hue, saturation and lightness of a colour, each from 0 to 1, and back.
+void to_hsl(double r, double g, double b, double& h, double& s, double& l);
+void from_hsl(double h, double s, double l, double& r, double& g, double& b);
+
 // The usual mapping, for masters that give none.
 ColourMap default_colour_map();
 // The p:clrMap (or a:overrideClrMapping) attributes of a tag, over the defaults.

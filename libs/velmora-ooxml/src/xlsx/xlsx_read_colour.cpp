@@ -31,38 +31,14 @@ Rgb rgb_of(std::string_view hex) {
   return {channel(0), channel(2), channel(4)};
 }
 
-double hue_channel(double p, double q, double t) {
-  if (t < 0) t += 1;
-  if (t > 1) t -= 1;
-  if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-  if (t < 0.5) return q;
-  if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-  return p;
-}
-
 // The lightness moved toward black (tint < 0) or white (tint > 0), hue and saturation kept.
 std::string tinted(std::string_view hex, double tint) {
   const Rgb c = rgb_of(hex);
-  const double hi = std::max({c.r, c.g, c.b});
-  const double lo = std::min({c.r, c.g, c.b});
-  double l = (hi + lo) / 2;
-  double h = 0, s = 0;
-  if (hi != lo) {
-    const double d = hi - lo;
-    s = l > 0.5 ? d / (2 - hi - lo) : d / (hi + lo);
-    if (hi == c.r) h = (c.g - c.b) / d + (c.g < c.b ? 6 : 0);
-    else if (hi == c.g) h = (c.b - c.r) / d + 2;
-    else h = (c.r - c.g) / d + 4;
-    h /= 6;
-  }
+  double h = 0, s = 0, l = 0;
+  pptx::detail::to_hsl(c.r, c.g, c.b, h, s, l);
   l = tint < 0 ? l * (1 + tint) : l * (1 - tint) + tint;
-  l = std::clamp(l, 0.0, 1.0);
-  Rgb out{l, l, l};
-  if (s != 0) {
-    const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
-    const double p = 2 * l - q;
-    out = {hue_channel(p, q, h + 1.0 / 3), hue_channel(p, q, h), hue_channel(p, q, h - 1.0 / 3)};
-  }
+  Rgb out{};
+  pptx::detail::from_hsl(h, s, std::clamp(l, 0.0, 1.0), out.r, out.g, out.b);
   char buf[8];
   auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
   std::snprintf(buf, sizeof buf, "%02X%02X%02X", byte(out.r), byte(out.g), byte(out.b));
