@@ -330,11 +330,15 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
     }
   }
 
-  // A legacy array formula fills its block; a block without a formula at its corner is none.
+  // A legacy array formula fills its block; a block without a formula at its corner is none, and
+  // one larger than any array the engine builds stays a plain formula.
   for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
     const SheetGrid& g = ctx.grids[si];
     for (const velmora_model::calc::MergedRange& b : wb.sheets[si].array_formulas) {
       if (b.end_row < b.start_row || b.end_col < b.start_col) continue;
+      if ((std::uint64_t{b.end_row} - b.start_row + 1) * (std::uint64_t{b.end_col} - b.start_col + 1) > kMaxCells) {
+        continue;
+      }
       const std::uint8_t state = cell_state(ctx, si, b.start_row, b.start_col);
       if (!(state & kFormula)) continue;
       std::uint32_t index;

@@ -11,6 +11,7 @@
 #include "ods/ods_dates.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
+#include "velmora/formula/arg_value.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/openformula.h"
 #include "velmora/formula/typed_literal.h"
@@ -632,7 +633,7 @@ class ContentPass {
       const std::uint64_t cols = parse_u32(a.get(kMatrixCols).value_or("1")).value_or(0);
       const std::uint64_t rows = parse_u32(a.get(kMatrixRows).value_or("1")).value_or(0);
       const bool sound = formula_ && repeat <= 1 && cols > 0 && rows > 0 && row + rows <= kSheetRows &&
-                         col + cols <= kSheetCols &&
+                         col + cols <= kSheetCols && rows * cols <= velmora_formula::functions::kMaxArrayCells &&
                          open_block({row, col, static_cast<std::uint32_t>(row + rows - 1),
                                      static_cast<std::uint32_t>(col + cols - 1)});
       if (!sound) ++plain_arrays_;

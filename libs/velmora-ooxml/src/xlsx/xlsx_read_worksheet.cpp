@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "velmora/formula/arg_value.h"
 #include "velmora/formula/typed_literal.h"
 #include "velmora/json/parallel.h"
 #include "velmora/model/workbook/cell_ref.h"
@@ -504,10 +505,14 @@ class WorksheetReader {
     }
   }
 
-  // A block of an array formula starts at its own cell, stays on the sheet and overlaps no
-  // block before it (only blocks still open at this row can).
+  // A block of an array formula starts at its own cell, stays on the sheet, holds no more cells
+  // than an array the engine builds, and overlaps no block before it (only blocks still open at
+  // this row can).
   bool sound_block(const MergedRange& b) {
-    if (b.start_row != cell_row_ || b.start_col != cell_col_ || b.end_row >= kSheetRows || b.end_col >= kSheetCols) {
+    if (b.start_row != cell_row_ || b.start_col != cell_col_ || b.end_row >= kSheetRows || b.end_col >= kSheetCols ||
+        b.end_row < b.start_row || b.end_col < b.start_col ||
+        (std::uint64_t{b.end_row} - b.start_row + 1) * (std::uint64_t{b.end_col} - b.start_col + 1) >
+            velmora_formula::functions::kMaxArrayCells) {
       return false;
     }
     std::erase_if(open_blocks_, [&](const MergedRange& r) { return r.end_row < cell_row_; });
