@@ -128,5 +128,6 @@ export function blankSheet(id: string, name: string): Sheet {
     protected: false,
     hiddenRows: [],
     hiddenCols: [],
+    arrayFormulas: [],
   };
 }

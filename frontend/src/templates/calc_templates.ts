@@ -88,7 +88,7 @@ function sheet(p: SheetParts): Sheet {
     comments: {},
     dataValidations: p.dataValidations ?? [],
   };
-  const tail = { protected: false, hiddenRows: [], hiddenCols: [] };
+  const tail = { protected: false, hiddenRows: [], hiddenCols: [], arrayFormulas: [] };
   return p.tabColor === undefined ? { ...head, ...tail } : { ...head, tabColor: p.tabColor, ...tail };
 }
 

@@ -106,7 +106,7 @@ const SHEET_HEAD = [
   "comments",
   "dataValidations",
 ];
-const SHEET_TAIL = ["protected", "hiddenRows", "hiddenCols"];
+const SHEET_TAIL = ["protected", "hiddenRows", "hiddenCols", "arrayFormulas"];
 
 const BLOCK_KEYS: Record<string, readonly string[]> = {
   paragraph: ["type", "align", "runs"],

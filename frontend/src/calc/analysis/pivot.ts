@@ -66,6 +66,7 @@ function generated(id: string, name: string, cells: CellEntry[], extra: Partial<
     protected: false,
     hiddenRows: [],
     hiddenCols: [],
+    arrayFormulas: [],
     ...extra,
   };
 }

@@ -118,6 +118,7 @@ export function tableToWorkbook(table: TableBlock, title: string, language: "tr"
         protected: false,
         hiddenRows: [],
         hiddenCols: [],
+        arrayFormulas: [],
       },
     ],
     definedNames: {},
