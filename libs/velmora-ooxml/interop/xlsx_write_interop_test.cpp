@@ -226,8 +226,15 @@ std::size_t compare_with_libreoffice(const fs::path& dir, const std::map<std::st
       }
       const auto rows = parse_csv(read_file(file));
       for (const CellEntry& c : sheet.cells) {
-        // Cells an array formula spilled into (nothing typed) are formula results too.
-        if (stem.starts_with("corpus-") && (c.formula || c.raw.empty())) continue;
+        // Cells an array formula spilled into (nothing typed) or fills as its block are formula
+        // results too.
+        const auto in_block = [&] {
+          for (const auto& b : sheet.array_formulas) {
+            if (c.row >= b.start_row && c.row <= b.end_row && c.col >= b.start_col && c.col <= b.end_col) return true;
+          }
+          return false;
+        };
+        if (stem.starts_with("corpus-") && (c.formula || c.raw.empty() || in_block())) continue;
         const std::string theirs =
             c.row < rows.size() && c.col < rows[c.row].size() ? rows[c.row][c.col] : std::string();
         ++compared;
