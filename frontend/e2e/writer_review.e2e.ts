@@ -118,7 +118,10 @@ test("tracking: typing is one entry, Mark Deletion, accept and reject one, undo"
   await page.keyboard.type(" yeni");
   await expect.poll(() => page.textContent('[data-testid="writer-revisions-toggle"]')).toBe("1");
   await page.click('[data-testid="writer-revisions-toggle"]');
-  expect(await page.locator('[data-testid="writer-revision-item"]').allTextContents()).toEqual(["Eklendi yeni"]);
+  // A change made here carries the time it was made.
+  const items = await page.locator('[data-testid="writer-revision-item"]').allTextContents();
+  expect(items).toHaveLength(1);
+  expect(items[0]).toMatch(/^Eklendi yeni\d{4}-\d{2}-\d{2} \d{2}:\d{2}$/);
 
   // Mark the word "metin" as deleted: it stays, struck through.
   await page.evaluate(() => {
