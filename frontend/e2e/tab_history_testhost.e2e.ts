@@ -5,7 +5,7 @@ import type { Page } from "playwright-core";
 import { openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
 import { clickCell, formulaInput, newWorkbook, typeInto } from "./calc_ui";
-import { canvasPainted } from "./pdf_ui";
+import { canvasPainted, drawBox } from "./pdf_ui";
 import { stageIds } from "./slides_helpers";
 import { missingPieces, testNeeding } from "./requires";
 
@@ -133,6 +133,8 @@ hostTest("a PDF mark added before another tab was shown is undone and redone", a
   await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
   const count = () => page.textContent('[data-testid="pdf-status-annotations"]');
   const none = await count();
+  // Highlight marks only a chosen place: a drawn box.
+  await drawBox(page, [0.2, 0.2], [0.5, 0.3]);
   await page.keyboard.press("h");
   await expect.poll(count).not.toBe(none);
   const one = await count();
