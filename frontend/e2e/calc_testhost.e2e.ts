@@ -46,9 +46,12 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   await page.keyboard.press("Enter");
   await goTo(page, "BI2");
   await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3123750");
-  await expect.poll(() => formulaInput(page)).toBe("=SUM(A2:A2500)");
+  // An opened file is shown in the settings' formula syntax, Turkish here.
+  await expect.poll(() => formulaInput(page)).toBe("=TOPLA(A2:A2500)");
 
   await page.click('[data-testid="ribbon-tab-formulas"]');
+  await page.selectOption('[data-testid="calc-formula-locale-select"]', "en");
+  await expect.poll(() => formulaInput(page)).toBe("=SUM(A2:A2500)");
   await page.selectOption('[data-testid="calc-formula-locale-select"]', "tr");
   await expect.poll(() => formulaInput(page)).toBe("=TOPLA(A2:A2500)");
 
