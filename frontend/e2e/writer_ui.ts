@@ -13,7 +13,8 @@ export async function selectionReached(page: Page, chars: number): Promise<void>
 /** Seeded documents as the back end sends them: every run with its full marks record. */
 export const marks = (over: Record<string, unknown> = {}) => ({
   bold: false, italic: false, underline: false, strike: false, code: false, superscript: false, subscript: false,
-  revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null, ...over,
+  revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null, revisionAuthor: null, revisionDate: null,
+  note: null, ...over,
 });
 export const run = (text: string, over: Record<string, unknown> = {}) => ({ type: "text", text, marks: marks(over) });
 export const para = (...runs: unknown[]) => ({ type: "paragraph", align: "left", runs });
