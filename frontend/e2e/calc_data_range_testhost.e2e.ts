@@ -126,7 +126,7 @@ testNeeding(missing)("numbers typed the Turkish way into an opened openpyxl file
   }
   await clickCell(page, "A4");
   await expect.poll(() => page.textContent('[data-testid="calc-formula-result-pill"]'), { timeout: 20_000 }).toContain("1238");
-  expect(await page.inputValue('[data-testid="calc-formula-input"]')).toBe("=TOPLA(A1:A2)");
+  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]')).toBe("=TOPLA(A1:A2)");
   await page.keyboard.press("Control+s");
   await saveAndWait(file, "typed.xlsx");
   const lo = libreOfficeValues(file, "typed.xlsx");
