@@ -45,7 +45,8 @@ async function openAndWait(page: Page, file: string): Promise<void> {
   await page.waitForSelector('[data-testid="calc-canvas"]');
 }
 
-async function saveAndWait(file: string, name: string): Promise<void> {
+// Snapshots the file and the log before pressing Ctrl+S: a quick save would otherwise land before the snapshot.
+async function saveAndWait(page: Page, file: string, name: string): Promise<void> {
   const before = readFileSync(file);
   const log = join(suite.home, "Dranvik", "Velmora", "logs", "velmora.log");
   const saves = () => {
@@ -56,6 +57,7 @@ async function saveAndWait(file: string, name: string): Promise<void> {
     }
   };
   const count = saves();
+  await page.keyboard.press("Control+s");
   await expect
     .poll(() => saves() > count && !readFileSync(file).equals(before), { timeout: 20_000 })
     .toBe(true)
@@ -86,8 +88,7 @@ wb.save(sys.argv[1])
   await clickCell(page, "E7", { shift: true });
   await page.click('[data-testid="ribbon-tab-data"]');
   await page.click('[data-testid="calc-sort-desc-btn"]');
-  await page.keyboard.press("Control+s");
-  await saveAndWait(file, "shop.xlsx");
+  await saveAndWait(page, file, "shop.xlsx");
 
   const read = JSON.parse(
     python(
@@ -127,8 +128,7 @@ testNeeding(missing)("numbers typed the Turkish way into an opened openpyxl file
   await clickCell(page, "A4");
   await expect.poll(() => page.textContent('[data-testid="calc-formula-result-pill"]'), { timeout: 20_000 }).toContain("1238");
   await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]')).toBe("=TOPLA(A1:A2)");
-  await page.keyboard.press("Control+s");
-  await saveAndWait(file, "typed.xlsx");
+  await saveAndWait(page, file, "typed.xlsx");
   const lo = libreOfficeValues(file, "typed.xlsx");
   expect(lo.slice(0, 4).map((r) => Number(r[0]))).toEqual([3.5, 1234.5, 0.15, 1238]);
   expect(errors).toEqual([]);
