@@ -20,20 +20,6 @@ constexpr std::string_view kSchemeNames[] = {"dk1",     "lt1",     "dk2",     "l
                                              "accent2", "accent3", "accent4", "accent5", "accent6",
                                              "hlink",   "folHlink"};
 
-bool hex_to_rgb(std::string_view hex, double& r, double& g, double& b) {
-  auto digits = normalize_hex_bare(hex);
-  if (!digits) return false;
-  auto part = [&](std::size_t k) {
-    int v = 0;
-    std::from_chars(digits->data() + k, digits->data() + k + 2, v, 16);
-    return v / 255.0;
-  };
-  r = part(0);
-  g = part(2);
-  b = part(4);
-  return true;
-}
-
 std::optional<std::string> preset_colour(std::string_view name) {
   static constexpr std::pair<std::string_view, std::string_view> kPresets[] = {
       {"black", "000000"}, {"white", "FFFFFF"},  {"red", "FF0000"},    {"green", "008000"},   {"blue", "0000FF"},
@@ -66,6 +52,31 @@ double hue_part(double p, double q, double t) {
 }
 
 }  // namespace
+
+bool hex_to_rgb(std::string_view hex, double& r, double& g, double& b) {
+  auto digits = normalize_hex_bare(hex);
+  if (!digits) return false;
+  auto part = [&](std::size_t k) {
+    int v = 0;
+    std::from_chars(digits->data() + k, digits->data() + k + 2, v, 16);
+    return v / 255.0;
+  };
+  r = part(0);
+  g = part(2);
+  b = part(4);
+  return true;
+}
+
+std::string rgb_to_hex(double r, double g, double b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (double c : {r, g, b}) {
+    const int v = static_cast<int>(std::lround(clamp01(c) * 255));
+    out.push_back(kDigits[v / 16]);
+    out.push_back(kDigits[v % 16]);
+  }
+  return out;
+}
 
 void to_hsl(double r, double g, double b, double& h, double& s, double& l) {
   const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
@@ -246,14 +257,7 @@ void ColourBuilder::transform(const xml::Tag& tag) {
 std::optional<std::string> ColourBuilder::finish() {
   active_ = false;
   if (!ok_) return std::nullopt;
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out = "#";
-  for (double c : {r_, g_, b_}) {
-    const int v = static_cast<int>(std::lround(clamp01(c) * 255));
-    out.push_back(kDigits[v / 16]);
-    out.push_back(kDigits[v % 16]);
-  }
-  return out;
+  return "#" + rgb_to_hex(r_, g_, b_);
 }
 
 }  // namespace velmora_ooxml::pptx::detail

@@ -29,6 +29,10 @@ ThemePart parse_theme_xml(std::string_view xml);
 // Hue, saturation and lightness of a colour, each from 0 to 1, and back.
 void to_hsl(double r, double g, double b, double& h, double& s, double& l);
 void from_hsl(double h, double s, double l, double& r, double& g, double& b);
+// Channels from 0 to 1 of a hex colour (with or without '#'); false when it is not one.
+bool hex_to_rgb(std::string_view hex, double& r, double& g, double& b);
+// Six upper-case hex digits, channels clamped to 0..1.
+std::string rgb_to_hex(double r, double g, double b);
 
 // The usual mapping, for masters that give none.
 ColourMap default_colour_map();

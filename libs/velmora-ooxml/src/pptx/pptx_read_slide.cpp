@@ -666,7 +666,7 @@ class SlidePass {
     if (!path || !archive_) return;
     if (in_bg_) last_bg_picture_ = path;
     if (context_ && context_->picture_paths_only) {
-      context_->uses.push_back({context_->slide_index, in_bg_ ? std::nullopt : std::optional(elements_.size()), *path});
+      context_->uses.push_back({context_->slide_index, in_bg_ ? std::nullopt : std::optional(elements_.size()), *path, {}});
       (in_bg_ ? background_ : image_url_) = std::string();
       if (in_bg_) background_picture_.clear();
       return;
@@ -822,7 +822,7 @@ class SlidePass {
     el.image_data_url = std::move(image_url_);
     image_url_.reset();
     if (context_ && !image_path_.empty()) {
-      context_->uses.push_back({context_->slide_index, elements_.size(), std::move(image_path_)});
+      context_->uses.push_back({context_->slide_index, elements_.size(), std::move(image_path_), {}});
       image_path_.clear();
     }
     elements_.push_back(std::move(el));

@@ -1,8 +1,6 @@
 #include "xlsx/xlsx_read_colour.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "pptx/pptx_colour.h"
 #include "xlsx/xlsx_read_text.h"
@@ -22,27 +20,14 @@ constexpr const char* kIndexed[] = {
     "969696", "003366", "339966", "003300", "333300", "993300", "993366", "333399", "333333", "000000", "FFFFFF",
 };
 
-struct Rgb {
-  double r, g, b;
-};
-
-Rgb rgb_of(std::string_view hex) {
-  auto channel = [&](std::size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0; };
-  return {channel(0), channel(2), channel(4)};
-}
-
 // The lightness moved toward black (tint < 0) or white (tint > 0), hue and saturation kept.
 std::string tinted(std::string_view hex, double tint) {
-  const Rgb c = rgb_of(hex);
-  double h = 0, s = 0, l = 0;
-  pptx::detail::to_hsl(c.r, c.g, c.b, h, s, l);
+  double r = 0, g = 0, b = 0, h = 0, s = 0, l = 0;
+  if (!pptx::detail::hex_to_rgb(hex, r, g, b)) return std::string(hex);
+  pptx::detail::to_hsl(r, g, b, h, s, l);
   l = tint < 0 ? l * (1 + tint) : l * (1 - tint) + tint;
-  Rgb out{};
-  pptx::detail::from_hsl(h, s, std::clamp(l, 0.0, 1.0), out.r, out.g, out.b);
-  char buf[8];
-  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-  std::snprintf(buf, sizeof buf, "%02X%02X%02X", byte(out.r), byte(out.g), byte(out.b));
-  return buf;
+  pptx::detail::from_hsl(h, s, std::clamp(l, 0.0, 1.0), r, g, b);
+  return pptx::detail::rgb_to_hex(r, g, b);
 }
 
 }  // namespace
