@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "interop_util.h"
+#include "velmora/formula/engine.h"
 #include "velmora/odf/ods.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/ooxml/xlsx_writer.h"
@@ -136,6 +137,64 @@ TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyx
   EXPECT_TRUE(read_back.count("text\tQ3\t=7"));
   EXPECT_EQ(cached["P1"], "2");
   EXPECT_EQ(cached["P2"], "3");
+}
+
+// The cells of a block are the formula's results: after an input changes, the block shows the
+// new ones, and the save holds them under the same array formula.
+TEST(XlsxArrayInterop, ABlocksCellsFollowAChangedInput) {
+  require_programs();
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "xlsx-array-block-change";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path made = dir / "block.xlsx";
+  int status = -1;
+  write_file(dir / "make.py",
+             "import openpyxl, sys\n"
+             "wb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Cases'\n"
+             "for r in (1, 2, 3): ws.cell(r, 1, r)\n"
+             "ws['B1'] = '=A1:A3*2'\nws.formula_attributes['B1'] = {'t': 'array', 'ref': 'B1:B3'}\n"
+             "wb.save(sys.argv[1])\n");
+  const std::string log = run(kPython + " " + quote(dir / "make.py") + " " + quote(made), &status);
+  ASSERT_EQ(status, 0) << log;
+  // LibreOffice's save caches the block's values in its cells, as files from other programs do.
+  const std::string converted = run("soffice -env:UserInstallation=file://" + profile(dir / "convert", true).string() +
+                                        " --headless --convert-to xlsx --outdir " + quote(dir / "original") + " " + quote(made),
+                                    &status);
+  ASSERT_EQ(status, 0) << converted;
+  const fs::path original = dir / "original" / "block.xlsx";
+  ASSERT_NE(run("unzip -p " + quote(original) + " xl/worksheets/sheet1.xml").find("<c r=\"B2\""), std::string::npos);
+
+  auto book = read_xlsx(read_file(original));
+  ASSERT_TRUE(book.ok()) << book.error().message();
+  auto& cells = book->sheets[0].cells;
+  const auto at = [&](std::uint32_t row, std::uint32_t col) -> velmora_model::calc::CellEntry* {
+    for (auto& c : cells) {
+      if (c.row == row && c.col == col) return &c;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(at(1, 0), nullptr);
+  at(1, 0)->raw = "5";
+  at(1, 0)->value = velmora_model::calc::CellValue::from_number(5);
+  velmora_formula::engine::recalculate_workbook(*book);
+  for (const auto [row, want] : {std::pair{0u, 2.0}, {1u, 10.0}, {2u, 6.0}}) {
+    const auto* cell = at(row, 1);
+    ASSERT_NE(cell, nullptr) << "row " << row + 1;
+    EXPECT_EQ(cell->value, velmora_model::calc::CellValue::from_number(want)) << "row " << row + 1;
+    if (row > 0) EXPECT_TRUE(cell->raw.empty() && !cell->formula) << "row " << row + 1 << " holds " << cell->raw;
+  }
+
+  auto bytes = write_xlsx(*book);
+  ASSERT_TRUE(bytes.ok());
+  const fs::path saved = dir / "saved" / "block.xlsx";
+  fs::create_directories(saved.parent_path());
+  write_file(saved, *bytes);
+  for (const bool recalc : {false, true}) {
+    const auto csv = csv_of(saved, dir / (recalc ? "lo-recalc" : "lo-held"), recalc);
+    ASSERT_TRUE(csv.count("Cases"));
+    EXPECT_EQ(lines_of(csv.at("Cases")), (std::vector<std::string>{"1,2", "5,10", "3,6"})) << (recalc ? "recalculated" : "held");
+  }
+  EXPECT_TRUE(openpyxl_items(saved).count("array\tB1\tarray\tB1:B3\t=A1:A3*2"));
 }
 
 TEST(XlsxArrayInterop, OdsMatrixFormulasKeepTheirKindAndValues) {

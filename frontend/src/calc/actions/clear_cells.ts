@@ -6,6 +6,7 @@ export const clearCells: CalcAction = {
   id: "clear-cells",
   refusedWhenProtected: true,
   run(ctl) {
+    if (ctl.refuseArrayPart(ctl.selection())) return;
     void ctl.commitSheet(clearRange(ctl.sheet(), ctl.selection()));
   },
 };
@@ -15,6 +16,7 @@ export const clearContents: CalcAction = {
   id: "clear-contents",
   labelKey: "calc.clearContents",
   run(ctl) {
+    if (ctl.refuseArrayPart(ctl.selection())) return;
     void ctl.commitSheet(clearRange(ctl.sheet(), ctl.selection()));
   },
 };

@@ -1,6 +1,6 @@
 // Cell contents in, new sheet out: the cell-commit contract, clearing and styles. Nothing here
 // changes the sheet it is given; a changed sheet gets a new cell list and hands its index over.
-import type { CellEntry, CellStyle, FormulaLocale, Sheet, Workbook } from "../../model";
+import type { CellEntry, CellStyle, FormulaLocale, MergedRange, Sheet, Workbook } from "../../model";
 import type { CellRange } from "./a1";
 import { entryAt, forEachInRange, handOverIndex, indexOf } from "./cell_index";
 import { buildList, deltaOf, positionKey, sheetWithDelta, sheetWithList, type CellChange } from "./cell_list";
@@ -97,6 +97,20 @@ export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: str
     return previous === undefined ? sheet : withCellChanges(sheet, [{ row, col, entry: null }]);
   }
   return withCellChanges(sheet, [{ row, col, entry: typedEntry(row, col, raw, previous, locale) }]);
+}
+
+/**
+ * Whether a change to the range would change part of a legacy array formula's block: a block
+ * cell other than its corner typed into (`typing`), or a block the range cuts through. The
+ * block's cells hold its results; only its formula or the whole block can change.
+ */
+export function cutsArrayBlock(sheet: Sheet, range: CellRange, typing = false): boolean {
+  return (sheet.arrayFormulas ?? []).some((b: MergedRange) => {
+    const overlaps = b.startRow <= range.endRow && range.startRow <= b.endRow && b.startCol <= range.endCol && range.startCol <= b.endCol;
+    if (!overlaps) return false;
+    if (typing) return range.startRow !== b.startRow || range.startCol !== b.startCol;
+    return b.startRow < range.startRow || b.endRow > range.endRow || b.startCol < range.startCol || b.endCol > range.endCol;
+  });
 }
 
 /** Writes many entries at once (paste, fill): each replaces what stood at its position. */

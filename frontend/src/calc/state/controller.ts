@@ -7,7 +7,7 @@ import { appStore, trackTabWork } from "../../store";
 import { prepareRecalc, requestRecalc, type QueueDeps } from "../commit_queue";
 import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
 import { entryNear, figuresOf } from "../ops/cell_index";
-import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, withSheet } from "../ops/commit";
+import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, cutsArrayBlock, withSheet } from "../ops/commit";
 import { COL_HEADER_HEIGHT, ROW_HEADER_WIDTH } from "../ops/layout";
 import { colLeft, gridSize, layoutOf, rowTop, scrollLimits, scrollToShow } from "./sheet_layout";
 import type { ViewStore } from "./view_store";
@@ -67,6 +67,8 @@ export interface Controller {
   toast(tone: Tone, key: string, values?: Record<string, unknown>): void;
   /** Shows the protection warning and answers true when the active sheet is protected. */
   refuseProtected(): boolean;
+  /** Shows the array warning and answers true when the change would alter part of an array formula's block. */
+  refuseArrayPart(range: CellRange, typing?: boolean): boolean;
   select(anchor: CellPos, focus?: CellPos): void;
   clampPos(pos: CellPos): CellPos;
   scrollTo(left: number, top: number): void;
@@ -107,7 +109,7 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
     },
     prepareRecalc: () => prepareRecalc(tabId, deps),
     commitCell(row, col, raw) {
-      if (ctl.refuseProtected()) return;
+      if (ctl.refuseProtected() || ctl.refuseArrayPart({ startRow: row, startCol: col, endRow: row, endCol: col }, true)) return;
       void ctl.commitSheet(commitCellSheet(sheet(), row, col, raw, workbook().formulaLocale ?? "en"));
     },
     changeSheet(next) {
@@ -125,6 +127,11 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
     refuseProtected() {
       if (!sheet()?.protected) return false;
       ctl.toast("warning", "calc.protectedToast");
+      return true;
+    },
+    refuseArrayPart(range, typing = false) {
+      if (!cutsArrayBlock(sheet(), range, typing)) return false;
+      ctl.toast("warning", "calc.arrayPartToast");
       return true;
     },
     clampPos(pos) {

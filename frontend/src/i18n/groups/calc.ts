@@ -11,6 +11,7 @@ export const calc: TextGroup = {
   chartLine: ["Line", "Çizgi"],
   chartPie: ["Pie", "Pasta"],
   protectedToast: ["Sheet is protected — editing is locked", "Sayfa korumalı — düzenleme kilitli"],
+  arrayPartToast: ["You cannot change part of an array", "Bir dizinin bir bölümü değiştirilemez"],
   unprotectedToast: ["Sheet protection removed", "Sayfa koruması kaldırıldı"],
   protectedBanner: [
     "Sheet is protected read-only — unprotect to resume editing cells.",
