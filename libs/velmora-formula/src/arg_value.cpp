@@ -71,12 +71,6 @@ ArgValue ArgValue::matrix(std::uint32_t rows, std::uint32_t cols, std::vector<Ce
   return a;
 }
 
-ArgValue ArgValue::referenced(CellValue v) {
-  ArgValue a(std::move(v));
-  a.referenced_ = true;
-  return a;
-}
-
 ArgValue ArgValue::view(std::shared_ptr<const RangeBlock> block) {
   ArgValue a;
   a.kind_ = Kind::View;

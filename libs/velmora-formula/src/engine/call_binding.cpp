@@ -136,30 +136,42 @@ class ArrayContextScope {
   bool before_;
 };
 
+// An argument where one value is wanted: a range written there reads the cell that meets the
+// formula's row or column, anything else is evaluated as it stands.
+[[gnu::noinline]] std::variant<ArgValue, CellError> one_value_arg(const Expr& a, const CellKey& cur, EvalContext& ctx,
+                                                                  const Env& env) {
+  if (auto one = intersect_reference(a, cur, ctx)) return std::move(*one);
+  return eval_arg(a, cur, ctx, env);
+}
+
+// The call's arguments into `args`, the first error met ending the reading. Kept apart from
+// the call so that the loop stays small.
+std::optional<CellError> read_args(const Expr::Call& call, const functions::FunctionRow* row, const CellKey& cur,
+                                   EvalContext& ctx, const Env& env, std::vector<ArgValue>& args,
+                                   std::uint64_t& as_written) {
+  // Where one value is wanted outside an array context a range meets the formula's row.
+  const bool intersecting = row && !ctx.array_context;
+  const ArrayContextScope scope(ctx, ctx.array_context || call.array_arguments);
+  for (const Expr& a : call.args) {
+    const std::size_t i = args.size();
+    const bool one_value =
+        intersecting && (i < 64 ? (call.one_value_ranges >> i & 1) != 0 : functions::wants_one_value(*row, i));
+    if (!one_value && i < 64 && !ctx.array_context && written_reference(a)) as_written |= std::uint64_t{1} << i;
+    auto v = one_value ? one_value_arg(a, cur, ctx, env) : eval_arg(a, cur, ctx, env);
+    if (const CellError* err = std::get_if<CellError>(&v)) return *err;
+    args.push_back(std::get<ArgValue>(std::move(v)));
+  }
+  return std::nullopt;
+}
+
 EvalResult ordinary_call(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env) {
   const functions::FunctionRow* row =
       call.target == functions::kNoFunction ? nullptr : &functions::function_row(call.target);
-  // Where one value is wanted outside an array context a range meets the formula's row.
-  const bool intersecting = row && !ctx.array_context;
   std::vector<ArgValue> args;
   args.reserve(call.args.size());
   std::uint64_t as_written = 0;
-  {
-    const ArrayContextScope scope(ctx, ctx.array_context || call.array_arguments);
-    for (const Expr& a : call.args) {
-      if (intersecting && functions::wants_one_value(*row, args.size())) {
-        if (auto one = intersect_reference(a, cur, ctx)) {
-          args.push_back(std::move(*one));
-          continue;
-        }
-      }
-      if (args.size() < 64 && !ctx.array_context && written_reference(a)) as_written |= std::uint64_t{1} << args.size();
-      auto v = eval_arg(a, cur, ctx, env);
-      if (const CellError* err = std::get_if<CellError>(&v)) return *err;
-      args.push_back(std::get<ArgValue>(std::move(v)));
-    }
-  }
+  if (const auto err = read_args(call, row, cur, ctx, env, args, as_written)) return *err;
   if (!row) return value_of(CellValue::from_error(CellError::Name));
   const bool lifted = functions::lifts(*row, args, as_written);
   functions::FnResult result = functions::run_function(*row, args, as_written);

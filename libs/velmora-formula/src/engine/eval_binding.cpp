@@ -212,21 +212,21 @@ EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, con
 }
 
 std::optional<ArgValue> intersect_reference(const Expr& e, const CellKey& cur, EvalContext& ctx) {
-  const ArgValue crosses_none(CellValue::from_error(CellError::Value));
-  if (e.kind() == Expr::Kind::Range3D) return crosses_none;
+  const auto crosses_none = [] { return ArgValue(CellValue::from_error(CellError::Value)); };
+  if (e.kind() == Expr::Kind::Range3D) return crosses_none();
   const auto* r = e.as<Expr::Range>();
   if (!r) return std::nullopt;
   auto s = resolve_sheet(r->sheet, r->sheet_index, cur, ctx);
   if (const CellError* err = std::get_if<CellError>(&s)) return ArgValue(CellValue::from_error(*err));
   const Sheets& sh = std::get<Sheets>(s);
-  if (sh.three_d && sh.first != sh.last) return crosses_none;
+  if (sh.three_d && sh.first != sh.last) return crosses_none();
   std::uint32_t row = r->start_row, col = r->start_col;
   if (r->end_row != r->start_row) {
-    if (cur.row < r->start_row || cur.row > r->end_row) return crosses_none;
+    if (cur.row < r->start_row || cur.row > r->end_row) return crosses_none();
     row = cur.row;
   }
   if (r->end_col != r->start_col) {
-    if (cur.col < r->start_col || cur.col > r->end_col) return crosses_none;
+    if (cur.col < r->start_col || cur.col > r->end_col) return crosses_none();
     col = cur.col;
   }
   return ArgValue::referenced(evaluate_key({sh.first, row, col}, ctx));

@@ -176,7 +176,17 @@ void annotate_tree(Expr& root, const EvalContext& ctx) {
       r3->first_index = a ? *a : kUnknownSheet;
       r3->last_index = b ? *b : kUnknownSheet;
     } else if (auto* call = e.as<Expr::Call>()) {
-      if (call->form == parser::SpecialForm::None) call->target = functions::find_function(call->name);
+      if (call->form != parser::SpecialForm::None) return;
+      call->target = functions::find_function(call->name);
+      call->one_value_ranges = 0;
+      if (call->target == functions::kNoFunction) return;
+      const functions::FunctionRow& row = functions::function_row(call->target);
+      for (std::size_t i = 0; i < call->args.size() && i < 64; ++i) {
+        const Expr::Kind k = call->args[i].kind();
+        if ((k == Expr::Kind::Range || k == Expr::Kind::Range3D) && functions::wants_one_value(row, i)) {
+          call->one_value_ranges |= std::uint64_t{1} << i;
+        }
+      }
     }
   });
 }

@@ -75,7 +75,11 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
     values.reserve(area);
     for (std::uint32_t r = r1;; ++r) {
       for (std::uint32_t c = c1;; ++c) {
-        values.push_back(r > g.used_row || c > g.used_col ? CellValue() : stored_value(ctx, sheet, r, c));
+        if (r > g.used_row || c > g.used_col) {
+          values.emplace_back();
+        } else {
+          values.push_back(stored_value(ctx, sheet, r, c));
+        }
         if (c == c2) break;
       }
       if (r == r2) break;

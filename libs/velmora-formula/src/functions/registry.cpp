@@ -107,7 +107,7 @@ char param_kind(std::string_view params, std::size_t i) {
 bool lifted_at(std::string_view params, std::span<const ArgValue> args, std::size_t i,
                std::uint64_t as_written) {
   if (i < 64 && (as_written >> i & 1)) return false;
-  return param_kind(params, i) == 'v' && args[i].is_matrix() && args[i].size() != 1;
+  return args[i].is_matrix() && args[i].size() != 1 && param_kind(params, i) == 'v';
 }
 
 FnResult run_once(const FunctionRow& row, std::span<const ArgValue> args) {

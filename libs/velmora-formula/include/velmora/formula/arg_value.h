@@ -65,7 +65,11 @@ class ArgValue {
   ArgValue(CellValue v) : scalar_(std::move(v)) {}
   // The value of a cell reference: like a range's cells, its text or boolean is
   // no number to the functions that read numbers from lists.
-  static ArgValue referenced(CellValue v);
+  static ArgValue referenced(CellValue v) {
+    ArgValue a(std::move(v));
+    a.referenced_ = true;
+    return a;
+  }
   static ArgValue matrix(std::uint32_t rows, std::uint32_t cols, std::vector<CellValue> values);
   static ArgValue view(std::shared_ptr<const RangeBlock> block);
 

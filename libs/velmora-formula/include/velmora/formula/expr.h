@@ -160,6 +160,9 @@ struct Expr {
     std::uint32_t local_slot = kNoSlot;
     // Library function index, filled in by the engine after parsing.
     std::uint32_t target = kUnresolvedTarget;
+    // Bits of the first 64 arguments that are ranges written where the function wants one
+    // value, filled in with `target`: decided once, not at every evaluation.
+    std::uint64_t one_value_ranges = 0;
     // Compares the syntax only, not the annotations.
     bool operator==(const Call&) const;
   };
