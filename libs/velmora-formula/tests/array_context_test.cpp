@@ -55,6 +55,33 @@ TEST(ArrayContext, RangeInOneValuePositionMeetsTheFormulasRowOrColumn) {
   }
 }
 
+// Functions of whole arrays with one-value arguments among them: a range there meets the
+// formula's row as well (LibreOffice's values).
+TEST(ArrayContext, OneValueArgumentsOfArrayFunctionsMeetTheFormulasRow) {
+  const Case cases[] = {
+      {"G2", "=SUM(MUNIT(E1:E3))", "2"},
+      {"G3", "=SUM(MUNIT(E1:E3))", "3"},
+      {"G7", "=SUM(MUNIT(E1:E3))", "#VALUE!"},
+      {"H1", "=INDEX(LINEST(B1:B5,A1:A5,C1:C5),1,2)", "0.14"},
+      {"H2", "=INDEX(LINEST(B1:B5,A1:A5,C1:C5),1,2)", "0"},
+      {"I2", "=INDEX(LOGEST(B1:B5,A1:A5,C1:C5),1,2)", "1"},
+      {"J1", "=TREND(B1:B5,A1:A5,6,C1:C5)", "11.9"},
+      {"J9", "=TREND(B1:B5,A1:A5,6,C1:C5)", "#VALUE!"},
+      {"K9", "=GROWTH(B1:B5,A1:A5,6,C1:C5)", "#VALUE!"},
+  };
+  const std::vector<CellText> data = {{"A1", "1"},   {"A2", "2"},   {"A3", "3"},   {"A4", "4"}, {"A5", "5"},
+                                      {"B1", "2.1"}, {"B2", "3.9"}, {"B3", "6.2"}, {"B4", "8.1"}, {"B5", "9.8"},
+                                      {"C1", "1"},   {"C2", "0"},   {"C3", "1"},   {"C4", "0"}, {"C5", "1"},
+                                      {"E1", "1"},   {"E2", "2"},   {"E3", "3"}};
+  for (const Case& c : cases) {
+    std::vector<CellText> cells = data;
+    cells.push_back({c.cell, c.formula});
+    Workbook wb = make_book({{"S", cells}});
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.cell << " " << c.formula;
+  }
+}
+
 struct BlockCase {
   const char* block;  // "C1:C3"
   const char* formula;

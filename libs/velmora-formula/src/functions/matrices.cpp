@@ -177,7 +177,7 @@ constexpr FunctionRow kRows[] = {
     {"MDETERM", Level::StatsFinance, 0, Shape::Scalar, false, mdeterm},
     {"MINVERSE", Level::StatsFinance, 0, Shape::Array, false, minverse},
     {"MMULT", Level::StatsFinance, 0, Shape::Array, false, mmult},
-    {"MUNIT", Level::StatsFinance, 0, Shape::Array, false, munit},
+    {"MUNIT", Level::StatsFinance, 0, Shape::Array, false, munit, "v"},
 };
 
 }  // namespace

@@ -219,10 +219,10 @@ FnResult trend_growth(std::string_view name, std::span<const ArgValue> args) {
 
 constexpr FunctionRow kRows[] = {
     {"FREQUENCY", Level::ArrayFunction, 2, Shape::Array, true, frequency},
-    {"LINEST", Level::ArrayFunction, 1, Shape::Array, true, linest},
-    {"LOGEST", Level::ArrayFunction, 1, Shape::Array, true, linest},
-    {"TREND", Level::ArrayFunction, 1, Shape::Array, true, trend_growth},
-    {"GROWTH", Level::ArrayFunction, 1, Shape::Array, true, trend_growth},
+    {"LINEST", Level::ArrayFunction, 1, Shape::Array, true, linest, "rrv"},
+    {"LOGEST", Level::ArrayFunction, 1, Shape::Array, true, linest, "rrv"},
+    {"TREND", Level::ArrayFunction, 1, Shape::Array, true, trend_growth, "rrrv"},
+    {"GROWTH", Level::ArrayFunction, 1, Shape::Array, true, trend_growth, "rrrv"},
 };
 
 }  // namespace
