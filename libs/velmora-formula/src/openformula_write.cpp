@@ -32,6 +32,29 @@ std::size_t sheet_run_end(std::string_view text, std::size_t pos) {
   return pos;
 }
 
+// The length of a whole-column ("A:C") or whole-row ("1:3") range at the start of `text`, or 0.
+std::size_t line_range_length(std::string_view text) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  const auto part = [&](std::size_t i, bool letters) {
+    if (i < text.size() && text[i] == '$') ++i;
+    const std::size_t start = i;
+    while (i < text.size() && (letters ? is_ascii_upper_or_lower(text[i]) : is_digit(text[i]))) ++i;
+    return i == start || (letters && i - start > 3) ? kNone : i;
+  };
+  for (const bool letters : {true, false}) {
+    const std::size_t colon = part(0, letters);
+    if (colon == kNone || colon >= text.size() || text[colon] != ':') continue;
+    const std::size_t end = part(colon + 1, letters);
+    if (end == kNone) continue;
+    if (end < text.size()) {
+      const unicode::Decoded d = unicode::decode_at(text, end);
+      if (is_word_char(d.cp) || d.cp == '(' || d.cp == '!' || d.cp == ':') continue;
+    }
+    return end;
+  }
+  return 0;
+}
+
 std::size_t word_run_end(std::string_view text, std::size_t pos) {
   while (pos < text.size()) {
     const unicode::Decoded d = unicode::decode_at(text, pos);
@@ -73,6 +96,8 @@ class Writer {
         i = quoted_sheet(i);
       } else if ((c == '$' || c == '_' || unicode::is_alphabetic(d.cp)) && word_starts_at(i)) {
         i = word(i);
+      } else if (is_digit(c) && word_starts_at(i) && line_range_length(text_.substr(i)) > 0) {
+        i = *reference("", i);
       } else if (is_word_char(d.cp)) {
         const std::size_t end = word_run_end(text_, i);
         out_.append(text_.substr(i, end - i));
@@ -97,7 +122,22 @@ class Writer {
   // after it, or nothing when no address starts there.
   std::optional<std::size_t> reference(std::string_view sheet, std::size_t pos) {
     const auto first = consume_cell_addr(text_.substr(pos));
-    if (!first) return std::nullopt;
+    if (!first) {
+      // Whole columns and rows are written as LibreOffice writes them: "[$Sheet2.A:.A]".
+      const std::size_t n = line_range_length(text_.substr(pos));
+      if (n == 0) return std::nullopt;
+      const std::string_view range = text_.substr(pos, n);
+      const std::size_t colon = range.find(':');
+      out_ += "[";
+      if (!sheet.empty()) out_ += "$";
+      out_.append(sheet);
+      out_ += ".";
+      out_.append(range.substr(0, colon));
+      out_ += ":.";
+      out_.append(range.substr(colon + 1));
+      out_ += "]";
+      return pos + n;
+    }
     std::size_t end = pos + first->length;
     if (end < text_.size() && text_[end] == ':') {
       if (const auto second = consume_cell_addr(text_.substr(end + 1))) {

@@ -57,6 +57,10 @@ TEST(OdsInterop, LibreOfficeReadsBackOurValues) {
   a.cells.push_back(cell(1, 1, CellValue::from_number(-123456789.25), "-123456789.25"));
   a.cells.push_back(cell(1, 2, CellValue{}, "=SUM(A1:A2)"));
   a.cells.push_back(cell(1, 3, CellValue{}, "=IF(A1>1,\"big\",\"small\")"));
+  // Whole columns and rows, of this sheet and another.
+  a.cells.push_back(cell(2, 1, CellValue{}, "=SUM(Other!A:A)"));
+  a.cells.push_back(cell(2, 2, CellValue{}, "=SUM('Other'!$1:$1)"));
+  a.cells.push_back(cell(2, 3, CellValue{}, "=SUM(A:A)"));
   a.cells.push_back(cell(1500, 0, CellValue::from_number(7), "7"));        // past 1,000 rows
   a.cells.push_back(cell(1500, 300, CellValue::from_text("far"), "far"));  // past 256 columns
   a.merges.push_back({0, 0, 0, 1});

@@ -230,11 +230,7 @@ TEST(XlsxArrayInterop, OdsMatrixFormulasKeepTheirKindAndValues) {
     const auto held = csv_of(saved, dir / (recalc ? "lo-saved" : "lo-held"), recalc);
     const std::vector<std::string> got = lines_of(held.at("Cases"));
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t r = 0; r < want.size(); ++r) {
-      // Row 3 holds a whole-column reference to another sheet, which the ods writer does not
-      // yet spell as LibreOffice reads it.
-      if (r != 2) EXPECT_EQ(got[r], want[r]) << "row " << r + 1;
-    }
+    for (std::size_t r = 0; r < want.size(); ++r) EXPECT_EQ(got[r], want[r]) << "row " << r + 1;
   }
 }
 
