@@ -79,7 +79,7 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   await page.close();
 }, 180_000);
 
-// 6,000 cells go by the page's own call; 240,000 by its worker, the argument deflated run by run.
+// 6,000 cells and 240,000 both go by the page's worker, the argument deflated run by run.
 for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
   testNeeding(missingPieces([TESTHOST, CLI]))(`${rows * 30} cells: each edit's value comes back; the snapshot after it holds the workbook as edited`, async () => {
     const home = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-trip-"));
@@ -117,7 +117,7 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
       const times = (await own.control("/__velmora/test/command-times")) as { name: string; bodyDeflated: boolean; bodyBytes: number }[];
       const recalcs = times.filter((t) => t.name === "recalculate_workbook_cmd");
       expect(recalcs.length).toBeGreaterThan(0);
-      expect(recalcs.every((t) => t.bodyDeflated === rows * 30 >= 200_000)).toBe(true);
+      expect(recalcs.every((t) => t.bodyDeflated)).toBe(true);
       // Later bodies send only the runs made since; the host had the others from the first. (One
       // sent beside another may find them gone and be sent whole, so not every one is small.)
       if (rows * 30 >= 200_000) {

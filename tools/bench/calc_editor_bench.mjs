@@ -8,7 +8,7 @@
 //
 //   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only] [--baseline DIST]
 //
-// BENCH_HOST_EDITS (3) sets the edits per size; VELMORA_DIST_BEFORE names another built front end
+// BENCH_HOST_EDITS (3) sets the edits per size, BENCH_HOST_SIZES the workbooks' cells (10000,100000,1000000); VELMORA_DIST_BEFORE names another built front end
 // whose round trips are timed in the same run for comparison, over VELMORA_TESTHOST_BEFORE if given
 // (an earlier build's test host, when the page and the host changed together).
 //
@@ -225,6 +225,10 @@ function hostTable(label, result) {
   );
   // The first edit after opening also builds the whole argument text once.
   console.log(`${label}: each edit, Enter to value / back end ms: ${result.trips.map((t) => `${t.enterToValue?.toFixed(0)}/${t.backEnd.toFixed(0)}`).join(", ")}`);
+  if (result.trips.some((t) => t.requestAt !== null && t.requestAt !== undefined)) {
+    const at = (k) => med(k)?.toFixed(0);
+    console.log(`${label}: after Enter (medians, ms): request sent ${at("requestAt")}, answer's first byte ${at("answerStartAt")}, answer read ${at("answerEndAt")}, value drawn ${at("enterToValue")}`);
+  }
   if (result.opened !== null) console.log(`${label}: heap ${result.opened.toFixed(0)} MB after the edits, ${result.after.toFixed(0)} MB after 40 more`);
   return ratio <= 1.5 && worst("longestTask") <= 100 && worst("slowestKey") <= 100;
 }
@@ -299,7 +303,10 @@ if (!hostOnly) {
 if (withHost && existsSync(testhost) && existsSync(cli)) {
   const dir = await mkdtemp(join(tmpdir(), "velmora-calc-books-"));
   try {
-    const books = { "10,000": [await sumBook(cli, dir, 500), 500], "1,000,000": [await sumBook(cli, dir, 50_000), 50_000] };
+    const rowsOf = { "10,000": 500, "100,000": 5_000, "1,000,000": 50_000 };
+    const chosen = (process.env.BENCH_HOST_SIZES ?? "10000,100000,1000000").split(",").map((n) => Number(n).toLocaleString("en"));
+    const books = {};
+    for (const size of chosen) books[size] = [await sumBook(cli, dir, rowsOf[size]), rowsOf[size]];
     const dists = { "": dist, ...(process.env.VELMORA_DIST_BEFORE ? { " (before)": process.env.VELMORA_DIST_BEFORE } : {}) };
     console.log(`test host, ${hostRuns} edits each; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
     for (const [size, [file, rows]] of Object.entries(books)) {

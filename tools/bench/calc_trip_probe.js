@@ -123,6 +123,12 @@ pauses.on = false;
 await typing;
 pauses.done = true;
 observer?.disconnect();
+// The page's own command requests during the trip (a worker's are in its own timeline): when the
+// request left, when the answer's first byte came (the host done) and its last.
+const request = performance
+  .getEntriesByType("resource")
+  .find((e) => e.name.includes("/__velmora/invoke") && e.startTime >= start);
+const phase = (at) => (request === undefined || !at ? null : at - start);
 const inTrip = tasks.filter((t) => t.startTime + t.duration >= start && t.startTime <= (valueAt ?? Infinity));
 return JSON.stringify({
   enterToValue: valueAt === null ? null : valueAt - start,
@@ -131,4 +137,7 @@ return JSON.stringify({
   framePause: pauses.frame,
   slowestKey: keys.length > 0 ? Math.max(...keys) : null,
   keys: keys.length,
+  requestAt: phase(request?.startTime),
+  answerStartAt: phase(request?.responseStart),
+  answerEndAt: phase(request?.responseEnd),
 });

@@ -4,7 +4,7 @@ import { entry, sheet, workbook } from "../calc/testing/build";
 import { blankWriterDocument } from "../templates/writer_templates";
 import { getBackend, resetBackendForTests } from "./get_backend";
 import { MemoryBackend } from "./memory_backend";
-import { DEFAULT_OPEN_FILTERS, NativeBackend, WORKER_CELLS } from "./native_backend";
+import { AT_ONCE_CELLS, DEFAULT_OPEN_FILTERS, NativeBackend } from "./native_backend";
 import { SHELL_OBJECT_NAME, type ShellEvent, type ShellObject } from "./shell_object";
 import type { Backend } from "./types";
 
@@ -168,18 +168,19 @@ describe("NativeBackend round trips", () => {
     return workbook({ ...sheet("S"), cells: list });
   }
 
+  const endpoint = { url: "http://host/__velmora/invoke", headers: {} };
+
   it.each([
-    ["a small workbook goes the shell's own way", 10, "shell"],
-    ["a large one goes through the worker", WORKER_CELLS, "worker"],
-  ])("%s, for its recalculation and its snapshot", async (_name, cells, way) => {
+    ["without an endpoint a workbook goes the shell's own way", null, "shell"],
+    ["with one even a small workbook goes through the worker", endpoint, "worker"],
+  ])("%s, for its recalculation and its snapshot", async (_name, to, way) => {
     vi.stubGlobal("Worker", FakeWorker);
     const { shell, calls } = fakeShell({ workbook: null, circularRefs: [] });
-    const backend = new NativeBackend({ ...shell, endpoint: { url: "http://host/__velmora/invoke", headers: {} } });
-    const book = numbersBook(cells);
+    const backend = new NativeBackend({ ...shell, endpoint: to });
+    const book = numbersBook(10);
     void backend.recalculateChanges(book).catch(() => undefined);
     void backend.saveRecovery("t", "B", null, "xlsx", { kind: "calc", payload: book }).catch(() => undefined);
-    // 200,000 entries made into runs: a loaded machine takes seconds.
-    await vi.waitFor(() => expect(calls.length + FakeWorker.posted.filter((m) => m.op === "send").length).toBe(2), { timeout: 15_000 });
+    await vi.waitFor(() => expect(calls.length + FakeWorker.posted.filter((m) => m.op === "send").length).toBe(2));
     const sent = FakeWorker.posted.filter((m) => m.op === "send").map((m) => m.command);
     if (way === "shell") {
       expect(calls.map(([c]) => c)).toEqual(["recalculate_workbook_cmd", "save_recovery_cmd"]);
@@ -191,12 +192,22 @@ describe("NativeBackend round trips", () => {
   });
 
   it.each([
-    ["a small workbook is not readied", 10, false],
-    ["a large one's runs are made ahead", WORKER_CELLS, true],
-  ])("%s", async (_name, cells, readied) => {
+    ["without an endpoint nothing is readied", null, false],
+    ["with one a workbook's runs are made ahead", endpoint, true],
+  ])("%s", async (_name, to, readied) => {
     vi.stubGlobal("Worker", FakeWorker);
-    const backend = new NativeBackend({ ...fakeShell().shell, endpoint: { url: "http://host/__velmora/invoke", headers: {} } });
-    expect(await backend.prepareRecalc(numbersBook(cells), new AbortController().signal)).toBe(readied);
+    const backend = new NativeBackend({ ...fakeShell().shell, endpoint: to });
+    expect(await backend.prepareRecalc(numbersBook(10), new AbortController().signal)).toBe(readied);
     expect(FakeWorker.posted.some((m) => m.op === "put")).toBe(readied);
+  });
+
+  it.each([
+    ["with the worker a trip of any size starts before the edit's frame", endpoint, AT_ONCE_CELLS, true],
+    ["without it a small workbook's does", null, 10, true],
+    ["without it a large workbook's waits for the frame", null, AT_ONCE_CELLS, false],
+  ])("%s", (_name, to, cells, atOnce) => {
+    vi.stubGlobal("Worker", FakeWorker);
+    const backend = new NativeBackend({ ...fakeShell().shell, endpoint: to });
+    expect(backend.recalcStartsAtOnce(numbersBook(cells))).toBe(atOnce);
   });
 });

@@ -33,10 +33,10 @@ export const DEFAULT_OPEN_FILTERS: DialogFilter[] = [
 ];
 
 /**
- * Workbooks of fewer cells cross the shell's own way: their whole text is made and read on the
- * page's thread in less time than the hand-offs to the worker cost on a busy machine.
+ * Below this many cells the shell's own way (a page without the worker) makes the argument text in
+ * a few milliseconds: the round trip starts right after the edit instead of waiting for its frame.
  */
-export const WORKER_CELLS = 200_000;
+export const AT_ONCE_CELLS = 50_000;
 
 function cellsIn(workbook: Workbook): number {
   return workbook.sheets.reduce((n, s) => n + cellCount(s), 0);
@@ -129,20 +129,23 @@ export class NativeBackend implements Backend {
     return this.call("recalculate_workbook_cmd", { workbook });
   }
 
+  // Every workbook goes through the worker where there is one: at 10,000 cells the shell's own way
+  // (the whole text made, encoded and parsed on the page's thread) already takes several times
+  // longer than sending the changed runs and reading the changed cells.
   recalculateChanges(workbook: Workbook, options: TripOptions = {}): Promise<RecalcChanges> {
-    const trips = cellsIn(workbook) >= WORKER_CELLS ? this.trips() : null;
+    const trips = this.trips();
     const whole = () => changesOfWholeReply(workbook, (w) => this.recalculateWorkbook(w), options);
     if (trips === null) return whole();
     // A worker that could not start (or stopped) hands the call to the shell's own way.
     return trips.recalculate(workbook, options).catch((failure) => (trips.broken ? whole() : Promise.reject(failure)));
   }
 
-  recalcInSlices(workbook: Workbook): boolean {
-    return cellsIn(workbook) >= WORKER_CELLS && this.trips() !== null;
+  recalcStartsAtOnce(workbook: Workbook): boolean {
+    return this.trips() !== null || cellsIn(workbook) < AT_ONCE_CELLS;
   }
 
   async prepareRecalc(workbook: Workbook, signal: AbortSignal): Promise<boolean> {
-    const trips = cellsIn(workbook) >= WORKER_CELLS ? this.trips() : null;
+    const trips = this.trips();
     if (trips === null) return false;
     // A list a change held back is built in idle slices too, not at once when the argument reads it.
     for (const sheet of workbook.sheets) if (!(await buildInSlices(sheet, () => idleTurn(signal)))) return false;
@@ -181,8 +184,8 @@ export class NativeBackend implements Backend {
     document: OfficeDocument,
   ): Promise<RecoveryEntry> {
     const args = { id, title, originalPath, format, document };
-    // A large workbook's snapshot reuses the argument text its round trips keep.
-    const workbook = document.kind === "calc" && cellsIn(document.payload) >= WORKER_CELLS ? document.payload : null;
+    // A workbook's snapshot reuses the argument text its round trips keep.
+    const workbook = document.kind === "calc" ? document.payload : null;
     const trips = workbook !== null ? this.trips() : null;
     const whole = () => this.call<RecoveryEntry>("save_recovery_cmd", args);
     if (trips === null) return whole();

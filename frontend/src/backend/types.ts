@@ -66,10 +66,10 @@ export interface Backend {
    */
   prepareRecalc?(workbook: Workbook, signal: AbortSignal): Promise<boolean>;
   /**
-   * Whether `workbook`'s recalculation makes its argument a slice at a time, so that it may start
-   * before the edit is drawn without holding that frame back.
+   * Whether `workbook`'s recalculation may start before the edit is drawn without holding that
+   * frame back: its argument is made a slice at a time, or costs little to make at once.
    */
-  recalcInSlices?(workbook: Workbook): boolean;
+  recalcStartsAtOnce?(workbook: Workbook): boolean;
   localizeFormula(formula: string, target: string): Promise<string>;
   signPdf(pdfBase64: string, request: PdfSignRequest): Promise<SignPdfOutput>;
   verifyPdf(pdfBase64: string): Promise<PdfSignatureInfo[]>;

@@ -94,13 +94,13 @@ describe("commit queue", () => {
   });
 
   test.each([
-    ["an argument made in slices goes before the edit is drawn", true, 1],
+    ["a trip that holds no frame back goes before the edit is drawn", true, 1],
     ["any other waits for the paint", false, 0],
-  ])("%s; a newer edit after a merge waits for the merged values to be drawn", async (_name, inSlices, before) => {
+  ])("%s; a newer edit after a merge waits for the merged values to be drawn", async (_name, atOnce, before) => {
     const q = setup();
     const paints: (() => void)[] = [];
     q.deps.afterPaint = () => new Promise((ok) => paints.push(ok));
-    q.deps.inSlices = () => inSlices;
+    q.deps.startsAtOnce = () => atOnce;
     q.open("a");
     await q.commit(0, 0, "2");
     expect(q.pending).toHaveLength(before);

@@ -24,8 +24,8 @@ export interface QueueDeps {
   track(tabId: string, work: Promise<void>): void;
   /** Resolves once the edit has been drawn: sending a large workbook then blocks no paint. */
   afterPaint(): Promise<void>;
-  /** Whether the round trip of `workbook` makes its argument in slices: it then need not wait for the paint. */
-  inSlices?(workbook: Workbook): boolean;
+  /** Whether the round trip of `workbook` may start before the edit is drawn (see Backend.recalcStartsAtOnce). */
+  startsAtOnce?(workbook: Workbook): boolean;
   /** Calls `closed` once the tab is gone; answers a function that stops watching. */
   watchClosed(tabId: string, closed: () => void): () => void;
   /** Readies the round trip of `workbook` in idle time until done or called off by `signal`. */
@@ -65,10 +65,11 @@ function messageOf(failure: unknown): string {
 async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<void> {
   let first = true;
   while (queue.again && !queue.closed) {
-    // An argument made in slices starts at once, around the edit's frame (which the desktop's
-    // webview may hold back for a tenth of a second); merged values are drawn before a newer edit goes.
+    // A trip that holds no frame back starts at once, not after the edit's frame (which the
+    // desktop's webview may hold back for a tenth of a second): the typed text and the value show
+    // in whichever frame comes first. Merged values are drawn before a newer edit goes.
     const edited = deps.current(tabId);
-    await (first && edited !== undefined && deps.inSlices?.(edited) ? nextTurn() : deps.afterPaint());
+    await (first && edited !== undefined && deps.startsAtOnce?.(edited) ? nextTurn() : deps.afterPaint());
     first = false;
     queue.again = false;
     const sent = deps.current(tabId);

@@ -21,7 +21,7 @@ function storeDeps(): QueueDeps {
       return tab?.document.kind === "calc" ? tab.document.payload : undefined;
     },
     recalculate: (workbook, signal, sent) => getBackend().recalculateChanges(workbook, { signal, onSent: sent }),
-    inSlices: (workbook) => getBackend().recalcInSlices?.(workbook) ?? false,
+    startsAtOnce: (workbook) => getBackend().recalcStartsAtOnce?.(workbook) ?? false,
     prepare: (workbook, signal) => getBackend().prepareRecalc?.(workbook, signal) ?? Promise.resolve(false),
     replace: (tabId, answered, answer) => appStore.getState().replaceAnsweredPayload(tabId, answered, answer),
     failed: (message) => appStore.getState().pushToast("error", text("calc.recalcFailed", { message })),
