@@ -107,3 +107,37 @@ testNeeding(missing)("a long text in A1 reads on over an empty B1 and stops at a
   expect(errors).toEqual([]);
   await page.close();
 }, 120_000);
+
+testNeeding(missing)("over a slow back end, an edit made while a recalculation is under way lands and no older answer overwrites it", async () => {
+  const { page, errors } = await freshBook();
+  await typeInto(page, "A1", "=B1+C1");
+  await expect.poll(async () => (await cellAt(page, "A1")).result, { timeout: 20_000 }).toBe("0");
+  await suite.host.control("/__velmora/test/reply-delay", { command: "recalculate_workbook_cmd", ms: 1500 });
+  try {
+    await typeInto(page, "B1", "5");
+    // Typed while B1's answer is held back by the host.
+    await typeInto(page, "C1", "7");
+    const seen = new Set<string>();
+    await expect
+      .poll(
+        async () => {
+          const { result } = await cellAt(page, "A1");
+          seen.add(result);
+          return result;
+        },
+        { timeout: 30_000, interval: 100 },
+      )
+      .toBe("12");
+    // B1's answer (5) was for a workbook without C1: it never showed over the newer edit.
+    expect([...seen].filter((v) => v !== "0" && v !== "12")).toEqual([]);
+    expect((await cellAt(page, "C1")).input).toBe("7");
+    // It belongs to the step before C1 was typed, where undo finds it.
+    await page.keyboard.press("Control+z");
+    await expect.poll(async () => (await cellAt(page, "C1")).input).toBe("");
+    await expect.poll(async () => (await cellAt(page, "A1")).result).toBe("5");
+  } finally {
+    await suite.host.control("/__velmora/test/reply-delay", { command: "recalculate_workbook_cmd", ms: 0 });
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);

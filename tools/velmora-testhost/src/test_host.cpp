@@ -189,10 +189,14 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
     ok = replied;
     *answer = std::move(text);
     auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    int delay = 0;
     {
       std::lock_guard lock(mutex_);
       command_times_.push_back({name, took.count(), args.size(), answer->size(), body_bytes});
+      if (auto it = reply_delays_.find(name); it != reply_delays_.end()) delay = it->second;
     }
+    // A slow back end, for tests of what the page does while an answer is under way.
+    if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     std::string written;
     if (against && against->write(ok, *answer, written)) {
       *answer = std::move(written);
@@ -328,6 +332,18 @@ bool TestHost::start(int port) {
            dialog_answers_.push_back(value.dump());
            res.set_content("null", "application/json");
          });
+  s.Post("/__velmora/test/reply-delay", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = nlohmann::json::parse(req.body, nullptr, false);
+    if (!body.is_object() || !body.contains("command") || !body["command"].is_string() || !body.contains("ms") ||
+        !body["ms"].is_number_integer() || body["ms"].get<int>() < 0 || body["ms"].get<int>() > 60'000) {
+      res.status = 400;
+      res.set_content("expected {\"command\": name, \"ms\": 0..60000}", "text/plain");
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    reply_delays_[body["command"].get<std::string>()] = body["ms"].get<int>();
+    res.set_content("null", "application/json");
+  });
   s.Get("/__velmora/test/shell-calls", [this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(mutex_);
     res.set_content(velmora_lib::paths_to_json(shell_calls_), "application/json");

@@ -86,7 +86,8 @@ class TestHost {
     std::size_t body_bytes;  // the request's body, when the argument came as zlib streams; else 0
   };
 
-  std::mutex mutex_;                        // guards the three lists below
+  std::mutex mutex_;                        // guards the lists below
+  std::map<std::string, int> reply_delays_;  // ms a command's answer is held back, by command
   std::deque<std::string> dialog_answers_;  // JSON values for the next dialogs
   std::vector<std::string> shell_calls_;    // shell operations the page called, in order
   std::vector<CommandTime> command_times_;  // every command run, in order of its answer
