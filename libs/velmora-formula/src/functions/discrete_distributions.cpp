@@ -142,7 +142,8 @@ FnResult hypgeom_dist(std::string_view, std::span<const ArgValue> args) {
   for (std::int64_t i = std::max<std::int64_t>(0, (n - big_n) + big_k); i <= x; ++i) {
     if (!budget.take()) return CellError::Num;
     sum += successes.at(i) * failures.at(n - i) / total;
-    if (std::isnan(sum)) break;
+    // x may be the largest count there is: no step past it.
+    if (std::isnan(sum) || i == x) break;
   }
   return number_result(clamp01(sum));
 }

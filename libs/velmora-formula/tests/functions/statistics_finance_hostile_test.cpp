@@ -69,6 +69,7 @@ TEST(StatisticsFinanceHostile, HugeCountsAndFarDates) {
       {"=BINOM.DIST(4E18,9.2E18,1E-300,TRUE)", "#NUM!"},
       {"=NEGBINOM.DIST(9.2E18,3,1E-300,TRUE)", "#NUM!"},
       {"=HYPGEOM.DIST(4E18,9E18,9.1E18,9.2E18,TRUE)", "#NUM!"},
+      {"=HYPGEOM.DIST(1E19,1E19,1E19,1E19,TRUE)", "1"},
       {"=POISSON(9.2E18,1E-300,TRUE)", "1"},
       {"=DB(1E300,1,1E18,1E18,6)", "0"},
       {"=AMORDEGRC(1E300,0,1E18,1,9.2E18,1E-300,0)", "3"},
