@@ -65,11 +65,12 @@ function messageOf(failure: unknown): string {
 async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<void> {
   let first = true;
   while (queue.again && !queue.closed) {
-    // A trip that holds no frame back starts at once, not after the edit's frame (which the
-    // desktop's webview may hold back for a tenth of a second): the typed text and the value show
-    // in whichever frame comes first. Merged values are drawn before a newer edit goes.
+    // A trip that holds no frame back starts in the edit's own task, not after the edit's frame
+    // (which the desktop's webview may hold back for a tenth of a second): the back end works while
+    // the edit renders, and the typed text and the value show in whichever frame comes first.
+    // Merged values are drawn before a newer edit goes.
     const edited = deps.current(tabId);
-    await (first && edited !== undefined && deps.startsAtOnce?.(edited) ? nextTurn() : deps.afterPaint());
+    await (first && edited !== undefined && deps.startsAtOnce?.(edited) ? Promise.resolve() : deps.afterPaint());
     first = false;
     queue.again = false;
     const sent = deps.current(tabId);
