@@ -1,14 +1,14 @@
 #!/usr/bin/env node
 // Recalculating edits in the desktop window (WebKitGTK under Xvfb): the workbooks of
-// calc_editor_bench.mjs (a SUM per row, 10,000 and 1,000,000 cells) given to the real binary on its
+// calc_editor_bench.mjs (a SUM per row, 10,000, 100,000 and 1,000,000 cells) given to the real binary on its
 // command line, each edit timed inside the page by calc_trip_probe.js through the shell's test-script
 // hook, beside the command's own time as the shell logs it (G_MESSAGES_DEBUG).
 //
 //   node tools/bench/calc_desktop_bench.mjs [EDITS]
 //
 // VELMORA_BIN (build/app/velmora) is the binary; VELMORA_BIN_BEFORE names another build timed in the
-// same run (one that logs no command times is set beside this build's). BENCH_ROWS=500 or 50000
-// times one size only; BENCH_SHELL_LOG=<file> keeps the shells' output there.
+// same run (one that logs no command times is set beside this build's). BENCH_ROWS (500, 5000,
+// 50000, or several joined by commas) times those sizes only; BENCH_SHELL_LOG=<file> keeps the shells' output there.
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { existsSync, readFileSync } from "node:fs";
 import { spawn } from "node:child_process";
@@ -78,7 +78,9 @@ try {
   const builds = { "": bin, ...(process.env.VELMORA_BIN_BEFORE ? { " (before)": process.env.VELMORA_BIN_BEFORE } : {}) };
   for (const b of Object.values(builds)) if (!existsSync(b)) throw new Error(`no binary at ${b}`);
   console.log(`desktop window, ${edits} edits each; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
-  const sizes = [["10,000", 500], ["1,000,000", 50_000]].filter(([, rows]) => !process.env.BENCH_ROWS || String(rows) === process.env.BENCH_ROWS);
+  const sizes = [["10,000", 500], ["100,000", 5_000], ["1,000,000", 50_000]].filter(
+    ([, rows]) => !process.env.BENCH_ROWS || process.env.BENCH_ROWS.split(",").includes(String(rows)),
+  );
   for (const [size, rows] of sizes) {
     const file = await sumBook(cli, dir, rows);
     let backEnd = NaN;
