@@ -8,6 +8,7 @@ export const fillDown: CalcAction = {
   labelKey: "calc.fillDown",
   refusedWhenProtected: true,
   run(ctl) {
+    if (ctl.refuseArrayPart(ctl.selection())) return;
     const next = down(ctl.sheet(), ctl.selection());
     if (next === null) return;
     void ctl.commitSheet(next);
@@ -20,6 +21,7 @@ export const fillRight: CalcAction = {
   labelKey: "calc.fillRight",
   refusedWhenProtected: true,
   run(ctl) {
+    if (ctl.refuseArrayPart(ctl.selection())) return;
     const next = right(ctl.sheet(), ctl.selection());
     if (next === null) return;
     void ctl.commitSheet(next);

@@ -1,10 +1,13 @@
 // The cells of an array formula's block hold its results: typing into one of them other than the
-// corner, or clearing part of the block, is refused with a warning and changes nothing.
+// corner, or clearing, pasting or filling over part of the block, is refused with a warning and
+// changes nothing.
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { Workbook } from "../../model";
 import { initI18n } from "../../i18n";
 import { appStore } from "../../store";
 import { clearCells } from "../actions/clear_cells";
+import { fillDown } from "../actions/fill_cells";
+import { pasteClipboard } from "../actions/paste_clipboard";
 import { runAction } from "../actions/types";
 import { raws, sheet, workbook } from "../testing/build";
 import { createController, type Controller } from "./controller";
@@ -43,6 +46,14 @@ describe("array formula blocks in the editor", () => {
       refused: true,
       after: before,
     },
+    { change: "pasting into a lower cell", act: (c) => (c.select({ row: 1, col: 1 }), runAction(pasteClipboard, c, { mode: "normal", text: "7" })), refused: true, after: before },
+    {
+      change: "pasting a block across the block's edge",
+      act: (c) => (c.select({ row: 2, col: 0 }), runAction(pasteClipboard, c, { mode: "normal", text: "7\t8\n9\t10" })),
+      refused: true,
+      after: before,
+    },
+    { change: "filling down from inside the block", act: (c) => (c.select({ row: 1, col: 1 }, { row: 3, col: 1 }), runAction(fillDown, c, undefined)), refused: true, after: before },
     {
       change: "clearing the whole block and more",
       act: (c) => (c.select({ row: 0, col: 1 }, { row: 3, col: 3 }), runAction(clearCells, c, undefined)),
