@@ -106,6 +106,8 @@ export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: str
  */
 export function cutsArrayBlock(sheet: Sheet, range: CellRange, typing = false): boolean {
   return (sheet.arrayFormulas ?? []).some((b: MergedRange) => {
+    // A block whose corner no longer holds a formula is no array any more.
+    if ((entryAt(sheet, b.startRow, b.startCol)?.formula ?? null) === null) return false;
     const overlaps = b.startRow <= range.endRow && range.startRow <= b.endRow && b.startCol <= range.endCol && range.startCol <= b.endCol;
     if (!overlaps) return false;
     if (typing) return range.startRow !== b.startRow || range.startCol !== b.startCol;

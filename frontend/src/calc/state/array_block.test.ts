@@ -60,6 +60,12 @@ describe("array formula blocks in the editor", () => {
       refused: false,
       after: { A1: "1", A2: "2", A3: "3" },
     },
+    {
+      change: "typing into a lower cell once the corner holds a plain value",
+      act: (c) => (c.commitCell(0, 1, "5"), c.commitCell(1, 1, "7")),
+      refused: false,
+      after: { ...before, B1: "5", B2: "7" },
+    },
   ])("$change", (c) => {
     const ctl = open();
     c.act(ctl);
