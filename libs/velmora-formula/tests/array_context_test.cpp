@@ -26,6 +26,21 @@ struct Case {
   const char* shown;
 };
 
+// Each case's formula alone beside the data on sheet "S" (other sheets after it) shows so.
+template <std::size_t N>
+void expect_shown(const Case (&cases)[N], const std::vector<CellText>& data,
+                  const std::vector<SheetText>& others = {}) {
+  for (const Case& c : cases) {
+    std::vector<CellText> cells = data;
+    cells.push_back({c.cell, c.formula});
+    std::vector<SheetText> sheets = {{"S", cells}};
+    sheets.insert(sheets.end(), others.begin(), others.end());
+    Workbook wb = make_book(sheets);
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.cell << " " << c.formula;
+  }
+}
+
 TEST(ArrayContext, RangeInOneValuePositionMeetsTheFormulasRowOrColumn) {
   const Case cases[] = {
       {"G2", "=ROUND(D1:D3,0)", "3"},
@@ -46,13 +61,7 @@ TEST(ArrayContext, RangeInOneValuePositionMeetsTheFormulasRowOrColumn) {
       {"G12", "=SUMPRODUCT(LEN(A1:A3))", "6"},
       {"G13", "=SUM(D1:D3*2)", "15"},
   };
-  for (const Case& c : cases) {
-    std::vector<CellText> cells = data_cells();
-    cells.push_back({c.cell, c.formula});
-    Workbook wb = make_book({{"S", cells}, {"S2", {{"D1", "6.5"}, {"D2", "7.2"}, {"D3", "8"}}}});
-    recalculate_workbook(wb);
-    EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.cell << " " << c.formula;
-  }
+  expect_shown(cases, data_cells(), {{"S2", {{"D1", "6.5"}, {"D2", "7.2"}, {"D3", "8"}}}});
 }
 
 // Functions of whole arrays with one-value arguments among them: a range there meets the
@@ -73,13 +82,7 @@ TEST(ArrayContext, OneValueArgumentsOfArrayFunctionsMeetTheFormulasRow) {
                                       {"B1", "2.1"}, {"B2", "3.9"}, {"B3", "6.2"}, {"B4", "8.1"}, {"B5", "9.8"},
                                       {"C1", "1"},   {"C2", "0"},   {"C3", "1"},   {"C4", "0"}, {"C5", "1"},
                                       {"E1", "1"},   {"E2", "2"},   {"E3", "3"}};
-  for (const Case& c : cases) {
-    std::vector<CellText> cells = data;
-    cells.push_back({c.cell, c.formula});
-    Workbook wb = make_book({{"S", cells}});
-    recalculate_workbook(wb);
-    EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.cell << " " << c.formula;
-  }
+  expect_shown(cases, data);
 }
 
 struct BlockCase {

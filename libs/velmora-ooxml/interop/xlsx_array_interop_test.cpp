@@ -90,6 +90,14 @@ std::set<std::string> openpyxl_items(const fs::path& file, std::map<std::string,
   return items;
 }
 
+// An empty directory for one test's files, under the build's test artifacts.
+fs::path fresh_dir(const std::string& name) {
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
 void require_programs() {
   ASSERT_FALSE(run("command -v soffice").empty()) << "soffice (LibreOffice) is missing";
   int status = -1;
@@ -99,9 +107,7 @@ void require_programs() {
 
 TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyxlReadsTheKinds) {
   require_programs();
-  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "xlsx-array-interop";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = fresh_dir("xlsx-array-interop");
   const fs::path original = dir / "arrays.xlsx";
   int status = -1;
   const std::string made = run(kPython + " " + quote(source("xlsx_array_make.py")) + " " + quote(original), &status);
@@ -143,9 +149,7 @@ TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyx
 // new ones, and the save holds them under the same array formula.
 TEST(XlsxArrayInterop, ABlocksCellsFollowAChangedInput) {
   require_programs();
-  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "xlsx-array-block-change";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = fresh_dir("xlsx-array-block-change");
   const fs::path made = dir / "block.xlsx";
   int status = -1;
   write_file(dir / "make.py",
@@ -199,9 +203,7 @@ TEST(XlsxArrayInterop, ABlocksCellsFollowAChangedInput) {
 
 TEST(XlsxArrayInterop, OdsMatrixFormulasKeepTheirKindAndValues) {
   require_programs();
-  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "ods-array-interop";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = fresh_dir("ods-array-interop");
   const fs::path made = dir / "arrays.xlsx";
   int status = -1;
   const std::string log = run(kPython + " " + quote(source("xlsx_array_make.py")) + " " + quote(made) + " 10", &status);
