@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "openssl_thread.h"
+
 namespace velmora_pdf::sign::detail {
 namespace {
 
@@ -84,6 +86,7 @@ std::string one_line_subject(X509* certificate) {
 }  // namespace
 
 PdfResult<Credentials> open_pkcs12(const std::string& path, std::string_view password) {
+  ThreadStateRelease release;
   auto bytes = read_certificate_file(path);
   if (!bytes.ok()) return bytes.error();
   load_legacy_ciphers();
