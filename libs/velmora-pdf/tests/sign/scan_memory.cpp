@@ -2,7 +2,7 @@
 // follows each seal, annotation line).
 // They must read the bytes where they lie: a copy of a large file would double what an open
 // holds. Its own executable, because it replaces the global operator new to count the bytes
-// the scans ask for.
+// the scans ask for (under a sanitizer, whose allocator serves operator new, its allocation hook).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,12 +21,26 @@
 #endif
 #endif
 
+#ifdef VELMORA_SANITIZED
+// The sanitizers' runtimes export it; gcc ships no header declaring it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                        void (*)(const volatile void*));
+#endif
+
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> requested{0};
 }  // namespace
 
-#ifndef VELMORA_SANITIZED
+#ifdef VELMORA_SANITIZED
+namespace {
+void count_allocation(const volatile void*, std::size_t n) {
+  if (counting.load(std::memory_order_relaxed)) requested.fetch_add(n, std::memory_order_relaxed);
+}
+void ignore_free(const volatile void*) {}
+const int hooked = __sanitizer_install_malloc_and_free_hooks(count_allocation, ignore_free);
+}  // namespace
+#else
 void* operator new(std::size_t n) {
   if (counting.load(std::memory_order_relaxed)) requested.fetch_add(n, std::memory_order_relaxed);
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
@@ -41,7 +55,7 @@ namespace {
 
 TEST(ScanMemory, ScansOfALargeFileTakeNoCopyOfIt) {
 #ifdef VELMORA_SANITIZED
-  GTEST_SKIP() << "the sanitizers bring their own operator new";
+  ASSERT_NE(hooked, 0) << "the sanitizer's allocator took no hook to count with";
 #endif
   // A page whose content stream holds 64 MiB of binary data.
   std::string data;
