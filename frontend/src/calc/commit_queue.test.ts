@@ -116,6 +116,21 @@ describe("commit queue", () => {
     expect(q.pending).toHaveLength(2);
   });
 
+  test("a trip that goes at once starts within the edit's call, and so does the newer one replacing it before it was sent", async () => {
+    const q = setup({ holdHandOff: true });
+    q.deps.afterPaint = () => new Promise(() => undefined);
+    q.deps.startsAtOnce = () => true;
+    const tab = q.open("a");
+    const w = q.doc(tab);
+    q.store.getState().updateActiveDocument({ kind: "calc", payload: withSheet(w, 0, commitCellSheet(w.sheets[0], 0, 0, "1")) });
+    void requestRecalc(tab, q.deps);
+    expect(q.pending).toHaveLength(1);
+    await q.commit(0, 1, "2");
+    expect(q.pending[0].signal.aborted).toBe(true);
+    expect(q.pending).toHaveLength(2);
+    expect(q.pending[1].sent.sheets[0].cells.map((e) => e.raw)).toEqual(["1", "2"]);
+  });
+
   test("a failed round trip keeps the edit and reports the message", async () => {
     const q = setup();
     const tab = q.open("a");

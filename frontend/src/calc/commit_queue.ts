@@ -63,15 +63,17 @@ function messageOf(failure: unknown): string {
 }
 
 async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<void> {
-  let first = true;
+  // Whether the next trip may go at once: the edit's first, or one that replaced a trip called off
+  // before it was sent.
+  let atOnce = true;
   while (queue.again && !queue.closed) {
-    // A trip that holds no frame back starts in the edit's own task, not after the edit's frame
-    // (which the desktop's webview may hold back for a tenth of a second): the back end works while
-    // the edit renders, and the typed text and the value show in whichever frame comes first.
-    // Merged values are drawn before a newer edit goes.
+    // A trip that holds no frame back starts right in the edit's call, before the edit renders,
+    // not after its frame (which the desktop's webview may hold back for a tenth of a second): the
+    // back end works meanwhile, and the typed text and the value show in whichever frame comes
+    // first. Merged values are drawn before a newer edit goes.
     const edited = deps.current(tabId);
-    await (first && edited !== undefined && deps.startsAtOnce?.(edited) ? Promise.resolve() : deps.afterPaint());
-    first = false;
+    if (!(atOnce && edited !== undefined && deps.startsAtOnce?.(edited))) await deps.afterPaint();
+    atOnce = false;
     queue.again = false;
     const sent = deps.current(tabId);
     if (sent === undefined || queue.closed) break;
@@ -89,7 +91,10 @@ async function drain(tabId: string, queue: TabQueue, deps: QueueDeps): Promise<v
     } catch (failure) {
       (ahead as MergeCopies | null)?.stop();
       // Called off: by a newer edit (which set `again`) or by closing the tab.
-      if (signal.aborted) continue;
+      if (signal.aborted) {
+        atOnce = !attempt.sent;
+        continue;
+      }
       deps.failed(messageOf(failure));
       const now = deps.current(tabId);
       if (now !== undefined && now !== sent && !answered.has(now)) queue.again = true;
