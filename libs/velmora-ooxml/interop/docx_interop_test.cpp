@@ -53,7 +53,7 @@ std::string inline_text(const std::vector<InlineNode>& runs, const View& view) {
   std::string out;
   for (const auto& node : runs) {
     if (const auto* t = std::get_if<InlineNode::Text>(&node.value)) {
-      if (view.deleted_shown || t->marks.revision != std::optional<std::string>("del")) out += t->text;
+      if (view.deleted_shown || !(t->marks.revision == "del")) out += t->text;
     } else if (const auto* l = std::get_if<InlineNode::Link>(&node.value)) {
       out += l->text;
     } else if (std::holds_alternative<InlineNode::LineBreak>(node.value)) {

@@ -103,7 +103,7 @@ std::optional<DocumentNotes> find_notes(const std::vector<WriterBlock>& blocks) 
       if (!n || n->second != t->text.size() || n->first > out.notes.size()) continue;
       out.markers.emplace(&node, n->first - 1);
       ++seen[n->first - 1];
-      out.notes[n->first - 1].endnote = t->marks.note == std::optional<std::string>(std::string(kEndnote));
+      out.notes[n->first - 1].endnote = t->marks.note && *t->marks.note == kEndnote;
     }
   };
   for_each_text_block(std::span(blocks.data(), rule), visit);

@@ -115,8 +115,8 @@ class BodyWriter {
     std::string id;
     std::string kind;
     std::string deleted;
-    std::optional<std::string> author;
-    std::optional<std::string> date;
+    velmora_model::common::BoxedOptional<std::string> author;
+    velmora_model::common::BoxedOptional<std::string> date;
   };
   std::vector<Change> changes;
   // Annotation starts and ends by paragraph (paragraphs and headings counted in reading order):
@@ -405,7 +405,7 @@ class BodyWriter {
 
   void text_run(const InlineNode::Text& run) {
     const TextMarks& m = run.marks;
-    if (m.revision == std::optional<std::string>("del")) {
+    if (m.revision == "del") {
       // A deletion is one point in the text; what it removed stands in its change record.
       std::string id = "ct" + std::to_string(changes.size() + 1);
       body += "<text:change text:change-id=\"" + id + "\"/>";
@@ -414,7 +414,7 @@ class BodyWriter {
       return;
     }
     std::string change;
-    if (m.revision == std::optional<std::string>("ins")) {
+    if (m.revision == "ins") {
       change = "ct" + std::to_string(changes.size() + 1);
       changes.push_back({change, "ins", {}, m.revision_author, m.revision_date});
       body += "<text:change-start text:change-id=\"" + change + "\"/>";

@@ -58,9 +58,10 @@ struct ParaState {
   std::optional<std::string> href;
   // Open change wrappers, innermost last: a deletion inside an insertion reads as deleted.
   struct Revision {
-    std::string kind;
-    std::optional<std::string> author;
-    std::optional<std::string> date;
+    velmora_model::common::BoxedOptional<std::string> kind;
+    // Boxed once here, shared by every run of the change.
+    velmora_model::common::BoxedOptional<std::string> author;
+    velmora_model::common::BoxedOptional<std::string> date;
   };
   std::vector<Revision> revisions;
   // Blocks of text boxes anchored in this paragraph; they follow its own block.
@@ -215,7 +216,7 @@ class BodyPass {
       // A move is a deletion at its source and an insertion where it lands.
       const bool del = name == "del" || name == "moveFrom";
       if (!paras_.empty()) {
-        paras_.back().revisions.push_back({del ? "del" : "ins", get_attr(tag, "author"), get_attr(tag, "date")});
+        paras_.back().revisions.push_back({std::string(del ? "del" : "ins"), get_attr(tag, "author"), get_attr(tag, "date")});
       }
     } else if (name == "tbl") {
       if (!in_body_) return;

@@ -104,8 +104,8 @@ void BodyWriter::run_props(const TextMarks& m) {
 }
 
 void BodyWriter::run(std::string_view text, const TextMarks& m) {
-  const bool ins = m.revision == std::optional<std::string>("ins");
-  const bool del = m.revision == std::optional<std::string>("del");
+  const bool ins = m.revision == "ins";
+  const bool del = m.revision == "del";
   if (ins || del) {
     out += ins ? "<w:ins w:id=\"" : "<w:del w:id=\"";
     out += std::to_string(next_revision_id++);

@@ -7,9 +7,33 @@
 #include <tuple>
 
 #include "velmora/json/json.h"
+#include "velmora/model/common/boxed_optional.h"
 #include "velmora/model/common/document_metadata.h"
 #include "velmora/model/common/page_setup.h"
 #include "velmora/model/common/passthrough_part.h"
+
+// A boxed optional reads and writes as std::optional does: null is none.
+template <class U>
+struct velmora_json::Codec<velmora_model::common::BoxedOptional<U>> {
+  using T = velmora_model::common::BoxedOptional<U>;
+  static constexpr std::string_view expecting = "option";
+  static velmora_json::Status read(velmora_json::Reader& r, T& out) {
+    std::optional<U> value;
+    VJ_TRY(velmora_json::Codec<std::optional<U>>::read(r, value));
+    out = T(std::move(value));
+    return velmora_json::ok();
+  }
+  template <class Tag>
+  static velmora_json::Status read(const velmora_json::BasicTree<Tag>& v, T& out) {
+    std::optional<U> value;
+    VJ_TRY(velmora_json::Codec<std::optional<U>>::read(v, value));
+    out = T(std::move(value));
+    return velmora_json::ok();
+  }
+  static void write(velmora_json::Writer& w, const T& v) {
+    if (v) velmora_json::Codec<U>::write(w, *v); else w.null();
+  }
+};
 
 template <>
 struct velmora_json::Codec<velmora_model::common::DocumentMetadata>

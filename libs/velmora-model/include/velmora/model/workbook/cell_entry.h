@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "velmora/model/workbook/boxed_optional.h"
+#include "velmora/model/common/boxed_optional.h"
 #include "velmora/model/workbook/cell_style.h"
 #include "velmora/model/workbook/cell_value.h"
 
 namespace velmora_model::calc {
+
+using common::BoxedOptional;
 
 // One stored cell of a sheet; row and col are zero-based.
 struct CellEntry {

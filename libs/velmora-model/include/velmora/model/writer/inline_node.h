@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "velmora/model/common/boxed_optional.h"
+
 namespace velmora_model::writer {
 
 // Alignment of paragraphs, headings, images, table cells and slide text.
@@ -24,17 +26,20 @@ struct TextMarks {
   bool code = false;
   bool superscript = false;
   bool subscript = false;
-  std::optional<std::string> revision;  // "ins" or "del" for tracked changes; any text is kept
+  // "ins" or "del" for tracked changes; any text is kept. Boxed like the change's author below.
+  common::BoxedOptional<std::string> revision;
   std::optional<std::string> font_family;
   std::optional<double> font_size_pt;
   std::optional<std::string> color;
   std::optional<std::string> highlight;
-  // Who made a tracked change and when (as the file gave it, never parsed).
-  std::optional<std::string> revision_author = std::nullopt;
-  std::optional<std::string> revision_date = std::nullopt;
+  // Who made a tracked change and when (as the file gave it, never parsed). These, the change's
+  // kind and the note's kind are boxed: few runs carry them, and every run and every copy of
+  // its marks pays for what is held inline.
+  common::BoxedOptional<std::string> revision_author = std::nullopt;
+  common::BoxedOptional<std::string> revision_date = std::nullopt;
   // On a note's marker "[n]": "footnote" or "endnote"; the note's text is the n-th entry of the
   // notes block that ends the document.
-  std::optional<std::string> note = std::nullopt;
+  common::BoxedOptional<std::string> note = std::nullopt;
 
   bool operator==(const TextMarks&) const = default;
 };

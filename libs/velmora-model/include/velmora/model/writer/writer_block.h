@@ -62,7 +62,7 @@ struct ImageBlock {
   std::optional<double> width_pt;
   std::optional<double> height_pt;
   TextAlign align = TextAlign::left;
-  std::optional<std::string> title = std::nullopt;
+  common::BoxedOptional<std::string> title = std::nullopt;  // boxed: every block is as large as a picture's
   bool operator==(const ImageBlock&) const = default;
 };
 struct HorizontalRuleBlock {
