@@ -106,6 +106,8 @@ export interface WriterComment {
   quote: string;
   text: string;
   resolved: boolean;
+  /** Which occurrence of the quote in the text the comment is on, counted from 0 (absent: the first). */
+  occurrence?: number;
 }
 
 export interface WriterDocument {

@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { WriterComment } from "../../model";
-import { commentLine, commentsMarkdown, deleteComment, newComment, setAllResolved, toggleResolved } from "./comments";
+import { writerSchema } from "../schema/schema";
+import { commentLine, commentsMarkdown, deleteComment, newComment, quoteOccurrence, setAllResolved, toggleResolved } from "./comments";
 
 const c = (over: Partial<WriterComment>): WriterComment => ({ id: "cmt-1", author: "Ada", createdAt: "", quote: "", text: "ok", resolved: false, ...over });
 
@@ -40,5 +41,28 @@ describe("Markdown lines", () => {
 
   test("lines join with a line feed and no trailing one", () => {
     expect(commentsMarkdown([c({ text: "1" }), c({ text: "2" })])).toBe("- [ ] **Ada**: 1\n- [ ] **Ada**: 2");
+  });
+
+  // The text the files' writers search: "Total revenue up. Total revenue x Total  aaa" (a line
+  // break reads as a space; the code block is no paragraph).
+  const s = writerSchema;
+  const doc = s.node("doc", null, [
+    s.node("heading", { level: 1 }, [s.text("Total revenue up.")]),
+    s.node("code_block", null, [s.text("Total revenue")]),
+    s.node("paragraph", null, [s.text("Total revenue x Total"), s.node("hard_break"), s.text("aaa")]),
+  ]);
+  // Positions: the heading's text starts at 1; the paragraph's (after the heading of 19 and the
+  // code block of 15) at 35; "aaa" after the break at 35 + 21 + 1.
+  test.each([
+    ["the first occurrence", 1, "Total revenue", 0],
+    ["a later paragraph's occurrence, the code block's not counted", 35, "Total revenue", 1],
+    ["a quote over the line break", 51, "Total aaa", 0],
+    ["overlapping matches count", 58, "aa", 1],
+    ["a quote that does not occur before the selection", 1, "nowhere", 0],
+  ])("a selection on %s", (_name, from, quote, expected) => {
+    expect(quoteOccurrence(doc, from, quote)).toBe(expected);
+  });
+  test("a new comment carries its occurrence", () => {
+    expect(newComment("x", "q", "", 0, 2)!.occurrence).toBe(2);
   });
 });

@@ -11,7 +11,7 @@ import { plainMarks, type DocumentMetadata, type WriterBlock, type WriterDocumen
 import type { RevisionEntry } from "../../editor/revisions";
 import { changeTime } from "../../editor/revisions";
 import { writerSchema } from "../../schema/schema";
-import { commentsMarkdown, deleteComment, newComment, setAllResolved, toggleResolved } from "../../review/comments";
+import { commentsMarkdown, deleteComment, newComment, quoteOccurrence, setAllResolved, toggleResolved } from "../../review/comments";
 import { fillPlaceholders, mailMerge, type MergeRecord } from "../../review/fields";
 import { settleAll, settleOne } from "../../review/settle";
 import { writeClipboard } from "../clipboard";
@@ -67,7 +67,9 @@ export function useReviewActions(ctx: ReviewContext) {
       toggleSplit: () => live.current.set((v) => ({ splitView: !v.splitView })),
 
       addComment(text: string, quote: string): void {
-        const c = newComment(text, quote, doc().metadata.author);
+        const state = pm()?.state;
+        const occurrence = state ? quoteOccurrence(state.doc, state.selection.from, quote) : 0;
+        const c = newComment(text, quote, doc().metadata.author, Date.now(), occurrence);
         if (c) setComments([c, ...doc().comments]);
       },
       toggleResolve: (id: string) => setComments(toggleResolved(doc().comments, id)),
