@@ -29,6 +29,8 @@ export interface ElementStyle {
   italic: boolean;
   align: TextAlign;
   cornerRadiusPt: number;
+  /** The shrink a file gave the text to fit its box (fontSizePt is already shrunk); written back to that file's format. */
+  textFit?: { fontScale: number; lineSpacingReduction: number };
 }
 
 export interface SlideTheme {

@@ -66,6 +66,29 @@ TEST(PptxLinesInterop, LibreOfficeReadsTheSameLinesFromOurSave) {
     return n;
   };
   EXPECT_EQ(pictures(read_file(dir / "back/moved.fodp")), pictures(read_file(dir / "back/deck.fodp")));
+  // The list shrunk to fit is shrunk in LibreOffice's reading of our slides too, at the size its
+  // own deck gives it.
+  auto shrinks = [](const std::string& fodp) {
+    std::size_t n = 0;
+    for (auto at = fodp.find("shrink-to-fit=\"true\""); at != std::string::npos; at = fodp.find("shrink-to-fit=\"true\"", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_GT(shrinks(read_file(dir / "back/deck.fodp")), 0u);
+  EXPECT_EQ(shrinks(read_file(dir / "back/moved.fodp")), shrinks(read_file(dir / "back/deck.fodp")));
+  // Read back, the rewritten slides keep the file's shrink and the size shown.
+  auto reread = read_pptx(save(moved));
+  ASSERT_TRUE(reread.ok());
+  std::size_t fitted = 0;
+  for (std::size_t k = 0; k < moved.slides.size(); ++k) {
+    for (std::size_t i = 0; i < moved.slides[k].elements.size(); ++i) {
+      const auto& was = moved.slides[k].elements[i].style;
+      const auto& now = reread.value().slides.at(k).elements.at(i).style;
+      EXPECT_EQ(now.text_fit, was.text_fit);
+      EXPECT_NEAR(now.font_size_pt, was.font_size_pt, 0.01);
+      if (was.text_fit && was.text_fit->font_scale == 0.43) ++fitted;
+    }
+  }
+  EXPECT_EQ(fitted, 1u) << "LibreOffice's deck shrinks its list to 43%";
 
   auto again = read_pptx(saved);
   ASSERT_TRUE(again.ok());

@@ -42,6 +42,15 @@ struct Codec<vs::ShapeKind> : EnumCodec<vs::ShapeKind> {
       "callout"};
 };
 
+template <>
+struct Codec<vs::TextFit> : RecordCodec<vs::TextFit> {
+  using T = vs::TextFit;
+  static constexpr std::string_view expecting = "struct TextFit";
+  static constexpr auto fields =
+      std::make_tuple(field<vjs::FiniteF64<1>>("fontScale", &T::font_scale, kDefault),
+                      field<vjs::FiniteF64<0>>("lineSpacingReduction", &T::line_spacing_reduction, kDefault));
+};
+
 // Every key may be absent; the member initializers of ElementStyle are the per-key defaults.
 template <>
 struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
@@ -56,7 +65,18 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       field<vjs::FiniteF64<20>>("fontSizePt", &T::font_size_pt, kDefault),
       field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
       field("align", &T::align, kDefault),
-      field<vjs::FiniteF64<0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault));
+      field<vjs::FiniteF64<0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault),
+      field("textFit", &T::text_fit, kDefault));
+  // "textFit" is written only where a file gave it, so a style reads as it always did.
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    std::apply(
+        [&](const auto&... f) {
+          ((f.name == "textFit" && !v.text_fit ? void() : (w.key(f.name), f.write(w, v))), ...);
+        },
+        fields);
+    w.end_object();
+  }
 };
 
 template <>

@@ -19,6 +19,7 @@ namespace {
 
 namespace xml = velmora_zipxml::xml;
 using velmora_model::slides::ElementStyle;
+using velmora_model::slides::TextFit;
 using velmora_model::slides::SlideElement;
 using velmora_model::slides::SlideElementKind;
 using velmora_model::slides::SlideTransition;
@@ -146,6 +147,7 @@ class SlidePass {
     ref_line_.reset();
     fill_explicit_ = line_explicit_ = false;
     text_scale_ = 1;
+    text_fit_.reset();
   }
 
   // The shrink another program applied so the text fits its box. Lines keep our one spacing, so
@@ -156,7 +158,8 @@ class SlidePass {
       const auto n = v ? parse_float(*v) : std::nullopt;
       return n ? std::clamp(*n / 100000.0, 0.0, 1.0) : absent;
     };
-    text_scale_ = std::clamp(fraction("fontScale", 1.0) * (1.0 - fraction("lnSpcReduction", 0.0)), 0.01, 1.0);
+    text_fit_ = TextFit{fraction("fontScale", 1.0), fraction("lnSpcReduction", 0.0)};
+    text_scale_ = std::clamp(text_fit_->font_scale * (1.0 - text_fit_->line_spacing_reduction), 0.01, 1.0);
   }
 
   void start(const xml::Tag& tag) {
@@ -803,6 +806,7 @@ class SlidePass {
     if (!line_explicit_ && ref_line_ && !style_.stroke) style_.stroke = ref_line_;
     apply_text(base_);
     style_.font_size_pt *= text_scale_;
+    style_.text_fit = text_fit_;
     const bool plain_text = !text.empty() && !style_.fill && !style_.stroke;
     const bool is_shape = connector_ || (shape_.has_value() && !plain_text);
     // The title placeholder is marked in its id, so that the editor keeps it and the slide's
@@ -962,6 +966,7 @@ class SlidePass {
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
   double text_scale_ = 1;
+  std::optional<TextFit> text_fit_;
   std::optional<ShapeKind> shape_;
   std::string text_buffer_;
   std::optional<std::string> image_url_;

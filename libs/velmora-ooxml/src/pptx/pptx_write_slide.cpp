@@ -431,9 +431,23 @@ class SlideWriter {
     } else if (line && !line->ends.empty()) {
       tree_ += "<a:ln>" + line->ends + "</a:ln>";
     }
-    tree_ += "</p:spPr><p:txBody><a:bodyPr wrap=\"square\"/><a:lstStyle/>";
+    tree_ += "</p:spPr><p:txBody>";
+    // Text another program shrank to fit goes back at its own size with that program's shrink,
+    // which then draws it at the size shown here.
+    double font_size = st.font_size_pt;
+    if (st.text_fit) {
+      const double scale = std::clamp(st.text_fit->font_scale, 0.0, 1.0);
+      const double reduction = std::clamp(st.text_fit->line_spacing_reduction, 0.0, 1.0);
+      tree_ += "<a:bodyPr wrap=\"square\"><a:normAutofit";
+      if (scale < 1) tree_ += " fontScale=\"" + std::to_string(round_clamped(scale * 100000.0, 1, 100000)) + "\"";
+      if (reduction > 0) tree_ += " lnSpcReduction=\"" + std::to_string(round_clamped(reduction * 100000.0, 0, 100000)) + "\"";
+      tree_ += "/></a:bodyPr><a:lstStyle/>";
+      font_size /= std::clamp(scale * (1.0 - reduction), 0.01, 1.0);
+    } else {
+      tree_ += "<a:bodyPr wrap=\"square\"/><a:lstStyle/>";
+    }
     // The file's font size runs from 1 to 4000 points; a size outside is written at the nearest end.
-    const std::string sz = std::to_string(round_clamped(st.font_size_pt * 100.0, 100, 400000));
+    const std::string sz = std::to_string(round_clamped(font_size * 100.0, 100, 400000));
     const auto text_colour = colour(st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary));
     std::string run_props = "<a:rPr lang=\"tr-TR\" sz=\"" + sz + "\"" + (st.bold ? " b=\"1\"" : "") +
                             (st.italic ? " i=\"1\"" : "") + ">";

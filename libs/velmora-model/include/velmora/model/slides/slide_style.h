@@ -7,6 +7,14 @@
 
 namespace velmora_model::slides {
 
+// The shrink another program gave an element's text to fit its box, as its file said, as
+// fractions: the font scale and the line-spacing reduction.
+struct TextFit {
+  double font_scale = 1.0;
+  double line_spacing_reduction = 0.0;
+  bool operator==(const TextFit&) const = default;
+};
+
 // The look of one slide element.
 struct ElementStyle {
   std::optional<std::string> fill;
@@ -20,6 +28,8 @@ struct ElementStyle {
   bool italic = false;
   writer::TextAlign align = writer::TextAlign::left;
   double corner_radius_pt = 0.0;
+  // Where a file shrank the text to fit; the font size above is already the shrunk one.
+  std::optional<TextFit> text_fit = std::nullopt;
 
   bool operator==(const ElementStyle&) const = default;
 
