@@ -14,10 +14,11 @@
 //
 // Drives Debian's Chromium (VELMORA_CHROMIUM overrides) headless through the front end's
 // playwright-core. The first three figures run over the in-page back end; "Enter to text drawn"
-// is the wall time from the key to the end of the frame that shows the text, before the
-// recalculation round trip (which the editor starts only after that frame). With --baseline (the
+// is the wall time from the key to the end of the frame that shows the text (the recalculation,
+// started at the key, answers later). With --baseline (the
 // frontend/dist of an earlier build), the wheel-scroll frames over 1,000,000 numbers, short texts and
-// long texts are also taken on that build, the two taking turns, each figure with its ratio to it.
+// long texts, and Enter to text drawn over the numbers, are also taken on that build, the two taking
+// turns, each figure with its ratio to it.
 import { mkdtemp, rm } from "node:fs/promises";
 import { existsSync, readFileSync } from "node:fs";
 import { spawn } from "node:child_process";
@@ -66,8 +67,41 @@ async function wheelFrame(page, cdp) {
   );
 }
 
-/** The wheel-scroll frame over a 1,000,000-cell sheet of the given cells, on the front end `on` serves. */
-async function measureTexts(on, cellSource) {
+/** Wall time from Enter to the end of the frame that draws the committed text, mean of 5 edits. */
+async function enterToText(page) {
+  const grid = await page.locator('[data-testid="calc-canvas"]').boundingBox();
+  await page.mouse.click(grid.x + 48 + 58, grid.y + 26 + 13 * 3);
+  const edits = 5;
+  let enter = 0;
+  for (let i = 0; i < edits; i++) {
+    // The previous edit's round trip (and the recovery snapshot after it) must not fall into this one.
+    await settle(page);
+    await page.keyboard.type(`v${i}`);
+    await frames(page);
+    enter += await page.evaluate(
+      () =>
+        new Promise((ok) => {
+          const canvas = document.querySelector('[data-testid="calc-canvas"]');
+          const start = performance.now();
+          const before = Number(canvas.dataset.paints);
+          const input = document.querySelector('[data-testid="calc-inline-editor"]');
+          input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+          const wait = () => {
+            if (Number(canvas.dataset.paints) > before) requestAnimationFrame(() => ok(Number(canvas.dataset.paintedAt) - start));
+            else requestAnimationFrame(wait);
+          };
+          requestAnimationFrame(wait);
+        }),
+    );
+  }
+  return enter / edits;
+}
+
+/**
+ * The wheel-scroll frame over a 1,000,000-cell sheet of the given cells, on the front end `on` serves;
+ * with `withEnter`, also Enter to text drawn on it.
+ */
+async function measureTexts(on, cellSource, withEnter = false) {
   const page = await on.browser.newPage({ viewport: { width: 1380, height: 880 } });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
@@ -78,8 +112,9 @@ async function measureTexts(on, cellSource) {
   await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 300_000 });
   await settle(page);
   const wheel = await wheelFrame(page, cdp);
+  const enter = withEnter ? await enterToText(page) : null;
   await page.close();
-  return wheel;
+  return { wheel, enter };
 }
 
 async function measure(rows, cols) {
@@ -115,35 +150,9 @@ async function measure(rows, cols) {
   await settle(page);
 
   const wheel = await wheelFrame(page, cdp);
-  const grid = await page.locator('[data-testid="calc-canvas"]').boundingBox();
-
-  // Enter to the committed text drawn, on a cell in view.
-  await page.mouse.click(grid.x + 48 + 58, grid.y + 26 + 13 * 3);
-  const edits = 5;
-  let enter = 0;
-  for (let i = 0; i < edits; i++) {
-    // The previous edit's round trip (and the recovery snapshot after it) must not fall into this one.
-    await settle(page);
-    await page.keyboard.type(`v${i}`);
-    await frames(page);
-    enter += await page.evaluate(
-      () =>
-        new Promise((ok) => {
-          const canvas = document.querySelector('[data-testid="calc-canvas"]');
-          const start = performance.now();
-          const before = Number(canvas.dataset.paints);
-          const input = document.querySelector('[data-testid="calc-inline-editor"]');
-          input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
-          const wait = () => {
-            if (Number(canvas.dataset.paints) > before) requestAnimationFrame(() => ok(Number(canvas.dataset.paintedAt) - start));
-            else requestAnimationFrame(wait);
-          };
-          requestAnimationFrame(wait);
-        }),
-    );
-  }
+  const enter = await enterToText(page);
   await page.close();
-  return { open, mount, figures, wheel, enter: enter / edits };
+  return { open, mount, figures, wheel, enter };
 }
 
 const probe = readFileSync(join(import.meta.dirname, "calc_trip_probe.js"), "utf8");
@@ -273,12 +282,17 @@ if (!hostOnly) {
   const base = baselineDist === null ? null : await startBench(baselineDist);
   const mine = { numbers: [], short: [], long: [] };
   const theirs = { numbers: [], short: [], long: [] };
+  const enters = { mine: [], theirs: [] };
   for (let r = 0; r < runs; r++) {
     for (const key of base === null ? ["short", "long"] : ["numbers", "short", "long"]) {
       const turns = [[bench, mine], ...(base === null ? [] : [[base, theirs]])];
       // The two builds take turns going first.
       if (r % 2 === 1) turns.reverse();
-      for (const [on, into] of turns) into[key].push(await measureTexts(on, sheets[key]));
+      for (const [on, into] of turns) {
+        const m = await measureTexts(on, sheets[key], key === "numbers");
+        into[key].push(m.wheel);
+        if (m.enter !== null) enters[into === mine ? "mine" : "theirs"].push(m.enter);
+      }
     }
   }
   const mid = (v) => v.slice().sort((a, b) => a - b)[v.length >> 1];
@@ -293,6 +307,8 @@ if (!hostOnly) {
       const b = mid(mine[key]);
       console.log(key.padEnd(10), a.toFixed(2).padStart(10), b.toFixed(2).padStart(11), (b / a).toFixed(2).padStart(7));
     }
+    const [ea, eb] = [mid(enters.theirs), mid(enters.mine)];
+    console.log("Enter, text".padEnd(10), ea.toFixed(2).padStart(10), eb.toFixed(2).padStart(11), (eb / ea).toFixed(2).padStart(7), "(Enter to text drawn, 1,000,000 numbers)");
     console.log("baseline long/short", (mid(theirs.long) / mid(theirs.short)).toFixed(2));
     const samples = (m) => JSON.stringify(Object.fromEntries(Object.entries(m).map(([k, v]) => [k, v.map((x) => Number(x.toFixed(1)))])));
     console.log(`samples: baseline ${samples(theirs)}, this build ${samples(mine)}`);
