@@ -5,17 +5,24 @@
 
 namespace velmora_model::writer {
 
+namespace {
+
+// A run's part of the joined text: its text, a link's text, a line break as a space.
+void append_plain_text(std::string& out, const InlineNode& node) {
+  if (const auto* t = std::get_if<InlineNode::Text>(&node.value)) {
+    out += t->text;
+  } else if (const auto* l = std::get_if<InlineNode::Link>(&node.value)) {
+    out += l->text;
+  } else if (std::holds_alternative<InlineNode::LineBreak>(node.value)) {
+    out += ' ';
+  }
+}
+
+}  // namespace
+
 std::string inline_plain_text(const std::vector<InlineNode>& runs) {
   std::string out;
-  for (const InlineNode& node : runs) {
-    if (const auto* t = std::get_if<InlineNode::Text>(&node.value)) {
-      out += t->text;
-    } else if (const auto* l = std::get_if<InlineNode::Link>(&node.value)) {
-      out += l->text;
-    } else if (std::holds_alternative<InlineNode::LineBreak>(node.value)) {
-      out += ' ';
-    }
-  }
+  for (const InlineNode& node : runs) append_plain_text(out, node);
   return out;
 }
 
@@ -81,13 +88,7 @@ void settle_comment_places(std::vector<WriterBlock>& blocks, std::vector<WriterC
         places.try_emplace(t->text.substr(1), text.size());
         return true;
       }
-      if (t) {
-        text += t->text;
-      } else if (const auto* l = std::get_if<InlineNode::Link>(&node.value)) {
-        text += l->text;
-      } else if (std::holds_alternative<InlineNode::LineBreak>(node.value)) {
-        text += ' ';
-      }
+      append_plain_text(text, node);
       return false;
     });
   });
