@@ -8,6 +8,7 @@
 #include "velmora/model/writer/notes.h"
 
 #include "odf_text.h"
+#include "odt/odt_named_styles.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/odt.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -553,17 +554,26 @@ std::string styles_xml(const WriterDocument& doc) {
     // Said outright: a page without a footer element reads as one that shows the page number.
     header_footer += "<style:footer style:display=\"false\"></style:footer>";
   }
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+  static constexpr std::string_view kNamespaces =
+      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
       " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
       " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
       " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
       " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
-      " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\">\n"
-      "  <office:styles>\n"
-      "    <style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"11pt\"/></style:default-style>\n"
-      "  </office:styles>\n"
+      " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
+  // Paragraphs are written without a style name, so they take the default and heading styles:
+  // those of the file the document came from keep its spacing.
+  const auto named = detail::named_styles(doc.passthrough, kNamespaces);
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
+  out += kNamespaces;
+  if (named) out += named->namespaces;
+  out += " office:version=\"1.3\">\n";
+  if (named && !named->fonts.empty()) out += "  " + named->fonts + "\n";
+  out += named ? "  " + named->styles + "\n"
+               : "  <office:styles>\n"
+                 "    <style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"11pt\"/></style:default-style>\n"
+                 "  </office:styles>\n";
+  out +=
       "  <office:automatic-styles>\n"
       "    <style:page-layout style:name=\"Mpm1\">\n"
       "      <style:page-layout-properties fo:page-width=\"" +

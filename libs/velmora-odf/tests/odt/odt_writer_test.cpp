@@ -237,5 +237,52 @@ TEST(OdtWriter, PreservedParts) {
   EXPECT_FALSE(write_odt(nb).ok());
 }
 
+// The style sheet of the file a document came from: kept when it fits our root, our own when it
+// does not; a docx's heading styles found by their names also where their ids are another
+// language's.
+TEST(OdtWriter, NamedStylesOfTheSourceFile) {
+  const std::string own = "<style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"11pt\"/>";
+  struct Case {
+    const char* name;
+    const char* path;
+    std::string xml;
+    std::vector<std::string> present;
+  };
+  const std::string odf_root =
+      "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" xmlns:loext=\"urn:x\" ";
+  const std::string sheet = "<office:styles><style:style style:name=\"Standard\"/></office:styles>";
+  const std::vector<Case> cases = {
+      {"odt sheet", "styles.xml",
+       odf_root + "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\">"
+                  "<office:font-face-decls><style:font-face style:name=\"A\"/></office:font-face-decls>" + sheet +
+           "<office:master-styles/></office:document-styles>",
+       {" xmlns:loext=\"urn:x\" office:version", "\n  <office:font-face-decls><style:font-face style:name=\"A\"/>"
+                                                "</office:font-face-decls>\n  " + sheet + "\n  <office:automatic-styles>"}},
+      {"odt prefix bound elsewhere", "styles.xml", odf_root + "xmlns:fo=\"urn:other\">" + sheet + "</office:document-styles>",
+       {own}},
+      {"odt not well formed", "styles.xml", odf_root + ">" + sheet, {own}},
+      {"docx localized heading", "word/styles.xml",
+       "<w:styles xmlns:w=\"w\"><w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:rPrDefault>"
+       "</w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Standard\"><w:pPr><w:spacing "
+       "w:after=\"120\" w:line=\"300\" w:lineRule=\"atLeast\"/><w:contextualSpacing/></w:pPr></w:style>"
+       "<w:style w:type=\"paragraph\" w:styleId=\"berschrift2\"><w:name w:val=\"heading 2\"/><w:basedOn "
+       "w:val=\"Standard\"/><w:pPr><w:spacing w:before=\"240\" w:line=\"360\"/></w:pPr><w:rPr><w:b/><w:i "
+       "w:val=\"0\"/><w:color w:val=\"auto\"/></w:rPr></w:style></w:styles>",
+       {"<style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"12pt\"/>",
+        "<style:style style:name=\"Standard\" style:family=\"paragraph\"><style:paragraph-properties "
+        "fo:margin-bottom=\"6pt\" style:line-height-at-least=\"15pt\" style:contextual-spacing=\"true\"/>",
+        "style:default-outline-level=\"2\"><style:paragraph-properties fo:margin-top=\"12pt\" fo:margin-bottom=\"6pt\" "
+        "fo:line-height=\"150%\" style:contextual-spacing=\"true\"/><style:text-properties fo:font-weight=\"bold\" "
+        "fo:font-style=\"normal\" fo:font-size=\"12pt\"/>"}},
+  };
+  for (const Case& c : cases) {
+    WriterDocument d = doc_with({para({text("x")})});
+    d.passthrough = {{c.path, velmora_json::base64_encode(c.xml)}};
+    const std::string styles = write_ok(d).styles;
+    for (const std::string& want : c.present) EXPECT_NE(styles.find(want), std::string::npos) << c.name << "\n" << styles;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_odf::odt

@@ -1,0 +1,54 @@
+// A letter whose spacing comes from its named paragraph styles keeps it through an odt save:
+// LibreOffice resolves the same spacing for every paragraph of our save as for the original, a
+// docx made by python-docx and an odt LibreOffice makes from a flat file alike, and a second save
+// gives the same bytes. Needs soffice and /usr/bin/python3 with python3-docx (label interop).
+#include <gtest/gtest.h>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/odf/odt.h"
+#include "velmora/ooxml/docx_reader.h"
+
+namespace {
+
+using namespace velmora_odf::interop;
+
+const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop";
+
+std::string script(const std::string& args) {
+  return run(std::string(velmora_test::kPython) + " '" + (kHere / "paragraph_spacing.py").string() + "' " + args + " 2>&1");
+}
+
+TEST(OdtSpacingInterop, NamedStylesSpacingSurvivesAnOdtSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"docx"}));
+  const fs::path dir = scratch("odt-spacing");
+  fs::copy_file(kHere / "spacing_letter.fodt", dir / "from_odt.fodt");
+  ASSERT_EQ(script("letter '" + (dir / "from_docx.docx").string() + "'"), "");
+  ASSERT_TRUE(convert(dir, "odt", {"from_odt.fodt"}));
+  fs::rename(dir / "out" / "from_odt.odt", dir / "from_odt.odt");
+
+  auto odt = velmora_odf::odt::read_odt(slurp(dir / "from_odt.odt"));
+  auto docx = velmora_ooxml::docx::read_docx(slurp(dir / "from_docx.docx"));
+  ASSERT_TRUE(odt.ok() && docx.ok());
+  for (const auto& [name, doc] : {std::pair{"from_odt", &odt.value()}, {"from_docx", &docx.value()}}) {
+    auto saved = velmora_odf::odt::write_odt(*doc);
+    ASSERT_TRUE(saved.ok()) << name;
+    spit(dir / (std::string(name) + "_saved.odt"), saved.value());
+    auto reread = velmora_odf::odt::read_odt(saved.value());
+    ASSERT_TRUE(reread.ok()) << name;
+    auto again = velmora_odf::odt::write_odt(reread.value());
+    ASSERT_TRUE(again.ok()) << name;
+    EXPECT_TRUE(again.value() == saved.value()) << name << ": a second save differs";
+  }
+
+  ASSERT_TRUE(convert(dir, "fodt", {"from_odt.odt", "from_docx.docx", "from_odt_saved.odt", "from_docx_saved.odt"}));
+  for (const std::string name : {"from_odt", "from_docx"}) {
+    const std::string original = script("spacing '" + (dir / "out" / (name + ".fodt")).string() + "'");
+    // The fixture's styles give every paragraph some spacing.
+    ASSERT_NE(original.find("Dear reader:margin-top="), std::string::npos) << original;
+    EXPECT_EQ(script("spacing '" + (dir / "out" / (name + "_saved.fodt")).string() + "'"), original) << name;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+"""Paragraph spacing as LibreOffice resolves it, for the odt spacing interop test.
+
+  paragraph_spacing.py letter OUT.docx   a letter whose named styles carry spacing (python-docx)
+  paragraph_spacing.py spacing FILE.fodt  per body paragraph, its text and resolved spacing
+"""
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+NS = {
+    'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0',
+    'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',
+    'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0',
+    'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
+}
+KEYS = [('fo', 'margin-top'), ('fo', 'margin-bottom'), ('fo', 'line-height'),
+        ('style', 'line-height-at-least'), ('style', 'contextual-spacing')]
+
+
+def q(prefix, name):
+    return '{%s}%s' % (NS[prefix], name)
+
+
+def letter(path):
+    import docx
+    from docx.enum.text import WD_LINE_SPACING
+    from docx.shared import Pt
+    d = docx.Document()
+    body = d.styles['Normal'].paragraph_format
+    body.space_before, body.space_after, body.line_spacing = Pt(3), Pt(9), 1.5
+    first = d.styles['Heading 1'].paragraph_format
+    first.space_before, first.space_after = Pt(20), Pt(6)
+    second = d.styles['Heading 2'].paragraph_format
+    second.line_spacing, second.line_spacing_rule = Pt(18), WD_LINE_SPACING.EXACTLY
+    third = d.styles['Heading 3'].paragraph_format
+    third.line_spacing, third.line_spacing_rule = Pt(16), WD_LINE_SPACING.AT_LEAST
+    d.add_heading('Dear reader', 1)
+    d.add_paragraph('First paragraph of the letter, long enough to wrap across more than one line.')
+    d.add_heading('Terms', 2)
+    d.add_paragraph('Second paragraph.')
+    d.add_heading('Signature', 3)
+    d.add_paragraph('Yours.')
+    d.save(path)
+
+
+def length(value):
+    m = re.fullmatch(r'(-?[0-9.]+)(cm|mm|in|pt)', value)
+    if not m:
+        return value
+    return '%.1fpt' % (float(m.group(1)) * {'cm': 72 / 2.54, 'mm': 72 / 25.4, 'in': 72, 'pt': 1}[m.group(2)])
+
+
+def spacing(path):
+    root = ET.parse(path).getroot()
+    styles, default = {}, {}
+    for s in root.iter(q('style', 'default-style')):
+        props = s.find(q('style', 'paragraph-properties'))
+        if s.get(q('style', 'family')) == 'paragraph' and props is not None:
+            default = {k: props.get(q(*k)) for k in KEYS if props.get(q(*k))}
+    for s in root.iter(q('style', 'style')):
+        if s.get(q('style', 'family')) == 'paragraph':
+            styles[s.get(q('style', 'name'))] = s
+
+    def resolve(name, seen=()):
+        if name not in styles or name in seen:
+            return dict(default)
+        s = styles[name]
+        out = resolve(s.get(q('style', 'parent-style-name')), seen + (name,))
+        props = s.find(q('style', 'paragraph-properties'))
+        for k in KEYS:
+            if props is not None and props.get(q(*k)):
+                out[k] = props.get(q(*k))
+        return out
+
+    for e in root.find(q('office', 'body')).find(q('office', 'text')):
+        if e.tag in (q('text', 'p'), q('text', 'h')):
+            props = resolve(e.get(q('text', 'style-name')) or 'Standard')
+            print(''.join(e.itertext()).strip()[:12] + ':' +
+                  ' '.join('%s=%s' % (k[1], length(props[k])) for k in KEYS if k in props))
+
+
+if __name__ == '__main__':
+    letter(sys.argv[2]) if sys.argv[1] == 'letter' else spacing(sys.argv[2])

@@ -1,0 +1,233 @@
+// The named paragraph styles an odt save carries from the file a document came from, so that
+// paragraphs keep the spacing those styles gave them.
+#include "odt/odt_named_styles.h"
+
+#include <array>
+#include <map>
+
+#include "odf_text.h"
+#include "velmora/json/base64.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_odf::detail {
+
+using velmora_zipxml::xml::Event;
+using velmora_zipxml::xml::EventKind;
+using velmora_zipxml::xml::XmlReader;
+using velmora_zipxml::xml_utils::get_attr;
+
+namespace {
+
+std::optional<std::string> kept(const std::vector<velmora_model::common::PassthroughPart>& parts, std::string_view path) {
+  for (const auto& part : parts) {
+    if (part.path != path) continue;
+    auto bytes = velmora_json::base64_decode(trim(part.content_base64));
+    if (bytes.ok()) return std::move(bytes.value());
+  }
+  return std::nullopt;
+}
+
+// An OpenDocument styles.xml: its style sheet and font declarations as written, and the
+// namespaces its root declares beyond `ours`. Nothing when a prefix of ours means something else
+// there or the part is not well formed.
+std::optional<NamedStyles> from_odf(const std::string& xml, std::string_view ours) {
+  NamedStyles out;
+  XmlReader reader(xml);
+  std::size_t begin = 0;
+  bool root = true;
+  for (;;) {
+    const std::size_t at = reader.position();
+    const Event e = reader.next();
+    if (e.kind == EventKind::Error) return std::nullopt;
+    if (e.kind == EventKind::Eof) break;
+    if (root && (e.kind == EventKind::Start || e.kind == EventKind::Empty)) {
+      root = false;
+      for (const auto& attr : e.tag.attributes()) {
+        if (attr.name != "xmlns" && !attr.name.starts_with("xmlns:")) continue;
+        const std::string declared = std::string(attr.name) + "=\"" + std::string(attr.raw_value) + "\"";
+        const std::string prefix = std::string(attr.name) + "=\"";
+        const std::size_t same = ours.find(" " + prefix);
+        if (same == std::string_view::npos) {
+          out.namespaces += " " + declared;
+        } else if (ours.substr(same + 1, declared.size()) != declared) {
+          return std::nullopt;
+        }
+      }
+      continue;
+    }
+    // Only the root's own children count.
+    const bool child = e.kind == EventKind::Empty ? reader.open_elements() == 1 : reader.open_elements() == 2;
+    const std::string_view name = e.tag.local_name();
+    if (name != "styles" && name != "font-face-decls") continue;
+    if (e.kind == EventKind::Start && child) begin = at;
+    std::string* into = name == "styles" ? &out.styles : &out.fonts;
+    if (e.kind == EventKind::Empty && child) *into = xml.substr(at, reader.position() - at);
+    if (e.kind == EventKind::End && reader.open_elements() == 1) *into = xml.substr(begin, reader.position() - begin);
+  }
+  if (reader.open_elements() != 0 || out.styles.empty()) return std::nullopt;
+  return out;
+}
+
+// What a docx paragraph style or the document defaults state about a paragraph's spacing and
+// its text's weight, slant, size and colour, each as written (absent: from the style it is based
+// on).
+struct Look {
+  std::optional<std::string> before, after, line, rule, contextual, bold, italic, size, color;
+  std::optional<std::string> based_on;
+  void over(const Look& own) {
+    for (auto [mine, theirs] :
+         {std::pair{&before, &own.before}, {&after, &own.after}, {&line, &own.line}, {&rule, &own.rule},
+          {&contextual, &own.contextual}, {&bold, &own.bold}, {&italic, &own.italic}, {&size, &own.size},
+          {&color, &own.color}}) {
+      if (*theirs) *mine = *theirs;
+    }
+  }
+};
+
+std::optional<std::string> points(const std::optional<std::string>& twips, double per_point) {
+  if (!twips) return std::nullopt;
+  auto v = parse_double(*twips);
+  if (!v) return std::nullopt;
+  return format_number(*v / per_point) + "pt";
+}
+
+// The spacing as OpenDocument paragraph properties: twentieths of a point as points, a line
+// rule of "auto" as a share of single spacing, "exact" as a line height, "atLeast" as a least one.
+std::string paragraph_properties(const Look& s) {
+  std::string attrs;
+  if (auto v = points(s.before, 20.0)) attrs += " fo:margin-top=\"" + *v + "\"";
+  if (auto v = points(s.after, 20.0)) attrs += " fo:margin-bottom=\"" + *v + "\"";
+  const std::string rule = s.rule.value_or("auto");
+  if (rule == "exact") {
+    if (auto v = points(s.line, 20.0)) attrs += " fo:line-height=\"" + *v + "\"";
+  } else if (rule == "atLeast") {
+    if (auto v = points(s.line, 20.0)) attrs += " style:line-height-at-least=\"" + *v + "\"";
+  } else if (auto v = s.line ? parse_double(*s.line) : std::nullopt) {
+    attrs += " fo:line-height=\"" + format_number(*v * 100.0 / 240.0) + "%\"";
+  }
+  if (s.contextual) attrs += " style:contextual-spacing=\"" + *s.contextual + "\"";
+  return attrs.empty() ? std::string() : "<style:paragraph-properties" + attrs + "/>";
+}
+
+std::string text_properties(const Look& s) {
+  std::string attrs;
+  if (s.bold) attrs += " fo:font-weight=\"" + std::string(*s.bold == "true" ? "bold" : "normal") + "\"";
+  if (s.italic) attrs += " fo:font-style=\"" + std::string(*s.italic == "true" ? "italic" : "normal") + "\"";
+  if (auto v = points(s.size, 2.0)) attrs += " fo:font-size=\"" + *v + "\"";
+  if (s.color && s.color->size() == 6) attrs += " fo:color=\"#" + *s.color + "\"";
+  return attrs.empty() ? std::string() : "<style:text-properties" + attrs + "/>";
+}
+
+bool is_on(const velmora_zipxml::xml::Tag& tag) {
+  const auto v = get_attr(tag, "val");
+  return !v || !(*v == "0" || *v == "false" || *v == "off");
+}
+
+// A docx styles.xml: the document defaults, the body style and the six heading styles, as the
+// paragraph styles LibreOffice gives them (the default style, "Standard" and "Heading N" under
+// its "Heading").
+std::optional<NamedStyles> from_docx(const std::string& xml) {
+  Look defaults;
+  std::map<std::string, Look, std::less<>> styles;
+  std::string body_id;
+  std::array<std::string, 6> heading_ids;
+  XmlReader reader(xml);
+  Look* current = nullptr;
+  std::string current_id;
+  bool in_defaults = false;
+  for (Event e = reader.next(); e.kind != EventKind::Eof; e = reader.next()) {
+    if (e.kind == EventKind::Error) return std::nullopt;
+    if (e.kind == EventKind::End) {
+      if (e.tag.local_name() == "style") current = nullptr;
+      if (e.tag.local_name() == "docDefaults") in_defaults = false;
+      continue;
+    }
+    if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
+    const std::string_view name = e.tag.local_name();
+    Look* into = in_defaults ? &defaults : current;
+    if (name == "docDefaults") {
+      in_defaults = e.kind == EventKind::Start;
+    } else if (name == "style") {
+      current = nullptr;
+      if (get_attr(e.tag, "type") != std::optional<std::string>("paragraph") || e.kind == EventKind::Empty) continue;
+      current_id = get_attr(e.tag, "styleId").value_or(std::string());
+      current = &styles[current_id];
+      if (get_attr(e.tag, "default") == std::optional<std::string>("1") && body_id.empty()) body_id = current_id;
+      for (int level = 1; level <= 6; ++level) {
+        if (current_id == "Heading" + std::to_string(level)) heading_ids[level - 1] = current_id;
+      }
+    } else if (!into) {
+      continue;
+    } else if (name == "basedOn" && current) {
+      current->based_on = get_attr(e.tag, "val");
+    } else if (name == "name" && current) {
+      // Files in other languages give the headings ids of their own; the name stays English.
+      const std::string styled = get_attr(e.tag, "val").value_or(std::string());
+      for (int level = 1; level <= 6; ++level) {
+        if (styled == "heading " + std::to_string(level) && heading_ids[level - 1].empty()) {
+          heading_ids[level - 1] = current_id;
+        }
+      }
+    } else if (name == "contextualSpacing") {
+      into->contextual = is_on(e.tag) ? "true" : "false";
+    } else if (name == "spacing") {
+      if (auto v = get_attr(e.tag, "before")) into->before = v;
+      if (auto v = get_attr(e.tag, "after")) into->after = v;
+      // A line given without its rule is a share of single spacing, whatever the base style's rule.
+      if (auto v = get_attr(e.tag, "line")) {
+        into->line = v;
+        into->rule = get_attr(e.tag, "lineRule").value_or("auto");
+      }
+    } else if (name == "b") {
+      into->bold = is_on(e.tag) ? "true" : "false";
+    } else if (name == "i") {
+      into->italic = is_on(e.tag) ? "true" : "false";
+    } else if (name == "sz") {
+      into->size = get_attr(e.tag, "val");
+    } else if (name == "color") {
+      if (auto v = get_attr(e.tag, "val"); v && *v != "auto") into->color = v;
+    }
+  }
+  // A style's look with what it inherits, over the document defaults.
+  auto resolved = [&](const std::string& id) {
+    std::vector<const Look*> chain;
+    for (auto it = styles.find(id); it != styles.end() && chain.size() < 32;) {
+      chain.push_back(&it->second);
+      if (!it->second.based_on) break;
+      it = styles.find(*it->second.based_on);
+    }
+    Look out = defaults;
+    for (auto s = chain.rbegin(); s != chain.rend(); ++s) out.over(**s);
+    return out;
+  };
+  Look base = defaults;
+  if (!base.size) base.size = "22";
+  std::string sheet = "<style:default-style style:family=\"paragraph\">" + paragraph_properties(base) +
+                      text_properties(base) + "</style:default-style>";
+  const Look body = body_id.empty() ? defaults : resolved(body_id);
+  sheet += "<style:style style:name=\"Standard\" style:family=\"paragraph\">" + paragraph_properties(body) +
+           text_properties(body) + "</style:style>";
+  for (int level = 1; level <= 6; ++level) {
+    if (heading_ids[level - 1].empty()) continue;
+    const Look heading = resolved(heading_ids[level - 1]);
+    const std::string n = std::to_string(level);
+    sheet += "<style:style style:name=\"Heading_20_" + n + "\" style:display-name=\"Heading " + n +
+             "\" style:family=\"paragraph\" style:parent-style-name=\"Heading\" style:default-outline-level=\"" + n +
+             "\">" + paragraph_properties(heading) + text_properties(heading) + "</style:style>";
+  }
+  NamedStyles out;
+  out.styles = "<office:styles>" + sheet + "</office:styles>";
+  return out;
+}
+
+}  // namespace
+
+std::optional<NamedStyles> named_styles(const std::vector<velmora_model::common::PassthroughPart>& parts,
+                                        std::string_view our_namespaces) {
+  if (auto odf = kept(parts, "styles.xml")) return from_odf(*odf, our_namespaces);
+  if (auto docx = kept(parts, "word/styles.xml")) return from_docx(*docx);
+  return std::nullopt;
+}
+
+}  // namespace velmora_odf::detail

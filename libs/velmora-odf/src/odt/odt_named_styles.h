@@ -1,0 +1,27 @@
+// The named paragraph styles an odt save carries from the file a document came from.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/model/common/passthrough_part.h"
+
+namespace velmora_odf::detail {
+
+// Elements for styles.xml: `styles` is a whole office:styles element, `fonts` an
+// office:font-face-decls one or empty, `namespaces` root declarations they need beyond ours.
+struct NamedStyles {
+  std::string namespaces;
+  std::string fonts;
+  std::string styles;
+};
+
+// From a kept OpenDocument styles.xml as written, or else from a kept docx styles.xml (default,
+// body and heading spacing); nothing when neither is kept or usable. `our_namespaces` is the
+// declarations our styles.xml root makes, each with a leading space.
+std::optional<NamedStyles> named_styles(const std::vector<velmora_model::common::PassthroughPart>& parts,
+                                        std::string_view our_namespaces);
+
+}  // namespace velmora_odf::detail
