@@ -64,9 +64,16 @@ export interface TableRowData {
   isHeader: boolean;
 }
 
+/** A tracked change of the mark ending a paragraph: "ins" split it off, "del" joins it with the next. */
+export interface ParagraphMarkRevision {
+  kind: string;
+  author?: string | null;
+  date?: string | null;
+}
+
 export type WriterBlock =
-  | { type: "paragraph"; align: TextAlign; runs: InlineNode[] }
-  | { type: "heading"; level: number; align: TextAlign; runs: InlineNode[] }
+  | { type: "paragraph"; align: TextAlign; runs: InlineNode[]; markRevision?: ParagraphMarkRevision | null }
+  | { type: "heading"; level: number; align: TextAlign; runs: InlineNode[]; markRevision?: ParagraphMarkRevision | null }
   | { type: "bulletList"; items: WriterBlock[][] }
   | {
       type: "orderedList";

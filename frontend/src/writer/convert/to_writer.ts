@@ -1,7 +1,7 @@
 // The editor document back to document blocks. A node that was made from a block, or already
 // converted, gives that same block object back, so an edit rebuilds only the changed path.
 import type { Node } from "prosemirror-model";
-import type { InlineNode, TableCellData, TableRowData, WriterBlock } from "../../model";
+import type { InlineNode, ParagraphMarkRevision, TableCellData, TableRowData, WriterBlock } from "../../model";
 import { writerSchema } from "../schema/schema";
 import { blockOfNode, remember, rememberRow, rowOfNode } from "./cache";
 import { normalizeAlign, sameTextMarks, toTextMarks } from "./marks";
@@ -108,7 +108,7 @@ function convert(node: Node): WriterBlock {
   const a = node.attrs;
   switch (node.type) {
     case n.heading:
-      return { type: "heading", level: level(a.level), align: normalizeAlign(a.align), runs: toWriterRuns(node) };
+      return { type: "heading", level: level(a.level), align: normalizeAlign(a.align), runs: toWriterRuns(node), ...markRevision(a) };
     case n.bullet_list:
       return { type: "bulletList", items: listItems(node) };
     case n.ordered_list:
@@ -141,8 +141,13 @@ function convert(node: Node): WriterBlock {
     case n.page_break:
       return { type: "pageBreak" };
     default:
-      return { type: "paragraph", align: normalizeAlign(a.align), runs: toWriterRuns(node) };
+      return { type: "paragraph", align: normalizeAlign(a.align), runs: toWriterRuns(node), ...markRevision(a) };
   }
+}
+
+/** A paragraph's tracked mark change, said only where there is one. */
+function markRevision(a: Node["attrs"]): { markRevision?: ParagraphMarkRevision } {
+  return a.markRevision == null ? {} : { markRevision: a.markRevision as ParagraphMarkRevision };
 }
 
 function listItems(node: Node): WriterBlock[][] {

@@ -17,6 +17,8 @@ export interface RevisionEntry {
   /** Who made the change and when, where the file or the editor said so. */
   author?: string;
   date?: string;
+  /** A paragraph's ending mark (text "¶"): `from` is the end of the paragraph's text. */
+  mark?: true;
 }
 
 const rev = writerSchema.marks.revision;
@@ -109,6 +111,23 @@ interface LocalEntry {
   text: string;
   author?: string;
   date?: string;
+  mark?: true;
+}
+
+/** The entry of a paragraph whose ending mark is a tracked change, `end` the end of its text. */
+function markEntry(node: Node, end: number): LocalEntry | null {
+  const mark = node.attrs.markRevision as { kind?: unknown; author?: unknown; date?: unknown } | null;
+  if (!mark) return null;
+  return {
+    from: end,
+    firstTo: end,
+    to: end,
+    kind: mark.kind === "del" ? "del" : "ins",
+    text: "\u00B6",
+    ...(typeof mark.author === "string" && mark.author ? { author: mark.author } : {}),
+    ...(typeof mark.date === "string" && mark.date ? { date: mark.date } : {}),
+    mark: true,
+  };
 }
 
 const perBlock = new WeakMap<Node, readonly LocalEntry[]>();
@@ -137,7 +156,12 @@ function blockEntries(block: Node, runLength: number): readonly LocalEntry[] {
     return kept;
   }
   // Text in different blocks never touches, so only runs of one textblock join.
+  const marks: LocalEntry[] = [];
   block.descendants((node, pos) => {
+    if (node.isTextblock) {
+      const entry = markEntry(node, pos + 2 + node.content.size);
+      if (entry) marks.push(entry);
+    }
     if (!node.isText) return true;
     const mark = rev.isInSet(node.marks);
     if (!mark) return false;
@@ -148,7 +172,7 @@ function blockEntries(block: Node, runLength: number): readonly LocalEntry[] {
     const to = from + node.nodeSize;
     const last = out[out.length - 1];
     // One person's neighbouring change is one entry.
-    if (last && last.kind === kind && last.to === from && last.author === author) {
+    if (last && last.kind === kind && last.to === from && last.author === author && !last.mark) {
       last.to = to;
       last.text += node.text ?? "";
     } else {
@@ -156,6 +180,13 @@ function blockEntries(block: Node, runLength: number): readonly LocalEntry[] {
     }
     return false;
   });
+  const own = block.isTextblock ? markEntry(block, block.content.size + 1) : null;
+  if (own) out.push(own);
+  if (marks.length > 0) {
+    // A paragraph's mark comes after its text.
+    out.push(...marks);
+    out.sort((a, b) => a.from - b.from || (a.mark ? 1 : 0) - (b.mark ? 1 : 0));
+  }
   const kept = out.length === 0 ? NONE : out;
   perBlock.set(block, kept);
   return kept;
@@ -197,8 +228,17 @@ export function revisionList(doc: Node, runLength = RUN): RevisionEntry[] {
     for (const e of run.entries) {
       const from = offset + e.from;
       const to = offset + e.to;
-      const id = `rev-${from}-${offset + e.firstTo}-${e.kind}`;
-      out.push({ id, from, to, kind: e.kind, text: e.text, ...(e.author ? { author: e.author } : {}), ...(e.date ? { date: e.date } : {}) });
+      const id = `rev-${from}-${offset + e.firstTo}-${e.kind}${e.mark ? "-mark" : ""}`;
+      out.push({
+        id,
+        from,
+        to,
+        kind: e.kind,
+        text: e.text,
+        ...(e.author ? { author: e.author } : {}),
+        ...(e.date ? { date: e.date } : {}),
+        ...(e.mark ? { mark: true as const } : {}),
+      });
     }
     offset += run.size;
   }

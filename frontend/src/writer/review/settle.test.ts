@@ -130,6 +130,50 @@ describe("accept or reject all", () => {
   });
 });
 
+describe("paragraph marks inserted or deleted under tracking", () => {
+  const marked = (block: WriterBlock, kind: string, author = "Editor A"): WriterBlock =>
+    ({ ...block, markRevision: { kind, author, date: "2026-01-03T10:00:00Z" } }) as WriterBlock;
+  // "one" was split from "two" under tracking; the mark between "three" and "four" was deleted.
+  const blocks = [marked(p(text("one")), "ins"), p(text("two")), marked(h(2, text("three ")), "del", "Editor B"), p(text("four")), p(text("end"))];
+  // The editor makes one run of runs alike; the document value keeps them as they were.
+  const joinedInsert = p(text("onetwo"));
+  const splitInsert = [p(text("one")), p(text("two"))];
+  const joinedDelete = h(2, text("three four"));
+  const runsOf = (block: WriterBlock, ...parts: string[]): WriterBlock => ({ ...block, runs: parts.map((t) => text(t)) }) as WriterBlock;
+  const splitDelete = [h(2, text("three ")), p(text("four"))];
+  test.each([
+    ["accepting all keeps an inserted mark and joins at a deleted one", true, [...splitInsert, runsOf(joinedDelete, "three ", "four"), p(text("end"))]],
+    ["rejecting all joins at an inserted mark and keeps a deleted one", false, [runsOf(joinedInsert, "one", "two"), ...splitDelete, p(text("end"))]],
+  ] as const)("%s", (_name, accept, expected) => {
+    expect(settleAll(blocks, accept)).toEqual(expected);
+  });
+
+  test("the entries list each mark after its paragraph's text, with who made it", () => {
+    const entries = revisionList(stateOf(blocks).doc);
+    expect(entries.map((e) => [e.kind, e.text, e.author, e.mark])).toEqual([
+      ["ins", "\u00B6", "Editor A", true],
+      ["del", "\u00B6", "Editor B", true],
+    ]);
+  });
+
+  test.each([
+    ["accept the insertion", 0, true, [...splitInsert, marked(h(2, text("three ")), "del", "Editor B"), p(text("four")), p(text("end"))]],
+    ["reject the insertion", 0, false, [joinedInsert, marked(h(2, text("three ")), "del", "Editor B"), p(text("four")), p(text("end"))]],
+    ["accept the deletion", 1, true, [marked(p(text("one")), "ins"), p(text("two")), joinedDelete, p(text("end"))]],
+    ["reject the deletion", 1, false, [marked(p(text("one")), "ins"), p(text("two")), ...splitDelete, p(text("end"))]],
+  ] as const)("%s alone in the editor", (_name, index, accept, expected) => {
+    const s = stateOf(blocks);
+    const entry = revisionList(s.doc)[index];
+    const after = toWriterBlocks(s.apply(settleOne(s, entry, accept)!).doc);
+    expect(after).toEqual(expected);
+  });
+
+  test("two deleted marks in a row join three paragraphs; a last paragraph's mark just goes", () => {
+    const chain = [marked(p(text("a")), "del"), marked(p(text("b")), "del"), p(text("c")), marked(p(text("z")), "del")];
+    expect(settleAll(chain, true)).toEqual([p(text("a"), text("b"), text("c")), p(text("z"))]);
+  });
+});
+
 test("the editor follows an accepted table followed by a list without nesting one in the other", () => {
   const blocks = [
     p(text("top")),

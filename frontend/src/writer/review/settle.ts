@@ -26,13 +26,37 @@ function settleRuns(runs: InlineNode[], accept: boolean): InlineNode[] {
   return out;
 }
 
+type TextBlock = Extract<WriterBlock, { type: "paragraph" | "heading" }>;
+
+const isTextBlock = (b: WriterBlock | undefined): b is TextBlock => b?.type === "paragraph" || b?.type === "heading";
+
+/**
+ * Whether settling a paragraph's tracked mark removes the mark, joining the paragraph with the
+ * next: accepting a deleted mark or rejecting an inserted one (anything but "del" counts as one).
+ */
+export const joinsNext = (kind: string, accept: boolean): boolean => (accept ? kind === "del" : kind !== "del");
+
 function settleList(blocks: WriterBlock[], accept: boolean): WriterBlock[] {
   let changed = false;
-  const out = blocks.map((b) => {
-    const next = settleBlock(b, accept);
-    if (next !== b) changed = true;
-    return next;
-  });
+  const out: WriterBlock[] = [];
+  for (let i = 0; i < blocks.length; i++) {
+    let next = settleBlock(blocks[i], accept);
+    // A paragraph whose mark goes takes in the paragraphs after it, the last one's mark settled too.
+    while (isTextBlock(next) && next.markRevision) {
+      const following = blocks[i + 1];
+      if (!joinsNext(next.markRevision.kind, accept) || !isTextBlock(following)) {
+        const { markRevision: _settled, ...rest } = next;
+        next = rest;
+        break;
+      }
+      const joined = settleBlock(following, accept) as TextBlock;
+      const { markRevision: _gone, ...rest } = next;
+      next = { ...rest, runs: [...next.runs, ...joined.runs], ...(joined.markRevision ? { markRevision: joined.markRevision } : {}) };
+      i++;
+    }
+    if (next !== blocks[i]) changed = true;
+    out.push(next);
+  }
   return changed ? out : blocks;
 }
 
@@ -55,10 +79,29 @@ export interface RevisionRange {
   from: number;
   to: number;
   kind: "ins" | "del";
+  /** A paragraph's ending mark, `from` the end of its text. */
+  mark?: true;
+}
+
+/** Accepting or rejecting a paragraph's tracked ending mark: the paragraph joins the next or keeps its end. */
+function settleMark(state: EditorState, entry: RevisionRange, accept: boolean): Transaction | null {
+  if (entry.from < 0 || entry.from > state.doc.content.size) return null;
+  const $end = state.doc.resolve(entry.from);
+  const para = $end.parent;
+  if (!para.isTextblock || !para.attrs.markRevision || $end.parentOffset !== para.content.size) return null;
+  const after = $end.after();
+  const next = $end.index($end.depth - 1) + 1 < $end.node($end.depth - 1).childCount ? state.doc.nodeAt(after) : null;
+  const joins = joinsNext(String(para.attrs.markRevision.kind), accept) && next?.isTextblock === true;
+  // The joined paragraph keeps the first one's kind and the second one's mark.
+  const tr = state.tr.setMeta(UNTRACKED, true);
+  tr.setNodeMarkup($end.before(), undefined, { ...para.attrs, markRevision: joins ? (next!.attrs.markRevision ?? null) : null });
+  if (joins) tr.join(after);
+  return tr;
 }
 
 /** The transaction that accepts or rejects one entry, or null when its range is empty. */
 export function settleOne(state: EditorState, entry: RevisionRange, accept: boolean): Transaction | null {
+  if (entry.mark) return settleMark(state, entry, accept);
   const size = state.doc.content.size;
   const from = Math.min(Math.max(entry.from, 0), size);
   const to = Math.min(Math.max(entry.to, from), size);

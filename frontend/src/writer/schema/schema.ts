@@ -26,25 +26,39 @@ function cssAlign(dom: HTMLElement): string {
   return dom.style.textAlign || "left";
 }
 
+/**
+ * A paragraph whose ending mark is a tracked change shows a pilcrow in the change's colour after its
+ * text (drawn by the style sheet), titled with who made the change.
+ */
+function markRevisionAttrs(mark: unknown): Record<string, string> {
+  if (!mark || typeof mark !== "object") return {};
+  const { kind, author } = mark as { kind?: unknown; author?: unknown };
+  return {
+    "data-mark-rev": kind === "del" ? "del" : "ins",
+    ...(typeof author === "string" && author !== "" ? { title: author } : {}),
+  };
+}
+
 const nodes: Record<string, NodeSpec> = {
   doc: { content: "block+" },
   paragraph: {
     content: "inline*",
     group: "block",
-    attrs: { align: { default: "left" } },
+    attrs: { align: { default: "left" }, markRevision: { default: null } },
     parseDOM: [{ tag: "p", getAttrs: (dom) => ({ align: cssAlign(dom as HTMLElement) }) }],
-    toDOM: (node) => withContent(element("p", {}, alignStyle(node.attrs.align))),
+    toDOM: (node) => withContent(element("p", markRevisionAttrs(node.attrs.markRevision), alignStyle(node.attrs.align))),
   },
   heading: {
     content: "inline*",
     group: "block",
     defining: true,
-    attrs: { level: { default: 1 }, align: { default: "left" } },
+    attrs: { level: { default: 1 }, align: { default: "left" }, markRevision: { default: null } },
     parseDOM: [1, 2, 3, 4, 5, 6].map((level) => ({
       tag: `h${level}`,
       getAttrs: (dom: HTMLElement) => ({ level, align: cssAlign(dom) }),
     })),
-    toDOM: (node) => withContent(element(`h${drawnLevel(node.attrs.level)}`, {}, alignStyle(node.attrs.align))),
+    toDOM: (node) =>
+      withContent(element(`h${drawnLevel(node.attrs.level)}`, markRevisionAttrs(node.attrs.markRevision), alignStyle(node.attrs.align))),
   },
   blockquote: {
     content: "block+",

@@ -71,12 +71,24 @@ struct FreshRecord {
   static void write(Writer& w, const T& v) { velmora_json::Codec<T>::write(w, v); }
 };
 
+// Whether a record leaves out one of its members when writing (a Codec says so with `omitted`).
+template <class T>
+bool omitted(std::string_view name, const T& v) {
+  if constexpr (requires { velmora_json::Codec<T>::omitted(name, v); }) {
+    return velmora_json::Codec<T>::omitted(name, v);
+  } else {
+    return false;
+  }
+}
+
 // The members of a record without its braces, for records written after a tag.
 template <class T>
 void write_fields(Writer& w, const T& v) {
   std::apply(
       [&](const auto&... f) {
-        ((w.key(f.name), std::decay_t<decltype(f)>::FieldCodec::write(w, v.*(f.member))), ...);
+        ((omitted(f.name, v) ? void()
+                             : (w.key(f.name), std::decay_t<decltype(f)>::FieldCodec::write(w, v.*(f.member)))),
+         ...);
       },
       velmora_json::Codec<T>::fields);
 }

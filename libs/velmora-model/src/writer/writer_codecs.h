@@ -68,19 +68,41 @@ struct Codec<vw::WriterBlock> : velmora_model::json_support::TaggedUnionCodec<vw
 };
 
 template <>
-struct Codec<vw::WriterBlock::Paragraph> : RecordCodec<vw::WriterBlock::Paragraph> {
-  using T = vw::WriterBlock::Paragraph;
-  static constexpr std::string_view expecting = "struct variant WriterBlock::Paragraph";
-  static constexpr auto fields =
-      std::make_tuple(field("align", &T::align, kDefault), field("runs", &T::runs));
+struct Codec<vw::ParagraphMarkRevision> : RecordCodec<vw::ParagraphMarkRevision> {
+  using T = vw::ParagraphMarkRevision;
+  static constexpr std::string_view expecting = "struct ParagraphMarkRevision";
+  static constexpr auto fields = std::make_tuple(field("kind", &T::kind),
+                                                 field("author", &T::author, kDefault),
+                                                 field("date", &T::date, kDefault));
+};
+
+// "markRevision" is written only where a paragraph has one, so paragraphs read as they always did.
+template <class Block>
+struct MarkRevisionBlockCodec : RecordCodec<Block> {
+  static bool omitted(std::string_view name, const Block& v) { return name == "markRevision" && !v.mark_revision; }
+  static void write(Writer& w, const Block& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
 };
 
 template <>
-struct Codec<vw::WriterBlock::Heading> : RecordCodec<vw::WriterBlock::Heading> {
+struct Codec<vw::WriterBlock::Paragraph> : MarkRevisionBlockCodec<vw::WriterBlock::Paragraph> {
+  using T = vw::WriterBlock::Paragraph;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::Paragraph";
+  static constexpr auto fields =
+      std::make_tuple(field("align", &T::align, kDefault), field("runs", &T::runs),
+                      field("markRevision", &T::mark_revision, kDefault));
+};
+
+template <>
+struct Codec<vw::WriterBlock::Heading> : MarkRevisionBlockCodec<vw::WriterBlock::Heading> {
   using T = vw::WriterBlock::Heading;
   static constexpr std::string_view expecting = "struct variant WriterBlock::Heading";
-  static constexpr auto fields = std::make_tuple(
-      field("level", &T::level), field("align", &T::align, kDefault), field("runs", &T::runs));
+  static constexpr auto fields =
+      std::make_tuple(field("level", &T::level), field("align", &T::align, kDefault),
+                      field("runs", &T::runs), field("markRevision", &T::mark_revision, kDefault));
 };
 
 template <>

@@ -87,16 +87,16 @@ TEST(WriterBlocksJsonTest, BlockReadingCases) {
       {R"({"type":"table","rows":[{"cells":[{"blocks":[],"align":"middle"}]}]})",
        "unknown variant `middle`, expected one of `left`, `center`, `right`, `justify`"},
       {R"(["paragraph"])",
-       "invalid length 1, expected struct variant WriterBlock::Paragraph with 2 elements"},
+       "invalid length 1, expected struct variant WriterBlock::Paragraph with 3 elements"},
       {R"(["heading"])",
-       "invalid length 0, expected struct variant WriterBlock::Heading with 3 elements"},
+       "invalid length 0, expected struct variant WriterBlock::Heading with 4 elements"},
       {R"(["image","d"])",
        "invalid length 1, expected struct variant WriterBlock::Image with 6 elements"},
       {R"(["image","d",""])",
        "invalid length 2, expected struct variant WriterBlock::Image with 6 elements"},
       {R"(["bulletList"])",
        "invalid length 0, expected struct variant WriterBlock::BulletList with 1 element"},
-      {R"(["paragraph","left",[],1])", "invalid length 3, expected 2 elements in sequence"},
+      {R"(["paragraph","left",[],null,1])", "invalid length 4, expected 3 elements in sequence"},
       {R"({"type":"table","rows":[[]]})",
        "invalid length 0, expected struct TableRowData with 2 elements"},
       {R"({"type":"table","rows":[[[[]]]]})",
@@ -195,9 +195,11 @@ TEST(WriterBlocksJsonTest, NestedQuoteTableListRoundTripsOnEverySide) {
       R"("underline":false,"strike":false,"code":false,"superscript":true,"subscript":true,)"
       R"("revision":"ins","fontFamily":"Inter","fontSizePt":11.5,"color":"#ff0000",)"
       R"("highlight":"yellow","revisionAuthor":"Editor A","revisionDate":"2026-01-03T10:00:00Z",)"
-      R"("note":null}}]}],[]]}],"colspan":2,"rowspan":0,"background":"#eeeeee",)"
+      R"("note":null}}],"markRevision":{"kind":"del","author":"Editor A","date":null}}],[]]}],)"
+      R"("colspan":2,"rowspan":0,"background":"#eeeeee",)"
       R"("align":"right"}],"isHeader":true}]},{"type":"codeBlock","language":"rust",)"
-      R"("code":"fn main() {}"}]},{"type":"orderedList","start":7,"items":[[{"type":"image",)"
+      R"("code":"fn main() {}"}]},{"type":"heading","level":2,"align":"left","runs":[],)"
+      R"("markRevision":{"kind":"ins","author":null,"date":"2026-01-03T10:00:00Z"}},{"type":"orderedList","start":7,"items":[[{"type":"image",)"
       R"("dataUrl":"data:image/png;base64,AA==","alt":"logo","widthPt":12.25,"heightPt":1e-7,)"
       R"("align":"center","title":"Logo"}]],"format":"lowerRoman","levelText":"[%1]"}])";
   const std::string text = in_document(blocks.substr(1, blocks.size() - 2));

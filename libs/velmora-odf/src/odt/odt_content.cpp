@@ -17,7 +17,9 @@
 namespace velmora_odf::odt {
 
 using detail::parse_u32;
+using velmora_model::common::BoxedOptional;
 using velmora_model::writer::InlineNode;
+using velmora_model::writer::ParagraphMarkRevision;
 using velmora_model::writer::TableCellData;
 using velmora_model::writer::TableRowData;
 using velmora_zipxml::Event;
@@ -393,7 +395,8 @@ class ContentPass {
   }
 
   // A deletion as LibreOffice marks it: one point in the text, the removed paragraphs kept in
-  // the change record. They come back as deleted runs, a line break between paragraphs.
+  // the change record. They come back as deleted runs; where the removed text spans paragraphs
+  // the paragraph is split there, each part but the last ending in a deleted mark.
   void deleted_text(const Tag& tag) {
     auto id = get_attr(tag, "change-id");
     if (!id) return;
@@ -413,10 +416,21 @@ class ContentPass {
     }
     bool first = true;
     for (std::string& piece : pieces) {
-      if (!first) runs_.push_back(InlineNode{InlineNode::LineBreak{}});
+      if (!first) {
+        split_paragraph({"del", m.revision_author ? std::optional(*m.revision_author) : std::nullopt,
+                         m.revision_date ? std::optional(*m.revision_date) : std::nullopt});
+      }
       first = false;
       if (!piece.empty()) runs_.push_back(InlineNode{InlineNode::Text{std::move(piece), m}});
     }
+  }
+
+  // Ends the open paragraph here with the given mark and goes on in one like it.
+  void split_paragraph(ParagraphMarkRevision mark) {
+    if (!para_open_) return;
+    split_mark_ = std::move(mark);
+    end_paragraph();
+    para_open_ = true;
   }
 
   // The heading level a paragraph's style gives it (its own name or its parent's), else 0.
@@ -474,9 +488,14 @@ class ContentPass {
     const bool only_pictures = !images_.empty() && runs_.empty();
     for (auto& img : images_) sink(std::move(img), true);
     images_.clear();
+    // A paragraph ending inside an insertion or deletion has its mark inserted or deleted.
+    BoxedOptional<ParagraphMarkRevision> mark = std::exchange(split_mark_, std::nullopt);
+    if (!mark && revision_ && (revision_->kind == "ins" || revision_->kind == "del")) {
+      mark = ParagraphMarkRevision{revision_->kind, revision_->author, revision_->date};
+    }
     if (!only_pictures) {
-      WriterBlock b = heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_)}}
-                               : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_)}};
+      WriterBlock b = heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_), std::move(mark)}}
+                               : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_), std::move(mark)}};
       sink(std::move(b), true);
     }
     runs_.clear();
@@ -782,6 +801,7 @@ class ContentPass {
   TextMarks marks_;
   std::optional<std::string> link_;
   std::optional<Change> revision_;
+  std::optional<ParagraphMarkRevision> split_mark_;
 
   std::vector<Container> stack_;
   std::size_t depth_overflow_ = 0;

@@ -21,7 +21,9 @@ using detail::is_blank;
 using detail::odf_text;
 using detail::pt_to_cm;
 using detail::trim;
+using velmora_model::common::BoxedOptional;
 using velmora_model::writer::InlineNode;
+using velmora_model::writer::ParagraphMarkRevision;
 using velmora_zipxml::ZipBuilder;
 using velmora_zipxml::xml_utils::xml_escape;
 
@@ -146,20 +148,63 @@ class BodyWriter {
   }
 
   void write(const WriterBlock::Paragraph& p, const WriterBlock&) {
-    body += "<text:p";
-    body += align_style(p.align);
-    body += '>';
-    runs(p.runs);
-    body += "</text:p>";
+    paragraph(std::string("<text:p") + align_style(p.align) + ">", "</text:p>", p.runs, p.mark_revision);
   }
   void write(const WriterBlock::Heading& h, const WriterBlock&) {
     int level = std::clamp<int>(h.level, 1, 6);
-    body += "<text:h text:outline-level=\"" + std::to_string(level) + "\"";
-    body += align_style(h.align);
-    body += '>';
-    runs(h.runs);
-    body += "</text:h>";
+    paragraph("<text:h text:outline-level=\"" + std::to_string(level) + "\"" + align_style(h.align) + ">", "</text:h>",
+              h.runs, h.mark_revision);
   }
+  // A paragraph and the tracked change of its mark, as LibreOffice writes them: an inserted mark
+  // is an insertion from the paragraph's end into the next paragraph; a deleted one is a deletion
+  // of an empty paragraph pair at one point of a paragraph holding both texts.
+  void paragraph(const std::string& open, std::string_view close, const std::vector<InlineNode>& nodes,
+                 const BoxedOptional<ParagraphMarkRevision>& mark) {
+    std::string closing(close);
+    if (join_ && body.size() == join_->at) {
+      body.resize(join_->at - join_->close.size());
+      closing = std::move(join_->close);
+    } else {
+      body += open;
+    }
+    join_.reset();
+    if (open_insertion_) {
+      body += "<text:change-end text:change-id=\"" + open_insertion_->id + "\"/>";
+      open_insertion_.reset();
+    }
+    runs(nodes);
+    const bool ins = mark && mark->kind == "ins", del = mark && mark->kind == "del";
+    if (ins || del) {
+      std::string id = "ct" + std::to_string(changes.size() + 1);
+      changes.push_back({id, mark->kind, del ? "\n" : "", BoxedOptional<std::string>(mark->author),
+                         BoxedOptional<std::string>(mark->date)});
+      body += (ins ? "<text:change-start text:change-id=\"" : "<text:change text:change-id=\"") + id + "\"/>";
+      if (ins) open_insertion_ = OpenInsertion{std::move(id), body.size()};
+    }
+    body += closing;
+    // The next paragraph joins this one, when nothing else comes between them.
+    if (del) join_ = Join{body.size(), std::move(closing)};
+  }
+
+ public:
+  // An inserted mark with no paragraph after it ends where it starts.
+  void finish() {
+    if (!open_insertion_) return;
+    body.insert(open_insertion_->at, "<text:change-end text:change-id=\"" + open_insertion_->id + "\"/>");
+    open_insertion_.reset();
+  }
+
+ private:
+  struct OpenInsertion {
+    std::string id;
+    std::size_t at = 0;
+  };
+  std::optional<OpenInsertion> open_insertion_;
+  struct Join {
+    std::size_t at = 0;
+    std::string close;
+  };
+  std::optional<Join> join_;
   void list(const std::vector<std::vector<WriterBlock>>& items, const WriterBlock::OrderedList* ordered) {
     const std::size_t level = lists_.size() + 1;
     const bool inherits = ordered && !lists_.empty() && lists_.back();
@@ -632,6 +677,7 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   }
   const std::size_t body_end = notes ? notes->body_end : doc.blocks.size();
   for (std::size_t i = 0; i < body_end; ++i) w.block(doc.blocks[i]);
+  w.finish();
   // LibreOffice drops an annotation standing directly in the body.
   if (!unplaced.empty()) w.body += "<text:p>" + unplaced + "</text:p>";
 

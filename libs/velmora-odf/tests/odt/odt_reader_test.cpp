@@ -15,6 +15,7 @@ using testing::content_doc;
 using testing::outline;
 using testing::package;
 using velmora_model::writer::InlineNode;
+using velmora_model::writer::ParagraphMarkRevision;
 
 struct OutlineCase {
   const char* name;
@@ -183,15 +184,34 @@ TEST(OdtReader, PointDeletionsBringBackTheirText) {
       "<text:p>a<text:change text:change-id=\"d1\"/>b<text:change text:change-id=\"i1\"/>"
       "<text:change text:change-id=\"zz\"/><text:change text:change-id=\"d1\"/></text:p>";
   OdtContent got = parse_odt_content(content_doc("", body), nullptr);
-  ASSERT_EQ(got.blocks.size(), 1u);
-  const auto& runs = std::get<WriterBlock::Paragraph>(got.blocks[0].value).runs;
-  ASSERT_EQ(runs.size(), 5u);
-  EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).text, "gone & away");
-  EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks.revision, "del");
-  EXPECT_TRUE(std::holds_alternative<InlineNode::LineBreak>(runs[2].value));
-  EXPECT_EQ(std::get<InlineNode::Text>(runs[3].value).text, "second");
-  EXPECT_EQ(std::get<InlineNode::Text>(runs[4].value).text, "b");
-  EXPECT_FALSE(std::get<InlineNode::Text>(runs[4].value).marks.revision);  // a second mark adds nothing
+  // Removed text spanning two paragraphs splits its paragraph there, at a deleted mark.
+  ASSERT_EQ(got.blocks.size(), 2u);
+  const auto& first = std::get<WriterBlock::Paragraph>(got.blocks[0].value);
+  ASSERT_EQ(first.runs.size(), 2u);
+  EXPECT_EQ(std::get<InlineNode::Text>(first.runs[1].value).text, "gone & away");
+  EXPECT_EQ(std::get<InlineNode::Text>(first.runs[1].value).marks.revision, "del");
+  EXPECT_EQ(first.mark_revision, (ParagraphMarkRevision{"del", "A", std::nullopt}));
+  const auto& second = std::get<WriterBlock::Paragraph>(got.blocks[1].value);
+  ASSERT_EQ(second.runs.size(), 2u);
+  EXPECT_EQ(std::get<InlineNode::Text>(second.runs[0].value).text, "second");
+  EXPECT_EQ(std::get<InlineNode::Text>(second.runs[1].value).text, "b");
+  EXPECT_FALSE(std::get<InlineNode::Text>(second.runs[1].value).marks.revision);  // a second mark adds nothing
+  EXPECT_FALSE(second.mark_revision);
+}
+
+TEST(OdtReader, AnInsertionAcrossAParagraphEndInsertsItsMark) {
+  const std::string body =
+      "<text:tracked-changes><text:changed-region text:id=\"i1\"><text:insertion><office:change-info>"
+      "<dc:creator>Ayşe</dc:creator><dc:date>2024-05-01T10:00:00</dc:date></office:change-info></text:insertion>"
+      "</text:changed-region></text:tracked-changes>"
+      "<text:h text:outline-level=\"2\">First<text:change-start text:change-id=\"i1\"/></text:h>"
+      "<text:p><text:change-end text:change-id=\"i1\"/>second</text:p><text:p>third</text:p>";
+  OdtContent got = parse_odt_content(content_doc("", body), nullptr);
+  ASSERT_EQ(got.blocks.size(), 3u);
+  EXPECT_EQ(std::get<WriterBlock::Heading>(got.blocks[0].value).mark_revision,
+            (ParagraphMarkRevision{"ins", "Ayşe", "2024-05-01T10:00:00"}));
+  EXPECT_FALSE(std::get<InlineNode::Text>(std::get<WriterBlock::Paragraph>(got.blocks[1].value).runs[0].value).marks.revision);
+  EXPECT_FALSE(std::get<WriterBlock::Paragraph>(got.blocks[1].value).mark_revision);
 }
 
 TEST(OdtReader, PicturesFromThePackage) {

@@ -69,6 +69,41 @@ TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinksOrFonts) {
   EXPECT_EQ(std::get<InlineNode::Link>(runs[3].value).marks, TextMarks{});
 }
 
+TEST(OdtRoundTrip, ParagraphMarksInsertedAndDeletedUnderTracking) {
+  using velmora_model::writer::ParagraphMarkRevision;
+  auto marked = [](std::string t, ParagraphMarkRevision mark) {
+    return WriterBlock{WriterBlock::Paragraph{TextAlign::left, {text(std::move(t))}, std::move(mark)}};
+  };
+  const ParagraphMarkRevision ins{"ins", "Ayşe", "2024-05-01T10:00:00"};
+  const ParagraphMarkRevision del{"del", "Editor A", "2026-01-03T09:30:00"};
+  WriterDocument d = doc_with({
+      marked("split", ins), para({text("off")}),
+      // Two deleted marks in a row join three paragraphs into one.
+      marked("one ", del), marked("two ", del), para({text("three")}),
+      // Before a table nothing joins: the deletion stands at the paragraph's end, and reads back
+      // as the end of a paragraph followed by an empty one, as LibreOffice shows it. An inserted
+      // mark ending the text has no paragraph to reach into and is an insertion of nothing.
+      marked("before table", del), WriterBlock{WriterBlock::Table{{TableRowData{{TableCellData{{para({text("c")})}}}, false}}}},
+      marked("last", ins),
+  });
+  const auto bytes = write_odt(d);
+  ASSERT_TRUE(bytes.ok());
+  WriterDocument back = round_trip(d);
+  EXPECT_EQ(outline(back.blocks), "P(split) P(off) P(one ) P(two ) P(three) P(before table) P() T[[P(c)]] P(last)");
+  auto mark = [&](std::size_t i) { return std::get<WriterBlock::Paragraph>(back.blocks[i].value).mark_revision; };
+  EXPECT_EQ(mark(0), ins);
+  EXPECT_FALSE(mark(1));
+  EXPECT_EQ(mark(2), del);
+  EXPECT_EQ(mark(3), del);
+  EXPECT_FALSE(mark(4));
+  EXPECT_EQ(mark(5), del);
+  EXPECT_FALSE(mark(6));
+  EXPECT_FALSE(mark(8));
+  auto again = write_odt(back);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(*write_odt(round_trip(back)), *again);
+}
+
 TEST(OdtRoundTrip, LineBreaksLinksAndRevisionsButNotPageNumbers) {
   TextMarks ins, del;
   ins.revision = "ins";

@@ -64,6 +64,9 @@ struct ParaState {
     velmora_model::common::BoxedOptional<std::string> date;
   };
   std::vector<Revision> revisions;
+  // Inside the paragraph's own properties, where a change marks the paragraph's end.
+  std::uint8_t props_depth = 0;
+  velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphMarkRevision> mark_revision;
   // Blocks of text boxes anchored in this paragraph; they follow its own block.
   std::vector<WriterBlock> after;
 };
@@ -212,7 +215,11 @@ class BodyPass {
       if (auto id = get_attr(tag, "id")) {
         if (auto it = rels_.find(*id); it != rels_.end()) paras_.back().href = it->second.target;
       }
-    } else if (name == "ins" || name == "del" || name == "moveTo" || name == "moveFrom") {
+    } else if (name == "pPr") {
+      if (!paras_.empty() && !paras_.back().in_run) ++paras_.back().props_depth;
+    } else if (is_change(name) && in_paragraph_props()) {
+      mark_change(tag, name);
+    } else if (is_change(name)) {
       // A move is a deletion at its source and an insertion where it lands.
       const bool del = name == "del" || name == "moveFrom";
       if (!paras_.empty()) {
@@ -242,8 +249,23 @@ class BodyPass {
     }
   }
 
+  static bool is_change(std::string_view name) {
+    return name == "ins" || name == "del" || name == "moveTo" || name == "moveFrom";
+  }
+  bool in_paragraph_props() const { return !paras_.empty() && !paras_.back().in_run && paras_.back().props_depth > 0; }
+  // A change in the paragraph's properties is one of the mark that ends it.
+  void mark_change(const xml::Tag& tag, std::string_view name) {
+    const bool del = name == "del" || name == "moveFrom";
+    paras_.back().mark_revision =
+        velmora_model::writer::ParagraphMarkRevision{del ? "del" : "ins", get_attr(tag, "author"), get_attr(tag, "date")};
+  }
+
   void empty(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
+    if (is_change(name) && in_paragraph_props()) {
+      mark_change(tag, name);
+      return;
+    }
     if (name == "tblHeader") {
       if (in_table() && ignored_tables_ == 0) tables_.back().row_is_header = true;
       return;
@@ -277,7 +299,10 @@ class BodyPass {
       if (!paras_.empty()) paras_.back().in_text = false;
     } else if (name == "hyperlink") {
       if (!paras_.empty()) paras_.back().href.reset();
-    } else if (name == "ins" || name == "del" || name == "moveTo" || name == "moveFrom") {
+    } else if (name == "pPr") {
+      if (!paras_.empty() && paras_.back().props_depth > 0 && !paras_.back().in_run) --paras_.back().props_depth;
+    } else if (is_change(name)) {
+      if (in_paragraph_props()) return;
       if (!paras_.empty() && !paras_.back().revisions.empty()) paras_.back().revisions.pop_back();
     } else if (name == "tbl") {
       if (ignored_tables_ > 0) {
@@ -653,13 +678,13 @@ class BodyPass {
     if (p.pending_block) {
       block = std::move(*p.pending_block);
     } else if (p.is_heading) {
-      block = WriterBlock{WriterBlock::Heading{p.heading_level, p.align, std::move(p.runs)}};
+      block = WriterBlock{WriterBlock::Heading{p.heading_level, p.align, std::move(p.runs), std::move(p.mark_revision)}};
     } else if (p.is_quote) {
       WriterBlock::Blockquote quote;
-      quote.blocks.push_back(WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs)}});
+      quote.blocks.push_back(WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision)}});
       block = WriterBlock{std::move(quote)};
     } else {
-      block = WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs)}};
+      block = WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision)}};
     }
     if (nested) {
       ParaState& outer = paras_.back();

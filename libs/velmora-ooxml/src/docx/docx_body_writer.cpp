@@ -13,6 +13,7 @@ namespace velmora_ooxml::docx::detail {
 namespace {
 
 using velmora_model::writer::InlineNode;
+using velmora_model::writer::ParagraphMarkRevision;
 using velmora_model::writer::TableCellData;
 using velmora_model::writer::TextAlign;
 using velmora_model::writer::TextMarks;
@@ -103,20 +104,24 @@ void BodyWriter::run_props(const TextMarks& m) {
   }
 }
 
+void BodyWriter::change_start(bool ins, const std::string* author, const std::string* date) {
+  out += ins ? "<w:ins w:id=\"" : "<w:del w:id=\"";
+  out += std::to_string(next_revision_id++);
+  out += "\" w:author=\"";
+  out += author ? xml_escape(*author) : std::string("Velmora");
+  out += "\"";
+  if (date) {
+    out += " w:date=\"";
+    out += xml_escape(*date);
+    out += "\"";
+  }
+}
+
 void BodyWriter::run(std::string_view text, const TextMarks& m) {
   const bool ins = m.revision == "ins";
   const bool del = m.revision == "del";
   if (ins || del) {
-    out += ins ? "<w:ins w:id=\"" : "<w:del w:id=\"";
-    out += std::to_string(next_revision_id++);
-    out += "\" w:author=\"";
-    out += m.revision_author ? xml_escape(*m.revision_author) : std::string("Velmora");
-    out += "\"";
-    if (m.revision_date) {
-      out += " w:date=\"";
-      out += xml_escape(*m.revision_date);
-      out += "\"";
-    }
+    change_start(ins, m.revision_author.get(), m.revision_date.get());
     out += ">";
   }
   out += "<w:r>";
@@ -163,6 +168,7 @@ struct ParagraphOptions {
   bool indent = false;
   // Paragraphs and headings count for comment anchors; the paragraph of a code block does not.
   bool counts = true;
+  const velmora_model::common::BoxedOptional<ParagraphMarkRevision>* mark = nullptr;
 };
 
 void write_anchor(std::string& out, const AnchorMark& mark) {
@@ -192,6 +198,12 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     out += "<w:jc w:val=\"";
     out += jc_value(o.align);
     out += "\"/>";
+  }
+  if (o.mark && *o.mark && ((*o.mark)->kind == "ins" || (*o.mark)->kind == "del")) {
+    const ParagraphMarkRevision& change = **o.mark;
+    out += "<w:rPr>";
+    w.change_start(change.kind == "ins", change.author ? &*change.author : nullptr, change.date ? &*change.date : nullptr);
+    out += "/></w:rPr>";
   }
   out += "</w:pPr>";
   out += std::exchange(w.note_own_ref, std::string());
@@ -360,12 +372,12 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, WriterBlock::Paragraph>) {
-          write_paragraph(*this, {b.align, {}, list, false}, b.runs);
+          write_paragraph(*this, {b.align, {}, list, false, true, &b.mark_revision}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::Heading>) {
           const unsigned level = std::clamp<unsigned>(b.level, 1, 6);
           const std::string style = "Heading" + std::to_string(level);
           // A heading in a list stays one of its items.
-          write_paragraph(*this, {b.align, style, list, false}, b.runs);
+          write_paragraph(*this, {b.align, style, list, false, true, &b.mark_revision}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::BulletList> || std::is_same_v<T, WriterBlock::OrderedList>) {
           ListPlace inner_place{bullet_num_id, list.num_id == 0 ? 0 : list.level + 1, false};
           if constexpr (std::is_same_v<T, WriterBlock::OrderedList>) {
@@ -398,7 +410,7 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
         } else if constexpr (std::is_same_v<T, WriterBlock::Blockquote>) {
           for (const auto& inner : b.blocks) {
             if (const auto* p = std::get_if<WriterBlock::Paragraph>(&inner.value)) {
-              write_paragraph(*this, {p->align, "Quote", {}, true}, p->runs);
+              write_paragraph(*this, {p->align, "Quote", {}, true, true, &p->mark_revision}, p->runs);
             } else {
               this->block(inner, {}, width_twips);
             }

@@ -77,6 +77,8 @@ struct BodyWriter {
 
   void block(const velmora_model::writer::WriterBlock& block, ListPlace list, double width_twips);
   void run(std::string_view text, const velmora_model::writer::TextMarks& marks);
+  // A change element's name, unique id, author and date, left open for its end.
+  void change_start(bool ins, const std::string* author, const std::string* date);
   // A run's properties element, when the marks have any.
   void run_props(const velmora_model::writer::TextMarks& marks);
 };

@@ -10,6 +10,7 @@ namespace {
 
 using namespace velmora_ooxml::docx;
 using velmora_model::writer::InlineNode;
+using velmora_model::writer::ParagraphMarkRevision;
 using velmora_model::writer::TableCellData;
 using velmora_model::writer::TableRowData;
 using velmora_model::writer::TextAlign;
@@ -61,15 +62,19 @@ WriterDocument rich_document() {
   link_marks.underline = true;
   link_marks.color = "#0E6785";
   doc.blocks.push_back(WriterBlock{WriterBlock::Heading{1, TextAlign::center, {text("Başlık & <özet>")}}});
-  doc.blocks.push_back(WriterBlock{WriterBlock::Heading{5, TextAlign::left, {text("beş")}}});
+  // Paragraph marks inserted and deleted under tracking, in a heading, a list item and a quote.
+  doc.blocks.push_back(WriterBlock{WriterBlock::Heading{5, TextAlign::left, {text("beş")}, ParagraphMarkRevision{"ins", "Editor A", "2026-01-03T10:00:00Z"}}});
   doc.blocks.push_back(para({text("kalın", bold), text(" zengin", rich), InlineNode{InlineNode::LineBreak{}},
                              InlineNode{InlineNode::Link{"bağ", "https://example.com/?a=1&b=2", link_marks}},
                              text("eklendi", ins), text("silindi", del)},
                             TextAlign::justify));
   WriterBlock::Blockquote quote;
-  quote.blocks.push_back(para({text("alıntı")}, TextAlign::right));
+  quote.blocks.push_back(
+      WriterBlock{WriterBlock::Paragraph{TextAlign::right, {text("alıntı")}, ParagraphMarkRevision{"del", "Editor B", std::nullopt}}});
   doc.blocks.push_back(WriterBlock{std::move(quote)});
-  doc.blocks.push_back(WriterBlock{WriterBlock::BulletList{{{para({text("a")})}, {para({text("b")})}}}});
+  doc.blocks.push_back(WriterBlock{WriterBlock::BulletList{
+      {{WriterBlock{WriterBlock::Paragraph{TextAlign::left, {text("a")}, ParagraphMarkRevision{"del", "Ayşe & Ali", "2026-02-01T08:00:00Z"}}}},
+       {para({text("b")})}}}});
   doc.blocks.push_back(WriterBlock{WriterBlock::OrderedList{1, {{para({text("bir")})}}}});
   doc.blocks.push_back(WriterBlock{WriterBlock::PageBreak{}});
   WriterBlock::Image image;

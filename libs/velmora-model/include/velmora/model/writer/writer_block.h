@@ -15,15 +15,27 @@ struct TableRowData;
 
 // The alternatives of WriterBlock stand outside it so that they are complete (with their
 // member defaults) before the variant that holds them; WriterBlock names them as its members.
+// A tracked change of the mark that ends a paragraph: "ins" where the paragraph was split off
+// under tracking, "del" where it is to be joined with the next. Who and when as the file gave them.
+struct ParagraphMarkRevision {
+  std::string kind;
+  std::optional<std::string> author = std::nullopt;
+  std::optional<std::string> date = std::nullopt;
+  bool operator==(const ParagraphMarkRevision&) const = default;
+};
+
 struct ParagraphBlock {
   TextAlign align = TextAlign::left;
   std::vector<InlineNode> runs;
+  // Boxed: few paragraphs carry one, and every paragraph would pay for it held inline.
+  common::BoxedOptional<ParagraphMarkRevision> mark_revision = std::nullopt;
   bool operator==(const ParagraphBlock&) const = default;
 };
 struct HeadingBlock {
   std::uint8_t level = 1;  // kept as read; users clamp to 1..6 themselves
   TextAlign align = TextAlign::left;
   std::vector<InlineNode> runs;
+  common::BoxedOptional<ParagraphMarkRevision> mark_revision = std::nullopt;
   bool operator==(const HeadingBlock&) const = default;
 };
 // A list item is itself a list of blocks.
