@@ -114,10 +114,17 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
       expect(at(cells, 6, 0)).toMatchObject({ raw: "1000", value: { type: "number", v: 1000 } });
       expect(at(cells, rows - 1, 29)).toMatchObject({ raw: "8", value: { type: "number", v: 8 } });
       // Told by the host: the page may not hear of a request made from a worker's own worker.
-      const times = (await own.control("/__velmora/test/command-times")) as { name: string; bodyDeflated: boolean; bodyBytes: number }[];
+      const times = (await own.control("/__velmora/test/command-times")) as {
+        name: string;
+        bodyDeflated: boolean;
+        bodyBytes: number;
+        kept: boolean;
+      }[];
       const recalcs = times.filter((t) => t.name === "recalculate_workbook_cmd");
       expect(recalcs.length).toBeGreaterThan(0);
       expect(recalcs.every((t) => t.bodyDeflated)).toBe(true);
+      // The host answers the page's arguments from the cells it read of their runs before.
+      expect(recalcs.every((t) => t.kept)).toBe(true);
       // Later bodies send only the runs made since; the host had the others from the first. (One
       // sent beside another may find them gone and be sent whole, so not every one is small.)
       if (rows * 30 >= 200_000) {

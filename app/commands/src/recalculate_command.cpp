@@ -1,6 +1,7 @@
 // recalculate_workbook_cmd: every formula of the workbook evaluated on a worker thread.
 #include "command_table.h"
 #include "one_pass_args.h"
+#include "velmora/commands/recalculation.h"
 #include "velmora/formula/engine.h"
 #include "velmora/model/common/app_records_json.h"
 #include "velmora/model/workbook/workbook_json.h"
@@ -11,13 +12,10 @@ namespace {
 
 using velmora_model::calc::Workbook;
 
+constexpr std::array<std::string_view, 1> kKeys = {"workbook"};
+
 CommandReply recalculate_reply(Workbook workbook) {
-  velmora_model::ipc::FormulaRecalcResult result;
-  result.workbook = std::move(workbook);
-  auto report = velmora_formula::engine::recalculate_workbook(result.workbook);
-  result.evaluated_cells = report.evaluated_cells;
-  result.circular_refs = std::move(report.circular_refs);
-  result.elapsed_ms = report.elapsed_ms;
+  velmora_model::ipc::FormulaRecalcResult result = recalculated(std::move(workbook));
   // Sized beforehand, so that the text of a large workbook is not copied as it grows; the cells
   // are freed as their text is written.
   std::string text;
@@ -28,7 +26,31 @@ CommandReply recalculate_reply(Workbook workbook) {
   return success(std::move(text));
 }
 
+std::optional<Workbook> read_once(std::string_view args, velmora_json::Reader::ProgressWatcher* watcher) {
+  std::optional<Workbook> workbook;
+  const bool whole = read_members_once(args, kKeys, [&](std::size_t, velmora_json::Reader& r) {
+    auto read = velmora_model::calc::read_workbook_json(r);
+    if (!read.ok()) return false;
+    workbook = std::move(read).value();
+    return true;
+  }, watcher);
+  if (!whole) return std::nullopt;
+  return workbook;
+}
+
 }  // namespace
+
+velmora_model::ipc::FormulaRecalcResult recalculated(Workbook workbook) {
+  velmora_model::ipc::FormulaRecalcResult result;
+  result.workbook = std::move(workbook);
+  auto report = velmora_formula::engine::recalculate_workbook(result.workbook);
+  result.evaluated_cells = report.evaluated_cells;
+  result.circular_refs = std::move(report.circular_refs);
+  result.elapsed_ms = report.elapsed_ms;
+  return result;
+}
+
+std::optional<Workbook> read_recalculation_workbook(std::string_view args) { return read_once(args, nullptr); }
 
 CommandReply recalculate_workbook_cmd(const CommandArgs& args) {
   auto workbook = args.record<Workbook>("workbook", velmora_model::calc::read_workbook_value);
@@ -37,15 +59,8 @@ CommandReply recalculate_workbook_cmd(const CommandArgs& args) {
 }
 
 std::optional<CommandReply> recalculate_workbook_one_pass(ArgText& args) {
-  static constexpr std::array<std::string_view, 1> kKeys = {"workbook"};
-  std::optional<Workbook> workbook;
-  const bool whole = read_members_once(args.text(), kKeys, [&](std::size_t, velmora_json::Reader& r) {
-    auto read = velmora_model::calc::read_workbook_json(r);
-    if (!read.ok()) return false;
-    workbook = std::move(read).value();
-    return true;
-  }, &args);
-  if (!whole || !workbook) return std::nullopt;
+  std::optional<Workbook> workbook = read_once(args.text(), &args);
+  if (!workbook) return std::nullopt;
   args.release();
   return recalculate_reply(std::move(*workbook));
 }

@@ -14,6 +14,9 @@
 #include "velmora/shell/asset_server.h"
 #include "velmora/shell/indexed_streams.h"
 #include "velmora/shell/kept_arguments.h"
+#if VELMORA_HAVE_COMMANDS
+#include "velmora/shell/kept_recalculations.h"
+#endif
 #include "velmora/shell/shell_permissions.h"
 
 #if VELMORA_HAVE_COMMANDS
@@ -30,7 +33,9 @@
 // "X-Velmora-Body: deflate" the body is the name line and then the arguments as zlib streams
 // behind an index of their sizes, inflated on threads of their own; the runs its sender
 // ("X-Velmora-Sender") sent last may be referred to instead of sent again, and are copied from the
-// argument held for it (an answer marked "resend" when they are not held).
+// argument held for it (an answer marked "resend" when they are not held); a recalculation over
+// such a body is answered from the cells its sender's runs were read into before
+// (kept_recalculations.h).
 
 namespace velmora_lib {
 namespace {
@@ -48,6 +53,22 @@ struct Asked {
 KeptArguments& kept_arguments() {
   static KeptArguments kept;
   return kept;
+}
+
+#if VELMORA_HAVE_COMMANDS
+// The cells each page worker's runs were read into.
+KeptRecalculations& kept_recalculations() {
+  static KeptRecalculations kept;
+  return kept;
+}
+#endif
+
+// Lets go of all a page worker sent.
+void forget_sender(std::string_view sender) {
+  kept_arguments().forget(sender);
+#if VELMORA_HAVE_COMMANDS
+  kept_recalculations().forget(sender);
+#endif
 }
 
 struct SchemeCall {
@@ -194,6 +215,19 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
       answer(request, asked.deflate, false, args->error, args->resend ? kResendMark.data() : nullptr);
       return;
     }
+#if VELMORA_HAVE_COMMANDS
+    if (asked.against_body && name == "recalculate_workbook_cmd") {
+      const auto started = std::chrono::steady_clock::now();
+      std::string out;
+      const KeptAnswer kept = kept_recalculations().answer(sender, *args, out);
+      if (kept != KeptAnswer::none) {
+        log_command_time(name, started, args->size, out.size());
+        const bool against = kept == KeptAnswer::against_body;
+        answer(request, asked.deflate, true, std::move(out), against ? "against-body" : nullptr);
+        return;
+      }
+    }
+#endif
     std::string_view text = args->text();
     run(request, asked, name, text, std::move(args));
   }).detach();
@@ -219,7 +253,7 @@ bool serve_scheme_command(WebKitURISchemeRequest* request) {
                                           : nullptr;
   if (sent != nullptr && sent == kGoodbyeBody) {
     if (body != nullptr) g_object_unref(body);
-    kept_arguments().forget(sender != nullptr ? sender : "");
+    forget_sender(sender != nullptr ? sender : "");
     answer(request, false, true, "null");
     return true;
   }

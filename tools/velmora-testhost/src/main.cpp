@@ -20,6 +20,7 @@
 #if VELMORA_HAVE_COMMANDS
 #include "velmora/commands/dispatcher.h"
 #include "velmora/core/process_memory.h"
+#include "velmora/shell/kept_recalculations.h"
 #endif
 
 namespace {
@@ -83,6 +84,12 @@ int main(int argc, char** argv) {
   host.pending().append(velmora_lib::filter_launch_args(static_cast<int>(rest.size()), rest.data()));
 #if VELMORA_HAVE_COMMANDS
   velmora_lib::commands::set_pending_opens_taker([&host] { return host.pending().take(); });
+  velmora_lib::KeptRecalculations recalculations;
+  host.keep_recalculations(
+      {[&recalculations](std::string_view sender, const velmora_lib::InflatedText& args, std::string& out) {
+         return recalculations.answer(sender, args, out);
+       },
+       [&recalculations](std::string_view sender) { recalculations.forget(sender); }});
 #endif
   if (!host.start(port)) {
     std::fprintf(stderr, "velmora-testhost: cannot listen on 127.0.0.1:%d\n", port);

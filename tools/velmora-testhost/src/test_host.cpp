@@ -169,7 +169,8 @@ std::string read_body(const httplib::Request& req, const httplib::ContentReader&
 }  // namespace
 
 void TestHost::invoke(const std::string& name, std::string_view args, bool against_body,
-                      std::size_t body_bytes, httplib::Response& res) {
+                      std::size_t body_bytes, httplib::Response& res, std::string_view sender,
+                      const velmora_lib::InflatedText* inflated) {
   auto answer = std::make_shared<std::string>();
   bool ok = true;
   if (velmora_lib::is_shell_operation(name)) {
@@ -177,28 +178,37 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
     ok = !answer->empty() && answer->front() == '1';
     if (!answer->empty()) answer->erase(0, 1);
   } else {
-    std::optional<velmora_lib::AnswerAgainstArgument> against;
-    if (against_body) against.emplace(args);
-    std::promise<std::pair<bool, std::string>> done;
-    auto future = done.get_future();
     auto started = std::chrono::steady_clock::now();
-    commands_(name, args, [&done](bool ok, std::string text) {
-      done.set_value({ok, std::move(text)});
-    });
-    auto [replied, text] = future.get();
-    ok = replied;
-    *answer = std::move(text);
+    velmora_lib::KeptAnswer kept = velmora_lib::KeptAnswer::none;
+    if (inflated != nullptr && against_body && kept_recalculation_.answer && name == "recalculate_workbook_cmd") {
+      kept = kept_recalculation_.answer(sender, *inflated, *answer);
+    }
+    std::optional<velmora_lib::AnswerAgainstArgument> against;
+    if (kept == velmora_lib::KeptAnswer::none) {
+      if (against_body) against.emplace(args);
+      std::promise<std::pair<bool, std::string>> done;
+      auto future = done.get_future();
+      commands_(name, args, [&done](bool ok, std::string text) {
+        done.set_value({ok, std::move(text)});
+      });
+      auto [replied, text] = future.get();
+      ok = replied;
+      *answer = std::move(text);
+    }
     auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     int delay = 0;
     {
       std::lock_guard lock(mutex_);
-      command_times_.push_back({name, took.count(), args.size(), answer->size(), body_bytes});
+      command_times_.push_back(
+          {name, took.count(), args.size(), answer->size(), body_bytes, kept != velmora_lib::KeptAnswer::none});
       if (auto it = reply_delays_.find(name); it != reply_delays_.end()) delay = it->second;
     }
     // A slow back end, for tests of what the page does while an answer is under way.
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     std::string written;
-    if (against && against->write(ok, *answer, written)) {
+    if (kept == velmora_lib::KeptAnswer::against_body) {
+      res.set_header("X-Velmora-Encoding", "against-body");
+    } else if (against && against->write(ok, *answer, written)) {
       *answer = std::move(written);
       res.set_header("X-Velmora-Encoding", "against-body");
     }
@@ -256,6 +266,7 @@ bool TestHost::start(int port) {
     const std::string sender = req.get_header_value(std::string(velmora_lib::kSenderHeader));
     if (form == velmora_lib::kGoodbyeBody) {
       kept_.forget(sender);
+      if (kept_recalculation_.forget) kept_recalculation_.forget(sender);
       res.set_header("Cache-Control", "no-store");
       res.set_content("1null", "application/octet-stream");
       return;
@@ -275,7 +286,7 @@ bool TestHost::start(int port) {
       res.set_content("0" + args->error, "application/octet-stream");
       return;
     }
-    invoke(name, args->text(), against_body, bytes, res);
+    invoke(name, args->text(), against_body, bytes, res, sender, args.get());
   });
   s.Get("/__velmora/events", [this](const httplib::Request& req, httplib::Response& res) {
     std::uint64_t after = 0;
@@ -353,7 +364,7 @@ bool TestHost::start(int port) {
     std::lock_guard lock(mutex_);
     for (const auto& t : command_times_) {
       list.push_back({{"name", t.name}, {"ms", t.ms}, {"argsBytes", t.args_bytes}, {"replyBytes", t.reply_bytes},
-                      {"bodyDeflated", t.body_bytes > 0}, {"bodyBytes", t.body_bytes}});
+                      {"bodyDeflated", t.body_bytes > 0}, {"bodyBytes", t.body_bytes}, {"kept", t.kept}});
     }
     res.set_content(list.dump(), "application/json");
   });

@@ -17,6 +17,7 @@
 #include "event_queue.h"
 #include "velmora/shell/embedded_frontend.h"
 #include "velmora/shell/kept_arguments.h"
+#include "velmora/shell/kept_recalculations.h"
 #include "velmora/shell/pending_opens.h"
 
 #include <map>
@@ -35,6 +36,15 @@ using CommandRunner =
     std::function<void(std::string_view name, std::string_view args,
                        std::function<void(bool ok, std::string text)> answer)>;
 
+// A recalculation answered over what its sender's earlier arguments left
+// (KeptRecalculations::answer), and what lets go of a sender's.
+struct KeptRecalculation {
+  std::function<velmora_lib::KeptAnswer(std::string_view sender, const velmora_lib::InflatedText& args,
+                                        std::string& out)>
+      answer;
+  std::function<void(std::string_view sender)> forget;
+};
+
 class TestHost {
  public:
   TestHost(velmora_lib::AssetTable table, CommandRunner commands, std::string token);
@@ -52,6 +62,8 @@ class TestHost {
   std::string start_url() const;
 
   velmora_lib::PendingOpens& pending() { return pending_; }
+  // Set before start: a deflated recalculation asked against its body is answered so first.
+  void keep_recalculations(KeptRecalculation kept) { kept_recalculation_ = std::move(kept); }
   // The open-documents request of the desktop: file URLs to paths, list and event.
   void open_urls(const std::vector<std::string>& urls);
 
@@ -59,9 +71,11 @@ class TestHost {
   bool authorised(const httplib::Request& req, httplib::Response& res) const;
   void serve_page_file(const httplib::Request& req, httplib::Response& res);
   // `against_body`: a recalculation's answer may be written against the body it answers.
-  // `body_bytes`: how many bytes the argument took on the wire, when it came as zlib streams.
+  // `body_bytes`: how many bytes the argument took on the wire, when it came as zlib streams;
+  // `sender` and `inflated` what sent them and the argument so inflated.
   void invoke(const std::string& name, std::string_view args, bool against_body, std::size_t body_bytes,
-              httplib::Response& res);
+              httplib::Response& res, std::string_view sender = {},
+              const velmora_lib::InflatedText* inflated = nullptr);
   std::string run_shell_operation(const std::string& operation, const std::string& args);
 
   velmora_lib::AssetTable table_;
@@ -73,6 +87,7 @@ class TestHost {
   EventQueue events_;
   velmora_lib::PendingOpens pending_;
   velmora_lib::KeptArguments kept_;  // each worker's last argument
+  KeptRecalculation kept_recalculation_;
 
   std::mutex opens_mutex_;
   std::map<std::uint64_t, std::vector<std::string>> open_events_;  // open-files events by number
@@ -84,6 +99,7 @@ class TestHost {
     std::size_t args_bytes;
     std::size_t reply_bytes;
     std::size_t body_bytes;  // the request's body, when the argument came as zlib streams; else 0
+    bool kept;               // answered over what the sender's earlier arguments left
   };
 
   std::mutex mutex_;                        // guards the lists below

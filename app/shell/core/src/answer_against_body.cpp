@@ -481,6 +481,10 @@ std::size_t write_list_in_stretches(const SentList& sent, std::string_view answe
 
 }  // namespace
 
+bool same_json_text(std::string_view sent, std::string_view answered) { return same_value(sent, answered); }
+
+std::size_t json_value_end(std::string_view text, std::size_t at) { return value_end(text, at); }
+
 ArgumentLists scan_argument_lists(std::string_view args) {
   ArgumentLists lists;
   // Room for an entry every 48 bytes is only reserved: pages are taken as entries are met.
@@ -490,6 +494,7 @@ ArgumentLists scan_argument_lists(std::string_view args) {
     ArgumentLists::Sheet& s = lists.sheets[sheet];
     if (s.count != npos) return npos;
     s.first = lists.bounds.size() / 2;
+    s.at = at;
     std::size_t i = skip_space(args, at);
     if (i < args.size() && args[i] != ']') {
       for (;;) {

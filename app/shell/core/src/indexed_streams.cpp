@@ -71,7 +71,7 @@ bool read_index(std::string_view line, std::size_t rest, const InflatedText* hel
       }
       if (s.packed > rest - in || s.size / kMostRatio > s.packed) return false;
     }
-    if (kind != ' ') named.push_back({id, total, s.size});
+    if (kind != ' ') named.push_back({id, total, s.size, kind == '='});
     in += s.packed;
     total += s.size;
     streams.push_back(s);

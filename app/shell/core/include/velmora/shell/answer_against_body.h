@@ -21,6 +21,8 @@ struct ArgumentLists {
   struct Sheet {
     std::size_t first = 0;
     std::size_t count = 0;
+    // Just past the list's "[".
+    std::size_t at = 0;
   };
   std::vector<Sheet> sheets;
 };
@@ -28,6 +30,12 @@ struct ArgumentLists {
 // The lists of `args`; not ok when `args` does not scan as one JSON value (cut short, unbalanced,
 // a list entry that is not an object, a list met twice).
 ArgumentLists scan_argument_lists(std::string_view args);
+
+// Whether the JSON texts `sent` and `answered` count as equal in an answer written against its
+// argument (see below).
+bool same_json_text(std::string_view sent, std::string_view answered);
+// Past the JSON value that starts at `text[at]`; npos when it is cut short.
+std::size_t json_value_end(std::string_view text, std::size_t at);
 
 // `answer` written against `args` (whose lists are `lists`), appended to `out`. Entries are equal
 // when their texts are, except that outside strings a whole number spelled "630.0" equals "630".

@@ -23,6 +23,8 @@ struct NamedPlace {
   std::uint64_t id;
   std::size_t at;
   std::size_t size;
+  // Referred to ("=id"): copied from the sender's last argument, not sent in this body.
+  bool referred = false;
 };
 
 // The argument's text, in memory that only the inflating threads have written to.

@@ -1,0 +1,401 @@
+#include "velmora/shell/kept_recalculations.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "velmora/commands/recalculation.h"
+#include "velmora/json/json.h"
+#include "velmora/model/common/app_records_json.h"
+#include "velmora/model/workbook/workbook_json.h"
+#include "velmora/shell/answer_against_body.h"
+
+namespace velmora_lib {
+
+using velmora_model::calc::CellEntry;
+
+// A run's cells as its text reads. Only a run whose text the back end writes back as it came
+// (same_json_text) is kept: an unchanged cell of it is then known to be written as sent without
+// writing it.
+struct KeptRecalculations::Run {
+  std::vector<CellEntry> cells;
+  std::size_t size = 0;  // of its text
+  std::size_t bytes = 0;
+};
+
+// A cell list as the last argument made it from its runs, kept so that the next one need only
+// put in the runs that changed, in memory already the process's.
+struct KeptRecalculations::List {
+  std::vector<std::uint64_t> ids;
+  std::vector<std::size_t> counts;  // each run's cells
+  std::vector<CellEntry> cells;
+};
+
+struct KeptRecalculations::Held {
+  std::unordered_map<std::uint64_t, std::shared_ptr<const Run>> runs;
+  // By list, in the argument's order; taken out while a command uses them.
+  std::vector<List> lists;
+  std::size_t bytes = 0;
+  std::uint64_t used = 0;
+};
+
+struct KeptRecalculations::Senders {
+  std::mutex mutex;
+  std::unordered_map<std::string, Held> held;
+  std::uint64_t clock = 0;
+};
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+// Below this many new runs a thread of their own costs more than it saves.
+constexpr std::size_t kRunsPerThread = 16;
+
+using Run = KeptRecalculations::Run;
+
+// The named runs that make up one sheet's whole cell list: [begin, end) in the argument.
+struct Group {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::vector<const NamedPlace*> runs;
+  std::size_t sheet = npos;
+};
+
+// The cell lists made of named runs, each run one after another with a comma between and
+// nothing else in the list; empty when some named run lies anywhere else.
+std::vector<Group> groups_of(std::string_view text, const std::vector<NamedPlace>& named) {
+  std::vector<const NamedPlace*> places;
+  places.reserve(named.size());
+  for (const NamedPlace& p : named) places.push_back(&p);
+  std::sort(places.begin(), places.end(), [](const NamedPlace* a, const NamedPlace* b) { return a->at < b->at; });
+  std::vector<Group> groups;
+  for (const NamedPlace* p : places) {
+    if (p->at == 0 || p->size == 0 || p->at + p->size >= text.size()) return {};
+    const char before = text[p->at - 1];
+    if (before == ',' && !groups.empty() && groups.back().end + 1 == p->at) {
+      groups.back().end = p->at + p->size;
+      groups.back().runs.push_back(p);
+      continue;
+    }
+    if (before != '[' || (!groups.empty() && text[groups.back().end] != ']')) return {};
+    groups.push_back({p->at, p->at + p->size, {p}});
+  }
+  if (groups.empty() || text[groups.back().end] != ']') return {};
+  return groups;
+}
+
+// A run's text read as cells; null when it does not read as entries or the back end would not
+// write it back as it came.
+std::shared_ptr<const Run> read_run(std::string_view text) {
+  std::string list;
+  list.reserve(text.size() + 2);
+  list.push_back('[');
+  list.append(text);
+  list.push_back(']');
+  auto run = std::make_shared<Run>();
+  velmora_json::Reader r(list);
+  if (!velmora_json::read_json(r, run->cells).ok() || !r.at_end()) return nullptr;
+  std::string written;
+  written.reserve(list.size() + 64);
+  velmora_json::Writer w(written);
+  velmora_json::write_json(w, run->cells);
+  if (!same_json_text(list, written)) return nullptr;
+  run->size = text.size();
+  run->bytes = sizeof(Run) + run->cells.capacity() * sizeof(CellEntry) + text.size();
+  return run;
+}
+
+// Whether the recalculation left `now` as `was`, so that it is written as it was sent (a zero's
+// sign counts: it is written).
+bool unchanged(const CellEntry& now, const CellEntry& was) {
+  return now == was && !(now.value.is_number() && std::signbit(now.value.number()) != std::signbit(was.value.number()));
+}
+
+void put_count(std::string& out, std::size_t count) {
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, count);
+  out.append(digits, r.ptr);
+}
+
+// Whether the recalculation left the cells in line with the runs sent: none added or moved.
+bool in_line(const std::vector<CellEntry>& cells, const Group& group,
+             const std::vector<std::shared_ptr<const Run>>& runs, std::size_t first_run) {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < group.runs.size(); ++k) {
+    for (const CellEntry& was : runs[first_run + k]->cells) {
+      if (i >= cells.size() || cells[i].row != was.row || cells[i].col != was.col) return false;
+      ++i;
+    }
+  }
+  return i == cells.size();
+}
+
+// One sheet's list, in line with the runs sent, written against them: counts of cells as sent,
+// the others whole; each cell the recalculation changed is then put back as sent, so that the
+// list is the runs' cells again.
+void write_against(std::vector<CellEntry>& cells, const Group& group,
+                   const std::vector<std::shared_ptr<const Run>>& runs, std::size_t first_run,
+                   std::string_view text, std::string& out) {
+  std::size_t same = 0;
+  std::string written;
+  auto flush = [&] {
+    if (same == 0) return;
+    if (out.back() != '[') out.push_back(',');
+    put_count(out, same);
+    same = 0;
+  };
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < group.runs.size(); ++k) {
+    const Run& run = *runs[first_run + k];
+    const std::string_view run_text = text.substr(group.runs[k]->at, group.runs[k]->size);
+    std::size_t entry_at = 0;  // where the sent entry `e` starts in run_text, once looked for
+    std::size_t entry_index = 0;
+    for (std::size_t e = 0; e < run.cells.size(); ++e, ++i) {
+      const CellEntry& was = run.cells[e];
+      const CellEntry& now = cells[i];
+      if (unchanged(now, was)) {
+        ++same;
+        continue;
+      }
+      // The cell changed as a value; its text may still be the one sent (a NaN).
+      // The run read as these entries, so its text splits into them.
+      while (entry_index < e) {
+        entry_at = json_value_end(run_text, entry_at) + 1;
+        ++entry_index;
+      }
+      const std::size_t entry_end = json_value_end(run_text, entry_at);
+      written.clear();
+      velmora_json::Writer w(written);
+      velmora_json::write_json(w, now);
+      cells[i] = was;
+      if (same_json_text(run_text.substr(entry_at, entry_end - entry_at), written)) {
+        ++same;
+        continue;
+      }
+      flush();
+      if (out.back() != '[') out.push_back(',');
+      out.append(written);
+    }
+  }
+  flush();
+}
+
+// The answer whole, then written against the argument where it can be: the command's own way.
+KeptAnswer whole_answer(velmora_model::ipc::FormulaRecalcResult& result, std::string_view text, std::string& out) {
+  std::string answer;
+  answer.reserve(velmora_model::calc::workbook_json_room(result.workbook) + 4096 + 96 * result.circular_refs.size());
+  {
+    const velmora_model::calc::CellListsGivenUp given_up(result.workbook);
+    velmora_json::Writer w(answer);
+    velmora_json::write_json(w, result);
+  }
+  if (write_answer_against_body(scan_argument_lists(text), text, answer, out)) return KeptAnswer::against_body;
+  out.append(answer);
+  return KeptAnswer::whole;
+}
+
+}  // namespace
+
+KeptRecalculations::KeptRecalculations(std::size_t most_held)
+    : most_held_(most_held), senders_(std::make_unique<Senders>()) {}
+
+KeptRecalculations::~KeptRecalculations() = default;
+
+KeptAnswer KeptRecalculations::answer(std::string_view sender, const InflatedText& args, std::string& out) {
+  if (sender.empty() || !args.error.empty()) return KeptAnswer::none;
+  const std::string_view text = args.text();
+  std::vector<Group> groups = groups_of(text, args.named);
+  if (groups.empty()) return KeptAnswer::none;
+
+  // The argument without its runs: each such list left empty, to be read as the command reads
+  // its argument.
+  std::string skeleton;
+  std::vector<std::size_t> emptied;
+  std::size_t copied = 0;
+  for (const Group& g : groups) {
+    skeleton.append(text.substr(copied, g.begin - copied));
+    emptied.push_back(skeleton.size());
+    copied = g.end;
+  }
+  skeleton.append(text.substr(copied));
+  const ArgumentLists lists = scan_argument_lists(skeleton);
+  if (!lists.ok) return KeptAnswer::none;
+  for (std::size_t s = 0; s < lists.sheets.size(); ++s) {
+    const ArgumentLists::Sheet& sheet = lists.sheets[s];
+    if (sheet.count == npos) continue;
+    // A list with entries of its own, outside runs, is left to the command's own path.
+    if (sheet.count != 0) return KeptAnswer::none;
+    auto at = std::find(emptied.begin(), emptied.end(), sheet.at);
+    if (at != emptied.end()) groups[static_cast<std::size_t>(at - emptied.begin())].sheet = s;
+  }
+  for (const Group& g : groups) {
+    if (g.sheet == npos) return KeptAnswer::none;
+  }
+  std::optional<velmora_model::calc::Workbook> workbook = commands::read_recalculation_workbook(skeleton);
+  if (!workbook) return KeptAnswer::none;
+  skeleton = std::string();
+
+  // Each run's cells: kept from an earlier argument when the run was referred to, else read now.
+  std::vector<std::shared_ptr<const Run>> runs;
+  std::vector<std::size_t> unread;
+  std::vector<List> lists_taken;
+  {
+    std::lock_guard lock(senders_->mutex);
+    auto mine = senders_->held.find(std::string(sender));
+    if (mine != senders_->held.end()) lists_taken = std::move(mine->second.lists);
+    for (const Group& g : groups) {
+      for (const NamedPlace* p : g.runs) {
+        std::shared_ptr<const Run> run;
+        if (p->referred && mine != senders_->held.end()) {
+          auto kept = mine->second.runs.find(p->id);
+          if (kept != mine->second.runs.end() && kept->second->size == p->size) run = kept->second;
+        }
+        if (run == nullptr) unread.push_back(runs.size());
+        runs.push_back(std::move(run));
+      }
+    }
+  }
+  std::vector<const NamedPlace*> places;
+  for (const Group& g : groups) places.insert(places.end(), g.runs.begin(), g.runs.end());
+  {
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t threads = std::clamp<std::size_t>(unread.size() / kRunsPerThread, 1, std::min<std::size_t>(cores, 8));
+    auto read_share = [&](std::size_t t) {
+      for (std::size_t u = t; u < unread.size(); u += threads) {
+        const NamedPlace* p = places[unread[u]];
+        runs[unread[u]] = read_run(text.substr(p->at, p->size));
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(read_share, t);
+    read_share(0);
+    for (auto& h : helpers) h.join();
+    runs_read_ += unread.size();
+  }
+  for (const auto& run : runs) {
+    if (run == nullptr) return KeptAnswer::none;
+  }
+
+  // Each list: the one the sender's last argument made, with only its changed runs put in, where
+  // its runs hold as many cells as before in the same places; else made anew, in its memory.
+  std::vector<List> made(groups.size());
+  std::size_t first_run = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    List& list = made[g];
+    if (g < lists_taken.size()) list = std::move(lists_taken[g]);
+    const std::size_t n = groups[g].runs.size();
+    bool patch = list.ids.size() == n;
+    for (std::size_t k = 0; k < n && patch; ++k) patch = list.counts[k] == runs[first_run + k]->cells.size();
+    if (!patch) list.cells.clear();
+    list.counts.resize(n);
+    list.ids.resize(n);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Run& run = *runs[first_run + k];
+      const std::uint64_t id = groups[g].runs[k]->id;
+      if (!patch) {
+        list.cells.insert(list.cells.end(), run.cells.begin(), run.cells.end());
+      } else if (list.ids[k] != id) {
+        std::copy(run.cells.begin(), run.cells.end(), list.cells.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      list.ids[k] = id;
+      list.counts[k] = run.cells.size();
+      at += run.cells.size();
+    }
+    workbook->sheets[groups[g].sheet].cells = std::move(list.cells);
+    first_run += n;
+  }
+  lists_taken.clear();
+
+  velmora_model::ipc::FormulaRecalcResult result = commands::recalculated(std::move(*workbook));
+
+  // The lists written against the runs; the rest of the answer written with those lists empty
+  // and each put in its place.
+  const std::size_t original = out.size();
+  std::vector<std::string> written(groups.size());
+  bool lined_up = true;
+  first_run = 0;
+  for (std::size_t g = 0; g < groups.size() && lined_up; ++g) {
+    lined_up = in_line(result.workbook.sheets[groups[g].sheet].cells, groups[g], runs, first_run);
+    first_run += groups[g].runs.size();
+  }
+  first_run = 0;
+  for (std::size_t g = 0; g < groups.size() && lined_up; ++g) {
+    written[g].push_back('[');
+    std::vector<CellEntry>& cells = result.workbook.sheets[groups[g].sheet].cells;
+    write_against(cells, groups[g], runs, first_run, text, written[g]);
+    made[g].cells = std::move(cells);
+    cells = {};
+    first_run += groups[g].runs.size();
+  }
+  KeptAnswer form = KeptAnswer::against_body;
+  if (!lined_up) {
+    made.clear();
+    form = whole_answer(result, text, out);
+  } else {
+    std::string rest;
+    velmora_json::Writer w(rest);
+    velmora_json::write_json(w, result);
+    const ArgumentLists answered = scan_argument_lists(rest);
+    std::size_t from = 0;
+    for (std::size_t g = 0; g < groups.size() && answered.ok; ++g) {
+      const std::size_t sheet = groups[g].sheet;
+      if (sheet >= answered.sheets.size() || answered.sheets[sheet].count != 0) {
+        out.resize(original);
+        return KeptAnswer::none;
+      }
+      const std::size_t at = answered.sheets[sheet].at;
+      out.append(rest, from, at - 1 - from);
+      out.append(written[g]);
+      from = at;
+    }
+    if (!answered.ok) {
+      out.resize(original);
+      return KeptAnswer::none;
+    }
+    out.append(rest, from);
+  }
+
+  // Kept: the runs of this argument in place of those of the sender's last, and its lists.
+  std::unordered_map<std::uint64_t, std::shared_ptr<const Run>> now;
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    if (now.emplace(places[k]->id, runs[k]).second) bytes += runs[k]->bytes;
+  }
+  for (const List& list : made) bytes += list.cells.capacity() * sizeof(CellEntry);
+  runs.clear();
+  std::lock_guard lock(senders_->mutex);
+  Held& mine = senders_->held[std::string(sender)];
+  mine.runs = std::move(now);
+  mine.lists = std::move(made);
+  mine.bytes = bytes;
+  mine.used = ++senders_->clock;
+  std::size_t total = 0;
+  for (const auto& [name, held] : senders_->held) total += held.bytes;
+  while (total > most_held_ && !senders_->held.empty()) {
+    auto oldest = std::min_element(senders_->held.begin(), senders_->held.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    total -= oldest->second.bytes;
+    senders_->held.erase(oldest);
+  }
+  return form;
+}
+
+void KeptRecalculations::forget(std::string_view sender) {
+  std::lock_guard lock(senders_->mutex);
+  senders_->held.erase(std::string(sender));
+}
+
+std::size_t KeptRecalculations::held_bytes() const {
+  std::lock_guard lock(senders_->mutex);
+  std::size_t total = 0;
+  for (const auto& [name, held] : senders_->held) total += held.bytes;
+  return total;
+}
+
+}  // namespace velmora_lib

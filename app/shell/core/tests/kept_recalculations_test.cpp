@@ -1,0 +1,251 @@
+#include "velmora/shell/kept_recalculations.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "deflated_body.h"
+#include "velmora/commands/dispatcher.h"
+#include "velmora/shell/answer_against_body.h"
+#include "velmora/shell/kept_arguments.h"
+
+namespace velmora_lib {
+namespace {
+
+using test_bodies::Entry;
+
+std::string number(int row, int col, double v) {
+  char value[32];
+  std::snprintf(value, sizeof value, "%.17g", v);
+  return "{\"row\":" + std::to_string(row) + ",\"col\":" + std::to_string(col) + ",\"raw\":\"" + value +
+         "\",\"formula\":null,\"value\":{\"type\":\"number\",\"v\":" + value + "},\"style\":null}";
+}
+
+// A formula cell as the page sends it, with the value it last heard (`value`: a JSON value).
+std::string formula(int row, int col, const std::string& f, const std::string& value) {
+  return "{\"row\":" + std::to_string(row) + ",\"col\":" + std::to_string(col) + ",\"raw\":\"" + f +
+         "\",\"formula\":\"" + f + "\",\"value\":" + value + ",\"style\":null}";
+}
+
+std::string num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return std::string("{\"type\":\"number\",\"v\":") + text + "}";
+}
+
+// A sheet as the page cuts it: each run the text of its entries.
+struct Sheet {
+  std::string name;
+  std::vector<std::string> runs;
+};
+
+// The page's side of one sender: a run keeps its id while its text stays the same, and a body
+// names the runs the host holds from the last one.
+class Page {
+ public:
+  std::vector<Entry> pieces(const std::vector<Sheet>& sheets, bool whole = false) {
+    std::vector<Entry> out;
+    std::map<std::string, std::uint64_t> now;
+    std::string pending =
+        "{\"workbook\":{\"metadata\":{\"title\":\"T\",\"author\":\"\",\"subject\":\"\",\"keywords\":\"\","
+        "\"createdAt\":null,\"modifiedAt\":null,\"language\":null},\"activeSheet\":0,\"formulaLocale\":\"en\","
+        "\"sheets\":[";
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+      pending += std::string(s > 0 ? "," : "") + "{\"id\":\"s" + std::to_string(s) + "\",\"name\":\"" +
+                 sheets[s].name + "\",\"cells\":[";
+      for (std::size_t k = 0; k < sheets[s].runs.size(); ++k) {
+        if (k > 0) pending = ",";
+        out.push_back(test_bodies::literal(pending));
+        pending.clear();
+        const std::string& run = sheets[s].runs[k];
+        auto known = last_.find(run);
+        const bool held = known != last_.end() && !whole;
+        const std::uint64_t id = known != last_.end() ? known->second : next_++;
+        now[run] = id;
+        out.push_back(held ? test_bodies::referred(id, run) : test_bodies::sent(id, run));
+      }
+      pending +=
+          "],\"colWidths\":{},\"rowHeights\":{},\"merges\":[],\"freezeRows\":0,\"freezeCols\":0,"
+          "\"conditionalRules\":[],\"charts\":[],\"comments\":{},\"dataValidations\":[],\"tabColor\":null,"
+          "\"protected\":false,\"hiddenRows\":[],\"hiddenCols\":[]}";
+    }
+    out.push_back(test_bodies::literal(pending + "],\"definedNames\":{},\"passthrough\":[]}}"));
+    last_ = std::move(now);
+    return out;
+  }
+
+ private:
+  std::map<std::string, std::uint64_t> last_;
+  std::uint64_t next_ = 1;
+};
+
+// recalculate_workbook_cmd's answer to `args` written against it as the hosts write it without
+// anything kept; "whole:" before a whole answer.
+std::string today(const std::string& args) {
+  std::promise<commands::CommandReply> done;
+  commands::invoke_command("recalculate_workbook_cmd", args, [&](commands::CommandReply r) { done.set_value(r); });
+  commands::CommandReply reply = done.get_future().get();
+  if (!reply.ok) return "failed: " + reply.text;
+  std::string out;
+  if (write_answer_against_body(scan_argument_lists(args), args, reply.text, out)) return out;
+  return "whole:" + reply.text;
+}
+
+std::string without_time(std::string answer) {
+  return std::regex_replace(answer, std::regex("\"elapsedMs\":[-0-9.eE+]+"), "\"elapsedMs\":0");
+}
+
+struct Host {
+  KeptArguments kept;
+  KeptRecalculations recalcs;
+
+  // The kept path's answer ("whole:" before a whole one), or "none".
+  std::string answer(const std::string& sender, const std::vector<Entry>& pieces) {
+    auto args = kept.take(sender, test_bodies::body(pieces));
+    if (!args->error.empty()) return "refused: " + args->error;
+    std::string out;
+    switch (recalcs.answer(sender, *args, out)) {
+      case KeptAnswer::none:
+        return "none";
+      case KeptAnswer::whole:
+        return "whole:" + out;
+      case KeptAnswer::against_body:
+        return out;
+    }
+    return out;
+  }
+};
+
+std::string row_run(int row, double a, double b, const std::string& sum_value) {
+  const std::string r = std::to_string(row + 1);
+  return formula(row, 0, "=SUM(B" + r + ":C" + r + ")", sum_value) + "," + number(row, 1, a) + "," +
+         number(row, 2, b);
+}
+
+const std::string kEmpty1 = "{\"row\":1,\"col\":0,\"raw\":\"\",\"formula\":null,\"value\":{\"type\":\"empty\"},\"style\":null}";
+const std::string kEmpty2 = "{\"row\":2,\"col\":0,\"raw\":\"\",\"formula\":null,\"value\":{\"type\":\"empty\"},\"style\":null}";
+
+// Each step the workbook as the page sends it after the edit; every answer must be the one
+// today's path gives, byte for byte, whatever the host kept from the steps before.
+TEST(KeptRecalculations, AnswersAsTheCommandWrittenAgainstItsArgument) {
+  const std::vector<std::vector<Sheet>> steps = {
+      // First body: all sent; the sums are stale.
+      {{"A", {row_run(0, 1, 2, num(0)), row_run(1, 3, 4, num(0)), row_run(2, 5, 6, num(0))}}},
+      // The same again, sent before the answer was merged: the sums change again.
+      {{"A", {row_run(0, 1, 2, num(0)), row_run(1, 3, 4, num(0)), row_run(2, 5, 6, num(0))}}},
+      // Sums merged: nothing changes.
+      {{"A", {row_run(0, 1, 2, num(3)), row_run(1, 3, 4, num(7)), row_run(2, 5, 6, num(11))}}},
+      // One number edited: its run sent, its sum changes.
+      {{"A", {row_run(0, 1, 2, num(3)), row_run(1, 30, 4, num(7)), row_run(2, 5, 6, num(11))}}},
+      // A result that is an error and one that is text.
+      {{"A", {row_run(0, 1, 2, num(3)), row_run(1, 30, 4, num(34)),
+              formula(2, 0, "=1/0", num(11)) + "," + formula(2, 1, "=\\\"a\\\"&\\\"b\\\"", num(5)) + "," +
+                  number(2, 2, 6)}}},
+      // A second sheet reading the first; a whole number sent as the back end writes it.
+      {{"A", {row_run(0, 1, 2, num(3)), row_run(1, 30, 4, num(34))}},
+       {"B", {formula(0, 0, "=A!A2*2", num(0)) + "," + formula(1, 0, "=A!B1+0.5", "{\"type\":\"number\",\"v\":1.0}")}}},
+      // A negative zero from a zero sent as the page writes it.
+      {{"A", {row_run(0, 0, 0, num(0)) + "," + formula(0, 3, "=-A1", num(0))}}},
+      // A result spilled over cells sent empty, then no more: the lists come back out of line.
+      {{"A", {formula(0, 0, "=SEQUENCE(3)", num(0)), kEmpty1 + "," + kEmpty2, formula(0, 1, "=A2+A3", num(0))}}},
+      {{"A", {number(0, 0, 1), kEmpty1 + "," + kEmpty2, formula(0, 1, "=A2+A3", num(0))}}},
+      // A list the recalculation lengthens (a spilled result).
+      {{"A", {formula(0, 0, "=SEQUENCE(3)", num(0)) + "," + number(0, 1, 1)}}},
+      // A sheet with no cells beside one with runs.
+      {{"A", {row_run(0, 2, 2, num(0))}}, {"B", {}}},
+  };
+  Host host;
+  Page page;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const auto pieces = page.pieces(steps[i]);
+    const std::string expected = without_time(today(test_bodies::text(pieces)));
+    EXPECT_EQ(without_time(host.answer("worker", pieces)), expected) << "step " << i;
+  }
+}
+
+TEST(KeptRecalculations, ReadsOnlyTheRunsNotHeldBefore) {
+  const std::vector<std::string> first = {row_run(0, 1, 2, num(3)), row_run(1, 3, 4, num(7)),
+                                          row_run(2, 5, 6, num(11))};
+  std::vector<std::string> edited = first;
+  edited[1] = row_run(1, 30, 4, num(7));
+  Host host;
+  Page page;
+  ASSERT_NE(host.answer("worker", page.pieces({{"A", first}})), "none");
+  EXPECT_EQ(host.recalcs.runs_read(), 3U);
+  EXPECT_GT(host.recalcs.held_bytes(), 0U);
+
+  auto pieces = page.pieces({{"A", edited}});
+  EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
+  EXPECT_EQ(host.recalcs.runs_read(), 4U) << "only the edited run is read";
+
+  // Sent whole again (the host asked for it): every run is read anew.
+  pieces = page.pieces({{"A", edited}}, true);
+  EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
+  EXPECT_EQ(host.recalcs.runs_read(), 7U);
+
+  // Another sender's runs are its own.
+  Page other;
+  EXPECT_NE(host.answer("other", other.pieces({{"A", first}})), "none");
+  EXPECT_EQ(host.recalcs.runs_read(), 10U);
+
+  // Let go of: its next body, sent whole, is read whole.
+  host.recalcs.forget("worker");
+  host.kept.forget("worker");
+  pieces = page.pieces({{"A", first}}, true);
+  EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
+  EXPECT_EQ(host.recalcs.runs_read(), 13U);
+}
+
+TEST(KeptRecalculations, LeavesToTheCommandWhatItCannotTake) {
+  const std::vector<std::string> good = {row_run(0, 1, 2, num(3)), row_run(1, 3, 4, num(7))};
+  struct Case {
+    const char* name;
+    std::vector<std::string> runs;
+  };
+  const std::vector<Case> cases = {
+      {"a run that does not read", {good[0], "{\"row\":1,\"col\":0,\"raw\":5}"}},
+      {"a run the back end writes otherwise", {good[0], "{\"row\":1,\"col\":1,\"raw\":\"x\",\"value\":null}"}},
+      {"a run that is not entries", {good[0], "1,2"}},
+  };
+  for (const Case& c : cases) {
+    Host host;
+    Page page;
+    ASSERT_NE(host.answer("worker", page.pieces({{"A", good}})), "none") << c.name;
+    EXPECT_EQ(host.answer("worker", page.pieces({{"A", c.runs}})), "none") << c.name;
+    // What was kept stays: of the good runs only the one the host's last argument lacks is read.
+    EXPECT_NE(host.answer("worker", page.pieces({{"A", good}})), "none") << c.name;
+    EXPECT_EQ(host.recalcs.runs_read(), 4U) << c.name;
+  }
+
+  Host host;
+  Page page;
+  const auto pieces = page.pieces({{"A", good}});
+  EXPECT_EQ(host.answer("", pieces), "none") << "a body without a sender";
+  // A named run outside any cell list.
+  std::vector<Entry> elsewhere = pieces;
+  elsewhere.back() = test_bodies::literal("],\"definedNames\":{},\"passthrough\":[],\"x\":[");
+  elsewhere.push_back(test_bodies::sent(99, "1"));
+  elsewhere.push_back(test_bodies::literal("]}}"));
+  EXPECT_EQ(host.answer("worker", elsewhere), "none");
+}
+
+TEST(KeptRecalculations, KeepsNoMoreThanItsBudget) {
+  KeptArguments kept;
+  KeptRecalculations recalcs(1);
+  Page page;
+  const std::vector<Sheet> sheets = {{"A", {row_run(0, 1, 2, num(3)), row_run(1, 3, 4, num(7))}}};
+  for (int i = 0; i < 2; ++i) {
+    auto args = kept.take("worker", test_bodies::body(page.pieces(sheets)));
+    std::string out;
+    EXPECT_EQ(recalcs.answer("worker", *args, out), KeptAnswer::against_body);
+    EXPECT_EQ(recalcs.held_bytes(), 0U);
+  }
+  EXPECT_EQ(recalcs.runs_read(), 4U) << "nothing kept, every run read each time";
+}
+
+}  // namespace
+}  // namespace velmora_lib
