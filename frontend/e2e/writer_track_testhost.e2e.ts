@@ -1,6 +1,7 @@
 // Tracked changes and comments in the files the text editor saves, over the real C++ back end:
-// Replace All under tracking is undone exactly by Reject All, and a comment added here stands in
-// LibreOffice's reading of the saved docx.
+// Replace All under tracking is undone exactly by Reject All, a comment added here stands in
+// LibreOffice's reading of the saved docx, and paragraph marks LibreOffice tracked are shown,
+// saved and settled.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -101,5 +102,43 @@ testNeeding(missing)("a comment added in the editor stands on its words in Libre
     // The annotation opens before the word and its end follows it.
     const annotated = content.replace(/<office:annotation[ >].*?<\/office:annotation>/s, "[").replace(/<office:annotation-end[^>]*\/>/, "]");
     expect(annotated.replace(/<[^>]+>/g, "")).toContain("bütçe [tablosu] yeniden");
+  });
+});
+
+/** LibreOffice's flat text with a paragraph split off and two paragraphs joined under tracking. */
+const TRACKED_MARKS = `<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:dc="http://purl.org/dc/elements/1.1/" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:body><office:text><text:tracked-changes><text:changed-region text:id="c1"><text:insertion><office:change-info><dc:creator>Ayşe</dc:creator><dc:date>2024-05-01T10:00:00</dc:date></office:change-info></text:insertion></text:changed-region><text:changed-region text:id="c2"><text:deletion><office:change-info><dc:creator>Editor A</dc:creator><dc:date>2026-01-03T09:30:00</dc:date></office:change-info><text:p/><text:p/></text:deletion></text:changed-region></text:tracked-changes>
+<text:p>First part<text:change-start text:change-id="c1"/></text:p><text:p><text:change-end text:change-id="c1"/>split off here.</text:p><text:p>Joined <text:change text:change-id="c2"/>together.</text:p><text:p>Last.</text:p></office:text></office:body></office:document>`;
+
+testNeeding(missing)("paragraph marks tracked in a docx show at their paragraphs' ends, stand in the saved copy and settle by joining", async () => {
+  await withHost(async (host, home, page) => {
+    writeFileSync(join(home, "marks.fodt"), TRACKED_MARKS);
+    const profile = mkdtempSync(join(tmpdir(), "velmora-lo-"));
+    try {
+      execFileSync("soffice", [`-env:UserInstallation=file://${profile}`, "--headless", "--convert-to", "docx", "--outdir", home, join(home, "marks.fodt")], { stdio: "ignore" });
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
+    await host.control("/__velmora/test/dialog-answer", join(home, "marks.docx"));
+    await page.click('[data-testid="titlebar-open-btn"]');
+    await page.waitForSelector('.ProseMirror [data-mark-rev="ins"]');
+    expect(await paragraphs(page)).toEqual(["First part", "split off here.", "Joined ", "together.", "Last."]);
+    expect(await page.getAttribute('.ProseMirror [data-mark-rev="ins"]', "title")).toBe("Ayşe");
+    expect(await page.getAttribute('.ProseMirror [data-mark-rev="del"]', "title")).toBe("Editor A");
+    await expect.poll(() => page.textContent('[data-testid="writer-revisions-toggle"]')).toBe("2");
+
+    // Saved unsettled, each mark keeps its kind, author and date.
+    const saved = join(home, "marks-saved.docx");
+    await saveAs(host, page, saved);
+    const body = entry(saved, "word/document.xml");
+    expect(body).toMatch(/<w:rPr><w:ins w:id="\d+" w:author="Ayşe" w:date="2024-05-01T10:00:00Z"\/><\/w:rPr><\/w:pPr><w:r><w:t[^>]*>First part</);
+    expect(body).toMatch(/<w:rPr><w:del w:id="\d+" w:author="Editor A" w:date="2026-01-03T09:30:00Z"\/><\/w:rPr><\/w:pPr><w:r><w:t[^>]*>Joined </);
+
+    // Accepting all joins at the deleted mark and keeps the inserted one as a plain paragraph end.
+    await page.click('[data-testid="writer-revisions-toggle"]');
+    await page.click('[data-testid="writer-revisions-accept-all"]');
+    await expect.poll(() => paragraphs(page)).toEqual(["First part", "split off here.", "Joined together.", "Last."]);
+    expect(await page.locator(".ProseMirror [data-mark-rev]").count()).toBe(0);
   });
 });
