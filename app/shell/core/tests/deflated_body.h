@@ -8,11 +8,11 @@
 
 namespace velmora_lib::test_bodies {
 
-inline std::string zlib(const std::string& text) {
+inline std::string zlib(const std::string& text, int level = Z_BEST_SPEED) {
   uLongf size = compressBound(static_cast<uLong>(text.size()));
   std::string out(size, '\0');
   compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-            static_cast<uLong>(text.size()), Z_BEST_SPEED);
+            static_cast<uLong>(text.size()), level);
   out.resize(size);
   return out;
 }

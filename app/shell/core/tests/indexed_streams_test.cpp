@@ -6,17 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "deflated_body.h"
+
 namespace velmora_lib {
 namespace {
 
-std::string zlib(const std::string& text, int level = Z_BEST_SPEED) {
-  uLongf size = compressBound(static_cast<uLong>(text.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-            static_cast<uLong>(text.size()), level);
-  out.resize(size);
-  return out;
-}
+using test_bodies::zlib;
 
 struct Piece {
   std::string packed;
