@@ -10,7 +10,10 @@
 //   against_ms   its cell lists found and written against the argument
 //   whole_ms     all of the above, as today's path runs them
 //   kept_ms      the same edit over what the host kept from the sender's earlier bodies
-// BENCH_TRIP_ROWS picks the rows (default 5000 and 50000: about 100,000 and 1,000,000 cells).
+//   first_whole_ms, first_kept_ms   the first body, all of it sent, each way (one each)
+// BENCH_TRIP_ROWS picks the rows (default 5000 and 50000: about 100,000 and 1,000,000 cells);
+// BENCH_TRIP_KEPT_ONLY times the kept path alone, as a host runs it (today's path beside it churns
+// the memory the engine then takes).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -192,22 +195,28 @@ void BM_WarmEdit(benchmark::State& state) {
   velmora_lib::KeptArguments kept;
   velmora_lib::KeptRecalculations prepared;
   // Both hosts hear the first body whole.
+  double first_ms[2];
   {
     std::string first = page.body();
     double t[6];
+    auto t0 = Clock::now();
     if (!whole_path(whole_kept, first, t)) state.SkipWithError("the first body failed");
+    first_ms[0] = ms_since(t0);
+    t0 = Clock::now();
     auto args = kept.take("bench", first);
     std::string out;
     prepared.answer("bench", *args, out);
+    first_ms[1] = ms_since(t0);
   }
   std::vector<double> seen[7];
   int n = 0;
+  const bool kept_only = std::getenv("BENCH_TRIP_KEPT_ONLY") != nullptr;
   for (auto _ : state) {
     const int row = page.edit(n++);
     const std::string body = page.body();
-    double t[6];
+    double t[6] = {};
     auto t0 = Clock::now();
-    if (!whole_path(whole_kept, body, t)) state.SkipWithError("today's path failed");
+    if (!kept_only && !whole_path(whole_kept, body, t)) state.SkipWithError("today's path failed");
     const double whole = ms_since(t0);
     t0 = Clock::now();
     auto args = kept.take("bench", body);
@@ -220,7 +229,9 @@ void BM_WarmEdit(benchmark::State& state) {
     page.merged(row);
   }
   const char* names[] = {"take_ms", "parse_ms", "engine_ms", "write_ms", "against_ms", "whole_ms", "kept_ms"};
-  for (int i = 0; i < 7; ++i) state.counters[names[i]] = median(seen[i]);
+  for (int i = kept_only ? 6 : 0; i < 7; ++i) state.counters[names[i]] = median(seen[i]);
+  state.counters["first_whole_ms"] = first_ms[0];
+  state.counters["first_kept_ms"] = first_ms[1];
 }
 
 void rows(benchmark::internal::Benchmark* b) {

@@ -291,7 +291,12 @@ KeptAnswer KeptRecalculations::answer(std::string_view sender, const InflatedTex
     const std::size_t n = groups[g].runs.size();
     bool patch = list.ids.size() == n;
     for (std::size_t k = 0; k < n && patch; ++k) patch = list.counts[k] == runs[first_run + k]->cells.size();
-    if (!patch) list.cells.clear();
+    if (!patch) {
+      std::size_t count = 0;
+      for (std::size_t k = 0; k < n; ++k) count += runs[first_run + k]->cells.size();
+      list.cells.clear();
+      list.cells.reserve(count);
+    }
     list.counts.resize(n);
     list.ids.resize(n);
     std::size_t at = 0;
