@@ -34,6 +34,22 @@ struct Codec<vw::TextMarks> : RecordCodec<vw::TextMarks> {
       field("highlight", &T::highlight, kDefault),
       field("revisionAuthor", &T::revision_author, kDefault),
       field("revisionDate", &T::revision_date, kDefault), field("note", &T::note, kDefault));
+  // Who made a change and when, and a note marker's kind (the last three fields), are written
+  // only where a run has them: few runs do, and a long document's reply stays as large as before.
+  static void write(Writer& w, const T& v) {
+    constexpr std::size_t kCount = std::tuple_size_v<decltype(fields)>;
+    const bool absent[3] = {!v.revision_author, !v.revision_date, !v.note};
+    const auto one = [&]<std::size_t I>() {
+      if constexpr (I >= kCount - 3) {
+        if (absent[I - (kCount - 3)]) return;
+      }
+      w.key(std::get<I>(fields).name);
+      std::get<I>(fields).write(w, v);
+    };
+    w.begin_object();
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (one.template operator()<I>(), ...); }(std::make_index_sequence<kCount>{});
+    w.end_object();
+  }
 };
 
 template <>

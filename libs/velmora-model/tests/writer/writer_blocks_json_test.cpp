@@ -194,8 +194,8 @@ TEST(WriterBlocksJsonTest, NestedQuoteTableListRoundTripsOnEverySide) {
       R"({"type":"text","text":"ç\"\\\n\u0001","marks":{"bold":true,"italic":false,)"
       R"("underline":false,"strike":false,"code":false,"superscript":true,"subscript":true,)"
       R"("revision":"ins","fontFamily":"Inter","fontSizePt":11.5,"color":"#ff0000",)"
-      R"("highlight":"yellow","revisionAuthor":"Editor A","revisionDate":"2026-01-03T10:00:00Z",)"
-      R"("note":null}}],"markRevision":{"kind":"del","author":"Editor A","date":null}}],[]]}],)"
+      R"("highlight":"yellow","revisionAuthor":"Editor A","revisionDate":"2026-01-03T10:00:00Z"}}],)"
+      R"("markRevision":{"kind":"del","author":"Editor A","date":null}}],[]]}],)"
       R"("colspan":2,"rowspan":0,"background":"#eeeeee",)"
       R"("align":"right"}],"isHeader":true}]},{"type":"codeBlock","language":"rust",)"
       R"("code":"fn main() {}"}]},{"type":"heading","level":2,"align":"left","runs":[],)"
@@ -261,7 +261,7 @@ TEST(WriterInlineJsonTest, RunsKeepOrderMarksDefaultAndUnknownRevisionsSurvive) 
   const std::string off =
       R"({"bold":false,"italic":false,"underline":false,"strike":false,"code":false,)"
       R"("superscript":false,"subscript":false,"revision":null,"fontFamily":null,)"
-      R"("fontSizePt":null,"color":null,"highlight":null,"revisionAuthor":null,"revisionDate":null,"note":null})";
+      R"("fontSizePt":null,"color":null,"highlight":null})";
   const std::string written = written_blocks(doc);
   EXPECT_EQ(written.rfind(R"([{"type":"paragraph","align":"left","runs":[{"type":"text","text":"a","marks":)" + off +
                               R"(},{"type":"lineBreak"},{"type":"link","text":"b","href":"javascript:x","marks":)" +

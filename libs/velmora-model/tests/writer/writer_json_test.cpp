@@ -111,8 +111,7 @@ TEST(WriterDocumentJsonTest, BlankDocumentRoundTripsByteForByte) {
                 R"("blocks":[{"type":"paragraph","align":"left","runs":[{"type":"text","text":"",)"
                 R"("marks":{"bold":false,"italic":false,"underline":false,"strike":false,)"
                 R"("code":false,"superscript":false,"subscript":false,"revision":null,)"
-                R"("fontFamily":null,"fontSizePt":null,"color":null,"highlight":null,)"
-                R"("revisionAuthor":null,"revisionDate":null,"note":null}}]}])"),
+                R"("fontFamily":null,"fontSizePt":null,"color":null,"highlight":null}}]}])"),
             std::string::npos);
   WriterDocument t, v, c;
   const auto o = read_three(kReaders, text, &t, &v, &c);
