@@ -56,10 +56,10 @@ testNeeding(missing)("a Markdown file is edited and saved with Control+S; the fi
   });
 });
 
+// As the back end writes them: who made a change and when, and a note's kind, only where a run has them.
 const marks = (over: Record<string, unknown> = {}) => ({
   bold: false, italic: false, underline: false, strike: false, code: false, superscript: false, subscript: false,
-  revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null, revisionAuthor: null, revisionDate: null,
-  note: null, ...over,
+  revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null, ...over,
 });
 const run = (text: string, over: Record<string, unknown> = {}) => ({ type: "text", text, marks: marks(over) });
 const para = (...runs: unknown[]) => ({ type: "paragraph", align: "left", runs });
