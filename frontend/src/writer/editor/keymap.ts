@@ -1,5 +1,5 @@
 // The editor's own keys, in front of the library's base keymap.
-import { chainCommands } from "prosemirror-commands";
+import { baseKeymap, chainCommands } from "prosemirror-commands";
 import { keymap } from "prosemirror-keymap";
 import { splitListItem } from "prosemirror-schema-list";
 import { Selection, TextSelection, type Command, type Plugin } from "prosemirror-state";
@@ -35,6 +35,70 @@ const toEdge =
     return true;
   };
 
+/**
+ * Enter in a paragraph whose ending mark is a tracked change: the mark stays at the end of the
+ * paragraph's text, with the second part; the first part ends in a plain mark.
+ */
+export const splitKeepingTrackedMark: Command = (state, dispatch, view) => {
+  const { $from } = state.selection;
+  const mark = $from.parent.attrs.markRevision;
+  if (!mark || !$from.parent.isTextblock || $from.parent.type.spec.code) return false;
+  const at = $from.before();
+  const split = chainCommands(splitListItem(writerSchema.nodes.list_item), baseKeymap.Enter);
+  return split(
+    state,
+    dispatch &&
+      ((tr) => {
+        const first = tr.doc.nodeAt(at);
+        if (first?.isTextblock && first.attrs.markRevision === mark) {
+          let second = -1;
+          tr.doc.nodesBetween(at + first.nodeSize, Math.min(tr.doc.content.size, at + first.nodeSize + 4), (node, pos) => {
+            if (second < 0 && node.isTextblock) second = pos;
+            return second < 0;
+          });
+          const next = second >= 0 ? tr.doc.nodeAt(second) : null;
+          // The part after the split has the mark copied or none.
+          if (next && (next.attrs.markRevision == null || next.attrs.markRevision === mark)) {
+            tr.setNodeMarkup(at, undefined, { ...first.attrs, markRevision: null });
+            tr.setNodeMarkup(second, undefined, { ...next.attrs, markRevision: mark });
+          }
+        }
+        dispatch(tr);
+      }),
+    view,
+  );
+};
+
+/**
+ * Backspace at the start of a paragraph, or Delete at its end, joining two paragraphs of which one
+ * has a tracked ending mark: the joined paragraph ends where the second did, so it takes the
+ * second one's mark.
+ */
+export const joinKeepingTrackedMark =
+  (forward: boolean): Command =>
+  (state, dispatch, view) => {
+    const { $from, empty } = state.selection;
+    if (!empty || !$from.parent.isTextblock || $from.parentOffset !== (forward ? $from.parent.content.size : 0)) return false;
+    const edge = forward ? $from.after() : $from.before();
+    const other = forward ? state.doc.resolve(edge).nodeAfter : state.doc.resolve(edge).nodeBefore;
+    if (!other?.isTextblock || (!other.attrs.markRevision && !$from.parent.attrs.markRevision)) return false;
+    const second = forward ? other : $from.parent;
+    const start = forward ? $from.before() : edge - other.nodeSize;
+    const join = forward ? baseKeymap.Delete : baseKeymap.Backspace;
+    return join(
+      state,
+      dispatch &&
+        ((tr) => {
+          const joined = tr.doc.nodeAt(start);
+          if (joined?.isTextblock && joined.content.size === other.content.size + $from.parent.content.size) {
+            tr.setNodeMarkup(start, undefined, { ...joined.attrs, markRevision: second.attrs.markRevision ?? null });
+          }
+          dispatch(tr);
+        }),
+      view,
+    );
+  };
+
 export function editorKeymap(hooks: KeymapHooks): Plugin {
   return keymap({
     "Mod-z": () => (hooks.undo(), true),
@@ -59,7 +123,9 @@ export function editorKeymap(hooks: KeymapHooks): Plugin {
     "Mod-End": toEdge(true, false),
     "Shift-Mod-Home": toEdge(false, true),
     "Shift-Mod-End": toEdge(true, true),
-    Enter: splitListItem(writerSchema.nodes.list_item),
+    Enter: chainCommands(splitKeepingTrackedMark, splitListItem(writerSchema.nodes.list_item)),
+    Backspace: joinKeepingTrackedMark(false),
+    Delete: joinKeepingTrackedMark(true),
     Tab: chainCommands(goToNextCell(1), sinkItem),
     "Shift-Tab": chainCommands(goToNextCell(-1), liftItem),
   });

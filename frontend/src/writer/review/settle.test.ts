@@ -6,6 +6,7 @@ import type { WriterBlock } from "../../model";
 import { cell, h, link, ol, p, quote, table, text, ul, br } from "../convert/convert_fixtures";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
+import { joinKeepingTrackedMark, splitKeepingTrackedMark } from "../editor/keymap";
 import { recordInsertions, revisionList } from "../editor/revisions";
 import { followDocument } from "../editor/use_writer_view";
 import { writerSchema } from "../schema/schema";
@@ -166,6 +167,35 @@ describe("paragraph marks inserted or deleted under tracking", () => {
     const entry = revisionList(s.doc)[index];
     const after = toWriterBlocks(s.apply(settleOne(s, entry, accept)!).doc);
     expect(after).toEqual(expected);
+  });
+
+  const one = marked(p(text("one")), "ins");
+  test.each([
+    ["in the middle", [one], 2, [p(text("o")), marked(p(text("ne")), "ins")]],
+    ["at the end", [one], 4, [p(text("one")), marked(p(), "ins")]],
+    ["in a list item", [ul([one])], 4, [ul([p(text("o"))], [marked(p(text("ne")), "ins")])]],
+  ] as const)("Enter %s leaves the tracked mark at the end of the second part", (_name, blocks, at, expected) => {
+    const s = stateOf([...blocks], at);
+    let next = s;
+    expect(splitKeepingTrackedMark(s, (tr) => (next = s.apply(tr)))).toBe(true);
+    expect(toWriterBlocks(next.doc)).toEqual(expected);
+  });
+
+  test.each([
+    ["Backspace at the second's start", false, 6],
+    ["Delete at the first's end", true, 4],
+  ] as const)("%s joins two paragraphs into one ending in the second's mark", (_name, forward, at) => {
+    const s = stateOf([marked(p(text("one")), "del"), marked(p(text("two")), "ins", "Editor B"), p(text("end"))], at);
+    let next = s;
+    expect(joinKeepingTrackedMark(forward)(s, (tr) => (next = s.apply(tr)))).toBe(true);
+    expect(toWriterBlocks(next.doc)).toEqual([marked(p(text("onetwo")), "ins", "Editor B"), p(text("end"))]);
+  });
+
+  test("Enter, Backspace and Delete by paragraphs without a tracked mark are left to the other keys", () => {
+    const s = stateOf([p(text("one")), p(text("two"))], 2);
+    expect(splitKeepingTrackedMark(s, () => {})).toBe(false);
+    expect(joinKeepingTrackedMark(false)(stateOf([p(text("one")), p(text("two"))], 6), () => {})).toBe(false);
+    expect(joinKeepingTrackedMark(true)(stateOf([p(text("one")), p(text("two"))], 4), () => {})).toBe(false);
   });
 
   test("two deleted marks in a row join three paragraphs; a last paragraph's mark just goes", () => {
