@@ -122,6 +122,25 @@ describe("text running on over empty neighbours", () => {
     expect([...drawn].filter((t) => t === text || (t.length > 1 && /[.E#]/.test(t)))).toEqual([text]);
   });
 
+  // B spans 164..280: padding of 6 px either side.
+  it.each([
+    ["a number, right", entry("B1", "57"), "right", 274],
+    ["a text, left", entry("B1", "ab"), "left", 170],
+    ["a centred text", styled("B1", "ab", { hAlign: "center" }), "center", 222],
+  ] as const)("a short text is drawn in its place without a clip (%s)", (_, cell, align, x) => {
+    const clips = (cells: ReturnType<typeof entry>[]) => {
+      let clipped = 0;
+      paintWith(sheet("S", {}, { cells }), LIGHT, 0, { clip: () => () => clipped++ });
+      return clipped;
+    };
+    const drawn: unknown[] = [];
+    paintWith(sheet("S", {}, { cells: [cell] }), LIGHT, 0, {
+      fillText: (state) => (text: string, at: number) => drawn.push([text, state.textAlign, at]),
+    });
+    expect(drawn).toContainEqual([cell.raw, align, x]);
+    expect(clips([cell])).toBe(clips([]));
+  });
+
   it.each([
     ["alone", [entry("A1", long)], 150],
     ["past a styled blank cell also out of view", [entry("A1", long), styled("B1", "", { bold: true })], 250],

@@ -232,11 +232,30 @@ function fitted(text: string, room: number, fontPx: number, align: TextAlign): s
   return align === "left" ? text.slice(0, most) : text.slice(text.length - most);
 }
 
+function textColour(p: PaintInput, entry: CellEntry, cond: Rule, shown: CellText): string {
+  if (entry.value.type === "error") return "#c42b1c";
+  const style = entry.style;
+  const fill = cond?.fillColor ?? style?.fillColor;
+  return cond?.textColor ?? (shown.color || (style?.textColor ?? (fill ? readableTextOn(fill, p.palette.text) : p.palette.text)));
+}
+
 function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, cond: Rule, shown: CellText, x: number, y: number, w: number, h: number, spill: Spill): void {
   if (w <= 0 || h <= 0 || shown.text === "") return;
   const style = entry.style;
   const { showFormula, align } = shown;
   let text = shown.text;
+  const fontPx = Math.max(8, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom));
+  // Most cells hold a short text that surely fits inside its own padding (no glyph is wider than
+  // 1.2em): drawn without a clip, whose save and restore cost more than the text itself.
+  const plain = !showFormula && !style?.wrapText && !style?.underline && text.length * fontPx * 1.2 <= w - 12 && !isSparklineText(text);
+  if (plain) {
+    setTextFont(ctx, p, entry, false);
+    ctx.fillStyle = textColour(p, entry, cond, shown);
+    ctx.textBaseline = "middle";
+    ctx.textAlign = align;
+    ctx.fillText(text, align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6, y + h / 2 + 0.5);
+    return;
+  }
   ctx.save();
   if (!showFormula && isSparklineText(text)) {
     ctx.beginPath();
@@ -250,11 +269,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   ctx.rect(x - spill.left + 4, y, w + spill.left + spill.right - 8, h);
   ctx.clip();
   setTextFont(ctx, p, entry, showFormula);
-  if (showFormula) ctx.fillStyle = "#0e6785";
-  else {
-    const fill = cond?.fillColor ?? style?.fillColor;
-    ctx.fillStyle = entry.value.type === "error" ? "#c42b1c" : (cond?.textColor ?? (shown.color || (style?.textColor ?? (fill ? readableTextOn(fill, p.palette.text) : p.palette.text))));
-  }
+  ctx.fillStyle = showFormula ? "#0e6785" : textColour(p, entry, cond, shown);
   ctx.textBaseline = "middle";
   ctx.textAlign = align;
   const tx = align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6;
@@ -268,7 +283,6 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
       by += lineHeight;
     }
   } else {
-    const fontPx = Math.max(8, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom));
     // A number never runs on: too wide, it shows hashes. No glyph of the grid's fonts is wider
     // than 1.2em (a bold W is 1.1em), so a short one surely fits unmeasured.
     if (!showFormula && entry.value.type === "number" && text.length * fontPx * 1.2 > w - 10 && ctx.measureText(text).width > w - 10) {
