@@ -16,9 +16,11 @@ const setValue = (el, text) => {
 };
 const key = (el, name) => el.dispatchEvent(new KeyboardEvent("keydown", { key: name, bubbles: true, cancelable: true }));
 
-// Pauses of the page's main thread, by a timer chain and by the frame loop.
+// Pauses of the page's main thread, by a timer chain and by the frame loop, from Enter on: a chain
+// running while the page waits would leave it no idle time, where it readies its round trips.
 const pauses = { timer: 0, frame: 0, on: false };
-{
+function watchPauses() {
+  pauses.on = true;
   let lastTick = performance.now();
   const tick = () => {
     const now = performance.now();
@@ -26,7 +28,7 @@ const pauses = { timer: 0, frame: 0, on: false };
     lastTick = now;
     if (!pauses.done) setTimeout(tick, 0);
   };
-  tick();
+  setTimeout(tick, 0);
   let lastFrame = performance.now();
   const loop = (now) => {
     if (pauses.on) pauses.frame = Math.max(pauses.frame, now - lastFrame);
@@ -86,7 +88,7 @@ if (editor === null || editor.value !== args.text) return JSON.stringify({ error
 let seenPaints = Number(canvas.dataset.paints);
 let valueAt = null;
 const keys = [];
-pauses.on = true;
+watchPauses();
 const start = performance.now();
 key(editor, "Enter");
 const typing = (async () => {
