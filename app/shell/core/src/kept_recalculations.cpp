@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -91,7 +93,7 @@ std::vector<Group> groups_of(std::string_view text, const std::vector<NamedPlace
 
 // A run's text read as cells; null when it does not read as entries or the back end would not
 // write it back as it came.
-std::shared_ptr<const Run> read_run(std::string_view text) {
+std::shared_ptr<const Run> read_run(std::string_view text) try {
   std::string list;
   list.reserve(text.size() + 2);
   list.push_back('[');
@@ -108,6 +110,8 @@ std::shared_ptr<const Run> read_run(std::string_view text) {
   run->size = text.size();
   run->bytes = sizeof(Run) + run->cells.capacity() * sizeof(CellEntry) + text.size();
   return run;
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
 // Whether the recalculation left `now` as `was`, so that it is written as it was sent (a zero's
@@ -207,6 +211,17 @@ KeptRecalculations::KeptRecalculations(std::size_t most_held)
 KeptRecalculations::~KeptRecalculations() = default;
 
 KeptAnswer KeptRecalculations::answer(std::string_view sender, const InflatedText& args, std::string& out) {
+  const std::size_t original = out.size();
+  try {
+    return answer_kept(sender, args, out);
+  } catch (const std::exception&) {
+    // Out of memory or threads: the command's own path answers, as it would have.
+    out.resize(original);
+    return KeptAnswer::none;
+  }
+}
+
+KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const InflatedText& args, std::string& out) {
   if (sender.empty() || !args.error.empty()) return KeptAnswer::none;
   const std::string_view text = args.text();
   std::vector<Group> groups = groups_of(text, args.named);
@@ -272,7 +287,12 @@ KeptAnswer KeptRecalculations::answer(std::string_view sender, const InflatedTex
       }
     };
     std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(read_share, t);
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(read_share, t);
+    } catch (const std::system_error&) {
+      // Fewer threads than asked: this one reads the others' shares too.
+      for (std::size_t t = helpers.size() + 1; t < threads; ++t) read_share(t);
+    }
     read_share(0);
     for (auto& h : helpers) h.join();
     runs_read_ += unread.size();

@@ -53,6 +53,8 @@ class KeptRecalculations {
   struct Held;
   struct Senders;
 
+  KeptAnswer answer_kept(std::string_view sender, const InflatedText& args, std::string& out);
+
   const std::size_t most_held_;
   const std::unique_ptr<Senders> senders_;
   std::atomic<std::size_t> runs_read_ = 0;
