@@ -3,7 +3,7 @@
 // LibreOffice's reading of the saved docx, and paragraph marks LibreOffice tracked are shown,
 // saved and settled.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "vitest";
@@ -140,5 +140,60 @@ testNeeding(missing)("paragraph marks tracked in a docx show at their paragraphs
     await page.click('[data-testid="writer-revisions-accept-all"]');
     await expect.poll(() => paragraphs(page)).toEqual(["First part", "split off here.", "Joined together.", "Last."]);
     expect(await page.locator(".ProseMirror [data-mark-rev]").count()).toBe(0);
+  });
+});
+
+/** The paragraph-mark changes of LibreOffice's flat text: kind and author of each. */
+function paragraphMarkChanges(flat: string): string[] {
+  const out: string[] = [];
+  const region = /<text:changed-region[^>]* text:id="([^"]*)"[^>]*>\s*<text:(insertion|deletion)>\s*<office:change-info>\s*<dc:creator>([^<]*)<\/dc:creator>(.*?)<\/text:\2>/gs;
+  for (const [, id, kind, author, rest] of flat.matchAll(region)) {
+    // A mark's change runs from one paragraph's end into the next, or a deletion holds the paragraph break.
+    const spansMark = new RegExp(`<text:change-start text:change-id="${id}"/>(?:</text:span>)?</text:p>\\s*<text:p[^>]*>(?:<text:span[^>]*>)?<text:change-end text:change-id="${id}"/>`);
+    const isMark = spansMark.test(flat) || (rest.match(/<text:p[ />]/g)?.length ?? 0) >= 2;
+    if (isMark) out.push(`${kind} ${author}`);
+  }
+  return out;
+}
+
+testNeeding(missing)("tracking on, Enter and Backspace record paragraph marks; Undo takes them back; LibreOffice reads them from the saved docx", async () => {
+  await withDocument("# Rapor\n\nbirinci ikinci\n\nüçüncü\n\ndördüncü\n", async (host, home, page) => {
+    await page.click('[data-testid="ribbon-tab-review"]');
+    await page.click('[data-testid="writer-track-changes-btn"]');
+
+    await page.click(".ProseMirror > p >> nth=0");
+    await page.keyboard.press("Home");
+    for (let i = 0; i < 8; i++) await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => paragraphs(page)).toEqual(["birinci ", "ikinci", "üçüncü", "dördüncü"]);
+    expect(await page.locator('.ProseMirror > p[data-mark-rev="ins"]').allTextContents()).toEqual(["birinci "]);
+
+    // Backspace at a paragraph's start strikes its mark through; the paragraphs stay apart.
+    await page.click(".ProseMirror > p >> nth=3");
+    await page.keyboard.press("Home");
+    await page.keyboard.press("Backspace");
+    await expect.poll(() => page.locator('.ProseMirror > p[data-mark-rev="del"]').allTextContents()).toEqual(["üçüncü"]);
+    expect(await paragraphs(page)).toEqual(["birinci ", "ikinci", "üçüncü", "dördüncü"]);
+    await expect.poll(() => page.textContent('[data-testid="writer-revisions-toggle"]')).toBe("2");
+
+    await page.keyboard.press("Control+z");
+    await expect.poll(() => page.locator(".ProseMirror [data-mark-rev]").count()).toBe(1);
+    await page.keyboard.press("Control+z");
+    await expect.poll(() => paragraphs(page)).toEqual(["birinci ikinci", "üçüncü", "dördüncü"]);
+    expect(await page.locator(".ProseMirror [data-mark-rev]").count()).toBe(0);
+    await page.keyboard.press("Control+y");
+    await page.keyboard.press("Control+y");
+    await expect.poll(() => page.locator(".ProseMirror [data-mark-rev]").count()).toBe(2);
+
+    const docx = join(home, "isaretli.docx");
+    await saveAs(host, page, docx);
+    const profile = mkdtempSync(join(tmpdir(), "velmora-lo-"));
+    try {
+      execFileSync("soffice", [`-env:UserInstallation=file://${profile}`, "--headless", "--convert-to", "fodt", "--outdir", home, docx], { stdio: "ignore" });
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
+    const flat = readFileSync(join(home, "isaretli.fodt"), "utf8");
+    expect(paragraphMarkChanges(flat)).toEqual(["insertion Velmora", "deletion Velmora"]);
   });
 });

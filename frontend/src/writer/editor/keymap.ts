@@ -2,10 +2,12 @@
 import { baseKeymap, chainCommands } from "prosemirror-commands";
 import { keymap } from "prosemirror-keymap";
 import { splitListItem } from "prosemirror-schema-list";
+import type { Node } from "prosemirror-model";
 import { Selection, TextSelection, type Command, type Plugin } from "prosemirror-state";
 import { goToNextCell } from "prosemirror-tables";
 import { writerSchema } from "../schema/schema";
 import { edgeSelection } from "./gap_cursor";
+import { changeTime } from "./revisions";
 import { bulletList, duplicateBlock, headingCommand, liftItem, moveBlock, paragraphCommand, sinkItem, toggle } from "./commands";
 
 export interface KeymapHooks {
@@ -14,6 +16,8 @@ export interface KeymapHooks {
   toggleFind: () => void;
   undo: () => void;
   redo: () => void;
+  /** Change tracking is on: paragraph breaks made or removed are recorded as tracked marks. */
+  tracking: () => boolean;
 }
 
 const unlessLocked =
@@ -35,55 +39,84 @@ const toEdge =
     return true;
   };
 
-/**
- * Enter in a paragraph whose ending mark is a tracked change: the mark stays at the end of the
- * paragraph's text, with the second part; the first part ends in a plain mark.
- */
-export const splitKeepingTrackedMark: Command = (state, dispatch, view) => {
-  const { $from } = state.selection;
-  const mark = $from.parent.attrs.markRevision;
-  if (!mark || !$from.parent.isTextblock || $from.parent.type.spec.code) return false;
-  const at = $from.before();
-  const split = chainCommands(splitListItem(writerSchema.nodes.list_item), baseKeymap.Enter);
-  return split(
-    state,
-    dispatch &&
-      ((tr) => {
-        const first = tr.doc.nodeAt(at);
-        if (first?.isTextblock && first.attrs.markRevision === mark) {
-          let second = -1;
-          tr.doc.nodesBetween(at + first.nodeSize, Math.min(tr.doc.content.size, at + first.nodeSize + 4), (node, pos) => {
-            if (second < 0 && node.isTextblock) second = pos;
-            return second < 0;
-          });
-          const next = second >= 0 ? tr.doc.nodeAt(second) : null;
-          // The part after the split has the mark copied or none.
-          if (next && (next.attrs.markRevision == null || next.attrs.markRevision === mark)) {
-            tr.setNodeMarkup(at, undefined, { ...first.attrs, markRevision: null });
-            tr.setNodeMarkup(second, undefined, { ...next.attrs, markRevision: mark });
-          }
-        }
-        dispatch(tr);
-      }),
-    view,
-  );
-};
+/** Whether a block can end in a tracked mark (a code block cannot). */
+const marksItsEnd = (node: Node): boolean => node.isTextblock && !node.type.spec.code && "markRevision" in (node.type.spec.attrs ?? {});
+
+/** A paragraph mark made or removed here: now; the author is left to the file writers, as for typed text. */
+const ownMark = (kind: "ins" | "del") => ({ kind, date: changeTime() });
+
+/** An inserted mark made here under tracking: removing it again just joins, as the other programs undo their own insertion. */
+const isOwnInsertion = (mark: { kind?: unknown; author?: unknown } | null): boolean =>
+  mark != null && mark.kind !== "del" && (mark.author == null || mark.author === "");
 
 /**
- * Backspace at the start of a paragraph, or Delete at its end, joining two paragraphs of which one
- * has a tracked ending mark: the joined paragraph ends where the second did, so it takes the
- * second one's mark.
+ * Enter in a paragraph: a tracked ending mark stays at the end of the paragraph's text, with the
+ * second part. Under tracking the first part ends in a new inserted mark; otherwise in a plain one.
+ */
+export const splitKeepingTrackedMark =
+  (tracking: () => boolean): Command =>
+  (state, dispatch, view) => {
+    const { $from, $to } = state.selection;
+    const mark = $from.parent.attrs.markRevision ?? null;
+    const track = tracking() && $from.sameParent($to);
+    if ((!mark && !track) || !marksItsEnd($from.parent)) return false;
+    // Enter in an empty paragraph of a list item or quote lifts it out: nothing is split.
+    const lifts = $from.depth > 1 && [writerSchema.nodes.list_item, writerSchema.nodes.blockquote].includes($from.node(-1).type);
+    if ($from.parent.content.size === 0 && lifts) return false;
+    const at = $from.before();
+    const split = chainCommands(splitListItem(writerSchema.nodes.list_item), baseKeymap.Enter);
+    return split(
+      state,
+      dispatch &&
+        ((tr) => {
+          const first = tr.doc.nodeAt(at);
+          if (first && marksItsEnd(first) && (first.attrs.markRevision ?? null) === mark) {
+            let second = -1;
+            tr.doc.nodesBetween(at + first.nodeSize, Math.min(tr.doc.content.size, at + first.nodeSize + 4), (node, pos) => {
+              if (second < 0 && node.isTextblock) second = pos;
+              return second < 0;
+            });
+            const next = second >= 0 ? tr.doc.nodeAt(second) : null;
+            // The part after the split has the mark copied or none.
+            if (next && marksItsEnd(next) && (next.attrs.markRevision == null || next.attrs.markRevision === mark)) {
+              tr.setNodeMarkup(at, undefined, { ...first.attrs, markRevision: track ? ownMark("ins") : null });
+              if (next.attrs.markRevision !== mark) tr.setNodeMarkup(second, undefined, { ...next.attrs, markRevision: mark });
+            }
+          }
+          dispatch(tr);
+        }),
+      view,
+    );
+  };
+
+/**
+ * Backspace at the start of a paragraph, or Delete at its end, by the mark between it and its
+ * neighbour. Joining takes the second paragraph's mark, as the joined paragraph ends where the
+ * second did. Under tracking the mark is marked deleted instead and the paragraphs stay apart,
+ * the cursor stepping over it; a mark inserted here under tracking just goes.
  */
 export const joinKeepingTrackedMark =
-  (forward: boolean): Command =>
+  (forward: boolean, tracking: () => boolean): Command =>
   (state, dispatch, view) => {
     const { $from, empty } = state.selection;
-    if (!empty || !$from.parent.isTextblock || $from.parentOffset !== (forward ? $from.parent.content.size : 0)) return false;
+    if (!empty || !marksItsEnd($from.parent) || $from.parentOffset !== (forward ? $from.parent.content.size : 0)) return false;
     const edge = forward ? $from.after() : $from.before();
     const other = forward ? state.doc.resolve(edge).nodeAfter : state.doc.resolve(edge).nodeBefore;
-    if (!other?.isTextblock || (!other.attrs.markRevision && !$from.parent.attrs.markRevision)) return false;
+    if (!other || !marksItsEnd(other)) return false;
+    const first = forward ? $from.parent : other;
     const second = forward ? other : $from.parent;
     const start = forward ? $from.before() : edge - other.nodeSize;
+    const between = first.attrs.markRevision ?? null;
+    if (tracking() && !isOwnInsertion(between)) {
+      if (dispatch) {
+        const tr = state.tr;
+        if (between?.kind !== "del") tr.setNodeMarkup(start, undefined, { ...first.attrs, markRevision: ownMark("del") });
+        tr.setSelection(TextSelection.create(tr.doc, forward ? edge + 1 : edge - 1));
+        dispatch(tr.scrollIntoView());
+      }
+      return true;
+    }
+    if (!between && !second.attrs.markRevision) return false;
     const join = forward ? baseKeymap.Delete : baseKeymap.Backspace;
     return join(
       state,
@@ -123,9 +156,9 @@ export function editorKeymap(hooks: KeymapHooks): Plugin {
     "Mod-End": toEdge(true, false),
     "Shift-Mod-Home": toEdge(false, true),
     "Shift-Mod-End": toEdge(true, true),
-    Enter: chainCommands(splitKeepingTrackedMark, splitListItem(writerSchema.nodes.list_item)),
-    Backspace: joinKeepingTrackedMark(false),
-    Delete: joinKeepingTrackedMark(true),
+    Enter: chainCommands(splitKeepingTrackedMark(hooks.tracking), splitListItem(writerSchema.nodes.list_item)),
+    Backspace: joinKeepingTrackedMark(false, hooks.tracking),
+    Delete: joinKeepingTrackedMark(true, hooks.tracking),
     Tab: chainCommands(goToNextCell(1), sinkItem),
     "Shift-Tab": chainCommands(goToNextCell(-1), liftItem),
   });

@@ -139,6 +139,7 @@ export function useWriterView(options: WriterViewOptions) {
           toggleFind: () => latest.current.toggleFind(),
           undo: () => latest.current.undo(),
           redo: () => latest.current.redo(),
+          tracking: () => latest.current.trackChanges,
         }),
         keymap(baseKeymap),
       ],

@@ -1,9 +1,9 @@
-import { describe, expect, test } from "vitest";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { EditorState, TextSelection, type Transaction } from "prosemirror-state";
 import { wrapIn, setBlockType } from "prosemirror-commands";
 import { Slice, Fragment } from "prosemirror-model";
 import type { WriterBlock } from "../../model";
-import { cell, h, link, ol, p, quote, table, text, ul, br } from "../convert/convert_fixtures";
+import { cell, code, h, link, ol, p, quote, table, text, ul, br } from "../convert/convert_fixtures";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
 import { joinKeepingTrackedMark, splitKeepingTrackedMark } from "../editor/keymap";
@@ -13,6 +13,8 @@ import { writerSchema } from "../schema/schema";
 import { settleAll, settleOne } from "./settle";
 
 const n = writerSchema.nodes;
+const off = () => false;
+const on = () => true;
 
 function stateOf(blocks: WriterBlock[], from?: number, to?: number): EditorState {
   const state = EditorState.create({ doc: toEditorDoc({ blocks }) });
@@ -177,7 +179,7 @@ describe("paragraph marks inserted or deleted under tracking", () => {
   ] as const)("Enter %s leaves the tracked mark at the end of the second part", (_name, blocks, at, expected) => {
     const s = stateOf([...blocks], at);
     let next = s;
-    expect(splitKeepingTrackedMark(s, (tr) => (next = s.apply(tr)))).toBe(true);
+    expect(splitKeepingTrackedMark(off)(s, (tr) => (next = s.apply(tr)))).toBe(true);
     expect(toWriterBlocks(next.doc)).toEqual(expected);
   });
 
@@ -187,15 +189,106 @@ describe("paragraph marks inserted or deleted under tracking", () => {
   ] as const)("%s joins two paragraphs into one ending in the second's mark", (_name, forward, at) => {
     const s = stateOf([marked(p(text("one")), "del"), marked(p(text("two")), "ins", "Editor B"), p(text("end"))], at);
     let next = s;
-    expect(joinKeepingTrackedMark(forward)(s, (tr) => (next = s.apply(tr)))).toBe(true);
+    expect(joinKeepingTrackedMark(forward, off)(s, (tr) => (next = s.apply(tr)))).toBe(true);
     expect(toWriterBlocks(next.doc)).toEqual([marked(p(text("onetwo")), "ins", "Editor B"), p(text("end"))]);
   });
 
   test("Enter, Backspace and Delete by paragraphs without a tracked mark are left to the other keys", () => {
     const s = stateOf([p(text("one")), p(text("two"))], 2);
-    expect(splitKeepingTrackedMark(s, () => {})).toBe(false);
-    expect(joinKeepingTrackedMark(false)(stateOf([p(text("one")), p(text("two"))], 6), () => {})).toBe(false);
-    expect(joinKeepingTrackedMark(true)(stateOf([p(text("one")), p(text("two"))], 4), () => {})).toBe(false);
+    expect(splitKeepingTrackedMark(off)(s, () => {})).toBe(false);
+    expect(joinKeepingTrackedMark(false, off)(stateOf([p(text("one")), p(text("two"))], 6), () => {})).toBe(false);
+    expect(joinKeepingTrackedMark(true, off)(stateOf([p(text("one")), p(text("two"))], 4), () => {})).toBe(false);
+  });
+
+  describe("recorded under tracking", () => {
+    beforeEach(() => {
+      vi.useFakeTimers();
+      vi.setSystemTime(new Date("2026-12-14T09:45:30Z"));
+    });
+    afterEach(() => vi.useRealTimers());
+    // Made here: the current minute, the author left to the file writers.
+    const own = (block: WriterBlock, kind: string): WriterBlock =>
+      ({ ...block, markRevision: { kind, date: "2026-12-14T09:45:00Z" } }) as WriterBlock;
+    const keys = { Enter: splitKeepingTrackedMark(on), Backspace: joinKeepingTrackedMark(false, on), Delete: joinKeepingTrackedMark(true, on) };
+    test.each<[string, WriterBlock[], number, keyof typeof keys, WriterBlock[], number]>([
+      ["Enter in the middle ends the first part in an inserted mark", [p(text("onetwo"))], 4, "Enter", [own(p(text("one")), "ins"), p(text("two"))], 6],
+      [
+        "Enter in a paragraph ending in another's mark leaves that mark with the second part",
+        [marked(p(text("onetwo")), "del", "Editor B")],
+        4,
+        "Enter",
+        [own(p(text("one")), "ins"), marked(p(text("two")), "del", "Editor B")],
+        6,
+      ],
+      ["Enter in a list item", [ul([p(text("onetwo"))])], 6, "Enter", [ul([own(p(text("one")), "ins")], [p(text("two"))])], 10],
+      ["Enter in a heading", [h(2, text("onetwo"))], 4, "Enter", [own(h(2, text("one")), "ins"), h(2, text("two"))], 6],
+      ["Backspace at a paragraph's start marks the mark before it deleted", [p(text("one")), p(text("two"))], 6, "Backspace", [own(p(text("one")), "del"), p(text("two"))], 4],
+      ["Delete at a paragraph's end marks its mark deleted", [p(text("one")), p(text("two"))], 4, "Delete", [own(p(text("one")), "del"), p(text("two"))], 6],
+      [
+        "Backspace over a mark deleted before only steps over it",
+        [marked(p(text("one")), "del"), p(text("two"))],
+        6,
+        "Backspace",
+        [marked(p(text("one")), "del"), p(text("two"))],
+        4,
+      ],
+      ["Backspace over another's inserted mark marks it deleted", [marked(p(text("one")), "ins"), p(text("two"))], 6, "Backspace", [own(p(text("one")), "del"), p(text("two"))], 4],
+      ["Backspace over a mark inserted here just joins", [own(p(text("one")), "ins"), p(text("two"))], 6, "Backspace", [p(text("onetwo"))], 4],
+      [
+        "Delete over a mark inserted here joins and keeps the second's mark",
+        [own(p(text("one")), "ins"), marked(p(text("two")), "del", "Editor B")],
+        4,
+        "Delete",
+        [marked(p(text("onetwo")), "del", "Editor B")],
+        4,
+      ],
+    ])("%s", (_name, blocks, at, key, expected, cursor) => {
+      const s = stateOf(blocks, at);
+      let next = s;
+      expect(keys[key](s, (tr) => (next = s.apply(tr)))).toBe(true);
+      expect(toWriterBlocks(next.doc)).toEqual(expected);
+      expect(next.selection.from).toBe(cursor);
+    });
+
+    test("an inserted mark made by Enter is listed and Reject joins the parts again", () => {
+      let s = stateOf([p(text("onetwo"))], 4);
+      splitKeepingTrackedMark(on)(s, (tr) => (s = s.apply(tr)));
+      const entries = revisionList(s.doc);
+      expect(entries.map((e) => [e.kind, e.mark, e.author, e.date])).toEqual([["ins", true, undefined, "2026-12-14T09:45:00Z"]]);
+      expect(toWriterBlocks(s.apply(settleOne(s, entries[0], false)!).doc)).toEqual([p(text("onetwo"))]);
+    });
+
+    test.each([
+      ["Backspace beside a code block", [code("x"), p(text("two"))], 4, false],
+      ["Delete at the end of a table cell's last paragraph", [table({ cells: [cell([p(text("a"))])], isHeader: false }), p(text("b"))], 4, true],
+      ["Backspace in the middle of a paragraph", [p(text("one")), p(text("two"))], 7, false],
+    ] as const)("%s is left to the other keys", (_name, blocks, at, forward) => {
+      expect(joinKeepingTrackedMark(forward, on)(stateOf([...blocks], at), () => {})).toBe(false);
+    });
+
+    test("Enter in an empty list item leaves the list as without tracking", () => {
+      expect(splitKeepingTrackedMark(on)(stateOf([ul([p(text("a"))], [p()])], 8), () => {})).toBe(false);
+    });
+  });
+
+  test.each([
+    ["accepting a deleted mark", marked(p(text("one")), "del"), true],
+    ["rejecting an inserted mark", marked(p(text("one")), "ins"), false],
+  ] as const)("%s at the end of a list item merges it with the next, alone and all at once", (_name, first, accept) => {
+    const blocks = [ul([first], [p(text("two")), ul([p(text("inner"))])], [p(text("three"))]), p(text("end"))];
+    const merged = [ul([p(text("onetwo")), ul([p(text("inner"))])], [p(text("three"))]), p(text("end"))];
+    const s = stateOf(blocks);
+    const entry = revisionList(s.doc)[0];
+    expect(toWriterBlocks(s.apply(settleOne(s, entry, accept)!).doc)).toEqual(merged);
+    expect(settleAll(blocks, accept)).toEqual([ul([p(text("one"), text("two")), ul([p(text("inner"))])], [p(text("three"))]), p(text("end"))]);
+  });
+
+  test("a last list item's mark just goes when settled", () => {
+    const blocks = [ul([p(text("a"))], [marked(p(text("b")), "del")]), p(text("end"))];
+    const s = stateOf(blocks);
+    const expected = [ul([p(text("a"))], [p(text("b"))]), p(text("end"))];
+    expect(toWriterBlocks(s.apply(settleOne(s, revisionList(s.doc)[0], true)!).doc)).toEqual(expected);
+    expect(settleAll(blocks, true)).toEqual(expected);
   });
 
   test("two deleted marks in a row join three paragraphs; a last paragraph's mark just goes", () => {

@@ -60,12 +60,33 @@ function settleList(blocks: WriterBlock[], accept: boolean): WriterBlock[] {
   return changed ? out : blocks;
 }
 
+/** A list item whose last paragraph's mark goes takes in the next item, its first paragraph joined to that one. */
+function mergeItems(items: WriterBlock[][], accept: boolean): WriterBlock[][] {
+  const joins = (item: WriterBlock[]) => {
+    const last = item[item.length - 1];
+    return isTextBlock(last) && last.markRevision != null && joinsNext(last.markRevision.kind, accept);
+  };
+  if (!items.some((item, i) => i + 1 < items.length && joins(item))) return items;
+  const out: WriterBlock[][] = [];
+  for (let i = 0; i < items.length; i++) {
+    let item = items[i];
+    while (joins(item) && i + 1 < items.length && isTextBlock(items[i + 1][0])) item = [...item, ...items[++i]];
+    out.push(item);
+  }
+  return out;
+}
+
 function settleBlock(block: WriterBlock, accept: boolean): WriterBlock {
   switch (block.type) {
     case "paragraph":
     case "heading": {
       const runs = settleRuns(block.runs, accept);
       return runs === block.runs ? block : { ...block, runs };
+    }
+    case "bulletList":
+    case "orderedList": {
+      const items = mergeItems(block.items, accept);
+      return mapNestedLists(items === block.items ? block : { ...block, items }, (blocks) => settleList(blocks, accept));
     }
     default:
       return mapNestedLists(block, (blocks) => settleList(blocks, accept));
@@ -90,11 +111,16 @@ function settleMark(state: EditorState, entry: RevisionRange, accept: boolean): 
   const para = $end.parent;
   if (!para.isTextblock || !para.attrs.markRevision || $end.parentOffset !== para.content.size) return null;
   const after = $end.after();
-  const next = $end.index($end.depth - 1) + 1 < $end.node($end.depth - 1).childCount ? state.doc.nodeAt(after) : null;
+  const last = $end.index($end.depth - 1) + 1 === $end.node($end.depth - 1).childCount;
+  // At the end of a list item, the next item's first paragraph comes next.
+  const itemEnd = last && $end.depth > 1 && $end.node(-1).type === writerSchema.nodes.list_item ? $end.after(-1) : null;
+  const nextItem = itemEnd !== null && $end.indexAfter(-2) < $end.node(-2).childCount ? state.doc.nodeAt(itemEnd) : null;
+  const next = !last ? state.doc.nodeAt(after) : nextItem?.type === writerSchema.nodes.list_item ? nextItem.firstChild : null;
   const joins = joinsNext(String(para.attrs.markRevision.kind), accept) && next?.isTextblock === true;
   // The joined paragraph keeps the first one's kind and the second one's mark.
   const tr = state.tr.setMeta(UNTRACKED, true);
   tr.setNodeMarkup($end.before(), undefined, { ...para.attrs, markRevision: joins ? (next!.attrs.markRevision ?? null) : null });
+  if (joins && nextItem) tr.join(itemEnd!);
   if (joins) tr.join(after);
   return tr;
 }
