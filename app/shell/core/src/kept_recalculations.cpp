@@ -21,11 +21,13 @@ namespace velmora_lib {
 
 using velmora_model::calc::CellEntry;
 
-// A run's cells as its text reads. Only a run whose text the back end writes back as it came
-// (same_json_text) is kept: an unchanged cell of it is then known to be written as sent without
-// writing it.
+// A run's cells as its text reads. A cell the back end writes back as it came (same_json_text)
+// is known, while the recalculation leaves it, to be answered as sent without writing it.
 struct KeptRecalculations::Run {
   std::vector<CellEntry> cells;
+  // The cells the back end writes otherwise than they came (a style's members in another order, a
+  // text escaped otherwise); empty when there are none.
+  std::vector<bool> written_otherwise;
   std::size_t size = 0;  // of its text
   std::size_t bytes = 0;
 };
@@ -91,8 +93,7 @@ std::vector<Group> groups_of(std::string_view text, const std::vector<NamedPlace
   return groups;
 }
 
-// A run's text read as cells; null when it does not read as entries or the back end would not
-// write it back as it came.
+// A run's text read as cells; null when it does not read as entries.
 std::shared_ptr<const Run> read_run(std::string_view text) try {
   std::string list;
   list.reserve(text.size() + 2);
@@ -106,7 +107,18 @@ std::shared_ptr<const Run> read_run(std::string_view text) try {
   written.reserve(list.size() + 64);
   velmora_json::Writer w(written);
   velmora_json::write_json(w, run->cells);
-  if (!same_json_text(list, written)) return nullptr;
+  if (!same_json_text(list, written)) {
+    run->written_otherwise.resize(run->cells.size());
+    std::size_t at = 0;
+    for (std::size_t e = 0; e < run->cells.size(); ++e) {
+      const std::size_t end = json_value_end(text, at);
+      written.clear();
+      velmora_json::Writer one(written);
+      velmora_json::write_json(one, run->cells[e]);
+      run->written_otherwise[e] = !same_json_text(text.substr(at, end - at), written);
+      at = end + 1;
+    }
+  }
   run->size = text.size();
   run->bytes = sizeof(Run) + run->cells.capacity() * sizeof(CellEntry) + text.size();
   return run;
@@ -162,11 +174,11 @@ void write_against(std::vector<CellEntry>& cells, const Group& group,
     for (std::size_t e = 0; e < run.cells.size(); ++e, ++i) {
       const CellEntry& was = run.cells[e];
       const CellEntry& now = cells[i];
-      if (unchanged(now, was)) {
+      if (unchanged(now, was) && (run.written_otherwise.empty() || !run.written_otherwise[e])) {
         ++same;
         continue;
       }
-      // The cell changed as a value; its text may still be the one sent (a NaN).
+      // Changed, or written otherwise than sent: its text may still count as the one sent (a NaN).
       // The run read as these entries, so its text splits into them.
       while (entry_index < e) {
         entry_at = json_value_end(run_text, entry_at) + 1;

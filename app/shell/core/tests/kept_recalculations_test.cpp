@@ -129,6 +129,14 @@ std::string row_run(int row, double a, double b, const std::string& sum_value) {
 const std::string kEmpty1 = "{\"row\":1,\"col\":0,\"raw\":\"\",\"formula\":null,\"value\":{\"type\":\"empty\"},\"style\":null}";
 const std::string kEmpty2 = "{\"row\":2,\"col\":0,\"raw\":\"\",\"formula\":null,\"value\":{\"type\":\"empty\"},\"style\":null}";
 
+const std::string kStyled =
+    "{\"row\":0,\"col\":3,\"raw\":\"=A1\",\"formula\":\"=A1\",\"value\":{\"type\":\"number\",\"v\":3},"
+    "\"style\":{\"italic\":true,\"bold\":true}}";
+const std::string kPlain = "{\"row\":1,\"col\":0,\"raw\":\"x\",\"value\":{\"type\":\"text\",\"v\":\"x\"}}";
+const std::string kEscaped =
+    "{\"row\":1,\"col\":1,\"raw\":\"\u00e9\\n\\\"q\\\"\\u0001\",\"formula\":null,"
+    "\"value\":{\"type\":\"text\",\"v\":\"\u00e9\\n\\\"q\\\"\\u0001\"},\"style\":null}";
+
 // Each step the workbook as the page sends it after the edit; every answer must be the one
 // today's path gives, byte for byte, whatever the host kept from the steps before.
 TEST(KeptRecalculations, AnswersAsTheCommandWrittenAgainstItsArgument) {
@@ -155,6 +163,10 @@ TEST(KeptRecalculations, AnswersAsTheCommandWrittenAgainstItsArgument) {
       {{"A", {number(0, 0, 1), kEmpty1 + "," + kEmpty2, formula(0, 1, "=A2+A3", num(0))}}},
       // A list the recalculation lengthens (a spilled result).
       {{"A", {formula(0, 0, "=SEQUENCE(3)", num(0)) + "," + number(0, 1, 1)}}},
+      // Cells the back end writes otherwise than the page sent them: a style's members in another
+      // order, members left out, a text escaped otherwise; then one of them edited.
+      {{"A", {row_run(0, 1, 2, num(3)) + "," + kStyled, kPlain + "," + kEscaped}}},
+      {{"A", {row_run(0, 1, 5, num(3)) + "," + kStyled, kPlain + "," + kEscaped}}},
       // A sheet with no cells beside one with runs.
       {{"A", {row_run(0, 2, 2, num(0))}}, {"B", {}}},
   };
@@ -208,7 +220,6 @@ TEST(KeptRecalculations, LeavesToTheCommandWhatItCannotTake) {
   };
   const std::vector<Case> cases = {
       {"a run that does not read", {good[0], "{\"row\":1,\"col\":0,\"raw\":5}"}},
-      {"a run the back end writes otherwise", {good[0], "{\"row\":1,\"col\":1,\"raw\":\"x\",\"value\":null}"}},
       {"a run that is not entries", {good[0], "1,2"}},
   };
   for (const Case& c : cases) {
