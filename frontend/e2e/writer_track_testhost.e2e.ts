@@ -38,6 +38,16 @@ function entry(path: string, name: string): string {
   return execFileSync("/usr/bin/python3", ["-c", "import sys,zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())", path, name]).toString();
 }
 
+/** LibreOffice's conversion of a file into `format` beside it in `outdir`, with a fresh profile of its own. */
+function convertWithLibreOffice(file: string, format: string, outdir: string): void {
+  const profile = mkdtempSync(join(tmpdir(), "velmora-lo-"));
+  try {
+    execFileSync("soffice", [`-env:UserInstallation=file://${profile}`, "--headless", "--convert-to", format, "--outdir", outdir, file], { stdio: "ignore" });
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 const paragraphs = (page: Page) => page.locator(".ProseMirror > p").allTextContents();
 
 testNeeding(missing)("tracking on, Replace All and Backspace keep the words struck through; Reject All restores them exactly", async () => {
@@ -91,12 +101,7 @@ testNeeding(missing)("a comment added in the editor stands on its words in Libre
 
     const docx = join(home, "yorumlu.docx");
     await saveAs(host, page, docx);
-    const profile = mkdtempSync(join(tmpdir(), "velmora-lo-"));
-    try {
-      execFileSync("soffice", [`-env:UserInstallation=file://${profile}`, "--headless", "--convert-to", "odt", "--outdir", home, docx], { stdio: "ignore" });
-    } finally {
-      rmSync(profile, { recursive: true, force: true });
-    }
+    convertWithLibreOffice(docx, "odt", home);
     const content = entry(join(home, "yorumlu.odt"), "content.xml");
     expect(content).toContain("Rakamları kontrol et");
     // The annotation opens before the word and its end follows it.
@@ -114,12 +119,7 @@ const TRACKED_MARKS = `<?xml version="1.0" encoding="UTF-8"?>
 testNeeding(missing)("paragraph marks tracked in a docx show at their paragraphs' ends, stand in the saved copy and settle by joining", async () => {
   await withHost(async (host, home, page) => {
     writeFileSync(join(home, "marks.fodt"), TRACKED_MARKS);
-    const profile = mkdtempSync(join(tmpdir(), "velmora-lo-"));
-    try {
-      execFileSync("soffice", [`-env:UserInstallation=file://${profile}`, "--headless", "--convert-to", "docx", "--outdir", home, join(home, "marks.fodt")], { stdio: "ignore" });
-    } finally {
-      rmSync(profile, { recursive: true, force: true });
-    }
+    convertWithLibreOffice(join(home, "marks.fodt"), "docx", home);
     await host.control("/__velmora/test/dialog-answer", join(home, "marks.docx"));
     await page.click('[data-testid="titlebar-open-btn"]');
     await page.waitForSelector('.ProseMirror [data-mark-rev="ins"]');
@@ -187,12 +187,7 @@ testNeeding(missing)("tracking on, Enter and Backspace record paragraph marks; U
 
     const docx = join(home, "isaretli.docx");
     await saveAs(host, page, docx);
-    const profile = mkdtempSync(join(tmpdir(), "velmora-lo-"));
-    try {
-      execFileSync("soffice", [`-env:UserInstallation=file://${profile}`, "--headless", "--convert-to", "fodt", "--outdir", home, docx], { stdio: "ignore" });
-    } finally {
-      rmSync(profile, { recursive: true, force: true });
-    }
+    convertWithLibreOffice(docx, "fodt", home);
     const flat = readFileSync(join(home, "isaretli.fodt"), "utf8");
     expect(paragraphMarkChanges(flat)).toEqual(["insertion Velmora", "deletion Velmora"]);
   });
