@@ -2,8 +2,14 @@ import { deflateSync, inflateSync } from "node:zlib";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FormulaRecalcResult, Workbook } from "../../model";
 import { entry, sheet, workbook } from "../../calc/testing/build";
+import { readRun } from "./sent_runs";
 import { TripClient } from "./trip_client";
-import type { Endpoint } from "./trip_protocol";
+import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
+
+vi.mock("./sent_runs", async (load) => {
+  const real = await load<typeof import("./sent_runs")>();
+  return { ...real, readRun: vi.fn(real.readRun) };
+});
 
 interface Seen {
   kind: string;
@@ -61,7 +67,7 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response, w
   const client = new TripClient(endpoint, () => page as unknown as Worker);
   /** Tells the worker the page let go of runs, as the page's collector does. */
   const drop = (ids: number[]) => page.postMessage({ op: "drop", ids });
-  return { client, bodies, asked, host, drop };
+  return { client, bodies, asked, host, drop, post: (m: ToWorker) => page.postMessage(m), page };
 }
 
 /**
@@ -174,6 +180,38 @@ describe("the round trip's worker", () => {
     const call = client.recalculate(book());
     if (typeof failure === "string") await expect(call).rejects.toBe(failure);
     else await expect(call).rejects.toBeInstanceOf(failure);
+  });
+
+  it("sends a trip before reading the runs put ahead of it, and reads them for its reply even once dropped", async () => {
+    let release = () => undefined as void;
+    const held = new Promise<void>((ok) => (release = ok));
+    let readBeforeSending = -1;
+    const { post, page } = await connect(
+      { url: "http://host/invoke", headers: {} },
+      (sent) => new Response(reply(sent, 4)),
+      () => {
+        readBeforeSending = vi.mocked(readRun).mock.calls.length;
+        return held;
+      },
+    );
+    vi.mocked(readRun).mockClear();
+    const w = book();
+    const cells = w.sheets[0].cells.map((c) => JSON.stringify(c));
+    const answers: FromWorker[] = [];
+    page.onmessage = (e: MessageEvent<FromWorker>) => answers.push(e.data);
+    // One run per cell, as a workbook's runs come ahead of its first trip.
+    cells.forEach((text, i) => post({ op: "put", id: i + 1, text }));
+    const ids = cells.map((_, i) => i + 1);
+    const { cells: _, ...rest } = w.sheets[0];
+    const json = JSON.stringify({ workbook: { ...w, sheets: [{ ...rest, cells: [] }] } });
+    const at = json.indexOf('"cells":[') + '"cells":['.length;
+    const pieces = [json.slice(0, at), ...ids.flatMap((id, i) => (i === 0 ? [id] : [",", id])), json.slice(at)];
+    post({ op: "send", trip: 1, endpoint: { url: "http://host/invoke", headers: {} }, command: "recalculate_workbook_cmd", pieces, sheets: [ids] });
+    post({ op: "drop", ids });
+    release();
+    await vi.waitFor(() => expect(answers).toHaveLength(1));
+    expect(readBeforeSending).toBe(0);
+    expect(answers[0]).toMatchObject({ ok: true, changes: { sheets: [{ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] }] } });
   });
 
   describe.each([

@@ -1,7 +1,8 @@
 // The round trip away from the page's thread: joins the argument text from the runs it keeps, hands
 // it to the back end, reads the reply and, for a recalculation, answers only what changed. Each
-// run is read into flat arrays when its text arrives; a recalculation's reply is asked for written
-// against the argument, so only what changed crosses back and is read.
+// run is read into flat arrays after its text arrives, while the worker has nothing else to do; a
+// recalculation's reply is asked for written against the argument, so only what changed crosses
+// back and is read.
 // For an endpoint that does not take it deflated, each run is kept as a Blob: a body put together
 // from Blobs goes out several times faster than the same text as one string (which the browser
 // encodes and copies to the network in small pieces), and the encoding of a run is paid when it
@@ -62,6 +63,41 @@ interface Packed {
 
 const texts = new Map<number, Blob | Promise<Packed>>();
 const runs = new Map<number, SentRun>();
+/**
+ * Runs whose text came but is not read yet. They are read a slice at a time between messages, so
+ * that a trip is never queued behind the reading of a whole workbook's runs (which only its reply
+ * needs); what is still unread when the reply comes is read then.
+ */
+const unread = new Map<number, string>();
+/** How long a trip's message may wait behind a slice of reading. */
+const READ_SLICE_MS = 8;
+let reading = false;
+
+function readSoon(): void {
+  if (reading || unread.size === 0) return;
+  reading = true;
+  setTimeout(() => {
+    reading = false;
+    const until = performance.now() + READ_SLICE_MS;
+    for (const [id, text] of unread) {
+      runOf(id, text);
+      if (performance.now() >= until) break;
+    }
+    readSoon();
+  }, 0);
+}
+
+/** The run `id` whose text is `text`, read now unless it was already. */
+function runOf(id: number, text: string | SentRun): SentRun {
+  if (typeof text !== "string") return text;
+  const run = readRun(text);
+  // A run dropped (or put anew) meanwhile is read for this trip alone.
+  if (unread.get(id) === text) {
+    unread.delete(id);
+    runs.set(id, run);
+  }
+  return run;
+}
 const trips = new Map<number, AbortController>();
 const blobs = new ArgumentBlobs((id) => texts.get(id) as Blob | undefined);
 
@@ -88,12 +124,12 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   trips.set(m.trip, control);
   try {
     // The runs as they stand now: a later drop must not take them from this trip.
-    const sent = m.sheets?.map((ids) => ids.map((id) => runs.get(id)!)) ?? null;
+    const kept = m.sheets?.map((ids) => ids.map((id) => [id, runs.get(id) ?? unread.get(id)!] as const)) ?? null;
     const head = `${m.command}\n`;
     const headers: Record<string, string> = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" };
     const here = local(m.endpoint.url);
     // The answers this worker reads; a host writes a recalculation's against this body where it can.
-    const forms = [...(deflating ? ["deflate"] : []), ...(sent !== null ? [AGAINST_BODY] : [])];
+    const forms = [...(deflating ? ["deflate"] : []), ...(kept !== null ? [AGAINST_BODY] : [])];
     if (forms.length > 0) headers["X-Velmora-Answer"] = forms.join(", ");
     let answer: Answer;
     if (deflating) {
@@ -138,7 +174,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     }
     const { ok, encoding, text } = answer;
     if (!ok || text.charAt(0) !== "1") return fail(m.trip, ok ? text.slice(1) : text, "text");
-    if (sent === null) {
+    if (kept === null) {
       let reply: unknown;
       try {
         reply = text.length === 1 ? null : JSON.parse(text.slice(1));
@@ -148,6 +184,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       if (!control.signal.aborted) post({ trip: m.trip, ok: true, reply });
       return;
     }
+    const sent = kept.map((sheet) => sheet.map(([id, run]) => runOf(id, run)));
     let changes: RecalcChanges;
     try {
       changes = recalcChanges(sent, text.slice(1), encoding === AGAINST_BODY);
@@ -264,12 +301,15 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
       break;
     case "put":
       texts.set(m.id, deflating ? pack(m.text) : new Blob([m.text]));
-      runs.set(m.id, readRun(m.text));
+      runs.delete(m.id);
+      unread.set(m.id, m.text);
+      readSoon();
       break;
     case "drop":
       for (const id of m.ids) {
         texts.delete(id);
         runs.delete(id);
+        unread.delete(id);
       }
       // The workbook the host holds runs of is gone (its tab closed or it was replaced).
       if (mayHold.length > 0 && !mayHold.some((b) => [...b.runs].some((id) => texts.has(id)))) goodbye();
