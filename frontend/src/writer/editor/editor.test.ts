@@ -333,11 +333,25 @@ describe("tracked changes", () => {
       { name: "a tracked insertion just goes", blocks: [p(text("a"), text("xy", ins))], sel: [4, 4], edit: (s) => s.tr.delete(3, 4), after: [p(text("a"), text("x", ins))] },
       { name: "typing over a word", blocks: [p(text("one two"))], sel: [5, 8], edit: (s) => s.tr.insertText("2"), after: [p(text("one "), text("two", del), text("2", ins))] },
       {
-        name: "a selection over two paragraphs keeps both and their break",
+        name: "a selection over two paragraphs keeps both, the break between them deleted",
         blocks: [p(text("first")), p(text("second"))],
         sel: [4, 11],
         edit: (s) => s.tr.deleteSelection(),
-        after: [p(text("fir"), text("st", del)), p(text("sec", del), text("ond"))],
+        after: [{ ...p(text("fir"), text("st", del)), markRevision: { kind: "del", date: del.revisionDate } } as WriterBlock, p(text("sec", del), text("ond"))],
+      },
+      {
+        name: "removals in two paragraphs, the later one first, leave the break alone",
+        blocks: [p(text("xy kedi")), p(text("kedi z"))],
+        sel: [1, 1],
+        edit: (s) => s.tr.delete(10, 14).delete(4, 8),
+        after: [p(text("xy "), text("kedi", del)), p(text("kedi", del), text(" z"))],
+      },
+      {
+        name: "a break inserted under tracking in the selection just goes",
+        blocks: [{ ...p(text("first")), markRevision: { kind: "ins", date: del.revisionDate } } as WriterBlock, p(text("second"))],
+        sel: [4, 11],
+        edit: (s) => s.tr.deleteSelection(),
+        after: [p(text("fir"), text("stsec", del), text("ond"))],
       },
       { name: "joining two paragraphs removes no word", blocks: [p(text("a")), p(text("b"))], sel: [4, 4], edit: (s) => s.tr.delete(2, 4), after: [p(text("ab"))] },
     ];

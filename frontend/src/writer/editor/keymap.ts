@@ -7,7 +7,7 @@ import { Selection, TextSelection, type Command, type Plugin } from "prosemirror
 import { goToNextCell } from "prosemirror-tables";
 import { writerSchema } from "../schema/schema";
 import { edgeSelection } from "./gap_cursor";
-import { changeTime } from "./revisions";
+import { isOwnInsertion, ownMark } from "./revisions";
 import { bulletList, duplicateBlock, headingCommand, liftItem, moveBlock, paragraphCommand, sinkItem, toggle } from "./commands";
 
 export interface KeymapHooks {
@@ -41,13 +41,6 @@ const toEdge =
 
 /** Whether a block can end in a tracked mark (a code block cannot). */
 const marksItsEnd = (node: Node): boolean => node.isTextblock && !node.type.spec.code && "markRevision" in (node.type.spec.attrs ?? {});
-
-/** A paragraph mark made or removed here: now; the author is left to the file writers, as for typed text. */
-const ownMark = (kind: "ins" | "del") => ({ kind, date: changeTime() });
-
-/** An inserted mark made here under tracking: removing it again just joins, as the other programs undo their own insertion. */
-const isOwnInsertion = (mark: { kind?: unknown; author?: unknown } | null): boolean =>
-  mark != null && mark.kind !== "del" && (mark.author == null || mark.author === "");
 
 /**
  * Enter in a paragraph: a tracked ending mark stays at the end of the paragraph's text, with the

@@ -35,6 +35,13 @@ export function changeTime(now: number = Date.now()): string {
   return `${new Date(now).toISOString().slice(0, 16)}:00Z`;
 }
 
+/** A paragraph mark made or removed here: now; the author is left to the file writers, as for typed text. */
+export const ownMark = (kind: "ins" | "del") => ({ kind, date: changeTime() });
+
+/** An inserted mark made here under tracking: removing it again just joins, as the other programs undo their own insertion. */
+export const isOwnInsertion = (mark: { kind?: unknown; author?: unknown } | null): boolean =>
+  mark != null && mark.kind !== "del" && (mark.author == null || mark.author === "");
+
 export function recordInsertions(tr: Transaction): void {
   const ranges: [number, number][] = [];
   tr.mapping.maps.forEach((map, i) => {
@@ -94,13 +101,50 @@ export function keepDeletions(tr: Transaction, before: EditorState): void {
   let backTo: number | null = null;
   const sel = before.selection;
   const single = kept.length === 1 && replaces === 1;
+  const back: { from: number; to: number; step: number }[] = [];
   for (const k of kept) {
     const at = tr.mapping.slice(k.step + 1).map(k.from, -1);
     tr.replace(at, at, k.slice);
+    back.push({ from: at, to: at + k.slice.size, step: tr.steps.length });
     const step = tr.steps[k.step] as unknown as { to: number };
     if (single && sel.empty && step.to === sel.from) backTo = at;
   }
+  // Where each removal came back, after the ones put back after it.
+  deleteMarksWithin(
+    tr,
+    back.map(({ from, to, step }) => [tr.mapping.slice(step).map(from, 1), tr.mapping.slice(step).map(to, -1)]),
+  );
   if (backTo !== null) tr.setSelection(TextSelection.near(tr.doc.resolve(Math.min(backTo, tr.doc.content.size))));
+}
+
+/**
+ * The paragraph marks in removed text that came back: each between two paragraphs is marked
+ * deleted, so accepting joins them; one inserted here under tracking just goes.
+ */
+function deleteMarksWithin(tr: Transaction, ranges: [number, number][]): void {
+  const marks: { pos: number; node: Node; next: Node }[] = [];
+  for (const [from, to] of ranges) {
+    tr.doc.nodesBetween(from, to, (node, pos, parent, index) => {
+      if (!node.isTextblock) return true;
+      const end = pos + node.nodeSize - 1;
+      const next = parent && index + 1 < parent.childCount ? parent.child(index + 1) : null;
+      if (end >= from && end < to && next?.isTextblock && "markRevision" in (node.type.spec.attrs ?? {}) && !node.type.spec.code) {
+        marks.push({ pos, node, next });
+      }
+      return false;
+    });
+  }
+  // From the end, so a join leaves the places before it as they were.
+  marks.sort((a, b) => b.pos - a.pos);
+  for (const { pos, node, next } of marks) {
+    const mark = node.attrs.markRevision;
+    if (isOwnInsertion(mark)) {
+      tr.setNodeMarkup(pos, undefined, { ...node.attrs, markRevision: next.attrs.markRevision ?? null });
+      tr.join(pos + node.nodeSize);
+    } else if (mark?.kind !== "del") {
+      tr.setNodeMarkup(pos, undefined, { ...node.attrs, markRevision: ownMark("del") });
+    }
+  }
 }
 
 interface LocalEntry {
