@@ -1,6 +1,7 @@
 #include <chrono>
 #include <string>
 
+#include "scheme_transfer.h"
 #include "shell_state.h"
 #include "velmora/shell/asset_server.h"
 #include "velmora/shell/shell_permissions.h"
@@ -51,7 +52,7 @@ void answer_from_any_thread(PendingCall* call, bool ok, std::string text) {
     deliver(call, ok, text);
     return;
   }
-  g_idle_add(deliver_on_main, new Answer{call, ok, std::move(text)});
+  call_on_main_loop(deliver_on_main, new Answer{call, ok, std::move(text)});
 }
 
 void answer_shell_operation(void* data, bool ok, std::string text) {

@@ -133,7 +133,7 @@ void answer(WebKitURISchemeRequest* request, bool deflate, bool ok, std::string 
     finish(request, std::move(text), encoding);
     return;
   }
-  g_idle_add(finish_on_main, new SchemeAnswer{request, std::move(text), encoding});
+  call_on_main_loop(finish_on_main, new SchemeAnswer{request, std::move(text), encoding});
 }
 
 // The argument is handed to the command as it is, not copied: a large workbook's argument is held

@@ -6,11 +6,23 @@
 #include <thread>
 #include <vector>
 
-// WebKit asks for each 8 KiB block at a priority above GTK's redraw; a memory stream answers
-// at once, so a 100 MB answer would keep every frame of the window waiting for some seconds.
+// WebKit asks for each 8 KiB block of an answer on the main loop. Handed over at once, a 100 MB
+// answer would keep every frame of the window waiting for some seconds; handed over only when the
+// loop is idle, even a short answer waits behind a window that is busy drawing and typing, for
+// seconds under load. So blocks are handed over at once for a slice of time, and then one waits
+// just below the redraw, letting a frame and input go first.
+
+namespace {
+
+// Just below GTK's redraw (GDK_PRIORITY_REDRAW, not used here to keep this free of GTK).
+constexpr int kYieldPriority = G_PRIORITY_HIGH_IDLE + 21;
+
+}  // namespace
 
 struct VelmoraAnswerStream {
   GMemoryInputStream parent;
+  gint64 slice;
+  gint64 slice_end;
 };
 
 struct VelmoraAnswerStreamClass {
@@ -25,8 +37,14 @@ void read_async(GInputStream* stream, void* buffer, gsize count, int, GCancellab
                 GAsyncReadyCallback callback, gpointer data) {
   GTask* task = g_task_new(stream, cancellable, callback, data);
   g_task_set_source_tag(task, reinterpret_cast<gpointer>(read_async));
-  // Returned from here, the task completes from an idle source of this priority.
-  g_task_set_priority(task, G_PRIORITY_DEFAULT_IDLE);
+  // Returned from here, the task completes from an idle source of the task's priority.
+  auto* self = reinterpret_cast<VelmoraAnswerStream*>(stream);
+  const gint64 now = g_get_monotonic_time();
+  if (self->slice_end == 0) self->slice_end = now + self->slice;
+  if (now >= self->slice_end) {
+    g_task_set_priority(task, kYieldPriority);
+    self->slice_end = 0;
+  }
   GError* error = nullptr;
   gssize n = G_INPUT_STREAM_CLASS(velmora_answer_stream_parent_class)
                  ->read_fn(stream, buffer, count, cancellable, &error);
@@ -50,14 +68,23 @@ static void velmora_answer_stream_class_init(VelmoraAnswerStreamClass* klass) {
   input->read_finish = read_finish;
 }
 
-static void velmora_answer_stream_init(VelmoraAnswerStream*) {}
+static void velmora_answer_stream_init(VelmoraAnswerStream* self) {
+  self->slice = 8000;
+  self->slice_end = 0;
+}
 
 namespace velmora_lib {
 
-GInputStream* answer_stream_new(GBytes* bytes) {
+GInputStream* answer_stream_new(GBytes* bytes, gint64 slice_us) {
   auto* stream = G_INPUT_STREAM(g_object_new(velmora_answer_stream_get_type(), nullptr));
+  reinterpret_cast<VelmoraAnswerStream*>(stream)->slice = slice_us;
   g_memory_input_stream_add_bytes(G_MEMORY_INPUT_STREAM(stream), bytes);
   return stream;
+}
+
+void call_on_main_loop(GSourceFunc call, gpointer data) {
+  // The default priority, as the loop's own input: an idle one waits behind every frame and key.
+  g_idle_add_full(G_PRIORITY_DEFAULT, call, data, nullptr);
 }
 
 }  // namespace velmora_lib

@@ -8,9 +8,13 @@
 namespace velmora_lib {
 
 // A memory stream for a page-scheme answer that WebKit reads in small blocks on the main loop:
-// each block is handed over below the priority of drawing and input, so a long answer goes on
-// between frames instead of holding the window still until it is read.
-GInputStream* answer_stream_new(GBytes* bytes);
+// blocks are handed over at once for `slice_us` at a time, then one below the priority of drawing
+// and input, so a long answer goes on between frames while a short one is read at once.
+GInputStream* answer_stream_new(GBytes* bytes, gint64 slice_us = 8000);
+
+// Runs `call` on the default main context, ahead of its redraw and idle work (a command's answer,
+// from the thread that computed it).
+void call_on_main_loop(GSourceFunc call, gpointer data);
 
 // `text` in the zlib format at its fastest level, for a worker that reads it through a
 // DecompressionStream("deflate"): a large answer then crosses in far fewer of those blocks.
