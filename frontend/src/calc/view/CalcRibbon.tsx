@@ -1,4 +1,5 @@
 // The editor's ribbon: tabs of groups whose controls run the editor's actions.
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import {
   AlignCenter,
@@ -35,7 +36,7 @@ import {
   WrapText,
 } from "lucide-react";
 import { useStore } from "zustand";
-import type { FormulaLocale, Sheet, Workbook } from "../../model";
+import type { CellStyle, FormulaLocale, Sheet, Workbook } from "../../model";
 import { appStore } from "../../store";
 import { RibbonButton, RibbonGroup, RibbonRow, RibbonStack, RibbonTabs } from "../../ribbon/Ribbon";
 import { copySelection } from "../actions/copy_selection";
@@ -68,11 +69,34 @@ import type { Controller } from "../state/controller";
 
 const SIZES = [9, 10, 11, 12, 14, 16, 18, 22];
 
+/** What the ribbon shows of the workbook: an edit that changes none of it leaves the ribbon as drawn. */
+interface Shown {
+  ctl: Controller;
+  style: CellStyle | null;
+  freezeRows: number;
+  freezeCols: number;
+  formulaLocale: FormulaLocale;
+  locked: boolean;
+}
+
 export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook: Workbook; sheet: Sheet }) {
+  const anchor = useStore(ctl.view, (s) => s.anchor);
+  return (
+    <RibbonBody
+      ctl={ctl}
+      style={entryNear(sheet, anchor.row, anchor.col)?.style ?? null}
+      freezeRows={sheet.freezeRows ?? 0}
+      freezeCols={sheet.freezeCols ?? 0}
+      formulaLocale={workbook.formulaLocale ?? "en"}
+      locked={sheet.protected}
+    />
+  );
+}
+
+const RibbonBody = memo(function RibbonBody({ ctl, style, freezeRows, freezeCols, formulaLocale, locked }: Shown) {
   const { t } = useTranslation();
   const view = ctl.view;
   const tab = useStore(view, (s) => s.ribbonTab);
-  const anchor = useStore(view, (s) => s.anchor);
   const painter = useStore(view, (s) => s.formatPainter);
   const showFormulas = useStore(view, (s) => s.showFormulas);
   const findOpen = useStore(view, (s) => s.findOpen);
@@ -82,11 +106,8 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
   const chartShown = useStore(view, (s) => s.chartShown);
   const fillColor = useStore(view, (s) => s.fillColor);
   const textColor = useStore(view, (s) => s.textColor);
-  const style = entryNear(sheet, anchor.row, anchor.col)?.style ?? null;
   const run = <A,>(action: CalcAction<A>, arg: A) => runAction(action, ctl, arg);
   const store = appStore.getState;
-  const freezeRows = sheet.freezeRows ?? 0;
-  const freezeCols = sheet.freezeCols ?? 0;
 
   const right = (
     <div style={{ display: "flex", gap: 4, alignItems: "center" }}>
@@ -245,7 +266,7 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
                 className="vm-select"
                 data-testid="calc-formula-locale-select"
                 aria-label={t("calc.formulaLocale")}
-                value={workbook.formulaLocale ?? "en"}
+                value={formulaLocale}
                 onChange={(e) => ctl.onChange({ ...ctl.workbook(), formulaLocale: e.target.value as FormulaLocale })}
               >
                 <option value="tr">TR Formüller (TOPLA / EĞER)</option>
@@ -300,9 +321,9 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
               <RibbonButton icon={<MoveHorizontal size={18} />} label={t("calc.autoFitCols")} testId="calc-autofit-cols-btn" onClick={() => run(autoFitColumns, undefined)} />
               <RibbonButton icon={<RefreshCw size={18} />} label={t("calc.resetWidths")} testId="calc-reset-widths-btn" onClick={() => run(resetSizes, undefined)} />
               <RibbonButton
-                icon={sheet.protected ? <Unlock size={18} /> : <Lock size={18} />}
-                label={sheet.protected ? t("calc.unprotectSheet") : t("calc.protectSheet")}
-                active={sheet.protected}
+                icon={locked ? <Unlock size={18} /> : <Lock size={18} />}
+                label={locked ? t("calc.unprotectSheet") : t("calc.protectSheet")}
+                active={locked}
                 testId="calc-protect-btn"
                 onClick={() => run(toggleProtect, undefined)}
               />
@@ -312,4 +333,4 @@ export function CalcRibbon({ ctl, workbook, sheet }: { ctl: Controller; workbook
       </RibbonTabs>
     </div>
   );
-}
+});
