@@ -2,44 +2,19 @@
 // The ribbon follows what it shows of the workbook (the active cell's style, panes, formula
 // language, protection) though it is drawn again only when one of those changes.
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeAll, expect, it } from "vitest";
 import type { Sheet, Workbook } from "../../model";
 import { initI18n } from "../../i18n";
-import { appStore, useAppStore } from "../../store";
-import { createController, type Controller } from "../state/controller";
-import { createViewStore } from "../state/view_store";
+import { appStore } from "../../store";
+import type { Controller } from "../state/controller";
+import { mountCalc, unmountCalc } from "../testing/mount";
 import { sheet, workbook } from "../testing/build";
 import { CalcRibbon } from "./CalcRibbon";
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-let host: HTMLElement;
 beforeAll(() => initI18n("en"));
-afterEach(() => {
-  act(() => root?.unmount());
-  host?.remove();
-});
+afterEach(unmountCalc);
 
-const current = (tabId: string) => appStore.getState().tabs.find((t) => t.id === tabId)!.document.payload as Workbook;
-
-function Ribbon({ ctl }: { ctl: Controller }) {
-  const w = useAppStore((s) => s.tabs.find((t) => t.id === ctl.tabId)!.document.payload as Workbook);
-  return <CalcRibbon ctl={ctl} workbook={w} sheet={w.sheets[0]} />;
-}
-
-function render(): Controller {
-  appStore.getState().openDocumentTab("Book", { kind: "calc", payload: workbook(sheet("Sheet1", { A1: "1", A2: "2" })) });
-  const tabId = appStore.getState().activeTabId;
-  const view = createViewStore();
-  const ctl = createController(tabId, view, () => current(tabId), (w) => appStore.getState().updateTabDocument(tabId, { kind: "calc", payload: w }));
-  host = document.createElement("div");
-  document.body.appendChild(host);
-  root = createRoot(host);
-  act(() => root!.render(<Ribbon ctl={ctl} />));
-  return ctl;
-}
+const render = () => mountCalc(workbook(sheet("Sheet1", { A1: "1", A2: "2" })), (ctl, w) => <CalcRibbon ctl={ctl} workbook={w} sheet={w.sheets[0]} />);
 
 function change(ctl: Controller, edit: (s: Sheet, w: Workbook) => Partial<Sheet> | Partial<Workbook>, onBook = false) {
   act(() => {
@@ -69,7 +44,7 @@ it.each<[string, string, (ctl: Controller) => void, () => unknown, unknown]>([
   ],
   ["panes frozen at the active cell", "view", (ctl) => change(ctl, () => ({ freezeRows: 1, freezeCols: 1 })), () => q("calc-freeze-active-btn").classList.contains("active"), true],
   ["the formula language changed", "formulas", (ctl) => change(ctl, () => ({ formulaLocale: "tr" }), true), () => (q("calc-formula-locale-select") as HTMLSelectElement).value, "tr"],
-  ["the sheet protected", "view", (ctl) => change(ctl, () => ({ protected: true })), () => host.textContent!.includes("Unprotect"), true],
+  ["the sheet protected", "view", (ctl) => change(ctl, () => ({ protected: true })), () => document.body.textContent!.includes("Unprotect"), true],
 ])("shows %s", (_name, tab, edit, read, shown) => {
   const ctl = render();
   act(() => ctl.view.setState({ ribbonTab: tab }));

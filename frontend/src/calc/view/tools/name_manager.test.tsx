@@ -2,47 +2,26 @@
 // The name manager when the recalculation after a change fails: the change stays in the workbook and
 // the list, the back end's message is shown, and the next recalculation uses the change.
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import type { Workbook } from "../../../model";
 import { getBackend } from "../../../backend/get_backend";
 import { initI18n } from "../../../i18n";
-import { appStore, useAppStore } from "../../../store";
+import { appStore } from "../../../store";
 import { entryAt } from "../../ops/cell_index";
-import { createController, type Controller } from "../../state/controller";
-import { createViewStore } from "../../state/view_store";
+import type { Controller } from "../../state/controller";
+import { mountCalc, tabWorkbook as current, unmountCalc } from "../../testing/mount";
 import { sheet, workbook } from "../../testing/build";
 import { ToolDialogs } from "./ToolDialogs";
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-let host: HTMLElement;
 beforeAll(() => initI18n("en"));
 afterEach(() => {
-  act(() => root?.unmount());
-  host?.remove();
+  unmountCalc();
   vi.restoreAllMocks();
   appStore.setState({ toasts: [] });
 });
 
-const current = (tabId: string) => appStore.getState().tabs.find((t) => t.id === tabId)!.document.payload as Workbook;
-
-function Dialogs({ ctl }: { ctl: Controller }) {
-  const w = useAppStore((s) => s.tabs.find((t) => t.id === ctl.tabId)!.document.payload as Workbook);
-  return <ToolDialogs ctl={ctl} sheet={w.sheets[0]} />;
-}
-
 function render(names: Record<string, string>): Controller {
-  appStore.getState().openDocumentTab("Book", { kind: "calc", payload: { ...workbook(sheet("Sheet1", { A1: "=100*VAT" })), definedNames: names } });
-  const tabId = appStore.getState().activeTabId;
-  const view = createViewStore({ dialog: "nameManager" });
-  const ctl = createController(tabId, view, () => current(tabId), (w) => appStore.getState().updateTabDocument(tabId, { kind: "calc", payload: w }));
-  host = document.createElement("div");
-  document.body.appendChild(host);
-  root = createRoot(host);
-  act(() => root!.render(<Dialogs ctl={ctl} />));
-  return ctl;
+  const payload = { ...workbook(sheet("Sheet1", { A1: "=100*VAT" })), definedNames: names };
+  return mountCalc(payload, (ctl, w) => <ToolDialogs ctl={ctl} sheet={w.sheets[0]} />, { dialog: "nameManager" });
 }
 
 const q = (selector: string) => document.querySelector<HTMLElement>(selector)!;
