@@ -23,7 +23,7 @@ export interface TextMarks {
   note?: string | null;
 }
 
-/** Marks of plain text, with the given ones set. */
+/** Marks of plain text, with the given ones set; the optional ones only where given, as the back end writes them. */
 export function plainMarks(over: Partial<TextMarks> = {}): TextMarks {
   return {
     bold: false,
@@ -38,9 +38,6 @@ export function plainMarks(over: Partial<TextMarks> = {}): TextMarks {
     fontSizePt: null,
     color: null,
     highlight: null,
-    revisionAuthor: null,
-    revisionDate: null,
-    note: null,
     ...over,
   };
 }
