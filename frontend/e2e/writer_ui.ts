@@ -10,11 +10,10 @@ export async function selectionReached(page: Page, chars: number): Promise<void>
   await expect.poll(() => page.textContent('[data-testid="writer-sel-word-count"]').catch(() => null)).toContain(`(${chars} krk)`);
 }
 
-/** Seeded documents as the back end sends them: every run with its full marks record. */
+/** Seeded documents as the back end sends them: every run with its marks record (the optional keys only where set). */
 export const marks = (over: Record<string, unknown> = {}) => ({
   bold: false, italic: false, underline: false, strike: false, code: false, superscript: false, subscript: false,
-  revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null, revisionAuthor: null, revisionDate: null,
-  note: null, ...over,
+  revision: null, fontFamily: null, fontSizePt: null, color: null, highlight: null, ...over,
 });
 export const run = (text: string, over: Record<string, unknown> = {}) => ({ type: "text", text, marks: marks(over) });
 export const para = (...runs: unknown[]) => ({ type: "paragraph", align: "left", runs });
