@@ -245,6 +245,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   const { showFormula, align } = shown;
   let text = shown.text;
   const fontPx = Math.max(8, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom));
+  const tx = align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6;
   // Most cells hold a short text that surely fits inside its own padding (no glyph is wider than
   // 1.2em): drawn without a clip, whose save and restore cost more than the text itself.
   const plain = !showFormula && !style?.wrapText && !style?.underline && text.length * fontPx * 1.2 <= w - 12 && !isSparklineText(text);
@@ -253,7 +254,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     ctx.fillStyle = textColour(p, entry, cond, shown);
     ctx.textBaseline = "middle";
     ctx.textAlign = align;
-    ctx.fillText(text, align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6, y + h / 2 + 0.5);
+    ctx.fillText(text, tx, y + h / 2 + 0.5);
     return;
   }
   ctx.save();
@@ -272,7 +273,6 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   ctx.fillStyle = showFormula ? "#0e6785" : textColour(p, entry, cond, shown);
   ctx.textBaseline = "middle";
   ctx.textAlign = align;
-  const tx = align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6;
   if (style?.wrapText && !showFormula && w > 24) {
     const lineHeight = Math.max(13, Math.round(Math.max(9, Math.min(24, Math.round((style.fontSizePt ?? 11) * 1.14))) * 1.28));
     const all = wrapLines(ctx, text, w - 12);
