@@ -45,11 +45,12 @@ export class ArgumentText {
   }
 
   /**
-   * Pieces of JSON.stringify(args) where `workbook`, met inside `args`, is cut into runs. Answers
-   * null when `pause` reports that the work was called off. `sliceMs` is the main-thread time
-   * between two pauses.
+   * Pieces of JSON.stringify(args) where `workbook`, met inside `args`, is cut into runs; null when
+   * `pause` reports that the work was called off. `sliceMs` is the main-thread time between two
+   * pauses. A plan made within one slice is answered at once, not as a promise: an edit's round trip
+   * then goes out within the edit's own call, ahead of the render the edit queued.
    */
-  async build(args: object, workbook: Workbook | null, pause: Yield, sliceMs = SLICE_MS): Promise<ArgumentPlan | null> {
+  build(args: object, workbook: Workbook | null, pause: Yield, sliceMs = SLICE_MS): ArgumentPlan | null | Promise<ArgumentPlan | null> {
     const mark = `\u0000workbook-${Math.random().toString(36).slice(2)}\u0000`;
     const outer = JSON.stringify(args, (_key, value) => (workbook !== null && value === workbook ? mark : value));
     const plan: ArgumentPlan = { pieces: [], sheets: [], runs: [] };
@@ -61,12 +62,17 @@ export class ArgumentText {
     }
     plan.pieces.push(outer.slice(0, at));
     const slicer = new Slicer(pause, sliceMs);
-    if (!(await this.workbookPieces(workbook!, plan, slicer))) return null;
-    plan.pieces.push(outer.slice(at + quoted.length));
-    return plan;
+    const self = this;
+    return slicer.run(
+      (function* (): Generator<Step, ArgumentPlan | null, boolean> {
+        if (!(yield* self.workbookPieces(workbook!, plan, slicer))) return null;
+        plan.pieces.push(outer.slice(at + quoted.length));
+        return plan;
+      })(),
+    );
   }
 
-  private async workbookPieces(workbook: Workbook, plan: ArgumentPlan, slicer: Slicer): Promise<boolean> {
+  private *workbookPieces(workbook: Workbook, plan: ArgumentPlan, slicer: Slicer): Generator<Step, boolean, boolean> {
     const out = plan.pieces;
     let first = true;
     out.push("{");
@@ -85,7 +91,7 @@ export class ArgumentText {
         if (i > 0) out.push(",");
         const ids: number[] = [];
         plan.sheets.push(ids);
-        if (!(await this.sheetPieces(value[i], plan, ids, slicer))) return false;
+        if (!(yield* this.sheetPieces(value[i], plan, ids, slicer))) return false;
       }
       out.push("]");
     }
@@ -93,7 +99,7 @@ export class ArgumentText {
     return true;
   }
 
-  private async sheetPieces(sheet: unknown, plan: ArgumentPlan, ids: number[], slicer: Slicer): Promise<boolean> {
+  private *sheetPieces(sheet: unknown, plan: ArgumentPlan, ids: number[], slicer: Slicer): Generator<Step, boolean, boolean> {
     const out = plan.pieces;
     // A list the sheet holds back (an edit not yet sent) is read as its base and changes, not built:
     // the merge of the reply makes the one copy of it.
@@ -104,7 +110,7 @@ export class ArgumentText {
     }
     let stretches = cellStretches(sheet as Sheet);
     if (stretches === null) {
-      if (!(await buildInSlices(sheet as Sheet, () => slicer.now()))) return false;
+      if (!(yield buildInSlices(sheet as Sheet, () => slicer.pauseNow()))) return false;
       stretches = cellStretches(sheet as Sheet)!;
     }
     let first = true;
@@ -120,7 +126,7 @@ export class ArgumentText {
       out.push(`${first ? "" : ","}"cells":[`);
       const at: Place = { k: 0, i: stretches[0]?.from ?? 0 };
       while (settle(stretches, at)) {
-        if (!(await slicer.turn())) return false;
+        if (!(yield TURN)) return false;
         const run = this.runAt(stretches, at, slicer);
         if (ids.length > 0) out.push(",");
         out.push(run.id);
@@ -199,7 +205,14 @@ function startsWith(stretches: readonly Stretch[], at: Place, run: readonly Cell
   }
   return true;
 }
-/** Hands the event loop a turn once a slice's time is spent. */
+/**
+ * A step of the work: TURN where it may hand the event loop a turn (taken only once the slice's time
+ * is spent), or other work to wait for; either answers whether to go on.
+ */
+type Step = typeof TURN | Promise<boolean>;
+const TURN = Symbol("turn");
+
+/** Runs work given as steps, handing the event loop a turn once a slice's time is spent. */
 class Slicer {
   private until: number;
   private due = false;
@@ -216,16 +229,31 @@ class Slicer {
   }
 
   /** A turn of the event loop now, whatever is left of the slice. */
-  async now(): Promise<boolean> {
-    this.due = true;
-    return this.turn();
-  }
-
-  async turn(): Promise<boolean> {
-    if (!this.due && performance.now() < this.until) return true;
+  async pauseNow(): Promise<boolean> {
     this.due = false;
     const going = await this.pause();
     this.until = performance.now() + this.sliceMs;
     return going;
+  }
+
+  /** What `steps` answers: at once when no step waited, else once they are done. */
+  run<T>(steps: Generator<Step, T, boolean>): T | Promise<T> {
+    const next = this.skipTurns(steps, steps.next(true));
+    return next.done ? next.value : this.finish(steps, next.value);
+  }
+
+  /** Goes past the turns the slice still has time for. */
+  private skipTurns<T>(steps: Generator<Step, T, boolean>, next: IteratorResult<Step, T>): IteratorResult<Step, T> {
+    while (!next.done && next.value === TURN && !this.due && performance.now() < this.until) next = steps.next(true);
+    return next;
+  }
+
+  private async finish<T>(steps: Generator<Step, T, boolean>, step: Step): Promise<T> {
+    for (;;) {
+      const going = step === TURN ? await this.pauseNow() : await step;
+      const next = this.skipTurns(steps, steps.next(going));
+      if (next.done) return next.value;
+      step = next.value;
+    }
   }
 }

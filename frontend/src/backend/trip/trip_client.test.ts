@@ -100,8 +100,12 @@ describe("a workbook's runs made ahead of its first round trip", () => {
     expect(worker.sends).toEqual([]);
 
     const sent = change(book);
+    // Within the call: a render the edit queued as a microtask must not go first.
+    let queued = false;
+    queueMicrotask(() => (queued = true));
     void client.recalculate(sent);
-    await vi.waitFor(() => expect(worker.sends).toHaveLength(1));
+    expect(worker.sends).toHaveLength(1);
+    expect(queued).toBe(false);
     expect(worker.puts.length - made).toBeLessThanOrEqual(newRuns);
     expect(worker.joined(worker.sends[0])).toBe(JSON.stringify({ workbook: sent }));
   });

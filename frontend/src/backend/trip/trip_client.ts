@@ -105,7 +105,10 @@ export class TripClient {
   private async trip(command: string, args: object, workbook: Workbook | null, recalc: boolean, options: TripOptions): Promise<unknown> {
     const { signal } = options;
     if (signal?.aborted) throw abortReason(signal);
-    const plan = await this.text.build(args, workbook, () => this.turn(signal));
+    // Made at once where it can be, so that the argument goes to the worker before anything the edit
+    // queued (its render) runs.
+    const made = this.text.build(args, workbook, () => this.turn(signal));
+    const plan = made instanceof Promise ? await made : made;
     if (plan === null || signal?.aborted) throw abortReason(signal!);
     const trip = this.nextTrip++;
     const answered = new Promise<unknown>((ok, fail) => this.waiting.set(trip, { ok, fail }));

@@ -29,6 +29,8 @@ export function copyAhead(sent: Workbook, pause: Pause): MergeCopies {
     return pause();
   };
   void (async () => {
+    // Not within the edit's call: the edit is drawn first.
+    if (!(await going())) return;
     for (const sheet of sent.sheets) {
       if (cellCount(sheet) < AHEAD_FROM || copies.has(sheet)) continue;
       const { base, dropped, added } = deltaOf(sheet);
