@@ -79,7 +79,16 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   await page.close();
 }, 180_000);
 
-// 6,000 cells and 240,000 both go by the page's worker, the argument deflated run by run.
+interface CommandTime {
+  name: string;
+  bodyDeflated: boolean;
+  bodyBytes: number;
+  kept: boolean;
+  runsRead: number;
+}
+
+// 6,000 cells and 240,000 both go by the page's worker, the argument deflated run by run. The
+// first is edited at once; the second once the page has been idle and the host holds the workbook.
 for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
   testNeeding(missingPieces([TESTHOST, CLI]))(`${rows * 30} cells: each edit's value comes back; the snapshot after it holds the workbook as edited`, async () => {
     const home = mkdtempSync(join(tmpdir(), "velmora-e2e-calc-trip-"));
@@ -92,11 +101,24 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
       const { page, errors } = await openApp(suite.browser, own.url);
       await own.control("/__velmora/test/open-urls", [`file://${file}`]);
       await page.waitForSelector('[data-testid="calc-canvas"]');
+      const times = async () => (await own.control("/__velmora/test/command-times")) as CommandTime[];
+      const idle = rows * 30 >= 200_000;
+      if (idle) {
+        // Read by the host ahead of the first edit, under a name of its own.
+        await expect.poll(async () => (await times()).map((t) => t.name), { timeout: 60_000 }).toContain("held recalculate_workbook_cmd");
+        expect((await times()).find((t) => t.name === "held recalculate_workbook_cmd")).toMatchObject({ kept: true, bodyDeflated: true });
+      }
       await goTo(page, "AE1");
       await page.keyboard.type(`=SUM(A1:A${rows})`);
       await page.keyboard.press("Enter");
       await goTo(page, "AE1");
       await expect.poll(() => resultPill(page), { timeout: 60_000 }).toBe(`= ${sum}`);
+      if (idle) {
+        // The first edit's body named the runs held: only those the edit made were read.
+        const first = (await times()).find((t) => t.name === "recalculate_workbook_cmd")!;
+        expect(first.kept).toBe(true);
+        expect(first.runsRead).toBeLessThanOrEqual(3);
+      }
       await goTo(page, "A7");
       await page.keyboard.type("1000");
       await page.keyboard.press("Enter");
@@ -114,13 +136,8 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
       expect(at(cells, 6, 0)).toMatchObject({ raw: "1000", value: { type: "number", v: 1000 } });
       expect(at(cells, rows - 1, 29)).toMatchObject({ raw: "8", value: { type: "number", v: 8 } });
       // Told by the host: the page may not hear of a request made from a worker's own worker.
-      const times = (await own.control("/__velmora/test/command-times")) as {
-        name: string;
-        bodyDeflated: boolean;
-        bodyBytes: number;
-        kept: boolean;
-      }[];
-      const recalcs = times.filter((t) => t.name === "recalculate_workbook_cmd");
+      const all = await times();
+      const recalcs = all.filter((t) => t.name === "recalculate_workbook_cmd");
       expect(recalcs.length).toBeGreaterThan(0);
       expect(recalcs.every((t) => t.bodyDeflated)).toBe(true);
       // The host answers the page's arguments from the cells it read of their runs before.
@@ -128,7 +145,7 @@ for (const [rows, sum] of [[200, 900], [8000, 36000]]) {
       // Later bodies send only the runs made since; the host had the others from the first. (One
       // sent beside another may find them gone and be sent whole, so not every one is small.)
       if (rows * 30 >= 200_000) {
-        const [first, ...later] = times.filter((t) => t.bodyDeflated);
+        const [first, ...later] = all.filter((t) => t.bodyDeflated);
         expect(later.some((t) => t.bodyBytes < first.bodyBytes / 10)).toBe(true);
       }
       expect(errors).toEqual([]);

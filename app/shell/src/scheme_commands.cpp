@@ -35,7 +35,8 @@
 // ("X-Velmora-Sender") sent last may be referred to instead of sent again, and are copied from the
 // argument held for it (an answer marked "resend" when they are not held); a recalculation over
 // such a body is answered from the cells its sender's runs were read into before
-// (kept_recalculations.h).
+// (kept_recalculations.h). A body asked "held" is only taken, its runs read ahead of the edit that
+// will name them, and answered "1null".
 
 namespace velmora_lib {
 namespace {
@@ -47,6 +48,7 @@ constexpr gsize kReadBlock = 4 << 20;
 struct Asked {
   bool deflate;
   bool against_body;
+  bool held;
 };
 
 // Each page worker's last argument.
@@ -215,6 +217,13 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
       answer(request, asked.deflate, false, args->error, args->resend ? kResendMark.data() : nullptr);
       return;
     }
+    if (asked.held) {
+#if VELMORA_HAVE_COMMANDS
+      if (name == "recalculate_workbook_cmd") kept_recalculations().hold(sender, *args);
+#endif
+      answer(request, false, true, "null");
+      return;
+    }
 #if VELMORA_HAVE_COMMANDS
     if (asked.against_body && name == "recalculate_workbook_cmd") {
       const auto started = std::chrono::steady_clock::now();
@@ -246,7 +255,8 @@ bool serve_scheme_command(WebKitURISchemeRequest* request) {
   const char* want = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Answer")
                                         : nullptr;
   const Asked asked{want != nullptr && answer_form_asked(want, "deflate"),
-                    want != nullptr && answer_form_asked(want, "against-body")};
+                    want != nullptr && answer_form_asked(want, "against-body"),
+                    want != nullptr && answer_form_asked(want, kHeldAnswer)};
   const char* sent = headers != nullptr ? soup_message_headers_get_one(headers, "X-Velmora-Body")
                                         : nullptr;
   const char* sender = headers != nullptr ? soup_message_headers_get_one(headers, kSenderHeader.data())

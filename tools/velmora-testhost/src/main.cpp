@@ -89,7 +89,11 @@ int main(int argc, char** argv) {
       {[&recalculations](std::string_view sender, const velmora_lib::InflatedText& args, std::string& out) {
          return recalculations.answer(sender, args, out);
        },
-       [&recalculations](std::string_view sender) { recalculations.forget(sender); }});
+       [&recalculations](std::string_view sender) { recalculations.forget(sender); },
+       [&recalculations](std::string_view sender, const velmora_lib::InflatedText& args) {
+         return recalculations.hold(sender, args);
+       },
+       [&recalculations] { return recalculations.runs_read(); }});
 #endif
   if (!host.start(port)) {
     std::fprintf(stderr, "velmora-testhost: cannot listen on 127.0.0.1:%d\n", port);

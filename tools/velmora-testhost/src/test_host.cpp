@@ -179,6 +179,7 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
     if (!answer->empty()) answer->erase(0, 1);
   } else {
     auto started = std::chrono::steady_clock::now();
+    const std::size_t read_before = kept_recalculation_.runs_read ? kept_recalculation_.runs_read() : 0;
     velmora_lib::KeptAnswer kept = velmora_lib::KeptAnswer::none;
     if (inflated != nullptr && against_body && kept_recalculation_.answer && name == "recalculate_workbook_cmd") {
       kept = kept_recalculation_.answer(sender, *inflated, *answer);
@@ -196,11 +197,12 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
       *answer = std::move(text);
     }
     auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    const std::size_t read = kept_recalculation_.runs_read ? kept_recalculation_.runs_read() - read_before : 0;
     int delay = 0;
     {
       std::lock_guard lock(mutex_);
-      command_times_.push_back(
-          {name, took.count(), args.size(), answer->size(), body_bytes, kept != velmora_lib::KeptAnswer::none});
+      command_times_.push_back({name, took.count(), args.size(), answer->size(), body_bytes,
+                                kept != velmora_lib::KeptAnswer::none, read});
       if (auto it = reply_delays_.find(name); it != reply_delays_.end()) delay = it->second;
     }
     // A slow back end, for tests of what the page does while an answer is under way.
@@ -227,6 +229,23 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
                              }
                              return length == 0 || sink.write(answer->data() + offset - 1, length);
                            });
+}
+
+void TestHost::hold(const std::string& name, std::string_view sender, const velmora_lib::InflatedText& args,
+                    std::size_t body_bytes, httplib::Response& res) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::size_t read_before = kept_recalculation_.runs_read ? kept_recalculation_.runs_read() : 0;
+  bool kept = false;
+  if (kept_recalculation_.hold && name == "recalculate_workbook_cmd") kept = kept_recalculation_.hold(sender, args);
+  const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+  const std::size_t read = kept_recalculation_.runs_read ? kept_recalculation_.runs_read() - read_before : 0;
+  {
+    std::lock_guard lock(mutex_);
+    // Under a name of its own: what looks for an edit's recalculation must not find this one.
+    command_times_.push_back({"held " + name, took.count(), args.size, 4, body_bytes, kept, read});
+  }
+  res.set_header("Cache-Control", "no-store");
+  res.set_content("1null", "application/octet-stream");
 }
 
 bool TestHost::start(int port) {
@@ -284,6 +303,10 @@ bool TestHost::start(int port) {
     if (!args->error.empty()) {
       res.set_header("Cache-Control", "no-store");
       res.set_content("0" + args->error, "application/octet-stream");
+      return;
+    }
+    if (velmora_lib::answer_form_asked(req.get_header_value("X-Velmora-Answer"), velmora_lib::kHeldAnswer)) {
+      hold(name, sender, *args, bytes, res);
       return;
     }
     invoke(name, args->text(), against_body, bytes, res, sender, args.get());
@@ -364,7 +387,8 @@ bool TestHost::start(int port) {
     std::lock_guard lock(mutex_);
     for (const auto& t : command_times_) {
       list.push_back({{"name", t.name}, {"ms", t.ms}, {"argsBytes", t.args_bytes}, {"replyBytes", t.reply_bytes},
-                      {"bodyDeflated", t.body_bytes > 0}, {"bodyBytes", t.body_bytes}, {"kept", t.kept}});
+                      {"bodyDeflated", t.body_bytes > 0}, {"bodyBytes", t.body_bytes}, {"kept", t.kept},
+                      {"runsRead", t.runs_read}});
     }
     res.set_content(list.dump(), "application/json");
   });

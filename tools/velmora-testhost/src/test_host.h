@@ -43,6 +43,10 @@ struct KeptRecalculation {
                                         std::string& out)>
       answer;
   std::function<void(std::string_view sender)> forget;
+  // A recalculation's body held ahead of an edit (KeptRecalculations::hold): whether it was kept.
+  std::function<bool(std::string_view sender, const velmora_lib::InflatedText& args)> hold;
+  // How many runs were read from text so far (KeptRecalculations::runs_read).
+  std::function<std::size_t()> runs_read;
 };
 
 class TestHost {
@@ -77,6 +81,10 @@ class TestHost {
               httplib::Response& res, std::string_view sender = {},
               const velmora_lib::InflatedText* inflated = nullptr);
   std::string run_shell_operation(const std::string& operation, const std::string& args);
+  // A body sent only to be held: taken as the sender's last argument, a recalculation's runs read
+  // ahead, the command not run.
+  void hold(const std::string& name, std::string_view sender, const velmora_lib::InflatedText& args,
+            std::size_t body_bytes, httplib::Response& res);
 
   velmora_lib::AssetTable table_;
   CommandRunner commands_;
@@ -100,6 +108,7 @@ class TestHost {
     std::size_t reply_bytes;
     std::size_t body_bytes;  // the request's body, when the argument came as zlib streams; else 0
     bool kept;               // answered over what the sender's earlier arguments left
+    std::size_t runs_read;   // runs of its argument read into cells meanwhile, the others kept
   };
 
   std::mutex mutex_;                        // guards the lists below

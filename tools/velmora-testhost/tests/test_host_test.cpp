@@ -225,6 +225,51 @@ TEST_F(TestHostTest, RunsASenderSentLastAreReferredToByName) {
   EXPECT_LT(times[1]["bodyBytes"].get<std::size_t>(), 100u);
 }
 
+TEST_F(TestHostTest, ABodySentToBeHeldIsTakenWithoutRunningTheCommand) {
+  std::vector<std::string> held;  // what the recalculations were handed, by sender
+  host_->keep_recalculations({nullptr, nullptr,
+                              [&held](std::string_view sender, const velmora_lib::InflatedText& args) {
+                                held.push_back(std::string(sender) + ":" + std::string(args.text()));
+                                return true;
+                              },
+                              [&held] { return held.size() * 2; }});
+  const std::string a = "{\"w\":\"" + std::string(100'000, 'r');
+  const std::string b = "\"}";
+  auto named = [&](int id, const std::string& text) {
+    return "#" + std::to_string(id) + " " + std::to_string(zlib(text).size()) + " " + std::to_string(text.size());
+  };
+  const std::string runs = named(1, a) + " " + named(2, b) + "\n" + zlib(a) + zlib(b);
+  auto post = [&](const std::string& body, const char* asked) {
+    const httplib::Headers headers{{"X-Velmora-Token", "tok123"},
+                                   {"X-Velmora-Body", "deflate"},
+                                   {"X-Velmora-Sender", "w1"},
+                                   {"X-Velmora-Answer", asked}};
+    auto res = client_->Post("/__velmora/invoke", headers, body, "application/octet-stream");
+    return res ? res->body : "<no answer>";
+  };
+  EXPECT_EQ(post("recalculate_workbook_cmd\n" + runs, "held"), "1null");
+  EXPECT_EQ(held, std::vector<std::string>{"w1:" + a + b});
+  // Another command's body is only kept as the sender's last argument; one that does not inflate
+  // is refused as ever.
+  EXPECT_EQ(post("echo\n" + runs, "held"), "1null");
+  EXPECT_EQ(post("echo\n=1 =3\n", "held"),
+            "0the request body refers to streams the host does not hold: send it whole");
+  EXPECT_EQ(held.size(), 1u);
+  // The next body names the held runs.
+  EXPECT_EQ(post("echo\n=1 =2\n", "deflate"), "1" + a + b);
+
+  auto times = nlohmann::json::parse(client_->Get("/__velmora/test/command-times", with_token())->body);
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_EQ(times[0]["name"], "held recalculate_workbook_cmd");
+  EXPECT_EQ(times[0]["kept"], true);
+  EXPECT_EQ(times[0]["runsRead"], 2);
+  EXPECT_EQ(times[0]["bodyDeflated"], true);
+  EXPECT_EQ(times[1]["name"], "held echo");
+  EXPECT_EQ(times[1]["kept"], false);
+  EXPECT_EQ(times[2]["name"], "echo");
+  EXPECT_EQ(times[2]["runsRead"], 0);
+}
+
 TEST_F(TestHostTest, AnAnswerAskedAgainstTheBodyIsWrittenAgainstIt) {
   // "echo" answers its argument, so every entry equals the one sent in its place.
   const std::string book =

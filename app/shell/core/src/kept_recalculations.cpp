@@ -217,6 +217,16 @@ KeptAnswer whole_answer(velmora_model::ipc::FormulaRecalcResult& result, std::st
 
 }  // namespace
 
+struct KeptRecalculations::Reading {
+  std::vector<Group> groups;
+  std::optional<velmora_model::calc::Workbook> workbook;
+  // Each named run's cells, in the argument's order, and where it lies.
+  std::vector<std::shared_ptr<const Run>> runs;
+  std::vector<const NamedPlace*> places;
+  // Each group's list, its cells moved into the workbook's sheet while the command uses them.
+  std::vector<List> made;
+};
+
 KeptRecalculations::KeptRecalculations(std::size_t most_held)
     : most_held_(most_held), senders_(std::make_unique<Senders>()) {}
 
@@ -233,11 +243,12 @@ KeptAnswer KeptRecalculations::answer(std::string_view sender, const InflatedTex
   }
 }
 
-KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const InflatedText& args, std::string& out) {
-  if (sender.empty() || !args.error.empty()) return KeptAnswer::none;
+bool KeptRecalculations::read(std::string_view sender, const InflatedText& args, Reading& reading) {
+  if (sender.empty() || !args.error.empty()) return false;
   const std::string_view text = args.text();
-  std::vector<Group> groups = groups_of(text, args.named);
-  if (groups.empty()) return KeptAnswer::none;
+  std::vector<Group>& groups = reading.groups;
+  groups = groups_of(text, args.named);
+  if (groups.empty()) return false;
 
   // The argument without its runs: each such list left empty, to be read as the command reads
   // its argument.
@@ -251,24 +262,25 @@ KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const Inflat
   }
   skeleton.append(text.substr(copied));
   const ArgumentLists lists = scan_argument_lists(skeleton);
-  if (!lists.ok) return KeptAnswer::none;
+  if (!lists.ok) return false;
   for (std::size_t s = 0; s < lists.sheets.size(); ++s) {
     const ArgumentLists::Sheet& sheet = lists.sheets[s];
     if (sheet.count == npos) continue;
     // A list with entries of its own, outside runs, is left to the command's own path.
-    if (sheet.count != 0) return KeptAnswer::none;
+    if (sheet.count != 0) return false;
     auto at = std::find(emptied.begin(), emptied.end(), sheet.at);
     if (at != emptied.end()) groups[static_cast<std::size_t>(at - emptied.begin())].sheet = s;
   }
   for (const Group& g : groups) {
-    if (g.sheet == npos) return KeptAnswer::none;
+    if (g.sheet == npos) return false;
   }
-  std::optional<velmora_model::calc::Workbook> workbook = commands::read_recalculation_workbook(skeleton);
-  if (!workbook) return KeptAnswer::none;
+  std::optional<velmora_model::calc::Workbook>& workbook = reading.workbook;
+  workbook = commands::read_recalculation_workbook(skeleton);
+  if (!workbook) return false;
   skeleton = std::string();
 
   // Each run's cells: kept from an earlier argument when the run was referred to, else read now.
-  std::vector<std::shared_ptr<const Run>> runs;
+  std::vector<std::shared_ptr<const Run>>& runs = reading.runs;
   std::vector<std::size_t> unread;
   std::vector<List> lists_taken;
   {
@@ -287,7 +299,7 @@ KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const Inflat
       }
     }
   }
-  std::vector<const NamedPlace*> places;
+  std::vector<const NamedPlace*>& places = reading.places;
   for (const Group& g : groups) places.insert(places.end(), g.runs.begin(), g.runs.end());
   {
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
@@ -310,12 +322,13 @@ KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const Inflat
     runs_read_ += unread.size();
   }
   for (const auto& run : runs) {
-    if (run == nullptr) return KeptAnswer::none;
+    if (run == nullptr) return false;
   }
 
   // Each list: the one the sender's last argument made, with only its changed runs put in, where
   // its runs hold as many cells as before in the same places; else made anew, in its memory.
-  std::vector<List> made(groups.size());
+  std::vector<List>& made = reading.made;
+  made.resize(groups.size());
   std::size_t first_run = 0;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     List& list = made[g];
@@ -348,15 +361,39 @@ KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const Inflat
     first_run += n;
   }
   lists_taken.clear();
+  return true;
+}
 
-  velmora_model::ipc::FormulaRecalcResult result = commands::recalculated(std::move(*workbook));
+bool KeptRecalculations::hold(std::string_view sender, const InflatedText& args) {
+  try {
+    Reading reading;
+    if (!read(sender, args, reading)) return false;
+    for (std::size_t g = 0; g < reading.groups.size(); ++g) {
+      reading.made[g].cells = std::move(reading.workbook->sheets[reading.groups[g].sheet].cells);
+    }
+    keep(sender, reading);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const InflatedText& args, std::string& out) {
+  Reading reading;
+  if (!read(sender, args, reading)) return KeptAnswer::none;
+  const std::vector<Group>& groups = reading.groups;
+  std::vector<std::shared_ptr<const Run>>& runs = reading.runs;
+  std::vector<List>& made = reading.made;
+  const std::string_view text = args.text();
+
+  velmora_model::ipc::FormulaRecalcResult result = commands::recalculated(std::move(*reading.workbook));
 
   // The lists written against the runs; the rest of the answer written with those lists empty
   // and each put in its place.
   const std::size_t original = out.size();
   std::vector<std::string> written(groups.size());
   bool lined_up = true;
-  first_run = 0;
+  std::size_t first_run = 0;
   for (std::size_t g = 0; g < groups.size() && lined_up; ++g) {
     lined_up = in_line(result.workbook.sheets[groups[g].sheet].cells, groups[g], runs, first_run);
     first_run += groups[g].runs.size();
@@ -398,18 +435,24 @@ KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const Inflat
     out.append(rest, from);
   }
 
-  // Kept: the runs of this argument in place of those of the sender's last, and its lists.
+  keep(sender, reading);
+  return form;
+}
+
+void KeptRecalculations::keep(std::string_view sender, Reading& reading) {
+  std::vector<std::shared_ptr<const Run>>& runs = reading.runs;
+  const std::vector<const NamedPlace*>& places = reading.places;
   std::unordered_map<std::uint64_t, std::shared_ptr<const Run>> now;
   std::size_t bytes = 0;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     if (now.emplace(places[k]->id, runs[k]).second) bytes += runs[k]->bytes;
   }
-  for (const List& list : made) bytes += list.cells.capacity() * sizeof(CellEntry);
+  for (const List& list : reading.made) bytes += list.cells.capacity() * sizeof(CellEntry);
   runs.clear();
   std::lock_guard lock(senders_->mutex);
   Held& mine = senders_->held[std::string(sender)];
   mine.runs = std::move(now);
-  mine.lists = std::move(made);
+  mine.lists = std::move(reading.made);
   mine.bytes = bytes;
   mine.used = ++senders_->clock;
   std::size_t total = 0;
@@ -420,7 +463,6 @@ KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const Inflat
     total -= oldest->second.bytes;
     senders_->held.erase(oldest);
   }
-  return form;
 }
 
 void KeptRecalculations::forget(std::string_view sender) {

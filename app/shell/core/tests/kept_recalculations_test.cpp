@@ -118,6 +118,13 @@ struct Host {
     }
     return out;
   }
+
+  // The body held ahead of an edit, as the hosts take it; "held", "not held" or why it was refused.
+  std::string hold(const std::string& sender, const std::vector<Entry>& pieces) {
+    auto args = kept.take(sender, test_bodies::body(pieces));
+    if (!args->error.empty()) return "refused: " + args->error;
+    return recalcs.hold(sender, *args) ? "held" : "not held";
+  }
 };
 
 std::string row_run(int row, double a, double b, const std::string& sum_value) {
@@ -138,7 +145,8 @@ const std::string kEscaped =
     "\"value\":{\"type\":\"text\",\"v\":\"\u00e9\\n\\\"q\\\"\\u0001\"},\"style\":null}";
 
 // Each step the workbook as the page sends it after the edit; every answer must be the one
-// today's path gives, byte for byte, whatever the host kept from the steps before.
+// today's path gives, byte for byte, whatever the host kept from the steps before, also where each
+// step's body was held before it was sent for its answer.
 TEST(KeptRecalculations, AnswersAsTheCommandWrittenAgainstItsArgument) {
   const std::vector<std::vector<Sheet>> steps = {
       // First body: all sent; the sums are stale.
@@ -170,12 +178,17 @@ TEST(KeptRecalculations, AnswersAsTheCommandWrittenAgainstItsArgument) {
       // A sheet with no cells beside one with runs.
       {{"A", {row_run(0, 2, 2, num(0))}}, {"B", {}}},
   };
-  Host host;
-  Page page;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const auto pieces = page.pieces(steps[i]);
-    const std::string expected = without_time(today(test_bodies::text(pieces)));
-    EXPECT_EQ(without_time(host.answer("worker", pieces)), expected) << "step " << i;
+  for (const bool held : {false, true}) {
+    Host host;
+    Page page;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (held) {
+        ASSERT_EQ(host.hold("worker", page.pieces(steps[i])), "held") << "step " << i;
+      }
+      const auto pieces = page.pieces(steps[i]);
+      const std::string expected = without_time(today(test_bodies::text(pieces)));
+      EXPECT_EQ(without_time(host.answer("worker", pieces)), expected) << "step " << i << (held ? ", held" : "");
+    }
   }
 }
 
@@ -212,6 +225,30 @@ TEST(KeptRecalculations, ReadsOnlyTheRunsNotHeldBefore) {
   EXPECT_EQ(host.recalcs.runs_read(), 13U);
 }
 
+TEST(KeptRecalculations, AHeldBodyIsReadAheadOfTheEditThatNamesItsRuns) {
+  // Stale sums and a formula whose result is an error: holding runs nothing, so neither matters.
+  const std::vector<std::string> first = {row_run(0, 1, 2, num(0)), row_run(1, 3, 4, num(0)),
+                                          formula(2, 0, "=1/0", num(0))};
+  std::vector<std::string> edited = first;
+  edited[1] = row_run(1, 30, 4, num(0));
+  Host host;
+  Page page;
+  EXPECT_EQ(host.hold("worker", page.pieces({{"A", first}})), "held");
+  EXPECT_EQ(host.recalcs.runs_read(), 3U);
+  EXPECT_GT(host.recalcs.held_bytes(), 0U);
+
+  const auto pieces = page.pieces({{"A", edited}});
+  EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
+  EXPECT_EQ(host.recalcs.runs_read(), 4U) << "only the edited run is read";
+
+  // Held again unchanged, after the edit's answer: nothing is read, and what was kept answers alike.
+  EXPECT_EQ(host.hold("worker", page.pieces({{"A", edited}})), "held");
+  EXPECT_EQ(host.recalcs.runs_read(), 4U);
+  const auto again = page.pieces({{"A", edited}});
+  EXPECT_EQ(without_time(host.answer("worker", again)), without_time(today(test_bodies::text(again))));
+  EXPECT_EQ(host.recalcs.runs_read(), 4U);
+}
+
 TEST(KeptRecalculations, LeavesToTheCommandWhatItCannotTake) {
   const std::vector<std::string> good = {row_run(0, 1, 2, num(3)), row_run(1, 3, 4, num(7))};
   struct Case {
@@ -226,16 +263,18 @@ TEST(KeptRecalculations, LeavesToTheCommandWhatItCannotTake) {
     Host host;
     Page page;
     ASSERT_NE(host.answer("worker", page.pieces({{"A", good}})), "none") << c.name;
+    EXPECT_EQ(host.hold("worker", page.pieces({{"A", c.runs}})), "not held") << c.name;
     EXPECT_EQ(host.answer("worker", page.pieces({{"A", c.runs}})), "none") << c.name;
     // What was kept stays: of the good runs only the one the host's last argument lacks is read.
     EXPECT_NE(host.answer("worker", page.pieces({{"A", good}})), "none") << c.name;
-    EXPECT_EQ(host.recalcs.runs_read(), 4U) << c.name;
+    EXPECT_EQ(host.recalcs.runs_read(), 5U) << c.name;
   }
 
   Host host;
   Page page;
   const auto pieces = page.pieces({{"A", good}});
   EXPECT_EQ(host.answer("", pieces), "none") << "a body without a sender";
+  EXPECT_EQ(host.hold("", pieces), "not held") << "a body without a sender";
   // A named run outside any cell list.
   std::vector<Entry> elsewhere = pieces;
   elsewhere.back() = test_bodies::literal("],\"definedNames\":{},\"passthrough\":[],\"x\":[");

@@ -12,16 +12,20 @@ class FakeWorker {
   texts = new Map<number, string>();
   puts: number[] = [];
   sends: Extract<ToWorker, { op: "send" }>[] = [];
+  /** Bodies handed over to be held, and cancels, in order. */
+  holds: Extract<ToWorker, { op: "hold" | "cancel" }>[] = [];
   postMessage(m: ToWorker) {
     if (m.op === "put") {
       this.texts.set(m.id, m.text);
       this.puts.push(m.id);
     } else if (m.op === "send") {
       this.sends.push(m);
+    } else if (m.op === "hold" || m.op === "cancel") {
+      this.holds.push(m);
     }
   }
   /** The argument text of a sent call, joined as the worker joins it. */
-  joined(send: Extract<ToWorker, { op: "send" }>): string {
+  joined(send: { pieces: (string | number)[] }): string {
     return send.pieces.map((p) => (typeof p === "string" ? p : this.texts.get(p))).join("");
   }
 }
@@ -64,9 +68,9 @@ function numbers(rows: number) {
   return sheet("Big", cells);
 }
 
-function setup() {
+function setup(deflate = false) {
   const worker = new FakeWorker();
-  const client = new TripClient({ url: "http://host/invoke", headers: {} }, () => worker as unknown as Worker);
+  const client = new TripClient({ url: "http://host/invoke", headers: {}, deflate }, () => worker as unknown as Worker);
   const idle = idleMoments();
   /** Gives idle moments until `work` is over. */
   const idleUntil = async <T>(work: Promise<T>): Promise<T> => {
@@ -114,10 +118,10 @@ describe("a workbook's runs made ahead of its first round trip", () => {
     ["its signal", (stop) => stop.abort()],
     ["a round trip, which goes at once", (_stop, client) => void client.recalculate(book)],
     ["readying another workbook", (_stop, client) => void client.prepare(workbook(numbers(10)), new AbortController().signal)],
-  ])("called off by %s, it makes nothing more and answers false", async (name, callOff) => {
+  ])("called off by %s, it makes nothing more, hands nothing to hold and answers false", async (name, callOff) => {
     // Each run takes a few "ms": a slice makes a run or two, then waits for the next idle moment.
     vi.spyOn(performance, "now").mockImplementation(() => (clock = Math.max(clock, realNow()) + 1));
-    const { worker, client, idle } = setup();
+    const { worker, client, idle } = setup(true);
     const stop = new AbortController();
     const ready = client.prepare(book, stop.signal);
     for (let i = 0; i < 3; i++) {
@@ -144,6 +148,26 @@ describe("a workbook's runs made ahead of its first round trip", () => {
       // Only the other workbook's run, if any, comes after.
       expect(own.size).toBeLessThanOrEqual(name.startsWith("readying") ? 1 : 0);
     }
+    const whole = JSON.stringify({ workbook: book });
+    expect(worker.holds.filter((m) => m.op === "hold" && worker.joined(m) === whole)).toEqual([]);
+  });
+
+  test.each([
+    ["a deflating endpoint's host is handed the recalculation's body to hold", true],
+    ["another endpoint's host is handed nothing", false],
+  ])("once every run is made, %s", async (_name, deflate) => {
+    const { worker, client, idleUntil } = setup(deflate);
+    expect(await idleUntil(client.prepare(book, new AbortController().signal))).toBe(true);
+    if (!deflate) {
+      expect(worker.holds).toEqual([]);
+      return;
+    }
+    expect(worker.holds).toMatchObject([{ op: "hold", command: "recalculate_workbook_cmd" }]);
+    const [held] = worker.holds as Extract<ToWorker, { op: "hold" }>[];
+    expect(worker.joined(held)).toBe(JSON.stringify({ workbook: book }));
+    // Readied again (after an edit), the earlier body is called off if it has not gone yet.
+    expect(await idleUntil(client.prepare(book, new AbortController().signal))).toBe(true);
+    expect(worker.holds.slice(1)).toMatchObject([{ op: "cancel", trip: held.trip }, { op: "hold" }]);
   });
 
   test("it does not start while a round trip is under way", async () => {

@@ -19,6 +19,8 @@ interface Waiting {
   fail(reason: unknown): void;
 }
 
+const RECALCULATE = "recalculate_workbook_cmd";
+
 /** Main-thread time of one slice of making a workbook's runs ahead of its first round trip. */
 const AHEAD_SLICE_MS = 4;
 
@@ -38,6 +40,8 @@ export class TripClient {
   private calls = 0;
   /** Calls off the runs being made ahead. */
   private ahead: AbortController | null = null;
+  /** The body the worker may still be about to hold for the host (see `prepare`). */
+  private held: number | null = null;
 
   constructor(
     private readonly endpoint: Endpoint,
@@ -62,7 +66,7 @@ export class TripClient {
 
   /** A recalculation of `workbook`: what the engine changed in it. */
   recalculate(workbook: Workbook, options: TripOptions = {}): Promise<RecalcChanges> {
-    return this.call("recalculate_workbook_cmd", { workbook }, workbook, true, options) as Promise<RecalcChanges>;
+    return this.call(RECALCULATE, { workbook }, workbook, true, options) as Promise<RecalcChanges>;
   }
 
   /** Any command; `workbook`, when it stands inside `args`, is sent from its kept runs. */
@@ -74,9 +78,13 @@ export class TripClient {
    * Makes the runs of `workbook` (and hands them to the worker) while the page is idle, a few ms at
    * a time, so that its first round trip finds them made. A call, `signal` or a newer `prepare`
    * calls it off; what was made by then stays for the call. Answers whether every run was made.
+   * Once they are, a deflating endpoint's host is given the recalculation's body to hold: it reads
+   * the runs then, not when the first edit waits for it.
    */
   async prepare(workbook: Workbook, signal: AbortSignal): Promise<boolean> {
     this.ahead?.abort();
+    if (this.held !== null) this.post({ op: "cancel", trip: this.held });
+    this.held = null;
     if (this.calls > 0 || signal.aborted) return false;
     const control = new AbortController();
     this.ahead = control;
@@ -84,7 +92,14 @@ export class TripClient {
     signal.addEventListener("abort", stop, { once: true });
     try {
       if (!(await idleTurn(control.signal))) return false;
-      return (await this.text.build({ workbook }, workbook, () => idleTurn(control.signal), AHEAD_SLICE_MS)) !== null;
+      // The argument the recalculation after an edit sends.
+      const plan = await this.text.build({ workbook }, workbook, () => idleTurn(control.signal), AHEAD_SLICE_MS);
+      if (plan === null) return false;
+      if (this.endpoint.deflate === true) {
+        this.held = this.nextTrip++;
+        this.post({ op: "hold", trip: this.held, endpoint: this.endpoint, command: RECALCULATE, pieces: plan.pieces });
+      }
+      return true;
     } finally {
       signal.removeEventListener("abort", stop);
       if (this.ahead === control) this.ahead = null;

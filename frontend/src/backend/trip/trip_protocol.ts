@@ -25,6 +25,12 @@ export type ToWorker =
    * what it changed comes back.
    */
   | { op: "send"; trip: number; endpoint: Endpoint; command: string; pieces: (string | number)[]; sheets: number[][] | null }
+  /**
+   * The body of a command the page expects to send soon, sent to a deflating endpoint only to be
+   * held: the host reads its runs ahead, and the trip that follows names them. Nothing is posted
+   * back for it.
+   */
+  | { op: "hold"; trip: number; endpoint: Endpoint; command: string; pieces: (string | number)[] }
   | { op: "cancel"; trip: number };
 
 export type FromWorker =

@@ -60,6 +60,7 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response, w
     bodies.push({ kind, text: read.text ?? "", as, sent: read.sent, named: read.named, sender });
     if (read.text === null) return new Response("0send it whole", { headers: { "X-Velmora-Encoding": "resend" } });
     host.held.set(sender!, read.runs);
+    if (headers.get("X-Velmora-Answer") === "held") return new Response("1null");
     return answer(read.text);
   });
   vi.resetModules();
@@ -144,6 +145,14 @@ function editedBooks(): [Workbook, Workbook] {
   return [before, after];
 }
 
+/** The pieces of `{ workbook: w }` with each cell of its one sheet the run of the same place in `ids`. */
+function onePerCell(w: Workbook, ids: number[]): (string | number)[] {
+  const { cells: _, ...rest } = w.sheets[0];
+  const json = JSON.stringify({ workbook: { ...w, sheets: [{ ...rest, cells: [] }] } });
+  const at = json.indexOf('"cells":[') + '"cells":['.length;
+  return [json.slice(0, at), ...ids.flatMap((id, i) => (i === 0 ? [id] : [",", id])), json.slice(at)];
+}
+
 const deflated = (text: string) =>
   new Response(deflateSync(Buffer.from(text, "utf8")), { headers: { "X-Velmora-Encoding": "deflate" } });
 
@@ -202,10 +211,7 @@ describe("the round trip's worker", () => {
     // One run per cell, as a workbook's runs come ahead of its first trip.
     cells.forEach((text, i) => post({ op: "put", id: i + 1, text }));
     const ids = cells.map((_, i) => i + 1);
-    const { cells: _, ...rest } = w.sheets[0];
-    const json = JSON.stringify({ workbook: { ...w, sheets: [{ ...rest, cells: [] }] } });
-    const at = json.indexOf('"cells":[') + '"cells":['.length;
-    const pieces = [json.slice(0, at), ...ids.flatMap((id, i) => (i === 0 ? [id] : [",", id])), json.slice(at)];
+    const pieces = onePerCell(w, ids);
     post({ op: "send", trip: 1, endpoint: { url: "http://host/invoke", headers: {} }, command: "recalculate_workbook_cmd", pieces, sheets: [ids] });
     post({ op: "drop", ids });
     release();
@@ -280,6 +286,57 @@ describe("the round trip's worker", () => {
       drop(runs.slice(2));
       await vi.waitFor(() => expect(bodies.map((b) => b.kind)).toEqual(["deflate", "goodbye"]));
       expect(bodies[1].sender).toBe(bodies[0].sender);
+    });
+  });
+
+  describe("a workbook's body held ahead of its first edit", () => {
+    const endpoint = { url: "http://host/invoke", headers: {}, deflate: true };
+    const argument = (w: Workbook) => `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;
+
+    it("goes once its runs are made, once only while they stand; the edit's body names them", async () => {
+      const { client, bodies, asked, page } = await connect(endpoint, (sent) => new Response(reply(sent, 4)));
+      const told: FromWorker[] = [];
+      const hear = page.onmessage!;
+      page.onmessage = (e) => (told.push(e.data as FromWorker), hear(e));
+      const [before, after] = editedBooks();
+      expect(await client.prepare(before, new AbortController().signal)).toBe(true);
+      await vi.waitFor(() => expect(bodies).toHaveLength(1));
+      expect(bodies[0]).toMatchObject({ kind: "deflate", text: argument(before), named: [] });
+      expect(asked).toEqual(["held"]);
+      // Readied again with the same runs: the host holds them.
+      expect(await client.prepare(before, new AbortController().signal)).toBe(true);
+      await new Promise((ok) => setTimeout(ok, 20));
+      expect(bodies).toHaveLength(1);
+
+      const changes = await client.recalculate(after);
+      const [held, edit] = bodies;
+      expect(edit).toMatchObject({ text: argument(after), named: [held.sent[0], held.sent[2]], sender: held.sender });
+      expect(edit.sent).toHaveLength(1);
+      expect(asked[1]).toBe("deflate, against-body");
+      expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
+      // The page heard of the edit's trip alone.
+      expect(told).toMatchObject([{ ok: true, changes: {} }]);
+    });
+
+    it.each<[string, (ids: number[]) => ToWorker[]]>([
+      ["a trip", (ids) => [{ op: "send", trip: 2, endpoint, command: "recalculate_workbook_cmd", pieces: onePerCell(book(), ids), sheets: [ids] }]],
+      ["the page's cancel", () => [{ op: "cancel", trip: 1 }]],
+      ["a drop of one of its runs", (ids) => [{ op: "drop", ids: [ids[1]] }]],
+      ["a newer hold", (ids) => [{ op: "hold", trip: 2, endpoint, command: "recalculate_workbook_cmd", pieces: onePerCell(book(), ids) }]],
+    ])("is called off before it goes by %s", async (name, then) => {
+      const { bodies, asked, post } = await connect(endpoint, (sent) => new Response(reply(sent, 4)));
+      const w = book();
+      const ids = w.sheets[0].cells.map((_, i) => i + 1);
+      w.sheets[0].cells.forEach((c, i) => post({ op: "put", id: i + 1, text: JSON.stringify(c) }));
+      const pieces = onePerCell(w, ids);
+      post({ op: "hold", trip: 1, endpoint, command: "recalculate_workbook_cmd", pieces });
+      for (const m of then(ids)) post(m);
+      await new Promise((ok) => setTimeout(ok, 50));
+      const expected: Record<string, string[]> = { "a trip": ["deflate, against-body"], "a newer hold": ["held"] };
+      expect(asked).toEqual(expected[name] ?? []);
+      // What went sent every run: nothing the called-off body would have carried counts as held.
+      const text = `recalculate_workbook_cmd\n${pieces.map((p) => (typeof p === "string" ? p : JSON.stringify(w.sheets[0].cells[p - 1]))).join("")}`;
+      for (const b of bodies) expect(b).toMatchObject({ text, sent: ids, named: [] });
     });
   });
 });

@@ -26,6 +26,8 @@ const encoder = new TextEncoder();
 /** The mark of an answer asking for the body whole: the host no longer holds a run it referred to. */
 const RESEND = "resend";
 const SENDER_HEADER = "X-Velmora-Sender";
+/** The answer asked of a body the host is only to hold. */
+const HELD = "held";
 /** Names this worker to the host, which holds the last argument it sent under this name. */
 const sender = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, "0")).join("");
 /** A deflated body sent: its runs, and when it was sent and came to an end, in the order of `clock`. */
@@ -127,51 +129,12 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     const kept = m.sheets?.map((ids) => ids.map((id) => [id, runs.get(id) ?? unread.get(id)!] as const)) ?? null;
     const head = `${m.command}\n`;
     const headers: Record<string, string> = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" };
-    const here = local(m.endpoint.url);
     // The answers this worker reads; a host writes a recalculation's against this body where it can.
     const forms = [...(deflating ? ["deflate"] : []), ...(kept !== null ? [AGAINST_BODY] : [])];
     if (forms.length > 0) headers["X-Velmora-Answer"] = forms.join(", ");
-    let answer: Answer;
-    if (deflating) {
-      Object.assign(headers, { "X-Velmora-Body": "deflate", [SENDER_HEADER]: sender });
-      // Runs the host still holds from the last body go as their ids; when it holds them no more it
-      // asks for the body whole, once.
-      let refer = referable();
-      for (;;) {
-        // Counted among what the host may hold from now on, so that a body sent meanwhile names only
-        // runs this one has too.
-        const mine: SentBody = { runs: new Set(m.pieces.filter((p) => typeof p === "number")), sent: ++clock, ended: null, read: false };
-        mayHold.push(mine);
-        let body: Blob | ArrayBuffer;
-        try {
-          const packed = await joined(head, m.pieces, refer);
-          control.signal.throwIfAborted();
-          // Chromium sends an ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s);
-          // WebKit never delivers a Blob body from a worker to the page scheme.
-          body = here ? (packed.buffer as ArrayBuffer) : new Blob([packed as Uint8Array<ArrayBuffer>]);
-        } catch (failure) {
-          mayHold = mayHold.filter((b) => b !== mine);
-          throw failure;
-        }
-        try {
-          answer = await deliver(m.endpoint.url, headers, body, control.signal);
-        } catch (failure) {
-          // Called off or failed, it may have been read or not.
-          ended(mine, false);
-          throw failure;
-        }
-        if (answer.encoding !== RESEND) {
-          ended(mine, true);
-          break;
-        }
-        // The host kept what it had, and holds nothing of this body.
-        mayHold = mayHold.filter((b) => b !== mine);
-        if (refer.size === 0) break;
-        refer = new Set();
-      }
-    } else {
-      answer = await deliver(m.endpoint.url, headers, blobs.body(head, m.pieces), control.signal);
-    }
+    const answer = deflating
+      ? await deliverDeflated(m.endpoint.url, headers, head, m.pieces, control.signal)
+      : await deliver(m.endpoint.url, headers, blobs.body(head, m.pieces), control.signal);
     const { ok, encoding, text } = answer;
     if (!ok || text.charAt(0) !== "1") return fail(m.trip, ok ? text.slice(1) : text, "text");
     if (kept === null) {
@@ -197,6 +160,95 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
     if (!control.signal.aborted) fail(m.trip, messageOf(failure), "Error");
   } finally {
     trips.delete(m.trip);
+  }
+}
+
+/**
+ * `pieces` as a deflated body: runs the host still holds from the last body go as their ids; when it
+ * holds them no more it asks for the body whole, once. Until the body goes out (`sending` is told
+ * then), `signal` calls it off unsent.
+ */
+async function deliverDeflated(
+  url: string,
+  headers: Record<string, string>,
+  head: string,
+  pieces: readonly (string | number)[],
+  signal: AbortSignal,
+  sending?: () => void,
+): Promise<Answer> {
+  Object.assign(headers, { "X-Velmora-Body": "deflate", [SENDER_HEADER]: sender });
+  let refer = referable();
+  for (;;) {
+    // Counted among what the host may hold from now on, so that a body sent meanwhile names only
+    // runs this one has too; called off unsent, at once no longer.
+    const mine: SentBody = { runs: new Set(pieces.filter((p) => typeof p === "number")), sent: ++clock, ended: null, read: false };
+    mayHold.push(mine);
+    const unsent = () => (mayHold = mayHold.filter((b) => b !== mine));
+    signal.addEventListener("abort", unsent, { once: true });
+    let body: Blob | ArrayBuffer;
+    try {
+      const packed = await joined(head, pieces, refer);
+      signal.throwIfAborted();
+      // Chromium sends an ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s);
+      // WebKit never delivers a Blob body from a worker to the page scheme.
+      body = local(url) ? (packed.buffer as ArrayBuffer) : new Blob([packed as Uint8Array<ArrayBuffer>]);
+    } catch (failure) {
+      unsent();
+      throw failure;
+    } finally {
+      signal.removeEventListener("abort", unsent);
+    }
+    sending?.();
+    let answer: Answer;
+    try {
+      answer = await deliver(url, headers, body, signal);
+    } catch (failure) {
+      // Called off or failed, it may have been read or not.
+      ended(mine, false);
+      throw failure;
+    }
+    if (answer.encoding !== RESEND) {
+      ended(mine, true);
+      return answer;
+    }
+    // The host kept what it had, and holds nothing of this body.
+    unsent();
+    if (refer.size === 0) return answer;
+    refer = new Set();
+  }
+}
+
+/**
+ * The body readied ahead of the workbook's first trip, until it goes out. The host only holds it
+ * (reading its runs meanwhile), so that the first edit's body names them as later ones do; a trip,
+ * a newer hold, the page's cancel or a drop of one of its runs calls it off.
+ */
+let holding: { trip: number; control: AbortController; runs: ReadonlySet<number> } | null = null;
+
+function callOffHold(): void {
+  holding?.control.abort();
+  holding = null;
+}
+
+async function hold(m: Extract<ToWorker, { op: "hold" }>): Promise<void> {
+  callOffHold();
+  const runs = new Set(m.pieces.filter((p) => typeof p === "number"));
+  const held = referable();
+  // Sent again only for runs the host may not hold: prepared again after every edit, the workbook is
+  // mostly what the edit's body carried.
+  if (!deflating || [...runs].every((id) => held.has(id))) return;
+  const control = new AbortController();
+  holding = { trip: m.trip, control, runs };
+  const headers: Record<string, string> = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8", "X-Velmora-Answer": HELD };
+  const sending = () => {
+    if (holding?.control === control) holding = null;
+  };
+  try {
+    await deliverDeflated(m.endpoint.url, headers, `${m.command}\n`, m.pieces, control.signal, sending);
+  } catch {
+    // The page waits for nothing: a hold that failed or was called off leaves the first trip as it was.
+  } finally {
+    sending();
   }
 }
 
@@ -311,14 +363,20 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
         runs.delete(id);
         unread.delete(id);
       }
+      if (holding !== null && m.ids.some((id) => holding!.runs.has(id))) callOffHold();
       // The workbook the host holds runs of is gone (its tab closed or it was replaced).
       if (mayHold.length > 0 && !mayHold.some((b) => [...b.runs].some((id) => texts.has(id)))) goodbye();
       break;
     case "send":
+      callOffHold();
       void send(m);
+      break;
+    case "hold":
+      void hold(m);
       break;
     case "cancel":
       trips.get(m.trip)?.abort();
+      if (holding?.trip === m.trip) callOffHold();
       break;
   }
 };

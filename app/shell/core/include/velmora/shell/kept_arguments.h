@@ -18,6 +18,10 @@ namespace velmora_lib {
 // The header that names a request's sender, and the body form ("X-Velmora-Body") of its goodbye.
 inline constexpr std::string_view kSenderHeader = "X-Velmora-Sender";
 inline constexpr std::string_view kGoodbyeBody = "goodbye";
+// The answer form ("X-Velmora-Answer") of a body sent only to be held: it is taken as the sender's
+// last argument (and a recalculation's runs read into cells) without running the command, and
+// answered "1null".
+inline constexpr std::string_view kHeldAnswer = "held";
 
 class KeptArguments {
  public:
