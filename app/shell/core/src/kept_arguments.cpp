@@ -8,8 +8,24 @@ std::shared_ptr<const InflatedText> KeptArguments::take(std::string_view sender,
                                                         std::size_t threads) {
   std::shared_ptr<const InflatedText> last;
   InflatedText spare;
+  // Lets the sender's next body go on, however this one ends.
+  struct Taking {
+    KeptArguments* kept;
+    std::string_view sender;
+    ~Taking() {
+      if (sender.empty()) return;
+      {
+        std::lock_guard lock(kept->mutex_);
+        kept->taking_.erase(std::find(kept->taking_.begin(), kept->taking_.end(), sender));
+      }
+      kept->taken_.notify_all();
+    }
+  } taking{this, {}};
   if (!sender.empty()) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    taken_.wait(lock, [&] { return std::find(taking_.begin(), taking_.end(), sender) == taking_.end(); });
+    taking_.emplace_back(sender);
+    taking.sender = sender;
     for (Held& h : held_) {
       if (h.sender != sender) continue;
       last = h.text;

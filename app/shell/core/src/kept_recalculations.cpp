@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -52,6 +53,11 @@ struct KeptRecalculations::Senders {
   std::mutex mutex;
   std::unordered_map<std::string, Held> held;
   std::uint64_t clock = 0;
+  // Senders an argument is being read for, until what it left is kept. Their next one waits for
+  // it: the first edit's argument, sent while the body held ahead of it is still being read, then
+  // reads only its own new runs instead of every run a second time.
+  std::vector<std::string> reading;
+  std::condition_variable read;
 };
 
 namespace {
@@ -218,6 +224,21 @@ KeptAnswer whole_answer(velmora_model::ipc::FormulaRecalcResult& result, std::st
 }  // namespace
 
 struct KeptRecalculations::Reading {
+  explicit Reading(Senders& senders) : senders(senders) {}
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+  ~Reading() {
+    if (sender.empty()) return;
+    {
+      std::lock_guard lock(senders.mutex);
+      senders.reading.erase(std::find(senders.reading.begin(), senders.reading.end(), sender));
+    }
+    senders.read.notify_all();
+  }
+
+  Senders& senders;
+  // Set while this argument is the sender's one being read.
+  std::string sender;
   std::vector<Group> groups;
   std::optional<velmora_model::calc::Workbook> workbook;
   // Each named run's cells, in the argument's order, and where it lies.
@@ -284,7 +305,11 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
   std::vector<std::size_t> unread;
   std::vector<List> lists_taken;
   {
-    std::lock_guard lock(senders_->mutex);
+    std::unique_lock lock(senders_->mutex);
+    std::vector<std::string>& busy = senders_->reading;
+    senders_->read.wait(lock, [&] { return std::find(busy.begin(), busy.end(), sender) == busy.end(); });
+    busy.emplace_back(sender);
+    reading.sender = sender;
     auto mine = senders_->held.find(std::string(sender));
     if (mine != senders_->held.end()) lists_taken = std::move(mine->second.lists);
     for (const Group& g : groups) {
@@ -366,7 +391,7 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
 
 bool KeptRecalculations::hold(std::string_view sender, const InflatedText& args) {
   try {
-    Reading reading;
+    Reading reading(*senders_);
     if (!read(sender, args, reading)) return false;
     for (std::size_t g = 0; g < reading.groups.size(); ++g) {
       reading.made[g].cells = std::move(reading.workbook->sheets[reading.groups[g].sheet].cells);
@@ -379,7 +404,7 @@ bool KeptRecalculations::hold(std::string_view sender, const InflatedText& args)
 }
 
 KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const InflatedText& args, std::string& out) {
-  Reading reading;
+  Reading reading(*senders_);
   if (!read(sender, args, reading)) return KeptAnswer::none;
   const std::vector<Group>& groups = reading.groups;
   std::vector<std::shared_ptr<const Run>>& runs = reading.runs;

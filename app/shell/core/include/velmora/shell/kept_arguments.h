@@ -3,6 +3,7 @@
 // changed (indexed_streams.h). A sender is one round trip's worker, named by a random id it sends
 // with each request. What is held is the text a command got, so a body can never be put together
 // from another sender's runs or from runs the sender did not send.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,8 @@ class KeptArguments {
   explicit KeptArguments(std::size_t most_held = kMostHeld) : most_held_(most_held) {}
 
   // `body` inflated against what `sender` sent last (inflate_indexed_streams), then held as its last
-  // in place of that; a body that does not inflate or must be resent leaves what was held. An empty
+  // in place of that; a body that does not inflate or must be resent leaves what was held. While
+  // another body of `sender` is being inflated, this one waits for it. An empty
   // `sender` holds nothing, so any reference in its body asks for a resend. The text replaced, once
   // nothing reads it, lends its memory to the sender's next text.
   std::shared_ptr<const InflatedText> take(std::string_view sender, std::string_view body,
@@ -56,6 +58,11 @@ class KeptArguments {
   mutable std::mutex mutex_;
   std::vector<Held> held_;
   std::uint64_t clock_ = 0;
+  // Senders a body is being inflated for. Their next body waits for it: it may name runs only that
+  // one carries (a body sent to be held, then the first edit's), which would otherwise be asked for
+  // again and read twice at once.
+  std::vector<std::string> taking_;
+  std::condition_variable taken_;
 };
 
 }  // namespace velmora_lib
