@@ -4,7 +4,8 @@
 // show), main-thread time per wheel-scroll frame, and the time from Enter to the committed text
 // drawn; then, over the real back end through the test host, recalculating edits of a workbook
 // with a SUM per row at 10,000 and 1,000,000 cells (calc_trip_probe.js times each in the page)
-// beside the dispatcher's own time for the same command, and the page's heap after 40 edits.
+// beside the dispatcher's own time for the same command, and the page's heap after 40 edits; and
+// the first edit of a workbook opened anew once the page is idle (and the host holds the workbook).
 //
 //   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only] [--baseline DIST]
 //
@@ -171,33 +172,73 @@ async function startHost(distDir, home, binary = testhost) {
  * calc_trip_probe.js, beside the dispatcher's own time for the same recalculate_workbook_cmd; then
  * the page's heap after 40 more edits (large workbook only).
  */
-async function measureHost(distDir, file, rows, edits, withHeap, binary) {
+/** `file` opened over a fresh test host serving `distDir`, its grid painted; `close` ends both. */
+async function openOnHost(distDir, file, binary) {
   const home = await mkdtemp(join(tmpdir(), "velmora-calc-bench-"));
   const host = await startHost(distDir, home, binary);
   const page = await browser.newPage({ viewport: { width: 1380, height: 880 } });
   // A million cells cross the loopback transport as about 100 MB of JSON each way.
   page.setDefaultTimeout(600_000);
+  const close = async () => {
+    await page.close();
+    host.close();
+    await rm(home, { recursive: true, force: true });
+  };
   try {
-    const cdp = await page.context().newCDPSession(page);
     await page.goto(host.address);
     await page.waitForSelector('.vm-shell[data-initialized="true"]');
     await host.control("/__velmora/test/open-urls", { method: "POST", body: JSON.stringify([`file://${file}`]) });
     await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 600_000 });
+  } catch (failure) {
+    await close();
+    throw failure;
+  }
+  return { host, page, close };
+}
+
+const commandTimes = async (host) => (await host.control("/__velmora/test/command-times")).json();
+
+/** One recalculating edit timed by calc_trip_probe.js, beside the back end's own time for it. */
+async function timedEdit(host, page, i) {
+  const seen = (await commandTimes(host)).length;
+  const row = 3 + (i % 5);
+  const got = JSON.parse(await page.evaluate(`(async (args) => { ${probe} })(${JSON.stringify({ row, text: String(500 + i) })})`));
+  if (got.error) throw new Error(got.error);
+  // The first recalculation after the edit is the one its value came from.
+  const backEnd = (await commandTimes(host)).slice(seen).find((t) => t.name === "recalculate_workbook_cmd");
+  return { ...got, backEnd: backEnd?.ms ?? NaN, argsMB: (backEnd?.argsBytes ?? 0) / 1e6, runsRead: backEnd?.runsRead };
+}
+
+/**
+ * The first edit once the page is idle: after the grid paints, the page settles and (where the build
+ * hands the host the workbook ahead, `holds`) the host has held it.
+ */
+async function idleFirstEdit(distDir, file, binary, holds) {
+  const { host, page, close } = await openOnHost(distDir, file, binary);
+  try {
+    await settle(page);
+    const held = async () => (await commandTimes(host)).some((t) => t.name === "held recalculate_workbook_cmd");
+    const until = Date.now() + 300_000;
+    while (holds && !(await held())) {
+      if (Date.now() > until) throw new Error("the host never held the workbook");
+      await new Promise((ok) => setTimeout(ok, 250));
+    }
+    return await timedEdit(host, page, 0);
+  } finally {
+    await close();
+  }
+}
+
+async function measureHost(distDir, file, rows, edits, withHeap, binary) {
+  const { host, page, close } = await openOnHost(distDir, file, binary);
+  try {
+    const cdp = await page.context().newCDPSession(page);
     const heap = async () => {
       await cdp.send("HeapProfiler.collectGarbage");
       return (await cdp.send("Runtime.getHeapUsage")).usedSize / 2 ** 20;
     };
     const trips = [];
-    for (let i = 0; i < edits; i++) {
-      const seen = (await (await host.control("/__velmora/test/command-times")).json()).length;
-      const row = 3 + (i % 5);
-      const got = JSON.parse(await page.evaluate(`(async (args) => { ${probe} })(${JSON.stringify({ row, text: String(500 + i) })})`));
-      if (got.error) throw new Error(got.error);
-      // The first recalculation after the edit is the one its value came from.
-      const times = (await (await host.control("/__velmora/test/command-times")).json()).slice(seen);
-      const backEnd = times.find((t) => t.name === "recalculate_workbook_cmd");
-      trips.push({ ...got, backEnd: backEnd?.ms ?? NaN, argsMB: (backEnd?.argsBytes ?? 0) / 1e6 });
-    }
+    for (let i = 0; i < edits; i++) trips.push(await timedEdit(host, page, i));
     let opened = null;
     let after = null;
     if (withHeap) {
@@ -214,9 +255,7 @@ async function measureHost(distDir, file, rows, edits, withHeap, binary) {
     }
     return { trips, opened, after };
   } finally {
-    await page.close();
-    host.close();
-    await rm(home, { recursive: true, force: true });
+    await close();
   }
 }
 
@@ -237,6 +276,14 @@ function hostTable(label, result) {
   if (result.trips.some((t) => t.requestAt !== null && t.requestAt !== undefined)) {
     const at = (k) => med(k)?.toFixed(0);
     console.log(`${label}: after Enter (medians, ms): request sent ${at("requestAt")}, answer's first byte ${at("answerStartAt")}, answer read ${at("answerEndAt")}, value drawn ${at("enterToValue")}`);
+  }
+  if (result.idle) {
+    const { enterToValue, backEnd, runsRead } = result.idle;
+    const warm = med("enterToValue");
+    console.log(
+      `${label}: first edit once the page is idle: Enter to value ${enterToValue.toFixed(0)} ms, back end ${backEnd.toFixed(0)} ms` +
+        `${runsRead === undefined ? "" : `, ${runsRead} runs read`}; warm median ${warm.toFixed(0)} ms (${(enterToValue / warm).toFixed(2)}x, goal 1.5x)`,
+    );
   }
   if (result.opened !== null) console.log(`${label}: heap ${result.opened.toFixed(0)} MB after the edits, ${result.after.toFixed(0)} MB after 40 more`);
   return ratio <= 1.5 && worst("longestTask") <= 100 && worst("slowestKey") <= 100;
@@ -328,7 +375,9 @@ if (withHost && existsSync(testhost) && existsSync(cli)) {
     for (const [size, [file, rows]] of Object.entries(books)) {
       for (const [tag, d] of Object.entries(dists)) {
         const binary = tag === "" ? testhost : (process.env.VELMORA_TESTHOST_BEFORE ?? testhost);
-        const met = hostTable(`${size} cells${tag}`, await measureHost(d, file, rows, hostRuns, size !== "10,000" && tag === "", binary));
+        const result = await measureHost(d, file, rows, hostRuns, size !== "10,000" && tag === "", binary);
+        result.idle = await idleFirstEdit(d, file, binary, tag === "");
+        const met = hostTable(`${size} cells${tag}`, result);
         if (!met && tag === "") failed = true;
       }
     }
