@@ -149,10 +149,10 @@ TEST(ArrayContext, UnknownFunctionsKeepTheValueTheFileHolds) {
     std::uint32_t kept;
   };
   const Kept cases[] = {
-      {"=TRUNC(2.7)", CellValue::from_number(2), "2", "\"2\"", 2},
+      {"=FUTURE.FN(2.7)", CellValue::from_number(2), "2", "\"2\"", 2},
       {"=NO.SUCH.FUNCTION(1)+1", CellValue::from_text("x"), "\"x\"", "\"x\"", 2},
-      {"=IF(TRUE,1,TRUNC(2))", CellValue::from_number(1), "1", "\"1\"", 2},
-      {"=TRUNC(2.7)", CellValue(), "#NAME?", "#NAME?", 0},  // typed here: no value to keep
+      {"=IF(TRUE,1,FUTURE.FN(2))", CellValue::from_number(1), "1", "\"1\"", 2},
+      {"=FUTURE.FN(2.7)", CellValue(), "#NAME?", "#NAME?", 0},  // typed here: no value to keep
       {"=LET(f,LAMBDA(x,x*2),f(3))", CellValue::from_number(99), "6", "\"6\"", 0},
       {"=ABS(-4)", CellValue::from_number(99), "4", "\"4\"", 0},
   };

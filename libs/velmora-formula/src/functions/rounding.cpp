@@ -32,7 +32,7 @@ FnResult round_digits(std::string_view name, std::span<const ArgValue> args) {
   const double digits = read.optional(1, 0);
   if (read.failed()) return read.error();
   const DecimalRounding mode = name == "ROUND"       ? DecimalRounding::HalfAwayFromZero
-                               : name == "ROUNDDOWN" ? DecimalRounding::TowardZero
+                               : name == "ROUNDDOWN" || name == "TRUNC" ? DecimalRounding::TowardZero
                                                      : DecimalRounding::AwayFromZero;
   return number_result(round_decimal(x, saturate_i32(digits), mode));
 }
@@ -142,6 +142,7 @@ constexpr FunctionRow kRows[] = {
     {"ROUND", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
     {"ROUNDDOWN", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
     {"ROUNDUP", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
+    {"TRUNC", Level::First, 0, Shape::Scalar, false, round_digits, "v"},
     {"CEILING", Level::First, 0, Shape::Scalar, false, ceiling_floor, "v"},
     {"FLOOR", Level::First, 0, Shape::Scalar, false, ceiling_floor, "v"},
     {"MROUND", Level::First, 0, Shape::Scalar, false, mround, "v"},

@@ -1,4 +1,4 @@
-// CEILING.PRECISE, ISO.CEILING, FLOOR.PRECISE and the base-to-base texts.
+// CEILING.PRECISE, ISO.CEILING, FLOOR.PRECISE, CEILING.MATH, FLOOR.MATH and the base-to-base texts.
 #include <gtest/gtest.h>
 
 #include "math_fixture.h"
@@ -23,6 +23,17 @@ TEST(SignificanceRadix, Table) {
       {"=CEILING.PRECISE(0.7,0.1)", "0.7"},
       {"=FLOOR.PRECISE(7.1,0.1)", "7.1"},
       {"=ISO.CEILING(0.7,-0.1)", "0.7"},
+      {"=CEILING.MATH(24.3,5)", "25"},
+      {"=CEILING.MATH(6.7)", "7"},
+      {"=CEILING.MATH(-8.1,2)", "-8"},
+      {"=CEILING.MATH(-5.5,2,-1)", "-6"},
+      {"=CEILING.MATH(5.5,-2,1)", "6"},
+      {"=FLOOR.MATH(24.3,5)", "20"},
+      {"=FLOOR.MATH(-8.1,2)", "-10"},
+      {"=FLOOR.MATH(-5.5,2,-1)", "-4"},
+      {"=FLOOR.MATH(5.5,2,1)", "4"},
+      {"=FLOOR.MATH(7,0)", "0"},
+      {"=CEILING.MATH(A1)", "#N/A"},
       {"=BIN2HEX(11111111)", "\"FF\""},
       {"=BIN2OCT(1010)", "\"12\""},
       {"=OCT2BIN(17)", "\"1111\""},

@@ -94,8 +94,8 @@ TEST(OdsLibreOfficeFixture, FunctionsOpenWithLibreOfficesValues) {
   // lacks (#NAME?), BETADIST without bounds, complex numbers shown to ten digits and
   // DURATION/MDURATION, which LibreOffice times by year fractions rather than coupon periods.
   // The distributions agree to about seven digits.
-  const std::set<std::uint32_t> engine_differs = {11,  27,  65,  134, 187, 328, 329, 331,
-                                                  332, 333, 334, 335, 338, 381, 382};
+  const std::set<std::uint32_t> engine_differs = {134, 187, 328, 329, 331, 332,
+                                                  333, 334, 335, 338, 381, 382};
   for (const std::string& diff : testing::compare_with_csv(sheet, slurp(kFixtures / "lo_functions-Functions.csv"), 1e-6)) {
     const std::uint32_t row = static_cast<std::uint32_t>(std::stoul(diff.substr(0, diff.find(':'))));
     EXPECT_TRUE(engine_differs.contains(row)) << diff;
