@@ -4,6 +4,7 @@
 
 #include "shell_state.h"
 #include "velmora/shell/asset_server.h"
+#include "velmora/shell/render_policy.h"
 #include "velmora/shell/shell_scripts.h"
 
 namespace velmora_lib {
@@ -181,6 +182,15 @@ void create_main_window(ShellState& state) {
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_javascript(settings, TRUE);
+  // Without a GPU, WebKit's compositor renders in software (llvmpipe, on every core) and the window
+  // takes each frame whole: under X11 the X server is handed a new window-sized image per frame
+  // (about 50 ms each on a busy machine), and the shell's main loop, which also carries the page's
+  // commands, waits for it. Drawn in the web process instead, a frame sends only what changed.
+  // With a GPU the compositor stays: there it is the faster way.
+  if (renders_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"))) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    g_debug("no GPU: frames are drawn without the compositor");
+  }
 
   state.window = GTK_WINDOW(window);
   state.view = view;
