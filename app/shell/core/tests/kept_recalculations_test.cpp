@@ -197,56 +197,45 @@ TEST(KeptRecalculations, ReadsOnlyTheRunsNotHeldBefore) {
                                           row_run(2, 5, 6, num(11))};
   std::vector<std::string> edited = first;
   edited[1] = row_run(1, 30, 4, num(7));
-  Host host;
-  Page page;
-  ASSERT_NE(host.answer("worker", page.pieces({{"A", first}})), "none");
-  EXPECT_EQ(host.recalcs.runs_read(), 3U);
-  EXPECT_GT(host.recalcs.held_bytes(), 0U);
+  // The first body answered, or only held ahead of the edit (its runs read, the engine not run).
+  for (const bool held : {false, true}) {
+    Host host;
+    Page page;
+    if (held) {
+      ASSERT_EQ(host.hold("worker", page.pieces({{"A", first}})), "held");
+    } else {
+      ASSERT_NE(host.answer("worker", page.pieces({{"A", first}})), "none");
+    }
+    EXPECT_EQ(host.recalcs.runs_read(), 3U);
+    EXPECT_GT(host.recalcs.held_bytes(), 0U);
 
-  auto pieces = page.pieces({{"A", edited}});
-  EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
-  EXPECT_EQ(host.recalcs.runs_read(), 4U) << "only the edited run is read";
+    auto pieces = page.pieces({{"A", edited}});
+    EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
+    EXPECT_EQ(host.recalcs.runs_read(), 4U) << "only the edited run is read" << (held ? ", held first" : "");
 
-  // Sent whole again (the host asked for it): every run is read anew.
-  pieces = page.pieces({{"A", edited}}, true);
-  EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
-  EXPECT_EQ(host.recalcs.runs_read(), 7U);
+    // Held unchanged after the edit's answer: nothing is read, and what was kept answers alike.
+    EXPECT_EQ(host.hold("worker", page.pieces({{"A", edited}})), "held");
+    pieces = page.pieces({{"A", edited}});
+    EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
+    EXPECT_EQ(host.recalcs.runs_read(), 4U);
 
-  // Another sender's runs are its own.
-  Page other;
-  EXPECT_NE(host.answer("other", other.pieces({{"A", first}})), "none");
-  EXPECT_EQ(host.recalcs.runs_read(), 10U);
+    // Sent whole again (the host asked for it): every run is read anew.
+    pieces = page.pieces({{"A", edited}}, true);
+    EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
+    EXPECT_EQ(host.recalcs.runs_read(), 7U);
 
-  // Let go of: its next body, sent whole, is read whole.
-  host.recalcs.forget("worker");
-  host.kept.forget("worker");
-  pieces = page.pieces({{"A", first}}, true);
-  EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
-  EXPECT_EQ(host.recalcs.runs_read(), 13U);
-}
+    // Another sender's runs are its own.
+    Page other;
+    EXPECT_NE(host.answer("other", other.pieces({{"A", first}})), "none");
+    EXPECT_EQ(host.recalcs.runs_read(), 10U);
 
-TEST(KeptRecalculations, AHeldBodyIsReadAheadOfTheEditThatNamesItsRuns) {
-  // Stale sums and a formula whose result is an error: holding runs nothing, so neither matters.
-  const std::vector<std::string> first = {row_run(0, 1, 2, num(0)), row_run(1, 3, 4, num(0)),
-                                          formula(2, 0, "=1/0", num(0))};
-  std::vector<std::string> edited = first;
-  edited[1] = row_run(1, 30, 4, num(0));
-  Host host;
-  Page page;
-  EXPECT_EQ(host.hold("worker", page.pieces({{"A", first}})), "held");
-  EXPECT_EQ(host.recalcs.runs_read(), 3U);
-  EXPECT_GT(host.recalcs.held_bytes(), 0U);
-
-  const auto pieces = page.pieces({{"A", edited}});
-  EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
-  EXPECT_EQ(host.recalcs.runs_read(), 4U) << "only the edited run is read";
-
-  // Held again unchanged, after the edit's answer: nothing is read, and what was kept answers alike.
-  EXPECT_EQ(host.hold("worker", page.pieces({{"A", edited}})), "held");
-  EXPECT_EQ(host.recalcs.runs_read(), 4U);
-  const auto again = page.pieces({{"A", edited}});
-  EXPECT_EQ(without_time(host.answer("worker", again)), without_time(today(test_bodies::text(again))));
-  EXPECT_EQ(host.recalcs.runs_read(), 4U);
+    // Let go of: its next body, sent whole, is read whole.
+    host.recalcs.forget("worker");
+    host.kept.forget("worker");
+    pieces = page.pieces({{"A", first}}, true);
+    EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))));
+    EXPECT_EQ(host.recalcs.runs_read(), 13U);
+  }
 }
 
 TEST(KeptRecalculations, LeavesToTheCommandWhatItCannotTake) {
