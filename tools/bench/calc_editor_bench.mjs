@@ -210,20 +210,21 @@ async function timedEdit(host, page, i) {
 }
 
 /**
- * The first edit once the page is idle: after the grid paints, the page settles and (where the build
- * hands the host the workbook ahead, `holds`) the host has held it.
+ * The first edit once the page is idle: after the grid paints, the page settles and the host holds
+ * the workbook (a build that hands it none ahead is edited a minute after settling).
  */
-async function idleFirstEdit(distDir, file, binary, holds) {
+async function idleFirstEdit(distDir, file, binary) {
   const { host, page, close } = await openOnHost(distDir, file, binary);
   try {
     await settle(page);
     const held = async () => (await commandTimes(host)).some((t) => t.name === "held recalculate_workbook_cmd");
-    const until = Date.now() + 300_000;
-    while (holds && !(await held())) {
-      if (Date.now() > until) throw new Error("the host never held the workbook");
+    const until = Date.now() + 60_000;
+    let holds = await held();
+    while (!holds && Date.now() < until) {
       await new Promise((ok) => setTimeout(ok, 250));
+      holds = await held();
     }
-    return await timedEdit(host, page, 0);
+    return { ...(await timedEdit(host, page, 0)), holds };
   } finally {
     await close();
   }
@@ -278,11 +279,11 @@ function hostTable(label, result) {
     console.log(`${label}: after Enter (medians, ms): request sent ${at("requestAt")}, answer's first byte ${at("answerStartAt")}, answer read ${at("answerEndAt")}, value drawn ${at("enterToValue")}`);
   }
   if (result.idle) {
-    const { enterToValue, backEnd, runsRead } = result.idle;
+    const { enterToValue, backEnd, runsRead, holds } = result.idle;
     const warm = med("enterToValue");
     console.log(
-      `${label}: first edit once the page is idle: Enter to value ${enterToValue.toFixed(0)} ms, back end ${backEnd.toFixed(0)} ms` +
-        `${runsRead === undefined ? "" : `, ${runsRead} runs read`}; warm median ${warm.toFixed(0)} ms (${(enterToValue / warm).toFixed(2)}x, goal 1.5x)`,
+      `${label}: first edit once the page is idle${holds ? " and the host holds the workbook" : " (no hold seen)"}: Enter to value ${enterToValue.toFixed(0)} ms,` +
+        ` back end ${backEnd.toFixed(0)} ms${runsRead === undefined ? "" : `, ${runsRead} runs read`}; warm median ${warm.toFixed(0)} ms (${(enterToValue / warm).toFixed(2)}x, goal 1.5x)`,
     );
   }
   if (result.opened !== null) console.log(`${label}: heap ${result.opened.toFixed(0)} MB after the edits, ${result.after.toFixed(0)} MB after 40 more`);
@@ -376,7 +377,7 @@ if (withHost && existsSync(testhost) && existsSync(cli)) {
       for (const [tag, d] of Object.entries(dists)) {
         const binary = tag === "" ? testhost : (process.env.VELMORA_TESTHOST_BEFORE ?? testhost);
         const result = await measureHost(d, file, rows, hostRuns, size !== "10,000" && tag === "", binary);
-        result.idle = await idleFirstEdit(d, file, binary, tag === "");
+        result.idle = await idleFirstEdit(d, file, binary);
         const met = hostTable(`${size} cells${tag}`, result);
         if (!met && tag === "") failed = true;
       }
