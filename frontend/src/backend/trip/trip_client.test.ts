@@ -104,10 +104,14 @@ describe("a workbook's runs made ahead of its first round trip", () => {
     expect(worker.sends).toEqual([]);
 
     const sent = change(book);
-    // Within the call: a render the edit queued as a microtask must not go first.
+    // Within the call: a render the edit queued as a microtask must not go first. The clock stands
+    // still, so that a busy machine cannot spend the slice and make the build wait for a turn.
     let queued = false;
     queueMicrotask(() => (queued = true));
+    const still = realNow();
+    vi.spyOn(performance, "now").mockImplementation(() => still);
     void client.recalculate(sent);
+    vi.mocked(performance.now).mockRestore();
     expect(worker.sends).toHaveLength(1);
     expect(queued).toBe(false);
     expect(worker.puts.length - made).toBeLessThanOrEqual(newRuns);
