@@ -69,7 +69,14 @@ export interface ParagraphMarkRevision {
 }
 
 export type WriterBlock =
-  | { type: "paragraph"; align: TextAlign; runs: InlineNode[]; markRevision?: ParagraphMarkRevision | null }
+  | {
+      type: "paragraph";
+      align: TextAlign;
+      runs: InlineNode[];
+      markRevision?: ParagraphMarkRevision | null;
+      /** The file's own name of the named style the paragraph is in (not a body, heading, quote or list style). */
+      styleName?: string | null;
+    }
   | { type: "heading"; level: number; align: TextAlign; runs: InlineNode[]; markRevision?: ParagraphMarkRevision | null }
   | { type: "bulletList"; items: WriterBlock[][] }
   | {

@@ -388,3 +388,31 @@ TEST_F(DocxInterop, WeReadWhatOthersWrite) {
 }
 
 }  // namespace
+
+// A paragraph in a named style (one the file adds, or one of its template's other than the body
+// and heading styles) is saved in that style: python-docx and LibreOffice read the same style on
+// the same paragraph of our saved copy as of the original.
+TEST_F(DocxInterop, ParagraphsKeepTheirNamedStylesThroughOurSave) {
+  const fs::path styles_py = fs::path(VELMORA_SOURCE_DIR) / "tests/interop/text/paragraph_styles.py";
+  const fs::path dir = *dir_ / "styles";
+  fs::create_directories(dir);
+  ASSERT_EQ(run("/usr/bin/python3 '" + styles_py.string() + "' make-docx '" + (dir / "orig.docx").string() + "'"), "")
+      << "python3-docx makes the fixture";
+  auto doc = read_docx(read_file(dir / "orig.docx"));
+  ASSERT_TRUE(doc.ok()) << doc.error().message();
+  auto saved = write_docx(doc.value());
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  std::ofstream(dir / "saved.docx", std::ios::binary) << saved.value();
+
+  auto styles = [&](const std::string& file) { return run("/usr/bin/python3 '" + styles_py.string() + "' '" + (dir / file).string() + "'"); };
+  const std::string original = styles("orig.docx");
+  ASSERT_NE(original.find("[\"Çınar Sokak 5\", \"Address\"]"), std::string::npos) << original;
+  ASSERT_NE(original.find("[\"Düz bir madde\", \"List Paragraph\"]"), std::string::npos) << original;
+  EXPECT_EQ(styles("saved.docx"), original);
+
+  const std::string log = run("cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" + dir.string() +
+                              "/profile --headless --convert-to fodt --outdir lo orig.docx saved.docx");
+  const std::string theirs = styles("lo/orig.fodt");
+  ASSERT_NE(theirs.find("[\"Gövde metni\", \"Text body\"]"), std::string::npos) << theirs << "\n" << log;
+  EXPECT_EQ(styles("lo/saved.fodt"), theirs);
+}

@@ -104,7 +104,10 @@ function rowNode(row: TableRowData): Node {
 function convert(block: WriterBlock): Node | null {
   switch (block.type) {
     case "paragraph":
-      return n.paragraph.create({ align: block.align, markRevision: block.markRevision ?? null }, toEditorInline(block.runs));
+      return n.paragraph.create(
+        { align: block.align, markRevision: block.markRevision ?? null, styleName: block.styleName ?? null },
+        toEditorInline(block.runs),
+      );
     case "heading":
       return n.heading.create({ level: block.level, align: block.align, markRevision: block.markRevision ?? null }, toEditorInline(block.runs));
     case "bulletList":

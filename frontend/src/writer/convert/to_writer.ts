@@ -141,7 +141,13 @@ function convert(node: Node): WriterBlock {
     case n.page_break:
       return { type: "pageBreak" };
     default:
-      return { type: "paragraph", align: normalizeAlign(a.align), runs: toWriterRuns(node), ...markRevision(a) };
+      return {
+        type: "paragraph",
+        align: normalizeAlign(a.align),
+        runs: toWriterRuns(node),
+        ...markRevision(a),
+        ...(a.styleName == null ? {} : { styleName: String(a.styleName) }),
+      };
   }
 }
 

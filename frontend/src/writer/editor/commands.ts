@@ -1,7 +1,7 @@
 // Editing commands of the text editor, as (state, dispatch) => boolean so the ribbon, menus and
 // keys can share them.
 import { setBlockType, toggleMark, wrapIn } from "prosemirror-commands";
-import type { Attrs, MarkType, Node } from "prosemirror-model";
+import type { Attrs, MarkType, Node, NodeType } from "prosemirror-model";
 import { Fragment, Slice } from "prosemirror-model";
 import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { liftListItem, sinkListItem, wrapInList } from "prosemirror-schema-list";
@@ -104,8 +104,28 @@ export function setStyle(style: BlockStyle): Command {
 
 export const headingCommand = (level: number): Command => setBlockType(n.heading, { level });
 export const paragraphCommand: Command = setBlockType(n.paragraph);
-export const bulletList: Command = wrapInList(n.bullet_list);
-export const orderedList: Command = wrapInList(n.ordered_list);
+/** Wraps the selection in a list, whose items take the list's look over any named style of their own. */
+function intoList(type: NodeType): Command {
+  const wrap = wrapInList(type);
+  return (state, dispatch, view) =>
+    wrap(
+      state,
+      dispatch &&
+        ((tr) => {
+          const doc = tr.doc;
+          doc.nodesBetween(tr.selection.from, tr.selection.to, (node, pos, parent) => {
+            if (node.type === n.paragraph && node.attrs.styleName != null && parent?.type === n.list_item) {
+              tr.setNodeMarkup(pos, undefined, { ...node.attrs, styleName: null });
+            }
+          });
+          dispatch(tr);
+        }),
+      view,
+    );
+}
+
+export const bulletList: Command = intoList(n.bullet_list);
+export const orderedList: Command = intoList(n.ordered_list);
 export const sinkItem: Command = sinkListItem(n.list_item);
 export const liftItem: Command = liftListItem(n.list_item);
 

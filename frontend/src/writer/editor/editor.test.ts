@@ -1,6 +1,6 @@
 import { describe, expect, test, vi } from "vitest";
 import { EditorState, TextSelection, type Command, type Transaction } from "prosemirror-state";
-import { splitBlock } from "prosemirror-commands";
+import { chainCommands, splitBlock } from "prosemirror-commands";
 import type { WriterBlock } from "../../model";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks } from "../convert/to_writer";
@@ -11,7 +11,8 @@ import { editingBlock } from "./editing_block";
 import { flatColumns, LONG_TABLE_ROWS, longTables, MAX_FLAT_SPAN } from "./long_tables";
 import { editingRows, shownRows, windowRules } from "./row_window";
 import { keepsTablesWellFormed } from "./table_editing";
-import { clearFormatting, duplicateBlock, moveBlock, setAlign, toggle } from "./commands";
+import { bulletList, clearFormatting, duplicateBlock, headingCommand, moveBlock, setAlign, toggle } from "./commands";
+import { enterKeepingStyle, splitKeepingTrackedMark } from "./keymap";
 import { replaceAllMatches, replaceMatch } from "./find_commands";
 import { keepDeletions, recordInsertions, revisionList } from "./revisions";
 import { settleAll, settleOne } from "../review/settle";
@@ -60,6 +61,27 @@ describe("commands", () => {
   test("alignment reaches paragraphs and headings touched by the selection", () => {
     const s = run(stateOf([p(text("a")), h(2, text("b")), p(text("c"))], 1, 5), setAlign("center"));
     expect(blocksOf(s).map((b) => (b as { align: string }).align)).toEqual(["center", "center", "left"]);
+  });
+
+  test("a paragraph keeps its file's named style through typing and Enter, and leaves it as a heading or list item", () => {
+    const styled = (...runs: Parameters<typeof p>): WriterBlock => ({ type: "paragraph", align: "left", runs, styleName: "Address" });
+    const start = stateOf([styled(text("ab"))], 3);
+    const typed = start.apply(start.tr.insertText("c"));
+    expect(blocksOf(typed)).toEqual([styled(text("abc"))]);
+    const enter = chainCommands(splitKeepingTrackedMark(() => false), enterKeepingStyle);
+    const cases: { name: string; at: number; enter: Command; after: WriterBlock[] }[] = [
+      { name: "at the end", at: 3, enter, after: [styled(text("ab")), styled()] },
+      { name: "inside", at: 2, enter, after: [styled(text("a")), styled(text("b"))] },
+      { name: "at the start", at: 1, enter, after: [styled(), styled(text("ab"))] },
+    ];
+    for (const c of cases) expect(blocksOf(run(stateOf([styled(text("ab"))], c.at), c.enter)), c.name).toEqual(c.after);
+    // Under tracking the first part ends in an inserted mark; both parts keep the style.
+    const tracked = blocksOf(run(stateOf([styled(text("ab"))], 3), splitKeepingTrackedMark(() => true)));
+    expect(tracked.map((b) => (b as { styleName?: string }).styleName)).toEqual(["Address", "Address"]);
+    // A paragraph of no named style makes one of none.
+    expect(blocksOf(run(stateOf([p(text("ab"))], 3), enter))).toEqual([p(text("ab")), p()]);
+    expect(blocksOf(run(start, headingCommand(2)))).toEqual([h(2, text("ab"))]);
+    expect(blocksOf(run(start, bulletList))).toEqual([ul([p(text("ab"))])]);
   });
 
   test("a heading of level 5 shows as h3 in the style gallery", () => {

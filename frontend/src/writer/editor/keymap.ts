@@ -1,5 +1,5 @@
 // The editor's own keys, in front of the library's base keymap.
-import { baseKeymap, chainCommands } from "prosemirror-commands";
+import { baseKeymap, chainCommands, createParagraphNear, liftEmptyBlock, newlineInCode, splitBlockAs } from "prosemirror-commands";
 import { keymap } from "prosemirror-keymap";
 import { splitListItem } from "prosemirror-schema-list";
 import type { Node } from "prosemirror-model";
@@ -39,6 +39,21 @@ const toEdge =
     return true;
   };
 
+/**
+ * The base Enter, except that a paragraph in a named style of its file goes on in that style also
+ * when split at its end, as it does when split anywhere else.
+ */
+export const enterKeepingStyle: Command = chainCommands(
+  newlineInCode,
+  createParagraphNear,
+  liftEmptyBlock,
+  splitBlockAs((node, atEnd) =>
+    atEnd && node.type === writerSchema.nodes.paragraph && node.attrs.styleName != null
+      ? { type: node.type, attrs: { styleName: node.attrs.styleName } }
+      : null,
+  ),
+);
+
 /** Whether a block can end in a tracked mark (a code block cannot). */
 const marksItsEnd = (node: Node): boolean => node.isTextblock && !node.type.spec.code && "markRevision" in (node.type.spec.attrs ?? {});
 
@@ -57,7 +72,7 @@ export const splitKeepingTrackedMark =
     const lifts = $from.depth > 1 && [writerSchema.nodes.list_item, writerSchema.nodes.blockquote].includes($from.node(-1).type);
     if ($from.parent.content.size === 0 && lifts) return false;
     const at = $from.before();
-    const split = chainCommands(splitListItem(writerSchema.nodes.list_item), baseKeymap.Enter);
+    const split = chainCommands(splitListItem(writerSchema.nodes.list_item), enterKeepingStyle);
     return split(
       state,
       dispatch &&
@@ -149,7 +164,7 @@ export function editorKeymap(hooks: KeymapHooks): Plugin {
     "Mod-End": toEdge(true, false),
     "Shift-Mod-Home": toEdge(false, true),
     "Shift-Mod-End": toEdge(true, true),
-    Enter: chainCommands(splitKeepingTrackedMark(hooks.tracking), splitListItem(writerSchema.nodes.list_item)),
+    Enter: chainCommands(splitKeepingTrackedMark(hooks.tracking), splitListItem(writerSchema.nodes.list_item), enterKeepingStyle),
     Backspace: joinKeepingTrackedMark(false, hooks.tracking),
     Delete: joinKeepingTrackedMark(true, hooks.tracking),
     Tab: chainCommands(goToNextCell(1), sinkItem),

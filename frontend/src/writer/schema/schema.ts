@@ -44,7 +44,8 @@ const nodes: Record<string, NodeSpec> = {
   paragraph: {
     content: "inline*",
     group: "block",
-    attrs: { align: { default: "left" }, markRevision: { default: null } },
+    // styleName: the named style of the file the paragraph came from, kept for saving it back.
+    attrs: { align: { default: "left" }, markRevision: { default: null }, styleName: { default: null } },
     parseDOM: [{ tag: "p", getAttrs: (dom) => ({ align: cssAlign(dom as HTMLElement) }) }],
     toDOM: (node) => withContent(element("p", markRevisionAttrs(node.attrs.markRevision), alignStyle(node.attrs.align))),
   },

@@ -92,10 +92,16 @@ struct Codec<vw::ParagraphMarkRevision> : RecordCodec<vw::ParagraphMarkRevision>
                                                  field("date", &T::date, kDefault));
 };
 
-// "markRevision" is written only where a paragraph has one, so paragraphs read as they always did.
+// "markRevision" and "styleName" are written only where a paragraph has one, so paragraphs read
+// as they always did.
 template <class Block>
 struct MarkRevisionBlockCodec : RecordCodec<Block> {
-  static bool omitted(std::string_view name, const Block& v) { return name == "markRevision" && !v.mark_revision; }
+  static bool omitted(std::string_view name, const Block& v) {
+    if constexpr (requires { v.style_name; }) {
+      if (name == "styleName") return !v.style_name;
+    }
+    return name == "markRevision" && !v.mark_revision;
+  }
   static void write(Writer& w, const Block& v) {
     w.begin_object();
     velmora_model::json_support::write_fields(w, v);
@@ -109,7 +115,8 @@ struct Codec<vw::WriterBlock::Paragraph> : MarkRevisionBlockCodec<vw::WriterBloc
   static constexpr std::string_view expecting = "struct variant WriterBlock::Paragraph";
   static constexpr auto fields =
       std::make_tuple(field("align", &T::align, kDefault), field("runs", &T::runs),
-                      field("markRevision", &T::mark_revision, kDefault));
+                      field("markRevision", &T::mark_revision, kDefault),
+                      field("styleName", &T::style_name, kDefault));
 };
 
 template <>

@@ -49,6 +49,8 @@ struct ParaState {
   bool is_list = false;
   bool page_break = false;
   bool is_quote = false;
+  // A named style of the file's own that no other block stands for.
+  velmora_model::common::BoxedOptional<std::string> style_name;
   TextAlign align = TextAlign::left;
   // The run being read.
   bool in_run = false;
@@ -559,7 +561,16 @@ class BodyPass {
         return;
       }
     }
-    if (lower.find("quote") != std::string::npos) p.is_quote = true;
+    if (lower.find("quote") != std::string::npos) {
+      p.is_quote = true;
+      return;
+    }
+    const bool body = numbering_.default_paragraph_style ? val == *numbering_.default_paragraph_style : lower == "normal";
+    if (body || val.empty()) {
+      p.style_name = std::nullopt;
+    } else {
+      p.style_name = val;
+    }
   }
 
   void page_size(const xml::Tag& tag) {
@@ -684,7 +695,7 @@ class BodyPass {
       quote.blocks.push_back(WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision)}});
       block = WriterBlock{std::move(quote)};
     } else {
-      block = WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision)}};
+      block = WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::move(p.style_name)}};
     }
     if (nested) {
       ParaState& outer = paras_.back();
@@ -728,6 +739,8 @@ class BodyPass {
       }
       // Numbering that shows nothing (a heading style's unnumbered outline) is no list.
       if (kind != DocxListKind::none) {
+        // A list item's style is the list's.
+        if (auto* para = std::get_if<WriterBlock::Paragraph>(&block.value)) para->style_name = std::nullopt;
         std::vector<WriterBlock> item;
         item.push_back(std::move(block));
         for (auto& b : p.after) item.push_back(std::move(b));

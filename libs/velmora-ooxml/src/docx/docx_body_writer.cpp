@@ -186,7 +186,7 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
   out += "<w:p><w:pPr>";
   if (!o.style.empty()) {
     out += "<w:pStyle w:val=\"";
-    out += o.style;
+    out += xml_escape(o.style);
     out += "\"/>";
   }
   if (o.list.num_id != 0) {
@@ -372,7 +372,9 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, WriterBlock::Paragraph>) {
-          write_paragraph(*this, {b.align, {}, list, false, true, &b.mark_revision}, b.runs);
+          // A list item's style is the list's.
+          const bool own_style = b.style_name && list.num_id == 0 && paragraph_styles && paragraph_styles->contains(*b.style_name);
+          write_paragraph(*this, {b.align, own_style ? std::string_view(*b.style_name) : std::string_view(), list, false, true, &b.mark_revision}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::Heading>) {
           const unsigned level = std::clamp<unsigned>(b.level, 1, 6);
           const std::string style = "Heading" + std::to_string(level);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -74,6 +75,9 @@ struct BodyWriter {
   // editor's "[n] " lead its text starts with.
   std::string note_own_ref{};
   std::size_t note_lead = 0;
+  // The paragraph styles of the style sheet the document is saved with; a paragraph names its
+  // own style only where the sheet has it.
+  const std::set<std::string, std::less<>>* paragraph_styles = nullptr;
 
   void block(const velmora_model::writer::WriterBlock& block, ListPlace list, double width_twips);
   void run(std::string_view text, const velmora_model::writer::TextMarks& marks);

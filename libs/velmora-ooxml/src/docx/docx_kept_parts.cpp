@@ -34,17 +34,23 @@ std::optional<std::string> kept_part(const std::vector<PassthroughPart>& parts, 
   return std::nullopt;
 }
 
-std::string styles_with(std::string styles, const std::vector<std::string_view>& style_lines) {
-  std::vector<std::string> have;
+std::set<std::string, std::less<>> style_ids(std::string_view styles, bool paragraph_only) {
+  std::set<std::string, std::less<>> ids;
   xml::XmlReader reader(styles);
   for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
     if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && e.tag.local_name() == "style") {
-      if (auto id = get_attr(e.tag, "styleId")) have.push_back(std::move(*id));
+      if (paragraph_only && get_attr(e.tag, "type").value_or("paragraph") != "paragraph") continue;
+      if (auto id = get_attr(e.tag, "styleId")) ids.insert(std::move(*id));
     }
   }
+  return ids;
+}
+
+std::string styles_with(std::string styles, const std::vector<std::string_view>& style_lines) {
+  const auto have = style_ids(styles, false);
   std::string added;
   for (std::string_view line : style_lines) {
-    if (std::find(have.begin(), have.end(), style_id_of(line)) == have.end()) added += line;
+    if (!have.contains(style_id_of(line))) added += line;
   }
   const std::size_t end = styles.rfind("</w:styles>");
   if (!added.empty() && end != std::string::npos) styles.insert(end, added);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ using velmora_model::common::PassthroughPart;
 
 // The decoded bytes of a kept part, when there is one at that path and it decodes.
 std::optional<std::string> kept_part(const std::vector<PassthroughPart>& parts, std::string_view path);
+
+// The styleIds a style sheet defines (only its paragraph styles' when asked).
+std::set<std::string, std::less<>> style_ids(std::string_view styles, bool paragraph_only);
 
 // The style sheet with every style line whose styleId the sheet lacks added at its end.
 std::string styles_with(std::string styles, const std::vector<std::string_view>& style_lines);

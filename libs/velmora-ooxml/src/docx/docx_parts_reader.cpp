@@ -252,6 +252,13 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
     if (e.kind == xml::EventKind::Start && name == "style") {
       style = get_attr(e.tag, "type").value_or("paragraph") == "paragraph" ? get_attr(e.tag, "styleId") : std::nullopt;
     }
+    if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && name == "style" &&
+        get_attr(e.tag, "type").value_or("paragraph") == "paragraph") {
+      const auto is_default = get_attr(e.tag, "default");
+      if (is_default == std::optional<std::string>("1") || is_default == std::optional<std::string>("true")) {
+        out.default_paragraph_style = get_attr(e.tag, "styleId");
+      }
+    }
     if (e.kind == xml::EventKind::End && name == "style") style.reset();
     if (e.kind == xml::EventKind::Start && name == "pPr") in_ppr = true;
     if (e.kind == xml::EventKind::End && name == "pPr") in_ppr = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <span>
 #include <unordered_map>
 
@@ -357,6 +358,9 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
       "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>";
   BodyWriter writer{document, rels, media};
+  std::optional<std::string> kept_styles = kept_part(doc.passthrough, "word/styles.xml");
+  const auto paragraph_styles = kept_styles ? detail::style_ids(*kept_styles, true) : std::set<std::string, std::less<>>{};
+  writer.paragraph_styles = &paragraph_styles;
 
   // The numbering a read file defined stays; the writer's lists take the next free ids.
   std::optional<std::string> kept_numbering = kept_part(doc.passthrough, "word/numbering.xml");
@@ -425,6 +429,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
                   "</w:r></w:p></w:" + tag + ">";
       BodyWriter nw{part.xml, part.rels, media};
       nw.next_rel_id = writer.next_rel_id;
+      nw.paragraph_styles = &paragraph_styles;
       nw.next_revision_id = writer.next_revision_id;
       nw.bullet_num_id = writer.bullet_num_id;
       nw.next_num_id = writer.next_num_id;
@@ -475,8 +480,8 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   const std::string rels_xml = rels_part_xml(rels);
 
   std::string styles;
-  if (auto kept = kept_part(doc.passthrough, "word/styles.xml")) {
-    styles = detail::styles_with(std::move(*kept), std::vector<std::string_view>(std::begin(kStyles), std::end(kStyles)));
+  if (kept_styles) {
+    styles = detail::styles_with(std::move(*kept_styles), std::vector<std::string_view>(std::begin(kStyles), std::end(kStyles)));
   } else {
     styles = std::string(kXmlHead) + "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n";
     for (std::string_view line : kStyles) {

@@ -51,12 +51,21 @@ TEST(DocxReader, BlockShapes) {
     return WriterBlock{std::move(q)};
   };
   auto item = [](std::string t) { return std::vector<WriterBlock>{para({text(std::move(t))})}; };
+  auto styled = [](std::string t, std::string style) {
+    return WriterBlock{WriterBlock::Paragraph{TextAlign::left, {text(std::move(t))}, std::nullopt, std::move(style)}};
+  };
   const std::vector<Case> cases = {
       {"self-closing paragraph gives nothing, an empty one a paragraph", "<w:p/><w:p></w:p>", {empty_para}},
       {"heading levels clamp",
        p(r("a"), "<w:pStyle w:val=\"Heading 9\"/>") + p(r("b"), "<w:pStyle w:val=\"heading0\"/>") +
            p(r("c"), "<w:pStyle w:val=\"Title\"/>") + p(r("d"), "<w:pStyle w:val=\"Heading\"/>"),
-       {heading(6, "a"), heading(1, "b"), heading(1, "c"), para({text("d")})}},
+       {heading(6, "a"), heading(1, "b"), heading(1, "c"), styled("d", "Heading")}},
+      {"a named style of the file's own is kept; the body style and a list item's are not",
+       p(r("a"), "<w:pStyle w:val=\"Address\"/>") + p(r("b"), "<w:pStyle w:val=\"Normal\"/>") +
+           p(r("c"), "<w:pStyle w:val=\"ListParagraph\"/>") +
+           p(r("d"), "<w:pStyle w:val=\"ListParagraph\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"),
+       {styled("a", "Address"), para({text("b")}), styled("c", "ListParagraph"),
+        WriterBlock{WriterBlock::BulletList{{item("d")}}}}},
       {"each quote paragraph is its own quote",
        p(r("a"), "<w:pStyle w:val=\"IntenseQuote\"/>") + p(r("b"), "<w:pStyle w:val=\"Quote\"/>"),
        {quote("a"), quote("b")}},

@@ -211,6 +211,40 @@ TEST(DocxText, WriterKeepsTabsBreaksAndCommentAnchors) {
             "second one");
 }
 
+// A paragraph in a named style of the file's own names it again on save while the saved style
+// sheet has it; the sheet's default style is the body text's and is not named.
+TEST(DocxText, ParagraphsKeepTheirNamedStyles) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Standard\"/>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Address\"><w:name w:val=\"Address\"/></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Mark\"/></w:styles>";
+  auto styled = [](std::string_view style, std::string_view t) {
+    return "<w:p><w:pPr><w:pStyle w:val=\"" + std::string(style) + "\"/></w:pPr><w:r><w:t>" + std::string(t) +
+           "</w:t></w:r></w:p>";
+  };
+  const std::string body = styled("Address", "a") + styled("Standard", "b") + styled("Mark", "c");
+  const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(body)}, {"word/styles.xml", styles}});
+  auto style_of = [](const WriterDocument& d, std::size_t i) {
+    const auto& p = std::get<WriterBlock::Paragraph>(d.blocks.at(i).value);
+    return p.style_name ? *p.style_name : std::string("-");
+  };
+  ASSERT_EQ(doc.blocks.size(), 3u);
+  EXPECT_EQ(style_of(doc, 0), "Address");
+  EXPECT_EQ(style_of(doc, 1), "-");
+  EXPECT_EQ(style_of(doc, 2), "Mark");
+
+  const std::string saved = part(write_docx(doc).value(), "word/document.xml");
+  EXPECT_NE(saved.find("<w:pStyle w:val=\"Address\"/></w:pPr><w:r><w:t xml:space=\"preserve\">a"), std::string::npos) << saved;
+  // No paragraph style of that name in the sheet: the paragraph is saved in the body style.
+  EXPECT_EQ(saved.find("Mark"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Standard"), std::string::npos) << saved;
+  // A document with no sheet of its own (a new one, or one from odt) names no such style.
+  WriterDocument fresh;
+  fresh.blocks = doc.blocks;
+  EXPECT_EQ(part(write_docx(fresh).value(), "word/document.xml").find("Address"), std::string::npos);
+}
+
 // A file's own style sheet, numbering, settings and unchanged footer are written back, the
 // writer's own styles and lists added once; a second save repeats the first byte for byte.
 TEST(DocxText, KeptPartsAndRepeatedSaves) {

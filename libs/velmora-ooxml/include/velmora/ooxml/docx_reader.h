@@ -48,6 +48,8 @@ struct DocxNumbering {
   // paragraph styleId -> numId (and level) given in the style's own paragraph properties.
   std::map<std::string, std::string, std::less<>> num_id_by_style;
   std::map<std::string, int, std::less<>> level_by_style;
+  // The styleId of the paragraph style the file marks as its default (the body text's).
+  std::optional<std::string> default_paragraph_style;
 
   std::optional<DocxListKind> kind(std::string_view num_id, int level) const;
   const DocxLevel* label(std::string_view num_id, int level) const;

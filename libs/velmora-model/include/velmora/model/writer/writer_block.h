@@ -29,6 +29,9 @@ struct ParagraphBlock {
   std::vector<InlineNode> runs;
   // Boxed: few paragraphs carry one, and every paragraph would pay for it held inline.
   common::BoxedOptional<ParagraphMarkRevision> mark_revision = std::nullopt;
+  // The file's own name of a named style the paragraph is in, other than the body, heading, quote
+  // and list styles the other blocks stand for; written back where the saved file still has it.
+  common::BoxedOptional<std::string> style_name = std::nullopt;
   bool operator==(const ParagraphBlock&) const = default;
 };
 struct HeadingBlock {
