@@ -1,7 +1,8 @@
 // A letter whose spacing comes from its named paragraph styles keeps it through an odt save:
 // LibreOffice resolves the same spacing for every paragraph of our save as for the original, a
 // docx made by python-docx and an odt LibreOffice makes from a flat file alike, and a second save
-// gives the same bytes. Needs soffice and /usr/bin/python3 with python3-docx (label interop).
+// gives the same bytes. A paragraph in a named style of the file's own keeps that style.
+// Needs soffice and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
 
 #include "interop_util.h"
@@ -48,6 +49,38 @@ TEST(OdtSpacingInterop, NamedStylesSpacingSurvivesAnOdtSave) {
     ASSERT_NE(original.find("Dear reader:margin-top="), std::string::npos) << original;
     EXPECT_EQ(script("spacing '" + (dir / "out" / (name + "_saved.fodt")).string() + "'"), original) << name;
   }
+  fs::remove_all(dir);
+}
+
+// LibreOffice reads the same paragraph style on every paragraph of our save as of the original:
+// a style the file adds, the body text's, one standing on it, and one under an aligned paragraph's
+// automatic style.
+TEST(OdtSpacingInterop, ParagraphsKeepTheirNamedStyles) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("odt-styles");
+  fs::copy_file(kHere / "styled_letter.fodt", dir / "letter.fodt");
+  ASSERT_TRUE(convert(dir, "odt", {"letter.fodt"}));
+  fs::rename(dir / "out" / "letter.odt", dir / "letter.odt");
+  auto doc = velmora_odf::odt::read_odt(slurp(dir / "letter.odt"));
+  ASSERT_TRUE(doc.ok());
+  auto saved = velmora_odf::odt::write_odt(doc.value());
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "saved.odt", saved.value());
+  auto again = velmora_odf::odt::write_odt(velmora_odf::odt::read_odt(saved.value()).value());
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(again.value() == saved.value()) << "a second save differs";
+
+  ASSERT_TRUE(convert(dir, "fodt", {"letter.odt", "saved.odt"}));
+  auto styles = [&](const std::string& name) {
+    return run(std::string(velmora_test::kPython) + " '" + (fs::path(VELMORA_SOURCE_DIR) / "tests/interop/text/paragraph_styles.py").string() +
+               "' '" + (dir / "out" / name).string() + "' 2>&1");
+  };
+  const std::string original = styles("letter.fodt");
+  for (const std::string expected : {"[\"İzmir, 3 Ocak\", \"Address\"]", "[\"Gövde metni burada.\", \"Text body\"]",
+                                     "[\"Bu teklif otuz gün geçerlidir.\", \"Company Note\"]"}) {
+    ASSERT_NE(original.find(expected), std::string::npos) << original;
+  }
+  EXPECT_EQ(styles("saved.fodt"), original);
   fs::remove_all(dir);
 }
 

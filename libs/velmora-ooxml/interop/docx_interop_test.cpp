@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "interop_util.h"
+#include "test_needs.h"
 #include "velmora/json/tree.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
@@ -393,11 +394,11 @@ TEST_F(DocxInterop, WeReadWhatOthersWrite) {
 // and heading styles) is saved in that style: python-docx and LibreOffice read the same style on
 // the same paragraph of our saved copy as of the original.
 TEST_F(DocxInterop, ParagraphsKeepTheirNamedStylesThroughOurSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"docx"}));
   const fs::path styles_py = fs::path(VELMORA_SOURCE_DIR) / "tests/interop/text/paragraph_styles.py";
   const fs::path dir = *dir_ / "styles";
   fs::create_directories(dir);
-  ASSERT_EQ(run("/usr/bin/python3 '" + styles_py.string() + "' make-docx '" + (dir / "orig.docx").string() + "'"), "")
-      << "python3-docx makes the fixture";
+  ASSERT_EQ(run("/usr/bin/python3 '" + styles_py.string() + "' make-docx '" + (dir / "orig.docx").string() + "'"), "");
   auto doc = read_docx(read_file(dir / "orig.docx"));
   ASSERT_TRUE(doc.ok()) << doc.error().message();
   auto saved = write_docx(doc.value());

@@ -166,9 +166,11 @@ class ContentPass {
     if (name == "style") {
       auto style = get_attr(tag, "name");
       if (style) {
-        if (auto parent = get_attr(tag, "parent-style-name")) {
+        auto parent = get_attr(tag, "parent-style-name");
+        if (parent) {
           if (std::uint8_t level = heading_style_level(*parent)) heading_styles_[*style] = level;
         }
+        if (get_attr(tag, "family") == std::optional<std::string>("paragraph")) auto_parents_[*style] = parent.value_or(std::string());
       }
       if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
@@ -478,6 +480,13 @@ class ContentPass {
       heading_ = true;
       level_ = style_level;
     }
+    // A named style other than the default, named directly or by the automatic style standing on it.
+    style_name_ = std::nullopt;
+    if (!heading_ && style) {
+      auto parent = auto_parents_.find(*style);
+      std::string named = parent == auto_parents_.end() ? *style : parent->second;
+      if (!named.empty() && named != "Standard") style_name_ = std::move(named);
+    }
   }
 
   void end_paragraph() {
@@ -495,7 +504,7 @@ class ContentPass {
     }
     if (!only_pictures) {
       WriterBlock b = heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_), std::move(mark)}}
-                               : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_), std::move(mark)}};
+                               : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_), std::move(mark), std::move(style_name_)}};
       sink(std::move(b), true);
     }
     runs_.clear();
@@ -515,6 +524,8 @@ class ContentPass {
         return;
       }
       if (own_item || it->items.empty()) it->items.emplace_back();
+      // A list item's style is the list's.
+      if (auto* p = std::get_if<WriterBlock::Paragraph>(&block.value)) p->style_name = std::nullopt;
       it->items.back().push_back(std::move(block));
       return;
     }
@@ -775,6 +786,10 @@ class ContentPass {
   std::unordered_set<std::string> page_breaks_;
   // Automatic paragraph styles whose parent is a "Heading N" style, with N.
   std::unordered_map<std::string, std::uint8_t> heading_styles_;
+  // Automatic paragraph styles, with the named style each stands on (empty: none).
+  std::unordered_map<std::string, std::string> auto_parents_;
+  // The named style of the open paragraph.
+  BoxedOptional<std::string> style_name_;
   // Each change: its kind ("ins" or "del"), who made it and when.
   struct Change {
     std::string kind;

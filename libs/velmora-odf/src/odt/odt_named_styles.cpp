@@ -66,6 +66,14 @@ std::optional<NamedStyles> from_odf(const std::string& xml, std::string_view our
     if (e.kind == EventKind::End && reader.open_elements() == 1) *into = xml.substr(begin, reader.position() - begin);
   }
   if (reader.open_elements() != 0 || out.styles.empty()) return std::nullopt;
+  XmlReader sheet(out.styles);
+  for (Event e = sheet.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = sheet.next()) {
+    const bool top = e.kind == EventKind::Empty ? sheet.open_elements() == 1 : sheet.open_elements() == 2;
+    if ((e.kind == EventKind::Start || e.kind == EventKind::Empty) && top && e.tag.local_name() == "style" &&
+        get_attr(e.tag, "family") == std::optional<std::string>("paragraph")) {
+      if (auto name = get_attr(e.tag, "name")) out.paragraph_styles.insert(std::move(*name));
+    }
+  }
   return out;
 }
 

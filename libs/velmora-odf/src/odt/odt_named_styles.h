@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ struct NamedStyles {
   std::string namespaces;
   std::string fonts;
   std::string styles;
+  // The names of the paragraph styles `styles` defines, when it comes from an OpenDocument file.
+  std::set<std::string, std::less<>> paragraph_styles;
 };
 
 // From a kept OpenDocument styles.xml as written, or else from a kept docx styles.xml (default,

@@ -2,6 +2,7 @@
 // over the blocks, pictures stored once under Pictures/.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <span>
 
 #include "velmora/model/writer/comment_anchors.h"
@@ -99,6 +100,14 @@ std::string list_style(std::string_view name, bool ordered, const std::map<std::
   return out + "</text:list-style>";
 }
 
+constexpr std::string_view kStylesNamespaces =
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
+
 class BodyWriter {
  public:
   std::string body;
@@ -113,6 +122,8 @@ class BodyWriter {
       "fo:break-before=\"page\"/></style:style>\n" +
       list_style("L_bullet", false) + "\n" + list_style("L_number", true);
   std::vector<StoredPicture> pictures;
+  // The paragraph styles of the style sheet the document is saved with.
+  const std::set<std::string, std::less<>>* paragraph_styles = nullptr;
   // Changes in order: id, kind, and for a deletion the removed text.
   struct Change {
     std::string id;
@@ -148,7 +159,23 @@ class BodyWriter {
   }
 
   void write(const WriterBlock::Paragraph& p, const WriterBlock&) {
-    paragraph(std::string("<text:p") + align_style(p.align) + ">", "</text:p>", p.runs, p.mark_revision);
+    paragraph(std::string("<text:p") + paragraph_style(p) + ">", "</text:p>", p.runs, p.mark_revision);
+  }
+  // A paragraph names its own style where the saved style sheet has it (a list item's style is
+  // the list's); an aligned one stands on it through an automatic style.
+  std::string paragraph_style(const WriterBlock::Paragraph& p) {
+    if (!p.style_name || !lists_.empty() || !paragraph_styles || !paragraph_styles->contains(*p.style_name)) {
+      return align_style(p.align);
+    }
+    if (p.align == TextAlign::left) return " text:style-name=\"" + xml_escape(*p.style_name) + "\"";
+    auto [it, fresh] = styled_aligned_.try_emplace({*p.style_name, p.align}, "P_styled" + std::to_string(styled_aligned_.size() + 1));
+    if (fresh) {
+      const char* align = p.align == TextAlign::center ? "center" : p.align == TextAlign::right ? "end" : "justify";
+      styles += "<style:style style:name=\"" + it->second + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
+                xml_escape(*p.style_name) + "\"><style:paragraph-properties fo:text-align=\"" + align +
+                "\"/></style:style>\n";
+    }
+    return " text:style-name=\"" + it->second + "\"";
   }
   void write(const WriterBlock::Heading& h, const WriterBlock&) {
     int level = std::clamp<int>(h.level, 1, 6);
@@ -205,6 +232,8 @@ class BodyWriter {
     std::string close;
   };
   std::optional<Join> join_;
+  // Automatic styles of aligned paragraphs in a named style, by the style and alignment.
+  std::map<std::pair<std::string, TextAlign>, std::string> styled_aligned_;
   void list(const std::vector<std::vector<WriterBlock>>& items, const WriterBlock::OrderedList* ordered) {
     const std::size_t level = lists_.size() + 1;
     const bool inherits = ordered && !lists_.empty() && lists_.back();
@@ -570,7 +599,7 @@ std::string header_footer_paragraph(const HeaderFooter& hf, bool page_number) {
   return out + "</text:p>";
 }
 
-std::string styles_xml(const WriterDocument& doc) {
+std::string styles_xml(const WriterDocument& doc, const std::optional<detail::NamedStyles>& named) {
   const PageSetup& p = doc.page_setup;
   const double width = p.landscape ? p.height_pt : p.width_pt;
   const double height = p.landscape ? p.width_pt : p.height_pt;
@@ -599,18 +628,8 @@ std::string styles_xml(const WriterDocument& doc) {
     // Said outright: a page without a footer element reads as one that shows the page number.
     header_footer += "<style:footer style:display=\"false\"></style:footer>";
   }
-  static constexpr std::string_view kNamespaces =
-      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-      " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-      " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-      " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
-      " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
-  // Paragraphs are written without a style name, so they take the default and heading styles:
-  // those of the file the document came from keep its spacing.
-  const auto named = detail::named_styles(doc.passthrough, kNamespaces);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
-  out += kNamespaces;
+  out += kStylesNamespaces;
   if (named) out += named->namespaces;
   out += " office:version=\"1.3\">\n";
   if (named && !named->fonts.empty()) out += "  " + named->fonts + "\n";
@@ -642,7 +661,11 @@ std::string styles_xml(const WriterDocument& doc) {
 }  // namespace
 
 OdfResult<std::string> write_odt(const WriterDocument& doc) {
+  // Paragraphs take the default and heading styles, or a named style of the sheet: those of the
+  // file the document came from keep its spacing.
+  const auto named = detail::named_styles(doc.passthrough, kStylesNamespaces);
   BodyWriter w;
+  if (named) w.paragraph_styles = &named->paragraph_styles;
   // Each comment stands where its quote is, from its start to an end mark; one whose quote is
   // not in the text marks the start of the first paragraph.
   const auto anchors = velmora_model::writer::locate_comment_anchors(doc);
@@ -704,7 +727,7 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   std::vector<std::pair<std::string, std::string>> listed;
   for (const StoredPicture& p : w.pictures) listed.emplace_back(p.path, p.media_type);
   VZ_TRY(zip.add_utf8("meta.xml", common::build_odf_meta_xml(doc.metadata)));
-  VZ_TRY(zip.add_utf8("styles.xml", styles_xml(doc)));
+  VZ_TRY(zip.add_utf8("styles.xml", styles_xml(doc, named)));
   VZ_TRY(zip.add_utf8("content.xml", content));
   for (StoredPicture& p : w.pictures) VZ_TRY(zip.add_bytes(p.path, std::move(p.bytes)));
   // The manifest names every entry, preserved parts included: LibreOffice refuses a package

@@ -167,6 +167,38 @@ TEST(OdtRoundTrip, PicturesWithSizes) {
   EXPECT_EQ(back.passthrough[0].path, "styles.xml");
 }
 
+// A paragraph names its named style again where the kept style sheet has it, an aligned one
+// through an automatic style standing on it; a list item's and an unknown style are not kept.
+TEST(OdtRoundTrip, NamedParagraphStylesOfTheKeptSheet) {
+  auto styled = [](std::string t, std::string style, TextAlign align = TextAlign::left) {
+    return WriterBlock{WriterBlock::Paragraph{align, {text(std::move(t))}, std::nullopt, std::move(style)}};
+  };
+  WriterDocument d = doc_with({styled("a", "Address"), styled("b", "Address", TextAlign::center), styled("c", "Gone"),
+                               WriterBlock{WriterBlock::BulletList{{{styled("d", "Address")}}}}});
+  auto style_of = [](const WriterBlock& b) {
+    const auto& p = std::get<WriterBlock::Paragraph>(b.value);
+    return p.style_name ? *p.style_name : std::string("-");
+  };
+  // Without a sheet of its own (a new document, or one from docx) every paragraph is in the default style.
+  WriterDocument plain = round_trip(d);
+  EXPECT_EQ(style_of(plain.blocks[0]), "-");
+
+  d.passthrough = {{"styles.xml", velmora_json::base64_encode(
+                                      "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\"><office:styles>"
+                                      "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+                                      "<style:style style:name=\"Address\" style:family=\"paragraph\"/>"
+                                      "<style:style style:name=\"Gone\" style:family=\"text\"/>"
+                                      "</office:styles></office:document-styles>")}};
+  WriterDocument back = round_trip(d);
+  ASSERT_EQ(outline(back.blocks), "P(a) P(b) P(c) L[[P(d)]]");
+  EXPECT_EQ(style_of(back.blocks[0]), "Address");
+  EXPECT_EQ(style_of(back.blocks[1]), "Address");
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(back.blocks[1].value).align, TextAlign::center);
+  EXPECT_EQ(style_of(back.blocks[2]), "-");
+  EXPECT_EQ(style_of(std::get<WriterBlock::BulletList>(back.blocks[3].value).items[0][0]), "-");
+}
+
 TEST(OdtRoundTrip, CommentsByPosition) {
   WriterDocument d = doc_with({para({text("x")})});
   d.comments = {{"c-9", "Ann", "2024-01-01T00:00:00", "quote", "a\n\nb", true}, {"c-1", "Bo", "", "", "", false}};
