@@ -2,7 +2,8 @@
 // Recalculating edits in the desktop window (WebKitGTK under Xvfb): the workbooks of
 // calc_editor_bench.mjs (a SUM per row, 10,000, 100,000 and 1,000,000 cells) given to the real binary on its
 // command line, each edit timed inside the page by calc_trip_probe.js through the shell's test-script
-// hook, beside the command's own time as the shell logs it (G_MESSAGES_DEBUG).
+// hook, beside the command's own time as the shell logs it (G_MESSAGES_DEBUG) and when, after Enter,
+// that time began and ended.
 //
 //   node tools/bench/calc_desktop_bench.mjs [EDITS]
 //
@@ -70,7 +71,28 @@ async function measure(binary, file, dir) {
   const line = /test script: (.*)\n/.exec(log);
   if (line === null) throw new Error(`no answer from the page:\n${log.slice(-2000)}`);
   const times = [...log.matchAll(/recalculate_workbook_cmd answered: (\d+) ms/g)].map((m) => Number(m[1]));
-  return { trips: JSON.parse(line[1]), times };
+  const trips = JSON.parse(line[1]);
+  placeBackEnd(trips, log);
+  return { trips, times };
+}
+
+/**
+ * Sets on each edit when the back end started and ended after Enter (ms), from the shell's log
+ * lines, stamped to the millisecond on the wall clock in local time.
+ */
+function placeBackEnd(trips, log) {
+  const answers = [...log.matchAll(/velmora-DEBUG: (\d\d):(\d\d):(\d\d)\.(\d{3}): recalculate_workbook_cmd answered: (\d+) ms/g)];
+  for (const t of trips) {
+    if (t.enterWall === undefined || t.enterToValue === null) continue;
+    const day = new Date(t.enterWall);
+    for (const [, h, m, s, ms, took] of answers) {
+      const at = new Date(day.getFullYear(), day.getMonth(), day.getDate(), Number(h), Number(m), Number(s), Number(ms)).getTime();
+      if (at < t.enterWall || at > t.enterWall + t.enterToValue) continue;
+      t.backEndFrom = at - Number(took) - t.enterWall;
+      t.backEndTo = at - t.enterWall;
+      break;
+    }
+  }
 }
 
 const dir = await mkdtemp(join(tmpdir(), "velmora-calc-desktop-"));
@@ -95,6 +117,13 @@ try {
           ` timer pause ${worst("timerPause").toFixed(0)} ms, frame pause ${worst("framePause").toFixed(0)} ms (goal 100);` +
           ` slowest key ${worst("slowestKey").toFixed(0)} ms of ${trips.reduce((n, t) => n + t.keys, 0)} (goal 100)`,
       );
+      const placed = trips.filter((t) => t.backEndTo !== undefined);
+      if (placed.length > 0) {
+        const at = (k) => mid(placed.map((t) => t[k])).toFixed(0);
+        // The back end starts once the page's thread has let the worker's request go (WebKit sends a
+        // worker's requests through it), and the value shows in a frame after the answer.
+        console.log(`${size} cells${tag}: after Enter (medians, ms): back end starts ${at("backEndFrom")}, ends ${at("backEndTo")}, value drawn ${at("enterToValue")}`);
+      }
       console.log(`${size} cells${tag}: each edit, Enter to value ms: ${trips.map((t) => t.enterToValue?.toFixed(0)).join(", ")}; back end ms: ${times.join(", ")}`);
     }
   }

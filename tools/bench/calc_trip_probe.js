@@ -133,6 +133,8 @@ const request = performance
 const phase = (at) => (request === undefined || !at ? null : at - start);
 const inTrip = tasks.filter((t) => t.startTime + t.duration >= start && t.startTime <= (valueAt ?? Infinity));
 return JSON.stringify({
+  // Enter on the wall clock, to place what a host logs with its own times.
+  enterWall: performance.timeOrigin + start,
   enterToValue: valueAt === null ? null : valueAt - start,
   longestTask: observer === null ? null : Math.max(0, ...inTrip.map((t) => t.duration)),
   timerPause: pauses.timer,
