@@ -16,7 +16,7 @@ export interface Run {
 
 /** Where run texts go (the round trip's worker keeps them); told when a run is gone for good. */
 export interface RunStore {
-  put(id: number, text: string): void;
+  put(id: number, text: string, length: number): void;
   drop(id: number): void;
 }
 
@@ -160,7 +160,7 @@ export class ArgumentText {
     // The list's own text without its brackets: one call, and a missing entry is "null" as there.
     const text = JSON.stringify(entries).slice(1, -1);
     const run: Run = { id: this.nextId++, entries };
-    this.store.put(run.id, text);
+    this.store.put(run.id, text, entries.length);
     this.byFirst.set(entries[0], run);
     this.gone?.register(run, run.id);
     slicer.spent();

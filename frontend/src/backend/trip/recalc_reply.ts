@@ -5,7 +5,7 @@
 // is taken as a plain reply's list is. A plain reply (a host that did not write it so) is read whole.
 import type { CellEntry, FormulaRecalcResult } from "../../model";
 import { sameValue, type RecalcChanges, type SheetChanges } from "../recalc_changes";
-import { changesOf, sentEntry, sheetChangesOf, type SentRun } from "./sent_runs";
+import { changesOf, entriesOf, sentEntry, sheetChangesOf, type AnyRun } from "./sent_runs";
 
 /** The mark of a reply written against its argument ("X-Velmora-Encoding"). */
 export const AGAINST_BODY = "against-body";
@@ -15,12 +15,12 @@ export const AGAINST_BODY = "against-body";
  * `againstBody` when the host wrote it against the argument. Throws the parser's SyntaxError when
  * it does not read, and an Error when a list written against the argument does not line up with it.
  */
-export function recalcChanges(sheets: readonly (readonly SentRun[])[], json: string, againstBody: boolean): RecalcChanges {
+export function recalcChanges(sheets: readonly (readonly AnyRun[])[], json: string, againstBody: boolean): RecalcChanges {
   const result = (json.length === 0 ? null : JSON.parse(json)) as FormulaRecalcResult;
   return changesOf(sheets, result, againstBody ? sheetAgainst : undefined);
 }
 
-function sheetAgainst(runs: readonly SentRun[], list: readonly CellEntry[] | undefined): SheetChanges {
+function sheetAgainst(runs: readonly AnyRun[], list: readonly CellEntry[] | undefined): SheetChanges {
   const items = list as readonly (CellEntry | number)[] | undefined;
   return items?.some((e) => typeof e === "number") ? writtenAgainst(runs, items) : sheetChangesOf(runs, list);
 }
@@ -29,8 +29,8 @@ function outOfLine(): never {
   throw new Error("the reply written against the argument does not line up with it");
 }
 
-/** The changes of a list of counts and entries against the runs sent. */
-function writtenAgainst(runs: readonly SentRun[], list: readonly (CellEntry | number)[]): SheetChanges {
+/** The changes of a list of counts and entries against the runs sent: only the runs an entry was written out of are read. */
+function writtenAgainst(runs: readonly AnyRun[], list: readonly (CellEntry | number)[]): SheetChanges {
   const count = runs.reduce((n, r) => n + r.length, 0);
   const at: number[] = [];
   const cells: { formula: string | null; value: CellEntry["value"] }[] = [];
@@ -51,7 +51,7 @@ function writtenAgainst(runs: readonly SentRun[], list: readonly (CellEntry | nu
       continue;
     }
     while (j >= runStart + runs[run].length) runStart += runs[run++].length;
-    sentEntry(runs[run], j - runStart, sent);
+    sentEntry(entriesOf(runs[run]), j - runStart, sent);
     if (item.row !== sent.row || item.col !== sent.col) outOfLine();
     const formula = item.formula ?? null;
     if (!sameValue(sent.value, item.value) || sent.formula !== formula) {

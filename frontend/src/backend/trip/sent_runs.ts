@@ -18,6 +18,20 @@ export interface SentRun {
   formulas: Map<number, string>;
 }
 
+/** A sent run whose entries are read only when asked for; its length is known without them. */
+export interface RunRef {
+  readonly length: number;
+  read(): SentRun;
+}
+
+/** A sent run, read or still to be read. */
+export type AnyRun = SentRun | RunRef;
+
+/** The entries of `run`, read now if they were not. */
+export function entriesOf(run: AnyRun): SentRun {
+  return "read" in run ? run.read() : run;
+}
+
 /** The run whose text is `text` (entries joined by commas, as the page made it). */
 export function readRun(text: string): SentRun {
   const entries = JSON.parse(`[${text}]`) as CellEntry[];
@@ -66,9 +80,10 @@ export function sentEntry(run: SentRun, i: number, entry: CellEntry = { value: {
 }
 
 /** One reused entry standing for each sent entry in turn: the comparison keeps none of them. */
-function walk(runs: readonly SentRun[], visit: (entry: CellEntry) => boolean): boolean {
+function walk(runs: readonly AnyRun[], visit: (entry: CellEntry) => boolean): boolean {
   const entry = { value: { type: "empty" } } as CellEntry;
-  for (const run of runs) {
+  for (const ref of runs) {
+    const run = entriesOf(ref);
     for (let i = 0; i < run.length; i++) if (!visit(sentEntry(run, i, entry))) return false;
   }
   return true;
@@ -79,9 +94,9 @@ function walk(runs: readonly SentRun[], visit: (entry: CellEntry) => boolean): b
  * `sheetOf` reads each sheet's list.
  */
 export function changesOf(
-  sheets: readonly (readonly SentRun[])[],
+  sheets: readonly (readonly AnyRun[])[],
   result: FormulaRecalcResult,
-  sheetOf: (runs: readonly SentRun[], reply: readonly CellEntry[] | undefined) => SheetChanges = sheetChangesOf,
+  sheetOf: (runs: readonly AnyRun[], reply: readonly CellEntry[] | undefined) => SheetChanges = sheetChangesOf,
 ): RecalcChanges {
   const replySheets = result.workbook?.sheets;
   return {
@@ -94,7 +109,7 @@ export function changesOf(
 }
 
 /** What `reply` (a sheet's list in the reply, undefined without the sheet) changed in the sheet sent as `runs`. */
-export function sheetChangesOf(runs: readonly SentRun[], reply: readonly CellEntry[] | undefined): SheetChanges {
+export function sheetChangesOf(runs: readonly AnyRun[], reply: readonly CellEntry[] | undefined): SheetChanges {
   const count = runs.reduce((n, r) => n + r.length, 0);
   return sheetChanges(count, (visit) => walk(runs, visit), reply);
 }

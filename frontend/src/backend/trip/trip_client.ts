@@ -57,7 +57,7 @@ export class TripClient {
     };
     this.post({ op: "endpoint", endpoint });
     this.text = new ArgumentText({
-      put: (id, text) => this.post({ op: "put", id, text }),
+      put: (id, text, length) => this.post({ op: "put", id, text, length }),
       drop: (id) => {
         if (this.dropped.push(id) === 1) setTimeout(() => this.flushDrops(), 0);
       },

@@ -17,7 +17,8 @@ export type ToWorker =
   /** Sent first: how runs are kept for this endpoint. */
   | { op: "endpoint"; endpoint: Endpoint }
   /** The text of a run of cell entries, kept under its id until dropped. */
-  | { op: "put"; id: number; text: string }
+  /** `length`: its entries, known without reading the text. */
+  | { op: "put"; id: number; text: string; length: number }
   | { op: "drop"; ids: number[] }
   /**
    * One command whose argument text is `pieces` (strings as they stand, numbers the runs put

@@ -191,25 +191,24 @@ describe("the round trip's worker", () => {
     else await expect(call).rejects.toBeInstanceOf(failure);
   });
 
-  it("sends a trip before reading the runs put ahead of it, and reads them for its reply even once dropped", async () => {
+  it.each<[string, (sent: string) => Response, number]>([
+    ["a whole reply reads every run", (sent) => new Response(reply(sent, 4)), 3],
+    ["a reply written against the body reads only the run of the cell written out", (sent) => againstBody(reply(sent, 4)), 1],
+  ])("sends a trip before reading the runs put ahead of it, and for its reply even once dropped: %s", async (_name, answer, reads) => {
     let release = () => undefined as void;
     const held = new Promise<void>((ok) => (release = ok));
     let readBeforeSending = -1;
-    const { post, page } = await connect(
-      { url: "http://host/invoke", headers: {} },
-      (sent) => new Response(reply(sent, 4)),
-      () => {
-        readBeforeSending = vi.mocked(readRun).mock.calls.length;
-        return held;
-      },
-    );
+    const { post, page } = await connect({ url: "http://host/invoke", headers: {} }, answer, () => {
+      readBeforeSending = vi.mocked(readRun).mock.calls.length;
+      return held;
+    });
     vi.mocked(readRun).mockClear();
     const w = book();
     const cells = w.sheets[0].cells.map((c) => JSON.stringify(c));
     const answers: FromWorker[] = [];
     page.onmessage = (e: MessageEvent<FromWorker>) => answers.push(e.data);
     // One run per cell, as a workbook's runs come ahead of its first trip.
-    cells.forEach((text, i) => post({ op: "put", id: i + 1, text }));
+    cells.forEach((text, i) => post({ op: "put", id: i + 1, text, length: 1 }));
     const ids = cells.map((_, i) => i + 1);
     const pieces = onePerCell(w, ids);
     post({ op: "send", trip: 1, endpoint: { url: "http://host/invoke", headers: {} }, command: "recalculate_workbook_cmd", pieces, sheets: [ids] });
@@ -218,6 +217,7 @@ describe("the round trip's worker", () => {
     await vi.waitFor(() => expect(answers).toHaveLength(1));
     expect(readBeforeSending).toBe(0);
     expect(answers[0]).toMatchObject({ ok: true, changes: { sheets: [{ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] }] } });
+    expect(vi.mocked(readRun).mock.calls).toHaveLength(reads);
   });
 
   describe.each([
@@ -327,7 +327,7 @@ describe("the round trip's worker", () => {
       const { bodies, asked, post } = await connect(endpoint, (sent) => new Response(reply(sent, 4)));
       const w = book();
       const ids = w.sheets[0].cells.map((_, i) => i + 1);
-      w.sheets[0].cells.forEach((c, i) => post({ op: "put", id: i + 1, text: JSON.stringify(c) }));
+      w.sheets[0].cells.forEach((c, i) => post({ op: "put", id: i + 1, text: JSON.stringify(c), length: 1 }));
       const pieces = onePerCell(w, ids);
       post({ op: "hold", trip: 1, endpoint, command: "recalculate_workbook_cmd", pieces });
       for (const m of then(ids)) post(m);

@@ -10,7 +10,7 @@
 import { ArgumentBlobs } from "./argument_blobs";
 import { answerBody, encodingOf } from "./answer_body";
 import { AGAINST_BODY, recalcChanges } from "./recalc_reply";
-import { readRun, type SentRun } from "./sent_runs";
+import { readRun, type AnyRun, type SentRun } from "./sent_runs";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
 import type { RecalcChanges } from "../recalc_changes";
 
@@ -65,6 +65,8 @@ interface Packed {
 
 const texts = new Map<number, Blob | Promise<Packed>>();
 const runs = new Map<number, SentRun>();
+/** Each run's entry count, as the page gave it: a reply written against the body needs no more of most runs. */
+const lengths = new Map<number, number>();
 /**
  * Runs whose text came but is not read yet. They are read a slice at a time between messages, so
  * that a trip is never queued behind the reading of a whole workbook's runs (which only its reply
@@ -126,7 +128,7 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
   trips.set(m.trip, control);
   try {
     // The runs as they stand now: a later drop must not take them from this trip.
-    const kept = m.sheets?.map((ids) => ids.map((id) => [id, runs.get(id) ?? unread.get(id)!] as const)) ?? null;
+    const kept = m.sheets?.map((ids) => ids.map((id) => [id, runs.get(id) ?? unread.get(id)!, lengths.get(id)] as const)) ?? null;
     const head = `${m.command}\n`;
     const headers: Record<string, string> = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8" };
     // The answers this worker reads; a host writes a recalculation's against this body where it can.
@@ -147,7 +149,10 @@ async function send(m: Extract<ToWorker, { op: "send" }>): Promise<void> {
       if (!control.signal.aborted) post({ trip: m.trip, ok: true, reply });
       return;
     }
-    const sent = kept.map((sheet) => sheet.map(([id, run]) => runOf(id, run)));
+    // A run not read yet is read only if the reply needs its entries.
+    const sent = kept.map((sheet) =>
+      sheet.map(([id, run, length]): AnyRun => (typeof run === "string" && length !== undefined ? { length, read: () => runOf(id, run) } : runOf(id, run))),
+    );
     let changes: RecalcChanges;
     try {
       changes = recalcChanges(sent, text.slice(1), encoding === AGAINST_BODY);
@@ -354,6 +359,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
     case "put":
       texts.set(m.id, deflating ? pack(m.text) : new Blob([m.text]));
       runs.delete(m.id);
+      lengths.set(m.id, m.length);
       unread.set(m.id, m.text);
       readSoon();
       break;
@@ -361,6 +367,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
       for (const id of m.ids) {
         texts.delete(id);
         runs.delete(id);
+        lengths.delete(id);
         unread.delete(id);
       }
       if (holding !== null && m.ids.some((id) => holding!.runs.has(id))) callOffHold();
