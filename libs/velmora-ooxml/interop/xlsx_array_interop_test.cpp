@@ -116,7 +116,7 @@ TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyx
   std::vector<std::string> warnings;
   auto book = read_xlsx(read_file(original), &warnings);
   ASSERT_TRUE(book.ok()) << book.error().message();
-  // TRUNC is served nowhere here: its cell keeps the file's value and the open says so.
+  // LENB is served nowhere here: its cell keeps the file's value and the open says so.
   ASSERT_EQ(warnings.size(), 1u);
   auto bytes = write_xlsx(*book);
   ASSERT_TRUE(bytes.ok());
@@ -141,8 +141,8 @@ TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyx
   EXPECT_TRUE(read_back.count("array\tI1\tarray\tI1:I3\t=LEN(A1:A3)*2"));
   EXPECT_TRUE(read_back.count("text\tQ1\t3"));
   EXPECT_TRUE(read_back.count("text\tQ3\t=7"));
-  EXPECT_EQ(cached["P1"], "2");
-  EXPECT_EQ(cached["P2"], "3");
+  EXPECT_EQ(cached["P1"], "5");
+  EXPECT_EQ(cached["P2"], "6");
 }
 
 // The cells of a block are the formula's results: after an input changes, the block shows the
