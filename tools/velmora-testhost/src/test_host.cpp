@@ -179,7 +179,7 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
     if (!answer->empty()) answer->erase(0, 1);
   } else {
     auto started = std::chrono::steady_clock::now();
-    const std::size_t read_before = kept_recalculation_.runs_read ? kept_recalculation_.runs_read() : 0;
+    const std::size_t read_before = runs_read();
     velmora_lib::KeptAnswer kept = velmora_lib::KeptAnswer::none;
     if (inflated != nullptr && against_body && kept_recalculation_.answer && name == "recalculate_workbook_cmd") {
       kept = kept_recalculation_.answer(sender, *inflated, *answer);
@@ -197,7 +197,7 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
       *answer = std::move(text);
     }
     auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    const std::size_t read = kept_recalculation_.runs_read ? kept_recalculation_.runs_read() - read_before : 0;
+    const std::size_t read = runs_read() - read_before;
     int delay = 0;
     {
       std::lock_guard lock(mutex_);
@@ -234,11 +234,11 @@ void TestHost::invoke(const std::string& name, std::string_view args, bool again
 void TestHost::hold(const std::string& name, std::string_view sender, const velmora_lib::InflatedText& args,
                     std::size_t body_bytes, httplib::Response& res) {
   const auto started = std::chrono::steady_clock::now();
-  const std::size_t read_before = kept_recalculation_.runs_read ? kept_recalculation_.runs_read() : 0;
+  const std::size_t read_before = runs_read();
   bool kept = false;
   if (kept_recalculation_.hold && name == "recalculate_workbook_cmd") kept = kept_recalculation_.hold(sender, args);
   const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-  const std::size_t read = kept_recalculation_.runs_read ? kept_recalculation_.runs_read() - read_before : 0;
+  const std::size_t read = runs_read() - read_before;
   {
     std::lock_guard lock(mutex_);
     // Under a name of its own: what looks for an edit's recalculation must not find this one.

@@ -85,6 +85,8 @@ class TestHost {
   // ahead, the command not run.
   void hold(const std::string& name, std::string_view sender, const velmora_lib::InflatedText& args,
             std::size_t body_bytes, httplib::Response& res);
+  // How many runs the kept recalculations read from text so far; 0 without them.
+  std::size_t runs_read() const { return kept_recalculation_.runs_read ? kept_recalculation_.runs_read() : 0; }
 
   velmora_lib::AssetTable table_;
   CommandRunner commands_;

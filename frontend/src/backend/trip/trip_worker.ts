@@ -237,13 +237,13 @@ function callOffHold(): void {
 
 async function hold(m: Extract<ToWorker, { op: "hold" }>): Promise<void> {
   callOffHold();
-  const runs = new Set(m.pieces.filter((p) => typeof p === "number"));
+  const ids = new Set(m.pieces.filter((p) => typeof p === "number"));
   const held = referable();
   // Sent again only for runs the host may not hold: prepared again after every edit, the workbook is
   // mostly what the edit's body carried.
-  if (!deflating || [...runs].every((id) => held.has(id))) return;
+  if (!deflating || [...ids].every((id) => held.has(id))) return;
   const control = new AbortController();
-  holding = { trip: m.trip, control, runs };
+  holding = { trip: m.trip, control, runs: ids };
   const headers: Record<string, string> = { ...m.endpoint.headers, "Content-Type": "text/plain;charset=utf-8", "X-Velmora-Answer": HELD };
   const sending = () => {
     if (holding?.control === control) holding = null;
