@@ -1,4 +1,5 @@
-// SEQUENCE, RANDARRAY and TEXTSPLIT: arrays built from scalar arguments.
+// SEQUENCE, RANDARRAY and TEXTSPLIT: arrays built from scalar arguments; RAND and
+// RANDBETWEEN share RANDARRAY's numbers.
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 
 constexpr double kMaxCells = static_cast<double>(kMaxArrayCells);
 
-// Varies RANDARRAY's seed between calls in the same nanosecond; the library's
+// Varies the random seed between calls in the same nanosecond; the library's
 // only state that outlives a call.
 std::atomic<std::uint64_t> RAND_COUNTER{1};
 
@@ -52,6 +53,43 @@ std::uint64_t clock_nanos() {
          static_cast<std::uint64_t>(nanos.count());
 }
 
+// Uniform numbers in [0, 1), seeded apart for every call.
+class Uniform {
+ public:
+  Uniform() : state_(clock_nanos() ^ (RAND_COUNTER.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ull)) {}
+  double next() {
+    state_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// A whole number from lo to hi, both whole and lo <= hi.
+double whole_between(double u, double lo, double hi) { return lo + std::min(std::floor(u * (hi - lo + 1)), hi - lo); }
+
+FnResult random_number(std::string_view, std::span<const ArgValue> args) {
+  if (!args.empty()) return CellError::Value;
+  return ArgValue(CellValue::from_number(Uniform().next()));
+}
+
+// Both ends count: the bottom is rounded up and the top down to whole numbers.
+FnResult random_between(std::string_view, std::span<const ArgValue> args) {
+  if (args.size() != 2) return CellError::Value;
+  auto bottom = arg_as_number(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&bottom)) return *e;
+  auto top = arg_as_number(args[1]);
+  if (const CellError* e = std::get_if<CellError>(&top)) return *e;
+  const double lo = std::ceil(std::get<double>(bottom)), hi = std::floor(std::get<double>(top));
+  if (lo > hi) return CellError::Num;
+  return ArgValue(velmora_model::calc::stored_number(whole_between(Uniform().next(), lo, hi)));
+}
+
 FnResult randarray(std::string_view, std::span<const ArgValue> args) {
   auto rows = opt_number(args, 0, 1);
   if (const CellError* e = std::get_if<CellError>(&rows)) return *e;
@@ -69,8 +107,6 @@ FnResult randarray(std::string_view, std::span<const ArgValue> args) {
   if (c < 1 || r < 1 || min > max) return CellError::Value;
   if (static_cast<double>(r) * static_cast<double>(c) > kMaxCells) return CellError::Num;
 
-  const std::uint64_t counter = RAND_COUNTER.fetch_add(1, std::memory_order_relaxed);
-  std::uint64_t state = clock_nanos() ^ (counter * 0x9E3779B97F4A7C15ull);
   double lo = min, hi = max;
   if (std::get<bool>(whole)) {
     lo = std::ceil(min);
@@ -80,16 +116,10 @@ FnResult randarray(std::string_view, std::span<const ArgValue> args) {
   const std::size_t n = static_cast<std::size_t>(r * c);
   std::vector<CellValue> values;
   values.reserve(n);
+  Uniform uniform;
   for (std::size_t k = 0; k < n; ++k) {
-    state += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    const double u = static_cast<double>(z >> 11) * 0x1.0p-53;
-    const double value = std::get<bool>(whole)
-                             ? lo + std::min(std::floor(u * (hi - lo + 1)), hi - lo)
-                             : min + (max - min) * u;
+    const double u = uniform.next();
+    const double value = std::get<bool>(whole) ? whole_between(u, lo, hi) : min + (max - min) * u;
     values.push_back(velmora_model::calc::stored_number(value));
   }
   return ArgValue::matrix(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c),
@@ -162,6 +192,8 @@ constexpr FunctionRow kRows[] = {
     {"SEQUENCE", Level::Excel365, 1, Shape::Array, false, sequence},
     {"RANDARRAY", Level::Excel365, 0, Shape::Array, false, randarray},
     {"TEXTSPLIT", Level::Excel365, 2, Shape::Array, false, textsplit},
+    {"RAND", Level::Excel365, 0, Shape::Scalar, false, random_number},
+    {"RANDBETWEEN", Level::Excel365, 0, Shape::Scalar, false, random_between, "v"},
 };
 
 }  // namespace

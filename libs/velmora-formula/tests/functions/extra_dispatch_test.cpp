@@ -82,13 +82,11 @@ TEST(ExtraDispatch, NamesAtTheirLevels) {
 }
 
 TEST(ExtraDispatch, UnknownNames) {
-  for (std::string_view name : {"NOSUCHFUNCTION", "RAND", "RANDBETWEEN", "CONFIDENCE.NORMX", "n", "Sec"}) {
+  for (std::string_view name : {"NOSUCHFUNCTION", "CONFIDENCE.NORMX", "n", "Sec"}) {
     EXPECT_EQ(functions::find_function(name), functions::kNoFunction) << name;
   }
   const FnCase cases[] = {
       {"=NOSUCHFUNCTION()", "#NAME?"},
-      {"=RAND()", "#NAME?"},
-      {"=RANDBETWEEN(1,6)", "#NAME?"},
       {"=n(1,2,3)", "1"},  // call names are upper-cased before dispatch
       {"=DEGREES(PI())", "180"},
   };

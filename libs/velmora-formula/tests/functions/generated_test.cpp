@@ -41,6 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=RANDARRAY(1,1,0,1,\"x\")", 1, 1, "#VALUE!"}));
 
 INSTANTIATE_TEST_SUITE_P(
+    RandBetween, Generated,
+    ::testing::Values(BlockCase{"=RANDBETWEEN(5,5)", 1, 1, "5"},
+                      BlockCase{"=RANDBETWEEN(4.2,4.9)", 1, 1, "#NUM!"},
+                      BlockCase{"=RANDBETWEEN(-2.5,-1.5)", 1, 1, "-2"},
+                      BlockCase{"=RANDBETWEEN(3,2)", 1, 1, "#NUM!"},
+                      BlockCase{"=RANDBETWEEN(\"x\",2)", 1, 1, "#VALUE!"},
+                      BlockCase{"=RANDBETWEEN(1,NA())", 1, 1, "#N/A"},
+                      BlockCase{"=RANDBETWEEN(1)", 1, 1, "#VALUE!"},
+                      BlockCase{"=RAND(1)", 1, 1, "#VALUE!"}));
+
+INSTANTIATE_TEST_SUITE_P(
     TextSplit, Generated,
     ::testing::Values(BlockCase{"=TEXTSPLIT(A2,\",\",\";\")", 2, 2, "\"a\",\"b\";\"c\",#N/A"},
                       BlockCase{"=TEXTSPLIT(\"a,,b\",\",\")", 1, 3, "\"a\",\"\",\"b\""},
@@ -57,12 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=TEXTSPLIT(\"aXbxc\",\"x\")", 1, 2, "\"aXb\",\"c\""},
                       BlockCase{"=TEXTSPLIT(A3,\",\",\";\")", 1, 1, "#NUM!"}));
 
-// Whole numbers stay within [1, 6] and reach both ends; two calls differ.
+// Whole numbers stay within [1, 6] and reach both ends; two calls differ; RAND and
+// RANDBETWEEN in every row of a column draw numbers of their own.
 TEST(RandArray, WholeNumbersAndFreshSeeds) {
-  Workbook wb = make_book({{"Sheet1",
-                            {{"A1", "=RANDARRAY(200,1,1,6,TRUE)"}, {"B1", "=RANDARRAY(200)"},
-                             {"C1", "=RANDARRAY(200)"}}}});
+  std::vector<CellText> cells = {{"A1", "=RANDARRAY(200,1,1,6,TRUE)"}, {"B1", "=RANDARRAY(200)"},
+                                 {"C1", "=RANDARRAY(200)"}};
+  for (int r = 1; r <= 200; ++r) {
+    cells.push_back({"D" + std::to_string(r), "=RANDBETWEEN(0.5,6.5)"});
+    cells.push_back({"E" + std::to_string(r), "=RAND()"});
+  }
+  Workbook wb = make_book({{"Sheet1", cells}});
   engine::recalculate_workbook(wb);
+  std::set<double> between, rands;
   std::set<double> whole;
   bool differ = false;
   for (int r = 0; r < 200; ++r) {
@@ -71,11 +88,19 @@ TEST(RandArray, WholeNumbersAndFreshSeeds) {
     const auto* c = find_cell(wb, 0, "C" + std::to_string(r + 1));
     ASSERT_TRUE(a && b && c);
     whole.insert(a->value.number());
+    const auto* d = find_cell(wb, 0, "D" + std::to_string(r + 1));
+    const auto* e = find_cell(wb, 0, "E" + std::to_string(r + 1));
+    ASSERT_TRUE(d && e);
+    between.insert(d->value.number());
+    EXPECT_TRUE(e->value.number() >= 0 && e->value.number() < 1) << e->value.number();
+    rands.insert(e->value.number());
     const double u = b->value.number();
     EXPECT_TRUE(u >= 0 && u < 1) << u;
     differ = differ || u != c->value.number();
   }
   EXPECT_EQ(whole, (std::set<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(between, (std::set<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_GT(rands.size(), 190u);
   EXPECT_TRUE(differ);
 }
 

@@ -41,7 +41,7 @@ TEST(ThirdLevelDispatch, EachNameAtItsLevel) {
     ASSERT_NE(i, kNoFunction) << name;
     EXPECT_EQ(function_row(i).level, level) << name;
   }
-  for (const char* name : {"RAND", "RANDBETWEEN", "NOSUCHFUNCTION", "NORM.INV2"}) {
+  for (const char* name : {"NOSUCHFUNCTION", "NORM.INV2"}) {
     EXPECT_EQ(find_function(name), kNoFunction) << name;
   }
 }
