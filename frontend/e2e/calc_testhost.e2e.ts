@@ -79,6 +79,22 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   await page.close();
 }, 180_000);
 
+testNeeding(missing)("a CSV saves numbers under a format as they are shown", async () => {
+  const file = join(suite.home, "tutar.csv");
+  writeFileSync(file, "Item,Amount,Share\nA,1234.5,0.25\n");
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  await goTo(page, "B2");
+  await page.click('[data-testid="calc-comma-btn"]');
+  await goTo(page, "C2");
+  await page.click('[data-testid="calc-percent-btn"]');
+  await page.keyboard.press("Control+s");
+  await expect.poll(() => readFileSync(file, "utf8"), { timeout: 20_000 }).toBe('Item,Amount,Share\nA,"1,234.50",25.0%\n');
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
 interface CommandTime {
   name: string;
   bodyDeflated: boolean;

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "velmora/formula/literal_value.h"
+#include "velmora/formula/number_format.h"
 
 namespace velmora_core::csv_io {
 namespace {
@@ -27,10 +28,16 @@ void append_field(std::string& out, std::string_view field, char delimiter) {
   out.push_back('"');
 }
 
-// A literal cell whose typed text still reads to its value keeps that text, so "00123" or "3.10"
-// survive an untouched open and save; an edited or computed value is written as displayed.
-std::string cell_text(const CellEntry& cell) {
+// A number under a number format is written as the grid shows it (a date as its date, money with
+// its symbol), as the other spreadsheets save CSV. Otherwise a literal cell whose typed text still
+// reads to its value keeps that text, so "00123" or "3.10" survive an untouched open and save; an
+// edited or computed value is written as displayed.
+std::string cell_text(const CellEntry& cell, velmora_formula::number_format::NumberFormatCache& formats,
+                      velmora_model::calc::FormulaLocale locale) {
   if (cell.value.is_empty()) return cell.raw;
+  if (cell.value.is_number() && cell.style && cell.style->format_code) {
+    if (const auto* format = formats.get(*cell.style->format_code)) return format->format(cell.value.number(), locale).text;
+  }
   if (!cell.formula && velmora_formula::engine::parse_literal_value(cell.raw) == cell.value) {
     return cell.raw;
   }
@@ -59,13 +66,14 @@ CoreResult<std::string> write_csv_bytes(const Workbook& workbook, char delimiter
   });
 
   std::string out;
+  velmora_formula::number_format::NumberFormatCache formats;
   std::vector<std::string> fields(static_cast<std::size_t>(last_col) + 1);
   std::size_t next = 0;
   for (std::uint64_t row = 0; row <= last_row; ++row) {
     for (std::string& f : fields) f.clear();
     while (next < order.size() && sheet.cells[order[next]].row == row) {
       const CellEntry& cell = sheet.cells[order[next]];
-      fields[cell.col] = cell_text(cell);
+      fields[cell.col] = cell_text(cell, formats, workbook.formula_locale);
       ++next;
     }
     if (fields.size() == 1 && fields[0].empty()) {

@@ -214,6 +214,37 @@ TEST(WriteCsvBytes, KeepsTheTextOfUntouchedLiterals) {
   EXPECT_EQ(write(workbook_of({edited, formula, cached_literal, flag}), ','), "124,1240,7,TRUE\n");
 }
 
+// A number under a format is written as shown; General and formats that are no format keep the
+// plain rules.
+TEST(WriteCsvBytes, WritesFormattedNumbersAsShown) {
+  const struct {
+    const char* raw;
+    double value;
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"45301", 45301, "yyyy-mm-dd", "2024-01-10"},
+      {"1234.5", 1234.5, "#,##0.00", "\"1,234.50\""},
+      {"0.25", 0.25, "0.0%", "25.0%"},
+      {"3.10", 3.1, "General", "3.10"},
+      {"7", 7, "[Blue", "7"},
+      {"x", 0.5, "h:mm", "12:00"},
+  };
+  for (const auto& c : cases) {
+    CellEntry cell = text_cell(0, 0, c.raw);
+    cell.value = CellValue::from_number(c.value);
+    velmora_model::calc::CellStyle style;
+    style.format_code = c.code;
+    cell.style = style;
+    EXPECT_EQ(write(workbook_of({cell}), ','), std::string(c.expected) + "\n") << c.code;
+  }
+  CellEntry text = text_cell(0, 0, "label");
+  velmora_model::calc::CellStyle style;
+  style.format_code = "0.00";
+  text.style = style;
+  EXPECT_EQ(write(workbook_of({text}), ','), "label\n");
+}
+
 TEST(WriteCsvBytes, PicksTheSheet) {
   Workbook wb = workbook_of({text_cell(0, 0, "first")});
   wb.sheets.push_back(Sheet::blank("t", "T"));
