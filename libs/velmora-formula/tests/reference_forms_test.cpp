@@ -29,7 +29,7 @@ Workbook book_with(const std::string& formula) {
         {"D3", "1+1"},
         {"E1", "1"},
         {"E2", "=1/0"}}},
-      {"Report", {{"A1", "=SEQUENCE(4)"}, {"B2", "b2"}, {"C5", formula}}},
+      {"Report", {{"A1", "=SEQUENCE(4)"}, {"B2", "b2"}, {"F1", "=\"7\""}, {"F2", "TRUE"}, {"C5", formula}}},
       {"Archive", {}},
   });
   wb.sheets[0].hidden_rows = {1};
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=SHEET(1/0)", {"#DIV/0!"}}, Case{"=ISREF(A1)", {"TRUE"}},
                       Case{"=ISREF(A1:B2)", {"TRUE"}}, Case{"=ISREF(A1#)", {"FALSE"}},
                       Case{"=ISREF(Data:Archive!A1)", {"FALSE"}},
-                      Case{"=ISREF(INDIRECT(\"A1\"))", {"FALSE"}}, Case{"=ISREF()", {"FALSE"}}));
+                      Case{"=ISREF()", {"FALSE"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     FormulaCells, Form,
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"=INDIRECT(\"B2\")", {"\"b2\""}},
                       Case{"=INDIRECT(\" data ! $b$2 \")", {"7"}},
                       Case{"=INDIRECT(\"'Data'!B2\")", {"7"}},
-                      Case{"=INDIRECT(\"A1:B2\")", {"#REF!"}}, Case{"=INDIRECT(1/0)", {"#REF!"}},
+                      Case{"=INDIRECT(\"Data!A1:A2\")", {"1", "2"}}, Case{"=INDIRECT(1/0)", {"#REF!"}},
                       Case{"=INDIRECT(\"\")", {"#REF!"}}, Case{"=INDIRECT(\"Nope!A1\")", {"#REF!"}},
                       Case{"=INDIRECT()", {"#VALUE!"}},
                       // The a1 flag FALSE reads R1C1, relative parts from C5.
@@ -130,6 +130,64 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=SUBTOTAL(9)", {"#VALUE!"}}, Case{"=SUBTOTAL(1E300,1)", {"#VALUE!"}},
                       Case{"=SUBTOTAL(109,Data:Data!A1:A3)", {"6"}},
                       Case{"=SUBTOTAL(1/0,1)", {"#DIV/0!"}}));
+
+// A reference built by INDIRECT or OFFSET is a reference to every form that asks about one.
+INSTANTIATE_TEST_SUITE_P(
+    BuiltReferences, Form,
+    ::testing::Values(Case{"=ROW(INDIRECT(\"Data!B2\"))", {"2"}},
+                      Case{"=COLUMN(INDIRECT(\"D5:E7\"))", {"4"}},
+                      Case{"=ROW(INDIRECT(\"$7:8\"))", {"7"}},
+                      Case{"=COLUMN(INDIRECT(\"$FF:FG\"))", {"162"}},
+                      Case{"=ROW(INDIRECT(\"05:05\"))", {"5"}},
+                      Case{"=COLUMN(INDIRECT(\"s:s\"))", {"19"}},
+                      Case{"=ROW(INDIRECT(\"SS077:SW090\"))", {"77"}},
+                      Case{"=COLUMN(INDIRECT(\"XFE:XFE\"))", {"#REF!"}},
+                      Case{"=ROW(INDIRECT(\"h\"))", {"#REF!"}},
+                      Case{"=ROW(INDIRECT(\"A1:B\"))", {"#REF!"}},
+                      Case{"=COLUMN(INDIRECT(\"Nope!A1\"))", {"#REF!"}},
+                      Case{"=ROWS(INDIRECT(\"A1:B3\"))", {"3"}},
+                      Case{"=COLUMNS(INDIRECT(\"R1C1:R2C3\",FALSE))", {"3"}},
+                      Case{"=ROWS(INDIRECT(\"Data!A:A\"))", {"5"}},
+                      Case{"=AREAS(INDIRECT(\"A1:B3\"))", {"1"}},
+                      Case{"=AREAS(INDIRECT(\"x\"))", {"#REF!"}},
+                      Case{"=ISREF(INDIRECT(\"A1\"))", {"TRUE"}},
+                      Case{"=ISREF(INDIRECT(\"x\"))", {"FALSE"}},
+                      Case{"=ISREF(OFFSET(A1,1,1))", {"TRUE"}},
+                      Case{"=ROW(OFFSET(INDIRECT(\"AA23\"),12,56))", {"35"}},
+                      Case{"=COLUMN(OFFSET(INDIRECT(\"AA23\"),12,56))", {"83"}},
+                      Case{"=COLUMN(OFFSET(S8:X19,3.5,7.2,14.9,2.3))", {"26"}},
+                      Case{"=ROWS(OFFSET(A1:B3,1,1))", {"3"}},
+                      Case{"=COLUMNS(OFFSET(A1,0,0,2,3))", {"3"}},
+                      Case{"=ROW(OFFSET(INDIRECT(\"A1\"),-2,1))", {"#REF!"}},
+                      Case{"=CELL(\"address\",INDIRECT(\"B3\"))", {"\"$B$3\""}}));
+
+// Report: A1:A4 spill 1..4, F1 the text 7, F2 TRUE; Data: A1..A3 1, 2, 3, B2 7, E2 #DIV/0!.
+// What INDIRECT and OFFSET read are cells: their texts and booleans are no numbers to a list.
+INSTANTIATE_TEST_SUITE_P(
+    BuiltReferencesRead, Form,
+    ::testing::Values(Case{"=SUM(INDIRECT(\"Data!A1:A3\"))", {"6"}},
+                      Case{"=PRODUCT(INDIRECT(\"Data!A1:B2\"))", {"14"}},
+                      Case{"=COUNT(INDIRECT(\"Data!A:A\"))", {"5"}},
+                      Case{"=SUM(INDIRECT(\"R1C1:R3C1\",FALSE))", {"6"}},
+                      Case{"=SUM(INDIRECT(\"F1\"))", {"0"}}, Case{"=PRODUCT(INDIRECT(\"F1:F2\"))", {"0"}},
+                      Case{"=SUM(INDIRECT(\"F2\"),1)", {"1"}}, Case{"=SUM(OFFSET(F2,-1,0))", {"0"}},
+                      Case{"=SUM(INDIRECT(\"Data!E1:E2\"))", {"#DIV/0!"}},
+                      Case{"=INDIRECT(\"Data!A2\")+1", {"3"}}, Case{"=INDIRECT(\"F1\")+1", {"8"}}));
+
+// Errors of INDIRECT and OFFSET are values a formula can catch.
+INSTANTIATE_TEST_SUITE_P(
+    BuiltReferenceErrors, Form,
+    ::testing::Values(Case{"=IFERROR(OFFSET(A1,-1,0),\"caught\")", {"\"caught\""}},
+                      Case{"=IFERROR(OFFSET(A1,0,0,-2,1),\"caught\")", {"\"caught\""}},
+                      Case{"=IFERROR(OFFSET(A1,0,0,0,1),\"caught\")", {"\"caught\""}},
+                      Case{"=IFERROR(OFFSET(1,0,0),\"caught\")", {"\"caught\""}},
+                      Case{"=ISERROR(OFFSET(A1,\"x\",0))", {"TRUE"}},
+                      Case{"=ERROR.TYPE(OFFSET(A1,-1,0))", {"4"}},
+                      Case{"=IFERROR(INDIRECT(\"x\"),\"caught\")", {"\"caught\""}},
+                      Case{"=IFERROR(INDIRECT(\"B2\",\"x\"),\"caught\")", {"\"caught\""}},
+                      // A negative size is no size; a zero one (0.9 truncated too) holds no cell.
+                      Case{"=OFFSET(A1,0,0,-10,1)", {"#VALUE!"}}, Case{"=OFFSET(A1,0,0,2,-2)", {"#VALUE!"}},
+                      Case{"=SUM(OFFSET(Data!A1,0,0,3,0.9))", {"#REF!"}}));
 
 // Report: A1:A4 spill 1..4, B2 "b2"; Data: A1..A3 1, 2, 3, B2 7.
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-// OFFSET, which reads a block at a distance from a written reference, CELL,
+// OFFSET, which reads a block at a distance from a reference, CELL,
 // which answers questions about one cell, and INFO, about the host.
 #include <cmath>
 #include <limits>
@@ -11,41 +11,6 @@
 namespace velmora_formula::engine {
 
 namespace {
-
-struct Anchor {
-  std::uint32_t sheet, row, col;
-  std::uint32_t height = 1, width = 1;
-};
-
-// A reference written in the formula: its sheet, anchor and size (open ends
-// count to the used extent). Nothing else is a reference here (#VALUE!); an
-// unknown sheet is #REF!.
-std::variant<Anchor, CellError> anchor_of(const Expr& e, const CellKey& cur,
-                                          const EvalContext& ctx) {
-  auto sheet = [&](const std::optional<std::string>& name) -> std::optional<std::uint32_t> {
-    if (!name) return cur.sheet;
-    return find_sheet(ctx, *name);
-  };
-  if (const auto* c = e.as<Expr::CellRef>()) {
-    auto s = sheet(c->sheet);
-    if (!s) return CellError::Ref;
-    return Anchor{*s, c->row, c->col};
-  }
-  if (const auto* r = e.as<Expr::Range>()) {
-    auto s = sheet(r->sheet);
-    if (!s) return CellError::Ref;
-    const SheetGrid& g = ctx.grids[*s];
-    auto size = [](std::uint32_t start, std::uint32_t end, std::uint32_t used) {
-      if (end == parser::kOpenEnd) end = std::max(start, used);
-      const std::uint64_t n = (end >= start ? end - start : start - end) + std::uint64_t{1};
-      return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, 0xFFFFFFFFu));
-    };
-    return Anchor{*s, std::min(r->start_row, r->end_row), std::min(r->start_col, r->end_col),
-                  size(r->start_row, r->end_row, g.used_row),
-                  size(r->start_col, r->end_col, g.used_col)};
-  }
-  return CellError::Value;
-}
 
 // Truncated toward zero, saturating at the ends of 64 bits (NaN is 0).
 std::int64_t truncated_i64(double x) {
@@ -86,13 +51,15 @@ EvalResult number(double n) { return value_of(CellValue::from_number(n)); }
 
 }  // namespace
 
-EvalResult eval_offset(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+AreaResult offset_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                        const Env& env) {
   if (call.args.size() < 3) return CellError::Value;
-  auto anchor = anchor_of(call.args[0], cur, ctx);
-  if (const CellError* err = std::get_if<CellError>(&anchor)) return *err;
-  const Anchor& a = std::get<Anchor>(anchor);
-  std::int64_t values[4] = {0, 0, a.height, a.width};
+  auto base = area_of(call.args[0], cur, ctx, env);
+  if (!base) return CellError::Value;
+  if (const CellError* err = std::get_if<CellError>(&*base)) return *err;
+  const Area& a = std::get<Area>(*base);
+  if (!a.sheet) return CellError::Ref;
+  std::int64_t values[4] = {0, 0, area_height(a, ctx), area_width(a, ctx)};
   for (std::size_t i = 1; i < 5 && i < call.args.size(); ++i) {
     if (i >= 3 && call.args[i].kind() == Expr::Kind::Missing) continue;
     auto n = integer_arg(call.args[i], cur, ctx, env);
@@ -107,23 +74,26 @@ EvalResult eval_offset(const Expr::Call& call, const CellKey& cur, EvalContext& 
     if (by < -kLast) return std::int64_t{-1};
     return base + by;
   };
-  const std::int64_t top = shifted(a.row, rows), left = shifted(a.col, cols);
-  if (top < 0 || left < 0 || height < 1 || width < 1) return CellError::Ref;
+  const std::int64_t top = shifted(a.r1, rows), left = shifted(a.c1, cols);
+  // A negative size is no size (#VALUE!); a zero one, like a block off the sheet, no cell (#REF!).
+  if (height < 0 || width < 0) return CellError::Value;
+  if (top < 0 || left < 0 || height == 0 || width == 0) return CellError::Ref;
   if (height > static_cast<std::int64_t>(kMaxCells) || width > static_cast<std::int64_t>(kMaxCells) ||
       height * width > static_cast<std::int64_t>(kMaxCells)) {
     return CellError::Num;
   }
   // Rows and columns are 32-bit: a block past them lies off the sheet.
   if (top + height - 1 > kLast || left + width - 1 > kLast) return CellError::Ref;
-  const auto r0 = static_cast<std::uint32_t>(top), c0 = static_cast<std::uint32_t>(left);
-  const auto h = static_cast<std::uint32_t>(height), w = static_cast<std::uint32_t>(width);
-  if (h == 1 && w == 1) return value_of(evaluate_key({a.sheet, r0, c0}, ctx));
-  std::vector<CellValue> out;
-  out.reserve(std::size_t{h} * w);
-  for (std::uint32_t i = 0; i < h; ++i) {
-    for (std::uint32_t j = 0; j < w; ++j) out.push_back(evaluate_key({a.sheet, r0 + i, c0 + j}, ctx));
-  }
-  return LocalBinding(ArgValue::matrix(h, w, std::move(out)));
+  return Area{a.sheet, static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(left),
+              static_cast<std::uint32_t>(top + height - 1), static_cast<std::uint32_t>(left + width - 1)};
+}
+
+// Its errors are values, as a reference that cannot be built is (IFERROR sees them).
+EvalResult eval_offset(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                       const Env& env) {
+  AreaResult area = offset_area(call, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&area)) return value_of(CellValue::from_error(*err));
+  return read_area(std::get<Area>(area), ctx);
 }
 
 EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
@@ -134,10 +104,12 @@ EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContex
   const std::string& t = std::get<std::string>(type);
   CellKey cell = cur;
   if (call.args.size() > 1 && call.args[1].kind() != Expr::Kind::Missing) {
-    auto anchor = anchor_of(call.args[1], cur, ctx);
-    if (const CellError* err = std::get_if<CellError>(&anchor)) return *err;
-    const Anchor& a = std::get<Anchor>(anchor);
-    cell = {a.sheet, a.row, a.col};
+    auto area = area_of(call.args[1], cur, ctx, env);
+    if (!area) return CellError::Value;
+    if (const CellError* err = std::get_if<CellError>(&*area)) return *err;
+    const Area& a = std::get<Area>(*area);
+    if (!a.sheet) return CellError::Ref;
+    cell = {*a.sheet, a.r1, a.c1};
   }
   if (t == "row") return number(cell.row + 1.0);
   if (t == "col") return number(cell.col + 1.0);

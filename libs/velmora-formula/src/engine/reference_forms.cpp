@@ -1,6 +1,7 @@
-// Questions about a reference as written (ROW, COLUMN, ROWS, COLUMNS, AREAS,
-// ISREF), about the workbook's sheets (SHEET, SHEETS), about formula cells
-// (ISFORMULA, FORMULATEXT), and INDIRECT, which reads a cell named by text.
+// Questions about a reference (ROW, COLUMN, ROWS, COLUMNS, AREAS, ISREF),
+// written or built by INDIRECT or OFFSET, about the workbook's sheets (SHEET,
+// SHEETS), about formula cells (ISFORMULA, FORMULATEXT), and INDIRECT, which
+// builds a reference from its text.
 #include <charconv>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "../unicode.h"
 #include "context.h"
 #include "reference_forms.h"
+#include "velmora/formula/parser.h"
 #include "velmora/model/workbook/cell_ref.h"
 
 namespace velmora_formula::engine {
@@ -26,9 +28,9 @@ const Expr* first_arg(const Expr::Call& call) {
 }
 
 // The used extent bounds an open end, as everywhere a range is read.
-std::uint64_t span_of(std::uint32_t start, std::uint32_t end, std::uint32_t used) {
+std::uint32_t span_of(std::uint32_t start, std::uint32_t end, std::uint32_t used) {
   if (end == parser::kOpenEnd) end = std::max(start, used);
-  return (end >= start ? std::uint64_t{end} - start : std::uint64_t{start} - end) + 1;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{end} - start + 1, 0xFFFFFFFFu));
 }
 
 // Sheet of a reference written with an optional sheet name; nullopt for an
@@ -43,15 +45,10 @@ EvalResult rows_or_columns(const Expr::Call& call, bool rows, const CellKey& cur
                            EvalContext& ctx, const Env& env) {
   const Expr* a = first_arg(call);
   if (!a) return error_value(CellError::Value);
-  if (a->as<Expr::CellRef>()) return number(1);
-  if (const auto* r = a->as<Expr::Range>()) {
-    std::uint32_t used_row = 0, used_col = 0;
-    if (auto s = sheet_of(r->sheet, cur, ctx); s && *s < ctx.grids.size()) {
-      used_row = ctx.grids[*s].used_row;
-      used_col = ctx.grids[*s].used_col;
-    }
-    return number(static_cast<double>(rows ? span_of(r->start_row, r->end_row, used_row)
-                                            : span_of(r->start_col, r->end_col, used_col)));
+  if (auto area = area_of(*a, cur, ctx, env)) {
+    if (const CellError* e = std::get_if<CellError>(&*area)) return error_value(*e);
+    const Area& r = std::get<Area>(*area);
+    return number(rows ? area_height(r, ctx) : area_width(r, ctx));
   }
   auto v = eval_arg(*a, cur, ctx, env);
   if (const CellError* e = std::get_if<CellError>(&v)) return error_value(*e);
@@ -143,9 +140,58 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_r1c1(std::string_vi
   return std::pair{*row, *col};
 }
 
-// INDIRECT(text, [a1 = TRUE]): one cell, written A1 or, with a1 FALSE, R1C1.
-EvalResult indirect(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
-                    const Env& env) {
+// A whole-row end as a formula writes it: digits after dollar signs, 1 to 1048576.
+std::optional<std::uint32_t> row_only(std::string_view s) {
+  while (!s.empty() && s.front() == '$') s.remove_prefix(1);
+  std::uint32_t n = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n < 1 || n > 1048576) {
+    return std::nullopt;
+  }
+  return n - 1;
+}
+
+// An A1 cell or range text (A1, B2:C9, D:F, 3:5), corners in order.
+std::optional<Area> parse_a1_area(std::string_view text, std::uint32_t sheet) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    auto at = velmora_model::calc::parse_cell_ref(text);
+    if (!at) return std::nullopt;
+    return Area{sheet, at->row, at->col, at->row, at->col};
+  }
+  const std::string_view first = unicode::trim_white_space(text.substr(0, colon));
+  const std::string_view last = unicode::trim_white_space(text.substr(colon + 1));
+  if (auto a = velmora_model::calc::parse_cell_ref(first)) {
+    auto b = velmora_model::calc::parse_cell_ref(last);
+    if (!b) return std::nullopt;
+    return Area{sheet, std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
+                std::max(a->col, b->col)};
+  }
+  if (auto a = parser::parse_col_only(first)) {
+    auto b = parser::parse_col_only(last);
+    if (!b) return std::nullopt;
+    return Area{sheet, 0, std::min(*a, *b), parser::kOpenEnd, std::max(*a, *b)};
+  }
+  auto a = row_only(first), b = row_only(last);
+  if (!a || !b) return std::nullopt;
+  return Area{sheet, std::min(*a, *b), 0, std::max(*a, *b), parser::kOpenEnd};
+}
+
+// An R1C1 cell or range text, relative parts counted from `cur`.
+std::optional<Area> parse_r1c1_area(std::string_view text, std::uint32_t sheet, const CellKey& cur) {
+  const std::size_t colon = text.find(':');
+  auto a = parse_r1c1(unicode::trim_white_space(text.substr(0, colon)), cur);
+  if (!a) return std::nullopt;
+  auto b = a;
+  if (colon != std::string_view::npos) b = parse_r1c1(unicode::trim_white_space(text.substr(colon + 1)), cur);
+  if (!b) return std::nullopt;
+  return Area{sheet, std::min(a->first, b->first), std::min(a->second, b->second),
+              std::max(a->first, b->first), std::max(a->second, b->second)};
+}
+
+// INDIRECT(text, [a1 = TRUE]): the reference a text names, written A1 or, with a1 FALSE, R1C1.
+AreaResult indirect_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                         const Env& env) {
   const Expr* a = first_arg(call);
   if (!a) return CellError::Value;
   const CellValue v = eval_expr(*a, cur, ctx, env);
@@ -165,17 +211,21 @@ EvalResult indirect(const Expr::Call& call, const CellKey& cur, EvalContext& ctx
     sheet = *s;
     text = unicode::trim_white_space(text.substr(bang + 1));
   }
-  if (!a1) {
-    auto at = parse_r1c1(text, cur);
-    if (!at) return CellError::Ref;
-    return value_of(evaluate_key({sheet, at->first, at->second}, ctx));
-  }
-  auto at = velmora_model::calc::parse_cell_ref(text);
-  if (!at) return CellError::Ref;
-  return value_of(evaluate_key({sheet, at->row, at->col}, ctx));
+  auto area = a1 ? parse_a1_area(text, sheet) : parse_r1c1_area(text, sheet, cur);
+  if (!area) return CellError::Ref;
+  return *area;
 }
 
-bool is_reference(const Expr* a) { return a && (a->as<Expr::CellRef>() || a->as<Expr::Range>()); }
+// A reference that cannot be built gives its error as a value (IFERROR sees it).
+EvalResult area_value(const AreaResult& area, EvalContext& ctx) {
+  if (const CellError* e = std::get_if<CellError>(&area)) return error_value(*e);
+  return read_area(std::get<Area>(area), ctx);
+}
+
+std::uint32_t used_extent(const Area& a, bool rows, const EvalContext& ctx) {
+  if (!a.sheet || *a.sheet >= ctx.grids.size()) return 0;
+  return rows ? ctx.grids[*a.sheet].used_row : ctx.grids[*a.sheet].used_col;
+}
 
 }  // namespace
 
@@ -187,34 +237,73 @@ EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalC
     case SpecialForm::Column: {
       const bool row = call.form == SpecialForm::Row;
       if (!a) return number((row ? cur.row : cur.col) + 1.0);
-      if (const auto* c = a->as<Expr::CellRef>()) return number((row ? c->row : c->col) + 1.0);
-      if (const auto* r = a->as<Expr::Range>()) {
-        return number((row ? r->start_row : r->start_col) + 1.0);
-      }
-      return error_value(CellError::Value);
+      auto area = area_of(*a, cur, ctx, env);
+      if (!area) return error_value(CellError::Value);
+      if (const CellError* e = std::get_if<CellError>(&*area)) return error_value(*e);
+      return number((row ? std::get<Area>(*area).r1 : std::get<Area>(*area).c1) + 1.0);
     }
     case SpecialForm::Rows:
       return rows_or_columns(call, true, cur, ctx, env);
     case SpecialForm::Columns:
       return rows_or_columns(call, false, cur, ctx, env);
-    case SpecialForm::Areas:
-      return is_reference(a) ? number(1) : error_value(CellError::Value);
+    case SpecialForm::Areas: {
+      auto area = a ? area_of(*a, cur, ctx, env) : std::nullopt;
+      if (!area) return error_value(CellError::Value);
+      if (const CellError* e = std::get_if<CellError>(&*area)) return error_value(*e);
+      return number(1);
+    }
     case SpecialForm::Sheets:
       if (!a) return number(std::max<std::size_t>(ctx.sheet_index.size(), 1));
-      return is_reference(a) ? number(1) : error_value(CellError::Value);
+      return a && (a->as<Expr::CellRef>() || a->as<Expr::Range>()) ? number(1)
+                                                                   : error_value(CellError::Value);
     case SpecialForm::Sheet:
       return sheet_position(call, cur, ctx, env);
-    case SpecialForm::IsRef:
-      return boolean(is_reference(a));
+    case SpecialForm::IsRef: {
+      auto area = a ? area_of(*a, cur, ctx, env) : std::nullopt;
+      return boolean(area && std::holds_alternative<Area>(*area));
+    }
     case SpecialForm::IsFormula:
       return formula_question(call, false, cur, ctx);
     case SpecialForm::FormulaText:
       return formula_question(call, true, cur, ctx);
     case SpecialForm::Indirect:
-      return indirect(call, cur, ctx, env);
+      return area_value(indirect_area(call, cur, ctx, env), ctx);
     default:
       return error_value(CellError::Name);
   }
+}
+
+std::optional<AreaResult> area_of(const Expr& e, const CellKey& cur, EvalContext& ctx,
+                                  const Env& env) {
+  if (const auto* c = e.as<Expr::CellRef>()) {
+    return Area{sheet_of(c->sheet, cur, ctx), c->row, c->col, c->row, c->col};
+  }
+  if (const auto* r = e.as<Expr::Range>()) {
+    return Area{sheet_of(r->sheet, cur, ctx), std::min(r->start_row, r->end_row),
+                std::min(r->start_col, r->end_col), std::max(r->start_row, r->end_row),
+                std::max(r->start_col, r->end_col)};
+  }
+  const auto* call = e.as<Expr::Call>();
+  // A LET or LAMBDA name that shadows the function is no reference.
+  if (!call || (call->local_slot != parser::kNoSlot && lookup(env, call->local_slot))) return std::nullopt;
+  if (call->form == SpecialForm::Indirect) return indirect_area(*call, cur, ctx, env);
+  if (call->form == SpecialForm::Offset) return offset_area(*call, cur, ctx, env);
+  return std::nullopt;
+}
+
+std::uint32_t area_height(const Area& a, const EvalContext& ctx) {
+  return span_of(a.r1, a.r2, used_extent(a, true, ctx));
+}
+
+std::uint32_t area_width(const Area& a, const EvalContext& ctx) {
+  return span_of(a.c1, a.c2, used_extent(a, false, ctx));
+}
+
+EvalResult read_area(const Area& a, EvalContext& ctx) {
+  if (a.r1 == a.r2 && a.c1 == a.c2) {
+    return LocalBinding(ArgValue::referenced(evaluate_key({*a.sheet, a.r1, a.c1}, ctx)));
+  }
+  return eval_range(*a.sheet, a.r1, a.c1, a.r2, a.c2, ctx);
 }
 
 const FormulaCell* formula_at(const EvalContext& ctx, const CellKey& k) {

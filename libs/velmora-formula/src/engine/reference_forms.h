@@ -8,6 +8,28 @@ namespace velmora_formula::engine {
 // The formula cell at a key, or nullptr when the cell holds no formula.
 const FormulaCell* formula_at(const EvalContext& ctx, const CellKey& k);
 
+// The rectangle a reference stands for, corners in order; an open end stays kOpenEnd. `sheet`
+// is none for a sheet name the workbook does not know.
+struct Area {
+  std::optional<std::uint32_t> sheet;
+  std::uint32_t r1, c1, r2, c2;
+};
+using AreaResult = std::variant<Area, CellError>;
+
+// The area of a reference written in the formula or built by INDIRECT or OFFSET (nested as
+// deep as written); none for any other expression; the error when INDIRECT or OFFSET builds
+// no reference.
+std::optional<AreaResult> area_of(const Expr& e, const CellKey& cur, EvalContext& ctx,
+                                  const Env& env);
+AreaResult offset_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                       const Env& env);
+// Rows or columns an area spans, an open end reaching the used extent.
+std::uint32_t area_height(const Area& a, const EvalContext& ctx);
+std::uint32_t area_width(const Area& a, const EvalContext& ctx);
+// The values under an area on a known sheet: one cell as a value read from a reference, a
+// block as a range.
+EvalResult read_area(const Area& a, EvalContext& ctx);
+
 // ROW, COLUMN, ROWS, COLUMNS, AREAS, SHEET, SHEETS, ISREF, ISFORMULA,
 // FORMULATEXT and INDIRECT.
 EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
@@ -22,7 +44,7 @@ EvalResult eval_mode_mult(const Expr::Call& call, const CellKey& cur, EvalContex
 EvalResult eval_subtotal(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env);
 
-// OFFSET: the block at a distance from a written reference.
+// OFFSET: the block at a distance from a reference.
 EvalResult eval_offset(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                        const Env& env);
 // CELL: a question about one cell. INFO: a question about the host.
