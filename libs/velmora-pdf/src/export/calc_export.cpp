@@ -141,6 +141,13 @@ constexpr double kPointsPerGridPx = 9.0 / 13.0;
 // below, columns that do not fit the width go to further bands of pages (all rows of the first
 // columns that fit, then all rows of the next), each page heading the letters of its band.
 // Columns are as wide as on the grid; one wider than the page is cut to it.
+// Removes from the sorted `lines` every one `hidden` names.
+void leave_out(std::vector<std::uint32_t>& lines, std::vector<std::uint32_t> hidden) {
+  if (hidden.empty()) return;
+  std::sort(hidden.begin(), hidden.end());
+  std::erase_if(lines, [&](std::uint32_t l) { return std::binary_search(hidden.begin(), hidden.end(), l); });
+}
+
 class SheetPrinter {
  public:
   SheetPrinter(const calc::Sheet& sheet, calc::FormulaLocale locale, canvas::PdfBuilder& builder)
@@ -155,6 +162,9 @@ class SheetPrinter {
     calc::PrintedLines lines = calc::printed_lines(sheet.cells);
     row_list_ = std::move(lines.rows);
     col_list_ = std::move(lines.cols);
+    // Hidden rows and columns are not printed, as in the other spreadsheets.
+    leave_out(row_list_, sheet.hidden_rows);
+    leave_out(col_list_, sheet.hidden_cols);
     // Only ranges that reach the printed grid can shape or colour a printed cell; keeping
     // their order keeps "the first one wins".
     auto on_grid = [&](const calc::MergedRange& r) {

@@ -95,6 +95,19 @@ TEST(ExportCalcToPdf, ColumnWidthsAndNarrowGeneralNumbers) {
   EXPECT_NE(c.find("(#) Tj", c.find("310.65 495.28 18.00")), std::string::npos);
 }
 
+// Hidden rows and columns are left out; the lines after them keep their own numbers and letters.
+TEST(ExportCalcToPdf, HiddenRowsAndColumnsAreNotPrinted) {
+  calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("shown")), cell(0, 1, calc::CellValue::from_text("hidden column")),
+                            cell(1, 0, calc::CellValue::from_text("hidden row")), cell(2, 2, calc::CellValue::from_text("corner"))});
+  wb.sheets[0].hidden_rows = {1};
+  wb.sheets[0].hidden_cols = {1};
+  const std::string c = exported(wb).page_content(0);
+  for (const char* shown : {"(shown) Tj", "(corner) Tj", "(A) Tj", "(C) Tj", "(1) Tj", "(3) Tj"}) {
+    EXPECT_NE(c.find(shown), std::string::npos) << shown;
+  }
+  for (const char* left_out : {"hidden", "(B) Tj", "(2) Tj"}) EXPECT_EQ(c.find(left_out), std::string::npos) << left_out;
+}
+
 // A stray cell at the grid's far corner prints with A1 on one page, not a million rows of pages.
 TEST(ExportCalcToPdf, AStrayFarCellPrintsOnlyTheLinesThatHoldSomething) {
   PdfFile pdf = exported(book({cell(0, 0, calc::CellValue::from_text("a")), cell(1'048'575, 16'383, calc::CellValue::from_text("z"))}));

@@ -1,0 +1,145 @@
+// A workbook's CSV and PDF saves against LibreOffice's, for workbooks made by python3-openpyxl: the
+// CSV text is the same, numbers under a format written as they are shown (General numbers are
+// written plainly: LibreOffice writes 15 significant digits, the other spreadsheet what the
+// column's width shows, so the fixture's General numbers are short); the PDF leaves hidden rows and
+// columns out, as LibreOffice's does.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "test_needs.h"
+#include "velmora/core/document_service.h"
+
+namespace velmora_core::service {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command, int* status) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 4096> buf;
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+  *status = pclose(pipe);
+  return out;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+constexpr const char* kMakeWorkbook = R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+rows = [
+    ("Invoice", "Date", "Amount", "Share", "Due", "Ratio"),
+    ("A-1", datetime.date(2024, 1, 10), 1234.5, 0.25, datetime.date(2024, 2, 9), 0.5),
+    ("B-2", datetime.date(2023, 12, 31), -87.125, 0.075, datetime.date(2024, 1, 30), 12),
+]
+for row in rows:
+    ws.append(row)
+for r in (2, 3):
+    ws.cell(r, 2).number_format = "yyyy-mm-dd"
+    ws.cell(r, 3).number_format = "#,##0.00"
+    ws.cell(r, 4).number_format = "0.0%"
+    ws.cell(r, 5).number_format = "mm/dd/yyyy"
+ws["G2"] = "=C2*2"
+ws["G2"].number_format = "#,##0.00"
+wb.save(sys.argv[1])
+)";
+
+// A fresh folder holding the workbook `script` makes with openpyxl, as book.xlsx.
+fs::path made_book(const std::string& name, const char* script) {
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "calc-save-interop" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir / "lo");
+  std::ofstream(dir / "make.py") << script;
+  int status = -1;
+  const std::string log =
+      run(std::string(velmora_test::kPython) + " '" + (dir / "make.py").string() + "' '" + (dir / "book.xlsx").string() + "'",
+          &status);
+  EXPECT_EQ(status, 0) << log;
+  return dir;
+}
+
+// LibreOffice's conversion of book.xlsx into dir/lo, in a fresh profile that recalculates the
+// file's formulas on load as we do.
+void libreoffice_converts(const fs::path& dir, const std::string& filter) {
+  fs::create_directories(dir / "profile" / "user");
+  std::ofstream(dir / "profile" / "user" / "registrymodifications.xcu")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+         "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>";
+  int status = -1;
+  const std::string log = run("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                                  " --headless --convert-to " + filter + " --outdir '" + (dir / "lo").string() + "' '" +
+                                  (dir / "book.xlsx").string() + "'",
+                              &status);
+  EXPECT_EQ(status, 0) << log;
+}
+
+// Our save of book.xlsx, opened as the app opens it.
+std::string ours(const fs::path& dir, velmora_model::common::FileFormat format) {
+  auto opened = open_document((dir / "book.xlsx").string());
+  EXPECT_TRUE(opened.ok()) << opened.error().message();
+  if (!opened.ok()) return {};
+  auto saved = serialize_document(format, opened.value().document);
+  EXPECT_TRUE(saved.ok());
+  return saved.ok() ? saved.value() : std::string();
+}
+
+TEST(CalcSaveInterop, FormattedNumbersAreSavedToCsvAsLibreOfficeSavesThem) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = made_book("csv", kMakeWorkbook);
+  libreoffice_converts(dir, "csv:'Text - txt - csv (StarCalc)':44,34,76");
+  const std::string theirs = read_file(dir / "lo" / "book.csv");
+  ASSERT_FALSE(theirs.empty()) << log;
+  EXPECT_EQ(ours(dir, velmora_model::common::FileFormat::csv), theirs);
+}
+
+constexpr const char* kMakeHiddenLines = R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(["Region", "Internal code", "Total"])
+ws.append(["North", "N-7731", 120])
+ws.append(["Draft row", "D-0000", 999])
+ws.append(["South", "S-4410", 80])
+ws.row_dimensions[3].hidden = True
+ws.column_dimensions["B"].hidden = True
+wb.save(sys.argv[1])
+)";
+
+TEST(CalcSaveInterop, HiddenRowsAndColumnsAreLeftOutOfThePdfAsLibreOfficeLeavesThem) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"openpyxl"}));
+  const fs::path dir = made_book("pdf", kMakeHiddenLines);
+  libreoffice_converts(dir, "pdf");
+  std::ofstream(dir / "ours.pdf", std::ios::binary) << ours(dir, velmora_model::common::FileFormat::pdf);
+  int status = -1;
+  const std::string mine = run("pdftotext '" + (dir / "ours.pdf").string() + "' -", &status);
+  ASSERT_EQ(status, 0) << mine;
+  const std::string theirs = run("pdftotext '" + (dir / "lo" / "book.pdf").string() + "' -", &status);
+  ASSERT_EQ(status, 0) << theirs;
+  for (const char* shown : {"North", "South", "120", "80"}) {
+    EXPECT_NE(theirs.find(shown), std::string::npos) << shown;
+    EXPECT_NE(mine.find(shown), std::string::npos) << shown;
+  }
+  for (const char* hidden : {"Draft row", "999", "Internal code", "N-7731"}) {
+    EXPECT_EQ(theirs.find(hidden), std::string::npos) << hidden;
+    EXPECT_EQ(mine.find(hidden), std::string::npos) << hidden;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_core::service
