@@ -155,7 +155,11 @@ FnResult days360(std::string_view, std::span<const ArgValue> args) {
     FN_TRY(flag, arg_as_bool(args[2]));
     european = flag;
   }
-  return number_result(static_cast<double>(days360_calc(start, end, european)));
+  // The US method starts a month's last day on the 30th, February's included, as the other
+  // spreadsheets count.
+  NaiveDate from = start;
+  if (!european && from.month == 2 && from.day == static_cast<std::uint32_t>(days_in_month(from.year, 2))) from.day = 30;
+  return number_result(static_cast<double>(days360_calc(from, end, european)));
 }
 
 FnResult edate_eomonth(std::string_view name, std::span<const ArgValue> args) {

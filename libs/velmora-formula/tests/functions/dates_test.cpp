@@ -118,6 +118,14 @@ TEST(DateFunctions, BuildingAndTakingApart) {
       {"=DAYS360(DATE(2023,1,15),DATE(2023,3,31))", "76"},
       {"=DAYS360(DATE(2023,1,15),DATE(2023,3,31),TRUE)", "75"},
       {"=DAYS360(DATE(2023,1,15),DATE(2023,3,31),\"x\")", "#VALUE!"},
+      // February's last day starts as the 30th in the US method only; an end in February stays.
+      {"=DAYS360(DATE(2011,2,28),DATE(2011,3,31))", "30"},
+      {"=DAYS360(DATE(2012,2,29),DATE(2012,3,31))", "30"},
+      {"=DAYS360(DATE(2011,2,28),DATE(2011,3,15))", "15"},
+      {"=DAYS360(DATE(2011,2,28),DATE(2012,2,29))", "359"},
+      {"=DAYS360(DATE(2012,1,15),DATE(2012,2,29))", "44"},
+      {"=DAYS360(DATE(2012,2,28),DATE(2012,3,31))", "33"},
+      {"=DAYS360(DATE(2011,2,28),DATE(2011,3,31),TRUE)", "32"},
   });
 }
 
