@@ -4,11 +4,12 @@
 //   VlookupExact   VLOOKUP(key, $A$1:$C$100000, 3, FALSE)       (number keys)
 //   XlookupExact   XLOOKUP(key, $B$1:$B$100000, $C$1:$C$100000) (text keys)
 //   XlookupNearest XLOOKUP(key + 1, $A..., $C..., , -1)         (next smaller number key)
-//   VlookupApprox  VLOOKUP(key + 1, $A$1:$C$100000, 3)          (last key not above, unsorted)
+//   VlookupApprox  VLOOKUP(key + 1, $A$1:$C$100000, 3)          (binary search, unsorted keys)
 //   MatchApprox    MATCH(key + 1, $A$1:$A$100000, 1)
 //   Baseline       =key, the same workbook without lookups
 // All of them search through the range's lookup index, built once per range
-// and recalculation (the nearest match because column A holds numbers only).
+// and recalculation (the nearest match because column A holds numbers only;
+// the approximate ones bisect the index's list of keys that take part).
 // The time is the recalculation alone, in wall-clock time: recalculation runs
 // on a helper thread.
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 // COUNTIF, COUNTIFS, SUMIF, SUMIFS, AVERAGEIF, AVERAGEIFS, MAXIFS and MINIFS.
-// Criteria are compiled once per call; a plain equality criterion over a
+// An error among the values of matching rows is the answer, as in the other
+// spreadsheets. Criteria are compiled once per call; a plain equality criterion over a
 // range reference visits only the positions the range's lookup index names.
 #include <algorithm>
 #include <optional>
@@ -88,13 +89,17 @@ FnResult sum_if(std::string_view name, std::span<const ArgValue> args) {
   const std::vector<Pair> pairs = compile_pairs(args.subspan(0, 2));
   const ArgValue& values = args.size() >= 3 ? args[2] : args[0];
   double sum = 0, count = 0;
+  std::optional<CellError> error;
   walk_matches(pairs, std::min(values.size(), args[0].size()), false, [&](std::size_t i) {
     const CellValue& v = values.at(i);
     if (v.is_number()) {
       sum += v.number();
       ++count;
+    } else if (v.is_error() && !error) {
+      error = v.error();
     }
   });
+  if (error) return *error;
   if (name == "AVERAGEIF") {
     if (count == 0) return CellError::Div0;
     return number_result(sum / count);
@@ -108,8 +113,10 @@ FnResult value_ifs(std::string_view name, std::span<const ArgValue> args) {
   const ArgValue& values = args[0];
   const bool past_end_empty = name != "SUMIFS";
   double sum = 0, count = 0, best = 0;
+  std::optional<CellError> error;
   walk_matches(pairs, values.size(), past_end_empty, [&](std::size_t i) {
     const CellValue& v = values.at(i);
+    if (v.is_error() && !error) error = v.error();
     if (!v.is_number()) return;
     const double x = v.number();
     if (count == 0) best = x;
@@ -118,6 +125,7 @@ FnResult value_ifs(std::string_view name, std::span<const ArgValue> args) {
     sum += x;
     ++count;
   });
+  if (error) return *error;
   if (name == "SUMIFS") return number_result(sum);
   if (name == "AVERAGEIFS") {
     if (count == 0) return CellError::Div0;

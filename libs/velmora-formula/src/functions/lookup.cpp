@@ -1,11 +1,12 @@
-// INDEX, MATCH, LOOKUP, VLOOKUP, HLOOKUP, XLOOKUP and XMATCH. None of them
-// assumes sorted data: the approximate modes answer as a look at every
-// candidate would, through lookup_search's index on large ranges.
+// INDEX, MATCH, LOOKUP, VLOOKUP, HLOOKUP, XLOOKUP and XMATCH. The approximate
+// modes of MATCH, LOOKUP, VLOOKUP and HLOOKUP and the binary modes of XLOOKUP
+// and XMATCH assume sorted keys and search them by halves, as spreadsheets
+// have always done; XLOOKUP's linear nearest-key modes look at every key.
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "../text_case.h"
+#include "../approx_index.h"
 #include "families.h"
 #include "kernel_util.h"
 #include "lookup_search.h"
@@ -29,12 +30,6 @@ std::variant<std::uint64_t, CellError> arg_index(const ArgValue& a) {
   return k < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(k);
 }
 
-std::optional<double> reads_as_number(const CellValue& v) {
-  auto n = to_number(v);
-  if (const double* x = std::get_if<double>(&n)) return *x;
-  return std::nullopt;
-}
-
 FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
   const ArgValue& array = args[0];
   if (array.is_scalar()) return CellError::Value;
@@ -53,15 +48,24 @@ FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
   return value_result(array.at(static_cast<std::uint32_t>(r - 1), static_cast<std::uint32_t>(col - 1)));
 }
 
-// Last position whose candidate reads as a number on the wanted side of x.
-std::optional<std::size_t> last_not_beyond(const ArgValue& list, double x, bool below) {
-  if (auto indexed = last_number_indexed(list, whole_list(list), x, below)) return *indexed;
-  std::optional<std::size_t> found;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    auto n = reads_as_number(list.at(i));
-    if (n && (below ? *n <= x : *n >= x)) found = i;
-  }
-  return found;
+// The lookup value of MATCH, LOOKUP, VLOOKUP and HLOOKUP: an error is the
+// answer, and an empty cell looks for 0.
+std::variant<CellValue, CellError> lookup_value(const ArgValue& a) {
+  CellValue key = a.as_scalar();
+  if (key.is_error()) return key.error();
+  if (key.is_empty()) return CellValue::from_number(0);
+  return key;
+}
+
+// The last position of keys sorted ascending (or, `descending`, descending)
+// that does not pass `key`.
+std::optional<std::size_t> last_not_past(const ArgValue& list, Lane lane, const CellValue& key,
+                                         bool descending = false) {
+  return binary_split(list, lane, false, [&](const CellValue& v) {
+           const int c = lookup_order(v, key);
+           return descending ? c >= 0 : c <= 0;
+         })
+      .last_before;
 }
 
 FnResult position_result(std::optional<std::size_t> p) {
@@ -70,7 +74,9 @@ FnResult position_result(std::optional<std::size_t> p) {
 }
 
 FnResult match_fn(std::string_view, std::span<const ArgValue> args) {
-  const CellValue key = args[0].as_scalar();
+  auto looked = lookup_value(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&looked)) return *e;
+  const CellValue& key = std::get<CellValue>(looked);
   const ArgValue& list = args[1];
   std::int64_t type = 1;
   if (args.size() >= 3) {
@@ -79,15 +85,13 @@ FnResult match_fn(std::string_view, std::span<const ArgValue> args) {
     type = std::get<std::int64_t>(t);
   }
   if (type == 0) return position_result(find_exact(list, key, whole_list(list)));
-  if (auto p = find_equal(list, key, whole_list(list))) return position_result(p);
-  auto x = to_number(key);
-  if (const CellError* e = std::get_if<CellError>(&x)) return *e;
-  if (list.size() == 0) return CellError::Na;
-  return position_result(last_not_beyond(list, std::get<double>(x), type > 0));
+  return position_result(last_not_past(list, whole_list(list), key, type < 0));
 }
 
 FnResult lookup_fn(std::string_view, std::span<const ArgValue> args) {
-  const CellValue key = args[0].as_scalar();
+  auto looked = lookup_value(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&looked)) return *e;
+  const CellValue& key = std::get<CellValue>(looked);
   const ArgValue* keys = &args[1];
   const ArgValue* results = &args[1];
   Lane key_lane = whole_list(args[1]);
@@ -106,38 +110,15 @@ FnResult lookup_fn(std::string_view, std::span<const ArgValue> args) {
       result_lane = {m.cols() - 1u, m.size(), m.cols()};
     }
   }
-  const std::size_t n_keys =
-      key_lane.end > key_lane.begin ? (key_lane.end - key_lane.begin + key_lane.stride - 1) / key_lane.stride : 0;
-  if (n_keys == 0) return CellError::Na;
-  std::optional<std::size_t> chosen;
-  if (auto x = reads_as_number(key)) {
-    if (auto indexed = last_number_indexed(*keys, key_lane, *x + 1e-12, true)) {
-      chosen = *indexed;
-    } else {
-      for (std::size_t k = 0; k < n_keys; ++k) {
-        auto n = reads_as_number(keys->at(key_lane.begin + k * key_lane.stride));
-        if (n && *n <= *x + 1e-12) chosen = k;
-      }
-    }
-  } else {
-    const std::string target = detail::lower_text(key.as_display_string());
-    if (auto indexed = last_text_indexed(*keys, key_lane, target)) {
-      chosen = *indexed;
-    } else {
-      for (std::size_t k = 0; k < n_keys; ++k) {
-        const std::string text =
-            detail::lower_text(keys->at(key_lane.begin + k * key_lane.stride).as_display_string());
-        if (text <= target) chosen = k;
-      }
-    }
-  }
-  if (!chosen) return CellError::Na;
+  const auto found = last_not_past(*keys, key_lane, key);
+  if (!found) return CellError::Na;
+  const std::size_t chosen = (*found - key_lane.begin) / key_lane.stride;
   const std::size_t n_results = result_lane.end > result_lane.begin
                                     ? (result_lane.end - result_lane.begin + result_lane.stride - 1) /
                                           result_lane.stride
                                     : 0;
-  if (*chosen >= n_results) return CellError::Na;
-  return value_result(results->at(result_lane.begin + *chosen * result_lane.stride));
+  if (chosen >= n_results) return CellError::Na;
+  return value_result(results->at(result_lane.begin + chosen * result_lane.stride));
 }
 
 // VLOOKUP and HLOOKUP: the key lane is the table's first column (first row).
@@ -159,121 +140,125 @@ FnResult table_lookup(std::string_view name, std::span<const ArgValue> args) {
   const std::uint32_t lines = vertical ? table.rows() : table.cols();
   if (lines == 0) return CellError::Na;
   const Lane lane = vertical ? Lane{0, table.size(), table.cols()} : Lane{0, table.cols(), 1};
-  const CellValue key = args[0].as_scalar();
-  std::optional<std::size_t> hit;
-  if (!approximate) {
-    hit = find_exact(table, key, lane);
-  } else {
-    hit = find_equal(table, key, lane);
-    if (!hit) {
-      if (auto x = reads_as_number(key)) {
-        if (auto indexed = last_number_indexed(table, lane, *x, true)) {
-          if (*indexed) hit = lane.begin + **indexed * lane.stride;
-        } else {
-          for (std::size_t p = lane.begin; p < lane.end; p += lane.stride) {
-            auto n = reads_as_number(table.at(p));
-            if (n && *n <= *x) hit = p;
-          }
-        }
-      }
-    }
-  }
+  auto looked = lookup_value(args[0]);
+  if (const CellError* e = std::get_if<CellError>(&looked)) return *e;
+  const CellValue& key = std::get<CellValue>(looked);
+  const std::optional<std::size_t> hit =
+      approximate ? last_not_past(table, lane, key) : find_exact(table, key, lane);
   if (!hit) return CellError::Na;
   const std::uint32_t line = static_cast<std::uint32_t>(vertical ? *hit / table.cols() : *hit);
   const std::uint32_t pick = static_cast<std::uint32_t>(k - 1);
   return value_result(vertical ? table.at(line, pick) : table.at(pick, line));
 }
 
-// An optional mode argument: absent or empty gives the default.
-std::variant<std::int64_t, CellError> mode_arg(std::span<const ArgValue> args, std::size_t i,
-                                               bool empty_is_default) {
-  if (i >= args.size()) return std::int64_t{0};
-  if (empty_is_default && args[i].scalar_ref().is_empty()) return std::int64_t{0};
-  return arg_int(args[i]);
+// lookup_order, but numbers apart by any amount are not equal: of two keys
+// next to the lookup value, the nearer one wins.
+int nearer_order(const CellValue& a, const CellValue& b) {
+  if (a.is_number() && b.is_number()) return (a.number() > b.number()) - (a.number() < b.number());
+  return lookup_order(a, b);
 }
 
-// Modes 1 and -1 of XLOOKUP: an equal key (within 1e-12) at once, else the
-// nearest key above (mode 1) or below (mode -1); the first of equal keys wins.
-std::variant<std::optional<std::size_t>, CellError> nearest(const ArgValue& keys,
-                                                            const CellValue& key, bool above,
-                                                            double tolerance, bool inclusive) {
-  auto x = to_number(key);
-  if (const CellError* e = std::get_if<CellError>(&x)) return *e;
-  const double target = std::get<double>(x);
-  if (auto indexed = nearest_indexed(keys, target, above, tolerance, inclusive)) return *indexed;
+// The linear nearest-key modes (1 and -1) of XLOOKUP and XMATCH: an equal key
+// at once, else the nearest key above (1) or below (-1) in the lookup order;
+// among equal keys the first met in the search direction wins.
+std::optional<std::size_t> nearest(const ArgValue& keys, const CellValue& key, bool above,
+                                   bool backward) {
+  if (key.is_number() && !backward) {
+    if (auto indexed = nearest_indexed(keys, key.number(), above, 1e-9, false)) return *indexed;
+  }
   std::optional<std::size_t> best;
-  double best_value = 0;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    auto n = reads_as_number(keys.at(i));
-    if (!n) continue;
-    if (tolerance > 0 && std::fabs(*n - target) < tolerance) return std::optional<std::size_t>(i);
-    const bool side = above ? (inclusive ? *n >= target : *n > target)
-                            : (inclusive ? *n <= target : *n < target);
-    if (!side) continue;
-    if (!best || (above ? *n < best_value : *n > best_value)) {
+  const std::size_t n = keys.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = backward ? n - 1 - k : k;
+    const CellValue& v = keys.at(i);
+    if (!takes_lookup_order(v)) continue;
+    const int c = lookup_order(v, key);
+    if (c == 0) return i;
+    if ((c > 0) != above) continue;
+    if (!best) {
       best = i;
-      best_value = *n;
+    } else if (const int to_best = nearer_order(v, keys.at(*best));
+               to_best != 0 && (to_best < 0) == above) {
+      best = i;
     }
   }
   return best;
 }
 
+// The search of XLOOKUP and XMATCH: match mode 0 (exact), -1 / 1 (exact or the
+// next key below / above) or 2 (wildcards); search mode 1 (first to last), -1
+// (last to first), 2 (binary over keys sorted ascending) or -2 (descending).
 std::variant<std::optional<std::size_t>, CellError> x_search(const ArgValue& keys,
-                                                             const CellValue& key,
-                                                             std::int64_t mode, bool backward) {
-  if (mode == 0) return find_equal(keys, key, whole_list(keys), backward);
+                                                             CellValue key, std::int64_t mode,
+                                                             std::int64_t search) {
+  if (keys.rows() > 1 && keys.cols() > 1) return CellError::Value;
+  if (mode < -1 || mode > 2) return CellError::Value;
+  if (search != 1 && search != -1 && search != 2 && search != -2) return CellError::Value;
+  if (key.is_error()) return key.error();
+  const bool binary = search == 2 || search == -2;
+  const bool backward = search == -1;
+  const Lane lane = whole_list(keys);
   if (mode == 2) {
-    if (key.is_error()) return key.error();
-    return find_pattern(keys, key.as_display_string(), whole_list(keys), backward);
+    if (binary) return CellError::Value;
+    return find_pattern(keys, key.as_display_string(), lane, backward);
   }
-  return CellError::Value;
+  if (key.is_empty()) {
+    // An empty lookup value finds an empty cell; failing that it stands for 0.
+    if (auto p = find_equal(keys, key, lane, backward || search == -2)) return p;
+    key = CellValue::from_number(0);
+  }
+  if (!binary) {
+    if (mode == 0) return find_equal(keys, key, lane, backward);
+    return nearest(keys, key, mode == 1, backward);
+  }
+  const Split split = binary_split(keys, lane, search == -2,
+                                   [&](const CellValue& v) { return lookup_order(v, key) < 0; });
+  if (split.first_after && lookup_order(keys.at(*split.first_after), key) == 0) {
+    return split.first_after;
+  }
+  if (mode == 0) return std::optional<std::size_t>();
+  return mode == 1 ? split.first_after : split.last_before;
+}
+
+// An optional mode argument: absent (or, `empty_is_default`, empty) gives `fallback`.
+std::variant<std::int64_t, CellError> mode_arg(std::span<const ArgValue> args, std::size_t i,
+                                               bool empty_is_default, std::int64_t fallback) {
+  if (i >= args.size()) return fallback;
+  if (empty_is_default && args[i].scalar_ref().is_empty()) return fallback;
+  return arg_int(args[i]);
 }
 
 FnResult xlookup_fn(std::string_view, std::span<const ArgValue> args) {
-  const CellValue key = args[0].as_scalar();
   const ArgValue& keys = args[1];
   const ArgValue& results = args[2];
-  auto mode = mode_arg(args, 4, true);
+  auto mode = mode_arg(args, 4, true, 0);
   if (const CellError* e = std::get_if<CellError>(&mode)) return *e;
-  auto search = mode_arg(args, 5, true);
+  auto search = mode_arg(args, 5, true, 1);
   if (const CellError* e = std::get_if<CellError>(&search)) return *e;
-  const std::int64_t m = std::get<std::int64_t>(mode);
-  const bool backward = std::get<std::int64_t>(search) == -1;
-  std::variant<std::optional<std::size_t>, CellError> found;
-  if (m == 1 || m == -1) {
-    found = nearest(keys, key, m == 1, 1e-12, false);
-  } else {
-    found = x_search(keys, key, m, backward);
+  // The return array runs along the lookup array: as many rows beside a
+  // column of keys, as many columns beside a row of them.
+  const bool across = keys.rows() == 1 && keys.cols() > 1;
+  if (across ? results.cols() != keys.cols() : results.rows() != keys.rows()) {
+    return CellError::Value;
   }
+  auto found = x_search(keys, args[0].as_scalar(), std::get<std::int64_t>(mode),
+                        std::get<std::int64_t>(search));
   if (const CellError* e = std::get_if<CellError>(&found)) return *e;
-  const auto& p = std::get<std::optional<std::size_t>>(found);
-  if (p) {
-    if (*p >= results.size()) return CellError::Ref;
-    return value_result(results.at(*p));
+  if (const auto& p = std::get<std::optional<std::size_t>>(found)) {
+    const auto at = static_cast<std::uint32_t>(*p);
+    return value_result(across ? results.at(0, at) : results.at(at, 0));
   }
   if (args.size() < 4 || args[3].scalar_ref().is_empty()) return CellError::Na;
   return value_result(args[3].as_scalar());
 }
 
 FnResult xmatch_fn(std::string_view, std::span<const ArgValue> args) {
-  const CellValue key = args[0].as_scalar();
-  const ArgValue& list = args[1];
-  auto mode = mode_arg(args, 2, false);
+  auto mode = mode_arg(args, 2, false, 0);
   if (const CellError* e = std::get_if<CellError>(&mode)) return *e;
-  auto search = mode_arg(args, 3, false);
+  auto search = mode_arg(args, 3, false, 1);
   if (const CellError* e = std::get_if<CellError>(&search)) return *e;
-  const std::int64_t m = std::get<std::int64_t>(mode);
-  const bool backward = std::get<std::int64_t>(search) == -1;
-  std::variant<std::optional<std::size_t>, CellError> found;
-  if (m == 0 || m == 2) {
-    found = x_search(list, key, m, backward);
-  } else {
-    auto x = to_number(key);
-    if (const CellError* e = std::get_if<CellError>(&x)) return *e;
-    if (list.size() == 0) return CellError::Na;
-    if (m != 1 && m != -1) return CellError::Na;
-    found = nearest(list, key, m == 1, 0, true);
-  }
+  auto found = x_search(args[1], args[0].as_scalar(), std::get<std::int64_t>(mode),
+                        std::get<std::int64_t>(search));
   if (const CellError* e = std::get_if<CellError>(&found)) return *e;
   return position_result(std::get<std::optional<std::size_t>>(found));
 }

@@ -72,7 +72,14 @@ std::optional<std::size_t> find_equal(const ArgValue& list, const CellValue& key
       return pick(it->second, lane, backward);
     }
   }
-  return scan(list, lane, backward, [&](const CellValue& v) { return values_equal(v, key); });
+  return scan(list, lane, backward, [&](const CellValue& v) { return lookup_equal(v, key); });
+}
+
+bool lookup_equal(const CellValue& candidate, const CellValue& key) {
+  // A cell holding the empty text reads as an empty cell, so the empty text
+  // still finds it; 0 does not.
+  if (candidate.is_empty()) return key.is_empty() || (key.is_text() && key.text().empty());
+  return !key.is_empty() && values_equal(candidate, key);
 }
 
 bool has_wildcard(const CellValue& key) {
@@ -80,14 +87,16 @@ bool has_wildcard(const CellValue& key) {
 }
 
 bool lookup_exact_matches(const CellValue& candidate, const CellValue& key) {
-  if (has_wildcard(key)) return excel_wildcard_matches(key.text(), candidate.as_display_string());
-  return values_equal(candidate, key);
+  if (has_wildcard(key)) {
+    return !candidate.is_empty() && excel_wildcard_matches(key.text(), candidate.as_display_string());
+  }
+  return lookup_equal(candidate, key);
 }
 
 std::optional<std::size_t> find_pattern(const ArgValue& list, const std::string& pattern,
                                         Lane lane, bool backward) {
   return scan(list, lane, backward, [&](const CellValue& v) {
-    return excel_wildcard_matches(pattern, v.as_display_string());
+    return !v.is_empty() && excel_wildcard_matches(pattern, v.as_display_string());
   });
 }
 
@@ -126,19 +135,54 @@ std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, 
   return first_of(std::prev(it)->first);
 }
 
-std::optional<std::optional<std::size_t>> last_number_indexed(const ArgValue& list, Lane lane,
-                                                              double y, bool below) {
-  const RangeBlock* block = list.block();
-  if (!block || lane_length(lane) < kMinIndexed) return std::nullopt;
-  return last_number_not_beyond(number_lane_index(*block, {lane.begin, lane.end, lane.stride}), y,
-                                below);
+int lookup_order(const CellValue& a, const CellValue& b) {
+  const auto rank = [](const CellValue& v) { return v.is_number() ? 0 : v.is_text() ? 1 : 2; };
+  const int ra = rank(a), rb = rank(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (ra == 0) {
+    if (std::fabs(a.number() - b.number()) < 1e-9) return 0;
+    return a.number() < b.number() ? -1 : 1;
+  }
+  if (ra == 2) return static_cast<int>(a.boolean()) - static_cast<int>(b.boolean());
+  if (a.text() == b.text()) return 0;
+  const int c = detail::lower_text(a.text()).compare(detail::lower_text(b.text()));
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-std::optional<std::optional<std::size_t>> last_text_indexed(const ArgValue& list, Lane lane,
-                                                            const std::string& target) {
+Split binary_split(const ArgValue& list, Lane lane, bool reversed,
+                   const std::function<bool(const CellValue&)>& before) {
+  // The lane steps that take part, from the range's index or gathered here.
+  std::vector<std::uint32_t> gathered;
+  const std::vector<std::uint32_t>* steps = &gathered;
   const RangeBlock* block = list.block();
-  if (!block || lane_length(lane) < kMinIndexed) return std::nullopt;
-  return last_text_not_above(text_lane_index(*block, {lane.begin, lane.end, lane.stride}), target);
+  const std::size_t n = lane_length(lane);
+  if (block && n >= kMinIndexed) {
+    steps = &ordered_steps(*block, {lane.begin, lane.end, lane.stride});
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (takes_lookup_order(list.at(lane.begin + k * lane.stride))) {
+        gathered.push_back(static_cast<std::uint32_t>(k));
+      }
+    }
+  }
+  const std::size_t m = steps->size();
+  const auto position = [&](std::size_t i) {
+    return lane.begin + std::size_t{(*steps)[reversed ? m - 1 - i : i]} * lane.stride;
+  };
+  // The first i of [lo, hi) where `before` fails, probing halves as sorted keys allow.
+  std::size_t lo = 0, hi = m;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo - 1) / 2;  // the lower middle, as LibreOffice probes
+    if (before(list.at(position(mid)))) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  Split out;
+  if (lo > 0) out.last_before = position(lo - 1);
+  if (lo < m) out.first_after = position(lo);
+  return out;
 }
 
 std::optional<std::size_t> find_exact(const ArgValue& list, const CellValue& key, Lane lane,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,12 +23,16 @@ struct Lane {
 
 inline Lane whole_list(const ArgValue& list) { return {0, list.size(), 1}; }
 
-// First (or, backward, last) position of the lane whose value values_equal `key`.
+// The equality of exact lookups: values_equal, except that an empty cell
+// equals only an empty key or the empty text.
+bool lookup_equal(const CellValue& candidate, const CellValue& key);
+
+// First (or, backward, last) position of the lane whose value is lookup_equal to `key`.
 std::optional<std::size_t> find_equal(const ArgValue& list, const CellValue& key, Lane lane,
                                       bool backward = false);
 
 // The lookup functions' exact test: a text key with "*", "?" or "~" is a
-// wildcard pattern over the candidate's display text, any other key values_equal.
+// wildcard pattern over the candidate's display text, any other key lookup_equal.
 bool has_wildcard(const CellValue& key);
 bool lookup_exact_matches(const CellValue& candidate, const CellValue& key);
 
@@ -36,28 +41,35 @@ std::optional<std::size_t> find_exact(const ArgValue& list, const CellValue& key
                                       bool backward = false);
 
 // First (or last) position of the lane whose display text matches the
-// pattern `key`'s display text.
+// pattern `key`'s display text; an empty cell matches no pattern.
 std::optional<std::size_t> find_pattern(const ArgValue& list, const std::string& pattern,
                                         Lane lane, bool backward = false);
 
-// The nearest-key search of XLOOKUP and XMATCH through the lookup index,
-// when `list` is a large range holding numbers only (so every candidate reads
-// as a number): with tolerance > 0 a key within it of x is taken first; then
-// the smallest key above x (`above`) or the largest below it, x itself
-// qualifying when `inclusive`; the first position among equal keys. Nothing
-// when the index cannot answer, and the caller scans.
+// The nearest-key search of XLOOKUP and XMATCH's linear modes through the
+// lookup index, when `list` is a large range holding numbers only (so every
+// candidate reads as a number): with tolerance > 0 a key within it of x is
+// taken first; then the smallest key above x (`above`) or the largest below
+// it, x itself qualifying when `inclusive`; the first position among equal
+// keys. Nothing when the index cannot answer, and the caller scans.
 std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, double x,
                                                           bool above, double tolerance,
                                                           bool inclusive);
 
-// The approximate searches of MATCH, VLOOKUP, HLOOKUP and LOOKUP through the
-// lookup index, on a large range: the last lane step k (position begin + k *
-// stride) whose key reads as a number <= y (`below`) or >= y, or whose
-// lower-cased display text is <= `target`. Nothing when the index cannot
-// answer, and the caller scans.
-std::optional<std::optional<std::size_t>> last_number_indexed(const ArgValue& list, Lane lane,
-                                                              double y, bool below);
-std::optional<std::optional<std::size_t>> last_text_indexed(const ArgValue& list, Lane lane,
-                                                            const std::string& target);
+// The order the sorted-key searches assume: numbers, then texts without regard
+// to case, then logicals (FALSE before TRUE); numbers within 1e-9 are equal.
+// Both values must take that order (no empty cell, no error): <0, 0 or >0.
+int lookup_order(const CellValue& a, const CellValue& b);
+
+// A binary search over the lane's cells that take the lookup order (empty
+// cells and errors are passed over), read first to last or, `reversed`, last
+// to first, for the point where `before` stops holding: on keys sorted in the
+// reading direction, the last position where it holds and the first where it
+// does not. Keys out of order give what the probes met, as a binary search does.
+struct Split {
+  std::optional<std::size_t> last_before;
+  std::optional<std::size_t> first_after;
+};
+Split binary_split(const ArgValue& list, Lane lane, bool reversed,
+                   const std::function<bool(const CellValue&)>& before);
 
 }  // namespace velmora_formula::functions

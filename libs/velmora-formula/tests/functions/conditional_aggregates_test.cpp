@@ -1,5 +1,6 @@
-// Conditional aggregates: error values in ranges and criteria never fail the
-// call, number texts in the value range are not numbers, shapes differ.
+// Conditional aggregates: an error among the values of matching rows is the
+// answer, errors elsewhere are not; number texts in the value range are not
+// numbers, shapes differ.
 #include <gtest/gtest.h>
 
 #include "math_fixture.h"
@@ -13,13 +14,19 @@ TEST(ConditionalAggregateErrors, Table) {
                                        {"B1", "10"}, {"B2", "20"},    {"B3", "=\"5\""},
                                        {"C1", "=1/0"}};
   const FormulaCase cases[] = {
-      {"=SUMIF(A1:A3,\"<>0\")", "4"},
-      {"=SUMIF(B1:B3,\"<>0\",A1:A3)", "4"},
+      {"=SUMIF(A1:A3,\"<>0\")", "#N/A"},
+      {"=SUMIF(A1:A3,\"<>#N/A\")", "4"},
+      {"=SUMIF(B1:B3,\"<>0\",A1:A3)", "#N/A"},
+      {"=SUMIF(B1:B3,\"<>20\",A1:A3)", "4"},
+      {"=AVERAGEIF(A1:A3,NA())", "#N/A"},
       {"=SUMIF(A1:A3,\">0\",B1:B3)", "10"},
-      {"=SUMIFS(A1:A3,B1:B3,\"<>x\")", "4"},
-      {"=AVERAGEIFS(A1:A3,B1:B3,\"<>x\")", "2"},
-      {"=MAXIFS(A1:A3,B1:B3,\"<>x\")", "3"},
-      {"=MINIFS(A1:A3,B1:B3,\"<>x\")", "1"},
+      {"=SUMIFS(A1:A3,B1:B3,\"<>x\")", "#N/A"},
+      {"=SUMIFS(A1:A3,B1:B3,\"<>20\")", "4"},
+      {"=AVERAGEIFS(A1:A3,B1:B3,\"<>x\")", "#N/A"},
+      {"=AVERAGEIFS(A1:A3,B1:B3,\"<>20\")", "2"},
+      {"=MAXIFS(A1:A3,B1:B3,\"<>x\")", "#N/A"},
+      {"=MAXIFS(A1:A3,B1:B3,\"<>20\")", "3"},
+      {"=MINIFS(A1:A3,B1:B3,\"<>20\")", "1"},
       {"=COUNTIF(A1:A3,C1)", "0"},
       {"=COUNTIF(A1:A3,\"#N/A\")", "1"},
       {"=COUNTIF(A1:A3,\"=#N/A\")", "1"},

@@ -25,11 +25,11 @@ TEST_P(Lookup, Evaluates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Match, Lookup,
-    ::testing::Values(BlockCase{"=MATCH(5,{1,5,5,7})", 1, 1, "2"},
+    ::testing::Values(BlockCase{"=MATCH(5,{1,5,5,7})", 1, 1, "3"},
                       BlockCase{"=MATCH(6,{1,5,5,7})", 1, 1, "3"},
                       BlockCase{"=MATCH(6,{7,5,1})", 1, 1, "3"},
                       BlockCase{"=MATCH(6,{9,7,5,1},-1)", 1, 1, "2"},
-                      BlockCase{"=MATCH(\"x\",{\"a\",\"b\"})", 1, 1, "#VALUE!"},
+                      BlockCase{"=MATCH(\"x\",{\"a\",\"b\"})", 1, 1, "2"},
                       BlockCase{"=MATCH(\"b*\",{\"abc\",\"bcd\"},0)", 1, 1, "2"},
                       BlockCase{"=MATCH(\"BCD\",{\"abc\",\"bcd\"},0)", 1, 1, "2"},
                       BlockCase{"=MATCH(0,{1,2})", 1, 1, "#N/A"},
@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, Lookup,
     ::testing::Values(BlockCase{"=VLOOKUP(5,D1:D4,1)", 1, 1, "1"},
                       BlockCase{"=VLOOKUP(\"B\",E1:F3,2,FALSE)", 1, 1, "\"y\""},
-                      BlockCase{"=VLOOKUP(\"B\",E1:F3,2)", 1, 1, "\"y\""},
-                      BlockCase{"=VLOOKUP(\"c\",E1:F3,2)", 1, 1, "#N/A"},
+                      BlockCase{"=VLOOKUP(\"B\",E1:F3,2)", 1, 1, "\"z\""},
+                      BlockCase{"=VLOOKUP(\"c\",E1:F3,2)", 1, 1, "\"z\""},
                       BlockCase{"=VLOOKUP(1,E1:F3,0)", 1, 1, "#REF!"},
                       BlockCase{"=VLOOKUP(1,E1:F3,3)", 1, 1, "#REF!"},
                       BlockCase{"=VLOOKUP(1,5,1)", 1, 1, "#VALUE!"},
@@ -93,19 +93,141 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"=XLOOKUP(4,{1,3,5},{\"a\",\"b\",\"c\"},,0)", 1, 1, "#N/A"},
         BlockCase{"=XLOOKUP(4,{1,3,5},{\"a\",\"b\",\"c\"},\"none\",3)", 1, 1, "#VALUE!"},
         BlockCase{"=XLOOKUP(2,{2,1,2},{\"x\",\"y\",\"z\"},,0,-1)", 1, 1, "\"z\""},
-        BlockCase{"=XLOOKUP(5,{1,3,5},{\"a\",\"b\"})", 1, 1, "#REF!"},
+        BlockCase{"=XLOOKUP(5,{1,3,5},{\"a\",\"b\"})", 1, 1, "#VALUE!"},
         BlockCase{"=XLOOKUP(\"b*\",{\"abc\",\"bcd\"},{1,2})", 1, 1, "#N/A"},
         BlockCase{"=XLOOKUP(\"b*\",{\"abc\",\"bcd\"},{1,2},,2)", 1, 1, "2"},
         BlockCase{"=XLOOKUP(9,{1,3},{1,2},NA())", 1, 1, "#N/A"},
-        BlockCase{"=XLOOKUP(\"x\",{1,3},{1,2},,1)", 1, 1, "#VALUE!"},
+        BlockCase{"=XLOOKUP(\"x\",{1,3},{1,2},,1)", 1, 1, "#N/A"},
         BlockCase{"=XLOOKUP(3,{5,3.0000000000001,1},{\"a\",\"b\",\"c\"},,1)", 1, 1, "\"b\""},
         BlockCase{"=XMATCH(2,{2,1,2},0,-1)", 1, 1, "3"},
         BlockCase{"=XMATCH(4,{1,3,5},1)", 1, 1, "3"},
         BlockCase{"=XMATCH(4,{1,3,5},-1)", 1, 1, "2"},
         BlockCase{"=XMATCH(3,{1,3,5},-1)", 1, 1, "2"},
-        BlockCase{"=XMATCH(4,{1,3,5},3)", 1, 1, "#N/A"},
+        BlockCase{"=XMATCH(4,{1,3,5},3)", 1, 1, "#VALUE!"},
         BlockCase{"=XMATCH(\"a\",{1,3,5},3)", 1, 1, "#VALUE!"},
         BlockCase{"=XMATCH(\"B\",{\"a\",\"b\"})", 1, 1, "2"}));
+
+// The approximate lookups assume sorted keys and search them by halves, as the
+// other spreadsheets do: texts in order without regard to case, numbers before
+// texts before logicals, the last of equal keys, errors and empty cells passed
+// over. Out-of-order keys give what LibreOffice gives for them.
+TEST(SortedLookup, Table) {
+  const std::vector<CellText> cells = {
+      {"A1", "Alpha"}, {"A2", "Beta"},  {"A3", "Delta"}, {"A4", "Delta"}, {"A5", "Gamma"},
+      {"A6", "Omega"}, {"B1", "1"},     {"B2", "2"},     {"B3", "3"},     {"B4", "4"},
+      {"B5", "5"},     {"B6", "6"},     {"D1", "1"},     {"D2", "5"},     {"D3", "2"},
+      {"D4", "8"},     {"D5", "3"},     {"D6", "9"},     {"D7", "4"},     {"E1", "=1/0"},
+      {"F1", "x"},     {"G1", "Albacete"}, {"H1", "Aranda"}, {"I1", "Berlin"}, {"J1", "Madrid"},
+      {"G2", "banana"}, {"H2", "alca"}, {"I2", "apple"}, {"J2", "orange"},
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // Texts ordered without regard to case; the last of equal keys.
+      {"=MATCH(\"delta\",A1:A6)", "4"},
+      {"=MATCH(\"a\",A1:A6)", "#N/A"},
+      {"=MATCH(\"beta\",A1:A6)", "2"},
+      {"=VLOOKUP(\"Epsilon\",A1:B6,2)", "4"},
+      {"=VLOOKUP(\"zz\",A1:B6,2,TRUE)", "6"},
+      {"=HLOOKUP(\"Cuenca\",G1:J2,2)", "\"apple\""},
+      {"=LOOKUP(\"Gz\",A1:A6,B1:B6)", "5"},
+      {"=MATCH(\"Delta\",{\"Omega\",\"Gamma\",\"Delta\",\"Beta\"},-1)", "3"},
+      {"=MATCH(\"Epsilon\",{\"Omega\",\"Gamma\",\"Delta\",\"Beta\"},-1)", "2"},
+      // Numbers before texts before logicals.
+      {"=MATCH(100,{1,\"a\",TRUE})", "1"},
+      {"=MATCH(\"zz\",{1,\"a\",TRUE})", "2"},
+      {"=MATCH(FALSE,{1,\"a\",TRUE})", "2"},
+      {"=MATCH(TRUE,{1,\"a\",TRUE})", "3"},
+      {"=MATCH(0,A1:A6)", "#N/A"},
+      // Keys out of order.
+      {"=VLOOKUP(4.5,D1:D7,1)", "1"},
+      {"=VLOOKUP(6,D1:D7,1)", "2"},
+      {"=VLOOKUP(8.5,D1:D7,1)", "3"},
+      {"=MATCH(7,D1:D7)", "3"},
+      {"=LOOKUP(6,D1:D7)", "2"},
+      // Errors among the keys are passed over.
+      {"=LOOKUP(2,1/(D1:D7>4),D1:D7)", "9"},
+      // An error as lookup value is the answer; an empty one looks for 0.
+      {"=VLOOKUP(E1,A1:B6,2)", "#DIV/0!"},
+      {"=HLOOKUP(E1,G1:J2,2,FALSE)", "#DIV/0!"},
+      {"=MATCH(E1,A1:A6,0)", "#DIV/0!"},
+      {"=LOOKUP(E1,A1:A6)", "#DIV/0!"},
+      {"=VLOOKUP(E2,A1:B7,2)", "#N/A"},
+      {"=MATCH(E2,{\"\",1,0},0)", "3"},
+      // Exact matching: an empty cell equals no 0, and no pattern finds it.
+      {"=MATCH(0,E2:E4,0)", "#N/A"},
+      {"=VLOOKUP(0,A6:B8,2,FALSE)", "#N/A"},
+      {"=MATCH(\"*\",E2:E4,0)", "#N/A"},
+  };
+  for (const auto& [formula, expected] : cases) {
+    EXPECT_EQ(eval_block(cells, formula), expected) << formula;
+  }
+}
+
+// XLOOKUP and XMATCH: the nearest-key modes order every key (numbers, texts,
+// logicals) and take the first of equal keys in the search direction; the
+// binary modes find the first of equal keys, sorted ascending or descending.
+TEST(XLookupModes, Table) {
+  // A: 2, 5, 4, 5, 3, TRUE, "ala" beside B: a to g. D, E: 1 to 9 with
+  // duplicates, ascending and descending, beside F: k to w.
+  std::vector<CellText> cells = {
+      {"A1", "2"},    {"A2", "5"}, {"A3", "4"}, {"A4", "5"}, {"A5", "3"}, {"A6", "TRUE"},
+      {"A7", "ala"},  {"B1", "a"}, {"B2", "b"}, {"B3", "c"}, {"B4", "d"}, {"B5", "e"},
+      {"B6", "f"},    {"B7", "g"}, {"H1", "a"}, {"H2", "b"}, {"H3", "c"}, {"H4", "d"},
+      {"H5", "e"},    {"I1", "=1/0"},
+  };
+  const int ascending[] = {1, 2, 3, 4, 5, 5, 5, 6, 7, 7, 7, 8, 9};
+  for (int r = 1; r <= 13; ++r) {
+    const std::string row = std::to_string(r);
+    cells.push_back({"D" + row, std::to_string(ascending[r - 1])});
+    cells.push_back({"E" + row, std::to_string(ascending[13 - r])});
+    cells.push_back({"F" + row, std::string(1, static_cast<char>('j' + r))});
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // Linear nearest-key modes over keys of every kind, out of order.
+      {"=XLOOKUP(10,A1:A7,B1:B7,,-1)", "\"b\""},
+      {"=XLOOKUP(10,A1:A7,B1:B7,,-1,-1)", "\"d\""},
+      {"=XLOOKUP(1.8,A1:A7,B1:B7,\"-\",-1)", "\"-\""},
+      {"=XLOOKUP(1,A1:A7,B1:B7,,-1)", "#N/A"},
+      {"=XLOOKUP(\"qwerty\",A1:A7,B1:B7,,-1)", "\"g\""},
+      {"=XLOOKUP(FALSE,A1:A7,B1:B7,,-1)", "\"g\""},
+      {"=XLOOKUP(TRUE,A1:A7,B1:B7,,-1)", "\"f\""},
+      {"=XLOOKUP(10,A1:A7,B1:B7,,1)", "\"g\""},
+      {"=XLOOKUP(4.8,A1:A7,B1:B7,,1)", "\"b\""},
+      {"=XLOOKUP(4.8,A1:A7,B1:B7,,1,-1)", "\"d\""},
+      {"=XLOOKUP(1,A1:A7,B1:B7,,1)", "\"a\""},
+      {"=XLOOKUP(\"qwerty\",A1:A7,B1:B7,,1)", "\"f\""},
+      {"=XMATCH(\"ALA\",A1:A7,-1)", "7"},
+      // Binary modes.
+      {"=XLOOKUP(5,D1:D13,F1:F13,,-1,2)", "\"o\""},
+      {"=XLOOKUP(7.1,D1:D13,F1:F13,,-1,2)", "\"u\""},
+      {"=XLOOKUP(6.8,D1:D13,F1:F13,,1,2)", "\"s\""},
+      {"=XLOOKUP(0.5,D1:D13,F1:F13,,-1,2)", "#N/A"},
+      {"=XLOOKUP(5,E1:E13,F1:F13,,-1,-2)", "\"s\""},
+      {"=XLOOKUP(7.1,E1:E13,F1:F13,,-1,-2)", "\"m\""},
+      {"=XLOOKUP(6.8,E1:E13,F1:F13,,1,-2)", "\"o\""},
+      {"=XMATCH(7,D1:D13,0,2)", "9"},
+      {"=XMATCH(7.5,D1:D13,0,2)", "#N/A"},
+      {"=XMATCH(\"bor\",H1:H5,-1,2)", "2"},
+      {"=XMATCH(\"A\",H1:H5,-1,2)", "1"},
+      {"=XMATCH(\"Donde\",H1:H5,1,2)", "5"},
+      {"=XMATCH(12,H1:H5,-1,2)", "#N/A"},
+      {"=XMATCH(TRUE,H1:H5,-1,2)", "5"},
+      {"=XMATCH(\"a\",D1:D13,-1,2)", "13"},
+      {"=XLOOKUP(\"a*\",H1:H5,D1:D5,,2,2)", "#VALUE!"},
+      {"=XMATCH(\"a*\",H1:H5,2,-2)", "#VALUE!"},
+      {"=XMATCH(1,H1:H5,0,3)", "#VALUE!"},
+      // Shapes and errors.
+      {"=XMATCH(2,{1,2;3,4})", "#VALUE!"},
+      {"=XLOOKUP(2,D1:D13,TRUE)", "#VALUE!"},
+      {"=XLOOKUP(2,D1:D13,F1:F12)", "#VALUE!"},
+      {"=XLOOKUP(1,{1,2},{1;2})", "#VALUE!"},
+      {"=XLOOKUP(2,{1,2},{\"x\",\"y\"})", "\"y\""},
+      {"=XLOOKUP(I1,D1:D13,F1:F13)", "#DIV/0!"},
+      {"=XMATCH(I1,D1:D13,1)", "#DIV/0!"},
+  };
+  for (const auto& [formula, expected] : cases) {
+    EXPECT_EQ(eval_block(cells, formula), expected) << formula;
+  }
+}
 
 // Ranges long enough to be searched through the lookup index must answer as a
 // scan would: first or last of duplicates, case-insensitive texts, numbers
@@ -136,7 +258,6 @@ TEST(LookupIndex, AgreesWithScan) {
       {"=VLOOKUP(5,B1:C200,2,FALSE)", "\"row5\""},
       {"=VLOOKUP(\"row5\",B1:C200,2,FALSE)", "#N/A"},
       {"=VLOOKUP(101,A1:C200,3,FALSE)", "#N/A"},
-      {"=VLOOKUP(12,A1:C200,3,TRUE)", "\"row12\""},
       {"=VLOOKUP(\"Key*\",B1:C200,2,FALSE)", "\"row3\""},
       {"=MATCH(TRUE,A1:A200,0)", "#N/A"},
   };
@@ -169,7 +290,7 @@ TEST(LookupIndex, NearestAgreesWithScan) {
   }
 }
 
-// The approximate and exact modes of MATCH, LOOKUP, VLOOKUP and HLOOKUP on a
+// The approximate and exact modes of MATCH, LOOKUP, VLOOKUP, HLOOKUP and XMATCH on a
 // range read in place go through the index (a table's index covers its key
 // lane only); the same values as an owned array are scanned. Keys of every kind (numbers with duplicates, numeric texts,
 // booleans, empty cells, texts, errors) and lookup values between, on and
@@ -221,6 +342,14 @@ TEST(LookupIndex, EveryModeAgreesWithScan) {
       }
       const functions::ArgValue exact(CellValue::from_bool(false));
       if (rows == 1 || cols == 1) check("MATCH", {functions::ArgValue(CellValue::from_number(0))});
+      if (rows == 1 || cols == 1) {
+        for (const double mode : {-1.0, 0.0, 1.0}) {
+          for (const double search : {1.0, -1.0, 2.0, -2.0}) {
+            check("XMATCH", {functions::ArgValue(CellValue::from_number(mode)),
+                             functions::ArgValue(CellValue::from_number(search))});
+          }
+        }
+      }
       if (cols >= 2) {
         check("VLOOKUP", {two, flag});
         check("VLOOKUP", {two, exact});
