@@ -10,10 +10,11 @@ import { registerTabCommit } from "../store";
 import type { Workbook } from "../model";
 import { importCsv } from "./actions/import_csv";
 import { runAction } from "./actions/types";
-import { derivedVersion, entryNear, onDerived } from "./ops/cell_index";
+import { derivedVersion, onDerived } from "./ops/cell_index";
 import { activeIndex } from "./ops/commit";
 import { createController } from "./state/controller";
 import { createViewStore } from "./state/view_store";
+import { followActiveCell, type BufferFollower } from "./state/follow_buffer";
 import { CalcRibbon } from "./view/CalcRibbon";
 import { ContextMenu } from "./view/ContextMenu";
 import { FormulaBar } from "./view/FormulaBar";
@@ -45,45 +46,17 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
     [tabId, view],
   );
   const sheet = workbook.sheets[activeIndex(workbook)];
-  const anchor = useStore(view, (s) => s.anchor);
   const findOpen = useStore(view, (s) => s.findOpen);
   const chartShown = useStore(view, (s) => s.chartShown);
   // Figures of a large sheet are read after its first frame; the bars show them once they are.
   useSyncExternalStore(onDerived, derivedVersion);
-  const entry = entryNear(sheet, anchor.row, anchor.col);
-  const source = entry?.formula ?? entry?.raw ?? "";
-  const locale = workbook.formulaLocale ?? "en";
-  const request = useRef(0);
-  const lastPlace = useRef("");
-  const lastSource = useRef<string | null>(null);
-  // The buffer as the active cell last put it there: anything else in it was typed.
-  const followed = useRef("");
+  const follower = useRef<BufferFollower | null>(null);
 
-  // The edit buffer follows the active cell; a formula shows in the workbook's formula language.
   useEffect(() => {
-    const place = `${activeIndex(workbook)}:${anchor.row}:${anchor.col}:${locale}`;
-    const moved = place !== lastPlace.current;
-    lastPlace.current = place;
-    const sourceChanged = source !== lastSource.current;
-    lastSource.current = source;
-    const s = view.getState();
-    if (!moved && (!sourceChanged || s.editing || s.formulaBarFocused)) return;
-    const id = ++request.current;
-    if (moved && s.editing) view.setState({ editing: false });
-    if (!source.startsWith("=")) {
-      followed.current = source;
-      view.setState({ buffer: source });
-      return;
-    }
-    getBackend()
-      .localizeFormula(source, locale)
-      .then((text) => {
-        if (id !== request.current) return;
-        followed.current = text;
-        view.setState({ buffer: text });
-      })
-      .catch(() => undefined);
-  }, [anchor.row, anchor.col, source, locale, view, workbook]); // eslint-disable-line react-hooks/exhaustive-deps
+    const following = followActiveCell(ctl, (formula, locale) => getBackend().localizeFormula(formula, locale));
+    follower.current = following;
+    return () => following.stop();
+  }, [ctl]);
 
   // Made ready while the workbook stands drawn and quiet: the first edit's round trip then finds it so.
   useEffect(() => ctl.prepareRecalc(), [ctl, workbook]);
@@ -97,7 +70,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
     () =>
       registerTabCommit(tabId, () => {
         const s = view.getState();
-        if (!s.editing && !(s.formulaBarFocused && s.buffer !== followed.current)) return;
+        if (!s.editing && !(s.formulaBarFocused && s.buffer !== (follower.current?.followed() ?? ""))) return;
         view.setState({ editing: false });
         ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
       }),

@@ -1,11 +1,18 @@
 import { History } from "lucide-react";
 import { useTranslation } from "react-i18next";
+import { useShallow } from "zustand/react/shallow";
 import { useAppStore } from "../store";
 import { APP_BUILD, APP_VERSION } from "../version";
 
 function DocumentStatus() {
   const { t } = useTranslation();
-  const tab = useAppStore((s) => s.tabs.find((x) => x.id === s.activeTabId));
+  // What it shows of the tab, not the tab: an edit of the document leaves the bar as drawn.
+  const tab = useAppStore(
+    useShallow((s) => {
+      const shown = s.tabs.find((x) => x.id === s.activeTabId);
+      return shown === undefined ? undefined : { title: shown.title, format: shown.format, dirty: shown.dirty, snapshots: shown.snapshots };
+    }),
+  );
   const setPropertiesOpen = useAppStore((s) => s.setPropertiesOpen);
   const setHistoryOpen = useAppStore((s) => s.setHistoryOpen);
   if (tab === undefined) return <span>{t("app.ready")}</span>;

@@ -1,5 +1,5 @@
 // The window's title bar: brand, tab strip, actions and the tab menu.
-import { useEffect, useRef, useState } from "react";
+import { memo, useEffect, useRef, useState } from "react";
 import { FolderOpen, Keyboard, MessageSquare, Printer, Redo2, Save, Settings, Sparkles, Undo2, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { runAction } from "../actions/registry";
@@ -7,15 +7,13 @@ import { wheelSideways } from "../util/wheel";
 import { openFeedbackPage } from "../assistant/feedback";
 import { KIND_COLOUR } from "../home/gallery";
 import { appStore, useAppStore } from "../store";
-import { HOME_TAB_ID } from "../store/types";
+import { HOME_TAB_ID, type DocumentTab } from "../store/types";
 import { TabMenu, type TabMenuAt } from "./TabMenu";
 import { keyLabel } from "../util/key_labels";
 
 function TabStrip({ onMenu }: { onMenu: (at: TabMenuAt) => void }) {
   const tabs = useAppStore((s) => s.tabs);
   const activeTabId = useAppStore((s) => s.activeTabId);
-  const setActiveTab = useAppStore((s) => s.setActiveTab);
-  const requestCloseTab = useAppStore((s) => s.requestCloseTab);
   const strip = useRef<HTMLDivElement>(null);
   // The strip hides its scroll bar: the tab brought forward (an opened file is added at the end) is
   // scrolled into sight, and a mouse wheel, which only moves up and down, scrolls it sideways.
@@ -36,41 +34,49 @@ function TabStrip({ onMenu }: { onMenu: (at: TabMenuAt) => void }) {
       onWheel={wheelSideways}
     >
       {tabs.map((tab) => (
-        <div
-          key={tab.id}
-          role="tab"
-          tabIndex={0}
-          aria-selected={tab.id === activeTabId}
-          className={`vm-tab${tab.id === activeTabId ? " active" : ""}`}
-          data-testid={`doc-tab-${tab.kind}`}
-          onClick={() => setActiveTab(tab.id)}
-          onKeyDown={(e) => {
-            if (e.key === "Enter" || e.key === " ") setActiveTab(tab.id);
-          }}
-          onContextMenu={(e) => {
-            e.preventDefault();
-            onMenu({ tabId: tab.id, x: e.clientX, y: e.clientY });
-          }}
-        >
-          <span className="vm-tab-dot" style={{ background: KIND_COLOUR[tab.kind] }} />
-          <span className="vm-tab-title">{tab.title}</span>
-          {tab.dirty && <span className="vm-tab-dirty">•</span>}
-          <button
-            type="button"
-            className="vm-tab-close"
-            aria-label={`Close ${tab.title}`}
-            onClick={(e) => {
-              e.stopPropagation();
-              requestCloseTab(tab.id);
-            }}
-          >
-            <X size={12} />
-          </button>
-        </div>
+        <TabItem key={tab.id} id={tab.id} kind={tab.kind} title={tab.title} dirty={tab.dirty} active={tab.id === activeTabId} onMenu={onMenu} />
       ))}
     </div>
   );
 }
+
+/** One tab: drawn again only when what it shows changes, not on every edit of its document. */
+const TabItem = memo(function TabItem({ id, kind, title, dirty, active, onMenu }: { id: string; kind: DocumentTab["kind"]; title: string; dirty: boolean; active: boolean; onMenu: (at: TabMenuAt) => void }) {
+  const setActiveTab = useAppStore((s) => s.setActiveTab);
+  const requestCloseTab = useAppStore((s) => s.requestCloseTab);
+  return (
+    <div
+      role="tab"
+      tabIndex={0}
+      aria-selected={active}
+      className={`vm-tab${active ? " active" : ""}`}
+      data-testid={`doc-tab-${kind}`}
+      onClick={() => setActiveTab(id)}
+      onKeyDown={(e) => {
+        if (e.key === "Enter" || e.key === " ") setActiveTab(id);
+      }}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        onMenu({ tabId: id, x: e.clientX, y: e.clientY });
+      }}
+    >
+      <span className="vm-tab-dot" style={{ background: KIND_COLOUR[kind] }} />
+      <span className="vm-tab-title">{title}</span>
+      {dirty && <span className="vm-tab-dirty">•</span>}
+      <button
+        type="button"
+        className="vm-tab-close"
+        aria-label={`Close ${title}`}
+        onClick={(e) => {
+          e.stopPropagation();
+          requestCloseTab(id);
+        }}
+      >
+        <X size={12} />
+      </button>
+    </div>
+  );
+});
 
 function DocumentActions() {
   const { t } = useTranslation();

@@ -10,7 +10,8 @@ import { localeForLanguage } from "../i18n/language";
 export function DocumentPropertiesDialog() {
   const { t, i18n } = useTranslation();
   const open = useAppStore((s) => s.propertiesOpen);
-  const tab = useAppStore((s) => s.tabs.find((x) => x.id === s.activeTabId));
+  // Read only while open: a closed dialog is not drawn again on every edit of the document.
+  const tab = useAppStore((s) => (s.propertiesOpen ? s.tabs.find((x) => x.id === s.activeTabId) : undefined));
   const setOpen = useAppStore((s) => s.setPropertiesOpen);
   const updateMetadata = useAppStore((s) => s.updateActiveMetadata);
   const pushToast = useAppStore((s) => s.pushToast);

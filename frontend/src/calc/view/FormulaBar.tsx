@@ -17,7 +17,9 @@ import { selectionStatsIfReady } from "../ops/stats";
 import type { Controller } from "../state/controller";
 import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 
-const trNumber = (n: number) => Math.round(n).toLocaleString("tr-TR");
+// One formatter for every figure: toLocaleString builds a new one on each call.
+const trFormat = new Intl.NumberFormat("tr-TR");
+const trNumber = (n: number) => trFormat.format(Math.round(n));
 
 export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const { t } = useTranslation();

@@ -9,7 +9,8 @@ export function VersionHistoryDialog() {
   const { t, i18n } = useTranslation();
   const locale = localeForLanguage(i18n.language);
   const open = useAppStore((s) => s.historyOpen);
-  const tab = useAppStore((s) => s.tabs.find((x) => x.id === s.activeTabId));
+  // Read only while open: a closed dialog is not drawn again on every edit of the document.
+  const tab = useAppStore((s) => (s.historyOpen ? s.tabs.find((x) => x.id === s.activeTabId) : undefined));
   const setOpen = useAppStore((s) => s.setHistoryOpen);
   const saveSnapshot = useAppStore((s) => s.saveSnapshot);
   const restoreSnapshot = useAppStore((s) => s.restoreSnapshot);
