@@ -58,7 +58,7 @@ class Parser {
     const Token* t = peek(ahead);
     return t && t->kind == kind;
   }
-  bool is_row_number(std::size_t ahead) const;
+  std::optional<std::uint32_t> row_number_at(std::size_t ahead) const;
   bool at_row_range() const;
 
   std::nullopt_t fail(std::string message);

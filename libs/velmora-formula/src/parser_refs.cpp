@@ -35,20 +35,30 @@ std::optional<std::uint32_t> parse_col_only(std::string_view text) {
   return value - 1;
 }
 
-bool Parser::is_row_number(std::size_t ahead) const {
+// A row number as a number token (5) or, with an absolute marker, as an identifier ($5).
+std::optional<std::uint32_t> Parser::row_number_at(std::size_t ahead) const {
   const Token* t = peek(ahead);
-  if (!t || t->kind != TokenKind::Number) return false;
-  const double n = t->number;
-  return n >= 1 && n <= kMaxRowNumber && std::trunc(n) == n;
+  if (!t) return std::nullopt;
+  double n = 0;
+  if (t->kind == TokenKind::Number) {
+    n = t->number;
+  } else if (t->kind == TokenKind::Ident && t->text.size() >= 2 && t->text.size() <= 8 && t->text[0] == '$' &&
+             std::all_of(t->text.begin() + 1, t->text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    n = std::stod(t->text.substr(1));
+  } else {
+    return std::nullopt;
+  }
+  if (!(n >= 1 && n <= kMaxRowNumber && std::trunc(n) == n)) return std::nullopt;
+  return static_cast<std::uint32_t>(n);
 }
 
 bool Parser::at_row_range() const {
-  return is_row_number(0) && next_is(TokenKind::Colon, 1) && is_row_number(2);
+  return row_number_at(0) && next_is(TokenKind::Colon, 1) && row_number_at(2);
 }
 
 std::optional<Node> Parser::whole_row_range(const std::optional<std::string>& sheet) {
-  const auto n = static_cast<std::uint32_t>(peek(0)->number);
-  const auto m = static_cast<std::uint32_t>(peek(2)->number);
+  const std::uint32_t n = *row_number_at(0);
+  const std::uint32_t m = *row_number_at(2);
   pos_ += 3;
   return Node{Expr{Expr::Range{sheet, std::min(n, m) - 1, 0, std::max(n, m) - 1, kOpenEnd}}, 1};
 }
@@ -56,7 +66,7 @@ std::optional<Node> Parser::whole_row_range(const std::optional<std::string>& sh
 std::optional<Node> Parser::parse_ref_with_sheet(std::optional<std::string> sheet) {
   const Token* t = peek();
   if (!t) return fail("Expected cell reference");
-  if (t->kind == TokenKind::Number && at_row_range()) return whole_row_range(sheet);
+  if (at_row_range()) return whole_row_range(sheet);
   if (t->kind != TokenKind::Ident) return fail("Expected cell reference");
 
   const std::string text = t->text;

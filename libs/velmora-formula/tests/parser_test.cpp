@@ -88,6 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=SUM(Sheet1:Sheet3!A1:B2)", "SUM(Range3D(Sheet1:Sheet3!0,0:1,1))"},
         Case{"=XFE1+ZZZZ1", "(Add Cell(0,16384) Cell(0,475253))"}));
 
+// Whole rows with an absolute marker on either end, as both widely used spreadsheet
+// programs write them.
+INSTANTIATE_TEST_SUITE_P(
+    AbsoluteWholeRows, ParserCases,
+    ::testing::Values(
+        Case{"=$47:$47", "Range(46,0:46,*)"},
+        Case{"=6:$7", "Range(5,0:6,*)"},
+        Case{"=$7:6", "Range(5,0:6,*)"},
+        Case{"=COUNTIFS($1:$1,5)", "COUNTIFS(Range(0,0:0,*), 5)"},
+        Case{"=CEILING($A:$A,$47:$47)", "CEILING(Range(0,0:*,0), Range(46,0:46,*))"},
+        Case{"=Sheet2!$3:$4", "Range(Sheet2!2,0:3,*)"},
+        Case{"=$1048576:$1048576", "Range(1048575,0:1048575,*)"},
+        Case{"=$0:$1", "error: Unknown identifier or cell reference '$0'"},
+        Case{"=$1048577:$1", "error: Unknown identifier or cell reference '$1048577'"},
+        Case{"=$$1:$1", "error: Unknown identifier or cell reference '$$1'"},
+        Case{"=$1", "Name($1)"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Errors, ParserCases,
     ::testing::Values(
@@ -118,7 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=A:XFE", "error: Invalid column reference 'XFE'"},
         Case{"=0:5", "error: Unexpected token Colon"},
         Case{"=1048577:1048578", "error: Unexpected token Colon"},
-        Case{"=$1:$5", "error: Unknown identifier or cell reference '$1'"},
         Case{"=Sheet1!Total", "error: Unknown identifier or cell reference 'Total'"},
         Case{"=Total:A1", "error: Unknown identifier or cell reference 'Total'"},
         Case{"=Jan:Mar!B2#", "error: Expected cell or range after 3D sheet reference"},

@@ -17,6 +17,8 @@
 #include "test_needs.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/zipxml/safe_zip.h"
+#include "xlsx/xlsx_read_package.h"
 
 namespace velmora_ooxml::xlsx {
 namespace {
@@ -307,6 +309,89 @@ TEST(XlsxInterop, WorkbooksLibreOfficeConverts) {
   }
   EXPECT_TRUE(title_bold);
   EXPECT_EQ(b3, 14);
+}
+
+// Shared formulas over whole columns and rows, as openpyxl writes them, give the values
+// LibreOffice computes; a control character LibreOffice caches in a formula's text result
+// ("_x0001_") reads as that character.
+TEST(XlsxInterop, SharedWholeLinesAndEscapedCachedTexts) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("shared-lines");
+  write_file(dir / "make.py", R"PY(
+import sys
+from openpyxl import Workbook
+wb = Workbook()
+ws = wb.active
+ws.title = "S"
+for r in range(1, 4):
+    for c in range(1, 4):
+        ws.cell(r, c, r * 10 + c)
+out = wb.create_sheet("T")
+def share(first, cells, text, si, ref):
+    out[first] = text
+    out.formula_attributes[first] = {"t": "shared", "ref": ref, "si": si}
+    for c in cells:
+        out[c].value = "="
+        out[c].data_type = "f"
+        out.formula_attributes[c] = {"t": "shared", "si": si}
+share("A1", ["B1", "C1"], "=SUM(S!A:A)", "0", "A1:C1")
+share("E1", ["E2", "E3"], "=SUM(S!1:1)*2", "1", "E1:E3")
+share("A7", ["B7"], "=SUM(S!$A:A)+SUM(S!2:$3)", "2", "A7:B7")
+out["G1"] = '=CHAR(1)&"x"'
+wb.save(sys.argv[1])
+)PY");
+  write_file(dir / "values.py",
+             "import openpyxl, sys\n"
+             "ws = openpyxl.load_workbook(sys.argv[1], data_only=True)['T']\n"
+             "for ref in ('A1', 'B1', 'C1', 'E1', 'E2', 'E3', 'A7', 'B7'): print(ref, ws[ref].value)\n");
+  int status = -1;
+  std::string out = run(std::string(kPython) + " " + quote(dir / "make.py") + " " + quote(dir / "shared.xlsx"), &status);
+  ASSERT_EQ(status, 0) << out;
+  const fs::path user = dir / "profile" / "user";
+  fs::create_directories(user);
+  write_file(user / "registrymodifications.xcu",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">"
+             "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+             "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>");
+  out = run("soffice -env:UserInstallation=file://" + (dir / "profile").string() + " --headless --convert-to xlsx --outdir " +
+                quote(dir / "lo") + " " + quote(dir / "shared.xlsx"),
+            &status);
+  ASSERT_EQ(status, 0) << out;
+  const fs::path computed = dir / "lo" / "shared.xlsx";
+  ASSERT_TRUE(fs::exists(computed)) << out;
+  out = run(std::string(kPython) + " " + quote(dir / "values.py") + " " + quote(computed), &status);
+  ASSERT_EQ(status, 0) << out;
+  auto ours = read_xlsx(read_file(dir / "shared.xlsx"));
+  ASSERT_TRUE(ours.ok()) << ours.error().message();
+  std::size_t compared = 0;
+  for (const auto& row : split_lines(out)) {
+    const std::string& line = row[0];
+    const std::size_t space = line.find(' ');
+    ASSERT_NE(space, std::string::npos) << out;
+    const auto at = velmora_model::calc::parse_cell_ref(line.substr(0, space));
+    ASSERT_TRUE(at.has_value()) << line;
+    for (const auto& c : ours->sheets[1].cells) {
+      if (c.row != at->row || c.col != at->col) continue;
+      ++compared;
+      EXPECT_TRUE(c.value.is_number() && c.value.number() == std::stod(line.substr(space + 1)))
+          << line << " ours " << c.value.as_display_string() << " " << c.formula.value_or("");
+    }
+  }
+  EXPECT_EQ(compared, 8u) << out;
+
+  // The text LibreOffice cached, as read before any recalculation of ours.
+  const std::string bytes = read_file(computed);
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes, {});
+  ASSERT_TRUE(archive.ok());
+  auto cached = detail::read_xlsx_package(*archive);
+  ASSERT_TRUE(cached.ok()) << cached.error().message();
+  bool seen = false;
+  for (const auto& c : cached->workbook.sheets[1].cells) {
+    if (c.row != 0 || c.col != 6) continue;
+    seen = true;
+    EXPECT_TRUE(c.value.is_text() && c.value.text() == std::string("\x01x")) << c.value.as_display_string();
+  }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -710,7 +710,7 @@ class WorksheetReader {
       return CellValue::from_text(std::string());
     }
     if (cell_type_ == CellType::Inline) return CellValue::from_text(decode_x_escapes(std::move(value_)));
-    if (cell_type_ == CellType::Str) return CellValue::from_text(std::move(value_));
+    if (cell_type_ == CellType::Str) return CellValue::from_text(decode_x_escapes(std::move(value_)));
     const std::string_view t = trim_unicode_whitespace(value_);
     if (t.empty()) return CellValue();
     if (const auto n = parse_finite(t)) return CellValue::from_number(*n);

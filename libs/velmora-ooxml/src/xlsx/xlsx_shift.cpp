@@ -1,5 +1,5 @@
 // Moves the references of a shared formula's master to one of the cells that share it. The
-// text is not parsed: A1 references are recognised by their shape.
+// text is not parsed: A1 references, whole columns and whole rows are recognised by their shape.
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 
@@ -9,6 +9,56 @@ namespace {
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One end of a whole-column (A:C) or whole-row (2:5) range at `i`: an optional '$', then 1 to 3
+// letters or 1 to 10 digits. Returns the end of the match, or `i` when there is none.
+std::size_t line_end(std::string_view s, std::size_t i, bool letters, bool& absolute, std::uint64_t& index) {
+  std::size_t j = i;
+  absolute = j < s.size() && s[j] == '$';
+  if (absolute) ++j;
+  const std::size_t start = j;
+  index = 0;
+  while (j < s.size() && (letters ? is_letter(s[j]) : is_digit(s[j])) && j - start < (letters ? 4 : 11)) {
+    index = letters ? index * 26 + static_cast<std::uint64_t>((s[j] | 0x20) - 'a' + 1)
+                    : index * 10 + static_cast<std::uint64_t>(s[j] - '0');
+    ++j;
+  }
+  const std::size_t n = j - start;
+  if (n == 0 || n > (letters ? 3u : 10u) || index == 0 || index > 0xFFFFFFFFull) return i;
+  return j;
+}
+
+// A whole-column or whole-row range at `i` moved by the delta of its kind, appended to `out`;
+// the end of the match, or `i` when there is none.
+std::size_t shift_line_range(std::string_view s, std::size_t i, std::int64_t row_delta, std::int64_t col_delta,
+                             std::string& out) {
+  for (const bool letters : {true, false}) {
+    bool abs1 = false, abs2 = false;
+    std::uint64_t a = 0, b = 0;
+    const std::size_t colon = line_end(s, i, letters, abs1, a);
+    if (colon == i || colon >= s.size() || s[colon] != ':') continue;
+    const std::size_t end = line_end(s, colon + 1, letters, abs2, b);
+    if (end == colon + 1) continue;
+    if (end < s.size() && (is_letter(s[end]) || is_digit(s[end]) || s[end] == '_' || s[end] == '(' || s[end] == '.')) {
+      continue;
+    }
+    const std::int64_t delta = letters ? col_delta : row_delta;
+    const auto put = [&](bool absolute, std::uint64_t index) {
+      // Columns count from 0 as labels, rows from 1 as numbers.
+      const std::int64_t at = static_cast<std::int64_t>(index) - (letters ? 1 : 0);
+      const std::int64_t moved =
+          absolute ? at : std::min<std::int64_t>(std::max<std::int64_t>(letters ? 0 : 1, at + delta), 0xFFFFFFFFll);
+      if (absolute) out.push_back('$');
+      if (letters) out += velmora_model::calc::col_index_to_label(static_cast<std::uint32_t>(moved));
+      else out += std::to_string(moved);
+    };
+    put(abs1, a);
+    out.push_back(':');
+    put(abs2, b);
+    return end;
+  }
+  return i;
+}
 
 }  // namespace
 
@@ -49,6 +99,10 @@ std::string shift_formula_refs(std::string_view body, std::int64_t row_delta, st
     }
     const bool boundary = i == 0 || !(is_letter(body[i - 1]) || is_digit(body[i - 1]) || body[i - 1] == '_');
     if (boundary) {
+      if (const std::size_t end = shift_line_range(body, i, row_delta, col_delta, out); end != i) {
+        i = end;
+        continue;
+      }
       std::size_t j = i;
       const bool col_abs = body[j] == '$';
       if (col_abs) ++j;
