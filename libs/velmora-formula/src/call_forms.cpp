@@ -7,7 +7,7 @@ namespace velmora_formula::parser {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, SpecialForm>, 28> kSpecialForms = {{
+constexpr std::array<std::pair<std::string_view, SpecialForm>, 29> kSpecialForms = {{
     {"IF", SpecialForm::If},
     {"LET", SpecialForm::Let},
     {"LAMBDA", SpecialForm::Lambda},
@@ -36,6 +36,7 @@ constexpr std::array<std::pair<std::string_view, SpecialForm>, 28> kSpecialForms
     {"FORMULATEXT", SpecialForm::FormulaText},
     {"INDIRECT", SpecialForm::Indirect},
     {"SUBTOTAL", SpecialForm::Subtotal},
+    {"AGGREGATE", SpecialForm::Aggregate},
 }};
 
 constexpr std::array<std::string_view, 29> kArrayRouted = {

@@ -1,5 +1,5 @@
 // Forms the evaluator serves itself: reference and sheet questions, INDIRECT,
-// MODE.MULT and SUBTOTAL with hidden rows and nested subtotals.
+// MODE.MULT, and SUBTOTAL and AGGREGATE with hidden rows and nested subtotals.
 #include <gtest/gtest.h>
 
 #include "workbook_fixture.h"
@@ -28,7 +28,9 @@ Workbook book_with(const std::string& formula) {
         {"D2", "=1+"},
         {"D3", "1+1"},
         {"E1", "1"},
-        {"E2", "=1/0"}}},
+        {"E2", "=1/0"},
+        {"C1", "5"},
+        {"C3", "=AGGREGATE(9,4,C1)"}}},
       {"Report", {{"A1", "=SEQUENCE(4)"}, {"B2", "b2"}, {"F1", "=\"7\""}, {"F2", "TRUE"}, {"C5", formula}}},
       {"Archive", {}},
   });
@@ -130,6 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=SUBTOTAL(9)", {"#VALUE!"}}, Case{"=SUBTOTAL(1E300,1)", {"#VALUE!"}},
                       Case{"=SUBTOTAL(109,Data:Data!A1:A3)", {"6"}},
                       Case{"=SUBTOTAL(1/0,1)", {"#DIV/0!"}}));
+
+// Row 2 of Data is hidden; A4 and A5 hold subtotals, C3 an AGGREGATE. The values are
+// LibreOffice's for the same workbook.
+INSTANTIATE_TEST_SUITE_P(
+    Aggregate, Form,
+    ::testing::Values(Case{"=AGGREGATE(9,0,Data!A1:A5)", {"6"}}, Case{"=AGGREGATE(9,4,Data!A1:A5)", {"25"}},
+                      Case{"=AGGREGATE(9,5,Data!A1:A5)", {"23"}}, Case{"=AGGREGATE(9,1,Data!A1:A5)", {"4"}},
+                      Case{"=AGGREGATE(2,1,Data!A1:A5)", {"2"}}, Case{"=AGGREGATE(9,6,Data!E1:E2)", {"1"}},
+                      Case{"=AGGREGATE(9,4,Data!E1:E2)", {"#DIV/0!"}}, Case{"=AGGREGATE(9,5,Data!E1:E2)", {"1"}},
+                      Case{"=AGGREGATE(4,3,Data!A1:A5,Data!E1:E2)", {"3"}},
+                      Case{"=AGGREGATE(14,5,Data!A1:A3,1)", {"3"}}, Case{"=AGGREGATE(15,5,Data!A1:A3,2)", {"3"}},
+                      Case{"=AGGREGATE(15,4,Data!A1:A3,2)", {"2"}}, Case{"=AGGREGATE(9,0,Data!C1:C3)", {"5"}},
+                      Case{"=AGGREGATE(9,4,Data!C1:C3)", {"10"}}, Case{"=AGGREGATE(9,5,Data!B2)", {"0"}},
+                      Case{"=AGGREGATE(9,4,Data!B2)", {"7"}}, Case{"=AGGREGATE(9,4,Data!A1:A3*2)", {"12"}},
+                      Case{"=AGGREGATE(9,9,Data!A1:A3)", {"#VALUE!"}}, Case{"=AGGREGATE(9,1,Nope!A1)", {"#REF!"}},
+                      Case{"=AGGREGATE(14,4,Data!A1:A3)", {"#VALUE!"}}));
 
 // A reference built by INDIRECT or OFFSET is a reference to every form that asks about one.
 INSTANTIATE_TEST_SUITE_P(

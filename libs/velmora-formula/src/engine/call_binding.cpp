@@ -232,6 +232,8 @@ EvalResult eval_call_binding(const Expr::Call& call, const CellKey& cur, EvalCon
       return eval_mode_mult(call, cur, ctx, env);
     case SpecialForm::Subtotal:
       return eval_subtotal(call, cur, ctx, env);
+    case SpecialForm::Aggregate:
+      return eval_aggregate(call, cur, ctx, env);
     case SpecialForm::Offset:
       return eval_offset(call, cur, ctx, env);
     case SpecialForm::Cell:

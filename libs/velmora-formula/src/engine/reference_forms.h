@@ -44,6 +44,10 @@ EvalResult eval_mode_mult(const Expr::Call& call, const CellKey& cur, EvalContex
 EvalResult eval_subtotal(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env);
 
+// AGGREGATE: its options leave out hidden rows and cells whose own formula holds a
+// SUBTOTAL or AGGREGATE; error values are the kernel's to skip.
+EvalResult eval_aggregate(const Expr::Call& call, const CellKey& cur, EvalContext& ctx, const Env& env);
+
 // OFFSET: the block at a distance from a reference.
 EvalResult eval_offset(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                        const Env& env);

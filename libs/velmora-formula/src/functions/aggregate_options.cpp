@@ -1,5 +1,5 @@
-// AGGREGATE: nineteen aggregations by function number; of the options only
-// skipping error values has an effect.
+// AGGREGATE: nineteen aggregations by function number. The engine has left out
+// hidden rows and nested subtotals as the options ask; here error values are skipped.
 #include <algorithm>
 #include <cmath>
 #include <optional>

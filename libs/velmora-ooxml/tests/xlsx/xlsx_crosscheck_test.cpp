@@ -58,7 +58,7 @@ bool served_form(SpecialForm f) {
     case SpecialForm::Column: case SpecialForm::Rows: case SpecialForm::Columns:
     case SpecialForm::Areas: case SpecialForm::Sheet: case SpecialForm::Sheets:
     case SpecialForm::IsRef: case SpecialForm::IsFormula: case SpecialForm::FormulaText:
-    case SpecialForm::Indirect: case SpecialForm::Subtotal: case SpecialForm::Offset:
+    case SpecialForm::Indirect: case SpecialForm::Subtotal: case SpecialForm::Aggregate: case SpecialForm::Offset:
     case SpecialForm::Cell: case SpecialForm::Info: case SpecialForm::GroupBy:
     case SpecialForm::PivotBy:
       return true;

@@ -63,6 +63,7 @@ enum class SpecialForm : std::uint8_t {
   FormulaText,
   Indirect,
   Subtotal,
+  Aggregate,
 };
 
 struct Expr {
