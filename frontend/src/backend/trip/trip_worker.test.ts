@@ -157,7 +157,11 @@ const deflated = (text: string) =>
   new Response(deflateSync(Buffer.from(text, "utf8")), { headers: { "X-Velmora-Encoding": "deflate" } });
 
 describe("the round trip's worker", () => {
-  afterEach(() => vi.unstubAllGlobals());
+  afterEach(async () => {
+    // A worker reads its runs once puts have stopped for a moment: over before the next test counts reads.
+    await new Promise((ok) => setTimeout(ok, 80));
+    vi.unstubAllGlobals();
+  });
 
   it.each([
     ["a Blob body and a plain answer", { url: "http://host/invoke", headers: {} }, "blob", "Blob", (t: string) => new Response(t)],
@@ -316,6 +320,20 @@ describe("the round trip's worker", () => {
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
       // The page heard of the edit's trip alone.
       expect(told).toMatchObject([{ ok: true, changes: {} }]);
+    });
+
+    it("goes before any run put ahead of it is read: reading holds back neither the puts nor their packing", async () => {
+      let readBeforeHold = -1;
+      const { client } = await connect(endpoint, (sent) => new Response(reply(sent, 4)), () => {
+        readBeforeHold = vi.mocked(readRun).mock.calls.length;
+        return undefined;
+      });
+      vi.mocked(readRun).mockClear();
+      expect(await client.prepare(editedBooks()[0], new AbortController().signal)).toBe(true);
+      await vi.waitFor(() => expect(readBeforeHold).not.toBe(-1));
+      expect(readBeforeHold).toBe(0);
+      // Read once the page has stopped putting runs.
+      await vi.waitFor(() => expect(vi.mocked(readRun).mock.calls).toHaveLength(3));
     });
 
     it.each<[string, (ids: number[]) => ToWorker[]]>([

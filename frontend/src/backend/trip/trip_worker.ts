@@ -9,6 +9,7 @@
 // arrives, not when the edit waits.
 import { ArgumentBlobs } from "./argument_blobs";
 import { answerBody, encodingOf } from "./answer_body";
+import { PackPool, type Packed } from "./packing";
 import { AGAINST_BODY, recalcChanges } from "./recalc_reply";
 import { readRun, type AnyRun, type SentRun } from "./sent_runs";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
@@ -57,13 +58,13 @@ function ended(body: SentBody, read: boolean): void {
   mayHold = mayHold.filter((x) => !mayHold.some((y) => y.read && x.ended !== null && y.sent > x.ended));
 }
 
-interface Packed {
-  bytes: Uint8Array;
-  /** Its inflated size. */
-  size: number;
-}
-
 const texts = new Map<number, Blob | Promise<Packed>>();
+/** A few threads, leaving the other cores to the page and the host. */
+const packing = new PackPool(() => {
+  if (typeof Worker !== "function") return [];
+  const count = Math.max(1, Math.min(3, (navigator.hardwareConcurrency || 2) - 2));
+  return Array.from({ length: count }, () => new Worker(new URL("./pack_worker.ts", import.meta.url), { type: "module" }));
+});
 const runs = new Map<number, SentRun>();
 /** Each run's entry count, as the page gave it: a reply written against the body needs no more of most runs. */
 const lengths = new Map<number, number>();
@@ -75,20 +76,30 @@ const lengths = new Map<number, number>();
 const unread = new Map<number, string>();
 /** How long a trip's message may wait behind a slice of reading. */
 const READ_SLICE_MS = 8;
+/**
+ * Reading waits while the page is still putting runs: a slice between two puts holds the next one
+ * back, and with it the packing of the body the first edit waits for.
+ */
+const PUTS_QUIET_MS = 50;
+let lastPut = -Infinity;
 let reading = false;
 
 function readSoon(): void {
   if (reading || unread.size === 0) return;
   reading = true;
-  setTimeout(() => {
-    reading = false;
-    const until = performance.now() + READ_SLICE_MS;
-    for (const [id, text] of unread) {
-      runOf(id, text);
-      if (performance.now() >= until) break;
-    }
-    readSoon();
-  }, 0);
+  setTimeout(
+    () => {
+      reading = false;
+      if (performance.now() < lastPut + PUTS_QUIET_MS) return readSoon();
+      const until = performance.now() + READ_SLICE_MS;
+      for (const [id, text] of unread) {
+        runOf(id, text);
+        if (performance.now() >= until) break;
+      }
+      readSoon();
+    },
+    Math.max(0, lastPut + PUTS_QUIET_MS - performance.now()),
+  );
 }
 
 /** The run `id` whose text is `text`, read now unless it was already. */
@@ -271,16 +282,6 @@ function goodbye(): void {
   fetch(endpoint.url, { method: "POST", headers, body: new ArrayBuffer(0) }).catch(() => undefined);
 }
 
-/** `text` in the zlib format. */
-async function pack(text: string): Promise<Packed> {
-  const raw = encoder.encode(text);
-  const stream = new CompressionStream("deflate");
-  const writer = stream.writable.getWriter();
-  void writer.write(raw);
-  void writer.close();
-  return { bytes: new Uint8Array(await new Response(stream.readable).arrayBuffer()), size: raw.byteLength };
-}
-
 /**
  * `text` as a zlib stream of stored blocks: the literal pieces between runs are short and many,
  * and a compressor per piece would cost more than the bytes it saves.
@@ -357,10 +358,11 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
       deflating = m.endpoint.deflate === true;
       break;
     case "put":
-      texts.set(m.id, deflating ? pack(m.text) : new Blob([m.text]));
+      texts.set(m.id, deflating ? packing.pack(m.text) : new Blob([m.text]));
       runs.delete(m.id);
       lengths.set(m.id, m.length);
       unread.set(m.id, m.text);
+      lastPut = performance.now();
       readSoon();
       break;
     case "drop":
