@@ -12,3 +12,5 @@ self.onmessage = async (event: MessageEvent<PackRequest>) => {
     reply({ serial, ok: false, message: failure instanceof Error ? failure.message : String(failure) });
   }
 };
+
+reply({ ready: true });

@@ -15,7 +15,11 @@ export interface PackRequest {
   text: string;
 }
 
-export type PackAnswer = { serial: number; ok: true; bytes: Uint8Array; size: number } | { serial: number; ok: false; message: string };
+export type PackAnswer =
+  | { serial: number; ok: true; bytes: Uint8Array; size: number }
+  | { serial: number; ok: false; message: string }
+  /** Posted once the thread runs. */
+  | { ready: true };
 
 const encoder = new TextEncoder();
 
@@ -35,9 +39,18 @@ interface Waiting {
   fail(reason: unknown): void;
 }
 
-/** Threads that pack; a thread that fails or does not start leaves its texts to this one. */
+interface Thread {
+  worker: Worker;
+  waiting: Map<number, Waiting>;
+  ready: boolean;
+}
+
+/**
+ * Threads that pack; a text goes to one only once it has said it runs (a thread that never starts
+ * must not keep a body waiting), and a thread that fails leaves its texts to this one.
+ */
 export class PackPool {
-  private threads: { worker: Worker; waiting: Map<number, Waiting> }[] | null = null;
+  private threads: Thread[] | null = null;
   private serial = 0;
   private turn = 0;
 
@@ -46,7 +59,7 @@ export class PackPool {
   ) {}
 
   pack(text: string): Promise<Packed> {
-    const threads = this.started();
+    const threads = this.started().filter((t) => t.ready);
     if (threads.length === 0) return pack(text);
     // Whichever has the fewest texts waiting: run texts differ little in size.
     let at = this.turn++ % threads.length;
@@ -68,9 +81,13 @@ export class PackPool {
       // A worker that may not start threads packs on its own.
     }
     this.threads = workers.map((worker) => {
-      const thread = { worker, waiting: new Map<number, Waiting>() };
+      const thread: Thread = { worker, waiting: new Map<number, Waiting>(), ready: false };
       worker.onmessage = (event: MessageEvent<PackAnswer>) => {
         const m = event.data;
+        if ("ready" in m) {
+          thread.ready = true;
+          return;
+        }
         const waiting = thread.waiting.get(m.serial);
         if (waiting === undefined) return;
         thread.waiting.delete(m.serial);
@@ -87,7 +104,7 @@ export class PackPool {
   }
 
   /** A thread that stopped: what it had waiting is packed here, and it gets no more. */
-  private lose(thread: { worker: Worker; waiting: Map<number, Waiting> }): void {
+  private lose(thread: Thread): void {
     this.threads = this.threads!.filter((t) => t !== thread);
     thread.worker.terminate();
     for (const waiting of thread.waiting.values()) pack(waiting.text).then(waiting.ok, waiting.fail);
