@@ -151,7 +151,7 @@ std::optional<Node> Parser::parse_unary() {
     if (!operand) return std::nullopt;
     return make(Expr{Expr::Unary{op, std::move(operand->expr)}}, operand->depth);
   }
-  std::optional<Node> node = parse_primary_atom();
+  std::optional<Node> node = parse_range_operands(parse_primary_atom());
   while (node && next_is(TokenKind::LParen)) {
     ++pos_;
     std::optional<std::vector<Node>> args = parse_call_args("invoke");

@@ -46,6 +46,10 @@ class Parser {
   // Arguments after an opening parenthesis up to and including ')'.
   std::optional<std::vector<Node>> parse_call_args(const std::string& name);
   std::optional<Node> parse_ref_with_sheet(std::optional<std::string> sheet);
+  // A call of a function that may give a reference (INDEX, OFFSET, ...) starts `ahead`.
+  bool at_reference_call(std::size_t ahead) const;
+  // `left` ':' reference, while `left` is one: the area enclosing both.
+  std::optional<Node> parse_range_operands(std::optional<Node> left);
   // `first:last!` (either name quoted or not) opening a reference across sheets.
   bool at_3d_ref() const;
   std::optional<Node> parse_3d_ref();

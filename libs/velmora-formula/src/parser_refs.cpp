@@ -15,6 +15,22 @@ namespace {
 
 constexpr double kMaxRowNumber = 1048576;
 
+// Functions the range operator takes on either side, as the other spreadsheets do.
+constexpr std::string_view kReferenceCalls[] = {"INDEX", "OFFSET", "INDIRECT", "CHOOSE", "IF",
+                                                "XLOOKUP"};
+
+bool is_reference_call_name(std::string_view name) {
+  return std::find(std::begin(kReferenceCalls), std::end(kReferenceCalls), name) !=
+         std::end(kReferenceCalls);
+}
+
+bool gives_reference(const Expr& e) {
+  if (e.as<Expr::CellRef>() || e.as<Expr::Range>()) return true;
+  if (const auto* call = e.as<Expr::Call>()) return is_reference_call_name(call->name);
+  const auto* b = e.as<Expr::Binary>();
+  return b && b->op == BinaryOp::Range;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> parse_col_only(std::string_view text) {
@@ -76,7 +92,7 @@ std::optional<Node> Parser::parse_ref_with_sheet(std::optional<std::string> shee
       ++pos_;
       return Node{Expr{Expr::SpillRef{std::move(sheet), start->row, start->col}}, 1};
     }
-    if (!next_is(TokenKind::Colon)) {
+    if (!next_is(TokenKind::Colon) || at_reference_call(1)) {
       return Node{Expr{Expr::CellRef{std::move(sheet), start->row, start->col}}, 1};
     }
     ++pos_;
@@ -105,6 +121,24 @@ std::optional<Node> Parser::parse_ref_with_sheet(std::optional<std::string> shee
     return fail("Unknown identifier or cell reference '" + text + "'");
   }
   return Node{Expr{Expr::Name{unicode::ascii_upper(text)}}, 1};
+}
+
+bool Parser::at_reference_call(std::size_t ahead) const {
+  const Token* t = peek(ahead);
+  return t && t->kind == TokenKind::Ident && next_is(TokenKind::LParen, ahead + 1) &&
+         is_reference_call_name(unicode::ascii_upper(t->text));
+}
+
+std::optional<Node> Parser::parse_range_operands(std::optional<Node> left) {
+  while (left && next_is(TokenKind::Colon) && gives_reference(left->expr)) {
+    ++pos_;
+    std::optional<Node> right = parse_primary_atom();
+    if (!right) return std::nullopt;
+    if (!gives_reference(right->expr)) return fail("Expected a reference after ':'");
+    const std::uint32_t d = std::max(left->depth, right->depth);
+    left = make(Expr{Expr::Binary{BinaryOp::Range, std::move(left->expr), std::move(right->expr)}}, d);
+  }
+  return left;
 }
 
 bool Parser::at_3d_ref() const {

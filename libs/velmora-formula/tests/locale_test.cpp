@@ -49,6 +49,7 @@ TEST(ToEnglish, TurkishCaseRulesAndMixedText) {
   EXPECT_EQ(to_english("=min(1;2)"), "=MIN(1,2)");  // MİN after Turkish upper-casing
   EXPECT_EQ(to_english("=if(1;2)"), "=if(1,2)");    // no Turkish İF
   EXPECT_EQ(to_english("=SUM(1;2)"), "=SUM(1,2)");
+  EXPECT_EQ(to_english("=TOPLA(A1:İNDİS(A:A;5))"), "=SUM(A1:INDEX(A:A,5))");
   EXPECT_EQ(to_english("=BAĞ_DEĞ_SAY(A1)"), "=COUNT(A1)");
   EXPECT_EQ(to_english("=S(1)"), "=N(1)");
   // A local name is protected only inside the call that binds it.
@@ -62,6 +63,7 @@ TEST(ToTurkish, FirstRecordAndUnknownNames) {
   EXPECT_EQ(to_turkish("=GEOMEAN(1,2)"), "=GEOORT(1;2)");
   EXPECT_EQ(to_turkish("=true+False"), "=DOĞRU+YANLIŞ");
   EXPECT_EQ(to_turkish("=NOSUCH(1,2)"), "=NOSUCH(1;2)");
+  EXPECT_EQ(to_turkish("=SUM(A1:INDEX(A:A,5))"), "=TOPLA(A1:İNDİS(A:A;5))");
   EXPECT_EQ(translate_formula_tokens("=SUM(1,2)", true, true), "=SUM(1,2)");
   EXPECT_EQ(translate_formula_tokens("=TOPLA(1;2)", true, false), "=SUM(1,2)");
 }

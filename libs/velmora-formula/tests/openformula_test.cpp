@@ -60,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=Şube!A1+_x!B2", "of:=[Şube.A1]+[_x.B2]"},
         Case{"='a\"b'!A1&\"c\"&A1", "of:=['a\"b'.A1]&\"c\"&[.A1]"},
         Case{"='a\"b'+A1", "of:='a\"b'+[.A1]"},
-        Case{"=SUM(Daten2!B2,'Gider Ü'!C3)", "of:=SUM([Daten2.B2];['Gider Ü'.C3])"}));
+        Case{"=SUM(Daten2!B2,'Gider Ü'!C3)", "of:=SUM([Daten2.B2];['Gider Ü'.C3])"},
+        // The range operator with a call on either side, as LibreOffice writes it.
+        Case{"=SUM(A1:INDEX(A:A,5))", "of:=SUM([.A1]:INDEX([.A:.A];5))"},
+        Case{"=COUNT(OFFSET(A1,1,0):OFFSET(A1,3,1))", "of:=COUNT(OFFSET([.A1];1;0):OFFSET([.A1];3;1))"},
+        Case{"=SUM(Data!B2:CHOOSE(2,Data!B3,B4))", "of:=SUM([Data.B2]:CHOOSE(2;[Data.B3];[.B4]))"},
+        Case{"=SUM(A1:INDEX(Data!A:A,1))", "of:=SUM([.A1]:INDEX([$Data.A:.A];1))"}));
 
 TEST(OdfWrite, CommasBecomeSemicolons) {
   EXPECT_EQ(excel_to_openformula("  =SUM(A1:B2,C3)"), "of:=SUM([.A1:.B2];[.C3])");

@@ -105,6 +105,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=$$1:$1", "error: Unknown identifier or cell reference '$$1'"},
         Case{"=$1", "Name($1)"}));
 
+// The range operator takes a call that may give a reference on either side.
+INSTANTIATE_TEST_SUITE_P(
+    RangeOperator, ParserCases,
+    ::testing::Values(
+        Case{"=SUM(A1:INDEX(A:A,5))", "SUM((Range Cell(0,0) INDEX(Range(0,0:*,0), 5)))"},
+        Case{"=$A$1:offset(A1,4,0)", "(Range Cell(0,0) OFFSET(Cell(0,0), 4, 0))"},
+        Case{"=INDIRECT(\"A2\"):INDIRECT(\"A4\")", "(Range INDIRECT(\"A2\") INDIRECT(\"A4\"))"},
+        Case{"=B2:CHOOSE(2,B3,B4)", "(Range Cell(1,1) CHOOSE(2, Cell(2,1), Cell(3,1)))"},
+        Case{"=OFFSET(A1,1,1):B3", "(Range OFFSET(Cell(0,0), 1, 1) Cell(2,1))"},
+        Case{"=Data!A1:INDEX(Data!A:A,2)",
+             "(Range Cell(Data!0,0) INDEX(Range(Data!0,0:*,0), 2))"},
+        Case{"=A1:B2:INDEX(C:C,3)", "(Range Range(0,0:1,1) INDEX(Range(0,2:*,2), 3))"},
+        Case{"=-A1:IF(1,A2,A3)", "(Neg (Range Cell(0,0) IF(1, Cell(1,0), Cell(2,0))))"},
+        Case{"=XLOOKUP(1,A:A,B:B):B9", "(Range XLOOKUP(1, Range(0,0:*,0), Range(0,1:*,1)) Cell(8,1))"},
+        Case{"=(A1):INDEX(A:A,2)", "(Range Cell(0,0) INDEX(Range(0,0:*,0), 2))"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Errors, ParserCases,
     ::testing::Values(
@@ -131,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=A1:", "error: Expected end cell reference after ':'"},
         Case{"=A1:5", "error: Expected end cell reference after ':'"},
         Case{"=A1:x", "error: Invalid range end 'x'"},
+        Case{"=A1:SUM(B1)", "error: Invalid range end 'SUM'"},
+        Case{"=INDEX(A:A,2):5", "error: Expected a reference after ':'"},
+        Case{"=OFFSET(A1,1,1):SUM(B1)", "error: Expected a reference after ':'"},
+        Case{"=SUM(B1):A1", "error: Unexpected token Colon"},
         Case{"=A:", "error: Expected end column after ':'"},
         Case{"=A:XFE", "error: Invalid column reference 'XFE'"},
         Case{"=0:5", "error: Unexpected token Colon"},

@@ -219,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=OFFSET(A1,\"x\",0)", {"#VALUE!"}},
                       Case{"=OFFSET(A1,0,0,2048,1025)", {"#NUM!"}},
                       Case{"=ROWS(OFFSET(Z1,0,0,500,500))", {"500"}},
-                      Case{"=OFFSET(INDEX(A1:A3,1),1,0)", {"#VALUE!"}},
+                      Case{"=OFFSET(INDEX(A1:A3,1),1,0)", {"2"}},
+                      Case{"=OFFSET(INDEX({1;2},1),1,0)", {"#VALUE!"}},
                       Case{"=OFFSET(A1,0)", {"#VALUE!"}}, Case{"=OFFSET(Nope!A1,0,0)", {"#REF!"}},
                       // Far distances saturate and land off the sheet instead of wrapping.
                       Case{"=OFFSET(A1,1E300,0)", {"#REF!"}},
@@ -245,6 +246,78 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=INFO(\"ReCalc\")", {"\"Automatic\""}}, Case{"=INFO(\"numfile\")", {"3"}},
                       Case{"=INFO(\"directory\")", {"#VALUE!"}},
                       Case{"=INFO(\"origin\")", {"\"$A$1\""}}));
+
+// References INDEX, CHOOSE, IF and XLOOKUP give, and the range operator over them; values
+// as LibreOffice and the other spreadsheets compute them. S holds 10..60 in A1:A6 and 1..6
+// in B1:B6; the formula sits in S!H1.
+struct RangeCase {
+  std::string formula;
+  std::string expected;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.formula; }
+
+class ReferenceCall : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(ReferenceCall, Evaluates) {
+  std::vector<CellText> cells = {{"H1", GetParam().formula}};
+  for (int r = 1; r <= 6; ++r) {
+    cells.push_back({"A" + std::to_string(r), std::to_string(r * 10)});
+    cells.push_back({"B" + std::to_string(r), std::to_string(r)});
+  }
+  Workbook wb = make_book({{"S", cells}, {"T", {{"A1", "7"}}}});
+  engine::recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "H1"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RangeOperator, ReferenceCall,
+    ::testing::Values(RangeCase{"=SUM(A1:INDEX(A:A,5))", "150"},
+                      RangeCase{"=SUM(A1:OFFSET(A1,4,0))", "150"},
+                      RangeCase{"=SUM(INDIRECT(\"A2\"):INDIRECT(\"A4\"))", "90"},
+                      RangeCase{"=SUM(B2:CHOOSE(2,B3,B4))", "9"},
+                      RangeCase{"=SUM(A1:IF(TRUE,A3,A4))", "60"},
+                      RangeCase{"=COUNT(OFFSET(A1,1,0):OFFSET(A1,3,1))", "6"},
+                      RangeCase{"=AVERAGE(A2:INDEX(A1:A6,4))", "30"},
+                      RangeCase{"=SUM(A1:INDEX(A1:B6,2,2))", "33"},
+                      RangeCase{"=SUM(INDEX(A1:A6,2):INDEX(A1:A6,1))", "30"},
+                      RangeCase{"=SUM(OFFSET(A1,1,1):B3)", "5"},
+                      RangeCase{"=SUM(A1:INDEX(A:A,0))", "210"},
+                      RangeCase{"=SUM((A2):INDEX(A:A,3))", "50"},
+                      RangeCase{"=SUM(A1:B2:INDEX(A:A,3))", "66"},
+                      RangeCase{"=SUM(A1:XLOOKUP(3,B1:B6,A1:A6))", "60"},
+                      RangeCase{"=SUM(XLOOKUP(2,B1:B6,A1:A6):XLOOKUP(9,B1:B6,A1:A6,0))", "#VALUE!"},
+                      RangeCase{"=A1:INDEX(A:A,1)", "10"},
+                      RangeCase{"=ROWS(A1:INDEX(A:A,5))", "5"},
+                      RangeCase{"=COLUMNS(A1:INDEX(A1:B6,1,0))", "2"},
+                      RangeCase{"=ROWS(B2:OFFSET(B2,-1,0))", "2"},
+                      // Not one area: a value, another sheet, an index past the reference.
+                      RangeCase{"=SUM(A1:CHOOSE(1,5))", "#VALUE!"},
+                      RangeCase{"=SUM(A1:CHOOSE(3,A2,A3))", "#VALUE!"},
+                      RangeCase{"=SUM(A1:INDEX(T!A:A,1))", "#VALUE!"},
+                      RangeCase{"=SUM(A1:INDEX(A1:A6,7))", "#REF!"},
+                      RangeCase{"=SUM(A2:INDEX(A1:A6,-1))", "#VALUE!"},
+                      RangeCase{"=SUM(A1:INDEX(A1:A6,1,1,2))", "#REF!"},
+                      RangeCase{"=SUM(A1:INDIRECT(\"nowhere\"))", "#REF!"},
+                      RangeCase{"=IFERROR(SUM(A1:OFFSET(A1,-2,0)),-1)", "-1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    GivenReferences, ReferenceCall,
+    ::testing::Values(RangeCase{"=ROW(INDEX(A1:A6,3))", "3"},
+                      RangeCase{"=COLUMN(INDEX(A1:B6,1,2))", "2"},
+                      RangeCase{"=ROW(INDEX(A:A,5))", "5"},
+                      RangeCase{"=COLUMN(INDEX(A1:B1,2))", "2"},
+                      RangeCase{"=ROWS(INDEX(A1:B6,0,2))", "6"},
+                      RangeCase{"=ISREF(INDEX(A1:A6,3))", "TRUE"},
+                      RangeCase{"=ISREF(INDEX({1,2},1))", "FALSE"},
+                      RangeCase{"=ISREF(CHOOSE(1,A1,A2))", "TRUE"},
+                      RangeCase{"=ISREF(CHOOSE(2,A1,5))", "FALSE"},
+                      RangeCase{"=ROW(IF(FALSE,A1,A4))", "4"},
+                      RangeCase{"=ROW(XLOOKUP(4,B1:B6,A1:A6))", "4"},
+                      RangeCase{"=CELL(\"address\",INDEX(A1:B6,3,2))", "\"$B$3\""},
+                      RangeCase{"=SUM(OFFSET(INDEX(A1:A6,2),0,0,2))", "50"},
+                      // Where a value is wanted INDEX and CHOOSE give their values as before.
+                      RangeCase{"=INDEX(A1:A6,3)+CHOOSE(2,B1,B2)", "32"}));
 
 // Hidden columns play no part.
 TEST(Subtotal, HiddenRowSkippedOnlyFromHundred) {

@@ -1,6 +1,7 @@
 // Evaluation of one expression node.
 #include "../unicode.h"
 #include "context.h"
+#include "reference_forms.h"
 
 namespace velmora_formula::engine {
 
@@ -136,6 +137,7 @@ CellValue plain_operand(const Expr& e, const CellKey& cur, EvalContext& ctx) {
 
 [[gnu::noinline]] EvalResult eval_binary_node(const Expr::Binary& b, const CellKey& cur,
                                               EvalContext& ctx, const Env& env) {
+  if (b.op == parser::BinaryOp::Range) return eval_range_operator(b, cur, ctx, env);
   if (is_plain_binary(b)) {
     // Each operand stops where eval_binding would on a deep stack.
     if (stack_exhausted(ctx)) return CellError::Num;
@@ -170,7 +172,9 @@ CellValue plain_operand(const Expr& e, const CellKey& cur, EvalContext& ctx) {
 
 }  // namespace
 
-bool is_plain_binary(const Expr::Binary& b) { return is_plain_operand(*b.left) && is_plain_operand(*b.right); }
+bool is_plain_binary(const Expr::Binary& b) {
+  return b.op != parser::BinaryOp::Range && is_plain_operand(*b.left) && is_plain_operand(*b.right);
+}
 
 CellValue eval_plain_binary(const Expr::Binary& b, const CellKey& cur, EvalContext& ctx) {
   if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);

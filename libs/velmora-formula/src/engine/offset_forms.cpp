@@ -1,6 +1,9 @@
-// OFFSET, which reads a block at a distance from a reference, CELL,
-// which answers questions about one cell, and INFO, about the host.
+// OFFSET, which reads a block at a distance from a reference, the references
+// INDEX, CHOOSE and IF give and the range operator joins, CELL, which answers
+// questions about one cell, and INFO, about the host.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 #include "../unicode.h"
@@ -11,6 +14,8 @@
 namespace velmora_formula::engine {
 
 namespace {
+
+using parser::SpecialForm;
 
 // Truncated toward zero, saturating at the ends of 64 bits (NaN is 0).
 std::int64_t truncated_i64(double x) {
@@ -86,6 +91,117 @@ AreaResult offset_area(const Expr::Call& call, const CellKey& cur, EvalContext& 
   if (top + height - 1 > kLast || left + width - 1 > kLast) return CellError::Ref;
   return Area{a.sheet, static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(left),
               static_cast<std::uint32_t>(top + height - 1), static_cast<std::uint32_t>(left + width - 1)};
+}
+
+std::optional<AreaResult> index_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                                     const Env& env) {
+  if (call.args.size() < 2 || call.args.size() > 4) return std::nullopt;
+  auto base = area_of(call.args[0], cur, ctx, env);
+  if (!base) return std::nullopt;
+  if (const CellError* err = std::get_if<CellError>(&*base)) return *err;
+  const Area& a = std::get<Area>(*base);
+  if (!a.sheet) return CellError::Ref;
+  std::int64_t values[3] = {0, 0, 1};
+  for (std::size_t i = 1; i < call.args.size(); ++i) {
+    if (call.args[i].kind() == Expr::Kind::Missing) continue;
+    auto n = integer_arg(call.args[i], cur, ctx, env);
+    if (const CellError* err = std::get_if<CellError>(&n)) return *err;
+    values[i - 1] = std::get<std::int64_t>(n);
+  }
+  auto [row, col, area] = values;
+  // An open end reaches as far as rows and columns go.
+  const std::int64_t height = std::int64_t{a.r2} - a.r1 + 1, width = std::int64_t{a.c2} - a.c1 + 1;
+  // One index into a single row picks a column.
+  if (call.args.size() == 2 && height == 1) std::swap(row, col);
+  if (row < 0 || col < 0) return CellError::Value;
+  if (area != 1 || row > height || col > width) return CellError::Ref;
+  // Index 0 keeps every row (or column) of the reference.
+  const auto pick = [](std::uint32_t first, std::uint32_t last, std::int64_t k) {
+    if (k == 0) return std::pair{first, last};
+    const auto at = static_cast<std::uint32_t>(first + k - 1);
+    return std::pair{at, at};
+  };
+  const auto [r1, r2] = pick(a.r1, a.r2, row);
+  const auto [c1, c2] = pick(a.c1, a.c2, col);
+  return Area{a.sheet, r1, c1, r2, c2};
+}
+
+std::optional<AreaResult> chosen_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                                      const Env& env) {
+  if (call.args.empty()) return std::nullopt;
+  const Expr* chosen = nullptr;
+  if (call.form == SpecialForm::If) {
+    auto test = functions::to_bool(eval_expr(call.args[0], cur, ctx, env));
+    if (const CellError* err = std::get_if<CellError>(&test)) return *err;
+    const std::size_t branch = std::get<bool>(test) ? 1 : 2;
+    if (branch < call.args.size()) chosen = &call.args[branch];
+  } else {
+    auto n = integer_arg(call.args[0], cur, ctx, env);
+    if (const CellError* err = std::get_if<CellError>(&n)) return *err;
+    const std::int64_t k = std::get<std::int64_t>(n);
+    if (k < 1 || k >= static_cast<std::int64_t>(call.args.size())) return CellError::Value;
+    chosen = &call.args[static_cast<std::size_t>(k)];
+  }
+  if (!chosen || chosen->kind() == Expr::Kind::Missing) return std::nullopt;
+  return area_of(*chosen, cur, ctx, env);
+}
+
+std::optional<AreaResult> xlookup_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                                       const Env& env) {
+  if (call.args.size() < 3) return std::nullopt;
+  auto returned = area_of(call.args[2], cur, ctx, env);
+  if (!returned) return std::nullopt;
+  if (const CellError* err = std::get_if<CellError>(&*returned)) return *err;
+  const Area& a = std::get<Area>(*returned);
+  if (!a.sheet) return CellError::Ref;
+  const std::uint32_t height = area_height(a, ctx), width = area_width(a, ctx);
+  // A block of rows and columns gives its values as an array, not one reference.
+  if ((height != 1 && width != 1) || std::uint64_t{height} * width > kMaxCells) return std::nullopt;
+  // The same lookup over the positions 1..n instead of the returned cells says which one it finds.
+  Expr::Call probe = call;
+  const std::uint32_t n = height * width;
+  std::vector<std::vector<Expr>> positions(height == 1 ? 1 : n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    positions[height == 1 ? 0 : i].push_back(Expr{Expr::Number{i + 1.0}});
+  }
+  probe.args[2] = Expr{Expr::Array{std::move(positions)}};
+  const bool fallback = call.args.size() > 3 && call.args[3].kind() != Expr::Kind::Missing;
+  if (fallback) probe.args[3] = Expr{Expr::Missing{}};
+  const CellValue found = eval_expr(Expr{std::move(probe)}, cur, ctx, env);
+  if (found.is_error()) {
+    // Nothing found: the fallback argument is the answer, a value.
+    if (fallback && found.error() == CellError::Na) return std::nullopt;
+    return found.error();
+  }
+  if (!found.is_number() || found.number() < 1 || found.number() > n) return std::nullopt;
+  const auto k = static_cast<std::uint32_t>(found.number() - 1);
+  if (height == 1) return Area{a.sheet, a.r1, a.c1 + k, a.r1, a.c1 + k};
+  return Area{a.sheet, a.r1 + k, a.c1, a.r1 + k, a.c1};
+}
+
+AreaResult enclosing_area(const Expr::Binary& range, const CellKey& cur, EvalContext& ctx,
+                          const Env& env) {
+  Area sides[2];
+  const Expr* operands[2] = {&*range.left, &*range.right};
+  for (int i = 0; i < 2; ++i) {
+    auto area = area_of(*operands[i], cur, ctx, env);
+    if (!area) return CellError::Value;
+    if (const CellError* err = std::get_if<CellError>(&*area)) return *err;
+    sides[i] = std::get<Area>(*area);
+    if (!sides[i].sheet) return CellError::Ref;
+  }
+  const Area& l = sides[0];
+  const Area& r = sides[1];
+  if (*l.sheet != *r.sheet) return CellError::Value;
+  return Area{l.sheet, std::min(l.r1, r.r1), std::min(l.c1, r.c1), std::max(l.r2, r.r2),
+              std::max(l.c2, r.c2)};
+}
+
+EvalResult eval_range_operator(const Expr::Binary& range, const CellKey& cur, EvalContext& ctx,
+                               const Env& env) {
+  AreaResult area = enclosing_area(range, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&area)) return value_of(CellValue::from_error(*err));
+  return read_area(std::get<Area>(area), ctx);
 }
 
 // Its errors are values, as a reference that cannot be built is (IFERROR sees them).

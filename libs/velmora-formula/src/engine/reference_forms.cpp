@@ -283,11 +283,17 @@ std::optional<AreaResult> area_of(const Expr& e, const CellKey& cur, EvalContext
                 std::min(r->start_col, r->end_col), std::max(r->start_row, r->end_row),
                 std::max(r->start_col, r->end_col)};
   }
+  if (const auto* b = e.as<Expr::Binary>(); b && b->op == parser::BinaryOp::Range) {
+    return enclosing_area(*b, cur, ctx, env);
+  }
   const auto* call = e.as<Expr::Call>();
   // A LET or LAMBDA name that shadows the function is no reference.
   if (!call || (call->local_slot != parser::kNoSlot && lookup(env, call->local_slot))) return std::nullopt;
   if (call->form == SpecialForm::Indirect) return indirect_area(*call, cur, ctx, env);
   if (call->form == SpecialForm::Offset) return offset_area(*call, cur, ctx, env);
+  if (call->form == SpecialForm::If || call->name == "CHOOSE") return chosen_area(*call, cur, ctx, env);
+  if (call->name == "INDEX") return index_area(*call, cur, ctx, env);
+  if (call->name == "XLOOKUP") return xlookup_area(*call, cur, ctx, env);
   return std::nullopt;
 }
 

@@ -23,6 +23,20 @@ std::optional<AreaResult> area_of(const Expr& e, const CellKey& cur, EvalContext
                                   const Env& env);
 AreaResult offset_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                        const Env& env);
+// INDEX over a reference: the cell, or with an index 0 the whole column or row, it picks.
+std::optional<AreaResult> index_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                                     const Env& env);
+// The reference CHOOSE or IF picks among its arguments.
+std::optional<AreaResult> chosen_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                                      const Env& env);
+// XLOOKUP whose returned cells are one row or column: the cell it finds.
+std::optional<AreaResult> xlookup_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
+                                       const Env& env);
+// The range operator: the area enclosing two references on one sheet.
+AreaResult enclosing_area(const Expr::Binary& range, const CellKey& cur, EvalContext& ctx,
+                          const Env& env);
+EvalResult eval_range_operator(const Expr::Binary& range, const CellKey& cur, EvalContext& ctx,
+                               const Env& env);
 // Rows or columns an area spans, an open end reaching the used extent.
 std::uint32_t area_height(const Area& a, const EvalContext& ctx);
 std::uint32_t area_width(const Area& a, const EvalContext& ctx);

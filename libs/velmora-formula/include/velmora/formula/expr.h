@@ -30,7 +30,9 @@ inline constexpr std::uint32_t kUnresolvedSheet = 0xFFFFFFFFu;
 
 enum class UnaryOp : std::uint8_t { Neg, Plus, Percent };
 
-enum class BinaryOp : std::uint8_t { Add, Sub, Mul, Div, Pow, Concat, Eq, Neq, Lt, Lte, Gt, Gte };
+// Range joins two references into the area enclosing both (A1:INDEX(A:A,5)); written
+// references alone parse as Range nodes.
+enum class BinaryOp : std::uint8_t { Add, Sub, Mul, Div, Pow, Concat, Eq, Neq, Lt, Lte, Gt, Gte, Range };
 
 // Names the evaluator serves itself, receiving argument expressions unevaluated.
 enum class SpecialForm : std::uint8_t {
