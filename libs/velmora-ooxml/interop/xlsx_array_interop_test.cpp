@@ -3,6 +3,7 @@
 // writes: opened and saved by us, LibreOffice recalculating our save gives what it gives for
 // the original, our own values are the ones it computes, and openpyxl reads the array formulas
 // with their blocks and the texts as texts. The same cells go through an ods LibreOffice writes.
+// The range operator over references functions give goes both ways too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -234,6 +235,105 @@ TEST(XlsxArrayInterop, OdsMatrixFormulasKeepTheirKindAndValues) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t r = 0; r < want.size(); ++r) EXPECT_EQ(got[r], want[r]) << "row " << r + 1;
   }
+}
+
+// The range operator with INDEX, OFFSET, INDIRECT and CHOOSE on either side, and the
+// references INDEX, CHOOSE and IF give to ROW, ROWS and ISREF.
+const char* kRangeOperatorFormulas[] = {
+    "=SUM(A1:INDEX(A:A,5))",          "=SUM(A1:OFFSET(A1,4,0))",
+    "=SUM(INDIRECT(\"A2\"):INDIRECT(\"A4\"))", "=SUM(B2:CHOOSE(2,B3,B4))",
+    "=ROWS(A1:INDEX(A:A,5))",         "=ROW(INDEX(A1:A6,3))",
+    "=ISREF(INDEX(A1:A6,3))",         "=COUNT(OFFSET(A1,1,0):OFFSET(A1,3,1))",
+    "=AVERAGE(A2:INDEX(A1:A6,4))",    "=SUM(A1:INDEX(A1:B6,2,2))",
+    "=SUM(INDEX(A1:A6,2):INDEX(A1:A6,1))", "=SUM(OFFSET(A1,1,1):B3)",
+    "=COLUMNS(A1:INDEX(A1:B6,1,0))",  "=ROW(IF(0,A1,A4))",
+    "=ISREF(CHOOSE(1,A1,A2))",        "=MAX(A3:INDEX(A:A,1))",
+};
+
+// Cases!A1:A6 10..60, B1:B6 1..6, the formulas down column D.
+fs::path make_range_operator_book(const fs::path& dir) {
+  std::string script =
+      "import openpyxl, sys\n"
+      "wb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Cases'\n"
+      "for r in range(1, 7):\n    ws.cell(r, 1, r * 10)\n    ws.cell(r, 2, r)\n"
+      "for r, f in enumerate(sys.argv[2:], 1):\n    ws.cell(r, 4, f)\n"
+      "wb.save(sys.argv[1])\n";
+  write_file(dir / "make.py", script);
+  const fs::path made = dir / "ranges.xlsx";
+  std::string command = kPython + " " + quote(dir / "make.py") + " " + quote(made);
+  for (const char* f : kRangeOperatorFormulas) command += " " + quote(f);
+  int status = -1;
+  const std::string log = run(command, &status);
+  EXPECT_EQ(status, 0) << log;
+  return made;
+}
+
+// LibreOffice's values for the cases, recalculated, from `file`; and it computes the same
+// from our save, where it also shows the values we computed.
+void expect_libreoffice_agrees(const fs::path& file, const fs::path& saved, const fs::path& dir) {
+  const auto theirs = csv_of(file, dir / "lo-original", true);
+  ASSERT_TRUE(theirs.count("Cases")) << "LibreOffice converted no sheets";
+  const std::vector<std::string> want = lines_of(theirs.at("Cases"));
+  ASSERT_EQ(want.size(), std::size(kRangeOperatorFormulas));
+  for (const bool recalc : {true, false}) {
+    const auto csv = csv_of(saved, dir / (recalc ? "lo-saved" : "lo-held"), recalc);
+    ASSERT_TRUE(csv.count("Cases"));
+    const std::vector<std::string> got = lines_of(csv.at("Cases"));
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t r = 0; r < want.size(); ++r) {
+      EXPECT_EQ(got[r], want[r]) << kRangeOperatorFormulas[r] << (recalc ? " recalculated" : " as we computed it");
+    }
+  }
+}
+
+TEST(XlsxRangeOperatorInterop, OurValuesAndOurSaveMatchLibreOffice) {
+  require_programs();
+  const fs::path dir = fresh_dir("xlsx-range-operator");
+  const fs::path original = make_range_operator_book(dir);
+  auto book = read_xlsx(read_file(original));
+  ASSERT_TRUE(book.ok()) << book.error().message();
+  for (const auto& cell : book->sheets[0].cells) {
+    if (cell.formula) {
+      EXPECT_FALSE(cell.value.is_error()) << *cell.formula;
+    }
+  }
+  auto bytes = write_xlsx(*book);
+  ASSERT_TRUE(bytes.ok());
+  const fs::path saved = dir / "saved" / "ranges.xlsx";
+  fs::create_directories(saved.parent_path());
+  write_file(saved, *bytes);
+  expect_libreoffice_agrees(original, saved, dir);
+}
+
+TEST(XlsxRangeOperatorInterop, TheOdsFormLibreOfficeWritesReadsAndWritesBack) {
+  require_programs();
+  const fs::path dir = fresh_dir("ods-range-operator");
+  const fs::path made = make_range_operator_book(dir);
+  int status = -1;
+  const std::string converted =
+      run("soffice -env:UserInstallation=file://" + profile(dir / "convert", true).string() +
+              " --headless --convert-to ods --outdir " + quote(dir / "original") + " " + quote(made),
+          &status);
+  ASSERT_EQ(status, 0) << converted;
+  const fs::path original = dir / "original" / "ranges.ods";
+  ASSERT_NE(run("unzip -p " + quote(original) + " content.xml").find("of:=SUM([.A1]:INDEX([.A:.A];5))"),
+            std::string::npos);
+
+  auto book = velmora_odf::ods::read_ods(read_file(original));
+  ASSERT_TRUE(book.ok()) << book.error().message();
+  std::vector<std::string> formulas;
+  for (const auto& cell : book->sheets[0].cells) {
+    if (cell.formula) formulas.push_back(*cell.formula);
+  }
+  EXPECT_EQ(formulas, std::vector<std::string>(std::begin(kRangeOperatorFormulas), std::end(kRangeOperatorFormulas)));
+  auto bytes = velmora_odf::ods::write_ods(*book);
+  ASSERT_TRUE(bytes.ok());
+  const fs::path saved = dir / "saved" / "ranges.ods";
+  fs::create_directories(saved.parent_path());
+  write_file(saved, *bytes);
+  EXPECT_NE(run("unzip -p " + quote(saved) + " content.xml").find("of:=COUNT(OFFSET([.A1];1;0):OFFSET([.A1];3;1))"),
+            std::string::npos);
+  expect_libreoffice_agrees(original, saved, dir);
 }
 
 }  // namespace
