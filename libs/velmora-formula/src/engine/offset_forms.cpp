@@ -129,16 +129,21 @@ std::optional<AreaResult> index_area(const Expr::Call& call, const CellKey& cur,
 std::optional<AreaResult> chosen_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                                       const Env& env) {
   if (call.args.empty()) return std::nullopt;
+  // An array of conditions or indexes picks per element: values, not one reference.
+  auto pick = eval_arg(call.args[0], cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&pick)) return *err;
+  if (!std::get<ArgValue>(pick).is_scalar()) return std::nullopt;
+  const CellValue picked = std::get<ArgValue>(pick).scalar();
   const Expr* chosen = nullptr;
   if (call.form == SpecialForm::If) {
-    auto test = functions::to_bool(eval_expr(call.args[0], cur, ctx, env));
+    auto test = functions::to_bool(picked);
     if (const CellError* err = std::get_if<CellError>(&test)) return *err;
     const std::size_t branch = std::get<bool>(test) ? 1 : 2;
     if (branch < call.args.size()) chosen = &call.args[branch];
   } else {
-    auto n = integer_arg(call.args[0], cur, ctx, env);
+    auto n = functions::to_number(picked);
     if (const CellError* err = std::get_if<CellError>(&n)) return *err;
-    const std::int64_t k = std::get<std::int64_t>(n);
+    const std::int64_t k = truncated_i64(std::get<double>(n));
     if (k < 1 || k >= static_cast<std::int64_t>(call.args.size())) return CellError::Value;
     chosen = &call.args[static_cast<std::size_t>(k)];
   }
