@@ -302,6 +302,51 @@ test("a seeded sheet with frozen rows, a merge, wrapped text, a sparkline and a 
   await page.close();
 });
 
+test("a change of a few cells draws only their rows, and the canvas is then as a whole frame draws it", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  // Texts that run on over their neighbours around and inside the row that changes.
+  await typeInto(page, "A1", "a long text running over the next cells");
+  await typeInto(page, "D2", "another long text running on to the right");
+  await typeInto(page, "A3", "a third long text under the changed row");
+  await typeInto(page, "B2", "5");
+  await typeInto(page, "C2", "=B2*2");
+  await clickCell(page, "B2");
+  const canvas = page.locator('[data-testid="calc-canvas"]');
+  await canvas.evaluate((el) => {
+    const seen: string[] = [];
+    (window as unknown as { repainted: string[] }).repainted = seen;
+    new MutationObserver(() => seen.push(el.dataset.repainted ?? "")).observe(el, { attributeFilter: ["data-repainted"] });
+  });
+  // The formula bar's commit keeps the active cell: the edit and its answer change row 2 only.
+  await page.fill('[data-testid="calc-formula-input"]', "7");
+  await page.click('[data-testid="calc-formula-commit-btn"]');
+  // The sheet's total once the answer is in (7 + 14), then no frame for a while.
+  await expect.poll(() => statsText(page)).toContain("21");
+  const paints = () => canvas.getAttribute("data-paints");
+  for (let last = await paints(), quiet = false; !quiet; ) {
+    await page.waitForTimeout(400);
+    const now = await paints();
+    quiet = now === last;
+    last = now;
+  }
+  expect(await page.evaluate(() => (window as unknown as { repainted: string[] }).repainted)).toContain("1");
+  expect(await canvas.getAttribute("data-repainted")).not.toBe("all");
+  const pixels = () => canvas.evaluate((el: HTMLCanvasElement) => el.toDataURL());
+  const drawn = await pixels();
+  // The same view drawn whole: a resize and back.
+  const size = page.viewportSize()!;
+  const width = () => canvas.evaluate((el: HTMLCanvasElement) => el.width);
+  const before = await width();
+  await page.setViewportSize({ width: size.width - 40, height: size.height });
+  await expect.poll(width).toBeLessThan(before);
+  await page.setViewportSize(size);
+  await expect.poll(pixels).toBe(drawn);
+  expect(await canvas.getAttribute("data-repainted")).toBe("all");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("context menu: a duplicated row shifts its formula, a note is saved on the cell", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newWorkbook(page);

@@ -20,7 +20,8 @@ import { hitTest } from "./hit_test";
 import { InlineEditor } from "./InlineEditor";
 import { InputSink } from "../../frame/InputSink";
 import { ValidationList } from "./ValidationList";
-import { paintGrid, readPalette } from "./paint";
+import { paintGrid, readPalette, type PaintInput } from "./paint";
+import { changedRows, repaintRows } from "./repaint";
 
 type Drag =
   | { kind: "select" }
@@ -42,6 +43,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const dragRef = useRef<Drag | null>(null);
   const frameRef = useRef(0);
+  const paintedRef = useRef<{ input: PaintInput; canvas: HTMLCanvasElement; width: number; height: number } | null>(null);
   const view = ctl.view;
   const anchor = useStore(view, (s) => s.anchor);
   const focus = useStore(view, (s) => s.focus);
@@ -83,7 +85,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       canvas.style.height = `${H}px`;
     }
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    paintGrid(ctx, {
+    const input: PaintInput = {
       width: W,
       height: H,
       sheet: shown,
@@ -99,7 +101,16 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       showHeatmap,
       veiled: verdict.active ? (row) => rowFails(verdict, row) : undefined,
       locale,
-    });
+    };
+    // A recalculation's answer changes a few cells: only their rows are drawn again, on a canvas
+    // that still holds the last frame at whole device pixels.
+    const last = paintedRef.current;
+    const rows = last !== null && last.canvas === canvas && last.width === pw && last.height === ph && Number.isInteger(ratio) ? changedRows(last.input, input) : null;
+    if (rows === null) paintGrid(ctx, input);
+    else if (rows.length > 0) repaintRows(ctx, input, rows);
+    paintedRef.current = { input, canvas, width: pw, height: ph };
+    // Read by browser tests: the rows the last frame drew again, or "all".
+    canvas.dataset.repainted = rows === null ? "all" : rows.join(",");
     // Read by browser tests and the benchmark: how many frames were drawn, and when the last one was.
     canvas.dataset.paints = String(Number(canvas.dataset.paints ?? "0") + 1);
     canvas.dataset.paintedAt = String(performance.now());

@@ -40,6 +40,8 @@ export interface PaintInput {
   veiled?: (row: number) => boolean;
   /** The workbook's formula locale: month and day names of date formats. */
   locale?: FormulaLocale;
+  /** Draws the body of these rows only (the caller clips to what it draws again). */
+  onlyRows?: ReadonlySet<number>;
 }
 
 interface ColumnFigures {
@@ -406,7 +408,7 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
   };
 
   // Body, then merges outside the frozen rows.
-  for (const r of rows) if (r.at + r.size >= HH + frozenHeight || freeze === 0) paintRow(r.index, r.at, r.size, false);
+  for (const r of rows) if ((r.at + r.size >= HH + frozenHeight || freeze === 0) && (p.onlyRows?.has(r.index) ?? true)) paintRow(r.index, r.at, r.size, false);
   const lastRow = rows.length > 0 ? rows[rows.length - 1].index : freeze;
   const firstRow = rows.length > 0 ? rows[0].index : freeze;
   for (const m of merges) {

@@ -1,0 +1,100 @@
+// Drawing a frame that differs from the last one only in some cells' contents (a recalculation's
+// answer): those rows are drawn again under a clip, the rest of the canvas stays as it was.
+import type { CellEntry } from "../../model";
+import { rowsNear } from "../ops/cell_index";
+import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, visibleLines } from "../ops/layout";
+import { paintGrid, type PaintInput } from "./paint";
+
+const sameRange = (a: PaintInput["selection"], b: PaintInput["selection"]) =>
+  a.startRow === b.startRow && a.startCol === b.startCol && a.endRow === b.endRow && a.endCol === b.endCol;
+
+function sameValue(a: CellEntry["value"], b: CellEntry["value"]): boolean {
+  if (a === b) return true;
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((k) => Object.is((a as Record<string, unknown>)[k], (b as Record<string, unknown>)[k]));
+}
+
+const sameEntry = (a: CellEntry | undefined, b: CellEntry | undefined) =>
+  a === b || (a !== undefined && b !== undefined && a.raw === b.raw && a.formula === b.formula && a.style === b.style && sameValue(a.value, b.value));
+
+/** Whether everything but the cells' contents is drawn as before (a row's look may depend on any of it). */
+function sameFrame(before: PaintInput, after: PaintInput): boolean {
+  const s0 = before.sheet;
+  const s1 = after.sheet;
+  const keys = Object.keys(s1) as (keyof typeof s1)[];
+  return (
+    before.width === after.width &&
+    before.height === after.height &&
+    before.layout === after.layout &&
+    before.zoom === after.zoom &&
+    before.scroll.left === after.scroll.left &&
+    before.scroll.top === after.scroll.top &&
+    sameRange(before.selection, after.selection) &&
+    before.showGridlines === after.showGridlines &&
+    before.showFormulas === after.showFormulas &&
+    before.locale === after.locale &&
+    before.veiled === undefined &&
+    after.veiled === undefined &&
+    // Bars and colour scales follow a whole column's figures.
+    !before.showDataBars && !after.showDataBars && !before.showHeatmap && !after.showHeatmap &&
+    before.refRanges.length === after.refRanges.length &&
+    before.refRanges.every((r, i) => sameRange(r, after.refRanges[i])) &&
+    (Object.keys(before.palette) as (keyof PaintInput["palette"])[]).every((k) => before.palette[k] === after.palette[k]) &&
+    keys.length === Object.keys(s0).length &&
+    keys.every((k) => k === "cells" || s0[k] === s1[k]) &&
+    // Merged cells span rows, and frozen panes draw rows away from their place.
+    (s1.merges?.length ?? 0) === 0 && (s1.freezeRows ?? 0) === 0 && (s1.freezeCols ?? 0) === 0
+  );
+}
+
+/**
+ * The rows on screen whose cells differ between the frame drawn last and the next one, when that is
+ * all that differs; null when the whole grid is to be drawn. Rows must stand on whole pixels, so
+ * that a clip at their edges blends nothing.
+ */
+export function changedRows(before: PaintInput, after: PaintInput): number[] | null {
+  if (!sameFrame(before, after)) return null;
+  const lines = visibleLines(after.layout.rows, after.scroll.top, HH, after.height);
+  if (lines.length === 0 || lines.some((r) => !Number.isInteger(r.at) || !Number.isInteger(r.size))) return null;
+  const first = lines[0].index;
+  const last = lines[lines.length - 1].index;
+  const was = rowsNear(before.sheet, first, last);
+  const now = rowsNear(after.sheet, first, last);
+  const changed: number[] = [];
+  for (const { index } of lines) {
+    const a = was.get(index);
+    const b = now.get(index);
+    if (a === b) continue;
+    if (a === undefined || b === undefined || a.size !== b.size) {
+      changed.push(index);
+      continue;
+    }
+    for (const [col, entry] of b) {
+      if (!sameEntry(a.get(col), entry)) {
+        changed.push(index);
+        break;
+      }
+    }
+  }
+  // Past half the screen, one whole frame costs no more.
+  return changed.length * 2 > lines.length ? null : changed;
+}
+
+/**
+ * Draws `rows` again over the last frame. Their neighbours are drawn too (clipped away but for
+ * a gridline they share), so that every pixel of the rows comes out as a whole frame draws it.
+ */
+export function repaintRows(ctx: CanvasRenderingContext2D, p: PaintInput, rows: readonly number[]): void {
+  const lines = visibleLines(p.layout.rows, p.scroll.top, HH, p.height);
+  const drawn = new Set<number>();
+  ctx.save();
+  ctx.beginPath();
+  for (const line of lines) {
+    if (!rows.includes(line.index)) continue;
+    ctx.rect(RW, line.at, p.width - RW, line.size);
+    for (const k of [line.index - 1, line.index, line.index + 1]) drawn.add(k);
+  }
+  ctx.clip();
+  paintGrid(ctx, { ...p, onlyRows: drawn });
+  ctx.restore();
+}
