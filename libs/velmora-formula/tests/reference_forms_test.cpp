@@ -322,6 +322,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // Where a value is wanted INDEX and CHOOSE give their values as before.
                       RangeCase{"=INDEX(A1:A6,3)+CHOOSE(2,B1,B2)", "32"}));
 
+// A column of the same formula filled down reads each cell's own addresses on both sides.
+TEST(RangeOperator, FilledDownFormulasKeepTheirOwnAddresses) {
+  Workbook wb = make_book({{"S",
+                            {{"A1", "10"}, {"A2", "20"}, {"A3", "30"}, {"B1", "2"}, {"B2", "3"}, {"B3", "3"},
+                             {"C1", "=SUM(A1:INDEX(A$1:A$3,B1))"},
+                             {"C2", "=SUM(A2:INDEX(A$1:A$3,B2))"},
+                             {"C3", "=SUM(A3:INDEX(A$1:A$3,B3))"}}}});
+  engine::recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, "C1"), "30");
+  EXPECT_EQ(shown_at(wb, 0, "C2"), "50");
+  EXPECT_EQ(shown_at(wb, 0, "C3"), "30");
+}
+
 // Hidden columns play no part.
 TEST(Subtotal, HiddenRowSkippedOnlyFromHundred) {
   Workbook wb = make_book({{"S",
