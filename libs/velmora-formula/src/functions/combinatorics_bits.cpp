@@ -121,7 +121,7 @@ FnResult delta(std::string_view, std::span<const ArgValue> args) {
   const double a = read(0);
   const double b = read.optional(1, 0);
   if (read.failed()) return read.error();
-  return number_result(std::fabs(a - b) <= 1e-12 ? 1 : 0);
+  return number_result(a == b ? 1 : 0);
 }
 
 FnResult gestep(std::string_view, std::span<const ArgValue> args) {

@@ -1,5 +1,5 @@
-// DATEVALUE and TIMEVALUE: dates and times written in a few numeric forms
-// (no month names, no locale, no two-digit-year rule).
+// DATEVALUE and TIMEVALUE: dates and times written in a few numeric forms, and day, English
+// month name and year (no locale, no two-digit-year rule).
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -45,10 +45,29 @@ std::optional<Int> parse_whole(std::string_view s, bool is_signed) {
 
 std::string_view trim(std::string_view s) { return unicode::trim_white_space(s); }
 
+// 1 to 12 for an English month name or its first three letters, any case.
+std::optional<std::uint32_t> month_name(std::string_view s) {
+  static constexpr std::string_view kMonths[] = {"january", "february", "march",     "april",   "may",      "june",
+                                                 "july",    "august",   "september", "october", "november", "december"};
+  if (s.size() < 3) return std::nullopt;
+  std::string lower(s);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    if (lower == kMonths[i] || lower == kMonths[i].substr(0, 3)) return i + 1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<NaiveDate> parse_date_string(std::string_view text) {
-  const std::size_t cut = text.find_first_of("T ");
+  // A time part after the date: after a space, or after a 'T' that a digit follows.
+  std::size_t cut = text.find(' ');
+  for (std::size_t i = 0; i + 1 < text.size() && i < cut; ++i) {
+    if (text[i] == 'T' && text[i + 1] >= '0' && text[i + 1] <= '9') cut = i;
+  }
   if (cut != std::string_view::npos) text = trim(text.substr(0, cut));
   char sep = 0;
   for (char c : {'-', '.', '/'}) {
@@ -64,7 +83,12 @@ std::optional<NaiveDate> parse_date_string(std::string_view text) {
   const std::string_view p1 = text.substr(0, a), p2 = text.substr(a + 1, b - a - 1),
                          p3 = text.substr(b + 1);
   std::int64_t y = 0, m = 0, d = 0;
-  if (sep == '-') {
+  if (const auto named = month_name(p2)) {  // 1-Mar-1900
+    auto ds = parse_whole<std::uint32_t>(p1, false);
+    auto ys = parse_whole<std::int32_t>(p3, false);
+    if (!ds || !ys) return std::nullopt;
+    y = *ys, m = *named, d = *ds;
+  } else if (sep == '-') {
     auto ys = parse_whole<std::int32_t>(p1, true);
     auto ms = parse_whole<std::uint32_t>(p2, false);
     auto ds = parse_whole<std::uint32_t>(p3, false);
@@ -139,8 +163,6 @@ std::optional<double> parse_time_string(std::string_view text) {
     if (h < 1 || h > 12) return std::nullopt;
     if (half == 1 && h == 12) h = 0;
     if (half == 2 && h != 12) h += 12;
-  } else if (h > 23) {
-    return std::nullopt;
   }
   return (static_cast<double>(h) * 3600 + static_cast<double>(*minute) * 60 + seconds) / 86400;
 }
@@ -167,7 +189,8 @@ FnResult timevalue(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&t)) return *e;
   const auto f = parse_time_string(std::get<std::string>(t));
   if (!f) return CellError::Value;
-  return number_result(*f);
+  // The time of day: 24:00 is 0, 25:30 is 1:30.
+  return number_result(*f - std::floor(*f));
 }
 
 constexpr FunctionRow kRows[] = {

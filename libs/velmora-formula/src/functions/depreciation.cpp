@@ -20,8 +20,8 @@ namespace {
 
 FnResult db(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
-  const double cost = in.number(0), salvage = in.number(1);
-  const std::int64_t life = saturate_i64(in.number(2)), period = saturate_i64(in.number(3));
+  const double cost = in.number(0), salvage = in.number(1), life_years = in.number(2);
+  const std::int64_t life = saturate_i64(life_years), period = saturate_i64(in.number(3));
   const std::int64_t month = saturate_i64(in.number_or(4, 12));
   if (in.failed()) return in.error();
   if (!(cost >= 0) || !(salvage >= 0) || life < 1 || period < 1 || month < 1 || month > 12 ||
@@ -29,7 +29,8 @@ FnResult db(std::string_view, std::span<const ArgValue> args) {
     return CellError::Num;
   }
   if (cost == 0) return number_result(0);
-  double rate = 1 - std::pow(salvage / cost, 1.0 / static_cast<double>(life));
+  // The rate takes the life as given; only the count of periods is whole.
+  double rate = 1 - std::pow(salvage / cost, 1.0 / life_years);
   rate = round_half_away(rate * 1000) / 1000;
   const double m = static_cast<double>(month);
   const double first = cost * rate * m / 12;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "arg_reader.h"
@@ -148,6 +149,17 @@ FnResult hypgeom_dist(std::string_view, std::span<const ArgValue> args) {
   return number_result(clamp01(sum));
 }
 
+// ln(λ^k e^-λ / k!) for k >= 0, λ > 0, kept precise where k and λ are large and close:
+// Stirling's series for ln k! with k ln(λ/k) + k - λ taken as k (log1p(d) - d), d = (λ - k)/k.
+double poisson_log_term(std::int64_t k, double lambda) {
+  if (k < 16) return static_cast<double>(k) * std::log(lambda) - lambda - std::lgamma(static_cast<double>(k) + 1);
+  const double n = static_cast<double>(k);
+  const double d = (lambda - n) / n;
+  const double n2 = n * n;
+  const double stirling = (1.0 / 12 - (1.0 / 360 - 1.0 / (1260 * n2)) / n2) / n;
+  return n * (std::log1p(d) - d) - 0.5 * std::log(2 * std::numbers::pi * n) - stirling;
+}
+
 FnResult poisson(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const std::int64_t k = saturate_i64(in.number(0));
@@ -155,19 +167,38 @@ FnResult poisson(std::string_view, std::span<const ArgValue> args) {
   const bool cumulative = in.flag(2);
   if (in.failed()) return in.error();
   if (k < 0 || !(lambda > 0)) return CellError::Num;
-  const double e = std::exp(-lambda);
-  if (!cumulative) return number_result(e * int_power(lambda, expo(k)) / factorial(k));
   WalkBudget budget;
-  double sum = 0, fact = 1;
-  for (std::int64_t i = 0; i <= k; ++i) {
-    if (i >= 2) fact *= static_cast<double>(i);
-    // Past 170!, every term is 0 while λ^i stays finite, as it does for λ <= 1.
-    if (fact == kInf && lambda <= 1) break;
-    if (!budget.take()) return CellError::Num;
-    sum += e * int_power(lambda, expo(i)) / fact;
-    if (std::isnan(sum) || sum == kInf) break;
+  if (lambda < 700 && k <= 170) {  // e^-λ and k! stay finite: the plain sum
+    const double e = std::exp(-lambda);
+    if (!cumulative) return number_result(e * int_power(lambda, expo(k)) / factorial(k));
+    double sum = 0, fact = 1;
+    for (std::int64_t i = 0; i <= k; ++i) {
+      if (i >= 2) fact *= static_cast<double>(i);
+      if (!budget.take()) return CellError::Num;
+      sum += e * int_power(lambda, expo(i)) / fact;
+    }
+    return number_result(sum);
   }
-  return number_result(sum);
+  // Terms from the one at k outward, in the smaller tail, until they no longer count.
+  double term = std::exp(poisson_log_term(k, lambda));
+  if (!cumulative) return number_result(term);
+  double sum = 0;
+  if (static_cast<double>(k) < lambda) {
+    for (std::int64_t i = k; i >= 0 && term > sum * 1e-17; --i) {
+      if (!budget.take()) return CellError::Num;
+      sum += term;
+      term *= static_cast<double>(i) / lambda;
+    }
+    return number_result(std::min(sum, 1.0));
+  }
+  if (term == 0) return number_result(1);  // k lies far beyond λ
+  for (std::int64_t i = k + 1;; ++i) {
+    term *= lambda / static_cast<double>(i);
+    if (!(term > sum * 1e-17)) break;
+    if (!budget.take()) return CellError::Num;
+    sum += term;
+  }
+  return number_result(std::max(1 - sum, 0.0));
 }
 
 FnResult prob(std::string_view, std::span<const ArgValue> args) {

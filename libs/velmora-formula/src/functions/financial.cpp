@@ -229,12 +229,18 @@ FnResult mirr(std::string_view, std::span<const ArgValue> args) {
   const std::size_t n = v.size();
   if (n < 2) return CellError::Div0;
   double pos = 0, neg = 0;
+  bool any_pos = false, any_neg = false;
   for (std::size_t i = 0; i < n; ++i) {
     if (v[i] > 0) pos += v[i] * std::pow(1 + reinvest, static_cast<double>(n - 1 - i));
     if (v[i] < 0) neg += v[i] / std::pow(1 + finance, static_cast<double>(i));
+    any_pos = any_pos || v[i] > 0;
+    any_neg = any_neg || v[i] < 0;
   }
-  if (std::fabs(neg) < 1e-12 || !(pos > 0)) return CellError::Div0;
-  return number_result(std::pow(-pos / neg, 1.0 / static_cast<double>(n - 1)) - 1);
+  if (!any_pos || !any_neg || neg == 0) return CellError::Div0;
+  // A rate of -1 or below can turn the compounded sums' ratio negative: no real root.
+  const double r = std::pow(-pos / neg, 1.0 / static_cast<double>(n - 1)) - 1;
+  if (!std::isfinite(r)) return CellError::Num;
+  return number_result(r);
 }
 
 FnResult fvschedule(std::string_view, std::span<const ArgValue> args) {
@@ -261,9 +267,16 @@ FnResult ddb(std::string_view, std::span<const ArgValue> args) {
   double a[5] = {0, 0, 0, 0, 2};
   if (auto e = read_numbers(args, a, 4)) return *e;
   const double cost = a[0], salvage = a[1], life = a[2], factor = a[4];
-  const double period = std::trunc(a[3]);
-  if (cost < 0 || salvage < 0 || !(life > 0) || !(period >= 1) || !(factor > 0)) {
+  const double period = a[3];
+  if (cost < 0 || salvage < 0 || !(life > 0) || !(period >= 1) || period > life || !(factor > 0)) {
     return CellError::Num;
+  }
+  if (period != std::trunc(period)) {
+    // A fractional period: the book value after t periods is cost * (1 - rate)^t for any t.
+    const double rate = std::min(factor / life, 1.0);
+    const double before = rate == 1 ? 0 : cost * std::pow(1 - rate, period - 1);
+    const double after = rate == 1 ? 0 : cost * std::pow(1 - rate, period);
+    return number_result(after < salvage ? std::max(before - salvage, 0.0) : before * rate);
   }
   // The walk ends early once nothing is left to depreciate or the charge has
   // underflowed to zero: later periods then give 0 as the full walk would.

@@ -2,6 +2,7 @@
 // matrices within the array budget, MUNIT. MINVERSE, MMULT and MUNIT give
 // their whole matrix.
 #include <cmath>
+#include <optional>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -32,12 +33,14 @@ std::variant<Matrix, CellError> arg_to_matrix(const ArgValue& a, std::uint64_t m
   }
   Matrix m{a.rows(), a.cols(), {}};
   m.v.reserve(a.size());
-  bool ok = true;
+  // The first cell that holds no number decides: an error value passes on, anything else
+  // is #VALUE!.
+  std::optional<CellError> bad;
   a.for_each([&](const CellValue& c) {
-    if (!c.is_number()) ok = false;
-    m.v.push_back(ok ? c.number() : 0);
+    if (!bad && !c.is_number()) bad = c.is_error() ? c.error() : CellError::Value;
+    m.v.push_back(bad ? 0 : c.number());
   });
-  if (!ok) return CellError::Value;
+  if (bad) return *bad;
   return m;
 }
 

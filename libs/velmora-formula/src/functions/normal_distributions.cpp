@@ -114,6 +114,7 @@ FnResult fisher_inv(std::string_view, std::span<const ArgValue> args) {
   const double y = in.number(0);
   if (in.failed()) return in.error();
   const double e = std::exp(2 * y);
+  if (std::isinf(e)) return number_result(1);  // the quotient's limit, not infinity over infinity
   return number_result((e - 1) / (e + 1));
 }
 

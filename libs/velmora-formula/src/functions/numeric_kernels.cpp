@@ -53,6 +53,8 @@ double norm_s_dist(double z) { return 0.5 * std::erfc(-z / 1.4142135623730951); 
 double norm_s_density(double z) { return std::exp(-z * z / 2) / 2.5066282746310002; }
 
 double gamma_ln(double x) {
+  // The sum loses digits toward 0; Γ(x) = Γ(x + 1) / x keeps them.
+  if (x < 0.5) return gamma_ln(x + 1) - std::log(x);
   const double z = x - 1;
   const double t = z + 7.5;
   double a = 0.9999999999998099;
@@ -160,8 +162,11 @@ double norm_s_inv_start(double p) {
 double norm_s_inv(double p) {
   const double x = norm_s_inv_start(p);
   if (!std::isfinite(x)) return x;
-  // One Halley step on the exact distribution brings it to full precision.
-  const double e = norm_s_dist(x) - p;
+  // One Halley step on the exact distribution brings it to full precision. Near the middle
+  // the residual is taken from 1/2, which p - 0.5 (exact there) and erf keep to full
+  // relative precision for a z near 0.
+  const double e = p >= 0.25 && p <= 0.75 ? 0.5 * std::erf(x * 0.7071067811865476) - (p - 0.5)
+                                          : norm_s_dist(x) - p;
   const double u = e * 2.5066282746310002 * std::exp(x * x / 2);
   return x - u / (1 + x * u / 2);
 }

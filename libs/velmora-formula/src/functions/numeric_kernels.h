@@ -14,8 +14,8 @@ namespace velmora_formula::functions {
 double norm_s_dist(double z);
 double norm_s_density(double z);
 
-// ln Γ(x) for x > 0 (Lanczos, g = 7, nine coefficients). Meaningless for
-// x <= 0: no reflection.
+// ln Γ(x) for x > 0 (Lanczos, g = 7, nine coefficients, from x + 1 below 0.5).
+// Meaningless for x <= 0: no reflection.
 double gamma_ln(double x);
 
 // I_x(a, b) for a, b > 0, by a continued fraction (at most 200 rounds);

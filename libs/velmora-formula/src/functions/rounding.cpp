@@ -57,7 +57,7 @@ FnResult mround(std::string_view, std::span<const ArgValue> args) {
   const double x = read(0);
   const double multiple = read(1);
   if (read.failed()) return read.error();
-  if (std::fabs(multiple) < 1e-12) return number_result(0);
+  if (multiple == 0) return number_result(0);
   if (x != 0 && (x > 0) != (multiple > 0)) return CellError::Num;
   return number_result(step_multiple(std::round(step_quotient(x, multiple)), multiple));
 }

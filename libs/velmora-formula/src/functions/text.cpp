@@ -22,7 +22,9 @@ std::size_t count_of(double x) {
 FnResult char_fn(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(n, num_at(args, 0));
   const std::int64_t cp = std::max<std::int64_t>(0, saturate_i64(std::trunc(n)));
-  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return CellError::Value;
+  // One byte's worth of codes, as both widely used spreadsheet programs take them; UNICHAR
+  // reaches further.
+  if (cp > 255) return CellError::Value;
   std::string out;
   unicode::append_utf8(out, static_cast<char32_t>(cp));
   return value_result(CellValue::from_text(std::move(out)));

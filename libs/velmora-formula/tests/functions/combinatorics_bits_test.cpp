@@ -58,7 +58,10 @@ TEST(CombinatoricsBitFunctions, Table) {
       {"=BITLSHIFT(2^62,2)", "0"},  // bits past bit 63 are lost
       {"=BITLSHIFT(-1,1)", "#NUM!"},
       {"=BITLSHIFT(1,1E10)", "#NUM!"},
-      {"=DELTA(1,1+1E-13)", "1"},
+      // Equal only when exactly equal, as both widely used spreadsheet programs compare.
+      {"=DELTA(1,1+1E-13)", "0"},
+      {"=DELTA(3+1E-15,3)", "0"},
+      {"=DELTA(0.1+0.2,0.3)", "0"},
       {"=DELTA(1,1.000001)", "0"},
       {"=DELTA(5)", "0"},
       {"=DELTA(0)", "1"},

@@ -39,6 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=EFFECT(0,12)", 1, 1, "#NUM!"},
                       BlockCase{"=DDB(1000,100,5,1,0)", 1, 1, "#NUM!"},
                       BlockCase{"=DDB(1000,100,5,0.9)", 1, 1, "#NUM!"},
+                      // A period beyond the life has no charge to give.
+                      BlockCase{"=DDB(1000,100,5,6)", 1, 1, "#NUM!"},
+                      BlockCase{"=DDB(12,10,4,4.5,2)", 1, 1, "#NUM!"},
+                      BlockCase{"=DDB(1000,0,5,1e15)", 1, 1, "#NUM!"},
+                      // Positive and negative flows whose compounded sums have one sign.
+                      BlockCase{"=MIRR({-50,25,30},0.5,-12)", 1, 1, "#NUM!"},
                       BlockCase{"=SLN(1000,100,0)", 1, 1, "#DIV/0!"},
                       BlockCase{"=SYD(1000,100,5,6)", 1, 1, "#NUM!"},
                       BlockCase{"=FV(0.1,1e308,-1)", 1, 1, "#NUM!"}));
@@ -61,10 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=DDB(1000,100,5,2)", 1, 1, "240"},
                       BlockCase{"=DDB(1000,100,5,3)", 1, 1, "144"},
                       BlockCase{"=DDB(1000,100,5,4)", 1, 1, "86.4"},
-                      BlockCase{"=DDB(1000,100,5,6)", 1, 1, "0"},
-                      BlockCase{"=DDB(1000,100,5,7)", 1, 1, "0"},
-                      BlockCase{"=DDB(1000,500,1e7,3465737)", 1, 1, "0"},
-                      BlockCase{"=DDB(1000,0,5,1e15)", 1, 1, "0"}));
+                      BlockCase{"=DDB(100,10,4,3,40.777)", 1, 1, "0"},
+                      BlockCase{"=DDB(1000,500,1e7,3465737)", 1, 1, "0"}));
 
 // Results of iterations and powers, to the precision their algorithms give.
 TEST(FinanceNear, Values) {
@@ -106,6 +110,12 @@ TEST(FinanceNear, Values) {
       {"=DDB(1000,100,1e10,5e6)", 1.998001000066178e-07},
       {"=DDB(1000,500,1e7,3465735)", 0.00010000003112453518},
       {"=DDB(1000,500,1e7,3465736)", 5.56226447656627e-05},
+      // A fractional period and life count as they are, as both widely used spreadsheet
+      // programs count them.
+      {"=DDB(100,10.233,4.2312,3.2,1.5)", 13.532735530775124},
+      {"=DDB(100,10,4,3,2.7)", 0.5624999999999964},
+      {"=DDB(100,10,4,3,1.3334)", 14.814814787037497},
+      {"=DB(100,10.233,4.2312,3.2,12)", 14.1733713},
   };
   for (const auto& [formula, expected] : cases) {
     const std::string got = eval_block(kCells, formula);

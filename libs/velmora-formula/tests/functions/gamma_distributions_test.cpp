@@ -12,6 +12,9 @@ TEST(GammaDistributions, Table) {
   const FormulaCase cases[] = {
       {"=GAMMA(5)", "23.99999999999996"},
       {"=GAMMA(0.5)", "1.772453850905515"},
+      // Near 0 through GAMMA(x + 1) / x: every digit the file programs show.
+      {"=ROUND(GAMMA(1E-10),3)", "9999999999.423"},
+      {"=ROUND(GAMMALN(1E-10),12)", "23.025850929883"},
       {"=GAMMA(-0.5)", "-3.544907701811031"},
       {"=GAMMA(0)", "#NUM!"},
       {"=GAMMA(-1)", "#NUM!"},

@@ -22,6 +22,9 @@ TEST(InverseDistributions, Table) {
       {"=NORM.INV(0.5,0,0)", "#NUM!"},
       {"=NORMINV(0.3,1,2)=NORM.INV(0.3,1,2)", "TRUE"},
       {"=LOGNORM.INV(0.5,0,1)", "1"},
+      // A quantile a hair from the middle keeps its relative precision (a spread of 1E12
+      // shows its tenth digit).
+      {"=ROUND(LOGNORM.INV(0.49999999999915673,3.5,1E12),9)", "3.999765881"},
       {"=LOGINV(0.3,1,2)=LOGNORM.INV(0.3,1,2)", "TRUE"},
       {"=BETA.INV(0,2,3,10,20)", "10"},
       {"=BETA.INV(1,2,3,10,20)", "20"},

@@ -55,7 +55,10 @@ TEST(NormalDistributions, Table) {
       {"=FISHER(1)", "#NUM!"},
       {"=FISHER(-1)", "#NUM!"},
       {"=FISHERINV(0.5493061443340549)", "0.5000000000000001"},
-      {"=FISHERINV(400)", "#NUM!"},
+      // Past e^2y's range the quotient's limit, as both widely used spreadsheet programs give.
+      {"=FISHERINV(400)", "1"},
+      {"=FISHERINV(1E10)", "1"},
+      {"=FISHERINV(-1E10)", "-1"},
       {"=STEYX(B1:B4,A1:A4)", "1.336306209562122"},
       {"=STEYX({1,2,3},C1:C3)", "#DIV/0!"},
       {"=STEYX({1,2},{3,4})", "#DIV/0!"},

@@ -76,6 +76,9 @@ TEST(RoundingFunctions, Table) {
       {"=MROUND(10,-3)", "#NUM!"},
       {"=MROUND(0,-3)", "0"},
       {"=MROUND(5,0)", "0"},
+      // A tiny multiple is still a multiple.
+      {"=MROUND(10,1E-100)", "10"},
+      {"=MROUND(1E-13,1E-13)*1E13", "1"},
       {"=EVEN(1.5)", "2"},
       {"=EVEN(-1)", "-2"},
       {"=EVEN(0)", "0"},

@@ -41,6 +41,9 @@ TEST(TextFunctions, CharactersAndCase) {
   expect_all({
       {"=CHAR(65)", "\"A\""},
       {"=CHAR(252)", "\"ü\""},
+      {"=CHAR(255)", "\"ÿ\""},
+      {"=CHAR(256)", "#VALUE!"},
+      {"=CHAR(257)", "#VALUE!"},
       {"=CHAR(55296)", "#VALUE!"},
       {"=CHAR(1114112)", "#VALUE!"},
       {"=LEN(CHAR(0))", "1"},
