@@ -68,6 +68,19 @@ export interface ParagraphMarkRevision {
   date?: string | null;
 }
 
+/**
+ * Spacing a paragraph sets for itself over its style's, each null where the style's holds: the space
+ * above and below it in points, and the height of its lines as a multiple of single spacing, as an
+ * exact height or as a least height in points (a file gives one of the three).
+ */
+export interface ParagraphSpacing {
+  beforePt: number | null;
+  afterPt: number | null;
+  lineSpacing: number | null;
+  lineHeightPt: number | null;
+  minLineHeightPt: number | null;
+}
+
 export type WriterBlock =
   | {
       type: "paragraph";
@@ -76,6 +89,7 @@ export type WriterBlock =
       markRevision?: ParagraphMarkRevision | null;
       /** The file's own name of the named style the paragraph is in (not a body, heading, quote or list style). */
       styleName?: string | null;
+      spacing?: ParagraphSpacing | null;
     }
   | { type: "heading"; level: number; align: TextAlign; runs: InlineNode[]; markRevision?: ParagraphMarkRevision | null }
   | { type: "bulletList"; items: WriterBlock[][] }

@@ -17,7 +17,8 @@ using namespace velmora_odf::interop;
 const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop";
 
 std::string script(const std::string& args) {
-  return run(std::string(velmora_test::kPython) + " '" + (kHere / "paragraph_spacing.py").string() + "' " + args + " 2>&1");
+  return run(std::string(velmora_test::kPython) + " '" + (fs::path(VELMORA_SOURCE_DIR) / "tests/interop/text/paragraph_spacing.py").string() +
+             "' " + args + " 2>&1");
 }
 
 TEST(OdtSpacingInterop, NamedStylesSpacingSurvivesAnOdtSave) {

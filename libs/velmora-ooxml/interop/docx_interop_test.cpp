@@ -417,3 +417,33 @@ TEST_F(DocxInterop, ParagraphsKeepTheirNamedStylesThroughOurSave) {
   ASSERT_NE(theirs.find("[\"Gövde metni\", \"Text body\"]"), std::string::npos) << theirs << "\n" << log;
   EXPECT_EQ(styles("lo/saved.fodt"), theirs);
 }
+
+// A paragraph's own spacing (space before and after, a multiple, exact or least line height, in a
+// table cell too) is saved with it: python-docx reads the same spacing on every paragraph of our
+// saved copy as of the original, and LibreOffice lays the paragraphs out with the same spacing.
+TEST_F(DocxInterop, ParagraphsKeepTheirOwnSpacingThroughOurSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"docx"}));
+  const fs::path spacing_py = fs::path(VELMORA_SOURCE_DIR) / "tests/interop/text/paragraph_spacing.py";
+  const fs::path dir = *dir_ / "spacing";
+  fs::create_directories(dir);
+  auto script = [&](const std::string& mode, const fs::path& file) {
+    return run(std::string(velmora_test::kPython) + " '" + spacing_py.string() + "' " + mode + " '" + file.string() + "' 2>&1");
+  };
+  ASSERT_EQ(script("own", dir / "orig.docx"), "");
+  auto doc = read_docx(read_file(dir / "orig.docx"));
+  ASSERT_TRUE(doc.ok()) << doc.error().message();
+  auto saved = write_docx(doc.value());
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  std::ofstream(dir / "saved.docx", std::ios::binary) << saved.value();
+
+  const std::string original = script("docx", dir / "orig.docx");
+  ASSERT_NE(original.find("Tam on sekiz|None|None|18.0|EXACTLY"), std::string::npos) << original;
+  ASSERT_NE(original.find("Hücrede|4.0|"), std::string::npos) << original;
+  EXPECT_EQ(script("docx", dir / "saved.docx"), original);
+
+  const std::string log = run("cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" + dir.string() +
+                              "/profile --headless --convert-to fodt --outdir lo orig.docx saved.docx 2>&1");
+  const std::string theirs = script("spacing", dir / "lo/orig.fodt");
+  ASSERT_NE(theirs.find("Önce ve sonr:margin-top=12.0pt margin-bottom=3.0pt"), std::string::npos) << theirs << "\n" << log;
+  EXPECT_EQ(script("spacing", dir / "lo/saved.fodt"), theirs);
+}

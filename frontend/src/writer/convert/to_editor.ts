@@ -105,7 +105,7 @@ function convert(block: WriterBlock): Node | null {
   switch (block.type) {
     case "paragraph":
       return n.paragraph.create(
-        { align: block.align, markRevision: block.markRevision ?? null, styleName: block.styleName ?? null },
+        { align: block.align, markRevision: block.markRevision ?? null, styleName: block.styleName ?? null, spacing: block.spacing ?? null },
         toEditorInline(block.runs),
       );
     case "heading":

@@ -1,7 +1,7 @@
 // The editor document back to document blocks. A node that was made from a block, or already
 // converted, gives that same block object back, so an edit rebuilds only the changed path.
 import type { Node } from "prosemirror-model";
-import type { InlineNode, ParagraphMarkRevision, TableCellData, TableRowData, WriterBlock } from "../../model";
+import type { InlineNode, ParagraphMarkRevision, ParagraphSpacing, TableCellData, TableRowData, WriterBlock } from "../../model";
 import { writerSchema } from "../schema/schema";
 import { blockOfNode, remember, rememberRow, rowOfNode } from "./cache";
 import { normalizeAlign, sameTextMarks, toTextMarks } from "./marks";
@@ -147,6 +147,7 @@ function convert(node: Node): WriterBlock {
         runs: toWriterRuns(node),
         ...markRevision(a),
         ...(a.styleName == null ? {} : { styleName: String(a.styleName) }),
+        ...(a.spacing == null ? {} : { spacing: a.spacing as ParagraphSpacing }),
       };
   }
 }

@@ -84,6 +84,24 @@ describe("commands", () => {
     expect(blocksOf(run(start, bulletList))).toEqual([ul([p(text("ab"))])]);
   });
 
+  test("a paragraph keeps its own spacing through typing, Enter and alignment; a heading made of it leaves it", () => {
+    const spacing = { beforePt: 6, afterPt: 12, lineSpacing: 1.5, lineHeightPt: null, minLineHeightPt: null };
+    const spaced = (...runs: Parameters<typeof p>): WriterBlock => ({ type: "paragraph", align: "left", runs, spacing });
+    const start = stateOf([spaced(text("ab"))], 3);
+    expect(blocksOf(start.apply(start.tr.insertText("c")))).toEqual([spaced(text("abc"))]);
+    const enter = chainCommands(splitKeepingTrackedMark(() => false), enterKeepingStyle);
+    const cases: { name: string; at: number; enter: Command; after: WriterBlock[] }[] = [
+      { name: "at the end", at: 3, enter, after: [spaced(text("ab")), spaced()] },
+      { name: "inside", at: 2, enter, after: [spaced(text("a")), spaced(text("b"))] },
+      { name: "at the start", at: 1, enter, after: [spaced(), spaced(text("ab"))] },
+    ];
+    for (const c of cases) expect(blocksOf(run(stateOf([spaced(text("ab"))], c.at), c.enter)), c.name).toEqual(c.after);
+    const tracked = blocksOf(run(stateOf([spaced(text("ab"))], 3), splitKeepingTrackedMark(() => true)));
+    expect(tracked.map((b) => (b as { spacing?: unknown }).spacing)).toEqual([spacing, spacing]);
+    expect(blocksOf(run(start, setAlign("center")))).toEqual([{ ...spaced(text("ab")), align: "center" }]);
+    expect(blocksOf(run(start, headingCommand(2)))).toEqual([h(2, text("ab"))]);
+  });
+
   test("a heading of level 5 shows as h3 in the style gallery", () => {
     expect(activeFormat(stateOf([h(5, text("x"))], 1)).blockStyle).toBe("h3");
   });

@@ -40,16 +40,16 @@ const toEdge =
   };
 
 /**
- * The base Enter, except that a paragraph in a named style of its file goes on in that style also
- * when split at its end, as it does when split anywhere else.
+ * The base Enter, except that a paragraph in a named style of its file, or with spacing of its own,
+ * goes on in that style and spacing also when split at its end, as it does when split anywhere else.
  */
 export const enterKeepingStyle: Command = chainCommands(
   newlineInCode,
   createParagraphNear,
   liftEmptyBlock,
   splitBlockAs((node, atEnd) =>
-    atEnd && node.type === writerSchema.nodes.paragraph && node.attrs.styleName != null
-      ? { type: node.type, attrs: { styleName: node.attrs.styleName } }
+    atEnd && node.type === writerSchema.nodes.paragraph && (node.attrs.styleName != null || node.attrs.spacing != null)
+      ? { type: node.type, attrs: { styleName: node.attrs.styleName, spacing: node.attrs.spacing } }
       : null,
   ),
 );

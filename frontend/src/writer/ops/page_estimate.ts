@@ -30,7 +30,7 @@ export interface PageMetrics {
 export const DEFAULT_FONT_SIZE_PT = 11;
 // A line of single spacing is a little taller than the font size in the usual text fonts, and an
 // average character a little under half as wide.
-const LINE_PER_SIZE = 1.17;
+export const LINE_PER_SIZE = 1.17;
 const CHAR_PER_SIZE = 0.44;
 // The writers' heading sizes for an 11-point body, levels 1 to 6, and the space around a heading.
 const HEADING_SIZES = [22, 17, 14, 12, 11, 11];

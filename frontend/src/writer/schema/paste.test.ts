@@ -53,8 +53,8 @@ describe("pasted HTML", () => {
     const nodes: [string, Record<string, unknown>][] = [];
     doc.forEach((n) => nodes.push([n.type.name, n.attrs]));
     expect(nodes).toEqual([
-      ["paragraph", { align: "center", markRevision: null, styleName: null }],
-      ["paragraph", { align: "left", markRevision: null, styleName: null }],
+      ["paragraph", { align: "center", markRevision: null, styleName: null, spacing: null }],
+      ["paragraph", { align: "left", markRevision: null, styleName: null, spacing: null }],
       ["ordered_list", { order: 3, format: null, levelText: null }],
       ["ordered_list", { order: 1, format: null, levelText: null }],
       ["image", { src: "data:image/png;base64,AA", alt: "", widthPt: null, heightPt: null, align: "center", title: null }],
@@ -112,6 +112,16 @@ describe("drawn output", () => {
       writerSchema.node("page_break"),
     ]);
     expect(draw(doc)).toBe('<h1>z</h1><h6>n</h6><div class="vm-page-break" data-page-break="true" contenteditable="false">Sayfa Sonu</div>');
+  });
+
+  test("a paragraph's own spacing is drawn as its margins and line height; an at-least height and bad values are not", () => {
+    const para = (spacing: unknown) => writerSchema.node("paragraph", { spacing }, [writerSchema.text("a")]);
+    const doc = writerSchema.node("doc", null, [
+      para({ beforePt: 6, afterPt: 0, lineSpacing: 2, lineHeightPt: null, minLineHeightPt: null }),
+      para({ beforePt: null, afterPt: 12.5, lineSpacing: null, lineHeightPt: 18, minLineHeightPt: null }),
+      para({ beforePt: -3, afterPt: "1pt; color: red", lineSpacing: null, lineHeightPt: null, minLineHeightPt: 14 }),
+    ]);
+    expect(draw(doc)).toBe('<p style="margin-top: 6pt; margin-bottom: 0pt; line-height: 2.34;">a</p><p style="margin-bottom: 12.5pt; line-height: 18pt;">a</p><p>a</p>');
   });
 
   test.each([

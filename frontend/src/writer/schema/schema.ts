@@ -6,6 +6,8 @@ import { Schema, type DOMOutputSpec, type MarkSpec, type NodeSpec } from "prosem
 import OrderedMap from "orderedmap";
 import { addListNodes } from "prosemirror-schema-list";
 import { tableNodes } from "prosemirror-tables";
+import type { ParagraphSpacing } from "../../model";
+import { LINE_PER_SIZE } from "../ops/page_estimate";
 import { element, isSafeHref } from "./safe";
 
 /** Nodes holding their content in the element itself. */
@@ -20,6 +22,16 @@ export function drawnLevel(level: unknown): number {
 
 function alignStyle(align: unknown): Record<string, string | null> {
   return { "text-align": typeof align === "string" && align !== "left" ? align : null };
+}
+
+const points = (v: unknown): string | null => (typeof v === "number" && Number.isFinite(v) && v >= 0 ? `${v}pt` : null);
+
+/** A paragraph's own spacing as drawn: the space above and below it, and a multiple or exact line height. */
+export function spacingStyle(spacing: unknown): Record<string, string | null> {
+  if (!spacing || typeof spacing !== "object") return {};
+  const s = spacing as Partial<ParagraphSpacing>;
+  const multiple = typeof s.lineSpacing === "number" && Number.isFinite(s.lineSpacing) && s.lineSpacing > 0 ? String(s.lineSpacing * LINE_PER_SIZE) : null;
+  return { "margin-top": points(s.beforePt), "margin-bottom": points(s.afterPt), "line-height": multiple ?? points(s.lineHeightPt) };
 }
 
 function cssAlign(dom: HTMLElement): string {
@@ -44,10 +56,12 @@ const nodes: Record<string, NodeSpec> = {
   paragraph: {
     content: "inline*",
     group: "block",
-    // styleName: the named style of the file the paragraph came from, kept for saving it back.
-    attrs: { align: { default: "left" }, markRevision: { default: null }, styleName: { default: null } },
+    // styleName: the named style of the file the paragraph came from, kept for saving it back;
+    // spacing: the spacing the paragraph sets for itself.
+    attrs: { align: { default: "left" }, markRevision: { default: null }, styleName: { default: null }, spacing: { default: null } },
     parseDOM: [{ tag: "p", getAttrs: (dom) => ({ align: cssAlign(dom as HTMLElement) }) }],
-    toDOM: (node) => withContent(element("p", markRevisionAttrs(node.attrs.markRevision), alignStyle(node.attrs.align))),
+    toDOM: (node) =>
+      withContent(element("p", markRevisionAttrs(node.attrs.markRevision), { ...alignStyle(node.attrs.align), ...spacingStyle(node.attrs.spacing) })),
   },
   heading: {
     content: "inline*",

@@ -92,13 +92,24 @@ struct Codec<vw::ParagraphMarkRevision> : RecordCodec<vw::ParagraphMarkRevision>
                                                  field("date", &T::date, kDefault));
 };
 
-// "markRevision" and "styleName" are written only where a paragraph has one, so paragraphs read
-// as they always did.
+template <>
+struct Codec<vw::ParagraphSpacing> : RecordCodec<vw::ParagraphSpacing> {
+  using T = vw::ParagraphSpacing;
+  static constexpr std::string_view expecting = "struct ParagraphSpacing";
+  static constexpr auto fields = std::make_tuple(
+      field("beforePt", &T::before_pt, kDefault), field("afterPt", &T::after_pt, kDefault),
+      field("lineSpacing", &T::line_spacing, kDefault), field("lineHeightPt", &T::line_height_pt, kDefault),
+      field("minLineHeightPt", &T::min_line_height_pt, kDefault));
+};
+
+// "markRevision", "styleName" and "spacing" are written only where a paragraph has one, so
+// paragraphs read as they always did.
 template <class Block>
 struct MarkRevisionBlockCodec : RecordCodec<Block> {
   static bool omitted(std::string_view name, const Block& v) {
     if constexpr (requires { v.style_name; }) {
       if (name == "styleName") return !v.style_name;
+      if (name == "spacing") return !v.spacing;
     }
     return name == "markRevision" && !v.mark_revision;
   }
@@ -116,7 +127,8 @@ struct Codec<vw::WriterBlock::Paragraph> : MarkRevisionBlockCodec<vw::WriterBloc
   static constexpr auto fields =
       std::make_tuple(field("align", &T::align, kDefault), field("runs", &T::runs),
                       field("markRevision", &T::mark_revision, kDefault),
-                      field("styleName", &T::style_name, kDefault));
+                      field("styleName", &T::style_name, kDefault),
+                      field("spacing", &T::spacing, kDefault));
 };
 
 template <>

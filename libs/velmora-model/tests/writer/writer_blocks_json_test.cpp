@@ -87,7 +87,7 @@ TEST(WriterBlocksJsonTest, BlockReadingCases) {
       {R"({"type":"table","rows":[{"cells":[{"blocks":[],"align":"middle"}]}]})",
        "unknown variant `middle`, expected one of `left`, `center`, `right`, `justify`"},
       {R"(["paragraph"])",
-       "invalid length 1, expected struct variant WriterBlock::Paragraph with 4 elements"},
+       "invalid length 1, expected struct variant WriterBlock::Paragraph with 5 elements"},
       {R"(["heading"])",
        "invalid length 0, expected struct variant WriterBlock::Heading with 4 elements"},
       {R"(["image","d"])",
@@ -96,7 +96,7 @@ TEST(WriterBlocksJsonTest, BlockReadingCases) {
        "invalid length 2, expected struct variant WriterBlock::Image with 6 elements"},
       {R"(["bulletList"])",
        "invalid length 0, expected struct variant WriterBlock::BulletList with 1 element"},
-      {R"(["paragraph","left",[],null,null,1])", "invalid length 5, expected 4 elements in sequence"},
+      {R"(["paragraph","left",[],null,null,null,1])", "invalid length 6, expected 5 elements in sequence"},
       {R"({"type":"table","rows":[[]]})",
        "invalid length 0, expected struct TableRowData with 2 elements"},
       {R"({"type":"table","rows":[[[[]]]]})",
@@ -198,7 +198,8 @@ TEST(WriterBlocksJsonTest, NestedQuoteTableListRoundTripsOnEverySide) {
       R"("markRevision":{"kind":"del","author":"Editor A","date":null}}],[]]}],)"
       R"("colspan":2,"rowspan":0,"background":"#eeeeee",)"
       R"("align":"right"}],"isHeader":true}]},{"type":"codeBlock","language":"rust",)"
-      R"("code":"fn main() {}"},{"type":"paragraph","align":"left","runs":[],"styleName":"Address"}]},)"
+      R"("code":"fn main() {}"},{"type":"paragraph","align":"left","runs":[],"styleName":"Address",)"
+      R"("spacing":{"beforePt":6.0,"afterPt":0.0,"lineSpacing":null,"lineHeightPt":13.5,"minLineHeightPt":null}}]},)"
       R"({"type":"heading","level":2,"align":"left","runs":[],)"
       R"("markRevision":{"kind":"ins","author":null,"date":"2026-01-03T10:00:00Z"}},{"type":"orderedList","start":7,"items":[[{"type":"image",)"
       R"("dataUrl":"data:image/png;base64,AA==","alt":"logo","widthPt":12.25,"heightPt":1e-7,)"

@@ -51,6 +51,7 @@ struct ParaState {
   bool is_quote = false;
   // A named style of the file's own that no other block stands for.
   velmora_model::common::BoxedOptional<std::string> style_name;
+  velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphSpacing> spacing;
   TextAlign align = TextAlign::left;
   // The run being read.
   bool in_run = false;
@@ -453,6 +454,9 @@ class BodyPass {
                                                        : TextAlign::left;
       } else if (name == "pStyle") {
         paragraph_style(p, get_attr(tag, "val").value_or(std::string()));
+      } else if (name == "spacing" && p.props_depth == 1) {
+        // Only the paragraph's own properties: deeper ones are those a tracked change replaced.
+        own_spacing(p, tag);
       } else if (name == "numId") {
         p.is_list = true;
         p.num_id = get_attr(tag, "val");
@@ -571,6 +575,32 @@ class BodyPass {
     } else {
       p.style_name = val;
     }
+  }
+
+  // Twentieths of a point, and a line rule of "auto" counting 240 to single spacing. A run's
+  // spacing (in the mark's run properties) has none of these attributes.
+  static void own_spacing(ParaState& p, const xml::Tag& tag) {
+    velmora_model::writer::ParagraphSpacing s = p.spacing ? *p.spacing : velmora_model::writer::ParagraphSpacing{};
+    auto units = [&](std::string_view attr) -> std::optional<double> {
+      const auto v = get_attr(tag, attr);
+      const auto n = v ? parse_decimal(*v) : std::nullopt;
+      if (!n || *n < 0) return std::nullopt;
+      return n;
+    };
+    if (auto v = units("before")) s.before_pt = *v / 20.0;
+    if (auto v = units("after")) s.after_pt = *v / 20.0;
+    if (auto line = units("line")) {
+      const std::string rule = get_attr(tag, "lineRule").value_or("auto");
+      s.line_spacing = s.line_height_pt = s.min_line_height_pt = std::nullopt;
+      if (rule == "exact") {
+        s.line_height_pt = *line / 20.0;
+      } else if (rule == "atLeast") {
+        s.min_line_height_pt = *line / 20.0;
+      } else if (*line > 0) {
+        s.line_spacing = *line / 240.0;
+      }
+    }
+    if (s != velmora_model::writer::ParagraphSpacing{}) p.spacing = std::move(s);
   }
 
   void page_size(const xml::Tag& tag) {
@@ -692,10 +722,12 @@ class BodyPass {
       block = WriterBlock{WriterBlock::Heading{p.heading_level, p.align, std::move(p.runs), std::move(p.mark_revision)}};
     } else if (p.is_quote) {
       WriterBlock::Blockquote quote;
-      quote.blocks.push_back(WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision)}});
+      quote.blocks.push_back(
+          WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::nullopt, std::move(p.spacing)}});
       block = WriterBlock{std::move(quote)};
     } else {
-      block = WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::move(p.style_name)}};
+      block = WriterBlock{
+          WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::move(p.style_name), std::move(p.spacing)}};
     }
     if (nested) {
       ParaState& outer = paras_.back();

@@ -14,6 +14,7 @@ namespace {
 
 using velmora_model::writer::InlineNode;
 using velmora_model::writer::ParagraphMarkRevision;
+using velmora_model::writer::ParagraphSpacing;
 using velmora_model::writer::TableCellData;
 using velmora_model::writer::TextAlign;
 using velmora_model::writer::TextMarks;
@@ -169,7 +170,25 @@ struct ParagraphOptions {
   // Paragraphs and headings count for comment anchors; the paragraph of a code block does not.
   bool counts = true;
   const velmora_model::common::BoxedOptional<ParagraphMarkRevision>* mark = nullptr;
+  const velmora_model::common::BoxedOptional<ParagraphSpacing>* spacing = nullptr;
 };
+
+// A paragraph's own spacing: lengths in twentieths of a point, a multiple of single spacing in
+// 240ths, each within the 0 to 31680 a word processor accepts.
+std::string spacing_element(const ParagraphSpacing& s) {
+  auto twips = [](double v, double per_point) { return std::to_string(std::clamp<std::int64_t>(round_units(v, per_point), 0, 31680)); };
+  std::string attrs;
+  if (s.before_pt) attrs += " w:before=\"" + twips(*s.before_pt, 20) + "\"";
+  if (s.after_pt) attrs += " w:after=\"" + twips(*s.after_pt, 20) + "\"";
+  if (s.line_spacing) {
+    attrs += " w:line=\"" + twips(*s.line_spacing, 240) + "\" w:lineRule=\"auto\"";
+  } else if (s.line_height_pt) {
+    attrs += " w:line=\"" + twips(*s.line_height_pt, 20) + "\" w:lineRule=\"exact\"";
+  } else if (s.min_line_height_pt) {
+    attrs += " w:line=\"" + twips(*s.min_line_height_pt, 20) + "\" w:lineRule=\"atLeast\"";
+  }
+  return attrs.empty() ? std::string() : "<w:spacing" + attrs + "/>";
+}
 
 void write_anchor(std::string& out, const AnchorMark& mark) {
   if (mark.start) {
@@ -193,6 +212,7 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     out += "<w:numPr><w:ilvl w:val=\"" + std::to_string(std::min(o.list.level, 8u)) + "\"/><w:numId w:val=\"" +
            std::to_string(o.list.num_id) + "\"/></w:numPr>";
   }
+  if (o.spacing && *o.spacing) out += spacing_element(**o.spacing);
   if (o.indent) out += "<w:ind w:left=\"480\"/>";
   if (o.align != TextAlign::left) {
     out += "<w:jc w:val=\"";
@@ -374,7 +394,10 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
         if constexpr (std::is_same_v<T, WriterBlock::Paragraph>) {
           // A list item's style is the list's.
           const bool own_style = b.style_name && list.num_id == 0 && paragraph_styles && paragraph_styles->contains(*b.style_name);
-          write_paragraph(*this, {b.align, own_style ? std::string_view(*b.style_name) : std::string_view(), list, false, true, &b.mark_revision}, b.runs);
+          write_paragraph(*this,
+                          {b.align, own_style ? std::string_view(*b.style_name) : std::string_view(), list, false, true,
+                           &b.mark_revision, &b.spacing},
+                          b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::Heading>) {
           const unsigned level = std::clamp<unsigned>(b.level, 1, 6);
           const std::string style = "Heading" + std::to_string(level);
@@ -412,7 +435,7 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
         } else if constexpr (std::is_same_v<T, WriterBlock::Blockquote>) {
           for (const auto& inner : b.blocks) {
             if (const auto* p = std::get_if<WriterBlock::Paragraph>(&inner.value)) {
-              write_paragraph(*this, {p->align, "Quote", {}, true, true, &p->mark_revision}, p->runs);
+              write_paragraph(*this, {p->align, "Quote", {}, true, true, &p->mark_revision, &p->spacing}, p->runs);
             } else {
               this->block(inner, {}, width_twips);
             }

@@ -245,6 +245,37 @@ TEST(DocxText, ParagraphsKeepTheirNamedStyles) {
   EXPECT_EQ(part(write_docx(fresh).value(), "word/document.xml").find("Address"), std::string::npos);
 }
 
+// A paragraph's own spacing is written in its properties, each line rule as its own, and reads back
+// the same, in a list item and a quote too; a paragraph with none gets no spacing element.
+TEST(DocxText, ParagraphsKeepTheirOwnSpacing) {
+  using velmora_model::writer::ParagraphSpacing;
+  auto spaced = [](std::string t, ParagraphSpacing s) {
+    return WriterBlock{WriterBlock::Paragraph{TextAlign::left, {text(std::move(t))}, std::nullopt, std::nullopt, s}};
+  };
+  WriterDocument doc;
+  WriterBlock::Blockquote quote;
+  quote.blocks.push_back(spaced("quoted", {std::nullopt, 3.0}));
+  doc.blocks = {spaced("a", {6.0, 0.0, 1.15}), spaced("b", {std::nullopt, std::nullopt, std::nullopt, 15.5}),
+                spaced("c", {12.0, std::nullopt, std::nullopt, std::nullopt, 14.0}), para({text("plain")}),
+                WriterBlock{WriterBlock::BulletList{{{spaced("item", {2.0, 2.0})}}}}, WriterBlock{std::move(quote)}};
+  const auto saved = write_docx(doc);
+  ASSERT_TRUE(saved.ok());
+  const std::string xml = part(saved.value(), "word/document.xml");
+  for (const std::string expected :
+       {"<w:spacing w:before=\"120\" w:after=\"0\" w:line=\"276\" w:lineRule=\"auto\"/>",
+        "<w:spacing w:line=\"310\" w:lineRule=\"exact\"/>", "<w:spacing w:before=\"240\" w:line=\"280\" w:lineRule=\"atLeast\"/>",
+        "</w:numPr><w:spacing w:before=\"40\" w:after=\"40\"/>", "<w:spacing w:after=\"60\"/><w:ind"}) {
+    EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
+  }
+  const std::size_t plain = xml.find(">plain<");
+  ASSERT_NE(plain, std::string::npos);
+  const std::size_t plain_start = xml.rfind("<w:p>", plain);
+  EXPECT_EQ(xml.substr(plain_start, plain - plain_start).find("w:spacing"), std::string::npos) << xml;
+  const auto reread = read_docx(saved.value());
+  ASSERT_TRUE(reread.ok());
+  EXPECT_EQ(reread.value().blocks, doc.blocks);
+}
+
 // A file's own style sheet, numbering, settings and unchanged footer are written back, the
 // writer's own styles and lists added once; a second save repeats the first byte for byte.
 TEST(DocxText, KeptPartsAndRepeatedSaves) {

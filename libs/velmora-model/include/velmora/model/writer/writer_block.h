@@ -24,6 +24,18 @@ struct ParagraphMarkRevision {
   bool operator==(const ParagraphMarkRevision&) const = default;
 };
 
+// Spacing a paragraph sets for itself over its style's, each absent where the style's holds: the
+// space above and below it in points, and the height of its lines as a multiple of single
+// spacing, as an exact height or as a least height in points (a file gives one of the three).
+struct ParagraphSpacing {
+  std::optional<double> before_pt = std::nullopt;
+  std::optional<double> after_pt = std::nullopt;
+  std::optional<double> line_spacing = std::nullopt;
+  std::optional<double> line_height_pt = std::nullopt;
+  std::optional<double> min_line_height_pt = std::nullopt;
+  bool operator==(const ParagraphSpacing&) const = default;
+};
+
 struct ParagraphBlock {
   TextAlign align = TextAlign::left;
   std::vector<InlineNode> runs;
@@ -32,6 +44,7 @@ struct ParagraphBlock {
   // The file's own name of a named style the paragraph is in, other than the body, heading, quote
   // and list styles the other blocks stand for; written back where the saved file still has it.
   common::BoxedOptional<std::string> style_name = std::nullopt;
+  common::BoxedOptional<ParagraphSpacing> spacing = std::nullopt;
   bool operator==(const ParagraphBlock&) const = default;
 };
 struct HeadingBlock {

@@ -1,6 +1,10 @@
-"""Paragraph spacing as LibreOffice resolves it, for the odt spacing interop test.
+"""Paragraph spacing as python-docx and LibreOffice read it, for the spacing interop tests.
 
-  paragraph_spacing.py letter OUT.docx   a letter whose named styles carry spacing (python-docx)
+  paragraph_spacing.py letter OUT.docx    a letter whose named styles carry spacing (python-docx)
+  paragraph_spacing.py own OUT.docx       paragraphs with spacing of their own, one in a table cell
+                                          (python-docx)
+  paragraph_spacing.py docx FILE.docx     per paragraph (table cells' too), its text and own spacing
+                                          as python-docx reads it
   paragraph_spacing.py spacing FILE.fodt  per body paragraph, its text and resolved spacing
 """
 import re
@@ -43,6 +47,43 @@ def letter(path):
     d.save(path)
 
 
+def own(path):
+    import docx
+    from docx.enum.text import WD_LINE_SPACING
+    from docx.shared import Pt
+    d = docx.Document()
+    p = d.add_paragraph('Önce ve sonra boşluk').paragraph_format
+    p.space_before, p.space_after = Pt(12), Pt(3)
+    d.add_paragraph('Bir buçuk satır').paragraph_format.line_spacing = 1.5
+    p = d.add_paragraph('Tam on sekiz').paragraph_format
+    p.line_spacing, p.line_spacing_rule = Pt(18), WD_LINE_SPACING.EXACTLY
+    p = d.add_paragraph('En az on altı').paragraph_format
+    p.line_spacing, p.line_spacing_rule, p.space_after = Pt(16), WD_LINE_SPACING.AT_LEAST, Pt(0)
+    d.add_paragraph('Düz paragraf')
+    cell = d.add_table(rows=1, cols=1).cell(0, 0).paragraphs[0]
+    cell.add_run('Hücrede')
+    cell.paragraph_format.space_before = Pt(4)
+    d.save(path)
+
+
+def docx_spacing(path):
+    import docx
+    d = docx.Document(path)
+    paragraphs = list(d.paragraphs)
+    for table in d.tables:
+        for row in table.rows:
+            for cell in row.cells:
+                paragraphs.extend(cell.paragraphs)
+
+    def pt(v):
+        return None if v is None else round(v.pt, 2)
+    for p in paragraphs:
+        f = p.paragraph_format
+        line = f.line_spacing
+        line = line if line is None or isinstance(line, float) else pt(line)
+        print(p.text, pt(f.space_before), pt(f.space_after), line, f.line_spacing_rule, sep='|')
+
+
 def length(value):
     m = re.fullmatch(r'(-?[0-9.]+)(cm|mm|in|pt)', value)
     if not m:
@@ -80,4 +121,4 @@ def spacing(path):
 
 
 if __name__ == '__main__':
-    letter(sys.argv[2]) if sys.argv[1] == 'letter' else spacing(sys.argv[2])
+    {'letter': letter, 'own': own, 'docx': docx_spacing, 'spacing': spacing}[sys.argv[1]](sys.argv[2])
