@@ -85,4 +85,42 @@ TEST(OdtSpacingInterop, ParagraphsKeepTheirNamedStyles) {
   fs::remove_all(dir);
 }
 
+// A paragraph's own spacing (its automatic style's margins and line height) and a table's merged
+// cells come through our open and save: LibreOffice reads the same spacing on every paragraph and
+// the same spans on every cell of our save as of the original. A docx paragraph's own spacing
+// saved as odt reads in LibreOffice as LibreOffice's own conversion of the docx does.
+TEST(OdtSpacingInterop, OwnSpacingAndCellSpansSurviveAnOdtSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"docx"}));
+  const fs::path dir = scratch("odt-own-spacing");
+  fs::copy_file(kHere / "own_spacing.fodt", dir / "own_spacing.fodt");
+  ASSERT_EQ(script("own '" + (dir / "own.docx").string() + "'"), "");
+  ASSERT_TRUE(convert(dir, "odt", {"own_spacing.fodt"}));
+  fs::rename(dir / "out" / "own_spacing.odt", dir / "own_spacing.odt");
+
+  auto odt = velmora_odf::odt::read_odt(slurp(dir / "own_spacing.odt"));
+  auto docx = velmora_ooxml::docx::read_docx(slurp(dir / "own.docx"));
+  ASSERT_TRUE(odt.ok() && docx.ok());
+  for (const auto& [name, doc] : {std::pair{"own_spacing", &odt.value()}, {"own", &docx.value()}}) {
+    auto saved = velmora_odf::odt::write_odt(*doc);
+    ASSERT_TRUE(saved.ok()) << name;
+    spit(dir / (std::string(name) + "_saved.odt"), saved.value());
+  }
+
+  ASSERT_TRUE(convert(dir, "fodt", {"own_spacing.odt", "own_spacing_saved.odt", "own.docx", "own_saved.odt"}));
+  auto read = [&](const std::string& mode, const std::string& name) {
+    return script(mode + " '" + (dir / "out" / (name + ".fodt")).string() + "'");
+  };
+  const std::string spacing = read("spacing", "own_spacing");
+  ASSERT_NE(spacing.find("Kendi boşluğ:margin-top=14.1pt margin-bottom=8.5pt line-height=150%"), std::string::npos) << spacing;
+  EXPECT_EQ(read("spacing", "own_spacing_saved"), spacing);
+  const std::string spans = read("spans", "own_spacing");
+  ASSERT_NE(spans.find("AB 2x1 | - | C 1x2"), std::string::npos) << spans;
+  EXPECT_EQ(read("spans", "own_spacing_saved"), spans);
+
+  const std::string from_docx = read("spacing", "own");
+  ASSERT_NE(from_docx.find("Tam on sekiz:"), std::string::npos) << from_docx;
+  EXPECT_EQ(read("spacing", "own_saved"), from_docx);
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
   paragraph_spacing.py docx FILE.docx     per paragraph (table cells' too), its text and own spacing
                                           as python-docx reads it
   paragraph_spacing.py spacing FILE.fodt  per body paragraph, its text and resolved spacing
+  paragraph_spacing.py spans FILE.fodt    per table row, each cell's text and spans ("-" for a
+                                          covered cell)
 """
 import re
 import sys
@@ -16,6 +18,7 @@ NS = {
     'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',
     'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0',
     'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
+    'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
 }
 KEYS = [('fo', 'margin-top'), ('fo', 'margin-bottom'), ('fo', 'line-height'),
         ('style', 'line-height-at-least'), ('style', 'contextual-spacing')]
@@ -63,6 +66,7 @@ def own(path):
     cell = d.add_table(rows=1, cols=1).cell(0, 0).paragraphs[0]
     cell.add_run('Hücrede')
     cell.paragraph_format.space_before = Pt(4)
+    d.add_paragraph('Son').paragraph_format.space_after = Pt(24)
     d.save(path)
 
 
@@ -120,5 +124,19 @@ def spacing(path):
                   ' '.join('%s=%s' % (k[1], length(props[k])) for k in KEYS if k in props))
 
 
+def spans(path):
+    root = ET.parse(path).getroot()
+    for row in root.iter(q('table', 'table-row')):
+        cells = []
+        for cell in row:
+            if cell.tag == q('table', 'covered-table-cell'):
+                cells.append('-')
+            elif cell.tag == q('table', 'table-cell'):
+                cells.append('%s %sx%s' % (''.join(cell.itertext()).strip(),
+                                           cell.get(q('table', 'number-columns-spanned'), '1'),
+                                           cell.get(q('table', 'number-rows-spanned'), '1')))
+        print(' | '.join(cells))
+
+
 if __name__ == '__main__':
-    {'letter': letter, 'own': own, 'docx': docx_spacing, 'spacing': spacing}[sys.argv[1]](sys.argv[2])
+    {'letter': letter, 'own': own, 'docx': docx_spacing, 'spacing': spacing, 'spans': spans}[sys.argv[1]](sys.argv[2])

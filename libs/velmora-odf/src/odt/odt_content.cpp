@@ -20,6 +20,7 @@ using detail::parse_u32;
 using velmora_model::common::BoxedOptional;
 using velmora_model::writer::InlineNode;
 using velmora_model::writer::ParagraphMarkRevision;
+using velmora_model::writer::ParagraphSpacing;
 using velmora_model::writer::TableCellData;
 using velmora_model::writer::TableRowData;
 using velmora_zipxml::Event;
@@ -50,6 +51,30 @@ std::uint8_t heading_style_level(std::string_view name) {
   return static_cast<std::uint8_t>(std::min<std::uint32_t>(*v, 6));
 }
 
+// The spacing an automatic paragraph style sets: its margins above and below, and its line height
+// as a share of single spacing, a length or a least length. Nothing when it sets none.
+std::optional<ParagraphSpacing> paragraph_spacing(const Tag& tag) {
+  auto length = [&](std::string_view attr) -> std::optional<double> {
+    const auto v = get_attr(tag, attr);
+    const auto pt = v ? parse_odf_length_pt(*v) : std::nullopt;
+    return pt && *pt >= 0 ? pt : std::nullopt;
+  };
+  ParagraphSpacing s;
+  s.before_pt = length("margin-top");
+  s.after_pt = length("margin-bottom");
+  if (auto line = get_attr(tag, "line-height"); line && line->ends_with('%')) {
+    if (auto share = detail::parse_double(std::string_view(*line).substr(0, line->size() - 1)); share && *share > 0) {
+      s.line_spacing = *share / 100.0;
+    }
+  } else if (line) {
+    s.line_height_pt = length("line-height");
+  } else {
+    s.min_line_height_pt = length("line-height-at-least");
+  }
+  if (s == ParagraphSpacing{}) return std::nullopt;
+  return s;
+}
+
 struct Container {
   bool table = false;
   // A list's own style, when it names one, and how many lists hold it.
@@ -78,6 +103,8 @@ struct Interrupted {
   bool heading = false;
   std::uint8_t level = 1;
   TextAlign align = TextAlign::left;
+  BoxedOptional<std::string> style_name;
+  BoxedOptional<ParagraphSpacing> spacing;
   std::vector<InlineNode> runs;
   TextMarks marks;
   std::optional<std::string> link;
@@ -179,6 +206,10 @@ class ContentPass {
       if (current_style_) {
         if (auto a = get_attr(tag, "text-align")) para_align_[*current_style_] = parse_odf_align(*a);
         if (auto b = get_attr(tag, "break-before"); b && *b == "page") page_breaks_.insert(*current_style_);
+        // The paragraph's own spacing is that of its automatic style.
+        if (auto_parents_.contains(*current_style_)) {
+          if (auto s = paragraph_spacing(tag)) para_spacing_[*current_style_] = *s;
+        }
       }
     } else if (name == "text") {
       if (!empty) in_body_ = true;
@@ -462,8 +493,10 @@ class ContentPass {
     marks_ = TextMarks{};
     link_.reset();
     align_ = TextAlign::left;
+    spacing_ = std::nullopt;
     if (style) {
       if (auto it = para_align_.find(*style); it != para_align_.end()) align_ = it->second;
+      if (auto it = para_spacing_.find(*style); it != para_spacing_.end()) spacing_ = it->second;
     }
     last_align_ = align_;
     level_ = 1;
@@ -504,7 +537,7 @@ class ContentPass {
     }
     if (!only_pictures) {
       WriterBlock b = heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_), std::move(mark)}}
-                               : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_), std::move(mark), std::move(style_name_)}};
+                               : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_), std::move(mark), style_name_, spacing_}};
       sink(std::move(b), true);
     }
     runs_.clear();
@@ -685,6 +718,8 @@ class ContentPass {
     saved.heading = heading_;
     saved.level = level_;
     saved.align = align_;
+    saved.style_name = std::move(style_name_);
+    saved.spacing = std::move(spacing_);
     saved.runs = std::move(runs_);
     saved.marks = marks_;
     saved.link = std::move(link_);
@@ -717,6 +752,8 @@ class ContentPass {
     heading_ = saved.heading;
     level_ = saved.level;
     align_ = saved.align;
+    style_name_ = std::move(saved.style_name);
+    spacing_ = std::move(saved.spacing);
     runs_ = std::move(saved.runs);
     marks_ = saved.marks;
     link_ = std::move(saved.link);
@@ -788,8 +825,10 @@ class ContentPass {
   std::unordered_map<std::string, std::uint8_t> heading_styles_;
   // Automatic paragraph styles, with the named style each stands on (empty: none).
   std::unordered_map<std::string, std::string> auto_parents_;
-  // The named style of the open paragraph.
+  // The named style of the open paragraph, and the spacing it sets for itself.
   BoxedOptional<std::string> style_name_;
+  BoxedOptional<ParagraphSpacing> spacing_;
+  std::unordered_map<std::string, ParagraphSpacing> para_spacing_;
   // Each change: its kind ("ins" or "del"), who made it and when.
   struct Change {
     std::string kind;

@@ -1,9 +1,11 @@
 // A text document as an .odt package: content.xml and styles.xml built as text in one pass
 // over the blocks, pictures stored once under Pictures/.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <span>
+#include <tuple>
 
 #include "velmora/model/writer/comment_anchors.h"
 #include "velmora/model/writer/notes.h"
@@ -25,6 +27,7 @@ using detail::trim;
 using velmora_model::common::BoxedOptional;
 using velmora_model::writer::InlineNode;
 using velmora_model::writer::ParagraphMarkRevision;
+using velmora_model::writer::ParagraphSpacing;
 using velmora_zipxml::ZipBuilder;
 using velmora_zipxml::xml_utils::xml_escape;
 
@@ -100,6 +103,22 @@ std::string list_style(std::string_view name, bool ordered, const std::map<std::
   return out + "</text:list-style>";
 }
 
+// A paragraph's own spacing as paragraph properties, lengths in points to a thousandth.
+std::string spacing_properties(const ParagraphSpacing& s) {
+  auto length = [](double pt) { return format_number(std::round(std::clamp(std::isfinite(pt) ? pt : 0.0, 0.0, 1584.0) * 1000.0) / 1000.0) + "pt"; };
+  std::string attrs;
+  if (s.before_pt) attrs += " fo:margin-top=\"" + length(*s.before_pt) + "\"";
+  if (s.after_pt) attrs += " fo:margin-bottom=\"" + length(*s.after_pt) + "\"";
+  if (s.line_spacing && std::isfinite(*s.line_spacing) && *s.line_spacing > 0) {
+    attrs += " fo:line-height=\"" + format_number(std::round(*s.line_spacing * 100000.0) / 1000.0) + "%\"";
+  } else if (s.line_height_pt) {
+    attrs += " fo:line-height=\"" + length(*s.line_height_pt) + "\"";
+  } else if (s.min_line_height_pt) {
+    attrs += " style:line-height-at-least=\"" + length(*s.min_line_height_pt) + "\"";
+  }
+  return attrs;
+}
+
 constexpr std::string_view kStylesNamespaces =
     " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
     " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
@@ -162,18 +181,24 @@ class BodyWriter {
     paragraph(std::string("<text:p") + paragraph_style(p) + ">", "</text:p>", p.runs, p.mark_revision);
   }
   // A paragraph names its own style where the saved style sheet has it (a list item's style is
-  // the list's); an aligned one stands on it through an automatic style.
+  // the list's); an aligned one, or one with spacing of its own, stands on it through an
+  // automatic style.
   std::string paragraph_style(const WriterBlock::Paragraph& p) {
-    if (!p.style_name || !lists_.empty() || !paragraph_styles || !paragraph_styles->contains(*p.style_name)) {
-      return align_style(p.align);
-    }
-    if (p.align == TextAlign::left) return " text:style-name=\"" + xml_escape(*p.style_name) + "\"";
-    auto [it, fresh] = styled_aligned_.try_emplace({*p.style_name, p.align}, "P_styled" + std::to_string(styled_aligned_.size() + 1));
+    const bool named = p.style_name && lists_.empty() && paragraph_styles && paragraph_styles->contains(*p.style_name);
+    const std::string spacing = p.spacing ? spacing_properties(*p.spacing) : std::string();
+    if (!named && spacing.empty()) return align_style(p.align);
+    if (spacing.empty() && p.align == TextAlign::left) return " text:style-name=\"" + xml_escape(*p.style_name) + "\"";
+    const std::string parent = named ? *p.style_name : std::string();
+    auto [it, fresh] = own_styles_.try_emplace({parent, p.align, spacing}, "P_own" + std::to_string(own_styles_.size() + 1));
     if (fresh) {
-      const char* align = p.align == TextAlign::center ? "center" : p.align == TextAlign::right ? "end" : "justify";
-      styles += "<style:style style:name=\"" + it->second + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
-                xml_escape(*p.style_name) + "\"><style:paragraph-properties fo:text-align=\"" + align +
-                "\"/></style:style>\n";
+      std::string props = spacing;
+      if (p.align != TextAlign::left) {
+        props += std::string(" fo:text-align=\"") +
+                 (p.align == TextAlign::center ? "center" : p.align == TextAlign::right ? "end" : "justify") + "\"";
+      }
+      styles += "<style:style style:name=\"" + it->second + "\" style:family=\"paragraph\"" +
+                (named ? " style:parent-style-name=\"" + xml_escape(parent) + "\"" : std::string()) +
+                "><style:paragraph-properties" + props + "/></style:style>\n";
     }
     return " text:style-name=\"" + it->second + "\"";
   }
@@ -232,8 +257,9 @@ class BodyWriter {
     std::string close;
   };
   std::optional<Join> join_;
-  // Automatic styles of aligned paragraphs in a named style, by the style and alignment.
-  std::map<std::pair<std::string, TextAlign>, std::string> styled_aligned_;
+  // Automatic styles of paragraphs aligned in a named style or spaced on their own, by the named
+  // style (empty: none), alignment and spacing.
+  std::map<std::tuple<std::string, TextAlign, std::string>, std::string> own_styles_;
   void list(const std::vector<std::vector<WriterBlock>>& items, const WriterBlock::OrderedList* ordered) {
     const std::size_t level = lists_.size() + 1;
     const bool inherits = ordered && !lists_.empty() && lists_.back();

@@ -107,6 +107,39 @@ TEST(OdtReader, DeepNestingKeepsEveryParagraph) {
   EXPECT_EQ(outline(got.blocks.back()), "P(end)");
 }
 
+// A paragraph's own spacing is that of its automatic style, by each line rule, also around a note
+// inside it (which keeps the paragraph's named style too); a style giving none, or a cell's, gives
+// none.
+TEST(OdtReader, AutomaticStylesGiveTheParagraphsOwnSpacing) {
+  using velmora_model::writer::ParagraphSpacing;
+  const std::string styles =
+      "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+      "<style:paragraph-properties fo:margin-top=\"6pt\" fo:margin-bottom=\"0.1in\" fo:line-height=\"150%\"/></style:style>"
+      "<style:style style:name=\"P2\" style:family=\"paragraph\" style:parent-style-name=\"Text_20_body\">"
+      "<style:paragraph-properties fo:line-height=\"18pt\" fo:margin-bottom=\"-2pt\"/></style:style>"
+      "<style:style style:name=\"P3\" style:family=\"paragraph\"><style:paragraph-properties "
+      "style:line-height-at-least=\"16pt\"/></style:style>"
+      "<style:style style:name=\"P4\" style:family=\"paragraph\"><style:paragraph-properties fo:line-height=\"normal\" "
+      "fo:text-align=\"center\"/></style:style>"
+      "<style:style style:name=\"C1\" style:family=\"table-cell\"><style:paragraph-properties fo:margin-top=\"9pt\"/>"
+      "</style:style>";
+  const std::string body =
+      "<text:p text:style-name=\"P1\">a</text:p>"
+      "<text:p text:style-name=\"P2\">b<text:note text:note-class=\"footnote\"><text:note-body><text:p>n</text:p>"
+      "</text:note-body></text:note> after</text:p>"
+      "<text:p text:style-name=\"P3\">c</text:p><text:p text:style-name=\"P4\">d</text:p><text:p text:style-name=\"C1\">e</text:p>";
+  OdtContent got = parse_odt_content(content_doc(styles, body), nullptr);
+  ASSERT_GE(got.blocks.size(), 5u);
+  auto paragraph = [&](std::size_t i) { return std::get<WriterBlock::Paragraph>(got.blocks[i].value); };
+  EXPECT_EQ(paragraph(0).spacing, (ParagraphSpacing{6.0, 7.2, 1.5}));
+  EXPECT_EQ(paragraph(1).spacing, (ParagraphSpacing{std::nullopt, std::nullopt, std::nullopt, 18.0}));
+  EXPECT_EQ(paragraph(1).style_name, std::string("Text_20_body"));
+  EXPECT_EQ(paragraph(2).spacing, (ParagraphSpacing{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 16.0}));
+  EXPECT_EQ(paragraph(3).spacing, std::nullopt);
+  EXPECT_EQ(paragraph(3).align, TextAlign::center);
+  EXPECT_EQ(paragraph(4).spacing, std::nullopt);
+}
+
 TEST(OdtReader, InlineRuns) {
   const std::string styles =
       "<style:style style:name=\"PBold\" style:family=\"paragraph\"><style:text-properties fo:font-weight=\"bold\"/>"

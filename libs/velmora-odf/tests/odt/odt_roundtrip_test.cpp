@@ -199,6 +199,38 @@ TEST(OdtRoundTrip, NamedParagraphStylesOfTheKeptSheet) {
   EXPECT_EQ(style_of(std::get<WriterBlock::BulletList>(back.blocks[3].value).items[0][0]), "-");
 }
 
+// A paragraph's own spacing is saved in an automatic style (standing on its named style, with its
+// alignment) and reads back the same, in a list item and a table cell too; a second save gives
+// the same bytes.
+TEST(OdtRoundTrip, ParagraphsKeepTheirOwnSpacing) {
+  using velmora_model::writer::ParagraphSpacing;
+  auto spaced = [](std::string t, ParagraphSpacing s, TextAlign align = TextAlign::left, std::optional<std::string> style = std::nullopt) {
+    return WriterBlock{WriterBlock::Paragraph{align, {text(std::move(t))}, std::nullopt, std::move(style), s}};
+  };
+  const ParagraphSpacing around{6.0, 0.0, 1.15};
+  TableRowData row;
+  row.cells.push_back(TableCellData{{spaced("cell", {4.0})}});
+  row.is_header = true;
+  WriterDocument d = doc_with({spaced("a", around), spaced("b", {std::nullopt, 14.148, std::nullopt, 18.0}, TextAlign::center),
+                               spaced("c", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 16.5}, TextAlign::left, "Address"),
+                               spaced("d", around, TextAlign::right, "Address"), spaced("e", around),
+                               WriterBlock{WriterBlock::BulletList{{{spaced("item", {2.0, 2.0})}}}},
+                               WriterBlock{WriterBlock::Table{{row}}}});
+  d.passthrough = {{"styles.xml", velmora_json::base64_encode(
+                                      "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\"><office:styles>"
+                                      "<style:style style:name=\"Address\" style:family=\"paragraph\"/>"
+                                      "</office:styles></office:document-styles>")}};
+  auto saved = write_odt(d);
+  ASSERT_TRUE(saved.ok());
+  auto back = read_odt(*saved);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back->blocks, d.blocks);
+  auto again = write_odt(*back);
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(*again == *saved) << "a second save differs";
+}
+
 TEST(OdtRoundTrip, CommentsByPosition) {
   WriterDocument d = doc_with({para({text("x")})});
   d.comments = {{"c-9", "Ann", "2024-01-01T00:00:00", "quote", "a\n\nb", true}, {"c-1", "Bo", "", "", "", false}};
