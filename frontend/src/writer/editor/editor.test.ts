@@ -63,43 +63,34 @@ describe("commands", () => {
     expect(blocksOf(s).map((b) => (b as { align: string }).align)).toEqual(["center", "center", "left"]);
   });
 
-  test("a paragraph keeps its file's named style through typing and Enter, and leaves it as a heading or list item", () => {
-    const styled = (...runs: Parameters<typeof p>): WriterBlock => ({ type: "paragraph", align: "left", runs, styleName: "Address" });
-    const start = stateOf([styled(text("ab"))], 3);
-    const typed = start.apply(start.tr.insertText("c"));
-    expect(blocksOf(typed)).toEqual([styled(text("abc"))]);
+  const spacing = { beforePt: 6, afterPt: 12, lineSpacing: 1.5, lineHeightPt: null, minLineHeightPt: null };
+  test.each([
+    ["its file's named style", { styleName: "Address" }],
+    ["its own spacing", { spacing }],
+    ["both", { styleName: "Address", spacing }],
+  ])("a paragraph keeps %s through typing, Enter and alignment, and leaves it as a heading", (_, own) => {
+    const kept = (...runs: Parameters<typeof p>): WriterBlock => ({ type: "paragraph", align: "left", runs, ...own });
+    const start = stateOf([kept(text("ab"))], 3);
+    expect(blocksOf(start.apply(start.tr.insertText("c")))).toEqual([kept(text("abc"))]);
     const enter = chainCommands(splitKeepingTrackedMark(() => false), enterKeepingStyle);
-    const cases: { name: string; at: number; enter: Command; after: WriterBlock[] }[] = [
-      { name: "at the end", at: 3, enter, after: [styled(text("ab")), styled()] },
-      { name: "inside", at: 2, enter, after: [styled(text("a")), styled(text("b"))] },
-      { name: "at the start", at: 1, enter, after: [styled(), styled(text("ab"))] },
+    const cases: { name: string; at: number; after: WriterBlock[] }[] = [
+      { name: "at the end", at: 3, after: [kept(text("ab")), kept()] },
+      { name: "inside", at: 2, after: [kept(text("a")), kept(text("b"))] },
+      { name: "at the start", at: 1, after: [kept(), kept(text("ab"))] },
     ];
-    for (const c of cases) expect(blocksOf(run(stateOf([styled(text("ab"))], c.at), c.enter)), c.name).toEqual(c.after);
-    // Under tracking the first part ends in an inserted mark; both parts keep the style.
-    const tracked = blocksOf(run(stateOf([styled(text("ab"))], 3), splitKeepingTrackedMark(() => true)));
-    expect(tracked.map((b) => (b as { styleName?: string }).styleName)).toEqual(["Address", "Address"]);
-    // A paragraph of no named style makes one of none.
-    expect(blocksOf(run(stateOf([p(text("ab"))], 3), enter))).toEqual([p(text("ab")), p()]);
+    for (const c of cases) expect(blocksOf(run(stateOf([kept(text("ab"))], c.at), enter)), c.name).toEqual(c.after);
+    // Under tracking the first part ends in an inserted mark; both parts keep the style and spacing.
+    const tracked = blocksOf(run(stateOf([kept(text("ab"))], 3), splitKeepingTrackedMark(() => true)));
+    expect(tracked.map((b) => ({ ...b, markRevision: undefined }))).toEqual([kept(text("ab")), kept()]);
+    expect(blocksOf(run(start, setAlign("center")))).toEqual([{ ...kept(text("ab")), align: "center" }]);
     expect(blocksOf(run(start, headingCommand(2)))).toEqual([h(2, text("ab"))]);
-    expect(blocksOf(run(start, bulletList))).toEqual([ul([p(text("ab"))])]);
   });
 
-  test("a paragraph keeps its own spacing through typing, Enter and alignment; a heading made of it leaves it", () => {
-    const spacing = { beforePt: 6, afterPt: 12, lineSpacing: 1.5, lineHeightPt: null, minLineHeightPt: null };
-    const spaced = (...runs: Parameters<typeof p>): WriterBlock => ({ type: "paragraph", align: "left", runs, spacing });
-    const start = stateOf([spaced(text("ab"))], 3);
-    expect(blocksOf(start.apply(start.tr.insertText("c")))).toEqual([spaced(text("abc"))]);
+  test("Enter in a paragraph of no named style or spacing makes one of none; a list item leaves the named style", () => {
     const enter = chainCommands(splitKeepingTrackedMark(() => false), enterKeepingStyle);
-    const cases: { name: string; at: number; enter: Command; after: WriterBlock[] }[] = [
-      { name: "at the end", at: 3, enter, after: [spaced(text("ab")), spaced()] },
-      { name: "inside", at: 2, enter, after: [spaced(text("a")), spaced(text("b"))] },
-      { name: "at the start", at: 1, enter, after: [spaced(), spaced(text("ab"))] },
-    ];
-    for (const c of cases) expect(blocksOf(run(stateOf([spaced(text("ab"))], c.at), c.enter)), c.name).toEqual(c.after);
-    const tracked = blocksOf(run(stateOf([spaced(text("ab"))], 3), splitKeepingTrackedMark(() => true)));
-    expect(tracked.map((b) => (b as { spacing?: unknown }).spacing)).toEqual([spacing, spacing]);
-    expect(blocksOf(run(start, setAlign("center")))).toEqual([{ ...spaced(text("ab")), align: "center" }]);
-    expect(blocksOf(run(start, headingCommand(2)))).toEqual([h(2, text("ab"))]);
+    expect(blocksOf(run(stateOf([p(text("ab"))], 3), enter))).toEqual([p(text("ab")), p()]);
+    const styled: WriterBlock = { type: "paragraph", align: "left", runs: [text("ab")], styleName: "Address" };
+    expect(blocksOf(run(stateOf([styled], 3), bulletList))).toEqual([ul([p(text("ab"))])]);
   });
 
   test("a heading of level 5 shows as h3 in the style gallery", () => {
