@@ -54,6 +54,13 @@ constexpr std::array<std::string_view, 23> kArrayArguments = {
     "FORECAST.LINEAR",         "TTEST",     "T.TEST",       "FTEST",        "F.TEST",  "CHITEST", "CHISQ.TEST",
     "PROB"};
 
+bool in_routed_list(std::string_view name) {
+  for (std::string_view routed : kArrayRouted) {
+    if (routed == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SpecialForm special_form_of(std::string_view name, std::size_t arg_count) {
@@ -65,15 +72,11 @@ SpecialForm special_form_of(std::string_view name, std::size_t arg_count) {
   return SpecialForm::None;
 }
 
-bool is_array_routed(std::string_view name) {
-  for (std::string_view routed : kArrayRouted) {
-    if (routed == name) return true;
-  }
-  return false;
-}
+// INDEX keeps the whole row or column an index 0 picks, yet reads its arguments as any call.
+bool is_array_routed(std::string_view name) { return in_routed_list(name) || name == "INDEX"; }
 
 bool takes_array_arguments(std::string_view name) {
-  if (is_array_routed(name)) return true;
+  if (in_routed_list(name)) return true;
   for (std::string_view n : kArrayArguments) {
     if (n == name) return true;
   }

@@ -30,22 +30,42 @@ std::variant<std::uint64_t, CellError> arg_index(const ArgValue& a) {
   return k < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(k);
 }
 
+// An INDEX position: 0 stands for every row or column, a negative one is no position.
+std::variant<std::uint64_t, CellError> position_arg(const ArgValue& a) {
+  auto n = arg_int(a);
+  if (const CellError* e = std::get_if<CellError>(&n)) return *e;
+  const std::int64_t k = std::get<std::int64_t>(n);
+  if (k < 0) return CellError::Value;
+  return static_cast<std::uint64_t>(k);
+}
+
 FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
   const ArgValue& array = args[0];
   if (array.is_scalar()) return CellError::Value;
-  auto row = arg_index(args[1]);
+  auto row = position_arg(args[1]);
   if (const CellError* e = std::get_if<CellError>(&row)) return *e;
   std::uint64_t col = 1;
   if (args.size() >= 3) {
-    auto c = arg_index(args[2]);
+    auto c = position_arg(args[2]);
     if (const CellError* e = std::get_if<CellError>(&c)) return *e;
     col = std::get<std::uint64_t>(c);
   }
   std::uint64_t r = std::get<std::uint64_t>(row);
   // One index into a single row picks a column.
   if (args.size() < 3 && array.rows() == 1) std::swap(r, col);
-  if (r == 0 || col == 0 || r > array.rows() || col > array.cols()) return CellError::Ref;
-  return value_result(array.at(static_cast<std::uint32_t>(r - 1), static_cast<std::uint32_t>(col - 1)));
+  if (r > array.rows() || col > array.cols()) return CellError::Ref;
+  if (r > 0 && col > 0) {
+    return value_result(array.at(static_cast<std::uint32_t>(r - 1), static_cast<std::uint32_t>(col - 1)));
+  }
+  // Index 0 keeps every row (or column): SUM(INDEX(A1:B6,0,2)) sums the second column.
+  const std::uint32_t r1 = r == 0 ? 0 : static_cast<std::uint32_t>(r - 1), rn = r == 0 ? array.rows() : 1;
+  const std::uint32_t c1 = col == 0 ? 0 : static_cast<std::uint32_t>(col - 1), cn = col == 0 ? array.cols() : 1;
+  std::vector<CellValue> values;
+  values.reserve(std::size_t{rn} * cn);
+  for (std::uint32_t i = 0; i < rn; ++i) {
+    for (std::uint32_t j = 0; j < cn; ++j) values.push_back(array.at(r1 + i, c1 + j));
+  }
+  return ArgValue::matrix(rn, cn, std::move(values));
 }
 
 // The lookup value of MATCH, LOOKUP, VLOOKUP and HLOOKUP: an error is the
@@ -264,7 +284,7 @@ FnResult xmatch_fn(std::string_view, std::span<const ArgValue> args) {
 }
 
 constexpr FunctionRow kRows[] = {
-    {"INDEX", Level::First, 2, Shape::Scalar, false, index_fn, "rvv"},
+    {"INDEX", Level::First, 2, Shape::Array, false, index_fn, "rvv"},
     {"MATCH", Level::First, 2, Shape::Scalar, false, match_fn, "vrv"},
     {"LOOKUP", Level::First, 2, Shape::Scalar, false, lookup_fn, "vrr"},
     {"VLOOKUP", Level::First, 3, Shape::Scalar, false, table_lookup, "vrvv"},
