@@ -37,6 +37,8 @@ export interface CellEntry {
   formula: string | null;
   value: CellValue;
   style: CellStyle | null;
+  /** A formula of a program without dynamic arrays, read from its file: it never spills (a range it gives meets its own row or column). Present only when set. */
+  intersects?: boolean;
 }
 
 export interface MergedRange {

@@ -46,6 +46,14 @@ describe("commitCellSheet", () => {
     expect(entryAt(withValue.cells, 0, 0)?.raw).toBe("=1+1");
   });
 
+  test("a file's formula that never spills keeps its mark only while committed unchanged", () => {
+    const s = sheet("S", { A3: "=B1:B5" });
+    const read = { ...s, cells: [{ ...s.cells[0], intersects: true }] };
+    expect(entryAt(commitCellSheet(read, 2, 0, "=B1:B5").cells, 2, 0)?.intersects).toBe(true);
+    expect(entryAt(commitCellSheet(read, 2, 0, "=B1:B6").cells, 2, 0)?.intersects).toBeUndefined();
+    expect(entryAt(commitCellSheet(s, 2, 0, "=B1:B5").cells, 2, 0)?.intersects).toBeUndefined();
+  });
+
   // The typed text's format goes into a cell that has none; a chosen format stays.
   test.each([
     ["tr", null, "3,5", 3.5, null],

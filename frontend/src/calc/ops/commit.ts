@@ -79,6 +79,8 @@ export function typedEntry(row: number, col: number, raw: string, previous: Cell
   let style = previous?.style ?? null;
   if (formula !== null) {
     const same = previous !== undefined && formulaOf(previous.raw) === formula;
+    // A file's formula committed again unchanged keeps its way of reading; typed anew it spills.
+    if (same && previous.intersects === true) return { row, col, raw, formula, value: previous.value, style, intersects: true };
     return { row, col, raw, formula, value: same ? previous.value : { type: "empty" }, style };
   }
   const { value, format } = readLiteral(raw, locale);

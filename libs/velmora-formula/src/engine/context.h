@@ -106,6 +106,8 @@ struct FormulaCell {
   std::size_t entry = 0;  // index in its sheet's cell list
   // A legacy array formula: the block its result fills (0 x 0 for any other formula).
   std::uint32_t block_rows = 0, block_cols = 0;
+  // A formula of a program without dynamic arrays: it never spills.
+  bool intersects = false;
 };
 
 struct SpillRecord {
@@ -156,6 +158,9 @@ struct EvalContext {
   // Inside a legacy array formula or an argument read as an array: a range where one value is
   // wanted lifts the call; elsewhere it gives the cell in the formula's row or column.
   bool array_context = false;
+  // In a formula of a program without dynamic arrays: an operator's range operand, outside an
+  // array context, gives the cell in the formula's row or column too.
+  bool intersecting = false;
   // Range blocks read in place, by rectangle; a spill into one detaches and drops it.
   std::unordered_map<RangeKey, CachedRange, RangeKeyHash> range_cache;
   // Smaller blocks are not worth a cache entry but must still be detached

@@ -99,6 +99,15 @@ CellValue finish(const CellKey& key, EvalResult result, EvalContext& ctx) {
   return place_array(key, v, ctx);
 }
 
+// The value of a formula that never spills: an array result shows its top-left value.
+CellValue finish_in_place(EvalResult result) {
+  if (const CellError* e = std::get_if<CellError>(&result)) return CellValue::from_error(*e);
+  const LocalBinding& b = std::get<LocalBinding>(result);
+  if (std::holds_alternative<LambdaValue>(b)) return CellValue::from_error(CellError::Value);
+  if (const ArgValue* v = std::get_if<ArgValue>(&b)) return shown_value(v->as_scalar());
+  return shown_value(CellValue());
+}
+
 }  // namespace
 
 bool stack_exhausted(const EvalContext& ctx) {
@@ -220,11 +229,17 @@ namespace {
     return place_block(key, f, std::move(result), ctx);
   }
   // A formula read by another one inside an array context reads its own ranges as its own.
-  const bool before = ctx.array_context;
+  const bool before = ctx.array_context, was_intersecting = ctx.intersecting;
   ctx.array_context = false;
-  EvalResult result = f.expr ? eval_binding(*f.expr, key, ctx, nullptr) : EvalResult(f.error);
+  ctx.intersecting = f.intersects;
+  std::optional<ArgValue> one;
+  if (f.intersects && f.expr) one = intersect_reference(*f.expr, key, ctx);
+  EvalResult result = one                ? EvalResult(LocalBinding(std::move(*one)))
+                      : f.expr           ? eval_binding(*f.expr, key, ctx, nullptr)
+                                         : EvalResult(f.error);
   ctx.array_context = before;
-  return finish(key, std::move(result), ctx);
+  ctx.intersecting = was_intersecting;
+  return f.intersects ? finish_in_place(std::move(result)) : finish(key, std::move(result), ctx);
 }
 
 // Every level of a reference chain passes here: its frame stays small.

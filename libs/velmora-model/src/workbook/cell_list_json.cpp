@@ -198,6 +198,7 @@ void append_cells(Out& out, std::span<const CellEntry> cells, bool last_slice) {
     out += ",\"style\":";
     if (c.style) styles.append(out, *c.style);
     else out += "null";
+    if (c.intersects) out += ",\"intersects\":true";
     out += (i + 1 < cells.size() || !last_slice) ? "}," : "}";
   }
 }

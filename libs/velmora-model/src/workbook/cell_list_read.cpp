@@ -87,9 +87,9 @@ bool read_style(Reader& r, BoxedOptional<CellStyle>& out, RecentStyles& styles) 
   return true;
 }
 
-constexpr unsigned kRow = 1, kCol = 2, kRaw = 4, kFormula = 8, kValue = 16, kStyle = 32;
+constexpr unsigned kRow = 1, kCol = 2, kRaw = 4, kFormula = 8, kValue = 16, kStyle = 32, kIntersects = 64;
 // What next_member gives at the end of the object and at a fault.
-constexpr unsigned kEnd = 64, kFault = 128;
+constexpr unsigned kEnd = 128, kFault = 256;
 
 // The members' keys spelled as the compact writer spells them, the separator before included,
 // in its order: most keys are recognised by one comparison instead of a string read.
@@ -98,13 +98,14 @@ struct PlainKey {
   std::string_view later;
   unsigned member;
 };
-constexpr std::array<PlainKey, 6> kPlainKeys = {{
+constexpr std::array<PlainKey, 7> kPlainKeys = {{
     {"\"row\":", ",\"row\":", kRow},
     {"\"col\":", ",\"col\":", kCol},
     {"\"raw\":", ",\"raw\":", kRaw},
     {"\"formula\":", ",\"formula\":", kFormula},
     {"\"value\":", ",\"value\":", kValue},
     {"\"style\":", ",\"style\":", kStyle},
+    {"\"intersects\":", ",\"intersects\":", kIntersects},
 }};
 
 // The next member's key and colon: its bit (0 for a key of no member), kEnd or kFault.
@@ -127,6 +128,7 @@ unsigned next_member(Reader& r, bool& first, std::size_t& guess) {
                           : key == "formula" ? kFormula
                           : key == "value"   ? kValue
                           : key == "style"   ? kStyle
+                          : key == "intersects" ? kIntersects
                                              : 0;
   if (!r.colon().ok()) return kFault;
   return member;
@@ -158,6 +160,7 @@ bool read_members(Reader& r, CellEntry& cell, RecentStyles& styles) {
       }
       case kValue: read = Codec<CellValue>::read(r, cell.value).ok(); break;
       case kStyle: read = read_style(r, cell.style, styles); break;
+      case kIntersects: read = Codec<bool>::read(r, cell.intersects).ok(); break;
       default: read = r.skip_value().ok(); break;
     }
     if (!read) return false;
@@ -177,6 +180,7 @@ bool read_written(Reader& r, CellEntry& cell, RecentStyles& styles) {
   if (!r.take("null") && !r.read_string(cell.formula.emplace()).ok()) return false;
   if (!r.take(",\"value\":") || !Codec<CellValue>::read(r, cell.value).ok() || !r.take(",\"style\":")) return false;
   if (!r.take("null") && !read_style(r, cell.style, styles)) return false;
+  if (r.take(",\"intersects\":true")) cell.intersects = true;
   if (!r.take("}")) return false;
   r.leave();
   return true;

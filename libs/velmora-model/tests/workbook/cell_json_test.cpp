@@ -40,11 +40,12 @@ TEST(CellEntryJson, ReadFaults) {
       {R"({"row":0,"col":0,"raw":"x","row":1})", "duplicate field `row`", nullptr, "OK"},
       {R"({"row":0,"col":0,"raw":"x","style":null,"style":null})", "duplicate field `style`",
        nullptr, "OK"},
-      {R"([0,0])", "invalid length 2, expected struct CellEntry with 6 elements"},
-      {R"([])", "invalid length 0, expected struct CellEntry with 6 elements"},
-      {R"([0,0,"x",null,{"type":"empty"},null,7])", "trailing characters",
-       "invalid length 7, expected 6 elements in sequence",
-       "invalid length 7, expected fewer elements in array"},
+      {R"([0,0])", "invalid length 2, expected struct CellEntry with 7 elements"},
+      {R"([])", "invalid length 0, expected struct CellEntry with 7 elements"},
+      {R"({"row":0,"col":0,"raw":"","intersects":1})", "invalid type: integer `1`, expected a boolean"},
+      {R"([0,0,"x",null,{"type":"empty"},null,true,7])", "trailing characters",
+       "invalid length 8, expected 7 elements in sequence",
+       "invalid length 8, expected fewer elements in array"},
       {R"("x")", R"(invalid type: string "x", expected struct CellEntry)"},
       {R"({"row":4294967295,"col":4294967295,"raw":""})", "OK"},
   };
@@ -66,6 +67,10 @@ TEST(CellEntryJson, DefaultsAndWrittenForm) {
        R"({"row":0,"col":1,"raw":"5","formula":null,"value":{"type":"number","v":5.0},"style":{"bold":true,"italic":false,"underline":false,"fontFamily":null,"fontSizePt":11.0,"textColor":null,"fillColor":null,"hAlign":"general","vAlign":"middle","wrapText":false,"borderAll":false,"formatCode":null}})"},
       {R"({"row":1,"col":3,"raw":"=C2/B2","formula":"=C2/B2","value":{"type":"number","v":1.144},"style":null})",
        R"({"row":1,"col":3,"raw":"=C2/B2","formula":"=C2/B2","value":{"type":"number","v":1.144},"style":null})"},
+      // The mark of a formula that never spills is written only where it is set.
+      {R"({"row":1,"col":3,"raw":"=C2:C4","formula":"=C2:C4","intersects":true})",
+       R"({"row":1,"col":3,"raw":"=C2:C4","formula":"=C2:C4","value":{"type":"empty"},"style":null,"intersects":true})"},
+      {R"({"row":0,"col":0,"raw":"x","intersects":false})", plain.c_str()},
   };
   for (const Case& c : cases) {
     CellEntry from_text, from_value;

@@ -69,6 +69,9 @@ std::vector<CellEntry> every_member() {
   cells.back().formula = "=1/0";
   cells.push_back(cell(3, 0, "=\"a\"", CellValue::from_text("a")));
   cells.back().formula = "=\"a\"";
+  cells.push_back(cell(3, 1, "=A1:A3", CellValue::from_number(2)));
+  cells.back().formula = "=A1:A3";
+  cells.back().intersects = true;
   for (std::uint32_t i = 0; i < 20; ++i) {
     cells.push_back(cell(4, i, "s", CellValue::from_text("s")));
     // Cells sharing one style, cells with equal styles of their own, and more distinct
@@ -212,7 +215,9 @@ TEST(CellListJson, ReadFromTextAsTheRecordsAre) {
           R"(,{"style":null,"value":{"v":"t","type":"text"},"formula":null,"raw":"t","col":3,"row":1,"x":[{}]})"
           R"(,{"row":1,"col":4,"raw":"e","value":{"type":"error","code":{"ref":null}}})"
           R"(,{"row":1,"col":5,"raw":"5","value":{"type":"number","v":5,"w":0}})"
-          R"j(,{"row":1,"col":6,"raw":"b","value":{"type":"bool","v":false},"formula":"=FALSE()"} ])j",
+          R"j(,{"row":1,"col":6,"raw":"b","value":{"type":"bool","v":false},"formula":"=FALSE()"})j"
+          R"(,{"row":2,"col":0,"raw":"=A1:A3","formula":"=A1:A3","value":{"type":"empty"},"style":null,"intersects":false})"
+          R"(,{"intersects":true,"row":2,"col":1,"raw":"=A1:A3","formula":"=A1:A3"} ])",
       // Faults, each in a later cell, where the record codecs find them.
       "[" + at(0, ",\"style\":" + style) + "," + at(1, ",\"style\":" + style + "x") + "]",
       "[" + at(0, ",\"style\":" + style) + "," + at(1, ",\"style\":" + style.substr(0, 20)),

@@ -629,6 +629,7 @@ class ContentPass {
     }
     formula_.reset();
     if (auto f = a.get(kFormula)) formula_ = velmora_formula::openformula::openformula_to_excel(*f);
+    plain_formula_ = formula_.has_value();
     if (a.has(kMatrixCols) || a.has(kMatrixRows)) {
       const std::uint64_t cols = parse_u32(a.get(kMatrixCols).value_or("1")).value_or(0);
       const std::uint64_t rows = parse_u32(a.get(kMatrixRows).value_or("1")).value_or(0);
@@ -637,6 +638,7 @@ class ContentPass {
                          open_block({row, col, static_cast<std::uint32_t>(row + rows - 1),
                                      static_cast<std::uint32_t>(col + cols - 1)});
       if (!sound) ++plain_arrays_;
+      else plain_formula_ = false;
     }
     own_style_ = nullptr;
     has_own_style_ = false;
@@ -745,6 +747,7 @@ class ContentPass {
     entry.col = static_cast<std::uint32_t>(cell_cursor_);
     entry.raw = formula_ ? *formula_ : velmora_model::calc::raw_text_of(value);
     entry.formula = std::move(formula_);
+    entry.intersects = plain_formula_;
     // The recalculation reads a plain cell's raw text again: a text such as "15%" or "00123"
     // keeps it behind an apostrophe.
     if (!entry.formula && value.is_text()) {
@@ -902,6 +905,8 @@ class ContentPass {
   std::optional<double> number_;
   bool boolean_ = false;
   std::optional<std::string> formula_;
+  // The formula is no matrix: a range it gives meets its own row or column.
+  bool plain_formula_ = false;
   // Matrix formulas: blocks of this table still open at the row read, values held aside under
   // them (per table), and the ones read as plain formulas for an unsound block.
   std::vector<MergedRange> open_blocks_;

@@ -522,7 +522,23 @@ std::string build_ods_settings_xml(const std::vector<Sheet>& sheets) {
 
 OdfResult<std::string> write_ods(const Workbook& workbook) {
   Workbook copy = workbook;
-  velmora_formula::engine::recalculate_workbook(copy);
+  const auto report = velmora_formula::engine::recalculate_workbook(copy);
+  // A result that spilled is written as the matrix it covers: a plain formula cell would show
+  // one value in LibreOffice, and read here again it would no longer spill.
+  for (const auto& spill : report.spills) {
+    if (spill.anchor.sheet >= copy.sheets.size() || spill.rows == 0 || spill.cols == 0) continue;
+    const std::uint64_t last_row = std::uint64_t{spill.anchor.row} + spill.rows - 1;
+    const std::uint64_t last_col = std::uint64_t{spill.anchor.col} + spill.cols - 1;
+    if (last_row > 0xFFFFFFFFu || last_col > 0xFFFFFFFFu) continue;
+    auto& blocks = copy.sheets[spill.anchor.sheet].array_formulas;
+    const bool known = std::any_of(blocks.begin(), blocks.end(), [&](const MergedRange& b) {
+      return b.start_row == spill.anchor.row && b.start_col == spill.anchor.col;
+    });
+    if (!known) {
+      blocks.push_back({spill.anchor.row, spill.anchor.col, static_cast<std::uint32_t>(last_row),
+                        static_cast<std::uint32_t>(last_col)});
+    }
+  }
 
   ZipBuilder zip;
   VZ_TRY(zip.set_stored_first("mimetype", std::string(kOdsMediaType)));

@@ -264,6 +264,8 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
 
   Workbook expected = wb;
   velmora_formula::engine::recalculate_workbook(expected);
+  // Read back, a formula that is no matrix is one of a program without dynamic arrays.
+  for (CellEntry& c : expected.sheets[0].cells) c.intersects = c.formula.has_value();
   const Sheet& got = back->sheets[0];
   const Sheet& want = expected.sheets[0];
   auto sorted = [](std::vector<CellEntry> cells) {

@@ -737,9 +737,12 @@ class WorksheetReader {
       }
     }
     shared_id_.reset();
+    // A formula the file does not mark as an array is one of the file program's plain formulas.
+    cell.intersects = cell.formula.has_value();
     if (array_block_) {
       if (cell.formula) open_block(*array_block_);
       else ++plain_arrays_;
+      cell.intersects = false;
       array_block_.reset();
     }
     const bool in_array = !cell.formula && covered_by_array();

@@ -171,6 +171,7 @@ Workbook recalculation_copy(const Workbook& model) {
       to.col = from.col;
       to.raw = from.raw;
       to.formula = from.formula;
+      to.intersects = from.intersects;
       to.value = from.value;
       // The recalculation drops blank cells without style; a style keeps every cell in its
       // place, so that position i of the copy stays cell i of the model.

@@ -20,6 +20,10 @@ struct CellEntry {
   std::optional<std::string> formula;
   CellValue value;
   BoxedOptional<CellStyle> style;
+  // A formula from a file written without dynamic arrays (JSON "intersects", present only when
+  // set): a range it gives meets the formula's own row or column and an array it computes shows
+  // its top-left value, as in the program that wrote it. A formula typed here spills instead.
+  bool intersects = false;
 
   friend bool operator==(const CellEntry&, const CellEntry&) = default;
 };

@@ -186,7 +186,19 @@ struct velmora_json::Codec<velmora_model::calc::CellEntry>
       velmora_json::field("raw", &T::raw),
       velmora_json::field("formula", &T::formula, velmora_json::kDefault),
       velmora_json::field("value", &T::value, velmora_json::kDefault),
-      velmora_json::field("style", &T::style, velmora_json::kDefault));
+      velmora_json::field("style", &T::style, velmora_json::kDefault),
+      velmora_json::field("intersects", &T::intersects, velmora_json::kDefault));
+
+  // As the record writes it, but "intersects" only where set.
+  static void write(velmora_json::Writer& w, const T& v) {
+    w.begin_object();
+    std::apply(
+        [&](const auto&... f) {
+          ((f.name == "intersects" && !v.intersects ? void() : (w.key(f.name), f.write(w, v))), ...);
+        },
+        fields);
+    w.end_object();
+  }
 };
 
 // A sheet's cells: read as any sequence, from text with the form every writer gives taken in
