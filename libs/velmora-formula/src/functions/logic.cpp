@@ -100,7 +100,8 @@ FnResult choose(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&n)) return *e;
   const std::int64_t index = std::max<std::int64_t>(0, saturate_i64(std::trunc(std::get<double>(n))));
   if (index == 0 || static_cast<std::uint64_t>(index) >= args.size()) return CellError::Value;
-  return value_result(args[static_cast<std::size_t>(index)].as_scalar());
+  // The chosen argument whole: a range chosen is summed, counted or spilled as a range.
+  return args[static_cast<std::size_t>(index)];
 }
 
 FnResult switch_fn(std::string_view, std::span<const ArgValue> args) {
@@ -125,7 +126,7 @@ constexpr FunctionRow kRows[] = {
     {"IFS", Level::First, 0, Shape::Scalar, false, ifs, "v"},
     {"IFERROR", Level::First, 1, Shape::Scalar, false, if_error, "v"},
     {"IFNA", Level::First, 1, Shape::Scalar, false, if_error, "v"},
-    {"CHOOSE", Level::First, 1, Shape::Scalar, false, choose, "v+r"},
+    {"CHOOSE", Level::First, 1, Shape::Array, false, choose, "v+r"},
     {"SWITCH", Level::First, 3, Shape::Scalar, false, switch_fn, "v"},
     {"ISBLANK", Level::First, 1, Shape::Scalar, false, is_type, "v"},
     {"ISERROR", Level::First, 1, Shape::Scalar, false, is_error, "v"},

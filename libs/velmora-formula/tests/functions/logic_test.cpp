@@ -57,6 +57,8 @@ TEST(LogicFunctions, Table) {
       {"=CHOOSE(3,\"a\",\"b\")", "#VALUE!"},
       {"=CHOOSE(-1,\"a\")", "#VALUE!"},
       {"=CHOOSE(NA(),\"a\")", "#N/A"},
+      // The chosen range is passed on whole.
+      {"=COUNTA(CHOOSE(1,B1:E1,C1))", "4"},
       {"=SWITCH(2,1,\"one\",2,\"two\")", "\"two\""},
       {"=SWITCH(3,1,\"one\",2,\"two\",\"other\")", "\"other\""},
       {"=SWITCH(3,1,\"one\")", "#N/A"},
