@@ -45,6 +45,9 @@ TEST(LegacyIntersection, MarkedFormulasMeetTheirRowOrColumnAndNeverSpill) {
       {"H9", "=A:A", true, "0", "<none>"},  // an empty cell in its row reads as 0
       {"D7", "=B1:F1", true, "30", "<none>"},
       {"D7", "=1:1", true, "30", "<none>"},
+      {"H3", "=OFFSET(A1,1,0,5)", true, "2", "<none>"},
+      {"H8", "=OFFSET(A1,1,0,5)", true, "#VALUE!", "<none>"},
+      {"D7", "=INDIRECT(\"B1:F1\")", true, "30", "<none>"},
       {"H3", "=A2:A6*2", true, "4", "<none>"},
       {"H8", "=-A2:A6", true, "#VALUE!", "<none>"},
       {"H4", "=SUM(A2:A6)", true, "15", "<none>"},
@@ -54,6 +57,7 @@ TEST(LegacyIntersection, MarkedFormulasMeetTheirRowOrColumnAndNeverSpill) {
       {"H9", "=SUM(CHOOSE(2,A2:A3,A2:A6))", true, "15", "<none>"},
       // Without the mark the result spills as before.
       {"H3", "=A2:A6", false, "1", "2"},
+      {"H3", "=OFFSET(A1,1,0,5)", false, "1", "2"},
       {"H9", "=SEQUENCE(3)", false, "1", "2"},
       {"H9", "=A2:A6*2", false, "2", "4"},
       {"H9", "=SUM(CHOOSE(2,A2:A3,A2:A6))", false, "15", "<none>"},

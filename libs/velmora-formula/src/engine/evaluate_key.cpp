@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "context.h"
+#include "reference_forms.h"
 #include "velmora/model/workbook/cell_ref.h"
 
 namespace velmora_formula::engine {
@@ -97,6 +98,32 @@ CellValue finish(const CellKey& key, EvalResult result, EvalContext& ctx) {
   const ArgValue& v = std::get<ArgValue>(b);
   if (v.is_scalar()) return shown_value(v.scalar());
   return place_array(key, v, ctx);
+}
+
+// A reference a formula that never spills gives (written, or built by OFFSET or INDIRECT): the
+// cell where it meets the formula's row or column, #VALUE! where it meets neither. None for any
+// other formula.
+std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, EvalContext& ctx) {
+  if (auto one = intersect_reference(e, key, ctx)) return EvalResult(LocalBinding(std::move(*one)));
+  const auto* call = e.as<Expr::Call>();
+  if (!call || (call->form != parser::SpecialForm::Offset && call->form != parser::SpecialForm::Indirect)) {
+    return std::nullopt;
+  }
+  auto area = area_of(e, key, ctx, nullptr);
+  if (!area) return std::nullopt;
+  if (const CellError* err = std::get_if<CellError>(&*area)) return value_of(CellValue::from_error(*err));
+  const Area& a = std::get<Area>(*area);
+  if (!a.sheet) return value_of(CellValue::from_error(CellError::Ref));
+  std::uint32_t row = a.r1, col = a.c1;
+  if (a.r2 != a.r1) {
+    if (key.row < a.r1 || key.row > a.r2) return value_of(CellValue::from_error(CellError::Value));
+    row = key.row;
+  }
+  if (a.c2 != a.c1) {
+    if (key.col < a.c1 || key.col > a.c2) return value_of(CellValue::from_error(CellError::Value));
+    col = key.col;
+  }
+  return EvalResult(LocalBinding(ArgValue::referenced(evaluate_key({*a.sheet, row, col}, ctx))));
 }
 
 // The value of a formula that never spills: an array result shows its top-left value.
@@ -232,9 +259,9 @@ namespace {
   const bool before = ctx.array_context, was_intersecting = ctx.intersecting;
   ctx.array_context = false;
   ctx.intersecting = f.intersects;
-  std::optional<ArgValue> one;
-  if (f.intersects && f.expr) one = intersect_reference(*f.expr, key, ctx);
-  EvalResult result = one                ? EvalResult(LocalBinding(std::move(*one)))
+  std::optional<EvalResult> one;
+  if (f.intersects && f.expr) one = meet_reference(*f.expr, key, ctx);
+  EvalResult result = one                ? std::move(*one)
                       : f.expr           ? eval_binding(*f.expr, key, ctx, nullptr)
                                          : EvalResult(f.error);
   ctx.array_context = before;
