@@ -336,5 +336,97 @@ TEST(XlsxRangeOperatorInterop, TheOdsFormLibreOfficeWritesReadsAndWritesBack) {
   expect_libreoffice_agrees(original, saved, dir);
 }
 
+// A formula the file does not mark as an array, as programs without dynamic arrays write every
+// formula: a range it gives meets its own row (or none: #VALUE!) and nothing spills. Our values
+// are LibreOffice's, and our save reopens with them in LibreOffice and as plain formulas in openpyxl.
+TEST(XlsxArrayInterop, PlainFormulasMeetTheirRowAsLibreOfficeComputesThem) {
+  require_programs();
+  const fs::path dir = fresh_dir("xlsx-plain-intersect");
+  const fs::path original = dir / "plain.xlsx";
+  int status = -1;
+  write_file(dir / "make.py",
+             "import openpyxl, sys\n"
+             "wb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Cases'\n"
+             "for r in range(1, 6): ws.cell(r, 2, r * 10)\n"
+             "ws['C3'] = '=B1:B5'\nws['C8'] = '=B1:B5'\nws['D2'] = '=B1:B5*2'\nws['E4'] = '=OFFSET(B1,0,0,5,1)'\n"
+             "wb.save(sys.argv[1])\n");
+  const std::string log = run(kPython + " " + quote(dir / "make.py") + " " + quote(original), &status);
+  ASSERT_EQ(status, 0) << log;
+
+  auto book = read_xlsx(read_file(original));
+  ASSERT_TRUE(book.ok()) << book.error().message();
+  const auto shown = [&](std::uint32_t row, std::uint32_t col) {
+    for (const auto& c : book->sheets[0].cells) {
+      if (c.row == row && c.col == col) return c.value.as_display_string();
+    }
+    return std::string("<none>");
+  };
+  EXPECT_EQ(shown(2, 2), "30");
+  EXPECT_EQ(shown(3, 2), "<none>");  // nothing spilled under it
+  EXPECT_EQ(shown(7, 2), "#VALUE!");
+  EXPECT_EQ(shown(1, 3), "40");
+  EXPECT_EQ(shown(3, 4), "40");
+
+  auto bytes = write_xlsx(*book);
+  ASSERT_TRUE(bytes.ok());
+  const fs::path saved = dir / "saved" / "plain.xlsx";
+  fs::create_directories(saved.parent_path());
+  write_file(saved, *bytes);
+  const auto theirs = csv_of(original, dir / "lo-original", true);
+  ASSERT_TRUE(theirs.count("Cases")) << "LibreOffice converted no sheets";
+  const std::vector<std::string> want = lines_of(theirs.at("Cases"));
+  ASSERT_GE(want.size(), 8u);
+  EXPECT_EQ(want[2], ",30,30,,");
+  EXPECT_EQ(want[7], ",,#VALUE!,,");
+  for (const bool recalc : {true, false}) {
+    const auto held = csv_of(saved, dir / (recalc ? "lo-saved" : "lo-held"), recalc);
+    EXPECT_EQ(lines_of(held.at("Cases")), want) << (recalc ? "recalculated" : "held");
+  }
+  EXPECT_EQ(openpyxl_items(saved), openpyxl_items(original));
+}
+
+// A formula typed here spills: saved to xlsx and to ods it is written as the block it covers, so
+// LibreOffice shows every value of it, and reading the save again keeps the spill.
+TEST(XlsxArrayInterop, SpillingFormulasKeepTheirValuesInLibreOffice) {
+  require_programs();
+  const fs::path dir = fresh_dir("xlsx-spill-saved");
+  velmora_model::calc::Workbook wb;
+  velmora_model::calc::Sheet sheet = velmora_model::calc::Sheet::blank("sheet-1", "Cases");
+  const auto put = [&](std::uint32_t row, std::uint32_t col, const std::string& raw) {
+    velmora_model::calc::CellEntry e;
+    e.row = row;
+    e.col = col;
+    e.raw = raw;
+    if (raw.starts_with("=")) e.formula = raw;
+    sheet.cells.push_back(std::move(e));
+  };
+  for (std::uint32_t r = 0; r < 3; ++r) put(r, 2, std::to_string(r + 1));
+  put(0, 0, "=C1:C3");
+  put(0, 1, "=A1:A3*2");
+  wb.sheets.push_back(std::move(sheet));
+  const std::vector<std::string> want = {"1,2,1", "2,4,2", "3,6,3"};
+
+  auto xlsx = write_xlsx(wb);
+  ASSERT_TRUE(xlsx.ok());
+  auto ods = velmora_odf::ods::write_ods(wb);
+  ASSERT_TRUE(ods.ok());
+  write_file(dir / "spill.xlsx", *xlsx);
+  write_file(dir / "spill.ods", *ods);
+  for (const std::string name : {"spill.xlsx", "spill.ods"}) {
+    for (const bool recalc : {true, false}) {
+      const auto csv = csv_of(dir / name, dir / (name + (recalc ? "-recalc" : "-held")), recalc);
+      ASSERT_TRUE(csv.count("Cases")) << name;
+      EXPECT_EQ(lines_of(csv.at("Cases")), want) << name << (recalc ? " recalculated" : " held");
+    }
+  }
+  auto again = velmora_odf::ods::read_ods(*ods);
+  ASSERT_TRUE(again.ok());
+  velmora_formula::engine::recalculate_workbook(*again);
+  std::map<std::string, std::string> shown;
+  for (const auto& c : again->sheets[0].cells) shown[std::to_string(c.row) + ":" + std::to_string(c.col)] = c.value.as_display_string();
+  EXPECT_EQ(shown["2:0"], "3");
+  EXPECT_EQ(shown["2:1"], "6");
+}
+
 }  // namespace
 }  // namespace velmora_ooxml::xlsx
