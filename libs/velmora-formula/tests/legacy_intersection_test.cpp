@@ -48,6 +48,8 @@ TEST(LegacyIntersection, MarkedFormulasMeetTheirRowOrColumnAndNeverSpill) {
       {"H3", "=OFFSET(A1,1,0,5)", true, "2", "<none>"},
       {"H8", "=OFFSET(A1,1,0,5)", true, "#VALUE!", "<none>"},
       {"D7", "=INDIRECT(\"B1:F1\")", true, "30", "<none>"},
+      {"H4", "=INDEX(A2:A6,0)", true, "3", "<none>"},
+      {"H9", "=INDEX(A2:A6,0.4)", true, "#VALUE!", "<none>"},
       {"H3", "=A2:A6*2", true, "4", "<none>"},
       {"H8", "=-A2:A6", true, "#VALUE!", "<none>"},
       {"H4", "=SUM(A2:A6)", true, "15", "<none>"},

@@ -100,15 +100,12 @@ CellValue finish(const CellKey& key, EvalResult result, EvalContext& ctx) {
   return place_array(key, v, ctx);
 }
 
-// A reference a formula that never spills gives (written, or built by OFFSET or INDIRECT): the
+// A reference a formula that never spills gives (written, or built by OFFSET, INDIRECT, INDEX...): the
 // cell where it meets the formula's row or column, #VALUE! where it meets neither. None for any
 // other formula.
 std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, EvalContext& ctx) {
   if (auto one = intersect_reference(e, key, ctx)) return EvalResult(LocalBinding(std::move(*one)));
-  const auto* call = e.as<Expr::Call>();
-  if (!call || (call->form != parser::SpecialForm::Offset && call->form != parser::SpecialForm::Indirect)) {
-    return std::nullopt;
-  }
+  if (!e.as<Expr::Call>()) return std::nullopt;
   auto area = area_of(e, key, ctx, nullptr);
   if (!area) return std::nullopt;
   if (const CellError* err = std::get_if<CellError>(&*area)) return value_of(CellValue::from_error(*err));
