@@ -8,7 +8,7 @@ import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
-import { clickCell, pixelsOf } from "./calc_ui";
+import { clickCell, pixelsOf, resultPill } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 // openpyxl comes with the system's Python (scripts/setup installs python3-openpyxl).
@@ -111,6 +111,35 @@ print(json.dumps([[ws.cell(r, c).value for c in range(1, 9)] for r in range(1, 9
   expect([lo[7][1], lo[7][4]]).toEqual([28, 103.75]);
   // Each row's total is its own quantity times its own price.
   for (const row of lo.slice(1, 7)) expect(Number(row[4])).toBeCloseTo(Number(row[1]) * Number(row[3]), 9);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("a plain =B1:B5 of an openpyxl file shows its own row's value, also after an edit and a save", async () => {
+  const file = join(suite.home, "meet.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+for r, v in enumerate([10, 20, 30, 40, 50], start=1):
+    ws.cell(r, 2, v)
+ws["C3"] = "=B1:B5"; ws["C8"] = "=B1:B5"
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  await clickCell(page, "C3");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 30");
+  await clickCell(page, "B3");
+  await page.keyboard.type("35");
+  await page.keyboard.press("Enter");
+  await clickCell(page, "C3");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 35");
+  await saveAndWait(page, file, "meet.xlsx");
+  const lo = libreOfficeValues(file, "meet.xlsx");
+  expect([lo[2][2], lo[3]?.[2] ?? null, lo[7][2]]).toEqual([35, null, "#VALUE!"]);
   expect(errors).toEqual([]);
   await page.close();
 });
