@@ -103,9 +103,27 @@ CellValue finish(const CellKey& key, EvalResult result, EvalContext& ctx) {
 // A reference a formula that never spills gives (written, or built by OFFSET, INDIRECT, INDEX...): the
 // cell where it meets the formula's row or column, #VALUE! where it meets neither. None for any
 // other formula.
+// Whether a formula's result may be a reference of more than one cell, as far as its text shows:
+// only then is its area looked for, since that evaluates the arguments that pick it (an IF's
+// condition, a lookup) once more when the result is a value after all.
+bool may_give_range(const Expr& e) {
+  const Expr::Kind k = e.kind();
+  if (k == Expr::Kind::Range || k == Expr::Kind::Range3D) return true;
+  if (const auto* b = e.as<Expr::Binary>()) return b->op == parser::BinaryOp::Range;
+  const auto* call = e.as<Expr::Call>();
+  if (!call) return false;
+  if (call->form == parser::SpecialForm::Indirect || call->form == parser::SpecialForm::Offset || call->name == "INDEX") {
+    return true;
+  }
+  if (call->form == parser::SpecialForm::If || call->name == "CHOOSE") {
+    return std::any_of(call->args.begin() + (call->args.empty() ? 0 : 1), call->args.end(), may_give_range);
+  }
+  return false;
+}
+
 std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, EvalContext& ctx) {
   if (auto one = intersect_reference(e, key, ctx)) return EvalResult(LocalBinding(std::move(*one)));
-  if (!e.as<Expr::Call>()) return std::nullopt;
+  if (!e.as<Expr::Call>() || !may_give_range(e)) return std::nullopt;
   auto area = area_of(e, key, ctx, nullptr);
   if (!area) return std::nullopt;
   if (const CellError* err = std::get_if<CellError>(&*area)) return value_of(CellValue::from_error(*err));
