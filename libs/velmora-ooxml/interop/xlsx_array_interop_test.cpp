@@ -99,6 +99,21 @@ fs::path fresh_dir(const std::string& name) {
   return dir;
 }
 
+// dir/name made by openpyxl: a workbook whose one sheet "Cases" `body` fills (Python lines with `ws`,
+// and sys.argv[2:] holding `args`); empty when the script fails.
+fs::path openpyxl_made(const fs::path& dir, const std::string& name, const std::string& body,
+                       const std::vector<std::string>& args = {}) {
+  write_file(dir / "make.py", "import openpyxl, sys\nwb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Cases'\n" +
+                                  body + "wb.save(sys.argv[1])\n");
+  const fs::path made = dir / name;
+  std::string command = kPython + " " + quote(dir / "make.py") + " " + quote(made);
+  for (const std::string& a : args) command += " " + quote(a);
+  int status = -1;
+  const std::string log = run(command, &status);
+  EXPECT_EQ(status, 0) << log;
+  return status == 0 ? made : fs::path();
+}
+
 void require_programs() {
   ASSERT_FALSE(run("command -v soffice").empty()) << "soffice (LibreOffice) is missing";
   int status = -1;
@@ -151,16 +166,11 @@ TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyx
 TEST(XlsxArrayInterop, ABlocksCellsFollowAChangedInput) {
   require_programs();
   const fs::path dir = fresh_dir("xlsx-array-block-change");
-  const fs::path made = dir / "block.xlsx";
+  const fs::path made = openpyxl_made(dir, "block.xlsx",
+                                      "for r in (1, 2, 3): ws.cell(r, 1, r)\n"
+                                      "ws['B1'] = '=A1:A3*2'\nws.formula_attributes['B1'] = {'t': 'array', 'ref': 'B1:B3'}\n");
+  ASSERT_FALSE(made.empty());
   int status = -1;
-  write_file(dir / "make.py",
-             "import openpyxl, sys\n"
-             "wb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Cases'\n"
-             "for r in (1, 2, 3): ws.cell(r, 1, r)\n"
-             "ws['B1'] = '=A1:A3*2'\nws.formula_attributes['B1'] = {'t': 'array', 'ref': 'B1:B3'}\n"
-             "wb.save(sys.argv[1])\n");
-  const std::string log = run(kPython + " " + quote(dir / "make.py") + " " + quote(made), &status);
-  ASSERT_EQ(status, 0) << log;
   // LibreOffice's save caches the block's values in its cells, as files from other programs do.
   const std::string converted = run("soffice -env:UserInstallation=file://" + profile(dir / "convert", true).string() +
                                         " --headless --convert-to xlsx --outdir " + quote(dir / "original") + " " + quote(made),
@@ -252,20 +262,10 @@ const char* kRangeOperatorFormulas[] = {
 
 // Cases!A1:A6 10..60, B1:B6 1..6, the formulas down column D.
 fs::path make_range_operator_book(const fs::path& dir) {
-  std::string script =
-      "import openpyxl, sys\n"
-      "wb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Cases'\n"
-      "for r in range(1, 7):\n    ws.cell(r, 1, r * 10)\n    ws.cell(r, 2, r)\n"
-      "for r, f in enumerate(sys.argv[2:], 1):\n    ws.cell(r, 4, f)\n"
-      "wb.save(sys.argv[1])\n";
-  write_file(dir / "make.py", script);
-  const fs::path made = dir / "ranges.xlsx";
-  std::string command = kPython + " " + quote(dir / "make.py") + " " + quote(made);
-  for (const char* f : kRangeOperatorFormulas) command += " " + quote(f);
-  int status = -1;
-  const std::string log = run(command, &status);
-  EXPECT_EQ(status, 0) << log;
-  return made;
+  return openpyxl_made(dir, "ranges.xlsx",
+                       "for r in range(1, 7):\n    ws.cell(r, 1, r * 10)\n    ws.cell(r, 2, r)\n"
+                       "for r, f in enumerate(sys.argv[2:], 1):\n    ws.cell(r, 4, f)\n",
+                       std::vector<std::string>(std::begin(kRangeOperatorFormulas), std::end(kRangeOperatorFormulas)));
 }
 
 // LibreOffice's values for the cases, recalculated, from `file`; and it computes the same
@@ -342,16 +342,11 @@ TEST(XlsxRangeOperatorInterop, TheOdsFormLibreOfficeWritesReadsAndWritesBack) {
 TEST(XlsxArrayInterop, PlainFormulasMeetTheirRowAsLibreOfficeComputesThem) {
   require_programs();
   const fs::path dir = fresh_dir("xlsx-plain-intersect");
-  const fs::path original = dir / "plain.xlsx";
-  int status = -1;
-  write_file(dir / "make.py",
-             "import openpyxl, sys\n"
-             "wb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Cases'\n"
-             "for r in range(1, 6): ws.cell(r, 2, r * 10)\n"
-             "ws['C3'] = '=B1:B5'\nws['C8'] = '=B1:B5'\nws['D2'] = '=B1:B5*2'\nws['E4'] = '=OFFSET(B1,0,0,5,1)'\n"
-             "wb.save(sys.argv[1])\n");
-  const std::string log = run(kPython + " " + quote(dir / "make.py") + " " + quote(original), &status);
-  ASSERT_EQ(status, 0) << log;
+  const fs::path original =
+      openpyxl_made(dir, "plain.xlsx",
+                    "for r in range(1, 6): ws.cell(r, 2, r * 10)\n"
+                    "ws['C3'] = '=B1:B5'\nws['C8'] = '=B1:B5'\nws['D2'] = '=B1:B5*2'\nws['E4'] = '=OFFSET(B1,0,0,5,1)'\n");
+  ASSERT_FALSE(original.empty());
 
   auto book = read_xlsx(read_file(original));
   ASSERT_TRUE(book.ok()) << book.error().message();
