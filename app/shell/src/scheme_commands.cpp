@@ -222,6 +222,8 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
       if (name == "recalculate_workbook_cmd") kept_recalculations().hold(sender, *args);
 #endif
       answer(request, false, true, "null");
+      // After the answer: nothing waits for it.
+      kept_arguments().ready_room(sender);
       return;
     }
 #if VELMORA_HAVE_COMMANDS

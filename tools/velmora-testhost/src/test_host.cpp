@@ -244,6 +244,8 @@ void TestHost::hold(const std::string& name, std::string_view sender, const velm
     // Under a name of its own: what looks for an edit's recalculation must not find this one.
     command_times_.push_back({"held " + name, took.count(), args.size, 4, body_bytes, kept, read});
   }
+  // Outside the time taken: the hold's answer waits for it, but nothing waits for that answer.
+  kept_.ready_room(sender);
   res.set_header("Cache-Control", "no-store");
   res.set_content("1null", "application/octet-stream");
 }

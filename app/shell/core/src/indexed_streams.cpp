@@ -150,6 +150,18 @@ const NamedPlace* InflatedText::find(std::uint64_t id) const {
   return at != named.end() && at->id == id ? &*at : nullptr;
 }
 
+InflatedText faulted_room(std::size_t size) {
+  InflatedText room_made;
+  room_made.bytes.reset(room(size, room_made.capacity));
+  if (!room_made.bytes) {
+    room_made.capacity = 0;
+    return room_made;
+  }
+  constexpr std::size_t kPage = 4096;
+  for (std::size_t b = 0; b < room_made.capacity; b += kPage) room_made.bytes[b] = 0;
+  return room_made;
+}
+
 InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads, const InflatedText* held,
                                      InflatedText* spare) {
   InflatedText result;

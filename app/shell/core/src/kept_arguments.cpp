@@ -75,6 +75,28 @@ std::shared_ptr<const InflatedText> KeptArguments::take(std::string_view sender,
   return text;
 }
 
+bool KeptArguments::ready_room(std::string_view sender) {
+  std::size_t size = 0;
+  {
+    std::lock_guard lock(mutex_);
+    std::size_t total = 0;
+    for (const Held& h : held_) {
+      total += h.bytes();
+      if (h.sender == sender && h.text != nullptr && !h.spare.bytes) size = h.text->capacity;
+    }
+    if (size == 0 || total + size > most_held_) return false;
+  }
+  InflatedText room = faulted_room(size);
+  if (!room.bytes) return false;
+  std::lock_guard lock(mutex_);
+  for (Held& h : held_) {
+    if (h.sender != sender || h.spare.bytes) continue;
+    h.spare = std::move(room);
+    return true;
+  }
+  return false;
+}
+
 void KeptArguments::forget(std::string_view sender) {
   std::lock_guard lock(mutex_);
   std::erase_if(held_, [&](const Held& h) { return h.sender == sender; });

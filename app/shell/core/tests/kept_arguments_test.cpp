@@ -116,6 +116,27 @@ TEST(KeptArguments, ANextTextTakesTheMemoryOfOneNothingReadsAnyMore) {
   }
 }
 
+TEST(KeptArguments, ReadiesRoomForASendersNextTextWithinTheBound) {
+  const std::vector<Entry> first = {sent(1, std::string(1000, 'x'))};
+  const std::vector<Entry> second = {referred(1, std::string(1000, 'x')), sent(2, "y")};
+  struct Case {
+    std::size_t bound;
+    bool readied;
+  };
+  for (const Case& c : {Case{KeptArguments::kMostHeld, true}, Case{1500, false}}) {
+    KeptArguments kept(c.bound);
+    // Still read, so its memory cannot be lent.
+    auto held = kept.take("a", body(first));
+    EXPECT_FALSE(kept.ready_room("b")) << "a sender that sent nothing";
+    EXPECT_EQ(kept.ready_room("a"), c.readied) << c.bound;
+    EXPECT_EQ(kept.held_bytes(), c.readied ? 2000U : 1000U) << c.bound;
+    EXPECT_FALSE(kept.ready_room("a")) << "room already kept";
+    auto next = kept.take("a", body(second));
+    EXPECT_EQ(next->text(), text(second));
+    EXPECT_EQ(held->text(), text(first));
+  }
+}
+
 TEST(KeptArguments, LetsGoOfTheSendersHeardFromLongestAgoAndOnGoodbye) {
   const std::vector<Entry> run = {sent(1, std::string(1000, 'x'))};
   const std::vector<Entry> again = {referred(1, std::string(1000, 'x'))};

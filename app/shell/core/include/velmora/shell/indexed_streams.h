@@ -64,4 +64,8 @@ inline constexpr std::string_view kResendMessage =
 InflatedText inflate_indexed_streams(std::string_view body, std::size_t threads = 0,
                                      const InflatedText* held = nullptr, InflatedText* spare = nullptr);
 
+// Memory for a text of up to `size` bytes with every page already faulted in, to be given as a later
+// text's `spare`; no memory (`bytes` null) when it cannot be had.
+InflatedText faulted_room(std::size_t size);
+
 }  // namespace velmora_lib

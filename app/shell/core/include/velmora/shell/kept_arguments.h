@@ -39,6 +39,10 @@ class KeptArguments {
   // nothing reads it, lends its memory to the sender's next text.
   std::shared_ptr<const InflatedText> take(std::string_view sender, std::string_view body,
                                            std::size_t threads = 0);
+  // Readies memory for `sender`'s next text, the size of its last, where none is kept for it and the
+  // bytes held allow: a body held ahead of a first edit is new memory, and without this the edit's
+  // text would fault in every page of its own while the edit waits. Answers whether it readied any.
+  bool ready_room(std::string_view sender);
   // Lets go of what `sender` sent last: its worker has ended or holds none of those runs any more.
   void forget(std::string_view sender);
   // Bytes held in all, lent memory included.
