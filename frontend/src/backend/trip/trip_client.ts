@@ -23,10 +23,11 @@ const RECALCULATE = "recalculate_workbook_cmd";
 
 /**
  * Main-thread time of one slice of making a workbook's runs ahead of its first round trip. Without
- * idle callbacks (WebKit) each slice is followed by a rest of its own (idle_turn.ts): slices as short
- * as the rest took twice their work's time to make a million cells' runs.
+ * idle callbacks (WebKit) each slice is followed by a rest of its own (idle_turn.ts), some 10 ms
+ * there: in 12 ms slices a million cells' runs took 2–2.6 s and were often not yet held by the host
+ * when the first edit came a few seconds after opening; in 24 ms slices they take about 1.5 s.
  */
-const aheadSliceMs = () => (typeof requestIdleCallback === "function" ? 4 : 12);
+const aheadSliceMs = () => (typeof requestIdleCallback === "function" ? 4 : 24);
 
 function abortReason(signal: AbortSignal): unknown {
   return signal.reason ?? new DOMException("The round trip was called off", "AbortError");
