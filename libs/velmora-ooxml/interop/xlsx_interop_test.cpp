@@ -37,6 +37,11 @@ using interop::read_file;
 using interop::run;
 using interop::write_file;
 
+// `script` run by the Python the tests need, on `file`: its output, its exit status in `status`.
+std::string python(const fs::path& script, const fs::path& file, int* status) {
+  return run(std::string(kPython) + " " + quote(script) + " " + quote(file), status);
+}
+
 fs::path scratch(const std::string& name) {
   const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "xlsx-interop" / name;
   fs::remove_all(dir);
@@ -209,7 +214,7 @@ wb.defined_names.append(DefinedName("Rate", attr_text="Data!$B$2"))
 wb.save(sys.argv[1])
 )PY");
   int status = -1;
-  const std::string out = run(std::string(kPython) + " " + quote(dir / "make.py") + " " + quote(path), &status);
+  const std::string out = python(dir / "make.py", path, &status);
   ASSERT_EQ(status, 0) << out;
   auto read = read_xlsx(read_file(path));
   ASSERT_TRUE(read.ok()) << read.error().message();
@@ -350,7 +355,7 @@ wb.save(sys.argv[1])
              "ws = openpyxl.load_workbook(sys.argv[1], data_only=True)['T']\n"
              "for ref in ('A1', 'B1', 'C1', 'E1', 'E2', 'E3', 'A7', 'B7'): print(ref, ws[ref].value)\n");
   int status = -1;
-  std::string out = run(std::string(kPython) + " " + quote(dir / "make.py") + " " + quote(dir / "shared.xlsx"), &status);
+  std::string out = python(dir / "make.py", dir / "shared.xlsx", &status);
   ASSERT_EQ(status, 0) << out;
   const fs::path user = dir / "profile" / "user";
   fs::create_directories(user);
@@ -364,7 +369,7 @@ wb.save(sys.argv[1])
   ASSERT_EQ(status, 0) << out;
   const fs::path computed = dir / "lo" / "shared.xlsx";
   ASSERT_TRUE(fs::exists(computed)) << out;
-  out = run(std::string(kPython) + " " + quote(dir / "values.py") + " " + quote(computed), &status);
+  out = python(dir / "values.py", computed, &status);
   ASSERT_EQ(status, 0) << out;
   auto ours = read_xlsx(read_file(dir / "shared.xlsx"));
   ASSERT_TRUE(ours.ok()) << ours.error().message();
@@ -423,7 +428,7 @@ wb.save(sys.argv[1])
              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
              "print(' '.join(str(ws[r].alignment.vertical) for r in ('A2', 'B2', 'C2', 'D2', 'E2', 'F2')))\n");
   int status = -1;
-  std::string out = run(std::string(kPython) + " " + quote(dir / "make.py") + " " + quote(dir / "theirs.xlsx"), &status);
+  std::string out = python(dir / "make.py", dir / "theirs.xlsx", &status);
   ASSERT_EQ(status, 0) << out;
   auto read = read_xlsx(read_file(dir / "theirs.xlsx"));
   ASSERT_TRUE(read.ok()) << read.error().message();
@@ -441,7 +446,7 @@ wb.save(sys.argv[1])
   auto bytes = write_xlsx(*read);
   ASSERT_TRUE(bytes.ok());
   write_file(dir / "ours.xlsx", *bytes);
-  out = run(std::string(kPython) + " " + quote(dir / "show.py") + " " + quote(dir / "ours.xlsx"), &status);
+  out = python(dir / "show.py", dir / "ours.xlsx", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out, "top center bottom None None None\n");
 }
