@@ -3,7 +3,7 @@ import type { Backend, DialogFilter, RebuildPdfMetadata, RebuildPdfPage } from "
 import { OPEN_DIALOG_OPERATION, SAVE_DIALOG_OPERATION, type ShellObject } from "./shell_object";
 import { changesOfWholeReply, type RecalcChanges } from "./recalc_changes";
 import { TripClient, type TripOptions } from "./trip/trip_client";
-import { buildInSlices, cellCount } from "../calc/ops/cell_list";
+import { buildInSlices, workbookCellCount } from "../calc/ops/cell_list";
 import { idleTurn } from "../util/idle_turn";
 import type {
   AiAssistRequest,
@@ -37,10 +37,6 @@ export const DEFAULT_OPEN_FILTERS: DialogFilter[] = [
  * a few milliseconds: the round trip starts right after the edit instead of waiting for its frame.
  */
 export const AT_ONCE_CELLS = 50_000;
-
-function cellsIn(workbook: Workbook): number {
-  return workbook.sheets.reduce((n, s) => n + cellCount(s), 0);
-}
 
 export class NativeBackend implements Backend {
   readonly isNative = true;
@@ -141,7 +137,7 @@ export class NativeBackend implements Backend {
   }
 
   recalcStartsAtOnce(workbook: Workbook): boolean {
-    return this.trips() !== null || cellsIn(workbook) < AT_ONCE_CELLS;
+    return this.trips() !== null || workbookCellCount(workbook) < AT_ONCE_CELLS;
   }
 
   async prepareRecalc(workbook: Workbook, signal: AbortSignal): Promise<boolean> {

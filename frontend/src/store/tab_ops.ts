@@ -1,6 +1,7 @@
 // Pure steps on one tab; the store replaces tabs with what these return, never changing one in place.
 import type { DocumentMetadata, OfficeDocument } from "../model";
 import { deepCopy } from "../util/clone";
+import { workbookCellCount } from "../calc/ops/cell_list";
 import { MAX_SNAPSHOTS, MAX_UNDO, type DocumentTab, type VersionSnapshot } from "./types";
 
 /** The stack with the document appended, keeping the newest `MAX_UNDO`. */
@@ -55,7 +56,7 @@ export function snapshotSummary(document: OfficeDocument): string {
     case "writer":
       return `${document.payload.blocks.length} blocks`;
     case "calc": {
-      const cells = document.payload.sheets.reduce((n, s) => n + s.cells.length, 0);
+      const cells = workbookCellCount(document.payload);
       return `${document.payload.sheets.length} sheet(s) · ${cells} cells`;
     }
     case "slides":

@@ -2,7 +2,7 @@
 // at once: the new sheet holds the old list and what changed, and builds its own list when anything
 // reads `cells` (the round trip does, after the edit is drawn). Lookups and figures that can answer
 // without the list (the index, the used range, the totals) are kept under the sheet's key.
-import type { CellEntry, Sheet } from "../../model";
+import type { CellEntry, Sheet, Workbook } from "../../model";
 
 /** Where entries come from: a list, or a sheet whose list may not be built yet. */
 export type CellSource = Sheet | readonly CellEntry[];
@@ -58,6 +58,11 @@ export function cellCount(source: CellSource): number {
     if (p !== undefined) return p.base.length - p.dropped.size + p.added.size;
   }
   return cellsOf(source).length;
+}
+
+/** Every sheet's entries together, without building a list a sheet holds back. */
+export function workbookCellCount(workbook: Workbook): number {
+  return workbook.sheets.reduce((n, s) => n + cellCount(s), 0);
 }
 
 /** The sheet's list as a base and changes: a copy the caller may change. */

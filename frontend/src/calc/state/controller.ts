@@ -8,7 +8,7 @@ import { holdRenders, releaseRenders } from "../../util/render_hold";
 import { prepareRecalc, requestRecalc, type QueueDeps } from "../commit_queue";
 import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
 import { entryNear, figuresOf } from "../ops/cell_index";
-import { cellCount } from "../ops/cell_list";
+import { workbookCellCount } from "../ops/cell_list";
 import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, cutsArrayBlock, withSheet } from "../ops/commit";
 import { COL_HEADER_HEIGHT, ROW_HEADER_WIDTH } from "../ops/layout";
 import { colLeft, gridSize, layoutOf, rowTop, scrollLimits, scrollToShow } from "./sheet_layout";
@@ -126,7 +126,7 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
     prepareRecalc: () => prepareRecalc(tabId, deps),
     commitCell(row, col, raw) {
       if (ctl.refuseProtected() || ctl.refuseArrayPart({ startRow: row, startCol: col, endRow: row, endCol: col }, true)) return;
-      if (workbook().sheets.reduce((n, s) => n + cellCount(s), 0) <= TYPED_DRAW_WAITS_UP_TO) holdRenders(TYPED_DRAW_WAIT_MS);
+      if (workbookCellCount(workbook()) <= TYPED_DRAW_WAITS_UP_TO) holdRenders(TYPED_DRAW_WAIT_MS);
       void ctl.commitSheet(commitCellSheet(sheet(), row, col, raw, workbook().formulaLocale ?? "en"));
     },
     changeSheet(next) {
