@@ -19,6 +19,11 @@ export interface PdfAnnotation {
   createdAt: string;
 }
 
+/** A redaction box: a highlight whose text is exactly "REDACT", burnt into the page before saving. */
+export function isRedaction(a: Pick<PdfAnnotation, "kind" | "text">): boolean {
+  return a.kind === "highlight" && a.text === "REDACT";
+}
+
 export interface PdfSignatureInfo {
   id: string;
   signerName: string;

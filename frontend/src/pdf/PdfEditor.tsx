@@ -10,7 +10,8 @@ import { clampPage, wheelTurn } from "./ops/view_math";
 import { loadOutline, loadThumbnails } from "./render/outline";
 import { sessionFor } from "./render/session";
 import { usePdfDocument } from "./render/use_pdf_document";
-import { registerPdfEditor } from "../store";
+import { preloadPdfJs } from "./render/renderer";
+import { registerPdfEditor, registerPdfViewer } from "../store";
 import { createController } from "./state/controller";
 import { confirmAndBurn, warnBeforeSave } from "./tools/save_checks";
 import { handleKey } from "./state/keys";
@@ -24,6 +25,8 @@ import { ShortcutsPanel } from "./view/ShortcutsPanel";
 import { PdfSidebar } from "./view/sidebar/PdfSidebar";
 import { StatusBar } from "./view/StatusBar";
 import "./pdf.css";
+
+registerPdfViewer({ preload: preloadPdfJs });
 
 export interface PdfEditorProps {
   pdf: PdfDocumentState;

@@ -2,4 +2,5 @@ export { appStore, createAppStore, initialState, useAppStore, failureMessage, ty
 export { snapshotSummary } from "./tab_ops";
 export * from "./types";
 export { commitTabEdits, registerTabCommit, tabWorkSettled, trackTabWork } from "./pending_work";
-export { registerPdfEditor, type PdfEditorPort } from "./pdf_editor";
+export { registerPdfEditor, registerPdfViewer, type PdfEditorPort, type PdfViewerPort } from "./pdf_editor";
+export { mergeBurn } from "./burn_merge";

@@ -4,7 +4,7 @@ import { fileNameOf, fileNotice } from "./file_names";
 import { openFailureNotice } from "./open_failure";
 import { openWarningText } from "./open_warnings";
 import { initI18n } from "../i18n/language";
-import { preloadPdfJs } from "../pdf/render/renderer";
+import { pdfViewer } from "./pdf_editor";
 import { newId } from "../util/ids";
 import { setKeyPlatform } from "../util/key_labels";
 import { blankStacks, type StoreContext } from "./context";
@@ -31,7 +31,7 @@ export function openFlows(ctx: StoreContext): OpenActions {
     try {
       const reply = await backend.openDocument(path);
       // PDF.js loads while the settings are read again and the tab is drawn.
-      if (reply.document.kind === "pdf") preloadPdfJs();
+      if (reply.document.kind === "pdf") pdfViewer()?.preload();
       const settings = await backend.loadSettings();
       const tab: DocumentTab = {
         id: newId("tab"),

@@ -13,6 +13,23 @@ export interface PdfEditorPort {
   beforeSave(pdf: PdfDocumentState): Promise<boolean>;
 }
 
+/** What the store asks of the PDF viewer as a whole, before any of its views is shown. */
+export interface PdfViewerPort {
+  /** Starts loading what the viewer draws with: a PDF is about to open. */
+  preload(): void;
+}
+
+let viewer: PdfViewerPort | undefined;
+
+/** The viewer's way to be asked; called once, when its code loads. */
+export function registerPdfViewer(port: PdfViewerPort): void {
+  viewer = port;
+}
+
+export function pdfViewer(): PdfViewerPort | undefined {
+  return viewer;
+}
+
 const editors = new Map<string, PdfEditorPort>();
 
 /** The editor's way to be asked; the result unregisters it. */

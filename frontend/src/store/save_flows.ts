@@ -6,8 +6,8 @@ import { activeTab, blankStacks, findTab, type StoreContext } from "./context";
 import { defaultSaveName, extensionOf, fileNameOf, fileNotice, kindOfFormat, saveDialogFilters, saveDialogPath, saveTarget, stripExtension } from "./file_names";
 import { failureMessage, withEdit } from "./tab_ops";
 import { commitTabEdits, tabWorkSettled } from "./pending_work";
-import { mergeBurn } from "../pdf/ops/burn_merge";
-import { isRedaction } from "../pdf/ops/annotations";
+import { isRedaction } from "../model";
+import { mergeBurn } from "./burn_merge";
 
 /** A burn overtaken by edits this many times in a row gives up instead of running on. */
 const MAX_BURN_ROUNDS = 5;

@@ -1,6 +1,6 @@
 // The annotation contract of the viewer: display classes by kind and text prefix, the roles the
 // tools create, and the geometry of moving, resizing and turning boxes with the view.
-import type { PdfAnnotation, PdfAnnotationKind } from "../../model";
+import { isRedaction, type PdfAnnotation, type PdfAnnotationKind } from "../../model";
 import { boxFromView, boxToView, type PageBox } from "./page_space";
 
 export type AnnotationClass =
@@ -19,7 +19,7 @@ export type AnnotationClass =
 
 export function annotationClass(a: Pick<PdfAnnotation, "kind" | "text">): AnnotationClass {
   const text = a.text ?? "";
-  if (a.kind === "highlight" && text === "REDACT") return "redaction";
+  if (isRedaction(a)) return "redaction";
   if (a.kind === "stamp") {
     if (text.startsWith("STAMP_WM:")) return "watermark";
     if (text.startsWith("STAMP_BATES:")) return "bates";
@@ -35,9 +35,7 @@ export function annotationClass(a: Pick<PdfAnnotation, "kind" | "text">): Annota
   return "seal";
 }
 
-export function isRedaction(a: Pick<PdfAnnotation, "kind" | "text">): boolean {
-  return annotationClass(a) === "redaction";
-}
+export { isRedaction };
 
 /** The text shown on the page for an annotation of its class. */
 export function shownText(a: Pick<PdfAnnotation, "kind" | "text">): string {

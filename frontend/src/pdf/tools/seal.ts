@@ -3,7 +3,7 @@
 import type { PdfSignRequest } from "../../model";
 import { getBackend } from "../../backend/get_backend";
 import { failureMessage } from "../../store";
-import { mergeBurn } from "../ops/burn_merge";
+import { mergeBurn } from "../../store";
 import { sealAnnotation } from "../ops/seal_logic";
 import type { PdfController } from "../state/controller";
 import { text } from "../state/texts";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { PdfAnnotation, PdfDocumentState } from "../../model";
+import type { PdfAnnotation, PdfDocumentState } from "../model";
 import { mergeBurn } from "./burn_merge";
 
 const ann = (id: string, kind: PdfAnnotation["kind"], text: string | null, x = 0.1): PdfAnnotation => ({

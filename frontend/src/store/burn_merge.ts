@@ -1,7 +1,6 @@
 // A burn takes a while; the user may go on editing meanwhile. Its result is laid under the newer
 // document instead of replacing it, as long as the new file still says what the user now wants.
-import type { PdfAnnotation, PdfDocumentState } from "../../model";
-import { isRedaction } from "./annotations";
+import { isRedaction, type PdfAnnotation, type PdfDocumentState } from "../model";
 
 const boxKey = (a: PdfAnnotation) => JSON.stringify([a.id, a.pageIndex, a.xNorm, a.yNorm, a.widthNorm, a.heightNorm]);
 
