@@ -17,8 +17,10 @@
 // count shown, whether PDF.js ran its worker code on the main thread (its "fake worker") and the
 // policy violations reported meanwhile. With VELMORA_SHELL_TEST_SCRIPT=<file> the loaded page runs
 // the file's text as the body of an async function and the shell prints one "test script: ..."
-// line with its answer (benchmarks time the page's work in the real window this way). Nothing
-// else reads the variables.
+// line with its answer (benchmarks time the page's work in the real window this way); meanwhile
+// the script may post texts to window.webkit.messageHandlers.velmoraTestNote, each printed as one
+// "test note: ..." line, so that a desktop test can act with real input (xdotool) where the page
+// tells it to. Nothing else reads the variables.
 
 namespace velmora_lib {
 namespace {
@@ -167,6 +169,12 @@ void on_script_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer
                                                  const_cast<char*>("test script"));
 }
 
+void on_test_note(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  g_message("test note: %s", text);
+  g_free(text);
+}
+
 }  // namespace
 
 void install_test_probe(ShellState& state) {
@@ -198,6 +206,9 @@ void install_test_probe(ShellState& state) {
       body.assign(text, size);
       g_signal_connect(state.view, "load-changed", G_CALLBACK(on_script_load_changed), &body);
       g_free(text);
+      WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(state.view);
+      g_signal_connect(content, "script-message-received::velmoraTestNote", G_CALLBACK(on_test_note), nullptr);
+      webkit_user_content_manager_register_script_message_handler(content, "velmoraTestNote");
     } else {
       g_warning("VELMORA_SHELL_TEST_SCRIPT cannot be read: %s", file);
     }

@@ -1,8 +1,10 @@
 // PDF.js, loaded on first use. Workers are bundled as real module workers (the shell's policy
 // allows 'self' workers, no eval): PDF.js must never fall back to its main-thread "fake worker",
 // so every document is opened on a worker of its tab's session (session.ts).
-// The legacy build carries the built-ins that WebKitGTK's engine lacks.
-import PdfWorker from "pdfjs-dist/legacy/build/pdf.worker.min.mjs?worker";
+// The legacy build carries most built-ins that WebKitGTK's engine lacks; stream iteration is
+// installed here, for the page and the worker alike.
+import "./stream_iteration_install";
+import PdfWorker from "./pdf_worker.ts?worker";
 import type { PDFDocumentProxy } from "pdfjs-dist/legacy/build/pdf.mjs";
 import type { PdfAnnotation } from "../../model";
 import { joinTextItems } from "../ops/page_text";
