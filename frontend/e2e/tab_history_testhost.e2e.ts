@@ -1,11 +1,14 @@
 // Each open document keeps its own undo and redo history while other tabs are shown, and the title
 // bar's Undo and Redo step that same history as the keys do: all four editors, over the real back end.
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
 import { clickCell, formulaInput, newWorkbook, typeInto } from "./calc_ui";
 import { canvasPainted, drawBox } from "./pdf_ui";
+import { plainPdf } from "./pdf_fixture";
 import { stageIds } from "./slides_helpers";
 import { missingPieces, testNeeding } from "./requires";
 
@@ -145,6 +148,50 @@ hostTest("a PDF mark added before another tab was shown is undone and redone", a
   await expect.poll(count).toBe(none);
   await titleBarRedo(page);
   await expect.poll(count).toBe(one);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+/** A two-page PDF whose file already holds three annotations (the marker line a save writes). */
+function annotatedPdf(): Buffer {
+  const ann = (id: string, kind: string, text: string | null, y: number) => ({
+    id, pageIndex: 0, kind, xNorm: 0.1, yNorm: y, widthNorm: 0.3, heightNorm: 0.05, color: "#fef3c7",
+    text, imageDataUrl: null, points: null, author: "Ayşe", createdAt: "2025-01-31T09:15:00.000Z",
+  });
+  const list = [ann("f1", "stickyNote", "Dosyadaki not", 0.2), ann("f2", "stamp", "Kutu", 0.4), ann("f3", "highlight", null, 0.6)];
+  return Buffer.concat([plainPdf(2), Buffer.from(`%VELMORA-ANNOT-V1:${JSON.stringify(list)}\n`, "utf8")]);
+}
+
+hostTest("an annotated PDF opens with nothing to undo: its own annotations stay, the person's edits step back", async () => {
+  const file = join(suite.home, "annotated.pdf");
+  writeFileSync(file, annotatedPdf());
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="pdf-editor"]');
+  await expect.poll(() => canvasPainted(page), { timeout: 20_000 }).toBe(true);
+  const count = () => page.textContent('[data-testid="pdf-status-annotations"]');
+  const dirty = () => page.$('.vm-tab[role="tab"][aria-selected="true"] .vm-tab-dirty').then((d) => d !== null);
+  const undoState = () => Promise.all(["pdf-undo-ann-btn", "titlebar-undo-btn"].map((id) => page.isDisabled(`[data-testid="${id}"]`)));
+  await expect.poll(count).toBe("Anotasyonlar: 3");
+  expect(await undoState()).toEqual([true, true]);
+  expect(await dirty()).toBe(false);
+  // The key does nothing either.
+  await page.click('[data-testid="pdf-viewport"]', { position: { x: 5, y: 5 } });
+  await page.keyboard.press("Control+z");
+  await page.waitForTimeout(300);
+  expect(await count()).toBe("Anotasyonlar: 3");
+  expect(await dirty()).toBe(false);
+
+  // The person's own edit is a step back; taking it back leaves the file's three.
+  await page.click('[data-testid="pdf-stamp-approved"]');
+  await expect.poll(count).toBe("Anotasyonlar: 4");
+  expect(await undoState()).toEqual([false, false]);
+  await page.click('[data-testid="pdf-undo-ann-btn"]');
+  await expect.poll(count).toBe("Anotasyonlar: 3");
+  expect(await page.$$eval('[data-testid="pdf-ann-card"]', (cards) => cards.map((c) => c.getAttribute("data-ann-id")))).toEqual(["f1", "f2", "f3"]);
+  expect(await undoState()).toEqual([true, true]);
+  await titleBarRedo(page);
+  await expect.poll(count).toBe("Anotasyonlar: 4");
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -1,6 +1,7 @@
 // The annotation tools of the ribbon and the keys: quick boxes, text stamps, marks, ink, undo and
 // filled form fields, each one new annotation list handed on at once.
 import type { PdfAnnotation } from "../../model";
+import { appStore, type AppStore } from "../../store";
 import { formMark, imageStamp, inkStroke, quickAnnotation, selectionMark, textStamp, type QuickRole } from "../ops/annotations";
 import { lineBoxes } from "../ops/text_boxes";
 import { canvasMeasure } from "../render/measure";
@@ -66,12 +67,18 @@ export function moveAnnotation(ctl: PdfController, id: string, patch: Partial<Pd
   ctl.setAnnotations(ctl.doc().annotations.map((a) => (a.id === id ? { ...a, ...patch } : a)));
 }
 
-/** Removes the last annotation that is not a seal's. */
-export function undoAnnotation(ctl: PdfController): void {
-  const list = ctl.doc().annotations;
-  for (let i = list.length - 1; i >= 0; i--) {
-    if (list[i].kind !== "signature") return ctl.setAnnotations(list.filter((_, k) => k !== i));
-  }
+/**
+ * Whether the person has changed the tab's document since it opened (its history has a step back):
+ * what the file held when it opened is never an edit to take back.
+ */
+export function hasUndo(ctl: PdfController, s: AppStore): boolean {
+  return ctl.tabId !== undefined && s.activeTabId === ctl.tabId && (s.tabs.find((t) => t.id === ctl.tabId)?.undoStack.length ?? 0) > 0;
+}
+
+/** Takes the tab's last edit back, as the window's Undo does. */
+export function undoEdit(ctl: PdfController): void {
+  const s = appStore.getState();
+  if (ctl.tabId !== undefined && s.activeTabId === ctl.tabId) s.undoActive();
 }
 
 export function clearPageInk(ctl: PdfController): void {

@@ -7,7 +7,8 @@ import type { PdfDocumentState } from "../../../model";
 import { RibbonGroup, RibbonRow, RibbonStack } from "../../../ribbon/Ribbon";
 import { HIGHLIGHT_COLORS, INK_COLORS } from "../../ops/annotations";
 import type { PdfController } from "../../state/controller";
-import { addQuick, clearPageInk, undoAnnotation } from "../../tools/annotate";
+import { useAppStore } from "../../../store";
+import { addQuick, clearPageInk, hasUndo, undoEdit } from "../../tools/annotate";
 
 // Pressing these marks the selected text: the press must not take the selection away first.
 const keepSelection = (e: MouseEvent) => e.preventDefault();
@@ -19,7 +20,7 @@ export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocume
   const inkColor = useStore(view, (s) => s.inkColor);
   const inkMode = useStore(view, (s) => s.inkMode);
   const pageIndex = useStore(view, (s) => s.page - 1);
-  const canUndo = pdf.annotations.some((a) => a.kind !== "signature");
+  const canUndo = useAppStore((s) => hasUndo(ctl, s));
   const pageHasInk = pdf.annotations.some((a) => a.kind === "ink" && a.pageIndex === pageIndex);
   return (
     <RibbonGroup label={t("ribbon.annotate")}>
@@ -54,7 +55,7 @@ export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocume
           <button type="button" className="vm-btn ghost" data-testid="pdf-redact-btn" title={t("pdf.markHint")} onMouseDown={keepSelection} onClick={() => addQuick(ctl, "redaction")}>
             <Square size={14} /> {t("pdf.redact")}
           </button>
-          <button type="button" className="vm-btn ghost" data-testid="pdf-undo-ann-btn" disabled={!canUndo} onClick={() => undoAnnotation(ctl)}>
+          <button type="button" className="vm-btn ghost" data-testid="pdf-undo-ann-btn" disabled={!canUndo} onClick={() => undoEdit(ctl)}>
             <Undo2 size={14} /> {t("pdf.undoAnnotation")}
           </button>
         </RibbonRow>
