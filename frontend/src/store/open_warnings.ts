@@ -6,6 +6,7 @@ type Translate = (key: string, values: Record<string, unknown>) => string;
 /** First matching row wins; the pattern's first group is the value the text carries. */
 const WARNINGS: readonly [RegExp, string, string][] = [
   [/^(\d+) formül bu programda hesaplanamıyor/, "app.keptFormulasWarning", "count"],
+  [/^Dosyanın sayfa ağacı bozuktu ve onarıldı: okunabilen (\d+) sayfa açıldı/, "app.repairedPageTreeWarning", "count"],
   [/^Grafik sayfa(?:sı|ları) açılamadı, kaydedilen dosyada yer almayacak: (.*)$/s, "app.droppedChartSheetsWarning", "names"],
 ];
 

@@ -73,6 +73,10 @@ export const app: TextGroup = {
     "Chart sheets could not be opened and will not be in the saved file: {{names}}",
     "Grafik sayfaları açılamadı, kaydedilen dosyada yer almayacak: {{names}}",
   ],
+  repairedPageTreeWarning: [
+    "The file's page tree was damaged and has been repaired: the {{count}} page(s) that could be read were opened.",
+    "Dosyanın sayfa ağacı bozuktu ve onarıldı: okunabilen {{count}} sayfa açıldı.",
+  ],
   openNotFound: ["{{name}} was not found; it may have been moved or deleted.", "{{name}} bulunamadı; taşınmış ya da silinmiş olabilir."],
   openNotReadable: ["{{name}} could not be read: it is a folder, or reading it is not permitted.", "{{name}} okunamadı: bir klasör ya da okuma izni yok."],
   openTooLarge: ["{{name}} is too large to open.", "{{name}} açılamayacak kadar büyük."],

@@ -121,8 +121,8 @@ PackageReader package_reader(FileFormat format) {
   if (format == FileFormat::pptx) return read_pptx_file;
   if (format == FileFormat::pdf) {
     return [](std::string_view bytes, std::string_view name, const velmora_zipxml::SafeZipArchive*,
-              std::vector<std::string>&) {
-      return read_pdf_file(bytes, name);
+              std::vector<std::string>& warnings) {
+      return read_pdf_file(bytes, name, warnings);
     };
   }
   return nullptr;

@@ -1,11 +1,13 @@
 #include "documents/pdf_documents.h"
 
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "velmora/json/base64.h"
 #include "velmora/model/common/app_records_json.h"
+#include "velmora/model/common/open_warnings.h"
 #include "velmora/pdf/sign/sign.h"
 
 namespace velmora_core::service::detail {
@@ -20,15 +22,24 @@ namespace {
 // A file this large has its base64 text written on this thread while a helper runs the scans.
 constexpr std::size_t kSideBySideBytes = std::size_t{8} << 20;
 
+struct Checked {
+  model_pdf::PdfDocumentState state;
+  // The file rewritten with a repaired page tree; everything after reads it instead.
+  std::optional<std::string> repaired;
+};
+
 // The page count comes first: a file that cannot be read as PDF is refused before anything
 // else is done with it.
-CoreResult<model_pdf::PdfDocumentState> checked_state(std::string_view bytes, std::string_view name) {
-  auto pages = sign::count_pdf_pages(bytes);
+CoreResult<Checked> checked_state(std::string_view bytes, std::string_view name,
+                                  std::vector<std::string>& warnings) {
+  auto pages = sign::read_pdf_pages(bytes);
   if (!pages.ok()) return CoreError::pdf(pages.error().message());
-  model_pdf::PdfDocumentState state;
-  state.metadata.title = std::string(name);
-  state.page_count = pages.value();
-  return state;
+  Checked out;
+  out.state.metadata.title = std::string(name);
+  out.state.page_count = pages.value().pages;
+  out.repaired = std::move(pages.value().repaired);
+  if (out.repaired) warnings.push_back(velmora_model::common::repaired_page_tree_warning(out.state.page_count));
+  return out;
 }
 
 void scan(std::string_view bytes, model_pdf::PdfDocumentState& state) {
@@ -67,19 +78,23 @@ void encode_and_scan(std::string_view bytes, model_pdf::PdfDocumentState& state,
 }  // namespace
 
 CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view bytes,
-                                                                std::string_view name) {
-  auto state = checked_state(bytes, name);
-  if (!state.ok()) return state.error();
+                                                                std::string_view name,
+                                                                std::vector<std::string>& warnings) {
+  auto checked = checked_state(bytes, name, warnings);
+  if (!checked.ok()) return checked.error();
+  if (checked.value().repaired) bytes = *checked.value().repaired;
+  auto& state = checked.value().state;
   std::string encoded;
-  encode_and_scan(bytes, state.value(), [&] { encoded = velmora_json::base64_encode(bytes); });
-  state.value().pdf_base64 = std::move(encoded);
-  return velmora_model::common::OfficeDocument{std::move(state.value())};
+  encode_and_scan(bytes, state, [&] { encoded = velmora_json::base64_encode(bytes); });
+  state.pdf_base64 = std::move(encoded);
+  return velmora_model::common::OfficeDocument{std::move(state)};
 }
 
 CoreResult<std::string> open_pdf_json(OpenDocumentResult result, std::string_view bytes) {
-  auto checked = checked_state(bytes, result.name);
+  auto checked = checked_state(bytes, result.name, result.warnings);
   if (!checked.ok()) return checked.error();
-  result.document = velmora_model::common::OfficeDocument{std::move(checked.value())};
+  if (checked.value().repaired) bytes = *checked.value().repaired;
+  result.document = velmora_model::common::OfficeDocument{std::move(checked.value().state)};
   auto& state = std::get<model_pdf::PdfDocumentState>(result.document.payload);
   // The reply is written without the base64 text first; the text then goes straight into
   // its place, ahead of the members that follow it, which the scans fill in meanwhile.

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmora/core/core_result.h"
 #include "velmora/model/common/document_results.h"
@@ -14,12 +15,15 @@ namespace velmora_core::service::detail {
 // The file's bytes as a pdf document titled `name`: page count, checked seals and the last
 // annotation list. A file that cannot be read as PDF (no "%PDF-" header within its first
 // kilobyte, damage qpdf cannot repair, no pages) fails with CoreError::Pdf naming the reason.
+// A page tree that loops is repaired: the document holds the file rewritten with the pages
+// reachable without the loop, and `warnings` says so.
 CoreResult<velmora_model::common::OfficeDocument> read_pdf_file(std::string_view bytes,
-                                                                std::string_view name);
+                                                                std::string_view name,
+                                                                std::vector<std::string>& warnings);
 
 // The reply text of opening a pdf file: `result` (its document is replaced) written as
 // to_json would write it with the file's pdf document, the base64 text of `bytes` encoded
-// straight into its place. Fails as read_pdf_file does.
+// straight into its place. Fails and repairs as read_pdf_file does.
 CoreResult<std::string> open_pdf_json(velmora_model::ipc::OpenDocumentResult result,
                                       std::string_view bytes);
 

@@ -21,6 +21,10 @@ std::string dropped_chart_sheets_warning(const std::vector<std::string>& names) 
   return text;
 }
 
+std::string repaired_page_tree_warning(std::uint64_t pages) {
+  return "Dosyanın sayfa ağacı bozuktu ve onarıldı: okunabilen " + std::to_string(pages) + " sayfa açıldı.";
+}
+
 std::string missing_notes_warning(std::uint64_t count) {
   return std::to_string(count) + " dipnot başvurusunun notu dosyada yok: başvurular düz metin olarak okundu.";
 }

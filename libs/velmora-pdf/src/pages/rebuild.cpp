@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "pages/picture_pages.h"
+#include "qpdf_io/page_tree.h"
 
 namespace velmora_pdf::pages {
 
@@ -109,6 +110,7 @@ PdfResult<Source> open_source(const std::string& bytes, std::size_t number) {
   s.pdf->setSuppressWarnings(true);
   s.pdf->processMemoryFile(label.c_str(), bytes.data(), bytes.size());
   if (s.pdf->isEncrypted()) return PdfError::invalid_pdf(label + ": encrypted files cannot be reorganised");
+  update::settle_page_tree(*s.pdf);
   if (s.pdf->getAllPages().size() > kMaxPages)
     return PdfError::invalid_pdf(label + ": more than " + std::to_string(kMaxPages) + " pages");
   // Inherited media boxes, resources and rotation must travel with each page.

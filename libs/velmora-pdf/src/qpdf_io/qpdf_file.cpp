@@ -1,5 +1,6 @@
 #include "qpdf_io/qpdf_file.h"
 
+#include "qpdf_io/page_tree.h"
 #include "sign/pdf_header.h"
 
 namespace velmora_pdf::update {
@@ -23,6 +24,7 @@ PdfResult<QpdfFile> open_qpdf(std::string_view bytes) {
     file.pdf->setSuppressWarnings(true);
     try {
       file.pdf->processMemoryFile("PDF", bytes.data(), bytes.size());
+      file.repaired = settle_page_tree(*file.pdf);
     } catch (const QPDFExc& e) {
       if (e.getErrorCode() != qpdf_e_password) throw;
       file.pdf.reset();

@@ -20,10 +20,12 @@ struct QpdfFile {
   std::size_t header = 0;
   // Without a password the file does not open; nothing but this flag is filled then.
   bool needs_password = false;
+  // The page tree looped and was rebuilt in memory from the pages reachable without the loop.
+  bool repaired = false;
 };
 
 // Parses the cross-reference data of `bytes`, which must outlive the result; qpdf's repair of
-// a broken table is part of opening. Fails with InvalidPdf "File does not begin with %PDF-
+// a broken table and of a page tree that loops is part of opening. Fails with InvalidPdf "File does not begin with %PDF-
 // header" when no header begins within the first kilobyte, or with qpdf's reason.
 PdfResult<QpdfFile> open_qpdf(std::string_view bytes);
 

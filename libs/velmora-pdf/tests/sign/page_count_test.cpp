@@ -141,5 +141,65 @@ TEST(PageCount, LoopsEnd) {
   EXPECT_TRUE(!counted.ok() || counted.value() == 1u);
 }
 
+// Page trees that loop back into themselves. Object 2 is the root node; pages carry their
+// number as text, and the root holds the media box and resources they inherit.
+std::string looped_tree(const std::string& root_kids, const std::string& inner_kids) {
+  std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [" + root_kids + "] /Count 9 /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      "<< /Type /Pages /Parent 2 0 R /Kids [" + inner_kids + "] /Count 1 >>"};
+  for (int i = 0; i < 3; ++i) {
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(6 + 2 * i) + " 0 R >>");
+    bodies.push_back(stream_body("BT /F1 18 Tf 40 100 Td (Page " + std::string(1, static_cast<char>('A' + i)) + ") Tj ET"));
+  }
+  return pdf_of(bodies);
+}
+
+struct LoopCase {
+  const char* name;
+  std::string file;
+  std::uint32_t pages;  // 0: nothing can be recovered
+};
+
+// Pages reachable without the loop are kept in tree order, also those after it; the repaired
+// file reads without repair, with the pages, their inherited boxes and their text.
+TEST(PageCount, LoopedTreesOpenWithThePagesReachableWithoutTheLoop) {
+  const LoopCase cases[] = {
+      {"loop_last", looped_tree("5 0 R 4 0 R", "7 0 R 2 0 R"), 2},
+      {"pages_after_the_loop", looped_tree("5 0 R 4 0 R 9 0 R", "7 0 R 2 0 R"), 3},
+      {"node_holding_itself", looped_tree("5 0 R 4 0 R", "4 0 R 7 0 R"), 2},
+      {"root_holding_only_itself", looped_tree("2 0 R", "7 0 R"), 0},
+  };
+  for (const auto& c : cases) {
+    auto read = read_pdf_pages(c.file);
+    if (c.pages == 0) {
+      ASSERT_FALSE(read.ok()) << c.name;
+      EXPECT_NE(read.error().message().find("Loop detected in /Pages structure"), std::string::npos) << c.name << ": " << read.error().message();
+      continue;
+    }
+    ASSERT_TRUE(read.ok()) << c.name << ": " << read.error().message();
+    EXPECT_EQ(read.value().pages, c.pages) << c.name;
+    ASSERT_TRUE(read.value().repaired.has_value()) << c.name;
+    EXPECT_EQ(count_pdf_pages(c.file).value(), c.pages) << c.name;
+    const std::string& repaired = *read.value().repaired;
+    auto again = read_pdf_pages(repaired);
+    ASSERT_TRUE(again.ok()) << c.name;
+    EXPECT_EQ(again.value().pages, c.pages) << c.name;
+    EXPECT_FALSE(again.value().repaired.has_value()) << c.name;
+    QPDF q;
+    q.processMemoryFile("repaired", repaired.data(), repaired.size());
+    std::vector<QPDFObjectHandle> pages = q.getAllPages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(pages[i].getKey("/MediaBox").unparse(), "[ 0 0 300 200 ]") << c.name << " page " << i;
+      EXPECT_TRUE(pages[i].getKey("/Resources").isDictionary()) << c.name << " page " << i;
+    }
+  }
+  // A sound file is not rewritten.
+  auto sound = read_pdf_pages(minimal_pdf(2));
+  ASSERT_TRUE(sound.ok());
+  EXPECT_FALSE(sound.value().repaired.has_value());
+}
+
 }  // namespace
 }  // namespace velmora_pdf::sign

@@ -24,4 +24,7 @@ std::string missing_notes_warning(std::uint64_t count);
 std::string missing_lists_warning(std::uint64_t count);
 std::string missing_changes_warning(std::uint64_t count);
 
+// A PDF whose page tree looped, opened with the pages reachable without the loop.
+std::string repaired_page_tree_warning(std::uint64_t pages);
+
 }  // namespace velmora_model::common

@@ -86,4 +86,13 @@ std::vector<PdfAnnotation> extract_pdf_annotations(std::string_view bytes);
 // first kilobyte), "the file has no pages", or the reason qpdf cannot read the file.
 PdfResult<std::uint32_t> count_pdf_pages(std::string_view bytes);
 
+// The page count as count_pdf_pages reads it and, when the page tree had to be repaired (it loops:
+// the pages reachable without the loop are kept), the file rewritten with that tree, so that every
+// reader of it finds the same pages. Fails as count_pdf_pages does.
+struct PdfPageReading {
+  std::uint32_t pages = 0;
+  std::optional<std::string> repaired;
+};
+PdfResult<PdfPageReading> read_pdf_pages(std::string_view bytes);
+
 }  // namespace velmora_pdf::sign
