@@ -66,11 +66,12 @@ PdfResult<std::string> sign_detached(const Credentials& credentials, const std::
   return der;
 }
 
-bool verify_detached(std::string_view der, const std::vector<std::string_view>& parts) {
+std::optional<std::string> verify_detached(std::string_view der, const std::vector<std::string_view>& parts) {
   ThreadStateRelease release;
   const auto* p = reinterpret_cast<const unsigned char*>(der.data());
   Cms cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(der.size())), CMS_ContentInfo_free);
   bool valid = false;
+  std::string subject;
   if (cms && OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_signed &&
       CMS_set1_signers_certs(cms.get(), nullptr, 0) >= 0) {
     STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms.get());
@@ -87,6 +88,7 @@ bool verify_detached(std::string_view der, const std::vector<std::string_view>& 
         valid = false;
         break;
       }
+      if (i == 0) subject = one_line_subject(certificate);
       std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
       unsigned char digest[EVP_MAX_MD_SIZE];
       unsigned int digest_size = 0;
@@ -99,7 +101,8 @@ bool verify_detached(std::string_view der, const std::vector<std::string_view>& 
     }
   }
   ERR_clear_error();
-  return valid;
+  if (!valid) return std::nullopt;
+  return subject;
 }
 
 }  // namespace velmora_pdf::sign::detail

@@ -2,6 +2,7 @@
 // attributes, the signer's certificate and chain inside.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,11 @@ PdfResult<std::string> sign_detached(const Credentials& credentials, const std::
 // An upper bound of what sign_detached gives for these credentials, in bytes.
 std::size_t signature_size_bound(const Credentials& credentials);
 
-// Whether `der` is a SignedData whose signer signed exactly the concatenation of `parts`: the
-// message digest among its signed attributes is that of the parts, and the signature over those
-// attributes holds with the signer's certificate it carries. Trust and validity dates of the
-// certificate are not judged (readers report those themselves). Never fails.
-bool verify_detached(std::string_view der, const std::vector<std::string_view>& parts);
+// When `der` is a SignedData whose signers signed exactly the concatenation of `parts` (the
+// message digest among each one's signed attributes is that of the parts, and the signature over
+// those attributes holds with the signer's certificate it carries): the first signer's
+// certificate subject, as one_line_subject gives it; none otherwise. Trust and validity dates of
+// the certificate are not judged (readers report those themselves). Never fails.
+std::optional<std::string> verify_detached(std::string_view der, const std::vector<std::string_view>& parts);
 
 }  // namespace velmora_pdf::sign::detail

@@ -73,6 +73,9 @@ PdfResult<std::string> read_certificate_file(const std::string& path) {
   return bytes;
 }
 
+
+}  // namespace
+
 std::string one_line_subject(X509* certificate) {
   std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
   if (!out) return {};
@@ -82,8 +85,6 @@ std::string one_line_subject(X509* certificate) {
   const long size = BIO_get_mem_data(out.get(), &data);
   return size > 0 ? std::string(data, static_cast<std::size_t>(size)) : std::string();
 }
-
-}  // namespace
 
 PdfResult<Credentials> open_pkcs12(const std::string& path, std::string_view password) {
   ThreadStateRelease release;

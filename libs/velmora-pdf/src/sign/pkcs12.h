@@ -31,6 +31,9 @@ struct Credentials {
   std::string subject;
 };
 
+// The certificate's subject on one line, as Credentials::subject holds it.
+std::string one_line_subject(X509* certificate);
+
 // Reads the file at `path` (a regular file of at most 16 MiB) and unlocks it. Certificates whose
 // contents are encrypted with the older ciphers (RC2, as older tools wrote them) open too. Fails
 // with Signing: "Cannot read the certificate file: {system message}", "The certificate path does

@@ -21,6 +21,8 @@ using velmora_model::pdf::PdfSealNote;
 struct SignatureCheck {
   bool holds = false;
   std::optional<PdfSealNote> note;
+  // The subject of the certificate that made the signature, once the signature holds.
+  std::optional<std::string> subject;
 };
 
 SignatureCheck check_signature(std::string_view bytes, const detail::EmbeddedSealRecord& record,
@@ -45,8 +47,11 @@ SignatureCheck check_signature(std::string_view bytes, const detail::EmbeddedSea
     if (hi < 0 || lo < 0) return {};
     der.push_back(static_cast<char>(hi * 16 + lo));
   }
-  if (!detail::verify_detached(der, {bytes.substr(0, hole), bytes.substr(after, rest)})) return {};
-  SignatureCheck out{true, std::nullopt};
+  auto subject = detail::verify_detached(der, {bytes.substr(0, hole), bytes.substr(after, rest)});
+  if (!subject) return {};
+  // Sealing names a certificate without a subject so; the line must say the same.
+  if (subject->empty()) subject = std::string(kDefaultSubject);
+  SignatureCheck out{true, std::nullopt, std::move(subject)};
   if (after + rest < bytes.size()) out.note = PdfSealNote::coversEarlierRevision;
   return out;
 }
@@ -79,14 +84,19 @@ std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes) {
   update::LaterChanges later(bytes);
   std::vector<bool> verified(records.size(), false);
   std::vector<std::optional<PdfSealNote>> notes(records.size());
+  // For a certificate's seal only its signature tells the subject; the line's text is anyone's.
+  std::vector<std::optional<std::string>> subjects(records.size());
   for (std::size_t k = 0; k < checked.size(); ++k) {
     const auto& record = records[checked[k]];
     if (digests[k] != record.sha256_hex) continue;
     // Every algorithm but the plain digest claims a certificate, whatever the line calls it.
-    SignatureCheck signature{true, std::nullopt};
+    SignatureCheck signature{true, std::nullopt, std::nullopt};
     if (record.algorithm != kAlgorithmPlain) {
       signature = check_signature(bytes, record, later);
       notes[checked[k]] = signature.note;
+      // A line naming another subject than its signature's certificate is not that seal.
+      signature.holds = signature.holds && signature.subject == record.certificate_subject;
+      subjects[checked[k]] = std::move(signature.subject);
     }
     verified[checked[k]] =
         signature.holds &&
@@ -95,6 +105,7 @@ std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes) {
   std::vector<PdfSignatureInfo> out;
   out.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].algorithm != kAlgorithmPlain) records[i].certificate_subject = std::move(subjects[i]);
     out.push_back(detail::to_signature_info(std::move(records[i]), verified[i]));
     out.back().note = notes[i];
   }

@@ -171,7 +171,11 @@ struct Change {
   const char* name;
   std::function<std::string(const std::string& signed_file)> apply;
   bool verified;
+  // The subject shown: that of the certificate in a signature that holds, never the line's.
+  const char* subject;
 };
+
+constexpr const char* kAda = "CN = Ada Lovelace, O = Velmora Test";
 
 class SignedThenChanged : public Certificate, public ::testing::WithParamInterface<Change> {};
 
@@ -182,6 +186,8 @@ TEST_P(SignedThenChanged, ChecksDigestAndSignature) {
   const auto found = verify_pdf_signatures(GetParam().apply(sealed.value().bytes));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].verified, GetParam().verified);
+  const auto subject = GetParam().subject ? std::optional<std::string>(GetParam().subject) : std::nullopt;
+  EXPECT_EQ(found[0].certificate_subject, subject);
 }
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
@@ -201,9 +207,9 @@ PdfAnnotation note() {
 INSTANTIATE_TEST_SUITE_P(
     Changes, SignedThenChanged,
     ::testing::Values(
-        Change{"unchanged", [](const std::string& s) { return s; }, true},
-        Change{"annotations_saved_after", [](const std::string& s) { return embed_pdf_annotations(s, {note()}).value(); }, true},
-        Change{"signed_reason_changed", [](const std::string& s) { return replaced(s, "(Onay)", "(Ret!)"); }, false},
+        Change{"unchanged", [](const std::string& s) { return s; }, true, kAda},
+        Change{"annotations_saved_after", [](const std::string& s) { return embed_pdf_annotations(s, {note()}).value(); }, true, kAda},
+        Change{"signed_reason_changed", [](const std::string& s) { return replaced(s, "(Onay)", "(Ret!)"); }, false, nullptr},
         Change{"signature_byte_changed",
                [](const std::string& s) {
                  std::string t = s;
@@ -211,12 +217,31 @@ INSTANTIATE_TEST_SUITE_P(
                  t[hole] = t[hole] == '0' ? '1' : '0';
                  return t;
                },
-               false},
-        Change{"signature_value_taken_away", [](const std::string& s) { return replaced(s, " /V ", " /X "); }, false},
+               false, nullptr},
+        Change{"signature_value_taken_away", [](const std::string& s) { return replaced(s, " /V ", " /X "); }, false, nullptr},
+        // The signature still holds for what it covers; the seal does not for the file.
         Change{"content_changed_after",
                [](const std::string& s) { return updated(s, {{5, stream_body("BT /F1 18 Tf 40 100 Td (Other) Tj ET")}}); },
-               false}),
+               false, kAda}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A seal line copied to the file's end under another subject: its signature holds, but it is
+// Ada's; the copy is not verified and shows her subject, not the line's.
+TEST_F(Certificate, LineNamingAnotherSubjectIsNotVerified) {
+  auto sealed = sign_pdf_bytes(minimal_pdf(1), request("ada.p12"));
+  ASSERT_TRUE(sealed.ok()) << sealed.error().message();
+  const std::string& bytes = sealed.value().bytes;
+  const std::size_t at = bytes.rfind(kSealMarker);
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = bytes.substr(at, bytes.find('\n', at) + 1 - at);
+  for (const char* other : {"\"CN = Grace Hopper\"", "null"}) {
+    const auto found = verify_pdf_signatures(bytes + replaced(line, "\"CN = Ada Lovelace, O = Velmora Test\"", other));
+    ASSERT_EQ(found.size(), 2u) << other;
+    EXPECT_TRUE(found[0].verified) << other;
+    EXPECT_FALSE(found[1].verified) << other;
+    for (const auto& f : found) EXPECT_EQ(f.certificate_subject, std::optional<std::string>(kAda)) << other;
+  }
+}
 
 // A line that claims a certificate signature with the right digest but no signature field (as
 // anyone can append, and as seals of certificates once were) is not verified, and says why.
