@@ -126,7 +126,7 @@ test("text selected on the right-hand page or in the scrolling column is marked 
   await page.waitForSelector('[data-testid="pdf-page-right"] [data-testid="pdf-text-layer"] span');
   await dragOverText(page, '[data-testid="pdf-page-right"]', "Page 2 of 3");
   await page.click('[data-testid="pdf-highlight-btn"]');
-  await expect.poll(marked).toEqual(["HIGHLIGHT · P2"]);
+  await expect.poll(marked).toEqual(["Vurgu · P2"]);
   // Letting go of the drag did not turn the page.
   expect(await statusPages(page)).toBe("Sayfalar: 1 / 3");
 
@@ -135,7 +135,7 @@ test("text selected on the right-hand page or in the scrolling column is marked 
   await page.waitForSelector('[data-testid="pdf-cont-page-3"] [data-testid="pdf-text-layer"] span', { timeout: 20_000 });
   await dragOverText(page, '[data-testid="pdf-cont-page-3"]', "Page 3 of 3");
   await page.click('[data-testid="pdf-redact-btn"]');
-  await expect.poll(marked).toEqual(["HIGHLIGHT · P2", "KARARTILDI · P3"]);
+  await expect.poll(marked).toEqual(["Vurgu · P2", "KARARTILDI · P3"]);
   // The box shows on its page in the column, over the line.
   const span = (await page.locator('[data-testid="pdf-cont-page-3"] [data-testid="pdf-text-layer"] span').boundingBox())!;
   const box = (await page.locator('[data-testid="pdf-cont-page-3"] [data-testid="pdf-redaction-box"]').boundingBox())!;

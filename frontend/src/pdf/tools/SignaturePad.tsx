@@ -3,17 +3,14 @@
 import { useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Modal } from "../../frame/Modal";
+import { colourNameKey } from "../ops/colour_names";
 
-const INKS = [
-  ["Black", "#0f172a"],
-  ["Blue", "#1d4ed8"],
-  ["Cobalt", "#0e6785"],
-] as const;
+const INKS = ["#0f172a", "#1d4ed8", "#0e6785"] as const;
 
 export function SignaturePad({ onPlace, onClose }: { onPlace: (dataUrl: string) => void; onClose: () => void }) {
   const { t } = useTranslation();
   const [tab, setTab] = useState<"draw" | "type">("draw");
-  const [ink, setInk] = useState<string>(INKS[0][1]);
+  const [ink, setInk] = useState<string>(INKS[0]);
   const [width, setWidth] = useState(3);
   const [drawn, setDrawn] = useState(false);
   const [name, setName] = useState("");
@@ -69,8 +66,8 @@ export function SignaturePad({ onPlace, onClose }: { onPlace: (dataUrl: string) 
         <div className="vm-pdf-presets">
           <button type="button" className={`vm-btn ghost${tab === "draw" ? " active" : ""}`} data-testid="pdf-sigpad-draw-tab" onClick={() => setTab("draw")}>{t("pdf.sigPadDraw")}</button>
           <button type="button" className={`vm-btn ghost${tab === "type" ? " active" : ""}`} data-testid="pdf-sigpad-type-tab" onClick={() => setTab("type")}>{t("pdf.sigPadType")}</button>
-          {INKS.map(([label, c]) => (
-            <button key={c} type="button" className={`vm-pdf-swatch${ink === c ? " active" : ""}`} style={{ background: c }} aria-label={label} title={label} onClick={() => setInk(c)} />
+          {INKS.map((c) => (
+            <button key={c} type="button" className={`vm-pdf-swatch${ink === c ? " active" : ""}`} style={{ background: c }} aria-label={t(colourNameKey(c)!)} title={t(colourNameKey(c)!)} onClick={() => setInk(c)} />
           ))}
         </div>
         {tab === "draw" ? (

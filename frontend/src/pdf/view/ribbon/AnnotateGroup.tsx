@@ -6,6 +6,7 @@ import { Highlighter, PenLine, Square, StickyNote, Type, Undo2 } from "lucide-re
 import type { PdfDocumentState } from "../../../model";
 import { RibbonGroup, RibbonRow, RibbonStack } from "../../../ribbon/Ribbon";
 import { HIGHLIGHT_COLORS, INK_COLORS } from "../../ops/annotations";
+import { colourNameKey } from "../../ops/colour_names";
 import type { PdfController } from "../../state/controller";
 import { useAppStore } from "../../../store";
 import { addQuick, clearPageInk, hasUndo, undoEdit } from "../../tools/annotate";
@@ -30,7 +31,7 @@ export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocume
             <Highlighter size={14} /> {t("pdf.addHighlight")}
           </button>
           {HIGHLIGHT_COLORS.map((c, i) => (
-            <button key={c} type="button" className={`vm-pdf-swatch${c === highlightColor ? " active" : ""}`} data-testid={`pdf-highlight-color-${i}`} style={{ background: c }} aria-label={c} onClick={() => view.setState({ highlightColor: c })} />
+            <button key={c} type="button" className={`vm-pdf-swatch${c === highlightColor ? " active" : ""}`} data-testid={`pdf-highlight-color-${i}`} style={{ background: c }} aria-label={t(colourNameKey(c)!)} title={t(colourNameKey(c)!)} onClick={() => view.setState({ highlightColor: c })} />
           ))}
           <button type="button" className="vm-btn ghost" data-testid="pdf-add-note-btn" onClick={() => addQuick(ctl, "stickyNote")}>
             <StickyNote size={14} /> {t("pdf.addNote")}
@@ -45,7 +46,7 @@ export function AnnotateGroup({ ctl, pdf }: { ctl: PdfController; pdf: PdfDocume
           </button>
           {inkMode &&
             INK_COLORS.map((c, i) => (
-              <button key={c} type="button" className={`vm-pdf-swatch${c === inkColor ? " active" : ""}`} data-testid={`pdf-ink-color-${i}`} style={{ background: c }} aria-label={c} onClick={() => view.setState({ inkColor: c })} />
+              <button key={c} type="button" className={`vm-pdf-swatch${c === inkColor ? " active" : ""}`} data-testid={`pdf-ink-color-${i}`} style={{ background: c }} aria-label={t(colourNameKey(c)!)} title={t(colourNameKey(c)!)} onClick={() => view.setState({ inkColor: c })} />
             ))}
           {pageHasInk && (
             <button type="button" className="vm-btn ghost" data-testid="pdf-clear-ink-btn" onClick={() => clearPageInk(ctl)}>

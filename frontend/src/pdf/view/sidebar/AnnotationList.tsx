@@ -4,6 +4,7 @@ import { useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { PdfAnnotation, PdfDocumentState } from "../../../model";
 import { annotationClass, checklistLines, duplicateOf, shownText } from "../../ops/annotations";
+import { colourNameKey } from "../../ops/colour_names";
 import { exchangeFileName, MAX_EXCHANGE_BYTES, readAnnotationExchangeFile, writeAnnotationExchangeFile } from "../../ops/exchange";
 import type { PdfController } from "../../state/controller";
 
@@ -150,7 +151,7 @@ export function AnnotationList({ ctl, pdf, page, total, onPage }: { ctl: PdfCont
             <div key={a.id} className="vm-pdf-ann-card" data-testid="pdf-ann-card" data-ann-id={a.id}>
               <div className="vm-pdf-ann-card-head">
                 <button type="button" className="vm-btn ghost" onClick={() => onPage(a.pageIndex + 1)}>
-                  {cls === "redaction" ? t("pdf.redactBadge") : a.kind.toUpperCase()} · P{a.pageIndex + 1}
+                  {cls === "redaction" ? t("pdf.redactBadge") : t(`pdf.kind_${cls}`)} · P{a.pageIndex + 1}
                 </button>
                 {a.kind !== "signature" && (
                   <button type="button" className="vm-btn ghost" data-testid="pdf-ann-dup-btn" title={t("pdf.duplicateAnn")} onClick={() => ctl.addAnnotation(duplicateOf(a, pageIndex, now()))}>
@@ -164,7 +165,7 @@ export function AnnotationList({ ctl, pdf, page, total, onPage }: { ctl: PdfCont
               {colourable && (
                 <div className="vm-pdf-ann-swatches">
                   {SWATCHES.map((c) => (
-                    <button key={c} type="button" className="vm-pdf-swatch" data-testid="pdf-ann-color-swatch" style={{ background: c }} aria-label={c} onClick={() => update(a.id, { color: a.kind === "highlight" ? HIGHLIGHT_FORM[c] : c })} />
+                    <button key={c} type="button" className="vm-pdf-swatch" data-testid="pdf-ann-color-swatch" style={{ background: c }} aria-label={t(colourNameKey(c)!)} title={t(colourNameKey(c)!)} onClick={() => update(a.id, { color: a.kind === "highlight" ? HIGHLIGHT_FORM[c] : c })} />
                   ))}
                 </div>
               )}
