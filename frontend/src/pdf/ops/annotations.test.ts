@@ -47,9 +47,8 @@ describe("roles", () => {
     const h = quickAnnotation("highlight", 2, "rgba(1, 2, 3, 0.5)", at);
     expect(h).toMatchObject({ id: `ann-${at.getTime()}`, pageIndex: 2, kind: "highlight", xNorm: 0.08, color: "rgba(1, 2, 3, 0.5)", text: null, author: "Velmora", createdAt: "2025-01-31T09:15:00.000Z" });
     expect(quickAnnotation("redaction", 0, "", at)).toMatchObject({ id: `redact-${at.getTime()}`, text: "REDACT", color: "#090d16" });
-    expect(quickAnnotation("stickyNote", 0, "", at).text).toBe("İnceleme notu — onaylandı.");
-    expect(quickAnnotation("textBox", 0, "", at)).toMatchObject({ kind: "stamp", text: "Metin kutusu içeriği", color: "#0e6785" });
-    expect([quickAnnotation("stickyNote", 0, "", at, "en").text, quickAnnotation("textBox", 0, "", at, "en").text]).toEqual(["Review note — approved.", "Text box content"]);
+    expect(quickAnnotation("stickyNote", 0, "", at)).toMatchObject({ kind: "stickyNote", text: "", color: "#fef3c7" });
+    expect(quickAnnotation("textBox", 0, "", at)).toMatchObject({ kind: "stamp", text: "", color: "#0e6785" });
     expect(textStamp("ONAYLANDI", "#059669", 1, at)).toMatchObject({ id: `stamp-${at.getTime()}`, text: "STAMP:ONAYLANDI", widthNorm: 0.28 });
   });
 

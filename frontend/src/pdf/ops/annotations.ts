@@ -110,15 +110,11 @@ function record(
   };
 }
 
-// A note's and a text box's starting words are the user's content: Turkish as they always were, English
-// in the English interface.
-const STARTER_TEXT = {
-  stickyNote: { tr: "İnceleme notu — onaylandı.", en: "Review note — approved." },
-  textBox: { tr: "Metin kutusu içeriği", en: "Text box content" },
-} as const;
-
-/** A highlight, sticky note, text box or redaction box on the 0-based page. */
-export function quickAnnotation(role: QuickRole, pageIndex: number, highlightColor: string, now: Date, language: "tr" | "en" = "tr"): PdfAnnotation {
+/**
+ * A highlight, sticky note, text box or redaction box on the 0-based page. Notes and text boxes
+ * start empty: words of ours in them would be saved as the person's if they typed nothing.
+ */
+export function quickAnnotation(role: QuickRole, pageIndex: number, highlightColor: string, now: Date): PdfAnnotation {
   const ms = now.getTime();
   switch (role) {
     case "highlight":
@@ -126,9 +122,9 @@ export function quickAnnotation(role: QuickRole, pageIndex: number, highlightCol
     case "redaction":
       return record(`redact-${ms}`, pageIndex, "highlight", { x: 0.12, y: 0.28, w: 0.38, h: 0.048 }, "#090d16", "REDACT", "Velmora", now);
     case "stickyNote":
-      return record(`ann-${ms}`, pageIndex, "stickyNote", { x: 0.65, y: 0.22, w: 0.26, h: 0.1 }, "#fef3c7", STARTER_TEXT.stickyNote[language], "Velmora", now);
+      return record(`ann-${ms}`, pageIndex, "stickyNote", { x: 0.65, y: 0.22, w: 0.26, h: 0.1 }, "#fef3c7", "", "Velmora", now);
     case "textBox":
-      return record(`ann-${ms}`, pageIndex, "stamp", { x: 0.14, y: 0.34, w: 0.36, h: 0.075 }, "#0e6785", STARTER_TEXT.textBox[language], "Velmora", now);
+      return record(`ann-${ms}`, pageIndex, "stamp", { x: 0.14, y: 0.34, w: 0.36, h: 0.075 }, "#0e6785", "", "Velmora", now);
   }
 }
 

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { PdfAnnotation } from "../../model";
 import {
   blankCard,
+  cardLabel,
   duplicateCard,
   extractTitle,
   hasPdfHeader,
@@ -121,5 +122,13 @@ describe("rebuild request and annotations", () => {
     expect(hasPdfHeader(new TextEncoder().encode("%PDF-1.7\n"))).toBe(true);
     expect(hasPdfHeader(new TextEncoder().encode(" %PDF-1.7"))).toBe(false);
     expect(hasPdfHeader(new TextEncoder().encode("%PDF"))).toBe(false);
+  });
+});
+
+describe("card names", () => {
+  it("name the page each card shows, not its place", () => {
+    const moved = moveCard(cards5(), 4, -1);
+    const merged = { ...initialCards(1, "Ek.pdf", new Map())[0], source: 1, sourcePageNum: 2 };
+    expect([...moved, merged, blankCard(0, 1, "Boş sayfa")].map(cardLabel)).toEqual(["P1", "P2", "P3", "P5", "P4", "Ek.pdf · P2", "Boş sayfa"]);
   });
 });

@@ -20,6 +20,15 @@ export interface OrganizerCard {
 
 export const BLANK_PAGE_SIZE = { widthPt: 595, heightPt: 842 } as const;
 
+/**
+ * A card's name: the page it shows in its own file, whatever place the card has now (a merged
+ * file's pages carry that file's name too); a blank page its label.
+ */
+export function cardLabel(c: Pick<OrganizerCard, "source" | "sourcePageNum" | "sourceLabel" | "blank">): string {
+  if (c.blank || c.source < 0) return c.sourceLabel;
+  return c.source === 0 ? `P${c.sourcePageNum}` : `${c.sourceLabel} · P${c.sourcePageNum}`;
+}
+
 export function initialCards(pageCount: number, label: string, thumbs: ReadonlyMap<number, string>): OrganizerCard[] {
   const n = Math.max(1, pageCount);
   return Array.from({ length: n }, (_, i) => ({

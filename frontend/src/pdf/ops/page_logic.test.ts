@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { parsePageRange } from "./page_range";
-import { joinTextItems, searchPageTexts } from "./page_text";
+import { joinTextItems, searchPageTexts, searchRuns } from "./page_text";
 import { annotatedPages, clampPage, keepRecent, MAX_CANVAS_PIXELS, parsePageField, pixelRatio, rotateBy, stepAnnotatedPage, wheelTurn, zoomIn, zoomOut } from "./view_math";
 import { isSafeLink, linkBox, fieldFromWidget } from "./page_items";
 import type { PageFrame } from "./page_space";
@@ -36,6 +36,19 @@ describe("page texts and search", () => {
     expect(hits[0].snippet).toBe("…" + "x".repeat(28) + "ABC middle abc" + "y".repeat(25) + "…");
     expect(hits[1].snippet).toBe("abc");
     expect(searchPageTexts(["abc"], "   ")).toEqual([]);
+  });
+
+  // The runs marked on the page are where the search found the query, item by item.
+  it.each([
+    ["one word inside an item", [{ str: "Public records" }], "RECORD", [[[0, 7, 13]]]],
+    ["every place on the page", [{ str: "ab ab" }, { str: "xab" }], "ab", [[[0, 0, 2]], [[0, 3, 5]], [[1, 1, 3]]]],
+    ["a phrase across items and a blank item", [{ str: "the  harbour" }, { str: " " }, { str: "office hours" }], "harbour   office", [[[0, 5, 12], [2, 0, 6]]]],
+    ["a dotted capital keeps later places", [{ str: "İzmir ve izmir" }], "izmir", [[[0, 9, 14]]]],
+    ["nothing for a blank query", [{ str: "abc" }], "  ", []],
+  ])("marks %s", (_name, items, query, runs) => {
+    expect(searchRuns(items, query).map((place) => place.map((r) => [r.item, r.start, r.end]))).toEqual(runs);
+    // Every run marked is found by the search too.
+    if (runs.length > 0) expect(searchPageTexts([joinTextItems(items)], query)).toHaveLength(1);
   });
 });
 

@@ -1,7 +1,9 @@
 // The view's keys, listened to on the window: ignored while typing in a field or a note on the
-// page, except the search toggle; letter keys only without a modifier.
+// page, except the search toggle; letter keys only without a modifier, and none while text is
+// selected (a key pressed then is meant for the selection, never a command).
 import { annotatedPages, clampPage, rotateBy, stepAnnotatedPage, zoomIn, zoomOut } from "../ops/view_math";
 import { addQuick } from "../tools/annotate";
+import { hasSelection, selectPageText } from "../tools/selection";
 import type { PdfController } from "./controller";
 import { viewModes } from "./view_store";
 
@@ -23,7 +25,13 @@ export function handleKey(ctl: PdfController, e: Pick<KeyboardEvent, "key" | "me
   }
   const target = e.target as HTMLElement | null;
   if (target && (target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.tagName === "SELECT" || target.isContentEditable)) return false;
+  // Select all means the page's text, not the buttons and labels around it.
+  if ((e.metaKey || e.ctrlKey) && !e.altKey && !e.shiftKey && e.key.toLowerCase() === "a") {
+    selectPageText();
+    return true;
+  }
   if (e.metaKey || e.ctrlKey || e.altKey) return false;
+  if (e.key !== "Escape" && hasSelection()) return false;
   const s = view.getState();
   // A note just placed takes the typing, even before its field has the focus (the scrolling column
   // has no field for it).

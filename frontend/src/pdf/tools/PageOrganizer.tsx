@@ -13,6 +13,7 @@ import { knownPictures, useCardPictures } from "./card_pictures";
 import { failureKey, OpenFailure } from "../ops/open_errors";
 import {
   blankCard,
+  cardLabel,
   duplicateCard,
   extractTitle,
   hasPdfHeader,
@@ -232,13 +233,13 @@ export function PageOrganizer({ pdf, total, thumbnails, doc, session, onClose, o
           <div key={c.uid} className={`vm-pdf-org-card${c.checked ? " checked" : ""}`} data-testid="pdf-organizer-card" data-source={c.source} data-page={c.sourcePageNum} data-rotation={c.rotation}>
             <label className="vm-pdf-org-check">
               <input type="checkbox" data-testid="pdf-organizer-check" checked={c.checked} disabled={busy} onChange={(e) => update(i, { ...c, checked: e.target.checked })} />
-              P{i + 1}
+              <span data-testid="pdf-organizer-label">{cardLabel(c)}</span>
               {c.rotation !== 0 && <span className="vm-badge" data-testid="pdf-organizer-rot-badge">{c.rotation}°</span>}
             </label>
             <div className="vm-pdf-org-thumb" title={c.sourceLabel} ref={(el) => pictures.watch(el, c)}>
               {(() => {
                 const url = pictures.pictureOf(c);
-                return url ? <img src={url} alt={`P${c.sourcePageNum}`} style={{ transform: `rotate(${c.rotation}deg)` }} /> : <span>{c.blank ? c.sourceLabel : `P${c.sourcePageNum}`}</span>;
+                return url ? <img src={url} alt={`P${c.sourcePageNum}`} style={{ transform: `rotate(${c.rotation}deg)` }} /> : <span>{cardLabel(c)}</span>;
               })()}
             </div>
             <div className="vm-pdf-org-buttons">

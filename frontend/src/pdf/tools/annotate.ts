@@ -7,7 +7,6 @@ import { lineBoxes } from "../ops/text_boxes";
 import { canvasMeasure } from "../render/measure";
 import { clearSelection, selectedPicks } from "./selection";
 import type { PdfController } from "../state/controller";
-import { uiLang } from "../state/texts";
 
 const pageIndex = (ctl: PdfController) => ctl.view.getState().page - 1;
 
@@ -33,7 +32,7 @@ export function addQuick(ctl: PdfController, role: QuickRole): void {
     ctl.setAnnotations([...ctl.doc().annotations, ...boxes.map((b, i) => selectionMark(role, b, i, color, now))]);
     return;
   }
-  const made = quickAnnotation(role, pageIndex(ctl), color, now, uiLang());
+  const made = quickAnnotation(role, pageIndex(ctl), color, now);
   ctl.addAnnotation(made);
   ctl.view.setState({ editingId: made.id, hideAnns: false, inkMode: false });
 }

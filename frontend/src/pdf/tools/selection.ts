@@ -32,3 +32,19 @@ export function selectedPicks(root: ParentNode = document, selection: Selection 
 export function clearSelection(): void {
   window.getSelection()?.removeAllRanges();
 }
+
+/** Whether the window holds a selection of some text (anywhere). */
+export function hasSelection(selection: Selection | null = typeof window === "undefined" ? null : window.getSelection()): boolean {
+  return selection !== null && !selection.isCollapsed && selection.toString() !== "";
+}
+
+/** Selects the text of the page shown (the left one of two); nothing where no page text is laid out. */
+export function selectPageText(root: ParentNode = document, selection: Selection | null = window.getSelection()): void {
+  if (selection === null) return;
+  selection.removeAllRanges();
+  const layer = root.querySelector(".vm-pdf-text-layer");
+  if (layer === null || layer.textContent === "") return;
+  const range = document.createRange();
+  range.selectNodeContents(layer);
+  selection.addRange(range);
+}

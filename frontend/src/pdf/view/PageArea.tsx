@@ -14,6 +14,7 @@ import { MeasureOverlay } from "../tools/MeasureOverlay";
 import { AnnotationOverlay } from "./AnnotationOverlay";
 import { ContinuousPages } from "./ContinuousPages";
 import { PdfPageView } from "./PdfPageView";
+import { SearchMarks } from "./SearchMarks";
 
 interface Props {
   ctl: PdfController;
@@ -94,6 +95,7 @@ export function PageArea({ ctl, pdf, handle, openError, onPageFailed }: Props) {
         canvasRef={ctl.pageCanvas}
       >
         {grid && <div className="vm-pdf-grid" data-testid="pdf-alignment-grid" />}
+        <SearchMarks ctl={ctl} rendered={rendered} page={page} rotation={rotation} />
         {loupe && <Loupe onClose={() => view.setState({ loupe: false })} />}
         {measuring && rendered && (
           <MeasureOverlay
