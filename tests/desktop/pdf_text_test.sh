@@ -3,7 +3,8 @@
 # made from a python-docx document, and a test script (the shell's VELMORA_SHELL_TEST_SCRIPT hook)
 # that searches a word of page 1, asks for a line of the page to be dragged over (the drag itself is
 # real pointer input, xdotool's, since only that makes a selection), highlights the selection and
-# turns the PDF into a text document. Each step must find the page's text.
+# turns the PDF into a text document. Each step must find the page's text. A sticky note placed
+# with a real click starts empty and takes the keys typed next.
 #
 #   pdf_text_test.sh VELMORA_BINARY
 #
@@ -76,6 +77,13 @@ await sleep(500);
 out.highlights = document.querySelectorAll('[data-testid="pdf-ann-box"]').length;
 out.cards = [...document.querySelectorAll('[data-testid="pdf-ann-card"]')].map((c) => c.textContent.trim().slice(0, 40));
 
+const add = sel('[data-testid="pdf-add-note-btn"]').getBoundingClientRect();
+note(`click ${Math.round(add.left + add.width / 2)} ${Math.round(add.top + add.height / 2)}`);
+const editor = await until(() => sel('[data-testid="pdf-note-editor"]'), 30000);
+out.noteAtFirst = editor ? editor.value : null;
+await until(() => editor?.value === "Merhaba", 20000);
+out.noteTyped = editor ? editor.value : null;
+
 sel('[data-testid="pdf-to-writer-btn"]').click();
 const writer = await until(() => sel(".ProseMirror"), 30000);
 await sleep(500);
@@ -100,6 +108,16 @@ else
   fail "the page did not ask for the drag (its text layer holds no line to drag over)"
 fi
 
+# The page names the button that places a note; what is typed next must land in the note.
+if wait_for 60 grep -q "test note: click" "$APP_LOG"; then
+  read -r x y < <(grep -m1 -o "test note: click .*" "$APP_LOG" | cut -d' ' -f4-)
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 1
+  xdotool type --delay 60 "Merhaba"
+else
+  fail "the page did not ask for the note button to be clicked"
+fi
+
 if line=$(script_answer 120); then
   echo "$line"
   case "$line" in
@@ -119,6 +137,10 @@ if line=$(script_answer 120); then
     *'"highlights":0,'*|*'"cards":[]'*) fail "the selection was not highlighted: $line" ;;
     *'"highlights":'*) pass "Highlight marks the selected line" ;;
     *) fail "no highlight count: $line" ;;
+  esac
+  case "$line" in
+    *'"noteAtFirst":"","noteTyped":"Merhaba"'*) pass "a new sticky note starts empty and takes the typing" ;;
+    *) fail "the new sticky note did not start empty or take the typing: $line" ;;
   esac
   case "$line" in
     *'"writer":"'*'Public records of the harbour office'*'Ships leave at dawn'*) pass "PDF → Writer holds the page's text" ;;
