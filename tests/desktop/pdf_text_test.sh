@@ -120,32 +120,23 @@ fi
 
 if line=$(script_answer 120); then
   echo "$line"
-  case "$line" in
-    *'"spans":0,'*) fail "the page has no text layer: $line" ;;
-    *'"spans":'*) pass "the page has a text layer" ;;
-    *) fail "no text layer count: $line" ;;
-  esac
-  case "$line" in
-    *'"hit":"P1:'*Public*) pass "the search finds the word on page 1" ;;
-    *) fail "the search did not find the word: $line" ;;
-  esac
-  case "$line" in
-    *'"selected":"Public records of the harbour office"'*) pass "the drag selects the first line" ;;
-    *) fail "the drag did not select the line: $line" ;;
-  esac
-  case "$line" in
-    *'"highlights":0,'*|*'"cards":[]'*) fail "the selection was not highlighted: $line" ;;
-    *'"highlights":'*) pass "Highlight marks the selected line" ;;
-    *) fail "no highlight count: $line" ;;
-  esac
-  case "$line" in
-    *'"noteAtFirst":"","noteTyped":"Merhaba"'*) pass "a new sticky note starts empty and takes the typing" ;;
-    *) fail "the new sticky note did not start empty or take the typing: $line" ;;
-  esac
-  case "$line" in
-    *'"writer":"'*'Public records of the harbour office'*'Ships leave at dawn'*) pass "PDF → Writer holds the page's text" ;;
-    *) fail "PDF → Writer lacks the page's text: $line" ;;
-  esac
+  verdict=$(/usr/bin/python3 - "$line" <<'PY'
+import json, sys
+out = json.loads(sys.argv[1].split("test script: ", 1)[1])
+checks = [
+    ((out.get("spans") or 0) > 0, "the page has a text layer"),
+    (str(out.get("hit") or "").startswith("P1:") and "Public" in str(out.get("hit")), "the search finds the word on page 1"),
+    (out.get("selected") == "Public records of the harbour office", "the drag selects the first line"),
+    ((out.get("highlights") or 0) > 0 and out.get("cards") != [], "Highlight marks the selected line"),
+    (out.get("noteAtFirst") == "" and out.get("noteTyped") == "Merhaba", "a new sticky note starts empty and takes the typing"),
+    ("Public records of the harbour office" in str(out.get("writer")) and "Ships leave at dawn" in str(out.get("writer")),
+     "PDF → Writer holds the page's text"),
+]
+for ok, what in checks:
+    print(("ok " if ok else "FAIL not: ") + what)
+PY
+)
+  tally_checks "$verdict"
 else
   fail "no answer from the test script"
 fi
