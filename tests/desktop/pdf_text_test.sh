@@ -4,7 +4,8 @@
 # that searches a word of page 1, asks for a line of the page to be dragged over (the drag itself is
 # real pointer input, xdotool's, since only that makes a selection), highlights the selection and
 # turns the PDF into a text document. Each step must find the page's text. A sticky note placed
-# with a real click starts empty and takes the keys typed next.
+# with a real click starts empty and takes the keys typed next; Ctrl+A selects the page's text and
+# the letter pressed after it fires no command.
 #
 #   pdf_text_test.sh VELMORA_BINARY
 #
@@ -84,6 +85,15 @@ out.noteAtFirst = editor ? editor.value : null;
 await until(() => editor?.value === "Merhaba", 20000);
 out.noteTyped = editor ? editor.value : null;
 
+// Select all, then a letter: the page's text is selected and the letter is no command.
+editor?.blur();
+window.getSelection().removeAllRanges();
+note("keys");
+await until(() => String(window.getSelection()) !== "", 20000);
+await sleep(800);
+out.selectAll = String(window.getSelection()).replace(/\s+/g, " ").trim();
+out.inkAfterKey = sel('[data-testid="pdf-ink-toggle"]').classList.contains("active");
+
 sel('[data-testid="pdf-to-writer-btn"]').click();
 const writer = await until(() => sel(".ProseMirror"), 30000);
 await sleep(500);
@@ -118,6 +128,14 @@ else
   fail "the page did not ask for the note button to be clicked"
 fi
 
+if wait_for 60 grep -q "test note: keys" "$APP_LOG"; then
+  xdotool key ctrl+a
+  sleep 0.3
+  xdotool key i
+else
+  fail "the page did not ask for the keys"
+fi
+
 if line=$(script_answer 120); then
   echo "$line"
   verdict=$(/usr/bin/python3 - "$line" <<'PY'
@@ -129,6 +147,9 @@ checks = [
     (out.get("selected") == "Public records of the harbour office", "the drag selects the first line"),
     ((out.get("highlights") or 0) > 0 and out.get("cards") != [], "Highlight marks the selected line"),
     (out.get("noteAtFirst") == "" and out.get("noteTyped") == "Merhaba", "a new sticky note starts empty and takes the typing"),
+    (str(out.get("selectAll")).startswith("Public records") and "PDF" not in str(out.get("selectAll")),
+     "Ctrl+A selects the page's text"),
+    (out.get("inkAfterKey") is False, "a letter after the selection is no command"),
     ("Public records of the harbour office" in str(out.get("writer")) and "Ships leave at dawn" in str(out.get("writer")),
      "PDF → Writer holds the page's text"),
 ]
