@@ -11,7 +11,7 @@ import { expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST, toastTexts } from "./harness";
 import { testHostForFile } from "./hosted";
-import { reviewFixturePdf } from "./pdf_fixture";
+import { assemblePdf, reviewFixturePdf } from "./pdf_fixture";
 import { boxPercent, canvasPainted, drawBox, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
@@ -248,6 +248,38 @@ testNeeding(missing)("a .pdf of other bytes or a damaged PDF is refused with the
     .poll(() => toastTexts(page), { timeout: 15_000 })
     .toEqual(expect.arrayContaining([expect.stringMatching(/^damaged\.pdf hasarlı, okunamadı\.\nPDF error: Invalid PDF document: the file cannot be read as PDF \(.+\)$/)]));
   expect(await tabs()).toBe(before);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+// A page tree whose inner node lists the root again: the pages reachable without the loop open,
+// the file repaired, and the notice says so; the view counts those pages.
+testNeeding(missing)("a PDF whose page tree loops opens repaired with the pages reachable without the loop", async () => {
+  const content = (text: string) => `BT /F1 24 Tf 72 700 Td (${text}) Tj ET`;
+  const stream = (c: string) => `<< /Length ${c.length} >>\nstream\n${c}\nendstream`;
+  const looped = join(suite.home, "looped.pdf");
+  writeFileSync(
+    looped,
+    Buffer.from(
+      assemblePdf([
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [5 0 R 4 0 R] /Count 2 /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [7 0 R 2 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>",
+        stream(content("Alpha page")),
+        "<< /Type /Page /Parent 4 0 R /Contents 8 0 R >>",
+        stream(content("Beta page")),
+      ]),
+      "latin1",
+    ),
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, looped, "looped");
+  await expect.poll(() => toastTexts(page)).toEqual(expect.arrayContaining(["Dosyanın sayfa ağacı bozuktu ve onarıldı: okunabilen 2 sayfa açıldı."]));
+  await expect.poll(() => statusPages(page)).toMatch(/1 \/ 2$/);
+  await page.keyboard.press("End");
+  await expect.poll(() => page.textContent('[data-testid="pdf-text-layer"]')).toContain("Beta page");
   expect(errors).toEqual([]);
   await page.close();
 });
