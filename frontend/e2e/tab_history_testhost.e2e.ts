@@ -7,7 +7,7 @@ import type { Page } from "playwright-core";
 import { openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
 import { clickCell, formulaInput, newWorkbook, typeInto } from "./calc_ui";
-import { canvasPainted, drawBox } from "./pdf_ui";
+import { boxPercent, canvasPainted, dragBy, drawBox } from "./pdf_ui";
 import { plainPdf } from "./pdf_fixture";
 import { stageIds } from "./slides_helpers";
 import { missingPieces, testNeeding } from "./requires";
@@ -191,6 +191,26 @@ hostTest("an annotated PDF opens with nothing to undo: its own annotations stay,
   expect(await page.$$eval('[data-testid="pdf-ann-card"]', (cards) => cards.map((c) => c.getAttribute("data-ann-id")))).toEqual(["f1", "f2", "f3"]);
   expect(await undoState()).toEqual([true, true]);
   await titleBarRedo(page);
+  await expect.poll(count).toBe("Anotasyonlar: 4");
+
+  // One drag is one step back, however many moves the pointer made on its way.
+  const stamp = '[data-testid="pdf-rubber-stamp"]';
+  const before = await boxPercent(page, stamp);
+  await dragBy(page, stamp, 80, 60);
+  expect(await boxPercent(page, stamp)).not.toEqual(before);
+  await page.click('[data-testid="pdf-undo-ann-btn"]');
+  await expect.poll(() => boxPercent(page, stamp)).toEqual(before);
+  // The keys typed into a new note are one step: Undo empties it, the next takes the note away.
+  await page.click('[data-testid="pdf-add-note-btn"]');
+  await page.waitForSelector('[data-testid="pdf-note-editor"]');
+  await page.keyboard.type("üç kelime var");
+  await page.keyboard.press("Escape");
+  await expect.poll(count).toBe("Anotasyonlar: 5");
+  const lastNote = () => page.locator('[data-testid="pdf-ann-text-input"]').last().inputValue();
+  expect(await lastNote()).toBe("üç kelime var");
+  await page.click('[data-testid="pdf-undo-ann-btn"]');
+  await expect.poll(lastNote).toBe("");
+  await page.click('[data-testid="pdf-undo-ann-btn"]');
   await expect.poll(count).toBe("Anotasyonlar: 4");
   expect(errors).toEqual([]);
   await page.close();

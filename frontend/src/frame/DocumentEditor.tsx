@@ -22,6 +22,6 @@ export function DocumentEditor({ tab }: { tab: DocumentTab }) {
       return <CalcEditor key={tab.id} tabId={tab.id} workbook={tab.document.payload} onChange={onPayloadChange("calc")} />;
     case "pdf":
       // A PDF tool may answer after its tab has gone to the background: the answer is that tab's.
-      return <PdfEditor key={tab.id} tabId={tab.id} pdf={tab.document.payload} onChange={(payload) => appStore.getState().updateTabDocument(tab.id, { kind: "pdf", payload })} />;
+      return <PdfEditor key={tab.id} tabId={tab.id} pdf={tab.document.payload} onChange={(payload, sameStep) => appStore.getState().updateTabDocument(tab.id, { kind: "pdf", payload }, !sameStep)} />;
   }
 }

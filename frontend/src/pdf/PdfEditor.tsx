@@ -30,7 +30,8 @@ registerPdfViewer({ preload: preloadPdfJs });
 
 export interface PdfEditorProps {
   pdf: PdfDocumentState;
-  onChange: (state: PdfDocumentState) => void;
+  /** `sameStep`: the state goes on the person's last change (a drag, typing), not a new undo step. */
+  onChange: (state: PdfDocumentState, sameStep?: boolean) => void;
   /** The tab shown; work that ends after the view went away builds on that tab's document. */
   tabId?: string;
 }

@@ -18,8 +18,9 @@ export interface PdfController {
   view: PdfViewStore;
   /** The tab's document now. */
   doc(): PdfDocumentState;
-  change(next: PdfDocumentState): void;
-  setAnnotations(list: PdfAnnotation[]): void;
+  /** `sameStep`: part of the change in progress (a drag, typing), undone with it in one step. */
+  change(next: PdfDocumentState, sameStep?: boolean): void;
+  setAnnotations(list: PdfAnnotation[], sameStep?: boolean): void;
   addAnnotation(a: PdfAnnotation): void;
   /** The document's author, "Velmora" when it has none. */
   author(): string;
@@ -44,7 +45,7 @@ export interface ControllerInputs {
   view: PdfViewStore;
   session: PdfSession;
   /** The document and callback of the latest render. */
-  latest: () => { pdf: PdfDocumentState; onChange: (state: PdfDocumentState) => void; handle: PdfHandle };
+  latest: () => { pdf: PdfDocumentState; onChange: (state: PdfDocumentState, sameStep?: boolean) => void; handle: PdfHandle };
 }
 
 export function createController({ tabId, view, session, latest }: ControllerInputs): PdfController {
@@ -52,13 +53,13 @@ export function createController({ tabId, view, session, latest }: ControllerInp
     const tab = tabId === undefined ? undefined : appStore.getState().tabs.find((t) => t.id === tabId);
     return tab?.document.kind === "pdf" ? tab.document.payload : latest().pdf;
   };
-  const change = (next: PdfDocumentState) => latest().onChange(next);
+  const change = (next: PdfDocumentState, sameStep = false) => latest().onChange(next, sameStep);
   const ctl: PdfController = {
     tabId,
     view,
     doc,
     change,
-    setAnnotations: (list) => change({ ...doc(), annotations: list }),
+    setAnnotations: (list, sameStep) => change({ ...doc(), annotations: list }, sameStep),
     addAnnotation: (a) => change({ ...doc(), annotations: [...doc().annotations, a] }),
     author() {
       const a = doc().metadata.author;

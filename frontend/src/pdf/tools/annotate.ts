@@ -37,9 +37,9 @@ export function addQuick(ctl: PdfController, role: QuickRole): void {
   ctl.view.setState({ editingId: made.id, hideAnns: false, inkMode: false });
 }
 
-/** The text of a note or text box as it is typed. */
-export function setAnnotationText(ctl: PdfController, id: string, text: string): void {
-  ctl.setAnnotations(ctl.doc().annotations.map((a) => (a.id === id ? { ...a, text } : a)));
+/** The text of a note or text box as it is typed; `sameStep` for the keys after the first. */
+export function setAnnotationText(ctl: PdfController, id: string, text: string, sameStep = false): void {
+  ctl.setAnnotations(ctl.doc().annotations.map((a) => (a.id === id ? { ...a, text } : a)), sameStep);
 }
 
 export function addStamp(ctl: PdfController, label: string, color: string): void {
@@ -62,8 +62,9 @@ export function placeSignature(ctl: PdfController, dataUrl: string): void {
   ctl.toast("success", "pdf.sigPadPlaced");
 }
 
-export function moveAnnotation(ctl: PdfController, id: string, patch: Partial<PdfAnnotation>): void {
-  ctl.setAnnotations(ctl.doc().annotations.map((a) => (a.id === id ? { ...a, ...patch } : a)));
+/** A box moved or resized; `sameStep` for the pointer's moves after the first of one drag. */
+export function moveAnnotation(ctl: PdfController, id: string, patch: Partial<PdfAnnotation>, sameStep = false): void {
+  ctl.setAnnotations(ctl.doc().annotations.map((a) => (a.id === id ? { ...a, ...patch } : a)), sameStep);
 }
 
 /**

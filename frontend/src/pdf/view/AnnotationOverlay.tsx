@@ -13,7 +13,8 @@ interface Props {
   rotation: number;
   inkMode: boolean;
   inkColor: string;
-  onMove: (id: string, patch: Partial<PdfAnnotation>) => void;
+  /** `sameStep` for every move of a drag after its first: one drag is one undo step. */
+  onMove: (id: string, patch: Partial<PdfAnnotation>, sameStep: boolean) => void;
   onInk: (points: [number, number][]) => void;
   /** The note or text box open for typing, and the calls that type into it and open or close it. */
   editingId?: string | null;
@@ -87,7 +88,11 @@ export function AnnotationOverlay(p: Props) {
     const sx = e.clientX;
     const sy = e.clientY;
     const start = { xNorm: a.xNorm, yNorm: a.yNorm, widthNorm: a.widthNorm, heightNorm: a.heightNorm };
-    const move = (ev: PointerEvent) => p.onMove(a.id, dragInView(start, mode, (ev.clientX - sx) / r.width, (ev.clientY - sy) / r.height, p.rotation));
+    let moved = false;
+    const move = (ev: PointerEvent) => {
+      p.onMove(a.id, dragInView(start, mode, (ev.clientX - sx) / r.width, (ev.clientY - sy) / r.height, p.rotation), moved);
+      moved = true;
+    };
     const up = () => {
       window.removeEventListener("pointermove", move);
       window.removeEventListener("pointerup", up);

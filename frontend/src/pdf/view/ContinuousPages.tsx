@@ -19,7 +19,7 @@ interface Props {
   annotations: readonly PdfAnnotation[];
   hideAnns: boolean;
   onPick: (n: number) => void;
-  onMove: (id: string, patch: Partial<PdfAnnotation>) => void;
+  onMove: (id: string, patch: Partial<PdfAnnotation>, sameStep: boolean) => void;
   /** A page drawn, with what it found on it. */
   onRendered: (n: number, r: RenderedPage) => void;
 }
@@ -36,7 +36,7 @@ interface PageProps {
   current: boolean;
   marks: readonly PdfAnnotation[];
   onPick: (n: number) => void;
-  onMove: (id: string, patch: Partial<PdfAnnotation>) => void;
+  onMove: (id: string, patch: Partial<PdfAnnotation>, sameStep: boolean) => void;
   onRendered: (n: number, r: RenderedPage) => void;
   register: (n: number, el: HTMLElement | null) => void;
 }

@@ -1,6 +1,6 @@
 // The pages: the current one (with the page to its right in the two-page layout) and its tools'
 // overlays, or the scrolling column.
-import { useCallback } from "react";
+import { useCallback, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { PdfAnnotation, PdfDocumentState } from "../../model";
@@ -58,7 +58,9 @@ export function PageArea({ ctl, pdf, handle, openError, onPageFailed }: Props) {
     [ctl, view, doc, onPageFailed],
   );
   const onOtherRendered = useCallback((n: number, r: RenderedPage) => ctl.texts.set(n - 1, { frame: r.frame, items: r.items }), [ctl]);
-  const onMove = useCallback((id: string, patch: Partial<PdfAnnotation>) => moveAnnotation(ctl, id, patch), [ctl]);
+  const onMove = useCallback((id: string, patch: Partial<PdfAnnotation>, sameStep: boolean) => moveAnnotation(ctl, id, patch, sameStep), [ctl]);
+  // The keys typed into one note while it is open are one undo step.
+  const typedInto = useRef<string | null>(null);
   const setPage = useCallback((n: number) => ctl.setPage(n), [ctl]);
 
   if (continuous)
@@ -116,8 +118,14 @@ export function PageArea({ ctl, pdf, handle, openError, onPageFailed }: Props) {
             onMove={onMove}
             onInk={(points) => addInk(ctl, points)}
             editingId={editingId}
-            onText={(id, text) => setAnnotationText(ctl, id, text)}
-            onEdit={(id) => view.setState({ editingId: id })}
+            onText={(id, text) => {
+              setAnnotationText(ctl, id, text, typedInto.current === id);
+              typedInto.current = id;
+            }}
+            onEdit={(id) => {
+              typedInto.current = null;
+              view.setState({ editingId: id });
+            }}
             drawnBox={drawnBox}
             onDrawBox={onDrawBox}
           />
