@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/deflate.h"
+#include "canvas/embedded_font.h"
 #include "canvas/lira_font.h"
 #include "canvas/fonts.h"
 #include "canvas/pdf_number.h"
@@ -58,6 +59,49 @@ std::string PdfBuilder::build() && {
   const bool uses_lira = std::any_of(pages_.begin(), pages_.end(), [](const PdfPage& p) { return p.uses_lira_font(); });
   const std::size_t lira_font = first_link + link_count;
   auto page_object = [&](std::size_t i) { return 10 + I + 2 * i; };
+
+  // The system fonts, in the order the pages first use them, each with every character drawn
+  // from it; they come after everything else, so that no other object changes its number.
+  struct DocumentFont {
+    int face;
+    std::vector<std::uint32_t> code_points;
+  };
+  std::vector<DocumentFont> fonts;
+  auto document_font = [&](int face) {
+    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const DocumentFont& f) { return f.face == face; });
+    return it == fonts.end() ? fonts.size() : static_cast<std::size_t>(it - fonts.begin());
+  };
+  for (const auto& page : pages_) {
+    for (const auto& use : page.font_uses()) {
+      const std::size_t k = document_font(use.face);
+      if (k == fonts.size()) fonts.push_back({use.face, {}});
+      fonts[k].code_points.insert(fonts[k].code_points.end(), use.code_points.begin(), use.code_points.end());
+    }
+  }
+  std::vector<std::vector<std::pair<std::uint16_t, std::uint32_t>>> font_codes(fonts.size());
+  for (std::size_t k = 0; k < fonts.size(); ++k) {
+    auto& cps = fonts[k].code_points;
+    std::sort(cps.begin(), cps.end());
+    cps.erase(std::unique(cps.begin(), cps.end()), cps.end());
+    // A character's code is itself; those beyond U+FFFF take the codes no character has (the
+    // surrogates), in order, the last one shared past 2,048 of them.
+    std::uint32_t wide = 0xD800;
+    for (std::uint32_t cp : cps) {
+      font_codes[k].emplace_back(static_cast<std::uint16_t>(cp <= 0xFFFF ? cp : std::min<std::uint32_t>(wide++, 0xDFFF)), cp);
+    }
+    std::sort(font_codes[k].begin(), font_codes[k].end());
+  }
+  for (auto& page : pages_) {
+    for (const auto& use : page.font_uses_) {
+      const auto& codes = font_codes[document_font(use.face)];
+      for (const auto& [offset, cp] : use.wide) {
+        const auto it = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.second == cp; });
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        for (int d = 0; d < 4; ++d) page.content_[offset + static_cast<std::size_t>(d)] = kHex[(it->first >> (12 - 4 * d)) & 0xF];
+      }
+    }
+  }
+  const std::size_t first_font = lira_font + (uses_lira ? 3 : 0);
 
   std::vector<std::string_view> contents;
   contents.reserve(P);
@@ -118,6 +162,10 @@ std::string PdfBuilder::build() && {
     detail::append_fixed_list(out, 2, page.width(), page.height());
     out.append("] /Resources << /Font << /F1 4 0 R /F2 5 0 R /F3 6 0 R /F4 7 0 R /F5 8 0 R");
     if (page.uses_lira_font()) out.append(" /F6 ").append(num(lira_font)).append(" 0 R");
+    for (std::size_t u = 0; u < page.font_uses().size(); ++u) {
+      const std::size_t k = document_font(page.font_uses()[u].face);
+      out.append(" /E").append(num(u + 1)).append(" ").append(num(first_font + detail::kEmbeddedFontObjects * k)).append(" 0 R");
+    }
     out.append(" >>");
     if (!page.images_used().empty()) {
       out.append(" /XObject << ");
@@ -175,6 +223,12 @@ std::string PdfBuilder::build() && {
                           num(detail::kLiraWidth) + "] /Resources << >> /ToUnicode " + num(lira_font + 2) + " 0 R >>");
     object(lira_font + 1, "<< /Length " + num(detail::kLiraGlyph.size()) + " >>\nstream\n" + std::string(detail::kLiraGlyph) + "\nendstream");
     object(lira_font + 2, "<< /Length " + num(detail::kLiraToUnicode.size()) + " >>\nstream\n" + std::string(detail::kLiraToUnicode) + "\nendstream");
+  }
+
+  for (std::size_t k = 0; k < fonts.size(); ++k) {
+    const std::size_t number = first_font + detail::kEmbeddedFontObjects * k;
+    const auto bodies = detail::embedded_font_objects(fonts[k].face, font_codes[k], number);
+    for (std::size_t o = 0; o < bodies.size(); ++o) object(number + o, bodies[o]);
   }
 
   const std::size_t xref = out.size();

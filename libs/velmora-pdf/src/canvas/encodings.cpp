@@ -27,13 +27,20 @@ int detail::encoded_code(std::uint32_t cp) {
     case 0x0131: return 253;  // ı
     case 0x015E: return 222;  // Ş
     case 0x015F: return 254;  // ş
-    case 0x2013: return 150;
-    case 0x2014: return 151;
-    case 0x2022: return 149;
-    case 0x20AC: return 128;
+    // Their Latin-1 places hold the Turkish letters: the embedded fonts draw these.
+    case 0xD0: case 0xDD: case 0xDE: case 0xF0: case 0xFD: case 0xFE: return -1;
     default: break;
   }
   if (cp >= 0xA0 && cp <= 0xFF) return static_cast<int>(cp);
+  // WinAnsi's own characters between 128 and 159.
+  static constexpr std::uint16_t kWinAnsi[32] = {
+      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+      0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+  if (cp >= 0x152 && cp <= 0x2122) {
+    for (int i = 0; i < 32; ++i) {
+      if (kWinAnsi[i] == cp) return 128 + i;
+    }
+  }
   return -1;
 }
 

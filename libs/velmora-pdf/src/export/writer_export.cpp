@@ -19,7 +19,10 @@ double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fall
 }  // namespace
 
 WriterLayout::WriterLayout(const writer::WriterDocument& document)
-    : doc(document), builder(document.metadata.title, document.metadata.author), page(0, 0) {
+    : doc(document),
+      heading_looks(kept_heading_looks(document.passthrough)),
+      builder(document.metadata.title, document.metadata.author),
+      page(0, 0) {
   const auto& setup = document.page_setup;
   double w = setup.width_pt;
   double h = setup.height_pt;

@@ -55,16 +55,17 @@ StyledToken line_break_token() {
 }
 
 void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool is_link,
-                   const std::string& href, bool heading, std::string_view base_color,
+                   const std::string& href, const HeadingFace* heading, std::string_view base_color,
                    double base_size, std::vector<StyledToken>& out) {
   StyledToken style;
   double s = std::clamp(marks.font_size_pt.value_or(base_size), 7.0, 48.0);
   if (!(s == s)) s = 7;  // a size that is not a number
-  if (marks.code) {
+  if (marks.code || (heading && heading->monospace)) {
     style.font = "F4";
   } else {
-    const bool bold = heading || marks.bold;
-    style.font = bold && marks.italic ? "F5" : bold ? "F2" : marks.italic ? "F3" : "F1";
+    const bool bold = (heading && heading->bold) || marks.bold;
+    const bool italic = (heading && heading->italic) || marks.italic;
+    style.font = bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
   }
   if (marks.superscript) {
     style.size = 0.72 * s;
@@ -133,7 +134,7 @@ std::string heading_outline_text(const std::vector<writer::InlineNode>& runs) {
   return std::string(velmora_json::trim_unicode_whitespace(text));
 }
 
-void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
+void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
                       double x, double width, WriterLayout& layout) {
   std::vector<StyledToken> tokens;
