@@ -126,15 +126,12 @@ void PdfPage::draw_text(std::string_view font, std::string_view text, double siz
 
 void PdfPage::append_shown_text(std::string_view font, std::string_view text, double size) {
   content_.push_back('(');
-  bool standard = true;
-  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
-    if (cp < 32 || (cp > 126 && (cp == 0x20BA || detail::encoded_code(cp) < 0))) standard = false;
-  });
-  if (standard) {
-    detail::append_turkish_pdf_literal(content_, text);
+  const std::size_t start = content_.size();
+  if (detail::append_standard_pdf_literal(content_, text)) {
     content_.append(") Tj");
     return;
   }
+  content_.resize(start);
   // Runs in the text's own font, each lira sign from F6 and each run the encoding lacks from a
   // system font; Tj moves on by the glyphs' widths, so the runs follow one another.
   int embedded = -1;  // the system font being shown, or -1 inside a literal
