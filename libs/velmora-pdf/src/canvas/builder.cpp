@@ -4,7 +4,6 @@
 
 #include "canvas/deflate.h"
 #include "canvas/embedded_font.h"
-#include "canvas/lira_font.h"
 #include "canvas/fonts.h"
 #include "canvas/pdf_number.h"
 #include "velmora/pdf/canvas/text.h"
@@ -78,28 +77,10 @@ std::string PdfBuilder::build() && {
       fonts[k].code_points.insert(fonts[k].code_points.end(), use.code_points.begin(), use.code_points.end());
     }
   }
-  std::vector<std::vector<std::pair<std::uint16_t, std::uint32_t>>> font_codes(fonts.size());
-  for (std::size_t k = 0; k < fonts.size(); ++k) {
-    auto& cps = fonts[k].code_points;
-    std::sort(cps.begin(), cps.end());
-    cps.erase(std::unique(cps.begin(), cps.end()), cps.end());
-    // A character's code is itself; those beyond U+FFFF take the codes no character has (the
-    // surrogates), in order, the last one shared past 2,048 of them.
-    std::uint32_t wide = 0xD800;
-    for (std::uint32_t cp : cps) {
-      font_codes[k].emplace_back(static_cast<std::uint16_t>(cp <= 0xFFFF ? cp : std::min<std::uint32_t>(wide++, 0xDFFF)), cp);
-    }
-    std::sort(font_codes[k].begin(), font_codes[k].end());
-  }
+  std::vector<detail::FontCodes> codes(fonts.size());
+  for (std::size_t k = 0; k < fonts.size(); ++k) codes[k] = detail::font_codes(std::move(fonts[k].code_points));
   for (auto& page : pages_) {
-    for (const auto& use : page.font_uses_) {
-      const auto& codes = font_codes[document_font(use.face)];
-      for (const auto& [offset, cp] : use.wide) {
-        const auto it = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.second == cp; });
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        for (int d = 0; d < 4; ++d) page.content_[offset + static_cast<std::size_t>(d)] = kHex[(it->first >> (12 - 4 * d)) & 0xF];
-      }
-    }
+    page.number_wide_codes([&](int face, std::uint32_t cp) { return detail::code_of(codes[document_font(face)], cp); });
   }
   const std::size_t first_font = lira_font + (uses_lira ? 3 : 0);
 
@@ -216,18 +197,20 @@ std::string PdfBuilder::build() && {
     }
   }
 
+  auto refs = [](std::size_t first, std::size_t n) {
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < n; ++k) out.push_back(num(first + k) + " 0 R");
+    return out;
+  };
   // The lira font goes last, so that every other object keeps its number.
   if (uses_lira) {
-    object(lira_font, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 505 700] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /uni20BA " +
-                          num(lira_font + 1) + " 0 R >> /Encoding << /Type /Encoding /Differences [65 /uni20BA] >> /FirstChar 65 /LastChar 65 /Widths [" +
-                          num(detail::kLiraWidth) + "] /Resources << >> /ToUnicode " + num(lira_font + 2) + " 0 R >>");
-    object(lira_font + 1, "<< /Length " + num(detail::kLiraGlyph.size()) + " >>\nstream\n" + std::string(detail::kLiraGlyph) + "\nendstream");
-    object(lira_font + 2, "<< /Length " + num(detail::kLiraToUnicode.size()) + " >>\nstream\n" + std::string(detail::kLiraToUnicode) + "\nendstream");
+    const auto bodies = detail::lira_font_objects(refs(lira_font, 3));
+    for (std::size_t o = 0; o < bodies.size(); ++o) object(lira_font + o, bodies[o]);
   }
 
   for (std::size_t k = 0; k < fonts.size(); ++k) {
     const std::size_t number = first_font + detail::kEmbeddedFontObjects * k;
-    const auto bodies = detail::embedded_font_objects(fonts[k].face, font_codes[k], number);
+    const auto bodies = detail::embedded_font_objects(fonts[k].face, codes[k], refs(number, detail::kEmbeddedFontObjects));
     for (std::size_t o = 0; o < bodies.size(); ++o) object(number + o, bodies[o]);
   }
 

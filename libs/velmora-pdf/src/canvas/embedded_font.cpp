@@ -1,14 +1,15 @@
 #include "canvas/embedded_font.h"
 
+#include <algorithm>
+
 #include "canvas/deflate.h"
 #include "canvas/fallback_fonts.h"
+#include "canvas/lira_font.h"
 #include "canvas/pdf_number.h"
 
 namespace velmora_pdf::canvas::detail {
 
 namespace {
-
-std::string ref(std::size_t number) { return std::to_string(number) + " 0 R"; }
 
 std::string stream(std::string_view data, std::string_view extra = {}) {
   const std::optional<std::string> packed = deflate_level6(data);
@@ -65,8 +66,36 @@ std::string subset_tag(const std::vector<std::pair<std::uint16_t, std::uint32_t>
 
 }  // namespace
 
-std::vector<std::string> embedded_font_objects(int face, const std::vector<std::pair<std::uint16_t, std::uint32_t>>& codes,
-                                               std::size_t first) {
+FontCodes font_codes(std::vector<std::uint32_t> cps) {
+  std::sort(cps.begin(), cps.end());
+  cps.erase(std::unique(cps.begin(), cps.end()), cps.end());
+  FontCodes codes;
+  codes.reserve(cps.size());
+  std::uint32_t wide = 0xD800;
+  for (std::uint32_t cp : cps) {
+    codes.emplace_back(static_cast<std::uint16_t>(cp <= 0xFFFF ? cp : std::min<std::uint32_t>(wide++, 0xDFFF)), cp);
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+std::uint16_t code_of(const FontCodes& codes, std::uint32_t cp) {
+  if (cp <= 0xFFFF) return static_cast<std::uint16_t>(cp);
+  const auto it = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.second == cp; });
+  return it == codes.end() ? 0 : it->first;
+}
+
+std::vector<std::string> lira_font_objects(const std::vector<std::string>& refs) {
+  return {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 505 700] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /uni20BA " +
+              refs[1] + " >> /Encoding << /Type /Encoding /Differences [65 /uni20BA] >> /FirstChar 65 /LastChar 65 /Widths [" +
+              std::to_string(kLiraWidth) + "] /Resources << >> /ToUnicode " + refs[2] + " >>",
+          "<< /Length " + std::to_string(kLiraGlyph.size()) + " >>\nstream\n" + std::string(kLiraGlyph) + "\nendstream",
+          "<< /Length " + std::to_string(kLiraToUnicode.size()) + " >>\nstream\n" + std::string(kLiraToUnicode) + "\nendstream"};
+}
+
+std::vector<std::string> embedded_font_objects(int face, const FontCodes& codes, const std::vector<std::string>& refs) {
+  auto ref = [&](std::size_t k) { return refs[k]; };
+  const std::size_t first = 0;
   std::vector<std::uint32_t> code_points;
   code_points.reserve(codes.size());
   for (const auto& c : codes) code_points.push_back(c.second);

@@ -183,6 +183,16 @@ void PdfPage::append_shown_text(std::string_view font, std::string_view text, do
   content_.append(embedded >= 0 ? "> Tj" : ") Tj");
 }
 
+void PdfPage::number_wide_codes(const std::function<std::uint16_t(int face, std::uint32_t cp)>& code_of) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const auto& use : font_uses_) {
+    for (const auto& [offset, cp] : use.wide) {
+      const std::uint16_t code = code_of(use.face, cp);
+      for (std::size_t d = 0; d < 4; ++d) content_[offset + d] = kHex[(code >> (12 - 4 * d)) & 0xF];
+    }
+  }
+}
+
 void PdfPage::begin_clip(double x, double y, double w, double h) {
   content_.append("q ");
   append_fixed_list(content_, 2, x, height_ - y - h, w, h);

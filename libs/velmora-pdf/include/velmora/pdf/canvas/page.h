@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,8 @@ class PdfPage {
     std::vector<std::pair<std::size_t, std::uint32_t>> wide;
   };
   const std::vector<FontUse>& font_uses() const { return font_uses_; }
+  // Writes the codes of the characters beyond U+FFFF, once their fonts have numbered them.
+  void number_wide_codes(const std::function<std::uint16_t(int face, std::uint32_t cp)>& code_of);
   // Centred on (cx, cy) along its own direction, turned counter-clockwise by angle degrees.
   void draw_rotated_text(std::string_view font, std::string_view text, double size, double cx,
                          double cy, double angle_deg);
@@ -89,7 +92,6 @@ class PdfPage {
   static void append_colour(std::string& out, ColourText& last, double r, double g, double b);
   // The text of a Tj sequence after "Tm ": standard runs, lira signs and system-font runs.
   void append_shown_text(std::string_view font, std::string_view text, double size);
-  friend class PdfBuilder;  // numbers the characters beyond U+FFFF in the content
 
   double width_;
   double height_;
