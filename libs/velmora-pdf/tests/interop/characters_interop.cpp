@@ -8,7 +8,7 @@
 
 #include "export/slides_fixture.h"
 #include "export/writer_fixture.h"
-#include "interop/run_tool.h"
+#include "interop/interop_test.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/common/document_json.h"
 #include "velmora/pdf/export/exports.h"
@@ -23,15 +23,16 @@ using namespace velmora_pdf::testing;
 const std::string kMixed = "€ → αβγ Жж 漢字 ğşİ – “x” … ‰ ™ Türkçe↔İngilizce";
 const std::string kTurkish = "Ağaç gölgesinde çalışan İşçi Şükrü: ÇÖÜ ığ – 5 € • (Türkçe) — son";
 
-std::vector<std::string> words(const std::string& text) {
+std::vector<std::string> split(const std::string& text, char at) {
   std::vector<std::string> out;
   for (std::size_t from = 0; from < text.size();) {
-    const std::size_t end = std::min(text.find(' ', from), text.size());
+    const std::size_t end = std::min(text.find(at, from), text.size());
     out.push_back(text.substr(from, end - from));
     from = end + 1;
   }
   return out;
 }
+std::vector<std::string> words(const std::string& text) { return split(text, ' '); }
 
 // A word a row, so that no cell's text is cut at its column's edge.
 calc::Workbook workbook(const std::string& text) {
@@ -52,29 +53,15 @@ sl::Presentation presentation(const std::string& text) { return deck({slide("Öz
 
 w::WriterDocument text_document(const std::string& text) { return doc({heading(1, text), para(text)}); }
 
-class CharactersInterop : public ::testing::Test {
+class CharactersInterop : public InteropTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("velmora-characters-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  CharactersInterop() : InteropTest("velmora-characters-") {}
 
-  std::string checked(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    write_file(path, bytes);
-    const auto check = run_tool("qpdf --check '" + path.string() + "'", dir_);
-    EXPECT_EQ(check.exit_code, 0) << name << ": " << check.out;
-    return path.string();
-  }
-  std::string text_of(const std::string& path) { return run_tool("pdftotext -enc UTF-8 '" + path + "' -", dir_).out; }
   // pdffonts' lines of embedded CID TrueType subsets with a ToUnicode map.
   std::size_t embedded_subsets(const std::string& path) {
     const std::string fonts = run_tool("pdffonts '" + path + "'", dir_).out;
     std::size_t n = 0;
-    for (const std::string& line : lines_of(fonts)) {
+    for (const std::string& line : split(fonts, '\n')) {
       if (line.find("CID TrueType") != std::string::npos && line.find("Identity-H") != std::string::npos &&
           line.find(" yes yes yes ") != std::string::npos && line.find('+') == 6) {
         ++n;
@@ -82,17 +69,7 @@ class CharactersInterop : public ::testing::Test {
     }
     return n;
   }
-  static std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t from = 0; from < text.size();) {
-      const std::size_t end = std::min(text.find('\n', from), text.size());
-      lines.push_back(text.substr(from, end - from));
-      from = end + 1;
-    }
-    return lines;
-  }
 
-  fs::path dir_;
 };
 
 TEST_F(CharactersInterop, EveryCharacterReadsBackFromEachExport) {

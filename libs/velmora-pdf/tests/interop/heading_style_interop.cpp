@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "interop/run_tool.h"
+#include "interop/interop_test.h"
 
 namespace velmora_pdf::exports {
 namespace {
@@ -13,14 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace velmora_pdf::testing;
 
-class HeadingStyleInterop : public ::testing::Test {
+class HeadingStyleInterop : public InteropTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("velmora-heading-style-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  HeadingStyleInterop() : InteropTest("velmora-heading-style-") {}
 
   ToolResult invoke(const std::string& name, const std::string& args) {
     const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
@@ -46,7 +41,6 @@ class HeadingStyleInterop : public ::testing::Test {
     return run_tool("qpdf --qdf --object-streams=disable '" + (dir_ / "out.pdf").string() + "' -", dir_).out;
   }
 
-  fs::path dir_;
 };
 
 TEST_F(HeadingStyleInterop, HeadingsTakeTheFilesOwnStyle) {
