@@ -93,6 +93,14 @@ bool detail::append_standard_pdf_literal(std::string& out, std::string_view text
   return true;
 }
 
+bool detail::needs_system_font(std::string_view text) {
+  bool found = false;
+  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
+    if (cp > 0x9F && cp != 0x20BA && detail::encoded_code(cp) < 0) found = true;
+  });
+  return found;
+}
+
 void detail::append_turkish_pdf_literal(std::string& out, std::string_view text) {
   detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
     if (cp == '(' || cp == ')' || cp == '\\') {

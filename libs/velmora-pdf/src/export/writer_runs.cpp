@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "canvas/code_points.h"
+#include "canvas/literal.h"
 #include "export/writer_layout.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/pdf/canvas/text.h"
@@ -100,25 +102,32 @@ void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool
 
   auto emit = [&](std::string piece) {
     StyledToken t = style;
-    t.width = canvas::estimate_text_width(piece, t.font, t.size);
     t.advance = canvas::text_advance_width(piece, t.font, t.size);
+    // The estimate knows the standard fonts' letters only: a word drawn (partly) from a system
+    // font is laid out as wide as it is drawn, so that it stays inside the margins.
+    t.width = canvas::detail::needs_system_font(piece) ? t.advance : canvas::estimate_text_width(piece, t.font, t.size);
     t.text = std::move(piece);
     out.push_back(std::move(t));
   };
   std::string gathered;
-  for (char c : text) {
-    if (c == ' ') {
-      gathered.push_back(c);
+  canvas::detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view bytes) {
+    if (cp == ' ') {
+      gathered.push_back(' ');
       emit(std::move(gathered));
       gathered.clear();
-    } else if (c == '\n') {
+    } else if (cp == '\n') {
       if (!gathered.empty()) emit(std::move(gathered));
       gathered.clear();
       out.push_back(line_break_token());
     } else {
-      gathered.push_back(c);
+      gathered.append(bytes);
+      // Text without spaces between its words may break after any of these characters.
+      if (canvas::detail::breaks_anywhere(cp)) {
+        emit(std::move(gathered));
+        gathered.clear();
+      }
     }
-  }
+  });
   if (!gathered.empty()) emit(std::move(gathered));
 }
 

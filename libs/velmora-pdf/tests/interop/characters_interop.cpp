@@ -101,6 +101,23 @@ TEST_F(CharactersInterop, ACharacterNoFontHasReadsBackAsItself) {
   EXPECT_NE(text_of(path).find(unknown), std::string::npos) << text_of(path);
 }
 
+// Text drawn from a system font is laid out by its own widths, and text written without spaces
+// breaks between its characters: no word runs past the right margin (72 points on A4).
+TEST_F(CharactersInterop, SystemFontTextStaysInsideTheMargins) {
+  std::string greek, han;
+  for (int i = 0; i < 6; ++i) greek += "Η έκθεση του προϋπολογισμού για το έτος δείχνει ότι τα έσοδα αυξήθηκαν. ";
+  for (int i = 0; i < 6; ++i) han += "漢字仮名交じり文の例として、この段落は文字を含みます。";
+  const std::string path = checked("margins.pdf", export_writer_to_pdf(doc({para(greek), para(han)})));
+  const std::string boxes = run_tool("pdftotext -bbox '" + path + "' -", dir_).out;
+  double right = 0;
+  std::size_t words = 0;
+  for (std::size_t at = boxes.find("xMax=\""); at != std::string::npos; at = boxes.find("xMax=\"", at + 1), ++words) {
+    right = std::max(right, std::stod(boxes.substr(at + 6)));
+  }
+  EXPECT_GT(words, 40u);
+  EXPECT_LE(right, 595.28 - 72 + 0.5) << boxes;
+}
+
 // The request a command gets for each kind of document.
 std::string request(const velmora_model::common::OfficeDocument& document) {
   std::string args = "{\"document\":";
