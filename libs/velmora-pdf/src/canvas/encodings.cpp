@@ -94,6 +94,7 @@ bool detail::append_standard_pdf_literal(std::string& out, std::string_view text
 }
 
 bool detail::needs_system_font(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return false;
   bool found = false;
   detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
     if (cp > 0x9F && cp != 0x20BA && detail::encoded_code(cp) < 0) found = true;

@@ -110,24 +110,31 @@ void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool
     out.push_back(std::move(t));
   };
   std::string gathered;
-  canvas::detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view bytes) {
-    if (cp == ' ') {
-      gathered.push_back(' ');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ') {
+      gathered.push_back(c);
       emit(std::move(gathered));
       gathered.clear();
-    } else if (cp == '\n') {
+    } else if (c == '\n') {
       if (!gathered.empty()) emit(std::move(gathered));
       gathered.clear();
       out.push_back(line_break_token());
-    } else {
-      gathered.append(bytes);
-      // Text without spaces between its words may break after any of these characters.
+    } else if (static_cast<unsigned char>(c) >= 0xE2) {
+      // Text without spaces between its words (these characters take three or four bytes) may
+      // break after any of its characters.
+      std::uint32_t cp = 0;
+      const std::size_t len = std::max<std::size_t>(velmora_json::utf8::decode(text, i, cp), 1);
+      gathered.append(text, i, len);
+      i += len - 1;
       if (canvas::detail::breaks_anywhere(cp)) {
         emit(std::move(gathered));
         gathered.clear();
       }
+    } else {
+      gathered.push_back(c);
     }
-  });
+  }
   if (!gathered.empty()) emit(std::move(gathered));
 }
 
