@@ -73,6 +73,10 @@ double text_advance_width(std::string_view text, std::string_view font, double s
   return size * static_cast<double>(units) / 1000.0;
 }
 
+double layout_text_width(std::string_view text, std::string_view font, double size) {
+  return detail::needs_system_font(text) ? text_advance_width(text, font, size) : estimate_text_width(text, font, size);
+}
+
 namespace {
 
 // Calls `fn` with each line-feed separated paragraph of `text`, empty ones included.

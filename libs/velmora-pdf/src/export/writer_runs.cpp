@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "canvas/code_points.h"
-#include "canvas/literal.h"
 #include "export/writer_layout.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/pdf/canvas/text.h"
@@ -103,9 +102,7 @@ void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool
   auto emit = [&](std::string piece) {
     StyledToken t = style;
     t.advance = canvas::text_advance_width(piece, t.font, t.size);
-    // The estimate knows the standard fonts' letters only: a word drawn (partly) from a system
-    // font is laid out as wide as it is drawn, so that it stays inside the margins.
-    t.width = canvas::detail::needs_system_font(piece) ? t.advance : canvas::estimate_text_width(piece, t.font, t.size);
+    t.width = canvas::layout_text_width(piece, t.font, t.size);
     t.text = std::move(piece);
     out.push_back(std::move(t));
   };

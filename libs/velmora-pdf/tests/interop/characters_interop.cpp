@@ -102,12 +102,15 @@ TEST_F(CharactersInterop, ACharacterNoFontHasReadsBackAsItself) {
 }
 
 // Text drawn from a system font is laid out by its own widths, and text written without spaces
-// breaks between its characters: no word runs past the right margin (72 points on A4).
+// breaks between its characters: no word, nor the right-aligned header, runs past the right
+// margin (72 points on A4).
 TEST_F(CharactersInterop, SystemFontTextStaysInsideTheMargins) {
   std::string greek, han;
   for (int i = 0; i < 6; ++i) greek += "Η έκθεση του προϋπολογισμού για το έτος δείχνει ότι τα έσοδα αυξήθηκαν. ";
   for (int i = 0; i < 6; ++i) han += "漢字仮名交じり文の例として、この段落は文字を含みます。";
-  const std::string path = checked("margins.pdf", export_writer_to_pdf(doc({para(greek), para(han)})));
+  w::WriterDocument d = doc({para(greek), para(han)});
+  d.header.right = "Δεξιά επικεφαλίδα με ελληνικά γράμματα";
+  const std::string path = checked("margins.pdf", export_writer_to_pdf(d));
   const std::string boxes = run_tool("pdftotext -bbox '" + path + "' -", dir_).out;
   double right = 0;
   std::size_t words = 0;
