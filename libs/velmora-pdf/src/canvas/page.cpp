@@ -206,7 +206,7 @@ void PdfPage::draw_rotated_text(std::string_view font, std::string_view text, do
   const double a = angle_deg * std::numbers::pi / 180.0;
   const double s = std::sin(a);
   const double c = std::cos(a);
-  const double w = estimate_text_width(text, font, size);
+  const double w = layout_text_width(text, font, size);
   const double x0 = cx - c * w / 2 + 0.35 * size * s;
   const double y0 = (height_ - cy) - s * w / 2 - 0.35 * size * c;
   content_.append("BT /").append(font).push_back(' ');
