@@ -11,7 +11,7 @@ namespace {
 
 namespace w = velmora_model::writer;
 
-w::WriterDocument long_document(int sections) {
+w::WriterDocument long_document(int sections, bool greek = false) {
   static const char* words[] = {"rapor", "bütçe", "çalışma", "şube", "ödeme", "öğrenci", "ılık", "ağaç",
                                 "İstanbul", "Ankara", "gelir", "gider", "plan", "yıl", "toplantı", "karar"};
   std::mt19937 rng(11);
@@ -34,6 +34,12 @@ w::WriterDocument long_document(int sections) {
       std::string text;
       for (int k = 0; k < 5; ++k) text += sentence();
       doc.blocks.push_back(paragraph(std::move(text)));
+      // Drawn from an embedded system font, which the standard fonts lack.
+      if (greek && (p == 1 || p == 4)) {
+        doc.blocks.push_back(paragraph("Η έκθεση του προϋπολογισμού για το έτος δείχνει ότι τα έσοδα και τα έξοδα του "
+                                       "υποκαταστήματος στην Αθήνα αυξήθηκαν, ενώ η ανάλυση των πωλήσεων και οι στόχοι "
+                                       "των πελατών παραμένουν σταθεροί. Η απόφαση της συνάντησης αφορά το νέο σχέδιο."));
+      }
     }
     w::BulletListBlock list;
     for (int i = 0; i < 3; ++i) list.items.push_back({paragraph(sentence())});
@@ -45,8 +51,8 @@ w::WriterDocument long_document(int sections) {
   return doc;
 }
 
-void BM_ExportWriterToPdf(benchmark::State& state) {
-  const w::WriterDocument doc = long_document(static_cast<int>(state.range(0)));
+void export_long_document(benchmark::State& state, bool greek) {
+  const w::WriterDocument doc = long_document(static_cast<int>(state.range(0)), greek);
   std::size_t bytes = 0;
   std::size_t pages = 0;
   for (auto _ : state) {
@@ -59,6 +65,9 @@ void BM_ExportWriterToPdf(benchmark::State& state) {
   state.counters["pdf_bytes"] = static_cast<double>(bytes);
   state.counters["pages"] = static_cast<double>(pages);
 }
+void BM_ExportWriterToPdf(benchmark::State& state) { export_long_document(state, false); }
+void BM_ExportWriterToPdfWithGreek(benchmark::State& state) { export_long_document(state, true); }
 BENCHMARK(BM_ExportWriterToPdf)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportWriterToPdfWithGreek)->Arg(256)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "velmora/json/rfc3339.h"
 #include "velmora/model/common/document_json.h"
 #include "velmora/model/slides/presentation_json.h"
+#include "velmora/pdf/canvas/font_warnings.h"
 #include "velmora/pdf/export/exports.h"
 
 namespace velmora_lib::commands {
@@ -23,6 +24,13 @@ using velmora_model::ipc::RecentFileEntry;
 namespace {
 
 void log_io(const std::string& message) { logger::append_log(logger::default_logs_dir(), "INFO", "io", message); }
+
+// A system font a PDF export cannot use goes to the log; the export goes on without it.
+const bool font_warnings_logged = [] {
+  velmora_pdf::canvas::set_font_warning_sink(
+      [](std::string_view message) { logger::append_log(logger::default_logs_dir(), "WARN", "pdf-export", message); });
+  return true;
+}();
 
 // PDF bytes as the reply's JSON string. Base64 needs no escaping, so the text goes into a
 // buffer of its final size without a character-wise pass.

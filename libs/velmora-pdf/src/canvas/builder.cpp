@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "canvas/deflate.h"
-#include "canvas/lira_font.h"
+#include "canvas/embedded_font.h"
 #include "canvas/fonts.h"
 #include "canvas/pdf_number.h"
 #include "velmora/pdf/canvas/text.h"
@@ -58,6 +58,31 @@ std::string PdfBuilder::build() && {
   const bool uses_lira = std::any_of(pages_.begin(), pages_.end(), [](const PdfPage& p) { return p.uses_lira_font(); });
   const std::size_t lira_font = first_link + link_count;
   auto page_object = [&](std::size_t i) { return 10 + I + 2 * i; };
+
+  // The system fonts, in the order the pages first use them, each with every character drawn
+  // from it; they come after everything else, so that no other object changes its number.
+  struct DocumentFont {
+    int face;
+    std::vector<std::uint32_t> code_points;
+  };
+  std::vector<DocumentFont> fonts;
+  auto document_font = [&](int face) {
+    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const DocumentFont& f) { return f.face == face; });
+    return it == fonts.end() ? fonts.size() : static_cast<std::size_t>(it - fonts.begin());
+  };
+  for (const auto& page : pages_) {
+    for (const auto& use : page.font_uses()) {
+      const std::size_t k = document_font(use.face);
+      if (k == fonts.size()) fonts.push_back({use.face, {}});
+      fonts[k].code_points.insert(fonts[k].code_points.end(), use.code_points.begin(), use.code_points.end());
+    }
+  }
+  std::vector<detail::FontCodes> codes(fonts.size());
+  for (std::size_t k = 0; k < fonts.size(); ++k) codes[k] = detail::font_codes(std::move(fonts[k].code_points));
+  for (auto& page : pages_) {
+    page.number_wide_codes([&](int face, std::uint32_t cp) { return detail::code_of(codes[document_font(face)], cp); });
+  }
+  const std::size_t first_font = lira_font + (uses_lira ? 3 : 0);
 
   std::vector<std::string_view> contents;
   contents.reserve(P);
@@ -118,6 +143,10 @@ std::string PdfBuilder::build() && {
     detail::append_fixed_list(out, 2, page.width(), page.height());
     out.append("] /Resources << /Font << /F1 4 0 R /F2 5 0 R /F3 6 0 R /F4 7 0 R /F5 8 0 R");
     if (page.uses_lira_font()) out.append(" /F6 ").append(num(lira_font)).append(" 0 R");
+    for (std::size_t u = 0; u < page.font_uses().size(); ++u) {
+      const std::size_t k = document_font(page.font_uses()[u].face);
+      out.append(" /E").append(num(u + 1)).append(" ").append(num(first_font + detail::kEmbeddedFontObjects * k)).append(" 0 R");
+    }
     out.append(" >>");
     if (!page.images_used().empty()) {
       out.append(" /XObject << ");
@@ -168,13 +197,21 @@ std::string PdfBuilder::build() && {
     }
   }
 
+  auto refs = [](std::size_t first, std::size_t n) {
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < n; ++k) out.push_back(num(first + k) + " 0 R");
+    return out;
+  };
   // The lira font goes last, so that every other object keeps its number.
   if (uses_lira) {
-    object(lira_font, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 505 700] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /uni20BA " +
-                          num(lira_font + 1) + " 0 R >> /Encoding << /Type /Encoding /Differences [65 /uni20BA] >> /FirstChar 65 /LastChar 65 /Widths [" +
-                          num(detail::kLiraWidth) + "] /Resources << >> /ToUnicode " + num(lira_font + 2) + " 0 R >>");
-    object(lira_font + 1, "<< /Length " + num(detail::kLiraGlyph.size()) + " >>\nstream\n" + std::string(detail::kLiraGlyph) + "\nendstream");
-    object(lira_font + 2, "<< /Length " + num(detail::kLiraToUnicode.size()) + " >>\nstream\n" + std::string(detail::kLiraToUnicode) + "\nendstream");
+    const auto bodies = detail::lira_font_objects(refs(lira_font, 3));
+    for (std::size_t o = 0; o < bodies.size(); ++o) object(lira_font + o, bodies[o]);
+  }
+
+  for (std::size_t k = 0; k < fonts.size(); ++k) {
+    const std::size_t number = first_font + detail::kEmbeddedFontObjects * k;
+    const auto bodies = detail::embedded_font_objects(fonts[k].face, codes[k], refs(number, detail::kEmbeddedFontObjects));
+    for (std::size_t o = 0; o < bodies.size(); ++o) object(number + o, bodies[o]);
   }
 
   const std::size_t xref = out.size();

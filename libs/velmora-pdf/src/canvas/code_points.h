@@ -30,6 +30,13 @@ inline std::size_t count_code_points(std::string_view text) {
   return n;
 }
 
+// Han, kana, Hangul and their punctuation and full-width forms: scripts written without spaces,
+// where a line may break after any character.
+inline bool breaks_anywhere(std::uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
 // The maximal runs of characters that are not Unicode White_Space.
 inline std::vector<std::string_view> split_whitespace(std::string_view text) {
   std::vector<std::string_view> words;

@@ -27,13 +27,42 @@ int detail::encoded_code(std::uint32_t cp) {
     case 0x0131: return 253;  // ı
     case 0x015E: return 222;  // Ş
     case 0x015F: return 254;  // ş
-    case 0x2013: return 150;
-    case 0x2014: return 151;
-    case 0x2022: return 149;
-    case 0x20AC: return 128;
+    // Their Latin-1 places hold the Turkish letters: the embedded fonts draw these.
+    case 0xD0: case 0xDD: case 0xDE: case 0xF0: case 0xFD: case 0xFE: return -1;
     default: break;
   }
   if (cp >= 0xA0 && cp <= 0xFF) return static_cast<int>(cp);
+  // WinAnsi's own characters between 128 and 159.
+  switch (cp) {
+    case 0x20AC: return 128;
+    case 0x201A: return 130;
+    case 0x0192: return 131;
+    case 0x201E: return 132;
+    case 0x2026: return 133;
+    case 0x2020: return 134;
+    case 0x2021: return 135;
+    case 0x02C6: return 136;
+    case 0x2030: return 137;
+    case 0x0160: return 138;
+    case 0x2039: return 139;
+    case 0x0152: return 140;
+    case 0x017D: return 142;
+    case 0x2018: return 145;
+    case 0x2019: return 146;
+    case 0x201C: return 147;
+    case 0x201D: return 148;
+    case 0x2022: return 149;
+    case 0x2013: return 150;
+    case 0x2014: return 151;
+    case 0x02DC: return 152;
+    case 0x2122: return 153;
+    case 0x0161: return 154;
+    case 0x203A: return 155;
+    case 0x0153: return 156;
+    case 0x017E: return 158;
+    case 0x0178: return 159;
+    default: break;
+  }
   return -1;
 }
 
@@ -42,6 +71,35 @@ std::string encode_turkish_pdf_literal(std::string_view text) {
   out.reserve(text.size() + 8);
   detail::append_turkish_pdf_literal(out, text);
   return out;
+}
+
+bool detail::append_standard_pdf_literal(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c <= 126) {
+      if (c == '(' || c == ')' || c == '\\') out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    std::uint32_t cp = 0;
+    const std::size_t len = velmora_json::utf8::decode(text, i, cp);
+    if (len == 0 || cp < 32) return false;
+    const int code = cp == 0x20BA ? -1 : detail::encoded_code(cp);
+    if (code < 0) return false;
+    append_octal(out, static_cast<unsigned>(code));
+    i += len;
+  }
+  return true;
+}
+
+bool detail::needs_system_font(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return false;
+  bool found = false;
+  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
+    if (cp > 0x9F && cp != 0x20BA && detail::encoded_code(cp) < 0) found = true;
+  });
+  return found;
 }
 
 void detail::append_turkish_pdf_literal(std::string& out, std::string_view text) {

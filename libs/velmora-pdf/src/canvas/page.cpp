@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "canvas/closest_form.h"
+#include "canvas/code_points.h"
+#include "canvas/fallback_fonts.h"
 #include "canvas/literal.h"
 #include "canvas/pdf_number.h"
 #include "velmora/pdf/canvas/text.h"
@@ -112,33 +115,82 @@ void PdfPage::stroke_ellipse(double cx, double cy, double rx, double ry, double 
 
 void PdfPage::draw_text(std::string_view font, std::string_view text, double size, double x,
                         double y) {
-  static constexpr std::string_view kLira = "\u20BA";
   content_.append("BT /").append(font).push_back(' ');
   append_fixed(content_, size, 1);
   content_.append(" Tf 1 0 0 1 ");
   append_fixed_list(content_, 2, x, height_ - y);
-  content_.append(" Tm (");
-  std::size_t lira = text.find(kLira);
-  if (lira == std::string_view::npos) {
-    detail::append_turkish_pdf_literal(content_, text);
-    content_.append(") Tj ET\n");
+  content_.append(" Tm ");
+  append_shown_text(font, text, size);
+  content_.append(" ET\n");
+}
+
+void PdfPage::append_shown_text(std::string_view font, std::string_view text, double size) {
+  content_.push_back('(');
+  const std::size_t start = content_.size();
+  if (detail::append_standard_pdf_literal(content_, text)) {
+    content_.append(") Tj");
     return;
   }
-  // Each run between lira signs in the text's font, each sign from F6; Tj moves on by the
-  // glyphs' widths, so the runs follow one another.
-  uses_lira_ = true;
-  while (true) {
-    detail::append_turkish_pdf_literal(content_, text.substr(0, lira));
-    if (lira == std::string_view::npos) break;
-    content_.append(") Tj /F6 ");
+  content_.resize(start);
+  // Runs in the text's own font, each lira sign from F6 and each run the encoding lacks from a
+  // system font; Tj moves on by the glyphs' widths, so the runs follow one another.
+  int embedded = -1;  // the system font being shown, or -1 inside a literal
+  auto switch_to = [&](std::string_view name, bool literal) {
+    content_.append(embedded >= 0 ? "> Tj /" : ") Tj /").append(name).push_back(' ');
     append_fixed(content_, size, 1);
-    content_.append(" Tf (A) Tj /").append(font).push_back(' ');
-    append_fixed(content_, size, 1);
-    content_.append(" Tf (");
-    text.remove_prefix(lira + kLira.size());
-    lira = text.find(kLira);
+    content_.append(literal ? " Tf (" : " Tf <");
+  };
+  auto to_literal = [&] {
+    if (embedded < 0) return;
+    switch_to(font, true);
+    embedded = -1;
+  };
+  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view bytes) {
+    if (cp < 32 || (cp >= 0x7F && cp <= 0x9F)) {
+      to_literal();
+      content_.push_back(' ');  // a control character has no glyph of its own
+    } else if (cp <= 126 || detail::encoded_code(cp) >= 0) {
+      to_literal();
+      detail::append_turkish_pdf_literal(content_, bytes);
+    } else if (cp == 0x20BA) {
+      switch_to("F6", true);
+      content_.append("A) Tj /").append(font).push_back(' ');
+      append_fixed(content_, size, 1);
+      content_.append(" Tf (");
+      embedded = -1;
+      uses_lira_ = true;
+    } else if (const detail::FallbackGlyph glyph = detail::fallback_glyph(font, cp); glyph.face < 0) {
+      to_literal();
+      detail::append_turkish_pdf_literal(content_, detail::closest_standard_form(bytes));
+    } else {
+      auto use = std::find_if(font_uses_.begin(), font_uses_.end(), [&](const FontUse& u) { return u.face == glyph.face; });
+      if (use == font_uses_.end()) use = font_uses_.insert(use, FontUse{glyph.face, {}, {}});
+      const int index = static_cast<int>(use - font_uses_.begin());
+      if (embedded != index) {
+        switch_to("E" + std::to_string(index + 1), false);
+        embedded = index;
+      }
+      use->code_points.push_back(cp);
+      if (cp > 0xFFFF) {
+        use->wide.emplace_back(content_.size(), cp);
+        content_.append("0000");
+      } else {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        for (int shift = 12; shift >= 0; shift -= 4) content_.push_back(kHex[(cp >> shift) & 0xF]);
+      }
+    }
+  });
+  content_.append(embedded >= 0 ? "> Tj" : ") Tj");
+}
+
+void PdfPage::number_wide_codes(const std::function<std::uint16_t(int face, std::uint32_t cp)>& code_of) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const auto& use : font_uses_) {
+    for (const auto& [offset, cp] : use.wide) {
+      const std::uint16_t code = code_of(use.face, cp);
+      for (std::size_t d = 0; d < 4; ++d) content_[offset + d] = kHex[(code >> (12 - 4 * d)) & 0xF];
+    }
   }
-  content_.append(") Tj ET\n");
 }
 
 void PdfPage::begin_clip(double x, double y, double w, double h) {
@@ -154,7 +206,7 @@ void PdfPage::draw_rotated_text(std::string_view font, std::string_view text, do
   const double a = angle_deg * std::numbers::pi / 180.0;
   const double s = std::sin(a);
   const double c = std::cos(a);
-  const double w = estimate_text_width(text, font, size);
+  const double w = layout_text_width(text, font, size);
   const double x0 = cx - c * w / 2 + 0.35 * size * s;
   const double y0 = (height_ - cy) - s * w / 2 - 0.35 * size * c;
   content_.append("BT /").append(font).push_back(' ');
@@ -163,9 +215,9 @@ void PdfPage::draw_rotated_text(std::string_view font, std::string_view text, do
   append_fixed_list(content_, 4, c, s, -s, c);
   content_.push_back(' ');
   append_fixed_list(content_, 2, x0, y0);
-  content_.append(" Tm (");
-  detail::append_turkish_pdf_literal(content_, text);
-  content_.append(") Tj ET\n");
+  content_.append(" Tm ");
+  append_shown_text(font, text, size);
+  content_.append(" ET\n");
 }
 
 void PdfPage::draw_image(std::string_view name, double x, double y, double w, double h) {

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "canvas/closest_form.h"
 #include "canvas/code_points.h"
+#include "canvas/fallback_fonts.h"
 #include "canvas/lira_font.h"
 #include "canvas/literal.h"
 #include "canvas/standard_font_widths.h"
@@ -51,19 +53,28 @@ double text_advance_width(std::string_view text, std::string_view font, double s
   const auto& widths = detail::kHelveticaWidths[face];
   auto glyph = [&](unsigned code) -> std::uint32_t { return courier ? 600 : widths[code]; };
   std::uint32_t units = 0;
-  // The same choice of glyphs as encode_turkish_pdf_literal.
-  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) {
+  // The same choice of glyphs as PdfPage::draw_text.
+  detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view bytes) {
     if (cp >= 32 && cp <= 126) {
       units += glyph(cp);
+    } else if (cp < 32 || (cp >= 0x7F && cp <= 0x9F)) {
+      units += glyph(' ');
     } else if (cp == 0x20BA) {
       units += detail::kLiraWidth;
     } else if (int code = detail::encoded_code(cp); code >= 0) {
       units += glyph(static_cast<unsigned>(code));
+    } else if (const detail::FallbackGlyph g = detail::fallback_glyph(font, cp); g.face >= 0) {
+      units += g.width;
     } else {
-      units += glyph('?');
+      // Only characters the encoding has, so this does not come back here.
+      units += static_cast<std::uint32_t>(std::lround(text_advance_width(detail::closest_standard_form(bytes), font, 1000)));
     }
   });
   return size * static_cast<double>(units) / 1000.0;
+}
+
+double layout_text_width(std::string_view text, std::string_view font, double size) {
+  return detail::needs_system_font(text) ? text_advance_width(text, font, size) : estimate_text_width(text, font, size);
 }
 
 namespace {

@@ -266,8 +266,10 @@ class SheetPrinter {
   }
 
   void header_row(double y) {
+    // The band ends with the last column printed, not at the page's edge.
+    const double right = band_.empty() ? 68 : band_x_.back() + band_w_.back();
     page_.set_fill_rgb(0.90, 0.94, 0.96);
-    page_.fill_rect(36, y, 769.89, kRowH);
+    page_.fill_rect(36, y, right - 36, kRowH);
     page_.set_stroke_rgb(0.75, 0.82, 0.88);
     page_.stroke_rect(36, y, 32, kRowH, 0.6);
     page_.set_fill_rgb(0.20, 0.30, 0.42);

@@ -159,17 +159,26 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
-          render_rich_runs(b.runs, false, "#1A2433", b.align, 11, X, AW, layout);
+          render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout);
           layout.y += 5;
         } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
-          const double size = heading_size(b.level);
+          // The file's own heading style where its sheet is kept; ours where it is silent.
+          const auto& look = layout.heading_looks[std::min<std::size_t>(b.level, 6)];
+          const double size = look && look->size_pt ? std::clamp(*look->size_pt, 7.0, 48.0) : heading_size(b.level);
+          const std::string color = look && look->color ? *look->color : "#0F2238";
+          HeadingFace face;
+          if (look) {
+            face.bold = look->bold.value_or(true);
+            face.italic = look->italic.value_or(false);
+            face.monospace = look->monospace;
+          }
           layout.y += 6;
           layout.ensure(1.4 * size);
           const std::string title = heading_outline_text(b.runs);
           if (!title.empty()) {
             layout.builder.push_bookmark({title, static_cast<std::size_t>(layout.page_number - 1)});
           }
-          render_rich_runs(b.runs, true, "#0F2238", b.align, size, X, AW, layout);
+          render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout);
           layout.y += 4;
         } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
           for (const auto& item : b.items) {

@@ -19,7 +19,10 @@ double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fall
 }  // namespace
 
 WriterLayout::WriterLayout(const writer::WriterDocument& document)
-    : doc(document), builder(document.metadata.title, document.metadata.author), page(0, 0) {
+    : doc(document),
+      heading_looks(kept_heading_looks(document.passthrough)),
+      builder(document.metadata.title, document.metadata.author),
+      page(0, 0) {
   const auto& setup = document.page_setup;
   double w = setup.width_pt;
   double h = setup.height_pt;
@@ -68,11 +71,11 @@ void WriterLayout::decorate() {
                    double baseline) {
     if (!left.empty()) page.draw_text("F1", left, 9, L, baseline);
     if (!center.empty()) {
-      const double w = canvas::estimate_text_width(center, "F1", 9);
+      const double w = canvas::layout_text_width(center, "F1", 9);
       page.draw_text("F1", center, 9, std::max((W - w) / 2, L), baseline);
     }
     if (!right.empty()) {
-      const double w = canvas::estimate_text_width(right, "F1", 9);
+      const double w = canvas::layout_text_width(right, "F1", 9);
       page.draw_text("F1", right, 9, std::max(W - R - w, L), baseline);
     }
   };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "export/kept_heading_styles.h"
 #include "velmora/model/writer/writer_document.h"
 #include "velmora/pdf/canvas/builder.h"
 #include "velmora/pdf/canvas/page.h"
@@ -25,6 +26,7 @@ struct WriterLayout {
   double bottom_margin = 0;
   int C = 1;                    // columns
   double G = 0, CW = 0;         // column gap and width
+  HeadingLooks heading_looks;  // from the file's own style sheet, where it is kept
   PdfBuilder builder;
   PdfPage page;
   int page_number = 1;
@@ -43,8 +45,15 @@ struct WriterLayout {
 void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout, double x,
                          double width, double indent);
 
-// Tokenises, wraps and draws the runs of one paragraph or heading.
-void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
+// The face a heading's runs start from; a run's own marks add to it.
+struct HeadingFace {
+  bool bold = true;
+  bool italic = false;
+  bool monospace = false;
+};
+
+// Tokenises, wraps and draws the runs of one paragraph or heading (`heading` set).
+void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
                       double x, double width, WriterLayout& layout);
 

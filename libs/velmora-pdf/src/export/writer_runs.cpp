@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "canvas/code_points.h"
 #include "export/writer_layout.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/pdf/canvas/text.h"
@@ -55,16 +56,17 @@ StyledToken line_break_token() {
 }
 
 void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool is_link,
-                   const std::string& href, bool heading, std::string_view base_color,
+                   const std::string& href, const HeadingFace* heading, std::string_view base_color,
                    double base_size, std::vector<StyledToken>& out) {
   StyledToken style;
   double s = std::clamp(marks.font_size_pt.value_or(base_size), 7.0, 48.0);
   if (!(s == s)) s = 7;  // a size that is not a number
-  if (marks.code) {
+  if (marks.code || (heading && heading->monospace)) {
     style.font = "F4";
   } else {
-    const bool bold = heading || marks.bold;
-    style.font = bold && marks.italic ? "F5" : bold ? "F2" : marks.italic ? "F3" : "F1";
+    const bool bold = (heading && heading->bold) || marks.bold;
+    const bool italic = (heading && heading->italic) || marks.italic;
+    style.font = bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
   }
   if (marks.superscript) {
     style.size = 0.72 * s;
@@ -99,13 +101,14 @@ void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool
 
   auto emit = [&](std::string piece) {
     StyledToken t = style;
-    t.width = canvas::estimate_text_width(piece, t.font, t.size);
     t.advance = canvas::text_advance_width(piece, t.font, t.size);
+    t.width = canvas::layout_text_width(piece, t.font, t.size);
     t.text = std::move(piece);
     out.push_back(std::move(t));
   };
   std::string gathered;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == ' ') {
       gathered.push_back(c);
       emit(std::move(gathered));
@@ -114,6 +117,17 @@ void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool
       if (!gathered.empty()) emit(std::move(gathered));
       gathered.clear();
       out.push_back(line_break_token());
+    } else if (static_cast<unsigned char>(c) >= 0xE2) {
+      // Text without spaces between its words (these characters take three or four bytes) may
+      // break after any of its characters.
+      std::uint32_t cp = 0;
+      const std::size_t len = std::max<std::size_t>(velmora_json::utf8::decode(text, i, cp), 1);
+      gathered.append(text, i, len);
+      i += len - 1;
+      if (canvas::detail::breaks_anywhere(cp)) {
+        emit(std::move(gathered));
+        gathered.clear();
+      }
     } else {
       gathered.push_back(c);
     }
@@ -133,7 +147,7 @@ std::string heading_outline_text(const std::vector<writer::InlineNode>& runs) {
   return std::string(velmora_json::trim_unicode_whitespace(text));
 }
 
-void render_rich_runs(const std::vector<writer::InlineNode>& runs, bool heading,
+void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
                       double x, double width, WriterLayout& layout) {
   std::vector<StyledToken> tokens;

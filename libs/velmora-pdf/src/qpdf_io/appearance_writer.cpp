@@ -1,6 +1,7 @@
 #include "qpdf_io/appearance_writer.h"
 
 #include "canvas/deflate.h"
+#include "canvas/embedded_font.h"
 #include "canvas/fonts.h"
 
 namespace velmora_pdf::update {
@@ -29,6 +30,12 @@ std::string AppearanceFonts::ref(const std::string& name) {
   const ObjectNumber n = update_.allocate();
   if (name == "ZaDb") {
     update_.add(n, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
+  } else if (name == "F6") {
+    std::vector<ObjectNumber> numbers = {n, update_.allocate(), update_.allocate()};
+    std::vector<std::string> refs;
+    for (const auto& o : numbers) refs.push_back(o.ref());
+    const auto bodies = canvas::detail::lira_font_objects(refs);
+    for (std::size_t k = 0; k < bodies.size(); ++k) update_.add(numbers[k], bodies[k]);
   } else {
     if (!encoding_) {
       encoding_ = update_.allocate();
@@ -43,9 +50,20 @@ std::string AppearanceFonts::ref(const std::string& name) {
 std::string write_appearance(FileUpdate& update, AppearanceFonts& fonts, const AnnotationDrawing& d) {
   const ObjectNumber appearance = update.allocate();
   std::string resources = "<<";
-  if (!d.fonts.empty()) {
+  if (!d.fonts.empty() || !d.embedded_fonts.empty()) {
     resources += " /Font <<";
     for (const auto& f : d.fonts) resources += " /" + f + " " + fonts.ref(f);
+    for (std::size_t e = 0; e < d.embedded_fonts.size(); ++e) {
+      std::vector<ObjectNumber> numbers;
+      std::vector<std::string> refs;
+      for (std::size_t k = 0; k < canvas::detail::kEmbeddedFontObjects; ++k) {
+        numbers.push_back(update.allocate());
+        refs.push_back(numbers.back().ref());
+      }
+      const auto bodies = canvas::detail::embedded_font_objects(d.embedded_fonts[e].first, d.embedded_fonts[e].second, refs);
+      for (std::size_t k = 0; k < bodies.size(); ++k) update.add(numbers[k], bodies[k]);
+      resources += " /E" + std::to_string(e + 1) + " " + refs[0];
+    }
     resources += " >>";
   }
   if (d.image) {

@@ -161,6 +161,14 @@ class Drawing {
   void finish(AnnotationDrawing& out) {
     out.width = w_;
     out.height = h_;
+    for (const auto& use : page_.font_uses()) out.embedded_fonts.emplace_back(use.face, canvas::detail::font_codes(use.code_points));
+    page_.number_wide_codes([&](int face, std::uint32_t cp) {
+      for (const auto& [f, codes] : out.embedded_fonts) {
+        if (f == face) return canvas::detail::code_of(codes, cp);
+      }
+      return std::uint16_t{0};
+    });
+    if (page_.uses_lira_font()) use_font("F6");
     out.content = page_.content();
     out.fonts = std::move(fonts_);
     out.image = std::move(image_);

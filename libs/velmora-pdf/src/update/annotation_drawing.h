@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/embedded_font.h"
 #include "update/page_frame.h"
 #include "velmora/model/pdf/pdf_document_state.h"
 #include "velmora/pdf/canvas/image.h"
@@ -28,8 +29,11 @@ struct AnnotationDrawing {
   double height = 0;
   std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};
   std::string content;
-  // Font resources the content names ("F1", "F2" and "ZaDb" for ZapfDingbats), each once.
+  // Font resources the content names ("F1", "F2", "F6" for the lira sign and "ZaDb" for
+  // ZapfDingbats), each once.
   std::vector<std::string> fonts;
+  // The system fonts it shows as /E1, /E2 …: each font and the codes of its characters.
+  std::vector<std::pair<int, canvas::detail::FontCodes>> embedded_fonts;
   // Drawn as /Im1 when present.
   std::optional<canvas::PdfImage> image;
   // The graphics state /GS1 the content sets, as a dictionary; empty when it sets none.

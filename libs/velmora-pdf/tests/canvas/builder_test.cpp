@@ -123,5 +123,31 @@ TEST(PdfBuilder, ContentStreamsAreCompressedPerPage) {
   EXPECT_EQ(pdf.stream(11), content);
 }
 
+// A system font is embedded once for the whole file, after every other object, with a
+// ToUnicode map that gives each code back as its character: one beyond U+FFFF too.
+TEST(PdfBuilder, SystemFontsComeLastWithTheirCharacters) {
+  PdfBuilder builder("", "");
+  for (const char* text : {"\u03a9 \u03a9\u0394", "\u0394 \U0010FFFD"}) {
+    PdfPage page(100, 100);
+    page.draw_text("F1", text, 10, 1, 2);
+    builder.push_page(std::move(page));
+  }
+  PdfFile pdf(std::move(builder).build());
+  ASSERT_TRUE(pdf.valid());
+  // Pages 10 and 12, their contents 11 and 13: the font's six objects are 14 to 19.
+  for (std::size_t page : {10u, 12u}) EXPECT_NE(pdf.object(page).find("/F5 8 0 R /E1 14 0 R >>"), std::string::npos) << pdf.object(page);
+  EXPECT_NE(pdf.object(14).find("/Subtype /Type0"), std::string::npos) << pdf.object(14);
+  EXPECT_NE(pdf.object(14).find("/Encoding /Identity-H /DescendantFonts [15 0 R] /ToUnicode 18 0 R"), std::string::npos);
+  EXPECT_NE(pdf.object(15).find("/Subtype /CIDFontType2"), std::string::npos);
+  EXPECT_NE(pdf.object(15).find("/CIDToGIDMap 19 0 R"), std::string::npos);
+  EXPECT_NE(pdf.object(16).find("/FontFile2 17 0 R"), std::string::npos);
+  EXPECT_NE(pdf.page_content(1).find("<0394> Tj /F1 10.0 Tf ( ) Tj /E1 10.0 Tf <D800> Tj"), std::string::npos) << pdf.page_content(1);
+  const std::string to_unicode = pdf.stream(18);
+  for (const char* entry : {"<03A9> <03A9>", "<0394> <0394>", "<D800> <DBFFDFFD>"}) {
+    EXPECT_NE(to_unicode.find(entry), std::string::npos) << entry << "\n" << to_unicode;
+  }
+  EXPECT_EQ(testing::count_of(to_unicode, "<03A9> <03A9>"), 1u);
+}
+
 }  // namespace
 }  // namespace velmora_pdf::canvas

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "canvas/fallback_fonts.h"
+#include "velmora/pdf/canvas/font_warnings.h"
+#include "velmora/pdf/canvas/text.h"
+
 #include <cmath>
 #include <functional>
 
@@ -53,6 +60,45 @@ TEST(PdfPage, EachOperationAppendsItsExactText) {
     c.draw(page);
     EXPECT_EQ(page.content(), c.expected) << c.name;
   }
+}
+
+// What the standard fonts have stays in them; each run they lack is shown from a system font
+// (the first one the page uses is E1) by its characters' codes.
+TEST(PdfPage, TextTheEncodingLacksIsShownFromASystemFont) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"T\u00fcrk\u00e7e\u2194\u0130ngilizce", "(T\\374rk\\347e) Tj /E1 10.0 Tf <2194> Tj /F1 10.0 Tf (\\335ngilizce) Tj"},
+      {"\u03b1\u03b2 \u03b3", "() Tj /E1 10.0 Tf <03B103B2> Tj /F1 10.0 Tf ( ) Tj /E1 10.0 Tf <03B3> Tj"},
+      {"\u201cx\u201d \u2026 \u2030", "(\\223x\\224 \\205 \\211) Tj"},
+      {"a\tb\n", "(a b ) Tj"},
+      {"\u20ba\u0416", "() Tj /F6 10.0 Tf (A) Tj /F1 10.0 Tf () Tj /E1 10.0 Tf <0416> Tj"},
+  };
+  for (auto [text, shown] : cases) {
+    PdfPage page(100, 100);
+    page.draw_text("F1", text, 10, 0, 0);
+    EXPECT_EQ(page.content(), "BT /F1 10.0 Tf 1 0 0 1 0.00 100.00 Tm " + std::string(shown) + " ET\n") << text;
+  }
+}
+
+// A font that cannot be read gives its characters' nearest standard form and one warning;
+// nothing fails.
+TEST(PdfPage, AFontThatFailsToLoadFallsBackToTheStandardFonts) {
+  const auto broken = std::filesystem::temp_directory_path() / ("velmora-broken-" + std::to_string(::getpid()) + ".ttf");
+  std::ofstream(broken, std::ios::binary) << "not a font";
+  std::vector<std::string> warnings;
+  set_font_warning_sink([&](std::string_view m) { warnings.emplace_back(m); });
+  detail::use_fallback_font_files({broken.string()});
+  PdfPage page(100, 100);
+  const std::string text = "\u03b1\u03b2\u03b3 \u2192 \u0416\u0436 \u0130\u015f";
+  page.draw_text("F1", text, 10, 0, 0);
+  const double width = text_advance_width(text, "F1", 10);
+  detail::use_fallback_font_files({});
+  set_font_warning_sink({});
+  std::filesystem::remove(broken);
+  EXPECT_EQ(page.content(), "BT /F1 10.0 Tf 1 0 0 1 0.00 100.00 Tm (abg -> \\216\\236 \\335\\376) Tj ET\n");
+  EXPECT_TRUE(page.font_uses().empty());
+  EXPECT_DOUBLE_EQ(width, text_advance_width("abg -> \u017d\u017e \u0130\u015f", "F1", 10));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(broken.string()), std::string::npos) << warnings[0];
 }
 
 TEST(PdfPage, TextOnA4) {

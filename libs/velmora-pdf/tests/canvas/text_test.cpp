@@ -15,7 +15,9 @@ TEST(EncodeTurkishPdfLiteral, Table) {
       {"₺5", "TL5"},
       {"a\tb\nc", "a?b?c"},
       {"–—•€", "\\226\\227\\225\\200"},
-      {"Ð é", "\\320 \\351"},  // Ð takes Ğ's place in the encoding
+      {"‚ƒ„…†‡ˆ‰Š‹ŒŽ", "\\202\\203\\204\\205\\206\\207\\210\\211\\212\\213\\214\\216"},  // WinAnsi's own
+      {"‘’“”˜™š›œžŸ", "\\221\\222\\223\\224\\230\\231\\232\\233\\234\\236\\237"},
+      {"Ð é ý", "? \\351 ?"},  // Ð Ý Þ ð ý þ gave their places to Ğ İ Ş ğ ı ş
       {"back\\slash", "back\\\\slash"},
       {"中\x7f\xc2\x85", "???"},
       {"\xff", "?"},  // not UTF-8
@@ -55,7 +57,8 @@ TEST(TextAdvanceWidth, GlyphsAsWrittenInEachFace) {
       {"é€–", "F1", 10 * (556 + 556 + 556) / 1000.0},       // Latin-1 and WinAnsi extras
       {"(\\)", "F1", 10 * (333 + 278 + 333) / 1000.0},      // escaped, drawn once
       {"₺", "F1", 10 * 556 / 1000.0},                       // the lira font's glyph
-      {"中\t", "F1", 10 * (556 + 556) / 1000.0},              // "?" for what the encoding lacks
+      {"…‰™", "F1", 10 * (1000 + 1000 + 1000) / 1000.0},     // WinAnsi's own
+      {"a\tb", "F1", 10 * (556 + 278 + 556) / 1000.0},       // a control character as a space
       {"ab₺ş", "F4", 10 * (0.6 * 3 + 0.556)},               // Courier: every glyph 600, ₺ its own
       {"x", "F9", 10 * 500 / 1000.0},                       // an unknown name as F1
       {"", "F1", 0},

@@ -53,6 +53,8 @@ TEST(ExportCalcToPdf, EmptySheetPrintsTitleHeaderAndOneCell) {
   EXPECT_NE(c.find("(1) Tj"), std::string::npos);
   // A column as wide as on the grid: 116 px of 13-px text hold as much as 80.31 pt of 9-pt text.
   EXPECT_NE(c.find("0.50 w 68.00 495.28 80.31 19.00 re S"), std::string::npos) << c;
+  // The header band ends with the last column, not at the page's edge.
+  EXPECT_NE(c.find("36.00 514.28 112.31 19.00 re f"), std::string::npos) << c;
   EXPECT_NE(pdf.object(13).find("/Title <FEFF"), std::string::npos);  // the sheet's outline entry
 }
 
@@ -76,6 +78,7 @@ TEST(ExportCalcToPdf, EveryUsedCellPrintsInBandsOfRowsThenColumns) {
   EXPECT_NE(last.find("(corner) Tj"), std::string::npos);
   // J, K, L: L stands where C stands in the first band.
   EXPECT_NE(band_two.find("234.62 546.28 Tm (L)"), std::string::npos) << band_two.substr(0, 900);
+  EXPECT_NE(band_two.find("36.00 540.28 272.92 19.00 re f"), std::string::npos) << band_two.substr(0, 900);
 }
 
 // Columns take the sheet's widths, and a General number too wide for its column takes exponent

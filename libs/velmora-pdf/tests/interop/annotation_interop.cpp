@@ -159,6 +159,20 @@ TEST_F(AnnotationInterop, OtherReadersDrawThemOnce) {
   }
 }
 
+// A text box's characters beyond the standard fonts are drawn from an embedded system font, the
+// lira sign from its own: a reader finds every font its appearance names.
+TEST_F(AnnotationInterop, TextBoxesKeepEveryCharacter) {
+  write_file(dir_ / "plain.pdf", velmora_pdf::exports::export_writer_to_pdf(doc({para("Sayfa.")})));
+  model_pdf::PdfDocumentState state = opened(dir_ / "plain.pdf");
+  state.annotations = {make("t", PdfAnnotationKind::stamp, 0.1, 0.1, 0.6, 0.1, "#0e6785", "Fiyat \u20ba5 \u03b1\u03b2\u03b3 \u6f22\u5b57")};
+  save(dir_ / "saved.pdf", state);
+  const std::string fonts = run_tool("pdffonts '" + (dir_ / "saved.pdf").string() + "'", dir_).out;
+  EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("Type 3"), std::string::npos) << fonts;
+  run_tool("pdftoppm -r 36 '" + (dir_ / "saved.pdf").string() + "'", dir_);
+  EXPECT_EQ(read_file(dir_ / "tool.err"), "");  // poppler finds every font the appearance names
+}
+
 // Another program that rewrites the file drops the annotation line but keeps our objects; one
 // that edits annotations leaves a line that no longer matches them. Either way the list comes
 // back from the objects, and the next save keeps every annotation the person did not remove.

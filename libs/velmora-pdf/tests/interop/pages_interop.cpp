@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "interop/run_tool.h"
+#include "interop/interop_test.h"
 #include "pages/page_fixtures.h"
 #include "velmora/json/base64.h"
 #include "velmora/pdf/pages/rebuild.h"
@@ -16,23 +16,10 @@ namespace fs = std::filesystem;
 using namespace velmora_pdf::testing;
 using namespace velmora_pdf::pages::testing;
 
-class PagesInterop : public ::testing::Test {
+class PagesInterop : public InteropTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("velmora-pages-interop-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  PagesInterop() : InteropTest("velmora-pages-interop-") {}
 
-  std::string checked(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    write_file(path, bytes);
-    const auto check = run_tool("qpdf --check '" + path.string() + "'", dir_);
-    EXPECT_EQ(check.exit_code, 0) << name << ": " << check.out;
-    return path.string();
-  }
   std::string page_text(const std::string& path, std::size_t page) {
     const std::string n = std::to_string(page);
     return run_tool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + path + "' -", dir_).out;
@@ -41,8 +28,6 @@ class PagesInterop : public ::testing::Test {
   std::string page_info(const std::string& path) {
     return run_tool("pdfinfo -f 1 -l 100 '" + path + "'", dir_).out;
   }
-
-  fs::path dir_;
 };
 
 const char* const kWords[] = {"alphaword", "bravoword", "charlieword", "deltaword", "echoword"};

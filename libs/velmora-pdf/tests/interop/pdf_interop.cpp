@@ -9,7 +9,7 @@
 
 #include "export/slides_fixture.h"
 #include "export/writer_fixture.h"
-#include "interop/run_tool.h"
+#include "interop/interop_test.h"
 #include "png_fixture.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/common/document_json.h"
@@ -23,32 +23,15 @@ namespace fs = std::filesystem;
 namespace calc = velmora_model::calc;
 using namespace velmora_pdf::testing;
 
-class PdfInterop : public ::testing::Test {
+class PdfInterop : public InteropTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("velmora-pdf-interop-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  PdfInterop() : InteropTest("velmora-pdf-interop-") {}
 
-  // Writes the file and checks it with qpdf; returns its path.
-  std::string checked(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    write_file(path, bytes);
-    const auto check = run_tool("qpdf --check '" + path.string() + "'", dir_);
-    EXPECT_EQ(check.exit_code, 0) << name << ": " << check.out;
-    return path.string();
-  }
-  std::string text_of(const std::string& path) { return run_tool("pdftotext -enc UTF-8 '" + path + "' -", dir_).out; }
   std::string info_of(const std::string& path) { return run_tool("pdfinfo -enc UTF-8 '" + path + "'", dir_).out; }
   Pixmap render(const std::string& path, int page) {
     const std::string p = std::to_string(page);
     return read_ppm(run_tool("pdftoppm -r 36 -f " + p + " -l " + p + " '" + path + "'", dir_).out);
   }
-
-  fs::path dir_;
 };
 
 std::string png_data_url(unsigned w, unsigned h, unsigned char r, unsigned char g, unsigned char b) {

@@ -4,6 +4,8 @@
 // finite are written as 0.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,13 +51,26 @@ class PdfPage {
   void stroke_ellipse(double cx, double cy, double rx, double ry, double line_width);
   // Appends raw operator text (such as "f\n" after an ellipse path).
   void append_raw(std::string_view text) { content_.append(text); }
-  // `font` is a resource name "F1" to "F5"; characters outside the font encoding print as "?".
-  // The lira sign is drawn from a font of its own (F6), so readers find it as ₺.
+  // `font` is a resource name "F1" to "F5". Characters its encoding lacks are drawn from a
+  // system font embedded by the builder (or, when none can be used, in their nearest form);
+  // the lira sign from a font of its own (F6). Readers find every character as itself.
   void draw_text(std::string_view font, std::string_view text, double size, double x, double y);
   // Drawing until end_clip stays inside the rectangle; colours set in between are forgotten.
   void begin_clip(double x, double y, double w, double h);
   void end_clip();
   bool uses_lira_font() const { return uses_lira_; }
+
+  // A system font the page draws with, under the resource name "E" and its position + 1 in
+  // font_uses(). Its codes are the characters themselves; those beyond U+FFFF are written as
+  // 0000 at `wide` offsets of the content, for the builder to number.
+  struct FontUse {
+    int face = -1;
+    std::vector<std::uint32_t> code_points;  // every character drawn, repeats included
+    std::vector<std::pair<std::size_t, std::uint32_t>> wide;
+  };
+  const std::vector<FontUse>& font_uses() const { return font_uses_; }
+  // Writes the codes of the characters beyond U+FFFF, once their fonts have numbered them.
+  void number_wide_codes(const std::function<std::uint16_t(int face, std::uint32_t cp)>& code_of);
   // Centred on (cx, cy) along its own direction, turned counter-clockwise by angle degrees.
   void draw_rotated_text(std::string_view font, std::string_view text, double size, double cx,
                          double cy, double angle_deg);
@@ -75,6 +90,8 @@ class PdfPage {
     std::string text;  // empty until a colour is set
   };
   static void append_colour(std::string& out, ColourText& last, double r, double g, double b);
+  // The text of a Tj sequence after "Tm ": standard runs, lira signs and system-font runs.
+  void append_shown_text(std::string_view font, std::string_view text, double size);
 
   double width_;
   double height_;
@@ -84,6 +101,7 @@ class PdfPage {
   std::vector<std::string> images_used_;
   std::vector<PdfLinkAnnotation> links_;
   bool uses_lira_ = false;
+  std::vector<FontUse> font_uses_;
 };
 
 }  // namespace velmora_pdf::canvas

@@ -42,6 +42,10 @@ double estimate_text_width(std::string_view text, std::string_view font, double 
 // character the encoding lacks). Any other font name counts as "F1".
 double text_advance_width(std::string_view text, std::string_view font, double size);
 
+// The width a layout places `text` by: the estimate, or, where a system font draws some of its
+// characters (widths the estimate does not know), text_advance_width.
+double layout_text_width(std::string_view text, std::string_view font, double size);
+
 // Greedy wrap by character count (capacity max(floor(max_width / (size * 0.52)), 8)); splits
 // at line feeds, never splits a word. Never empty: at least one (possibly empty) line.
 std::vector<std::string> wrap_text(std::string_view text, double size, double max_width);

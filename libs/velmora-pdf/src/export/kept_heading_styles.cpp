@@ -1,0 +1,214 @@
+#include "export/kept_heading_styles.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "velmora/json/base64.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
+
+namespace velmora_pdf::exports::detail {
+
+namespace {
+
+namespace xml = velmora_zipxml::xml;
+using velmora_zipxml::xml_utils::get_attr;
+
+struct Props {
+  std::optional<double> size_pt;
+  std::optional<double> size_factor;  // odt: a percentage of the parent's size
+  std::optional<std::string> color;
+  std::optional<bool> bold;
+  std::optional<bool> italic;
+  std::optional<std::string> family;
+};
+
+struct Style {
+  std::string parent;
+  int level = 0;
+  Props props;
+};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::optional<double> number(std::string_view s) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || !(v >= 0) || v > 1e6) return std::nullopt;
+  return v;
+}
+
+// "Heading1", "heading 1", "Heading_20_1" -> 1; 0 for any other name.
+int heading_level(std::string_view name) {
+  std::string n = lower(name);
+  std::erase(n, ' ');
+  if (n.starts_with("heading_20_")) n.erase(7, 4);
+  if (!n.starts_with("heading") || n.size() != 8 || n[7] < '1' || n[7] > '6') return 0;
+  return n[7] - '0';
+}
+
+std::optional<bool> on_off(const xml::Tag& tag) {
+  const auto v = get_attr(tag, "val");
+  return !v || (*v != "0" && *v != "false" && *v != "off");
+}
+
+std::optional<std::string> hex_colour(std::string_view v) {
+  if (v.starts_with('#')) v.remove_prefix(1);
+  if (v.size() != 6 || !std::all_of(v.begin(), v.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    return std::nullopt;
+  }
+  return "#" + std::string(v);
+}
+
+template <class F>
+void each_event(std::string_view text, F&& on_event) {
+  xml::XmlReader reader(text);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    on_event(e);
+  }
+}
+
+void read_docx(std::string_view text, std::map<std::string, Style>& styles, Props& defaults) {
+  bool in_defaults = false, in_ppr = false, in_rpr = false;
+  Style* style = nullptr;
+  each_event(text, [&](const xml::Event& e) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == xml::EventKind::End) {
+      if (name == "docDefaults") in_defaults = false;
+      if (name == "style") style = nullptr;
+      if (name == "pPr") in_ppr = false;
+      if (name == "rPr") in_rpr = false;
+      return;
+    }
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) return;
+    const bool start = e.kind == xml::EventKind::Start;
+    if (name == "docDefaults" && start) in_defaults = true;
+    if (name == "pPr" && start) in_ppr = true;
+    if (name == "rPr" && start && !in_ppr) in_rpr = true;
+    if (name == "style" && start && get_attr(e.tag, "type") == "paragraph") {
+      const std::string id = get_attr(e.tag, "styleId").value_or("");
+      style = &styles[id];
+      style->level = heading_level(id);
+    }
+    if (style && name == "name" && style->level == 0) style->level = heading_level(get_attr(e.tag, "val").value_or(""));
+    if (style && name == "basedOn") style->parent = get_attr(e.tag, "val").value_or("");
+    if (!in_rpr || (!style && !in_defaults)) return;
+    Props& p = style ? style->props : defaults;
+    if (name == "sz") {
+      if (auto half = number(get_attr(e.tag, "val").value_or("")); half && *half > 0) p.size_pt = *half / 2;
+    } else if (name == "color") {
+      p.color = hex_colour(get_attr(e.tag, "val").value_or(""));
+    } else if (name == "b") {
+      p.bold = on_off(e.tag);
+    } else if (name == "i") {
+      p.italic = on_off(e.tag);
+    } else if (name == "rFonts") {
+      if (auto f = get_attr(e.tag, "ascii")) p.family = *f;
+    }
+  });
+}
+
+void read_odt(std::string_view text, std::map<std::string, Style>& styles, Props& defaults) {
+  Props* props = nullptr;
+  Style* style = nullptr;
+  each_event(text, [&](const xml::Event& e) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == xml::EventKind::End) {
+      if (name == "style" || name == "default-style") props = nullptr;
+      return;
+    }
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) return;
+    if ((name == "style" || name == "default-style") && get_attr(e.tag, "family") == "paragraph") {
+      if (name == "default-style") {
+        props = &defaults;
+      } else {
+        const std::string id = get_attr(e.tag, "name").value_or("");
+        style = &styles[id];
+        style->parent = get_attr(e.tag, "parent-style-name").value_or("");
+        const std::string level = get_attr(e.tag, "default-outline-level").value_or("");
+        style->level = level.size() == 1 && level[0] >= '1' && level[0] <= '6' ? level[0] - '0' : heading_level(id);
+        if (style->level == 0) style->level = heading_level(get_attr(e.tag, "display-name").value_or(""));
+        props = &style->props;
+      }
+      if (e.kind == xml::EventKind::Empty) props = nullptr;
+      return;
+    }
+    if (!props || name != "text-properties") return;
+    if (auto size = get_attr(e.tag, "font-size")) {
+      if (size->ends_with('%')) {
+        if (auto pct = number(std::string_view(*size).substr(0, size->size() - 1))) props->size_factor = *pct / 100;
+      } else if (auto pt = velmora_zipxml::xml_utils::parse_odf_length_pt(*size); pt && *pt > 0) {
+        props->size_pt = *pt;
+      }
+    }
+    if (auto c = get_attr(e.tag, "color")) props->color = hex_colour(*c);
+    if (auto w = get_attr(e.tag, "font-weight")) props->bold = *w == "bold" || number(*w).value_or(400) >= 600;
+    if (auto s = get_attr(e.tag, "font-style")) props->italic = *s == "italic" || *s == "oblique";
+    if (auto f = get_attr(e.tag, "font-name")) props->family = *f;
+    if (auto f = get_attr(e.tag, "font-family")) props->family = *f;
+  });
+}
+
+bool monospace_family(std::string_view family) {
+  const std::string f = lower(family);
+  for (const char* word : {"mono", "courier", "consolas", "menlo", "code", "typewriter"}) {
+    if (f.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The style's own properties over those of the styles it is based on, over the defaults.
+HeadingLook resolve(const std::map<std::string, Style>& styles, const Props& defaults, const Style& heading) {
+  std::vector<const Props*> chain;
+  const Style* s = &heading;
+  for (int depth = 0; s && depth < 16; ++depth) {
+    chain.push_back(&s->props);
+    const auto it = styles.find(s->parent);
+    s = s->parent.empty() || it == styles.end() ? nullptr : &it->second;
+  }
+  chain.push_back(&defaults);
+  HeadingLook look;
+  std::optional<std::string> family;
+  // From the defaults up, so that a percentage scales the size beneath it.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Props& p = **it;
+    if (p.size_pt) look.size_pt = p.size_pt;
+    if (p.size_factor && look.size_pt) look.size_pt = *look.size_pt * *p.size_factor;
+    if (p.color) look.color = p.color;
+    if (p.bold) look.bold = p.bold;
+    if (p.italic) look.italic = p.italic;
+    if (p.family) family = p.family;
+  }
+  look.monospace = family && monospace_family(*family);
+  return look;
+}
+
+}  // namespace
+
+HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts) {
+  HeadingLooks looks;
+  const auto part = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.path == "word/styles.xml" || p.path == "styles.xml"; });
+  if (part == parts.end()) return looks;
+  auto bytes = velmora_json::base64_decode(part->content_base64);
+  if (!bytes.ok()) return looks;
+  std::map<std::string, Style> styles;
+  Props defaults;
+  if (part->path == "styles.xml") {
+    read_odt(bytes.value(), styles, defaults);
+  } else {
+    read_docx(bytes.value(), styles, defaults);
+  }
+  for (const auto& [id, style] : styles) {
+    if (style.level > 0 && !looks[static_cast<std::size_t>(style.level)]) {
+      looks[static_cast<std::size_t>(style.level)] = resolve(styles, defaults, style);
+    }
+  }
+  return looks;
+}
+
+}  // namespace velmora_pdf::exports::detail

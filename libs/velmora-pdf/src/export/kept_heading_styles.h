@@ -1,0 +1,29 @@
+// How a read file's own style sheet, kept among its parts, draws its headings: a docx
+// word/styles.xml or an odt styles.xml.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velmora/model/common/passthrough_part.h"
+
+namespace velmora_pdf::exports::detail {
+
+// What a heading style says, resolved through the styles it is based on and the defaults; each
+// field absent where the sheet is silent.
+struct HeadingLook {
+  std::optional<double> size_pt;
+  std::optional<std::string> color;  // "#rrggbb"
+  std::optional<bool> bold;
+  std::optional<bool> italic;
+  bool monospace = false;
+};
+
+// Index = heading level (1 to 6; 0 unused). A level the sheet has no style for, a sheet that is
+// not kept or cannot be read: nothing.
+using HeadingLooks = std::array<std::optional<HeadingLook>, 7>;
+HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts);
+
+}  // namespace velmora_pdf::exports::detail
