@@ -1,10 +1,11 @@
 #include "velmora/zipxml/zip_builder.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -73,54 +74,34 @@ void put_common(std::string& out, const Written& w) {
   put16(out, 0);  // no extra fields
 }
 
-// One deflate state at level 6 reused for every entry, so that writing allocates it once.
+// One compressor at level 6 reused for every entry, so that writing allocates it once.
+// libdeflate compresses a whole buffer at a time, about twice as fast as zlib at the same level.
 class Deflater {
  public:
-  Deflater() { ready_ = deflateInit2(&z_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  Deflater() : compressor_(libdeflate_alloc_compressor(6)) {}
   ~Deflater() {
-    if (ready_) deflateEnd(&z_);
+    if (compressor_) libdeflate_free_compressor(compressor_);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
-  z_stream* fresh() { return ready_ && deflateReset(&z_) == Z_OK ? &z_ : nullptr; }
+  libdeflate_compressor* get() const { return compressor_; }
 
  private:
-  z_stream z_{};
-  bool ready_ = false;
+  libdeflate_compressor* compressor_;
 };
 
-// Deflates `data` straight into the end of `out`, checksumming each slice of the input just
-// before zlib reads it, while it is in cache. Returns the CRC-32 of `data`.
+// Deflates `data` onto the end of `out`. Returns the CRC-32 of `data`.
 Result<std::uint32_t> deflate_into(std::string& out, std::string_view data, std::string_view name,
                                    Deflater& deflater) {
-  constexpr std::size_t kSlice = 256 * 1024;
-  z_stream* stream = deflater.fresh();
-  if (stream == nullptr) return ZipXmlError::io("cannot start compressing '" + std::string(name) + "'");
-  z_stream& z = *stream;
-  const std::size_t start = out.size();
-  const uLong bound = deflateBound(&z, static_cast<uLong>(data.size()));
-  out.resize(start + bound);
-  z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  z.avail_out = static_cast<uInt>(bound);
-  std::uint32_t crc = 0;
-  int ret = Z_OK;
-  std::size_t pos = 0;
-  do {
-    const std::size_t piece = std::min(kSlice, data.size() - pos);
-    const auto* in = reinterpret_cast<const Bytef*>(data.data() + pos);
-    crc = detail::crc32_update(crc, data.substr(pos, piece));
-    z.next_in = const_cast<Bytef*>(in);
-    z.avail_in = static_cast<uInt>(piece);
-    pos += piece;
-    ret = deflate(&z, pos == data.size() ? Z_FINISH : Z_NO_FLUSH);
-  } while (pos < data.size() && ret == Z_OK);
-  const std::size_t written = bound - z.avail_out;
-  if (ret != Z_STREAM_END) {
-    out.resize(start);
-    return ZipXmlError::io("cannot compress '" + std::string(name) + "'");
-  }
-  out.resize(start + written);
-  return crc;
+  if (deflater.get() == nullptr) return ZipXmlError::io("cannot start compressing '" + std::string(name) + "'");
+  const std::size_t bound = libdeflate_deflate_compress_bound(deflater.get(), data.size());
+  // Compressed into a buffer of its own that is never cleared: of the room the worst case
+  // needs, only the pages written are ever touched.
+  const std::unique_ptr<char[]> buffer(new char[bound]);
+  const std::size_t written = libdeflate_deflate_compress(deflater.get(), data.data(), data.size(), buffer.get(), bound);
+  if (written == 0) return ZipXmlError::io("cannot compress '" + std::string(name) + "'");
+  out.append(buffer.get(), written);
+  return crc32_of(data);
 }
 
 // An entry compressed ahead of its turn: its Deflate bytes and CRC-32, or why it failed.
@@ -307,7 +288,7 @@ Result<std::string> ZipBuilder::finish() && {
   // untouched capacity costs no memory.
   std::size_t bound = kEndOfDirectorySize;
   auto add_bound = [&](const std::string& name, const std::string& bytes) {
-    bound += 2 * (name.size() + kCentralHeaderSize) + compressBound(static_cast<uLong>(bytes.size()));
+    bound += 2 * (name.size() + kCentralHeaderSize) + libdeflate_deflate_compress_bound(nullptr, bytes.size());
   };
   if (stored_first_) add_bound(stored_first_->first, stored_first_->second);
   for (const auto& [name, bytes] : entries_) add_bound(name, bytes);
