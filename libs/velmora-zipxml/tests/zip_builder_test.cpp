@@ -96,8 +96,8 @@ std::string local_part(const std::string& zip) {
   return zip.substr(0, directory);
 }
 
-// A large archive has its entries compressed on several threads: each entry must still be the
-// bytes it gets when written alone, in name order.
+// A large archive has its entries compressed on several threads, a large entry in pieces: each
+// entry must still be the bytes it gets when written alone, in name order, and read back whole.
 TEST(ZipBuilder, LargeArchiveEntriesAreTheBytesOfEachEntryAlone) {
   std::vector<std::pair<std::string, std::string>> parts;
   std::uint32_t x = 1;
@@ -113,6 +113,18 @@ TEST(ZipBuilder, LargeArchiveEntriesAreTheBytesOfEachEntryAlone) {
     }
     parts.emplace_back("part" + std::to_string(i % 7) + "/" + std::to_string(i) + ".xml", std::move(data));
   }
+  // One entry large enough to be deflated in pieces, with runs that cross the piece ends and
+  // bytes that do not compress; its last piece short.
+  std::string large;
+  while (large.size() < (std::size_t{9} << 20) + 12345) {
+    x = x * 1664525u + 1013904223u;
+    if (x % 5 == 0) {
+      large.append(reinterpret_cast<const char*>(&x), sizeof x);
+    } else {
+      large += "<row r=\"" + std::to_string(x % 100003) + "\"><c t=\"s\"><v>" + std::to_string(x % 7) + "</v></c></row>";
+    }
+  }
+  parts.emplace_back("xl/worksheets/sheet1.xml", std::move(large));
   ZipBuilder all;
   std::map<std::string, std::string> expected;
   for (const auto& [name, data] : parts) {
