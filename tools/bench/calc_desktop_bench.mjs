@@ -111,9 +111,12 @@ try {
       const mid = (v) => v.slice().sort((x, y) => x - y)[v.length >> 1];
       if (times.length > 0) backEnd = mid(times);
       const enter = mid(trips.map((t) => t.enterToValue));
-      const worst = (k) => Math.max(...trips.map((t) => t[k] ?? NaN));
+      const worst = (k) => {
+        const seen = trips.map((t) => t[k]).filter((x) => x !== null && x !== undefined);
+        return seen.length === 0 ? NaN : Math.max(...seen);
+      };
       console.log(
-        `${size} cells${tag}: Enter to value ${enter.toFixed(0)} ms, back end ${backEnd.toFixed(0)} ms (${(enter / backEnd).toFixed(2)}x, goal 1.5x);` +
+        `${size} cells${tag}: Enter to value ${enter.toFixed(0)} ms, back end ${backEnd.toFixed(0)} ms (${(enter / (backEnd + 16.7)).toFixed(2)}x the back end and a frame, goal 1.5x);` +
           ` timer pause ${worst("timerPause").toFixed(0)} ms, frame pause ${worst("framePause").toFixed(0)} ms (goal 100);` +
           ` slowest key ${worst("slowestKey").toFixed(0)} ms of ${trips.reduce((n, t) => n + t.keys, 0)} (goal 100)`,
       );

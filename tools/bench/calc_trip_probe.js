@@ -2,8 +2,8 @@
 // desktop window (calc_desktop_bench.mjs, through the shell's test-script hook). It is the body of
 // an async function of `args` = { row, text, keyEvery }: it selects B{row+1}, types `text` there
 // and presses Enter, then waits until the canvas shows a new value in A{row+1} (a SUM of its row).
-// While the round trip runs it types a key every `keyEvery` ms (and cancels it with Escape), timing
-// each until the in-cell editor shows it. The answer: Enter to the value drawn, the longest
+// While the round trip runs it types a key in the frame after Enter and then every `keyEvery` ms
+// (and cancels it with Escape), timing each until the in-cell editor shows it. The answer: Enter to the value drawn, the longest
 // main-thread task seen meanwhile (where the browser reports long tasks), the longest pause of a
 // timer chain and of the frame loop, and the slowest key.
 const sel = (id) => document.querySelector(`[data-testid="${id}"]`);
@@ -92,9 +92,14 @@ watchPauses();
 const start = performance.now();
 key(editor, "Enter");
 const typing = (async () => {
+  // The first key follows Enter in the next frame, as a person typing on does, so that a trip
+  // shorter than `keyEvery` times one too.
+  let first = true;
   while (valueAt === null) {
-    await sleep(args.keyEvery ?? 250);
+    if (first) await frame();
+    else await sleep(args.keyEvery ?? 250);
     if (valueAt !== null || sel("calc-inline-editor") !== null) continue;
+    first = false;
     const typed = performance.now();
     setValue(sink, "7");
     for (;;) {

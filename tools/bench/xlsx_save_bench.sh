@@ -3,7 +3,7 @@
 # processes side by side in one run: `velmora-cli invoke save_document_cmd` with the argument as
 # standard input (reading it, the recalculated copy, the package, the file) beside the
 # libxlsxwriter peer program (xlsx_write_peer_main, the same cells: numbers, texts, two formats
-# besides the default). Each side's wall and processor time and peak resident memory, the best of
+# besides the default), in its normal mode and in its constant-memory mode. Each side's wall and processor time and peak resident memory, the best of
 # RUNS; give a second velmora-cli (an older build) to time both in the same run. The saved files
 # are checked to hold the same cells (openpyxl, read-only). KEEP_WORK=1 keeps the argument.
 #
@@ -74,6 +74,8 @@ for i, cli in enumerate(clis):
     with open(path, "w", encoding="utf-8") as f:
         f.write(argument(target))
     jobs.append(("velmora-cli %d" % (i + 1), [cli, "invoke", "save_document_cmd"], path, target))
+jobs.append(("peer, constant memory", [peer, os.path.join(work, "peer-constant.xlsx"), str(rows), str(cols), "constant"],
+             None, os.path.join(work, "peer-constant.xlsx")))
 jobs.append(("libxlsxwriter peer", [peer, os.path.join(work, "peer.xlsx"), str(rows), str(cols)], None,
              os.path.join(work, "peer.xlsx")))
 size = os.path.getsize(jobs[0][2])
@@ -122,11 +124,12 @@ for name, _argv, _stdin, target in jobs[:-1]:
 print("argument: %.1f MB, %d cells; the saved cells equal the peer's" % (size / 1e6, rows * cols))
 print("machine: %d cores, load average %.1f before, %.1f after" % (os.cpu_count(), load_before, os.getloadavg()[0]))
 pw, pc, pm = best["libxlsxwriter peer"]
+cm = best["peer, constant memory"][2]
 for name, argv, _stdin, _target in jobs:
     w, c, m = best[name]
-    print("%-20s best of %d: %.3f s wall, %.3f s processor, peak %.0f MB" % (name, runs, w, c, m / 1e6))
-for name, argv, _stdin, _target in jobs[:-1]:
+    print("%-22s best of %d: %.3f s wall, %.3f s processor, peak %.0f MB" % (name, runs, w, c, m / 1e6))
+for name, argv, _stdin, _target in jobs[:-2]:
     w, c, m = best[name]
-    print("%s: %.2fx the peer's speed (wall), %.2fx (processor); peak memory %.2fx the argument"
-          % (name, pw / w, pc / c, m / size))
+    print("%s: %.2fx the peer's speed (wall, goal 1.5x), %.2fx (processor); peak memory %.2fx the argument, "
+          "%.2fx the peer's constant-memory mode (goal 2x)" % (name, pw / w, pc / c, m / size, m / cm))
 PY

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -73,8 +74,37 @@ TEST(ProcessMemory, RestartedProgramHasTheSettingAndHandsOnTheCallersEnvironment
       {"glibc.malloc.check=0:glibc.malloc.hugetlb=0", 3},  // the caller's choice stands
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(run_with_tunables(c.tunables), on_request ? c.status : 3) << (c.tunables ? *c.tunables : "(none)");
+    // Too few free huge blocks (on a busy machine) keep the program as it is; what is free
+    // changes as it runs, so that reading is taken on both sides of the case.
+    const bool at_hand = velmora_core::huge_pages_at_hand();
+    const int status = run_with_tunables(c.tunables);
+    if (c.status == 0 && status == 3 && (!at_hand || !velmora_core::huge_pages_at_hand())) continue;
+    EXPECT_EQ(status, on_request ? c.status : 3) << (c.tunables ? *c.tunables : "(none)");
   }
+}
+
+TEST(ProcessMemory, FreeBytesInBlocksOfAHugePage) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kHuge = 2 << 20;
+  struct Case {
+    const char* what;
+    std::string_view text;
+    std::uint64_t want;
+  };
+  const Case cases[] = {
+      {"orders 9 and 10 of every zone",
+       "Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3 \n"
+       "Node 0, zone    DMA32   1782    556   4008  11258   4721   1165    109      4      1     34     20 \n"
+       "Node 0, zone   Normal  55264  13467   6088   1813    431    101     13      3      3      0      0 \n",
+       (1 + 34) * (std::uint64_t{2} << 20) + (3 + 20) * (std::uint64_t{4} << 20)},
+      {"small blocks only", "Node 0, zone   Normal  5 4 3 2 1 0 0 0 0\n", 0},
+      {"two nodes", "Node 0, zone Normal 0 0 0 0 0 0 0 0 0 2 0\nNode 1, zone Normal 0 0 0 0 0 0 0 0 0 0 1\n",
+       std::uint64_t{8} << 20},
+      {"no final line break", "Node 0, zone Normal 0 0 0 0 0 0 0 0 0 1", std::uint64_t{2} << 20},
+      {"no zone lines", "something else\n", 0},
+      {"empty text", "", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(velmora_core::free_bytes_in_blocks(c.text, kPage, kHuge), c.want) << c.what;
 }
 
 }  // namespace

@@ -174,13 +174,31 @@ TEST(Recalculate, EntriesAtOnePositionAllTakeTheLastOnesValue) {
       {{{"A1", "1"}, {"A1", "=2+3"}, {"B1", "=A1"}}, "5"},
       {{{"A1", "=2+3"}, {"A1", "7"}, {"B1", "=A1"}}, "7"},
       {{{"A1", "1"}, {"A1", "8"}, {"B1", "=A1"}}, "8"},
+      // No formula in the workbook at all.
+      {{{"A1", "1"}, {"A1", "9"}}, "9"},
   };
   for (const Case& c : cases) {
     Workbook wb = make_book({{"S", c.cells}});
     recalculate_workbook(wb);
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(show(wb.sheets[0].cells[i].value), c.value) << c.value << " " << i;
-    EXPECT_EQ(shown_at(wb, 0, "B1"), c.value);
+    if (find_cell(wb, 0, "B1")) EXPECT_EQ(shown_at(wb, 0, "B1"), c.value);
   }
+}
+
+// A workbook without formulas is cleaned all the same: literal values read again from the
+// text, formula fields that hold none cleared, blank unstyled cells gone.
+TEST(Recalculate, WorkbookWithoutFormulasIsCleaned) {
+  Workbook wb = make_book({{"S", {{"A1", " 12 "}, {"A2", "abc"}, {"A3", ""}, {"A4", "  "}, {"B1", "TRUE"}}}});
+  wb.sheets[0].cells[0].value = CellValue::from_text("stale");
+  wb.sheets[0].cells[1].formula = "x";
+  wb.sheets[0].cells[3].style = velmora_model::calc::CellStyle{};
+  const auto report = recalculate_workbook(wb);
+  EXPECT_EQ(report.evaluated_cells, 0u);
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "12");
+  EXPECT_FALSE(find_cell(wb, 0, "A2")->formula.has_value());
+  EXPECT_EQ(find_cell(wb, 0, "A3"), nullptr);
+  EXPECT_NE(find_cell(wb, 0, "A4"), nullptr);
+  EXPECT_EQ(shown_at(wb, 0, "B1"), "TRUE");
 }
 
 TEST(Recalculate, ParseErrors) {

@@ -116,7 +116,7 @@ TEST(Whitespace, TrimsUnicodeWhiteSpaceAtBothEndsOnly) {
       {"a \xe2\x80\xaf b", "a \xe2\x80\xaf b"},
       {"\xff ", "\xff"},
       // Ending in printable ASCII, beginning beyond it: white space or not by its first byte.
-      {"\xc3\xa7al\xc4\xb1\xc5\x9fma", "\xc3\xa7al\xc4\xb1\xc5\x9fma"},
+      {"\xc3\xa7" "al\xc4\xb1\xc5\x9fma", "\xc3\xa7" "al\xc4\xb1\xc5\x9fma"},
       {"\xc2\xa0x", "x"},
       {"\xe3\x80\x80x", "x"},
       {"\xe2\x80\x8bx", "\xe2\x80\x8bx"},

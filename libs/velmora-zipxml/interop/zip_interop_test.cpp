@@ -54,7 +54,8 @@ fs::path scratch(const std::string& name) {
 const std::vector<std::pair<std::string, std::string>>& package_entries() {
   static const std::vector<std::pair<std::string, std::string>> entries = [] {
     std::string big;
-    for (int i = 0; i < 20000; ++i) big += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i * 7) + "</v></c>\n";
+    // Past the size that is deflated in pieces.
+    for (int i = 0; i < 200000; ++i) big += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i * 7) + "</v></c>\n";
     return std::vector<std::pair<std::string, std::string>>{
         {"content.xml", big},
         {"Pictures/\xC3\xA7i\xC3\xA7" "ek.bin", std::string("\x00\x01\xFF\xFE", 4)},

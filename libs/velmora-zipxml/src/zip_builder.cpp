@@ -1,10 +1,12 @@
 #include "velmora/zipxml/zip_builder.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -73,54 +75,34 @@ void put_common(std::string& out, const Written& w) {
   put16(out, 0);  // no extra fields
 }
 
-// One deflate state at level 6 reused for every entry, so that writing allocates it once.
+// One compressor at level 6 reused for every entry, so that writing allocates it once.
+// libdeflate compresses a whole buffer at a time, about twice as fast as zlib at the same level.
 class Deflater {
  public:
-  Deflater() { ready_ = deflateInit2(&z_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  Deflater() : compressor_(libdeflate_alloc_compressor(6)) {}
   ~Deflater() {
-    if (ready_) deflateEnd(&z_);
+    if (compressor_) libdeflate_free_compressor(compressor_);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
-  z_stream* fresh() { return ready_ && deflateReset(&z_) == Z_OK ? &z_ : nullptr; }
+  libdeflate_compressor* get() const { return compressor_; }
 
  private:
-  z_stream z_{};
-  bool ready_ = false;
+  libdeflate_compressor* compressor_;
 };
 
-// Deflates `data` straight into the end of `out`, checksumming each slice of the input just
-// before zlib reads it, while it is in cache. Returns the CRC-32 of `data`.
+// Deflates `data` onto the end of `out`. Returns the CRC-32 of `data`.
 Result<std::uint32_t> deflate_into(std::string& out, std::string_view data, std::string_view name,
                                    Deflater& deflater) {
-  constexpr std::size_t kSlice = 256 * 1024;
-  z_stream* stream = deflater.fresh();
-  if (stream == nullptr) return ZipXmlError::io("cannot start compressing '" + std::string(name) + "'");
-  z_stream& z = *stream;
-  const std::size_t start = out.size();
-  const uLong bound = deflateBound(&z, static_cast<uLong>(data.size()));
-  out.resize(start + bound);
-  z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  z.avail_out = static_cast<uInt>(bound);
-  std::uint32_t crc = 0;
-  int ret = Z_OK;
-  std::size_t pos = 0;
-  do {
-    const std::size_t piece = std::min(kSlice, data.size() - pos);
-    const auto* in = reinterpret_cast<const Bytef*>(data.data() + pos);
-    crc = detail::crc32_update(crc, data.substr(pos, piece));
-    z.next_in = const_cast<Bytef*>(in);
-    z.avail_in = static_cast<uInt>(piece);
-    pos += piece;
-    ret = deflate(&z, pos == data.size() ? Z_FINISH : Z_NO_FLUSH);
-  } while (pos < data.size() && ret == Z_OK);
-  const std::size_t written = bound - z.avail_out;
-  if (ret != Z_STREAM_END) {
-    out.resize(start);
-    return ZipXmlError::io("cannot compress '" + std::string(name) + "'");
-  }
-  out.resize(start + written);
-  return crc;
+  if (deflater.get() == nullptr) return ZipXmlError::io("cannot start compressing '" + std::string(name) + "'");
+  const std::size_t bound = libdeflate_deflate_compress_bound(deflater.get(), data.size());
+  // Compressed into a buffer of its own that is never cleared: of the room the worst case
+  // needs, only the pages written are ever touched.
+  const std::unique_ptr<char[]> buffer(new char[bound]);
+  const std::size_t written = libdeflate_deflate_compress(deflater.get(), data.data(), data.size(), buffer.get(), bound);
+  if (written == 0) return ZipXmlError::io("cannot compress '" + std::string(name) + "'");
+  out.append(buffer.get(), written);
+  return crc32_of(data);
 }
 
 // An entry compressed ahead of its turn: its Deflate bytes and CRC-32, or why it failed.
@@ -130,22 +112,65 @@ struct Compressed {
   std::optional<ZipXmlError> error;
 };
 
+// A large entry is deflated in pieces on several threads, zlib's way: each piece starts from
+// the window of input before it and ends on a byte boundary with an empty stored block, so the
+// pieces joined are one stream. The bytes depend only on the piece size, never on the threads.
+constexpr std::size_t kSplitBytes = std::size_t{4} << 20;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kWindow = std::size_t{1} << 15;
+
+Status<> deflate_piece(std::string& out, std::string_view data, std::size_t offset, std::size_t size,
+                       std::string_view name) {
+  const auto fail = [&] { return ZipXmlError::io("cannot compress '" + std::string(name) + "'"); };
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return fail();
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&z, deflateEnd);
+  if (offset > 0) {
+    const std::size_t window = std::min(offset, kWindow);
+    const auto* before = reinterpret_cast<const Bytef*>(data.data() + offset - window);
+    if (deflateSetDictionary(&z, before, static_cast<uInt>(window)) != Z_OK) return fail();
+  }
+  const bool last = offset + size == data.size();
+  // The bound holds one whole stream; a sync marker and its block header come on top.
+  out.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + offset));
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int ret = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  if ((last && ret != Z_STREAM_END) || (!last && (ret != Z_OK || z.avail_in != 0 || z.avail_out == 0))) return fail();
+  out.resize(out.size() - z.avail_out);
+  return {};
+}
+
 // Compresses the entries of a large archive on a few threads while the caller writes them out
-// in order; each entry gets a fresh Deflate state, so the bytes are those of one thread.
+// in order, a large entry in pieces.
 class ParallelDeflate {
  public:
   static constexpr std::size_t kMinBytes = 1 << 20;
   static constexpr unsigned kMaxThreads = 4;
 
   explicit ParallelDeflate(std::vector<std::pair<std::string_view, std::string_view>> entries)
-      : entries_(std::move(entries)), slots_(entries_.size()), done_(entries_.size(), false) {
+      : entries_(std::move(entries)), first_piece_(entries_.size() + 1) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      first_piece_[i] = pieces_.size();
+      const std::size_t size = entries_[i].second.size();
+      if (size < kSplitBytes) {
+        pieces_.push_back({i, 0, size});
+        continue;
+      }
+      for (std::size_t at = 0; at < size; at += kPieceBytes) pieces_.push_back({i, at, std::min(kPieceBytes, size - at)});
+    }
+    first_piece_[entries_.size()] = pieces_.size();
+    results_.resize(pieces_.size());
+    done_.assign(pieces_.size(), false);
     const unsigned threads = std::min<unsigned>(
-        {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(entries_.size())});
+        {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(pieces_.size())});
     for (unsigned t = 0; t < threads; ++t) {
       try {
         threads_.emplace_back([this] { work(); });
       } catch (const std::system_error&) {
-        break;  // the entries not taken are compressed by take() itself
+        break;  // the pieces not taken are compressed by take() itself
       }
     }
   }
@@ -156,50 +181,82 @@ class ParallelDeflate {
   ParallelDeflate(const ParallelDeflate&) = delete;
   ParallelDeflate& operator=(const ParallelDeflate&) = delete;
 
-  // Entry i's result, once it is ready; the slot is handed over.
+  // Entry i's result, once it is ready; its pieces are handed over.
   Compressed take(std::size_t i) {
+    const std::size_t first = first_piece_[i];
+    const std::size_t end = first_piece_[i + 1];
     if (threads_.empty()) {
-      compress(i);
+      Deflater deflater;
+      for (std::size_t p = first; p < end; ++p) compress(p, deflater);
     } else {
       std::unique_lock lock(mutex_);
-      ready_.wait(lock, [&] { return done_[i]; });
+      ready_.wait(lock, [&] {
+        for (std::size_t p = first; p < end; ++p) {
+          if (!done_[p]) return false;
+        }
+        return true;
+      });
     }
-    return std::move(slots_[i]);
+    if (end - first == 1) return std::move(results_[first]);
+    Compressed whole;
+    std::size_t bytes = 0;
+    for (std::size_t p = first; p < end; ++p) {
+      if (results_[p].error) {
+        whole.error = std::move(results_[p].error);
+        return whole;
+      }
+      bytes += results_[p].bytes.size();
+    }
+    whole.bytes.reserve(bytes);
+    for (std::size_t p = first; p < end; ++p) {
+      whole.bytes += results_[p].bytes;
+      results_[p].bytes = std::string();
+    }
+    whole.crc = crc32_of(entries_[i].second);
+    return whole;
   }
 
  private:
+  struct Piece {
+    std::size_t entry, offset, size;
+  };
+
   void work() {
     Deflater deflater;
-    for (std::size_t i = next_++; i < entries_.size() && !stop_; i = next_++) {
-      compress(i, deflater);
+    for (std::size_t p = next_++; p < pieces_.size() && !stop_; p = next_++) {
+      compress(p, deflater);
       {
         std::lock_guard lock(mutex_);
-        done_[i] = true;
+        done_[p] = true;
       }
       ready_.notify_all();
     }
   }
-  void compress(std::size_t i) {
-    Deflater deflater;
-    compress(i, deflater);
-  }
-  void compress(std::size_t i, Deflater& deflater) {
-    Compressed& slot = slots_[i];
+  void compress(std::size_t p, Deflater& deflater) {
+    const Piece& piece = pieces_[p];
+    const auto [name, data] = entries_[piece.entry];
+    Compressed& slot = results_[p];
     try {
-      auto crc = deflate_into(slot.bytes, entries_[i].second, entries_[i].first, deflater);
-      if (crc.ok()) {
-        slot.crc = crc.value();
-      } else {
-        slot.error = std::move(crc).error();
+      if (piece.size == data.size()) {
+        auto crc = deflate_into(slot.bytes, data, name, deflater);
+        if (crc.ok()) {
+          slot.crc = crc.value();
+        } else {
+          slot.error = std::move(crc).error();
+        }
+      } else if (auto st = deflate_piece(slot.bytes, data, piece.offset, piece.size, name); !st.ok()) {
+        slot.error = std::move(st).error();
       }
     } catch (const std::bad_alloc&) {
       slot.bytes = std::string();
-      slot.error = ZipXmlError::io("cannot compress '" + std::string(entries_[i].first) + "'");
+      slot.error = ZipXmlError::io("cannot compress '" + std::string(name) + "'");
     }
   }
 
   std::vector<std::pair<std::string_view, std::string_view>> entries_;
-  std::vector<Compressed> slots_;
+  std::vector<Piece> pieces_;
+  std::vector<std::size_t> first_piece_;
+  std::vector<Compressed> results_;
   std::vector<bool> done_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
@@ -307,7 +364,7 @@ Result<std::string> ZipBuilder::finish() && {
   // untouched capacity costs no memory.
   std::size_t bound = kEndOfDirectorySize;
   auto add_bound = [&](const std::string& name, const std::string& bytes) {
-    bound += 2 * (name.size() + kCentralHeaderSize) + compressBound(static_cast<uLong>(bytes.size()));
+    bound += 2 * (name.size() + kCentralHeaderSize) + libdeflate_deflate_compress_bound(nullptr, bytes.size());
   };
   if (stored_first_) add_bound(stored_first_->first, stored_first_->second);
   for (const auto& [name, bytes] : entries_) add_bound(name, bytes);
@@ -318,8 +375,13 @@ Result<std::string> ZipBuilder::finish() && {
   Deflater deflater;
   if (stored_first_) VZ_TRY(write_entry(out, written, stored_first_->first, stored_first_->second, true, deflater));
   std::size_t total = 0;
-  for (const auto& [name, bytes] : entries_) total += bytes.size();
-  if (total >= ParallelDeflate::kMinBytes && entries_.size() > 1) {
+  std::size_t largest = 0;
+  for (const auto& [name, bytes] : entries_) {
+    total += bytes.size();
+    largest = std::max(largest, bytes.size());
+  }
+  // A large entry is always deflated in pieces, so that its bytes never depend on the others.
+  if ((total >= ParallelDeflate::kMinBytes && entries_.size() > 1) || largest >= kSplitBytes) {
     std::vector<std::pair<std::string_view, std::string_view>> views(entries_.begin(), entries_.end());
     ParallelDeflate ahead(std::move(views));
     std::size_t i = 0;

@@ -96,8 +96,8 @@ std::string local_part(const std::string& zip) {
   return zip.substr(0, directory);
 }
 
-// A large archive has its entries compressed on several threads: each entry must still be the
-// bytes it gets when written alone, in name order.
+// A large archive has its entries compressed on several threads, a large entry in pieces: each
+// entry must still be the bytes it gets when written alone, in name order, and read back whole.
 TEST(ZipBuilder, LargeArchiveEntriesAreTheBytesOfEachEntryAlone) {
   std::vector<std::pair<std::string, std::string>> parts;
   std::uint32_t x = 1;
@@ -113,6 +113,18 @@ TEST(ZipBuilder, LargeArchiveEntriesAreTheBytesOfEachEntryAlone) {
     }
     parts.emplace_back("part" + std::to_string(i % 7) + "/" + std::to_string(i) + ".xml", std::move(data));
   }
+  // One entry large enough to be deflated in pieces, with runs that cross the piece ends and
+  // bytes that do not compress; its last piece short.
+  std::string large;
+  while (large.size() < (std::size_t{9} << 20) + 12345) {
+    x = x * 1664525u + 1013904223u;
+    if (x % 5 == 0) {
+      large.append(reinterpret_cast<const char*>(&x), sizeof x);
+    } else {
+      large += "<row r=\"" + std::to_string(x % 100003) + "\"><c t=\"s\"><v>" + std::to_string(x % 7) + "</v></c></row>";
+    }
+  }
+  parts.emplace_back("xl/worksheets/sheet1.xml", std::move(large));
   ZipBuilder all;
   std::map<std::string, std::string> expected;
   for (const auto& [name, data] : parts) {
@@ -141,14 +153,15 @@ TEST(ZipBuilder, GoldenBytesOfASmallPackage) {
   auto zip = std::move(b).finish();
   ASSERT_TRUE(zip.ok());
   // Local headers, central directory and end record byte for byte: version 2.0 made on Unix,
-  // DOS date 0x0021 and time 0, mode 0100644, no extra fields or comments.
+  // DOS date 0x0021 and time 0, mode 0100644, no extra fields or comments. The four bytes of
+  // the entry go into a stored block of its Deflate stream.
   EXPECT_EQ(hex(*zip),
             "504b030414000000000000002100d59f12c10600000006000000080000006d696d65747970657465"
-            "78742f78504b030414000000080000002100d41cd101060000000400000005000000612e786d6cb3"
-            "49d4b70300504b0102140314000000000000002100d59f12c1060000000600000008000000000000"
-            "0000000000a481000000006d696d6574797065504b0102140314000000080000002100d41cd10106"
-            "00000004000000050000000000000000000000a4812c000000612e786d6c504b0506000000000200"
-            "020069000000550000000000");
+            "78742f78504b030414000000080000002100d41cd101090000000400000005000000612e786d6c01"
+            "0400fbff3c612f3e504b0102140314000000000000002100d59f12c1060000000600000008000000"
+            "0000000000000000a481000000006d696d6574797065504b0102140314000000080000002100d41c"
+            "d1010900000004000000050000000000000000000000a4812c000000612e786d6c504b0506000000"
+            "000200020069000000580000000000");
 }
 
 TEST(ZipBuilder, EmptyBuilderGivesAnEmptyArchive) {

@@ -58,6 +58,7 @@ struct Classified {
   // Over the cells that hold something:
   std::uint32_t used_row = 0, used_col = 0;
   std::uint64_t occupied = 0;
+  std::uint64_t formulas = 0;
 };
 
 std::uint64_t key_of(const CellEntry& c) { return (std::uint64_t{c.row} << 32) | c.col; }
@@ -76,6 +77,7 @@ Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads, velm
     for (std::size_t i = begin; i < end; ++i) {
       const CellEntry& c = cells[i];
       out.kinds[i] = classify(cells[i], locale);
+      if (out.kinds[i] == CellKind::RawFormula || out.kinds[i] == CellKind::FieldFormula) ++r.formulas;
       if (out.kinds[i] == CellKind::Blank) {
         if (!c.style.has_value()) r.removable = true;
       } else {
@@ -92,6 +94,7 @@ Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads, velm
     out.used_row = std::max(out.used_row, r.used_row);
     out.used_col = std::max(out.used_col, r.used_col);
     out.occupied += r.occupied;
+    out.formulas += r.formulas;
   }
   return out;
 }
@@ -208,7 +211,6 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
     std::vector<CellKind>& kinds = classified[si].kinds;
     g.used_row = classified[si].used_row;
     g.used_col = classified[si].used_col;
-    const std::uint64_t occupied = classified[si].occupied;
     // Cells with nothing in them go.
     std::size_t kept = 0;
     for (std::size_t i = 0; classified[si].removable && i < sheet.cells.size(); ++i) {
@@ -224,6 +226,16 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
       sheet.cells.erase(sheet.cells.begin() + static_cast<std::ptrdiff_t>(kept), sheet.cells.end());
       kinds.resize(kept);
     }
+  }
+  // Without a formula, and without two cells at one place, nothing is evaluated and nothing
+  // written back: the literal values are in their cells already, and no grid is built for them.
+  bool evaluates = false;
+  for (const Classified& c : classified) evaluates = evaluates || c.formulas > 0 || !c.ascending;
+  if (!evaluates) return {};
+
+  for (std::uint32_t si = 0; si < wb.sheets.size(); ++si) {
+    SheetGrid& g = ctx.grids[si];
+    const std::uint64_t occupied = classified[si].occupied;
     const std::uint64_t area = (std::uint64_t{g.used_row} + 1) * (std::uint64_t{g.used_col} + 1);
     if (occupied > 0 && area <= kDenseMax && (area <= kDenseAlways || area <= 8 * occupied)) {
       g.rows = g.used_row + 1;

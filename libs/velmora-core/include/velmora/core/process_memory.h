@@ -1,4 +1,8 @@
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 // Allocator settings for processes that carry whole documents through commands.
 
 namespace velmora_core {
@@ -21,8 +25,17 @@ void give_back_free_memory();
 // about as much as its own work; a worker thread's largest blocks are mapped afresh each time.
 // The restarted program gets the caller's environment back at once, so programs it starts do
 // not inherit the setting. Returns true in the restarted program, false where no restart was
-// worth it (huge pages always or never given, the setting chosen already, not glibc or too
-// old) or the restart failed.
+// worth it (huge pages always or never given, too few of them free at start, the setting chosen
+// already, not glibc or too old) or the restart failed.
 bool restart_with_huge_page_heap(char** argv);
+
+// Whether the kernel holds enough memory free in blocks of a huge page that a large document's
+// memory can have them without compaction; true where it does not say.
+bool huge_pages_at_hand();
+
+// The bytes of the free blocks of at least `block_bytes` that a /proc/buddyinfo text lists
+// (per zone, the count of free blocks of 1, 2, 4, ... pages of `page_size`); lines it cannot
+// read count nothing.
+std::uint64_t free_bytes_in_blocks(std::string_view buddyinfo, std::size_t page_size, std::size_t block_bytes);
 
 }  // namespace velmora_core
