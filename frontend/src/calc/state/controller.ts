@@ -92,7 +92,8 @@ export interface Controller {
   scrollToCell(pos: CellPos, margin: number): void;
   /** Scrolls only as far as needed to show the cell whole. */
   revealCell(pos: CellPos): void;
-  startEditing(buffer?: string): void;
+  /** `typing`: the edit began with a typed character (arrow keys then commit and move). */
+  startEditing(buffer?: string, typing?: boolean): void;
   focusGrid(): void;
   setGridElement(element: HTMLElement | null): void;
 }
@@ -181,9 +182,9 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
       const next = scrollToShow(layoutOf(sheet(), s.zoom), pos, s.scroll, s.viewport);
       if (next.left !== s.scroll.left || next.top !== s.scroll.top) ctl.scrollTo(next.left, next.top);
     },
-    startEditing(buffer) {
+    startEditing(buffer, typing = false) {
       if (ctl.refuseProtected()) return;
-      view.setState(buffer === undefined ? { editing: true } : { editing: true, buffer });
+      view.setState(buffer === undefined ? { editing: true, typing } : { editing: true, typing, buffer });
     },
     focusGrid() {
       gridElement?.focus({ preventScroll: true });

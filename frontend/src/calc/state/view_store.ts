@@ -3,12 +3,17 @@ import { createStore, type StoreApi } from "zustand/vanilla";
 import { heldListeners } from "../../util/render_hold";
 import type { CellEntry, CellStyle } from "../../model";
 import type { CellPos, CellRange } from "../ops/a1";
+import type { TabRun } from "../ops/tab_run";
 import type { Scenario } from "../analysis/scenarios";
 
 export interface ViewState {
   anchor: CellPos;
   focus: CellPos;
   editing: boolean;
+  /** The edit began with a typed character: arrow keys commit and move instead of moving the caret. */
+  typing: boolean;
+  /** The run of Tabs the active cell was reached by, for Enter to return to its first column. */
+  tabRun: TabRun | null;
   buffer: string;
   formulaBarFocused: boolean;
   scroll: { left: number; top: number };
@@ -67,6 +72,8 @@ export function createViewStore(initial: Partial<ViewState> = {}): ViewStore {
     anchor: { row: 0, col: 0 },
     focus: { row: 0, col: 0 },
     editing: false,
+    typing: false,
+    tabRun: null,
     buffer: "",
     formulaBarFocused: false,
     scroll: { left: 0, top: 0 },

@@ -352,7 +352,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         label={t("calc.gridLabel")}
         rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }}
         onText={(text) => {
-          if (!view.getState().editing) ctl.startEditing(text);
+          if (!view.getState().editing) ctl.startEditing(text, true);
         }}
       />
       <ValidationList ctl={ctl} sheet={sheet} rect={rect} />

@@ -3,6 +3,12 @@ import { useLayoutEffect, useRef } from "react";
 import { useStore } from "zustand";
 import type { Controller } from "../state/controller";
 import { toggleAbsolute } from "../ops/refs";
+import { enterStep, tabStep } from "../ops/tab_run";
+import { gridSize } from "../state/sheet_layout";
+import { runAction } from "../actions/types";
+import { moveSelection } from "../actions/move_selection";
+
+const ARROWS: Record<string, [number, number]> = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 
 export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number; y: number; w: number; h: number } }) {
   const view = ctl.view;
@@ -18,14 +24,16 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
     input.setSelectionRange(input.value.length, input.value.length);
   }, []);
 
-  const commit = (move: boolean) => {
+  // `move` runs after the commit, so that the new active cell is drawn with the committed value.
+  const commit = (move?: () => void) => {
     const s = view.getState();
     if (!s.editing) return;
     ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
-    view.setState({ editing: false });
-    if (move) ctl.select({ row: s.anchor.row + 1, col: s.anchor.col });
+    view.setState({ editing: false, typing: false });
+    move?.();
     ctl.focusGrid();
   };
+  const size = () => gridSize(ctl.sheet());
 
   return (
     <input
@@ -35,11 +43,27 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
       value={buffer}
       spellCheck={false}
       onChange={(e) => view.setState({ buffer: e.target.value })}
-      onBlur={() => commit(false)}
+      onBlur={() => commit()}
+      // A click into the text turns typing into editing: the arrow keys then move the caret.
+      onMouseDown={() => view.setState({ typing: false })}
       onKeyDown={(e) => {
+        const plain = !e.ctrlKey && !e.metaKey && !e.altKey;
         if (e.key === "Enter") {
           e.preventDefault();
-          commit(true);
+          const { anchor, tabRun } = view.getState();
+          commit(() => ctl.select(enterStep(tabRun, anchor, size().rows - 1)));
+        } else if (e.key === "Tab" && plain) {
+          e.preventDefault();
+          const { anchor, tabRun } = view.getState();
+          const step = tabStep(tabRun, anchor, e.shiftKey, size().cols - 1);
+          commit(() => {
+            ctl.select(step.to);
+            view.setState({ tabRun: step.run });
+          });
+        } else if (e.key in ARROWS && plain && !e.shiftKey && view.getState().typing) {
+          e.preventDefault();
+          const [dRow, dCol] = ARROWS[e.key];
+          commit(() => runAction(moveSelection, ctl, { dRow, dCol, extend: false, jump: false }));
         } else if (e.key === "Escape") {
           e.preventDefault();
           view.setState({ editing: false });
