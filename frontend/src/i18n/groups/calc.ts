@@ -12,6 +12,9 @@ export const calc: TextGroup = {
   chartPie: ["Pie", "Pasta"],
   protectedToast: ["Sheet is protected — editing is locked", "Sayfa korumalı — düzenleme kilitli"],
   arrayPartToast: ["You cannot change part of an array", "Bir dizinin bir bölümü değiştirilemez"],
+  pasteMerge: ["Nothing was pasted: the merged cells {{range}} cross the paste area's edge", "Hiçbir şey yapıştırılmadı: {{range}} birleştirilmiş hücreleri yapıştırma alanının kenarını aşıyor"],
+  pasteArray: ["Nothing was pasted: the paste area covers part of the array {{range}}", "Hiçbir şey yapıştırılmadı: yapıştırma alanı {{range}} dizisinin bir bölümünü kapsıyor"],
+  pasteCut: ["The paste reached past the sheet's edge: only {{range}} was pasted", "Yapıştırılan veri sayfanın kenarını aştı: yalnızca {{range}} yapıştırıldı"],
   unprotectedToast: ["Sheet protection removed", "Sayfa koruması kaldırıldı"],
   protectedBanner: [
     "Sheet is protected read-only — unprotect to resume editing cells.",
