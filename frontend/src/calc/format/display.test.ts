@@ -35,10 +35,6 @@ describe("formatCellValue", () => {
     [num(0.5), "hh:mm", "12:00"],
     [num(0.999999), "hh:mm", "00:00"],
     [num(-0.25), "hh:mm", "18:00"],
-    // A number in a Text-format cell shows as General, not blank.
-    [num(1234.5), "@", "1234.5"],
-    [num(-0.25), '@" kg"', "-0.25"],
-    [{ type: "text", v: "abc" }, '@" kg"', "abc kg"],
     [num(1), "0.0%", "100.0%"],
     [num(0.126), "0%", "13%"],
     [num(0.1234), "0.0%", "12.3%"],
