@@ -10,6 +10,7 @@ import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
 import { entryNear, figuresOf } from "../ops/cell_index";
 import { workbookCellCount } from "../ops/cell_list";
 import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, cutsArrayBlock, withSheet } from "../ops/commit";
+import { formulaProblem } from "../ops/formula_check";
 import { COL_HEADER_HEIGHT, ROW_HEADER_WIDTH } from "../ops/layout";
 import { colLeft, gridSize, layoutOf, rowTop, scrollLimits, scrollToShow } from "./sheet_layout";
 import type { ViewStore } from "./view_store";
@@ -74,6 +75,12 @@ export interface Controller {
    * when they come soon. Callers change the view after it, to be drawn in the same frame.
    */
   commitCell(row: number, col: number, raw: string): void;
+  /**
+   * The text an editor (in-cell editor, formula bar) commits: a formula that cannot be read is not
+   * committed; the editor stays open with a message (and the closed form in the buffer when only
+   * closing brackets were missing). Answers whether it was committed.
+   */
+  commitEdit(row: number, col: number, raw: string): boolean;
   /** Readies the drawn workbook's first round trip once the tab is quiet; answers a function that calls it off. */
   prepareRecalc(): () => void;
   /** A sheet change without recalculation (styles, layout, notes). */
@@ -129,6 +136,20 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
       if (ctl.refuseProtected() || ctl.refuseArrayPart({ startRow: row, startCol: col, endRow: row, endCol: col }, true)) return;
       if (workbookCellCount(workbook()) <= TYPED_DRAW_WAITS_UP_TO) holdRenders(TYPED_DRAW_WAIT_MS);
       void ctl.commitSheet(commitCellSheet(sheet(), row, col, raw, workbook().formulaLocale ?? "en"));
+    },
+    commitEdit(row, col, raw) {
+      const problem = formulaProblem(raw);
+      if (problem === null) {
+        ctl.commitCell(row, col, raw);
+        return true;
+      }
+      if (problem.kind === "closed") {
+        view.setState({ buffer: problem.formula });
+        ctl.toast("info", "calc.formulaClosed", { formula: problem.formula });
+      } else {
+        ctl.toast("warning", problem.key);
+      }
+      return false;
     },
     changeSheet(next) {
       onChangeProp(withSheet(workbook(), sheetIndex(), next));

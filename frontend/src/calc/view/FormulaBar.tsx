@@ -56,8 +56,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
 
   const commit = () => {
     const s = view.getState();
-    ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
-    view.setState({ editing: false });
+    if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) view.setState({ editing: false });
   };
 
   const copy = async (text: string, key: string, values: Record<string, unknown>) => {
@@ -97,8 +96,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       } else if (e.key === "Enter" && !(expanded && e.shiftKey)) {
         e.preventDefault();
         const s = view.getState();
-        ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
-        ctl.select({ row: s.anchor.row + 1, col: s.anchor.col });
+        if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) ctl.select({ row: s.anchor.row + 1, col: s.anchor.col });
       }
     },
     style: { flex: 1, fontFamily: "var(--vm-font-mono, monospace)", minWidth: 0 },

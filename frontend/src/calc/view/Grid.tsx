@@ -166,11 +166,13 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     return typing && (s.editing || s.formulaBarFocused) && endsWithOperator(s.buffer);
   };
 
+  /** Answers false when the edit could not be committed and stays open. */
   const finishEdit = () => {
     const s = view.getState();
-    if (!s.editing) return;
-    ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
+    if (!s.editing) return true;
+    if (!ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) return false;
     view.setState({ editing: false });
+    return true;
   };
 
   const onPointerDown = (e: ReactPointerEvent<HTMLCanvasElement>) => {
@@ -184,7 +186,10 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       view.setState({ buffer: s.buffer + a1Text(hit.row, hit.col) });
       return;
     }
-    finishEdit();
+    if (!finishEdit()) {
+      e.preventDefault();
+      return;
+    }
     const corner = figuresOf(ctl.sheet());
     const capture = () => canvasRef.current?.setPointerCapture?.(e.pointerId);
     switch (hit.kind) {

@@ -28,7 +28,12 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
   const commit = (move?: () => void) => {
     const s = view.getState();
     if (!s.editing) return;
-    ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
+    if (!ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) {
+      // The cell is not left with a formula that cannot be read.
+      const input = ref.current;
+      requestAnimationFrame(() => input?.focus());
+      return;
+    }
     view.setState({ editing: false, typing: false });
     move?.();
     ctl.focusGrid();

@@ -14,6 +14,11 @@ export const calc: TextGroup = {
   arrayPartToast: ["You cannot change part of an array", "Bir dizinin bir bölümü değiştirilemez"],
   pasteMerge: ["Nothing was pasted: the merged cells {{range}} cross the paste area's edge", "Hiçbir şey yapıştırılmadı: {{range}} birleştirilmiş hücreleri yapıştırma alanının kenarını aşıyor"],
   pasteArray: ["Nothing was pasted: the paste area covers part of the array {{range}}", "Hiçbir şey yapıştırılmadı: yapıştırma alanı {{range}} dizisinin bir bölümünü kapsıyor"],
+  formulaClosed: ["A closing bracket was missing: press Enter to accept {{formula}}, or Escape to leave the cell as it was", "Bir kapanış parantezi eksikti: {{formula}} biçimini kabul etmek için Enter'a, hücreyi olduğu gibi bırakmak için Escape'e basın"],
+  formulaExtraBracket: ["The formula has a closing bracket without an opening one: correct it or press Escape", "Formülde açılışı olmayan bir kapanış parantezi var: düzeltin ya da Escape'e basın"],
+  formulaQuote: ["The formula has a quotation mark that is not closed: correct it or press Escape", "Formülde kapanmamış bir tırnak işareti var: düzeltin ya da Escape'e basın"],
+  formulaBrace: ["The formula has a { without its }: correct it or press Escape", "Formülde } ile kapanmamış bir { var: düzeltin ya da Escape'e basın"],
+  formulaIncomplete: ["The formula is incomplete: it ends with an operator or a separator. Correct it or press Escape", "Formül eksik: bir işleç ya da ayraçla bitiyor. Düzeltin ya da Escape'e basın"],
   pasteCut: ["The paste reached past the sheet's edge: only {{range}} was pasted", "Yapıştırılan veri sayfanın kenarını aştı: yalnızca {{range}} yapıştırıldı"],
   unprotectedToast: ["Sheet protection removed", "Sayfa koruması kaldırıldı"],
   protectedBanner: [
