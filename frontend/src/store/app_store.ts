@@ -145,6 +145,10 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
         deps.onDocumentEdited(tabId);
       },
 
+      showTabDocument(tabId, document) {
+        set({ tabs: get().tabs.map((t) => (t.id === tabId ? { ...t, document } : t)) });
+      },
+
       replaceAnsweredPayload(tabId, answered, answer) {
         const tabs = get().tabs;
         const index = tabs.findIndex((t) => t.id === tabId);

@@ -83,6 +83,8 @@ export interface Controller {
   commitEdit(row: number, col: number, raw: string): boolean;
   /** Readies the drawn workbook's first round trip once the tab is quiet; answers a function that calls it off. */
   prepareRecalc(): () => void;
+  /** Another sheet shown: the document is neither changed nor marked unsaved. */
+  showSheet(index: number): void;
   /** A sheet change without recalculation (styles, layout, notes). */
   changeSheet(sheet: Sheet): void;
   applyStyle(patch: Partial<CellStyle>): void;
@@ -150,6 +152,11 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
         ctl.toast("warning", problem.key);
       }
       return false;
+    },
+    showSheet(index) {
+      const current = workbook();
+      if (index === activeIndex(current) || index < 0 || index >= current.sheets.length) return;
+      appStore.getState().showTabDocument(tabId, { kind: "calc", payload: { ...current, activeSheet: index } });
     },
     changeSheet(next) {
       onChangeProp(withSheet(workbook(), sheetIndex(), next));

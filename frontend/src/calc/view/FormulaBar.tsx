@@ -46,7 +46,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
 
   const navigate = (text: string) => {
     const { sheet: switchTo, target } = readNameBox(ctl.workbook(), text);
-    if (switchTo !== null && switchTo !== ctl.sheetIndex()) ctl.onChange({ ...ctl.workbook(), activeSheet: switchTo });
+    if (switchTo !== null) ctl.showSheet(switchTo);
     view.setState({ nameBoxFocused: false, nameBoxText: selectionText, nameBoxMenuOpen: false });
     if (target === null) return;
     ctl.select(target.start, target.end);
