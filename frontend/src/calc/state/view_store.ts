@@ -52,6 +52,8 @@ export interface ViewState {
   /** Row filters: view state shared by every sheet of the editor. */
   filterQuery: string;
   columnFilters: Readonly<Record<number, readonly string[]>>;
+  /** The range the column filters work on (its first row the header); null while none is set. */
+  filterRange: CellRange | null;
   /** The open dialog of the formats and data tools, if any. */
   dialog: "colFilter" | "multiSort" | "fillSeries" | "condFormat" | "validation" | "pasteSpecial" | "nameManager" | null;
   /** The range Custom Sort was opened on. */
@@ -109,6 +111,7 @@ export function createViewStore(initial: Partial<ViewState> = {}): ViewStore {
     findCursor: 0,
     filterQuery: "",
     columnFilters: {},
+    filterRange: null,
     dialog: null,
     sortRange: null,
     analysis: null,

@@ -59,7 +59,8 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const resize = useStore(view, (s) => s.resize);
   const filterQuery = useStore(view, (s) => s.filterQuery);
   const columnFilters = useStore(view, (s) => s.columnFilters);
-  const verdict = rowVerdict(sheet, filterQuery, columnFilters);
+  const filtered = useStore(view, (s) => s.filterRange);
+  const verdict = rowVerdict(sheet, filterQuery, columnFilters, filtered);
 
   const shown = drawnSheet(sheet, resize);
   const layout = layoutOf(shown, zoom);

@@ -127,7 +127,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
         </select>
       )}
       {filtered && (
-        <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {} })}>
+        <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {}, filterRange: null })}>
           {t("calc.clearAllFilters")}
         </button>
       )}
