@@ -14,15 +14,14 @@ import { linkTarget } from "../ops/link";
 import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
 import { selectionStatsIfReady } from "../ops/stats";
+import { uiNumber } from "../format/ui_number";
 import type { Controller } from "../state/controller";
 import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 
-// One formatter for every figure: toLocaleString builds a new one on each call.
-const trFormat = new Intl.NumberFormat("tr-TR");
-const trNumber = (n: number) => trFormat.format(Math.round(n));
 
 export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
+  const figure = (n: number) => uiNumber(Math.round(n), i18n.language);
   const view = ctl.view;
   const anchor = useStore(view, (s) => s.anchor);
   const focus = useStore(view, (s) => s.focus);
@@ -282,7 +281,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         {stats === null
           ? t("calc.selectionStatsPending")
           : stats.count > 0
-          ? t("calc.selectionStatsFull", { count: stats.count, sum: trNumber(stats.sum), avg: trNumber(stats.avg), min: trNumber(stats.min), max: trNumber(stats.max) })
+          ? t("calc.selectionStatsFull", { count: stats.count, sum: figure(stats.sum), avg: figure(stats.avg), min: figure(stats.min), max: figure(stats.max) })
           : t("calc.selectionStats", { count: 0, sum: 0, avg: 0 })}
       </button>
       {errors.length > 0 && (
