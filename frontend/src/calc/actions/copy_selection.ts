@@ -30,6 +30,7 @@ export const copySelection: CalcAction = {
       const label = `${a1Text(range.startRow, range.startCol)}:${a1Text(range.endRow, range.endCol)}`;
       appStore.getState().pushToast("success", `${uiText("calc.copyRange")} (${label})`);
     } catch {
+      rememberCopy(text, { range: { ...range }, cells }, false);
       appStore.getState().pushToast("info", text.slice(0, 80));
     }
   },

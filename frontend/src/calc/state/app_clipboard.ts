@@ -3,17 +3,20 @@
 // any other text came from another program and is read as typed.
 import type { CopiedBlock } from "../ops/paste_block";
 
-let last: { text: string; block: CopiedBlock } | null = null;
+let last: { text: string; block: CopiedBlock; written: boolean } | null = null;
 
 // Other programs may hand back the text with other line ends or without the last one.
 const normal = (text: string) => text.replace(/\r\n?/g, "\n").replace(/\n$/, "");
 
-export function rememberCopy(text: string, block: CopiedBlock): void {
-  last = { text: normal(text), block };
+/** `written`: whether the text reached the system clipboard (a webview may refuse it). */
+export function rememberCopy(text: string, block: CopiedBlock, written = true): void {
+  last = { text: normal(text), block, written };
 }
 
 /** The copied cells when `text` (the system clipboard's, or null when it cannot be read) is still theirs. */
 export function copiedBlockFor(text: string | null): CopiedBlock | null {
   if (last === null) return null;
-  return text === null || normal(text) === last.text ? last.block : null;
+  // Nothing readable on the system clipboard: the application's own copy is the one to paste.
+  if (text === null || (!last.written && text === "")) return last.block;
+  return normal(text) === last.text ? last.block : null;
 }
