@@ -29,17 +29,28 @@ async function chooseLanguage(page: Page, language: "en" | "tr"): Promise<void> 
   await page.click('[data-testid="settings-close-btn"]');
 }
 
-async function freshBook(language: "en" | "tr"): Promise<{ page: Page; errors: string[] }> {
+/** A page of the app that may read and write the clipboard. */
+async function appPage(): Promise<{ page: Page; errors: string[] }> {
   const opened = await openApp(suite.browser, suite.host.url);
   await opened.page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
+  return opened;
+}
+
+async function freshBook(language: "en" | "tr"): Promise<{ page: Page; errors: string[] }> {
+  const opened = await appPage();
   await chooseLanguage(opened.page, language);
   await newWorkbook(opened.page);
   return opened;
 }
 
-async function openFile(page: Page, file: string): Promise<void> {
+/** The app with a workbook openpyxl made from `script` (which saves to sys.argv[1]). */
+async function fileBook(name: string, script: string): Promise<{ page: Page; errors: string[] }> {
+  const file = join(suite.home, name);
+  python(`import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n${script}\nwb.save(sys.argv[1])`, file);
+  const opened = await appPage();
   await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
-  await page.waitForSelector('[data-testid="calc-canvas"]');
+  await opened.page.waitForSelector('[data-testid="calc-canvas"]');
+  return opened;
 }
 
 /** What the cell shows, as a copy of it puts on the clipboard. */
@@ -138,12 +149,12 @@ testNeeding(missing)("copy and paste inside the app moves a formula's references
   for (const [a1, v] of [["B4", "1"], ["C4", "2"], ["B5", "10"], ["C5", "20"], ["A1", "5"]]) await typeInto(page, a1, v);
   await typeInto(page, "D4", "=SUM(B4:C4)*$A$1");
   await clickCell(page, "D4");
-  await page.keyboard.press("Control+b");
-  await expect.poll(() => shownText(page, "D4"), { timeout: 20_000 }).toBe("15");
+  await page.click('[data-testid="calc-comma-btn"]');
+  await expect.poll(() => shownText(page, "D4"), { timeout: 20_000 }).toBe("15.00");
   await clickCell(page, "D5");
   await page.keyboard.press("Control+v");
   await expect.poll(() => inputOf(page, "D5"), { timeout: 20_000 }).toBe("=SUM(B5:C5)*$A$1");
-  await expect.poll(() => resultOf(page, "D5"), { timeout: 20_000 }).toBe("150");
+  await expect.poll(() => shownText(page, "D5"), { timeout: 20_000 }).toBe("150.00");
   // Pasted above the sheet's first row, the relative reference has nowhere to go.
   await typeInto(page, "C11", "=C10+$A$1");
   await clickCell(page, "C11");
@@ -162,20 +173,8 @@ testNeeding(missing)("copy and paste inside the app moves a formula's references
 }, 120_000);
 
 testNeeding(missing)("a paste onto part of a merged block is refused naming it and changes nothing", async () => {
-  const file = join(suite.home, "merged.xlsx");
-  python(
-    `
-import sys, openpyxl
-wb = openpyxl.Workbook(); ws = wb.active
-ws["A1"] = 1; ws["A2"] = 2; ws["C2"] = "keep"
-ws.merge_cells("C2:D3")
-wb.save(sys.argv[1])
-`,
-    file,
-  );
-  const { page, errors } = await openApp(suite.browser, suite.host.url);
-  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
-  await openFile(page, file);
+  const { page, errors } = await fileBook("merged.xlsx", `ws["A1"] = 1; ws["A2"] = 2; ws["C2"] = "keep"
+ws.merge_cells("C2:D3")`);
   await clickCell(page, "A1");
   await clickCell(page, "A2", { shift: true });
   await page.keyboard.press("Control+c");
@@ -202,19 +201,7 @@ testNeeding(missing)("a date or time function's result shows as a date or time i
 }, 180_000);
 
 testNeeding(missing)("a number in a Text-format cell shows its number", async () => {
-  const file = join(suite.home, "textfmt.xlsx");
-  python(
-    `
-import sys, openpyxl
-wb = openpyxl.Workbook(); ws = wb.active
-ws["A1"] = 1234.5; ws["A1"].number_format = "@"
-wb.save(sys.argv[1])
-`,
-    file,
-  );
-  const { page, errors } = await openApp(suite.browser, suite.host.url);
-  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
-  await openFile(page, file);
+  const { page, errors } = await fileBook("textfmt.xlsx", `ws["A1"] = 1234.5; ws["A1"].number_format = "@"`);
   expect(await shownText(page, "A1")).toBe("1234.5");
   expect(errors).toEqual([]);
   await page.close();
@@ -247,18 +234,8 @@ testNeeding(missing)("a formula missing its last bracket is offered closed; one 
 }, 120_000);
 
 testNeeding(missing)("moving to another sheet leaves a saved workbook unchanged", async () => {
-  const file = join(suite.home, "sheets.xlsx");
-  python(
-    `
-import sys, openpyxl
-wb = openpyxl.Workbook(); wb.active["A1"] = 1
-wb.create_sheet("Two")["A1"] = 2
-wb.save(sys.argv[1])
-`,
-    file,
-  );
-  const { page, errors } = await openApp(suite.browser, suite.host.url);
-  await openFile(page, file);
+  const { page, errors } = await fileBook("sheets.xlsx", `ws["A1"] = 1
+wb.create_sheet("Two")["A1"] = 2`);
   await expect.poll(() => page.locator(".vm-tab-dirty").count()).toBe(0);
   await page.getByText("Two", { exact: true }).first().click();
   await expect.poll(() => inputOf(page, "A1")).toBe("2");
@@ -270,19 +247,8 @@ wb.save(sys.argv[1])
 }, 120_000);
 
 testNeeding(missing)("the column filter lists the table around the active cell, not the totals row after a blank row", async () => {
-  const file = join(suite.home, "totals.xlsx");
-  python(
-    `
-import sys, openpyxl
-wb = openpyxl.Workbook(); ws = wb.active
-for row in [["Item", "Qty"], ["Pen", 3], ["Ink", 5], ["Pen", 2]]: ws.append(row)
-ws["A6"] = "Total"; ws["B6"] = "=SUM(B2:B4)"
-wb.save(sys.argv[1])
-`,
-    file,
-  );
-  const { page, errors } = await openApp(suite.browser, suite.host.url);
-  await openFile(page, file);
+  const { page, errors } = await fileBook("totals.xlsx", `for row in [["Item", "Qty"], ["Pen", 3], ["Ink", 5], ["Pen", 2]]: ws.append(row)
+ws["A6"] = "Total"; ws["B6"] = "=SUM(B2:B4)"`);
   await clickCell(page, "A2");
   await page.keyboard.press("Control+Shift+L");
   const modal = page.locator('[data-testid="calc-col-filter-modal"]');
