@@ -123,6 +123,15 @@ for a in ["A1", "A2", "A3", "A4", "A5", "B1"]:
   await page.close();
 }, 240_000);
 
+testNeeding(missing)("a file's texts that look like Turkish numbers stay texts in the Turkish interface after an edit", async () => {
+  const { page, errors } = await fileBook("texts.xlsx", `ws["A1"] = "1,5"; ws["A2"] = "15.03.2025"; ws["B1"] = "=ISTEXT(A1)"; ws["B2"] = "=ISTEXT(A2)"`);
+  await typeInto(page, "C1", "=1+1");
+  await expect.poll(() => resultOf(page, "C1"), { timeout: 20_000 }).toBe("2");
+  expect([await resultOf(page, "B1"), await resultOf(page, "B2"), await inputOf(page, "A1")]).toEqual(["TRUE", "TRUE", "'1,5"]);
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
 testNeeding(missing)("Tab moves on and Enter returns to the run's first column; arrows commit while typing and move the caret in edit mode", async () => {
   const { page, errors } = await freshBook("en");
   await clickCell(page, "B2");
