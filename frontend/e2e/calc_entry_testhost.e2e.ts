@@ -9,7 +9,7 @@ import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST, toastTexts } from "./harness";
 import { testHostForFile } from "./hosted";
-import { clickCell, formulaInput, newWorkbook, resultPill, statsText, typeInto } from "./calc_ui";
+import { clickCell, formulaInput, nameBox, newWorkbook, resultPill, statsText, typeInto } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const PYTHON = "/usr/bin/python3";
@@ -149,6 +149,13 @@ testNeeding(missing)("Tab moves on and Enter returns to the run's first column; 
   await page.keyboard.type("X");
   await page.keyboard.press("Enter");
   await expect.poll(() => inputOf(page, "E5")).toBe("abXc");
+  // Tab commits from the formula bar too.
+  await clickCell(page, "F1");
+  await page.click('[data-testid="calc-formula-input"]');
+  await page.keyboard.type("x");
+  await page.keyboard.press("Tab");
+  await expect.poll(() => nameBox(page)).toBe("G1");
+  expect(await inputOf(page, "F1")).toBe("x");
   expect(errors).toEqual([]);
   await page.close();
 }, 120_000);

@@ -15,6 +15,7 @@ import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
 import { selectionStatsIfReady } from "../ops/stats";
 import { uiNumber } from "../format/ui_number";
+import { moveAfterEntry } from "../actions/move_tab";
 import type { Controller } from "../state/controller";
 import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 
@@ -92,10 +93,10 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           const el = e.currentTarget;
           requestAnimationFrame(() => el.setSelectionRange(toggled.caret, toggled.caret));
         }
-      } else if (e.key === "Enter" && !(expanded && e.shiftKey)) {
+      } else if ((e.key === "Enter" && !(expanded && e.shiftKey)) || (e.key === "Tab" && !e.ctrlKey && !e.metaKey && !e.altKey)) {
         e.preventDefault();
         const s = view.getState();
-        if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) ctl.select({ row: s.anchor.row + 1, col: s.anchor.col });
+        if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) moveAfterEntry(ctl, e.key === "Tab" ? "Tab" : "Enter", e.shiftKey);
       }
     },
     style: { flex: 1, fontFamily: "var(--vm-font-mono, monospace)", minWidth: 0 },

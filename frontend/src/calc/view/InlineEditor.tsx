@@ -3,10 +3,9 @@ import { useLayoutEffect, useRef } from "react";
 import { useStore } from "zustand";
 import type { Controller } from "../state/controller";
 import { toggleAbsolute } from "../ops/refs";
-import { enterStep, tabStep } from "../ops/tab_run";
-import { gridSize } from "../state/sheet_layout";
 import { runAction } from "../actions/types";
 import { moveSelection } from "../actions/move_selection";
+import { moveAfterEntry } from "../actions/move_tab";
 
 const ARROWS: Record<string, [number, number]> = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 
@@ -38,7 +37,6 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
     move?.();
     ctl.focusGrid();
   };
-  const size = () => gridSize(ctl.sheet());
 
   return (
     <input
@@ -55,16 +53,11 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
         const plain = !e.ctrlKey && !e.metaKey && !e.altKey;
         if (e.key === "Enter") {
           e.preventDefault();
-          const { anchor, tabRun } = view.getState();
-          commit(() => ctl.select(enterStep(tabRun, anchor, size().rows - 1)));
+          commit(() => moveAfterEntry(ctl, "Enter"));
         } else if (e.key === "Tab" && plain) {
           e.preventDefault();
-          const { anchor, tabRun } = view.getState();
-          const step = tabStep(tabRun, anchor, e.shiftKey, size().cols - 1);
-          commit(() => {
-            ctl.select(step.to);
-            view.setState({ tabRun: step.run });
-          });
+          const back = e.shiftKey;
+          commit(() => moveAfterEntry(ctl, "Tab", back));
         } else if (e.key in ARROWS && plain && !e.shiftKey && view.getState().typing) {
           e.preventDefault();
           const [dRow, dCol] = ARROWS[e.key];
