@@ -1,9 +1,8 @@
 // A typed formula that cannot be read is not committed: the editor stays open and says why. A
 // formula that lacks only its last closing brackets is offered closed, as spreadsheets do.
+import { endsWithOperator } from "./point_mode";
 
 export type FormulaProblem = { kind: "closed"; formula: string } | { kind: "refused"; key: string };
-
-const ENDS_WITH_OPERATOR = /[-+*/^&=<>,;:]$/;
 
 /** What keeps the typed text from being a readable formula; null for a non-formula or a sound one. */
 export function formulaProblem(raw: string): FormulaProblem | null {
@@ -25,7 +24,8 @@ export function formulaProblem(raw: string): FormulaProblem | null {
     else if (c === "}" && --braces < 0) return { kind: "refused", key: "calc.formulaExtraBracket" };
   }
   const body = text.slice(1).trim();
-  if (body === "" || ENDS_WITH_OPERATOR.test(body)) return { kind: "refused", key: "calc.formulaIncomplete" };
+  // An open bracket at the end is offered closed below.
+  if (body === "" || (endsWithOperator(text) && !text.endsWith("("))) return { kind: "refused", key: "calc.formulaIncomplete" };
   if (braces > 0) return { kind: "refused", key: "calc.formulaBrace" };
   if (open > 0) return { kind: "closed", formula: text + ")".repeat(open) };
   return null;

@@ -6,8 +6,8 @@ import { toggleAbsolute } from "../ops/refs";
 import { runAction } from "../actions/types";
 import { moveSelection } from "../actions/move_selection";
 import { moveAfterEntry } from "../actions/move_tab";
-
-const ARROWS: Record<string, [number, number]> = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
+import { ARROWS } from "../keys";
+import { endsWithOperator } from "../ops/point_mode";
 
 export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number; y: number; w: number; h: number } }) {
   const view = ctl.view;
@@ -58,7 +58,7 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
           e.preventDefault();
           const back = e.shiftKey;
           commit(() => moveAfterEntry(ctl, "Tab", back));
-        } else if (e.key in ARROWS && plain && !e.shiftKey && view.getState().typing) {
+        } else if (e.key in ARROWS && plain && !e.shiftKey && view.getState().typing && !endsWithOperator(view.getState().buffer)) {
           e.preventDefault();
           const [dRow, dCol] = ARROWS[e.key];
           commit(() => runAction(moveSelection, ctl, { dRow, dCol, extend: false, jump: false }));
