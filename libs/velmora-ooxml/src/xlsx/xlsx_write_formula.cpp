@@ -76,31 +76,6 @@ std::size_t literal_end(std::string_view s, std::size_t i) {
   return s.size();
 }
 
-}  // namespace
-
-bool formula_closed(std::string_view formula) {
-  int brackets = 0, braces = 0;
-  for (std::size_t i = 0; i < formula.size(); ++i) {
-    const char c = formula[i];
-    if (c == '"' || c == '\'') {
-      const std::size_t end = literal_end(formula, i);
-      if (end == formula.size() && (end - i < 2 || formula[end - 1] != c)) return false;
-      i = end - 1;
-    } else if (c == '(') {
-      ++brackets;
-    } else if (c == ')' && --brackets < 0) {
-      return false;
-    } else if (c == '{') {
-      ++braces;
-    } else if (c == '}' && --braces < 0) {
-      return false;
-    }
-  }
-  return brackets == 0 && braces == 0;
-}
-
-namespace {
-
 std::size_t ident_end(std::string_view s, std::size_t i) {
   while (i < s.size() && ident_char(s[i])) ++i;
   return i;

@@ -37,9 +37,6 @@ class FormulaRewriter {
   std::unordered_map<std::string, std::string> renamed_;
 };
 
-// True when every bracket and brace of the formula is closed in order and no literal is left
-// open: no program reads a formula that fails this.
-bool formula_closed(std::string_view formula);
 // '"' + text with '"' doubled + '"'.
 std::string quote_literal(std::string_view text);
 // True when the formula parser reads the text as a cell, range or call.
