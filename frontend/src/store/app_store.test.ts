@@ -271,6 +271,17 @@ describe("settings, bridges and companions", () => {
     expect(tab.dirty).toBe(false);
   });
 
+  it("a change made while another is being saved starts from it: both hold, and the workbooks follow the syntax", async () => {
+    const slow = () => new Promise<void>((done) => setTimeout(done, 20));
+    const { store } = setup({ setUiLanguage: slow });
+    store.getState().openDocumentTab("Book", { kind: "calc", payload: workbook(sheet("S", { A1: "1,234.5" })) });
+    await store.getState().updateSettings({ formulaLocale: "en" });
+    await Promise.all([store.getState().updateSettings({ language: "en" }), store.getState().updateSettings({ formulaLocale: "tr" })]);
+    expect(store.getState().settings).toMatchObject({ language: "en", formulaLocale: "tr" });
+    const doc = store.getState().tabs[0].document;
+    expect(doc.kind === "calc" ? doc.payload.sheets[0].cells[0].raw : null).toBe("1234,5");
+  });
+
   it("keeps the old settings in force when saving fails and says why", async () => {
     const failing = new MemoryBackend(null);
     failing.saveSettings = () => Promise.reject("disk full");
