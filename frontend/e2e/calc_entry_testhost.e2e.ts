@@ -24,8 +24,11 @@ function python(script: string, ...args: string[]): string {
 async function chooseLanguage(page: Page, language: "en" | "tr"): Promise<void> {
   await page.click('[data-testid="open-settings-btn"]');
   await page.click('[data-testid="settings-tab-general"]');
-  await page.selectOption('[data-testid="settings-language-select"]', language);
-  await page.selectOption('[data-testid="settings-formula-locale-select"]', language);
+  for (const id of ["settings-language-select", "settings-formula-locale-select"]) {
+    await page.selectOption(`[data-testid="${id}"]`, language);
+    // The select shows the settings in force: it holds the choice once it is saved.
+    await expect.poll(() => page.inputValue(`[data-testid="${id}"]`), { timeout: 20_000 }).toBe(language);
+  }
   await page.click('[data-testid="settings-close-btn"]');
 }
 
@@ -81,16 +84,21 @@ testNeeding(missing)("typed numbers and dates stay numbers and dates through two
   await expect.poll(() => resultOf(page, "B1"), { timeout: 20_000 }).toBe("2469");
 
   await chooseLanguage(page, "tr");
+  // Edit texts follow the syntax once the switch is saved; a text that would now read as a number stays a text.
+  const inputs = (...cells: string[]) => async () => {
+    const out: string[] = [];
+    for (const a1 of cells) out.push(await inputOf(page, a1));
+    return out;
+  };
+  await expect.poll(inputs("A1", "A2", "A3", "A4"), { timeout: 20_000 }).toEqual(["1234,5", "15.03.2025", "12,5%", "'1,5"]);
   await typeInto(page, "C1", "x");
   await expect.poll(() => resultOf(page, "B1"), { timeout: 20_000 }).toBe("2469");
-  // Edit texts follow the syntax; a text that would now read as a number stays a text.
-  expect([await inputOf(page, "A1"), await inputOf(page, "A2"), await inputOf(page, "A3"), await inputOf(page, "A4")]).toEqual(["1234,5", "15.03.2025", "12,5%", "'1,5"]);
   await typeInto(page, "A5", "3,5");
 
   await chooseLanguage(page, "en");
+  await expect.poll(inputs("A1", "A2", "A5"), { timeout: 20_000 }).toEqual(["1234.5", "3/15/2025", "3.5"]);
   await typeInto(page, "C2", "y");
   await expect.poll(() => resultOf(page, "B1"), { timeout: 20_000 }).toBe("2469");
-  expect([await inputOf(page, "A1"), await inputOf(page, "A2"), await inputOf(page, "A5")]).toEqual(["1234.5", "3/15/2025", "3.5"]);
 
   const file = join(suite.home, "typed.xlsx");
   await suite.host.control("/__velmora/test/dialog-answer", file);
