@@ -199,7 +199,7 @@ test("sheet bar, name box and protection", async () => {
   await page.close();
 });
 
-test("copy puts display text on the clipboard; paste writes it elsewhere", async () => {
+test("copy puts display text on the clipboard; paste inside the app writes the formula moved along", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(site.url).origin });
   await newWorkbook(page);
@@ -212,8 +212,8 @@ test("copy puts display text on the clipboard; paste writes it elsewhere", async
   await clickCell(page, "A3");
   await page.keyboard.press("Control+v");
   await clickCell(page, "B3");
-  // The formula's value was copied, not the formula.
-  await expect.poll(() => formulaInput(page)).toBe("12");
+  await expect.poll(() => formulaInput(page)).toBe("=A3*3");
+  await expect.poll(() => resultPill(page)).toBe("= 12");
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -31,7 +31,7 @@ export interface KeyInput {
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 export type Bound = { action: CalcAction<any>; arg: unknown };
 
-const ARROWS: Record<string, [number, number]> = {
+export const ARROWS: Record<string, [number, number]> = {
   ArrowUp: [-1, 0],
   ArrowDown: [1, 0],
   ArrowLeft: [0, -1],

@@ -3,6 +3,7 @@ import type { Backend } from "../backend/types";
 import { MemoryBackend } from "../backend/memory_backend";
 import type { OfficeDocument } from "../model";
 import { blankWriterDocument } from "../templates/writer_templates";
+import { sheet, workbook } from "../calc/testing/build";
 import { createAppStore, type StoreDeps } from "./app_store";
 
 /** A store over a fresh in-page back end, with timers the test fires by hand. */
@@ -250,6 +251,35 @@ describe("settings, bridges and companions", () => {
     expect(languages).toEqual(["en"]);
     expect(store.getState().settings).toMatchObject({ theme: "warm-paper", language: "en" });
     expect(await backend.loadSettings()).toMatchObject({ theme: "warm-paper", language: "en" });
+  });
+
+  it("a formula-syntax switch keeps every workbook's typed values, its undo copies' too, and marks nothing unsaved", async () => {
+    const { store } = setup();
+    await store.getState().updateSettings({ formulaLocale: "en" });
+    const typed = (raws: string[]): OfficeDocument => ({
+      kind: "calc",
+      payload: workbook(sheet("S", Object.fromEntries(raws.map((raw, i) => [`A${i + 1}`, raw])))),
+    });
+    store.getState().openDocumentTab("Book", typed(["1,234.5"]));
+    store.getState().updateActiveDocument(typed(["1,234.5", "3/15/2025"]));
+    const tabId = store.getState().activeTabId;
+    store.setState({ tabs: store.getState().tabs.map((t) => (t.id === tabId ? { ...t, dirty: false } : t)) });
+    await store.getState().updateSettings({ formulaLocale: "tr" });
+    const tab = store.getState().tabs.find((t) => t.id === tabId)!;
+    const rawsOf = (d: OfficeDocument) => (d.kind === "calc" ? d.payload.sheets[0].cells.map((c) => c.raw) : []);
+    expect([rawsOf(tab.document), ...tab.undoStack.map(rawsOf)]).toEqual([["1234,5", "15.03.2025"], ["1234,5"]]);
+    expect(tab.dirty).toBe(false);
+  });
+
+  it("a change made while another is being saved starts from it: both hold, and the workbooks follow the syntax", async () => {
+    const slow = () => new Promise<void>((done) => setTimeout(done, 20));
+    const { store } = setup({ setUiLanguage: slow });
+    store.getState().openDocumentTab("Book", { kind: "calc", payload: workbook(sheet("S", { A1: "1,234.5" })) });
+    await store.getState().updateSettings({ formulaLocale: "en" });
+    await Promise.all([store.getState().updateSettings({ language: "en" }), store.getState().updateSettings({ formulaLocale: "tr" })]);
+    expect(store.getState().settings).toMatchObject({ language: "en", formulaLocale: "tr" });
+    const doc = store.getState().tabs[0].document;
+    expect(doc.kind === "calc" ? doc.payload.sheets[0].cells[0].raw : null).toBe("1234,5");
   });
 
   it("keeps the old settings in force when saving fails and says why", async () => {

@@ -104,6 +104,29 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
 
     const ctx: StoreContext = { get, set, deps };
     const recovery = recoveryTimers(ctx);
+    let settingsChain: Promise<unknown> = Promise.resolve();
+    async function applySettings(partial: Partial<AppSettings>): Promise<boolean> {
+      const previous = get().settings;
+      const merged: AppSettings = { ...previous, ...partial };
+      try {
+        deps.applyTheme(merged.theme);
+        if (partial.language) await deps.setUiLanguage(partial.language);
+        await deps.backend().saveSettings(merged);
+        set({ settings: merged });
+        // Open workbooks are shown again in a changed formula syntax; none of them becomes unsaved.
+        if (merged.formulaLocale !== previous.formulaLocale) set({ tabs: get().tabs.map((t) => tabInFormulaSyntax(t, merged.formulaLocale)) });
+        return true;
+      } catch (failure) {
+        // The settings in force stay those last saved: put their theme and language back.
+        const kept = get().settings;
+        deps.applyTheme(kept.theme);
+        if (partial.language && partial.language !== kept.language) {
+          await deps.setUiLanguage(kept.language).catch(() => undefined);
+        }
+        get().pushToast("error", failureMessage(failure));
+        return false;
+      }
+    }
 
     return {
       ...initialState(),
@@ -145,6 +168,10 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
         deps.onDocumentEdited(tabId);
       },
 
+      showTabDocument(tabId, document) {
+        set({ tabs: get().tabs.map((t) => (t.id === tabId ? { ...t, document } : t)) });
+      },
+
       replaceAnsweredPayload(tabId, answered, answer) {
         const tabs = get().tabs;
         const index = tabs.findIndex((t) => t.id === tabId);
@@ -161,27 +188,12 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
         changeActive(withRedo);
       },
 
-      async updateSettings(partial: Partial<AppSettings>) {
-        const previous = get().settings;
-        const merged: AppSettings = { ...previous, ...partial };
-        try {
-          deps.applyTheme(merged.theme);
-          if (partial.language) await deps.setUiLanguage(partial.language);
-          await deps.backend().saveSettings(merged);
-          set({ settings: merged });
-          // Open workbooks are shown again in a changed formula syntax; none of them becomes unsaved.
-          if (merged.formulaLocale !== previous.formulaLocale) set({ tabs: get().tabs.map((t) => tabInFormulaSyntax(t, merged.formulaLocale)) });
-          return true;
-        } catch (failure) {
-          // The settings in force stay those last saved: put their theme and language back.
-          const kept = get().settings;
-          deps.applyTheme(kept.theme);
-          if (partial.language && partial.language !== kept.language) {
-            await deps.setUiLanguage(kept.language).catch(() => undefined);
-          }
-          get().pushToast("error", failureMessage(failure));
-          return false;
-        }
+      updateSettings(partial: Partial<AppSettings>) {
+        // One change at a time: a language picked and a formula syntax picked right after it
+        // must each start from the settings the other left.
+        const run = settingsChain.then(() => applySettings(partial));
+        settingsChain = run.catch(() => undefined);
+        return run;
       },
 
       async refreshBridges() {

@@ -105,6 +105,8 @@ export interface AppActions {
    * redo), without an undo step; nothing when the tab is gone or holds it nowhere.
    */
   replaceAnsweredPayload(tabId: string, answered: object, answer: OfficeDocument["payload"]): void;
+  /** A change of what is shown (the active sheet), not of the document: no undo step, not unsaved. */
+  showTabDocument(tabId: string, document: OfficeDocument): void;
   undoActive(): void;
   redoActive(): void;
   /** Resolves false (after showing why) when the settings could not be saved. */

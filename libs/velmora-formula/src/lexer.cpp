@@ -208,4 +208,27 @@ Result<std::vector<Token>> tokenize(std::string_view formula) {
   return Scanner(text).run();
 }
 
+bool brackets_closed(std::string_view formula) {
+  int brackets = 0, braces = 0;
+  for (std::size_t i = 0; i < formula.size(); ++i) {
+    const char c = formula[i];
+    if (c == '"' || c == '\'') {
+      // The delimiter doubled inside stands for itself.
+      std::size_t j = i + 1;
+      while (j < formula.size() && !(formula[j] == c && (j + 1 >= formula.size() || formula[j + 1] != c))) j += formula[j] == c ? 2 : 1;
+      if (j >= formula.size()) return false;
+      i = j;
+    } else if (c == '(') {
+      ++brackets;
+    } else if (c == ')' && --brackets < 0) {
+      return false;
+    } else if (c == '{') {
+      ++braces;
+    } else if (c == '}' && --braces < 0) {
+      return false;
+    }
+  }
+  return brackets == 0 && braces == 0;
+}
+
 }  // namespace velmora_formula::lexer

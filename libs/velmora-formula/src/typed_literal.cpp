@@ -219,7 +219,9 @@ std::optional<std::string> raw_keeping_text(std::string_view text, FormulaLocale
   const std::string_view t = unicode::trim_white_space(text);
   if (!t.empty() && t.front() != '=') {
     const CellValue kept = CellValue::from_text(std::string(text));
-    if (literal_cell_value(text, kept, locale) == kept) return std::nullopt;
+    // The workbook may be shown in the other syntax later ("1,5" is a number in Turkish).
+    const FormulaLocale other = locale == FormulaLocale::En ? FormulaLocale::Tr : FormulaLocale::En;
+    if (literal_cell_value(text, kept, locale) == kept && literal_cell_value(text, kept, other) == kept) return std::nullopt;
   }
   return "'" + std::string(text);
 }

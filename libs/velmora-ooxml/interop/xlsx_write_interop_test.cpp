@@ -64,6 +64,8 @@ Workbook features() {
              entry(2, 0, "=1/0"),        entry(2, 1, "=EĞER(B1>1;\"büyük\";\"küçük\")"),
              entry(3, 0, "=TRANSPOSE(A1:B1)"), entry(3, 1, "=TOPLA(Diğer!A1:A2)"), entry(3, 2, "=IFS(B1>100;\"a\";B1>1;\"b\")"),
              entry(7, 0, "0.1234567890123"), entry(8, 0, "-1e-7"), entry(9, 0, "satır\nsonu"),
+             // A formula no program reads is saved as its text.
+             entry(9, 1, "=TOPLA(A8:A9"),
              entry(7, 1, "45306")};
   CellStyle full;
   full.bold = full.italic = full.underline = true;

@@ -7,6 +7,7 @@ import type { CellEntry } from "../../model";
 import type { CalcAction } from "./types";
 import { text as uiText } from "../state/texts";
 import { appStore } from "../../store";
+import { rememberCopy } from "../state/app_clipboard";
 
 export const copySelection: CalcAction = {
   id: "copy-selection",
@@ -23,11 +24,13 @@ export const copySelection: CalcAction = {
     }
     ctl.view.setState({ clipboard: { range: { ...range }, cells }, copiedValues: valuesText(sheet, range) });
     const text = copyText(sheet, range);
+    rememberCopy(text, { range: { ...range }, cells });
     try {
       await navigator.clipboard.writeText(text);
       const label = `${a1Text(range.startRow, range.startCol)}:${a1Text(range.endRow, range.endCol)}`;
       appStore.getState().pushToast("success", `${uiText("calc.copyRange")} (${label})`);
     } catch {
+      rememberCopy(text, { range: { ...range }, cells }, false);
       appStore.getState().pushToast("info", text.slice(0, 80));
     }
   },

@@ -8,7 +8,7 @@ export const cycleSheet: CalcAction<{ back: boolean }> = {
     const n = wb.sheets.length;
     if (n < 2) return;
     const next = (ctl.sheetIndex() + (back ? n - 1 : 1)) % n;
-    ctl.onChange({ ...wb, activeSheet: next });
+    ctl.showSheet(next);
     ctl.view.setState({ anchor: { row: 0, col: 0 }, focus: { row: 0, col: 0 }, scroll: { left: 0, top: 0 } });
   },
 };

@@ -1,8 +1,12 @@
-// Paste in three modes: normal, values (the last copy's values text first) and transposed.
+// Paste in three modes: normal, values (the last copy's values text first) and transposed. A
+// normal paste of what this application copied brings the cells themselves.
 import { pasteEntries, transposeText } from "../ops/clipboard";
-import { putEntries } from "../ops/commit";
-import type { CellRange } from "../ops/a1";
-import type { CellEntry } from "../../model";
+import { rangeText, SHEET_COLS, SHEET_ROWS, type CellRange } from "../ops/a1";
+import type { CellChange } from "../ops/cell_list";
+import { withCellChanges } from "../ops/commit";
+import { blockChanges, pasteRefusal, type CopiedBlock } from "../ops/paste_block";
+import { copiedBlockFor } from "../state/app_clipboard";
+import type { Controller } from "../state/controller";
 import { appStore } from "../../store";
 import type { CalcAction } from "./types";
 
@@ -11,10 +15,26 @@ export type PasteMode = "normal" | "values" | "transpose";
 const TOAST: Record<PasteMode, string> = { normal: "calc.pasteRange", values: "calc.pasteValues", transpose: "calc.pasteTranspose" };
 const FAILED = "Clipboard read unavailable in this context";
 
-function boundsOf(entries: readonly CellEntry[]): CellRange {
-  const rows = entries.map((e) => e.row);
-  const cols = entries.map((e) => e.col);
+function boundsOf(changes: readonly CellChange[]): CellRange {
+  const rows = changes.map((e) => e.row);
+  const cols = changes.map((e) => e.col);
   return { startRow: Math.min(...rows), startCol: Math.min(...cols), endRow: Math.max(...rows), endCol: Math.max(...cols) };
+}
+
+// Text read as typed, one entry per field; fields past the sheet's edge are left out.
+function textChanges(ctl: Controller, text: string, mode: PasteMode): { changes: CellChange[]; range: CellRange; cut: boolean } {
+  const { anchor } = ctl.view.getState();
+  const typed = pasteEntries(ctl.sheet(), mode === "transpose" ? transposeText(text) : text, anchor.row, anchor.col, ctl.workbook().formulaLocale ?? "en");
+  const kept = typed.filter((e) => e.row < SHEET_ROWS && e.col < SHEET_COLS).map((e) => ({ row: e.row, col: e.col, entry: e }));
+  return { changes: kept, range: boundsOf(kept), cut: kept.length < typed.length };
+}
+
+async function clipboardText(): Promise<string | null> {
+  try {
+    return await navigator.clipboard.readText();
+  } catch {
+    return null;
+  }
 }
 
 export const pasteClipboard: CalcAction<{ mode: PasteMode; text?: string }> = {
@@ -22,16 +42,25 @@ export const pasteClipboard: CalcAction<{ mode: PasteMode; text?: string }> = {
   labelKey: "calc.pasteRange",
   async run(ctl, { mode, text: given }) {
     try {
-      let text = given ?? (mode === "values" ? ctl.view.getState().copiedValues : "");
-      if (text === "") text = await navigator.clipboard.readText();
-      if (text === "") return;
-      if (mode === "transpose") text = transposeText(text);
+      let text: string | null = given ?? (mode === "values" ? ctl.view.getState().copiedValues : "");
+      let block: CopiedBlock | null = null;
+      if (text === "") {
+        text = await clipboardText();
+        if (mode === "normal") block = copiedBlockFor(text);
+        if (text === null && block === null) throw new Error(FAILED);
+      }
+      if (block === null && (text === null || text === "")) return;
       const { anchor } = ctl.view.getState();
+      const { changes, range, cut } = block !== null ? blockChanges(block, anchor.row, anchor.col) : textChanges(ctl, text!, mode);
       const sheet = ctl.sheet();
-      const entries = pasteEntries(sheet, text, anchor.row, anchor.col, ctl.workbook().formulaLocale ?? "en");
-      if (entries.length > 0 && ctl.refuseArrayPart(boundsOf(entries))) return;
-      await ctl.commitSheet(putEntries(sheet, entries));
-      ctl.toast("success", TOAST[mode]);
+      const refusal = pasteRefusal(sheet, range);
+      if (refusal !== null) {
+        ctl.toast("warning", refusal.key, { range: refusal.range });
+        return;
+      }
+      await ctl.commitSheet(withCellChanges(sheet, changes));
+      if (cut) ctl.toast("warning", "calc.pasteCut", { range: rangeText(range) });
+      else ctl.toast("success", TOAST[mode]);
     } catch {
       appStore.getState().pushToast("warning", FAILED);
     }

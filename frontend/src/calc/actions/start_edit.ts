@@ -4,6 +4,6 @@ import type { CalcAction } from "./types";
 export const startEdit: CalcAction<{ text?: string }> = {
   id: "start-edit",
   run(ctl, { text }) {
-    ctl.startEditing(text);
+    ctl.startEditing(text, text !== undefined);
   },
 };

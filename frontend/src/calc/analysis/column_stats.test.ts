@@ -8,8 +8,8 @@ describe("columnStats", () => {
     const s = sheet("S", { B1: "Amount", B2: "10", B3: "20", B4: "20", B5: "n/a", A7: "x" });
     const st = columnStats(s, 1, 1);
     expect([st.filled, st.unique, st.empty, st.numericCount]).toEqual([4, 3, 2, 3]);
-    expect([st.sum, st.mean, st.median, st.min, st.max].map(formatStat)).toEqual(["50", "16,67", "20", "10", "20"]);
-    expect(formatStat(st.stdDev)).toBe("4,71");
+    expect([st.sum, st.mean, st.median, st.min, st.max].map((v) => formatStat(v, "tr"))).toEqual(["50", "16,67", "20", "10", "20"]);
+    expect(formatStat(st.stdDev, "tr")).toBe("4,71");
     expect(st.topValues).toEqual([{ value: "20", count: 2 }, { value: "10", count: 1 }, { value: "n/a", count: 1 }]);
   });
 
@@ -34,8 +34,16 @@ describe("columnStats", () => {
     expect(st.filled).toBe(4);
   });
 
-  test.each<[number | null, string]>([[null, "—"], [Infinity, "—"], [1234, "1.234"], [1234.567, "1.234,57"], [-0.5, "-0,5"]])("formatStat(%s)", (v, out) => {
-    expect(formatStat(v)).toBe(out);
+  test.each<[number | null, string, string]>([
+    [null, "tr", "—"],
+    [Infinity, "en", "—"],
+    [1234, "tr", "1.234"],
+    [1234.567, "tr", "1.234,57"],
+    [-0.5, "tr", "-0,5"],
+    [192947.94, "en", "192,947.94"],
+    [-0.5, "en", "-0.5"],
+  ])("formatStat(%s) in %s", (v, language, out) => {
+    expect(formatStat(v, language)).toBe(out);
   });
 });
 

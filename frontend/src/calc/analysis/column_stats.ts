@@ -1,5 +1,6 @@
 // Summary figures of one column below its header rows, read from the values of the last
 // recalculation; numbers count by their shown text for frequency and by their value for the measures.
+import { uiNumber } from "../format/ui_number";
 import type { Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
 import { trCollator } from "../tools/collate";
@@ -52,8 +53,8 @@ export function columnStats(sheet: Sheet, col: number, headerRows: number): Colu
   return { ...base, numericCount: n, sum, mean, median, min: numbers[0], max: numbers[n - 1], stdDev: Math.sqrt(squares / n) };
 }
 
-/** "—" for no number; Turkish grouping, at most two decimals. */
-export function formatStat(v: number | null): string {
+/** "—" for no number; grouped for the interface language, at most two decimals. */
+export function formatStat(v: number | null, language: string): string {
   if (v === null || !Number.isFinite(v)) return "—";
-  return v.toLocaleString("tr-TR", { maximumFractionDigits: 2 });
+  return uiNumber(v, language, 2);
 }

@@ -425,6 +425,8 @@ export class NumberFormat {
   format(value: number, locale: FormulaLocale): FormattedText {
     const p = this.parsed;
     if (p.general || !Number.isFinite(value)) return { text: generalNumber(value), color: "" };
+    // A code of a text section alone ("@") has no form for numbers: they show as General.
+    if (p.sections.length === 1 && p.sections[0].text) return { text: generalNumber(value), color: "" };
     const c = choose(p, value);
     if (c === null) return { text: generalNumber(value), color: "" };
     const seps: Separators = p.commaDecimal ? { decimal: ",", group: "." } : { decimal: ".", group: "," };

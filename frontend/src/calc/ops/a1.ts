@@ -90,3 +90,7 @@ export function rangeText(range: CellRange): string {
   if (range.startRow === range.endRow && range.startCol === range.endCol) return first;
   return `${first}:${a1Text(range.endRow, range.endCol)}`;
 }
+
+/** The largest sheet the file formats hold: references and pastes beyond it do not exist. */
+export const SHEET_ROWS = 1_048_576;
+export const SHEET_COLS = 16_384;

@@ -4,6 +4,7 @@ import type { CellEntry, CellStyle, FormulaLocale, MergedRange, Sheet, Workbook 
 import type { CellRange } from "./a1";
 import { entryAt, forEachInRange, handOverIndex, indexOf } from "./cell_index";
 import { buildList, deltaOf, positionKey, sheetWithDelta, sheetWithList, type CellChange } from "./cell_list";
+import { impliedFormulaFormat } from "./formula_format";
 import { formulaOf, readLiteral } from "./literal";
 
 export const defaultCellStyle: CellStyle = {
@@ -77,15 +78,17 @@ function lastPerPosition(changes: readonly CellChange[]): CellChange[] {
 export function typedEntry(row: number, col: number, raw: string, previous: CellEntry | undefined, locale: FormulaLocale): CellEntry {
   const formula = formulaOf(raw);
   let style = previous?.style ?? null;
+  const general = (code: string | null | undefined) => code === null || code === undefined || code === "" || code === "General";
   if (formula !== null) {
+    const implied = impliedFormulaFormat(formula, locale);
+    if (implied !== "" && general(style?.formatCode)) style = { ...(style ?? defaultCellStyle), formatCode: implied };
     const same = previous !== undefined && formulaOf(previous.raw) === formula;
     // A file's formula committed again unchanged keeps its way of reading; typed anew it spills.
     if (same && previous.intersects === true) return { row, col, raw, formula, value: previous.value, style, intersects: true };
     return { row, col, raw, formula, value: same ? previous.value : { type: "empty" }, style };
   }
   const { value, format } = readLiteral(raw, locale);
-  const code = style?.formatCode ?? null;
-  if (format !== "" && (code === null || code === "" || code === "General")) style = { ...(style ?? defaultCellStyle), formatCode: format };
+  if (format !== "" && general(style?.formatCode)) style = { ...(style ?? defaultCellStyle), formatCode: format };
   return { row, col, raw, formula, value, style };
 }
 

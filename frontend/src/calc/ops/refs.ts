@@ -3,7 +3,7 @@
 // with letters beyond A-Z (Turkish names). Shifting, structural adjustment, renames and the outlines
 // of the active formula all read its output; it is one pass over the text.
 import type { CellEntry } from "../../model";
-import { columnLabel, lettersToColumn, type CellRange } from "./a1";
+import { columnLabel, lettersToColumn, SHEET_COLS, SHEET_ROWS, type CellRange } from "./a1";
 
 export interface RefPart {
   start: number;
@@ -146,12 +146,20 @@ function prefixText(text: string, token: RefToken): string {
   return text.slice(token.start, token.first.start);
 }
 
-/** Relative references moved by (dRow, dCol), never below row or column 0; non-formulas unchanged. */
+/**
+ * Relative references moved by (dRow, dCol); non-formulas unchanged. A reference moved off the
+ * sheet becomes #REF!: pointing at the edge instead would quietly change what it means.
+ */
 export function shiftFormula(text: string, dRow: number, dCol: number): string {
   if (!isFormula(text) || (dRow === 0 && dCol === 0)) return text;
-  const move = (p: RefPart) =>
-    partText({ ...p, row: p.rowAbs ? p.row : Math.max(0, p.row + dRow), col: p.colAbs ? p.col : Math.max(0, p.col + dCol) });
-  return rewrite(text, (t) => prefixText(text, t) + move(t.first) + (t.second ? `:${move(t.second)}` : ""));
+  const move = (p: RefPart): RefPart => ({ ...p, row: p.rowAbs ? p.row : p.row + dRow, col: p.colAbs ? p.col : p.col + dCol });
+  const onSheet = (p: RefPart) => p.row >= 0 && p.row < SHEET_ROWS && p.col >= 0 && p.col < SHEET_COLS;
+  return rewrite(text, (t) => {
+    const first = move(t.first);
+    const second = t.second ? move(t.second) : null;
+    if (!onSheet(first) || (second !== null && !onSheet(second))) return "#REF!";
+    return prefixText(text, t) + partText(first) + (second ? `:${partText(second)}` : "");
+  });
 }
 
 /** An entry moved to another row as a copy moves: its formula's relative references follow it. */

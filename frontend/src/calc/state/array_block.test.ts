@@ -30,10 +30,13 @@ function open(): Controller {
   return createController(tabId, createViewStore({}), () => current(tabId), (w) => appStore.getState().updateTabDocument(tabId, { kind: "calc", payload: w }));
 }
 
+// A paste names the block it would cut.
+const PASTE_REFUSED = "Nothing was pasted: the paste area covers part of the array B1:B3";
+
 const before = { A1: "1", A2: "2", A3: "3", B1: "=A1:A3*2", D1: "x" };
 
 describe("array formula blocks in the editor", () => {
-  it.each<{ change: string; act: (ctl: Controller) => void; refused: boolean; after: Record<string, string> }>([
+  it.each<{ change: string; act: (ctl: Controller) => void; refused: boolean | string; after: Record<string, string> }>([
     { change: "typing into a lower cell", act: (c) => c.commitCell(1, 1, "7"), refused: true, after: before },
     { change: "emptying a lower cell by typing", act: (c) => c.commitCell(2, 1, ""), refused: true, after: before },
     { change: "typing a new formula into the corner", act: (c) => c.commitCell(0, 1, "=A1:A3*3"), refused: false, after: { ...before, B1: "=A1:A3*3" } },
@@ -46,11 +49,11 @@ describe("array formula blocks in the editor", () => {
       refused: true,
       after: before,
     },
-    { change: "pasting into a lower cell", act: (c) => (c.select({ row: 1, col: 1 }), runAction(pasteClipboard, c, { mode: "normal", text: "7" })), refused: true, after: before },
+    { change: "pasting into a lower cell", act: (c) => (c.select({ row: 1, col: 1 }), runAction(pasteClipboard, c, { mode: "normal", text: "7" })), refused: PASTE_REFUSED, after: before },
     {
       change: "pasting a block across the block's edge",
       act: (c) => (c.select({ row: 2, col: 0 }), runAction(pasteClipboard, c, { mode: "normal", text: "7\t8\n9\t10" })),
-      refused: true,
+      refused: PASTE_REFUSED,
       after: before,
     },
     { change: "filling down from inside the block", act: (c) => (c.select({ row: 1, col: 1 }, { row: 3, col: 1 }), runAction(fillDown, c, undefined)), refused: true, after: before },
@@ -69,7 +72,8 @@ describe("array formula blocks in the editor", () => {
   ])("$change", (c) => {
     const ctl = open();
     c.act(ctl);
-    expect(toasts()).toEqual(c.refused ? ["warning: You cannot change part of an array"] : []);
+    const message = c.refused === true ? "You cannot change part of an array" : c.refused;
+    expect(toasts()).toEqual(message ? [`warning: ${message}`] : []);
     expect(raws(current(ctl.tabId).sheets[0])).toEqual(c.after);
   });
 });

@@ -10,6 +10,7 @@ import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
 import { entryNear, figuresOf } from "../ops/cell_index";
 import { workbookCellCount } from "../ops/cell_list";
 import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, cutsArrayBlock, withSheet } from "../ops/commit";
+import { formulaProblem } from "../ops/formula_check";
 import { COL_HEADER_HEIGHT, ROW_HEADER_WIDTH } from "../ops/layout";
 import { colLeft, gridSize, layoutOf, rowTop, scrollLimits, scrollToShow } from "./sheet_layout";
 import type { ViewStore } from "./view_store";
@@ -74,8 +75,16 @@ export interface Controller {
    * when they come soon. Callers change the view after it, to be drawn in the same frame.
    */
   commitCell(row: number, col: number, raw: string): void;
+  /**
+   * The text an editor (in-cell editor, formula bar) commits: a formula that cannot be read is not
+   * committed; the editor stays open with a message (and the closed form in the buffer when only
+   * closing brackets were missing). Answers whether it was committed.
+   */
+  commitEdit(row: number, col: number, raw: string): boolean;
   /** Readies the drawn workbook's first round trip once the tab is quiet; answers a function that calls it off. */
   prepareRecalc(): () => void;
+  /** Another sheet shown: the document is neither changed nor marked unsaved. */
+  showSheet(index: number): void;
   /** A sheet change without recalculation (styles, layout, notes). */
   changeSheet(sheet: Sheet): void;
   applyStyle(patch: Partial<CellStyle>): void;
@@ -92,7 +101,8 @@ export interface Controller {
   scrollToCell(pos: CellPos, margin: number): void;
   /** Scrolls only as far as needed to show the cell whole. */
   revealCell(pos: CellPos): void;
-  startEditing(buffer?: string): void;
+  /** `typing`: the edit began with a typed character (arrow keys then commit and move). */
+  startEditing(buffer?: string, typing?: boolean): void;
   focusGrid(): void;
   setGridElement(element: HTMLElement | null): void;
 }
@@ -128,6 +138,25 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
       if (ctl.refuseProtected() || ctl.refuseArrayPart({ startRow: row, startCol: col, endRow: row, endCol: col }, true)) return;
       if (workbookCellCount(workbook()) <= TYPED_DRAW_WAITS_UP_TO) holdRenders(TYPED_DRAW_WAIT_MS);
       void ctl.commitSheet(commitCellSheet(sheet(), row, col, raw, workbook().formulaLocale ?? "en"));
+    },
+    commitEdit(row, col, raw) {
+      const problem = formulaProblem(raw);
+      if (problem === null) {
+        ctl.commitCell(row, col, raw);
+        return true;
+      }
+      if (problem.kind === "closed") {
+        view.setState({ buffer: problem.formula });
+        ctl.toast("info", "calc.formulaClosed", { formula: problem.formula });
+      } else {
+        ctl.toast("warning", problem.key);
+      }
+      return false;
+    },
+    showSheet(index) {
+      const current = workbook();
+      if (index === activeIndex(current) || index < 0 || index >= current.sheets.length) return;
+      appStore.getState().showTabDocument(tabId, { kind: "calc", payload: { ...current, activeSheet: index } });
     },
     changeSheet(next) {
       onChangeProp(withSheet(workbook(), sheetIndex(), next));
@@ -181,9 +210,9 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
       const next = scrollToShow(layoutOf(sheet(), s.zoom), pos, s.scroll, s.viewport);
       if (next.left !== s.scroll.left || next.top !== s.scroll.top) ctl.scrollTo(next.left, next.top);
     },
-    startEditing(buffer) {
+    startEditing(buffer, typing = false) {
       if (ctl.refuseProtected()) return;
-      view.setState(buffer === undefined ? { editing: true } : { editing: true, buffer });
+      view.setState(buffer === undefined ? { editing: true, typing } : { editing: true, typing, buffer });
     },
     focusGrid() {
       gridElement?.focus({ preventScroll: true });

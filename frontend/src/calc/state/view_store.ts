@@ -3,12 +3,17 @@ import { createStore, type StoreApi } from "zustand/vanilla";
 import { heldListeners } from "../../util/render_hold";
 import type { CellEntry, CellStyle } from "../../model";
 import type { CellPos, CellRange } from "../ops/a1";
+import type { TabRun } from "../ops/tab_run";
 import type { Scenario } from "../analysis/scenarios";
 
 export interface ViewState {
   anchor: CellPos;
   focus: CellPos;
   editing: boolean;
+  /** The edit began with a typed character: arrow keys commit and move instead of moving the caret. */
+  typing: boolean;
+  /** The run of Tabs the active cell was reached by, for Enter to return to its first column. */
+  tabRun: TabRun | null;
   buffer: string;
   formulaBarFocused: boolean;
   scroll: { left: number; top: number };
@@ -47,6 +52,8 @@ export interface ViewState {
   /** Row filters: view state shared by every sheet of the editor. */
   filterQuery: string;
   columnFilters: Readonly<Record<number, readonly string[]>>;
+  /** The range the column filters work on (its first row the header); null while none is set. */
+  filterRange: CellRange | null;
   /** The open dialog of the formats and data tools, if any. */
   dialog: "colFilter" | "multiSort" | "fillSeries" | "condFormat" | "validation" | "pasteSpecial" | "nameManager" | null;
   /** The range Custom Sort was opened on. */
@@ -67,6 +74,8 @@ export function createViewStore(initial: Partial<ViewState> = {}): ViewStore {
     anchor: { row: 0, col: 0 },
     focus: { row: 0, col: 0 },
     editing: false,
+    typing: false,
+    tabRun: null,
     buffer: "",
     formulaBarFocused: false,
     scroll: { left: 0, top: 0 },
@@ -102,6 +111,7 @@ export function createViewStore(initial: Partial<ViewState> = {}): ViewStore {
     findCursor: 0,
     filterQuery: "",
     columnFilters: {},
+    filterRange: null,
     dialog: null,
     sortRange: null,
     analysis: null,

@@ -1,6 +1,6 @@
-import { expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
 import { sheet } from "../testing/build";
-import { columnFilterValues, EMPTY_KEY, rowFails, rowVerdict } from "./filter";
+import { columnFilterValues, EMPTY_KEY, filterRange, rowFails, rowVerdict } from "./filter";
 
 const s = sheet("S", { A1: "Name", A2: "b", A3: "a", A5: "b", B4: "x" });
 
@@ -34,4 +34,27 @@ test.each<[string, Record<number, string[]>, number[]]>([
 test("rows above the frozen ones are never filtered", () => {
   const v = rowVerdict({ ...s, freezeRows: 3 }, "", { 0: [] });
   expect([0, 1, 2, 3].map((r) => rowFails(v, r))).toEqual([false, false, false, true]);
+});
+
+describe("a filter over the block around the active cell", () => {
+  // A table in A1:B4, a blank row, then its totals row; a note far below.
+  const table = sheet("S", { A1: "Item", B1: "Qty", A2: "x", B2: "1", A3: "y", B3: "2", A4: "x", B4: "3", A6: "Total", B6: "=SUM(B2:B4)", A9: "note" });
+  const range = filterRange(table, { startRow: 1, startCol: 0, endRow: 1, endCol: 0 });
+
+  test("is the table without the totals row; its values hold no (Blank) and no Total", () => {
+    expect(range).toEqual({ startRow: 0, startCol: 0, endRow: 3, endCol: 1 });
+    expect(columnFilterValues(table, 0, range).map((v) => v.value)).toEqual(["x", "y"]);
+  });
+
+  test.each<[string, Record<number, string[]>, number[]]>([
+    ["keeping x veils y only; header, blank row, totals and the note stay", { 0: ["x"] }, [2]],
+    ["keeping nothing veils the body only", { 0: [] }, [1, 2, 3]],
+  ])("%s", (_name, filters, failing) => {
+    const v = rowVerdict(table, "", filters, range);
+    expect([0, 1, 2, 3, 4, 5, 8, 20].filter((r) => rowFails(v, r))).toEqual(failing);
+  });
+
+  test("a selection of more than one cell is the range as it is", () => {
+    expect(filterRange(table, { startRow: 0, startCol: 0, endRow: 5, endCol: 0 })).toEqual({ startRow: 0, startCol: 0, endRow: 5, endCol: 0 });
+  });
 });

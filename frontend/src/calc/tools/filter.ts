@@ -4,7 +4,9 @@ import type { CellEntry, Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
 import { figuresOf, indexOf } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
+import type { CellRange } from "../ops/a1";
 import { trCollator } from "./collate";
+import { currentRegion } from "./data_range";
 
 export const EMPTY_KEY = "__EMPTY__";
 
@@ -15,41 +17,57 @@ export function filterKey(entry: CellEntry | undefined): string {
   return text === "" ? EMPTY_KEY : text;
 }
 
-/** Which rows fail: rows above `start` never; rows without entries all alike. */
+/**
+ * Which rows fail: the free-text query judges the rows from `start` on, the column filters those
+ * of `colFrom`..`colTo` (the rows under the filtered range's header); rows without entries alike.
+ */
 export interface RowVerdict {
   start: number;
   emptyFails: boolean;
+  colFrom: number;
+  colTo: number;
+  emptyFailsColumns: boolean;
   failing: Set<number>;
   passing: Set<number>;
   active: boolean;
 }
 
 export function rowFails(v: RowVerdict, row: number): boolean {
-  if (!v.active || row < v.start) return false;
+  if (!v.active) return false;
   if (v.failing.has(row)) return true;
   if (v.passing.has(row)) return false;
-  return v.emptyFails;
+  return (v.emptyFails && row >= v.start) || (v.emptyFailsColumns && row >= v.colFrom && row <= v.colTo);
 }
 
-const memo = new WeakMap<object, { freeze: number; query: string; filters: ColumnFilters; verdict: RowVerdict }>();
+/** The rows a column filter judges: those under the range's header, or under the sheet's. */
+function filteredRows(sheet: Sheet, range: CellRange | null): { from: number; to: number } {
+  if (range !== null) return { from: range.startRow + 1, to: range.endRow };
+  return { from: Math.max(1, sheet.freezeRows ?? 0), to: Infinity };
+}
 
-/** Worked out once per (cells, frozen rows, query, filters); the grid asks it row by row. */
-export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters): RowVerdict {
+const memo = new WeakMap<object, { freeze: number; query: string; filters: ColumnFilters; range: CellRange | null; verdict: RowVerdict }>();
+
+/** Worked out once per (cells, frozen rows, query, filters, range); the grid asks it row by row. */
+export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters, range: CellRange | null = null): RowVerdict {
   const freeze = sheet.freezeRows ?? 0;
   const hit = memo.get(cellsKey(sheet));
-  if (hit && hit.freeze === freeze && hit.query === query && hit.filters === filters) return hit.verdict;
+  if (hit && hit.freeze === freeze && hit.query === query && hit.filters === filters && hit.range === range) return hit.verdict;
   const q = query.trim().toLowerCase();
   const cols = Object.entries(filters).map(([c, list]) => ({ col: Number(c), allowed: new Set(list) }));
   const start = Math.max(1, freeze);
+  const { from: colFrom, to: colTo } = filteredRows(sheet, range);
   const active = q !== "" || cols.length > 0;
   const failing = new Set<number>();
   const passing = new Set<number>();
-  const emptyFails = q !== "" || cols.some((f) => !f.allowed.has(EMPTY_KEY));
+  const emptyFails = q !== "";
+  const emptyFailsColumns = cols.some((f) => !f.allowed.has(EMPTY_KEY));
   if (active) {
     for (const [row, cells] of indexOf(sheet)) {
-      if (row < start) continue;
+      const byQuery = q !== "" && row >= start;
+      const byColumns = cols.length > 0 && row >= colFrom && row <= colTo;
+      if (!byQuery && !byColumns) continue;
       let fails = false;
-      if (q !== "") {
+      if (byQuery) {
         fails = true;
         for (const e of cells.values()) {
           if (e.raw.toLowerCase().includes(q) || cellDisplayText(e).toLowerCase().includes(q)) {
@@ -58,19 +76,33 @@ export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters):
           }
         }
       }
-      if (!fails) for (const f of cols) if (!f.allowed.has(filterKey(cells.get(f.col)))) fails = true;
+      if (!fails && byColumns) for (const f of cols) if (!f.allowed.has(filterKey(cells.get(f.col)))) fails = true;
       (fails ? failing : passing).add(row);
     }
   }
-  const verdict = { start, emptyFails, failing, passing, active };
-  memo.set(cellsKey(sheet), { freeze, query, filters, verdict });
+  const verdict = { start, emptyFails, colFrom, colTo, emptyFailsColumns, failing, passing, active };
+  memo.set(cellsKey(sheet), { freeze, query, filters, range, verdict });
   return verdict;
 }
 
-/** Distinct keys of a column below the header with their counts: numbers in numeric order, then texts in Turkish order. */
-export function columnFilterValues(sheet: Sheet, col: number): { value: string; count: number }[] {
-  const h = Math.max(1, sheet.freezeRows ?? 0);
-  const last = Math.max(figuresOf(sheet).maxRow, h - 1);
+/**
+ * The range a column filter works on: the selection when it spans more than one cell, else the
+ * block around the active cell (as sorting takes it), so that a totals row after a blank row
+ * stays out of it.
+ */
+export function filterRange(sheet: Sheet, selection: CellRange): CellRange {
+  const one = selection.startRow === selection.endRow && selection.startCol === selection.endCol;
+  return one ? currentRegion(sheet, selection.startRow, selection.startCol) : { ...selection };
+}
+
+/**
+ * Distinct keys of a column below the header (of the range, else of the sheet) with their counts:
+ * numbers in numeric order, then texts in Turkish order.
+ */
+export function columnFilterValues(sheet: Sheet, col: number, range: CellRange | null = null): { value: string; count: number }[] {
+  const rows = filteredRows(sheet, range);
+  const h = rows.from;
+  const last = Math.max(Math.min(figuresOf(sheet).maxRow, rows.to), h - 1);
   const counts = new Map<string, number>();
   // Keys shown by numbers sort by the number, before the texts: 2 before 10.
   const numbers = new Map<string, number>();

@@ -65,6 +65,7 @@ import { NumberGroup } from "./ribbon/NumberGroup";
 import { TableThemeGroup } from "./ribbon/TableThemeGroup";
 import { runAction, type CalcAction } from "../actions/types";
 import { entryNear } from "../ops/cell_index";
+import { workbookInSyntax } from "../ops/literal_syntax";
 import type { Controller } from "../state/controller";
 
 const SIZES = [9, 10, 11, 12, 14, 16, 18, 22];
@@ -267,7 +268,7 @@ const RibbonBody = memo(function RibbonBody({ ctl, style, freezeRows, freezeCols
                 data-testid="calc-formula-locale-select"
                 aria-label={t("calc.formulaLocale")}
                 value={formulaLocale}
-                onChange={(e) => ctl.onChange({ ...ctl.workbook(), formulaLocale: e.target.value as FormulaLocale })}
+                onChange={(e) => ctl.onChange(workbookInSyntax(ctl.workbook(), e.target.value as FormulaLocale))}
               >
                 <option value="tr">TR Formüller (TOPLA / EĞER)</option>
                 <option value="en">EN Formulas (SUM / IF)</option>

@@ -14,15 +14,15 @@ import { linkTarget } from "../ops/link";
 import { readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
 import { selectionStatsIfReady } from "../ops/stats";
+import { uiNumber } from "../format/ui_number";
+import { moveAfterEntry } from "../actions/move_tab";
 import type { Controller } from "../state/controller";
 import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 
-// One formatter for every figure: toLocaleString builds a new one on each call.
-const trFormat = new Intl.NumberFormat("tr-TR");
-const trNumber = (n: number) => trFormat.format(Math.round(n));
 
 export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
+  const figure = (n: number) => uiNumber(Math.round(n), i18n.language);
   const view = ctl.view;
   const anchor = useStore(view, (s) => s.anchor);
   const focus = useStore(view, (s) => s.focus);
@@ -46,7 +46,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
 
   const navigate = (text: string) => {
     const { sheet: switchTo, target } = readNameBox(ctl.workbook(), text);
-    if (switchTo !== null && switchTo !== ctl.sheetIndex()) ctl.onChange({ ...ctl.workbook(), activeSheet: switchTo });
+    if (switchTo !== null) ctl.showSheet(switchTo);
     view.setState({ nameBoxFocused: false, nameBoxText: selectionText, nameBoxMenuOpen: false });
     if (target === null) return;
     ctl.select(target.start, target.end);
@@ -56,8 +56,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
 
   const commit = () => {
     const s = view.getState();
-    ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
-    view.setState({ editing: false });
+    if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) view.setState({ editing: false });
   };
 
   const copy = async (text: string, key: string, values: Record<string, unknown>) => {
@@ -94,11 +93,10 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           const el = e.currentTarget;
           requestAnimationFrame(() => el.setSelectionRange(toggled.caret, toggled.caret));
         }
-      } else if (e.key === "Enter" && !(expanded && e.shiftKey)) {
+      } else if ((e.key === "Enter" && !(expanded && e.shiftKey)) || (e.key === "Tab" && !e.ctrlKey && !e.metaKey && !e.altKey)) {
         e.preventDefault();
         const s = view.getState();
-        ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
-        ctl.select({ row: s.anchor.row + 1, col: s.anchor.col });
+        if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) moveAfterEntry(ctl, e.key === "Tab" ? "Tab" : "Enter", e.shiftKey);
       }
     },
     style: { flex: 1, fontFamily: "var(--vm-font-mono, monospace)", minWidth: 0 },
@@ -284,7 +282,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         {stats === null
           ? t("calc.selectionStatsPending")
           : stats.count > 0
-          ? t("calc.selectionStatsFull", { count: stats.count, sum: trNumber(stats.sum), avg: trNumber(stats.avg), min: trNumber(stats.min), max: trNumber(stats.max) })
+          ? t("calc.selectionStatsFull", { count: stats.count, sum: figure(stats.sum), avg: figure(stats.avg), min: figure(stats.min), max: figure(stats.max) })
           : t("calc.selectionStats", { count: 0, sum: 0, avg: 0 })}
       </button>
       {errors.length > 0 && (

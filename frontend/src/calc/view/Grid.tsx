@@ -59,7 +59,8 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const resize = useStore(view, (s) => s.resize);
   const filterQuery = useStore(view, (s) => s.filterQuery);
   const columnFilters = useStore(view, (s) => s.columnFilters);
-  const verdict = rowVerdict(sheet, filterQuery, columnFilters);
+  const filtered = useStore(view, (s) => s.filterRange);
+  const verdict = rowVerdict(sheet, filterQuery, columnFilters, filtered);
 
   const shown = drawnSheet(sheet, resize);
   const layout = layoutOf(shown, zoom);
@@ -166,11 +167,13 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     return typing && (s.editing || s.formulaBarFocused) && endsWithOperator(s.buffer);
   };
 
+  /** Answers false when the edit could not be committed and stays open. */
   const finishEdit = () => {
     const s = view.getState();
-    if (!s.editing) return;
-    ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
+    if (!s.editing) return true;
+    if (!ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) return false;
     view.setState({ editing: false });
+    return true;
   };
 
   const onPointerDown = (e: ReactPointerEvent<HTMLCanvasElement>) => {
@@ -184,7 +187,10 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       view.setState({ buffer: s.buffer + a1Text(hit.row, hit.col) });
       return;
     }
-    finishEdit();
+    if (!finishEdit()) {
+      e.preventDefault();
+      return;
+    }
     const corner = figuresOf(ctl.sheet());
     const capture = () => canvasRef.current?.setPointerCapture?.(e.pointerId);
     switch (hit.kind) {
@@ -352,7 +358,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         label={t("calc.gridLabel")}
         rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }}
         onText={(text) => {
-          if (!view.getState().editing) ctl.startEditing(text);
+          if (!view.getState().editing) ctl.startEditing(text, true);
         }}
       />
       <ValidationList ctl={ctl} sheet={sheet} rect={rect} />

@@ -3,6 +3,11 @@ import { useLayoutEffect, useRef } from "react";
 import { useStore } from "zustand";
 import type { Controller } from "../state/controller";
 import { toggleAbsolute } from "../ops/refs";
+import { runAction } from "../actions/types";
+import { moveSelection } from "../actions/move_selection";
+import { moveAfterEntry } from "../actions/move_tab";
+import { ARROWS } from "../keys";
+import { endsWithOperator } from "../ops/point_mode";
 
 export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number; y: number; w: number; h: number } }) {
   const view = ctl.view;
@@ -18,12 +23,18 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
     input.setSelectionRange(input.value.length, input.value.length);
   }, []);
 
-  const commit = (move: boolean) => {
+  // `move` runs after the commit, so that the new active cell is drawn with the committed value.
+  const commit = (move?: () => void) => {
     const s = view.getState();
     if (!s.editing) return;
-    ctl.commitCell(s.anchor.row, s.anchor.col, s.buffer);
-    view.setState({ editing: false });
-    if (move) ctl.select({ row: s.anchor.row + 1, col: s.anchor.col });
+    if (!ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) {
+      // The cell is not left with a formula that cannot be read.
+      const input = ref.current;
+      requestAnimationFrame(() => input?.focus());
+      return;
+    }
+    view.setState({ editing: false, typing: false });
+    move?.();
     ctl.focusGrid();
   };
 
@@ -35,11 +46,22 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
       value={buffer}
       spellCheck={false}
       onChange={(e) => view.setState({ buffer: e.target.value })}
-      onBlur={() => commit(false)}
+      onBlur={() => commit()}
+      // A click into the text turns typing into editing: the arrow keys then move the caret.
+      onMouseDown={() => view.setState({ typing: false })}
       onKeyDown={(e) => {
+        const plain = !e.ctrlKey && !e.metaKey && !e.altKey;
         if (e.key === "Enter") {
           e.preventDefault();
-          commit(true);
+          commit(() => moveAfterEntry(ctl, "Enter"));
+        } else if (e.key === "Tab" && plain) {
+          e.preventDefault();
+          const back = e.shiftKey;
+          commit(() => moveAfterEntry(ctl, "Tab", back));
+        } else if (e.key in ARROWS && plain && !e.shiftKey && view.getState().typing && !endsWithOperator(view.getState().buffer)) {
+          e.preventDefault();
+          const [dRow, dCol] = ARROWS[e.key];
+          commit(() => runAction(moveSelection, ctl, { dRow, dCol, extend: false, jump: false }));
         } else if (e.key === "Escape") {
           e.preventDefault();
           view.setState({ editing: false });

@@ -62,7 +62,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
               className={`vm-sheet-tab${i === active ? " active" : ""}`}
               data-testid={`calc-sheet-tab-${i}`}
               style={s.tabColor ? { borderBottom: `3px solid ${s.tabColor}`, fontWeight: 700 } : undefined}
-              onClick={() => ctl.onChange({ ...ctl.workbook(), activeSheet: i })}
+              onClick={() => ctl.showSheet(i)}
               onDoubleClick={() => startRename(s.id, s.name)}
             >
               {s.name}
@@ -118,7 +118,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
           value={active}
           onChange={(e) => {
             const i = Number(e.target.value);
-            if (Number.isInteger(i) && i >= 0 && i < ctl.workbook().sheets.length) ctl.onChange({ ...ctl.workbook(), activeSheet: i });
+            if (Number.isInteger(i)) ctl.showSheet(i);
           }}
         >
           {workbook.sheets.map((s, i) => (
@@ -127,7 +127,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
         </select>
       )}
       {filtered && (
-        <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {} })}>
+        <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {}, filterRange: null })}>
           {t("calc.clearAllFilters")}
         </button>
       )}

@@ -454,6 +454,8 @@ bool NumberFormat::shows_day() const {
 FormattedText NumberFormat::format(double value, FormulaLocale locale) const {
   const ParsedCode& p = *parsed_;
   if (p.general || !std::isfinite(value)) return {general_number(value), ""};
+  // A code of a text section alone ("@") has no form for numbers: they show as General.
+  if (p.sections.size() == 1 && p.sections[0].text) return {general_number(value), ""};
   const Choice c = choose(p, value);
   if (!c.section) return {general_number(value), ""};
   const Separators seps = p.comma_decimal ? Separators{',', '.'} : Separators{'.', ','};

@@ -12,6 +12,7 @@
 #include "ods/ods_numbers.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/number_format.h"
+#include "velmora/formula/lexer.h"
 #include "velmora/formula/openformula.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/odf/common.h"
@@ -295,7 +296,11 @@ void ContentWriter::place(const Sheet& s, const Place& p,
   if (cell.style && !(*cell.style == CellStyle{})) tables_ += " table:style-name=\"" + cell_style_name(*cell.style) + "\"";
   tables_ += validation;
   std::string paragraph;
-  const CellValue& v = cell.value;
+  // A formula no program reads would be refused or shown as an error: the cell keeps the text
+  // as typed.
+  const bool unreadable = cell.formula && !velmora_formula::lexer::brackets_closed(*cell.formula);
+  const CellValue typed = unreadable ? CellValue::from_text(cell.raw.empty() ? *cell.formula : cell.raw) : CellValue();
+  const CellValue& v = unreadable ? typed : cell.value;
   switch (v.kind()) {
     case CellValue::Kind::Number:
       if (std::isfinite(v.number())) {
@@ -329,7 +334,7 @@ void ContentWriter::place(const Sheet& s, const Place& p,
     if (r.end_row >= r.start_row && r.end_row - r.start_row >= 1)
       tables_ += " table:number-rows-spanned=\"" + std::to_string(std::uint64_t{r.end_row} - r.start_row + 1) + "\"";
   }
-  if (cell.formula) {
+  if (cell.formula && !unreadable) {
     tables_ += " table:formula=\"" + xml_escape(velmora_formula::openformula::excel_to_openformula(*cell.formula)) + "\"";
     if (auto b = array_at_.find(place_key(p.row, p.col)); b != array_at_.end()) {
       const MergedRange& r = *b->second;

@@ -90,7 +90,14 @@ TEST(OdsWriter, SheetLayoutTable) {
   err.value = CellValue::from_error(CellError::Na);
   kinds.cells.push_back(err);
   kinds.cells.push_back(number(0, 3, 1e-7));
+  Sheet broken = Sheet::blank("s", "B");
+  CellEntry open_bracket;
+  open_bracket.raw = open_bracket.formula.emplace("=SUM(A1");
+  open_bracket.value = CellValue::from_error(CellError::Parse);
+  broken.cells.push_back(open_bracket);
   const Case cases[] = {
+      {"a formula no program reads is its text", broken,
+       R"~(<table:table table:name="B"><table:table-column table:number-columns-repeated="1"/><table:table-row><table:table-cell office:value-type="string"><text:p>=SUM(A1</text:p></table:table-cell></table:table-row></table:table>)~"},
       {"no content", empty, R"~(<table:table table:name="E"><table:table-column table:number-columns-repeated="1"/></table:table>)~"},
       {"lone C3", c3,
        R"~(<table:table table:name="C"><table:table-column table:number-columns-repeated="3"/><table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="2"/><table:table-cell office:value-type="float" office:value="0.1"><text:p>0.1</text:p></table:table-cell></table:table-row></table:table>)~"},

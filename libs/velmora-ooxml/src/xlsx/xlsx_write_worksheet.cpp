@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "velmora/formula/lexer.h"
 #include "velmora/json/whitespace.h"
 
 #include "velmora/zipxml/xml_utils.h"
@@ -194,6 +195,15 @@ class WorksheetWriter {
     const std::uint32_t style = cell_style ? tables_.styles.index_of(*cell_style) : 0;
     const CellValue& v = held_by_format(c.value) ? c.value : kNoValue;
     const std::string_view body = c.formula ? formula_body(*c.formula) : std::string_view();
+    if (!body.empty() && !velmora_formula::lexer::brackets_closed(body)) {
+      // A formula no program reads would have the file refused or repaired: the cell keeps
+      // the text as typed.
+      cell_start(c, style);
+      out_ += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+      out_ += xml_escape(velmora_json::trim_unicode_whitespace(c.raw).empty() ? std::string(*c.formula) : c.raw);
+      out_ += "</t></is></c>";
+      return;
+    }
     // An empty formula element is refused elsewhere; such a cell is written by its value.
     if (!body.empty()) {
       cell_start(c, style);

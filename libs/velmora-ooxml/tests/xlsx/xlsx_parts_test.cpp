@@ -162,7 +162,11 @@ TEST(XlsxWorksheet, TextsThatWouldReadAsSomethingElseStayTexts) {
       {"İzmir", "İzmir"},
       {"\xC2\xA0word", "\xC2\xA0word"},
       {" spaced", " spaced"},
-      {"1,5", "1,5"},
+      // Numbers in the Turkish syntax: the workbook may be shown in it.
+      {"1,5", "'1,5"},
+      {"1.234,5", "'1.234,5"},
+      {"15.03.2025", "'15.03.2025"},
+      {"1,5 kg", "1,5 kg"},
       {"#N/A", "#N/A"},
   };
   for (const auto& [text, raw] : cases) {

@@ -15,7 +15,8 @@ export interface ColumnStatsDialogProps {
 }
 
 export function ColumnStatsDialog({ sheet, col, onClose }: ColumnStatsDialogProps) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
+  const formatStatIn = (v: number | null) => formatStat(v, i18n.language);
   const stats = useMemo(() => columnStats(sheet, col, Math.max(1, sheet.freezeRows ?? 0)), [sheet, col]);
   const header = entryAt(sheet.cells, 0, col)?.raw.trim() ?? "";
   const caption = header !== "" ? `${columnLabel(col)} — ${header}` : `${t("calc.column")} ${columnLabel(col)}`;
@@ -24,12 +25,12 @@ export function ColumnStatsDialog({ sheet, col, onClose }: ColumnStatsDialogProp
     ["calc.statsFilled", String(stats.filled)],
     ["calc.statsUnique", String(stats.unique)],
     ["calc.statsEmpty", String(stats.empty)],
-    ["calc.statsSum", formatStat(stats.sum)],
-    ["calc.statsMean", formatStat(stats.mean)],
-    ["calc.statsMedian", formatStat(stats.median)],
-    ["calc.statsMin", formatStat(stats.min)],
-    ["calc.statsMax", formatStat(stats.max)],
-    ["calc.statsStdDev", formatStat(stats.stdDev)],
+    ["calc.statsSum", formatStatIn(stats.sum)],
+    ["calc.statsMean", formatStatIn(stats.mean)],
+    ["calc.statsMedian", formatStatIn(stats.median)],
+    ["calc.statsMin", formatStatIn(stats.min)],
+    ["calc.statsMax", formatStatIn(stats.max)],
+    ["calc.statsStdDev", formatStatIn(stats.stdDev)],
   ];
   const topCount = Math.max(1, stats.topValues[0]?.count ?? 1);
   return (

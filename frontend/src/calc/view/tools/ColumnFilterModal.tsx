@@ -4,29 +4,31 @@ import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Modal } from "../../../frame/Modal";
 import type { Sheet } from "../../../model";
-import { columnLabel } from "../../ops/a1";
+import { columnLabel, type CellRange } from "../../ops/a1";
 import { entryAt } from "../../ops/cell_index";
 import { columnFilterValues, EMPTY_KEY } from "../../tools/filter";
 
 const ROW = 26;
 const LIST = 220;
 
-export function columnTitle(sheet: Sheet, col: number, columnWord: string): string {
-  const head = entryAt(sheet, 0, col)?.raw.trim() ?? "";
+export function columnTitle(sheet: Sheet, col: number, columnWord: string, headerRow = 0): string {
+  const head = entryAt(sheet, headerRow, col)?.raw.trim() ?? "";
   return head !== "" ? `${columnLabel(col)} — ${head}` : `${columnWord} ${columnLabel(col)}`;
 }
 
 export interface ColumnFilterModalProps {
   sheet: Sheet;
   col: number;
+  /** The filtered range, its first row the header; null for the whole sheet. */
+  range?: CellRange | null;
   activeAllowed: readonly string[] | null;
   onApply(col: number, allowed: string[] | null): void;
   onClose(): void;
 }
 
-export function ColumnFilterModal({ sheet, col, activeAllowed, onApply, onClose }: ColumnFilterModalProps) {
+export function ColumnFilterModal({ sheet, col, range = null, activeAllowed, onApply, onClose }: ColumnFilterModalProps) {
   const { t } = useTranslation();
-  const values = useMemo(() => columnFilterValues(sheet, col), [sheet, col]);
+  const values = useMemo(() => columnFilterValues(sheet, col, range), [sheet, col, range]);
   const [checked, setChecked] = useState<Set<string>>(() => new Set(activeAllowed ?? values.map((v) => v.value)));
   const [search, setSearch] = useState("");
   const [top, setTop] = useState(0);
@@ -45,7 +47,7 @@ export function ColumnFilterModal({ sheet, col, activeAllowed, onApply, onClose 
       label={t("calc.colFilter")}
       maxWidth={420}
       testId="calc-col-filter-modal"
-      header={<strong>{`${t("calc.colFilter")} (${columnTitle(sheet, col, t("calc.column"))})`}</strong>}
+      header={<strong>{`${t("calc.colFilter")} (${columnTitle(sheet, col, t("calc.column"), range?.startRow ?? 0)})`}</strong>}
       onClose={onClose}
       onDismiss={onClose}
       footer={

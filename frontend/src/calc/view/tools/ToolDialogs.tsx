@@ -38,6 +38,7 @@ export function ToolDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const dialog = useStore(view, (s) => s.dialog);
   const anchor = useStore(view, (s) => s.anchor);
   const columnFilters = useStore(view, (s) => s.columnFilters);
+  const filterRange = useStore(view, (s) => s.filterRange);
   const close = () => view.setState({ dialog: null });
   switch (dialog) {
     case "colFilter":
@@ -46,13 +47,14 @@ export function ToolDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           key={anchor.col}
           sheet={sheet}
           col={anchor.col}
+          range={filterRange}
           activeAllowed={columnFilters[anchor.col] ?? null}
           onApply={(col, list) =>
             view.setState((s) => {
               const next: Record<number, readonly string[]> = { ...s.columnFilters };
               if (list === null) delete next[col];
               else next[col] = list;
-              return { columnFilters: next };
+              return { columnFilters: next, filterRange: Object.keys(next).length > 0 ? s.filterRange : null };
             })
           }
           onClose={close}

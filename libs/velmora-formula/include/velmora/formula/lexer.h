@@ -15,4 +15,8 @@ namespace velmora_formula::lexer {
 // UTF-8 bytes count as U+FFFD. Empty or blank text gives an empty list.
 Result<std::vector<Token>> tokenize(std::string_view formula);
 
+// True when every bracket and brace of the formula is closed in order and no quoted text or
+// sheet name is left open: no program reads a formula that fails this. One pass, no tokens.
+bool brackets_closed(std::string_view formula);
+
 }  // namespace velmora_formula::lexer

@@ -39,7 +39,8 @@ velmora_model::calc::CellValue literal_cell_value(std::string_view raw,
 
 // For a text cell read from a file: the raw text that keeps the text as it is through the
 // recalculation, the text behind an apostrophe ("'00123" for 00123, "'15%" for 15%, "'=A1" for
-// =A1), as a typed apostrophe keeps a text; none when the text reads back as itself. Never fails.
+// =A1), as a typed apostrophe keeps a text; none when the text reads back as itself in both
+// formula syntaxes ("1,5" is a number in Turkish). Never fails.
 std::optional<std::string> raw_keeping_text(std::string_view text,
                                             velmora_model::calc::FormulaLocale locale);
 

@@ -1,0 +1,299 @@
+// Entering and moving data as in every other spreadsheet, over the real C++ back end: a language
+// switch keeps every typed value, Tab moves on, copy and paste keeps formulas, a date function
+// shows a date, a broken formula is not left in the cell, moving between sheets changes nothing,
+// the filter leaves a totals row alone and the status bar groups as the interface language does.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Page } from "playwright-core";
+import { openApp, TESTHOST, toastTexts } from "./harness";
+import { testHostForFile } from "./hosted";
+import { clickCell, formulaInput, nameBox, newWorkbook, resultPill, statsText, typeInto } from "./calc_ui";
+import { missingPieces, testNeeding } from "./requires";
+
+const PYTHON = "/usr/bin/python3";
+const missing = missingPieces([TESTHOST, PYTHON], ["soffice"]);
+const suite = testHostForFile("calc-entry", missing.length === 0);
+
+function python(script: string, ...args: string[]): string {
+  return execFileSync(PYTHON, ["-c", script, ...args], { encoding: "utf8" });
+}
+
+/** Interface language and formula syntax together, in the settings dialog. */
+async function chooseLanguage(page: Page, language: "en" | "tr"): Promise<void> {
+  await page.click('[data-testid="open-settings-btn"]');
+  await page.click('[data-testid="settings-tab-general"]');
+  for (const id of ["settings-language-select", "settings-formula-locale-select"]) {
+    await page.selectOption(`[data-testid="${id}"]`, language);
+    // The select shows the settings in force: it holds the choice once it is saved.
+    await expect.poll(() => page.inputValue(`[data-testid="${id}"]`), { timeout: 20_000 }).toBe(language);
+  }
+  await page.click('[data-testid="settings-close-btn"]');
+}
+
+/** A page of the app that may read and write the clipboard. */
+async function appPage(): Promise<{ page: Page; errors: string[] }> {
+  const opened = await openApp(suite.browser, suite.host.url);
+  await opened.page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
+  return opened;
+}
+
+async function freshBook(language: "en" | "tr"): Promise<{ page: Page; errors: string[] }> {
+  const opened = await appPage();
+  await chooseLanguage(opened.page, language);
+  await newWorkbook(opened.page);
+  return opened;
+}
+
+/** The app with a workbook openpyxl made from `script` (which saves to sys.argv[1]). */
+async function fileBook(name: string, script: string): Promise<{ page: Page; errors: string[] }> {
+  const file = join(suite.home, name);
+  python(`import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n${script}\nwb.save(sys.argv[1])`, file);
+  const opened = await appPage();
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await opened.page.waitForSelector('[data-testid="calc-canvas"]');
+  return opened;
+}
+
+/** What the cell shows, as a copy of it puts on the clipboard. */
+async function shownText(page: Page, a1: string): Promise<string> {
+  await clickCell(page, a1);
+  await page.keyboard.press("Control+c");
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText()).then((t) => t !== "")).toBe(true);
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
+async function inputOf(page: Page, a1: string): Promise<string> {
+  await clickCell(page, a1);
+  return formulaInput(page);
+}
+
+const resultOf = async (page: Page, a1: string) => {
+  await clickCell(page, a1);
+  return ((await resultPill(page)) ?? "").replace(/^=\s*/, "");
+};
+
+testNeeding(missing)("typed numbers and dates stay numbers and dates through two language switches, and LibreOffice reads them so", async () => {
+  const { page, errors } = await freshBook("en");
+  await typeInto(page, "A1", "1,234.5");
+  await typeInto(page, "A2", "3/15/2025");
+  await typeInto(page, "A3", "12.5%");
+  await typeInto(page, "A4", "1,5");
+  await typeInto(page, "B1", "=A1*2");
+  await expect.poll(() => resultOf(page, "B1"), { timeout: 20_000 }).toBe("2469");
+
+  await chooseLanguage(page, "tr");
+  // Edit texts follow the syntax once the switch is saved; a text that would now read as a number stays a text.
+  const inputs = (...cells: string[]) => async () => {
+    const out: string[] = [];
+    for (const a1 of cells) out.push(await inputOf(page, a1));
+    return out;
+  };
+  await expect.poll(inputs("A1", "A2", "A3", "A4"), { timeout: 20_000 }).toEqual(["1234,5", "15.03.2025", "12,5%", "'1,5"]);
+  await typeInto(page, "C1", "x");
+  await expect.poll(() => resultOf(page, "B1"), { timeout: 20_000 }).toBe("2469");
+  await typeInto(page, "A5", "3,5");
+
+  await chooseLanguage(page, "en");
+  await expect.poll(inputs("A1", "A2", "A5"), { timeout: 20_000 }).toEqual(["1234.5", "3/15/2025", "3.5"]);
+  await typeInto(page, "C2", "y");
+  await expect.poll(() => resultOf(page, "B1"), { timeout: 20_000 }).toBe("2469");
+
+  const file = join(suite.home, "typed.xlsx");
+  await suite.host.control("/__velmora/test/dialog-answer", file);
+  await page.keyboard.press("Control+s");
+  await expect.poll(() => existsSync(file), { timeout: 20_000 }).toBe(true);
+  await expect.poll(() => page.locator(".vm-tab-dirty").count(), { timeout: 20_000 }).toBe(0);
+
+  const dir = join(suite.home, "lo-typed");
+  mkdirSync(dir, { recursive: true });
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "xlsx", "--outdir", dir, file], { stdio: "ignore", timeout: 120_000 });
+  const read = python(
+    `
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active
+for a in ["A1", "A2", "A3", "A4", "A5", "B1"]:
+    c = ws[a]
+    print(a, type(c.value).__name__, c.value, c.is_date)
+`,
+    join(dir, "typed.xlsx"),
+  );
+  expect(read.trim().split("\n")).toEqual([
+    "A1 float 1234.5 False",
+    "A2 datetime 2025-03-15 00:00:00 True",
+    "A3 float 0.125 False",
+    "A4 str 1,5 False",
+    "A5 float 3.5 False",
+    "B1 int 2469 False",
+  ]);
+  expect(errors).toEqual([]);
+  await page.close();
+}, 240_000);
+
+testNeeding(missing)("a file's texts that look like Turkish numbers stay texts in the Turkish interface after an edit", async () => {
+  const { page, errors } = await fileBook("texts.xlsx", `ws["A1"] = "1,5"; ws["A2"] = "15.03.2025"; ws["B1"] = "=ISTEXT(A1)"; ws["B2"] = "=ISTEXT(A2)"`);
+  await typeInto(page, "C1", "=1+1");
+  await expect.poll(() => resultOf(page, "C1"), { timeout: 20_000 }).toBe("2");
+  expect([await resultOf(page, "B1"), await resultOf(page, "B2"), await inputOf(page, "A1")]).toEqual(["TRUE", "TRUE", "'1,5"]);
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("Tab moves on and Enter returns to the run's first column; arrows commit while typing and move the caret in edit mode", async () => {
+  const { page, errors } = await freshBook("en");
+  await clickCell(page, "B2");
+  for (const key of ["1", "Tab", "2", "Tab", "3", "Enter", "4", "Tab", "5", "Shift+Tab", "Shift+Tab", "6", "ArrowDown", "7", "ArrowRight"]) {
+    if (key.length === 1) await page.keyboard.type(key);
+    else await page.keyboard.press(key);
+  }
+  const cells = { B2: "1", C2: "2", D2: "3", B3: "4", C3: "5", A3: "6", A4: "7" };
+  for (const [a1, text] of Object.entries(cells)) expect([a1, await inputOf(page, a1)]).toEqual([a1, text]);
+  // F2 edits: the arrow moves the caret, the cell stays.
+  await typeInto(page, "E5", "abc");
+  await clickCell(page, "E5");
+  await page.keyboard.press("F2");
+  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.type("X");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => inputOf(page, "E5")).toBe("abXc");
+  // Tab commits from the formula bar too.
+  await clickCell(page, "F1");
+  await page.click('[data-testid="calc-formula-input"]');
+  await page.keyboard.type("x");
+  await page.keyboard.press("Tab");
+  await expect.poll(() => nameBox(page)).toBe("G1");
+  expect(await inputOf(page, "F1")).toBe("x");
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("copy and paste inside the app moves a formula's references and keeps its format; another program's text is read as typed", async () => {
+  const { page, errors } = await freshBook("en");
+  for (const [a1, v] of [["B4", "1"], ["C4", "2"], ["B5", "10"], ["C5", "20"], ["A1", "5"]]) await typeInto(page, a1, v);
+  await typeInto(page, "D4", "=SUM(B4:C4)*$A$1");
+  await clickCell(page, "D4");
+  await page.click('[data-testid="calc-comma-btn"]');
+  await expect.poll(() => shownText(page, "D4"), { timeout: 20_000 }).toBe("15.00");
+  await clickCell(page, "D5");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => inputOf(page, "D5"), { timeout: 20_000 }).toBe("=SUM(B5:C5)*$A$1");
+  await expect.poll(() => shownText(page, "D5"), { timeout: 20_000 }).toBe("150.00");
+  // Pasted above the sheet's first row, the relative reference has nowhere to go.
+  await typeInto(page, "C11", "=C10+$A$1");
+  await clickCell(page, "C11");
+  await page.keyboard.press("Control+c");
+  await clickCell(page, "C1");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => inputOf(page, "C1"), { timeout: 20_000 }).toBe("=#REF!+$A$1");
+  // Text another program put on the clipboard is typed in.
+  await page.evaluate(() => navigator.clipboard.writeText("=1+1\t7,5"));
+  await clickCell(page, "F8");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => resultOf(page, "F8"), { timeout: 20_000 }).toBe("2");
+  expect(await inputOf(page, "G8")).toBe("7,5");
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("a paste onto part of a merged block is refused naming it and changes nothing", async () => {
+  const { page, errors } = await fileBook("merged.xlsx", `ws["A1"] = 1; ws["A2"] = 2; ws["C2"] = "keep"
+ws.merge_cells("C2:D3")`);
+  await clickCell(page, "A1");
+  await clickCell(page, "A2", { shift: true });
+  await page.keyboard.press("Control+c");
+  await clickCell(page, "C1");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => toastTexts(page)).toContainEqual(expect.stringContaining("C2:D3"));
+  expect([await inputOf(page, "C1"), await inputOf(page, "C2")]).toEqual(["", "keep"]);
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("a date or time function's result shows as a date or time in a General cell", async () => {
+  for (const [language, date, time] of [["en", "3/15/2025", "09:30"], ["tr", "15.03.2025", "09:30"]] as const) {
+    const { page, errors } = await freshBook(language);
+    const sep = language === "tr" ? ";" : ",";
+    await typeInto(page, "A1", `=DATE(2025${sep}3${sep}15)`);
+    await typeInto(page, "A2", `=EDATE(A1${sep}0)`);
+    await typeInto(page, "A3", `=TIME(9${sep}30${sep}0)`);
+    await expect.poll(() => shownText(page, "A1"), { timeout: 20_000 }).toBe(date);
+    expect([await shownText(page, "A2"), await shownText(page, "A3")]).toEqual([date, time]);
+    expect(errors).toEqual([]);
+    await page.close();
+  }
+}, 180_000);
+
+testNeeding(missing)("a number in a Text-format cell shows its number", async () => {
+  const { page, errors } = await fileBook("textfmt.xlsx", `ws["A1"] = 1234.5; ws["A1"].number_format = "@"`);
+  expect(await shownText(page, "A1")).toBe("1234.5");
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("a formula missing its last bracket is offered closed; one with a stray bracket keeps the editor open", async () => {
+  const { page, errors } = await freshBook("en");
+  for (const [a1, v] of [["A1", "1"], ["A2", "2"], ["A3", "3"]]) await typeInto(page, a1, v);
+  const editor = page.locator('[data-testid="calc-inline-editor"]');
+  await clickCell(page, "B1");
+  await page.keyboard.type("=SUM(A1:A3");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => editor.inputValue()).toBe("=SUM(A1:A3)");
+  await expect.poll(() => toastTexts(page)).toContainEqual(expect.stringContaining("closing bracket was missing"));
+  await page.keyboard.press("Enter");
+  await expect.poll(() => resultOf(page, "B1"), { timeout: 20_000 }).toBe("6");
+
+  await clickCell(page, "B2");
+  await page.keyboard.type("=A1)+1");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => toastTexts(page)).toContainEqual(expect.stringContaining("closing bracket without an opening one"));
+  expect(await editor.inputValue()).toBe("=A1)+1");
+  await page.keyboard.press("Tab");
+  expect(await editor.isVisible()).toBe(true);
+  await page.keyboard.press("Escape");
+  await clickCell(page, "B3");
+  expect(await inputOf(page, "B2")).toBe("");
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("moving to another sheet leaves a saved workbook unchanged", async () => {
+  const { page, errors } = await fileBook("sheets.xlsx", `ws["A1"] = 1
+wb.create_sheet("Two")["A1"] = 2`);
+  await expect.poll(() => page.locator(".vm-tab-dirty").count()).toBe(0);
+  await page.getByText("Two", { exact: true }).first().click();
+  await expect.poll(() => inputOf(page, "A1")).toBe("2");
+  await page.keyboard.press("Control+PageDown");
+  await expect.poll(() => inputOf(page, "A1")).toBe("1");
+  expect(await page.locator(".vm-tab-dirty").count()).toBe(0);
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("the column filter lists the table around the active cell, not the totals row after a blank row", async () => {
+  const { page, errors } = await fileBook("totals.xlsx", `for row in [["Item", "Qty"], ["Pen", 3], ["Ink", 5], ["Pen", 2]]: ws.append(row)
+ws["A6"] = "Total"; ws["B6"] = "=SUM(B2:B4)"`);
+  await clickCell(page, "A2");
+  await page.keyboard.press("Control+Shift+L");
+  const modal = page.locator('[data-testid="calc-col-filter-modal"]');
+  await modal.waitFor();
+  const text = await modal.innerText();
+  expect(text).toContain("Ink");
+  expect(text).not.toContain("Total");
+  expect(text).not.toMatch(/Blank|Boş/);
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
+testNeeding(missing)("the status bar groups its figures the interface language's way", async () => {
+  for (const [language, sum] of [["en", "192,948"], ["tr", "192.948"]] as const) {
+    const { page, errors } = await freshBook(language);
+    await typeInto(page, "A1", language === "tr" ? "192947,94" : "192947.94");
+    await typeInto(page, "A2", "0");
+    await clickCell(page, "A1");
+    await clickCell(page, "A2", { shift: true });
+    await expect.poll(() => statsText(page), { timeout: 20_000 }).toContain(sum);
+    expect(errors).toEqual([]);
+    await page.close();
+  }
+}, 180_000);

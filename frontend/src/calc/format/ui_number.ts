@@ -1,0 +1,16 @@
+// Figures the interface shows about cells (status bar, column statistics), written with the
+// interface language's separators: "192.948" reads as a decimal to an English reader.
+import { localeForLanguage } from "../../i18n";
+
+const formats = new Map<string, Intl.NumberFormat>();
+
+/** The number grouped for the language, with at most `fractionDigits` decimals. */
+export function uiNumber(v: number, language: string, fractionDigits = 0): string {
+  const key = `${language === "tr" ? "tr" : "en"}:${fractionDigits}`;
+  let f = formats.get(key);
+  if (f === undefined) {
+    f = new Intl.NumberFormat(localeForLanguage(language), { maximumFractionDigits: fractionDigits });
+    formats.set(key, f);
+  }
+  return f.format(v);
+}
