@@ -40,7 +40,8 @@ struct Family {
 // The data every case reads. B2 1, C2 "n/a", D2 3, E2 the text "3", F2 TRUE, H2 #DIV/0!,
 // I2 the text "TRUE", J2 the text "1,234", K2 the text "2024-03-15", M2 the text "1,5";
 // L2 and N2 empty. R1:W7 a small database (a second "Height" column), R14:R15 its criteria
-// (Tree = Apple), Y1 "Profit", Y2 3.
+// (Tree = Apple), Y1 "Profit", Y2 3. AA1:AB6 pairs with a text or an empty cell on one side
+// (1 2; 2 4.5; 3 -; "t" 7; 5 9; 6 "9"), AD1:AD6 1 2 #DIV/0! 4 5 6, AE1:AF3 pairs behind a TRUE.
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
@@ -54,6 +55,10 @@ rows = [["Tree", "Height", "Age", "Yield", "Profit", "Height"], ["Apple", 18, 20
 for r, row in enumerate(rows):
     for c, v in enumerate(row):
         ws.cell(row=r + 1, column=18 + c, value=v)
+for i, (x, y, e) in enumerate([(1, 2, 1), (2, 4.5, 2), (3, None, "=1/0"), ("t", 7, 4), (5, 9, 5), (6, "9", 6)]):
+    ws.cell(row=i + 1, column=27, value=x); ws.cell(row=i + 1, column=28, value=y); ws.cell(row=i + 1, column=30, value=e)
+for i, (b, n) in enumerate([(True, 5), (1, 3), (2, 4)]):
+    ws.cell(row=i + 1, column=31, value=b); ws.cell(row=i + 1, column=32, value=n)
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
     ws.cell(row=30 + i, column=2, value="=" + f)
 wb.save(sys.argv[1])
@@ -170,6 +175,60 @@ const std::vector<Family>& families() {
         {"DSUM(R1:W7,Y2,R14:R15)", "44"},
         {"DSUM(R1:W7,\"Nope\",R14:R15)", "#VALUE!"},
         {"DSUM(R1:W7,\"5\",R14:R15)", "#VALUE!"}}},
+      // The sheet holds 1048576 rows and 16384 columns; R:R holds 9 values (none of them "x").
+      {"whole columns and rows",
+       {{"ROWS(C:C)", "1048576"},
+        {"COLUMNS(14:14)", "16384"},
+        {"ROWS($AB:$AAA)", "1048576"},
+        {"COLUMNS(C:E)", "3"},
+        {"ROWS(3:5)", "3"},
+        {"COUNTIF(R:R,\"<>Apple\")", "1048572"},
+        {"COUNTIF(R:R,\"\")", "1048567"},
+        {"COUNTIF(R:R,\"=\")", "1048567"},
+        {"COUNTIF(R:R,\"<>\")", "9"},
+        {"COUNTIF(R:S,\"<>Apple\")", "2097148"},
+        {"COUNTIF(A:A,\"<>x\")", "1048576"},
+        {"COUNTIFS(R:R,\"<>Pear\",S:S,\"<>x\")", "1048574"},
+        {"COUNTIFS(R:R,\"<>Pear\",S:S,\">10\")", "3"},
+        {"COUNTBLANK(R:R)", "1048567"},
+        {"COUNTBLANK(1:1)", "16372"},
+        // LibreOffice counts a whole row only to its last used column here.
+        {"COUNTIF(1:1,\"<>x\")", "16384", "32"},
+        {"SUMIF(R:R,\"<>Apple\",S:S)", "34"},
+        {"AVERAGEIF(R:R,\"\",S:S)", "#DIV/0!"}}},
+      // Complete pairs of AA1:AB6: (1, 2), (2, 4.5), (5, 9).
+      {"paired statistics",
+       {{"CORREL(AA1:AA6,AB1:AB6)", "0.993098959085616"},
+        {"PEARSON(AA1:AA6,AB1:AB6)", "0.993098959085616"},
+        {"RSQ(AA1:AA6,AB1:AB6)", "0.986245542536933"},
+        {"SLOPE(AB1:AB6,AA1:AA6)", "1.69230769230769"},
+        {"INTERCEPT(AB1:AB6,AA1:AA6)", "0.653846153846155"},
+        {"STEYX(AB1:AB6,AA1:AA6)", "0.588348405414559"},
+        {"COVAR(AA1:AA6,AB1:AB6)", "4.88888888888889"},
+        {"_xlfn.COVARIANCE.P(AA1:AA6,AB1:AB6)", "4.88888888888889"},
+        {"_xlfn.COVARIANCE.S(AA1:AA6,AB1:AB6)", "7.33333333333333"},
+        {"FORECAST(4,AB1:AB6,AA1:AA6)", "7.42307692307692"},
+        {"_xlfn.FORECAST.LINEAR(4,AB1:AB6,AA1:AA6)", "7.42307692307692"},
+        {"_xlfn.T.TEST(AA1:AA6,AB1:AB6,2,1)", "0.101973489866125"},
+        {"TTEST(AA1:AA6,AB1:AB6,1,1)", "0.0509867449330627"},
+        {"_xlfn.T.TEST(AA1:AA6,AB1:AB5,2,2)", "0.231604487933034"},
+        {"PEARSON({1,2,3},{2,4,7})", "0.993399267798783"},
+        // A truth value in a cell is no number: LibreOffice reads TRUE as 1.
+        {"PEARSON(AE1:AE3,AF1:AF3)", "1", "0"},
+        {"SLOPE(AF1:AF3,AE1:AE3)", "1", "0"},
+        // Lists of different sizes: LibreOffice reports an invalid argument.
+        {"CORREL(AA1:AA6,AB1:AB5)", "#N/A", "#NUM!"},
+        {"SLOPE(AB1:AB5,AA1:AA6)", "#N/A", "#NUM!"},
+        {"COVAR(AA1:AA6,AB1:AB5)", "#N/A", "#NUM!"},
+        {"STEYX(AB1:AB5,AA1:AA6)", "#N/A", "#NUM!"},
+        {"_xlfn.T.TEST(AA1:AA6,AB1:AB5,2,1)", "#N/A", "#NUM!"},
+        {"CORREL({1,2,3},{2,4})", "#N/A", "#NUM!"},
+        {"CORREL(AA1:AA6,AD1:AD6)", "#DIV/0!"},
+        {"PEARSON(AA1:AA6,AD1:AD6)", "#DIV/0!"},
+        {"RSQ(AD1:AD6,AA1:AA6)", "#DIV/0!"},
+        {"COVAR(AD1:AD6,AA1:AA6)", "#DIV/0!"},
+        {"SLOPE(AD1:AD6,AA1:AA6)", "#DIV/0!"},
+        {"FORECAST(4,AD1:AD6,AA1:AA6)", "#DIV/0!"}}},
   };
   return all;
 }

@@ -231,6 +231,8 @@ EvalResult eval_lambda_helper(const parser::Expr::Call& call, const CellKey& cur
 bool stack_exhausted(const EvalContext& ctx);
 
 inline constexpr std::size_t kMaxCells = functions::kMaxArrayCells;
+// The sheet's size as the file formats bound it: a whole column or row covers all of it.
+inline constexpr std::uint64_t kSheetRows = 1048576, kSheetCols = 16384;
 
 // Sheet annotations the engine writes into reference nodes after parsing.
 inline constexpr std::uint32_t kUnknownSheet = parser::kUnresolvedSheet - 1;  // #REF!

@@ -10,8 +10,6 @@ namespace velmora_formula::engine {
 namespace {
 
 const CellValue kEmpty;
-// A spill must fit the sheet as the file formats bound it.
-constexpr std::uint64_t kSheetRows = 1048576, kSheetCols = 16384;
 
 std::uint64_t sparse_key(std::uint32_t r, std::uint32_t c) {
   return (std::uint64_t{r} << 32) | c;

@@ -48,6 +48,9 @@ EvalResult rows_or_columns(const Expr::Call& call, bool rows, const CellKey& cur
   if (auto area = area_of(*a, cur, ctx, env)) {
     if (const CellError* e = std::get_if<CellError>(&*area)) return error_value(*e);
     const Area& r = std::get<Area>(*area);
+    // A whole column or row measures the whole sheet, not its used part.
+    if (rows && r.r2 == parser::kOpenEnd) return number(static_cast<double>(kSheetRows - std::min<std::uint64_t>(r.r1, kSheetRows)));
+    if (!rows && r.c2 == parser::kOpenEnd) return number(static_cast<double>(kSheetCols - std::min<std::uint64_t>(r.c1, kSheetCols)));
     return number(rows ? area_height(r, ctx) : area_width(r, ctx));
   }
   auto v = eval_arg(*a, cur, ctx, env);

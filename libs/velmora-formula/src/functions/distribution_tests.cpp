@@ -169,13 +169,18 @@ FnResult t_test(std::string_view, std::span<const ArgValue> args) {
   const double n1 = static_cast<double>(a.size()), n2 = static_cast<double>(b.size());
   double t = 0, df = 0;
   if (type == 1) {
-    if (a.size() != b.size() || a.size() < 2) return CellError::Na;
-    std::vector<double> d(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
+    // Paired: a pair with a non-number on either side is left out.
+    auto collected = collect_xy_pairs(args[0], args[1]);
+    if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+    const auto& [xs, ys] = std::get<0>(collected);
+    if (xs.size() < 2) return CellError::Div0;
+    std::vector<double> d(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) d[i] = xs[i] - ys[i];
     const double var = sample_variance(d);
     if (!(var > 0)) return CellError::Div0;
-    t = mean_of(d) / std::sqrt(var / n1);
-    df = n1 - 1;
+    const double n = static_cast<double>(d.size());
+    t = mean_of(d) / std::sqrt(var / n);
+    df = n - 1;
   } else {
     if (a.size() < 2 || b.size() < 2) return CellError::Div0;
     const double m1 = mean_of(a), m2 = mean_of(b);

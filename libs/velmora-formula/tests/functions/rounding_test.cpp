@@ -131,5 +131,26 @@ TEST(RoundingFunctions, GcdReadsOnlyTheNumbersOfARange) {
   EXPECT_EQ(eval_exact({{"A1", "x"}}, "=GCD(A1,2)"), "#VALUE!");
 }
 
+// A date text with spaces around it reads as its date; when the step then fails, both other
+// programs show #VALUE! (one never reads the date, the other fails with an invalid argument).
+TEST(RoundingFunctions, PaddedDateTextWithAFailingStepIsValueError) {
+  const std::vector<CellText> cells = {{"A1", "=\" 2024-01-10 \""}, {"A2", "=SQRT(-1)"}};
+  const FormulaCase cases[] = {
+      {"=FLOOR(A1,1)", "45301"},
+      {"=CEILING(A1,7)", "45304"},
+      {"=FLOOR(A1,0)", "#VALUE!"},
+      {"=FLOOR(A1,-1)", "#VALUE!"},
+      {"=CEILING(A1,-1)", "#VALUE!"},
+      {"=FLOOR(1,A1)", "0"},
+      // An error argument stays the answer; a number text keeps the step's own error.
+      {"=FLOOR(A1,A2)", "#NUM!"},
+      {"=FLOOR(A1,1/0)", "#DIV/0!"},
+      {"=FLOOR.PRECISE(A1,A2)", "#NUM!"},
+      {"=FLOOR(\" 10 \",0)", "#DIV/0!"},
+      {"=FLOOR(\"2024-01-10\",0)", "#DIV/0!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing
