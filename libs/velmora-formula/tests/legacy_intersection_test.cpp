@@ -92,5 +92,32 @@ TEST(LegacyIntersection, EachFormulaKeepsItsOwnWay) {
   EXPECT_EQ(shown_at(wb, 0, "K4"), "#VALUE!");
 }
 
+// How files store the newer formulas' @ and A1#: SINGLE meets the formula's row or column (an
+// array gives its first element), ANCHORARRAY is the spill reference.
+TEST(LegacyIntersection, SingleAndAnchorArrayAsFilesStoreThem) {
+  const Case cases[] = {
+      {"H3", "=SINGLE(A2:A6)", false, "2", "<none>"},
+      {"H8", "=SINGLE(A2:A6)", false, "#VALUE!", "<none>"},
+      {"D7", "=SINGLE(B1:F1)*2", false, "60", "<none>"},
+      {"H4", "=SINGLE(OFFSET(A1,1,0,5))", false, "3", "<none>"},
+      {"H8", "=SINGLE(A2)", false, "1", "<none>"},
+      {"H9", "=SINGLE({7,8;9,10})", false, "7", "<none>"},
+      {"H9", "=SINGLE(1/0)", false, "#DIV/0!", "<none>"},
+      {"H9", "=SUM(ANCHORARRAY(J1))", false, "6", "<none>"},
+      {"H9", "=ROWS(ANCHORARRAY(J1))", false, "3", "<none>"},
+      {"H3", "=ANCHORARRAY(J1)", false, "1", "2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<CellText> cells = data_cells();
+    cells.push_back({"J1", "=SEQUENCE(3)"});
+    cells.push_back({c.cell, c.formula});
+    Workbook wb = make_book({{"S", cells}});
+    if (c.intersects) mark(wb, c.cell);
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.cell << " " << c.formula << " " << c.intersects;
+    EXPECT_EQ(shown_at(wb, 0, below(c.cell)), c.below) << c.cell << " " << c.formula << " " << c.intersects;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing

@@ -90,8 +90,9 @@ FormulaInfo inspect(const std::string& formula) {
   }
   parser::for_each_node(parsed.value(), [&](const Expr& e) {
     if (const auto* call = e.as<Expr::Call>()) {
-      if (call->form == SpecialForm::None ? functions::find_function(call->name) == functions::kNoFunction
-                                          : !served_form(call->form)) {
+      if (call->form == SpecialForm::None
+              ? functions::find_function(call->name) == functions::kNoFunction && call->name != "SINGLE"
+              : !served_form(call->form)) {
         info.own_served = false;
         info.unserved.insert(call->name);
       }
