@@ -110,6 +110,10 @@ TEST(ArrayContext, LegacyArrayFormulasLiftOverTheirBlock) {
       {"H1:J1", "=B5:D5+1", {{"H1", "11"}, {"J1", "31"}}},
       {"H1:H2", "=1/0", {{"H1", "#DIV/0!"}, {"H2", "#DIV/0!"}}},
       {"H7", "=SUMPRODUCT((E1:E3>1)*LEN(A1:A3))", {{"H7", "5"}}},
+      // A function that returns an array gives each cell of the block its own element.
+      {"H1:H4", "=TREND(D1:D3)", {{"H1", "1.4"}, {"H2", "2.5"}, {"H3", "3.6"}, {"H4", "#N/A"}}},
+      {"H1:H3", "=MMULT(E1:E3,2)", {{"H1", "2"}, {"H3", "6"}}},
+      {"H1:I1", "=TRANSPOSE(E1:E2)", {{"H1", "1"}, {"I1", "2"}}},
   };
   for (const BlockCase& c : cases) {
     const MergedRange block = block_of(c.block);
