@@ -159,6 +159,11 @@ TEST(ArrayContext, UnknownFunctionsKeepTheValueTheFileHolds) {
       {"=FUTURE.FN(2.7)", CellValue(), "#NAME?", "#NAME?", 0},  // typed here: no value to keep
       {"=LET(f,LAMBDA(x,x*2),f(3))", CellValue::from_number(99), "6", "\"6\"", 0},
       {"=ABS(-4)", CellValue::from_number(99), "4", "\"4\"", 0},
+      // A reference into another workbook keeps the value the file cached.
+      {"=[1]Sheet1!A1", CellValue::from_number(7), "7", "\"7\"", 2},
+      {"=SUM([1]Sheet1!A1:B2)*2", CellValue::from_number(8), "8", "\"8\"", 2},
+      {"='[2]My data'!$C$3+1", CellValue::from_text("t"), "\"t\"", "\"t\"", 2},
+      {"=[1]!Rate*2", CellValue::from_number(3), "3", "\"3\"", 2},
   };
   for (const Kept& c : cases) {
     Workbook wb = make_book({{"S", {{"A1", c.formula}, {"A2", c.formula}, {"B1", "=A1&\"\""}}}});
