@@ -58,6 +58,15 @@ FnResult beta_dist(std::string_view, std::span<const ArgValue> args) {
                                 std::log(b - a)));
 }
 
+// BETADIST: always cumulative, the bounds right after beta.
+FnResult beta_dist_legacy(std::string_view name, std::span<const ArgValue> args) {
+  std::vector<ArgValue> with_flag(args.begin(), args.begin() + std::min<std::size_t>(args.size(), 3));
+  with_flag.emplace_back(CellValue::from_bool(true));
+  with_flag.insert(with_flag.end(), args.begin() + std::min<std::size_t>(args.size(), 3), args.end());
+  if (args.size() < 3) with_flag.resize(args.size());
+  return beta_dist(name, with_flag);
+}
+
 FnResult f_dist(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0), d1 = in.whole(1), d2 = in.whole(2);
@@ -203,7 +212,7 @@ FnResult t_test(std::string_view, std::span<const ArgValue> args) {
 
 constexpr FunctionRow kRows[] = {
     {"BETA.DIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist, "v"},
-    {"BETADIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist, "v"},
+    {"BETADIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist_legacy, "v"},
     {"BINOM.DIST.RANGE", Level::StatsFinance, 0, Shape::Scalar, false, binom_dist_range, "v"},
     {"CHISQ.TEST", Level::StatsFinance, 0, Shape::Scalar, false, chisq_test},
     {"CHITEST", Level::StatsFinance, 0, Shape::Scalar, false, chisq_test},

@@ -104,7 +104,10 @@ FnResult odd(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const double x = read(0);
   if (read.failed()) return read.error();
-  const std::int64_t n = saturate_i64(std::ceil(round_to_15_digits(std::fabs(x)))) | 1;
+  // Past 2^53 every double is even: the number itself stands, as in the other programs.
+  const double a = std::ceil(round_to_15_digits(std::fabs(x)));
+  if (a >= 9007199254740992.0) return number_result(x < 0 ? -a : a);
+  const std::int64_t n = static_cast<std::int64_t>(a) | 1;
   return number_result(static_cast<double>(x < 0 ? -n : n));
 }
 
