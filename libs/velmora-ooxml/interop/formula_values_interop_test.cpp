@@ -42,6 +42,7 @@ struct Family {
 // L2 and N2 empty. R1:W7 a small database (a second "Height" column), R14:R15 its criteria
 // (Tree = Apple), Y1 "Profit", Y2 3. AA1:AB6 pairs with a text or an empty cell on one side
 // (1 2; 2 4.5; 3 -; "t" 7; 5 9; 6 "9"), AD1:AD6 1 2 #DIV/0! 4 5 6, AE1:AF3 pairs behind a TRUE.
+// AH1:AU3 criteria ranges for the database R1:W7: rows are alternatives, columns all hold.
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
@@ -59,6 +60,12 @@ for i, (x, y, e) in enumerate([(1, 2, 1), (2, 4.5, 2), (3, None, "=1/0"), ("t", 
     ws.cell(row=i + 1, column=27, value=x); ws.cell(row=i + 1, column=28, value=y); ws.cell(row=i + 1, column=30, value=e)
 for i, (b, n) in enumerate([(True, 5), (1, 3), (2, 4)]):
     ws.cell(row=i + 1, column=31, value=b); ws.cell(row=i + 1, column=32, value=n)
+crit = {"AH1": "Tree", "AI1": "Height", "AH2": "Apple", "AI2": ">10", "AH3": "Pear",
+        "AK1": "Height", "AL1": "Height", "AK2": ">8", "AL2": "<14", "AN1": "Tree", "AN2": "P*", "AP1": "Tree",
+        "AQ1": "Tree", "AQ2": "<>Apple", "AS1": "Tree", "AS2": "?ear", "AT1": "Age", "AT2": ">=12", "AT3": "<9",
+        "AU1": "Tree", "AU2": "a"}
+for k, v in crit.items():
+    ws[k] = v
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
     ws.cell(row=30 + i, column=2, value="=" + f)
 wb.save(sys.argv[1])
@@ -191,9 +198,9 @@ const std::vector<Family>& families() {
         {"COUNTIFS(R:R,\"<>Pear\",S:S,\"<>x\")", "1048574"},
         {"COUNTIFS(R:R,\"<>Pear\",S:S,\">10\")", "3"},
         {"COUNTBLANK(R:R)", "1048567"},
-        {"COUNTBLANK(1:1)", "16372"},
+        {"COUNTBLANK(1:1)", "16362"},
         // LibreOffice counts a whole row only to its last used column here.
-        {"COUNTIF(1:1,\"<>x\")", "16384", "32"},
+        {"COUNTIF(1:1,\"<>x\")", "16384", "47"},
         {"SUMIF(R:R,\"<>Apple\",S:S)", "34"},
         {"AVERAGEIF(R:R,\"\",S:S)", "#DIV/0!"}}},
       // Complete pairs of AA1:AB6: (1, 2), (2, 4.5), (5, 9).
@@ -259,6 +266,28 @@ const std::vector<Family>& families() {
         {"FLOOR(\" 2024-01-10 \",1)", "45301"},
         {"FLOOR(\" 2024-01-10 \",-1)", "#VALUE!", "#NUM!"},
         {"CEILING(\" 2024-01-10 \",-1)", "#VALUE!", "#NUM!"}}},
+      {"database criteria",
+       {{"DCOUNT(R1:W7,\"Height\",AH1:AI3)", "4"},
+        {"DSUM(R1:W7,\"Yield\",AH1:AI3)", "42"},
+        {"DSUM(R1:W7,\"Profit\",AK1:AL2)", "277.8"},
+        {"DCOUNT(R1:W7,\"Age\",AK1:AL2)", "3"},
+        {"DSUM(R1:W7,\"Profit\",AN1:AN2)", "172.8"},
+        {"DSUM(R1:W7,\"Profit\",AP1:AP2)", "502.8"},
+        {"DCOUNTA(R1:W7,\"Tree\",AP1:AP2)", "6"},
+        {"DSUM(R1:W7,\"Profit\",AQ1:AQ2)", "277.8"},
+        {"DSUM(R1:W7,\"Profit\",AS1:AS2)", "172.8"},
+        {"DSUM(R1:W7,\"Profit\",AT1:AT3)", "457.8"},
+        // A text matches whole cells, as LibreOffice matches by default.
+        {"DSUM(R1:W7,\"Profit\",AU1:AU2)", "0"},
+        {"DGET(R1:W7,\"Profit\",AS1:AS2)", "#NUM!"},
+        {"DAVERAGE(R1:W7,\"Yield\",AH1:AI3)", "10.5"},
+        {"DMAX(R1:W7,\"Profit\",AK1:AL2)", "105"},
+        {"DMIN(R1:W7,\"Profit\",AQ1:AQ2)", "76.8"},
+        {"DPRODUCT(R1:W7,\"Age\",AT1:AT3)", "403200"},
+        {"DSTDEV(R1:W7,\"Yield\",AH1:AI3)", "2.51661147842358"},
+        {"DVARP(R1:W7,\"Yield\",AH1:AI3)", "4.75"},
+        {"DCOUNT(R1:W7,,AH1:AI3)", "4"},
+        {"DCOUNTA(R1:W7,,AQ1:AQ2)", "3"}}},
       // Fifteen significant digits, read back without loss; LibreOffice writes a small "e".
       {"complex numbers",
        {{"IMSQRT(\"1+2i\")", "1.27201964951407+0.786151377757423i"},
