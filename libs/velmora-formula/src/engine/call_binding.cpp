@@ -167,22 +167,7 @@ std::optional<CellError> read_args(const Expr::Call& call, const functions::Func
 // SINGLE, as files store the @ of newer formulas: a reference gives its cell in the formula's
 // row or column (#VALUE! when it crosses neither), an array its first element.
 [[gnu::noinline]] EvalResult eval_single(const Expr& a, const CellKey& cur, EvalContext& ctx, const Env& env) {
-  if (auto one = intersect_reference(a, cur, ctx)) return LocalBinding(std::move(*one));
-  if (auto area = area_of(a, cur, ctx, env)) {
-    if (const CellError* e = std::get_if<CellError>(&*area)) return value_of(CellValue::from_error(*e));
-    const Area& r = std::get<Area>(*area);
-    if (!r.sheet) return value_of(CellValue::from_error(CellError::Ref));
-    std::uint32_t row = r.r1, col = r.c1;
-    if (r.r2 != r.r1) {
-      if (cur.row < r.r1 || cur.row > r.r2) return value_of(CellValue::from_error(CellError::Value));
-      row = cur.row;
-    }
-    if (r.c2 != r.c1) {
-      if (cur.col < r.c1 || cur.col > r.c2) return value_of(CellValue::from_error(CellError::Value));
-      col = cur.col;
-    }
-    return LocalBinding(ArgValue::referenced(evaluate_key({*r.sheet, row, col}, ctx)));
-  }
+  if (auto met = meet_reference(a, cur, ctx)) return std::move(*met);
   auto v = eval_arg(a, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&v)) return *err;
   return value_of(std::get<ArgValue>(v).as_scalar());

@@ -194,6 +194,10 @@ EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, con
 // cell in the formula's row (or column, for a one-row range), #VALUE! where it crosses neither;
 // null for any other expression.
 std::optional<ArgValue> intersect_reference(const Expr& e, const CellKey& cur, EvalContext& ctx);
+// A reference, written or built by INDEX, OFFSET, INDIRECT, IF or CHOOSE, where one value is
+// wanted: its cell in the formula's row or column (#VALUE! when it crosses neither); none for
+// any other expression.
+std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, EvalContext& ctx);
 std::variant<ArgValue, CellError> eval_arg(const Expr& e, const CellKey& cur, EvalContext& ctx,
                                            const Env& env);
 CellValue eval_expr(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env);

@@ -119,6 +119,8 @@ bool may_give_range(const Expr& e) {
   return false;
 }
 
+}  // namespace
+
 std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, EvalContext& ctx) {
   if (auto one = intersect_reference(e, key, ctx)) return EvalResult(LocalBinding(std::move(*one)));
   if (!e.as<Expr::Call>() || !may_give_range(e)) return std::nullopt;
@@ -138,6 +140,8 @@ std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, Eval
   }
   return EvalResult(LocalBinding(ArgValue::referenced(evaluate_key({*a.sheet, row, col}, ctx))));
 }
+
+namespace {
 
 // The value of a formula that never spills: an array result shows its top-left value.
 CellValue finish_in_place(EvalResult result) {
