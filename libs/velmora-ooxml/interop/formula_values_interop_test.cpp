@@ -265,7 +265,12 @@ const std::vector<Family>& families() {
         {"_xlfn.BITLSHIFT(2^47,1)", "281474976710656"},
         {"FLOOR(\" 2024-01-10 \",1)", "45301"},
         {"FLOOR(\" 2024-01-10 \",-1)", "#VALUE!", "#NUM!"},
-        {"CEILING(\" 2024-01-10 \",-1)", "#VALUE!", "#NUM!"}}},
+        {"CEILING(\" 2024-01-10 \",-1)", "#VALUE!", "#NUM!"},
+        // B30 holds the first case's formula, C30 a value.
+        {"_xlfn.FORMULATEXT(OFFSET(B30,0,0))", "=SUM(B2,C2,D2)"},
+        {"_xlfn.ISFORMULA(INDIRECT(\"B30\"))", "TRUE"},
+        {"_xlfn.ISFORMULA(OFFSET(C30,0,0))", "FALSE"},
+        {"_xlfn.FORMULATEXT(INDIRECT(\"C30\"))", "#N/A"}}},
       {"database criteria",
        {{"DCOUNT(R1:W7,\"Height\",AH1:AI3)", "4"},
         {"DSUM(R1:W7,\"Yield\",AH1:AI3)", "42"},
