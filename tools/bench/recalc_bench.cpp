@@ -9,6 +9,10 @@
 //                 (3,000,000 stored cells, past the array budget: the walk reads them in
 //                 place); the A:C recalculation should stay within 2x of the A:A one (the
 //                 walks alone: each less the same workbook without the formula)
+//   CountifColumn 1,000,000 rows in A (numbers, every seventh the text "x") and, beside them,
+//                 =COUNTIF(A1:A1000000,"x") (1) or =COUNTIF(A:A,"<>x") (2); the whole-column
+//                 count, whose empty cells past the data are counted without a walk, should
+//                 stay within 2x of the written range's
 // Linear scaling means the 100k figure stays within 12x the 10k one.
 // BM_Engine* time recalculate_workbook alone on a workbook already read (a fresh
 // copy each time), the figure recalc_peer_bench.mjs sets beside HyperFormula.
@@ -32,7 +36,7 @@ namespace {
 // The allocator settings of the application, so the figures are those a command sees.
 const bool kAllocatorTuned = (velmora_core::keep_freed_memory_for_reuse(), true);
 
-enum class Shape { Forward, Reverse, Sliding, Sumifs, ColumnWalk };
+enum class Shape { Forward, Reverse, Sliding, Sumifs, ColumnWalk, CountifColumn };
 
 void put(calc::Sheet& sheet, std::uint32_t row, std::uint32_t col, std::string raw) {
   calc::CellEntry e;
@@ -82,6 +86,12 @@ std::string workbook_text(Shape shape, std::uint32_t n) {
       if (n == 1) put(sheet, 0, 3, "=SUM(A:A)");
       if (n == 3) put(sheet, 0, 3, "=SUM(A:C)");
       break;
+    case Shape::CountifColumn:
+      // n: 0 no formula, 1 =COUNTIF(A1:A1000000,"x"), 2 =COUNTIF(A:A,"<>x").
+      for (std::uint32_t r = 0; r < 1000000; ++r) put(sheet, r, 0, r % 7 == 0 ? "x" : std::to_string(r % 1000));
+      if (n == 1) put(sheet, 0, 1, "=COUNTIF(A1:A1000000,\"x\")");
+      if (n == 2) put(sheet, 0, 1, "=COUNTIF(A:A,\"<>x\")");
+      break;
   }
   wb.sheets.push_back(std::move(sheet));
   std::string out;
@@ -127,6 +137,7 @@ void BM_EngineForwardChain(benchmark::State& s) { run_engine(s, Shape::Forward);
 void BM_EngineReverseChain(benchmark::State& s) { run_engine(s, Shape::Reverse); }
 void BM_EngineSlidingSum(benchmark::State& s) { run_engine(s, Shape::Sliding); }
 void BM_EngineColumnWalk(benchmark::State& s) { run_engine(s, Shape::ColumnWalk); }
+void BM_EngineCountifColumn(benchmark::State& s) { run_engine(s, Shape::CountifColumn); }
 
 }  // namespace
 
@@ -138,3 +149,4 @@ BENCHMARK(BM_EngineForwardChain)->Arg(10000)->Arg(100000)->UseManualTime()->Unit
 BENCHMARK(BM_EngineReverseChain)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineSlidingSum)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineColumnWalk)->Arg(0)->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineCountifColumn)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -216,13 +216,15 @@ std::variant<std::vector<double>, CellError> collect_numbers(std::span<const Arg
   return out;
 }
 
-std::pair<std::vector<double>, std::vector<double>> collect_xy_pairs(const ArgValue& x,
-                                                                      const ArgValue& y) {
+std::variant<std::pair<std::vector<double>, std::vector<double>>, CellError> collect_xy_pairs(const ArgValue& x,
+                                                                                            const ArgValue& y) {
+  if (x.size() != y.size()) return CellError::Na;
   std::pair<std::vector<double>, std::vector<double>> out;
-  const std::size_t n = std::min(x.size(), y.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < x.size(); ++i) {
     const CellValue& a = x.at(i);
     const CellValue& b = y.at(i);
+    if (a.is_error()) return a.error();
+    if (b.is_error()) return b.error();
     if (a.is_number() && b.is_number()) {
       out.first.push_back(a.number());
       out.second.push_back(b.number());

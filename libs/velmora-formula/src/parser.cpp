@@ -191,6 +191,12 @@ std::optional<Node> Parser::parse_primary_atom() {
         if (!args) return std::nullopt;
         Expr::Call call;
         call.name = unicode::ascii_upper(written);
+        // Files store a spill reference (A2#) as ANCHORARRAY(A2).
+        if (call.name == "ANCHORARRAY" && args->size() == 1) {
+          if (const auto* c = (*args)[0].expr.as<Expr::CellRef>()) {
+            return Node{Expr{Expr::SpillRef{c->sheet, c->row, c->col}}, 1};
+          }
+        }
         call.form = special_form_of(call.name, args->size());
         call.array_routed = is_array_routed(call.name);
         call.array_arguments = takes_array_arguments(call.name);

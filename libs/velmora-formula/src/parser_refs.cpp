@@ -80,6 +80,8 @@ std::optional<Node> Parser::whole_row_range(const std::optional<std::string>& sh
 }
 
 std::optional<Node> Parser::parse_ref_with_sheet(std::optional<std::string> sheet) {
+  // '[1]Sheet1'!A1 points into another workbook, whose cells are not here to read.
+  if (sheet && sheet->starts_with('[')) return fail("References to other workbooks are not read");
   const Token* t = peek();
   if (!t) return fail("Expected cell reference");
   if (at_row_range()) return whole_row_range(sheet);

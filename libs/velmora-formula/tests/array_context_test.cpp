@@ -110,6 +110,10 @@ TEST(ArrayContext, LegacyArrayFormulasLiftOverTheirBlock) {
       {"H1:J1", "=B5:D5+1", {{"H1", "11"}, {"J1", "31"}}},
       {"H1:H2", "=1/0", {{"H1", "#DIV/0!"}, {"H2", "#DIV/0!"}}},
       {"H7", "=SUMPRODUCT((E1:E3>1)*LEN(A1:A3))", {{"H7", "5"}}},
+      // A function that returns an array gives each cell of the block its own element.
+      {"H1:H4", "=TREND(D1:D3)", {{"H1", "1.4"}, {"H2", "2.5"}, {"H3", "3.6"}, {"H4", "#N/A"}}},
+      {"H1:H3", "=MMULT(E1:E3,2)", {{"H1", "2"}, {"H3", "6"}}},
+      {"H1:I1", "=TRANSPOSE(E1:E2)", {{"H1", "1"}, {"I1", "2"}}},
   };
   for (const BlockCase& c : cases) {
     const MergedRange block = block_of(c.block);
@@ -155,6 +159,11 @@ TEST(ArrayContext, UnknownFunctionsKeepTheValueTheFileHolds) {
       {"=FUTURE.FN(2.7)", CellValue(), "#NAME?", "#NAME?", 0},  // typed here: no value to keep
       {"=LET(f,LAMBDA(x,x*2),f(3))", CellValue::from_number(99), "6", "\"6\"", 0},
       {"=ABS(-4)", CellValue::from_number(99), "4", "\"4\"", 0},
+      // A reference into another workbook keeps the value the file cached.
+      {"=[1]Sheet1!A1", CellValue::from_number(7), "7", "\"7\"", 2},
+      {"=SUM([1]Sheet1!A1:B2)*2", CellValue::from_number(8), "8", "\"8\"", 2},
+      {"='[2]My data'!$C$3+1", CellValue::from_text("t"), "\"t\"", "\"t\"", 2},
+      {"=[1]!Rate*2", CellValue::from_number(3), "3", "\"3\"", 2},
   };
   for (const Kept& c : cases) {
     Workbook wb = make_book({{"S", {{"A1", c.formula}, {"A2", c.formula}, {"B1", "=A1&\"\""}}}});

@@ -100,10 +100,17 @@ TEST(CollectNumbers, AReferencedCellGivesOnlyItsNumber) {
 }
 
 TEST(CollectXyPairs, SkipsPositionsWithoutTwoNumbers) {
-  auto [xs, ys] = collect_xy_pairs(ArgValue::matrix(1, 4, {N(1), N(2), T("a"), N(4)}),
-                                   ArgValue::matrix(1, 5, {N(10), CellValue(), N(30), N(40), N(50)}));
+  auto pairs = collect_xy_pairs(ArgValue::matrix(1, 5, {N(1), N(2), T("a"), N(4), B(true)}),
+                                ArgValue::matrix(1, 5, {N(10), CellValue(), N(30), N(40), N(50)}));
+  const auto& [xs, ys] = std::get<0>(pairs);
   EXPECT_EQ(xs, (std::vector<double>{1, 4}));
   EXPECT_EQ(ys, (std::vector<double>{10, 40}));
+  EXPECT_EQ(std::get<CellError>(collect_xy_pairs(ArgValue::matrix(1, 2, {N(1), N(2)}),
+                                                 ArgValue::matrix(1, 3, {N(1), N(2), N(3)}))),
+            CellError::Na);
+  EXPECT_EQ(std::get<CellError>(collect_xy_pairs(ArgValue::matrix(1, 2, {N(1), T("a")}),
+                                                 ArgValue::matrix(1, 2, {N(1), E(CellError::Div0)}))),
+            CellError::Div0);
 }
 
 TEST(Saturate, FloatToInteger) {

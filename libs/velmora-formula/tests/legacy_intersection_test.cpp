@@ -37,6 +37,18 @@ std::string below(const std::string& ref) {
   return velmora_model::calc::format_cell_ref(at->row + 1, at->col);
 }
 
+// The case's formula beside the data (and `more` cells), marked when the case says so.
+void expect_case(const Case& c, const std::vector<CellText>& more) {
+  std::vector<CellText> cells = data_cells();
+  cells.insert(cells.end(), more.begin(), more.end());
+  cells.push_back({c.cell, c.formula});
+  Workbook wb = make_book({{"S", cells}});
+  if (c.intersects) mark(wb, c.cell);
+  recalculate_workbook(wb);
+  EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.cell << " " << c.formula << " " << c.intersects;
+  EXPECT_EQ(shown_at(wb, 0, below(c.cell)), c.below) << c.cell << " " << c.formula << " " << c.intersects;
+}
+
 TEST(LegacyIntersection, MarkedFormulasMeetTheirRowOrColumnAndNeverSpill) {
   const Case cases[] = {
       {"H3", "=A2:A6", true, "2", "<none>"},
@@ -64,15 +76,7 @@ TEST(LegacyIntersection, MarkedFormulasMeetTheirRowOrColumnAndNeverSpill) {
       {"H9", "=A2:A6*2", false, "2", "4"},
       {"H9", "=SUM(CHOOSE(2,A2:A3,A2:A6))", false, "15", "<none>"},
   };
-  for (const Case& c : cases) {
-    std::vector<CellText> cells = data_cells();
-    cells.push_back({c.cell, c.formula});
-    Workbook wb = make_book({{"S", cells}});
-    if (c.intersects) mark(wb, c.cell);
-    recalculate_workbook(wb);
-    EXPECT_EQ(shown_at(wb, 0, c.cell), c.shown) << c.cell << " " << c.formula << " " << c.intersects;
-    EXPECT_EQ(shown_at(wb, 0, below(c.cell)), c.below) << c.cell << " " << c.formula << " " << c.intersects;
-  }
+  for (const Case& c : cases) expect_case(c, {});
 }
 
 // A marked formula read by an unmarked one, and the other way round: each keeps its own way.
@@ -90,6 +94,24 @@ TEST(LegacyIntersection, EachFormulaKeepsItsOwnWay) {
   EXPECT_EQ(shown_at(wb, 0, "J1"), "20");
   EXPECT_EQ(shown_at(wb, 0, "K1"), "30");
   EXPECT_EQ(shown_at(wb, 0, "K4"), "#VALUE!");
+}
+
+// How files store the newer formulas' @ and A1#: SINGLE meets the formula's row or column (an
+// array gives its first element), ANCHORARRAY is the spill reference.
+TEST(LegacyIntersection, SingleAndAnchorArrayAsFilesStoreThem) {
+  const Case cases[] = {
+      {"H3", "=SINGLE(A2:A6)", false, "2", "<none>"},
+      {"H8", "=SINGLE(A2:A6)", false, "#VALUE!", "<none>"},
+      {"D7", "=SINGLE(B1:F1)*2", false, "60", "<none>"},
+      {"H4", "=SINGLE(OFFSET(A1,1,0,5))", false, "3", "<none>"},
+      {"H8", "=SINGLE(A2)", false, "1", "<none>"},
+      {"H9", "=SINGLE({7,8;9,10})", false, "7", "<none>"},
+      {"H9", "=SINGLE(1/0)", false, "#DIV/0!", "<none>"},
+      {"H9", "=SUM(ANCHORARRAY(J1))", false, "6", "<none>"},
+      {"H9", "=ROWS(ANCHORARRAY(J1))", false, "3", "<none>"},
+      {"H3", "=ANCHORARRAY(J1)", false, "1", "2"},
+  };
+  for (const Case& c : cases) expect_case(c, {{"J1", "=SEQUENCE(3)"}});
 }
 
 }  // namespace

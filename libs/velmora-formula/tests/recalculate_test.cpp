@@ -78,7 +78,7 @@ TEST(Recalculate, WholeColumnsAndRowsReachSpilledValues) {
       {"B1", "=MATCH(150,A:A,0)", "150"},
       {"B1", "=SUM(A:A)", "45150"},
       {"B1", "=INDEX(A:A,300)", "300"},
-      {"B1", "=ROWS(A:A)", "300"},
+      {"B1", "=COUNTA(A:A)", "300"},
       {"C1", "=COUNT(D:D)", "5"},
       {"C1", "=XLOOKUP(4,D:D,D:D)", "4"},
       {"B3", "=SUM(1:1)", "10"},
@@ -291,11 +291,11 @@ TEST(Recalculate, AggregatesWalkRangesPastTheArrayBudget) {
   }
 }
 
-TEST(Recalculate, WholeColumnOfAnEmptySheetIsRowOne) {
+TEST(Recalculate, WholeColumnOfAnEmptySheetIsAllBlank) {
   Workbook wb = make_book({{"S", {{"A1", "=ROWS_OF(Empty!A:A)"}}}, {"Empty", {}}});
   wb.sheets[0].cells[0].raw = "=COUNTBLANK(Empty!A:A)";
   recalculate_workbook(wb);
-  EXPECT_EQ(shown_at(wb, 0, "A1"), "1");
+  EXPECT_EQ(shown_at(wb, 0, "A1"), "1048576");
 }
 
 TEST(Recalculate, SheetsByNameAndThreeDimensionalRanges) {

@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=ROWS({1;2;3})", {"3"}}, Case{"=ROWS(SEQUENCE(4))", {"4"}},
                       Case{"=ROWS(5)", {"1"}}, Case{"=ROWS(A1#)", {"4"}},
                       Case{"=ROWS()", {"#VALUE!"}}, Case{"=ROWS(1/0)", {"#DIV/0!"}},
-                      // Open ends count up to the used extent, never past 32 bits.
-                      Case{"=ROWS(Data!A:A)", {"5"}}, Case{"=COLUMNS(Data!1:1)", {"5"}},
+                      // A whole column or row measures the whole sheet.
+                      Case{"=ROWS(Data!A:A)", {"1048576"}}, Case{"=COLUMNS(Data!1:1)", {"16384"}},
                       Case{"=COLUMNS(Data!A:B)", {"2"}}, Case{"=AREAS(A1:B2)", {"1"}},
                       Case{"=AREAS(Data:Archive!A1)", {"#VALUE!"}}));
 
@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"=ISFORMULA(Data!D1)", {"TRUE"}}, Case{"=ISFORMULA(Data!D2)", {"TRUE"}},
                       Case{"=ISFORMULA(Data!D3)", {"FALSE"}},
                       Case{"=ISFORMULA(Data!D1:D2)", {"#VALUE!"}},
+                      Case{"=ISFORMULA(OFFSET(Data!D3,-1,0))", {"TRUE"}},
+                      Case{"=FORMULATEXT(INDIRECT(\"Data!D1\"))", {"\"=1+1\""}},
                       Case{"=ISFORMULA(Nope!D1)", {"#REF!"}},
                       Case{"=FORMULATEXT(Data!D1)", {"\"=1+1\""}},
                       Case{"=FORMULATEXT(Data!D3)", {"#N/A"}}, Case{"=FORMULATEXT()", {"#N/A"}}));
@@ -165,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=COLUMN(INDIRECT(\"Nope!A1\"))", {"#REF!"}},
                       Case{"=ROWS(INDIRECT(\"A1:B3\"))", {"3"}},
                       Case{"=COLUMNS(INDIRECT(\"R1C1:R2C3\",FALSE))", {"3"}},
-                      Case{"=ROWS(INDIRECT(\"Data!A:A\"))", {"5"}},
+                      Case{"=ROWS(INDIRECT(\"Data!A:A\"))", {"1048576"}},
                       Case{"=AREAS(INDIRECT(\"A1:B3\"))", {"1"}},
                       Case{"=AREAS(INDIRECT(\"x\"))", {"#REF!"}},
                       Case{"=ISREF(INDIRECT(\"A1\"))", {"TRUE"}},

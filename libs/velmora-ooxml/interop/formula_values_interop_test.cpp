@@ -40,7 +40,9 @@ struct Family {
 // The data every case reads. B2 1, C2 "n/a", D2 3, E2 the text "3", F2 TRUE, H2 #DIV/0!,
 // I2 the text "TRUE", J2 the text "1,234", K2 the text "2024-03-15", M2 the text "1,5";
 // L2 and N2 empty. R1:W7 a small database (a second "Height" column), R14:R15 its criteria
-// (Tree = Apple), Y1 "Profit", Y2 3.
+// (Tree = Apple), Y1 "Profit", Y2 3. AA1:AB6 pairs with a text or an empty cell on one side
+// (1 2; 2 4.5; 3 -; "t" 7; 5 9; 6 "9"), AD1:AD6 1 2 #DIV/0! 4 5 6, AE1:AF3 pairs behind a TRUE.
+// AH1:AU3 criteria ranges for the database R1:W7: rows are alternatives, columns all hold.
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
@@ -54,6 +56,16 @@ rows = [["Tree", "Height", "Age", "Yield", "Profit", "Height"], ["Apple", 18, 20
 for r, row in enumerate(rows):
     for c, v in enumerate(row):
         ws.cell(row=r + 1, column=18 + c, value=v)
+for i, (x, y, e) in enumerate([(1, 2, 1), (2, 4.5, 2), (3, None, "=1/0"), ("t", 7, 4), (5, 9, 5), (6, "9", 6)]):
+    ws.cell(row=i + 1, column=27, value=x); ws.cell(row=i + 1, column=28, value=y); ws.cell(row=i + 1, column=30, value=e)
+for i, (b, n) in enumerate([(True, 5), (1, 3), (2, 4)]):
+    ws.cell(row=i + 1, column=31, value=b); ws.cell(row=i + 1, column=32, value=n)
+crit = {"AH1": "Tree", "AI1": "Height", "AH2": "Apple", "AI2": ">10", "AH3": "Pear",
+        "AK1": "Height", "AL1": "Height", "AK2": ">8", "AL2": "<14", "AN1": "Tree", "AN2": "P*", "AP1": "Tree",
+        "AQ1": "Tree", "AQ2": "<>Apple", "AS1": "Tree", "AS2": "?ear", "AT1": "Age", "AT2": ">=12", "AT3": "<9",
+        "AU1": "Tree", "AU2": "a"}
+for k, v in crit.items():
+    ws[k] = v
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
     ws.cell(row=30 + i, column=2, value="=" + f)
 wb.save(sys.argv[1])
@@ -170,6 +182,131 @@ const std::vector<Family>& families() {
         {"DSUM(R1:W7,Y2,R14:R15)", "44"},
         {"DSUM(R1:W7,\"Nope\",R14:R15)", "#VALUE!"},
         {"DSUM(R1:W7,\"5\",R14:R15)", "#VALUE!"}}},
+      // The sheet holds 1048576 rows and 16384 columns; R:R holds 9 values (none of them "x").
+      {"whole columns and rows",
+       {{"ROWS(C:C)", "1048576"},
+        {"COLUMNS(14:14)", "16384"},
+        {"ROWS($AB:$AAA)", "1048576"},
+        {"COLUMNS(C:E)", "3"},
+        {"ROWS(3:5)", "3"},
+        {"COUNTIF(R:R,\"<>Apple\")", "1048572"},
+        {"COUNTIF(R:R,\"\")", "1048567"},
+        {"COUNTIF(R:R,\"=\")", "1048567"},
+        {"COUNTIF(R:R,\"<>\")", "9"},
+        {"COUNTIF(R:S,\"<>Apple\")", "2097148"},
+        {"COUNTIF(A:A,\"<>x\")", "1048576"},
+        {"COUNTIFS(R:R,\"<>Pear\",S:S,\"<>x\")", "1048574"},
+        {"COUNTIFS(R:R,\"<>Pear\",S:S,\">10\")", "3"},
+        {"COUNTBLANK(R:R)", "1048567"},
+        {"COUNTBLANK(1:1)", "16362"},
+        // LibreOffice counts a whole row only to its last used column here.
+        {"COUNTIF(1:1,\"<>x\")", "16384", "47"},
+        {"SUMIF(R:R,\"<>Apple\",S:S)", "34"},
+        {"AVERAGEIF(R:R,\"\",S:S)", "#DIV/0!"}}},
+      // Complete pairs of AA1:AB6: (1, 2), (2, 4.5), (5, 9).
+      {"paired statistics",
+       {{"CORREL(AA1:AA6,AB1:AB6)", "0.993098959085616"},
+        {"PEARSON(AA1:AA6,AB1:AB6)", "0.993098959085616"},
+        {"RSQ(AA1:AA6,AB1:AB6)", "0.986245542536933"},
+        {"SLOPE(AB1:AB6,AA1:AA6)", "1.69230769230769"},
+        {"INTERCEPT(AB1:AB6,AA1:AA6)", "0.653846153846155"},
+        {"STEYX(AB1:AB6,AA1:AA6)", "0.588348405414559"},
+        {"COVAR(AA1:AA6,AB1:AB6)", "4.88888888888889"},
+        {"_xlfn.COVARIANCE.P(AA1:AA6,AB1:AB6)", "4.88888888888889"},
+        {"_xlfn.COVARIANCE.S(AA1:AA6,AB1:AB6)", "7.33333333333333"},
+        {"FORECAST(4,AB1:AB6,AA1:AA6)", "7.42307692307692"},
+        {"_xlfn.FORECAST.LINEAR(4,AB1:AB6,AA1:AA6)", "7.42307692307692"},
+        {"_xlfn.T.TEST(AA1:AA6,AB1:AB6,2,1)", "0.101973489866125"},
+        {"TTEST(AA1:AA6,AB1:AB6,1,1)", "0.0509867449330627"},
+        {"_xlfn.T.TEST(AA1:AA6,AB1:AB5,2,2)", "0.231604487933034"},
+        {"PEARSON({1,2,3},{2,4,7})", "0.993399267798783"},
+        // A truth value in a cell is no number: LibreOffice reads TRUE as 1.
+        {"PEARSON(AE1:AE3,AF1:AF3)", "1", "0"},
+        {"SLOPE(AF1:AF3,AE1:AE3)", "1", "0"},
+        // Lists of different sizes: LibreOffice reports an invalid argument.
+        {"CORREL(AA1:AA6,AB1:AB5)", "#N/A", "#NUM!"},
+        {"SLOPE(AB1:AB5,AA1:AA6)", "#N/A", "#NUM!"},
+        {"COVAR(AA1:AA6,AB1:AB5)", "#N/A", "#NUM!"},
+        {"STEYX(AB1:AB5,AA1:AA6)", "#N/A", "#NUM!"},
+        {"_xlfn.T.TEST(AA1:AA6,AB1:AB5,2,1)", "#N/A", "#NUM!"},
+        {"CORREL({1,2,3},{2,4})", "#N/A", "#NUM!"},
+        {"CORREL(AA1:AA6,AD1:AD6)", "#DIV/0!"},
+        {"PEARSON(AA1:AA6,AD1:AD6)", "#DIV/0!"},
+        {"RSQ(AD1:AD6,AA1:AA6)", "#DIV/0!"},
+        {"COVAR(AD1:AD6,AA1:AA6)", "#DIV/0!"},
+        {"SLOPE(AD1:AD6,AA1:AA6)", "#DIV/0!"},
+        {"FORECAST(4,AD1:AD6,AA1:AA6)", "#DIV/0!"}}},
+      // Where both programs refuse an argument, LibreOffice names its refusal an invalid
+      // argument (Err:502, read here as #NUM!).
+      {"argument rules",
+       {{"LEFT(\"abc\",-1)", "#VALUE!", "#NUM!"},
+        {"RIGHT(\"abc\",-1)", "#VALUE!", "#NUM!"},
+        {"MID(\"abc\",1,-1)", "#VALUE!", "#NUM!"},
+        {"ODD(1E19)", "1e+19"},
+        {"EVEN(-1E19)", "-1e+19"},
+        {"ODD(2^53+1)", "9007199254740992"},
+        {"DATEVALUE(\"June 9, 1969\")", "25363"},
+        {"DATEVALUE(\"Sep 9, 1969\")", "25455"},
+        {"DATEVALUE(\"June 31, 1969\")", "#VALUE!", "#NUM!"},
+        {"TEXT(0.75,\"h:mm a/p\")", "6:00 p"},
+        {"TEXT(0.25,\"h am/pm\")", "6 AM"},
+        {"TYPE({1,2})", "64"},
+        {"TYPE(TRANSPOSE({1,2}))", "64"},
+        {"_xlfn.SWITCH(1,2,3,1/0,5)", "#DIV/0!"},
+        {"_xlfn.SWITCH(1/0,1,2,3)", "#DIV/0!"},
+        {"_xlfn.SWITCH(2,2,3,1/0,5)", "3"},
+        {"BETADIST(0.5,2,3)", "0.6875"},
+        {"BETADIST(1.5,2,3,1,2)", "0.6875"},
+        {"BETADIST(2,2,3,1,2)", "1"},
+        {"TBILLPRICE(DATE(2024,1,1),DATE(2024,12,30),1.2)", "#NUM!"},
+        {"_xlfn.BITAND(2^48,3)", "#NUM!"},
+        {"_xlfn.BITRSHIFT(2^48,1)", "#NUM!"},
+        {"_xlfn.BITAND(2^48-1,3)", "3"},
+        {"_xlfn.BITLSHIFT(2^47,1)", "281474976710656"},
+        {"FLOOR(\" 2024-01-10 \",1)", "45301"},
+        {"FLOOR(\" 2024-01-10 \",-1)", "#VALUE!", "#NUM!"},
+        {"CEILING(\" 2024-01-10 \",-1)", "#VALUE!", "#NUM!"},
+        // B30 holds the first case's formula, C30 a value.
+        {"_xlfn.FORMULATEXT(OFFSET(B30,0,0))", "=SUM(B2,C2,D2)"},
+        {"_xlfn.ISFORMULA(INDIRECT(\"B30\"))", "TRUE"},
+        {"_xlfn.ISFORMULA(OFFSET(C30,0,0))", "FALSE"},
+        {"_xlfn.FORMULATEXT(INDIRECT(\"C30\"))", "#N/A"}}},
+      {"database criteria",
+       {{"DCOUNT(R1:W7,\"Height\",AH1:AI3)", "4"},
+        {"DSUM(R1:W7,\"Yield\",AH1:AI3)", "42"},
+        {"DSUM(R1:W7,\"Profit\",AK1:AL2)", "277.8"},
+        {"DCOUNT(R1:W7,\"Age\",AK1:AL2)", "3"},
+        {"DSUM(R1:W7,\"Profit\",AN1:AN2)", "172.8"},
+        {"DSUM(R1:W7,\"Profit\",AP1:AP2)", "502.8"},
+        {"DCOUNTA(R1:W7,\"Tree\",AP1:AP2)", "6"},
+        {"DSUM(R1:W7,\"Profit\",AQ1:AQ2)", "277.8"},
+        {"DSUM(R1:W7,\"Profit\",AS1:AS2)", "172.8"},
+        {"DSUM(R1:W7,\"Profit\",AT1:AT3)", "457.8"},
+        // A text matches whole cells, as LibreOffice matches by default.
+        {"DSUM(R1:W7,\"Profit\",AU1:AU2)", "0"},
+        {"DGET(R1:W7,\"Profit\",AS1:AS2)", "#NUM!"},
+        {"DAVERAGE(R1:W7,\"Yield\",AH1:AI3)", "10.5"},
+        {"DMAX(R1:W7,\"Profit\",AK1:AL2)", "105"},
+        {"DMIN(R1:W7,\"Profit\",AQ1:AQ2)", "76.8"},
+        {"DPRODUCT(R1:W7,\"Age\",AT1:AT3)", "403200"},
+        {"DSTDEV(R1:W7,\"Yield\",AH1:AI3)", "2.51661147842358"},
+        {"DVARP(R1:W7,\"Yield\",AH1:AI3)", "4.75"},
+        {"DCOUNT(R1:W7,,AH1:AI3)", "4"},
+        {"DCOUNTA(R1:W7,,AQ1:AQ2)", "3"}}},
+      // Fifteen significant digits, read back without loss; LibreOffice writes a small "e".
+      {"complex numbers",
+       {{"IMSQRT(\"1+2i\")", "1.27201964951407+0.786151377757423i"},
+        {"IMLN(\"3+4i\")", "1.6094379124341+0.927295218001612i"},
+        {"IMEXP(\"1+i\")", "1.46869393991589+2.28735528717884i"},
+        {"IMDIV(\"1\",\"3\")", "0.333333333333333"},
+        {"COMPLEX(1.23456789012345,0)", "1.23456789012345"},
+        {"COMPLEX(123456789012345,1)", "123456789012345+i"},
+        {"IMABS(IMSQRT(\"1+2i\"))", "1.49534878122122"},
+        {"IMREAL(IMLN(\"3+4i\"))", "1.6094379124341"},
+        {"COMPLEX(1E-20,1)", "1E-20+i", "1e-20+i"},
+        {"IMSUM(\"1E-20+i\",\"0\")", "1E-20+i", "1e-20+i"},
+        {"IMPOWER(\"i\",2)", "-1+1.22464679914735E-16i", "-1+1.22464679914735e-16i"},
+        {"IMSUB(\"1.1+i\",\"1\")", "0.1+i"}}},
   };
   return all;
 }

@@ -229,7 +229,7 @@ TEST(XlsxArrayInterop, OdsMatrixFormulasKeepTheirKindAndValues) {
 
   auto book = velmora_odf::ods::read_ods(read_file(original));
   ASSERT_TRUE(book.ok()) << book.error().message();
-  EXPECT_EQ(book->sheets[0].array_formulas.size(), 8u);
+  EXPECT_EQ(book->sheets[0].array_formulas.size(), 10u);
   auto bytes = velmora_odf::ods::write_ods(*book);
   ASSERT_TRUE(bytes.ok());
   const fs::path saved = dir / "saved" / "arrays.ods";

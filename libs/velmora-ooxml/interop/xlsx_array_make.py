@@ -27,6 +27,8 @@ arrays = [
     ("K1", "L2", "=10"),
     ("M1", "N3", "=ROUND(D1:D3,0)"),
     ("H7", "H7", "=SUMPRODUCT((E1:E3>1)*LEN(A1:A3))"),
+    ("S1", "S6", "=TREND(E1:E3,D1:D3,{1;2;3;4;5;6})"),
+    ("T1", "V1", "=TRANSPOSE(E1:E3)"),
 ]
 for anchor, block, formula in arrays:
     ws[anchor] = formula

@@ -45,6 +45,8 @@ struct Fixture {
   std::vector<int> formats;                                // numFmtId of cellXfs 1..n (0 is General)
   std::vector<std::pair<std::string, std::string>> extra;  // further parts
   std::map<std::string, std::string> sheet_rels;           // sheet index ("1") -> rels body
+  std::string workbook_after_sheets;                       // e.g. "<externalReferences>...</externalReferences>"
+  std::string workbook_rels;                               // further relationships of the workbook
   // What our save's first worksheet holds, for a sheet LibreOffice cannot show from our save.
   std::string saved_sheet_holds;
 };
@@ -82,7 +84,7 @@ std::string package(const Fixture& f) {
   const std::size_t n = f.sheets.size();
   rels += "<Relationship Id=\"rId" + std::to_string(n + 1) + "\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>";
   rels += "<Relationship Id=\"rId" + std::to_string(n + 2) + "\" Type=\"" + kRel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-  rels += "</Relationships>";
+  rels += f.workbook_rels + "</Relationships>";
   std::string xfs = "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
   for (int id : f.formats) {
     xfs += "<xf numFmtId=\"" + std::to_string(id) + "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
@@ -100,6 +102,9 @@ std::string package(const Fixture& f) {
     if (name.ends_with(".xml") && name.find("tables/") != std::string::npos) {
       types += "<Override PartName=\"/" + name + "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml\"/>";
     }
+    if (name.ends_with(".xml") && name.find("externalLinks/") != std::string::npos) {
+      types += "<Override PartName=\"/" + name + "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml\"/>";
+    }
   }
   types += "</Types>";
   EXPECT_TRUE(zip.add_bytes("[Content_Types].xml", types).ok());
@@ -107,7 +112,7 @@ std::string package(const Fixture& f) {
                                                     "<Relationship Id=\"rId1\" Type=\"" + kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")
                   .ok());
   EXPECT_TRUE(zip.add_bytes("xl/workbook.xml", kDecl + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel + "\">" + f.workbook_pr +
-                                                   "<sheets>" + sheets + "</sheets></workbook>")
+                                                   "<sheets>" + sheets + "</sheets>" + f.workbook_after_sheets + "</workbook>")
                   .ok());
   EXPECT_TRUE(zip.add_bytes("xl/_rels/workbook.xml.rels", rels).ok());
   EXPECT_TRUE(zip.add_bytes("xl/styles.xml", styles).ok());
@@ -176,6 +181,23 @@ std::vector<Fixture> fixtures() {
                {"xl/tables/table1.xml", kDecl + "<table xmlns=\"" + kMain + "\" id=\"1\" name=\"Table1\" displayName=\"Table1\" ref=\"A1:B3\">"
                                                  "<autoFilter ref=\"A1:B3\"/><tableColumns count=\"2\"><tableColumn id=\"1\" name=\"Item\"/>"
                                                  "<tableColumn id=\"2\" name=\"Amount\"/></tableColumns></table>"}};
+    all.push_back(std::move(f));
+  }
+  // A reference into another workbook keeps the value the file cached, and the link goes back.
+  {
+    Fixture f{"external", {{"Links", "<sheetData><row r=\"1\"><c r=\"A1\"><f>[1]Sheet1!A1</f><v>7</v></c><c r=\"B1\"><f>A1*2</f><v>14</v></c>"
+                                     "<c r=\"C1\"><f>SUM([1]Sheet1!A1:A2)</f><v>9</v></c></row></sheetData>"}}};
+    f.workbook_after_sheets = "<externalReferences><externalReference r:id=\"rIdExt\"/></externalReferences>";
+    f.workbook_rels = "<Relationship Id=\"rIdExt\" Type=\"" + kRel + "/externalLink\" Target=\"externalLinks/externalLink1.xml\"/>";
+    f.extra = {{"xl/externalLinks/externalLink1.xml",
+                kDecl + "<externalLink xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel + "\"><externalBook r:id=\"rId1\"><sheetNames>"
+                        "<sheetName val=\"Sheet1\"/></sheetNames><sheetDataSet><sheetData sheetId=\"0\"><row r=\"1\"><cell r=\"A1\">"
+                        "<v>7</v></cell></row><row r=\"2\"><cell r=\"A2\"><v>2</v></cell></row></sheetData></sheetDataSet>"
+                        "</externalBook></externalLink>"},
+               {"xl/externalLinks/_rels/externalLink1.xml.rels",
+                kDecl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                        "Id=\"rId1\" Type=\"" + kRel + "/externalLinkPath\" Target=\"other.xlsx\" TargetMode=\"External\"/>"
+                        "</Relationships>"}};
     all.push_back(std::move(f));
   }
   return all;
@@ -259,6 +281,16 @@ TEST(XlsxForeignInterop, SavedAgainLibreOfficeAndOpenpyxlSeeTheOriginal) {
       EXPECT_EQ(*b, *a) << stem << " / " << sheet;
     }
   }
+  // The external link goes back whole, named by the workbook again; its formulas keep their values.
+  const fs::path linked = dir / "saved" / "external.xlsx";
+  EXPECT_EQ(run("unzip -p " + quote(linked) + " xl/externalLinks/externalLink1.xml"),
+            run("unzip -p " + quote(dir / "original" / "external.xlsx") + " xl/externalLinks/externalLink1.xml"));
+  EXPECT_NE(run("unzip -p " + quote(linked) + " xl/workbook.xml").find("<externalReferences><externalReference r:id="),
+            std::string::npos);
+  const std::string links_sheet = run("unzip -p " + quote(linked) + " xl/worksheets/sheet1.xml");
+  EXPECT_NE(links_sheet.find("<f>[1]Sheet1!A1</f><v>7</v>"), std::string::npos) << links_sheet;
+  EXPECT_NE(links_sheet.find("<f>A1*2</f><v>14</v>"), std::string::npos) << links_sheet;
+  EXPECT_NE(links_sheet.find("<f>SUM([1]Sheet1!A1:A2)</f><v>9</v>"), std::string::npos) << links_sheet;
   for (const auto& [stem, piece] : holds) {
     const std::string xml = run("unzip -p " + quote(dir / "saved" / (stem + ".xlsx")) + " xl/worksheets/sheet1.xml");
     EXPECT_NE(xml.find(piece), std::string::npos) << stem << ": " << xml;

@@ -164,10 +164,20 @@ std::optional<CellError> read_args(const Expr::Call& call, const functions::Func
   return std::nullopt;
 }
 
+// SINGLE, as files store the @ of newer formulas: a reference gives its cell in the formula's
+// row or column (#VALUE! when it crosses neither), an array its first element.
+[[gnu::noinline]] EvalResult eval_single(const Expr& a, const CellKey& cur, EvalContext& ctx, const Env& env) {
+  if (auto met = meet_reference(a, cur, ctx)) return std::move(*met);
+  auto v = eval_arg(a, cur, ctx, env);
+  if (const CellError* err = std::get_if<CellError>(&v)) return *err;
+  return value_of(std::get<ArgValue>(v).as_scalar());
+}
+
 EvalResult ordinary_call(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env) {
   const functions::FunctionRow* row =
       call.target == functions::kNoFunction ? nullptr : &functions::function_row(call.target);
+  if (!row && call.args.size() == 1 && call.name == "SINGLE") return eval_single(call.args[0], cur, ctx, env);
   std::vector<ArgValue> args;
   args.reserve(call.args.size());
   std::uint64_t as_written = 0;

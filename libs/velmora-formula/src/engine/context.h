@@ -194,6 +194,10 @@ EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, con
 // cell in the formula's row (or column, for a one-row range), #VALUE! where it crosses neither;
 // null for any other expression.
 std::optional<ArgValue> intersect_reference(const Expr& e, const CellKey& cur, EvalContext& ctx);
+// A reference, written or built by INDEX, OFFSET, INDIRECT, IF or CHOOSE, where one value is
+// wanted: its cell in the formula's row or column (#VALUE! when it crosses neither); none for
+// any other expression.
+std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, EvalContext& ctx);
 std::variant<ArgValue, CellError> eval_arg(const Expr& e, const CellKey& cur, EvalContext& ctx,
                                            const Env& env);
 CellValue eval_expr(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env);
@@ -231,6 +235,8 @@ EvalResult eval_lambda_helper(const parser::Expr::Call& call, const CellKey& cur
 bool stack_exhausted(const EvalContext& ctx);
 
 inline constexpr std::size_t kMaxCells = functions::kMaxArrayCells;
+// The sheet's size as the file formats bound it: a whole column or row covers all of it.
+inline constexpr std::uint64_t kSheetRows = 1048576, kSheetCols = 16384;
 
 // Sheet annotations the engine writes into reference nodes after parsing.
 inline constexpr std::uint32_t kUnknownSheet = parser::kUnresolvedSheet - 1;  // #REF!

@@ -10,8 +10,6 @@ namespace velmora_formula::engine {
 namespace {
 
 const CellValue kEmpty;
-// A spill must fit the sheet as the file formats bound it.
-constexpr std::uint64_t kSheetRows = 1048576, kSheetCols = 16384;
 
 std::uint64_t sparse_key(std::uint32_t r, std::uint32_t c) {
   return (std::uint64_t{r} << 32) | c;
@@ -121,6 +119,8 @@ bool may_give_range(const Expr& e) {
   return false;
 }
 
+}  // namespace
+
 std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, EvalContext& ctx) {
   if (auto one = intersect_reference(e, key, ctx)) return EvalResult(LocalBinding(std::move(*one)));
   if (!e.as<Expr::Call>() || !may_give_range(e)) return std::nullopt;
@@ -140,6 +140,8 @@ std::optional<EvalResult> meet_reference(const Expr& e, const CellKey& key, Eval
   }
   return EvalResult(LocalBinding(ArgValue::referenced(evaluate_key({*a.sheet, row, col}, ctx))));
 }
+
+namespace {
 
 // The value of a formula that never spills: an array result shows its top-left value.
 CellValue finish_in_place(EvalResult result) {

@@ -22,6 +22,15 @@ std::uint32_t clip_end(std::uint32_t start, std::uint32_t end, std::uint32_t use
   return end == parser::kOpenEnd ? std::max(start, used) : end;
 }
 
+// The cells a reference with an open end covers on a sheet of the formats' size.
+std::uint64_t open_area(std::uint32_t r1, std::uint32_t c1, std::uint32_t r2, std::uint32_t c2) {
+  const std::uint64_t rows = r2 == parser::kOpenEnd ? kSheetRows - std::min<std::uint64_t>(r1, kSheetRows - 1)
+                                                    : std::uint64_t{std::max(r1, r2)} - std::min(r1, r2) + 1;
+  const std::uint64_t cols = c2 == parser::kOpenEnd ? kSheetCols - std::min<std::uint64_t>(c1, kSheetCols - 1)
+                                                    : std::uint64_t{std::max(c1, c2)} - std::min(c1, c2) + 1;
+  return rows * cols;
+}
+
 // Evaluates every cell of the rectangle in row-major order; the values come
 // back as a view or a copy.
 std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r1,
@@ -130,7 +139,9 @@ EvalResult eval_range(std::uint32_t sheet, std::uint32_t r1, std::uint32_t c1, s
     // A formula read on the way may have spilled past the used extent: a whole row or
     // column reaches its values too, read once more with every formula already evaluated.
     if (open && (g.used_row != used_row || g.used_col != used_col)) continue;
-    return LocalBinding(std::get<ArgValue>(std::move(read)));
+    ArgValue values = std::get<ArgValue>(std::move(read));
+    if (open) values.set_unread_empty(std::max(open_area(r1, c1, r2, c2), area) - area);
+    return LocalBinding(std::move(values));
   }
 }
 

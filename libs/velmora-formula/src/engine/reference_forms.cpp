@@ -48,6 +48,9 @@ EvalResult rows_or_columns(const Expr::Call& call, bool rows, const CellKey& cur
   if (auto area = area_of(*a, cur, ctx, env)) {
     if (const CellError* e = std::get_if<CellError>(&*area)) return error_value(*e);
     const Area& r = std::get<Area>(*area);
+    // A whole column or row measures the whole sheet, not its used part.
+    if (rows && r.r2 == parser::kOpenEnd) return number(static_cast<double>(kSheetRows - std::min<std::uint64_t>(r.r1, kSheetRows)));
+    if (!rows && r.c2 == parser::kOpenEnd) return number(static_cast<double>(kSheetCols - std::min<std::uint64_t>(r.c1, kSheetCols)));
     return number(rows ? area_height(r, ctx) : area_width(r, ctx));
   }
   auto v = eval_arg(*a, cur, ctx, env);
@@ -80,14 +83,17 @@ EvalResult sheet_position(const Expr::Call& call, const CellKey& cur, EvalContex
 
 
 // ISFORMULA and FORMULATEXT: a single written cell, on a known sheet.
+// The reference to one cell may be written or built (OFFSET, INDIRECT, INDEX, ...).
 EvalResult formula_question(const Expr::Call& call, bool text, const CellKey& cur,
-                            EvalContext& ctx) {
+                            EvalContext& ctx, const Env& env) {
   const Expr* a = first_arg(call);
-  const auto* c = a ? a->as<Expr::CellRef>() : nullptr;
-  if (!c) return error_value(text ? CellError::Na : CellError::Value);
-  auto s = sheet_of(c->sheet, cur, ctx);
-  if (!s) return CellError::Ref;
-  const FormulaCell* f = formula_at(ctx, {*s, c->row, c->col});
+  auto area = a ? area_of(*a, cur, ctx, env) : std::nullopt;
+  if (!area) return error_value(text ? CellError::Na : CellError::Value);
+  if (const CellError* e = std::get_if<CellError>(&*area)) return error_value(*e);
+  const Area& r = std::get<Area>(*area);
+  if (r.r1 != r.r2 || r.c1 != r.c2) return error_value(text ? CellError::Na : CellError::Value);
+  if (!r.sheet) return CellError::Ref;
+  const FormulaCell* f = formula_at(ctx, {*r.sheet, r.r1, r.c1});
   if (!text) return boolean(f != nullptr);
   if (!f) return error_value(CellError::Na);
   return value_of(CellValue::from_text(f->text));
@@ -263,9 +269,9 @@ EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalC
       return boolean(area && std::holds_alternative<Area>(*area));
     }
     case SpecialForm::IsFormula:
-      return formula_question(call, false, cur, ctx);
+      return formula_question(call, false, cur, ctx, env);
     case SpecialForm::FormulaText:
-      return formula_question(call, true, cur, ctx);
+      return formula_question(call, true, cur, ctx, env);
     case SpecialForm::Indirect:
       return area_value(indirect_area(call, cur, ctx, env), ctx);
     default:

@@ -56,6 +56,7 @@ FnResult count_values(std::string_view name, std::span<const ArgValue> args) {
       const bool is_blank = v.is_empty() || (blank && v.is_text() && v.text().empty());
       if (blank == is_blank) ++n;
     });
+    if (blank) n += static_cast<double>(a.unread_empty());
   }
   return number_result(n);
 }

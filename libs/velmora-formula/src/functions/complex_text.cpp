@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "../unicode.h"
 #include "families.h"
@@ -13,7 +14,6 @@ namespace velmora_formula::functions {
 
 namespace {
 
-constexpr double kZeroPart = 1e-12;
 
 std::optional<double> part(std::string_view text) { return parse_number_text(text); }
 
@@ -87,27 +87,20 @@ std::variant<Complex, CellError> parse_complex(const CellValue& v) {
   return CellError::Num;
 }
 
+// Fifteen significant digits, as the other programs write a part: 1.27201964951407, 1E-20.
 std::string format_coeff(double x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
-  if (std::fabs(x) < kZeroPart) return "0";
-  if (std::fabs(x) < 1e15 && std::fabs(x - std::trunc(x)) < kZeroPart) {
-    return std::to_string(static_cast<std::int64_t>(std::round(x)));
-  }
-  char buf[400];  // 309 integer digits, a point and ten decimals at most
-  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 10);
-  std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
-  while (text.back() == '0') text.remove_suffix(1);
-  if (text.back() == '.') text.remove_suffix(1);
-  return std::string(text);
+  if (x == 0) return "0";
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.15G", x);
+  return std::string(buf, static_cast<std::size_t>(std::max(n, 0)));
 }
 
 std::string format_complex(char suffix, double re, double im) {
-  if (std::fabs(re) < kZeroPart) re = 0;
-  if (std::fabs(im) < kZeroPart) im = 0;
   if (im == 0) return format_coeff(re);
-  const double m = std::fabs(im);
-  const std::string coeff = std::fabs(m - 1) < kZeroPart ? "" : format_coeff(m);
+  const std::string m = format_coeff(std::fabs(im));
+  const std::string coeff = m == "1" ? "" : m;
   if (re != 0) return format_coeff(re) + (im < 0 ? "-" : "+") + coeff + suffix;
   return (im < 0 ? "-" : "") + coeff + suffix;
 }

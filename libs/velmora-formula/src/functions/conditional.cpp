@@ -82,6 +82,17 @@ FnResult count_ifs(std::string_view name, std::span<const ArgValue> args) {
   const std::vector<Pair> pairs = compile_pairs(used);
   double n = 0;
   walk_matches(pairs, pairs[0].list->size(), false, [&](std::size_t) { ++n; });
+  // The empty cells of whole columns past the used extent are counted, not walked.
+  static const CellValue kEmpty;
+  const std::uint64_t unread = pairs[0].list->unread_empty();
+  const bool aligned = std::all_of(pairs.begin(), pairs.end(), [&](const Pair& p) {
+    return p.list->size() == pairs[0].list->size() && p.list->unread_empty() == unread;
+  });
+  if (unread && aligned && std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) {
+        return p.criterion.matches(kEmpty);
+      })) {
+    n += static_cast<double>(unread);
+  }
   return number_result(n);
 }
 

@@ -76,8 +76,12 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
   if (args[1].size() != 1) return CellError::Value;
   std::uint32_t field = 0;
   const CellValue f = args[1].as_scalar();
+  // DCOUNT and DCOUNTA without a field count the matching records.
+  const bool records = f.is_empty() && !args[1].is_referenced() && (name == "DCOUNT" || name == "DCOUNTA");
   if (f.is_error()) return f.error();
-  if (f.is_number()) {
+  if (records) {
+    // no column is read
+  } else if (f.is_number()) {
     const double k = std::trunc(f.number());
     if (!(k >= 1) || k > db.cols()) return CellError::Value;
     field = static_cast<std::uint32_t>(k) - 1;
@@ -132,6 +136,7 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
                       });
     if (take) selected.push_back(&db.at(i, field));
   }
+  if (records) return number_result(static_cast<double>(selected.size()));
 
   if (name == "DGET") {
     if (selected.empty()) return CellError::Value;

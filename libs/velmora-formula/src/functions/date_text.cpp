@@ -62,7 +62,26 @@ std::optional<std::uint32_t> month_name(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// "June 9, 1969": a month name, the day, a comma and the year.
+std::optional<NaiveDate> month_day_year(std::string_view text) {
+  const std::size_t space = text.find(' ');
+  const std::size_t comma = text.find(',');
+  if (space == std::string_view::npos || comma == std::string_view::npos || comma < space) return std::nullopt;
+  const auto m = month_name(text.substr(0, space));
+  const auto d = parse_whole<std::uint32_t>(trim(text.substr(space + 1, comma - space - 1)), false);
+  const auto y = parse_whole<std::int32_t>(trim(text.substr(comma + 1)), false);
+  if (!m || !d || !y || *y < kMinYear || *y > kMaxYear || *d < 1 || *d > days_in_month(*y, *m)) return std::nullopt;
+  return NaiveDate{*y, *m, *d};
+}
+
+}  // namespace
+
 std::optional<NaiveDate> parse_date_string(std::string_view text) {
+  if (const char c = text.empty() ? '\0' : static_cast<char>(text[0] | 0x20); c >= 'a' && c <= 'z') {
+    return month_day_year(text);
+  }
   // A time part after the date: after a space, or after a 'T' that a digit follows.
   std::size_t cut = text.find(' ');
   for (std::size_t i = 0; i + 1 < text.size() && i < cut; ++i) {

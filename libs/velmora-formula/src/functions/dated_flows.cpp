@@ -140,6 +140,26 @@ double xnpv_sum(double rate, const std::vector<double>& v, const std::vector<dou
   return sum;
 }
 
+// XIRR's flows of a range or array: an empty cell is a flow of 0, so each flow keeps its date
+// (XNPV refuses the gap, as the file's program does); texts and truth values are left out.
+std::variant<std::vector<double>, CellError> flows_of(ArgReader& in, std::span<const ArgValue> args, std::size_t i) {
+  if (i >= args.size() || args[i].is_scalar()) {
+    std::vector<double> listed = in.list(i);
+    if (in.failed()) return in.error();
+    return listed;
+  }
+  std::vector<double> out;
+  std::optional<CellError> failure;
+  args[i].for_each([&](const CellValue& v) {
+    if (failure) return;
+    if (v.is_error()) failure = v.error();
+    else if (v.is_number()) out.push_back(v.number());
+    else if (v.is_empty()) out.push_back(0);
+  });
+  if (failure) return *failure;
+  return out;
+}
+
 FnResult xnpv(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double rate = in.number(0);
@@ -154,8 +174,9 @@ FnResult xnpv(std::string_view, std::span<const ArgValue> args) {
 
 FnResult xirr(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
-  const std::vector<double> v = in.list(0);
-  if (in.failed()) return in.error();
+  auto flows = flows_of(in, args, 0);
+  if (const CellError* e = std::get_if<CellError>(&flows)) return *e;
+  const std::vector<double>& v = std::get<std::vector<double>>(flows);
   auto dates = collect_date_serials(args.size() > 1 ? &args[1] : nullptr);
   if (const CellError* e = std::get_if<CellError>(&dates)) return *e;
   const double guess = in.number_or(2, 0.1);

@@ -49,7 +49,11 @@ FnResult tbill_fn(std::string_view name, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   const double dsm = days_between(s, m);
   if (!(dsm > 0) || !(third > 0) || dsm > 365) return CellError::Num;
-  if (name == "TBILLPRICE") return number_result((1 - third * dsm / 360) * 100);
+  if (name == "TBILLPRICE") {
+    const double price = (1 - third * dsm / 360) * 100;
+    if (!(price > 0)) return CellError::Num;
+    return number_result(price);
+  }
   if (name == "TBILLYIELD") return number_result((100 - third) / third * (360 / dsm));
   const double rest = 360 - third * dsm;  // TBILLEQ
   if (!(rest > 0)) return CellError::Num;

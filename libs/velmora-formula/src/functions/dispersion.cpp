@@ -128,7 +128,9 @@ Moments moments(const std::vector<double>& xs, const std::vector<double>& ys) {
 // COVAR, COVARIANCE.P, COVARIANCE.S, PEARSON and RSQ over the positions where
 // both arguments hold numbers.
 FnResult paired(std::string_view name, std::span<const ArgValue> args) {
-  const auto [xs, ys] = collect_xy_pairs(args[0], args[1]);
+  auto collected = collect_xy_pairs(args[0], args[1]);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& [xs, ys] = std::get<0>(collected);
   if (xs.empty()) return CellError::Div0;
   if (name == "COVARIANCE.S" && xs.size() == 1) return CellError::Div0;
   const Moments mo = moments(xs, ys);
@@ -145,19 +147,13 @@ FnResult paired(std::string_view name, std::span<const ArgValue> args) {
   return number_result(mo.sxy / mo.n);
 }
 
-// SLOPE, INTERCEPT and CORREL read each argument's numbers on its own and pair
-// them by their place in the two lists.
-FnResult separate(std::string_view name, std::span<const ArgValue> args) {
-  Numbers first = numbers_of(args[0]);
-  if (const CellError* e = std::get_if<CellError>(&first)) return *e;
-  Numbers second = numbers_of(args[1]);
-  if (const CellError* e = std::get_if<CellError>(&second)) return *e;
-  auto& ys = std::get<std::vector<double>>(first);
-  auto& xs = std::get<std::vector<double>>(second);
-  const std::size_t n = std::min(xs.size(), ys.size());
-  if (n < 2) return CellError::Div0;
-  xs.resize(n);
-  ys.resize(n);
+// SLOPE, INTERCEPT and CORREL over the same pairs, the known y values first for
+// SLOPE and INTERCEPT.
+FnResult line_fit(std::string_view name, std::span<const ArgValue> args) {
+  auto collected = collect_xy_pairs(args[1], args[0]);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& [xs, ys] = std::get<0>(collected);
+  if (xs.size() < 2) return CellError::Div0;
   const Moments mo = moments(xs, ys);
   if (name == "CORREL") {
     const double r = std::sqrt(mo.sxx * mo.syy);
@@ -173,7 +169,9 @@ FnResult forecast(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const double x = read(0);
   if (read.failed()) return read.error();
-  const auto [xs, ys] = collect_xy_pairs(args[2], args[1]);
+  auto collected = collect_xy_pairs(args[2], args[1]);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& [xs, ys] = std::get<0>(collected);
   if (xs.size() < 2) return CellError::Div0;
   const Moments mo = moments(xs, ys);
   if (std::fabs(mo.sxx) < 1e-12) return CellError::Div0;
@@ -201,9 +199,9 @@ constexpr FunctionRow kRows[] = {
     {"COVARIANCE.S", Level::First, 2, Shape::Scalar, false, paired},
     {"PEARSON", Level::First, 2, Shape::Scalar, false, paired},
     {"RSQ", Level::First, 2, Shape::Scalar, false, paired},
-    {"CORREL", Level::First, 2, Shape::Scalar, false, separate},
-    {"SLOPE", Level::First, 2, Shape::Scalar, false, separate},
-    {"INTERCEPT", Level::First, 2, Shape::Scalar, false, separate},
+    {"CORREL", Level::First, 2, Shape::Scalar, false, line_fit},
+    {"SLOPE", Level::First, 2, Shape::Scalar, false, line_fit},
+    {"INTERCEPT", Level::First, 2, Shape::Scalar, false, line_fit},
     {"FORECAST", Level::First, 3, Shape::Scalar, false, forecast, "vrr"},
     {"FORECAST.LINEAR", Level::First, 3, Shape::Scalar, false, forecast, "vrr"},
 };

@@ -58,6 +58,15 @@ FnResult beta_dist(std::string_view, std::span<const ArgValue> args) {
                                 std::log(b - a)));
 }
 
+// BETADIST: always cumulative, the bounds right after beta.
+FnResult beta_dist_legacy(std::string_view name, std::span<const ArgValue> args) {
+  std::vector<ArgValue> with_flag(args.begin(), args.begin() + std::min<std::size_t>(args.size(), 3));
+  with_flag.emplace_back(CellValue::from_bool(true));
+  with_flag.insert(with_flag.end(), args.begin() + std::min<std::size_t>(args.size(), 3), args.end());
+  if (args.size() < 3) with_flag.resize(args.size());
+  return beta_dist(name, with_flag);
+}
+
 FnResult f_dist(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0), d1 = in.whole(1), d2 = in.whole(2);
@@ -169,13 +178,18 @@ FnResult t_test(std::string_view, std::span<const ArgValue> args) {
   const double n1 = static_cast<double>(a.size()), n2 = static_cast<double>(b.size());
   double t = 0, df = 0;
   if (type == 1) {
-    if (a.size() != b.size() || a.size() < 2) return CellError::Na;
-    std::vector<double> d(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
+    // Paired: a pair with a non-number on either side is left out.
+    auto collected = collect_xy_pairs(args[0], args[1]);
+    if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+    const auto& [xs, ys] = std::get<0>(collected);
+    if (xs.size() < 2) return CellError::Div0;
+    std::vector<double> d(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) d[i] = xs[i] - ys[i];
     const double var = sample_variance(d);
     if (!(var > 0)) return CellError::Div0;
-    t = mean_of(d) / std::sqrt(var / n1);
-    df = n1 - 1;
+    const double n = static_cast<double>(d.size());
+    t = mean_of(d) / std::sqrt(var / n);
+    df = n - 1;
   } else {
     if (a.size() < 2 || b.size() < 2) return CellError::Div0;
     const double m1 = mean_of(a), m2 = mean_of(b);
@@ -198,7 +212,7 @@ FnResult t_test(std::string_view, std::span<const ArgValue> args) {
 
 constexpr FunctionRow kRows[] = {
     {"BETA.DIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist, "v"},
-    {"BETADIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist, "v"},
+    {"BETADIST", Level::StatsFinance, 0, Shape::Scalar, false, beta_dist_legacy, "v"},
     {"BINOM.DIST.RANGE", Level::StatsFinance, 0, Shape::Scalar, false, binom_dist_range, "v"},
     {"CHISQ.TEST", Level::StatsFinance, 0, Shape::Scalar, false, chisq_test},
     {"CHITEST", Level::StatsFinance, 0, Shape::Scalar, false, chisq_test},

@@ -26,6 +26,7 @@ FnResult t_fn(std::string_view, std::span<const ArgValue> args) {
 
 FnResult type_fn(std::string_view, std::span<const ArgValue> args) {
   if (args.empty()) return CellError::Value;
+  if (args[0].is_matrix()) return number_result(64);
   const CellValue& v = args[0].scalar_ref();
   if (v.is_text()) return number_result(2);
   if (v.is_bool()) return number_result(4);

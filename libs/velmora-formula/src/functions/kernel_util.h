@@ -22,4 +22,9 @@ inline std::variant<double, CellError> opt_number(std::span<const ArgValue> args
   return arg_as_number(args[i]);
 }
 
+// FLOOR and CEILING kin: a date text with spaces around it reads as its date, but when
+// the rounding then fails (a zero or wrongly signed step) the answer is #VALUE!, as the
+// other programs give there.
+FnResult padded_date_failure(FnResult result, std::span<const ArgValue> args);
+
 }  // namespace velmora_formula::functions

@@ -106,12 +106,17 @@ FnResult choose(std::string_view, std::span<const ArgValue> args) {
 
 FnResult switch_fn(std::string_view, std::span<const ArgValue> args) {
   const CellValue& e = args[0].scalar_ref();
+  if (e.is_error()) return e.error();
   std::size_t i = 1;
+  // An error among the values answers when nothing matches and no default is given.
+  std::optional<CellError> error;
   for (; i + 1 < args.size(); i += 2) {
-    if (values_equal(e, args[i].scalar_ref())) return value_result(args[i + 1].as_scalar());
+    const CellValue& v = args[i].scalar_ref();
+    if (v.is_error() && !error) error = v.error();
+    if (values_equal(e, v)) return value_result(args[i + 1].as_scalar());
   }
   if (i < args.size()) return value_result(args[i].as_scalar());
-  return CellError::Na;
+  return error ? *error : CellError::Na;
 }
 
 constexpr FunctionRow kRows[] = {

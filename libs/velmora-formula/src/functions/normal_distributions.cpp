@@ -119,11 +119,11 @@ FnResult fisher_inv(std::string_view, std::span<const ArgValue> args) {
 }
 
 FnResult steyx(std::string_view, std::span<const ArgValue> args) {
-  ArgReader in(args);
-  const std::vector<double> ys = in.list(0);
-  const std::vector<double> xs = in.list(1);
-  if (in.failed()) return in.error();
-  const std::size_t n = std::min(ys.size(), xs.size());
+  if (args.size() < 2) return CellError::Div0;
+  auto collected = collect_xy_pairs(args[1], args[0]);
+  if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
+  const auto& [xs, ys] = std::get<0>(collected);
+  const std::size_t n = xs.size();
   if (n < 3) return CellError::Div0;
   const double nd = static_cast<double>(n);
   double sx = 0, sy = 0;

@@ -6,8 +6,34 @@
 #include "decimal_scale.h"
 #include "families.h"
 #include "numeric_args.h"
+#include "../unicode.h"
+#include "kernel_util.h"
+#include "velmora/formula/literal_value.h"
 
 namespace velmora_formula::functions {
+
+namespace {
+
+// A text that reads as a number only as a date, after its surrounding spaces are dropped.
+bool padded_date_text(const CellValue& v) {
+  if (!v.is_text()) return false;
+  const std::string_view t = unicode::trim_white_space(v.text());
+  return t.size() != v.text().size() && !t.empty() && !engine::parse_literal_value(t).is_number() &&
+         text_to_number(t).has_value();
+}
+
+}  // namespace
+
+FnResult padded_date_failure(FnResult result, std::span<const ArgValue> args) {
+  if (!std::holds_alternative<CellError>(result)) return result;
+  // An error among the arguments stays the answer, as LibreOffice gives it.
+  bool padded = false;
+  for (const ArgValue& a : args) {
+    if (a.scalar_ref().is_error()) return result;
+    padded = padded || padded_date_text(a.scalar_ref());
+  }
+  return padded ? FnResult(CellError::Value) : result;
+}
 
 namespace {
 
@@ -37,7 +63,7 @@ FnResult round_digits(std::string_view name, std::span<const ArgValue> args) {
   return number_result(round_decimal(x, saturate_i32(digits), mode));
 }
 
-FnResult ceiling_floor(std::string_view name, std::span<const ArgValue> args) {
+FnResult ceiling_floor_steps(std::string_view name, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const double x = read(0);
   const double sig = read.optional(1, 1);
@@ -50,6 +76,10 @@ FnResult ceiling_floor(std::string_view name, std::span<const ArgValue> args) {
   if (x > 0 && sig < 0) return CellError::Num;
   const double q = step_quotient(x, sig);
   return number_result(step_multiple(ceiling ? std::ceil(q) : std::floor(q), sig));
+}
+
+FnResult ceiling_floor(std::string_view name, std::span<const ArgValue> args) {
+  return padded_date_failure(ceiling_floor_steps(name, args), args);
 }
 
 FnResult mround(std::string_view, std::span<const ArgValue> args) {
@@ -74,7 +104,10 @@ FnResult odd(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
   const double x = read(0);
   if (read.failed()) return read.error();
-  const std::int64_t n = saturate_i64(std::ceil(round_to_15_digits(std::fabs(x)))) | 1;
+  // Past 2^53 every double is even: the number itself stands, as in the other programs.
+  const double a = std::ceil(round_to_15_digits(std::fabs(x)));
+  if (a >= 9007199254740992.0) return number_result(x < 0 ? -a : a);
+  const std::int64_t n = static_cast<std::int64_t>(a) | 1;
   return number_result(static_cast<double>(x < 0 ? -n : n));
 }
 

@@ -5,13 +5,14 @@
 #include "arg_reader.h"
 #include "decimal_scale.h"
 #include "families.h"
+#include "kernel_util.h"
 #include "radix_text.h"
 
 namespace velmora_formula::functions {
 
 namespace {
 
-FnResult to_significance(std::string_view name, std::span<const ArgValue> args) {
+FnResult significance_steps(std::string_view name, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0);
   const double s = std::fabs(in.number_or(1, 1));
@@ -23,7 +24,7 @@ FnResult to_significance(std::string_view name, std::span<const ArgValue> args) 
 
 // A nonzero mode turns the direction for a negative number: CEILING.MATH then rounds away from
 // zero, FLOOR.MATH toward it.
-FnResult to_significance_math(std::string_view name, std::span<const ArgValue> args) {
+FnResult significance_math_steps(std::string_view name, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0);
   const double s = std::fabs(in.number_or(1, 1));
@@ -33,6 +34,14 @@ FnResult to_significance_math(std::string_view name, std::span<const ArgValue> a
   const double q = step_quotient(x, s);
   const bool up = (name == "CEILING.MATH") != (x < 0 && mode != 0);
   return number_result(step_multiple(up ? std::ceil(q) : std::floor(q), s));
+}
+
+FnResult to_significance(std::string_view name, std::span<const ArgValue> args) {
+  return padded_date_failure(significance_steps(name, args), args);
+}
+
+FnResult to_significance_math(std::string_view name, std::span<const ArgValue> args) {
+  return padded_date_failure(significance_math_steps(name, args), args);
 }
 
 FnResult bin2hex(std::string_view, std::span<const ArgValue> args) {

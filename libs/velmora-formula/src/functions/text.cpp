@@ -99,6 +99,7 @@ FnResult left_right(std::string_view name, std::span<const ArgValue> args) {
     FN_TRY(given, arg_as_number(args[1]));
     n = given;
   }
+  if (n < 0) return CellError::Value;
   const std::u32string chars = to_u32(text);
   const std::size_t count = std::min(count_of(n), chars.size());
   const std::u32string_view all(chars);

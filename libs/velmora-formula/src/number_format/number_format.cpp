@@ -369,7 +369,11 @@ std::string write_date(const Section& sec, double v, const ParsedCode& p, Formul
         out += padded(static_cast<std::int64_t>(sub), sec.second_digits).substr(0, static_cast<std::size_t>(t.n));
         break;
       }
-      case Tok::AmPm: out += t.flag ? (hour < 12 ? "A" : "P") : (hour < 12 ? "AM" : "PM"); break;
+      // A/P keeps the letters' case as written; AM/PM is shown in capitals.
+      case Tok::AmPm:
+        if (t.flag && t.text.size() == 3) out += hour < 12 ? t.text[0] : t.text[2];
+        else out += t.flag ? (hour < 12 ? "A" : "P") : (hour < 12 ? "AM" : "PM");
+        break;
       default: break;
     }
   }

@@ -46,8 +46,12 @@ TEST(CombinatoricsBitFunctions, Table) {
       {"=BITXOR(5,3)", "6"},
       {"=BITAND(-1,3)", "#NUM!"},
       {"=BITOR(3,-1)", "#NUM!"},
-      {"=BITAND(2^50,2^50)=2^50", "TRUE"},
-      {"=BITXOR(2^60,1)=2^60", "TRUE"},
+      // Operands below 2^48 only, as both other programs take them.
+      {"=BITOR(2^48-1,1)", "281474976710655"},
+      {"=BITAND(2^48,3)", "#NUM!"},
+      {"=BITXOR(1,2^48+1)", "#NUM!"},
+      {"=BITRSHIFT(2^48,1)", "#NUM!"},
+      {"=BITLSHIFT(2^47,1)", "281474976710656"},
       {"=BITAND(5)", "#VALUE!"},
       {"=BITLSHIFT(1,53)=2^53", "TRUE"},
       {"=BITLSHIFT(1,54)", "#NUM!"},
@@ -55,7 +59,7 @@ TEST(CombinatoricsBitFunctions, Table) {
       {"=BITLSHIFT(4,-2)", "1"},
       {"=BITRSHIFT(4,-2)", "16"},
       {"=BITRSHIFT(13,2)", "3"},
-      {"=BITLSHIFT(2^62,2)", "0"},  // bits past bit 63 are lost
+      {"=BITLSHIFT(2^47,16)=2^63", "TRUE"},
       {"=BITLSHIFT(-1,1)", "#NUM!"},
       {"=BITLSHIFT(1,1E10)", "#NUM!"},
       // Equal only when exactly equal, as both widely used spreadsheet programs compare.

@@ -57,19 +57,24 @@ TEST(ComplexText, Parse) {
 TEST(ComplexText, Format) {
   using functions::format_coeff;
   using functions::format_complex;
-  EXPECT_EQ(format_coeff(1e-13), "0");
-  EXPECT_EQ(format_coeff(2.0000000000001), "2");
+  // Fifteen significant digits; tiny parts are kept.
+  EXPECT_EQ(format_coeff(1e-13), "1E-13");
+  EXPECT_EQ(format_coeff(1e-20), "1E-20");
+  EXPECT_EQ(format_coeff(2.0000000000001), "2.0000000000001");
+  EXPECT_EQ(format_coeff(2.00000000000000001), "2");
   EXPECT_EQ(format_coeff(-3), "-3");
-  EXPECT_EQ(format_coeff(1.0 / 3), "0.3333333333");
+  EXPECT_EQ(format_coeff(1.0 / 3), "0.333333333333333");
   EXPECT_EQ(format_coeff(2.5), "2.5");
-  EXPECT_EQ(format_coeff(1e15), "1000000000000000");
-  EXPECT_EQ(format_coeff(1e16), "10000000000000000");
-  EXPECT_EQ(format_coeff(-2.99999999999999), "-3");
+  EXPECT_EQ(format_coeff(123456789012345), "123456789012345");
+  EXPECT_EQ(format_coeff(1e15), "1E+15");
+  EXPECT_EQ(format_coeff(-2.99999999999999), "-2.99999999999999");
+  EXPECT_EQ(format_coeff(-0.0), "0");
   EXPECT_EQ(format_coeff(INFINITY), "inf");
   EXPECT_EQ(format_coeff(-INFINITY), "-inf");
   EXPECT_EQ(format_coeff(NAN), "NaN");
-  EXPECT_EQ(format_complex('i', 0, 1e-13), "0");
-  EXPECT_EQ(format_complex('i', 1e-13, 2), "2i");
+  EXPECT_EQ(format_complex('i', 0, 1e-13), "1E-13i");
+  EXPECT_EQ(format_complex('i', 1e-20, 1), "1E-20+i");
+  EXPECT_EQ(format_complex('i', -1, -0.0), "-1");
   EXPECT_EQ(format_complex('j', -1, -1), "-1-j");
   EXPECT_EQ(format_complex('i', 3, 4), "3+4i");
   EXPECT_EQ(format_complex('i', 1.5, -1), "1.5-i");

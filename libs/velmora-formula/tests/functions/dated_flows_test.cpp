@@ -20,6 +20,8 @@ const std::vector<CellText> kCells = {
     {"E1", "1"}, {"E2", "2"}, {"E3", "3"},
     {"F1", "45292"}, {"F3", "45657"},
     {"G1", "=\"2024-xx-01\""}, {"G2", "=\"300000-01-01\""}, {"G3", "=\"-2024-01-01\""},
+    {"H1", "-1000"}, {"H3", "1100"},  // a blank flow between
+    {"I1", "45292"}, {"I2", "45400"}, {"I3", "45657"},
 };
 
 TEST(DatedFlows, Table) {
@@ -41,6 +43,9 @@ TEST(DatedFlows, Table) {
       {"=XNPV(0.1,A1:A2)", "#NUM!"},
       {"=XNPV()", "#VALUE!"},
       {"=XIRR(A1:A2,B1:B2)", "0.1"},
+      // A blank among XIRR's flows is a flow of 0 on its date; XNPV refuses the gap.
+      {"=ROUND(XIRR(H1:H3,I1:I3),12)", "0.1"},
+      {"=XNPV(0.1,H1:H3,I1:I3)", "#NUM!"},
       {"=XIRR(A1:A2,B1:B2,-2)", "0.1"},
       {"=XIRR(D1:D2,B1:B2)", "#NUM!"},
       {"=XIRR(A2,B1)", "#NUM!"},

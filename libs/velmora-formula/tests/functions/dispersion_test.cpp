@@ -73,24 +73,24 @@ TEST(DispersionStatistics, ShapeStatisticsWithinRounding) {
   EXPECT_NEAR(number_of(eval_exact({}, "=RSQ({1,2,3},{1,2,4})")), 0.9642857142857141, 1e-14);
 }
 
-TEST(DispersionStatistics, BlankPairsAreDroppedOrShiftedByFunction) {
+// Every two-list statistic pairs by position and drops a pair with a blank on either side;
+// an error in either list is the answer.
+TEST(DispersionStatistics, PairsWithABlankAreDroppedAndErrorsFail) {
   // First range 1, 2, blank, 4; second 2, 4, 6, 8.
   const std::vector<CellText> cells = {{"A1", "1"}, {"A2", "2"}, {"A4", "4"},
                                        {"B1", "2"}, {"B2", "4"}, {"B3", "6"}, {"B4", "8"}};
-  EXPECT_EQ(eval_exact(cells, "=PEARSON(A1:A4,B1:B4)"), "1");
-  EXPECT_NEAR(number_of(eval_exact(cells, "=CORREL(A1:A4,B1:B4)")), 0.9819805060619656, 1e-14);
-}
-
-TEST(DispersionStatistics, ErrorsFailSeparateListsButNotPairs) {
-  const std::vector<CellText> cells = {{"A1", "2"}, {"A2", "4"}, {"A3", "=NA()"}, {"A4", "8"},
-                                       {"B1", "1"}, {"B2", "2"}, {"B3", "3"},   {"B4", "4"}};
-  EXPECT_EQ(eval_exact(cells, "=SLOPE(A1:A4,B1:B4)"), "#N/A");
-  EXPECT_EQ(eval_exact(cells, "=INTERCEPT(B1:B4,A1:A4)"), "#N/A");
-  EXPECT_EQ(eval_exact(cells, "=CORREL(A1:A4,B1:B4)"), "#N/A");
-  EXPECT_EQ(eval_exact(cells, "=PEARSON(A1:A4,B1:B4)"), "1");
-  EXPECT_EQ(eval_exact(cells, "=COVAR(A1:A4,B1:B4)"), "3.1111111111111107");
-  EXPECT_EQ(eval_exact(cells, "=FORECAST(5,A1:A4,B1:B4)"), "10");
-  EXPECT_EQ(eval_exact(cells, "=RSQ(A1:A4,B1:B4)"), "1");
+  const std::vector<CellText> errors = {{"A1", "2"}, {"A2", "4"}, {"A3", "=NA()"}, {"A4", "8"},
+                                        {"B1", "1"}, {"B2", "2"}, {"B3", "3"},   {"B4", "4"}};
+  const FormulaCase cases[] = {
+      {"=PEARSON(A1:A4,B1:B4)", "1"}, {"=CORREL(A1:A4,B1:B4)", "1"},   {"=RSQ(A1:A4,B1:B4)", "1"},
+      {"=SLOPE(B1:B4,A1:A4)", "2"},   {"=INTERCEPT(B1:B4,A1:A4)", "0"}, {"=FORECAST(5,B1:B4,A1:A4)", "10"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
+    EXPECT_EQ(eval_exact(errors, c.formula), "#N/A") << c.formula;
+  }
+  EXPECT_EQ(eval_exact(errors, "=COVAR(A1:A4,B1:B4)"), "#N/A");
+  EXPECT_EQ(eval_exact(errors, "=STEYX(A1:A4,B1:B4)"), "#N/A");
 }
 
 }  // namespace

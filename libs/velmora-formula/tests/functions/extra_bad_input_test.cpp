@@ -18,7 +18,7 @@ TEST(ExtraBadInput, Table) {
       {"=MULTINOMIAL(\"inf\")", "1"},
       {"=MULTINOMIAL(A1:A5,1E18,1E18)", "#NUM!"},
       {"=PERMUTATIONA(1E999,1E999)", "#NUM!"},
-      {"=BITAND(1E999,1)", "1"},
+      {"=BITAND(1E999,1)", "#NUM!"},
       {"=BITLSHIFT(\"nan\",\"nan\")", "#VALUE!"},
       {"=BITRSHIFT(1,-1E999)", "#NUM!"},
       {"=SERIESSUM(1E999,1,1,{1})", "#NUM!"},

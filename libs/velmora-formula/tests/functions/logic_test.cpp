@@ -63,7 +63,9 @@ TEST(LogicFunctions, Table) {
       {"=SWITCH(3,1,\"one\",2,\"two\",\"other\")", "\"other\""},
       {"=SWITCH(3,1,\"one\")", "#N/A"},
       {"=SWITCH(\"ABC\",\"abc\",1)", "1"},
-      {"=SWITCH(NA(),1,\"one\",\"d\")", "\"d\""},
+      {"=SWITCH(NA(),1,\"one\",\"d\")", "#N/A"},
+      {"=SWITCH(1,2,3,1/0,5)", "#DIV/0!"},  // an error among the values, nothing matched
+      {"=SWITCH(2,2,3,1/0,5)", "3"},
       {"=SWITCH(1,2)", "#VALUE!"},
       {"=SWITCH(A2,0,\"zero\")", "\"zero\""},
       {"=ISBLANK(A2)", "TRUE"},

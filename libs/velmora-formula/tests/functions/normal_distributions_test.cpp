@@ -59,7 +59,7 @@ TEST(NormalDistributions, Table) {
       {"=FISHERINV(400)", "1"},
       {"=FISHERINV(1E10)", "1"},
       {"=FISHERINV(-1E10)", "-1"},
-      {"=STEYX(B1:B4,A1:A4)", "1.336306209562122"},
+      {"=STEYX(B1:B4,A1:A4)", "2.1380899352993947"},  // the pair at the text is dropped
       {"=STEYX({1,2,3},C1:C3)", "#DIV/0!"},
       {"=STEYX({1,2},{3,4})", "#DIV/0!"},
       {"=STEYX({1,2,3},{1,2,NA()})", "#N/A"},

@@ -85,7 +85,9 @@ TEST(RoundingFunctions, Table) {
       {"=ODD(0)", "1"},
       {"=ODD(2)", "3"},
       {"=ODD(-2.5)", "-3"},
-      {"=ODD(1E300)", "9223372036854775808"},
+      {"=ODD(1E300)", "1e+300"},  // past 2^53 every number is even already
+      {"=ODD(1E19)", "1e+19"},
+      {"=EVEN(-1E19)", "-1e+19"},
       {"=FACT(5.9)", "120"},
       {"=FACT(0)", "1"},
       {"=FACT(170)", "7.257415615307994e+306"},
@@ -129,6 +131,27 @@ TEST(RoundingFunctions, GcdReadsOnlyTheNumbersOfARange) {
   // One cell's text converts as a typed one would.
   EXPECT_EQ(eval_exact({{"A1", "=\"3\""}}, "=LCM(A1,2)"), "6");
   EXPECT_EQ(eval_exact({{"A1", "x"}}, "=GCD(A1,2)"), "#VALUE!");
+}
+
+// A date text with spaces around it reads as its date; when the step then fails, both other
+// programs show #VALUE! (one never reads the date, the other fails with an invalid argument).
+TEST(RoundingFunctions, PaddedDateTextWithAFailingStepIsValueError) {
+  const std::vector<CellText> cells = {{"A1", "=\" 2024-01-10 \""}, {"A2", "=SQRT(-1)"}};
+  const FormulaCase cases[] = {
+      {"=FLOOR(A1,1)", "45301"},
+      {"=CEILING(A1,7)", "45304"},
+      {"=FLOOR(A1,0)", "#VALUE!"},
+      {"=FLOOR(A1,-1)", "#VALUE!"},
+      {"=CEILING(A1,-1)", "#VALUE!"},
+      {"=FLOOR(1,A1)", "0"},
+      // An error argument stays the answer; a number text keeps the step's own error.
+      {"=FLOOR(A1,A2)", "#NUM!"},
+      {"=FLOOR(A1,1/0)", "#DIV/0!"},
+      {"=FLOOR.PRECISE(A1,A2)", "#NUM!"},
+      {"=FLOOR(\" 10 \",0)", "#DIV/0!"},
+      {"=FLOOR(\"2024-01-10\",0)", "#DIV/0!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
 }
 
 }  // namespace

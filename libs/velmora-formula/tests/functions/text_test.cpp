@@ -18,7 +18,8 @@ void expect_all(const std::vector<FnCase>& cases) {
 TEST(TextFunctions, LengthsAndSlices) {
   expect_all({
       {"=LEFT(\"abc\")", "\"a\""},
-      {"=LEFT(\"abc\",-1)", "\"\""},
+      {"=LEFT(\"abc\",-1)", "#VALUE!"},
+      {"=RIGHT(\"abc\",-1)", "#VALUE!"},
       {"=LEFT(\"ağç\",2)", "\"ağ\""},
       {"=RIGHT(\"abc\",5)", "\"abc\""},
       {"=RIGHT(\"abçd\",2.9)", "\"çd\""},

@@ -250,6 +250,25 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
   book_rels += "\"><Relationship Id=\"rIdStyles\" Type=\"" + std::string(kRelTypes) +
                "styles\" Target=\"styles.xml\"/><Relationship Id=\"rIdStrings\" Type=\"" + std::string(kRelTypes) +
                "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+  // The other workbooks formulas refer to ([1]Sheet1!A1), their parts kept whole by the reader:
+  // named again in the order of their numbers, which the formulas count by.
+  std::map<std::uint64_t, std::string> external_links;
+  for (const auto& p : wb.passthrough) {
+    constexpr std::string_view kStem = "xl/externalLinks/externalLink";
+    if (!p.path.starts_with(kStem) || !p.path.ends_with(".xml")) continue;
+    const std::string digits = p.path.substr(kStem.size(), p.path.size() - kStem.size() - 4);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    external_links.emplace(std::stoull(digits), p.path.substr(3));
+  }
+  std::string external_refs;
+  for (const auto& [n, target] : external_links) {
+    const std::string id = "rIdExternal" + std::to_string(n);
+    book_rels += "<Relationship Id=\"" + id + "\" Type=\"" + std::string(kRelTypes) + "externalLink\" Target=\"" +
+                 xml_escape(target) + "\"/>";
+    overrides += "<Override PartName=\"/xl/" + xml_escape(target) +
+                 "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml\"/>";
+    external_refs += "<externalReference r:id=\"" + id + "\"/>";
+  }
   std::uint64_t chart_number = 0;
   // Chart parts the reader kept whole for charts the model holds only in part.
   std::map<std::string, std::string> kept_charts;
@@ -282,6 +301,7 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
   book += "\" xmlns:r=\"";
   book += kOfficeRelNs;
   book += "\">\n  <sheets>" + sheets + "</sheets>";
+  if (!external_refs.empty()) book += "\n  <externalReferences>" + external_refs + "</externalReferences>";
   if (!wb.defined_names.empty()) {
     book += "\n  <definedNames>";
     for (const auto& [name, value] : wb.defined_names) {

@@ -1,8 +1,9 @@
 // Reads workbooks saved by a real spreadsheet program through the xlsx reader, keeps the
 // values that program cached, recalculates, and compares every formula cell whose functions we
 // serve (and whose precedents' functions we serve) with the cached value. Deliberate
-// differences are listed, each with its reason, in xlsx_crosscheck_differences.txt beside
-// this file.
+// differences are listed, each with its reason and the value ours gave, in
+// xlsx_crosscheck_differences.txt beside this file: a listed cell whose value drifts, or that
+// matches now, fails the check until the list says so.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,8 +90,9 @@ FormulaInfo inspect(const std::string& formula) {
   }
   parser::for_each_node(parsed.value(), [&](const Expr& e) {
     if (const auto* call = e.as<Expr::Call>()) {
-      if (call->form == SpecialForm::None ? functions::find_function(call->name) == functions::kNoFunction
-                                          : !served_form(call->form)) {
+      if (call->form == SpecialForm::None
+              ? functions::find_function(call->name) == functions::kNoFunction && call->name != "SINGLE"
+              : !served_form(call->form)) {
         info.own_served = false;
         info.unserved.insert(call->name);
       }
@@ -136,19 +138,42 @@ std::string infos_formula(const Workbook& wb, std::size_t s, std::pair<std::uint
   return "";
 }
 
-std::set<std::string> listed_cells(const fs::path& list) {
-  std::set<std::string> keys;
+// Our value as a listed entry records it: numbers to 15 significant digits.
+std::string listed_value(const CellValue& v) {
+  if (!v.is_number()) return show(v);
+  std::ostringstream s;
+  s.precision(15);
+  s << v.number();
+  return s.str();
+}
+
+// Two recorded values agree: the same text, or numbers within rounding of each other.
+bool same_listed_value(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  char* end_a = nullptr;
+  char* end_b = nullptr;
+  const double x = std::strtod(a.c_str(), &end_a), y = std::strtod(b.c_str(), &end_b);
+  if (a.empty() || b.empty() || *end_a != '\0' || *end_b != '\0') return false;
+  return std::fabs(x - y) <= 1e-12 * std::max(1.0, std::fabs(y));
+}
+
+// The entries of a list (file!sheet!cell, a tab, the reason, and for the list of differences
+// a tab and the value ours gave when the cell was listed), keyed by cell.
+std::map<std::string, std::string> listed_cells(const fs::path& list) {
+  std::map<std::string, std::string> entries;
   std::ifstream in(list);
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
-    keys.insert(line.substr(0, line.find('\t')));
+    const std::size_t tab = line.find('\t');
+    const std::size_t value_tab = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+    entries[line.substr(0, tab)] = value_tab == std::string::npos ? "" : line.substr(value_tab + 1);
   }
-  return keys;
+  return entries;
 }
 
-// Writes `list` again to `out` with only the entries of `still_differ`; a reason line
-// ("#   tag: why") stays while some entry still gives that tag.
-void write_pruned(const fs::path& list, const fs::path& out, const std::set<std::string>& still_differ) {
+// Writes `list` again to `out` with only the entries of `still_differ`, each with the value
+// ours gives now; a reason line ("#   tag: why") stays while some entry still gives that tag.
+void write_pruned(const fs::path& list, const fs::path& out, const std::map<std::string, std::string>& still_differ) {
   std::vector<std::string> lines;
   std::set<std::string> tags;
   std::ifstream in(list);
@@ -156,9 +181,10 @@ void write_pruned(const fs::path& list, const fs::path& out, const std::set<std:
     const std::size_t tab = line.find('\t');
     if (line.empty() || line[0] == '#' || tab == std::string::npos) {
       lines.push_back(line);
-    } else if (still_differ.count(line.substr(0, tab))) {
-      tags.insert(line.substr(tab + 1));
-      lines.push_back(line);
+    } else if (auto it = still_differ.find(line.substr(0, tab)); it != still_differ.end()) {
+      const std::string tag = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+      tags.insert(tag);
+      lines.push_back(it->first + "\t" + tag + "\t" + it->second);
     }
   }
   std::ofstream o(out, std::ios::binary | std::ios::trunc);
@@ -174,15 +200,16 @@ void write_pruned(const fs::path& list, const fs::path& out, const std::set<std:
 TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
   VELMORA_SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(fs::is_directory(kCorpus)) << "the corpus has no " << kCorpus;
-  const std::set<std::string> listed = listed_cells(kDifferences);
-  const std::set<std::string> pending = listed_cells(kPending);
+  const std::map<std::string, std::string> listed = listed_cells(kDifferences);
+  const std::map<std::string, std::string> pending = listed_cells(kPending);
   std::size_t formulas = 0, served = 0, matched = 0, listed_hits = 0, pending_hits = 0, unparsed = 0;
   // Cells left out of the comparison: by a name of their own formula, or through a precedent.
   std::map<std::string, std::size_t> unserved_by_name;
   std::size_t unserved_through_precedents = 0;
   std::vector<std::string> unexpected;
   // Listed cells that still differ, and listed cells that match now.
-  std::set<std::string> listed_differ;
+  std::map<std::string, std::string> listed_differ;
+  std::vector<std::string> listed_changed;
   std::size_t listed_match = 0;
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
@@ -261,12 +288,22 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
         const CellValue* mine = found == ours[s].end() ? nullptr : found->second;
         const std::string key =
             file + "!" + wb.sheets[s].name + "!" + velmora_model::calc::format_cell_ref(at.first, at.second);
+        const auto entry = listed.find(key);
         if (mine && matches(value, *mine)) {
           ++matched;
-          listed_match += listed.count(key);
-        } else if (listed.count(key)) {
+          if (entry != listed.end()) {
+            ++listed_match;
+            listed_changed.push_back(key + " " + infos_formula(wb, s, at) + " is listed with " + entry->second +
+                                     " but now gives the cached " + show(value));
+          }
+        } else if (entry != listed.end()) {
           ++listed_hits;
-          listed_differ.insert(key);
+          const std::string now = mine ? listed_value(*mine) : "<none>";
+          listed_differ[key] = now;
+          if (!same_listed_value(now, entry->second)) {
+            listed_changed.push_back(key + " " + infos_formula(wb, s, at) + " is listed with " + entry->second +
+                                     " but now gives " + now + " (cached " + show(value) + ")");
+          }
         } else if (pending.count(key)) {
           ++pending_hits;
         } else {
@@ -279,7 +316,8 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
   std::cout << "xlsx cross-check: " << formulas << " formula cells, " << served << " served, "
             << matched << " match, " << listed_hits << " listed differences, " << pending_hits
             << " pending triage, " << unparsed << " formulas our parser refuses; " << listed_match
-            << " listed cells match now (VELMORA_CROSSCHECK_PRUNE=<file> writes the list without them)\n";
+            << " listed cells match now (VELMORA_CROSSCHECK_PRUNE=<file> writes the list without them, with our\n"
+            << "values now)\n";
   std::cout << "not served: " << formulas - served << " formula cells (" << unserved_through_precedents
             << " through a precedent); their own formulas name:";
   for (const auto& [name, count] : unserved_by_name) std::cout << " " << name << " " << count;
@@ -288,6 +326,7 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
     write_pruned(kDifferences, out, listed_differ);
   }
   for (const std::string& u : unexpected) ADD_FAILURE() << u;
+  for (const std::string& c : listed_changed) ADD_FAILURE() << c;
 }
 
 }  // namespace

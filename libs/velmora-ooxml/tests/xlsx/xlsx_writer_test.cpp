@@ -436,6 +436,23 @@ TEST(XlsxWriter, TextsKeepWhatXmlCannotCarry) {
   EXPECT_EQ(read->sheets[0].comments.at("0:0"), text);
 }
 
+// The forms files give the @ and the spill reference are written back as they were read.
+TEST(XlsxWriter, SingleAndAnchorArrayKeepTheirPrefixes) {
+  Sheet s = Sheet::blank("s", "S");
+  s.cells = {cell(0, 0, CellValue::from_number(4)), cell(1, 0, CellValue::from_number(5)),
+             cell(1, 1, CellValue(), "=SINGLE(A1:A2)"), cell(0, 2, CellValue(), "=SUM(ANCHORARRAY(A1))")};
+  const std::string bytes = write(one_sheet(s));
+  const std::string sheet = part(bytes, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<f>_xlfn.SINGLE(A1:A2)</f><v>5</v>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<f>SUM(_xlfn.ANCHORARRAY(A1))</f>"), std::string::npos) << sheet;
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  for (const auto& c : read->sheets[0].cells) {
+    if (c.row == 1 && c.col == 1) EXPECT_EQ(c.formula, "=SINGLE(A1:A2)");
+    if (c.row == 0 && c.col == 2) EXPECT_EQ(c.formula, "=SUM(ANCHORARRAY(A1))");
+  }
+}
+
 TEST(XlsxWriter, TurkishFormulasNewerFunctionsAndLetNames) {
   Sheet s = Sheet::blank("s", "S");
   s.cells = {cell(0, 0, CellValue::from_number(1)),

@@ -92,6 +92,10 @@ class ArgValue {
   const CellValue& broadcast_at(std::uint32_t r, std::uint32_t c) const;
   // The block behind a range reference, or null.
   const RangeBlock* block() const { return block_.get(); }
+  // A whole column or row is read only to the sheet's used extent: the cells it
+  // covers past what was read, every one of them empty.
+  std::uint64_t unread_empty() const { return unread_empty_; }
+  void set_unread_empty(std::uint64_t n) { unread_empty_ = n; }
 
   // Top-left element (Empty for an empty matrix), or the scalar.
   CellValue as_scalar() const;
@@ -121,6 +125,7 @@ class ArgValue {
   bool referenced_ = false;
   CellValue scalar_;
   std::uint32_t rows_ = 0, cols_ = 0;
+  std::uint64_t unread_empty_ = 0;
   std::shared_ptr<const std::vector<CellValue>> owned_;
   std::shared_ptr<const RangeBlock> block_;
 };
@@ -170,9 +175,11 @@ std::optional<CellError> for_each_number(std::span<const ArgValue> args, Visit&&
   }
   return std::nullopt;
 }
-// Positions where both lists hold numbers.
-std::pair<std::vector<double>, std::vector<double>> collect_xy_pairs(const ArgValue& x,
-                                                                      const ArgValue& y);
+// The pairs of two lists at the positions where both hold numbers: a text, an empty
+// cell or a truth value on either side leaves its pair out. Lists of different sizes
+// give #N/A; an error on either side is the answer.
+std::variant<std::pair<std::vector<double>, std::vector<double>>, CellError> collect_xy_pairs(const ArgValue& x,
+                                                                                            const ArgValue& y);
 std::variant<double, CellError> arg_as_number(const ArgValue& a);
 std::variant<bool, CellError> arg_as_bool(const ArgValue& a);
 
