@@ -306,13 +306,20 @@ class ContentPass {
       if (!empty) ++frame_depth_;
       return true;
     }
-    if (name == "table-cell") return sheet_ ? start_cell(tag, empty) : true;
+    if (name == "table-cell" || name == "covered-table-cell") {
+      // A cell under a merge keeps what it holds: the other programs keep it and show it again
+      // when the merge is undone.
+      covered_ = name != "table-cell";
+      return sheet_ ? start_cell(tag, empty) : true;
+    }
     if (name == "p") {
       if (in_cell_ && !empty) {
         if (in_comment_) {
           if (!comment_.empty()) comment_ += '\n';
           comment_para_ = true;
         } else {
+          // Each paragraph after the first is a line of its own.
+          if (cell_paragraphs_++ > 0) cell_text_ += '\n';
           cell_para_ = true;
         }
         retarget();
@@ -336,8 +343,6 @@ class ContentPass {
       if (!empty) start_frame(tag);
     } else if (name == "table-column") {
       column(tag);
-    } else if (name == "covered-table-cell") {
-      cell_cursor_ = advance(cell_cursor_, repeat_of(get_attr(tag, "number-columns-repeated")));
     } else if (name == "annotation") {
       if (in_cell_ && !empty) {
         in_comment_ = true;
@@ -375,7 +380,7 @@ class ContentPass {
       return true;
     }
     std::string_view name = tag.local_name();
-    if (name == "table-cell") return sheet_ && in_cell_ ? end_cell() : true;
+    if (name == "table-cell" || name == "covered-table-cell") return sheet_ && in_cell_ ? end_cell() : true;
     if (name == "p") {
       comment_para_ = false;
       cell_para_ = false;
@@ -609,7 +614,7 @@ class ContentPass {
     std::uint32_t repeat = repeat_of(a.get(kRepeat));
     std::uint32_t row = static_cast<std::uint32_t>(row_cursor_);
     std::uint32_t col = static_cast<std::uint32_t>(cell_cursor_);
-    if (a.has(kColSpan) || a.has(kRowSpan)) {
+    if (!covered_ && (a.has(kColSpan) || a.has(kRowSpan))) {
       std::uint32_t cs = span_of(a.get(kColSpan));
       std::uint32_t rs = span_of(a.get(kRowSpan));
       if (cs > 1 || rs > 1) {
@@ -676,6 +681,7 @@ class ContentPass {
     auto b = a.get(kBool);
     boolean_ = b && *b == "true";
     cell_text_.clear();
+    cell_paragraphs_ = 0;
     comment_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
@@ -738,7 +744,7 @@ class ContentPass {
     const CellStyle* style = own_style_;
     if (!has_own_style_ && has_content) style = inherited_style();
     if (value.is_number()) style = dated_style(style);
-    if (!has_content && !style) return true;
+    if (!has_content && (!style || covered_)) return true;
     std::uint64_t room = kLastIndex - cell_cursor_ + 1;
     std::uint64_t count = has_content ? cell_repeat_ : (self_closing ? 1 : std::min(cell_repeat_, kMaxColRepeat));
     count = std::min(count, room);
@@ -930,6 +936,8 @@ class ContentPass {
   std::string cell_text_, comment_;
   std::string* text_target_ = nullptr;
   bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
+  std::size_t cell_paragraphs_ = 0;
+  bool covered_ = false;  // the cell being read lies under a merge
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <unordered_map>
 
+#include "odf_text.h"
 #include "ods/ods_charts.h"
 #include "ods/ods_dates.h"
 #include "ods/ods_number_format.h"
@@ -35,6 +36,20 @@ using velmora_zipxml::ZipBuilder;
 using velmora_zipxml::xml_utils::xml_escape;
 
 namespace {
+
+// A cell text as the inside of its paragraphs: a paragraph per line, as the other spreadsheets
+// write a cell of several lines, with tabs and runs of spaces as their elements.
+std::string cell_paragraphs(std::string_view text) {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t lf = text.find('\n', start);
+    if (start > 0) out += "</text:p><text:p>";
+    bool after_space = true;
+    out += velmora_odf::detail::odf_text(text.substr(start, lf == std::string_view::npos ? lf : lf - start), after_space);
+    if (lf == std::string_view::npos) return out;
+    start = lf + 1;
+  }
+}
 
 constexpr std::size_t kMaxValidationPlaces = 1000;
 constexpr std::size_t kNoCell = static_cast<std::size_t>(-1);
@@ -308,7 +323,7 @@ void ContentWriter::place(const Sheet& s, const Place& p,
       break;
     case CellValue::Kind::Text:
       tables_ += " office:value-type=\"string\"";
-      paragraph = xml_escape(v.text());
+      paragraph = cell_paragraphs(v.text());
       break;
     case CellValue::Kind::Bool:
       tables_ += std::string(" office:value-type=\"boolean\" office:boolean-value=\"") +
