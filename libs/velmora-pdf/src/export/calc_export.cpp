@@ -325,12 +325,9 @@ class SheetPrinter {
   std::optional<std::string> narrow_general(const calc::CellEntry& entry, const std::string& text, const char* font,
                                             double room) {
     const auto* format = entry.style && entry.style->format_code ? formats_.get(*entry.style->format_code) : nullptr;
-    if (format) return std::nullopt;
-    for (int width = std::min<int>(static_cast<int>(text.size()), number_format::kGeneralWidth) - 1; width >= 1; --width) {
-      std::string narrower = number_format::general_number(entry.value.number(), width);
-      if (static_cast<int>(narrower.size()) <= width && canvas::text_advance_width(narrower, font, 9) <= room) return narrower;
-    }
-    return std::nullopt;
+    return number_format::narrow_general(entry.value.number(), format, text, [&](std::string_view s) {
+      return canvas::text_advance_width(s, font, 9) <= room;
+    });
   }
 
   number_format::FormattedText shown(const calc::CellEntry& entry) {
