@@ -8,6 +8,11 @@ test.each([
   ["tr", "14 formül bu programda hesaplanamıyor: dosyadaki değerleriyle gösteriliyor ve olduğu gibi kaydedilecek.", "14 formül bu programda hesaplanamıyor: dosyadaki değerleriyle gösteriliyor ve olduğu gibi kaydedilecek."],
   ["en", "Grafik sayfası açılamadı, kaydedilen dosyada yer almayacak: Chart1", "Chart sheets could not be opened and will not be in the saved file: Chart1"],
   ["en", "Grafik sayfaları açılamadı, kaydedilen dosyada yer almayacak: C1, C2", "Chart sheets could not be opened and will not be in the saved file: C1, C2"],
+  ["en", "3 dizi formülünün alanı geçersiz: her biri yalnız kendi hücresinin formülü olarak okundu.", "3 array formula(s) have an invalid range: each was read as a plain formula of its own cell."],
+  ["en", "2 dipnot başvurusunun notu dosyada yok: başvurular düz metin olarak okundu.", "2 note reference(s) point to a note the file does not hold: they were read as plain text."],
+  ["en", "5 paragrafın liste tanımı dosyada yok: paragraflar numarasız okundu.", "5 paragraph(s) point to a list definition the file does not hold: they were read without numbering."],
+  ["en", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.", "1 change mark(s) point to a change record the file does not hold: the marked text was read as plain text."],
+  ["tr", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu."],
   ["en", "Something else", "Something else"],
 ])("%s: %s", (language, warning, shown) => {
   const t = initI18n().getFixedT(language);

@@ -73,6 +73,22 @@ export const app: TextGroup = {
     "Chart sheets could not be opened and will not be in the saved file: {{names}}",
     "Grafik sayfaları açılamadı, kaydedilen dosyada yer almayacak: {{names}}",
   ],
+  plainArrayFormulasWarning: [
+    "{{count}} array formula(s) have an invalid range: each was read as a plain formula of its own cell.",
+    "{{count}} dizi formülünün alanı geçersiz: her biri yalnız kendi hücresinin formülü olarak okundu.",
+  ],
+  missingNotesWarning: [
+    "{{count}} note reference(s) point to a note the file does not hold: they were read as plain text.",
+    "{{count}} dipnot başvurusunun notu dosyada yok: başvurular düz metin olarak okundu.",
+  ],
+  missingListsWarning: [
+    "{{count}} paragraph(s) point to a list definition the file does not hold: they were read without numbering.",
+    "{{count}} paragrafın liste tanımı dosyada yok: paragraflar numarasız okundu.",
+  ],
+  missingChangesWarning: [
+    "{{count}} change mark(s) point to a change record the file does not hold: the marked text was read as plain text.",
+    "{{count}} değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.",
+  ],
   openNotFound: ["{{name}} was not found; it may have been moved or deleted.", "{{name}} bulunamadı; taşınmış ya da silinmiş olabilir."],
   openNotReadable: ["{{name}} could not be read: it is a folder, or reading it is not permitted.", "{{name}} okunamadı: bir klasör ya da okuma izni yok."],
   openTooLarge: ["{{name}} is too large to open.", "{{name}} açılamayacak kadar büyük."],
