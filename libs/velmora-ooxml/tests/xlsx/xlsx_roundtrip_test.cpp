@@ -322,7 +322,17 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
 // (recalculated in a copy): blank cells where an array result spreads and at a place listed
 // twice, values that disagree with their typed text, the generated workbook, and every corpus
 // file.
-TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
+// A workbook given up to the writer is written as the same bytes as one lent to it.
+void expect_given_writes_as_lent(std::vector<std::pair<std::string, Workbook>>& books) {
+  for (auto& [name, wb] : books) {
+    auto lent = write_xlsx(wb);
+    auto given = write_xlsx(std::move(wb));
+    ASSERT_TRUE(lent.ok() && given.ok()) << name;
+    EXPECT_TRUE(lent.value() == given.value()) << name;
+  }
+}
+
+TEST(XlsxRoundTrip, AWorkbookGivenUpWritesTheBytesOfOneLent) {
   Workbook blanks;
   Sheet s = Sheet::blank("sheet-1", "Blanks");
   s.cells = {entry(0, 0, "5"), entry(0, 0, ""), entry(0, 2, "=SEQUENCE(3)"), entry(1, 2, ""),
@@ -348,20 +358,18 @@ TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
   std::vector<std::pair<std::string, Workbook>> books = {{"blanks", blanks},     {"plain", plain},
                                                          {"repeated", repeated}, {"shuffled", shuffled},
                                                          {"generated", generated()}};
-  const fs::path corpus = velmora_test::corpus_dir();
-  if (fs::exists(corpus)) {
-    for (const fs::path& f : velmora_test::corpus_xlsx_files(corpus)) {
-      auto read = read_xlsx(read_file(f));
-      ASSERT_TRUE(read.ok()) << f;
-      books.emplace_back(f.string(), std::move(read).value());
-    }
+  expect_given_writes_as_lent(books);
+}
+
+TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
+  VELMORA_SKIP_WITHOUT_CORPUS();
+  std::vector<std::pair<std::string, Workbook>> books;
+  for (const fs::path& f : velmora_test::corpus_xlsx_files(velmora_test::corpus_dir())) {
+    auto read = read_xlsx(read_file(f));
+    ASSERT_TRUE(read.ok()) << f;
+    books.emplace_back(f.string(), std::move(read).value());
   }
-  for (auto& [name, wb] : books) {
-    auto lent = write_xlsx(wb);
-    auto given = write_xlsx(std::move(wb));
-    ASSERT_TRUE(lent.ok() && given.ok()) << name;
-    EXPECT_TRUE(lent.value() == given.value()) << name;
-  }
+  expect_given_writes_as_lent(books);
 }
 
 }  // namespace
