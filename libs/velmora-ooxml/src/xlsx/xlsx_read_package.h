@@ -18,6 +18,11 @@ struct PackageRead {
 };
 OoxmlResult<PackageRead> read_xlsx_package(const velmora_zipxml::SafeZipArchive& archive);
 
+// "{row}:{col}" -> the runs of each cell of the worksheet part that shows a shared text of `runs`
+// (a cell without its reference is passed over).
+std::map<std::string, std::string> cells_with_runs(std::string_view xml,
+                                                   const std::unordered_map<std::uint32_t, std::string>& runs);
+
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                               TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays);

@@ -248,6 +248,7 @@ class WorksheetReader {
       }
       filled += slice.filled_;
       for (const auto& [row, height] : slice.sheet_.row_heights) sheet_.row_heights[row] = height;
+      for (const auto& [row, level] : slice.sheet_.row_outline) sheet_.row_outline[row] = level;
       hidden_rows_.insert(slice.hidden_rows_.begin(), slice.hidden_rows_.end());
       if (slice.row_known_) {
         row_ = slice.row_;
@@ -423,6 +424,15 @@ class WorksheetReader {
       if (const auto v = parse_finite(*ht)) sheet_.row_heights[index] = row_px(*v);
     }
     if (flag_attr(tag, "hidden")) hidden_rows_.insert(index);
+    if (const auto level = outline_level(tag)) sheet_.row_outline[index] = *level;
+  }
+
+  // A row's or column's group depth; none for an ungrouped one or a level no program writes.
+  static std::optional<double> outline_level(const Tag& tag) {
+    const auto text = get_attr(tag, "outlineLevel");
+    const auto level = text ? parse_u32(*text) : std::nullopt;
+    if (!level || *level == 0 || *level > 7) return std::nullopt;
+    return static_cast<double>(*level);
   }
 
   // An attribute's value as get_attr gives it, without a copy when nothing needs decoding.
@@ -561,8 +571,10 @@ class WorksheetReader {
   }
 
   void setting(const Tag& tag, std::string_view name) {
-    if (slice_ && (name == "tabColor" || name == "sheetProtection")) {
+    if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter")) {
       foreign_ = true;
+    } else if (name == "autoFilter") {
+      if (const auto ref = get_attr(tag, "ref")) sheet_.auto_filter = range_of(*ref);
     } else if (name == "tabColor") {
       if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
     } else if (name == "sheetProtection") {
@@ -591,14 +603,8 @@ class WorksheetReader {
       col_tag(tag);
     } else if (name == "mergeCell") {
       const auto ref = get_attr(tag, "ref");
-      const std::size_t colon = ref ? ref->find(':') : std::string::npos;
-      if (colon == std::string::npos) return;
-      const auto a = parse_cell_ref(std::string_view(*ref).substr(0, colon));
-      const auto b = parse_cell_ref(std::string_view(*ref).substr(colon + 1));
-      if (a && b) {
-        sheet_.merges.push_back({std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
-                                 std::max(a->col, b->col)});
-      }
+      if (!ref || ref->find(':') == std::string::npos) return;
+      if (const auto r = range_of(*ref)) sheet_.merges.push_back(*r);
     } else if (name == "pane") {
       if (get_attr(tag, "state").value_or("") != "frozen") return;
       auto split = [&](std::string_view attr) {
@@ -610,6 +616,16 @@ class WorksheetReader {
     } else {
       setting(tag, name);
     }
+  }
+
+  // "A1:C9" (either corner first) or a single cell; none for a text that is neither.
+  static std::optional<MergedRange> range_of(std::string_view ref) {
+    const std::size_t colon = ref.find(':');
+    const auto a = parse_cell_ref(ref.substr(0, colon));
+    const auto b = colon == std::string_view::npos ? a : parse_cell_ref(ref.substr(colon + 1));
+    if (!a || !b) return std::nullopt;
+    return MergedRange{std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
+                       std::max(a->col, b->col)};
   }
 
   void col_tag(const Tag& tag) {
@@ -625,10 +641,12 @@ class WorksheetReader {
       if (const auto v = parse_finite(*w)) width = column_px(*v, styles_.default_font_pt);
     }
     const bool hidden = flag_attr(tag, "hidden");
+    const auto level = outline_level(tag);
     for (std::uint64_t c = first; c <= last; ++c) {
       const std::uint32_t index = c == 0 ? 0 : static_cast<std::uint32_t>(c - 1);
       if (width) sheet_.col_widths[index] = *width;
       if (hidden) hidden_cols_.insert(index);
+      if (level) sheet_.col_outline[index] = *level;
     }
   }
 
