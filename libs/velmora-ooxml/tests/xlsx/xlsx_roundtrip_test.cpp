@@ -172,13 +172,14 @@ std::string differences(const Sheet& a, const Sheet& b) {
   return out;
 }
 
-// Sizes come back to the two written decimals (of a column's width in characters).
-void expect_sizes_close(const Sheet& a, const Sheet& b, const std::string& where) {
+// Sizes come back to the two written decimals (of a column's width in characters of the default
+// font, `font_pt` points).
+void expect_sizes_close(const Sheet& a, const Sheet& b, double font_pt, const std::string& where) {
   ASSERT_EQ(a.col_widths.size(), b.col_widths.size()) << where;
   for (const auto& [c, w] : a.col_widths) {
     // The width in characters, as written: two decimals.
-    const double written = std::round(detail::column_chars(w) * 100) / 100;
-    EXPECT_NEAR(b.col_widths.at(c), detail::column_px(written, 11), 1e-9) << where << " col " << c;
+    const double written = std::round(detail::column_chars(w, font_pt) * 100) / 100;
+    EXPECT_NEAR(b.col_widths.at(c), detail::column_px(written, font_pt), 1e-9) << where << " col " << c;
   }
   ASSERT_EQ(a.row_heights.size(), b.row_heights.size()) << where;
   for (const auto& [r, h] : a.row_heights) EXPECT_NEAR(b.row_heights.at(r), h, 0.005 + 1e-9) << where << " row " << r;
@@ -278,7 +279,7 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
     Workbook b = std::move(second).value();
     ASSERT_EQ(a.sheets.size(), b.sheets.size()) << f;
     for (std::size_t i = 0; i < a.sheets.size(); ++i) {
-      expect_sizes_close(a.sheets[i], b.sheets[i], f.string());
+      expect_sizes_close(a.sheets[i], b.sheets[i], a.default_font_pt.value_or(11), f.string());
       a.sheets[i].col_widths = b.sheets[i].col_widths;
       a.sheets[i].row_heights = b.sheets[i].row_heights;
       auto by_place = [](const CellEntry& x, const CellEntry& y) {
