@@ -574,7 +574,7 @@ class WorksheetReader {
     if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter")) {
       foreign_ = true;
     } else if (name == "autoFilter") {
-      if (const auto ref = get_attr(tag, "ref")) sheet_.auto_filter = range_of(*ref);
+      if (const auto ref = get_attr(tag, "ref")) sheet_.auto_filter = velmora_model::calc::parse_cell_range(*ref);
     } else if (name == "tabColor") {
       if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
     } else if (name == "sheetProtection") {
@@ -604,7 +604,7 @@ class WorksheetReader {
     } else if (name == "mergeCell") {
       const auto ref = get_attr(tag, "ref");
       if (!ref || ref->find(':') == std::string::npos) return;
-      if (const auto r = range_of(*ref)) sheet_.merges.push_back(*r);
+      if (const auto r = velmora_model::calc::parse_cell_range(*ref)) sheet_.merges.push_back(*r);
     } else if (name == "pane") {
       if (get_attr(tag, "state").value_or("") != "frozen") return;
       auto split = [&](std::string_view attr) {
@@ -616,16 +616,6 @@ class WorksheetReader {
     } else {
       setting(tag, name);
     }
-  }
-
-  // "A1:C9" (either corner first) or a single cell; none for a text that is neither.
-  static std::optional<MergedRange> range_of(std::string_view ref) {
-    const std::size_t colon = ref.find(':');
-    const auto a = parse_cell_ref(ref.substr(0, colon));
-    const auto b = colon == std::string_view::npos ? a : parse_cell_ref(ref.substr(colon + 1));
-    if (!a || !b) return std::nullopt;
-    return MergedRange{std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
-                       std::max(a->col, b->col)};
   }
 
   void col_tag(const Tag& tag) {
