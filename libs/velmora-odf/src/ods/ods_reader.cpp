@@ -261,6 +261,7 @@ class ContentPass {
     if (name == "table-properties") {
       if (table_style_) {
         if (auto c = get_attr(tag, "tab-color"); c && !c->empty() && c->front() == '#') tab_colors_[*table_style_] = *c;
+        if (auto d = get_attr(tag, "display"); d && *d == "false") hidden_tables_.insert(*table_style_);
       }
       return true;
     }
@@ -463,6 +464,7 @@ class ContentPass {
     sheet_->is_protected = prot && *prot == "true";
     if (auto st = get_attr(tag, "style-name")) {
       if (auto it = tab_colors_.find(*st); it != tab_colors_.end()) sheet_->tab_color = it->second;
+      if (hidden_tables_.contains(std::string(*st))) sheet_->state = "hidden";
     }
     hidden_rows_ = IndexList{&sheet_->hidden_rows, {}};
     hidden_cols_ = IndexList{&sheet_->hidden_cols, {}};
@@ -887,6 +889,7 @@ class ContentPass {
   detail::DataStyleReader data_styles_;
   bool in_styles_part_ = false, automatic_ = false;
   std::unordered_map<std::string, std::string> tab_colors_;
+  std::unordered_set<std::string> hidden_tables_;  // names of the sheet styles that hide their sheet
   std::unordered_map<std::string, double> col_widths_;
   std::unordered_map<std::string, double> row_heights_;
   std::unordered_map<std::string, std::vector<std::string>> validations_;

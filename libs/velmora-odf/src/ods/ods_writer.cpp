@@ -102,7 +102,13 @@ class ContentWriter {
   // The legacy array formulas of the table being written, by their corner.
   std::unordered_map<std::uint64_t, const MergedRange*> array_at_;
   std::vector<CellStyle> cell_styles_;
-  std::vector<std::pair<std::string, std::string>> table_styles_;
+  // Sheet styles: name, tab colour (or none), whether the sheet is hidden.
+  struct TableStyle {
+    std::string name;
+    std::optional<std::string> colour;
+    bool hidden = false;
+  };
+  std::vector<TableStyle> table_styles_;
   std::vector<double> col_styles_, row_styles_;
   std::vector<std::vector<std::string>> validations_;
   std::unordered_set<std::string> taken_;
@@ -115,10 +121,11 @@ class ContentWriter {
 
 void ContentWriter::sheet(const Sheet& s, std::size_t position) {
   tables_ += "<table:table table:name=\"" + xml_escape(s.name) + "\"";
-  if (s.tab_color && !s.tab_color->empty() && s.tab_color->front() == '#') {
+  const bool coloured = s.tab_color && !s.tab_color->empty() && s.tab_color->front() == '#';
+  if (coloured || s.state) {
     std::string name = "ta" + std::to_string(position + 1);
     tables_ += " table:style-name=\"" + name + "\"";
-    table_styles_.emplace_back(name, *s.tab_color);
+    table_styles_.push_back({name, coloured ? s.tab_color : std::nullopt, s.state.has_value()});
   }
   if (s.is_protected) tables_ += " table:protected=\"true\"";
   tables_ += ">";
@@ -397,10 +404,11 @@ void ContentWriter::conditional_formats(const Sheet& s) {
 
 std::string ContentWriter::content_xml() const {
   std::string styles;
-  for (const auto& [name, colour] : table_styles_) {
-    styles += "<style:style style:name=\"" + name +
-              "\" style:family=\"table\"><style:table-properties table:display=\"true\" tableooo:tab-color=\"" +
-              xml_escape(colour) + "\"/></style:style>";
+  for (const TableStyle& t : table_styles_) {
+    styles += "<style:style style:name=\"" + t.name + "\" style:family=\"table\"><style:table-properties table:display=\"" +
+              (t.hidden ? "false" : "true") + "\"";
+    if (t.colour) styles += " tableooo:tab-color=\"" + xml_escape(*t.colour) + "\"";
+    styles += "/></style:style>";
   }
   for (std::size_t i = 0; i < col_styles_.size(); ++i) {
     styles += "<style:style style:name=\"co" + std::to_string(i + 1) +

@@ -248,7 +248,10 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   s.conditional_rules.push_back(ConditionalRule{"cf-2", {0, 0, 9, 0}, ConditionalOp::Between, "1", "5", "#00ff00", std::nullopt});
   Sheet far = Sheet::blank("sheet-2", "Far");
   far.cells.push_back(number(0, 0, 4));
-  Workbook wb = book({s, far});
+  // The file knows one kind of hidden sheet.
+  Sheet secret = Sheet::blank("sheet-3", "Secret");
+  secret.state = "veryHidden";
+  Workbook wb = book({s, far, secret});
   wb.metadata.title = "T";
   wb.metadata.author = "Ayşe";
   wb.defined_names = {{"Rate", "0.5"}, {"Rng", "Data!A1:B5"}};
@@ -257,7 +260,9 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   ASSERT_TRUE(bytes.ok());
   auto back = read_ods(*bytes);
   ASSERT_TRUE(back.ok()) << back.error().message();
-  ASSERT_EQ(back->sheets.size(), 2u);
+  ASSERT_EQ(back->sheets.size(), 3u);
+  EXPECT_EQ(back->sheets[2].state, "hidden");
+  EXPECT_FALSE(back->sheets[0].state);
   EXPECT_EQ(back->metadata.title, "T");
   EXPECT_EQ(back->metadata.author, "Ayşe");
   EXPECT_EQ(back->defined_names, (std::map<std::string, std::string>{{"Rate", "0.5"}, {"Rng", "Data!A1:B5"}}));
