@@ -77,6 +77,10 @@ export const app: TextGroup = {
     "{{count}} array formula(s) have an invalid range: each was read as a plain formula of its own cell.",
     "{{count}} dizi formülünün alanı geçersiz: her biri yalnız kendi hücresinin formülü olarak okundu.",
   ],
+  leftOutStructureWarning: [
+    "{{count}} filter(s) or group(s) could not be read: they were left out and the rest of the sheet opened.",
+    "{{count}} filtre ya da gruplama okunamadı: dışarıda bırakıldı, sayfanın geri kalanı açıldı.",
+  ],
   missingNotesWarning: [
     "{{count}} note reference(s) point to a note the file does not hold: they were read as plain text.",
     "{{count}} dipnot başvurusunun notu dosyada yok: başvurular düz metin olarak okundu.",

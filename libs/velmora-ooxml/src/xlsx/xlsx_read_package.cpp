@@ -193,7 +193,8 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     std::vector<CellEntry> held;
     VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8_view(path));
     if (sheet_xml && worksheets_read.insert(path).second) {
-      sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held, out.plain_arrays);
+      sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held, out.plain_arrays,
+                                      out.left_out);
       if (!runs.empty()) sheet.rich_text = cells_with_runs(*sheet_xml, runs);
       if (budget.spent()) return budget_error();
     } else {
@@ -292,6 +293,7 @@ OoxmlResult<Workbook> read_xlsx(const SafeZipArchive& archive, std::vector<std::
     if (read.plain_arrays > 0) {
       warnings->push_back(velmora_model::common::plain_array_formulas_warning(read.plain_arrays));
     }
+    if (read.left_out > 0) warnings->push_back(velmora_model::common::left_out_structure_warning(read.left_out));
   }
   return std::move(read.workbook);
 }

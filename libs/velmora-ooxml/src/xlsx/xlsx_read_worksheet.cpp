@@ -228,6 +228,7 @@ class WorksheetReader {
     std::optional<std::uint64_t> last_key;
     for (const auto& slice : slices) {
       used += slice->own_budget_.used - budget_->used;
+      left_out_ += slice->left_out_;
       if (slice->filled_ == 0) continue;
       if (last_key && key_of(slice->slots_.front()) <= *last_key) whole = false;
       last_key = slice->last_key_;
@@ -427,10 +428,13 @@ class WorksheetReader {
     if (const auto level = outline_level(tag)) sheet_.row_outline[index] = *level;
   }
 
-  // A row's or column's group depth; none for an ungrouped one or a level no program writes.
-  static std::optional<double> outline_level(const Tag& tag) {
+  // A row's or column's group depth; none for an ungrouped one, and none (counted as left out)
+  // for a level no program writes.
+  std::optional<double> outline_level(const Tag& tag) {
     const auto text = get_attr(tag, "outlineLevel");
-    const auto level = text ? parse_u32(*text) : std::nullopt;
+    if (!text) return std::nullopt;
+    const auto level = parse_u32(*text);
+    if (!level || *level > 7) ++left_out_;
     if (!level || *level == 0 || *level > 7) return std::nullopt;
     return static_cast<double>(*level);
   }
@@ -574,7 +578,9 @@ class WorksheetReader {
     if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter")) {
       foreign_ = true;
     } else if (name == "autoFilter") {
-      if (const auto ref = get_attr(tag, "ref")) sheet_.auto_filter = velmora_model::calc::parse_cell_range(*ref);
+      const auto ref = get_attr(tag, "ref");
+      sheet_.auto_filter = ref ? velmora_model::calc::parse_cell_range(*ref) : std::nullopt;
+      if (!sheet_.auto_filter) ++left_out_;
     } else if (name == "tabColor") {
       if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
     } else if (name == "sheetProtection") {
@@ -842,6 +848,7 @@ class WorksheetReader {
  public:
   bool sliced_ = false;  // whether rows were read in slices
   std::size_t plain_arrays_ = 0;  // array formulas read as plain ones, their blocks unsound
+  std::size_t left_out_ = 0;      // filters and outline levels that do not read
 };
 
 }  // namespace
@@ -856,10 +863,12 @@ namespace detail {
 
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
-                              TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays) {
+                              TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays,
+                              std::size_t& left_out) {
   WorksheetReader reader(std::move(id), std::move(name), shared_strings, styles, &budget, &held, 0);
   Sheet sheet = reader.run(xml);
   plain_arrays += reader.plain_arrays_;
+  left_out += reader.left_out_;
   return sheet;
 }
 
