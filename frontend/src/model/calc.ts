@@ -146,6 +146,5 @@ export function blankSheet(id: string, name: string): Sheet {
     protected: false,
     hiddenRows: [],
     hiddenCols: [],
-    arrayFormulas: [],
   };
 }
