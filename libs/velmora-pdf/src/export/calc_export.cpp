@@ -458,7 +458,10 @@ std::string export_calc_to_pdf(const velmora_model::calc::Workbook& workbook) {
   calc::Workbook copy = workbook;
   velmora_formula::engine::recalculate_workbook(copy);
   canvas::PdfBuilder builder(copy.metadata.title, copy.metadata.author);
-  for (const auto& sheet : copy.sheets) SheetPrinter(sheet, copy.formula_locale, builder).print();
+  for (const auto& sheet : copy.sheets) {
+    // A hidden sheet is not printed, as the other spreadsheets leave it out.
+    if (!sheet.state) SheetPrinter(sheet, copy.formula_locale, builder).print();
+  }
   return std::move(builder).build();
 }
 
