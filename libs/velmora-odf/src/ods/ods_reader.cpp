@@ -347,6 +347,7 @@ class ContentPass {
     } else if (name == "annotation") {
       if (in_cell_ && !empty) {
         in_comment_ = true;
+        has_comment_ = true;
         comment_para_ = false;
         retarget();
       }
@@ -684,6 +685,7 @@ class ContentPass {
     boolean_ = b && *b == "true";
     cell_text_.clear();
     cell_paragraphs_ = 0;
+    has_comment_ = false;
     comment_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
@@ -693,7 +695,8 @@ class ContentPass {
 
   bool end_cell() {
     std::string_view comment = trim(comment_);
-    if (!comment.empty()) {
+    // An empty comment is kept: the other programs keep its note and marker.
+    if (has_comment_) {
       sheet_->comments[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
                                                         static_cast<std::uint32_t>(cell_cursor_))] = std::string(comment);
     }
@@ -940,6 +943,7 @@ class ContentPass {
   std::string* text_target_ = nullptr;
   bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
   std::size_t cell_paragraphs_ = 0;
+  bool has_comment_ = false;  // the cell being read holds an annotation
   bool covered_ = false;  // the cell being read lies under a merge
 };
 

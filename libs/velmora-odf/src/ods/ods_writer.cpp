@@ -156,7 +156,7 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     if (colon == std::string::npos) continue;
     auto r = parse_u32(std::string_view(key).substr(0, colon));
     auto c = parse_u32(std::string_view(key).substr(colon + 1));
-    if (!r || !c || trim(text).empty()) continue;
+    if (!r || !c) continue;
     places.push_back(Place{*r, *c, kNoCell});
     last_col = std::max(last_col, *c);
   }
@@ -288,8 +288,9 @@ void ContentWriter::place(const Sheet& s, const Place& p,
                           const std::unordered_map<std::uint64_t, const MergedRange*>& merge_at) {
   std::string annotation;
   if (auto it = s.comments.find(velmora_model::calc::comment_key(p.row, p.col)); it != s.comments.end()) {
+    // An empty comment is written too: it still shows its marker elsewhere.
     std::string_view text = trim(it->second);
-    if (!text.empty()) {
+    {
       annotation = "<office:annotation><dc:creator>Velmora</dc:creator>";
       std::size_t start = 0;
       for (;;) {

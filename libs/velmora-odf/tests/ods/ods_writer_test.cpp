@@ -75,7 +75,7 @@ TEST(OdsWriter, SheetLayoutTable) {
   Sheet comment = Sheet::blank("s", "N");
   comment.comments["4:1"] = " one\r\ntwo\nthree ";
   comment.comments["x"] = "skipped";
-  comment.comments["0:0"] = "  ";
+  comment.comments["0:0"] = "  ";  // a blank comment is kept, empty
   Sheet kinds = Sheet::blank("s", "K&");
   kinds.cells.push_back(text(0, 0, "a<b"));
   CellEntry b;
@@ -95,7 +95,7 @@ TEST(OdsWriter, SheetLayoutTable) {
       {"lone C3", c3,
        R"~(<table:table table:name="C"><table:table-column table:number-columns-repeated="3"/><table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="2"/><table:table-cell office:value-type="float" office:value="0.1"><text:p>0.1</text:p></table:table-cell></table:table-row></table:table>)~"},
       {"comment on an empty place", comment,
-       R"~(<table:table table:name="N"><table:table-column table:number-columns-repeated="2"/><table:table-row table:number-rows-repeated="4"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="1"/><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p>one</text:p><text:p>two</text:p><text:p>three</text:p></office:annotation></table:table-cell></table:table-row></table:table>)~"},
+       R"~(<table:table table:name="N"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p></text:p></office:annotation></table:table-cell></table:table-row><table:table-row table:number-rows-repeated="3"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="1"/><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p>one</text:p><text:p>two</text:p><text:p>three</text:p></office:annotation></table:table-cell></table:table-row></table:table>)~"},
       {"value kinds", kinds,
        R"~(<table:table table:name="K&amp;"><table:table-column table:number-columns-repeated="4"/><table:table-row><table:table-cell office:value-type="string"><text:p>a&lt;b</text:p></table:table-cell><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>true</text:p></table:table-cell><table:table-cell office:value-type="string" table:formula="of:=NA()"><text:p>#N/A</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="0.0000001"><text:p>0</text:p></table:table-cell></table:table-row></table:table>)~"},
   };
@@ -235,6 +235,7 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   s.merges.push_back(MergedRange{3, 3, 4, 5});
   s.comments["3:3"] = "line 1\nline 2";
   s.comments["10:10"] = "on nothing";
+  s.comments["11:0"] = "";
   s.col_widths = {{0, 120.5}, {2, 64}};
   s.row_heights = {{1, 30}, {20, 40}};
   s.hidden_rows = {7, 8};
