@@ -1038,8 +1038,10 @@ OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<
   detail::attach_charts(archive, parsed.frames, parsed.sheets, consumed);
   wb.passthrough = archive.collect_passthrough(consumed);
   if (parsed.sheets.empty()) parsed.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
-  wb.active_sheet = 0;
   wb.sheets = std::move(parsed.sheets);
+  // The workbook opens on its first shown sheet.
+  wb.active_sheet = 0;
+  while (wb.active_sheet + 1 < wb.sheets.size() && wb.sheets[wb.active_sheet].state) ++wb.active_sheet;
   wb.defined_names = std::move(parsed.defined_names);
   std::vector<std::size_t> counts;
   for (const Sheet& s : wb.sheets) counts.push_back(s.cells.size());

@@ -263,6 +263,12 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   ASSERT_TRUE(back.ok()) << back.error().message();
   ASSERT_EQ(back->sheets.size(), 3u);
   EXPECT_EQ(back->sheets[2].state, "hidden");
+  // Hidden first, the workbook opens on the first shown sheet.
+  Workbook rotated = wb;
+  std::rotate(rotated.sheets.begin(), rotated.sheets.begin() + 2, rotated.sheets.end());
+  auto hidden_first = read_ods(*write_ods(rotated));
+  ASSERT_TRUE(hidden_first.ok());
+  EXPECT_EQ(hidden_first->active_sheet, 1u);
   EXPECT_FALSE(back->sheets[0].state);
   EXPECT_EQ(back->metadata.title, "T");
   EXPECT_EQ(back->metadata.author, "Ayşe");

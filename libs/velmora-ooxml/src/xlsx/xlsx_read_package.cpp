@@ -270,6 +270,8 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     wb.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
     out.array_cells.emplace_back();
   }
+  // The workbook opens on its first shown sheet.
+  while (wb.active_sheet + 1 < wb.sheets.size() && wb.sheets[wb.active_sheet].state) ++wb.active_sheet;
   wb.passthrough = archive.collect_passthrough(consumed);
   return out;
 }

@@ -118,6 +118,10 @@ TEST(XlsxPackage, StructureIsReadAndWhatDoesNotReadIsLeftOut) {
                                           : std::vector<std::string>{velmora_model::common::left_out_structure_warning(c.left_out)};
     EXPECT_EQ(warnings, expected) << c.name;
   }
+  // A workbook whose first sheet is hidden opens on the first shown one.
+  const auto hidden_first = read_xlsx(package({{"xl/workbook.xml", workbook("<sheet name=\"H\" state=\"hidden\"/><sheet name=\"A\"/>")}}));
+  ASSERT_TRUE(hidden_first.ok());
+  EXPECT_EQ(hidden_first->active_sheet, 1u);
 }
 
 // A block that does not start at its own cell, leaves the sheet or overlaps one before it is
