@@ -1,7 +1,8 @@
 // Workbooks made by openpyxl, edited over the real back end and saved, then read back by openpyxl
 // and LibreOffice: a sort of a selection moves only its rows, numbers typed the Turkish way in an
-// opened file are numbers, and theme colours, column widths, General numbers and the vertical
-// alignment of a tall row's texts show as there.
+// opened file are numbers, theme colours, column widths, General numbers and the vertical
+// alignment of a tall row's texts show as there, and a hidden sheet, a filter and row groups are
+// kept through an inserted row and a save.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -244,6 +245,51 @@ wb.save(sys.argv[1])
   expect(await inked(1, "#0000FF")).toEqual([true, false, false]);
   expect(await inked(2, "#00A000")).toEqual([false, true, false]);
   expect(await inked(3, "#FF00FF")).toEqual([false, false, true]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("an openpyxl workbook's hidden sheet stays off the tabs and hidden in the save; its filter and groups move with a row inserted above", async () => {
+  const file = join(suite.home, "groups.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Data"
+for r in range(1, 6): ws.append([f"r{r}", r])
+ws.auto_filter.ref = "A1:B5"
+ws.row_dimensions[3].outline_level = 1; ws.row_dimensions[4].outline_level = 1
+secret = wb.create_sheet("Secret"); secret["A1"] = "s"; secret.sheet_state = "hidden"
+wb.create_sheet("Last")["A1"] = "l"
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  expect(await page.$$eval(".vm-sheet-tab", (els) => els.map((e) => e.textContent))).toEqual(["Data", "Last"]);
+  // The host shows the Turkish interface.
+  expect(await page.$$eval('[data-testid="calc-sheet-switcher"] option', (els) => els.map((e) => e.textContent))).toEqual([
+    "1. Data (10)",
+    "2. Secret (gizli, 1)",
+    "3. Last (1)",
+  ]);
+  await clickCell(page, "A1");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="calc-insert-row-btn"]');
+  await saveAndWait(page, file, "groups.xlsx");
+  const saved = python(
+    `
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1]); ws = wb["Data"]
+print(ws.auto_filter.ref, [r for r, d in sorted(ws.row_dimensions.items()) if d.outline_level], [s.sheet_state for s in wb.worksheets])
+`,
+    file,
+  );
+  expect(saved.trim()).toBe("A2:B6 [4, 5] ['visible', 'hidden', 'visible']");
+  // The switcher reaches the hidden sheet, which can be shown again.
+  await page.selectOption('[data-testid="calc-sheet-switcher"]', "1");
+  await page.click('[data-testid="calc-show-sheet-btn"]');
+  expect(await page.$$eval(".vm-sheet-tab", (els) => els.map((e) => e.textContent))).toEqual(["Data", "Secret", "Last"]);
   expect(errors).toEqual([]);
   await page.close();
 });

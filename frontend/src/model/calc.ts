@@ -106,6 +106,15 @@ export interface Sheet {
   hiddenCols: number[];
   /** Blocks of legacy array formulas: the formula in the top-left cell fills the block. */
   arrayFormulas?: MergedRange[];
+  /** A sheet left off the tabs; absent for a shown one. */
+  state?: "hidden" | "veryHidden";
+  /** The range under the filter buttons. */
+  autoFilter?: MergedRange | null;
+  /** Outline levels (1 to 7) of grouped rows and columns, by zero-based index. */
+  rowOutline?: Record<string, number>;
+  colOutline?: Record<string, number>;
+  /** Keyed "row:col": a text cell's formatting runs as its file held them, written back while the cell shows their text. */
+  richText?: Record<string, string>;
 }
 
 export interface Workbook {
@@ -115,6 +124,8 @@ export interface Workbook {
   sheets: Sheet[];
   definedNames: Record<string, string>;
   passthrough: PassthroughPart[];
+  /** The font size a file counts its column widths in; absent for the usual 11 points. */
+  defaultFontPt?: number;
 }
 
 /** A sheet with nothing in it. */
@@ -135,6 +146,5 @@ export function blankSheet(id: string, name: string): Sheet {
     protected: false,
     hiddenRows: [],
     hiddenCols: [],
-    arrayFormulas: [],
   };
 }

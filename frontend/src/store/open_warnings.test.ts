@@ -9,6 +9,12 @@ test.each([
   ["en", "Grafik sayfası açılamadı, kaydedilen dosyada yer almayacak: Chart1", "Chart sheets could not be opened and will not be in the saved file: Chart1"],
   ["en", "Grafik sayfaları açılamadı, kaydedilen dosyada yer almayacak: C1, C2", "Chart sheets could not be opened and will not be in the saved file: C1, C2"],
   ["en", "Dosyanın sayfa ağacı bozuktu ve onarıldı: okunabilen 2 sayfa açıldı.", "The file's page tree was damaged and has been repaired: the 2 page(s) that could be read were opened."],
+  ["en", "3 dizi formülünün alanı geçersiz: her biri yalnız kendi hücresinin formülü olarak okundu.", "3 array formula(s) have an invalid range: each was read as a plain formula of its own cell."],
+  ["en", "4 filtre ya da gruplama okunamadı: dışarıda bırakıldı, sayfanın geri kalanı açıldı.", "4 filter(s) or group(s) could not be read: they were left out and the rest of the sheet opened."],
+  ["en", "2 dipnot başvurusunun notu dosyada yok: başvurular düz metin olarak okundu.", "2 note reference(s) point to a note the file does not hold: they were read as plain text."],
+  ["en", "5 paragrafın liste tanımı dosyada yok: paragraflar numarasız okundu.", "5 paragraph(s) point to a list definition the file does not hold: they were read without numbering."],
+  ["en", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.", "1 change mark(s) point to a change record the file does not hold: the marked text was read as plain text."],
+  ["tr", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu."],
   ["en", "Something else", "Something else"],
 ])("%s: %s", (language, warning, shown) => {
   const t = initI18n().getFixedT(language);

@@ -8,6 +8,11 @@ const WARNINGS: readonly [RegExp, string, string][] = [
   [/^(\d+) formül bu programda hesaplanamıyor/, "app.keptFormulasWarning", "count"],
   [/^Dosyanın sayfa ağacı bozuktu ve onarıldı: okunabilen (\d+) sayfa açıldı/, "app.repairedPageTreeWarning", "count"],
   [/^Grafik sayfa(?:sı|ları) açılamadı, kaydedilen dosyada yer almayacak: (.*)$/s, "app.droppedChartSheetsWarning", "names"],
+  [/^(\d+) dizi formülünün alanı geçersiz/, "app.plainArrayFormulasWarning", "count"],
+  [/^(\d+) filtre ya da gruplama okunamadı/, "app.leftOutStructureWarning", "count"],
+  [/^(\d+) dipnot başvurusunun notu dosyada yok/, "app.missingNotesWarning", "count"],
+  [/^(\d+) paragrafın liste tanımı dosyada yok/, "app.missingListsWarning", "count"],
+  [/^(\d+) değişiklik işaretinin kaydı dosyada yok/, "app.missingChangesWarning", "count"],
 ];
 
 export function openWarningText(warning: string, t: Translate): string {

@@ -88,7 +88,7 @@ function sheet(p: SheetParts): Sheet {
     comments: {},
     dataValidations: p.dataValidations ?? [],
   };
-  const tail = { protected: false, hiddenRows: [], hiddenCols: [], arrayFormulas: [] };
+  const tail = { protected: false, hiddenRows: [], hiddenCols: [] };
   return p.tabColor === undefined ? { ...head, ...tail } : { ...head, tabColor: p.tabColor, ...tail };
 }
 

@@ -103,7 +103,7 @@ const SHEET_HEAD = [
   "comments",
   "dataValidations",
 ];
-const SHEET_TAIL = ["protected", "hiddenRows", "hiddenCols", "arrayFormulas"];
+const SHEET_TAIL = ["protected", "hiddenRows", "hiddenCols"];
 
 const BLOCK_KEYS: Record<string, readonly string[]> = {
   paragraph: ["type", "align", "runs"],

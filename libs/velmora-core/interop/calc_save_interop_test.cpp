@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_needs.h"
 #include "velmora/core/document_service.h"
@@ -77,7 +78,7 @@ fs::path made_book(const std::string& name, const char* script) {
 
 // LibreOffice's conversion of book.xlsx into dir/lo, in a fresh profile that recalculates the
 // file's formulas on load as we do.
-void libreoffice_converts(const fs::path& dir, const std::string& filter) {
+void libreoffice_converts(const fs::path& dir, const std::string& filter, const std::string& source = "book.xlsx") {
   fs::create_directories(dir / "profile" / "user");
   std::ofstream(dir / "profile" / "user" / "registrymodifications.xcu")
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
@@ -87,14 +88,14 @@ void libreoffice_converts(const fs::path& dir, const std::string& filter) {
   int status = -1;
   const std::string log = run("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
                                   " --headless --convert-to " + filter + " --outdir '" + (dir / "lo").string() + "' '" +
-                                  (dir / "book.xlsx").string() + "'",
+                                  (dir / source).string() + "'",
                               &status);
   EXPECT_EQ(status, 0) << log;
 }
 
-// Our save of book.xlsx, opened as the app opens it.
-std::string ours(const fs::path& dir, velmora_model::common::FileFormat format) {
-  auto opened = open_document((dir / "book.xlsx").string());
+// Our save of book.xlsx (or `source`), opened as the app opens it.
+std::string ours(const fs::path& dir, velmora_model::common::FileFormat format, const std::string& source = "book.xlsx") {
+  auto opened = open_document((dir / source).string());
   EXPECT_TRUE(opened.ok()) << opened.error().message();
   if (!opened.ok()) return {};
   auto saved = serialize_document(format, opened.value().document);
@@ -127,6 +128,115 @@ TEST(CalcSaveInterop, FormattedNumbersAreSavedToCsvAsLibreOfficeSavesThem) {
   const std::string theirs = read_file(dir / "lo" / "book.csv");
   ASSERT_FALSE(theirs.empty()) << log;
   EXPECT_EQ(ours(dir, velmora_model::common::FileFormat::csv), theirs);
+}
+
+constexpr const char* kMakeDigitsAndMoney = R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(["=1/3", "=-0.000006211", 0.1234567890123, "=2/3*1000000"])
+ws.append([62364.16, 4.25, -1234.5])
+ws["A2"].number_format = "#,##0.00 [$€-407]"
+ws["B2"].number_format = "[$₺-41F]#,##0.00"
+ws["C2"].number_format = "#,##0.00 [$€-407];-#,##0.00 [$€-407]"
+wb.save(sys.argv[1])
+)";
+
+// The lines of a CSV text.
+std::vector<std::string> lines_of(const std::string& csv) {
+  std::vector<std::string> lines;
+  std::istringstream in(csv);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Formula results keep every digit, as typed numbers do: each reads back to the double computed.
+TEST(CalcSaveInterop, NumbersKeepEveryDigitInCsv) {
+  ASSERT_TRUE(velmora_test::installed({}, {"openpyxl"}));
+  const fs::path dir = made_book("digits", kMakeDigitsAndMoney);
+  const auto lines = lines_of(ours(dir, velmora_model::common::FileFormat::csv));
+  ASSERT_FALSE(lines.empty());
+  std::vector<double> read;
+  std::istringstream fields(lines[0]);
+  for (std::string f; std::getline(fields, f, ',');) read.push_back(std::strtod(f.c_str(), nullptr));
+  EXPECT_EQ(read, (std::vector<double>{1.0 / 3, -0.000006211, 0.1234567890123, 2.0 / 3 * 1000000})) << lines[0];
+}
+
+// A [$sym-lcid] tag picks the symbol and its place; the separators stay the reader's.
+TEST(CalcSaveInterop, TaggedMoneyIsSavedToCsvAsLibreOfficeShowsIt) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = made_book("money", kMakeDigitsAndMoney);
+  libreoffice_converts(dir, "csv:'Text - txt - csv (StarCalc)':44,34,76");
+  const auto theirs = lines_of(read_file(dir / "lo" / "book.csv"));
+  const auto mine = lines_of(ours(dir, velmora_model::common::FileFormat::csv));
+  ASSERT_GE(theirs.size(), 2u);
+  ASSERT_GE(mine.size(), 2u);
+  EXPECT_EQ(mine[1], theirs[1]);
+}
+
+// Made by hand, opened by LibreOffice (which saves it as the ods the tests open): a cell of two
+// paragraphs, spaces and a tab, a number style that brackets negatives, a merge over a cell
+// with text, and dates before and after the first of March 1900.
+constexpr const char* kFlatSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <number:number-style style:name="N1P0"><number:number number:min-integer-digits="1"/></number:number-style>
+ <number:number-style style:name="N1"><number:text>(</number:text><number:number number:min-integer-digits="1"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="N1P0"/></number:number-style>
+ <number:date-style style:name="D1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+ <number:number-style style:name="N2P0"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text></number:number-style>
+ <number:number-style style:name="N2"><number:text>(</number:text><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="N2P0"/></number:number-style>
+ <number:currency-style style:name="N3P0"><number:currency-symbol>$</number:currency-symbol><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>
+ <number:currency-style style:name="N3"><number:text>(</number:text><number:currency-symbol>$</number:currency-symbol><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="N3P0"/></number:currency-style>
+ <number:number-style style:name="N4"><number:number number:min-integer-digits="1"/><number:text> pcs)</number:text></number:number-style>
+ <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+ <style:style style:name="ce3" style:family="table-cell" style:data-style-name="N2"/>
+ <style:style style:name="ce4" style:family="table-cell" style:data-style-name="N3"/>
+ <style:style style:name="ce5" style:family="table-cell" style:data-style-name="N4"/>
+ <style:style style:name="ce2" style:family="table-cell" style:data-style-name="D1"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Sheet1">
+<table:table-column table:number-columns-repeated="3"/>
+<table:table-row><table:table-cell office:value-type="string"><text:p>First line</text:p><text:p>Second line</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>a<text:s text:c="3"/>b</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p><text:s text:c="2"/>lead</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce1" office:value-type="float" office:value="-1"><text:p>(1)</text:p></table:table-cell><table:table-cell table:style-name="ce1" office:value-type="float" office:value="25"><text:p>25</text:p></table:table-cell><table:table-cell table:style-name="ce1" office:value-type="float" office:value="-2.5"><text:p>(2.5)</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce3" office:value-type="float" office:value="-1234.5"><text:p>x</text:p></table:table-cell><table:table-cell table:style-name="ce4" office:value-type="currency" office:currency="USD" office:value="-1234.5"><text:p>x</text:p></table:table-cell><table:table-cell table:style-name="ce5" office:value-type="float" office:value="-3"><text:p>x</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="1" office:value-type="string"><text:p>Merged</text:p></table:table-cell><table:covered-table-cell office:value-type="string"><text:p>Under the merge</text:p></table:covered-table-cell><table:table-cell office:value-type="float" office:value="7"><text:p>7</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce2" office:value-type="date" office:date-value="1900-01-15"><text:p>1900-01-15</text:p></table:table-cell><table:table-cell table:style-name="ce2" office:value-type="date" office:date-value="1900-02-28T12:00:00"><text:p>1900-02-28</text:p></table:table-cell><table:table-cell table:style-name="ce2" office:value-type="date" office:date-value="1900-03-01"><text:p>1900-03-01</text:p></table:table-cell></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)";
+
+// LibreOffice's ods of kFlatSheet, as book.ods in a fresh folder.
+fs::path made_ods(const std::string& name) {
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "calc-save-interop" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir / "lo");
+  std::ofstream(dir / "book.fods") << kFlatSheet;
+  libreoffice_converts(dir, "ods", "book.fods");
+  fs::rename(dir / "lo" / "book.ods", dir / "book.ods");
+  return dir;
+}
+
+constexpr const char* kCsvFilter = "csv:'Text - txt - csv (StarCalc)':44,34,76";
+
+// What the ods holds is shown as LibreOffice shows it: our CSV of it equals LibreOffice's.
+TEST(CalcSaveInterop, AnOdsOpensAsLibreOfficeShowsIt) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = made_ods("ods-open");
+  libreoffice_converts(dir, kCsvFilter, "book.ods");
+  const std::string theirs = read_file(dir / "lo" / "book.csv");
+  ASSERT_NE(theirs.find("Under the merge"), std::string::npos) << theirs;
+  EXPECT_EQ(ours(dir, velmora_model::common::FileFormat::csv, "book.ods"), theirs);
+}
+
+// Our ods save of it reads in LibreOffice as the original does.
+TEST(CalcSaveInterop, AnOdsSavedUntouchedReadsInLibreOfficeAsTheOriginal) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = made_ods("ods-save");
+  libreoffice_converts(dir, kCsvFilter, "book.ods");
+  const std::string theirs = read_file(dir / "lo" / "book.csv");
+  fs::create_directories(dir / "saved" / "lo");
+  std::ofstream(dir / "saved" / "book.ods", std::ios::binary) << ours(dir, velmora_model::common::FileFormat::ods, "book.ods");
+  libreoffice_converts(dir / "saved", kCsvFilter, "book.ods");
+  EXPECT_EQ(read_file(dir / "saved" / "lo" / "book.csv"), theirs);
 }
 
 constexpr const char* kMakeHiddenLines = R"(

@@ -34,6 +34,22 @@ TEST(NumberFormat, GeneralTable) {
   }
 }
 
+// Room counted in characters: the grid and the PDF measure their fonts instead.
+TEST(NumberFormat, GeneralNarrowingTable) {
+  const velmora_json::Value table = testing::read_case_table("general_narrowing.json");
+  ASSERT_TRUE(table.is_array());
+  NumberFormatCache formats;
+  for (const velmora_json::Value& row : table.as_array()) {
+    const double v = row.find("value")->number_as_f64();
+    const auto width = static_cast<std::size_t>(row.find("width")->number_as_f64());
+    const velmora_json::Value* code = row.find("code");
+    const NumberFormat* format = code->is_null() ? nullptr : formats.get(code->as_string());
+    const auto narrowed = narrow_general(v, format, general_number(v), [&](std::string_view s) { return s.size() <= width; });
+    const velmora_json::Value* text = row.find("text");
+    EXPECT_EQ(narrowed, text->is_null() ? std::nullopt : std::optional<std::string>(text->as_string())) << v << " in " << width;
+  }
+}
+
 TEST(NumberFormat, CodesThatAreNoFormat) {
   for (std::string_view code : {"0;0;0;0;0", "[Red0.00", "[>abc]0", "[<]0"}) {
     EXPECT_FALSE(NumberFormat::parse(code).has_value()) << code;

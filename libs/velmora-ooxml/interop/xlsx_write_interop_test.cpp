@@ -249,30 +249,37 @@ std::size_t compare_with_libreoffice(const fs::path& dir, const std::map<std::st
   return compared;
 }
 
-TEST(XlsxWriteInterop, LibreOfficeReadsTheValuesOfEveryFileWeWrite) {
+// Our save of `wb` as dir/stem.xlsx, and what it holds as we read it back (names and values).
+void write_for_comparison(const fs::path& dir, const std::string& stem, const Workbook& wb,
+                          std::map<std::string, Workbook>& written) {
+  auto bytes = write_xlsx(wb);
+  ASSERT_TRUE(bytes.ok()) << stem << ": " << bytes.error().message();
+  write_file(dir / (stem + ".xlsx"), bytes.value());
+  auto back = read_xlsx(bytes.value());
+  ASSERT_TRUE(back.ok()) << stem;
+  written.emplace(stem, std::move(back).value());
+}
+
+TEST(XlsxWriteInterop, LibreOfficeReadsTheValuesOfAWorkbookWeWrite) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("libreoffice");
   std::map<std::string, Workbook> written;
-  auto add = [&](const std::string& stem, const Workbook& wb) {
-    auto bytes = write_xlsx(wb);
-    ASSERT_TRUE(bytes.ok()) << stem << ": " << bytes.error().message();
-    write_file(dir / (stem + ".xlsx"), bytes.value());
-    // What the file holds, names and values, is what we read back from it.
-    auto back = read_xlsx(bytes.value());
-    ASSERT_TRUE(back.ok()) << stem;
-    written.emplace(stem, std::move(back).value());
-  };
-  add("features", features());
-  const fs::path corpus = velmora_test::corpus_dir();
-  if (fs::exists(corpus)) {
-    for (const auto& e : fs::recursive_directory_iterator(corpus)) {
-      if (e.path().extension() != ".xlsx") continue;
-      auto read = read_xlsx(read_file(e.path()));
-      ASSERT_TRUE(read.ok()) << e.path();
-      add("corpus-" + e.path().parent_path().filename().string() + "-" + e.path().stem().string(), read.value());
-    }
-  }
+  write_for_comparison(dir, "features", features(), written);
   EXPECT_GT(compare_with_libreoffice(dir, written), 15u);
+}
+
+TEST(XlsxWriteInterop, LibreOfficeReadsTheValuesOfEveryFileWeWrite) {
+  VELMORA_SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("libreoffice-corpus");
+  std::map<std::string, Workbook> written;
+  for (const fs::path& file : velmora_test::corpus_xlsx_files(velmora_test::corpus_dir())) {
+    auto read = read_xlsx(read_file(file));
+    ASSERT_TRUE(read.ok()) << file;
+    write_for_comparison(dir, "corpus-" + file.parent_path().filename().string() + "-" + file.stem().string(),
+                         read.value(), written);
+  }
+  EXPECT_GT(compare_with_libreoffice(dir, written), 0u);
 }
 
 TEST(XlsxWriteInterop, OpenpyxlReadsStylesRulesListsAndComments) {

@@ -66,7 +66,6 @@ function generated(id: string, name: string, cells: CellEntry[], extra: Partial<
     protected: false,
     hiddenRows: [],
     hiddenCols: [],
-    arrayFormulas: [],
     ...extra,
   };
 }

@@ -65,6 +65,8 @@ export interface ParsedCode {
   sections: Section[];
   general: boolean;
   commaDecimal: boolean;
+  /** A [$sym-lcid] tag picks the symbol and its place; the amount keeps the reader's separators. */
+  localeSeparators?: boolean;
   names: Names;
 }
 
@@ -358,7 +360,7 @@ export function parseCode(code: string): ParsedCode | null {
   }
   const out: ParsedCode = { sections, general: false, commaDecimal: false, names: "byLocale" };
   if (lcid.value) {
-    out.commaDecimal = lcid.value.commaDecimal;
+    out.localeSeparators = true;
     out.names = lcid.value.names;
     return out;
   }

@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { CellValue, FormulaLocale } from "../../model";
 import { caseTable } from "../testing/case_tables";
 import { formatCell } from "./display";
-import { generalNumber, NumberFormat } from "./number_format";
+import { generalNumber, narrowGeneral, NumberFormat } from "./number_format";
 
 interface Row {
   value: CellValue;
@@ -23,6 +23,16 @@ describe("generalNumber", () => {
     "%s in %s characters shows %j",
     (value, width, text) => {
       expect(generalNumber(value, width)).toBe(text);
+    },
+  );
+});
+
+// Room counted in characters: the grid and the PDF measure their fonts instead.
+describe("narrowGeneral", () => {
+  test.each(caseTable<{ value: number; code: string | null; width: number; text: string | null }>("general_narrowing.json").map((r) => [r.value, r.code, r.width, r.text] as const))(
+    "%s under %j in %s characters shows %j",
+    (value, code, width, text) => {
+      expect(narrowGeneral(value, code, generalNumber(value), (s) => s.length <= width)).toBe(text);
     },
   );
 });

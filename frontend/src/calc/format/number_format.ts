@@ -429,7 +429,8 @@ export class NumberFormat {
     if (p.sections.length === 1 && p.sections[0].text) return { text: generalNumber(value), color: "" };
     const c = choose(p, value);
     if (c === null) return { text: generalNumber(value), color: "" };
-    const seps: Separators = p.commaDecimal ? { decimal: ",", group: "." } : { decimal: ".", group: "," };
+    const comma = p.localeSeparators ? locale === "tr" : p.commaDecimal;
+    const seps: Separators = comma ? { decimal: ",", group: "." } : { decimal: ".", group: "," };
     const text = c.section.date ? writeDate(c.section, value, p, locale, seps) : writeNumber(c.section, seps, Math.abs(value), c.minus);
     return { text, color: c.section.color };
   }
@@ -446,6 +447,21 @@ export class NumberFormat {
     }
     return { text: out, color: sec.color };
   }
+}
+
+/**
+ * A number shown as General (no code, "General" or a code that is no format) in fewer characters
+ * than `shown` (exponent form, fewer decimals) for which `fits` holds, the widest first; null under
+ * a format of its own or when nothing fits. The grid and the workbook's PDF narrow alike.
+ */
+export function narrowGeneral(value: number, code: string | null, shown: string, fits: (text: string) => boolean): string | null {
+  const format = code === null ? null : numberFormatOf(code);
+  if (format !== null && !format.isGeneral()) return null;
+  for (let width = Math.min(shown.length, GENERAL_WIDTH) - 1; width >= 1; width--) {
+    const narrower = generalNumber(value, width);
+    if (narrower.length <= width && fits(narrower)) return narrower;
+  }
+  return null;
 }
 
 // Every cell drawn reads its code again; a workbook uses only a handful of codes.

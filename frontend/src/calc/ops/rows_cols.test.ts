@@ -30,6 +30,21 @@ describe("rows and columns", () => {
     expect(out.colWidths).toEqual({ "2": 70 });
   });
 
+  test("filter ranges, outline groups and formatting runs follow inserted and deleted lines", () => {
+    const s = sheet("S", { A1: "h" }, { autoFilter: merge(0, 0, 9, 2), rowOutline: { "3": 1, "4": 2 }, colOutline: { "1": 1 }, richText: { "4:1": "<r/>" } });
+    const cases = [
+      { change: { axis: "row", at: 2, count: 2, kind: "insert" }, filter: merge(0, 0, 11, 2), rows: { "5": 1, "6": 2 }, cols: { "1": 1 }, runs: { "6:1": "<r/>" } },
+      { change: { axis: "row", at: 3, count: 1, kind: "delete" }, filter: merge(0, 0, 8, 2), rows: { "3": 2 }, cols: { "1": 1 }, runs: { "3:1": "<r/>" } },
+      { change: { axis: "col", at: 0, count: 1, kind: "insert" }, filter: merge(0, 1, 9, 3), rows: { "3": 1, "4": 2 }, cols: { "2": 1 }, runs: { "4:2": "<r/>" } },
+      { change: { axis: "col", at: 1, count: 1, kind: "delete" }, filter: merge(0, 0, 9, 1), rows: { "3": 1, "4": 2 }, cols: {}, runs: {} },
+      { change: { axis: "row", at: 0, count: 10, kind: "delete" }, filter: null, rows: {}, cols: { "1": 1 }, runs: {} },
+    ] as const;
+    for (const c of cases) {
+      const out = restructure(workbook(s), 0, c.change).sheets[0];
+      expect([out.autoFilter, out.rowOutline, out.colOutline, out.richText]).toEqual([c.filter, c.rows, c.cols, c.runs]);
+    }
+  });
+
   test("an entry in the last grid row moves past it on insert and stays in the sheet", () => {
     const out = restructure(workbook(sheet("S", { A2000: "x" })), 0, { axis: "row", at: 0, count: 1, kind: "insert" });
     expect(raws(out.sheets[0])).toEqual({ A2001: "x" });

@@ -1,6 +1,6 @@
 // Inserting, deleting and duplicating rows and columns. Everything that names a position follows the
-// moved cells: formulas of every sheet, defined names, merges, rule and chart ranges, notes, sizes and
-// hidden lists. A deleted cell's reference becomes #REF!, a range loses its deleted part.
+// moved cells: formulas of every sheet, defined names, merges, rule, filter and chart ranges, notes,
+// sizes, outline levels and hidden lists. A deleted cell's reference becomes #REF!, a range loses its deleted part.
 import type { CellEntry, MergedRange, Sheet, Workbook } from "../../model";
 import { columnLabel, readCellKey } from "./a1";
 import { activeIndex } from "./commit";
@@ -116,6 +116,10 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       comments: moveNotes(sheet.comments, s),
       hiddenRows: rowAxis ? moveList(sheet.hiddenRows, s) : sheet.hiddenRows,
       hiddenCols: rowAxis ? sheet.hiddenCols : moveList(sheet.hiddenCols, s),
+      ...(sheet.autoFilter ? { autoFilter: moveRange(sheet.autoFilter, s) } : {}),
+      ...(rowAxis && sheet.rowOutline !== undefined ? { rowOutline: moveKeys(sheet.rowOutline, s) } : {}),
+      ...(!rowAxis && sheet.colOutline !== undefined ? { colOutline: moveKeys(sheet.colOutline, s) } : {}),
+      ...(sheet.richText !== undefined ? { richText: moveNotes(sheet.richText, s) } : {}),
     };
   });
   const definedNames: Record<string, string> = {};

@@ -1,5 +1,5 @@
-// The strip under the grid: one tab per sheet with its operations, the switcher, status badges,
-// tab colours and the zoom select.
+// The strip under the grid: one tab per shown sheet with its operations, the switcher (hidden sheets
+// too), status badges, tab colours and the zoom select.
 import { useTranslation } from "react-i18next";
 import { ChevronLeft, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
 import { useStore } from "zustand";
@@ -41,7 +41,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
 
   return (
     <div className="vm-calc-sheetbar" style={{ display: "flex", alignItems: "center", gap: 4, height: 32, padding: "0 8px", background: "var(--vm-surface-subtle)", borderTop: "1px solid var(--vm-border)", overflowX: "auto" }}>
-      {workbook.sheets.map((s, i) => (
+      {workbook.sheets.map((s, i) => (s.state && i !== active ? null : (
         <span key={s.id} style={{ display: "inline-flex", alignItems: "center", gap: 2 }}>
           {renaming === s.id ? (
             <input
@@ -101,10 +101,23 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
                   <Trash2 size={12} />
                 </button>
               )}
+              {s.state && (
+                <button
+                  type="button"
+                  className="vm-btn ghost"
+                  data-testid="calc-show-sheet-btn"
+                  onClick={() => {
+                    const { state: _shown, ...rest } = ctl.sheet();
+                    ctl.changeSheet(rest);
+                  }}
+                >
+                  {t("calc.showSheet")}
+                </button>
+              )}
             </>
           )}
         </span>
-      ))}
+      )))}
       <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-add-sheet-btn" title={t("calc.addSheet")} onClick={() => ctl.onChange(addSheet(ctl.workbook()))}>
         <Plus size={13} />
       </button>
@@ -122,7 +135,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
           }}
         >
           {workbook.sheets.map((s, i) => (
-            <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${cellCount(s)})`}</option>
+            <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${s.state ? `${t("calc.hiddenSheet")}, ` : ""}${cellCount(s)})`}</option>
           ))}
         </select>
       )}

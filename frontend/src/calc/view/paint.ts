@@ -5,7 +5,7 @@ import { entryNear, rowsNear } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
 import { matchConditionalRule } from "../format/conditional";
 import { cellDisplay } from "../format/display";
-import { GENERAL_WIDTH, generalNumber } from "../format/number_format";
+import { narrowGeneral } from "../format/number_format";
 import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
 import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_layout";
 import { readableTextOn } from "../../util/colour";
@@ -216,14 +216,9 @@ function setTextFont(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEn
 }
 
 /** A General number in fewer characters (exponent form, fewer decimals) that fits the room, if any. */
-function narrowGeneral(ctx: CanvasRenderingContext2D, entry: CellEntry, text: string, room: number): string | null {
-  const code = entry.style?.formatCode ?? "";
-  if (entry.value.type !== "number" || (code !== "" && code.trim().toLowerCase() !== "general")) return null;
-  for (let width = Math.min(text.length, GENERAL_WIDTH) - 1; width >= 1; width--) {
-    const narrower = generalNumber(entry.value.v, width);
-    if (narrower.length <= width && ctx.measureText(narrower).width <= room) return narrower;
-  }
-  return null;
+function narrowToRoom(ctx: CanvasRenderingContext2D, entry: CellEntry, text: string, room: number): string | null {
+  if (entry.value.type !== "number") return null;
+  return narrowGeneral(entry.value.v, entry.style?.formatCode ?? null, text, (s) => ctx.measureText(s).width <= room);
 }
 
 // A text far longer than the room it is drawn in is cut first: the canvas would lay out every
@@ -301,7 +296,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     // A number never runs on: too wide, it shows hashes. No glyph of the grid's fonts is wider
     // than 1.2em (a bold W is 1.1em), so a short one surely fits unmeasured.
     if (!showFormula && entry.value.type === "number" && text.length * fontPx * 1.2 > w - 10 && ctx.measureText(text).width > w - 10) {
-      text = narrowGeneral(ctx, entry, text, w - 10) ?? hashesFor(w - 12, ctx.measureText("#").width);
+      text = narrowToRoom(ctx, entry, text, w - 10) ?? hashesFor(w - 12, ctx.measureText("#").width);
     } else text = fitted(text, w + spill.left + spill.right, fontPx, align);
     const ty = textMiddle(style, y, h, showFormula ? Math.max(9, Math.round(11.5 * p.zoom)) : fontPx, p.zoom);
     ctx.fillText(text, tx, ty);

@@ -77,6 +77,26 @@ export const app: TextGroup = {
     "The file's page tree was damaged and has been repaired: the {{count}} page(s) that could be read were opened.",
     "Dosyanın sayfa ağacı bozuktu ve onarıldı: okunabilen {{count}} sayfa açıldı.",
   ],
+  plainArrayFormulasWarning: [
+    "{{count}} array formula(s) have an invalid range: each was read as a plain formula of its own cell.",
+    "{{count}} dizi formülünün alanı geçersiz: her biri yalnız kendi hücresinin formülü olarak okundu.",
+  ],
+  leftOutStructureWarning: [
+    "{{count}} filter(s) or group(s) could not be read: they were left out and the rest of the sheet opened.",
+    "{{count}} filtre ya da gruplama okunamadı: dışarıda bırakıldı, sayfanın geri kalanı açıldı.",
+  ],
+  missingNotesWarning: [
+    "{{count}} note reference(s) point to a note the file does not hold: they were read as plain text.",
+    "{{count}} dipnot başvurusunun notu dosyada yok: başvurular düz metin olarak okundu.",
+  ],
+  missingListsWarning: [
+    "{{count}} paragraph(s) point to a list definition the file does not hold: they were read without numbering.",
+    "{{count}} paragrafın liste tanımı dosyada yok: paragraflar numarasız okundu.",
+  ],
+  missingChangesWarning: [
+    "{{count}} change mark(s) point to a change record the file does not hold: the marked text was read as plain text.",
+    "{{count}} değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.",
+  ],
   openNotFound: ["{{name}} was not found; it may have been moved or deleted.", "{{name}} bulunamadı; taşınmış ya da silinmiş olabilir."],
   openNotReadable: ["{{name}} could not be read: it is a folder, or reading it is not permitted.", "{{name}} okunamadı: bir klasör ya da okuma izni yok."],
   openTooLarge: ["{{name}} is too large to open.", "{{name}} açılamayacak kadar büyük."],

@@ -56,6 +56,8 @@ export const calc: TextGroup = {
   duplicateSheet: ["Duplicate Sheet", "Sayfayı Çoğalt"],
   addSheet: ["Add Sheet", "Sayfa Ekle"],
   sheetSwitcher: ["Switch sheet", "Sayfa değiştir"],
+  hiddenSheet: ["hidden", "gizli"],
+  showSheet: ["Show sheet", "Sayfayı göster"],
   clearAllFilters: ["Clear All Filters", "Tüm Filtreleri Temizle"],
   unhideAll: ["Unhide All", "Tümünü Göster"],
   unfreezePanesHint: ["Click to clear frozen rows & columns", "Dondurulmuş satır ve sütunları kaldırmak için tıklayın"],

@@ -118,7 +118,6 @@ export function tableToWorkbook(table: TableBlock, title: string, language: "tr"
         protected: false,
         hiddenRows: [],
         hiddenCols: [],
-        arrayFormulas: [],
       },
     ],
     definedNames: {},

@@ -1,6 +1,7 @@
 #include "velmora/core/csv_io.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "velmora/formula/literal_value.h"
@@ -30,8 +31,9 @@ void append_field(std::string& out, std::string_view field, char delimiter) {
 
 // A number under a number format is written as the grid shows it (a date as its date, money with
 // its symbol), as the other spreadsheets save CSV. Otherwise a literal cell whose typed text still
-// reads to its value keeps that text, so "00123" or "3.10" survive an untouched open and save; an
-// edited or computed value is written as displayed.
+// reads to its value keeps that text, so "00123" or "3.10" survive an untouched open and save; any
+// other number (a formula's result, an edited value) in the shortest text that reads back to it,
+// so no digit is lost.
 std::string cell_text(const CellEntry& cell, velmora_formula::number_format::NumberFormatCache& formats,
                       velmora_model::calc::FormulaLocale locale) {
   if (cell.value.is_empty()) return cell.raw;
@@ -41,6 +43,7 @@ std::string cell_text(const CellEntry& cell, velmora_formula::number_format::Num
   if (!cell.formula && velmora_formula::engine::parse_literal_value(cell.raw) == cell.value) {
     return cell.raw;
   }
+  if (cell.value.is_number() && std::isfinite(cell.value.number())) return velmora_model::calc::raw_text_of(cell.value);
   return cell.value.as_display_string();
 }
 

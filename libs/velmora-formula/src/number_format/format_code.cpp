@@ -388,7 +388,7 @@ std::optional<ParsedCode> parse_code(std::string_view code) {
     out.sections.push_back(std::move(*section));
   }
   if (lcid) {
-    out.comma_decimal = lcid->comma_decimal;
+    out.locale_separators = true;
     out.names = lcid->names;
   } else {
     // The first money sign of the code decides, as its users write amounts.

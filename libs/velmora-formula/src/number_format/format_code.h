@@ -77,6 +77,8 @@ struct ParsedCode {
   std::vector<Section> sections;
   bool general = false;
   bool comma_decimal = false;  // 1.234,50
+  // A [$sym-lcid] tag picks the symbol and its place; the amount keeps the reader's separators.
+  bool locale_separators = false;
   Names names = Names::ByLocale;
 };
 

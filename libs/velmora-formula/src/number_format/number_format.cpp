@@ -462,7 +462,8 @@ FormattedText NumberFormat::format(double value, FormulaLocale locale) const {
   if (p.sections.size() == 1 && p.sections[0].text) return {general_number(value), ""};
   const Choice c = choose(p, value);
   if (!c.section) return {general_number(value), ""};
-  const Separators seps = p.comma_decimal ? Separators{',', '.'} : Separators{'.', ','};
+  const bool comma = p.locale_separators ? locale == FormulaLocale::Tr : p.comma_decimal;
+  const Separators seps = comma ? Separators{',', '.'} : Separators{'.', ','};
   std::string text = c.section->date ? write_date(*c.section, value, p, locale, seps)
                                      : NumberWriter(*c.section, seps).write(std::fabs(value), c.minus);
   return {std::move(text), c.section->color};

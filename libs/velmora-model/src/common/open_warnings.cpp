@@ -11,6 +11,10 @@ std::string plain_array_formulas_warning(std::uint64_t count) {
   return std::to_string(count) + " dizi formülünün alanı geçersiz: her biri yalnız kendi hücresinin formülü olarak okundu.";
 }
 
+std::string left_out_structure_warning(std::uint64_t count) {
+  return std::to_string(count) + " filtre ya da gruplama okunamadı: dışarıda bırakıldı, sayfanın geri kalanı açıldı.";
+}
+
 std::string dropped_chart_sheets_warning(const std::vector<std::string>& names) {
   std::string text = names.size() == 1 ? "Grafik sayfası açılamadı, kaydedilen dosyada yer almayacak: "
                                        : "Grafik sayfaları açılamadı, kaydedilen dosyada yer almayacak: ";

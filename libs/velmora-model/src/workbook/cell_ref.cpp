@@ -68,4 +68,13 @@ std::string format_cell_ref(std::uint32_t row, std::uint32_t col) {
   return out;
 }
 
+std::optional<MergedRange> parse_cell_range(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  const auto a = parse_cell_ref(text.substr(0, colon));
+  const auto b = colon == std::string_view::npos ? a : parse_cell_ref(text.substr(colon + 1));
+  if (!a || !b) return std::nullopt;
+  return MergedRange{std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
+                     std::max(a->col, b->col)};
+}
+
 }  // namespace velmora_model::calc

@@ -14,15 +14,6 @@ namespace {
 constexpr std::uint32_t kLastColumn = 16383;
 constexpr std::uint32_t kLastRow = 1048575;
 
-std::optional<MergedRange> parse_range(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  const auto a = parse_cell_ref(text.substr(0, colon));
-  const auto b = colon == std::string_view::npos ? a : parse_cell_ref(text.substr(colon + 1));
-  if (!a || !b) return std::nullopt;
-  return MergedRange{std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
-                     std::max(a->col, b->col)};
-}
-
 std::string range_text(std::uint32_t r0, std::uint32_t c0, std::uint32_t r1, std::uint32_t c1) {
   return format_cell_ref(r0, c0) + ":" + format_cell_ref(r1, c1);
 }
@@ -85,7 +76,7 @@ std::optional<MergedRange> chart_block(const ChartSpec& chart) {
   for (char c : chart.data_range) {
     if (c != '$' && c != ' ') text.push_back(c);
   }
-  return parse_range(text);
+  return parse_cell_range(text);
 }
 
 ChartTable chart_table(const ChartSpec& chart, const Sheet& sheet) {

@@ -37,18 +37,7 @@ struct Codec<vw::TextMarks> : RecordCodec<vw::TextMarks> {
   // Who made a change and when, and a note marker's kind (the last three fields), are written
   // only where a run has them: few runs do, and a long document's reply stays as large as before.
   static void write(Writer& w, const T& v) {
-    constexpr std::size_t kCount = std::tuple_size_v<decltype(fields)>;
-    const bool absent[3] = {!v.revision_author, !v.revision_date, !v.note};
-    const auto one = [&]<std::size_t I>() {
-      if constexpr (I >= kCount - 3) {
-        if (absent[I - (kCount - 3)]) return;
-      }
-      w.key(std::get<I>(fields).name);
-      std::get<I>(fields).write(w, v);
-    };
-    w.begin_object();
-    [&]<std::size_t... I>(std::index_sequence<I...>) { (one.template operator()<I>(), ...); }(std::make_index_sequence<kCount>{});
-    w.end_object();
+    write_without_tail(w, v, std::array<bool, 3>{!v.revision_author, !v.revision_date, !v.note});
   }
 };
 
@@ -189,6 +178,13 @@ struct Codec<vw::WriterBlock::Image> : RecordCodec<vw::WriterBlock::Image> {
       std::make_tuple(field("dataUrl", &T::data_url), field("alt", &T::alt),
                       field("widthPt", &T::width_pt), field("heightPt", &T::height_pt),
                       field("align", &T::align, kDefault), field("title", &T::title, kDefault));
+  // Most images have no title; documents saved before it came have no key for it.
+  static bool omitted(std::string_view name, const T& v) { return name == "title" && !v.title; }
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
 };
 
 template <>

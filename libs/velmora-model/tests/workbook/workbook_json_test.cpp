@@ -20,7 +20,7 @@ using testing::written;
 constexpr const char* kBlankSheet =
     R"({"id":"sheet-1","name":"Sheet1","cells":[],"colWidths":{},"rowHeights":{},"merges":[],)"
     R"("freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},)"
-    R"("dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[],"arrayFormulas":[]})";
+    R"("dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]})";
 
 constexpr const char* kDefaultMetadata =
     R"({"title":"","author":"","subject":"","keywords":"","createdAt":null,"modifiedAt":null,"language":null})";
@@ -103,10 +103,10 @@ TEST(SheetJson, ReadFaults) {
       {charts_null.c_str(), "invalid type: null, expected a sequence"},
       {comments_number.c_str(), "invalid type: integer `1`, expected a string"},
       {id_twice.c_str(), "duplicate field `id`", nullptr, "invalid type: integer `5`, expected a string"},
-      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 17 elements"},
-      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],0])", "trailing characters",
-       "invalid length 18, expected 17 elements in sequence",
-       "invalid length 18, expected fewer elements in array"},
+      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 22 elements"},
+      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},0])", "trailing characters",
+       "invalid length 23, expected 22 elements in sequence",
+       "invalid length 23, expected fewer elements in array"},
       {R"("x")", R"(invalid type: string "x", expected struct Sheet)"},
   };
   check_read_cases<Sheet>(cases);
@@ -120,7 +120,7 @@ TEST(SheetJson, DefaultsAndWrittenForm) {
   };
   const std::string s = R"({"id":"s","name":"n","cells":[],)";
   const std::string tail =
-      R"("merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[],"arrayFormulas":[]})";
+      R"("merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]})";
   const Case cases[] = {
       {kBlankSheet, kBlankSheet},
       {R"({"id":"sheet-1","name":"Sheet1","cells":[]})", kBlankSheet},
@@ -131,6 +131,12 @@ TEST(SheetJson, DefaultsAndWrittenForm) {
        s + R"("colWidths":{"1":90.0,"2":60.5,"10":90.0},"rowHeights":{},)" + tail},
       {R"({"id":"s","name":"n","cells":[],"rowHeights":{"4294967295":1e300,"0":-3}})",
        s + R"("colWidths":{},"rowHeights":{"0":-3.0,"4294967295":1e300},)" + tail},
+      {R"({"id":"s","name":"n","cells":[],"arrayFormulas":[{"startRow":0,"startCol":3,"endRow":2,"endCol":3}]})",
+       s + R"("colWidths":{},"rowHeights":{},)" + tail.substr(0, tail.size() - 1) +
+           R"(,"arrayFormulas":[{"startRow":0,"startCol":3,"endRow":2,"endCol":3}]})"},
+      {R"({"id":"s","name":"n","cells":[],"colOutline":{"2":1},"state":"veryHidden","autoFilter":{"startRow":0,"startCol":0,"endRow":9,"endCol":2},"rowOutline":{"4":2},"richText":{"0:1":"<r><t>a</t></r>"}})",
+       s + R"("colWidths":{},"rowHeights":{},)" + tail.substr(0, tail.size() - 1) +
+           R"(,"state":"veryHidden","autoFilter":{"startRow":0,"startCol":0,"endRow":9,"endCol":2},"rowOutline":{"4":2.0},"colOutline":{"2":1.0},"richText":{"0:1":"<r><t>a</t></r>"}})"},
   };
   for (const Case& c : cases) {
     Sheet a, b, d;
@@ -170,9 +176,9 @@ TEST(WorkbookJson, ReadFaults) {
       {"{}", "missing field `sheets`"},
       {R"({"activeSheet":0,"formulaLocale":"en","definedNames":{},"passthrough":[]})",
        "missing field `sheets`"},
-      {"[]", "invalid length 3, expected struct Workbook with 6 elements"},
+      {"[]", "invalid length 3, expected struct Workbook with 7 elements"},
       {R"([{"title":"","author":"","subject":"","keywords":"","createdAt":null,"modifiedAt":null,"language":null},0,"tr"])",
-       "invalid length 3, expected struct Workbook with 6 elements"},
+       "invalid length 3, expected struct Workbook with 7 elements"},
       {R"({"activeSheet":-1,"sheets":[]})", "invalid value: integer `-1`, expected usize"},
       {R"({"activeSheet":1.5,"sheets":[]})", "invalid type: floating point `1.5`, expected usize"},
       {R"({"activeSheet":null,"sheets":[]})", "invalid type: null, expected usize"},
@@ -198,7 +204,7 @@ TEST(WorkbookJson, ReadFaults) {
 TEST(WorkbookJson, DefaultsAndWrittenForm) {
   const std::string minimal_written =
       std::string(R"({"metadata":)") + kDefaultMetadata +
-      R"(,"activeSheet":0,"formulaLocale":"en","sheets":[{"id":"s1","name":"Sheet1","cells":[],"colWidths":{},"rowHeights":{},"merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[],"arrayFormulas":[]}],"definedNames":{},"passthrough":[]})";
+      R"(,"activeSheet":0,"formulaLocale":"en","sheets":[{"id":"s1","name":"Sheet1","cells":[],"colWidths":{},"rowHeights":{},"merges":[],"freezeRows":0,"freezeCols":0,"conditionalRules":[],"charts":[],"comments":{},"dataValidations":[],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]}],"definedNames":{},"passthrough":[]})";
   Workbook wb = read_everywhere(R"({"sheets":[{"id":"s1","name":"Sheet1","cells":[]}]})");
   EXPECT_EQ(write(wb), minimal_written);
 
@@ -211,6 +217,11 @@ TEST(WorkbookJson, DefaultsAndWrittenForm) {
   EXPECT_EQ(wb.formula_locale, FormulaLocale::Tr);
   EXPECT_EQ(wb.metadata.title, "T");
   EXPECT_TRUE(wb.sheets.empty());
+
+  wb = read_everywhere(R"({"sheets":[],"defaultFontPt":10})");
+  EXPECT_EQ(wb.default_font_pt, 10.0);
+  EXPECT_EQ(write(wb), std::string(R"({"metadata":)") + kDefaultMetadata +
+                           R"(,"activeSheet":0,"formulaLocale":"en","sheets":[],"definedNames":{},"passthrough":[],"defaultFontPt":10.0})");
 
   wb = read_everywhere(R"({"activeSheet":7,"sheets":[{"id":"a","name":"A","cells":[]},{"id":"a","name":"A","cells":[]}]})");
   EXPECT_EQ(wb.active_sheet, 7u);
@@ -365,7 +376,7 @@ TEST(WorkbookJson, DocumentedExamplesRoundTrip) {
       R"({"id":"s","name":"n","cells":[)" + cell_example + "," + entry_example +
       R"(],"colWidths":{"3":80.0,"10":120.0},"rowHeights":{},"merges":[{"startRow":1,"startCol":4,"endRow":4,"endCol":4}],"freezeRows":0,"freezeCols":0,"conditionalRules":[)" +
       rule_example + R"(],"charts":[],"comments":{},"dataValidations":[)" + validation_example +
-      R"(],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[],"arrayFormulas":[]})";
+      R"(],"tabColor":null,"protected":false,"hiddenRows":[],"hiddenCols":[]})";
   const std::string with_sheet =
       std::string(R"({"metadata":)") + kDefaultMetadata +
       R"(,"activeSheet":0,"formulaLocale":"en","sheets":[)" + sheet_example +

@@ -165,7 +165,7 @@ TEST(WriterBlocksJsonTest, DefaultsOfBlocksAndCells) {
             R"({"type":"heading","level":9,"align":"left","runs":[]},)"
             R"({"type":"orderedList","start":1,"items":[],"format":null,"levelText":null},)"
             R"({"type":"orderedList","start":0,"items":[[]],"format":null,"levelText":null},)"
-            R"({"type":"image","dataUrl":"d","alt":"","widthPt":null,"heightPt":null,"align":"left","title":null},)"
+            R"({"type":"image","dataUrl":"d","alt":"","widthPt":null,"heightPt":null,"align":"left"},)"
             R"({"type":"table","rows":[{"cells":[{"blocks":[],"colspan":1,"rowspan":1,)"
             R"("background":null,"align":null}],"isHeader":false}]},)"
             R"({"type":"pageBreak"},{"type":"pageBreak"},{"type":"horizontalRule"},)"

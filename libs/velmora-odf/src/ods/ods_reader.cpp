@@ -261,6 +261,7 @@ class ContentPass {
     if (name == "table-properties") {
       if (table_style_) {
         if (auto c = get_attr(tag, "tab-color"); c && !c->empty() && c->front() == '#') tab_colors_[*table_style_] = *c;
+        if (auto d = get_attr(tag, "display"); d && *d == "false") hidden_tables_.insert(*table_style_);
       }
       return true;
     }
@@ -306,13 +307,20 @@ class ContentPass {
       if (!empty) ++frame_depth_;
       return true;
     }
-    if (name == "table-cell") return sheet_ ? start_cell(tag, empty) : true;
+    if (name == "table-cell" || name == "covered-table-cell") {
+      // A cell under a merge keeps what it holds: the other programs keep it and show it again
+      // when the merge is undone.
+      covered_ = name != "table-cell";
+      return sheet_ ? start_cell(tag, empty) : true;
+    }
     if (name == "p") {
       if (in_cell_ && !empty) {
         if (in_comment_) {
           if (!comment_.empty()) comment_ += '\n';
           comment_para_ = true;
         } else {
+          // Each paragraph after the first is a line of its own.
+          if (cell_paragraphs_++ > 0) cell_text_ += '\n';
           cell_para_ = true;
         }
         retarget();
@@ -336,11 +344,10 @@ class ContentPass {
       if (!empty) start_frame(tag);
     } else if (name == "table-column") {
       column(tag);
-    } else if (name == "covered-table-cell") {
-      cell_cursor_ = advance(cell_cursor_, repeat_of(get_attr(tag, "number-columns-repeated")));
     } else if (name == "annotation") {
       if (in_cell_ && !empty) {
         in_comment_ = true;
+        has_comment_ = true;
         comment_para_ = false;
         retarget();
       }
@@ -375,7 +382,7 @@ class ContentPass {
       return true;
     }
     std::string_view name = tag.local_name();
-    if (name == "table-cell") return sheet_ && in_cell_ ? end_cell() : true;
+    if (name == "table-cell" || name == "covered-table-cell") return sheet_ && in_cell_ ? end_cell() : true;
     if (name == "p") {
       comment_para_ = false;
       cell_para_ = false;
@@ -458,6 +465,7 @@ class ContentPass {
     sheet_->is_protected = prot && *prot == "true";
     if (auto st = get_attr(tag, "style-name")) {
       if (auto it = tab_colors_.find(*st); it != tab_colors_.end()) sheet_->tab_color = it->second;
+      if (hidden_tables_.contains(std::string(*st))) sheet_->state = "hidden";
     }
     hidden_rows_ = IndexList{&sheet_->hidden_rows, {}};
     hidden_cols_ = IndexList{&sheet_->hidden_cols, {}};
@@ -609,7 +617,7 @@ class ContentPass {
     std::uint32_t repeat = repeat_of(a.get(kRepeat));
     std::uint32_t row = static_cast<std::uint32_t>(row_cursor_);
     std::uint32_t col = static_cast<std::uint32_t>(cell_cursor_);
-    if (a.has(kColSpan) || a.has(kRowSpan)) {
+    if (!covered_ && (a.has(kColSpan) || a.has(kRowSpan))) {
       std::uint32_t cs = span_of(a.get(kColSpan));
       std::uint32_t rs = span_of(a.get(kRowSpan));
       if (cs > 1 || rs > 1) {
@@ -676,6 +684,8 @@ class ContentPass {
     auto b = a.get(kBool);
     boolean_ = b && *b == "true";
     cell_text_.clear();
+    cell_paragraphs_ = 0;
+    has_comment_ = false;
     comment_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
@@ -685,7 +695,8 @@ class ContentPass {
 
   bool end_cell() {
     std::string_view comment = trim(comment_);
-    if (!comment.empty()) {
+    // An empty comment is kept: the other programs keep its note and marker.
+    if (has_comment_) {
       sheet_->comments[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
                                                         static_cast<std::uint32_t>(cell_cursor_))] = std::string(comment);
     }
@@ -738,7 +749,7 @@ class ContentPass {
     const CellStyle* style = own_style_;
     if (!has_own_style_ && has_content) style = inherited_style();
     if (value.is_number()) style = dated_style(style);
-    if (!has_content && !style) return true;
+    if (!has_content && (!style || covered_)) return true;
     std::uint64_t room = kLastIndex - cell_cursor_ + 1;
     std::uint64_t count = has_content ? cell_repeat_ : (self_closing ? 1 : std::min(cell_repeat_, kMaxColRepeat));
     count = std::min(count, room);
@@ -881,6 +892,7 @@ class ContentPass {
   detail::DataStyleReader data_styles_;
   bool in_styles_part_ = false, automatic_ = false;
   std::unordered_map<std::string, std::string> tab_colors_;
+  std::unordered_set<std::string> hidden_tables_;  // names of the sheet styles that hide their sheet
   std::unordered_map<std::string, double> col_widths_;
   std::unordered_map<std::string, double> row_heights_;
   std::unordered_map<std::string, std::vector<std::string>> validations_;
@@ -930,6 +942,9 @@ class ContentPass {
   std::string cell_text_, comment_;
   std::string* text_target_ = nullptr;
   bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
+  std::size_t cell_paragraphs_ = 0;
+  bool has_comment_ = false;  // the cell being read holds an annotation
+  bool covered_ = false;  // the cell being read lies under a merge
 };
 
 }  // namespace
@@ -1023,8 +1038,10 @@ OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<
   detail::attach_charts(archive, parsed.frames, parsed.sheets, consumed);
   wb.passthrough = archive.collect_passthrough(consumed);
   if (parsed.sheets.empty()) parsed.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
-  wb.active_sheet = 0;
   wb.sheets = std::move(parsed.sheets);
+  // The workbook opens on its first shown sheet.
+  wb.active_sheet = 0;
+  while (wb.active_sheet + 1 < wb.sheets.size() && wb.sheets[wb.active_sheet].state) ++wb.active_sheet;
   wb.defined_names = std::move(parsed.defined_names);
   std::vector<std::size_t> counts;
   for (const Sheet& s : wb.sheets) counts.push_back(s.cells.size());

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <unordered_map>
 
+#include "odf_text.h"
 #include "ods/ods_charts.h"
 #include "ods/ods_dates.h"
 #include "ods/ods_number_format.h"
@@ -36,6 +37,20 @@ using velmora_zipxml::ZipBuilder;
 using velmora_zipxml::xml_utils::xml_escape;
 
 namespace {
+
+// A cell text as the inside of its paragraphs: a paragraph per line, as the other spreadsheets
+// write a cell of several lines, with tabs and runs of spaces as their elements.
+std::string cell_paragraphs(std::string_view text) {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t lf = text.find('\n', start);
+    if (start > 0) out += "</text:p><text:p>";
+    bool after_space = true;
+    out += velmora_odf::detail::odf_text(text.substr(start, lf == std::string_view::npos ? lf : lf - start), after_space);
+    if (lf == std::string_view::npos) return out;
+    start = lf + 1;
+  }
+}
 
 constexpr std::size_t kMaxValidationPlaces = 1000;
 constexpr std::size_t kNoCell = static_cast<std::size_t>(-1);
@@ -88,7 +103,13 @@ class ContentWriter {
   // The legacy array formulas of the table being written, by their corner.
   std::unordered_map<std::uint64_t, const MergedRange*> array_at_;
   std::vector<CellStyle> cell_styles_;
-  std::vector<std::pair<std::string, std::string>> table_styles_;
+  // Sheet styles: name, tab colour (or none), whether the sheet is hidden.
+  struct TableStyle {
+    std::string name;
+    std::optional<std::string> colour;
+    bool hidden = false;
+  };
+  std::vector<TableStyle> table_styles_;
   std::vector<double> col_styles_, row_styles_;
   std::vector<std::vector<std::string>> validations_;
   std::unordered_set<std::string> taken_;
@@ -101,10 +122,11 @@ class ContentWriter {
 
 void ContentWriter::sheet(const Sheet& s, std::size_t position) {
   tables_ += "<table:table table:name=\"" + xml_escape(s.name) + "\"";
-  if (s.tab_color && !s.tab_color->empty() && s.tab_color->front() == '#') {
+  const bool coloured = s.tab_color && !s.tab_color->empty() && s.tab_color->front() == '#';
+  if (coloured || s.state) {
     std::string name = "ta" + std::to_string(position + 1);
     tables_ += " table:style-name=\"" + name + "\"";
-    table_styles_.emplace_back(name, *s.tab_color);
+    table_styles_.push_back({name, coloured ? s.tab_color : std::nullopt, s.state.has_value()});
   }
   if (s.is_protected) tables_ += " table:protected=\"true\"";
   tables_ += ">";
@@ -135,7 +157,7 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     if (colon == std::string::npos) continue;
     auto r = parse_u32(std::string_view(key).substr(0, colon));
     auto c = parse_u32(std::string_view(key).substr(colon + 1));
-    if (!r || !c || trim(text).empty()) continue;
+    if (!r || !c) continue;
     places.push_back(Place{*r, *c, kNoCell});
     last_col = std::max(last_col, *c);
   }
@@ -267,8 +289,9 @@ void ContentWriter::place(const Sheet& s, const Place& p,
                           const std::unordered_map<std::uint64_t, const MergedRange*>& merge_at) {
   std::string annotation;
   if (auto it = s.comments.find(velmora_model::calc::comment_key(p.row, p.col)); it != s.comments.end()) {
+    // An empty comment is written too: it still shows its marker elsewhere.
     std::string_view text = trim(it->second);
-    if (!text.empty()) {
+    {
       annotation = "<office:annotation><dc:creator>Velmora</dc:creator>";
       std::size_t start = 0;
       for (;;) {
@@ -313,7 +336,7 @@ void ContentWriter::place(const Sheet& s, const Place& p,
       break;
     case CellValue::Kind::Text:
       tables_ += " office:value-type=\"string\"";
-      paragraph = xml_escape(v.text());
+      paragraph = cell_paragraphs(v.text());
       break;
     case CellValue::Kind::Bool:
       tables_ += std::string(" office:value-type=\"boolean\" office:boolean-value=\"") +
@@ -387,10 +410,11 @@ void ContentWriter::conditional_formats(const Sheet& s) {
 
 std::string ContentWriter::content_xml() const {
   std::string styles;
-  for (const auto& [name, colour] : table_styles_) {
-    styles += "<style:style style:name=\"" + name +
-              "\" style:family=\"table\"><style:table-properties table:display=\"true\" tableooo:tab-color=\"" +
-              xml_escape(colour) + "\"/></style:style>";
+  for (const TableStyle& t : table_styles_) {
+    styles += "<style:style style:name=\"" + t.name + "\" style:family=\"table\"><style:table-properties table:display=\"" +
+              (t.hidden ? "false" : "true") + "\"";
+    if (t.colour) styles += " tableooo:tab-color=\"" + xml_escape(*t.colour) + "\"";
+    styles += "/></style:style>";
   }
   for (std::size_t i = 0; i < col_styles_.size(); ++i) {
     styles += "<style:style style:name=\"co" + std::to_string(i + 1) +

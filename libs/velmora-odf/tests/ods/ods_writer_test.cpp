@@ -75,7 +75,7 @@ TEST(OdsWriter, SheetLayoutTable) {
   Sheet comment = Sheet::blank("s", "N");
   comment.comments["4:1"] = " one\r\ntwo\nthree ";
   comment.comments["x"] = "skipped";
-  comment.comments["0:0"] = "  ";
+  comment.comments["0:0"] = "  ";  // a blank comment is kept, empty
   Sheet kinds = Sheet::blank("s", "K&");
   kinds.cells.push_back(text(0, 0, "a<b"));
   CellEntry b;
@@ -102,7 +102,7 @@ TEST(OdsWriter, SheetLayoutTable) {
       {"lone C3", c3,
        R"~(<table:table table:name="C"><table:table-column table:number-columns-repeated="3"/><table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="2"/><table:table-cell office:value-type="float" office:value="0.1"><text:p>0.1</text:p></table:table-cell></table:table-row></table:table>)~"},
       {"comment on an empty place", comment,
-       R"~(<table:table table:name="N"><table:table-column table:number-columns-repeated="2"/><table:table-row table:number-rows-repeated="4"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="1"/><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p>one</text:p><text:p>two</text:p><text:p>three</text:p></office:annotation></table:table-cell></table:table-row></table:table>)~"},
+       R"~(<table:table table:name="N"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p></text:p></office:annotation></table:table-cell></table:table-row><table:table-row table:number-rows-repeated="3"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="1"/><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p>one</text:p><text:p>two</text:p><text:p>three</text:p></office:annotation></table:table-cell></table:table-row></table:table>)~"},
       {"value kinds", kinds,
        R"~(<table:table table:name="K&amp;"><table:table-column table:number-columns-repeated="4"/><table:table-row><table:table-cell office:value-type="string"><text:p>a&lt;b</text:p></table:table-cell><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>true</text:p></table:table-cell><table:table-cell office:value-type="string" table:formula="of:=NA()"><text:p>#N/A</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="0.0000001"><text:p>0</text:p></table:table-cell></table:table-row></table:table>)~"},
   };
@@ -242,6 +242,7 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   s.merges.push_back(MergedRange{3, 3, 4, 5});
   s.comments["3:3"] = "line 1\nline 2";
   s.comments["10:10"] = "on nothing";
+  s.comments["11:0"] = "";
   s.col_widths = {{0, 120.5}, {2, 64}};
   s.row_heights = {{1, 30}, {20, 40}};
   s.hidden_rows = {7, 8};
@@ -255,7 +256,10 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   s.conditional_rules.push_back(ConditionalRule{"cf-2", {0, 0, 9, 0}, ConditionalOp::Between, "1", "5", "#00ff00", std::nullopt});
   Sheet far = Sheet::blank("sheet-2", "Far");
   far.cells.push_back(number(0, 0, 4));
-  Workbook wb = book({s, far});
+  // The file knows one kind of hidden sheet.
+  Sheet secret = Sheet::blank("sheet-3", "Secret");
+  secret.state = "veryHidden";
+  Workbook wb = book({s, far, secret});
   wb.metadata.title = "T";
   wb.metadata.author = "Ayşe";
   wb.defined_names = {{"Rate", "0.5"}, {"Rng", "Data!A1:B5"}};
@@ -264,7 +268,15 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   ASSERT_TRUE(bytes.ok());
   auto back = read_ods(*bytes);
   ASSERT_TRUE(back.ok()) << back.error().message();
-  ASSERT_EQ(back->sheets.size(), 2u);
+  ASSERT_EQ(back->sheets.size(), 3u);
+  EXPECT_EQ(back->sheets[2].state, "hidden");
+  // Hidden first, the workbook opens on the first shown sheet.
+  Workbook rotated = wb;
+  std::rotate(rotated.sheets.begin(), rotated.sheets.begin() + 2, rotated.sheets.end());
+  auto hidden_first = read_ods(*write_ods(rotated));
+  ASSERT_TRUE(hidden_first.ok());
+  EXPECT_EQ(hidden_first->active_sheet, 1u);
+  EXPECT_FALSE(back->sheets[0].state);
   EXPECT_EQ(back->metadata.title, "T");
   EXPECT_EQ(back->metadata.author, "Ayşe");
   EXPECT_EQ(back->defined_names, (std::map<std::string, std::string>{{"Rate", "0.5"}, {"Rng", "Data!A1:B5"}}));

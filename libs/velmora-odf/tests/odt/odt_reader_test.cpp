@@ -4,6 +4,7 @@
 #include <string>
 
 #include "odt/odt_fixture.h"
+#include "velmora/model/common/open_warnings.h"
 #include "velmora/json/base64.h"
 #include "velmora/odf/odt.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -253,6 +254,22 @@ TEST(OdtReader, TrackedChangesAndAnnotations) {
   EXPECT_EQ(got.comments[1].id, "odt-cmt-2");
   EXPECT_EQ(got.comments[1].author, "Zed");
   EXPECT_EQ(got.comments[1].text, "top");
+}
+
+// Change marks whose record the file lacks read as plain text, and the open says how many.
+TEST(OdtReader, ChangeMarksWithoutTheirRecordAreWarnedOf) {
+  const std::string body =
+      "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:insertion/></text:changed-region></text:tracked-changes>"
+      "<text:p>a<text:change-start text:change-id=\"c1\"/>kept<text:change-end text:change-id=\"c1\"/>"
+      "<text:change-start text:change-id=\"nowhere\"/>plain<text:change-end text:change-id=\"nowhere\"/>"
+      "<text:change text:change-id=\"gone\"/></text:p>";
+  std::vector<std::string> warnings;
+  auto doc = read_odt(package({{"content.xml", content_doc("", body)}}), &warnings);
+  ASSERT_TRUE(doc.ok()) << doc.error().message();
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::missing_changes_warning(2)});
+  const auto& runs = std::get<WriterBlock::Paragraph>(doc->blocks.at(0).value).runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_FALSE(std::get<InlineNode::Text>(runs[2].value).marks.revision);
 }
 
 TEST(OdtReader, PointDeletionsBringBackTheirText) {

@@ -19,9 +19,10 @@ inline double column_px(double chars, double font_pt) {
   return std::clamp((chars - kFilePaddingDigits) * column_digit_px(font_pt) + kGridPaddingPx, 24.0, 960.0);
 }
 
-// Grid pixels to the characters written for a file whose default font is 11 points.
-inline double column_chars(double px) {
-  return std::clamp((px - kGridPaddingPx) / column_digit_px(11) + kFilePaddingDigits, 1.0, 255.0);
+// Grid pixels to the characters written for a file whose default font is `font_pt` points: the
+// inverse of column_px, so that a width read is written as it was.
+inline double column_chars(double px, double font_pt = 11) {
+  return std::clamp((px - kGridPaddingPx) / column_digit_px(font_pt) + kFilePaddingDigits, 1.0, 255.0);
 }
 
 // A file's row height in points to grid pixels (96 to the inch), and back.

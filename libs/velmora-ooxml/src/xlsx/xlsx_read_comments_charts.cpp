@@ -124,7 +124,8 @@ std::map<std::string, std::string> parse_comments_xml(std::string_view xml) {
       if (key) {
         const std::string_view trimmed = trim_unicode_whitespace(buffer);
         const std::string text = decode_x_escapes(std::string(runs ? trimmed : std::string_view(buffer)));
-        if (!trimmed.empty() && !text.empty()) comments[*key] = text;
+        // An empty comment is kept: the other programs keep its note and marker.
+        comments[*key] = trimmed.empty() ? std::string() : text;
       }
       key.reset();
       buffer.clear();

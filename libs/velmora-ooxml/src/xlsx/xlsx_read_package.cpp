@@ -151,7 +151,9 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   };
   std::vector<std::string> strings;
   VZ_TRY_ASSIGN(auto strings_xml, read_named_part("xl/sharedStrings.xml", "/sharedStrings"));
-  if (strings_xml) strings = parse_shared_strings(*strings_xml);
+  // Shared texts made of formatting runs, by index: the cells that show them keep the runs.
+  std::unordered_map<std::uint32_t, std::string> runs;
+  if (strings_xml) strings = parse_shared_strings(*strings_xml, &runs);
   // Theme colours of cells are resolved here, the model keeps only plain colours; the theme part
   // itself is kept as it was.
   std::vector<std::string> theme;
@@ -162,8 +164,10 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   ParsedStyles styles;
   VZ_TRY_ASSIGN(auto styles_xml, read_named_part("xl/styles.xml", "/styles"));
   if (styles_xml) styles = parse_styles(*styles_xml, theme);
+  if (styles.default_font_pt != 11) wb.default_font_pt = styles.default_font_pt;
 
   const auto sheet_list = parse_workbook_sheets(*workbook_xml);
+  const auto sheet_states = parse_sheet_states(*workbook_xml);
   wb.defined_names = parse_defined_names(*workbook_xml);
   const bool date1904 = parse_date1904(*workbook_xml);
   TextBudget budget;
@@ -189,13 +193,16 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     std::vector<CellEntry> held;
     VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8_view(path));
     if (sheet_xml && worksheets_read.insert(path).second) {
-      sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held, out.plain_arrays);
+      sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held, out.plain_arrays,
+                                      out.left_out);
+      if (!runs.empty()) sheet.rich_text = cells_with_runs(*sheet_xml, runs);
       if (budget.spent()) return budget_error();
     } else {
       sheet = Sheet::blank("sheet-" + n, name);
     }
     sheet_xml.reset();
     if (date1904) dates_from_1904(sheet);
+    if (i < sheet_states.size()) sheet.state = sheet_states[i];
 
     std::string comments_path = "xl/comments" + std::to_string(i + 1) + ".xml";
     std::vector<std::string> drawings;
@@ -263,6 +270,8 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     wb.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
     out.array_cells.emplace_back();
   }
+  // The workbook opens on its first shown sheet.
+  while (wb.active_sheet + 1 < wb.sheets.size() && wb.sheets[wb.active_sheet].state) ++wb.active_sheet;
   wb.passthrough = archive.collect_passthrough(consumed);
   return out;
 }
@@ -286,6 +295,7 @@ OoxmlResult<Workbook> read_xlsx(const SafeZipArchive& archive, std::vector<std::
     if (read.plain_arrays > 0) {
       warnings->push_back(velmora_model::common::plain_array_formulas_warning(read.plain_arrays));
     }
+    if (read.left_out > 0) warnings->push_back(velmora_model::common::left_out_structure_warning(read.left_out));
   }
   return std::move(read.workbook);
 }

@@ -15,12 +15,19 @@ struct PackageRead {
   std::vector<std::vector<CellEntry>> array_cells;
   std::vector<std::string> chart_sheets;  // names of the chart sheets left out
   std::size_t plain_arrays = 0;           // array formulas read as plain ones, their blocks unsound
+  std::size_t left_out = 0;               // filters and outline levels that do not read
 };
 OoxmlResult<PackageRead> read_xlsx_package(const velmora_zipxml::SafeZipArchive& archive);
 
+// "{row}:{col}" -> the runs of each cell of the worksheet part that shows a shared text of `runs`
+// (a cell without its reference is passed over).
+std::map<std::string, std::string> cells_with_runs(std::string_view xml,
+                                                   const std::unordered_map<std::uint32_t, std::string>& runs);
+
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
-                              TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays);
+                              TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays,
+                              std::size_t& left_out);
 // The worksheet with its rows read in this many slices side by side where they allow it (1: on
 // one thread), whatever the part's size and the machine's load; `sliced` tells whether they did.
 Sheet parse_worksheet_in_slices(std::string_view xml, const std::vector<std::string>& shared_strings,

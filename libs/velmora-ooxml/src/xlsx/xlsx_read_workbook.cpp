@@ -25,6 +25,17 @@ std::vector<std::pair<std::string, std::string>> parse_workbook_sheets(std::stri
   return sheets;
 }
 
+std::vector<std::optional<std::string>> parse_sheet_states(std::string_view xml) {
+  std::vector<std::optional<std::string>> states;
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if ((e.kind != EventKind::Start && e.kind != EventKind::Empty) || e.tag.local_name() != "sheet") continue;
+    const auto state = get_attr(e.tag, "state");
+    states.push_back(state && (*state == "hidden" || *state == "veryHidden") ? state : std::nullopt);
+  }
+  return states;
+}
+
 bool parse_date1904(std::string_view xml) {
   XmlReader reader(xml);
   for (Event e = reader.next(); !done(e); e = reader.next()) {
@@ -60,9 +71,13 @@ std::map<std::string, std::string> parse_defined_names(std::string_view xml) {
   return names;
 }
 
-std::vector<std::string> parse_shared_strings(std::string_view xml) {
+std::vector<std::string> parse_shared_strings(std::string_view xml,
+                                              std::unordered_map<std::uint32_t, std::string>* runs) {
   std::vector<std::string> table;
   bool in_item = false;
+  // Where the open item's content starts, and whether it is made of runs we can write back.
+  std::size_t item_start = 0;
+  bool has_runs = false, prefixed = false;
   bool in_text = false;
   bool in_phonetic = false;
   std::string buffer;
@@ -74,14 +89,22 @@ std::vector<std::string> parse_shared_strings(std::string_view xml) {
     }
     if (e.kind != EventKind::Start && e.kind != EventKind::End && e.kind != EventKind::Empty) continue;
     const std::string_view name = e.tag.local_name();
+    if (in_item && e.tag.name.size() != name.size()) prefixed = true;
     if (name == "si") {
       if (e.kind == EventKind::Start) {
         buffer.clear();
         in_item = true;
+        item_start = reader.position();
+        has_runs = prefixed = false;
       } else if (e.kind == EventKind::Empty) {
         table.emplace_back();
       } else if (in_item) {
-        table.push_back(decode_x_escapes(std::move(buffer)));
+        std::string text = decode_x_escapes(std::move(buffer));
+        const std::size_t end_tag = xml.rfind('<', reader.position() - 1);
+        if (runs && has_runs && !prefixed && end_tag != std::string_view::npos && end_tag >= item_start) {
+          runs->try_emplace(static_cast<std::uint32_t>(table.size()), xml.substr(item_start, end_tag - item_start));
+        }
+        table.push_back(std::move(text));
         buffer = std::string();
         in_item = false;
         in_text = false;
@@ -93,6 +116,8 @@ std::vector<std::string> parse_shared_strings(std::string_view xml) {
       else if (e.kind == EventKind::End) in_text = false;
     } else if (name == "rPh") {
       in_phonetic = e.kind == EventKind::Start;
+    } else if (name == "r" && in_item && !in_phonetic) {
+      has_runs = true;
     }
   }
   return table;

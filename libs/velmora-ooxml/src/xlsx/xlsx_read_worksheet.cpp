@@ -228,6 +228,7 @@ class WorksheetReader {
     std::optional<std::uint64_t> last_key;
     for (const auto& slice : slices) {
       used += slice->own_budget_.used - budget_->used;
+      left_out_ += slice->left_out_;
       if (slice->filled_ == 0) continue;
       if (last_key && key_of(slice->slots_.front()) <= *last_key) whole = false;
       last_key = slice->last_key_;
@@ -248,6 +249,7 @@ class WorksheetReader {
       }
       filled += slice.filled_;
       for (const auto& [row, height] : slice.sheet_.row_heights) sheet_.row_heights[row] = height;
+      for (const auto& [row, level] : slice.sheet_.row_outline) sheet_.row_outline[row] = level;
       hidden_rows_.insert(slice.hidden_rows_.begin(), slice.hidden_rows_.end());
       if (slice.row_known_) {
         row_ = slice.row_;
@@ -423,6 +425,18 @@ class WorksheetReader {
       if (const auto v = parse_finite(*ht)) sheet_.row_heights[index] = row_px(*v);
     }
     if (flag_attr(tag, "hidden")) hidden_rows_.insert(index);
+    if (const auto level = outline_level(tag)) sheet_.row_outline[index] = *level;
+  }
+
+  // A row's or column's group depth; none for an ungrouped one, and none (counted as left out)
+  // for a level no program writes.
+  std::optional<double> outline_level(const Tag& tag) {
+    const auto text = get_attr(tag, "outlineLevel");
+    if (!text) return std::nullopt;
+    const auto level = parse_u32(*text);
+    if (!level || *level > 7) ++left_out_;
+    if (!level || *level == 0 || *level > 7) return std::nullopt;
+    return static_cast<double>(*level);
   }
 
   // An attribute's value as get_attr gives it, without a copy when nothing needs decoding.
@@ -561,8 +575,12 @@ class WorksheetReader {
   }
 
   void setting(const Tag& tag, std::string_view name) {
-    if (slice_ && (name == "tabColor" || name == "sheetProtection")) {
+    if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter")) {
       foreign_ = true;
+    } else if (name == "autoFilter") {
+      const auto ref = get_attr(tag, "ref");
+      sheet_.auto_filter = ref ? velmora_model::calc::parse_cell_range(*ref) : std::nullopt;
+      if (!sheet_.auto_filter) ++left_out_;
     } else if (name == "tabColor") {
       if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
     } else if (name == "sheetProtection") {
@@ -591,14 +609,8 @@ class WorksheetReader {
       col_tag(tag);
     } else if (name == "mergeCell") {
       const auto ref = get_attr(tag, "ref");
-      const std::size_t colon = ref ? ref->find(':') : std::string::npos;
-      if (colon == std::string::npos) return;
-      const auto a = parse_cell_ref(std::string_view(*ref).substr(0, colon));
-      const auto b = parse_cell_ref(std::string_view(*ref).substr(colon + 1));
-      if (a && b) {
-        sheet_.merges.push_back({std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
-                                 std::max(a->col, b->col)});
-      }
+      if (!ref || ref->find(':') == std::string::npos) return;
+      if (const auto r = velmora_model::calc::parse_cell_range(*ref)) sheet_.merges.push_back(*r);
     } else if (name == "pane") {
       if (get_attr(tag, "state").value_or("") != "frozen") return;
       auto split = [&](std::string_view attr) {
@@ -625,10 +637,12 @@ class WorksheetReader {
       if (const auto v = parse_finite(*w)) width = column_px(*v, styles_.default_font_pt);
     }
     const bool hidden = flag_attr(tag, "hidden");
+    const auto level = outline_level(tag);
     for (std::uint64_t c = first; c <= last; ++c) {
       const std::uint32_t index = c == 0 ? 0 : static_cast<std::uint32_t>(c - 1);
       if (width) sheet_.col_widths[index] = *width;
       if (hidden) hidden_cols_.insert(index);
+      if (level) sheet_.col_outline[index] = *level;
     }
   }
 
@@ -834,6 +848,7 @@ class WorksheetReader {
  public:
   bool sliced_ = false;  // whether rows were read in slices
   std::size_t plain_arrays_ = 0;  // array formulas read as plain ones, their blocks unsound
+  std::size_t left_out_ = 0;      // filters and outline levels that do not read
 };
 
 }  // namespace
@@ -848,10 +863,12 @@ namespace detail {
 
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
-                              TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays) {
+                              TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays,
+                              std::size_t& left_out) {
   WorksheetReader reader(std::move(id), std::move(name), shared_strings, styles, &budget, &held, 0);
   Sheet sheet = reader.run(xml);
   plain_arrays += reader.plain_arrays_;
+  left_out += reader.left_out_;
   return sheet;
 }
 

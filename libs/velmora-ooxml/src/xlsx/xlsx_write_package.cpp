@@ -4,6 +4,7 @@
 #include "velmora/ooxml/xlsx_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "velmora/formula/engine.h"
@@ -145,6 +146,7 @@ Workbook recalculation_copy(const Workbook& model) {
   wb.formula_locale = model.formula_locale;
   wb.defined_names = model.defined_names;
   wb.passthrough = velmora_model::common::ooxml_passthrough(model.passthrough);
+  wb.default_font_pt = model.default_font_pt;
   wb.sheets.reserve(model.sheets.size());
   for (const Sheet& s : model.sheets) {
     Sheet& c = wb.sheets.emplace_back();
@@ -164,6 +166,11 @@ Workbook recalculation_copy(const Workbook& model) {
     c.hidden_rows = s.hidden_rows;
     c.hidden_cols = s.hidden_cols;
     c.array_formulas = s.array_formulas;
+    c.state = s.state;
+    c.auto_filter = s.auto_filter;
+    c.row_outline = s.row_outline;
+    c.col_outline = s.col_outline;
+    c.rich_text = s.rich_text;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];
@@ -182,6 +189,23 @@ Workbook recalculation_copy(const Workbook& model) {
     }
   }
   return wb;
+}
+
+// 'Sheet name'!$A$1:$C$9, as the filter's name refers to its range.
+std::string filter_database(std::string_view sheet, const velmora_model::calc::MergedRange& r) {
+  std::string out = "'";
+  for (char c : sheet) {
+    if (c == '\'') out.push_back('\'');
+    out.push_back(c);
+  }
+  out += "'!";
+  const auto corner = [&](std::uint32_t row, std::uint32_t col) {
+    out += "$" + velmora_model::calc::col_index_to_label(col) + "$" + std::to_string(std::uint64_t{row} + 1);
+  };
+  corner(r.start_row, r.start_col);
+  out += ":";
+  corner(r.end_row, r.end_col);
+  return out;
 }
 
 // Blank cells without style stay in the list through the recalculation, as in the copy, so
@@ -243,7 +267,13 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
 
   ZipBuilder zip;
   WriterTables tables;
-  std::string sheets, overrides;
+  if (wb.default_font_pt && std::isfinite(*wb.default_font_pt) && *wb.default_font_pt > 0 && *wb.default_font_pt < 410) {
+    tables.default_font_pt = *wb.default_font_pt;
+  }
+  std::string sheets, overrides, filter_names;
+  // A hidden sheet cannot be the one a workbook opens on.
+  std::size_t active = 0;
+  while (active + 1 < wb.sheets.size() && wb.sheets[active].state) ++active;
   std::string book_rels(kXmlDecl);
   book_rels += "<Relationships xmlns=\"";
   book_rels += kPackageRelNs;
@@ -281,7 +311,14 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
     const std::string i = std::to_string(k + 1);
     const std::string rel_id = "rIdSheet" + i;
     const std::string target = "worksheets/sheet" + i + ".xml";
-    sheets += "<sheet name=\"" + xml_escape(sheet.name) + "\" sheetId=\"" + i + "\" r:id=\"" + rel_id + "\"/>";
+    sheets += "<sheet name=\"" + xml_escape(sheet.name) + "\" sheetId=\"" + i + "\"";
+    if (sheet.state && k != active) sheets += " state=\"" + std::string(*sheet.state == "veryHidden" ? "veryHidden" : "hidden") + "\"";
+    sheets += " r:id=\"" + rel_id + "\"/>";
+    // The other programs find a sheet's filter range through this name.
+    if (sheet.auto_filter) {
+      filter_names += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + std::to_string(k) +
+                      "\" hidden=\"1\">" + xml_escape(filter_database(sheet.name, *sheet.auto_filter)) + "</definedName>";
+    }
     book_rels += "<Relationship Id=\"" + rel_id + "\" Type=\"" + std::string(kRelTypes) + "worksheet\" Target=\"" +
                  target + "\"/>";
     overrides += "<Override PartName=\"/xl/" + target +
@@ -300,10 +337,12 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
   book += kMainNs;
   book += "\" xmlns:r=\"";
   book += kOfficeRelNs;
-  book += "\">\n  <sheets>" + sheets + "</sheets>";
+  book += "\">";
+  if (active > 0) book += "\n  <bookViews><workbookView activeTab=\"" + std::to_string(active) + "\"/></bookViews>";
+  book += "\n  <sheets>" + sheets + "</sheets>";
   if (!external_refs.empty()) book += "\n  <externalReferences>" + external_refs + "</externalReferences>";
-  if (!wb.defined_names.empty()) {
-    book += "\n  <definedNames>";
+  if (!wb.defined_names.empty() || !filter_names.empty()) {
+    book += "\n  <definedNames>" + filter_names;
     for (const auto& [name, value] : wb.defined_names) {
       book += "<definedName name=\"" + xml_escape(name) + "\">" + xml_escape(formula_body(value)) + "</definedName>";
     }
@@ -316,9 +355,13 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
   strings += "<sst xmlns=\"";
   strings += kMainNs;
   strings += "\" count=\"" + std::to_string(texts.size()) + "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
-  for (const std::string& t : texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (const std::string* runs = tables.strings.runs_of(static_cast<std::uint32_t>(i))) {
+      strings += "<si>" + *runs + "</si>";
+      continue;
+    }
     strings += "<si><t xml:space=\"preserve\">";
-    append_cell_text(strings, t);
+    append_cell_text(strings, texts[i]);
     strings += "</t></si>";
   }
   strings += "</sst>";
@@ -333,7 +376,7 @@ OoxmlResult<std::string> write_package(Workbook& wb, const Workbook* model,
   VZ_TRY(zip.add_bytes("xl/workbook.xml", std::move(book)));
   VZ_TRY(zip.add_bytes("xl/_rels/workbook.xml.rels", std::move(book_rels)));
   VZ_TRY(zip.add_bytes("xl/sharedStrings.xml", std::move(strings)));
-  VZ_TRY(zip.add_bytes("xl/styles.xml", build_styles_xml(tables.styles, tables.dxfs)));
+  VZ_TRY(zip.add_bytes("xl/styles.xml", build_styles_xml(tables.styles, tables.dxfs, tables.default_font_pt)));
   VZ_TRY(zip.add_passthrough(wb.passthrough));
 
   // Built last, when every entry name is known, preserved parts included.

@@ -6,6 +6,8 @@
 
 #include "velmora/json/whitespace.h"
 #include "velmora/model/workbook/workbook_json.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "xlsx/xlsx_read_text.h"
 
 namespace velmora_ooxml::xlsx::detail {
 
@@ -36,6 +38,34 @@ std::uint32_t SharedStrings::index_of(std::string_view text) {
   texts_.emplace_back(text);
   by_text_.emplace(texts_.back(), index);
   return index;
+}
+
+std::uint32_t SharedStrings::index_of_runs(std::string_view text, const std::string& runs) {
+  if (const auto it = by_runs_.find(runs); it != by_runs_.end()) return it->second;
+  const auto index = static_cast<std::uint32_t>(texts_.size());
+  texts_.emplace_back(text);
+  runs_.emplace(index, runs);
+  by_runs_.emplace(runs, index);
+  return index;
+}
+
+std::optional<std::string> text_of_runs(std::string_view runs) {
+  using velmora_zipxml::EventKind;
+  std::string text;
+  bool in_text = false, in_phonetic = false;
+  velmora_zipxml::XmlReader reader(runs);
+  for (velmora_zipxml::Event e = reader.next();; e = reader.next()) {
+    if (e.kind == EventKind::Eof) break;
+    if (e.kind == EventKind::Error) return std::nullopt;
+    if (is_text_event(e)) {
+      if (in_text) append_event_text(e, text);
+      continue;
+    }
+    const std::string_view name = e.tag.local_name();
+    if (name == "t") in_text = e.kind == EventKind::Start && !in_phonetic;
+    else if (name == "rPh") in_phonetic = e.kind == EventKind::Start;
+  }
+  return decode_x_escapes(std::move(text));
 }
 
 std::uint32_t DxfTable::index_of(const std::string& fill, const std::optional<std::string>& text) {

@@ -51,12 +51,25 @@ class StyleTable {
 class SharedStrings {
  public:
   std::uint32_t index_of(std::string_view text);
+  // An item written as the formatting runs `runs` (inner XML of an `si`) that show `text`.
+  std::uint32_t index_of_runs(std::string_view text, const std::string& runs);
   const std::deque<std::string>& texts() const { return texts_; }
+  // The runs of item i, or null for a plain text.
+  const std::string* runs_of(std::uint32_t i) const {
+    const auto it = runs_.find(i);
+    return it == runs_.end() ? nullptr : &it->second;
+  }
 
  private:
   std::deque<std::string> texts_;  // stable addresses for the views below
   std::unordered_map<std::string_view, std::uint32_t> by_text_;
+  std::unordered_map<std::uint32_t, std::string> runs_;
+  std::unordered_map<std::string, std::uint32_t> by_runs_;
 };
+
+// The text formatting runs show (their `t` elements, phonetic guides left out, `_xHHHH_`
+// escapes decoded); none when the XML does not read.
+std::optional<std::string> text_of_runs(std::string_view runs);
 
 // Differential formats: (fill colour, text colour) pairs exactly as rules store them.
 struct DxfEntry {
@@ -77,6 +90,8 @@ struct WriterTables {
   StyleTable styles;
   SharedStrings strings;
   DxfTable dxfs;
+  // The size of the default font written, which column widths count the digits of.
+  double default_font_pt = 11;
 };
 
 // Number forms: the shortest text that reads back as the same double, never with an
@@ -106,6 +121,7 @@ std::string build_worksheet_xml(const Sheet& sheet, WriterTables& tables,
                                 const std::vector<velmora_model::calc::CellEntry>* styled = nullptr,
                                 const std::vector<velmora_model::calc::MergedRange>* arrays = nullptr);
 // xl/styles.xml from the tables after every sheet was written.
-std::string build_styles_xml(const StyleTable& styles, const DxfTable& dxfs);
+// A style without a font size of its own takes `default_font_pt`.
+std::string build_styles_xml(const StyleTable& styles, const DxfTable& dxfs, double default_font_pt = 11);
 
 }  // namespace velmora_ooxml::xlsx::detail

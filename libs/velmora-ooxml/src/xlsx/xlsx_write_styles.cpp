@@ -21,7 +21,7 @@ std::optional<std::string> colour(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs) {
+std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, double default_font_pt) {
   const auto& styles = table.styles();
   std::string fonts, fills, xfs, num_fmts;
   std::map<std::string, std::uint32_t, std::less<>> fmt_ids;
@@ -34,7 +34,7 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs) {
     if (s.underline) fonts += "<u/>";
     fonts += "<sz val=\"";
     // A size that is not a finite number would make the part unreadable elsewhere.
-    append_number(fonts, s.font_size_pt && std::isfinite(*s.font_size_pt) ? *s.font_size_pt : 11.0);
+    append_number(fonts, s.font_size_pt && std::isfinite(*s.font_size_pt) ? *s.font_size_pt : default_font_pt);
     fonts += "\"/><name val=\"";
     fonts += s.font_family ? xml_escape(*s.font_family) : "Calibri";
     fonts += "\"/>";

@@ -87,9 +87,15 @@ class WorksheetWriter {
       if (const auto c = normalize_hex_bare(*sheet_.tab_color)) out_ += "<sheetPr><tabColor rgb=\"FF" + *c + "\"/></sheetPr>";
     }
     panes();
+    outline_depths();
     columns();
     sheet_data();
     if (sheet_.is_protected) out_ += "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
+    if (sheet_.auto_filter) {
+      out_ += "<autoFilter ref=\"";
+      append_range_ref(out_, *sheet_.auto_filter);
+      out_ += "\"/>";
+    }
     merges();
     conditional_formats();
     validations();
@@ -111,8 +117,35 @@ class WorksheetWriter {
     out_ += "\" state=\"frozen\"/></sheetView></sheetViews>";
   }
 
+  // The deepest group of rows and of columns, which sizes the outline bar elsewhere.
+  void outline_depths() {
+    if (sheet_.row_outline.empty() && sheet_.col_outline.empty()) return;
+    const auto deepest = [](const std::map<std::uint32_t, double>& levels) {
+      int most = 0;
+      for (const auto& [i, level] : levels) most = std::max(most, outline_level(level));
+      return most;
+    };
+    out_ += "<sheetFormatPr defaultRowHeight=\"15\"";
+    if (const int rows = deepest(sheet_.row_outline)) out_ += " outlineLevelRow=\"" + std::to_string(rows) + "\"";
+    if (const int cols = deepest(sheet_.col_outline)) out_ += " outlineLevelCol=\"" + std::to_string(cols) + "\"";
+    out_ += "/>";
+  }
+
+  // A group depth as the format bounds it (0 for none).
+  static int outline_level(double level) {
+    return std::isfinite(level) ? static_cast<int>(std::clamp(std::round(level), 0.0, 7.0)) : 0;
+  }
+
+  void append_outline(const std::map<std::uint32_t, double>& levels, std::uint32_t index) {
+    if (levels.empty()) return;
+    const auto it = levels.find(index);
+    if (it == levels.end()) return;
+    if (const int level = outline_level(it->second)) out_ += " outlineLevel=\"" + std::to_string(level) + "\"";
+  }
+
   void columns() {
     std::set<std::uint32_t> cols(sheet_.hidden_cols.begin(), sheet_.hidden_cols.end());
+    for (const auto& [c, level] : sheet_.col_outline) cols.insert(c);
     for (const auto& [c, w] : sheet_.col_widths) {
       if (std::isfinite(w)) cols.insert(c);
     }
@@ -129,12 +162,13 @@ class WorksheetWriter {
       out_ += "\" width=\"";
       const auto w = sheet_.col_widths.find(c);
       if (w != sheet_.col_widths.end() && std::isfinite(w->second)) {
-        append_fixed2(out_, column_chars(w->second));
+        append_fixed2(out_, column_chars(w->second, tables_.default_font_pt));
         out_ += "\" customWidth=\"1\"";
       } else {
         out_ += "12.00\"";
       }
       if (hidden.contains(c)) out_ += " hidden=\"1\"";
+      append_outline(sheet_.col_outline, c);
       out_ += "/>";
     }
     out_ += "</cols>";
@@ -147,6 +181,7 @@ class WorksheetWriter {
     for (const auto& [r, h] : sheet_.row_heights) {
       if (std::isfinite(h)) bare.insert(r);
     }
+    for (const auto& [r, level] : sheet_.row_outline) bare.insert(r);
     bare.erase(bare.lower_bound(kMaxRows), bare.end());
     hidden_rows_.insert(sheet_.hidden_rows.begin(), sheet_.hidden_rows.end());
     out_.reserve(out_.size() + cells.size() * 40);
@@ -176,6 +211,7 @@ class WorksheetWriter {
       out_ += "\" customHeight=\"1\"";
     }
     if (!hidden_rows_.empty() && hidden_rows_.contains(row)) out_ += " hidden=\"1\"";
+    append_outline(sheet_.row_outline, row);
     out_ += ">";
   }
 
@@ -273,7 +309,7 @@ class WorksheetWriter {
           break;
         }
         out_ += " t=\"s\"><v>";
-        append_uint(out_, tables_.strings.index_of(v.text()));
+        append_uint(out_, string_index(c, v.text()));
         break;
       case CellValue::Kind::Bool:
         cell_start(c, style);
@@ -355,6 +391,17 @@ class WorksheetWriter {
       out_ += "</formula1></dataValidation>";
     }
     out_ += "</dataValidations>";
+  }
+
+  // A text still showing the runs it was read with is written as those runs; an edited one plainly.
+  std::uint32_t string_index(const CellEntry& c, const std::string& text) {
+    if (!sheet_.rich_text.empty()) {
+      const auto runs = sheet_.rich_text.find(velmora_model::calc::comment_key(c.row, c.col));
+      if (runs != sheet_.rich_text.end() && text_of_runs(runs->second) == text) {
+        return tables_.strings.index_of_runs(text, runs->second);
+      }
+    }
+    return tables_.strings.index_of(text);
   }
 
   const decltype(CellEntry::style)& style_of(const CellEntry& c) const {

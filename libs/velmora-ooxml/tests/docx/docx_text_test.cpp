@@ -4,6 +4,7 @@
 
 #include "docx/docx_fixture.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/common/open_warnings.h"
 #include "velmora/model/writer/comment_anchors.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
@@ -37,8 +38,8 @@ TextMarks marker(std::string kind) {
   return m;
 }
 
-WriterDocument read(const std::map<std::string, std::string>& parts) {
-  auto doc = read_docx(docx_test::package(parts));
+WriterDocument read(const std::map<std::string, std::string>& parts, std::vector<std::string>* warnings = nullptr) {
+  auto doc = read_docx(docx_test::package(parts), warnings);
   EXPECT_TRUE(doc.ok()) << (doc.ok() ? "" : doc.error().message());
   return doc.ok() ? doc.value() : WriterDocument{};
 }
@@ -99,9 +100,13 @@ TEST(DocxText, NotesStayWithTheirParagraph) {
       "<w:footnoteReference w:id=\"2\"/></w:r><w:r><w:t xml:space=\"preserve\"> go on.</w:t></w:r></w:p>"
       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r><w:r><w:endnoteReference w:id=\"1\"/></w:r>"
       "<w:r><w:footnoteReference w:id=\"77\"/></w:r></w:p></w:tc></w:tr></w:tbl>";
+  std::vector<std::string> warnings;
   const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(body)},
                                    {"word/footnotes.xml", footnotes},
-                                   {"word/endnotes.xml", endnotes}});
+                                   {"word/endnotes.xml", endnotes}},
+                                  &warnings);
+  // A reference to a note the part does not hold leaves no marker, and the open says so.
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::missing_notes_warning(1)});
   ASSERT_EQ(doc.blocks.size(), 6u);
   EXPECT_EQ(doc.blocks[0], para({text("Opening words"), text("[1]", marker("footnote")), text(" go on.")}));
   const auto& table = std::get<WriterBlock::Table>(doc.blocks[1].value);
@@ -111,7 +116,26 @@ TEST(DocxText, NotesStayWithTheirParagraph) {
   EXPECT_EQ(doc.blocks[3], para({text("[1] ", marks(true, false)), text("First note.")}));
   EXPECT_EQ(doc.blocks[4], para({text("More of it.")}));
   EXPECT_EQ(doc.blocks[5], para({text("[2] ", marks(true, false)), text("End.")}));
-  // A reference to a note the part does not hold leaves no marker (the open warns of it).
+}
+
+// A paragraph numbered by a list the numbering part does not define reads unnumbered, and the
+// open says so.
+TEST(DocxText, ListsTheFileDoesNotDefineAreWarnedOf) {
+  const std::string numbering =
+      "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+  const auto numbered = [](const char* id, const char* t) {
+    return std::string("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"") + id +
+           "\"/></w:numPr></w:pPr><w:r><w:t>" + t + "</w:t></w:r></w:p>";
+  };
+  std::vector<std::string> warnings;
+  const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(numbered("1", "a") + numbered("5", "b") + numbered("6", "c"))},
+                                   {"word/numbering.xml", numbering}},
+                                  &warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::missing_lists_warning(2)});
+  ASSERT_FALSE(doc.blocks.empty());
+  EXPECT_EQ(doc.blocks.back(), para({text("c")}));
 }
 
 TEST(DocxText, CommentRangesGiveTheQuote) {

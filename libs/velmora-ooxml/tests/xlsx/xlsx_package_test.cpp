@@ -84,6 +84,46 @@ TEST(XlsxPackage, ArrayFormulasFillTheirBlocks) {
   EXPECT_TRUE(warnings.empty());
 }
 
+// Filters, groups, sheet states and runs as the file gives them; a filter or outline level that
+// does not read is left out, counted in the open's warning, and the rest of the sheet opens.
+TEST(XlsxPackage, StructureIsReadAndWhatDoesNotReadIsLeftOut) {
+  const struct {
+    const char* name;
+    std::string sheet;
+    std::optional<velmora_model::calc::MergedRange> filter;
+    std::map<std::uint32_t, double> rows, cols;
+    std::size_t left_out;
+  } cases[] = {
+      {"sound", "<cols><col min=\"2\" max=\"3\" outlineLevel=\"1\"/></cols><sheetData><row r=\"2\" outlineLevel=\"2\"><c r=\"A2\"><v>1</v></c></row>"
+                "<row r=\"3\" outlineLevel=\"0\"/></sheetData><autoFilter ref=\"C5:A1\"><filterColumn colId=\"0\"/></autoFilter>",
+       velmora_model::calc::MergedRange{0, 0, 4, 2}, {{1, 2}}, {{1, 1}, {2, 1}}, 0},
+      {"unreadable", "<cols><col min=\"1\" max=\"1\" outlineLevel=\"8\"/></cols><sheetData><row r=\"2\" outlineLevel=\"x\"><c r=\"A2\"><v>1</v></c></row>"
+                     "</sheetData><autoFilter ref=\"nowhere\"/>",
+       std::nullopt, {}, {}, 3},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> warnings;
+    const auto read = read_xlsx(package({{"xl/workbook.xml", workbook("<sheet name=\"A\"/><sheet name=\"B\" state=\"veryHidden\"/>")},
+                                          {"xl/worksheets/sheet1.xml", "<worksheet>" + c.sheet + "</worksheet>"}}),
+                                &warnings);
+    ASSERT_TRUE(read.ok()) << c.name;
+    const Sheet& s = read->sheets.at(0);
+    EXPECT_EQ(s.auto_filter, c.filter) << c.name;
+    EXPECT_EQ(s.row_outline, c.rows) << c.name;
+    EXPECT_EQ(s.col_outline, c.cols) << c.name;
+    EXPECT_EQ(s.cells.size(), 1u) << c.name;
+    EXPECT_FALSE(s.state) << c.name;
+    EXPECT_EQ(read->sheets.at(1).state, "veryHidden") << c.name;
+    const auto expected = c.left_out == 0 ? std::vector<std::string>{}
+                                          : std::vector<std::string>{velmora_model::common::left_out_structure_warning(c.left_out)};
+    EXPECT_EQ(warnings, expected) << c.name;
+  }
+  // A workbook whose first sheet is hidden opens on the first shown one.
+  const auto hidden_first = read_xlsx(package({{"xl/workbook.xml", workbook("<sheet name=\"H\" state=\"hidden\"/><sheet name=\"A\"/>")}}));
+  ASSERT_TRUE(hidden_first.ok());
+  EXPECT_EQ(hidden_first->active_sheet, 1u);
+}
+
 // A block that does not start at its own cell, leaves the sheet or overlaps one before it is
 // read as a plain formula of its cell, and the open says how many.
 TEST(XlsxPackage, UnsoundArrayBlocksAreReadAsPlainFormulas) {

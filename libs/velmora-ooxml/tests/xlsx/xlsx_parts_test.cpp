@@ -544,7 +544,9 @@ TEST(XlsxComments, KeysAndTexts) {
       "<comment ref=\"B3\"><text><r><rPr><b/></rPr><t>Ayşe:</t></r><r><t xml:space=\"preserve\">\n run text \n</t></r>"
       "</text></comment></commentList></comments>";
   // A plain text keeps its outer spaces; the runs of other programs (author, line breaks) do not.
+  // A blank comment is kept, empty.
   EXPECT_EQ(parse_comments_xml(xml), (std::map<std::string, std::string>{{"0:0", "new"},
+                                                                          {"0:3", ""},
                                                                           {"1:1", "  plain, spaced "},
                                                                           {"2:1", "Ayşe:\n run text"},
                                                                           {"4:2", "first second"}}));

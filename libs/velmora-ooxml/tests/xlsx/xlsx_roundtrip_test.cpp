@@ -172,13 +172,14 @@ std::string differences(const Sheet& a, const Sheet& b) {
   return out;
 }
 
-// Sizes come back to the two written decimals (of a column's width in characters).
-void expect_sizes_close(const Sheet& a, const Sheet& b, const std::string& where) {
+// Sizes come back to the two written decimals (of a column's width in characters of the default
+// font, `font_pt` points).
+void expect_sizes_close(const Sheet& a, const Sheet& b, double font_pt, const std::string& where) {
   ASSERT_EQ(a.col_widths.size(), b.col_widths.size()) << where;
   for (const auto& [c, w] : a.col_widths) {
     // The width in characters, as written: two decimals.
-    const double written = std::round(detail::column_chars(w) * 100) / 100;
-    EXPECT_NEAR(b.col_widths.at(c), detail::column_px(written, 11), 1e-9) << where << " col " << c;
+    const double written = std::round(detail::column_chars(w, font_pt) * 100) / 100;
+    EXPECT_NEAR(b.col_widths.at(c), detail::column_px(written, font_pt), 1e-9) << where << " col " << c;
   }
   ASSERT_EQ(a.row_heights.size(), b.row_heights.size()) << where;
   for (const auto& [r, h] : a.row_heights) EXPECT_NEAR(b.row_heights.at(r), h, 0.005 + 1e-9) << where << " row " << r;
@@ -278,7 +279,7 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
     Workbook b = std::move(second).value();
     ASSERT_EQ(a.sheets.size(), b.sheets.size()) << f;
     for (std::size_t i = 0; i < a.sheets.size(); ++i) {
-      expect_sizes_close(a.sheets[i], b.sheets[i], f.string());
+      expect_sizes_close(a.sheets[i], b.sheets[i], a.default_font_pt.value_or(11), f.string());
       a.sheets[i].col_widths = b.sheets[i].col_widths;
       a.sheets[i].row_heights = b.sheets[i].row_heights;
       auto by_place = [](const CellEntry& x, const CellEntry& y) {
@@ -322,7 +323,17 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
 // (recalculated in a copy): blank cells where an array result spreads and at a place listed
 // twice, values that disagree with their typed text, the generated workbook, and every corpus
 // file.
-TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
+// A workbook given up to the writer is written as the same bytes as one lent to it.
+void expect_given_writes_as_lent(std::vector<std::pair<std::string, Workbook>>& books) {
+  for (auto& [name, wb] : books) {
+    auto lent = write_xlsx(wb);
+    auto given = write_xlsx(std::move(wb));
+    ASSERT_TRUE(lent.ok() && given.ok()) << name;
+    EXPECT_TRUE(lent.value() == given.value()) << name;
+  }
+}
+
+TEST(XlsxRoundTrip, AWorkbookGivenUpWritesTheBytesOfOneLent) {
   Workbook blanks;
   Sheet s = Sheet::blank("sheet-1", "Blanks");
   s.cells = {entry(0, 0, "5"), entry(0, 0, ""), entry(0, 2, "=SEQUENCE(3)"), entry(1, 2, ""),
@@ -348,20 +359,18 @@ TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
   std::vector<std::pair<std::string, Workbook>> books = {{"blanks", blanks},     {"plain", plain},
                                                          {"repeated", repeated}, {"shuffled", shuffled},
                                                          {"generated", generated()}};
-  const fs::path corpus = velmora_test::corpus_dir();
-  if (fs::exists(corpus)) {
-    for (const fs::path& f : velmora_test::corpus_xlsx_files(corpus)) {
-      auto read = read_xlsx(read_file(f));
-      ASSERT_TRUE(read.ok()) << f;
-      books.emplace_back(f.string(), std::move(read).value());
-    }
+  expect_given_writes_as_lent(books);
+}
+
+TEST(XlsxRoundTrip, WorkbookGivenUpWritesTheBytesOfOneLent) {
+  VELMORA_SKIP_WITHOUT_CORPUS();
+  std::vector<std::pair<std::string, Workbook>> books;
+  for (const fs::path& f : velmora_test::corpus_xlsx_files(velmora_test::corpus_dir())) {
+    auto read = read_xlsx(read_file(f));
+    ASSERT_TRUE(read.ok()) << f;
+    books.emplace_back(f.string(), std::move(read).value());
   }
-  for (auto& [name, wb] : books) {
-    auto lent = write_xlsx(wb);
-    auto given = write_xlsx(std::move(wb));
-    ASSERT_TRUE(lent.ok() && given.ok()) << name;
-    EXPECT_TRUE(lent.value() == given.value()) << name;
-  }
+  expect_given_writes_as_lent(books);
 }
 
 }  // namespace

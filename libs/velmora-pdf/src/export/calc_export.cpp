@@ -327,12 +327,9 @@ class SheetPrinter {
   std::optional<std::string> narrow_general(const calc::CellEntry& entry, const std::string& text, const char* font,
                                             double room) {
     const auto* format = entry.style && entry.style->format_code ? formats_.get(*entry.style->format_code) : nullptr;
-    if (format) return std::nullopt;
-    for (int width = std::min<int>(static_cast<int>(text.size()), number_format::kGeneralWidth) - 1; width >= 1; --width) {
-      std::string narrower = number_format::general_number(entry.value.number(), width);
-      if (static_cast<int>(narrower.size()) <= width && canvas::text_advance_width(narrower, font, 9) <= room) return narrower;
-    }
-    return std::nullopt;
+    return number_format::narrow_general(entry.value.number(), format, text, [&](std::string_view s) {
+      return canvas::text_advance_width(s, font, 9) <= room;
+    });
   }
 
   number_format::FormattedText shown(const calc::CellEntry& entry) {
@@ -463,7 +460,10 @@ std::string export_calc_to_pdf(const velmora_model::calc::Workbook& workbook) {
   calc::Workbook copy = workbook;
   velmora_formula::engine::recalculate_workbook(copy);
   canvas::PdfBuilder builder(copy.metadata.title, copy.metadata.author);
-  for (const auto& sheet : copy.sheets) SheetPrinter(sheet, copy.formula_locale, builder).print();
+  for (const auto& sheet : copy.sheets) {
+    // A hidden sheet is not printed, as the other spreadsheets leave it out.
+    if (!sheet.state) SheetPrinter(sheet, copy.formula_locale, builder).print();
+  }
   return std::move(builder).build();
 }
 

@@ -111,6 +111,19 @@ TEST(ExportCalcToPdf, HiddenRowsAndColumnsAreNotPrinted) {
   for (const char* left_out : {"hidden", "(B) Tj", "(2) Tj"}) EXPECT_EQ(c.find(left_out), std::string::npos) << left_out;
 }
 
+TEST(ExportCalcToPdf, HiddenSheetsAreNotPrinted) {
+  calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("shown"))});
+  for (const char* state : {"hidden", "veryHidden"}) {
+    calc::Sheet& hidden = wb.sheets.emplace_back(calc::Sheet::blank(state, state));
+    hidden.state = state;
+    hidden.cells.push_back(cell(0, 0, calc::CellValue::from_text("secret")));
+  }
+  PdfFile pdf = exported(wb);
+  ASSERT_EQ(pdf.pages().size(), 1u);
+  EXPECT_NE(pdf.page_content(0).find("(shown) Tj"), std::string::npos);
+  EXPECT_EQ(pdf.page_content(0).find("secret"), std::string::npos);
+}
+
 // A stray cell at the grid's far corner prints with A1 on one page, not a million rows of pages.
 TEST(ExportCalcToPdf, AStrayFarCellPrintsOnlyTheLinesThatHoldSomething) {
   PdfFile pdf = exported(book({cell(0, 0, calc::CellValue::from_text("a")), cell(1'048'575, 16'383, calc::CellValue::from_text("z"))}));

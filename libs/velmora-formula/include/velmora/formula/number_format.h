@@ -1,6 +1,7 @@
 // A value shown under a number-format code, as the grid, the PDF export and TEXT show it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,8 +27,9 @@ struct ParsedCode;
 // E+/E- exponents, ?/? fractions, General, @; "quoted" text, \ escapes, _x spaces, *x fills
 // (dropped); [$sym-lcid] money blocks; d m y h s AM/PM A/P date and time parts, [h] [mm]
 // [ss] elapsed time and .00 fractions of a second.
-// Separators: a code with ₺ or € (or a comma-decimal lcid) shows 1.234,50; any other code
-// 1,234.50, in every locale. Month and day names follow the lcid, else the locale.
+// Separators: a code with a [$sym-lcid] tag shows the locale's (1.234,50 in tr); else a code
+// with ₺ or € 1.234,50, any other code 1,234.50. Month and day names follow the lcid, else the
+// locale.
 class NumberFormat {
  public:
   // None for a code that is no format: more than four sections, an unclosed [ or an
@@ -86,5 +88,12 @@ inline constexpr int kGeneralWidth = 11;
 // non-zero value never shows as 0. The exponent form may still be wider than `width` when
 // nothing narrower holds the number.
 std::string general_number(double value, int width = kGeneralWidth);
+
+// A number shown as General (`format` null, as NumberFormatCache gives General and codes that are
+// no format, or a General code) in fewer characters than `shown` (exponent form, fewer decimals)
+// for which `fits` holds, the widest first; none under a format of its own or when nothing fits.
+// The grid and the workbook's PDF narrow alike.
+std::optional<std::string> narrow_general(double value, const NumberFormat* format, std::string_view shown,
+                                          const std::function<bool(std::string_view)>& fits);
 
 }  // namespace velmora_formula::number_format

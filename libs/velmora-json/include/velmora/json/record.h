@@ -175,6 +175,24 @@ struct RecordCodec {
     w.end_object();
   }
 
+  // As write, but the last N fields are left out where `absent` says so: keys added after stored
+  // files and callers came to expect a record's shape, written only where they hold something.
+  template <std::size_t N>
+  static void write_without_tail(Writer& w, const T& v, const std::array<bool, N>& absent) {
+    constexpr std::size_t kCount = count();
+    static_assert(N <= kCount);
+    const auto one = [&]<std::size_t I>() {
+      if constexpr (I >= kCount - N) {
+        if (absent[I - (kCount - N)]) return;
+      }
+      w.key(nth<I>().name);
+      nth<I>().write(w, v);
+    };
+    w.begin_object();
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (one.template operator()<I>(), ...); }(std::make_index_sequence<kCount>{});
+    w.end_object();
+  }
+
  private:
   // Codec<T> is complete only once member functions are instantiated, so the field count is
   // a function rather than a constant of this base class.

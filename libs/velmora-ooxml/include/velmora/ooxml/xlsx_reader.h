@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,8 @@ struct TextBudget {
 
 // (sheet name, relationship id) per `sheet` element; a missing name is "Sheet{n}".
 std::vector<std::pair<std::string, std::string>> parse_workbook_sheets(std::string_view xml);
+// Per `sheet` element, in the same order: "hidden" or "veryHidden", or none for a shown sheet.
+std::vector<std::optional<std::string>> parse_sheet_states(std::string_view xml);
 // Whether the workbook counts its dates from 1904 (`workbookPr date1904`).
 bool parse_date1904(std::string_view xml);
 // The code of a built-in number format id, as the usual programs show it in an English
@@ -74,8 +77,11 @@ bool parse_date1904(std::string_view xml);
 std::optional<std::string> builtin_format(std::uint32_t id);
 // Name -> definition, trimmed, without "_xlnm." names, blank definitions or function prefixes.
 std::map<std::string, std::string> parse_defined_names(std::string_view xml);
-// One text per `si`, its `t` runs joined, `_xHHHH_` escapes decoded.
-std::vector<std::string> parse_shared_strings(std::string_view xml);
+// One text per `si`, its `t` runs joined, `_xHHHH_` escapes decoded. With `runs`, the index of
+// each item made of formatting runs (`r`) maps to the item's inner XML as written; items written
+// with a namespace prefix are left out.
+std::vector<std::string> parse_shared_strings(std::string_view xml,
+                                              std::unordered_map<std::uint32_t, std::string>* runs = nullptr);
 // `theme`: the theme's colours as numbered in cells (theme_colour_list), for theme colours.
 ParsedStyles parse_styles(std::string_view xml, const std::vector<std::string>& theme = {});
 

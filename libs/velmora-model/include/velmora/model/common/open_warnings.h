@@ -15,6 +15,9 @@ std::string kept_formulas_warning(std::uint64_t count);
 // overlapping another), read as plain formulas of their cell.
 std::string plain_array_formulas_warning(std::uint64_t count);
 
+// Filters and row or column groups that do not read, left out; the rest of the sheet opens.
+std::string left_out_structure_warning(std::uint64_t count);
+
 // Chart sheets left out: the model holds no sheet that is only a chart.
 std::string dropped_chart_sheets_warning(const std::vector<std::string>& names);
 

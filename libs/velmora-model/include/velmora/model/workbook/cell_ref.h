@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "velmora/model/workbook/sheet_ranges.h"
+
 namespace velmora_model::calc {
 
 // A zero-based cell address.
@@ -19,6 +21,10 @@ struct CellAddress {
 // are ignored, letters of either case; nothing when the text is not one cell or a
 // part overflows 32 bits. No grid limit applies.
 std::optional<CellAddress> parse_cell_ref(std::string_view text);
+
+// "A1:C9" (either corner first, read as parse_cell_ref reads each) or a single cell, corners
+// ordered; nothing when either part is no cell.
+std::optional<MergedRange> parse_cell_range(std::string_view text);
 
 // Zero-based column to its upper-case letters: 0 -> "A", 26 -> "AA".
 std::string col_index_to_label(std::uint32_t col);

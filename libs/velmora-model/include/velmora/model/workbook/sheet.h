@@ -35,6 +35,16 @@ struct Sheet {
   // Blocks of legacy array formulas (JSON "arrayFormulas"): the formula sits in the top-left
   // cell and its result fills the block; the other cells hold no entries of their own.
   std::vector<MergedRange> array_formulas;
+  // "hidden" or "veryHidden" (JSON "state"): a sheet left off the tabs; none for a shown one.
+  std::optional<std::string> state;
+  // The range under the filter buttons (JSON "autoFilter").
+  std::optional<MergedRange> auto_filter;
+  // Outline levels (1 to 7) of grouped rows and columns (JSON "rowOutline", "colOutline").
+  std::map<std::uint32_t, double> row_outline;
+  std::map<std::uint32_t, double> col_outline;
+  // "{row}:{col}" -> a text cell's formatting runs as the file held them (JSON "richText"): written
+  // back while the cell still holds the runs' text.
+  std::map<std::string, std::string> rich_text;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

@@ -21,6 +21,9 @@ struct Workbook {
   std::vector<Sheet> sheets;
   std::map<std::string, std::string> defined_names;  // name -> definition text
   std::vector<common::PassthroughPart> passthrough;
+  // The size of the font a file counts its column widths in (JSON "defaultFontPt"), kept so that
+  // a save writes the widths it read; none for the usual 11 points.
+  std::optional<double> default_font_pt;
 
   friend bool operator==(const Workbook&, const Workbook&) = default;
 };

@@ -287,7 +287,18 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("protected", &T::is_protected, velmora_json::kDefault),
       velmora_json::field("hiddenRows", &T::hidden_rows, velmora_json::kDefault),
       velmora_json::field("hiddenCols", &T::hidden_cols, velmora_json::kDefault),
-      velmora_json::field("arrayFormulas", &T::array_formulas, velmora_json::kDefault));
+      velmora_json::field("arrayFormulas", &T::array_formulas, velmora_json::kDefault),
+      velmora_json::field("state", &T::state, velmora_json::kDefault),
+      velmora_json::field("autoFilter", &T::auto_filter, velmora_json::kDefault),
+      velmora_json::field<IndexMap>("rowOutline", &T::row_outline, velmora_json::kDefault),
+      velmora_json::field<IndexMap>("colOutline", &T::col_outline, velmora_json::kDefault),
+      velmora_json::field("richText", &T::rich_text, velmora_json::kDefault));
+  // Few sheets hold these; a sheet without them serializes as it did before they came.
+  static void write(velmora_json::Writer& w, const T& v) {
+    write_without_tail(w, v,
+                       std::array<bool, 6>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                                           v.col_outline.empty(), v.rich_text.empty()});
+  }
 };
 
 template <>
@@ -302,5 +313,9 @@ struct velmora_json::Codec<velmora_model::calc::Workbook>
       velmora_json::field("formulaLocale", &T::formula_locale, velmora_json::kDefault),
       velmora_json::field("sheets", &T::sheets),
       velmora_json::field("definedNames", &T::defined_names, velmora_json::kDefault),
-      velmora_json::field("passthrough", &T::passthrough, velmora_json::kDefault));
+      velmora_json::field("passthrough", &T::passthrough, velmora_json::kDefault),
+      velmora_json::field("defaultFontPt", &T::default_font_pt, velmora_json::kDefault));
+  static void write(velmora_json::Writer& w, const T& v) {
+    write_without_tail(w, v, std::array<bool, 1>{!v.default_font_pt});
+  }
 };
