@@ -109,6 +109,7 @@ struct Interrupted {
   BoxedOptional<ParagraphSpacing> spacing;
   std::vector<InlineNode> runs;
   TextMarks marks;
+  TextMarks para_marks;
   std::optional<std::string> link;
   std::vector<Container> stack;
   std::size_t depth_overflow = 0;
@@ -119,8 +120,8 @@ struct Interrupted {
 
 class ContentPass {
  public:
-  ContentPass(const SafeZipArchive* archive, const OdtListStyles* list_styles)
-      : archive_(archive) {
+  ContentPass(const SafeZipArchive* archive, const OdtListStyles* list_styles, const OdtParagraphStyles* paragraph_styles)
+      : archive_(archive), named_styles_(paragraph_styles) {
     if (list_styles) list_styles_ = *list_styles;
   }
 
@@ -203,7 +204,7 @@ class ContentPass {
       }
       if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
-      if (current_style_) text_styles_[*current_style_] = parse_odf_text_props(tag);
+      if (current_style_) text_styles_[*current_style_] = parse_odf_text_style(tag);
     } else if (name == "paragraph-properties") {
       if (current_style_) {
         if (auto a = get_attr(tag, "text-align")) para_align_[*current_style_] = parse_odf_align(*a);
@@ -336,7 +337,7 @@ class ContentPass {
     } else if (name == "p" || name == "h") {
       end_paragraph();
     } else if (name == "span") {
-      if (para_open_) marks_ = TextMarks{};
+      if (para_open_) marks_ = para_marks_;
     } else if (name == "a") {
       if (para_open_) link_.reset();
     } else if (name == "list") {
@@ -402,7 +403,8 @@ class ContentPass {
     if (name == "span") {
       if (empty) return;
       if (auto s = get_attr(tag, "style-name")) {
-        if (auto it = text_styles_.find(*s); it != text_styles_.end()) marks_ = it->second;
+        marks_ = para_marks_;
+        if (auto it = text_styles_.find(*s); it != text_styles_.end()) it->second.apply(marks_);
       }
     } else if (name == "a") {
       if (!empty) link_ = get_attr(tag, "href");
@@ -496,14 +498,19 @@ class ContentPass {
     para_open_ = true;
     heading_ = heading;
     runs_.clear();
-    marks_ = TextMarks{};
     link_.reset();
     align_ = TextAlign::left;
     spacing_ = std::nullopt;
     if (style) {
-      if (auto it = para_align_.find(*style); it != para_align_.end()) align_ = it->second;
+      if (auto it = para_align_.find(*style); it != para_align_.end()) {
+        align_ = it->second;
+      } else if (auto named = named_align(*style)) {
+        align_ = *named;
+      }
       if (auto it = para_spacing_.find(*style); it != para_spacing_.end()) spacing_ = it->second;
     }
+    para_marks_ = paragraph_marks(style, heading);
+    marks_ = para_marks_;
     last_align_ = align_;
     level_ = 1;
     const std::uint8_t style_level = style_heading_level(style);
@@ -528,12 +535,56 @@ class ContentPass {
     }
   }
 
+  // The named style an automatic paragraph style stands on, or the style itself.
+  const std::string& named_of(const std::string& style) const {
+    auto parent = auto_parents_.find(style);
+    return parent == auto_parents_.end() || parent->second.empty() ? style : parent->second;
+  }
+  // Walks a named style and those it stands on, nearest first; a loop ends the walk.
+  template <class F>
+  void walk_named(const std::string& style, F&& f) const {
+    if (!named_styles_) return;
+    const std::string* name = &style;
+    for (int steps = 0; steps < 32; ++steps) {
+      auto it = named_styles_->find(*name);
+      if (it == named_styles_->end() || !f(it->second)) return;
+      name = &it->second.parent;
+    }
+  }
+  std::optional<TextAlign> named_align(const std::string& style) const {
+    std::optional<TextAlign> align;
+    walk_named(named_of(style), [&](const OdtParagraphStyle& s) {
+      align = s.align;
+      return !align;
+    });
+    return align;
+  }
+  // The character formatting a paragraph's styles give all its words: its named styles' (but a
+  // heading's, which the editor shows as a heading) under its automatic style's own.
+  TextMarks paragraph_marks(const std::optional<std::string>& style, bool heading) const {
+    TextMarks m;
+    if (!style) return m;
+    if (!heading && !heading_styles_.contains(*style) && !style_heading_level(style)) {
+      std::vector<const OdtTextProps*> chain;
+      walk_named(named_of(*style), [&](const OdtParagraphStyle& s) {
+        chain.push_back(&s.text);
+        return true;
+      });
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->apply(m);
+    }
+    if (auto_parents_.contains(*style)) {
+      if (auto it = text_styles_.find(*style); it != text_styles_.end()) it->second.apply(m);
+    }
+    return m;
+  }
+
   void end_paragraph() {
     if (!para_open_) return;
     para_open_ = false;
     for (auto& [name, q] : open_quotes_) q.separate = true;
-    // Pictures anchored in the paragraph come first; a paragraph that only held them is them.
-    const bool only_pictures = !images_.empty() && runs_.empty();
+    // Pictures anchored in the paragraph and the words before each come first, in their order;
+    // a paragraph that only held pictures is them.
+    const bool only_pictures = !images_.empty() && !velmora_model::writer::shows_words(runs_);
     for (auto& img : images_) sink(std::move(img), true);
     images_.clear();
     // A paragraph ending inside an insertion or deletion has its mark inserted or deleted.
@@ -661,6 +712,12 @@ class ContentPass {
     frame_desc_.clear();
     frame_title_.clear();
     if (para_open_) {
+      // The model holds pictures as blocks: the words before the picture go in a block of their own.
+      if (velmora_model::writer::shows_words(runs_)) {
+        images_.push_back(heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_), std::nullopt, spacing_}}
+                                   : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_), std::nullopt, style_name_, spacing_}});
+      }
+      runs_.clear();
       images_.push_back(WriterBlock{std::move(img)});
     } else {
       sink(WriterBlock{std::move(img)}, true);
@@ -728,6 +785,7 @@ class ContentPass {
     saved.spacing = std::move(spacing_);
     saved.runs = std::move(runs_);
     saved.marks = marks_;
+    saved.para_marks = para_marks_;
     saved.link = std::move(link_);
     saved.stack = std::move(stack_);
     saved.depth_overflow = std::exchange(depth_overflow_, 0);
@@ -740,7 +798,7 @@ class ContentPass {
     blocks_.clear();
     after_.clear();
     images_.clear();
-    marks_ = TextMarks{};
+    marks_ = para_marks_ = TextMarks{};
     link_.reset();
   }
 
@@ -762,6 +820,7 @@ class ContentPass {
     spacing_ = std::move(saved.spacing);
     runs_ = std::move(saved.runs);
     marks_ = saved.marks;
+    para_marks_ = saved.para_marks;
     link_ = std::move(saved.link);
     stack_ = std::move(saved.stack);
     depth_overflow_ = saved.depth_overflow;
@@ -824,7 +883,8 @@ class ContentPass {
 
  private:
 
-  std::unordered_map<std::string, TextMarks> text_styles_;
+  std::unordered_map<std::string, OdtTextProps> text_styles_;
+  const OdtParagraphStyles* named_styles_ = nullptr;
   std::unordered_map<std::string, TextAlign> para_align_;
   std::unordered_set<std::string> page_breaks_;
   // Automatic paragraph styles whose parent is a "Heading N" style, with N.
@@ -859,6 +919,8 @@ class ContentPass {
   TextAlign last_align_ = TextAlign::left;
   std::vector<InlineNode> runs_;
   TextMarks marks_;
+  // What the open paragraph's styles give its words, under what its spans give them.
+  TextMarks para_marks_;
   std::optional<std::string> link_;
   std::optional<Change> revision_;
   std::optional<ParagraphMarkRevision> split_mark_;
@@ -884,8 +946,9 @@ class ContentPass {
 
 }  // namespace
 
-OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive, const OdtListStyles* list_styles) {
-  ContentPass pass(archive, list_styles);
+OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive, const OdtListStyles* list_styles,
+                              const OdtParagraphStyles* paragraph_styles) {
+  ContentPass pass(archive, list_styles, paragraph_styles);
   OdtContent out = pass.run(xml);
   velmora_model::writer::settle_comment_places(out.blocks, out.comments);
   out.pictures.assign(pass.pictures_used_.begin(), pass.pictures_used_.end());

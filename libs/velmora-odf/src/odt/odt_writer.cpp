@@ -403,7 +403,7 @@ class BodyWriter {
     auto picture = detail::decode_picture(img.data_url);
     if (!picture) return;
     std::string path = "Pictures/img" + std::to_string(pictures.size() + 1) + "." + picture->extension;
-    body += "<text:p><draw:frame svg:width=\"" + pt_to_cm(img.width_pt.value_or(320.0)) + "\" svg:height=\"" +
+    body += "<text:p><draw:frame text:anchor-type=\"as-char\" svg:width=\"" + pt_to_cm(img.width_pt.value_or(320.0)) + "\" svg:height=\"" +
             pt_to_cm(img.height_pt.value_or(200.0)) + "\"><draw:image xlink:href=\"" + path +
             "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
     if (img.title && !img.title->empty()) body += "<svg:title>" + xml_escape(*img.title) + "</svg:title>";

@@ -39,7 +39,10 @@ constexpr std::size_t kMaxTableDepth = 64;
 constexpr std::size_t kImageTextBudget = 384u << 20;
 
 struct ParaState {
-  std::optional<WriterBlock> pending_block;
+  // Pictures of the paragraph and the text before each, in their order; the runs after the
+  // last picture make the paragraph's own block.
+  std::vector<WriterBlock> pieces;
+  bool has_picture = false;
   std::vector<InlineNode> runs;
   std::optional<std::string> num_id;
   std::optional<int> list_level;
@@ -433,6 +436,10 @@ class BodyPass {
         if (f) m.font_family = std::move(*f);
       } else if (name == "tab") {
         p.text_buffer += '\t';
+      } else if (name == "noBreakHyphen") {
+        p.text_buffer += "\u2011";
+      } else if (name == "softHyphen") {
+        p.text_buffer += "\u00AD";
       } else if (name == "br" || name == "cr") {
         if (name == "br" && get_attr(tag, "type") == std::optional<std::string>("page")) {
           p.page_break = true;
@@ -653,7 +660,31 @@ class BodyPass {
     img.alt = std::exchange(image_alt_, std::string());
     img.title = std::exchange(image_title_, std::nullopt);
     img.align = p.align;
-    p.pending_block = WriterBlock{std::move(img)};
+    // The model holds pictures as blocks: the words before the picture go in a block of their own.
+    if (velmora_model::writer::shows_words(p.runs)) {
+      // The mark that ends the paragraph ends its last block.
+      auto mark = std::move(p.mark_revision);
+      p.pieces.push_back(text_block(p));
+      p.mark_revision = std::move(mark);
+    }
+    p.runs.clear();
+    p.pieces.push_back(WriterBlock{std::move(img)});
+    p.has_picture = true;
+  }
+
+  // The paragraph's runs so far as the block its style makes of them.
+  static WriterBlock text_block(ParaState& p) {
+    if (p.is_heading) {
+      return WriterBlock{
+          WriterBlock::Heading{p.heading_level, p.align, std::move(p.runs), std::move(p.mark_revision), p.spacing}};
+    }
+    if (p.is_quote) {
+      WriterBlock::Blockquote quote;
+      quote.blocks.push_back(
+          WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::nullopt, p.spacing}});
+      return WriterBlock{std::move(quote)};
+    }
+    return WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), p.style_name, p.spacing}};
   }
 
   // Closes the innermost open list into the item that holds it, or into the body.
@@ -722,23 +753,12 @@ class BodyPass {
       flush_list();
       blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
       // A paragraph that only carries the break is the break.
-      if (p.runs.empty() && !p.pending_block && !p.is_heading && !p.is_list && p.after.empty()) return;
+      if (p.runs.empty() && !p.has_picture && !p.is_heading && !p.is_list && p.after.empty()) return;
     }
-    WriterBlock block;
-    if (p.pending_block) {
-      block = std::move(*p.pending_block);
-    } else if (p.is_heading) {
-      block = WriterBlock{
-          WriterBlock::Heading{p.heading_level, p.align, std::move(p.runs), std::move(p.mark_revision), std::move(p.spacing)}};
-    } else if (p.is_quote) {
-      WriterBlock::Blockquote quote;
-      quote.blocks.push_back(
-          WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::nullopt, std::move(p.spacing)}});
-      block = WriterBlock{std::move(quote)};
-    } else {
-      block = WriterBlock{
-          WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::move(p.style_name), std::move(p.spacing)}};
-    }
+    // The words after the last picture, where there are any, close the paragraph's blocks.
+    if (!p.has_picture || velmora_model::writer::shows_words(p.runs)) p.pieces.push_back(text_block(p));
+    WriterBlock block = std::move(p.pieces.front());
+    p.after.insert(p.after.begin(), std::make_move_iterator(p.pieces.begin() + 1), std::make_move_iterator(p.pieces.end()));
     if (nested) {
       ParaState& outer = paras_.back();
       outer.after.push_back(std::move(block));
@@ -766,7 +786,7 @@ class BodyPass {
     }
     // Numbering id 0 takes numbering away.
     if (is_list && num_id == std::optional<std::string>("0")) is_list = false;
-    if (is_list && !p.pending_block) {
+    if (is_list && !std::holds_alternative<WriterBlock::Image>(block.value)) {
       DocxListKind kind = num_id == std::optional<std::string>(std::string(kOrderedNumId)) ? DocxListKind::ordered
                                                                                           : DocxListKind::bullet;
       if (num_id) {
@@ -850,17 +870,14 @@ DocxBody parse_notes_xml(std::string_view xml, const rels::RelationshipMap& rels
   return BodyPass(rels, archive, numbering, true).run(xml);
 }
 
-std::string highlight_name_to_hex(std::string_view name) {
-  const std::string lower = ascii_lower(name);
-  static const std::pair<std::string_view, std::string_view> kNames[] = {
-      {"red", "#FECACA"},    {"cyan", "#BAE6FD"},   {"blue", "#BFDBFE"},
-      {"green", "#BBF7D0"},  {"yellow", "#FEF08A"}, {"magenta", "#FBCFE8"},
-  };
-  for (const auto& [n, hex] : kNames) {
-    if (lower == n) return std::string(hex);
+std::optional<std::string> highlight_name_to_hex(std::string_view name) {
+  const std::string lower = ascii_lower(trim_ascii(name));
+  if (lower == "none") return std::nullopt;
+  for (const auto& [n, hex] : kHighlightColours) {
+    if (lower == ascii_lower(n)) return std::string(hex);
   }
   if (auto hex = normalize_hex_bare(name)) return "#" + *hex;
-  return "#FEF08A";
+  return std::string(kHighlightColours[0].second);
 }
 
 }  // namespace velmora_ooxml::docx

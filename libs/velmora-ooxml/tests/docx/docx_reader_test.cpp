@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "docx/docx_fixture.h"
 
 namespace {
@@ -127,7 +129,6 @@ TEST(DocxReader, RunMarks) {
       "<w:ins w:id=\"1\">" + r("c") + "</w:ins><w:del w:id=\"2\"><w:r><w:delText>d</w:delText></w:r></w:del>"));
   TextMarks a;
   a.underline = true;
-  a.highlight = "#FEF08A";
   a.font_size_pt = 10.5;
   TextMarks b;
   b.bold = b.italic = b.superscript = true;
@@ -138,6 +139,20 @@ TEST(DocxReader, RunMarks) {
   c.revision = "ins";
   d.revision = "del";
   EXPECT_EQ(blocks, std::vector<WriterBlock>{para({text("a", a), text("b", b), text("c", c), text("d", d)})});
+}
+
+TEST(DocxReader, EveryHighlightNameHasItsOwnColour) {
+  const char* names[] = {"yellow", "red", "cyan", "blue", "green", "magenta", "black", "white",
+                         "darkBlue", "darkCyan", "darkGreen", "darkMagenta", "darkRed", "darkYellow", "darkGray", "lightGray"};
+  std::set<std::string> colours;
+  for (const char* name : names) {
+    const auto colour = highlight_name_to_hex(name);
+    ASSERT_TRUE(colour) << name;
+    colours.insert(*colour);
+  }
+  EXPECT_EQ(colours.size(), std::size(names));
+  EXPECT_EQ(highlight_name_to_hex("darkGreen"), "#008000");
+  EXPECT_EQ(highlight_name_to_hex("None"), std::nullopt);
 }
 
 TEST(DocxReader, Hyperlinks) {
@@ -282,8 +297,9 @@ TEST(DocxReader, Package) {
   velmora_zipxml::ZipBuilder zip;
   ASSERT_TRUE(zip.add_utf8("word/document.xml",
                            docx_test::document_xml(
-                               p("<w:r><w:drawing><wp:extent cx=\"127000\" cy=\"-5\"/><a:blip r:embed=\"rId5\"/>"
-                                 "</w:drawing><w:t>gone</w:t></w:r>", "<w:jc w:val=\"center\"/>") +
+                               p("<w:r><w:t xml:space=\"preserve\">before </w:t></w:r><w:r><w:drawing><wp:extent "
+                                 "cx=\"127000\" cy=\"-5\"/><a:blip r:embed=\"rId5\"/></w:drawing><w:t>after</w:t></w:r>",
+                                 "<w:jc w:val=\"center\"/>") +
                                p("<w:r><w:drawing><a:blip r:embed=\"rId77\"/></w:drawing><w:t>kept</w:t></w:r>") +
                                "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rId6\"/><w:headerReference "
                                "w:type=\"default\" r:id=\"rId7\"/></w:sectPr>"))
@@ -300,13 +316,16 @@ TEST(DocxReader, Package) {
   auto read = read_docx(std::move(zip).finish().value());
   ASSERT_TRUE(read.ok()) << read.error().message();
   const auto& doc = read.value();
-  ASSERT_EQ(doc.blocks.size(), 2u);
-  const auto& image = std::get<WriterBlock::Image>(doc.blocks[0].value);
+  ASSERT_EQ(doc.blocks.size(), 4u);
+  // The words around a picture stay beside it, in their order.
+  EXPECT_EQ(doc.blocks[0], para({text("before ")}, TextAlign::center));
+  EXPECT_EQ(doc.blocks[2], para({text("after")}, TextAlign::center));
+  const auto& image = std::get<WriterBlock::Image>(doc.blocks[1].value);
   EXPECT_EQ(image.data_url, "data:image/png;base64,iVBORw0KGgpmYWtl");
   EXPECT_EQ(image.width_pt, 10);
   EXPECT_EQ(image.height_pt, std::nullopt);
   EXPECT_EQ(image.align, TextAlign::center);
-  EXPECT_EQ(doc.blocks[1], para({text("kept")}));
+  EXPECT_EQ(doc.blocks[3], para({text("kept")}));
   EXPECT_EQ(doc.header.center, "default");
   // The picture is in its block; the rest travels on, the default header first.
   std::vector<std::string> kept;

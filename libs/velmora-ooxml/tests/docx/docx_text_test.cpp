@@ -58,6 +58,7 @@ TEST(DocxText, RunsKeepTheirWords) {
     const char* name;
     std::string body;
     std::vector<InlineNode> runs;
+    bool saved = false;
   };
   const std::vector<Case> cases = {
       {"tab between words", "<w:r><w:t>a)</w:t><w:tab/><w:t>Membros</w:t></w:r>", {text("a)\tMembros")}},
@@ -68,6 +69,10 @@ TEST(DocxText, RunsKeepTheirWords) {
       {"line break and carriage return keep their places",
        "<w:r><w:t>a</w:t><w:br/><w:t>b</w:t><w:cr/><w:t>c</w:t></w:r>",
        {text("a"), InlineNode{InlineNode::LineBreak{}}, text("b"), InlineNode{InlineNode::LineBreak{}}, text("c")}},
+      {"non-breaking and soft hyphens",
+       "<w:r><w:t>well</w:t><w:noBreakHyphen/><w:t>known hy</w:t><w:softHyphen/><w:t>phen</w:t></w:r>",
+       {text("well\u2011known hy\u00ADphen")}, true},
+      {"emoji", "<w:r><w:t>Colored:\u2764\uFE0F\U0001F60F\U0001F4D6</w:t></w:r>", {text("Colored:\u2764\uFE0F\U0001F60F\U0001F4D6")}, true},
       {"spaces stay as written", "<w:r><w:t xml:space=\"preserve\">  a   b </w:t></w:r>", {text("  a   b ")}},
       {"deletion inside an insertion reads deleted, the rest inserted",
        "<w:ins w:id=\"1\"><w:r><w:t>in</w:t></w:r><w:del w:id=\"2\"><w:r><w:delText>out</w:delText></w:r></w:del>"
@@ -82,6 +87,11 @@ TEST(DocxText, RunsKeepTheirWords) {
                                      {"word/_rels/document.xml.rels", kLinkRels}});
     ASSERT_EQ(doc.blocks.size(), 1u) << c.name;
     EXPECT_EQ(doc.blocks[0], para(c.runs)) << c.name;
+    if (!c.saved) continue;
+    // and a save writes them back as they were read.
+    auto again = read_docx(write_docx(doc).value());
+    ASSERT_TRUE(again.ok()) << c.name;
+    EXPECT_EQ(again.value().blocks, doc.blocks) << c.name;
   }
 }
 

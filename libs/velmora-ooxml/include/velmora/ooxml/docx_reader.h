@@ -97,7 +97,8 @@ std::pair<velmora_model::writer::HeaderFooter, std::optional<std::string>> parse
 // The comments part, in document order.
 std::vector<velmora_model::writer::WriterComment> parse_comments_xml(std::string_view xml);
 
-// "red", "cyan", … to the suite's highlight colours; other hex colours as "#RRGGBB"; else yellow.
-std::string highlight_name_to_hex(std::string_view name);
+// The sixteen highlight names of docx ("darkGreen", …) to their colours; "none" to no highlight;
+// other hex colours as "#RRGGBB"; anything else yellow.
+std::optional<std::string> highlight_name_to_hex(std::string_view name);
 
 }  // namespace velmora_ooxml::docx
