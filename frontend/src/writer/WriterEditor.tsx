@@ -27,6 +27,7 @@ import { ReadingBanner } from "./ui/ReadingBanner";
 import { WriterRibbon } from "./ui/ribbon/WriterRibbon";
 import { StatusBar } from "./ui/StatusBar";
 import { useWriterActions } from "./ui/use_actions";
+import { keepTracking, trackingOf } from "./ui/tracking";
 import { useViewState } from "./ui/view_state";
 import { useWriterTools } from "./tools/use_tools";
 import { TableBuildBar, ToolBars } from "./tools/ui/ToolBars";
@@ -71,7 +72,8 @@ function withPageRecords(doc: WriterDocument): WriterDocument {
 export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps) {
   const doc = useMemo(() => withPageRecords(given), [given]);
   const { t, i18n } = useTranslation();
-  const [view, set] = useViewState();
+  const [view, set] = useViewState({ trackChanges: trackingOf(tabId, doc.passthrough) });
+  useEffect(() => keepTracking(tabId, view.trackChanges), [tabId, view.trackChanges]);
   const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
   const typing = useTypingAids();
   const { mountRef, viewRef, state } = useWriterView({
