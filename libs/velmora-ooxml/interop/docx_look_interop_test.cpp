@@ -1,6 +1,7 @@
 // Documents python-docx writes keep what they show through our docx reader and writer, and
 // through LibreOffice's odt of them and our odt reader and writer: the words around an inline
-// picture in their order, every highlight colour, emoji and special hyphens. Needs
+// picture in their order, every highlight colour, emoji and special hyphens, and which tables
+// draw borders. Needs
 // /usr/bin/python3 with python3-docx and soffice (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 using namespace velmora_ooxml::interop;
 
 const fs::path kScript = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop/docx_look_make.py";
-const char* const kNames[] = {"picture", "highlights", "words"};
+const char* const kNames[] = {"picture", "highlights", "words", "tables"};
 
 struct Paragraph {
   std::string text;
@@ -68,7 +69,8 @@ class DocxLookInterop : public ::testing::Test {
     run("timeout 600 soffice -env:UserInstallation=file://" + dir_->string() + "/profile --headless --convert-to '" + to +
         "' --outdir " + quote(*dir_ / out) + files);
   }
-  // Per file, its paragraphs as python-docx reads them.
+  // Per file, its paragraphs as python-docx reads them; under "#tables", one "yes" or "no" per
+  // table for whether it draws borders.
   static std::map<std::string, std::vector<Paragraph>> dump(const std::string& sub) {
     std::string files;
     for (const char* name : kNames) files += " " + quote(*dir_ / sub / (std::string(name) + ".docx"));
@@ -86,6 +88,9 @@ class DocxLookInterop : public ::testing::Test {
         for (const auto& h : p.find("highlights")->as_array()) para.highlights.push_back(h.as_string());
         paragraphs.push_back(std::move(para));
       }
+      Paragraph tables{"#tables", {}};
+      for (const auto& t : v.value().find("tables")->as_array()) tables.highlights.push_back(t.as_bool() ? "yes" : "no");
+      paragraphs.push_back(std::move(tables));
     }
     return out;
   }
@@ -109,8 +114,9 @@ class DocxLookInterop : public ::testing::Test {
       if (file != "picture.docx") EXPECT_EQ(after.at(file), paragraphs) << file;
     }
     const auto& picture = after.at("picture.docx");
-    ASSERT_GE(picture.size(), 2u);
-    EXPECT_EQ(picture.back().text, "Next paragraph");
+    ASSERT_GE(picture.size(), 3u);
+    EXPECT_EQ(picture[picture.size() - 2].text, "Next paragraph");
+    EXPECT_EQ(before.at("tables.docx").back().highlights, (std::vector<std::string>{"no", "yes", "yes"}));
   }
   static fs::path* dir_;
 };

@@ -1,9 +1,10 @@
 # Writes, with python-docx, small documents whose look a save must keep, into the folder given:
 # picture.docx (a paragraph with words around an inline picture), highlights.docx (a run in each
-# highlight colour), words.docx (emoji, a non-breaking and a soft hyphen).
+# highlight colour), words.docx (emoji, a non-breaking and a soft hyphen), tables.docx (a table
+# without borders, one in the "Table Grid" style and one with borders of its own).
 # With "dump FILE...", prints per file one JSON line of what the checks compare: each body
 # paragraph's text (a non-breaking hyphen as U+2011, a soft one as U+00AD, a picture as "[picture]")
-# and the highlight names of its runs.
+# and the highlight names of its runs, and per table whether it draws borders.
 import json
 import os
 import struct
@@ -60,6 +61,49 @@ def make(folder):
     r._r.append(t)
     d.save(os.path.join(folder, "words.docx"))
 
+    d = docx.Document()
+    d.add_paragraph("Tables")
+    d.add_table(rows=2, cols=2).cell(0, 0).text = "open"
+    d.add_table(rows=2, cols=2, style="Table Grid").cell(0, 0).text = "grid"
+    t = d.add_table(rows=1, cols=2)
+    t.cell(0, 0).text = "own"
+    borders = OxmlElement("w:tblBorders")
+    for side in ("top", "left", "bottom", "right", "insideH", "insideV"):
+        b = OxmlElement("w:" + side)
+        b.set(qn("w:val"), "single")
+        b.set(qn("w:sz"), "4")
+        borders.append(b)
+    t._tbl.tblPr.append(borders)
+    d.save(os.path.join(folder, "tables.docx"))
+
+
+def draws_borders(d, tbl):
+    """Whether a table draws any border: on a cell, its own tblBorders, else its style's through basedOn."""
+    def shows(borders):
+        return any(b.get(qn("w:val")) not in (None, "none", "nil") for b in borders)
+    # LibreOffice writes the lines on the cells.
+    if any(shows(b) for b in tbl.iter(qn("w:tcBorders"))):
+        return True
+    own = tbl.tblPr.find(qn("w:tblBorders"))
+    if own is not None:
+        return shows(own)
+    style = tbl.tblPr.find(qn("w:tblStyle"))
+    sid = style.get(qn("w:val")) if style is not None else None
+    styles = {s.get(qn("w:styleId")): s for s in d.styles.element.findall(qn("w:style"))}
+    if sid is None:
+        sid = next((k for k, s in styles.items() if s.get(qn("w:type")) == "table" and s.get(qn("w:default")) in ("1", "true")), None)
+    seen = set()
+    while sid in styles and sid not in seen:
+        seen.add(sid)
+        el = styles[sid]
+        ppr = el.find(qn("w:tblPr"))
+        b = ppr.find(qn("w:tblBorders")) if ppr is not None else None
+        if b is not None:
+            return shows(b)
+        based = el.find(qn("w:basedOn"))
+        sid = based.get(qn("w:val")) if based is not None else None
+    return False
+
 
 def dump(path):
     d = docx.Document(path)
@@ -79,7 +123,8 @@ def dump(path):
                 highlights.append(el.get(qn("w:val")))
         paragraphs.append({"text": "".join(text), "highlights": highlights})
     # Paragraphs a save splits around a picture read as one line, as a reader sees them.
-    print(json.dumps({"file": os.path.basename(path), "paragraphs": paragraphs}, ensure_ascii=False))
+    tables = [draws_borders(d, t._tbl) for t in d.tables]
+    print(json.dumps({"file": os.path.basename(path), "paragraphs": paragraphs, "tables": tables}, ensure_ascii=False))
 
 
 if __name__ == "__main__":

@@ -241,6 +241,13 @@ function cellToDOM(tag: "td" | "th") {
 
 const tableSpecs = {
   ...tables,
+  // A table the file draws without borders keeps its look.
+  table: {
+    ...tables.table,
+    attrs: { borders: { default: null } },
+    toDOM: (node: import("prosemirror-model").Node): DOMOutputSpec =>
+      ["table", node.attrs.borders === "none" ? { class: "vm-table-borderless" } : {}, ["tbody", 0]],
+  },
   table_cell: { ...tables.table_cell, toDOM: cellToDOM("td") },
   table_header: { ...tables.table_header, toDOM: cellToDOM("th") },
 };

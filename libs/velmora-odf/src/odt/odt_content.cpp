@@ -92,6 +92,8 @@ struct Container {
   bool cell_open = false;
   // Rows repeated at the top of each page are the ones the file groups as header rows.
   bool in_header_rows = false;
+  // Whether any cell of the table draws a border.
+  bool bordered = false;
   std::vector<WriterBlock> cell_blocks;
   std::uint32_t cell_colspan = 1;
   std::uint32_t cell_rowspan = 1;
@@ -117,6 +119,14 @@ struct Interrupted {
   std::vector<WriterBlock> after;
   std::vector<WriterBlock> images;
 };
+
+bool cell_border_shows(const Tag& tag) {
+  for (std::string_view side : {"border", "border-top", "border-bottom", "border-left", "border-right"}) {
+    const auto v = get_attr(tag, side);
+    if (v && *v != "none" && !v->starts_with("0pt") && !v->starts_with("0cm") && !v->starts_with("0in")) return true;
+  }
+  return false;
+}
 
 class ContentPass {
  public:
@@ -205,6 +215,8 @@ class ContentPass {
       if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
       if (current_style_) text_styles_[*current_style_] = parse_odf_text_style(tag);
+    } else if (name == "table-cell-properties") {
+      if (current_style_ && cell_border_shows(tag)) bordered_cells_.insert(*current_style_);
     } else if (name == "paragraph-properties") {
       if (current_style_) {
         if (auto a = get_attr(tag, "text-align")) para_align_[*current_style_] = parse_odf_align(*a);
@@ -279,6 +291,7 @@ class ContentPass {
           const auto n = parse_u32(get_attr(tag, attr).value_or("1"));
           return n && *n > 0 ? std::min<std::uint32_t>(*n, kMaxSpan) : 1;
         };
+        if (auto style = get_attr(tag, "style-name"); style && bordered_cells_.contains(*style)) t->bordered = true;
         t->cell_colspan = span("number-columns-spanned");
         t->cell_rowspan = span("number-rows-spanned");
         if (empty) end_cell(*t);
@@ -352,7 +365,7 @@ class ContentPass {
       if (!stack_.empty() && stack_.back().table && depth_overflow_ == 0) {
         Container c = std::move(stack_.back());
         stack_.pop_back();
-        sink(WriterBlock{WriterBlock::Table{std::move(c.rows)}}, false);
+        sink(table_block(c), false);
       } else if (depth_overflow_ > 0) {
         --depth_overflow_;
       }
@@ -724,6 +737,13 @@ class ContentPass {
     }
   }
 
+  // A table none of whose cells draws a border is drawn without any.
+  static WriterBlock table_block(Container& c) {
+    WriterBlock::Table t{std::move(c.rows)};
+    if (!c.bordered) t.borders = std::string("none");
+    return WriterBlock{std::move(t)};
+  }
+
   // The kind of a finished list: what its style (or the nearest enclosing list's) shows at its level.
   WriterBlock list_block(Container& c) {
     std::optional<std::string> style = c.style;
@@ -807,7 +827,7 @@ class ContentPass {
     while (!stack_.empty()) {
       Container c = std::move(stack_.back());
       stack_.pop_back();
-      sink(c.table ? WriterBlock{WriterBlock::Table{std::move(c.rows)}} : list_block(c), false);
+      sink(c.table ? table_block(c) : list_block(c), false);
     }
     std::vector<WriterBlock> inner = std::move(blocks_);
     Interrupted saved = std::move(interrupted_.back());
@@ -884,6 +904,8 @@ class ContentPass {
  private:
 
   std::unordered_map<std::string, OdtTextProps> text_styles_;
+  // Automatic cell styles that draw a border on some side.
+  std::unordered_set<std::string> bordered_cells_;
   const OdtParagraphStyles* named_styles_ = nullptr;
   std::unordered_map<std::string, TextAlign> para_align_;
   std::unordered_set<std::string> page_breaks_;

@@ -95,6 +95,9 @@ struct TableState {
   // grid column they start at (row and index in it).
   std::size_t grid_column = 0;
   std::map<std::size_t, std::pair<std::size_t, std::size_t>> merges;
+  // The table's own borders (whether any draws a line) and its style.
+  std::optional<bool> borders;
+  std::optional<std::string> style;
 };
 
 bool on_off(const xml::Tag& tag) {
@@ -254,9 +257,24 @@ class BodyPass {
       tables_.back().cell.emplace();
     } else if (name == "tblHeader") {
       if (in_table() && ignored_tables_ == 0) tables_.back().row_is_header = on_off(tag);
+    } else if (name == "tblBorders" || name == "tblPrChange") {
+      table_borders(tag, name, true);
     } else {
       property(tag, name);
     }
+  }
+
+  // The table's own border lines, read before its rows; a change's earlier properties are not
+  // what the table is now.
+  void table_borders(const xml::Tag& tag, std::string_view name, bool opens) {
+    if (!in_table() || ignored_tables_ > 0 || tables_.back().cell || !tables_.back().rows.empty()) return;
+    if (name == "tblPrChange") {
+      if (opens) skip_depth_ = 1;
+      return;
+    }
+    if (!tables_.back().borders) tables_.back().borders = false;
+    in_table_borders_ = opens;
+    (void)tag;
   }
 
   static bool is_change(std::string_view name) {
@@ -278,6 +296,18 @@ class BodyPass {
     }
     if (name == "tblHeader") {
       if (in_table() && ignored_tables_ == 0) tables_.back().row_is_header = on_off(tag);
+      return;
+    }
+    if (name == "tblBorders") {
+      table_borders(tag, name, false);
+      return;
+    }
+    if (in_table_borders_) {
+      if (detail::border_shows(tag) && in_table()) tables_.back().borders = true;
+      return;
+    }
+    if (name == "tblStyle" && in_table() && ignored_tables_ == 0 && !tables_.back().cell && tables_.back().rows.empty()) {
+      tables_.back().style = get_attr(tag, "val");
       return;
     }
     // An empty paragraph is a blank line of the document, however it is written.
@@ -320,11 +350,16 @@ class BodyPass {
     } else if (is_change(name)) {
       if (in_paragraph_props()) return;
       if (!paras_.empty() && !paras_.back().revisions.empty()) paras_.back().revisions.pop_back();
+    } else if (name == "tblBorders") {
+      in_table_borders_ = false;
     } else if (name == "tbl") {
       if (ignored_tables_ > 0) {
         --ignored_tables_;
       } else if (in_table()) {
+        const TableState& done = tables_.back();
+        const bool borders = done.borders ? *done.borders : numbering_.table_style_borders(done.style);
         WriterBlock table{WriterBlock::Table{std::move(tables_.back().rows)}};
+        if (!borders) std::get<WriterBlock::Table>(table.value).borders = std::string("none");
         tables_.pop_back();
         frames_.pop_back();
         switch (where()) {
@@ -835,6 +870,7 @@ class BodyPass {
   std::vector<Frame> frames_;
   std::vector<bool> alternates_;
   std::size_t skip_depth_ = 0;
+  bool in_table_borders_ = false;
   std::optional<double> image_width_;
   std::optional<double> image_height_;
   std::string image_alt_;

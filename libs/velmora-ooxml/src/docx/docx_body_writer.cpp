@@ -358,11 +358,17 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   std::string& out = w.out;
   const std::size_t columns = grid_columns(table);
   const double column_width = width_twips / static_cast<double>(columns);
-  out += "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/>"
-         "<w:left w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:bottom w:val=\"single\" w:sz=\"4\" "
-         "w:color=\"CBD5E1\"/><w:right w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideH "
-         "w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideV w:val=\"single\" w:sz=\"4\" "
-         "w:color=\"CBD5E1\"/></w:tblBorders></w:tblPr><w:tblGrid>";
+  if (table.borders == std::optional<std::string>("none")) {
+    out += "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"none\"/><w:left w:val=\"none\"/><w:bottom w:val=\"none\"/>"
+           "<w:right w:val=\"none\"/><w:insideH w:val=\"none\"/><w:insideV w:val=\"none\"/></w:tblBorders></w:tblPr>"
+           "<w:tblGrid>";
+  } else {
+    out += "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/>"
+           "<w:left w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:bottom w:val=\"single\" w:sz=\"4\" "
+           "w:color=\"CBD5E1\"/><w:right w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideH "
+           "w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideV w:val=\"single\" w:sz=\"4\" "
+           "w:color=\"CBD5E1\"/></w:tblBorders></w:tblPr><w:tblGrid>";
+  }
   const std::string col = std::to_string(std::max<std::int64_t>(1, round_units(column_width, 1.0)));
   for (std::size_t i = 0; i < columns; ++i) out += "<w:gridCol w:w=\"" + col + "\"/>";
   out += "</w:tblGrid>";

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "velmora/zipxml/xml_reader.h"
+
 namespace velmora_ooxml::docx::detail {
 
 // Numbering instances the writer defines: bullets and decimal numbers, level 0 only.
@@ -67,6 +69,9 @@ inline std::string_view trim_ascii(std::string_view s) {
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
 }
+
+// Whether a border element (w:top, w:insideH, …) draws a line.
+bool border_shows(const velmora_zipxml::xml::Tag& tag);
 
 // The highlight names of docx and the colours the editor shows them in, yellow first. The six
 // light ones are the editor's own highlight palette; the others are the colours Word names.

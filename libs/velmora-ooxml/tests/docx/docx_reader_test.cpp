@@ -113,7 +113,7 @@ TEST(DocxReader, BlockShapes) {
       {"a page break inside a table is ignored",
        "<w:tbl><w:tr><w:tc>" + p("<w:r><w:br w:type=\"page\"/><w:t>x</w:t></w:r>") + "</w:tc></w:tr></w:tbl>",
        {WriterBlock{WriterBlock::Table{{velmora_model::writer::TableRowData{
-           {velmora_model::writer::TableCellData{{para({text("x")})}}}, false}}}}}},
+           {velmora_model::writer::TableCellData{{para({text("x")})}}}, false}}, std::string("none")}}}},
       {"justification", p(r("a"), "<w:jc w:val=\"distribute\"/>") + p(r("b"), "<w:jc w:val=\"end\"/>"),
        {para({text("a")}, TextAlign::justify), para({text("b")}, TextAlign::right)}},
   };
@@ -153,6 +153,48 @@ TEST(DocxReader, EveryHighlightNameHasItsOwnColour) {
   EXPECT_EQ(colours.size(), std::size(names));
   EXPECT_EQ(highlight_name_to_hex("darkGreen"), "#008000");
   EXPECT_EQ(highlight_name_to_hex("None"), std::nullopt);
+}
+
+// A table shows the borders its own properties give, else its style's (through the styles it is
+// based on), else the default table style's; Word draws none where nothing says so.
+TEST(DocxReader, TablesKeepTheBordersTheyHave) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:tblPr><w:tblBorders><w:top w:val=\"single\"/></w:tblBorders></w:tblPr></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"OnGrid\"><w:basedOn w:val=\"Grid\"/></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"Plain\"><w:tblPr><w:tblBorders><w:top w:val=\"nil\"/></w:tblBorders></w:tblPr>"
+      "<w:tblStylePr w:type=\"firstRow\"><w:tblPr><w:tblBorders><w:bottom w:val=\"single\"/></w:tblBorders></w:tblPr></w:tblStylePr></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"Loop\"><w:basedOn w:val=\"Loop\"/></w:style></w:styles>";
+  struct Case {
+    const char* name;
+    std::string props;
+    std::string default_style;
+    std::optional<std::string> borders;
+  };
+  const std::vector<Case> cases = {
+      {"nothing says", "", "", "none"},
+      {"own lines", "<w:tblBorders><w:insideH w:val=\"single\"/></w:tblBorders>", "", std::nullopt},
+      {"own none over a bordered style", "<w:tblStyle w:val=\"Grid\"/><w:tblBorders><w:top w:val=\"none\"/></w:tblBorders>", "", "none"},
+      {"a bordered style", "<w:tblStyle w:val=\"Grid\"/>", "", std::nullopt},
+      {"a style based on a bordered one", "<w:tblStyle w:val=\"OnGrid\"/>", "", std::nullopt},
+      {"a header row's lines are not the table's", "<w:tblStyle w:val=\"Plain\"/>", "", "none"},
+      {"a style the file lacks", "<w:tblStyle w:val=\"Missing\"/>", "", "none"},
+      {"a loop of basedOn", "<w:tblStyle w:val=\"Loop\"/>", "", "none"},
+      {"the default table style", "", "Grid", std::nullopt},
+      {"an earlier look a change replaced", "<w:tblPrChange><w:tblPr><w:tblBorders><w:top w:val=\"single\"/></w:tblBorders></w:tblPr></w:tblPrChange>", "", "none"},
+  };
+  for (const Case& c : cases) {
+    std::string sheet = styles;
+    if (!c.default_style.empty()) {
+      sheet.replace(sheet.find("w:styleId=\"" + c.default_style + "\""), 0, "w:default=\"1\" ");
+    }
+    auto doc = read_docx(docx_test::package(
+        {{"word/document.xml", docx_test::document_xml("<w:tbl><w:tblPr>" + c.props + "</w:tblPr><w:tr><w:tc>" + p(r("x")) + "</w:tc></w:tr></w:tbl>")},
+         {"word/styles.xml", sheet}}));
+    ASSERT_TRUE(doc.ok()) << c.name;
+    const auto& borders = std::get<WriterBlock::Table>(doc.value().blocks.at(0).value).borders;
+    EXPECT_EQ(borders ? std::optional<std::string>(*borders) : std::nullopt, c.borders) << c.name;
+  }
 }
 
 TEST(DocxReader, Hyperlinks) {

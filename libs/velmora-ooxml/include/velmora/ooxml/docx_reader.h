@@ -50,6 +50,16 @@ struct DocxNumbering {
   std::map<std::string, int, std::less<>> level_by_style;
   // The styleId of the paragraph style the file marks as its default (the body text's).
   std::optional<std::string> default_paragraph_style;
+  // Table styleId -> whether the style's own table borders show a line (absent: it sets none),
+  // the style it is based on, and the table style the file marks as its default.
+  struct TableStyle {
+    std::optional<bool> borders;
+    std::string based_on;
+  };
+  std::map<std::string, TableStyle, std::less<>> table_styles;
+  std::optional<std::string> default_table_style;
+  // Whether a table in the style (its default when absent) shows borders.
+  bool table_style_borders(const std::optional<std::string>& style_id) const;
 
   std::optional<DocxListKind> kind(std::string_view num_id, int level) const;
   const DocxLevel* label(std::string_view num_id, int level) const;
