@@ -15,6 +15,7 @@ import { useFindMatches } from "./editor/use_find";
 import { useWriterView } from "./editor/use_writer_view";
 import { outlineEntries, outlineMarkdown, type OutlineEntry } from "./ops/outline";
 import { toPlainText } from "./ops/plain_text";
+import { documentLookOf, lookVariables } from "./ops/doc_styles";
 import { bodyStyleOf, pageMetrics } from "./ops/page_estimate";
 import { documentStats } from "./ops/stats";
 import { writerSchema } from "./schema/schema";
@@ -94,6 +95,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   const readAloud = useReadAloud();
 
   const body = bodyStyleOf(doc.passthrough);
+  const look = useMemo(() => lookVariables(documentLookOf(doc.passthrough)), [doc.passthrough]);
   const metrics = useMemo(() => pageMetrics(doc.pageSetup, body), [doc.pageSetup, body]);
   const stats = useMemo(() => documentStats(doc.blocks, undefined, metrics), [doc.blocks, metrics]);
   const outline = useStable(useMemo(() => outlineEntries(doc.blocks), [doc.blocks]), sameEntries);
@@ -260,6 +262,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
           <Page
             view={view}
             body={body ? { fontSizePt: metrics.fontSizePt, lineHeight: metrics.lineHeightPt / metrics.fontSizePt } : null}
+            look={look}
             pageSetup={doc.pageSetup}
             header={doc.header}
             footer={doc.footer}
