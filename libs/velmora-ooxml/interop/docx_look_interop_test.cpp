@@ -1,7 +1,7 @@
 // Documents python-docx writes keep what they show through our docx reader and writer, and
 // through LibreOffice's odt of them and our odt reader and writer: the words around an inline
 // picture in their order, every highlight colour, emoji and special hyphens, and which tables
-// draw borders. Needs
+// draw borders and which of their paragraphs are list items. Needs
 // /usr/bin/python3 with python3-docx and soffice (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -69,8 +69,8 @@ class DocxLookInterop : public ::testing::Test {
     run("timeout 600 soffice -env:UserInstallation=file://" + dir_->string() + "/profile --headless --convert-to '" + to +
         "' --outdir " + quote(*dir_ / out) + files);
   }
-  // Per file, its paragraphs as python-docx reads them; under "#tables", one "yes" or "no" per
-  // table for whether it draws borders.
+  // Per file, its paragraphs as python-docx reads them; under "#tables", per table whether it
+  // draws borders ("yes", "no") and how many of its paragraphs are numbered.
   static std::map<std::string, std::vector<Paragraph>> dump(const std::string& sub) {
     std::string files;
     for (const char* name : kNames) files += " " + quote(*dir_ / sub / (std::string(name) + ".docx"));
@@ -89,7 +89,7 @@ class DocxLookInterop : public ::testing::Test {
         paragraphs.push_back(std::move(para));
       }
       Paragraph tables{"#tables", {}};
-      for (const auto& t : v.value().find("tables")->as_array()) tables.highlights.push_back(t.as_bool() ? "yes" : "no");
+      for (const auto& t : v.value().find("tables")->as_array()) tables.highlights.push_back(t.as_string());
       paragraphs.push_back(std::move(tables));
     }
     return out;
@@ -116,7 +116,7 @@ class DocxLookInterop : public ::testing::Test {
     const auto& picture = after.at("picture.docx");
     ASSERT_GE(picture.size(), 3u);
     EXPECT_EQ(picture[picture.size() - 2].text, "Next paragraph");
-    EXPECT_EQ(before.at("tables.docx").back().highlights, (std::vector<std::string>{"no", "yes", "yes"}));
+    EXPECT_EQ(before.at("tables.docx").back().highlights, (std::vector<std::string>{"no:2", "yes:0", "yes:0"}));
   }
   static fs::path* dir_;
 };

@@ -4,7 +4,8 @@
 # without borders, one in the "Table Grid" style and one with borders of its own).
 # With "dump FILE...", prints per file one JSON line of what the checks compare: each body
 # paragraph's text (a non-breaking hyphen as U+2011, a soft one as U+00AD, a picture as "[picture]")
-# and the highlight names of its runs, and per table whether it draws borders.
+# and the highlight names of its runs, and per table whether it draws borders and how many of its
+# paragraphs are numbered.
 import json
 import os
 import struct
@@ -63,7 +64,10 @@ def make(folder):
 
     d = docx.Document()
     d.add_paragraph("Tables")
-    d.add_table(rows=2, cols=2).cell(0, 0).text = "open"
+    t = d.add_table(rows=2, cols=2)
+    t.cell(0, 0).text = "open"
+    t.cell(1, 1).add_paragraph("first step", style="List Number")
+    t.cell(1, 1).add_paragraph("second step", style="List Number")
     d.add_table(rows=2, cols=2, style="Table Grid").cell(0, 0).text = "grid"
     t = d.add_table(rows=1, cols=2)
     t.cell(0, 0).text = "own"
@@ -75,6 +79,20 @@ def make(folder):
         borders.append(b)
     t._tbl.tblPr.append(borders)
     d.save(os.path.join(folder, "tables.docx"))
+
+
+def numbered(d, tbl):
+    """How many paragraphs of the table carry numbering, their own or their style's."""
+    styles = {s.get(qn("w:styleId")): s for s in d.styles.element.findall(qn("w:style"))}
+    count = 0
+    for p in tbl.iter(qn("w:p")):
+        ppr = p.find(qn("w:pPr"))
+        own = ppr is not None and ppr.find(qn("w:numPr")) is not None
+        style = ppr.find(qn("w:pStyle")) if ppr is not None else None
+        el = styles.get(style.get(qn("w:val"))) if style is not None else None
+        styled = el is not None and el.find(qn("w:pPr")) is not None and el.find(qn("w:pPr")).find(qn("w:numPr")) is not None
+        count += 1 if own or styled else 0
+    return count
 
 
 def draws_borders(d, tbl):
@@ -123,7 +141,7 @@ def dump(path):
                 highlights.append(el.get(qn("w:val")))
         paragraphs.append({"text": "".join(text), "highlights": highlights})
     # Paragraphs a save splits around a picture read as one line, as a reader sees them.
-    tables = [draws_borders(d, t._tbl) for t in d.tables]
+    tables = [("yes" if draws_borders(d, t._tbl) else "no") + f":{numbered(d, t._tbl)}" for t in d.tables]
     print(json.dumps({"file": os.path.basename(path), "paragraphs": paragraphs, "tables": tables}, ensure_ascii=False))
 
 

@@ -1,6 +1,7 @@
 // The body pass over word/document.xml. Open paragraphs and tables are kept on stacks, so a
 // table inside a cell stays in that cell and a text box's paragraphs follow the paragraph
 // that holds them; nothing recurses, and the stacks stop growing at a fixed depth.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -722,6 +723,14 @@ class BodyPass {
     return WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), p.style_name, p.spacing}};
   }
 
+  void label_list(WriterBlock::OrderedList& ordered, const std::string& num_id, int level) const {
+    if (const DocxLevel* label = numbering_.label(num_id, level)) {
+      // Decimal labels "%k." of the list's own level are what a list shows without saying so.
+      if (label->format != "decimal" && !label->format.empty()) ordered.format = label->format;
+      if (label->text && *label->text != "%" + std::to_string(level + 1) + ".") ordered.level_text = label->text;
+    }
+  }
+
   // Closes the innermost open list into the item that holds it, or into the body.
   void close_list() {
     OpenList list = std::move(lists_.back());
@@ -731,11 +740,7 @@ class BodyPass {
       WriterBlock::OrderedList ordered;
       ordered.start = list.start;
       ordered.items = std::move(list.items);
-      if (const DocxLevel* label = numbering_.label(list.num_id, list.level)) {
-        // Decimal labels "%k." of the list's own level are what a list shows without saying so.
-        if (label->format != "decimal" && !label->format.empty()) ordered.format = label->format;
-        if (label->text && *label->text != "%" + std::to_string(list.level + 1) + ".") ordered.level_text = label->text;
-      }
+      label_list(ordered, list.num_id, list.level);
       block = WriterBlock{std::move(ordered)};
     } else {
       block = WriterBlock{WriterBlock::BulletList{std::move(list.items)}};
@@ -800,11 +805,6 @@ class BodyPass {
       for (auto& b : p.after) outer.after.push_back(std::move(b));
       return;
     }
-    if (cell) {
-      cell->blocks.push_back(std::move(block));
-      for (auto& b : p.after) cell->blocks.push_back(std::move(b));
-      return;
-    }
     std::optional<std::string> num_id = p.num_id;
     bool is_list = p.is_list;
     std::optional<int> level = p.list_level;
@@ -831,6 +831,14 @@ class BodyPass {
         kind = defined.value_or(DocxListKind::none);
       }
       // Numbering that shows nothing (a heading style's unnumbered outline) is no list.
+      if (kind != DocxListKind::none && cell) {
+        if (auto* para = std::get_if<WriterBlock::Paragraph>(&block.value)) para->style_name = std::nullopt;
+        std::vector<WriterBlock> item;
+        item.push_back(std::move(block));
+        for (auto& b : p.after) item.push_back(std::move(b));
+        add_cell_list_item(*cell, kind == DocxListKind::ordered, level.value_or(0), num_id.value_or(std::string()), std::move(item));
+        return;
+      }
       if (kind != DocxListKind::none) {
         // A list item's style is the list's.
         if (auto* para = std::get_if<WriterBlock::Paragraph>(&block.value)) para->style_name = std::nullopt;
@@ -841,9 +849,58 @@ class BodyPass {
         return;
       }
     }
+    if (cell) {
+      cell->blocks.push_back(std::move(block));
+      for (auto& b : p.after) cell->blocks.push_back(std::move(b));
+      return;
+    }
     flush_list();
     blocks_.push_back(std::move(block));
     for (auto& b : p.after) blocks_.push_back(std::move(b));
+  }
+
+  // A numbered or bulleted paragraph in a cell joins the list the cell's last block is, when that
+  // list is of its kind and numbering, else starts one; deeper levels nest in the last item.
+  void add_cell_list_item(CellState& cell, bool ordered, int level, const std::string& num_id, std::vector<WriterBlock> item) {
+    std::vector<WriterBlock>* into = &cell.blocks;
+    for (int depth = 0; depth <= level && depth < 9; ++depth) {
+      const bool last_level = depth == level;
+      WriterBlock* last = into->empty() ? nullptr : &into->back();
+      auto* list_ordered = last ? std::get_if<WriterBlock::OrderedList>(&last->value) : nullptr;
+      auto* list_bullet = last ? std::get_if<WriterBlock::BulletList>(&last->value) : nullptr;
+      if (!last_level) {
+        // A deeper item goes into the last item of the list at this depth, when there is one.
+        auto* items = list_ordered ? &list_ordered->items : list_bullet ? &list_bullet->items : nullptr;
+        if (!items || items->empty()) break;
+        into = &items->back();
+        continue;
+      }
+      break;
+    }
+    WriterBlock* last = into->empty() ? nullptr : &into->back();
+    if (ordered) {
+      auto& counts = counted_[num_id];
+      const std::size_t l = static_cast<std::size_t>(std::clamp(level, 0, 8));
+      auto* list = last ? std::get_if<WriterBlock::OrderedList>(&last->value) : nullptr;
+      if (!list) {
+        WriterBlock::OrderedList fresh;
+        const DocxLevel* label = numbering_.label(num_id, level);
+        fresh.start = (label ? label->start : 1) + counts[l];
+        label_list(fresh, num_id, level);
+        into->push_back(WriterBlock{std::move(fresh)});
+        list = &std::get<WriterBlock::OrderedList>(into->back().value);
+      }
+      ++counts[l];
+      for (std::size_t deeper = l + 1; deeper < counts.size(); ++deeper) counts[deeper] = 0;
+      list->items.push_back(std::move(item));
+    } else {
+      auto* list = last ? std::get_if<WriterBlock::BulletList>(&last->value) : nullptr;
+      if (!list) {
+        into->push_back(WriterBlock{WriterBlock::BulletList{}});
+        list = &std::get<WriterBlock::BulletList>(into->back().value);
+      }
+      list->items.push_back(std::move(item));
+    }
   }
 
   const rels::RelationshipMap& rels_;

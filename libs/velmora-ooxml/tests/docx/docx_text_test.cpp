@@ -185,6 +185,21 @@ TEST(DocxText, ListsKeepKindLevelAndHeadings) {
   EXPECT_EQ(numbered.items[1][0], (WriterBlock{WriterBlock::Heading{1, TextAlign::left, {text("Chapter")}}}));
   EXPECT_EQ(doc.blocks[1], (WriterBlock{WriterBlock::Heading{2, TextAlign::left, {text("Section")}}}));
   EXPECT_TRUE(std::holds_alternative<WriterBlock::OrderedList>(doc.blocks[2].value));
+
+  // In a table cell, items keep their labels: a list per run of items, deeper levels nested, the
+  // numbering going on in a later cell.
+  const std::string table = "<w:tbl><w:tr><w:tc>" + item("7", 0, "a") + item("7", 1, "a1") + item("7", 0, "b") +
+                            "<w:p><w:r><w:t>plain</w:t></w:r></w:p></w:tc><w:tc>" + item("7", 0, "c") + "</w:tc></w:tr></w:tbl>";
+  const WriterDocument in_cell = read({{"word/document.xml", docx_test::document_xml(table)}, {"word/numbering.xml", numbering}});
+  const auto& cells = std::get<WriterBlock::Table>(in_cell.blocks.at(0).value).rows.at(0).cells;
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_EQ(cells[0].blocks.size(), 2u);
+  const auto& first = std::get<WriterBlock::OrderedList>(cells[0].blocks[0].value);
+  EXPECT_EQ(first.format, "lowerLetter");
+  ASSERT_EQ(first.items.size(), 2u);
+  EXPECT_EQ(std::get<WriterBlock::BulletList>(first.items[0].at(1).value).items.at(0).at(0), para({text("a1")}));
+  EXPECT_EQ(cells[0].blocks[1], para({text("plain")}));
+  EXPECT_EQ(std::get<WriterBlock::OrderedList>(cells[1].blocks.at(0).value).start, 3u);
 }
 
 TEST(DocxText, WriterKeepsTabsBreaksAndCommentAnchors) {
