@@ -53,6 +53,8 @@ struct ParaState {
   bool is_list = false;
   bool page_break = false;
   bool is_quote = false;
+  // A drop cap: a frame holding the first letters of the paragraph after it.
+  bool drop_cap = false;
   // A named style of the file's own that no other block stands for.
   velmora_model::common::BoxedOptional<std::string> style_name;
   velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphSpacing> spacing;
@@ -211,6 +213,11 @@ class BodyPass {
       frames_.push_back(Frame::Paragraph);
       for (const std::string& id : pending_places_) paras_.back().runs.push_back(velmora_model::writer::comment_place(id));
       pending_places_.clear();
+      if (paras_.size() == 1 && !drop_cap_.empty()) {
+        auto& runs = paras_.back().runs;
+        runs.insert(runs.end(), std::make_move_iterator(drop_cap_.begin()), std::make_move_iterator(drop_cap_.end()));
+        drop_cap_.clear();
+      }
     } else if (name == "r") {
       if (paras_.empty()) return;
       ParaState& p = paras_.back();
@@ -506,6 +513,9 @@ class BodyPass {
                                                        : TextAlign::left;
       } else if (name == "pStyle") {
         paragraph_style(p, get_attr(tag, "val").value_or(std::string()));
+      } else if (name == "framePr" && p.props_depth == 1) {
+        const auto cap = get_attr(tag, "dropCap");
+        p.drop_cap = cap && *cap != "none";
       } else if (name == "spacing" && p.props_depth == 1) {
         // Only the paragraph's own properties: deeper ones are those a tracked change replaced.
         own_spacing(p, tag);
@@ -789,6 +799,11 @@ class BodyPass {
     const Where to = where();
     CellState* cell = to == Where::Cell ? open_cell() : nullptr;
     const bool nested = to == Where::Paragraph;
+    // A drop cap's letters begin the next paragraph's word: they are kept for it.
+    if (p.drop_cap && to == Where::Body && !p.has_picture && velmora_model::writer::shows_words(p.runs)) {
+      drop_cap_ = std::move(p.runs);
+      return;
+    }
     if (p.page_break && to == Where::Body && tables_.empty()) {
       flush_list();
       blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
@@ -917,6 +932,7 @@ class BodyPass {
   static constexpr std::size_t kMaxQuote = 1u << 16;
   std::map<std::string, OpenQuote, std::less<>> open_quotes_;
   std::vector<std::string> pending_places_;
+  std::vector<InlineNode> drop_cap_;
 
   bool in_body_ = false;
   std::vector<ParaState> paras_;

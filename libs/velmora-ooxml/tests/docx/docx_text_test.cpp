@@ -73,6 +73,9 @@ TEST(DocxText, RunsKeepTheirWords) {
        "<w:r><w:t>well</w:t><w:noBreakHyphen/><w:t>known hy</w:t><w:softHyphen/><w:t>phen</w:t></w:r>",
        {text("well\u2011known hy\u00ADphen")}, true},
       {"emoji", "<w:r><w:t>Colored:\u2764\uFE0F\U0001F60F\U0001F4D6</w:t></w:r>", {text("Colored:\u2764\uFE0F\U0001F60F\U0001F4D6")}, true},
+      {"a drop cap's letter begins the word of the paragraph after it",
+       "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\"/></w:pPr><w:r><w:t>W</w:t></w:r></w:p><w:p><w:r><w:t>ord goes on</w:t></w:r></w:p>",
+       {text("W"), text("ord goes on")}},
       {"spaces stay as written", "<w:r><w:t xml:space=\"preserve\">  a   b </w:t></w:r>", {text("  a   b ")}},
       {"deletion inside an insertion reads deleted, the rest inserted",
        "<w:ins w:id=\"1\"><w:r><w:t>in</w:t></w:r><w:del w:id=\"2\"><w:r><w:delText>out</w:delText></w:r></w:del>"
@@ -83,7 +86,7 @@ TEST(DocxText, RunsKeepTheirWords) {
        {text("m", marks(false, false, "del")), text("m", marks(false, false, "ins"))}},
   };
   for (const auto& c : cases) {
-    const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml("<w:p>" + c.body + "</w:p>")},
+    const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(c.body.starts_with("<w:p>") ? c.body : "<w:p>" + c.body + "</w:p>")},
                                      {"word/_rels/document.xml.rels", kLinkRels}});
     ASSERT_EQ(doc.blocks.size(), 1u) << c.name;
     EXPECT_EQ(doc.blocks[0], para(c.runs)) << c.name;
