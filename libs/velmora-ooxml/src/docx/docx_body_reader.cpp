@@ -365,7 +365,10 @@ class BodyPass {
         --ignored_tables_;
       } else if (in_table()) {
         const TableState& done = tables_.back();
-        const bool borders = done.borders ? *done.borders : numbering_.table_style_borders(done.style);
+        std::optional<bool> styled = done.borders ? done.borders : numbering_.table_style_borders(done.style);
+        // A style that cannot be resolved gives the default table: no borders.
+        if (!styled) ++out_.unresolved_styles;
+        const bool borders = styled.value_or(false);
         WriterBlock table{WriterBlock::Table{std::move(tables_.back().rows)}};
         if (!borders) std::get<WriterBlock::Table>(table.value).borders = std::string("none");
         tables_.pop_back();
@@ -614,6 +617,11 @@ class BodyPass {
 
   void paragraph_style(ParaState& p, const std::string& val) {
     p.style_id = val;
+    // A style the sheet lacks gives nothing of its own look (a save does not name it); the open
+    // says how many paragraphs name one.
+    if (numbering_.paragraph_styles && !val.empty() && !numbering_.paragraph_styles->contains(val) && !notes_mode_) {
+      ++out_.unresolved_styles;
+    }
     const std::string lower = ascii_lower(val);
     if (lower == "title") {
       p.is_heading = true;

@@ -174,16 +174,16 @@ bool detail::border_shows(const xml::Tag& tag) {
   return v && *v != "none" && *v != "nil";
 }
 
-bool DocxNumbering::table_style_borders(const std::optional<std::string>& style_id) const {
+std::optional<bool> DocxNumbering::table_style_borders(const std::optional<std::string>& style_id) const {
   const std::string* id = style_id ? &*style_id : (default_table_style ? &*default_table_style : nullptr);
-  // A loop of basedOn ends the walk; a style the file lacks shows none, as Word's default does.
-  for (int steps = 0; id && steps < 32; ++steps) {
+  for (int steps = 0; steps < 32; ++steps) {
+    if (!id) return false;
     const auto it = table_styles.find(*id);
-    if (it == table_styles.end()) return false;
+    if (it == table_styles.end()) return std::nullopt;
     if (it->second.borders) return *it->second.borders;
     id = it->second.based_on.empty() ? nullptr : &it->second.based_on;
   }
-  return false;
+  return std::nullopt;
 }
 
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml) {
@@ -264,6 +264,7 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
   }
   std::optional<std::string> style;
   bool in_ppr = false;
+  if (!styles_xml.empty()) out.paragraph_styles.emplace();
   std::optional<std::string> table_style;
   bool in_table_borders = false;
   bool in_style_part = false;
@@ -301,6 +302,7 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
     }
     if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && name == "style" &&
         get_attr(e.tag, "type").value_or("paragraph") == "paragraph") {
+      if (auto id = get_attr(e.tag, "styleId")) out.paragraph_styles->insert(std::move(*id));
       const auto is_default = get_attr(e.tag, "default");
       if (is_default == std::optional<std::string>("1") || is_default == std::optional<std::string>("true")) {
         out.default_paragraph_style = get_attr(e.tag, "styleId");

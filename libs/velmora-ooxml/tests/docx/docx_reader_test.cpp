@@ -5,6 +5,7 @@
 #include <set>
 
 #include "docx/docx_fixture.h"
+#include "velmora/model/common/open_warnings.h"
 
 namespace {
 
@@ -195,6 +196,25 @@ TEST(DocxReader, TablesKeepTheBordersTheyHave) {
     const auto& borders = std::get<WriterBlock::Table>(doc.value().blocks.at(0).value).borders;
     EXPECT_EQ(borders ? std::optional<std::string>(*borders) : std::nullopt, c.borders) << c.name;
   }
+}
+
+// Styles that cannot be resolved (missing, a loop of basedOn) leave the default look and are
+// counted in the open's warning; the words stay.
+TEST(DocxReader, UnresolvedStylesAreCountedAndTheTextKept) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"/>"
+      "<w:style w:type=\"table\" w:styleId=\"Loop\"><w:basedOn w:val=\"Loop\"/></w:style></w:styles>";
+  const std::string body = p(r("ghost"), "<w:pStyle w:val=\"Ghost\"/>") + p(r("normal"), "<w:pStyle w:val=\"Normal\"/>") +
+                           "<w:tbl><w:tblPr><w:tblStyle w:val=\"Loop\"/></w:tblPr><w:tr><w:tc>" + p(r("cell")) + "</w:tc></w:tr></w:tbl>";
+  std::vector<std::string> warnings;
+  auto doc = read_docx(docx_test::package({{"word/document.xml", docx_test::document_xml(body)}, {"word/styles.xml", styles}}), &warnings);
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::unresolved_styles_warning(2)});
+  ASSERT_EQ(doc.value().blocks.size(), 3u);
+  EXPECT_EQ(doc.value().blocks[1], para({text("normal")}));
+  const auto& table = std::get<WriterBlock::Table>(doc.value().blocks[2].value);
+  EXPECT_EQ(table.rows.at(0).cells.at(0).blocks.at(0), para({text("cell")}));
 }
 
 TEST(DocxReader, Hyperlinks) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,8 +59,11 @@ struct DocxNumbering {
   };
   std::map<std::string, TableStyle, std::less<>> table_styles;
   std::optional<std::string> default_table_style;
-  // Whether a table in the style (its default when absent) shows borders.
-  bool table_style_borders(const std::optional<std::string>& style_id) const;
+  // Whether a table in the style (its default when absent) shows borders; nothing when the style
+  // is missing or its basedOn chain loops.
+  std::optional<bool> table_style_borders(const std::optional<std::string>& style_id) const;
+  // The paragraph styleIds the style sheet defines, when the file has one.
+  std::optional<std::set<std::string, std::less<>>> paragraph_styles;
 
   std::optional<DocxListKind> kind(std::string_view num_id, int level) const;
   const DocxLevel* label(std::string_view num_id, int level) const;
@@ -92,6 +96,8 @@ struct DocxBody {
   // References to notes the file lacks, and paragraphs numbered by a numbering it lacks.
   std::size_t missing_notes = 0;
   std::size_t missing_lists = 0;
+  // Paragraphs and tables whose style the sheet does not define or defines in a loop.
+  std::size_t unresolved_styles = 0;
 };
 // With `notes`, a reference to a note they lack leaves no marker; without, every reference does.
 DocxBody parse_document_xml(std::string_view xml, const rels::RelationshipMap& rels,

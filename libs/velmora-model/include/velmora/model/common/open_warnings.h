@@ -23,5 +23,6 @@ std::string dropped_chart_sheets_warning(const std::vector<std::string>& names);
 std::string missing_notes_warning(std::uint64_t count);
 std::string missing_lists_warning(std::uint64_t count);
 std::string missing_changes_warning(std::uint64_t count);
+std::string unresolved_styles_warning(std::uint64_t count);
 
 }  // namespace velmora_model::common
