@@ -1,6 +1,7 @@
 // How a read file's own style sheet (kept among its parts) sets the look of its body text and
 // headings: font families, heading colours and sizes. The page shows them over the editor's own.
 import type { PassthroughPart } from "../../model";
+import { keptStyleSheet } from "./kept_parts";
 
 export interface HeadingLook {
   color?: string;
@@ -103,16 +104,8 @@ const looks = new WeakMap<readonly PassthroughPart[], DocumentLook | null>();
 export function documentLookOf(parts: readonly PassthroughPart[]): DocumentLook | null {
   const known = looks.get(parts);
   if (known !== undefined) return known;
-  let look: DocumentLook | null = null;
-  const part = parts.find((p) => p.path === "word/styles.xml" || p.path === "styles.xml");
-  if (part) {
-    try {
-      const xml = new TextDecoder().decode(Uint8Array.from(atob(part.contentBase64.trim()), (c) => c.charCodeAt(0)));
-      look = part.path === "styles.xml" ? odtLook(xml) : docxLook(xml);
-    } catch {
-      look = null;
-    }
-  }
+  const sheet = keptStyleSheet(parts);
+  const look = sheet ? (sheet.odf ? odtLook(sheet.xml) : docxLook(sheet.xml)) : null;
   looks.set(parts, look);
   return look;
 }
