@@ -158,7 +158,7 @@ class ContentPass {
     place_picture();
     while (!interrupted_.empty()) resume();
     velmora_model::writer::append_notes(blocks_, std::move(notes_));
-    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}};
+    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}, unresolved_styles_};
   }
 
  private:
@@ -553,16 +553,17 @@ class ContentPass {
     auto parent = auto_parents_.find(style);
     return parent == auto_parents_.end() || parent->second.empty() ? style : parent->second;
   }
-  // Walks a named style and those it stands on, nearest first; a loop ends the walk.
+  // Walks a named style and those it stands on, nearest first; false when the chain loops.
   template <class F>
-  void walk_named(const std::string& style, F&& f) const {
-    if (!named_styles_) return;
+  bool walk_named(const std::string& style, F&& f) const {
+    if (!named_styles_) return true;
     const std::string* name = &style;
     for (int steps = 0; steps < 32; ++steps) {
       auto it = named_styles_->find(*name);
-      if (it == named_styles_->end() || !f(it->second)) return;
+      if (it == named_styles_->end() || !f(it->second)) return true;
       name = &it->second.parent;
     }
+    return false;
   }
   std::optional<TextAlign> named_align(const std::string& style) const {
     std::optional<TextAlign> align;
@@ -574,15 +575,24 @@ class ContentPass {
   }
   // The character formatting a paragraph's styles give all its words: its named styles' (but a
   // heading's, which the editor shows as a heading) under its automatic style's own.
-  TextMarks paragraph_marks(const std::optional<std::string>& style, bool heading) const {
+  // A style the file lacks or one whose chain loops gives the default look, and is counted.
+  TextMarks paragraph_marks(const std::optional<std::string>& style, bool heading) {
     TextMarks m;
     if (!style) return m;
+    const std::string& named = named_of(*style);
+    if (named_styles_ && !auto_parents_.contains(*style) && !named_styles_->contains(named) && named != "Standard") {
+      ++unresolved_styles_;
+      return m;
+    }
+    std::vector<const OdtTextProps*> chain;
+    if (!walk_named(named, [&](const OdtParagraphStyle& s) {
+          chain.push_back(&s.text);
+          return true;
+        })) {
+      ++unresolved_styles_;
+      chain.clear();
+    }
     if (!heading && !heading_styles_.contains(*style) && !style_heading_level(style)) {
-      std::vector<const OdtTextProps*> chain;
-      walk_named(named_of(*style), [&](const OdtParagraphStyle& s) {
-        chain.push_back(&s.text);
-        return true;
-      });
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->apply(m);
     }
     if (auto_parents_.contains(*style)) {
@@ -927,6 +937,7 @@ class ContentPass {
   // By list style, the number after the last item of its last top-level list.
   std::unordered_map<std::string, std::uint32_t> next_number_;
   std::size_t missing_changes_ = 0;
+  std::size_t unresolved_styles_ = 0;
   std::optional<std::string>* change_field_ = nullptr;
   std::optional<std::string> current_style_;
 

@@ -24,6 +24,9 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   if (warnings && body.missing_changes > 0) {
     warnings->push_back(velmora_model::common::missing_changes_warning(body.missing_changes));
   }
+  if (warnings && body.unresolved_styles > 0) {
+    warnings->push_back(velmora_model::common::unresolved_styles_warning(body.unresolved_styles));
+  }
 
   doc.page_setup = PageSetup{};
   doc.footer.show_page_number = true;

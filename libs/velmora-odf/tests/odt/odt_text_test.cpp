@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "odt/odt_fixture.h"
+#include "velmora/model/common/open_warnings.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/writer/comment_anchors.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -153,8 +154,8 @@ TEST(OdtText, RepeatedSavesAreIdentical) {
 namespace {
 
 // A paragraph's styles give its words their formatting and the paragraph its alignment: the named
-// styles it stands on, nearest last, then its automatic style; a span's style goes over them, and
-// a heading shows its level rather than its style's look.
+// styles it stands on, nearest last, then its automatic style; a span's style goes over them, a
+// heading shows its level rather than its style's look, and a style that loops gives none.
 TEST(OdtText, ParagraphStylesFormatTheirWords) {
   const std::string styles =
       "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -176,8 +177,11 @@ TEST(OdtText, ParagraphStylesFormatTheirWords) {
       "<text:p text:style-name=\"P1\">Subject: <text:span text:style-name=\"T1\">offer</text:span> now</text:p>"
       "<text:p text:style-name=\"Loop\">looped</text:p>"
       "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Head</text:h>";
-  auto doc = read_odt(package({{"content.xml", content_doc(automatic, body)}, {"styles.xml", styles}}));
+  std::vector<std::string> warnings;
+  auto doc = read_odt(package({{"content.xml", content_doc(automatic, body)}, {"styles.xml", styles}}), &warnings);
   ASSERT_TRUE(doc.ok()) << doc.error().message();
+  // A style whose chain loops reads in the default look, and the open says so.
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::unresolved_styles_warning(1)});
   ASSERT_EQ(doc->blocks.size(), 4u);
   TextMarks title;
   title.bold = true;
@@ -191,7 +195,7 @@ TEST(OdtText, ParagraphStylesFormatTheirWords) {
   italic.italic = true;
   EXPECT_EQ(std::get<WriterBlock::Paragraph>(doc->blocks[1].value).runs,
             (std::vector<InlineNode>{text("Subject: ", bold), text("offer", italic), text(" now", bold)}));
-  EXPECT_EQ(std::get<WriterBlock::Paragraph>(doc->blocks[2].value).runs, std::vector<InlineNode>{text("looped", italic)});
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(doc->blocks[2].value).runs, std::vector<InlineNode>{text("looped")});
   EXPECT_EQ(std::get<WriterBlock::Heading>(doc->blocks[3].value).runs, std::vector<InlineNode>{text("Head")});
 }
 

@@ -44,6 +44,8 @@ struct OdtContent {
   std::size_t missing_changes = 0;
   // Package paths of the pictures read into image blocks.
   std::vector<std::string> pictures;
+  // Paragraphs whose style the file does not define or defines in a loop.
+  std::size_t unresolved_styles = 0;
 };
 
 // What one level of a list style shows.
