@@ -517,12 +517,18 @@ class ContentPass {
     if (style) {
       if (auto it = para_align_.find(*style); it != para_align_.end()) {
         align_ = it->second;
-      } else if (auto named = named_align(*style)) {
+      } else if (auto named = resolved(*style).align) {
         align_ = *named;
       }
       if (auto it = para_spacing_.find(*style); it != para_spacing_.end()) spacing_ = it->second;
     }
-    para_marks_ = paragraph_marks(style, heading);
+    if (style) {
+      const ResolvedStyle& r = resolved(*style);
+      if (r.unresolved) ++unresolved_styles_;
+      para_marks_ = heading || r.heading ? r.own : r.marks;
+    } else {
+      para_marks_ = TextMarks{};
+    }
     marks_ = para_marks_;
     last_align_ = align_;
     level_ = 1;
@@ -565,40 +571,48 @@ class ContentPass {
     }
     return false;
   }
-  std::optional<TextAlign> named_align(const std::string& style) const {
+  // What a paragraph style gives its paragraphs, worked out once per style: the character
+  // formatting of its named styles (nearest last) under its automatic style's own, that of the
+  // automatic style alone (for headings, which show their level), and the alignment of its named
+  // styles. A style the file lacks, or one whose chain loops, gives the default look.
+  struct ResolvedStyle {
+    TextMarks marks;
+    TextMarks own;
     std::optional<TextAlign> align;
-    walk_named(named_of(style), [&](const OdtParagraphStyle& s) {
-      align = s.align;
-      return !align;
-    });
-    return align;
-  }
-  // The character formatting a paragraph's styles give all its words: its named styles' (but a
-  // heading's, which the editor shows as a heading) under its automatic style's own.
-  // A style the file lacks or one whose chain loops gives the default look, and is counted.
-  TextMarks paragraph_marks(const std::optional<std::string>& style, bool heading) {
-    TextMarks m;
-    if (!style) return m;
-    const std::string& named = named_of(*style);
-    if (named_styles_ && !auto_parents_.contains(*style) && !named_styles_->contains(named) && named != "Standard") {
-      ++unresolved_styles_;
-      return m;
-    }
-    std::vector<const OdtTextProps*> chain;
-    if (!walk_named(named, [&](const OdtParagraphStyle& s) {
-          chain.push_back(&s.text);
-          return true;
-        })) {
-      ++unresolved_styles_;
+    bool heading = false;
+    bool unresolved = false;
+  };
+  const ResolvedStyle& resolved(const std::string& style) {
+    if (auto it = resolved_.find(style); it != resolved_.end()) return it->second;
+    ResolvedStyle r;
+    const std::string& named = named_of(style);
+    const bool automatic = auto_parents_.contains(style);
+    std::vector<const OdtParagraphStyle*> chain;
+    if (named_styles_ && !automatic && !named_styles_->contains(named) && named != "Standard") {
+      r.unresolved = true;
+    } else if (!walk_named(named, [&](const OdtParagraphStyle& s) {
+                 chain.push_back(&s);
+                 return true;
+               })) {
+      r.unresolved = true;
       chain.clear();
     }
-    if (!heading && !heading_styles_.contains(*style) && !style_heading_level(style)) {
-      for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->apply(m);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->text.apply(r.marks);
+    for (const OdtParagraphStyle* s : chain) {
+      if (s->align) {
+        r.align = s->align;
+        break;
+      }
     }
-    if (auto_parents_.contains(*style)) {
-      if (auto it = text_styles_.find(*style); it != text_styles_.end()) it->second.apply(m);
+    if (automatic) {
+      if (auto it = text_styles_.find(style); it != text_styles_.end()) {
+        it->second.apply(r.marks);
+        it->second.apply(r.own);
+      }
     }
-    return m;
+    const std::optional<std::string> as_optional(style);
+    r.heading = heading_styles_.contains(style) || style_heading_level(as_optional) != 0;
+    return resolved_.emplace(style, std::move(r)).first->second;
   }
 
   void end_paragraph() {
@@ -917,6 +931,7 @@ class ContentPass {
   // Automatic cell styles that draw a border on some side.
   std::unordered_set<std::string> bordered_cells_;
   const OdtParagraphStyles* named_styles_ = nullptr;
+  std::unordered_map<std::string, ResolvedStyle> resolved_;
   std::unordered_map<std::string, TextAlign> para_align_;
   std::unordered_set<std::string> page_breaks_;
   // Automatic paragraph styles whose parent is a "Heading N" style, with N.

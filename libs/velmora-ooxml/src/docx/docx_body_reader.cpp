@@ -818,10 +818,15 @@ class BodyPass {
       // A paragraph that only carries the break is the break.
       if (p.runs.empty() && !p.has_picture && !p.is_heading && !p.is_list && p.after.empty()) return;
     }
-    // The words after the last picture, where there are any, close the paragraph's blocks.
-    if (!p.has_picture || velmora_model::writer::shows_words(p.runs)) p.pieces.push_back(text_block(p));
-    WriterBlock block = std::move(p.pieces.front());
-    p.after.insert(p.after.begin(), std::make_move_iterator(p.pieces.begin() + 1), std::make_move_iterator(p.pieces.end()));
+    WriterBlock block;
+    if (!p.has_picture) {
+      block = text_block(p);
+    } else {
+      // The words after the last picture, where there are any, close the paragraph's blocks.
+      if (velmora_model::writer::shows_words(p.runs)) p.pieces.push_back(text_block(p));
+      block = std::move(p.pieces.front());
+      p.after.insert(p.after.begin(), std::make_move_iterator(p.pieces.begin() + 1), std::make_move_iterator(p.pieces.end()));
+    }
     if (nested) {
       ParaState& outer = paras_.back();
       outer.after.push_back(std::move(block));
