@@ -24,3 +24,17 @@ test.each([
   expect(last.type === "text" ? [last.text, last.marks.superscript] : null).toEqual(superscript ? [before.type === "text" ? `${before.text}x` : "", true] : ["x", false]);
   view.destroy();
 });
+
+test.each([
+  { name: "a character out of the marker's number is refused", from: 7, to: 8, kept: true },
+  { name: "typing inside the marker is refused", from: 7, to: 7, insert: "x", kept: true },
+  { name: "the whole marker goes", from: 6, to: 9, kept: false },
+  { name: "words beside it go as ever", from: 1, to: 3, kept: true },
+])("$name", ({ from, to, insert, kept }) => {
+  const doc = toEditorDoc({ blocks: [p(text("Words"), text("[1]", { superscript: true, note: "footnote" }), text(" on"))] });
+  const state = EditorState.create({ doc, plugins: [noteMarkerEnds()] });
+  const tr = insert ? state.tr.insertText(insert, from, to) : state.tr.delete(from, to);
+  const next = state.applyTransaction(tr).state;
+  expect(next.doc.textContent.includes("[1]")).toBe(kept);
+  expect(next.doc.textContent.includes("[]") || next.doc.textContent.includes("[1x]") || next.doc.textContent.includes("[x1]")).toBe(false);
+});
