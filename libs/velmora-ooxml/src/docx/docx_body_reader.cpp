@@ -151,8 +151,9 @@ class BodyPass {
           break;
       }
     }
-    // A pass cut short keeps the list it was collecting.
+    // A pass cut short keeps the list it was collecting, and a drop cap no paragraph followed.
     flush_list();
+    if (!drop_cap_.empty()) blocks_.push_back(WriterBlock{WriterBlock::Paragraph{TextAlign::left, std::move(drop_cap_)}});
     out_.blocks = std::move(blocks_);
     out_.page = page_;
     return std::move(out_);

@@ -76,6 +76,7 @@ TEST(DocxText, RunsKeepTheirWords) {
       {"a drop cap's letter begins the word of the paragraph after it",
        "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\"/></w:pPr><w:r><w:t>W</w:t></w:r></w:p><w:p><w:r><w:t>ord goes on</w:t></w:r></w:p>",
        {text("W"), text("ord goes on")}},
+      {"a drop cap ending the text stays", "<w:p><w:pPr><w:framePr w:dropCap=\"margin\"/></w:pPr><w:r><w:t>Z</w:t></w:r></w:p>", {text("Z")}},
       {"spaces stay as written", "<w:r><w:t xml:space=\"preserve\">  a   b </w:t></w:r>", {text("  a   b ")}},
       {"deletion inside an insertion reads deleted, the rest inserted",
        "<w:ins w:id=\"1\"><w:r><w:t>in</w:t></w:r><w:del w:id=\"2\"><w:r><w:delText>out</w:delText></w:r></w:del>"
