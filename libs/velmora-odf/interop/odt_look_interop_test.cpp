@@ -29,11 +29,10 @@ std::string layout(const fs::path& pdf) {
 TEST(OdtLookInterop, ALibreOfficeReportLooksTheSameAfterOurSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdffonts", "pdftotext"}));
   const fs::path dir = scratch("odt-look");
-  fs::copy_file(kHere / "look_report.fodt", dir / "report.fodt");
-  ASSERT_TRUE(convert(dir, "odt", {"report.fodt"}));
-  fs::rename(dir / "out" / "report.odt", dir / "report.odt");
+  const fs::path original = libreoffice_odt(dir, kHere / "look_report.fodt", "report");
+  ASSERT_FALSE(original.empty());
 
-  auto doc = velmora_odf::odt::read_odt(slurp(dir / "report.odt"));
+  auto doc = velmora_odf::odt::read_odt(slurp(original));
   ASSERT_TRUE(doc.ok());
   auto odt = velmora_odf::odt::write_odt(doc.value());
   auto docx = velmora_ooxml::docx::write_docx(doc.value());
