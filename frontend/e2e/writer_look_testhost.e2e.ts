@@ -1,6 +1,7 @@
 // The text editor over the real back end, as a person first meets it: a new document takes the
 // keys, a page break is labelled in the interface's language, words typed after a footnote's
-// marker are body text, and Track Changes stays on across a switch to another tab.
+// marker are body text, Track Changes stays on across a switch to another tab, and the words a
+// comment is on are marked.
 import { expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { TESTHOST } from "./harness";
@@ -72,5 +73,18 @@ testNeeding(missing)("Track Changes stays on after a switch to another tab and b
     await page.keyboard.press("End");
     await page.keyboard.type(" four");
     await expect.poll(() => page.locator(".ProseMirror .vm-rev-ins").allTextContents()).toEqual([" four"]);
+  });
+});
+
+testNeeding(missing)("the words a comment is on are marked in the page", async () => {
+  await withHost(async (_host, _home, page) => {
+    await newText(page);
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("alpha beta");
+    await page.keyboard.press("Shift+Home");
+    await page.click('[data-testid="writer-comments-toggle"]');
+    await page.fill('[data-testid="writer-comment-input"]', "Check this");
+    await page.click('[data-testid="writer-comment-add-btn"]');
+    await expect.poll(() => page.locator(".ProseMirror .vm-comment-range").allTextContents()).toEqual(["alpha beta"]);
   });
 });

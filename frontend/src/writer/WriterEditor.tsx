@@ -10,6 +10,7 @@ import { refreshBlockWindow } from "./editor/block_window";
 import { activeFormat, selectionText, type ActiveFormat } from "./editor/active_format";
 import { deleteBlock, duplicateBlock, moveBlock } from "./editor/commands";
 import { replaceAllMatches, replaceMatch, selectMatch } from "./editor/find_commands";
+import { commentMarks, markComments } from "./editor/comment_marks";
 import { revisionList } from "./editor/revisions";
 import { useFindMatches } from "./editor/use_find";
 import { useWriterView } from "./editor/use_writer_view";
@@ -77,6 +78,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   useEffect(() => keepTracking(tabId, view.trackChanges), [tabId, view.trackChanges]);
   const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
   const typing = useTypingAids();
+  const commentMarksPlugin = useMemo(() => commentMarks(), []);
   const { mountRef, viewRef, state } = useWriterView({
     doc,
     onChange,
@@ -85,8 +87,14 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
     toggleFind,
     undo: () => appStore.getState().undoActive(),
     redo: () => appStore.getState().redoActive(),
-    plugins: [typing.plugin, headerLabelSelection()],
+    plugins: [typing.plugin, headerLabelSelection(), commentMarksPlugin],
   });
+  // The page marks the words of the comments as they are now (once the view stands, then on change).
+  const viewReady = state !== null;
+  useEffect(() => {
+    const pm = viewRef.current;
+    if (pm && viewReady) pm.dispatch(markComments(pm.state, doc.comments));
+  }, [doc.comments, viewRef, viewReady]);
   const actions = useWriterActions({ viewRef, doc, onChange, view, set });
   const tools = useWriterTools({ viewRef, state, doc, onChange, readOnly: view.readOnly, autoCorrect: view.autoCorrect, typing: typing.hooks });
   const review = useReviewActions({ viewRef, doc, onChange, view, set });
