@@ -1,7 +1,7 @@
 // The text editor over the real back end, as a person first meets it: a new document takes the
 // keys, a page break is labelled in the interface's language, words typed after a footnote's
-// marker are body text, Track Changes stays on across a switch to another tab, and the words a
-// comment is on are marked.
+// marker are body text, Track Changes stays on across a switch to another tab, the words a
+// comment is on are marked, and the floating format bar follows its selection.
 import { expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { TESTHOST } from "./harness";
@@ -86,5 +86,23 @@ testNeeding(missing)("the words a comment is on are marked in the page", async (
     await page.fill('[data-testid="writer-comment-input"]', "Check this");
     await page.click('[data-testid="writer-comment-add-btn"]');
     await expect.poll(() => page.locator(".ProseMirror .vm-comment-range").allTextContents()).toEqual(["alpha beta"]);
+  });
+});
+
+testNeeding(missing)("the floating format bar follows its selection when the page scrolls", async () => {
+  await withHost(async (_host, _home, page) => {
+    await newText(page);
+    await page.keyboard.press("Control+End");
+    for (let i = 0; i < 40; i++) {
+      await page.keyboard.type(`line ${i}`);
+      await page.keyboard.press("Enter");
+    }
+    await page.locator(".vm-writer-scroll").evaluate((el) => el.scrollTo({ top: 0 }));
+    await page.locator(".ProseMirror > p", { hasText: "line 5" }).first().dblclick();
+    const bar = page.locator('[data-testid="writer-mini-toolbar"]');
+    await bar.waitFor();
+    const before = (await bar.boundingBox())!.y;
+    await page.locator(".vm-writer-scroll").evaluate((el) => el.scrollBy({ top: 120 }));
+    await expect.poll(async () => Math.round(before - (await bar.boundingBox())!.y)).toBeGreaterThan(100);
   });
 });

@@ -1,5 +1,5 @@
 // The text editor of a tab: ribbon and bars, outline, page and status bar around one editing view.
-import { useCallback, useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { TextSelection } from "prosemirror-state";
 import { Lock } from "lucide-react";
 import { useTranslation } from "react-i18next";
@@ -189,6 +189,28 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   }
 
   const modeLayout = view.focusMode || view.readingMode;
+  // The format bar follows its selection when the page scrolls or the window changes size; with
+  // nothing selected, scrolling draws nothing anew.
+  const [placeTick, setPlaceTick] = useState(0);
+  useEffect(() => {
+    const scroller = scrollRef.current;
+    let frame = 0;
+    const follow = () => {
+      const pm = viewRef.current;
+      if (frame || !pm || pm.state.selection.empty) return;
+      frame = requestAnimationFrame(() => {
+        frame = 0;
+        setPlaceTick((n) => n + 1);
+      });
+    };
+    scroller?.addEventListener("scroll", follow, { passive: true });
+    window.addEventListener("resize", follow);
+    return () => {
+      scroller?.removeEventListener("scroll", follow);
+      window.removeEventListener("resize", follow);
+      if (frame) cancelAnimationFrame(frame);
+    };
+  }, [viewRef]);
   const miniAnchor = useMemo(() => {
     const pm = viewRef.current;
     if (!pm || !state || state.selection.empty || view.formatPainterActive) return null;
@@ -199,7 +221,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
     } catch {
       return null;
     }
-  }, [state, view.formatPainterActive, viewRef]);
+  }, [state, view.formatPainterActive, viewRef, placeTick]); // eslint-disable-line react-hooks/exhaustive-deps -- placeTick: the page moved
 
   return (
     <section className="vm-editor-host vm-writer-host" data-testid="document" data-kind="writer">
