@@ -111,7 +111,8 @@ export type WriterBlock =
     }
   | { type: "blockquote"; blocks: WriterBlock[] }
   | { type: "codeBlock"; language: string | null; code: string }
-  | { type: "table"; rows: TableRowData[] }
+  /** `borders` "none": the file draws the table without borders. */
+  | { type: "table"; rows: TableRowData[]; borders?: string }
   | {
       type: "image";
       dataUrl: string;

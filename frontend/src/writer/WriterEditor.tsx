@@ -1,5 +1,5 @@
 // The text editor of a tab: ribbon and bars, outline, page and status bar around one editing view.
-import { useCallback, useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { TextSelection } from "prosemirror-state";
 import { Lock } from "lucide-react";
 import { useTranslation } from "react-i18next";
@@ -10,11 +10,13 @@ import { refreshBlockWindow } from "./editor/block_window";
 import { activeFormat, selectionText, type ActiveFormat } from "./editor/active_format";
 import { deleteBlock, duplicateBlock, moveBlock } from "./editor/commands";
 import { replaceAllMatches, replaceMatch, selectMatch } from "./editor/find_commands";
+import { commentMarks, markComments } from "./editor/comment_marks";
 import { revisionList } from "./editor/revisions";
 import { useFindMatches } from "./editor/use_find";
 import { useWriterView } from "./editor/use_writer_view";
 import { outlineEntries, outlineMarkdown, type OutlineEntry } from "./ops/outline";
 import { toPlainText } from "./ops/plain_text";
+import { documentLookOf, lookVariables } from "./ops/doc_styles";
 import { bodyStyleOf, pageMetrics } from "./ops/page_estimate";
 import { documentStats } from "./ops/stats";
 import { writerSchema } from "./schema/schema";
@@ -27,6 +29,7 @@ import { ReadingBanner } from "./ui/ReadingBanner";
 import { WriterRibbon } from "./ui/ribbon/WriterRibbon";
 import { StatusBar } from "./ui/StatusBar";
 import { useWriterActions } from "./ui/use_actions";
+import { keepTracking, trackingOf } from "./ui/tracking";
 import { useViewState } from "./ui/view_state";
 import { useWriterTools } from "./tools/use_tools";
 import { TableBuildBar, ToolBars } from "./tools/ui/ToolBars";
@@ -71,9 +74,11 @@ function withPageRecords(doc: WriterDocument): WriterDocument {
 export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps) {
   const doc = useMemo(() => withPageRecords(given), [given]);
   const { t, i18n } = useTranslation();
-  const [view, set] = useViewState();
+  const [view, set] = useViewState({ trackChanges: trackingOf(tabId, doc.passthrough) });
+  useEffect(() => keepTracking(tabId, view.trackChanges), [tabId, view.trackChanges]);
   const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
   const typing = useTypingAids();
+  const commentMarksPlugin = useMemo(() => commentMarks(), []);
   const { mountRef, viewRef, state } = useWriterView({
     doc,
     onChange,
@@ -82,8 +87,14 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
     toggleFind,
     undo: () => appStore.getState().undoActive(),
     redo: () => appStore.getState().redoActive(),
-    plugins: [typing.plugin, headerLabelSelection()],
+    plugins: [typing.plugin, headerLabelSelection(), commentMarksPlugin],
   });
+  // The page marks the words of the comments as they are now (once the view stands, then on change).
+  const viewReady = state !== null;
+  useEffect(() => {
+    const pm = viewRef.current;
+    if (pm && viewReady) pm.dispatch(markComments(pm.state, doc.comments));
+  }, [doc.comments, viewRef, viewReady]);
   const actions = useWriterActions({ viewRef, doc, onChange, view, set });
   const tools = useWriterTools({ viewRef, state, doc, onChange, readOnly: view.readOnly, autoCorrect: view.autoCorrect, typing: typing.hooks });
   const review = useReviewActions({ viewRef, doc, onChange, view, set });
@@ -92,6 +103,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   const readAloud = useReadAloud();
 
   const body = bodyStyleOf(doc.passthrough);
+  const look = useMemo(() => lookVariables(documentLookOf(doc.passthrough)), [doc.passthrough]);
   const metrics = useMemo(() => pageMetrics(doc.pageSetup, body), [doc.pageSetup, body]);
   const stats = useMemo(() => documentStats(doc.blocks, undefined, metrics), [doc.blocks, metrics]);
   const outline = useStable(useMemo(() => outlineEntries(doc.blocks), [doc.blocks]), sameEntries);
@@ -177,6 +189,28 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   }
 
   const modeLayout = view.focusMode || view.readingMode;
+  // The format bar follows its selection when the page scrolls or the window changes size; with
+  // nothing selected, scrolling draws nothing anew.
+  const [placeTick, setPlaceTick] = useState(0);
+  useEffect(() => {
+    const scroller = scrollRef.current;
+    let frame = 0;
+    const follow = () => {
+      const pm = viewRef.current;
+      if (frame || !pm || pm.state.selection.empty) return;
+      frame = requestAnimationFrame(() => {
+        frame = 0;
+        setPlaceTick((n) => n + 1);
+      });
+    };
+    scroller?.addEventListener("scroll", follow, { passive: true });
+    window.addEventListener("resize", follow);
+    return () => {
+      scroller?.removeEventListener("scroll", follow);
+      window.removeEventListener("resize", follow);
+      if (frame) cancelAnimationFrame(frame);
+    };
+  }, [viewRef]);
   const miniAnchor = useMemo(() => {
     const pm = viewRef.current;
     if (!pm || !state || state.selection.empty || view.formatPainterActive) return null;
@@ -187,7 +221,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
     } catch {
       return null;
     }
-  }, [state, view.formatPainterActive, viewRef]);
+  }, [state, view.formatPainterActive, viewRef, placeTick]); // eslint-disable-line react-hooks/exhaustive-deps -- placeTick: the page moved
 
   return (
     <section className="vm-editor-host vm-writer-host" data-testid="document" data-kind="writer">
@@ -258,6 +292,7 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
           <Page
             view={view}
             body={body ? { fontSizePt: metrics.fontSizePt, lineHeight: metrics.lineHeightPt / metrics.fontSizePt } : null}
+            look={look}
             pageSetup={doc.pageSetup}
             header={doc.header}
             footer={doc.footer}

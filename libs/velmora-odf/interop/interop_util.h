@@ -40,6 +40,14 @@ inline bool convert(const fs::path& dir, const std::string& target, const std::v
   return std::system(command.c_str()) == 0;
 }
 
+// The odt LibreOffice makes of a flat file, as dir/NAME.odt: the path, or empty when soffice failed.
+inline fs::path libreoffice_odt(const fs::path& dir, const fs::path& fodt, const std::string& name) {
+  fs::copy_file(fodt, dir / (name + ".fodt"));
+  if (!convert(dir, "odt", {name + ".fodt"})) return {};
+  fs::rename(dir / "out" / (name + ".odt"), dir / (name + ".odt"));
+  return dir / (name + ".odt");
+}
+
 // The standard output of a shell command.
 inline std::string run(const std::string& command) {
   std::string out;

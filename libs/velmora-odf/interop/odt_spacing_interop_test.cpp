@@ -59,10 +59,9 @@ TEST(OdtSpacingInterop, NamedStylesSpacingSurvivesAnOdtSave) {
 TEST(OdtSpacingInterop, ParagraphsKeepTheirNamedStyles) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("odt-styles");
-  fs::copy_file(kHere / "styled_letter.fodt", dir / "letter.fodt");
-  ASSERT_TRUE(convert(dir, "odt", {"letter.fodt"}));
-  fs::rename(dir / "out" / "letter.odt", dir / "letter.odt");
-  auto doc = velmora_odf::odt::read_odt(slurp(dir / "letter.odt"));
+  const fs::path letter = libreoffice_odt(dir, kHere / "styled_letter.fodt", "letter");
+  ASSERT_FALSE(letter.empty());
+  auto doc = velmora_odf::odt::read_odt(slurp(letter));
   ASSERT_TRUE(doc.ok());
   auto saved = velmora_odf::odt::write_odt(doc.value());
   ASSERT_TRUE(saved.ok());

@@ -75,6 +75,7 @@ describe("what the converters keep", () => {
         ),
       ],
     ],
+    ["a table drawn without borders", [{ type: "table", rows: [{ cells: [cell([p(text("a"))])], isHeader: false }], borders: "none" }]],
     ["images with sizes and alignment", [image({ alt: "logo", widthPt: 120, heightPt: 40, align: "right" }), image({ widthPt: 0, align: "center" })]],
     ["an image's title beside its description", [image({ alt: "Green spitfire in a hall", title: "Spitfire, general view" })]],
     ["rules and page breaks only", [hr, pageBreak, hr]],

@@ -126,7 +126,7 @@ function convert(block: WriterBlock): Node | null {
       return n.code_block.create({ language: block.language }, block.code === "" ? null : writerSchema.text(block.code));
     case "table":
       // A table without rows has no valid editor form and nothing to show.
-      return block.rows.length === 0 ? null : n.table.create(null, block.rows.map(rowNode));
+      return block.rows.length === 0 ? null : n.table.create(block.borders ? { borders: block.borders } : null, block.rows.map(rowNode));
     case "image":
       return n.image.create({
         src: block.dataUrl,

@@ -125,7 +125,7 @@ function convert(node: Node): WriterBlock {
     case n.code_block:
       return { type: "codeBlock", language: a.language == null ? null : String(a.language), code: node.textContent };
     case n.table:
-      return { type: "table", rows: tableRows(node) };
+      return node.attrs.borders ? { type: "table", rows: tableRows(node), borders: String(node.attrs.borders) } : { type: "table", rows: tableRows(node) };
     case n.image:
       return {
         type: "image",

@@ -16,6 +16,7 @@ import { editingBlock } from "./editing_block";
 import { editorKeymap } from "./keymap";
 import { gapCursor } from "./gap_cursor";
 import { longTables } from "./long_tables";
+import { noteMarkerEnds } from "./note_marker";
 import { keepDeletions, recordInsertions, UNTRACKED } from "./revisions";
 import { rowWindow } from "./row_window";
 import { tableEditingPlugin } from "./table_editing";
@@ -131,6 +132,7 @@ export function useWriterView(options: WriterViewOptions) {
         blockWindow(),
         longTables(),
         rowWindow(),
+        noteMarkerEnds(),
         ...(latest.current.plugins ?? []),
         tableEditingPlugin(),
         gapCursor(),
@@ -201,6 +203,10 @@ export function useWriterView(options: WriterViewOptions) {
     placeSelectionBeforeFocus(view);
     viewRef.current = view;
     setState(view.state);
+    // A page just opened or made takes the keys, unless they go to a field of the window: left on
+    // the button that made it, Tab and Enter would work the window's controls.
+    const active = document.activeElement as HTMLElement | null;
+    if (!active || !(active.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(active.tagName))) view.focus();
     // One slice per task, with a frame drawn in between where the browser offers one.
     const nextSlice = () => {
       slicing.current = setTimeout(() => {

@@ -3,6 +3,7 @@
 // the document says, page breaks starting new pages. Heights are kept per block and metrics, so
 // an edit measures again only the blocks it changed.
 import type { InlineNode, PageSetup, PassthroughPart, WriterBlock } from "../../model";
+import { keptStyleSheet } from "./kept_parts";
 
 /** How a document sets its body text where runs say nothing (each value when the file says it). */
 export interface BodyStyle {
@@ -252,16 +253,10 @@ export function bodyStyleOf(parts: readonly PassthroughPart[]): BodyStyle | null
   const known = bodyStyles.get(parts);
   if (known !== undefined) return known;
   let style: BodyStyle | null = null;
-  const part = parts.find((p) => p.path === "word/styles.xml" || p.path === "styles.xml");
-  if (part) {
-    try {
-      const bytes = Uint8Array.from(atob(part.contentBase64.trim()), (c) => c.charCodeAt(0));
-      const xml = new TextDecoder().decode(bytes);
-      const read = part.path === "styles.xml" ? odtBodyStyle(xml) : docxBodyStyle(xml);
-      style = Object.keys(read).length > 0 ? read : null;
-    } catch {
-      style = null;
-    }
+  const sheet = keptStyleSheet(parts);
+  if (sheet) {
+    const read = sheet.odf ? odtBodyStyle(sheet.xml) : docxBodyStyle(sheet.xml);
+    style = Object.keys(read).length > 0 ? read : null;
   }
   bodyStyles.set(parts, style);
   return style;

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, test } from "vitest";
 import { DOMParser as PMParser, DOMSerializer, type Node } from "prosemirror-model";
+import { initI18n } from "../../i18n";
 import { writerSchema } from "./schema";
 import { isSafeHref } from "./safe";
 
@@ -105,13 +106,17 @@ describe("drawn output", () => {
     expect(draw(doc)).not.toContain("href");
   });
 
-  test("headings outside 1-6 are drawn as the nearest level; page breaks keep their Turkish label", () => {
+  test("headings outside 1-6 are drawn as the nearest level; page breaks are labelled in the interface's language", () => {
     const doc = writerSchema.node("doc", null, [
       writerSchema.node("heading", { level: 0 }, [writerSchema.text("z")]),
       writerSchema.node("heading", { level: 9 }, [writerSchema.text("n")]),
       writerSchema.node("page_break"),
     ]);
-    expect(draw(doc)).toBe('<h1>z</h1><h6>n</h6><div class="vm-page-break" data-page-break="true" contenteditable="false">Sayfa Sonu</div>');
+    initI18n("en");
+    expect(draw(doc)).toBe('<h1>z</h1><h6>n</h6><div class="vm-page-break" data-page-break="true" contenteditable="false">Page Break</div>');
+    initI18n("tr");
+    expect(draw(doc)).toContain(">Sayfa Sonu</div>");
+    initI18n("en");
   });
 
   test("a paragraph's own spacing is drawn as its margins and line height; an at-least height and bad values are not", () => {

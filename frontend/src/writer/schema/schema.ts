@@ -6,6 +6,7 @@ import { Schema, type DOMOutputSpec, type MarkSpec, type NodeSpec } from "prosem
 import OrderedMap from "orderedmap";
 import { addListNodes } from "prosemirror-schema-list";
 import { tableNodes } from "prosemirror-tables";
+import { initI18n } from "../../i18n";
 import type { ParagraphSpacing } from "../../model";
 import { LINE_PER_SIZE } from "../ops/page_estimate";
 import { element, isSafeHref } from "./safe";
@@ -107,7 +108,8 @@ const nodes: Record<string, NodeSpec> = {
     atom: true,
     selectable: true,
     parseDOM: [{ tag: "div[data-page-break]" }],
-    toDOM: () => ["div", { class: "vm-page-break", "data-page-break": "true", contenteditable: "false" }, "Sayfa Sonu"],
+    // Labelled in the interface's language at the time it is drawn.
+    toDOM: () => ["div", { class: "vm-page-break", "data-page-break": "true", contenteditable: "false" }, initI18n().t("writer.pageBreak")],
   },
   image: {
     group: "block",
@@ -239,6 +241,13 @@ function cellToDOM(tag: "td" | "th") {
 
 const tableSpecs = {
   ...tables,
+  // A table the file draws without borders keeps its look.
+  table: {
+    ...tables.table,
+    attrs: { borders: { default: null } },
+    toDOM: (node: import("prosemirror-model").Node): DOMOutputSpec =>
+      ["table", node.attrs.borders === "none" ? { class: "vm-table-borderless" } : {}, ["tbody", 0]],
+  },
   table_cell: { ...tables.table_cell, toDOM: cellToDOM("td") },
   table_header: { ...tables.table_header, toDOM: cellToDOM("th") },
 };

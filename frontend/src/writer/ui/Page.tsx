@@ -23,6 +23,8 @@ interface PageProps {
   stats: DocumentStats;
   /** The document's own body text, when its file says: size in points and line height as a multiple of it. */
   body?: { fontSizePt: number; lineHeight: number } | null;
+  /** The file's own body font and heading looks, as CSS variables of the page. */
+  look?: Record<string, string>;
   mountRef: RefObject<HTMLDivElement | null>;
   onHeader: (header: HeaderFooter) => void;
   onOpenStats: () => void;
@@ -101,6 +103,7 @@ export function Page(props: PageProps) {
           // The document's own spacing until a spacing is chosen from the ribbon.
           lineHeight: view.readingMode ? undefined : props.body && view.lineSpacing === INITIAL_VIEW.lineSpacing ? props.body.lineHeight : view.lineSpacing,
           fontSize: props.body ? `${(props.body.fontSizePt * 4) / 3}px` : undefined,
+          ...(props.look as CSSProperties | undefined),
           cursor: view.formatPainterActive ? "copy" : undefined,
           columnCount: columns > 1 ? columns : undefined,
           columnGap: columns > 1 ? 28 : undefined,

@@ -162,7 +162,8 @@ export function useWriterActions(ctx: EditorContext) {
         });
         const n = nextFootnoteNumber(texts);
         const tr = view.state.tr.replaceSelectionWith(
-          writerSchema.text(`[${n}]`, [writerSchema.marks.superscript.create()]),
+          // Named a footnote's marker: typing after it is body text, and a save writes a real note.
+          writerSchema.text(`[${n}]`, [writerSchema.marks.superscript.create({ note: "footnote" })]),
           false,
         );
         tr.insert(tr.doc.content.size, nodesOf(footnoteNoteBlocks(n, t("writer.insertFootnote"))));

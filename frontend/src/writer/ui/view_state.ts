@@ -1,4 +1,5 @@
-// The editor's view state: lives while the editor is mounted, never saved with the document.
+// The editor's view state: lives while the editor is mounted, never saved with the document
+// (tracking, a property of the document, is kept by its tab: see tracking.ts).
 import { useCallback, useState } from "react";
 import type { Mark } from "prosemirror-model";
 
@@ -115,8 +116,8 @@ export const INITIAL_VIEW: ViewState = {
 
 export type SetView = (patch: Partial<ViewState> | ((v: ViewState) => Partial<ViewState>)) => void;
 
-export function useViewState(): [ViewState, SetView] {
-  const [view, setRaw] = useState<ViewState>(INITIAL_VIEW);
+export function useViewState(initial: Partial<ViewState> = {}): [ViewState, SetView] {
+  const [view, setRaw] = useState<ViewState>(() => ({ ...INITIAL_VIEW, ...initial }));
   const set = useCallback<SetView>((patch) => {
     setRaw((v) => ({ ...v, ...(typeof patch === "function" ? patch(v) : patch) }));
   }, []);

@@ -41,4 +41,8 @@ std::string missing_changes_warning(std::uint64_t count) {
   return std::to_string(count) + " değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.";
 }
 
+std::string unresolved_styles_warning(std::uint64_t count) {
+  return std::to_string(count) + " paragraf ya da tablonun stili dosyada çözülemedi: varsayılan biçimle okundu.";
+}
+
 }  // namespace velmora_model::common

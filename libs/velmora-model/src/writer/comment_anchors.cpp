@@ -71,6 +71,13 @@ InlineNode comment_place(std::string_view id) {
   return InlineNode{InlineNode::Text{std::move(text), {}}};
 }
 
+bool shows_words(const std::vector<InlineNode>& runs) {
+  return std::any_of(runs.begin(), runs.end(), [](const InlineNode& node) {
+    const auto* t = std::get_if<InlineNode::Text>(&node.value);
+    return !t || (!t->text.empty() && t->text.front() != kCommentPlace);
+  });
+}
+
 void settle_comment_places(std::vector<WriterBlock>& blocks, std::vector<WriterComment>& comments) {
   // Places stand only where a comment does; without comments the text is not walked.
   if (comments.empty()) return;

@@ -166,8 +166,15 @@ struct Codec<vw::WriterBlock::CodeBlock> : RecordCodec<vw::WriterBlock::CodeBloc
 template <>
 struct Codec<vw::WriterBlock::Table> : RecordCodec<vw::WriterBlock::Table> {
   using T = vw::WriterBlock::Table;
+  // Written only where a table has them, so tables read as they always did.
+  static bool omitted(std::string_view name, const T& v) { return name == "borders" && !v.borders; }
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
   static constexpr std::string_view expecting = "struct variant WriterBlock::Table";
-  static constexpr auto fields = std::make_tuple(field("rows", &T::rows));
+  static constexpr auto fields = std::make_tuple(field("rows", &T::rows), field("borders", &T::borders, kDefault));
 };
 
 template <>

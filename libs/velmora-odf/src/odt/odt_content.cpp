@@ -92,6 +92,8 @@ struct Container {
   bool cell_open = false;
   // Rows repeated at the top of each page are the ones the file groups as header rows.
   bool in_header_rows = false;
+  // Whether any cell of the table draws a border.
+  bool bordered = false;
   std::vector<WriterBlock> cell_blocks;
   std::uint32_t cell_colspan = 1;
   std::uint32_t cell_rowspan = 1;
@@ -109,6 +111,7 @@ struct Interrupted {
   BoxedOptional<ParagraphSpacing> spacing;
   std::vector<InlineNode> runs;
   TextMarks marks;
+  TextMarks para_marks;
   std::optional<std::string> link;
   std::vector<Container> stack;
   std::size_t depth_overflow = 0;
@@ -117,10 +120,18 @@ struct Interrupted {
   std::vector<WriterBlock> images;
 };
 
+bool cell_border_shows(const Tag& tag) {
+  for (std::string_view side : {"border", "border-top", "border-bottom", "border-left", "border-right"}) {
+    const auto v = get_attr(tag, side);
+    if (v && *v != "none" && !v->starts_with("0pt") && !v->starts_with("0cm") && !v->starts_with("0in")) return true;
+  }
+  return false;
+}
+
 class ContentPass {
  public:
-  ContentPass(const SafeZipArchive* archive, const OdtListStyles* list_styles)
-      : archive_(archive) {
+  ContentPass(const SafeZipArchive* archive, const OdtListStyles* list_styles, const OdtParagraphStyles* paragraph_styles)
+      : archive_(archive), named_styles_(paragraph_styles) {
     if (list_styles) list_styles_ = *list_styles;
   }
 
@@ -147,7 +158,7 @@ class ContentPass {
     place_picture();
     while (!interrupted_.empty()) resume();
     velmora_model::writer::append_notes(blocks_, std::move(notes_));
-    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}};
+    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}, unresolved_styles_};
   }
 
  private:
@@ -203,7 +214,9 @@ class ContentPass {
       }
       if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
-      if (current_style_) text_styles_[*current_style_] = parse_odf_text_props(tag);
+      if (current_style_) text_styles_[*current_style_] = parse_odf_text_style(tag);
+    } else if (name == "table-cell-properties") {
+      if (current_style_ && cell_border_shows(tag)) bordered_cells_.insert(*current_style_);
     } else if (name == "paragraph-properties") {
       if (current_style_) {
         if (auto a = get_attr(tag, "text-align")) para_align_[*current_style_] = parse_odf_align(*a);
@@ -278,6 +291,7 @@ class ContentPass {
           const auto n = parse_u32(get_attr(tag, attr).value_or("1"));
           return n && *n > 0 ? std::min<std::uint32_t>(*n, kMaxSpan) : 1;
         };
+        if (auto style = get_attr(tag, "style-name"); style && bordered_cells_.contains(*style)) t->bordered = true;
         t->cell_colspan = span("number-columns-spanned");
         t->cell_rowspan = span("number-rows-spanned");
         if (empty) end_cell(*t);
@@ -336,7 +350,7 @@ class ContentPass {
     } else if (name == "p" || name == "h") {
       end_paragraph();
     } else if (name == "span") {
-      if (para_open_) marks_ = TextMarks{};
+      if (para_open_) marks_ = para_marks_;
     } else if (name == "a") {
       if (para_open_) link_.reset();
     } else if (name == "list") {
@@ -351,7 +365,7 @@ class ContentPass {
       if (!stack_.empty() && stack_.back().table && depth_overflow_ == 0) {
         Container c = std::move(stack_.back());
         stack_.pop_back();
-        sink(WriterBlock{WriterBlock::Table{std::move(c.rows)}}, false);
+        sink(table_block(c), false);
       } else if (depth_overflow_ > 0) {
         --depth_overflow_;
       }
@@ -402,7 +416,8 @@ class ContentPass {
     if (name == "span") {
       if (empty) return;
       if (auto s = get_attr(tag, "style-name")) {
-        if (auto it = text_styles_.find(*s); it != text_styles_.end()) marks_ = it->second;
+        marks_ = para_marks_;
+        if (auto it = text_styles_.find(*s); it != text_styles_.end()) it->second.apply(marks_);
       }
     } else if (name == "a") {
       if (!empty) link_ = get_attr(tag, "href");
@@ -496,14 +511,25 @@ class ContentPass {
     para_open_ = true;
     heading_ = heading;
     runs_.clear();
-    marks_ = TextMarks{};
     link_.reset();
     align_ = TextAlign::left;
     spacing_ = std::nullopt;
     if (style) {
-      if (auto it = para_align_.find(*style); it != para_align_.end()) align_ = it->second;
+      if (auto it = para_align_.find(*style); it != para_align_.end()) {
+        align_ = it->second;
+      } else if (auto named = resolved(*style).align) {
+        align_ = *named;
+      }
       if (auto it = para_spacing_.find(*style); it != para_spacing_.end()) spacing_ = it->second;
     }
+    if (style) {
+      const ResolvedStyle& r = resolved(*style);
+      if (r.unresolved) ++unresolved_styles_;
+      para_marks_ = heading || r.heading ? r.own : r.marks;
+    } else {
+      para_marks_ = TextMarks{};
+    }
+    marks_ = para_marks_;
     last_align_ = align_;
     level_ = 1;
     const std::uint8_t style_level = style_heading_level(style);
@@ -528,12 +554,74 @@ class ContentPass {
     }
   }
 
+  // The named style an automatic paragraph style stands on, or the style itself.
+  const std::string& named_of(const std::string& style) const {
+    auto parent = auto_parents_.find(style);
+    return parent == auto_parents_.end() || parent->second.empty() ? style : parent->second;
+  }
+  // Walks a named style and those it stands on, nearest first; false when the chain loops.
+  template <class F>
+  bool walk_named(const std::string& style, F&& f) const {
+    if (!named_styles_) return true;
+    const std::string* name = &style;
+    for (int steps = 0; steps < 32; ++steps) {
+      auto it = named_styles_->find(*name);
+      if (it == named_styles_->end() || !f(it->second)) return true;
+      name = &it->second.parent;
+    }
+    return false;
+  }
+  // What a paragraph style gives its paragraphs, worked out once per style: the character
+  // formatting of its named styles (nearest last) under its automatic style's own, that of the
+  // automatic style alone (for headings, which show their level), and the alignment of its named
+  // styles. A style the file lacks, or one whose chain loops, gives the default look.
+  struct ResolvedStyle {
+    TextMarks marks;
+    TextMarks own;
+    std::optional<TextAlign> align;
+    bool heading = false;
+    bool unresolved = false;
+  };
+  const ResolvedStyle& resolved(const std::string& style) {
+    if (auto it = resolved_.find(style); it != resolved_.end()) return it->second;
+    ResolvedStyle r;
+    const std::string& named = named_of(style);
+    const bool automatic = auto_parents_.contains(style);
+    std::vector<const OdtParagraphStyle*> chain;
+    if (named_styles_ && !automatic && !named_styles_->contains(named) && named != "Standard") {
+      r.unresolved = true;
+    } else if (!walk_named(named, [&](const OdtParagraphStyle& s) {
+                 chain.push_back(&s);
+                 return true;
+               })) {
+      r.unresolved = true;
+      chain.clear();
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->text.apply(r.marks);
+    for (const OdtParagraphStyle* s : chain) {
+      if (s->align) {
+        r.align = s->align;
+        break;
+      }
+    }
+    if (automatic) {
+      if (auto it = text_styles_.find(style); it != text_styles_.end()) {
+        it->second.apply(r.marks);
+        it->second.apply(r.own);
+      }
+    }
+    const std::optional<std::string> as_optional(style);
+    r.heading = heading_styles_.contains(style) || style_heading_level(as_optional) != 0;
+    return resolved_.emplace(style, std::move(r)).first->second;
+  }
+
   void end_paragraph() {
     if (!para_open_) return;
     para_open_ = false;
     for (auto& [name, q] : open_quotes_) q.separate = true;
-    // Pictures anchored in the paragraph come first; a paragraph that only held them is them.
-    const bool only_pictures = !images_.empty() && runs_.empty();
+    // Pictures anchored in the paragraph and the words before each come first, in their order;
+    // a paragraph that only held pictures is them.
+    const bool only_pictures = !images_.empty() && !velmora_model::writer::shows_words(runs_);
     for (auto& img : images_) sink(std::move(img), true);
     images_.clear();
     // A paragraph ending inside an insertion or deletion has its mark inserted or deleted.
@@ -661,10 +749,23 @@ class ContentPass {
     frame_desc_.clear();
     frame_title_.clear();
     if (para_open_) {
+      // The model holds pictures as blocks: the words before the picture go in a block of their own.
+      if (velmora_model::writer::shows_words(runs_)) {
+        images_.push_back(heading_ ? WriterBlock{WriterBlock::Heading{level_, align_, std::move(runs_), std::nullopt, spacing_}}
+                                   : WriterBlock{WriterBlock::Paragraph{align_, std::move(runs_), std::nullopt, style_name_, spacing_}});
+      }
+      runs_.clear();
       images_.push_back(WriterBlock{std::move(img)});
     } else {
       sink(WriterBlock{std::move(img)}, true);
     }
+  }
+
+  // A table none of whose cells draws a border is drawn without any.
+  static WriterBlock table_block(Container& c) {
+    WriterBlock::Table t{std::move(c.rows)};
+    if (!c.bordered) t.borders = std::string("none");
+    return WriterBlock{std::move(t)};
   }
 
   // The kind of a finished list: what its style (or the nearest enclosing list's) shows at its level.
@@ -728,6 +829,7 @@ class ContentPass {
     saved.spacing = std::move(spacing_);
     saved.runs = std::move(runs_);
     saved.marks = marks_;
+    saved.para_marks = para_marks_;
     saved.link = std::move(link_);
     saved.stack = std::move(stack_);
     saved.depth_overflow = std::exchange(depth_overflow_, 0);
@@ -740,7 +842,7 @@ class ContentPass {
     blocks_.clear();
     after_.clear();
     images_.clear();
-    marks_ = TextMarks{};
+    marks_ = para_marks_ = TextMarks{};
     link_.reset();
   }
 
@@ -749,7 +851,7 @@ class ContentPass {
     while (!stack_.empty()) {
       Container c = std::move(stack_.back());
       stack_.pop_back();
-      sink(c.table ? WriterBlock{WriterBlock::Table{std::move(c.rows)}} : list_block(c), false);
+      sink(c.table ? table_block(c) : list_block(c), false);
     }
     std::vector<WriterBlock> inner = std::move(blocks_);
     Interrupted saved = std::move(interrupted_.back());
@@ -762,6 +864,7 @@ class ContentPass {
     spacing_ = std::move(saved.spacing);
     runs_ = std::move(saved.runs);
     marks_ = saved.marks;
+    para_marks_ = saved.para_marks;
     link_ = std::move(saved.link);
     stack_ = std::move(saved.stack);
     depth_overflow_ = saved.depth_overflow;
@@ -824,7 +927,11 @@ class ContentPass {
 
  private:
 
-  std::unordered_map<std::string, TextMarks> text_styles_;
+  std::unordered_map<std::string, OdtTextProps> text_styles_;
+  // Automatic cell styles that draw a border on some side.
+  std::unordered_set<std::string> bordered_cells_;
+  const OdtParagraphStyles* named_styles_ = nullptr;
+  std::unordered_map<std::string, ResolvedStyle> resolved_;
   std::unordered_map<std::string, TextAlign> para_align_;
   std::unordered_set<std::string> page_breaks_;
   // Automatic paragraph styles whose parent is a "Heading N" style, with N.
@@ -845,6 +952,7 @@ class ContentPass {
   // By list style, the number after the last item of its last top-level list.
   std::unordered_map<std::string, std::uint32_t> next_number_;
   std::size_t missing_changes_ = 0;
+  std::size_t unresolved_styles_ = 0;
   std::optional<std::string>* change_field_ = nullptr;
   std::optional<std::string> current_style_;
 
@@ -859,6 +967,8 @@ class ContentPass {
   TextAlign last_align_ = TextAlign::left;
   std::vector<InlineNode> runs_;
   TextMarks marks_;
+  // What the open paragraph's styles give its words, under what its spans give them.
+  TextMarks para_marks_;
   std::optional<std::string> link_;
   std::optional<Change> revision_;
   std::optional<ParagraphMarkRevision> split_mark_;
@@ -884,8 +994,9 @@ class ContentPass {
 
 }  // namespace
 
-OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive, const OdtListStyles* list_styles) {
-  ContentPass pass(archive, list_styles);
+OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive, const OdtListStyles* list_styles,
+                              const OdtParagraphStyles* paragraph_styles) {
+  ContentPass pass(archive, list_styles, paragraph_styles);
   OdtContent out = pass.run(xml);
   velmora_model::writer::settle_comment_places(out.blocks, out.comments);
   out.pictures.assign(pass.pictures_used_.begin(), pass.pictures_used_.end());

@@ -17,11 +17,15 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   auto styles = archive.get_utf8("styles.xml");
   const bool has_styles = styles.ok() && styles.value();
   const OdtListStyles list_styles = has_styles ? parse_odt_list_styles(**styles) : OdtListStyles{};
-  OdtContent body = parse_odt_content(*content, &archive, &list_styles);
+  const OdtParagraphStyles paragraph_styles = has_styles ? parse_odt_paragraph_styles(**styles) : OdtParagraphStyles{};
+  OdtContent body = parse_odt_content(*content, &archive, &list_styles, &paragraph_styles);
   doc.blocks = std::move(body.blocks);
   doc.comments = std::move(body.comments);
   if (warnings && body.missing_changes > 0) {
     warnings->push_back(velmora_model::common::missing_changes_warning(body.missing_changes));
+  }
+  if (warnings && body.unresolved_styles > 0) {
+    warnings->push_back(velmora_model::common::unresolved_styles_warning(body.unresolved_styles));
   }
 
   doc.page_setup = PageSetup{};

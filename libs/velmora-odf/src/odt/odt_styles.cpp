@@ -56,22 +56,99 @@ void distribute(std::vector<std::string>& parts, HeaderFooter& hf) {
 
 }  // namespace
 
+OdtTextProps parse_odf_text_style(const Tag& tag) {
+  OdtTextProps p;
+  if (auto v = get_attr(tag, "font-weight")) p.bold = *v == "bold" || (parse_u32(*v).value_or(0) >= 600);
+  if (auto v = get_attr(tag, "font-style")) p.italic = *v == "italic" || *v == "oblique";
+  if (auto v = get_attr(tag, "text-underline-style")) p.underline = *v != "none";
+  if (auto v = get_attr(tag, "text-line-through-style")) p.strike = *v != "none";
+  if (auto v = get_attr(tag, "text-position")) {
+    const std::string pos = ascii_lower(*v);
+    // "super", "sub" or a raise in percent ("33%", "-33%", "0%").
+    p.position = pos.starts_with("super") ? 1 : pos.starts_with("sub") || pos.starts_with("-") ? -1 : pos.starts_with("0") ? 0 : 1;
+  }
+  if (auto v = get_attr(tag, "background-color")) {
+    if (*v == "transparent") {
+      p.highlight = std::string();
+    } else {
+      p.highlight = *v;
+    }
+  }
+  if (auto v = get_attr(tag, "color")) p.color = *v;
+  if (auto v = get_attr(tag, "font-name")) p.font_family = *v;
+  if (auto v = get_attr(tag, "font-size")) {
+    if (auto pt = parse_odf_length_pt(*v)) p.font_size_pt = *pt;
+  }
+  return p;
+}
+
+void OdtTextProps::apply(TextMarks& m) const {
+  if (bold) m.bold = *bold;
+  if (italic) m.italic = *italic;
+  if (underline) m.underline = *underline;
+  if (strike) m.strike = *strike;
+  if (position) {
+    m.superscript = *position > 0;
+    m.subscript = *position < 0;
+  }
+  // An empty highlight is "transparent": the highlight taken away.
+  if (highlight) m.highlight = highlight->empty() ? std::nullopt : highlight;
+  if (color) m.color = color;
+  if (font_family) m.font_family = font_family;
+  if (font_size_pt) m.font_size_pt = font_size_pt;
+}
+
+void OdtTextProps::apply(OdtTextProps& base) const {
+  auto over = [](const auto& mine, auto& theirs) {
+    if (mine) theirs = mine;
+  };
+  over(bold, base.bold);
+  over(italic, base.italic);
+  over(underline, base.underline);
+  over(strike, base.strike);
+  over(position, base.position);
+  over(highlight, base.highlight);
+  over(color, base.color);
+  over(font_family, base.font_family);
+  over(font_size_pt, base.font_size_pt);
+}
+
 TextMarks parse_odf_text_props(const Tag& tag) {
   TextMarks m;
-  if (auto v = get_attr(tag, "font-weight")) m.bold = *v == "bold";
-  if (auto v = get_attr(tag, "font-style")) m.italic = *v == "italic";
-  if (auto v = get_attr(tag, "text-underline-style")) m.underline = *v != "none";
-  if (auto v = get_attr(tag, "text-line-through-style")) m.strike = *v != "none";
-  if (auto v = get_attr(tag, "text-position")) {
-    std::string pos = ascii_lower(*v);
-    if (pos.starts_with("super")) m.superscript = true;
-    else if (pos.starts_with("sub")) m.subscript = true;
-  }
-  if (auto v = get_attr(tag, "background-color"); v && *v != "transparent") m.highlight = *v;
-  if (auto v = get_attr(tag, "color")) m.color = *v;
-  if (auto v = get_attr(tag, "font-name")) m.font_family = *v;
-  if (auto v = get_attr(tag, "font-size")) m.font_size_pt = parse_odf_length_pt(*v);
+  parse_odf_text_style(tag).apply(m);
   return m;
+}
+
+OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml) {
+  OdtParagraphStyles out;
+  std::optional<std::string> current;
+  bool in_named = false;
+  XmlReader reader(xml);
+  for (;;) {
+    Event ev = reader.next();
+    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+    const std::string_view name = ev.tag.local_name();
+    if (ev.kind == EventKind::End) {
+      if (name == "styles") in_named = false;
+      if (name == "style") current.reset();
+      continue;
+    }
+    if (ev.kind != EventKind::Start && ev.kind != EventKind::Empty) continue;
+    if (name == "styles" && ev.kind == EventKind::Start) {
+      in_named = true;
+    } else if (in_named && name == "style") {
+      current.reset();
+      auto style = get_attr(ev.tag, "name");
+      if (!style || get_attr(ev.tag, "family") != std::optional<std::string>("paragraph")) continue;
+      out[*style].parent = get_attr(ev.tag, "parent-style-name").value_or(std::string());
+      if (ev.kind == EventKind::Start) current = std::move(style);
+    } else if (current && name == "text-properties") {
+      out[*current].text = parse_odf_text_style(ev.tag);
+    } else if (current && name == "paragraph-properties") {
+      if (auto a = get_attr(ev.tag, "text-align")) out[*current].align = parse_odf_align(*a);
+    }
+  }
+  return out;
 }
 
 TextAlign parse_odf_align(std::string_view value) {

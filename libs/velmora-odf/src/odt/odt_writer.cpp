@@ -363,7 +363,7 @@ class BodyWriter {
       for (const auto& cell : row.cells) {
         continuing();
         const std::uint32_t span = std::max<std::uint32_t>(cell.colspan, 1);
-        body += "<table:table-cell table:style-name=\"" + cell_style(cell.background) + "\"";
+        body += "<table:table-cell table:style-name=\"" + cell_style(cell.background, !t.borders) + "\"";
         if (span > 1) body += " table:number-columns-spanned=\"" + std::to_string(span) + "\"";
         if (cell.rowspan > 1) {
           body += " table:number-rows-spanned=\"" + std::to_string(cell.rowspan) + "\"";
@@ -384,16 +384,17 @@ class BodyWriter {
   }
 
   // The cell look the docx writer gives: thin grey borders, and the cell's own shading.
-  std::string cell_style(const std::optional<std::string>& background) {
+  // A table drawn without borders gets cells without them.
+  std::string cell_style(const std::optional<std::string>& background, bool bordered) {
     std::string colour;
     if (background) {
       if (auto hex = velmora_zipxml::xml_utils::normalize_hex_bare(*background)) colour = *hex;
     }
-    const std::string name = colour.empty() ? "C_plain" : "C_" + colour;
+    const std::string name = (colour.empty() ? std::string("C_plain") : "C_" + colour) + (bordered ? "" : "_open");
     if (std::find(cell_styles_.begin(), cell_styles_.end(), name) == cell_styles_.end()) {
       cell_styles_.push_back(name);
       styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:table-cell-properties "
-                "fo:padding=\"0.1cm\" fo:border=\"0.5pt solid #CBD5E1\"";
+                "fo:padding=\"0.1cm\" fo:border=\"" + std::string(bordered ? "0.5pt solid #CBD5E1" : "none") + "\"";
       if (!colour.empty()) styles += " fo:background-color=\"#" + colour + "\"";
       styles += "/></style:style>";
     }
@@ -403,7 +404,7 @@ class BodyWriter {
     auto picture = detail::decode_picture(img.data_url);
     if (!picture) return;
     std::string path = "Pictures/img" + std::to_string(pictures.size() + 1) + "." + picture->extension;
-    body += "<text:p><draw:frame svg:width=\"" + pt_to_cm(img.width_pt.value_or(320.0)) + "\" svg:height=\"" +
+    body += "<text:p><draw:frame text:anchor-type=\"as-char\" svg:width=\"" + pt_to_cm(img.width_pt.value_or(320.0)) + "\" svg:height=\"" +
             pt_to_cm(img.height_pt.value_or(200.0)) + "\"><draw:image xlink:href=\"" + path +
             "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
     if (img.title && !img.title->empty()) body += "<svg:title>" + xml_escape(*img.title) + "</svg:title>";

@@ -24,7 +24,7 @@ TEST(OdtLibreOfficeFixture, OpensWithTextInOrder) {
   EXPECT_EQ(outline(doc->blocks),
             "H1(First heading) P(Plain bold and red italic text.) "
             "L[[P(Outer one) L[[P(Inner one)],[P(Inner two)]]],[P(Outer two)]] "
-            "T[[P(Cell A1)|P(Cell B1)],[P(Cell A2)|P(Cell B2)]] I P(Picture follows) H2(Second heading) "
+            "T[[P(Cell A1)|P(Cell B1)],[P(Cell A2)|P(Cell B2)]] P(Picture follows) I H2(Second heading) "
             "P(Commented paragraph ends here.) P(Changed inserted words stay.) P(Before deleted words after.) "
             "P(Last paragraph)");
   EXPECT_EQ(doc->metadata.title, "Fixture text");
@@ -36,7 +36,7 @@ TEST(OdtLibreOfficeFixture, OpensWithTextInOrder) {
   EXPECT_TRUE(italic.italic);
   EXPECT_EQ(italic.color, "#c9211e");
 
-  const auto& image = std::get<WriterBlock::Image>(doc->blocks[4].value);
+  const auto& image = std::get<WriterBlock::Image>(doc->blocks[5].value);
   EXPECT_TRUE(image.data_url.starts_with("data:image/png;base64,iVBORw0KGgo"));
   EXPECT_NEAR(*image.width_pt, 4 / 2.54 * 72, 0.1);
 

@@ -204,7 +204,7 @@ TEST(OdtReader, InlineRuns) {
   ASSERT_EQ(runs.size(), 11u);
   const auto& plain = std::get<InlineNode::Text>(runs[0].value);
   EXPECT_EQ(plain.text, "plain");
-  EXPECT_FALSE(plain.marks.bold);  // a paragraph style's marks do not reach the runs
+  EXPECT_TRUE(plain.marks.bold);  // the paragraph style's marks reach its runs
   const auto& bold = std::get<InlineNode::Text>(runs[1].value);
   EXPECT_TRUE(bold.marks.bold);
   EXPECT_TRUE(bold.marks.superscript);
@@ -315,15 +315,18 @@ TEST(OdtReader, PicturesFromThePackage) {
   const std::string body =
       "<text:p text:style-name=\"C\"><draw:frame svg:width=\"2in\" svg:height=\"1in\"><draw:image "
       "xlink:href=\"./Pictures/a.JPG\"/></draw:frame></text:p>"
-      "<text:p><draw:frame><draw:image xlink:href=\"Pictures/missing.png\"/></draw:frame></text:p>";
+      "<text:p><draw:frame><draw:image xlink:href=\"Pictures/missing.png\"/></draw:frame></text:p>"
+      "<text:p>An inline <draw:frame text:anchor-type=\"as-char\"><draw:image xlink:href=\"Pictures/a.JPG\"/>"
+      "</draw:frame> picture</text:p>";
   const std::string styles =
       "<style:style style:name=\"C\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"center\"/>"
       "</style:style>";
   std::string bytes = package({{"content.xml", content_doc(styles, body)}, {"Pictures/a.JPG", "JPEGDATA"}});
   auto doc = read_odt(bytes);
   ASSERT_TRUE(doc.ok()) << doc.error().message();
-  // A paragraph that only held a picture is the picture; one whose picture is missing stays.
-  EXPECT_EQ(outline(doc->blocks), "I P()");
+  // A paragraph that only held a picture is the picture; one whose picture is missing stays; the
+  // words around a picture stay beside it, in their order.
+  EXPECT_EQ(outline(doc->blocks), "I P() P(An inline ) I P( picture)");
   const auto& img = std::get<WriterBlock::Image>(doc->blocks[0].value);
   EXPECT_EQ(img.data_url, "data:image/jpeg;base64," + velmora_json::base64_encode("JPEGDATA"));
   EXPECT_EQ(img.width_pt, 144.0);

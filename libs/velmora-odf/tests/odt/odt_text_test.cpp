@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "odt/odt_fixture.h"
+#include "velmora/model/common/open_warnings.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/writer/comment_anchors.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -146,6 +147,56 @@ TEST(OdtText, RepeatedSavesAreIdentical) {
   ASSERT_TRUE(twice.ok());
   EXPECT_EQ(twice->blocks, once->blocks);
   EXPECT_EQ(twice->comments[0].quote, "b");
+}
+
+}  // namespace
+
+namespace {
+
+// A paragraph's styles give its words their formatting and the paragraph its alignment: the named
+// styles it stands on, nearest last, then its automatic style; a span's style goes over them, a
+// heading shows its level rather than its style's look, and a style that loops gives none.
+TEST(OdtText, ParagraphStylesFormatTheirWords) {
+  const std::string styles =
+      "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"><office:styles>"
+      "<style:style style:name=\"Heading\" style:family=\"paragraph\"><style:text-properties style:font-name=\"Liberation Sans\" "
+      "fo:font-size=\"14pt\"/></style:style>"
+      "<style:style style:name=\"Title\" style:family=\"paragraph\" style:parent-style-name=\"Heading\">"
+      "<style:paragraph-properties fo:text-align=\"center\"/><style:text-properties fo:font-size=\"26pt\" fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"Loop\" style:family=\"paragraph\" style:parent-style-name=\"Loop\"><style:text-properties fo:font-style=\"italic\"/></style:style>"
+      "<style:style style:name=\"Heading_20_1\" style:family=\"paragraph\"><style:text-properties fo:color=\"#ff0000\"/></style:style>"
+      "</office:styles></office:document-styles>";
+  const std::string automatic =
+      "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+      "<style:text-properties fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties fo:font-weight=\"normal\" fo:font-style=\"italic\"/></style:style>";
+  const std::string body =
+      "<text:p text:style-name=\"Title\">Report</text:p>"
+      "<text:p text:style-name=\"P1\">Subject: <text:span text:style-name=\"T1\">offer</text:span> now</text:p>"
+      "<text:p text:style-name=\"Loop\">looped</text:p>"
+      "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Head</text:h>";
+  std::vector<std::string> warnings;
+  auto doc = read_odt(package({{"content.xml", content_doc(automatic, body)}, {"styles.xml", styles}}), &warnings);
+  ASSERT_TRUE(doc.ok()) << doc.error().message();
+  // A style whose chain loops reads in the default look, and the open says so.
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::unresolved_styles_warning(1)});
+  ASSERT_EQ(doc->blocks.size(), 4u);
+  TextMarks title;
+  title.bold = true;
+  title.font_size_pt = 26;
+  title.font_family = "Liberation Sans";
+  const auto& first = std::get<WriterBlock::Paragraph>(doc->blocks[0].value);
+  EXPECT_EQ(first.align, TextAlign::center);
+  EXPECT_EQ(first.runs, std::vector<InlineNode>{text("Report", title)});
+  TextMarks bold, italic;
+  bold.bold = true;
+  italic.italic = true;
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(doc->blocks[1].value).runs,
+            (std::vector<InlineNode>{text("Subject: ", bold), text("offer", italic), text(" now", bold)}));
+  EXPECT_EQ(std::get<WriterBlock::Paragraph>(doc->blocks[2].value).runs, std::vector<InlineNode>{text("looped")});
+  EXPECT_EQ(std::get<WriterBlock::Heading>(doc->blocks[3].value).runs, std::vector<InlineNode>{text("Head")});
 }
 
 }  // namespace

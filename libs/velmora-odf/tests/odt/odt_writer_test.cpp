@@ -168,7 +168,7 @@ TEST(OdtWriter, PicturesAndTables) {
   WriterBlock table{WriterBlock::Table{}};
   Written w = write_ok(doc_with({broken, gif, jpeg, table, table, table}));
   const std::string body = body_of(w.content);
-  EXPECT_NE(body.find("<text:p><draw:frame svg:width=\"2.54cm\" svg:height=\"7.06cm\"><draw:image "
+  EXPECT_NE(body.find("<text:p><draw:frame text:anchor-type=\"as-char\" svg:width=\"2.54cm\" svg:height=\"7.06cm\"><draw:image "
                       "xlink:href=\"Pictures/img1.png\" xlink:type=\"simple\" xlink:show=\"embed\" "
                       "xlink:actuate=\"onLoad\"/></draw:frame></text:p>"),
             std::string::npos);

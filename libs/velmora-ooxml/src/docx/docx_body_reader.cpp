@@ -1,6 +1,7 @@
 // The body pass over word/document.xml. Open paragraphs and tables are kept on stacks, so a
 // table inside a cell stays in that cell and a text box's paragraphs follow the paragraph
 // that holds them; nothing recurses, and the stacks stop growing at a fixed depth.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -39,7 +40,10 @@ constexpr std::size_t kMaxTableDepth = 64;
 constexpr std::size_t kImageTextBudget = 384u << 20;
 
 struct ParaState {
-  std::optional<WriterBlock> pending_block;
+  // Pictures of the paragraph and the text before each, in their order; the runs after the
+  // last picture make the paragraph's own block.
+  std::vector<WriterBlock> pieces;
+  bool has_picture = false;
   std::vector<InlineNode> runs;
   std::optional<std::string> num_id;
   std::optional<int> list_level;
@@ -49,6 +53,8 @@ struct ParaState {
   bool is_list = false;
   bool page_break = false;
   bool is_quote = false;
+  // A drop cap: a frame holding the first letters of the paragraph after it.
+  bool drop_cap = false;
   // A named style of the file's own that no other block stands for.
   velmora_model::common::BoxedOptional<std::string> style_name;
   velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphSpacing> spacing;
@@ -92,6 +98,9 @@ struct TableState {
   // grid column they start at (row and index in it).
   std::size_t grid_column = 0;
   std::map<std::size_t, std::pair<std::size_t, std::size_t>> merges;
+  // The table's own borders (whether any draws a line) and its style.
+  std::optional<bool> borders;
+  std::optional<std::string> style;
 };
 
 bool on_off(const xml::Tag& tag) {
@@ -142,8 +151,9 @@ class BodyPass {
           break;
       }
     }
-    // A pass cut short keeps the list it was collecting.
+    // A pass cut short keeps the list it was collecting, and a drop cap no paragraph followed.
     flush_list();
+    if (!drop_cap_.empty()) blocks_.push_back(WriterBlock{WriterBlock::Paragraph{TextAlign::left, std::move(drop_cap_)}});
     out_.blocks = std::move(blocks_);
     out_.page = page_;
     return std::move(out_);
@@ -204,6 +214,11 @@ class BodyPass {
       frames_.push_back(Frame::Paragraph);
       for (const std::string& id : pending_places_) paras_.back().runs.push_back(velmora_model::writer::comment_place(id));
       pending_places_.clear();
+      if (paras_.size() == 1 && !drop_cap_.empty()) {
+        auto& runs = paras_.back().runs;
+        runs.insert(runs.end(), std::make_move_iterator(drop_cap_.begin()), std::make_move_iterator(drop_cap_.end()));
+        drop_cap_.clear();
+      }
     } else if (name == "r") {
       if (paras_.empty()) return;
       ParaState& p = paras_.back();
@@ -251,9 +266,24 @@ class BodyPass {
       tables_.back().cell.emplace();
     } else if (name == "tblHeader") {
       if (in_table() && ignored_tables_ == 0) tables_.back().row_is_header = on_off(tag);
+    } else if (name == "tblBorders" || name == "tblPrChange") {
+      table_borders(tag, name, true);
     } else {
       property(tag, name);
     }
+  }
+
+  // The table's own border lines, read before its rows; a change's earlier properties are not
+  // what the table is now.
+  void table_borders(const xml::Tag& tag, std::string_view name, bool opens) {
+    if (!in_table() || ignored_tables_ > 0 || tables_.back().cell || !tables_.back().rows.empty()) return;
+    if (name == "tblPrChange") {
+      if (opens) skip_depth_ = 1;
+      return;
+    }
+    if (!tables_.back().borders) tables_.back().borders = false;
+    in_table_borders_ = opens;
+    (void)tag;
   }
 
   static bool is_change(std::string_view name) {
@@ -275,6 +305,18 @@ class BodyPass {
     }
     if (name == "tblHeader") {
       if (in_table() && ignored_tables_ == 0) tables_.back().row_is_header = on_off(tag);
+      return;
+    }
+    if (name == "tblBorders") {
+      table_borders(tag, name, false);
+      return;
+    }
+    if (in_table_borders_) {
+      if (detail::border_shows(tag) && in_table()) tables_.back().borders = true;
+      return;
+    }
+    if (name == "tblStyle" && in_table() && ignored_tables_ == 0 && !tables_.back().cell && tables_.back().rows.empty()) {
+      tables_.back().style = get_attr(tag, "val");
       return;
     }
     // An empty paragraph is a blank line of the document, however it is written.
@@ -317,11 +359,19 @@ class BodyPass {
     } else if (is_change(name)) {
       if (in_paragraph_props()) return;
       if (!paras_.empty() && !paras_.back().revisions.empty()) paras_.back().revisions.pop_back();
+    } else if (name == "tblBorders") {
+      in_table_borders_ = false;
     } else if (name == "tbl") {
       if (ignored_tables_ > 0) {
         --ignored_tables_;
       } else if (in_table()) {
+        const TableState& done = tables_.back();
+        std::optional<bool> styled = done.borders ? done.borders : numbering_.table_style_borders(done.style);
+        // A style that cannot be resolved gives the default table: no borders.
+        if (!styled) ++out_.unresolved_styles;
+        const bool borders = styled.value_or(false);
         WriterBlock table{WriterBlock::Table{std::move(tables_.back().rows)}};
+        if (!borders) std::get<WriterBlock::Table>(table.value).borders = std::string("none");
         tables_.pop_back();
         frames_.pop_back();
         switch (where()) {
@@ -433,6 +483,10 @@ class BodyPass {
         if (f) m.font_family = std::move(*f);
       } else if (name == "tab") {
         p.text_buffer += '\t';
+      } else if (name == "noBreakHyphen") {
+        p.text_buffer += "\u2011";
+      } else if (name == "softHyphen") {
+        p.text_buffer += "\u00AD";
       } else if (name == "br" || name == "cr") {
         if (name == "br" && get_attr(tag, "type") == std::optional<std::string>("page")) {
           p.page_break = true;
@@ -463,6 +517,9 @@ class BodyPass {
                                                        : TextAlign::left;
       } else if (name == "pStyle") {
         paragraph_style(p, get_attr(tag, "val").value_or(std::string()));
+      } else if (name == "framePr" && p.props_depth == 1) {
+        const auto cap = get_attr(tag, "dropCap");
+        p.drop_cap = cap && *cap != "none";
       } else if (name == "spacing" && p.props_depth == 1) {
         // Only the paragraph's own properties: deeper ones are those a tracked change replaced.
         own_spacing(p, tag);
@@ -561,6 +618,11 @@ class BodyPass {
 
   void paragraph_style(ParaState& p, const std::string& val) {
     p.style_id = val;
+    // A style the sheet lacks gives nothing of its own look (a save does not name it); the open
+    // says how many paragraphs name one.
+    if (numbering_.paragraph_styles && !val.empty() && !numbering_.paragraph_styles->contains(val) && !notes_mode_) {
+      ++out_.unresolved_styles;
+    }
     const std::string lower = ascii_lower(val);
     if (lower == "title") {
       p.is_heading = true;
@@ -653,7 +715,39 @@ class BodyPass {
     img.alt = std::exchange(image_alt_, std::string());
     img.title = std::exchange(image_title_, std::nullopt);
     img.align = p.align;
-    p.pending_block = WriterBlock{std::move(img)};
+    // The model holds pictures as blocks: the words before the picture go in a block of their own.
+    if (velmora_model::writer::shows_words(p.runs)) {
+      // The mark that ends the paragraph ends its last block.
+      auto mark = std::move(p.mark_revision);
+      p.pieces.push_back(text_block(p));
+      p.mark_revision = std::move(mark);
+    }
+    p.runs.clear();
+    p.pieces.push_back(WriterBlock{std::move(img)});
+    p.has_picture = true;
+  }
+
+  // The paragraph's runs so far as the block its style makes of them.
+  static WriterBlock text_block(ParaState& p) {
+    if (p.is_heading) {
+      return WriterBlock{
+          WriterBlock::Heading{p.heading_level, p.align, std::move(p.runs), std::move(p.mark_revision), p.spacing}};
+    }
+    if (p.is_quote) {
+      WriterBlock::Blockquote quote;
+      quote.blocks.push_back(
+          WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::nullopt, p.spacing}});
+      return WriterBlock{std::move(quote)};
+    }
+    return WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), p.style_name, p.spacing}};
+  }
+
+  void label_list(WriterBlock::OrderedList& ordered, const std::string& num_id, int level) const {
+    if (const DocxLevel* label = numbering_.label(num_id, level)) {
+      // Decimal labels "%k." of the list's own level are what a list shows without saying so.
+      if (label->format != "decimal" && !label->format.empty()) ordered.format = label->format;
+      if (label->text && *label->text != "%" + std::to_string(level + 1) + ".") ordered.level_text = label->text;
+    }
   }
 
   // Closes the innermost open list into the item that holds it, or into the body.
@@ -665,11 +759,7 @@ class BodyPass {
       WriterBlock::OrderedList ordered;
       ordered.start = list.start;
       ordered.items = std::move(list.items);
-      if (const DocxLevel* label = numbering_.label(list.num_id, list.level)) {
-        // Decimal labels "%k." of the list's own level are what a list shows without saying so.
-        if (label->format != "decimal" && !label->format.empty()) ordered.format = label->format;
-        if (label->text && *label->text != "%" + std::to_string(list.level + 1) + ".") ordered.level_text = label->text;
-      }
+      label_list(ordered, list.num_id, list.level);
       block = WriterBlock{std::move(ordered)};
     } else {
       block = WriterBlock{WriterBlock::BulletList{std::move(list.items)}};
@@ -718,36 +808,30 @@ class BodyPass {
     const Where to = where();
     CellState* cell = to == Where::Cell ? open_cell() : nullptr;
     const bool nested = to == Where::Paragraph;
+    // A drop cap's letters begin the next paragraph's word: they are kept for it.
+    if (p.drop_cap && to == Where::Body && !p.has_picture && velmora_model::writer::shows_words(p.runs)) {
+      drop_cap_ = std::move(p.runs);
+      return;
+    }
     if (p.page_break && to == Where::Body && tables_.empty()) {
       flush_list();
       blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
       // A paragraph that only carries the break is the break.
-      if (p.runs.empty() && !p.pending_block && !p.is_heading && !p.is_list && p.after.empty()) return;
+      if (p.runs.empty() && !p.has_picture && !p.is_heading && !p.is_list && p.after.empty()) return;
     }
     WriterBlock block;
-    if (p.pending_block) {
-      block = std::move(*p.pending_block);
-    } else if (p.is_heading) {
-      block = WriterBlock{
-          WriterBlock::Heading{p.heading_level, p.align, std::move(p.runs), std::move(p.mark_revision), std::move(p.spacing)}};
-    } else if (p.is_quote) {
-      WriterBlock::Blockquote quote;
-      quote.blocks.push_back(
-          WriterBlock{WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::nullopt, std::move(p.spacing)}});
-      block = WriterBlock{std::move(quote)};
+    if (!p.has_picture) {
+      block = text_block(p);
     } else {
-      block = WriterBlock{
-          WriterBlock::Paragraph{p.align, std::move(p.runs), std::move(p.mark_revision), std::move(p.style_name), std::move(p.spacing)}};
+      // The words after the last picture, where there are any, close the paragraph's blocks.
+      if (velmora_model::writer::shows_words(p.runs)) p.pieces.push_back(text_block(p));
+      block = std::move(p.pieces.front());
+      p.after.insert(p.after.begin(), std::make_move_iterator(p.pieces.begin() + 1), std::make_move_iterator(p.pieces.end()));
     }
     if (nested) {
       ParaState& outer = paras_.back();
       outer.after.push_back(std::move(block));
       for (auto& b : p.after) outer.after.push_back(std::move(b));
-      return;
-    }
-    if (cell) {
-      cell->blocks.push_back(std::move(block));
-      for (auto& b : p.after) cell->blocks.push_back(std::move(b));
       return;
     }
     std::optional<std::string> num_id = p.num_id;
@@ -766,7 +850,7 @@ class BodyPass {
     }
     // Numbering id 0 takes numbering away.
     if (is_list && num_id == std::optional<std::string>("0")) is_list = false;
-    if (is_list && !p.pending_block) {
+    if (is_list && !std::holds_alternative<WriterBlock::Image>(block.value)) {
       DocxListKind kind = num_id == std::optional<std::string>(std::string(kOrderedNumId)) ? DocxListKind::ordered
                                                                                           : DocxListKind::bullet;
       if (num_id) {
@@ -776,6 +860,14 @@ class BodyPass {
         kind = defined.value_or(DocxListKind::none);
       }
       // Numbering that shows nothing (a heading style's unnumbered outline) is no list.
+      if (kind != DocxListKind::none && cell) {
+        if (auto* para = std::get_if<WriterBlock::Paragraph>(&block.value)) para->style_name = std::nullopt;
+        std::vector<WriterBlock> item;
+        item.push_back(std::move(block));
+        for (auto& b : p.after) item.push_back(std::move(b));
+        add_cell_list_item(*cell, kind == DocxListKind::ordered, level.value_or(0), num_id.value_or(std::string()), std::move(item));
+        return;
+      }
       if (kind != DocxListKind::none) {
         // A list item's style is the list's.
         if (auto* para = std::get_if<WriterBlock::Paragraph>(&block.value)) para->style_name = std::nullopt;
@@ -786,9 +878,58 @@ class BodyPass {
         return;
       }
     }
+    if (cell) {
+      cell->blocks.push_back(std::move(block));
+      for (auto& b : p.after) cell->blocks.push_back(std::move(b));
+      return;
+    }
     flush_list();
     blocks_.push_back(std::move(block));
     for (auto& b : p.after) blocks_.push_back(std::move(b));
+  }
+
+  // A numbered or bulleted paragraph in a cell joins the list the cell's last block is, when that
+  // list is of its kind and numbering, else starts one; deeper levels nest in the last item.
+  void add_cell_list_item(CellState& cell, bool ordered, int level, const std::string& num_id, std::vector<WriterBlock> item) {
+    std::vector<WriterBlock>* into = &cell.blocks;
+    for (int depth = 0; depth <= level && depth < 9; ++depth) {
+      const bool last_level = depth == level;
+      WriterBlock* last = into->empty() ? nullptr : &into->back();
+      auto* list_ordered = last ? std::get_if<WriterBlock::OrderedList>(&last->value) : nullptr;
+      auto* list_bullet = last ? std::get_if<WriterBlock::BulletList>(&last->value) : nullptr;
+      if (!last_level) {
+        // A deeper item goes into the last item of the list at this depth, when there is one.
+        auto* items = list_ordered ? &list_ordered->items : list_bullet ? &list_bullet->items : nullptr;
+        if (!items || items->empty()) break;
+        into = &items->back();
+        continue;
+      }
+      break;
+    }
+    WriterBlock* last = into->empty() ? nullptr : &into->back();
+    if (ordered) {
+      auto& counts = counted_[num_id];
+      const std::size_t l = static_cast<std::size_t>(std::clamp(level, 0, 8));
+      auto* list = last ? std::get_if<WriterBlock::OrderedList>(&last->value) : nullptr;
+      if (!list) {
+        WriterBlock::OrderedList fresh;
+        const DocxLevel* label = numbering_.label(num_id, level);
+        fresh.start = (label ? label->start : 1) + counts[l];
+        label_list(fresh, num_id, level);
+        into->push_back(WriterBlock{std::move(fresh)});
+        list = &std::get<WriterBlock::OrderedList>(into->back().value);
+      }
+      ++counts[l];
+      for (std::size_t deeper = l + 1; deeper < counts.size(); ++deeper) counts[deeper] = 0;
+      list->items.push_back(std::move(item));
+    } else {
+      auto* list = last ? std::get_if<WriterBlock::BulletList>(&last->value) : nullptr;
+      if (!list) {
+        into->push_back(WriterBlock{WriterBlock::BulletList{}});
+        list = &std::get<WriterBlock::BulletList>(into->back().value);
+      }
+      list->items.push_back(std::move(item));
+    }
   }
 
   const rels::RelationshipMap& rels_;
@@ -805,6 +946,7 @@ class BodyPass {
   static constexpr std::size_t kMaxQuote = 1u << 16;
   std::map<std::string, OpenQuote, std::less<>> open_quotes_;
   std::vector<std::string> pending_places_;
+  std::vector<InlineNode> drop_cap_;
 
   bool in_body_ = false;
   std::vector<ParaState> paras_;
@@ -815,6 +957,7 @@ class BodyPass {
   std::vector<Frame> frames_;
   std::vector<bool> alternates_;
   std::size_t skip_depth_ = 0;
+  bool in_table_borders_ = false;
   std::optional<double> image_width_;
   std::optional<double> image_height_;
   std::string image_alt_;
@@ -850,17 +993,14 @@ DocxBody parse_notes_xml(std::string_view xml, const rels::RelationshipMap& rels
   return BodyPass(rels, archive, numbering, true).run(xml);
 }
 
-std::string highlight_name_to_hex(std::string_view name) {
-  const std::string lower = ascii_lower(name);
-  static const std::pair<std::string_view, std::string_view> kNames[] = {
-      {"red", "#FECACA"},    {"cyan", "#BAE6FD"},   {"blue", "#BFDBFE"},
-      {"green", "#BBF7D0"},  {"yellow", "#FEF08A"}, {"magenta", "#FBCFE8"},
-  };
-  for (const auto& [n, hex] : kNames) {
-    if (lower == n) return std::string(hex);
+std::optional<std::string> highlight_name_to_hex(std::string_view name) {
+  const std::string lower = ascii_lower(trim_ascii(name));
+  if (lower == "none") return std::nullopt;
+  for (const auto& [n, hex] : kHighlightColours) {
+    if (lower == ascii_lower(n)) return std::string(hex);
   }
   if (auto hex = normalize_hex_bare(name)) return "#" + *hex;
-  return "#FEF08A";
+  return std::string(kHighlightColours[0].second);
 }
 
 }  // namespace velmora_ooxml::docx

@@ -35,18 +35,38 @@ std::string_view jc_value(TextAlign align) {
   return "left";
 }
 
+// A colour of the editor's palette or of a highlight name goes back as that name; any other
+// colour (odt gives any) as the name of the nearest one.
 std::string_view highlight_name(const std::string& colour) {
-  std::string key = std::string(trim_ascii(colour));
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-  if (key.size() == 7) {
-    if (key == "#BBF7D0") return "green";
-    if (key == "#BAE6FD" || key == "#A5F3FC") return "cyan";
-    if (key == "#FBCFE8" || key == "#F5D0FE") return "magenta";
-    if (key == "#FECACA") return "red";
-    if (key == "#BFDBFE") return "blue";
-  }
-  return "yellow";
+  static constexpr std::pair<std::string_view, std::string_view> kAlso[] = {
+      {"cyan", "#A5F3FC"}, {"magenta", "#F5D0FE"}, {"yellow", "#FFFF00"}, {"green", "#00FF00"},
+      {"cyan", "#00FFFF"}, {"blue", "#0000FF"},    {"red", "#FF0000"},    {"magenta", "#FF00FF"},
+  };
+  const auto hex = normalize_hex_bare(trim_ascii(colour));
+  if (!hex) return "yellow";
+  auto channel = [](std::string_view h, std::size_t i) { return std::stoi(std::string(h.substr(i, 2)), nullptr, 16); };
+  const std::string want = *hex;
+  std::string_view best = "yellow";
+  long best_distance = -1;
+  auto consider = [&](std::string_view name, std::string_view listed) {
+    long d = 0;
+    for (std::size_t i = 0; i < 6; i += 2) {
+      const long diff = channel(want, i) - channel(listed.substr(1), i);
+      d += diff * diff;
+    }
+    if (best_distance < 0 || d < best_distance) {
+      best_distance = d;
+      best = name;
+    }
+  };
+  for (const auto& [name, listed] : kHighlightColours) consider(name, listed);
+  for (const auto& [name, listed] : kAlso) consider(name, listed);
+  return best;
+}
+
+// Where the next soft hyphen (U+00AD) or non-breaking hyphen (U+2011) starts, from `from`.
+std::size_t next_special_hyphen(std::string_view text, std::size_t from) {
+  return std::min(text.find("\xC2\xAD", from), text.find("\xE2\x80\x91", from));
 }
 
 // A length in EMU for a picture side; the default when the side is unset, not finite or not
@@ -128,17 +148,21 @@ void BodyWriter::run(std::string_view text, const TextMarks& m) {
   out += "<w:r>";
   run_props(m);
   // Tabs and line feeds are elements of their own: inside a text element other programs read
-  // them as plain spaces.
+  // them as plain spaces. Soft and non-breaking hyphens are elements too, as Word writes them.
   const std::string_view element = del ? "w:delText" : "w:t";
   std::size_t start = 0;
   bool wrote = false;
   std::size_t next_tab = text.find('\t'), next_lf = text.find('\n');
+  // A look for the hyphens' last bytes spares most runs the search for the hyphens.
+  const bool hyphens = text.find('\xAD') != std::string_view::npos || text.find('\x91') != std::string_view::npos;
+  std::size_t next_hyphen = hyphens ? next_special_hyphen(text, 0) : std::string_view::npos;
   while (true) {
     // Each kind is looked for with one memchr scan (find_first_of would look every character up
     // in the set), and only the one just passed is looked for again.
     if (next_tab != std::string_view::npos && next_tab < start) next_tab = text.find('\t', start);
     if (next_lf != std::string_view::npos && next_lf < start) next_lf = text.find('\n', start);
-    const std::size_t cut = std::min(next_tab, next_lf);
+    if (next_hyphen != std::string_view::npos && next_hyphen < start) next_hyphen = next_special_hyphen(text, start);
+    const std::size_t cut = std::min({next_tab, next_lf, next_hyphen});
     const std::string_view piece = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     if (!piece.empty() || (!wrote && cut == std::string_view::npos)) {
       out += "<";
@@ -151,8 +175,14 @@ void BodyWriter::run(std::string_view text, const TextMarks& m) {
       wrote = true;
     }
     if (cut == std::string_view::npos) break;
-    out += text[cut] == '\t' ? "<w:tab/>" : "<w:br/>";
     wrote = true;
+    if (cut == next_hyphen) {
+      const bool soft = text[cut] == '\xC2';
+      out += soft ? "<w:softHyphen/>" : "<w:noBreakHyphen/>";
+      start = cut + (soft ? 2 : 3);
+      continue;
+    }
+    out += text[cut] == '\t' ? "<w:tab/>" : "<w:br/>";
     start = cut + 1;
   }
   out += "</w:r>";
@@ -328,11 +358,17 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   std::string& out = w.out;
   const std::size_t columns = grid_columns(table);
   const double column_width = width_twips / static_cast<double>(columns);
-  out += "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/>"
-         "<w:left w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:bottom w:val=\"single\" w:sz=\"4\" "
-         "w:color=\"CBD5E1\"/><w:right w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideH "
-         "w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideV w:val=\"single\" w:sz=\"4\" "
-         "w:color=\"CBD5E1\"/></w:tblBorders></w:tblPr><w:tblGrid>";
+  if (table.borders == std::optional<std::string>("none")) {
+    out += "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"none\"/><w:left w:val=\"none\"/><w:bottom w:val=\"none\"/>"
+           "<w:right w:val=\"none\"/><w:insideH w:val=\"none\"/><w:insideV w:val=\"none\"/></w:tblBorders></w:tblPr>"
+           "<w:tblGrid>";
+  } else {
+    out += "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/>"
+           "<w:left w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:bottom w:val=\"single\" w:sz=\"4\" "
+           "w:color=\"CBD5E1\"/><w:right w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideH "
+           "w:val=\"single\" w:sz=\"4\" w:color=\"CBD5E1\"/><w:insideV w:val=\"single\" w:sz=\"4\" "
+           "w:color=\"CBD5E1\"/></w:tblBorders></w:tblPr><w:tblGrid>";
+  }
   const std::string col = std::to_string(std::max<std::int64_t>(1, round_units(column_width, 1.0)));
   for (std::size_t i = 0; i < columns; ++i) out += "<w:gridCol w:w=\"" + col + "\"/>";
   out += "</w:tblGrid>";

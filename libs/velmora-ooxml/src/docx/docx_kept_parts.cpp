@@ -1,6 +1,7 @@
 #include "docx/docx_kept_parts.h"
 
 #include <algorithm>
+#include <map>
 
 #include "docx/docx_shared.h"
 #include "velmora/json/base64.h"
@@ -55,6 +56,50 @@ std::string styles_with(std::string styles, const std::vector<std::string_view>&
   const std::size_t end = styles.rfind("</w:styles>");
   if (!added.empty() && end != std::string::npos) styles.insert(end, added);
   return styles;
+}
+
+std::optional<std::string> normal_from_odf_styles(std::string_view styles) {
+  std::map<std::string, std::string, std::less<>> families;
+  std::optional<std::string> font;
+  std::optional<double> size;
+  bool body = false;
+  xml::XmlReader reader(styles);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == xml::EventKind::End) {
+      if (name == "default-style" || name == "style") body = false;
+      continue;
+    }
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
+    if (name == "font-face") {
+      auto face = get_attr(e.tag, "name");
+      auto family = get_attr(e.tag, "font-family");
+      if (face && family) {
+        std::string f(trim_ascii(*family));
+        if (f.size() >= 2 && (f.front() == '\'' || f.front() == '"') && f.back() == f.front()) f = f.substr(1, f.size() - 2);
+        families.insert_or_assign(*face, f);
+      }
+    } else if (name == "default-style" || name == "style") {
+      const bool paragraph = get_attr(e.tag, "family") == std::optional<std::string>("paragraph");
+      body = e.kind == xml::EventKind::Start && paragraph &&
+             (name == "default-style" || get_attr(e.tag, "name") == std::optional<std::string>("Standard"));
+    } else if (body && name == "text-properties") {
+      if (auto f = get_attr(e.tag, "font-name")) font = std::move(*f);
+      if (auto v = get_attr(e.tag, "font-size")) {
+        if (auto pt = velmora_zipxml::xml_utils::parse_odf_length_pt(*v); pt && *pt > 0) size = *pt;
+      }
+    }
+  }
+  if (!font && !size) return std::nullopt;
+  std::string line = "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:rPr>";
+  if (font) {
+    auto it = families.find(*font);
+    const std::string family = velmora_zipxml::xml_utils::xml_escape(it == families.end() ? *font : it->second);
+    line += "<w:rFonts w:ascii=\"" + family + "\" w:hAnsi=\"" + family + "\" w:cs=\"" + family + "\"/>";
+  }
+  const std::string half = std::to_string(size ? std::max<std::int64_t>(1, round_units(*size, 2.0)) : 22);
+  line += "<w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half + "\"/></w:rPr></w:style>";
+  return line;
 }
 
 NumberingIds numbering_ids(std::string_view numbering) {

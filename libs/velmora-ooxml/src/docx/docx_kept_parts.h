@@ -25,6 +25,11 @@ std::set<std::string, std::less<>> style_ids(std::string_view styles, bool parag
 // The style sheet with every style line whose styleId the sheet lacks added at its end.
 std::string styles_with(std::string styles, const std::vector<std::string_view>& style_lines);
 
+// The body style of a kept OpenDocument style sheet (its default paragraph style, then
+// "Standard" over it) as a docx "Normal" style line: its font and size; nothing when it sets
+// neither.
+std::optional<std::string> normal_from_odf_styles(std::string_view styles);
+
 // The highest abstractNumId and numId a numbering part uses, when it uses any.
 struct NumberingIds {
   std::optional<unsigned> abstract_max;

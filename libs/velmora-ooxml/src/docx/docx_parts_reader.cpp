@@ -169,6 +169,23 @@ std::optional<int> level_attr(const xml::Tag& tag, std::string_view name) {
 
 }  // namespace
 
+bool detail::border_shows(const xml::Tag& tag) {
+  const auto v = get_attr(tag, "val");
+  return v && *v != "none" && *v != "nil";
+}
+
+std::optional<bool> DocxNumbering::table_style_borders(const std::optional<std::string>& style_id) const {
+  const std::string* id = style_id ? &*style_id : (default_table_style ? &*default_table_style : nullptr);
+  for (int steps = 0; steps < 32; ++steps) {
+    if (!id) return false;
+    const auto it = table_styles.find(*id);
+    if (it == table_styles.end()) return std::nullopt;
+    if (it->second.borders) return *it->second.borders;
+    id = it->second.based_on.empty() ? nullptr : &it->second.based_on;
+  }
+  return std::nullopt;
+}
+
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml) {
   // abstractNumId -> level kinds; read first, then resolved through each num, whose level
   // overrides may redefine single levels.
@@ -247,13 +264,45 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
   }
   std::optional<std::string> style;
   bool in_ppr = false;
+  if (!styles_xml.empty()) out.paragraph_styles.emplace();
+  std::optional<std::string> table_style;
+  bool in_table_borders = false;
+  bool in_style_part = false;
   each_event(styles_xml, [&](const xml::Event& e) {
     const std::string_view name = e.tag.local_name();
+    const bool opening = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
+    if (opening && name == "style") {
+      table_style = get_attr(e.tag, "type") == std::optional<std::string>("table") ? get_attr(e.tag, "styleId") : std::nullopt;
+      if (table_style) {
+        out.table_styles[*table_style];
+        const auto is_default = get_attr(e.tag, "default");
+        if (is_default == std::optional<std::string>("1") || is_default == std::optional<std::string>("true")) {
+          out.default_table_style = table_style;
+        }
+      }
+    } else if (table_style && opening && name == "basedOn") {
+      out.table_styles[*table_style].based_on = get_attr(e.tag, "val").value_or(std::string());
+    } else if (table_style && opening && name == "tblBorders" && !in_style_part) {
+      // Only the whole table's borders: those of a conditional part (a header row's) do not count.
+      auto& borders = out.table_styles[*table_style].borders;
+      if (!borders) borders = false;
+      in_table_borders = e.kind == xml::EventKind::Start;
+    } else if (in_table_borders && opening && table_style) {
+      if (detail::border_shows(e.tag)) out.table_styles[*table_style].borders = true;
+    } else if (e.kind == xml::EventKind::End && name == "tblBorders") {
+      in_table_borders = false;
+    } else if (table_style && e.kind == xml::EventKind::Start && name == "tblStylePr") {
+      in_style_part = true;
+    } else if (e.kind == xml::EventKind::End && name == "tblStylePr") {
+      in_style_part = false;
+    }
+    if (e.kind == xml::EventKind::End && name == "style") table_style.reset();
     if (e.kind == xml::EventKind::Start && name == "style") {
       style = get_attr(e.tag, "type").value_or("paragraph") == "paragraph" ? get_attr(e.tag, "styleId") : std::nullopt;
     }
     if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && name == "style" &&
         get_attr(e.tag, "type").value_or("paragraph") == "paragraph") {
+      if (auto id = get_attr(e.tag, "styleId")) out.paragraph_styles->insert(std::move(*id));
       const auto is_default = get_attr(e.tag, "default");
       if (is_default == std::optional<std::string>("1") || is_default == std::optional<std::string>("true")) {
         out.default_paragraph_style = get_attr(e.tag, "styleId");

@@ -93,6 +93,9 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive, std
   if (warnings) {
     if (body.missing_notes > 0) warnings->push_back(velmora_model::common::missing_notes_warning(body.missing_notes));
     if (body.missing_lists > 0) warnings->push_back(velmora_model::common::missing_lists_warning(body.missing_lists));
+    if (body.unresolved_styles > 0) {
+      warnings->push_back(velmora_model::common::unresolved_styles_warning(body.unresolved_styles));
+    }
   }
   doc.page_setup = body.page;
 

@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "velmora/zipxml/xml_reader.h"
 
 namespace velmora_ooxml::docx::detail {
 
@@ -66,5 +69,17 @@ inline std::string_view trim_ascii(std::string_view s) {
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
 }
+
+// Whether a border element (w:top, w:insideH, …) draws a line.
+bool border_shows(const velmora_zipxml::xml::Tag& tag);
+
+// The highlight names of docx and the colours the editor shows them in, yellow first. The six
+// light ones are the editor's own highlight palette; the others are the colours Word names.
+inline constexpr std::pair<std::string_view, std::string_view> kHighlightColours[] = {
+    {"yellow", "#FEF08A"},      {"red", "#FECACA"},         {"cyan", "#BAE6FD"},       {"blue", "#BFDBFE"},
+    {"green", "#BBF7D0"},       {"magenta", "#FBCFE8"},     {"black", "#000000"},      {"white", "#FFFFFF"},
+    {"darkBlue", "#000080"},    {"darkCyan", "#008080"},    {"darkGreen", "#008000"},  {"darkMagenta", "#800080"},
+    {"darkRed", "#800000"},     {"darkYellow", "#808000"},  {"darkGray", "#808080"},   {"lightGray", "#C0C0C0"},
+};
 
 }  // namespace velmora_ooxml::docx::detail

@@ -484,7 +484,11 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     styles = detail::styles_with(std::move(*kept_styles), std::vector<std::string_view>(std::begin(kStyles), std::end(kStyles)));
   } else {
     styles = std::string(kXmlHead) + "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n";
+    // A document read from an OpenDocument file keeps its body font.
+    const auto odf_styles = kept_part(doc.passthrough, "styles.xml");
+    const auto normal = odf_styles ? detail::normal_from_odf_styles(*odf_styles) : std::nullopt;
     for (std::string_view line : kStyles) {
+      if (normal && line == kStyles[0]) line = *normal;
       styles += "  ";
       styles += line;
       styles += "\n";

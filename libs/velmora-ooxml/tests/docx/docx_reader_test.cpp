@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "docx/docx_fixture.h"
+#include "velmora/model/common/open_warnings.h"
 
 namespace {
 
@@ -111,7 +114,7 @@ TEST(DocxReader, BlockShapes) {
       {"a page break inside a table is ignored",
        "<w:tbl><w:tr><w:tc>" + p("<w:r><w:br w:type=\"page\"/><w:t>x</w:t></w:r>") + "</w:tc></w:tr></w:tbl>",
        {WriterBlock{WriterBlock::Table{{velmora_model::writer::TableRowData{
-           {velmora_model::writer::TableCellData{{para({text("x")})}}}, false}}}}}},
+           {velmora_model::writer::TableCellData{{para({text("x")})}}}, false}}, std::string("none")}}}},
       {"justification", p(r("a"), "<w:jc w:val=\"distribute\"/>") + p(r("b"), "<w:jc w:val=\"end\"/>"),
        {para({text("a")}, TextAlign::justify), para({text("b")}, TextAlign::right)}},
   };
@@ -127,7 +130,6 @@ TEST(DocxReader, RunMarks) {
       "<w:ins w:id=\"1\">" + r("c") + "</w:ins><w:del w:id=\"2\"><w:r><w:delText>d</w:delText></w:r></w:del>"));
   TextMarks a;
   a.underline = true;
-  a.highlight = "#FEF08A";
   a.font_size_pt = 10.5;
   TextMarks b;
   b.bold = b.italic = b.superscript = true;
@@ -138,6 +140,81 @@ TEST(DocxReader, RunMarks) {
   c.revision = "ins";
   d.revision = "del";
   EXPECT_EQ(blocks, std::vector<WriterBlock>{para({text("a", a), text("b", b), text("c", c), text("d", d)})});
+}
+
+TEST(DocxReader, EveryHighlightNameHasItsOwnColour) {
+  const char* names[] = {"yellow", "red", "cyan", "blue", "green", "magenta", "black", "white",
+                         "darkBlue", "darkCyan", "darkGreen", "darkMagenta", "darkRed", "darkYellow", "darkGray", "lightGray"};
+  std::set<std::string> colours;
+  for (const char* name : names) {
+    const auto colour = highlight_name_to_hex(name);
+    ASSERT_TRUE(colour) << name;
+    colours.insert(*colour);
+  }
+  EXPECT_EQ(colours.size(), std::size(names));
+  EXPECT_EQ(highlight_name_to_hex("darkGreen"), "#008000");
+  EXPECT_EQ(highlight_name_to_hex("None"), std::nullopt);
+}
+
+// A table shows the borders its own properties give, else its style's (through the styles it is
+// based on), else the default table style's; Word draws none where nothing says so.
+TEST(DocxReader, TablesKeepTheBordersTheyHave) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:tblPr><w:tblBorders><w:top w:val=\"single\"/></w:tblBorders></w:tblPr></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"OnGrid\"><w:basedOn w:val=\"Grid\"/></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"Plain\"><w:tblPr><w:tblBorders><w:top w:val=\"nil\"/></w:tblBorders></w:tblPr>"
+      "<w:tblStylePr w:type=\"firstRow\"><w:tblPr><w:tblBorders><w:bottom w:val=\"single\"/></w:tblBorders></w:tblPr></w:tblStylePr></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"Loop\"><w:basedOn w:val=\"Loop\"/></w:style></w:styles>";
+  struct Case {
+    const char* name;
+    std::string props;
+    std::string default_style;
+    std::optional<std::string> borders;
+  };
+  const std::vector<Case> cases = {
+      {"nothing says", "", "", "none"},
+      {"own lines", "<w:tblBorders><w:insideH w:val=\"single\"/></w:tblBorders>", "", std::nullopt},
+      {"own none over a bordered style", "<w:tblStyle w:val=\"Grid\"/><w:tblBorders><w:top w:val=\"none\"/></w:tblBorders>", "", "none"},
+      {"a bordered style", "<w:tblStyle w:val=\"Grid\"/>", "", std::nullopt},
+      {"a style based on a bordered one", "<w:tblStyle w:val=\"OnGrid\"/>", "", std::nullopt},
+      {"a header row's lines are not the table's", "<w:tblStyle w:val=\"Plain\"/>", "", "none"},
+      {"a style the file lacks", "<w:tblStyle w:val=\"Missing\"/>", "", "none"},
+      {"a loop of basedOn", "<w:tblStyle w:val=\"Loop\"/>", "", "none"},
+      {"the default table style", "", "Grid", std::nullopt},
+      {"an earlier look a change replaced", "<w:tblPrChange><w:tblPr><w:tblBorders><w:top w:val=\"single\"/></w:tblBorders></w:tblPr></w:tblPrChange>", "", "none"},
+  };
+  for (const Case& c : cases) {
+    std::string sheet = styles;
+    if (!c.default_style.empty()) {
+      sheet.replace(sheet.find("w:styleId=\"" + c.default_style + "\""), 0, "w:default=\"1\" ");
+    }
+    auto doc = read_docx(docx_test::package(
+        {{"word/document.xml", docx_test::document_xml("<w:tbl><w:tblPr>" + c.props + "</w:tblPr><w:tr><w:tc>" + p(r("x")) + "</w:tc></w:tr></w:tbl>")},
+         {"word/styles.xml", sheet}}));
+    ASSERT_TRUE(doc.ok()) << c.name;
+    const auto& borders = std::get<WriterBlock::Table>(doc.value().blocks.at(0).value).borders;
+    EXPECT_EQ(borders ? std::optional<std::string>(*borders) : std::nullopt, c.borders) << c.name;
+  }
+}
+
+// Styles that cannot be resolved (missing, a loop of basedOn) leave the default look and are
+// counted in the open's warning; the words stay.
+TEST(DocxReader, UnresolvedStylesAreCountedAndTheTextKept) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"/>"
+      "<w:style w:type=\"table\" w:styleId=\"Loop\"><w:basedOn w:val=\"Loop\"/></w:style></w:styles>";
+  const std::string body = p(r("ghost"), "<w:pStyle w:val=\"Ghost\"/>") + p(r("normal"), "<w:pStyle w:val=\"Normal\"/>") +
+                           "<w:tbl><w:tblPr><w:tblStyle w:val=\"Loop\"/></w:tblPr><w:tr><w:tc>" + p(r("cell")) + "</w:tc></w:tr></w:tbl>";
+  std::vector<std::string> warnings;
+  auto doc = read_docx(docx_test::package({{"word/document.xml", docx_test::document_xml(body)}, {"word/styles.xml", styles}}), &warnings);
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::unresolved_styles_warning(2)});
+  ASSERT_EQ(doc.value().blocks.size(), 3u);
+  EXPECT_EQ(doc.value().blocks[1], para({text("normal")}));
+  const auto& table = std::get<WriterBlock::Table>(doc.value().blocks[2].value);
+  EXPECT_EQ(table.rows.at(0).cells.at(0).blocks.at(0), para({text("cell")}));
 }
 
 TEST(DocxReader, Hyperlinks) {
@@ -282,8 +359,9 @@ TEST(DocxReader, Package) {
   velmora_zipxml::ZipBuilder zip;
   ASSERT_TRUE(zip.add_utf8("word/document.xml",
                            docx_test::document_xml(
-                               p("<w:r><w:drawing><wp:extent cx=\"127000\" cy=\"-5\"/><a:blip r:embed=\"rId5\"/>"
-                                 "</w:drawing><w:t>gone</w:t></w:r>", "<w:jc w:val=\"center\"/>") +
+                               p("<w:r><w:t xml:space=\"preserve\">before </w:t></w:r><w:r><w:drawing><wp:extent "
+                                 "cx=\"127000\" cy=\"-5\"/><a:blip r:embed=\"rId5\"/></w:drawing><w:t>after</w:t></w:r>",
+                                 "<w:jc w:val=\"center\"/>") +
                                p("<w:r><w:drawing><a:blip r:embed=\"rId77\"/></w:drawing><w:t>kept</w:t></w:r>") +
                                "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rId6\"/><w:headerReference "
                                "w:type=\"default\" r:id=\"rId7\"/></w:sectPr>"))
@@ -300,13 +378,16 @@ TEST(DocxReader, Package) {
   auto read = read_docx(std::move(zip).finish().value());
   ASSERT_TRUE(read.ok()) << read.error().message();
   const auto& doc = read.value();
-  ASSERT_EQ(doc.blocks.size(), 2u);
-  const auto& image = std::get<WriterBlock::Image>(doc.blocks[0].value);
+  ASSERT_EQ(doc.blocks.size(), 4u);
+  // The words around a picture stay beside it, in their order.
+  EXPECT_EQ(doc.blocks[0], para({text("before ")}, TextAlign::center));
+  EXPECT_EQ(doc.blocks[2], para({text("after")}, TextAlign::center));
+  const auto& image = std::get<WriterBlock::Image>(doc.blocks[1].value);
   EXPECT_EQ(image.data_url, "data:image/png;base64,iVBORw0KGgpmYWtl");
   EXPECT_EQ(image.width_pt, 10);
   EXPECT_EQ(image.height_pt, std::nullopt);
   EXPECT_EQ(image.align, TextAlign::center);
-  EXPECT_EQ(doc.blocks[1], para({text("kept")}));
+  EXPECT_EQ(doc.blocks[3], para({text("kept")}));
   EXPECT_EQ(doc.header.center, "default");
   // The picture is in its block; the rest travels on, the default header first.
   std::vector<std::string> kept;

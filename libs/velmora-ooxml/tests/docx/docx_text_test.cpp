@@ -59,6 +59,7 @@ TEST(DocxText, RunsKeepTheirWords) {
     const char* name;
     std::string body;
     std::vector<InlineNode> runs;
+    bool saved = false;
   };
   const std::vector<Case> cases = {
       {"tab between words", "<w:r><w:t>a)</w:t><w:tab/><w:t>Membros</w:t></w:r>", {text("a)\tMembros")}},
@@ -69,6 +70,14 @@ TEST(DocxText, RunsKeepTheirWords) {
       {"line break and carriage return keep their places",
        "<w:r><w:t>a</w:t><w:br/><w:t>b</w:t><w:cr/><w:t>c</w:t></w:r>",
        {text("a"), InlineNode{InlineNode::LineBreak{}}, text("b"), InlineNode{InlineNode::LineBreak{}}, text("c")}},
+      {"non-breaking and soft hyphens",
+       "<w:r><w:t>well</w:t><w:noBreakHyphen/><w:t>known hy</w:t><w:softHyphen/><w:t>phen</w:t></w:r>",
+       {text("well\u2011known hy\u00ADphen")}, true},
+      {"emoji", "<w:r><w:t>Colored:\u2764\uFE0F\U0001F60F\U0001F4D6</w:t></w:r>", {text("Colored:\u2764\uFE0F\U0001F60F\U0001F4D6")}, true},
+      {"a drop cap's letter begins the word of the paragraph after it",
+       "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\"/></w:pPr><w:r><w:t>W</w:t></w:r></w:p><w:p><w:r><w:t>ord goes on</w:t></w:r></w:p>",
+       {text("W"), text("ord goes on")}},
+      {"a drop cap ending the text stays", "<w:p><w:pPr><w:framePr w:dropCap=\"margin\"/></w:pPr><w:r><w:t>Z</w:t></w:r></w:p>", {text("Z")}},
       {"spaces stay as written", "<w:r><w:t xml:space=\"preserve\">  a   b </w:t></w:r>", {text("  a   b ")}},
       {"deletion inside an insertion reads deleted, the rest inserted",
        "<w:ins w:id=\"1\"><w:r><w:t>in</w:t></w:r><w:del w:id=\"2\"><w:r><w:delText>out</w:delText></w:r></w:del>"
@@ -79,10 +88,15 @@ TEST(DocxText, RunsKeepTheirWords) {
        {text("m", marks(false, false, "del")), text("m", marks(false, false, "ins"))}},
   };
   for (const auto& c : cases) {
-    const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml("<w:p>" + c.body + "</w:p>")},
+    const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(c.body.starts_with("<w:p>") ? c.body : "<w:p>" + c.body + "</w:p>")},
                                      {"word/_rels/document.xml.rels", kLinkRels}});
     ASSERT_EQ(doc.blocks.size(), 1u) << c.name;
     EXPECT_EQ(doc.blocks[0], para(c.runs)) << c.name;
+    if (!c.saved) continue;
+    // and a save writes them back as they were read.
+    auto again = read_docx(write_docx(doc).value());
+    ASSERT_TRUE(again.ok()) << c.name;
+    EXPECT_EQ(again.value().blocks, doc.blocks) << c.name;
   }
 }
 
@@ -199,6 +213,21 @@ TEST(DocxText, ListsKeepKindLevelAndHeadings) {
   EXPECT_EQ(numbered.items[1][0], (WriterBlock{WriterBlock::Heading{1, TextAlign::left, {text("Chapter")}}}));
   EXPECT_EQ(doc.blocks[1], (WriterBlock{WriterBlock::Heading{2, TextAlign::left, {text("Section")}}}));
   EXPECT_TRUE(std::holds_alternative<WriterBlock::OrderedList>(doc.blocks[2].value));
+
+  // In a table cell, items keep their labels: a list per run of items, deeper levels nested, the
+  // numbering going on in a later cell.
+  const std::string table = "<w:tbl><w:tr><w:tc>" + item("7", 0, "a") + item("7", 1, "a1") + item("7", 0, "b") +
+                            "<w:p><w:r><w:t>plain</w:t></w:r></w:p></w:tc><w:tc>" + item("7", 0, "c") + "</w:tc></w:tr></w:tbl>";
+  const WriterDocument in_cell = read({{"word/document.xml", docx_test::document_xml(table)}, {"word/numbering.xml", numbering}});
+  const auto& cells = std::get<WriterBlock::Table>(in_cell.blocks.at(0).value).rows.at(0).cells;
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_EQ(cells[0].blocks.size(), 2u);
+  const auto& first = std::get<WriterBlock::OrderedList>(cells[0].blocks[0].value);
+  EXPECT_EQ(first.format, "lowerLetter");
+  ASSERT_EQ(first.items.size(), 2u);
+  EXPECT_EQ(std::get<WriterBlock::BulletList>(first.items[0].at(1).value).items.at(0).at(0), para({text("a1")}));
+  EXPECT_EQ(cells[0].blocks[1], para({text("plain")}));
+  EXPECT_EQ(std::get<WriterBlock::OrderedList>(cells[1].blocks.at(0).value).start, 3u);
 }
 
 TEST(DocxText, WriterKeepsTabsBreaksAndCommentAnchors) {

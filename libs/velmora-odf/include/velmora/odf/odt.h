@@ -44,6 +44,8 @@ struct OdtContent {
   std::size_t missing_changes = 0;
   // Package paths of the pictures read into image blocks.
   std::vector<std::string> pictures;
+  // Paragraphs whose style the file does not define or defines in a loop.
+  std::size_t unresolved_styles = 0;
 };
 
 // What one level of a list style shows.
@@ -70,11 +72,36 @@ OdtListStyles parse_odt_list_styles(std::string_view xml);
 bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtListStyles& styles,
                       std::optional<std::string>& current);
 
+// Character formatting a style sets, each absent where the style leaves what it stands on.
+struct OdtTextProps {
+  std::optional<bool> bold, italic, underline, strike;
+  // Superscript above 0, subscript below, neither at 0.
+  std::optional<int> position;
+  std::optional<std::string> highlight, color, font_family;
+  std::optional<double> font_size_pt;
+  // Sets in `marks` what this sets.
+  void apply(TextMarks& marks) const;
+  // Sets in `base` what this sets.
+  void apply(OdtTextProps& base) const;
+};
+OdtTextProps parse_odf_text_style(const Tag& tag);
+
+// The named paragraph styles of styles.xml: what each sets of the character formatting and the
+// alignment of its paragraphs, and the style it stands on.
+struct OdtParagraphStyle {
+  std::string parent;
+  OdtTextProps text;
+  std::optional<TextAlign> align;
+};
+using OdtParagraphStyles = std::unordered_map<std::string, OdtParagraphStyle>;
+OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml);
+
 // content.xml in one forward pass; pictures are looked up in `archive` (may be null), list kinds
 // in the list styles of styles.xml (may be null) and content.xml. Malformed XML ends the pass
 // keeping the finished blocks.
 OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive,
-                             const OdtListStyles* list_styles = nullptr);
+                             const OdtListStyles* list_styles = nullptr,
+                             const OdtParagraphStyles* paragraph_styles = nullptr);
 
 // Page layout, header, footer and watermark from styles.xml, over the values already there.
 void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer);

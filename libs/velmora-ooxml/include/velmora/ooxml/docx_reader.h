@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,19 @@ struct DocxNumbering {
   std::map<std::string, int, std::less<>> level_by_style;
   // The styleId of the paragraph style the file marks as its default (the body text's).
   std::optional<std::string> default_paragraph_style;
+  // Table styleId -> whether the style's own table borders show a line (absent: it sets none),
+  // the style it is based on, and the table style the file marks as its default.
+  struct TableStyle {
+    std::optional<bool> borders;
+    std::string based_on;
+  };
+  std::map<std::string, TableStyle, std::less<>> table_styles;
+  std::optional<std::string> default_table_style;
+  // Whether a table in the style (its default when absent) shows borders; nothing when the style
+  // is missing or its basedOn chain loops.
+  std::optional<bool> table_style_borders(const std::optional<std::string>& style_id) const;
+  // The paragraph styleIds the style sheet defines, when the file has one.
+  std::optional<std::set<std::string, std::less<>>> paragraph_styles;
 
   std::optional<DocxListKind> kind(std::string_view num_id, int level) const;
   const DocxLevel* label(std::string_view num_id, int level) const;
@@ -82,6 +96,8 @@ struct DocxBody {
   // References to notes the file lacks, and paragraphs numbered by a numbering it lacks.
   std::size_t missing_notes = 0;
   std::size_t missing_lists = 0;
+  // Paragraphs and tables whose style the sheet does not define or defines in a loop.
+  std::size_t unresolved_styles = 0;
 };
 // With `notes`, a reference to a note they lack leaves no marker; without, every reference does.
 DocxBody parse_document_xml(std::string_view xml, const rels::RelationshipMap& rels,
@@ -97,7 +113,8 @@ std::pair<velmora_model::writer::HeaderFooter, std::optional<std::string>> parse
 // The comments part, in document order.
 std::vector<velmora_model::writer::WriterComment> parse_comments_xml(std::string_view xml);
 
-// "red", "cyan", … to the suite's highlight colours; other hex colours as "#RRGGBB"; else yellow.
-std::string highlight_name_to_hex(std::string_view name);
+// The sixteen highlight names of docx ("darkGreen", …) to their colours; "none" to no highlight;
+// other hex colours as "#RRGGBB"; anything else yellow.
+std::optional<std::string> highlight_name_to_hex(std::string_view name);
 
 }  // namespace velmora_ooxml::docx

@@ -26,6 +26,7 @@ std::string dropped_chart_sheets_warning(const std::vector<std::string>& names);
 std::string missing_notes_warning(std::uint64_t count);
 std::string missing_lists_warning(std::uint64_t count);
 std::string missing_changes_warning(std::uint64_t count);
+std::string unresolved_styles_warning(std::uint64_t count);
 
 // A PDF whose page tree looped, opened with the pages reachable without the loop.
 std::string repaired_page_tree_warning(std::uint64_t pages);

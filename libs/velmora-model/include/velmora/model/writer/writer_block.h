@@ -84,6 +84,8 @@ struct CodeBlockBlock {
 };
 struct TableBlock {
   std::vector<TableRowData> rows;
+  // "none" for a table the file draws without borders; absent, the editor's grid.
+  common::BoxedOptional<std::string> borders = std::nullopt;
   bool operator==(const TableBlock&) const;
 };
 struct ImageBlock {
@@ -142,6 +144,6 @@ inline bool OrderedListBlock::operator==(const OrderedListBlock& o) const {
   return start == o.start && items == o.items && format == o.format && level_text == o.level_text;
 }
 inline bool BlockquoteBlock::operator==(const BlockquoteBlock& o) const { return blocks == o.blocks; }
-inline bool TableBlock::operator==(const TableBlock& o) const { return rows == o.rows; }
+inline bool TableBlock::operator==(const TableBlock& o) const { return rows == o.rows && borders == o.borders; }
 
 }  // namespace velmora_model::writer

@@ -1,0 +1,108 @@
+// The text editor over the real back end, as a person first meets it: a new document takes the
+// keys, a page break is labelled in the interface's language, words typed after a footnote's
+// marker are body text, Track Changes stays on across a switch to another tab, the words a
+// comment is on are marked, and the floating format bar follows its selection.
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { TESTHOST } from "./harness";
+import { testHostPerTest } from "./hosted";
+import { missingPieces, testNeeding } from "./requires";
+
+const missing = missingPieces([TESTHOST]);
+const withHost = testHostPerTest("writer-look", missing.length === 0);
+
+async function newText(page: Page): Promise<void> {
+  await page.click('[data-testid="nav-home-btn"]');
+  await page.click('[data-testid="home-new-writer"]');
+  await page.waitForSelector(".ProseMirror");
+}
+
+testNeeding(missing)("after New the caret is in the page: typed keys and Enter go into the text", async () => {
+  await withHost(async (_host, _home, page) => {
+    await newText(page);
+    const blocks = () => page.locator(".ProseMirror > *").count();
+    const before = await blocks();
+    await page.keyboard.type("Typed at once");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => page.textContent(".ProseMirror")).toContain("Typed at once");
+    expect(await blocks()).toBe(before + 1);
+    expect(await page.locator('[data-testid="writer-meta-modal"]').count()).toBe(0);
+  });
+});
+
+testNeeding(missing)("a page break is labelled in the interface's language", async () => {
+  await withHost(async (_host, _home, page) => {
+    await page.click('[data-testid="open-settings-btn"]');
+    await page.click('[data-testid="settings-tab-general"]');
+    await page.selectOption('[data-testid="settings-language-select"]', "en");
+    await page.click('[data-testid="settings-close-btn"]');
+    await newText(page);
+    await page.click('[data-testid="ribbon-tab-insert"]');
+    await page.click('[data-testid="writer-page-break-btn"]');
+    await expect.poll(() => page.textContent(".ProseMirror .vm-page-break")).toBe("Page Break");
+  });
+});
+
+testNeeding(missing)("words typed after a footnote's marker are not superscript", async () => {
+  await withHost(async (_host, _home, page) => {
+    await newText(page);
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("Claim");
+    await page.click('[data-testid="ribbon-tab-insert"]');
+    await page.click('[data-testid="writer-insert-footnote-btn"]');
+    const claim = page.locator(".ProseMirror > p", { hasText: "Claim" });
+    await claim.locator("sup").waitFor();
+    await page.keyboard.type(" goes on");
+    await expect.poll(() => claim.textContent()).toBe("Claim[1] goes on");
+    expect(await claim.locator("sup").allTextContents()).toEqual(["[1]"]);
+  });
+});
+
+testNeeding(missing)("Track Changes stays on after a switch to another tab and back", async () => {
+  await withHost(async (_host, _home, page) => {
+    await newText(page);
+    await page.keyboard.type("one two three");
+    await page.click('[data-testid="ribbon-tab-review"]');
+    await page.click('[data-testid="writer-track-changes-btn"]');
+    await page.click('[data-testid="nav-home-btn"]');
+    await page.click('[data-testid="home-new-calc"]');
+    await page.waitForSelector('[data-testid="calc-canvas"]');
+    await page.click(".vm-tab:first-child .vm-tab-title");
+    await page.waitForSelector(".ProseMirror");
+    await page.click(".ProseMirror > p");
+    await page.keyboard.press("End");
+    await page.keyboard.type(" four");
+    await expect.poll(() => page.locator(".ProseMirror .vm-rev-ins").allTextContents()).toEqual([" four"]);
+  });
+});
+
+testNeeding(missing)("the words a comment is on are marked in the page", async () => {
+  await withHost(async (_host, _home, page) => {
+    await newText(page);
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("alpha beta");
+    await page.keyboard.press("Shift+Home");
+    await page.click('[data-testid="writer-comments-toggle"]');
+    await page.fill('[data-testid="writer-comment-input"]', "Check this");
+    await page.click('[data-testid="writer-comment-add-btn"]');
+    await expect.poll(() => page.locator(".ProseMirror .vm-comment-range").allTextContents()).toEqual(["alpha beta"]);
+  });
+});
+
+testNeeding(missing)("the floating format bar follows its selection when the page scrolls", async () => {
+  await withHost(async (_host, _home, page) => {
+    await newText(page);
+    await page.keyboard.press("Control+End");
+    for (let i = 0; i < 40; i++) {
+      await page.keyboard.type(`line ${i}`);
+      await page.keyboard.press("Enter");
+    }
+    await page.locator(".vm-writer-scroll").evaluate((el) => el.scrollTo({ top: 0 }));
+    await page.locator(".ProseMirror > p", { hasText: "line 5" }).first().dblclick();
+    const bar = page.locator('[data-testid="writer-mini-toolbar"]');
+    await bar.waitFor();
+    const before = (await bar.boundingBox())!.y;
+    await page.locator(".vm-writer-scroll").evaluate((el) => el.scrollBy({ top: 120 }));
+    await expect.poll(async () => Math.round(before - (await bar.boundingBox())!.y)).toBeGreaterThan(100);
+  });
+});

@@ -1,0 +1,58 @@
+// A report and letter made by LibreOffice look the same after our odt and docx saves: its bold
+// subject line (bold on the paragraph's automatic style), its 26 pt bold centred title (a named
+// style) and its serif body. LibreOffice lays out the original and each save into PDF; the fonts
+// pdffonts lists and the text pdftotext lays out are the same. Needs soffice, pdffonts and
+// pdftotext (label interop).
+#include <gtest/gtest.h>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/odf/odt.h"
+#include "velmora/ooxml/docx_writer.h"
+
+namespace {
+
+using namespace velmora_odf::interop;
+
+const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop";
+
+// pdffonts' font names, without the subset prefix, sorted.
+std::string fonts(const fs::path& pdf) {
+  return run("pdffonts '" + pdf.string() + "' | tail -n +3 | awk '{print $1}' | sed 's/^[A-Z]*+//' | sort -u");
+}
+
+// The page laid out as text, without blank lines and the page number our saves add at the foot.
+std::string layout(const fs::path& pdf) {
+  return run("pdftotext -layout '" + pdf.string() + "' - | grep -v '^[[:space:][:digit:]]*$'");
+}
+
+TEST(OdtLookInterop, ALibreOfficeReportLooksTheSameAfterOurSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdffonts", "pdftotext"}));
+  const fs::path dir = scratch("odt-look");
+  const fs::path original = libreoffice_odt(dir, kHere / "look_report.fodt", "report");
+  ASSERT_FALSE(original.empty());
+
+  auto doc = velmora_odf::odt::read_odt(slurp(original));
+  ASSERT_TRUE(doc.ok());
+  auto odt = velmora_odf::odt::write_odt(doc.value());
+  auto docx = velmora_ooxml::docx::write_docx(doc.value());
+  ASSERT_TRUE(odt.ok() && docx.ok());
+  spit(dir / "saved_odt.odt", odt.value());
+  spit(dir / "saved_docx.docx", docx.value());
+  ASSERT_TRUE(convert(dir, "pdf", {"report.odt", "saved_odt.odt", "saved_docx.docx"}));
+
+  const std::string original_fonts = fonts(dir / "out" / "report.pdf");
+  const std::string original_text = layout(dir / "out" / "report.pdf");
+  // The fixture shows a serif body, a bold subject in it and a bold sans title.
+  ASSERT_NE(original_fonts.find("DejaVuSerif\n"), std::string::npos) << original_fonts;
+  ASSERT_NE(original_fonts.find("DejaVuSerif-Bold\n"), std::string::npos) << original_fonts;
+  ASSERT_NE(original_fonts.find("DejaVuSans-Bold\n"), std::string::npos) << original_fonts;
+  for (const std::string name : {"saved_odt", "saved_docx"}) {
+    const fs::path pdf = dir / "out" / (name + ".pdf");
+    EXPECT_EQ(fonts(pdf), original_fonts) << name;
+    EXPECT_EQ(layout(pdf), original_text) << name;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
