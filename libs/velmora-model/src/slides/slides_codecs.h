@@ -66,13 +66,19 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
       field("align", &T::align, kDefault),
       field<vjs::FiniteF64<0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault),
-      field("textFit", &T::text_fit, kDefault));
-  // "textFit" is written only where a file gave it, so a style reads as it always did.
+      field("textFit", &T::text_fit, kDefault), field("noWrap", &T::no_wrap, kDefault),
+      field("autoGrow", &T::auto_grow, kDefault), field("allCaps", &T::all_caps, kDefault));
+  // "textFit", "noWrap", "autoGrow" and "allCaps" are written only where a file gave them, so a
+  // style reads as it always did.
   static void write(Writer& w, const T& v) {
     w.begin_object();
+    auto left_out = [&](std::string_view name) {
+      return (name == "textFit" && !v.text_fit) || (name == "noWrap" && !v.no_wrap) || (name == "autoGrow" && !v.auto_grow) ||
+             (name == "allCaps" && !v.all_caps);
+    };
     std::apply(
         [&](const auto&... f) {
-          ((f.name == "textFit" && !v.text_fit ? void() : (w.key(f.name), f.write(w, v))), ...);
+          ((left_out(f.name) ? void() : (w.key(f.name), f.write(w, v))), ...);
         },
         fields);
     w.end_object();
@@ -100,6 +106,15 @@ struct Codec<vs::SlideChartData> : RecordCodec<vs::SlideChartData> {
 };
 
 template <>
+struct Codec<vs::SlideParagraph> : RecordCodec<vs::SlideParagraph> {
+  using T = vs::SlideParagraph;
+  static constexpr std::string_view expecting = "struct SlideParagraph";
+  static constexpr auto fields =
+      std::make_tuple(field("level", &T::level, kDefault), field("bullet", &T::bullet, kDefault),
+                      field("numbering", &T::numbering, kDefault));
+};
+
+template <>
 struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
   using T = vs::SlideElement;
   static constexpr std::string_view expecting = "struct SlideElement";
@@ -113,7 +128,18 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       field("shape", &T::shape, kDefault), field("imageDataUrl", &T::image_data_url, kDefault),
       field("table", &T::table, kDefault), field("chart", &T::chart, kDefault),
       // A present style starts from the per-key defaults, not from ElementStyle::default_style.
-      field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault));
+      field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
+      field("paragraphs", &T::paragraphs, kDefault));
+  // "paragraphs" is written only where some line is listed, so plain elements read as always.
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    std::apply(
+        [&](const auto&... f) {
+          ((f.name == "paragraphs" && !v.paragraphs ? void() : (w.key(f.name), f.write(w, v))), ...);
+        },
+        fields);
+    w.end_object();
+  }
 };
 
 template <>

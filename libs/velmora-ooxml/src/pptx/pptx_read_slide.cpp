@@ -2,6 +2,7 @@
 // accumulators. Text boxes and shapes come from p:sp, pictures from p:pic, tables and charts
 // from p:graphicFrame; whatever is not recognised is passed over while its children are still
 // read, so the shapes of a group become ordinary elements at their own coordinates.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -165,6 +166,13 @@ class SlidePass {
   void start(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
     if (alternate_content(name, true)) return;
+    if (name == "p" && in_sp_ && !in_tc_) {
+      para_bullet_.reset();
+      para_level_ = 0;
+      para_start_line_ = static_cast<std::size_t>(std::count(text_buffer_.begin(), text_buffer_.end(), '\n'));
+    } else if (name == "pPr") {
+      in_ppr_ = true;
+    }
     if (ColourBuilder::is_colour(name)) {
       colour_.start(tag, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
       return;
@@ -175,6 +183,7 @@ class SlidePass {
       connector_ = name == "cxnSp";
       shape_ = connector_ ? std::optional<ShapeKind>(ShapeKind::line) : std::nullopt;
       text_buffer_.clear();
+      paragraphs_.clear();
     } else if (name == "pic") {
       image_url_.reset();
       image_path_.clear();
@@ -246,9 +255,15 @@ class SlidePass {
       if (in_bg_) {
         stops_.clear();
         in_grad_fill_ = true;
+        grad_for_shape_ = false;
         angle_deg_ = 135;
       } else if (in_sp_pr_ && !in_ln_) {
         fill_explicit_ = true;
+        // A shape's gradient becomes its fill; without a direction it runs left to right.
+        stops_.clear();
+        in_grad_fill_ = true;
+        grad_for_shape_ = true;
+        angle_deg_ = 90;
       }
     } else if (name == "gs") {
       if (in_grad_fill_) {
@@ -293,9 +308,24 @@ class SlidePass {
       }
     } else if (name == "pPr") {
       if (in_sp_) apply_ppr(tag, run_);
+      if (in_sp_ && !in_tc_) {
+        const auto lvl = get_attr(tag, "lvl");
+        const auto v = lvl ? parse_int(*lvl) : std::nullopt;
+        para_level_ = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 0, 8)) : 0;
+      }
     } else if (name == "lvl1pPr" || name.starts_with("lvl")) {
-      level_ = name == "lvl1pPr" ? 1 : 2;
+      // lvl1pPr to lvl9pPr.
+      level_ = name.size() == 7 && name[3] >= '1' && name[3] <= '9' ? name[3] - '0' : 1;
       if (TextProps* props = level_props()) apply_ppr(tag, *props);
+    } else if (name == "buNone" || name == "buChar" || name == "buAutoNum" || name == "buBlip") {
+      if (std::optional<Bullet>* slot = bullet_slot()) {
+        Bullet b;
+        if (name == "buChar") b.chr = get_attr(tag, "char").value_or("\xE2\x80\xA2");
+        else if (name == "buAutoNum") b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
+        // A picture bullet shows as a round one.
+        else if (name == "buBlip") b.chr = "\xE2\x80\xA2";
+        *slot = std::move(b);
+      }
     } else if (name == "blip") {
       if (in_bg_ || in_pic_) picture(tag);
     } else if (name == "lin") {
@@ -316,6 +346,10 @@ class SlidePass {
       if (in_bg_) tile(tag);
     } else if (name == "normAutofit") {
       if (in_sp_) autofit(tag);
+    } else if (name == "spAutoFit") {
+      if (in_sp_) style_.auto_grow = true;
+    } else if (name == "bodyPr") {
+      if (in_sp_ && get_attr(tag, "wrap") == std::optional<std::string>("none")) style_.no_wrap = true;
     } else if (name == "br") {
       // Other programs give a break its run properties as a child, so it comes as a start tag too.
       if (in_tc_) {
@@ -390,7 +424,10 @@ class SlidePass {
         (in_tc_ ? cell_buffer_ : text_buffer_) += std::to_string(slide_number_);
         in_number_field_ = false;
       }
+    } else if (name == "pPr") {
+      in_ppr_ = false;
     } else if (name == "p") {
+      if (in_sp_ && !in_tc_) list_paragraph();
       std::string& buffer = in_tc_ ? cell_buffer_ : text_buffer_;
       if ((in_sp_ || in_tc_) && !buffer.empty() && buffer.back() != '\n') buffer.push_back('\n');
     } else if (name == "tc") {
@@ -493,6 +530,31 @@ class SlidePass {
     return nullptr;
   }
 
+  // Where a bullet element being read goes: a level of a list style or the paragraph's own.
+  std::optional<Bullet>* bullet_slot() {
+    if (level_ >= 1 && level_ <= 9) {
+      TextProps* props = tx_style_ ? tx_style_ : in_lst_style_ && (in_sp_ || in_graphic_frame_) ? &base_ : nullptr;
+      return props ? &props->bullets[static_cast<std::size_t>(level_ - 1)] : nullptr;
+    }
+    return in_ppr_ && in_sp_ && !in_tc_ ? &para_bullet_ : nullptr;
+  }
+
+  // The listing of the paragraph ending now: its first line takes the bullet its own properties
+  // or the styles above give its level; lines after a break keep only the level.
+  void list_paragraph() {
+    if (text_buffer_.empty() || text_buffer_.back() == '\n') return;
+    const auto last = static_cast<std::size_t>(std::count(text_buffer_.begin(), text_buffer_.end(), '\n'));
+    if (last < para_start_line_) return;
+    const std::optional<Bullet>& b = para_bullet_ ? para_bullet_ : base_.bullets[static_cast<std::size_t>(para_level_)];
+    if (!b && para_level_ == 0 && paragraphs_.empty()) return;
+    if (paragraphs_.size() <= last) paragraphs_.resize(last + 1);
+    for (std::size_t line = para_start_line_; line <= last; ++line) paragraphs_[line].level = para_level_;
+    if (b) {
+      paragraphs_[para_start_line_].bullet = b->chr;
+      paragraphs_[para_start_line_].numbering = b->numbering;
+    }
+  }
+
   void placeholder(const xml::Tag& tag) {
     if (!in_sp_ && !in_pic_ && !in_graphic_frame_) return;
     ph_type_ = get_attr(tag, "type").value_or("");
@@ -589,6 +651,7 @@ class SlidePass {
     }
     if (auto b = get_attr(tag, "b")) props.bold = *b == "1" || *b == "true";
     if (auto i = get_attr(tag, "i")) props.italic = *i == "1" || *i == "true";
+    if (auto cap = get_attr(tag, "cap")) props.caps = *cap == "all";
   }
 
   // Runs: the last size wins, and any bold or italic run makes the element so.
@@ -596,6 +659,7 @@ class SlidePass {
     if (auto sz = get_attr(tag, "sz")) {
       if (auto v = parse_float(*sz)) run_.size_pt = *v / 100.0;
     }
+    if (auto cap = get_attr(tag, "cap")) run_.caps = *cap == "all";
     for (auto [attr, flag, value] : {std::tuple{"b", &run_bold_, &run_.bold}, std::tuple{"i", &run_italic_, &run_.italic}}) {
       const auto v = get_attr(tag, attr);
       if (!v) continue;
@@ -653,6 +717,7 @@ class SlidePass {
     if (all.align) style_.align = *all.align;
     if (all.colour) style_.text_color = *all.colour;
     if (all.font) style_.font_family = *all.font;
+    if (all.caps) style_.all_caps = *all.caps;
   }
 
   // The part a relationship of this part names inside the package; nothing for external or
@@ -760,6 +825,11 @@ class SlidePass {
       out += stops_[k].second + " " + std::to_string(std::lround(stops_[k].first)) + "%";
     }
     out += ")";
+    if (grad_for_shape_) {
+      style_.fill = std::move(out);
+      grad_for_shape_ = false;
+      return;
+    }
     background_ = std::move(out);
     background_picture_.clear();
   }
@@ -816,7 +886,14 @@ class SlidePass {
     if (field) field_elements_.push_back(elements_.size());
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
-    if (!text.empty()) el.text = std::move(text);
+    if (!text.empty()) {
+      const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+      if (paragraphs_.size() > lines) paragraphs_.resize(lines);
+      if (std::any_of(paragraphs_.begin(), paragraphs_.end(), [](const auto& p) { return p.bullet || p.numbering || p.level > 0; }))
+        el.paragraphs = std::move(paragraphs_);
+      el.text = std::move(text);
+    }
+    paragraphs_.clear();
     elements_.push_back(std::move(el));
   }
 
@@ -941,6 +1018,7 @@ class SlidePass {
   bool tree_done_ = false, piece_open_ = false;
 
   bool in_sp_ = false, in_sp_pr_ = false, in_xfrm_ = false, in_solid_fill_ = false, in_ln_ = false;
+  bool grad_for_shape_ = false;
   bool in_pic_ = false, in_bg_ = false, in_grad_fill_ = false, in_graphic_frame_ = false, in_tbl_ = false;
   bool in_tc_pr_ = false, in_cell_line_ = false;
   bool in_tc_ = false, in_t_ = false, in_transition_ = false, in_grp_sp_pr_ = false, connector_ = false;
@@ -969,6 +1047,12 @@ class SlidePass {
   std::optional<TextFit> text_fit_;
   std::optional<ShapeKind> shape_;
   std::string text_buffer_;
+  // The lines' listing so far, and the paragraph being read: its first line, level and own bullet.
+  std::vector<velmora_model::slides::SlideParagraph> paragraphs_;
+  std::size_t para_start_line_ = 0;
+  int para_level_ = 0;
+  std::optional<Bullet> para_bullet_;
+  bool in_ppr_ = false;
   std::optional<std::string> image_url_;
   // With a context: the picture parts of the element and of the background being read.
   std::string image_path_;

@@ -34,6 +34,16 @@ struct SlideChartData {
   bool operator==(const SlideChartData&) const = default;
 };
 
+// How one line of an element's text is listed: its indent level (0 the outermost) and its
+// bullet character or numbering scheme ("arabicPeriod", "alphaLcParenR", ...); neither is a
+// plain indented paragraph.
+struct SlideParagraph {
+  std::int32_t level = 0;
+  std::optional<std::string> bullet;
+  std::optional<std::string> numbering;
+  bool operator==(const SlideParagraph&) const = default;
+};
+
 // One positioned element of a slide. Which optional members it carries is not tied to its kind.
 struct SlideElement {
   std::string id;
@@ -50,6 +60,8 @@ struct SlideElement {
   std::optional<std::vector<std::vector<std::string>>> table;
   std::optional<SlideChartData> chart;
   ElementStyle style = ElementStyle::default_style();
+  // One entry per line of `text`, in order; lines past the end are plain. Absent: all plain.
+  std::optional<std::vector<SlideParagraph>> paragraphs;
   bool operator==(const SlideElement&) const = default;
 };
 

@@ -1,0 +1,98 @@
+// A LibreOffice deck (a master page background, a slide of its own colour and one of a gradient;
+// bulleted, nested and numbered lists) read and saved as odp: LibreOffice draws every slide of
+// the save as it draws the original (background colours sampled from pdftoppm pictures, the
+// bullets and numbers in pdftotext), and our reader reads back what it wrote. Needs soffice,
+// pdftoppm and pdftotext (label interop).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/odf/odp.h"
+
+namespace velmora_odf::odp {
+namespace {
+
+using namespace velmora_odf::interop;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+// Pixels of a binary PPM picture at fractions of its width and height.
+std::vector<Rgb> sample(const fs::path& ppm, const std::vector<std::pair<double, double>>& at) {
+  const std::string data = slurp(ppm);
+  std::istringstream head(data);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  head >> magic >> w >> h >> max;
+  if (magic != "P6" || w < 8 || h < 8) return {};
+  const std::size_t start = static_cast<std::size_t>(head.tellg()) + 1;
+  std::vector<Rgb> out;
+  for (auto [fx, fy] : at) {
+    const auto x = static_cast<std::size_t>(fx * (w - 1)), y = static_cast<std::size_t>(fy * (h - 1));
+    const std::size_t k = start + (y * static_cast<std::size_t>(w) + x) * 3;
+    if (k + 2 >= data.size()) return {};
+    out.push_back({static_cast<unsigned char>(data[k]), static_cast<unsigned char>(data[k + 1]),
+                   static_cast<unsigned char>(data[k + 2])});
+  }
+  return out;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST(OdpLookInterop, LibreOfficeShowsTheSavedDeckAsTheOriginal) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdftotext"}));
+  const fs::path dir = scratch("odp-look");
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/look_deck.fodp", dir / "deck.fodp");
+  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  auto deck = read_odp(slurp(dir / "original.odp"));
+  ASSERT_TRUE(deck.ok());
+  auto saved = write_odp(*deck);
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "saved.odp", *saved);
+
+  // Reopened, the deck is what was saved: its background, the slides' own and the listed lines.
+  auto again = read_odp(*saved);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->theme.background, deck->theme.background);
+  ASSERT_EQ(again->slides.size(), deck->slides.size());
+  for (std::size_t i = 0; i < deck->slides.size(); ++i) {
+    EXPECT_EQ(again->slides[i].background, deck->slides[i].background) << i;
+    ASSERT_EQ(again->slides[i].elements.size(), deck->slides[i].elements.size()) << i;
+    for (std::size_t k = 0; k < deck->slides[i].elements.size(); ++k)
+      EXPECT_EQ(again->slides[i].elements[k].paragraphs, deck->slides[i].elements[k].paragraphs) << i << "/" << k;
+  }
+
+  ASSERT_TRUE(convert(dir, "pdf", {"original.odp", "saved.odp"}));
+  run("cd '" + dir.string() + "' && pdftoppm -r 12 out/original.pdf a && pdftoppm -r 12 out/saved.pdf b");
+  // Corners and the middle of the bottom edge, clear of the text; the gradient runs across.
+  const std::vector<std::pair<double, double>> points = {{0.02, 0.97}, {0.5, 0.97}, {0.98, 0.97}, {0.02, 0.4}, {0.98, 0.4}};
+  for (const char* page : {"1", "2", "3"}) {
+    const auto a = sample(dir / (std::string("a-") + page + ".ppm"), points);
+    const auto b = sample(dir / (std::string("b-") + page + ".ppm"), points);
+    ASSERT_EQ(a.size(), points.size()) << page;
+    ASSERT_EQ(b.size(), points.size()) << page;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(b[i].r, a[i].r, 24) << "page " << page << " point " << i;
+      EXPECT_NEAR(b[i].g, a[i].g, 24) << "page " << page << " point " << i;
+      EXPECT_NEAR(b[i].b, a[i].b, 24) << "page " << page << " point " << i;
+    }
+  }
+  const std::string before = run("pdftotext '" + (dir / "out/original.pdf").string() + "' -");
+  const std::string after = run("pdftotext '" + (dir / "out/saved.pdf").string() + "' -");
+  for (const char* label : {"\xE2\x97\x8F", "\xE2\x80\x93", "1.", "2."}) {
+    EXPECT_GT(count(before, label), 0u) << label;
+    EXPECT_EQ(count(after, label), count(before, label)) << label << "\n" << after;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp
