@@ -1,7 +1,8 @@
 // A deck LibreOffice made, over the real back end: its bulleted, nested and numbered lines show
 // their bullets and levels on the stage; a line typed after a bullet is a bullet of the same
 // level, kept when the deck is saved as odp and read back by LibreOffice. A box whose text must
-// not wrap shows its text on one line, the box wider than the file gave it. Needs soffice.
+// not wrap shows its text on one line, the box wider than the file gave it, and LibreOffice
+// widens it from where it stands. Needs soffice.
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -18,7 +19,7 @@ const DECK = `<?xml version="1.0" encoding="UTF-8"?>
  <office:automatic-styles>
   <style:page-layout style:name="PM1"><style:page-layout-properties fo:page-width="28cm" fo:page-height="15.75cm"/></style:page-layout>
   <style:style style:name="Mdp1" style:family="drawing-page"><style:drawing-page-properties draw:fill="solid" draw:fill-color="#ffffff"/></style:style>
-  <style:style style:name="gr1" style:family="graphic"><style:graphic-properties draw:fill="none" draw:stroke="none" fo:wrap-option="no-wrap" draw:auto-grow-width="true"/></style:style>
+  <style:style style:name="gr1" style:family="graphic"><style:graphic-properties draw:fill="none" draw:stroke="none" fo:wrap-option="no-wrap"/></style:style>
   <style:style style:name="gr2" style:family="graphic"><style:graphic-properties draw:fill="none" draw:stroke="none"/></style:style>
   <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="24pt" fo:color="#202020"/></style:style>
   <text:list-style style:name="L1">
@@ -88,9 +89,13 @@ testNeeding(missing)("bullets and levels show, a typed line takes its bullet and
 
   soffice(suite.home, "--convert-to", "fodp", "--outdir", join(suite.home, "back"), join(suite.home, "Look.odp"));
   const back = readFileSync(join(suite.home, "back", "Look.fodp"), "utf8");
-  expect(back).toMatch(/<text:list-item><text:p[^>]*>Delta point/);
-  expect(back).toMatch(/<text:list>\s*<text:list-item><text:p[^>]*>Beta detail/);
+  expect(back).toMatch(/<text:list-item>\s*<text:p[^>]*>(<text:span[^>]*>)?Delta point/);
+  expect(back).toMatch(/<text:list>\s*<text:list-item>\s*<text:p[^>]*>(<text:span[^>]*>)?Beta detail/);
   expect(back).toMatch(/style:num-format="1"/);
+  // The unwrapped box stays where it was, widening to the right with its text.
+  const thanks = /<draw:frame[^>]*svg:x="(-?[0-9.]+)cm"[^>]*>\s*<draw:text-box>\s*<text:p[^>]*>(?:<text:span[^>]*>)?Thank you/.exec(back);
+  // 1 cm on the 28 cm page, which the deck saves 33.87 cm wide.
+  expect(Number(thanks?.[1])).toBeCloseTo((1 * 33.87) / 28, 1);
 });
 
 testNeeding(missing)("a box whose text must not wrap shows it on one line and grows", { timeout: 120_000 }, async () => {
@@ -100,10 +105,14 @@ testNeeding(missing)("a box whose text must not wrap shows it on one line and gr
   await text.waitFor();
   const canvas = (await page.locator('[data-testid="slides-active-canvas"]').boundingBox())!;
   const box = (await text.boundingBox())!;
-  const pt = (px: number) => (px / canvas.width) * 960;
-  // The file gave 3 cm (85 points); 24-point text on one line is far wider and one line high.
-  expect(pt(box.width)).toBeGreaterThan(200);
-  expect(pt(box.height)).toBeLessThan(24 * 1.35 * 2);
+  // The file gave 3 cm (85 points); the 24-point text on one line is far wider.
+  expect((box.width / canvas.width) * 960).toBeGreaterThan(200);
+  const lines = await text.evaluate((el) => {
+    const range = document.createRange();
+    range.selectNodeContents(el);
+    return new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top))).size;
+  });
+  expect(lines).toBe(1);
   expect(errors).toEqual([]);
   await page.close();
 });

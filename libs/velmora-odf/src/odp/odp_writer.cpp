@@ -212,7 +212,13 @@ class DeckWriter {
       styles += " draw:stroke=\"none\"";
     }
     if (std::fabs(st.opacity - 1.0) > 0.01) styles += " draw:opacity=\"" + fixed(st.opacity * 100.0, 0) + "%\"";
-    if (st.no_wrap) styles += " fo:wrap-option=\"no-wrap\" draw:auto-grow-width=\"true\"";
+    // LibreOffice keeps text unwrapped only in a frame that widens with it, and widens it about its
+    // centre unless the text area keeps to the text's side.
+    if (st.no_wrap) {
+      styles += " fo:wrap-option=\"no-wrap\" draw:auto-grow-width=\"true\" draw:textarea-horizontal-align=\"";
+      styles += st.align == TextAlign::center ? "center" : st.align == TextAlign::right ? "right" : "left";
+      styles += "\"";
+    }
     if (st.auto_grow) styles += " draw:auto-grow-height=\"true\"";
     styles += "/>";
     text_look(st);
