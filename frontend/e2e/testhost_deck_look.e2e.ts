@@ -116,3 +116,16 @@ testNeeding(missing)("a box whose text must not wrap shows it on one line and gr
   expect(errors).toEqual([]);
   await page.close();
 });
+
+testNeeding(missing)("a new text box takes what is typed at once, in place of its starter text", { timeout: 120_000 }, async () => {
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openLook(page);
+  await page.click('[data-testid="ribbon-tab-home"]');
+  await page.click('[data-testid="slides-add-text-btn"]');
+  const id = await page.$$eval('[data-testid="slides-active-canvas"] [data-testid^="slide-el-txt-"]', (els) => els.at(-1)!.getAttribute("data-testid")!);
+  await page.keyboard.type("Hello there");
+  await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });
+  await expect.poll(() => page.textContent(`[data-testid="${id}"]`)).toBe("Hello there");
+  expect(errors).toEqual([]);
+  await page.close();
+});
