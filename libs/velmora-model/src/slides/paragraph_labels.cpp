@@ -29,6 +29,12 @@ std::string alpha(int n) {
 
 }  // namespace
 
+std::string unresolved_look_warning(std::uint64_t count) {
+  return std::to_string(count) +
+         " dolgu, madde imi resmi ya da tablo stili dosyada bulunamadı: düz dolgu, yuvarlak madde imi ya da düz "
+         "hücreler olarak gösteriliyor.";
+}
+
 std::string number_label(std::string_view scheme, int n) {
   std::string digits = std::to_string(n);
   const bool upper = scheme.starts_with("alphaUc") || scheme.starts_with("romanUc");

@@ -200,6 +200,7 @@ void OdpDesign::apply(std::string_view family, std::string_view name, ElementSty
         if (get_attr(tag, "fill") == "gradient") {
           if (auto name = get_attr(tag, "fill-gradient-name")) {
             if (auto css = gradient_css(*name)) style.fill = std::move(css);
+            else ++missing_gradients_;
           }
         }
       }

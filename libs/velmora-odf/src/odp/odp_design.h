@@ -47,8 +47,9 @@ class OdpDesign {
     std::optional<std::string> bullet, numbering;
   };
   std::optional<ListLevel> list_level(std::string_view name, std::string_view presentation_style, int level) const;
-  // Bullet pictures met, which show as a round bullet.
-  int picture_bullets() const { return picture_bullets_; }
+  // Bullet pictures met, which show as a round bullet, and gradient fills applied that the
+  // package does not hold.
+  std::uint64_t unresolved_looks() const { return picture_bullets_ + missing_gradients_; }
 
   // A named gradient as a CSS linear gradient; nothing when unknown.
   std::optional<std::string> gradient_css(std::string_view name) const;
@@ -90,7 +91,8 @@ class OdpDesign {
   std::string first_master_;
   // List styles by name; a presentation style's own under "presentation:" and its name.
   std::map<std::string, std::vector<std::pair<int, ListLevel>>, std::less<>> list_styles_;
-  int picture_bullets_ = 0;
+  std::uint64_t picture_bullets_ = 0;
+  mutable std::uint64_t missing_gradients_ = 0;
 };
 
 // A chart object's content.xml as slide chart data: its class, title, and every series'

@@ -9,6 +9,7 @@
 
 #include "odf_text.h"
 #include "odp/odp_design.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/json/base64.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/odp.h"
@@ -180,7 +181,10 @@ class ContentPass {
       auto look = design_ ? design_->list_level(lists_.back(), lists_.back().empty() ? pstyle_ : "", p.level)
                           : std::nullopt;
       // A list whose style is nowhere to be found shows round bullets.
-      if (!look) look = design::OdpDesign::ListLevel{"\xE2\x80\xA2", std::nullopt};
+      if (!look) {
+        look = design::OdpDesign::ListLevel{"\xE2\x80\xA2", std::nullopt};
+        if (!lists_.back().empty()) ++unresolved_looks_;
+      }
       p.bullet = std::move(look->bullet);
       p.numbering = std::move(look->numbering);
     }
@@ -494,6 +498,8 @@ class ContentPass {
  public:
   // The deck's theme gives text its colour (its master page has a background of its own).
   bool plain_text_colour_ = false;
+  // Lists naming a style the package does not hold.
+  std::uint64_t unresolved_looks_ = 0;
 
  private:
   std::vector<Slide> slides_;
@@ -601,7 +607,7 @@ std::optional<OdpPageSize> parse_odp_page_size(std::string_view xml) {
   return first_usable;
 }
 
-OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
+OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings) {
   Presentation deck;
   deck.metadata = common::parse_odf_meta(archive);
   VZ_TRY_ASSIGN(auto content, archive.get_utf8("content.xml"));
@@ -667,6 +673,8 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
     deck.slides.push_back(generated_slide(deck.metadata.title));
     return deck;
   }
+  if (const std::uint64_t plain = pass.unresolved_looks_ + design.unresolved_looks(); warnings && plain > 0)
+    warnings->push_back(velmora_model::slides::unresolved_look_warning(plain));
   deck.show_slide_numbers = body.show_slide_numbers;
   deck.footer_text = std::move(body.footer_text);
   deck.slides = std::move(body.slides);
@@ -677,9 +685,9 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
   return deck;
 }
 
-OdfResult<Presentation> read_odp(std::string_view bytes) {
+OdfResult<Presentation> read_odp(std::string_view bytes, std::vector<std::string>* warnings) {
   VZ_TRY_ASSIGN(auto archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
-  return read_odp_archive(archive);
+  return read_odp_archive(archive, warnings);
 }
 
 }  // namespace velmora_odf::odp

@@ -405,8 +405,12 @@ TEST(OdpReader, NotesFieldsStyleParentsAndListStyles) {
       "</draw:text-box></draw:frame><draw:frame presentation:class=\"page-number\"><draw:text-box><text:p>"
       "<text:page-number>&lt;number&gt;</text:page-number></text:p></draw:text-box></draw:frame></presentation:notes>"
       "</draw:page>";
-  auto deck = read_odp(package({{"content.xml", testing::content_doc(automatic, body)}, {"styles.xml", styles}}));
+  std::vector<std::string> warnings;
+  auto deck = read_odp(package({{"content.xml", testing::content_doc(automatic, body)}, {"styles.xml", styles}}), &warnings);
   ASSERT_TRUE(deck.ok());
+  // The picture bullet and the list without a style are counted for the open warning.
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("2 ")) << warnings[0];
   const auto& s = deck->slides.at(0);
   EXPECT_EQ(s.notes, "Say this");
   ASSERT_EQ(s.elements.size(), 3u);

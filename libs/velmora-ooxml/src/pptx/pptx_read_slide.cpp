@@ -323,7 +323,10 @@ class SlidePass {
         if (name == "buChar") b.chr = get_attr(tag, "char").value_or("\xE2\x80\xA2");
         else if (name == "buAutoNum") b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
         // A picture bullet shows as a round one.
-        else if (name == "buBlip") b.chr = "\xE2\x80\xA2";
+        else if (name == "buBlip") {
+          b.chr = "\xE2\x80\xA2";
+          if (context_) ++context_->unresolved_looks;
+        }
         *slot = std::move(b);
       }
     } else if (name == "blip") {
@@ -685,9 +688,14 @@ class SlidePass {
   // What the deck's table styles give the table being read; nothing when it names none the
   // deck has.
   TableLook table_style_look() const {
-    if (!inherit_.table_styles) return {};
+    auto unresolved = [&] {
+      // A style the table names but the deck does not hold: plain cells.
+      if (context_ && !trim_ws(table_style_id_).empty()) ++context_->unresolved_looks;
+      return TableLook{};
+    };
+    if (!inherit_.table_styles) return unresolved();
     auto it = inherit_.table_styles->find(trim_ws(table_style_id_));
-    if (it == inherit_.table_styles->end()) return {};
+    if (it == inherit_.table_styles->end()) return unresolved();
     return table_look(it->second, table_first_row_ && rows_.size() == 1, table_banded_,
                       inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
   }

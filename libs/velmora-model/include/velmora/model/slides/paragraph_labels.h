@@ -15,6 +15,10 @@ struct ListedLine {
   std::string label;       // empty: none
 };
 
+// The open warning for fills, bullet pictures and table styles a deck names but does not hold (or
+// that cannot be drawn): they show as a plain fill, a round bullet or plain cells.
+std::string unresolved_look_warning(std::uint64_t count);
+
 // The label of the n-th item (from 1) of a numbering scheme ("arabicPeriod", "romanUcParenBoth").
 std::string number_label(std::string_view scheme, int n);
 
