@@ -56,6 +56,8 @@ export interface SlideChartData {
   title: string;
   labels: string[];
   values: number[];
+  /** Bars lying along the value axis, as a file said (bar charts only). */
+  horizontal?: boolean;
 }
 
 /** How one line of an element's text is listed: indent level (0 outermost), bullet character or numbering scheme. */

@@ -102,7 +102,18 @@ struct Codec<vs::SlideChartData> : RecordCodec<vs::SlideChartData> {
   static constexpr std::string_view expecting = "struct SlideChartData";
   static constexpr auto fields =
       std::make_tuple(field("kind", &T::kind), field("title", &T::title),
-                      field("labels", &T::labels), field<vjs::FiniteF64List>("values", &T::values));
+                      field("labels", &T::labels), field<vjs::FiniteF64List>("values", &T::values),
+                      field("horizontal", &T::horizontal, kDefault));
+  // "horizontal" is written only where a file gave it, so a chart reads as it always did.
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    std::apply(
+        [&](const auto&... f) {
+          ((f.name == "horizontal" && !v.horizontal ? void() : (w.key(f.name), f.write(w, v))), ...);
+        },
+        fields);
+    w.end_object();
+  }
 };
 
 template <>

@@ -341,6 +341,7 @@ std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
   std::string text;
   std::optional<double> value;
   std::size_t repeat = 1;
+  bool vertical = false;
   XmlReader reader(xml);
   for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
     const std::string_view name = ev.tag.local_name();
@@ -354,6 +355,9 @@ std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
                        : cls.ends_with("circle") || cls.ends_with("ring") ? ChartKind::Pie
                        : cls.ends_with("scatter") ? ChartKind::Scatter
                                                   : ChartKind::Bar;
+        } else if (name == "chart-properties") {
+          // Bars along the value axis; only bar charts say so.
+          if (get_attr(ev.tag, "vertical") == "true") vertical = true;
         } else if (name == "title" && ev.kind == EventKind::Start) {
           in_title = true;
         } else if (name == "table" && ev.kind == EventKind::Start) {
@@ -413,6 +417,7 @@ std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
   }
   if (chart.labels.empty() && chart.values.empty()) return std::nullopt;
   if (chart.title.empty()) chart.title = "Chart";
+  chart.horizontal = vertical && chart.kind == ChartKind::Bar;
   return chart;
 }
 
@@ -433,11 +438,18 @@ std::string build_odp_chart(const SlideChartData& chart) {
       "xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\" "
       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\"><office:body>"
-      "<office:chart><chart:chart chart:class=\"";
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" office:version=\"1.3\">";
+  const bool across = chart.horizontal && chart.kind == ChartKind::Bar;
+  if (across) {
+    out += "<office:automatic-styles><style:style style:name=\"plot\" style:family=\"chart\"><style:chart-properties "
+           "chart:vertical=\"true\"/></style:style></office:automatic-styles>";
+  }
+  out += "<office:body><office:chart><chart:chart chart:class=\"";
   out += cls;
   out += "\"><chart:title><text:p>" + xml_escape(chart.title) +
-         "</text:p></chart:title><chart:plot-area table:cell-range-address=\"local-table.$A$1:.$B$" + last +
+         "</text:p></chart:title><chart:plot-area" + std::string(across ? " chart:style-name=\"plot\"" : "") +
+         " table:cell-range-address=\"local-table.$A$1:.$B$" + last +
          "\" chart:data-source-has-labels=\"both\"><chart:axis chart:dimension=\"x\" chart:name=\"primary-x\">"
          "<chart:categories table:cell-range-address=\"local-table.$A$2:.$A$" + last +
          "\"/></chart:axis><chart:axis chart:dimension=\"y\" chart:name=\"primary-y\"/><chart:series "

@@ -137,14 +137,18 @@ TEST(OdpRoundTrip, KindsShapesAndCharts) {
   bare_chart.chart = SlideChartData{};
   SlideElement sales = element(SlideElementKind::chart);
   sales.chart = SlideChartData{velmora_model::calc::ChartKind::Line, "Sales & more", {"Q1", "Q2"}, {3, 2.5}};
+  SlideElement across = element(SlideElementKind::chart);
+  across.chart = SlideChartData{velmora_model::calc::ChartKind::Bar, "Across", {"a", "b"}, {1, 2}};
+  across.chart->horizontal = true;
   els.push_back(chart);
   els.push_back(bare_chart);
   els.push_back(sales);
+  els.push_back(across);
   Presentation deck;
   deck.slides = {slide("s", els)};
   Presentation result = round_trip(deck);
   const auto& back = result.slides[0].elements;
-  ASSERT_EQ(back.size(), 11u);
+  ASSERT_EQ(back.size(), 12u);
   for (std::size_t i = 0; i < 9; ++i) {
     EXPECT_EQ(back[i].kind, SlideElementKind::shape);
     EXPECT_EQ(back[i].shape, els[i].shape) << i;
@@ -155,6 +159,7 @@ TEST(OdpRoundTrip, KindsShapesAndCharts) {
   EXPECT_FALSE(back[9].chart);
   EXPECT_EQ(back[10].kind, SlideElementKind::chart);
   EXPECT_EQ(back[10].chart, sales.chart);
+  EXPECT_EQ(back[11].chart, across.chart);
 }
 
 TEST(OdpRoundTrip, GeometryRotationAndTextLines) {

@@ -186,6 +186,24 @@ void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& t
   page.draw_text("F2", chart.title, 12, b.x + 12, b.y + 20);
   const std::size_t q = chart.values.size();
   if (q == 0) return;
+  if (chart.horizontal && chart.kind == velmora_model::calc::ChartKind::Bar) {
+    // Bars along the value axis: categories down the left, values to the right.
+    const double label_w = std::min(0.3 * b.w, 120.0);
+    const double plot_w = std::max(b.w - label_w - 24, 40.0);
+    const double row = std::max(b.h - 44, 24.0) / static_cast<double>(q);
+    const double bar = std::min(0.58 * row, 48.0);
+    for (std::size_t i = 0; i < q; ++i) {
+      const double y = b.y + 32 + row * static_cast<double>(i) + (row - bar) / 2;
+      const double w = std::max(plot_w * std::max(detail::finite0(chart.values[i]), 0.0) / m, 4.0);
+      fill_hex(page, theme.primary);
+      page.fill_rect(b.x + 12 + label_w, y, w, bar);
+      if (i < chart.labels.size()) {
+        fill_hex(page, theme.text_muted);
+        page.draw_text("F1", canvas::fit_text(chart.labels[i], "F1", 9, label_w - 4), 9, b.x + 12, y + bar / 2 + 3);
+      }
+    }
+    return;
+  }
   const double plot_w = std::max(b.w - 32, 40.0);
   const double plot_h = std::max(b.h - 56, 24.0);
   const double slot = plot_w / static_cast<double>(q);

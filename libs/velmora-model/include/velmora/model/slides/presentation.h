@@ -31,6 +31,8 @@ struct SlideChartData {
   std::string title;
   std::vector<std::string> labels;
   std::vector<double> values;
+  // Bars lying along the value axis, as a file said (bar charts only).
+  bool horizontal = false;
   bool operator==(const SlideChartData&) const = default;
 };
 
