@@ -60,6 +60,16 @@ export interface SlideChartData {
   horizontal?: boolean;
 }
 
+/** How a table's style marks its rows, as a file said. */
+export interface SlideTableLook {
+  headerRow: boolean;
+  bandedRows: boolean;
+  firstColumn: boolean;
+  headerFill: string | null;
+  headerText: string | null;
+  bandFill: string | null;
+}
+
 /** How one line of an element's text is listed: indent level (0 outermost), bullet character or numbering scheme. */
 export interface SlideParagraph {
   level: number;
@@ -84,6 +94,8 @@ export interface SlideElement {
   style: ElementStyle;
   /** One entry per line of text; lines past the end are plain. Absent: all plain. */
   paragraphs?: SlideParagraph[] | null;
+  /** Absent: the table's cells all look alike. */
+  tableLook?: SlideTableLook | null;
 }
 
 export interface Slide {

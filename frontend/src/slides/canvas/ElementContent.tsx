@@ -83,6 +83,14 @@ function TextEditor({ element, handlers, style }: { element: SlideElement; handl
 
 let cellRun = 0;
 
+/** A row's look: the file's header and band colours where its table style marks them, else a bold, tinted first row. */
+function rowStyle(look: SlideElement["tableLook"], r: number): React.CSSProperties | undefined {
+  if (!look) return r === 0 ? { fontWeight: 700, background: "rgba(56, 189, 248, 0.18)" } : undefined;
+  if (look.headerRow && r === 0) return { fontWeight: 700, background: cssPaint(look.headerFill) ?? undefined, color: cssPaint(look.headerText) ?? undefined };
+  const body = r - (look.headerRow ? 1 : 0);
+  return look.bandedRows && body % 2 === 0 ? { background: cssPaint(look.bandFill) ?? undefined } : undefined;
+}
+
 function TableContent({ element, theme, scale, interactive, flags, handlers }: Props) {
   const table = element.table ?? [];
   const run = useRef<string | undefined>(undefined);
@@ -92,9 +100,9 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
     <table style={{ width: "100%", height: "100%", borderCollapse: "collapse", fontSize: Math.max(8, 13 * scale) }}>
       <tbody>
         {table.map((row, r) => (
-          <tr key={r} style={r === 0 ? { fontWeight: 700, background: "rgba(56, 189, 248, 0.18)" } : undefined}>
+          <tr key={r} style={rowStyle(element.tableLook, r)}>
             {row.map((cell, c) => (
-              <td key={c} style={{ border, padding: 4 * scale }}>
+              <td key={c} style={{ border, padding: 4 * scale, fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined }}>
                 {editable ? (
                   <input
                     data-testid={`slide-table-cell-${r}-${c}`}

@@ -117,6 +117,16 @@ struct Codec<vs::SlideChartData> : RecordCodec<vs::SlideChartData> {
 };
 
 template <>
+struct Codec<vs::SlideTableLook> : RecordCodec<vs::SlideTableLook> {
+  using T = vs::SlideTableLook;
+  static constexpr std::string_view expecting = "struct SlideTableLook";
+  static constexpr auto fields = std::make_tuple(
+      field("headerRow", &T::header_row, kDefault), field("bandedRows", &T::banded_rows, kDefault),
+      field("firstColumn", &T::first_column, kDefault), field("headerFill", &T::header_fill, kDefault),
+      field("headerText", &T::header_text, kDefault), field("bandFill", &T::band_fill, kDefault));
+};
+
+template <>
 struct Codec<vs::SlideParagraph> : RecordCodec<vs::SlideParagraph> {
   using T = vs::SlideParagraph;
   static constexpr std::string_view expecting = "struct SlideParagraph";
@@ -140,13 +150,17 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       field("table", &T::table, kDefault), field("chart", &T::chart, kDefault),
       // A present style starts from the per-key defaults, not from ElementStyle::default_style.
       field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
-      field("paragraphs", &T::paragraphs, kDefault));
-  // "paragraphs" is written only where some line is listed, so plain elements read as always.
+      field("paragraphs", &T::paragraphs, kDefault), field("tableLook", &T::table_look, kDefault));
+  // "paragraphs" and "tableLook" are written only where a file gave them, so other elements read
+  // as always.
   static void write(Writer& w, const T& v) {
     w.begin_object();
     std::apply(
         [&](const auto&... f) {
-          ((f.name == "paragraphs" && !v.paragraphs ? void() : (w.key(f.name), f.write(w, v))), ...);
+          (((f.name == "paragraphs" && !v.paragraphs) || (f.name == "tableLook" && !v.table_look)
+                ? void()
+                : (w.key(f.name), f.write(w, v))),
+           ...);
         },
         fields);
     w.end_object();

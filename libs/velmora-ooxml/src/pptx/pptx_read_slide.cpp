@@ -194,8 +194,10 @@ class SlidePass {
       chart_.reset();
       cell_colour_.reset();
       cell_fill_.reset();
+      row_fills_.clear();
+      row_texts_.clear();
       table_style_id_.clear();
-      table_first_row_ = table_banded_ = false;
+      table_first_row_ = table_banded_ = table_first_col_ = false;
       begin_element(ElementStyle::default_style(), 80, 140, 520, 200);
       in_tbl_ = false;
       in_graphic_frame_ = true;
@@ -627,9 +629,13 @@ class SlidePass {
       if (alpha < 1) style_.opacity = std::max(alpha, 0.05);
     } else if (in_tc_pr_ && in_solid_fill_) {
       // A cell's own fill; the table keeps the first.
-      if (!in_cell_line_ && !cell_fill_) cell_fill_ = std::move(c);
+      if (!in_cell_line_) {
+        note_row(row_fills_, c);
+        if (!cell_fill_) cell_fill_ = std::move(c);
+      }
     } else if (in_solid_fill_ && !in_end_para_) {
       if (in_rpr_ && in_tc_) {
+        note_row(row_texts_, c);
         if (!cell_colour_) cell_colour_ = std::move(c);
       } else if (in_rpr_ && in_sp_) {
         run_.colour = std::move(c);
@@ -683,6 +689,7 @@ class SlidePass {
     };
     table_first_row_ = on("firstRow");
     table_banded_ = on("bandRow");
+    table_first_col_ = on("firstCol");
   }
 
   // What the deck's table styles give the table being read; nothing when it names none the
@@ -693,11 +700,61 @@ class SlidePass {
       if (context_ && !trim_ws(table_style_id_).empty()) ++context_->unresolved_looks;
       return TableLook{};
     };
-    if (!inherit_.table_styles) return unresolved();
-    auto it = inherit_.table_styles->find(trim_ws(table_style_id_));
-    if (it == inherit_.table_styles->end()) return unresolved();
-    return table_look(it->second, table_first_row_ && rows_.size() == 1, table_banded_,
+    const TableStyle* style = table_style();
+    if (!style) return unresolved();
+    return table_look(*style, table_first_row_ && rows_.size() == 1, table_banded_,
                       inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
+  }
+
+  // The first colour given in the row being read, kept per row.
+  void note_row(std::vector<std::optional<std::string>>& per_row, const std::string& c) {
+    if (per_row.size() <= rows_.size()) per_row.resize(rows_.size() + 1);
+    if (!per_row[rows_.size()]) per_row[rows_.size()] = c;
+  }
+
+  // Cells coloured row by row (as this program writes a styled table): the header and band
+  // colours from their rows where the style gave none, the table's own from its first plain row.
+  void cells_by_row(velmora_model::slides::SlideTableLook& look) {
+    auto at = [](const std::vector<std::optional<std::string>>& v, std::size_t i) {
+      return i < v.size() ? v[i] : std::nullopt;
+    };
+    const std::size_t first_body = look.header_row ? 1 : 0;
+    if (look.header_row) {
+      if (!look.header_fill) look.header_fill = at(row_fills_, 0);
+      if (!look.header_text) look.header_text = at(row_texts_, 0);
+    }
+    const std::size_t plain = first_body + (look.banded_rows ? 1 : 0);
+    if (look.banded_rows && !look.band_fill) look.band_fill = at(row_fills_, first_body);
+    if (auto fill = at(row_fills_, plain)) style_.fill = std::move(fill);
+    if (auto text = at(row_texts_, first_body)) style_.text_color = std::move(text);
+  }
+
+  // The style the table names, from the deck or the ones other programs leave out of it.
+  const TableStyle* table_style() const {
+    const std::string_view id = trim_ws(table_style_id_);
+    if (inherit_.table_styles) {
+      auto it = inherit_.table_styles->find(id);
+      if (it != inherit_.table_styles->end()) return &it->second;
+    }
+    return builtin_table_style(id);
+  }
+
+  // How the table's style marks its rows, where the table asks for any of it.
+  std::optional<velmora_model::slides::SlideTableLook> rows_look() const {
+    if (!table_first_row_ && !table_banded_ && !table_first_col_) return std::nullopt;
+    velmora_model::slides::SlideTableLook look;
+    look.header_row = table_first_row_;
+    look.banded_rows = table_banded_;
+    look.first_column = table_first_col_;
+    if (const TableStyle* style = table_style()) {
+      RowColours c = row_colours(*style, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
+      if (table_first_row_) {
+        look.header_fill = std::move(c.header_fill);
+        look.header_text = std::move(c.header_text);
+      }
+      if (table_banded_) look.band_fill = std::move(c.band_fill);
+    }
+    return look;
   }
 
   // The colour that text takes when nothing names one: the deck's tx1.
@@ -943,7 +1000,16 @@ class SlidePass {
       }
       cell_colour_.reset();
       cell_fill_.reset();
+      auto rows_look_now = rows_look();
+      if (rows_look_now) cells_by_row(*rows_look_now);
+      // A header row marked without a style, in the colours of the other rows, looks like them.
+      if (rows_look_now && trim_ws(table_style_id_).empty() && !rows_look_now->banded_rows &&
+          !rows_look_now->first_column && rows_look_now->header_fill == style_.fill &&
+          rows_look_now->header_text == style_.text_color) {
+        rows_look_now.reset();
+      }
       SlideElement el = element(SlideElementKind::table, "tbl", 60, 40);
+      el.table_look = std::move(rows_look_now);
       el.table = std::move(rows_);
       rows_.clear();
       elements_.push_back(std::move(el));
@@ -1043,7 +1109,8 @@ class SlidePass {
   bool ref_none_ = false;
   std::optional<std::string> ref_fill_, ref_line_, font_ref_colour_, cell_colour_, cell_fill_;
   std::string table_style_id_;
-  bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false;
+  std::vector<std::optional<std::string>> row_fills_, row_texts_;  // the first cell colours of each row
+  bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false, table_first_col_ = false;
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
   bool geometry_known_ = false;

@@ -575,7 +575,12 @@ class SlideWriter {
              "</p:nvGraphicFramePr><p:xfrm><a:off x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) +
              "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" + std::to_string(g.cy) +
              "\"/></p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\">"
-             "<a:tbl><a:tblPr firstRow=\"1\"/><a:tblGrid>";
+             "<a:tbl><a:tblPr";
+    const auto& look = el.table_look;
+    if (!look || look->header_row) tree_ += " firstRow=\"1\"";
+    if (look && look->first_column) tree_ += " firstCol=\"1\"";
+    if (look && look->banded_rows) tree_ += " bandRow=\"1\"";
+    tree_ += "/><a:tblGrid>";
     const std::string grid_col = "<a:gridCol w=\"" + std::to_string(col_w) + "\"/>";
     for (std::size_t k = 0; k < columns; ++k) tree_ += grid_col;
     tree_ += "</a:tblGrid>";
@@ -590,19 +595,38 @@ class SlideWriter {
     const auto fill = colour(st.fill);
     const std::string cell_props =
         fill ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : "<a:tcPr><a:noFill/></a:tcPr>";
-    auto cell = [&](std::string_view text) {
-      tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + run_props + "<a:t>";
+    // A header row and bands in the colours the table's style gave them; bold where marked.
+    auto props_of = [&](const std::optional<std::string>& text, bool bold) {
+      const auto c = colour(text);
+      const std::string open = std::string("<a:rPr lang=\"tr-TR\" sz=\"1300\"") + (bold ? " b=\"1\"" : "");
+      return c ? open + "><a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:rPr>" : open + "/>";
+    };
+    auto fill_of = [&](const std::optional<std::string>& paint) {
+      const auto c = colour(paint);
+      return c ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_props;
+    };
+    const std::optional<std::string> body_text = st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary);
+    auto cell = [&](std::string_view text, std::size_t r, std::size_t c) {
+      const bool header = look && look->header_row && r == 0;
+      const bool band = look && look->banded_rows && !header && (r - (look->header_row ? 1 : 0)) % 2 == 0;
+      const bool bold = look && (header || (look->first_column && c == 0));
+      const std::string props = !look ? run_props : props_of(header && look->header_text ? look->header_text : body_text, bold);
+      const std::string tc = header && look->header_fill ? fill_of(look->header_fill)
+                             : band && look->band_fill  ? fill_of(look->band_fill)
+                                                        : cell_props;
+      tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + props + "<a:t>";
       tree_ += xml_escape(text);
-      tree_ += "</a:t></a:r></a:p></a:txBody>" + cell_props + "</a:tc>";
+      tree_ += "</a:t></a:r></a:p></a:txBody>" + tc + "</a:tc>";
     };
     const bool pad = rows.size() <= kMaxPaddedCells / columns;
-    for (const auto& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const auto& row = rows[r];
       tree_ += row_open;
-      for (const std::string& text : row) cell(text);
+      for (std::size_t c = 0; c < row.size(); ++c) cell(row[c], r, c);
       // A row shorter than the grid is padded: other programs refuse a table whose rows
       // disagree with its columns. A grid no real table reaches is written as it stands.
       if (pad) {
-        for (std::size_t k = row.size(); k < columns; ++k) cell("");
+        for (std::size_t k = row.size(); k < columns; ++k) cell("", r, k);
       }
       tree_ += "</a:tr>";
     }

@@ -36,6 +36,16 @@ struct SlideChartData {
   bool operator==(const SlideChartData&) const = default;
 };
 
+// How a table's style marks its rows, as a file said: a header row in its own colours, body
+// rows banded with a second fill, a first column in bold.
+struct SlideTableLook {
+  bool header_row = false;
+  bool banded_rows = false;
+  bool first_column = false;
+  std::optional<std::string> header_fill, header_text, band_fill;
+  bool operator==(const SlideTableLook&) const = default;
+};
+
 // How one line of an element's text is listed: its indent level (0 the outermost) and its
 // bullet character or numbering scheme ("arabicPeriod", "alphaLcParenR", ...); neither is a
 // plain indented paragraph.
@@ -64,6 +74,8 @@ struct SlideElement {
   ElementStyle style = ElementStyle::default_style();
   // One entry per line of `text`, in order; lines past the end are plain. Absent: all plain.
   std::optional<std::vector<SlideParagraph>> paragraphs;
+  // Absent: the table's cells all look alike.
+  std::optional<SlideTableLook> table_look;
   bool operator==(const SlideElement&) const = default;
 };
 
