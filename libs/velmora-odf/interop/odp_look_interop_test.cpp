@@ -94,5 +94,32 @@ TEST(OdpLookInterop, LibreOfficeShowsTheSavedDeckAsTheOriginal) {
   fs::remove_all(dir);
 }
 
+// A table whose style marks a header row and bands: LibreOffice reads those cells' colours.
+TEST(OdpLookInterop, LibreOfficeReadsATableStylesRows) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("odp-table-look");
+  velmora_model::slides::SlideElement table;
+  table.kind = velmora_model::slides::SlideElementKind::table;
+  table.x_pt = table.y_pt = 40;
+  table.width_pt = 400;
+  table.height_pt = 160;
+  table.table = std::vector<std::vector<std::string>>{{"Head A", "Head B"}, {"a", "b"}, {"c", "d"}};
+  table.style.fill = "#e9ebf5";
+  table.table_look = velmora_model::slides::SlideTableLook{true, true, false, "#4472c4", "#ffffff", "#cfd5ea"};
+  Presentation deck;
+  Slide s;
+  s.title = "Table";
+  s.elements = {table};
+  deck.slides = {s};
+  auto bytes = write_odp(deck);
+  ASSERT_TRUE(bytes.ok());
+  spit(dir / "table.odp", *bytes);
+  ASSERT_TRUE(convert(dir, "fodp", {"table.odp"}));
+  const std::string flat = slurp(dir / "out/table.fodp");
+  for (const char* colour : {"#4472c4", "#cfd5ea", "#e9ebf5", "#ffffff"})
+    EXPECT_NE(flat.find(colour), std::string::npos) << colour;
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora_odf::odp

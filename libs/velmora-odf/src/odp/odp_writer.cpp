@@ -359,22 +359,38 @@ class DeckWriter {
     if (e.kind == SlideElementKind::table && e.table) {
       std::size_t columns = 1;
       for (const auto& row : *e.table) columns = std::max(columns, row.size());
-      // The cells' own look, so that no default table design stands in for it.
-      const std::string cell_style = "ce" + std::to_string(++cell_style_count_);
+      // The cells' own look, so that no default table design stands in for it; a header row and
+      // bands in the colours their table style gave them.
       const auto& st = e.style;
-      styles += "<style:style style:name=\"" + cell_style + "\" style:family=\"table-cell\"><style:graphic-properties";
-      styles += st.fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*st.fill) + "\"" : std::string(" draw:fill=\"none\"");
-      styles += "/><style:paragraph-properties fo:border=\"0.03cm solid " + xml_escape(st.stroke.value_or("#808080")) +
-                "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
-      if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
-      styles += "/></style:style>";
+      auto cell_style_of = [&](const std::optional<std::string>& fill, const std::optional<std::string>& text, bool bold) {
+        const std::string name = "ce" + std::to_string(++cell_style_count_);
+        styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
+        styles += fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
+        styles += "/><style:paragraph-properties fo:border=\"0.03cm solid " + xml_escape(st.stroke.value_or("#808080")) +
+                  "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
+        if (text) styles += " fo:color=\"" + xml_escape(*text) + "\"";
+        if (bold) styles += " fo:font-weight=\"bold\"";
+        styles += "/></style:style>";
+        return name;
+      };
+      const std::string cell_style = cell_style_of(st.fill, st.text_color, false);
+      const auto& look = e.table_look;
+      const std::string header_style =
+          look && look->header_row ? cell_style_of(look->header_fill ? look->header_fill : st.fill,
+                                                   look->header_text ? look->header_text : st.text_color, true)
+                                   : cell_style;
+      const std::string band_style =
+          look && look->banded_rows && look->band_fill ? cell_style_of(look->band_fill, st.text_color, false) : cell_style;
       const std::string cell_paragraph = paragraph_style(st);
       body += "<draw:frame" + attrs + "><table:table><table:table-column table:number-columns-repeated=\"" +
               std::to_string(columns) + "\"/>";
-      for (const auto& row : *e.table) {
+      const std::size_t first_body = look && look->header_row ? 1 : 0;
+      for (std::size_t r = 0; r < e.table->size(); ++r) {
+        const auto& row = (*e.table)[r];
+        const std::string& row_style = r < first_body ? header_style : (r - first_body) % 2 == 0 ? band_style : cell_style;
         body += "<table:table-row>";
         for (const std::string& cell : row) {
-          body += "<table:table-cell table:style-name=\"" + cell_style + "\">";
+          body += "<table:table-cell table:style-name=\"" + row_style + "\">";
           paragraphs(body, cell, cell_paragraph);
           body += "</table:table-cell>";
         }
