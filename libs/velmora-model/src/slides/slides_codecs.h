@@ -18,6 +18,15 @@ namespace velmora_json {
 namespace vs = velmora_model::slides;
 namespace vjs = velmora_model::json_support;
 
+// A record as an object without the members `left_out` names: members only some records carry,
+// written only there, so that the others read as they always did.
+template <class T, class Fields, class Skip>
+void write_leaving_out(Writer& w, const T& v, const Fields& fields, Skip left_out) {
+  w.begin_object();
+  std::apply([&](const auto&... f) { ((left_out(f.name) ? void() : (w.key(f.name), f.write(w, v))), ...); }, fields);
+  w.end_object();
+}
+
 template <>
 struct Codec<vs::SlideAspect> : EnumCodec<vs::SlideAspect> {
   static constexpr std::array<std::string_view, 3> names = {"widescreen16x9", "standard4x3",
@@ -68,20 +77,11 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       field<vjs::FiniteF64<0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault),
       field("textFit", &T::text_fit, kDefault), field("noWrap", &T::no_wrap, kDefault),
       field("autoGrow", &T::auto_grow, kDefault), field("allCaps", &T::all_caps, kDefault));
-  // "textFit", "noWrap", "autoGrow" and "allCaps" are written only where a file gave them, so a
-  // style reads as it always did.
   static void write(Writer& w, const T& v) {
-    w.begin_object();
-    auto left_out = [&](std::string_view name) {
+    write_leaving_out(w, v, fields, [&](std::string_view name) {
       return (name == "textFit" && !v.text_fit) || (name == "noWrap" && !v.no_wrap) || (name == "autoGrow" && !v.auto_grow) ||
              (name == "allCaps" && !v.all_caps);
-    };
-    std::apply(
-        [&](const auto&... f) {
-          ((left_out(f.name) ? void() : (w.key(f.name), f.write(w, v))), ...);
-        },
-        fields);
-    w.end_object();
+    });
   }
 };
 
@@ -104,15 +104,8 @@ struct Codec<vs::SlideChartData> : RecordCodec<vs::SlideChartData> {
       std::make_tuple(field("kind", &T::kind), field("title", &T::title),
                       field("labels", &T::labels), field<vjs::FiniteF64List>("values", &T::values),
                       field("horizontal", &T::horizontal, kDefault));
-  // "horizontal" is written only where a file gave it, so a chart reads as it always did.
   static void write(Writer& w, const T& v) {
-    w.begin_object();
-    std::apply(
-        [&](const auto&... f) {
-          ((f.name == "horizontal" && !v.horizontal ? void() : (w.key(f.name), f.write(w, v))), ...);
-        },
-        fields);
-    w.end_object();
+    write_leaving_out(w, v, fields, [&](std::string_view name) { return name == "horizontal" && !v.horizontal; });
   }
 };
 
@@ -151,19 +144,10 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       // A present style starts from the per-key defaults, not from ElementStyle::default_style.
       field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
       field("paragraphs", &T::paragraphs, kDefault), field("tableLook", &T::table_look, kDefault));
-  // "paragraphs" and "tableLook" are written only where a file gave them, so other elements read
-  // as always.
   static void write(Writer& w, const T& v) {
-    w.begin_object();
-    std::apply(
-        [&](const auto&... f) {
-          (((f.name == "paragraphs" && !v.paragraphs) || (f.name == "tableLook" && !v.table_look)
-                ? void()
-                : (w.key(f.name), f.write(w, v))),
-           ...);
-        },
-        fields);
-    w.end_object();
+    write_leaving_out(w, v, fields, [&](std::string_view name) {
+      return (name == "paragraphs" && !v.paragraphs) || (name == "tableLook" && !v.table_look);
+    });
   }
 };
 
