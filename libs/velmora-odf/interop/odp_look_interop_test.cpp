@@ -5,9 +5,8 @@
 // pdftoppm and pdftotext (label interop).
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "interop_util.h"
+#include "slides/ppm.h"
 #include "test_needs.h"
 #include "velmora/odf/odp.h"
 
@@ -16,28 +15,11 @@ namespace {
 
 using namespace velmora_odf::interop;
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
+using velmora_interop::Rgb;
 
-// Pixels of a binary PPM picture at fractions of its width and height.
+// Pixels at fractions of a picture's width and height.
 std::vector<Rgb> sample(const fs::path& ppm, const std::vector<std::pair<double, double>>& at) {
-  const std::string data = slurp(ppm);
-  std::istringstream head(data);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  head >> magic >> w >> h >> max;
-  if (magic != "P6" || w < 8 || h < 8) return {};
-  const std::size_t start = static_cast<std::size_t>(head.tellg()) + 1;
-  std::vector<Rgb> out;
-  for (auto [fx, fy] : at) {
-    const auto x = static_cast<std::size_t>(fx * (w - 1)), y = static_cast<std::size_t>(fy * (h - 1));
-    const std::size_t k = start + (y * static_cast<std::size_t>(w) + x) * 3;
-    if (k + 2 >= data.size()) return {};
-    out.push_back({static_cast<unsigned char>(data[k]), static_cast<unsigned char>(data[k + 1]),
-                   static_cast<unsigned char>(data[k + 2])});
-  }
-  return out;
+  return velmora_interop::ppm_pixels(ppm, at, true);
 }
 
 std::size_t count(const std::string& text, const std::string& what) {
