@@ -201,7 +201,9 @@ class DeckWriter {
     styles += "<style:style style:name=\"" + name + "\" style:family=\"graphic\"><style:graphic-properties";
     // A gradient fill as a named gradient; any other paint as the colour it is.
     const auto gradient = st.fill ? parse_linear_gradient(*st.fill) : std::nullopt;
+    const auto picture = st.fill && !gradient ? picture_fill(*st.fill) : std::nullopt;
     if (gradient) styles += gradient_fill(*gradient);
+    else if (picture) styles += *picture;
     else if (st.fill) styles += " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*st.fill) + "\"";
     else styles += " draw:fill=\"none\"";
     if (st.stroke) {

@@ -333,6 +333,7 @@ class SlidePass {
       }
     } else if (name == "blip") {
       if (in_bg_ || in_pic_) picture(tag);
+      else if (in_sp_ && in_sp_pr_ && !in_ln_) shape_picture(tag);
     } else if (name == "lin") {
       if (in_grad_fill_) {
         if (auto ang = get_attr(tag, "ang")) {
@@ -831,6 +832,19 @@ class SlidePass {
       image_url_ = std::string();
       image_path_ = *path;
     }
+  }
+
+  // A shape filled with a picture: the picture is its fill (stretched); one the package does not
+  // hold leaves the shape unfilled and is counted.
+  void shape_picture(const xml::Tag& tag) {
+    fill_explicit_ = true;
+    const auto path = target_part(get_attr(tag, "embed"));
+    const auto bytes = path && archive_ ? archive_->get_bytes(*path) : std::nullopt;
+    if (!bytes || !take(bytes->size() * 4 / 3 + 64)) {
+      if (context_) ++context_->unresolved_looks;
+      return;
+    }
+    style_.fill = "url(" + data_url(*path, *bytes) + ")";
   }
 
   static std::string data_url(std::string_view path, std::string_view bytes) {

@@ -257,7 +257,12 @@ class SlideWriter {
         if (kept) {
           if (auto it = kept->lines.find(j); it != kept->lines.end()) line = &it->second;
         }
-        shape(el, g, shape_id, line);
+        // A picture fill goes in as the slide's media.
+        std::optional<std::string> fill_rel;
+        if (auto inside = el.style.fill ? background_picture(*el.style.fill) : std::nullopt) {
+          VZ_TRY_ASSIGN(fill_rel, media(*inside, "rIdFill"));
+        }
+        shape(el, g, shape_id, line, fill_rel);
       }
     }
     loose_before(SIZE_MAX);
@@ -447,7 +452,8 @@ class SlideWriter {
     return build_slide_bg_xml(text);
   }
 
-  void shape(const SlideElement& el, const Geometry& g, std::size_t id, const KeptLine* line) {
+  void shape(const SlideElement& el, const Geometry& g, std::size_t id, const KeptLine* line,
+             const std::optional<std::string>& fill_rel) {
     const auto& st = el.style;
     tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Element " + std::to_string(id) +
              "\"/><p:cNvSpPr/>" + (is_title_placeholder(el) ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot + (line ? line->flips : std::string()) +
@@ -465,6 +471,8 @@ class SlideWriter {
       tree_ += "</a:srgbClr></a:solidFill>";
     } else if (const std::string fill = gradient_fill(st.fill); !fill.empty()) {
       tree_ += fill;
+    } else if (fill_rel) {
+      tree_ += "<a:blipFill><a:blip r:embed=\"" + *fill_rel + "\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>";
     } else {
       tree_ += "<a:noFill/>";
     }

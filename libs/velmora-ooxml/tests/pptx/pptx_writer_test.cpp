@@ -463,8 +463,8 @@ TEST(PptxWriter, TitlePlaceholderIsWrittenAsOne) {
 
 namespace {
 
-// Lines listed at their levels, a styled table's header and bands, unwrapped text and a shape's
-// gradient come back from a save as they went in.
+// Lines listed at their levels, a styled table's header and bands, unwrapped text and shapes'
+// gradient and picture fills come back from a save as they went in.
 TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   Presentation deck;
   Slide s;
@@ -494,14 +494,18 @@ TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   shape.shape = ShapeKind::rect;
   shape.width_pt = shape.height_pt = 100;
   shape.style.fill = "linear-gradient(90deg, #FF0000 0%, #0000FF 100%)";
-  s.elements = {list, table, shape};
+  SlideElement pictured = shape;
+  pictured.id = "pictured";
+  pictured.style.fill =
+      "url(data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==)";
+  s.elements = {list, table, shape, pictured};
   deck.slides = {s};
   auto bytes = write_pptx(deck);
   ASSERT_TRUE(bytes.ok());
   auto back = read_pptx(*bytes);
   ASSERT_TRUE(back.ok());
   const auto& els = back->slides.at(0).elements;
-  ASSERT_EQ(els.size(), 3u);
+  ASSERT_EQ(els.size(), 4u);
   // The plain last line carries its buNone, which reads as a plain line.
   auto want = *list.paragraphs;
   want.push_back({});
@@ -511,6 +515,7 @@ TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   EXPECT_EQ(els[1].table_look, table.table_look);
   EXPECT_EQ(els[1].style.fill, "#E9EBF5");
   EXPECT_EQ(els[2].style.fill, shape.style.fill);
+  EXPECT_EQ(els[3].style.fill, pictured.style.fill);
 }
 
 }  // namespace

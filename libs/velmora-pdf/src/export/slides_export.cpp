@@ -277,7 +277,18 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
     for (const auto* e : detail::stacking_order(slide)) {
       const Box b{detail::finite0(e->x_pt), detail::finite0(e->y_pt), detail::finite0(e->width_pt),
                   detail::finite0(e->height_pt)};
-      draw_shape(*e, theme, b, page);
+      // A picture fill is the picture stretched over the box, under the shape's outline.
+      const bool picture_fill = e->style.fill && e->style.fill->starts_with("url(") && e->style.fill->ends_with(")");
+      if (picture_fill) {
+        if (auto image = canvas::decode_data_url_image(std::string_view(*e->style.fill).substr(4, e->style.fill->size() - 5))) {
+          page.draw_image(builder.register_image(std::move(*image)), b.x, b.y, b.w, b.h);
+        }
+        slides::SlideElement outline = *e;
+        outline.style.fill.reset();
+        draw_shape(outline, theme, b, page);
+      } else {
+        draw_shape(*e, theme, b, page);
+      }
       if (e->text) draw_text(*e, theme, b, page);
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);
       if (e->kind == slides::SlideElementKind::chart && e->chart) draw_chart(*e->chart, theme, b, page);
