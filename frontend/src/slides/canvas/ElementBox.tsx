@@ -3,7 +3,7 @@ import { memo, type CSSProperties, type PointerEvent as ReactPointerEvent } from
 import type { SlideElement, SlideTheme } from "../../model";
 import type { Corner } from "../ops/geometry";
 import type { ElementAnim } from "../ops/types";
-import { cssPaint } from "../ops/css_paint";
+import { cssPaint, isImagePaint } from "../ops/css_paint";
 import { isPolygonShape } from "../drawing/ShapeSvg";
 import { ElementContent } from "./ElementContent";
 
@@ -78,6 +78,8 @@ function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Prop
     transition: flags.revealing ? "opacity 320ms cubic-bezier(0.22, 1, 0.36, 1), transform 340ms cubic-bezier(0.22, 1, 0.36, 1)" : undefined,
     pointerEvents: flags.heldBack ? "none" : undefined,
     background: polygon ? "transparent" : cssPaint(s.fill) ?? "transparent",
+    // A picture fill stretches over the box, as the file's shape shows it.
+    backgroundSize: !polygon && s.fill !== null && isImagePaint(s.fill) ? "100% 100%" : undefined,
     border,
     borderRadius: radius,
     boxShadow: flags.shadow && !polygon ? "0 10px 26px rgba(0, 0, 0, 0.32)" : undefined,
