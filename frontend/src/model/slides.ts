@@ -31,6 +31,12 @@ export interface ElementStyle {
   cornerRadiusPt: number;
   /** The shrink a file gave the text to fit its box (fontSizePt is already shrunk); written back to that file's format. */
   textFit?: { fontScale: number; lineSpacingReduction: number };
+  /** Text runs on in one line per paragraph and the box widens with it, as a file said. */
+  noWrap?: boolean;
+  /** The box grows downwards to hold its text, as a file said. */
+  autoGrow?: boolean;
+  /** Text shown in capitals whatever its letters, as a file said. */
+  allCaps?: boolean;
 }
 
 export interface SlideTheme {
@@ -50,6 +56,25 @@ export interface SlideChartData {
   title: string;
   labels: string[];
   values: number[];
+  /** Bars lying along the value axis, as a file said (bar charts only). */
+  horizontal?: boolean;
+}
+
+/** How a table's style marks its rows, as a file said. */
+export interface SlideTableLook {
+  headerRow: boolean;
+  bandedRows: boolean;
+  firstColumn: boolean;
+  headerFill: string | null;
+  headerText: string | null;
+  bandFill: string | null;
+}
+
+/** How one line of an element's text is listed: indent level (0 outermost), bullet character or numbering scheme. */
+export interface SlideParagraph {
+  level: number;
+  bullet: string | null;
+  numbering: string | null;
 }
 
 export interface SlideElement {
@@ -67,6 +92,10 @@ export interface SlideElement {
   table: string[][] | null;
   chart: SlideChartData | null;
   style: ElementStyle;
+  /** One entry per line of text; lines past the end are plain. Absent: all plain. */
+  paragraphs?: SlideParagraph[] | null;
+  /** Absent: the table's cells all look alike. */
+  tableLook?: SlideTableLook | null;
 }
 
 export interface Slide {

@@ -16,6 +16,7 @@
 #include <regex>
 
 #include "interop_util.h"
+#include "slides/ppm.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/ooxml/pptx_writer.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -31,26 +32,13 @@ using velmora_model::slides::SlideElementKind;
 using velmora_ooxml::interop::read_file;
 using velmora_ooxml::interop::run;
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
+using velmora_interop::Rgb;
 
 // The four corner pixels of a binary PPM picture (a little inside, past any edge blending).
 std::vector<Rgb> corners(const fs::path& ppm) {
-  const std::string data = read_file(ppm);
-  std::istringstream head(data);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  head >> magic >> w >> h >> max;
-  if (magic != "P6" || w < 8 || h < 8) return {};
-  const std::size_t start = static_cast<std::size_t>(head.tellg()) + 1;
-  auto at = [&](int x, int y) {
-    const std::size_t k = start + (static_cast<std::size_t>(y) * w + x) * 3;
-    return Rgb{static_cast<unsigned char>(data[k]), static_cast<unsigned char>(data[k + 1]),
-               static_cast<unsigned char>(data[k + 2])};
-  };
-  return {at(2, 2), at(w - 3, 2), at(2, h - 3), at(w - 3, h - 3)};
+  const auto [w, h] = velmora_interop::ppm_size(ppm);
+  if (w < 8 || h < 8) return {};
+  return velmora_interop::ppm_pixels(ppm, {{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}}, false);
 }
 
 struct Box {

@@ -3,7 +3,7 @@ import { memo, type CSSProperties, type PointerEvent as ReactPointerEvent } from
 import type { SlideElement, SlideTheme } from "../../model";
 import type { Corner } from "../ops/geometry";
 import type { ElementAnim } from "../ops/types";
-import { cssPaint } from "../ops/css_paint";
+import { cssPaint, isImagePaint } from "../ops/css_paint";
 import { isPolygonShape } from "../drawing/ShapeSvg";
 import { ElementContent } from "./ElementContent";
 
@@ -69,14 +69,17 @@ function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Prop
     position: "absolute",
     left: num(e.xPt) * scale,
     top: num(e.yPt) * scale,
-    width: Math.max(0, num(e.widthPt)) * scale,
-    height: Math.max(0, num(e.heightPt)) * scale,
+    // Unwrapped text widens its box and growing boxes lengthen with their text; neither shrinks.
+    ...(s.noWrap ? { width: "max-content", minWidth: Math.max(0, num(e.widthPt)) * scale } : { width: Math.max(0, num(e.widthPt)) * scale }),
+    ...(s.autoGrow || s.noWrap ? { height: "auto", minHeight: Math.max(0, num(e.heightPt)) * scale } : { height: Math.max(0, num(e.heightPt)) * scale }),
     boxSizing: "border-box",
     opacity: flags.heldBack ? 0 : num(s.opacity, 1),
     transform: transforms.length > 0 ? transforms.join(" ") : undefined,
     transition: flags.revealing ? "opacity 320ms cubic-bezier(0.22, 1, 0.36, 1), transform 340ms cubic-bezier(0.22, 1, 0.36, 1)" : undefined,
     pointerEvents: flags.heldBack ? "none" : undefined,
     background: polygon ? "transparent" : cssPaint(s.fill) ?? "transparent",
+    // A picture fill stretches over the box, as the file's shape shows it.
+    backgroundSize: !polygon && s.fill !== null && isImagePaint(s.fill) ? "100% 100%" : undefined,
     border,
     borderRadius: radius,
     boxShadow: flags.shadow && !polygon ? "0 10px 26px rgba(0, 0, 0, 0.32)" : undefined,
@@ -87,10 +90,11 @@ function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Prop
     fontSize: Math.max(7, num(s.fontSizePt, 20) * scale),
     fontWeight: s.bold ? 700 : 400,
     fontStyle: s.italic ? "italic" : undefined,
+    textTransform: s.allCaps ? "uppercase" : undefined,
     textAlign: s.align,
     lineHeight: 1.35,
-    whiteSpace: "pre-wrap",
-    overflowWrap: "break-word",
+    whiteSpace: s.noWrap ? "pre" : "pre-wrap",
+    overflowWrap: s.noWrap ? "normal" : "break-word",
     display: "flex",
     alignItems: e.kind === "shape" ? "center" : "flex-start",
     justifyContent: justify,

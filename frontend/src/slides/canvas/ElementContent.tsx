@@ -5,6 +5,38 @@ import { cssPaint, safeImageSrc } from "../ops/css_paint";
 import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
 import { SlideChartSvg } from "../drawing/SlideChartSvg";
 import type { ElementFlags, ElementHandlers } from "./ElementBox";
+import { hasListing, listedLines } from "../ops/paragraphs";
+
+/** Points one list level indents by, and the room its label takes, as the file writers write them. */
+const LEVEL_PT = 25.5;
+
+/** Text whose lines carry bullets or numbers: each line a block, indented by level, its label hanging before it. */
+export function ListedText({ element, scale }: { element: SlideElement; scale: number }) {
+  return (
+    <div data-testid="slide-listed-text" style={{ width: "100%" }}>
+      {listedLines(element.text ?? "", element.paragraphs).map((line, i) => (
+        <div
+          key={i}
+          data-level={line.level}
+          style={{ position: "relative", paddingLeft: (line.level + (line.label !== null ? 1 : 0)) * LEVEL_PT * scale, minHeight: "1.35em" }}
+        >
+          {line.label !== null ? (
+            <span data-testid="slide-bullet" aria-hidden="true" style={{ position: "absolute", left: line.level * LEVEL_PT * scale }}>
+              {line.label}
+            </span>
+          ) : null}
+          {line.text}
+        </div>
+      ))}
+    </div>
+  );
+}
+
+/** The element's text as it is shown outside editing. */
+function shownText(e: SlideElement, scale: number) {
+  if (!e.text) return null;
+  return hasListing(e.paragraphs) ? <ListedText element={e} scale={scale} /> : e.text;
+}
 
 interface Props {
   element: SlideElement;
@@ -51,6 +83,14 @@ function TextEditor({ element, handlers, style }: { element: SlideElement; handl
 
 let cellRun = 0;
 
+/** A row's look: the file's header and band colours where its table style marks them, else a bold, tinted first row. */
+function rowStyle(look: SlideElement["tableLook"], r: number): React.CSSProperties | undefined {
+  if (!look) return r === 0 ? { fontWeight: 700, background: "rgba(56, 189, 248, 0.18)" } : undefined;
+  if (look.headerRow && r === 0) return { fontWeight: 700, background: cssPaint(look.headerFill) ?? undefined, color: cssPaint(look.headerText) ?? undefined };
+  const body = r - (look.headerRow ? 1 : 0);
+  return look.bandedRows && body % 2 === 0 ? { background: cssPaint(look.bandFill) ?? undefined } : undefined;
+}
+
 function TableContent({ element, theme, scale, interactive, flags, handlers }: Props) {
   const table = element.table ?? [];
   const run = useRef<string | undefined>(undefined);
@@ -60,9 +100,9 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
     <table style={{ width: "100%", height: "100%", borderCollapse: "collapse", fontSize: Math.max(8, 13 * scale) }}>
       <tbody>
         {table.map((row, r) => (
-          <tr key={r} style={r === 0 ? { fontWeight: 700, background: "rgba(56, 189, 248, 0.18)" } : undefined}>
+          <tr key={r} style={rowStyle(element.tableLook, r)}>
             {row.map((cell, c) => (
-              <td key={c} style={{ border, padding: 4 * scale }}>
+              <td key={c} style={{ border, padding: 4 * scale, fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined }}>
                 {editable ? (
                   <input
                     data-testid={`slide-table-cell-${r}-${c}`}
@@ -112,12 +152,12 @@ export function ElementContent(props: Props) {
             <TextEditor element={e} handlers={handlers} style={{ textAlign: "center" }} />
           </div>
         ) : e.text ? (
-          <div style={{ position: "relative", width: "82%", margin: "0 auto", textAlign: "center" }}>{e.text}</div>
+          <div style={{ position: "relative", width: "82%", margin: "0 auto", textAlign: "center" }}>{shownText(e, props.scale)}</div>
         ) : null}
       </>
     );
   }
   if (e.kind === "table" && e.table) return <TableContent {...props} />;
   if (flags.editing) return <TextEditor element={e} handlers={handlers} />;
-  return e.text ?? null;
+  return shownText(e, props.scale);
 }

@@ -1,10 +1,12 @@
 // Draws one slide at a scale (screen pixels per point). Interactive on the stage, where it also
 // selects, drags with grid and guides, resizes, rotates and edits text; passive everywhere else.
-import { memo, useCallback, useMemo, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from "react";
 import type { Slide, SlideElement, SlideTheme } from "../../model";
 import { cssPaint, isImagePaint, paintTile } from "../ops/css_paint";
 import { moveTo, resizeTo, rotationAt, type Corner } from "../ops/geometry";
 import type { ElementAnim } from "../ops/types";
+import { carryParagraphs } from "../ops/paragraphs";
+import { isStarterText } from "../ops/insert";
 import { useTranslation } from "react-i18next";
 import { InputSink } from "../../frame/InputSink";
 import { ElementBox, type ElementFlags, type ElementHandlers } from "./ElementBox";
@@ -165,7 +167,9 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
         cur.onElementContextMenu?.(e, element);
       },
       onText(id, text) {
-        p().onUpdateElement?.(id, { text }, `text-${id}-${editSerial.current}`);
+        const element = p().slide.elements.find((e) => e.id === id);
+        const paragraphs = element ? carryParagraphs(element.text ?? "", text, element.paragraphs) : undefined;
+        p().onUpdateElement?.(id, paragraphs === undefined || paragraphs === element?.paragraphs ? { text } : { text, paragraphs }, `text-${id}-${editSerial.current}`);
       },
       onTable(id, table, gesture) {
         p().onUpdateElement?.(id, { table }, gesture);
@@ -178,13 +182,27 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
   const editingRef = useRef<string | null>(null);
   editingRef.current = editingId;
 
+  // A text box just inserted takes the keyboard at once: typing replaces its starter text
+  // without a double-click first.
+  const knownIds = useRef<{ slide: string; ids: ReadonlySet<string> } | null>(null);
+  useEffect(() => {
+    const before = knownIds.current;
+    knownIds.current = { slide: slide.id, ids: new Set(slide.elements.map((e) => e.id)) };
+    const id = props.selectedId;
+    if (!interactive || before === null || before.slide !== slide.id || !id || before.ids.has(id)) return;
+    const element = slide.elements.find((e) => e.id === id);
+    if (element?.kind !== "textBox" || !isStarterText(element.text) || props.lockedIds?.has(id)) return;
+    sinkRef.current?.focus({ preventScroll: true });
+  }, [slide, props.selectedId, props.lockedIds, interactive]);
+
   /** Text typed with an element selected starts its editing, the typed text already in. */
   const typeInto = (text: string) => {
     const cur = latest.current;
     const element = cur.slide.elements.find((e) => e.id === cur.selectedId);
     if (element === undefined || editingRef.current !== null || cur.lockedIds?.has(element.id) || !holdsText(element)) return;
     editSerial.current++;
-    cur.onUpdateElement?.(element.id, { text: (element.text ?? "") + text }, `text-${element.id}-${editSerial.current}`);
+    const start = isStarterText(element.text) ? "" : (element.text ?? "");
+    cur.onUpdateElement?.(element.id, { text: start + text }, `text-${element.id}-${editSerial.current}`);
     setEditingId(element.id);
   };
   const selected = interactive && editingId === null ? slide.elements.find((e) => e.id === props.selectedId) : undefined;

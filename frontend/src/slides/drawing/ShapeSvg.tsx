@@ -1,5 +1,5 @@
 // Outlines of the shapes that are not boxes, stretched to the element's box.
-import { memo } from "react";
+import { memo, useId } from "react";
 import type { ShapeKind } from "../../model";
 
 const POLYGON: ReadonlySet<ShapeKind> = new Set(["triangle", "diamond", "arrowRight", "line", "star", "callout"]);
@@ -24,12 +24,42 @@ const POINTS: Partial<Record<ShapeKind, [string, string]>> = {
   star: ["0 0 100 100", "50,4 63,36 97,38 71,59 79,93 50,74 21,93 29,59 3,38 37,36"],
 };
 
-export const ShapeSvg = memo(function ShapeSvg({ shape, fill, stroke, strokeWidth, dashed = false }: Props) {
+/** A CSS linear gradient as an SVG one: its direction across the box and its colour stops; null for any other paint. */
+export function svgGradient(paint: string): { x1: number; y1: number; x2: number; y2: number; stops: { offset: string; color: string }[] } | null {
+  const m = /^linear-gradient\(\s*(?:(-?[0-9.]+)deg\s*,)?(.*)\)$/is.exec(paint.trim());
+  if (m === null) return null;
+  const angle = ((m[1] === undefined ? 180 : Number(m[1])) * Math.PI) / 180;
+  const parts = m[2].split(/,(?![^(]*\))/).map((p) => p.trim()).filter((p) => p !== "");
+  if (parts.length < 2 || !Number.isFinite(angle)) return null;
+  const stops = parts.map((p, i) => {
+    const [color, at] = p.split(/\s+/);
+    return { color, offset: at ?? `${Math.round((i / (parts.length - 1)) * 100)}%` };
+  });
+  const dx = Math.sin(angle) / 2;
+  const dy = -Math.cos(angle) / 2;
+  return { x1: 0.5 - dx, y1: 0.5 - dy, x2: 0.5 + dx, y2: 0.5 + dy, stops };
+}
+
+export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, strokeWidth, dashed = false }: Props) {
+  const id = `fill${useId().replace(/[^a-zA-Z0-9_-]/g, "")}`;
+  const gradient = svgGradient(paint);
+  const fill = gradient === null ? paint : `url(#${id})`;
+  const defs =
+    gradient === null ? null : (
+      <defs>
+        <linearGradient id={id} x1={gradient.x1} y1={gradient.y1} x2={gradient.x2} y2={gradient.y2}>
+          {gradient.stops.map((s, i) => (
+            <stop key={i} offset={s.offset} stopColor={s.color} />
+          ))}
+        </linearGradient>
+      </defs>
+    );
   const w = Math.max(1.5, Number.isFinite(strokeWidth) ? strokeWidth : 2);
   const dash = dashed ? "6 4" : undefined;
   const common = { stroke, strokeWidth: w, strokeDasharray: dash, strokeLinejoin: "round" as const };
   const svg = (viewBox: string, child: React.ReactNode) => (
     <svg width="100%" height="100%" viewBox={viewBox} preserveAspectRatio="none" aria-hidden="true" style={{ display: "block" }}>
+      {defs}
       {child}
     </svg>
   );

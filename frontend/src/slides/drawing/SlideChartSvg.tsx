@@ -1,7 +1,7 @@
 // A slide chart drawn in a 320 × 180 box that keeps its proportions inside the element.
 import { memo } from "react";
 import type { SlideChartData, SlideTheme } from "../../model";
-import { type AxisLabel, barAxisLabels, barLayout, lineAxisLabels, lineLayout, PIE_CENTER, pieLayout, valueText } from "../ops/chart_geometry";
+import { type AxisLabel, barAxisLabels, barLayout, horizontalBarLayout, lineAxisLabels, lineLayout, PIE_CENTER, pieLayout, valueText } from "../ops/chart_geometry";
 import { paintableTheme } from "../ops/css_paint";
 
 interface Props {
@@ -55,6 +55,31 @@ function Bars({ chart, theme }: Props) {
         </g>
       ))}
       <AxisLabels labels={barAxisLabels(chart)} theme={theme} />
+    </>
+  );
+}
+
+/** Bars along the value axis, each category's name at its left. */
+function HorizontalBars({ chart, theme }: Props) {
+  const bars = horizontalBarLayout(chart);
+  return (
+    <>
+      <line x1={80} y1={30} x2={80} y2={154} stroke={theme.textMuted} strokeWidth={1} opacity={0.5} />
+      {bars.length > MAX_LABELS &&
+        merged(bars, (b) => `M${b.x} ${b.y}h${b.w}v${b.h}h${-b.w}Z`).map((m) => <path key={m.color} d={m.d} fill={m.color} />)}
+      {bars.slice(0, bars.length > MAX_LABELS ? 0 : bars.length).map((b, i) => (
+        <g key={i}>
+          <rect data-testid="slide-chart-bar" x={b.x} y={b.y} width={b.w} height={b.h} rx={Math.min(4, b.h / 4)} fill={b.color} />
+          <text x={76} y={b.y + b.h / 2 + 3.5} textAnchor="end" fontSize={10} fill={theme.textMuted}>
+            {b.label}
+          </text>
+          {b.showValue && (
+            <text x={b.x + b.w + 4} y={b.y + b.h / 2 + 3.5} fontSize={9.5} fontWeight={600} fill={theme.textPrimary}>
+              {valueText(b.value)}
+            </text>
+          )}
+        </g>
+      ))}
     </>
   );
 }
@@ -124,7 +149,7 @@ export const SlideChartSvg = memo(function SlideChartSvg({ chart, theme: given }
       <text x={160} y={20} textAnchor="middle" fill={theme.textPrimary} fontSize={13} fontWeight={700}>
         {chart.title}
       </text>
-      {chart.kind === "pie" ? <Pie chart={chart} theme={theme} /> : chart.kind === "line" ? <Line chart={chart} theme={theme} /> : <Bars chart={chart} theme={theme} />}
+      {chart.kind === "pie" ? <Pie chart={chart} theme={theme} /> : chart.kind === "line" ? <Line chart={chart} theme={theme} /> : chart.horizontal ? <HorizontalBars chart={chart} theme={theme} /> : <Bars chart={chart} theme={theme} />}
     </svg>
   );
 });

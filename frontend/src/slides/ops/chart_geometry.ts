@@ -106,6 +106,15 @@ export function barLayout(chart: SlideChartData): Bar[] {
   });
 }
 
+/**
+ * Bars lying along the value axis: the column layout turned a quarter, categories running down
+ * the left (first at the top) and values to the right of x 80, up to x 296.
+ */
+export function horizontalBarLayout(chart: SlideChartData): Bar[] {
+  const along = 120 / 264;
+  return barLayout(chart).map((b) => ({ ...b, x: 80, y: 32 + (b.x - 28) * along, w: (b.h / 102) * 200, h: b.w * along }));
+}
+
 /** The category names under the bars, thinned where they would overlap. */
 export function barAxisLabels(chart: SlideChartData): AxisLabel[] {
   const items = series(chart, "C");

@@ -34,6 +34,11 @@ export const STARTER_TEXT = {
 } as const;
 
 export const TEXT_BOX_TEXT = STARTER_TEXT.tr.textBox;
+
+/** Whether a text is the one a new text box starts with, in any interface language. */
+export function isStarterText(text: string | null): boolean {
+  return text !== null && Object.values(STARTER_TEXT).some((t) => t.textBox === text);
+}
 export const SHAPE_TEXT = STARTER_TEXT.tr.shape;
 export const TABLE_CELLS: readonly (readonly string[])[] = STARTER_TEXT.tr.table;
 

@@ -76,6 +76,8 @@ export function PresenterHud({ deck, s, steps, count, slideId, update, onExit }:
           className="vm-select"
           data-testid="presenter-autoplay-interval"
           aria-label={t("slides.autoPlay")}
+          // The bar is dark whatever the app's theme: its list opens dark too, not white on white.
+          style={{ background: "#0f172a", color: "#f8fafc", colorScheme: "dark" }}
           value={s.interval}
           onChange={(e) => {
             const interval = Number(e.target.value);

@@ -32,8 +32,9 @@ CoreResult<std::string> write_docx_file(const OfficeDocument& document) {
 }
 
 CoreResult<OfficeDocument> read_pptx_file(std::string_view bytes, std::string_view,
-                                          const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>&) {
-  auto deck = opened ? velmora_ooxml::pptx::read_pptx_archive(*opened) : velmora_ooxml::pptx::read_pptx(bytes);
+                                          const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>& warnings) {
+  auto deck = opened ? velmora_ooxml::pptx::read_pptx_archive(*opened, &warnings)
+                     : velmora_ooxml::pptx::read_pptx(bytes, &warnings);
   if (!deck.ok()) return ooxml_failure(deck.error());
   return OfficeDocument{std::move(deck.value())};
 }
@@ -76,8 +77,8 @@ CoreResult<std::string> write_odt_file(const OfficeDocument& document) {
 }
 
 CoreResult<OfficeDocument> read_odp_file(std::string_view bytes, std::string_view,
-                                         const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>&) {
-  auto deck = opened ? velmora_odf::odp::read_odp_archive(*opened) : velmora_odf::odp::read_odp(bytes);
+                                         const velmora_zipxml::SafeZipArchive* opened, std::vector<std::string>& warnings) {
+  auto deck = opened ? velmora_odf::odp::read_odp_archive(*opened, &warnings) : velmora_odf::odp::read_odp(bytes, &warnings);
   if (!deck.ok()) return odf_failure(deck.error());
   return OfficeDocument{std::move(deck.value())};
 }

@@ -18,6 +18,15 @@ namespace velmora_json {
 namespace vs = velmora_model::slides;
 namespace vjs = velmora_model::json_support;
 
+// A record as an object without the members `left_out` names: members only some records carry,
+// written only there, so that the others read as they always did.
+template <class T, class Fields, class Skip>
+void write_leaving_out(Writer& w, const T& v, const Fields& fields, Skip left_out) {
+  w.begin_object();
+  std::apply([&](const auto&... f) { ((left_out(f.name) ? void() : (w.key(f.name), f.write(w, v))), ...); }, fields);
+  w.end_object();
+}
+
 template <>
 struct Codec<vs::SlideAspect> : EnumCodec<vs::SlideAspect> {
   static constexpr std::array<std::string_view, 3> names = {"widescreen16x9", "standard4x3",
@@ -66,16 +75,13 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
       field("align", &T::align, kDefault),
       field<vjs::FiniteF64<0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault),
-      field("textFit", &T::text_fit, kDefault));
-  // "textFit" is written only where a file gave it, so a style reads as it always did.
+      field("textFit", &T::text_fit, kDefault), field("noWrap", &T::no_wrap, kDefault),
+      field("autoGrow", &T::auto_grow, kDefault), field("allCaps", &T::all_caps, kDefault));
   static void write(Writer& w, const T& v) {
-    w.begin_object();
-    std::apply(
-        [&](const auto&... f) {
-          ((f.name == "textFit" && !v.text_fit ? void() : (w.key(f.name), f.write(w, v))), ...);
-        },
-        fields);
-    w.end_object();
+    write_leaving_out(w, v, fields, [&](std::string_view name) {
+      return (name == "textFit" && !v.text_fit) || (name == "noWrap" && !v.no_wrap) || (name == "autoGrow" && !v.auto_grow) ||
+             (name == "allCaps" && !v.all_caps);
+    });
   }
 };
 
@@ -96,7 +102,30 @@ struct Codec<vs::SlideChartData> : RecordCodec<vs::SlideChartData> {
   static constexpr std::string_view expecting = "struct SlideChartData";
   static constexpr auto fields =
       std::make_tuple(field("kind", &T::kind), field("title", &T::title),
-                      field("labels", &T::labels), field<vjs::FiniteF64List>("values", &T::values));
+                      field("labels", &T::labels), field<vjs::FiniteF64List>("values", &T::values),
+                      field("horizontal", &T::horizontal, kDefault));
+  static void write(Writer& w, const T& v) {
+    write_leaving_out(w, v, fields, [&](std::string_view name) { return name == "horizontal" && !v.horizontal; });
+  }
+};
+
+template <>
+struct Codec<vs::SlideTableLook> : RecordCodec<vs::SlideTableLook> {
+  using T = vs::SlideTableLook;
+  static constexpr std::string_view expecting = "struct SlideTableLook";
+  static constexpr auto fields = std::make_tuple(
+      field("headerRow", &T::header_row, kDefault), field("bandedRows", &T::banded_rows, kDefault),
+      field("firstColumn", &T::first_column, kDefault), field("headerFill", &T::header_fill, kDefault),
+      field("headerText", &T::header_text, kDefault), field("bandFill", &T::band_fill, kDefault));
+};
+
+template <>
+struct Codec<vs::SlideParagraph> : RecordCodec<vs::SlideParagraph> {
+  using T = vs::SlideParagraph;
+  static constexpr std::string_view expecting = "struct SlideParagraph";
+  static constexpr auto fields =
+      std::make_tuple(field("level", &T::level, kDefault), field("bullet", &T::bullet, kDefault),
+                      field("numbering", &T::numbering, kDefault));
 };
 
 template <>
@@ -113,7 +142,13 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       field("shape", &T::shape, kDefault), field("imageDataUrl", &T::image_data_url, kDefault),
       field("table", &T::table, kDefault), field("chart", &T::chart, kDefault),
       // A present style starts from the per-key defaults, not from ElementStyle::default_style.
-      field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault));
+      field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
+      field("paragraphs", &T::paragraphs, kDefault), field("tableLook", &T::table_look, kDefault));
+  static void write(Writer& w, const T& v) {
+    write_leaving_out(w, v, fields, [&](std::string_view name) {
+      return (name == "paragraphs" && !v.paragraphs) || (name == "tableLook" && !v.table_look);
+    });
+  }
 };
 
 template <>

@@ -130,7 +130,7 @@ TEST(PresentationJsonTest, ReadingCases) {
        "ok"},
       {deck_with_element(R"(["e","chart",0,0,1,1])"), "ok"},
       {deck_with_element(R"(["e","chart",0,0,1])"),
-       "invalid length 5, expected struct SlideElement with 14 elements"},
+       "invalid length 5, expected struct SlideElement with 16 elements"},
       // Charts.
       {deck_with_element("{" + std::string(kElement) +
                          R"(,"chart":{"kind":"Bar","title":"","labels":[],"values":[]}})"),
@@ -142,7 +142,7 @@ TEST(PresentationJsonTest, ReadingCases) {
                          R"(,"chart":{"kind":"pie","title":"","labels":[],"values":[null]}})"),
        "invalid type: null, expected f64"},
       {deck_with_element("{" + std::string(kElement) + R"(,"chart":["line","t",["a"]]})"),
-       "invalid length 3, expected struct SlideChartData with 4 elements"},
+       "invalid length 3, expected struct SlideChartData with 5 elements"},
   };
   for (const auto& c : cases) expect(c);
 }
@@ -220,13 +220,16 @@ TEST(PresentationJsonTest, FullDeckRoundTripsByteForByteOnEverySide) {
       R"("values":[1.0,2.5,1e-7]},"style":{"fill":"#122640","stroke":"#38bdf8",)"
       R"("strokeWidthPt":1.5,"opacity":0.5,"textColor":null,"fontFamily":"Inter",)"
       R"("fontSizePt":18.0,"bold":true,"italic":true,"align":"justify","cornerRadiusPt":0.0,)"
-      R"("textFit":{"fontScale":0.43,"lineSpacingReduction":0.2}}},)"
+      R"("textFit":{"fontScale":0.43,"lineSpacingReduction":0.2},"noWrap":true,"autoGrow":true,"allCaps":true}},)"
       R"({"id":"tbl-1","kind":"table","xPt":0.0,"yPt":0.0,"widthPt":1.0,"heightPt":1.0,)"
       R"("rotationDeg":0.0,"zIndex":2147483647,"text":"x\ny","shape":"star",)"
       R"("imageDataUrl":"data:image/png;base64,AA==","table":[["a","b"],[]],"chart":null,)"
       R"("style":{"fill":null,"stroke":null,"strokeWidthPt":0.0,"opacity":1.0,)"
       R"("textColor":"#f1f5f9","fontFamily":null,"fontSizePt":20.0,"bold":false,"italic":false,)"
-      R"("align":"left","cornerRadiusPt":6.0}}],"notes":"not","transition":"slideLeft",)"
+      R"("align":"left","cornerRadiusPt":6.0},"paragraphs":[{"level":0,"bullet":"•","numbering":null},)"
+      R"({"level":2,"bullet":null,"numbering":"arabicPeriod"}],"tableLook":{"headerRow":true,"bandedRows":true,)"
+      R"("firstColumn":false,"headerFill":"#4472c4","headerText":"#ffffff","bandFill":null}}],"notes":"not",)"
+      R"("transition":"slideLeft",)"
       R"("hidden":true}],"passthrough":[{"path":"ppt/media/a.bin","contentBase64":"AAE="}]})";
   Presentation t, v, c;
   const auto o = test::read_three(kReaders, text, &t, &v, &c);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "odf_text.h"
+#include "odp/odp_lists.h"
 #include "velmora/json/base64.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -46,6 +47,8 @@ void OdpDesign::read(std::string_view xml) {
   int notes_depth = 0;  // inside a master page's notes, whose frames are not the slide's
   FillImage* image = nullptr;  // a fill image whose picture is written inside it
   std::optional<FrameBox> picture_box;  // a master page's frame that is no placeholder
+  std::vector<std::pair<int, ListLevel>>* list = nullptr;  // the list style being read
+  std::string style_name;  // of the style:style being read
   for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
     const std::string_view name = ev.tag.local_name();
     if (ev.kind == EventKind::Text && image) {
@@ -55,6 +58,7 @@ void OdpDesign::read(std::string_view xml) {
     if (ev.kind == EventKind::End) {
       if (name == "fill-image") image = nullptr;
       if (name == "style") current = nullptr;
+      if (name == "list-style") list = nullptr;
       if (name == "master-page") master = nullptr;
       if (name == "frame") picture_box.reset();
       if (name == "notes" && notes_depth > 0) --notes_depth;
@@ -73,15 +77,40 @@ void OdpDesign::read(std::string_view xml) {
         f = {get_attr(ev.tag, "href").value_or(""), ""};
         image = ev.kind == EventKind::Start ? &f : nullptr;
       }
+    } else if (name == "list-style" && ev.kind == EventKind::Start) {
+      // A list style inside a presentation style is that style's own.
+      auto n = get_attr(ev.tag, "name");
+      if (current && !style_name.empty()) list = &list_styles_["presentation:" + style_name];
+      else if (n) list = &list_styles_[std::string(*n)];
+      else continue;
+      list->clear();
+    } else if (list && name.starts_with("list-level-style-")) {
+      const int level = static_cast<int>(velmora_odf::detail::parse_u32(get_attr(ev.tag, "level").value_or("1")).value_or(1)) - 1;
+      ListLevel look;
+      if (name == "list-level-style-number") {
+        const auto format = get_attr(ev.tag, "num-format").value_or("");
+        if (!format.empty()) {
+          look.numbering = lists::numbering_scheme(format, get_attr(ev.tag, "num-prefix").value_or(""),
+                                                   get_attr(ev.tag, "num-suffix").value_or(""));
+        }
+      } else if (name == "list-level-style-bullet") {
+        if (auto c = get_attr(ev.tag, "bullet-char"); c && !c->empty()) look.bullet = *c;
+      } else {
+        // A picture bullet shows as a round one.
+        look.bullet = "\xE2\x80\xA2";
+        ++picture_bullets_;
+      }
+      list->emplace_back(level, std::move(look));
     } else if (name == "style") {
-      auto style_name = get_attr(ev.tag, "name");
+      auto style_name_attr = get_attr(ev.tag, "name");
       auto family = get_attr(ev.tag, "family");
-      if (!style_name || !family) continue;
-      Style& s = styles_[key(*family, *style_name)];
+      if (!style_name_attr || !family) continue;
+      style_name = *family == "presentation" ? std::string(*style_name_attr) : std::string();
+      Style& s = styles_[key(*family, *style_name_attr)];
       s = Style{};
       s.parent = get_attr(ev.tag, "parent-style-name").value_or("");
       current = ev.kind == EventKind::Start ? &s : nullptr;
-    } else if (current && (name == "graphic-properties" || name == "paragraph-properties" ||
+    } else if (current && !list && (name == "graphic-properties" || name == "paragraph-properties" ||
                            name == "text-properties" || name == "drawing-page-properties")) {
       current->props.emplace_back(std::string(name), std::string(ev.tag.attrs));
     } else if (name == "master-page") {
@@ -90,6 +119,7 @@ void OdpDesign::read(std::string_view xml) {
       if (first_master_.empty()) first_master_ = *n;
       Master& m = masters_[*n];
       m.page_style = get_attr(ev.tag, "style-name").value_or("");
+      m.display_name = get_attr(ev.tag, "display-name").value_or("");
       master = ev.kind == EventKind::Start ? &m : nullptr;
     } else if (name == "notes" && master) {
       if (ev.kind == EventKind::Start) ++notes_depth;
@@ -109,6 +139,27 @@ void OdpDesign::read(std::string_view xml) {
                                 get_attr(ev.tag, "style-name").value_or("")});
     }
   }
+}
+
+std::optional<OdpDesign::ListLevel> OdpDesign::list_level(std::string_view name, std::string_view presentation_style,
+                                                          int level) const {
+  const std::vector<std::pair<int, ListLevel>>* levels = nullptr;
+  if (!name.empty()) {
+    if (auto it = list_styles_.find(name); it != list_styles_.end()) levels = &it->second;
+  } else {
+    int depth = 0;
+    for (const Style* s = find("presentation", presentation_style); s && depth < kMaxDepth && !levels; ++depth) {
+      auto it = list_styles_.find("presentation:" + std::string(presentation_style));
+      if (it != list_styles_.end()) levels = &it->second;
+      presentation_style = s->parent;
+      s = s->parent.empty() ? nullptr : find("presentation", s->parent);
+    }
+  }
+  if (!levels) return std::nullopt;
+  for (const auto& [l, look] : *levels) {
+    if (l == level) return look;
+  }
+  return ListLevel{};
 }
 
 const OdpDesign::Style* OdpDesign::find(std::string_view family, std::string_view name) const {
@@ -143,7 +194,16 @@ void OdpDesign::apply(std::string_view family, std::string_view name, ElementSty
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     for (const auto& [element, attrs] : (*it)->props) {
       const Tag tag{element, attrs};
-      if (element == "graphic-properties") apply_odp_graphic_props(style, tag);
+      if (element == "graphic-properties") {
+        apply_odp_graphic_props(style, tag);
+        // A gradient fill as its CSS text; one not found leaves a plain fill.
+        if (get_attr(tag, "fill") == "gradient") {
+          if (auto name = get_attr(tag, "fill-gradient-name")) {
+            if (auto css = gradient_css(*name)) style.fill = std::move(css);
+            else ++missing_gradients_;
+          }
+        }
+      }
       else if (element == "paragraph-properties") apply_odp_para_props(style, tag);
       else if (element == "text-properties") apply_odp_text_props(style, tag);
     }
@@ -173,6 +233,18 @@ bool is_hex_colour(std::string_view c) {
 
 }  // namespace
 
+std::optional<std::string> OdpDesign::gradient_css(std::string_view name) const {
+  auto g = gradients_.find(name);
+  if (g == gradients_.end() || !is_hex_colour(g->second.start) || !is_hex_colour(g->second.end)) return std::nullopt;
+  const std::string angle = std::to_string(css_angle(g->second.angle)) + "deg, ";
+  // An axial gradient runs from its start colour at both edges to its end colour in the middle.
+  if (g->second.style == "axial") {
+    return "linear-gradient(" + angle + g->second.start + " 0%, " + g->second.end + " 50%, " + g->second.start +
+           " 100%)";
+  }
+  return "linear-gradient(" + angle + g->second.start + " 0%, " + g->second.end + " 100%)";
+}
+
 std::optional<std::string> OdpDesign::page_background(std::string_view name,
                                                       const velmora_zipxml::SafeZipArchive* archive,
                                                       double scale) const {
@@ -199,17 +271,7 @@ std::optional<std::string> OdpDesign::page_background(std::string_view name,
     if (colour && !colour->empty() && colour->front() == '#') return colour;
     return std::nullopt;
   }
-  if (*kind == "gradient" && gradient) {
-    auto g = gradients_.find(*gradient);
-    if (g == gradients_.end() || !is_hex_colour(g->second.start) || !is_hex_colour(g->second.end)) return std::nullopt;
-    const std::string angle = std::to_string(css_angle(g->second.angle)) + "deg, ";
-    // An axial gradient runs from its start colour at both edges to its end colour in the middle.
-    if (g->second.style == "axial") {
-      return "linear-gradient(" + angle + g->second.start + " 0%, " + g->second.end + " 50%, " + g->second.start +
-             " 100%)";
-    }
-    return "linear-gradient(" + angle + g->second.start + " 0%, " + g->second.end + " 100%)";
-  }
+  if (*kind == "gradient" && gradient) return gradient_css(*gradient);
   if (*kind == "bitmap" && image) {
     auto f = fill_images_.find(*image);
     if (f == fill_images_.end()) return std::nullopt;
@@ -279,6 +341,7 @@ std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
   std::string text;
   std::optional<double> value;
   std::size_t repeat = 1;
+  bool vertical = false;
   XmlReader reader(xml);
   for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
     const std::string_view name = ev.tag.local_name();
@@ -292,6 +355,9 @@ std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
                        : cls.ends_with("circle") || cls.ends_with("ring") ? ChartKind::Pie
                        : cls.ends_with("scatter") ? ChartKind::Scatter
                                                   : ChartKind::Bar;
+        } else if (name == "chart-properties") {
+          // Bars along the value axis; only bar charts say so.
+          if (get_attr(ev.tag, "vertical") == "true") vertical = true;
         } else if (name == "title" && ev.kind == EventKind::Start) {
           in_title = true;
         } else if (name == "table" && ev.kind == EventKind::Start) {
@@ -351,6 +417,7 @@ std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
   }
   if (chart.labels.empty() && chart.values.empty()) return std::nullopt;
   if (chart.title.empty()) chart.title = "Chart";
+  chart.horizontal = vertical && chart.kind == ChartKind::Bar;
   return chart;
 }
 
@@ -371,11 +438,18 @@ std::string build_odp_chart(const SlideChartData& chart) {
       "xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\" "
       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\"><office:body>"
-      "<office:chart><chart:chart chart:class=\"";
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" office:version=\"1.3\">";
+  const bool across = chart.horizontal && chart.kind == ChartKind::Bar;
+  if (across) {
+    out += "<office:automatic-styles><style:style style:name=\"plot\" style:family=\"chart\"><style:chart-properties "
+           "chart:vertical=\"true\"/></style:style></office:automatic-styles>";
+  }
+  out += "<office:body><office:chart><chart:chart chart:class=\"";
   out += cls;
   out += "\"><chart:title><text:p>" + xml_escape(chart.title) +
-         "</text:p></chart:title><chart:plot-area table:cell-range-address=\"local-table.$A$1:.$B$" + last +
+         "</text:p></chart:title><chart:plot-area" + std::string(across ? " chart:style-name=\"plot\"" : "") +
+         " table:cell-range-address=\"local-table.$A$1:.$B$" + last +
          "\" chart:data-source-has-labels=\"both\"><chart:axis chart:dimension=\"x\" chart:name=\"primary-x\">"
          "<chart:categories table:cell-range-address=\"local-table.$A$2:.$A$" + last +
          "\"/></chart:axis><chart:axis chart:dimension=\"y\" chart:name=\"primary-y\"/><chart:series "

@@ -41,6 +41,19 @@ class OdpDesign {
   std::optional<std::string> page_background(std::string_view name, const velmora_zipxml::SafeZipArchive* archive,
                                              double scale = 1) const;
 
+  // The look of a list style's level (0 the outermost), following a presentation style's own list
+  // style where `name` is empty; nothing when no such style is known.
+  struct ListLevel {
+    std::optional<std::string> bullet, numbering;
+  };
+  std::optional<ListLevel> list_level(std::string_view name, std::string_view presentation_style, int level) const;
+  // Bullet pictures met, which show as a round bullet, and gradient fills applied that the
+  // package does not hold.
+  std::uint64_t unresolved_looks() const { return picture_bullets_ + missing_gradients_; }
+
+  // A named gradient as a CSS linear gradient; nothing when unknown.
+  std::optional<std::string> gradient_css(std::string_view name) const;
+
   struct MasterFrame {
     std::string cls;
     FrameBox box;
@@ -52,6 +65,7 @@ class OdpDesign {
   };
   struct Master {
     std::string page_style;  // drawing-page style of the master's background
+    std::string display_name;
     std::vector<MasterFrame> frames;
     std::vector<MasterPicture> pictures;  // shown on every slide of the master
   };
@@ -75,6 +89,10 @@ class OdpDesign {
   std::map<std::string, Gradient, std::less<>> gradients_;
   std::map<std::string, FillImage, std::less<>> fill_images_;
   std::string first_master_;
+  // List styles by name; a presentation style's own under "presentation:" and its name.
+  std::map<std::string, std::vector<std::pair<int, ListLevel>>, std::less<>> list_styles_;
+  std::uint64_t picture_bullets_ = 0;
+  mutable std::uint64_t missing_gradients_ = 0;
 };
 
 // A chart object's content.xml as slide chart data: its class, title, and every series'

@@ -71,14 +71,15 @@ double parse_odf_rotation_deg(std::string_view transform) {
 }
 
 void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
-  if (auto c = get_attr(tag, "fill-color"); c && !c->empty() && c->front() == '#') {
-    auto fill = get_attr(tag, "fill");
-    if (!fill || *fill != "none") style.fill = *c;
-  }
-  if (auto c = get_attr(tag, "stroke-color"); c && !c->empty() && c->front() == '#') {
-    auto stroke = get_attr(tag, "stroke");
-    if (!stroke || *stroke != "none") style.stroke = *c;
-  }
+  // "none" also takes back a colour a parent style gave.
+  auto fill = get_attr(tag, "fill");
+  if (fill == "none") style.fill.reset();
+  else if (auto c = get_attr(tag, "fill-color"); c && !c->empty() && c->front() == '#') style.fill = *c;
+  auto stroke = get_attr(tag, "stroke");
+  if (stroke == "none") style.stroke.reset();
+  else if (auto c = get_attr(tag, "stroke-color"); c && !c->empty() && c->front() == '#') style.stroke = *c;
+  if (auto v = get_attr(tag, "wrap-option")) style.no_wrap = *v == "no-wrap";
+  if (auto v = get_attr(tag, "auto-grow-height")) style.auto_grow = *v == "true";
   if (auto w = get_attr(tag, "stroke-width")) {
     if (auto pt = parse_odf_length_pt(*w)) style.stroke_width_pt = *pt;
   }
@@ -109,6 +110,7 @@ void apply_odp_text_props(ElementStyle& style, const Tag& tag) {
   if (auto c = get_attr(tag, "color"); c && !c->empty() && c->front() == '#') style.text_color = *c;
   if (auto w = get_attr(tag, "font-weight"); w && *w == "bold") style.bold = true;
   if (auto i = get_attr(tag, "font-style"); i && *i == "italic") style.italic = true;
+  if (auto t = get_attr(tag, "text-transform")) style.all_caps = *t == "uppercase";
 }
 
 }  // namespace velmora_odf::odp

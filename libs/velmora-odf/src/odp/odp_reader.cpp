@@ -9,6 +9,7 @@
 
 #include "odf_text.h"
 #include "odp/odp_design.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/json/base64.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/odp.h"
@@ -106,7 +107,16 @@ class ContentPass {
     } else if (name == "s" || name == "tab" || name == "line-break") {
       if (!in_para_) return;
       if (name == "tab") return on_text("\t");
-      if (name == "line-break") return on_text("\n");
+      if (name == "line-break") {
+        on_text("\n");
+        // The paragraph goes on, indented as it began and without a label of its own.
+        if (!lists_.empty() && !in_notes_ && !in_cell_ && !paragraphs_.empty()) {
+          const auto line = static_cast<std::size_t>(std::count(element_buf_.begin(), element_buf_.end(), '\n'));
+          if (paragraphs_.size() <= line) paragraphs_.resize(line + 1);
+          paragraphs_[line].level = static_cast<std::int32_t>(lists_.size()) - 1;
+        }
+        return;
+      }
       std::uint32_t n = 1;
       if (auto c = get_attr(tag, "c")) n = std::clamp<std::uint32_t>(detail::parse_u32(*c).value_or(1), 1, kMaxSpaces);
       on_text(std::string(n, ' '));
@@ -124,6 +134,11 @@ class ContentPass {
       if (slide_) in_notes_ = true;
     } else if (name == "frame") {
       if (slide_ && !in_notes_) start_element(tag, false);
+      // A notes page's page number, header, footer and date fields are no part of the notes.
+      if (in_notes_) {
+        auto cls = get_attr(tag, "class");
+        notes_field_ = cls && *cls != "notes";
+      }
     } else if (name == "custom-shape") {
       if (slide_ && !in_notes_) start_element(tag, true);
     } else if (name == "table") {
@@ -138,7 +153,16 @@ class ContentPass {
         cell_buf_.clear();
         in_cell_ = true;
       }
+    } else if (name == "list") {
+      if ((in_frame_ || in_shape_) && !in_notes_ && !in_cell_) {
+        // A nested list without a style of its own goes on in its parent's.
+        auto style = get_attr(tag, "style-name");
+        lists_.push_back(style ? std::string(*style) : lists_.empty() ? std::string() : lists_.back());
+      }
+    } else if (name == "list-item" || name == "list-header") {
+      item_labelled_ = name == "list-item";
     } else if (name == "p" || name == "span") {
+      if (name == "p" && (in_frame_ || in_shape_) && !in_notes_ && !in_cell_ && !in_table_) list_paragraph();
       if (name == "p" && (in_frame_ || in_shape_ || in_notes_)) in_para_ = true;
       // A paragraph's or span's own style sets the element's text where it says something.
       if ((in_frame_ || in_shape_) && !in_notes_ && !in_cell_ && design_) {
@@ -147,8 +171,33 @@ class ContentPass {
     }
   }
 
+  // The listing of the paragraph starting now: its line is the element text's next one.
+  void list_paragraph() {
+    if (lists_.empty()) return;
+    const auto line = static_cast<std::size_t>(std::count(element_buf_.begin(), element_buf_.end(), '\n'));
+    velmora_model::slides::SlideParagraph p;
+    p.level = static_cast<std::int32_t>(lists_.size()) - 1;
+    if (item_labelled_) {
+      auto look = design_ ? design_->list_level(lists_.back(), lists_.back().empty() ? pstyle_ : "", p.level)
+                          : std::nullopt;
+      // A list whose style is nowhere to be found shows round bullets.
+      if (!look) {
+        look = design::OdpDesign::ListLevel{"\xE2\x80\xA2", std::nullopt};
+        if (!lists_.back().empty()) ++unresolved_looks_;
+      }
+      p.bullet = std::move(look->bullet);
+      p.numbering = std::move(look->numbering);
+    }
+    if (paragraphs_.size() <= line) paragraphs_.resize(line + 1);
+    paragraphs_[line] = std::move(p);
+    // Only the first paragraph of an item carries its label.
+    item_labelled_ = false;
+  }
+
   void on_end(std::string_view name) {
-    if (name == "style") {
+    if (name == "list") {
+      if (!lists_.empty() && (in_frame_ || in_shape_)) lists_.pop_back();
+    } else if (name == "style") {
       style_name_.reset();
     } else if (name == "footer-decl") {
       if (!in_footer_) return;
@@ -169,6 +218,7 @@ class ContentPass {
     } else if (name == "object") {
       in_object_ = false;
     } else if (name == "frame") {
+      notes_field_ = false;
       if (in_frame_) finish_frame();
     } else if (name == "custom-shape") {
       if (in_shape_) finish_shape();
@@ -203,7 +253,7 @@ class ContentPass {
       footer_buf_ += text;
     } else if (in_para_) {
       if (in_notes_) {
-        if (slide_) slide_->notes += text;
+        if (slide_ && !notes_field_) slide_->notes += text;
       } else if (in_cell_) {
         cell_buf_ += text;
       } else if (in_frame_ || in_shape_) {
@@ -303,6 +353,9 @@ class ContentPass {
     } else if (auto name = get_attr(tag, "style-name")) {
       if (auto it = registry_.find(*name); it != registry_.end()) style_ = it->second;
     }
+    pstyle_ = std::string(get_attr(tag, "style-name").value_or(""));
+    lists_.clear();
+    paragraphs_.clear();
     in_frame_ = !shape;
     in_shape_ = shape;
     in_notes_ = false;
@@ -336,6 +389,13 @@ class ContentPass {
     e.rotation_deg = rotation_;
     e.z_index = k_;
     e.style = style_;
+    if (e.text && !paragraphs_.empty()) {
+      const auto lines = static_cast<std::size_t>(std::count(e.text->begin(), e.text->end(), '\n')) + 1;
+      if (paragraphs_.size() > lines) paragraphs_.resize(lines);
+      if (std::any_of(paragraphs_.begin(), paragraphs_.end(), [](const auto& p) { return p.bullet || p.numbering || p.level > 0; }))
+        e.paragraphs = std::move(paragraphs_);
+    }
+    paragraphs_.clear();
     slide_->elements.push_back(std::move(e));
   }
 
@@ -438,6 +498,8 @@ class ContentPass {
  public:
   // The deck's theme gives text its colour (its master page has a background of its own).
   bool plain_text_colour_ = false;
+  // Lists naming a style the package does not hold.
+  std::uint64_t unresolved_looks_ = 0;
 
  private:
   std::vector<Slide> slides_;
@@ -465,6 +527,13 @@ class ContentPass {
   std::vector<std::string> row_;
   std::vector<std::vector<std::string>> rows_;
   std::optional<std::string> image_url_;
+  // The element's lists: the list style of each open text:list, the element's presentation style,
+  // whether the next paragraph starts a labelled item, and the listing of each line so far.
+  bool notes_field_ = false;
+  std::vector<std::string> lists_;
+  std::string pstyle_;
+  bool item_labelled_ = false;
+  std::vector<velmora_model::slides::SlideParagraph> paragraphs_;
 };
 
 // The deck offered when the file holds no slide: one title slide named after the document.
@@ -538,7 +607,7 @@ std::optional<OdpPageSize> parse_odp_page_size(std::string_view xml) {
   return first_usable;
 }
 
-OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
+OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings) {
   Presentation deck;
   deck.metadata = common::parse_odf_meta(archive);
   VZ_TRY_ASSIGN(auto content, archive.get_utf8("content.xml"));
@@ -567,10 +636,11 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
   design.read(*content);
   deck.theme = SlideTheme::deep_sea();
   std::optional<std::string> master_fill;
-  if (const auto* m = design.master(design.first_master())) master_fill = design.page_background(m->page_style, &archive, sx);
+  const auto* first_master = design.master(design.first_master());
+  if (first_master) master_fill = design.page_background(first_master->page_style, &archive, sx);
   if (master_fill) {
     // A deck with a background of its own opens on it, with text that reads on it.
-    deck.theme.name = design.first_master();
+    deck.theme.name = first_master->display_name.empty() ? design.first_master() : first_master->display_name;
     deck.theme.background = *master_fill;
     std::string master_fill_colour;
     // A gradient is as light as its first colour.
@@ -603,6 +673,8 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
     deck.slides.push_back(generated_slide(deck.metadata.title));
     return deck;
   }
+  if (const std::uint64_t plain = pass.unresolved_looks_ + design.unresolved_looks(); warnings && plain > 0)
+    warnings->push_back(velmora_model::slides::unresolved_look_warning(plain));
   deck.show_slide_numbers = body.show_slide_numbers;
   deck.footer_text = std::move(body.footer_text);
   deck.slides = std::move(body.slides);
@@ -613,9 +685,9 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive) {
   return deck;
 }
 
-OdfResult<Presentation> read_odp(std::string_view bytes) {
+OdfResult<Presentation> read_odp(std::string_view bytes, std::vector<std::string>* warnings) {
   VZ_TRY_ASSIGN(auto archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
-  return read_odp_archive(archive);
+  return read_odp_archive(archive, warnings);
 }
 
 }  // namespace velmora_odf::odp

@@ -8,6 +8,7 @@
 
 #include "odf_text.h"
 #include "odp/odp_design.h"
+#include "odp/odp_lists.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/odp.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -63,14 +64,53 @@ const char* align_value(TextAlign a) {
 // One text:p per line, in the paragraph style given (none when empty); a trailing line feed
 // gives a last, empty paragraph. Tabs and runs of spaces stay, as readers fold bare ones.
 void paragraphs(std::string& out, std::string_view text, std::string_view style) {
-  const std::string open = style.empty() ? "<text:p>" : "<text:p text:style-name=\"" + std::string(style) + "\">";
-  for (;;) {
-    std::size_t lf = text.find('\n');
-    bool after_space = true;
-    out += open + odf_text(text.substr(0, lf), after_space) + "</text:p>";
-    if (lf == std::string_view::npos) return;
-    text.remove_prefix(lf + 1);
+  lists::write_paragraphs(out, text, nullptr, style, nullptr);
+}
+
+// A colour of three or six hexadecimal digits as six, else nothing.
+std::optional<std::string> hex_colour(std::string_view c) {
+  c = detail::trim(c);
+  if (c.empty() || c.front() != '#' || c.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos)
+    return std::nullopt;
+  if (c.size() == 7) return std::string(c);
+  if (c.size() != 4) return std::nullopt;
+  return std::string{'#', c[1], c[1], c[2], c[2], c[3], c[3]};
+}
+
+// A CSS linear gradient as its angle (degrees, clockwise from bottom-up) and colours; nothing
+// for any other text or one whose colours are not hexadecimal.
+struct LinearGradient {
+  double angle = 180;
+  std::vector<std::string> colours;
+};
+std::optional<LinearGradient> parse_linear_gradient(std::string_view t) {
+  t = detail::trim(t);
+  if (!t.starts_with("linear-gradient(") || !t.ends_with(")")) return std::nullopt;
+  t = t.substr(16, t.size() - 17);
+  LinearGradient g;
+  bool first = true;
+  while (!t.empty()) {
+    const std::size_t comma = t.find(',');
+    std::string_view part = detail::trim(t.substr(0, comma));
+    t = comma == std::string_view::npos ? std::string_view() : t.substr(comma + 1);
+    if (first && part.ends_with("deg")) {
+      auto v = detail::parse_double(part.substr(0, part.size() - 3));
+      if (!v) return std::nullopt;
+      g.angle = *v;
+    } else if (first && part.starts_with("to ")) {
+      static const std::pair<std::string_view, double> sides[] = {{"to top", 0}, {"to right", 90}, {"to bottom", 180}, {"to left", 270}};
+      for (const auto& [side, a] : sides) {
+        if (part == side) g.angle = a;
+      }
+    } else {
+      auto c = hex_colour(part.substr(0, part.find(' ')));
+      if (!c) return std::nullopt;
+      g.colours.push_back(std::move(*c));
+    }
+    first = false;
   }
+  if (g.colours.size() < 2) return std::nullopt;
+  return g;
 }
 
 // Chart objects the deck was read with: a chart unchanged since goes back as its own object.
@@ -119,17 +159,14 @@ class DeckWriter {
   std::string styles;
   std::string body;
   std::vector<StoredPicture> pictures;
-  std::string fill_images;  // the bitmap fills of slide backgrounds, for styles.xml
+  std::string fill_images;  // the bitmap and gradient fills of slide backgrounds, for styles.xml
   // New chart objects: folder and content.
   std::vector<std::pair<std::string, std::string>> charts;
   KeptCharts* kept = nullptr;
 
   void slide(const Presentation& deck, const Slide& s, std::size_t index) {
-    std::string attrs;
-    if (s.background && !s.background->empty() && s.background->front() == '#')
-      attrs += " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*s.background) + "\"";
-    // A picture background, the slide's own or the deck's, as a bitmap fill (tiled where marked so).
-    if (auto fill = picture_fill(s.background ? *s.background : deck.theme.background)) attrs += *fill;
+    // Without a background of its own the slide shows its master page's, the deck's theme.
+    std::string attrs = s.background ? page_fill(*s.background) : std::string();
     if (s.hidden) attrs += " presentation:visibility=\"hidden\"";
     if (deck.show_slide_numbers) attrs += " presentation:display-page-number=\"true\"";
     if (deck.footer_text && !is_blank(*deck.footer_text)) attrs += " presentation:display-footer=\"true\"";
@@ -162,7 +199,12 @@ class DeckWriter {
   std::string graphic_style(const ElementStyle& st) {
     const std::string name = "gr" + std::to_string(++style_count_);
     styles += "<style:style style:name=\"" + name + "\" style:family=\"graphic\"><style:graphic-properties";
-    if (st.fill) styles += " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*st.fill) + "\"";
+    // A gradient fill as a named gradient; any other paint as the colour it is.
+    const auto gradient = st.fill ? parse_linear_gradient(*st.fill) : std::nullopt;
+    const auto picture = st.fill && !gradient ? picture_fill(*st.fill) : std::nullopt;
+    if (gradient) styles += gradient_fill(*gradient);
+    else if (picture) styles += *picture;
+    else if (st.fill) styles += " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*st.fill) + "\"";
     else styles += " draw:fill=\"none\"";
     if (st.stroke) {
       double w = std::isnan(st.stroke_width_pt) ? 1.0 : std::max(st.stroke_width_pt, 1.0);
@@ -172,6 +214,14 @@ class DeckWriter {
       styles += " draw:stroke=\"none\"";
     }
     if (std::fabs(st.opacity - 1.0) > 0.01) styles += " draw:opacity=\"" + fixed(st.opacity * 100.0, 0) + "%\"";
+    // LibreOffice keeps text unwrapped only in a frame that widens with it, and widens it about its
+    // centre unless the text area keeps to the text's side.
+    if (st.no_wrap) {
+      styles += " fo:wrap-option=\"no-wrap\" draw:auto-grow-width=\"true\" draw:textarea-horizontal-align=\"";
+      styles += st.align == TextAlign::center ? "center" : st.align == TextAlign::right ? "right" : "left";
+      styles += "\"";
+    }
+    if (st.auto_grow) styles += " draw:auto-grow-height=\"true\"";
     styles += "/>";
     text_look(st);
     return name;
@@ -185,7 +235,19 @@ class DeckWriter {
     if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
     if (st.bold) styles += " fo:font-weight=\"bold\"";
     if (st.italic) styles += " fo:font-style=\"italic\"";
+    if (st.all_caps) styles += " fo:text-transform=\"uppercase\"";
     styles += "/></style:style>";
+  }
+
+  // An element's text as paragraphs, listed lines under a list style of the element's own.
+  void text_paragraphs(const SlideElement& e) {
+    const std::string pstyle = paragraph_style(e.style);
+    lists::write_paragraphs(body, *e.text, e.paragraphs ? &*e.paragraphs : nullptr, pstyle,
+                            [&](const std::vector<lists::SlideParagraph>& run) {
+                              const std::string name = "L" + std::to_string(++list_count_);
+                              styles += lists::list_style_xml(name, run);
+                              return name;
+                            });
   }
 
   // The same text look as a paragraph style: LibreOffice draws the text of a frame by its
@@ -197,6 +259,40 @@ class DeckWriter {
     return name;
   }
 
+
+ public:
+  // Drawing-page fill attributes of a background: a colour, a gradient or a picture; nothing for
+  // a text of no such form.
+  std::string page_fill(std::string_view background) {
+    if (auto c = hex_colour(background)) return " draw:fill=\"solid\" draw:fill-color=\"" + *c + "\"";
+    if (auto g = parse_linear_gradient(background)) return gradient_fill(*g);
+    if (auto fill = picture_fill(background)) return *fill;
+    return {};
+  }
+
+  // A linear gradient as a named gradient of the styles part: two colours run linear, three with
+  // the same colour at both ends run axial; of more, the first and last count.
+  std::string gradient_fill(const LinearGradient& g) {
+    const bool axial = g.colours.size() == 3 && g.colours.front() == g.colours.back();
+    const std::string& end = axial ? g.colours[1] : g.colours.back();
+    // ODF angles run counter-clockwise from a top-down gradient, in tenths of a degree.
+    long odf = std::lround(std::fmod(180.0 - g.angle, 360.0) * 10);
+    if (odf < 0) odf += 3600;
+    const std::string key = (axial ? "axial " : "linear ") + g.colours.front() + " " + end + " " + std::to_string(odf);
+    auto it = fill_names_.find(key);
+    if (it == fill_names_.end()) {
+      const std::string name = "gradient" + std::to_string(++gradient_count_);
+      fill_images += "<draw:gradient draw:name=\"" + name + "\" draw:style=\"" + (axial ? "axial" : "linear") +
+                     "\" draw:start-color=\"" + g.colours.front() + "\" draw:end-color=\"" + end +
+                     "\" draw:start-intensity=\"100%\" draw:end-intensity=\"100%\" draw:angle=\"" + std::to_string(odf) +
+                     "\" draw:border=\"0%\"/>";
+      it = fill_names_.emplace(key, name).first;
+    }
+    return " draw:fill=\"gradient\" draw:fill-gradient-name=\"" + it->second + "\"";
+  }
+
+
+ private:
   // A picture background as a bitmap fill; its picture is named once for all the slides that show it.
   std::optional<std::string> picture_fill(std::string_view background) {
     std::string_view t = detail::trim(background);
@@ -256,7 +352,7 @@ class DeckWriter {
     }
     if (e.kind == SlideElementKind::shape) {
       body += "<draw:custom-shape" + attrs + ">";
-      if (e.text) paragraphs(body, *e.text, paragraph_style(e.style));
+      if (e.text) text_paragraphs(e);
       body += "<draw:enhanced-geometry draw:type=\"";
       body += shape_type(e.shape.value_or(ShapeKind::rect));
       body += "\"/></draw:custom-shape>";
@@ -265,22 +361,38 @@ class DeckWriter {
     if (e.kind == SlideElementKind::table && e.table) {
       std::size_t columns = 1;
       for (const auto& row : *e.table) columns = std::max(columns, row.size());
-      // The cells' own look, so that no default table design stands in for it.
-      const std::string cell_style = "ce" + std::to_string(++cell_style_count_);
+      // The cells' own look, so that no default table design stands in for it; a header row and
+      // bands in the colours their table style gave them.
       const auto& st = e.style;
-      styles += "<style:style style:name=\"" + cell_style + "\" style:family=\"table-cell\"><style:graphic-properties";
-      styles += st.fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*st.fill) + "\"" : std::string(" draw:fill=\"none\"");
-      styles += "/><style:paragraph-properties fo:border=\"0.03cm solid " + xml_escape(st.stroke.value_or("#808080")) +
-                "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
-      if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
-      styles += "/></style:style>";
+      auto cell_style_of = [&](const std::optional<std::string>& fill, const std::optional<std::string>& text, bool bold) {
+        const std::string name = "ce" + std::to_string(++cell_style_count_);
+        styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
+        styles += fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
+        styles += "/><style:paragraph-properties fo:border=\"0.03cm solid " + xml_escape(st.stroke.value_or("#808080")) +
+                  "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
+        if (text) styles += " fo:color=\"" + xml_escape(*text) + "\"";
+        if (bold) styles += " fo:font-weight=\"bold\"";
+        styles += "/></style:style>";
+        return name;
+      };
+      const std::string cell_style = cell_style_of(st.fill, st.text_color, false);
+      const auto& look = e.table_look;
+      const std::string header_style =
+          look && look->header_row ? cell_style_of(look->header_fill ? look->header_fill : st.fill,
+                                                   look->header_text ? look->header_text : st.text_color, true)
+                                   : cell_style;
+      const std::string band_style =
+          look && look->banded_rows && look->band_fill ? cell_style_of(look->band_fill, st.text_color, false) : cell_style;
       const std::string cell_paragraph = paragraph_style(st);
       body += "<draw:frame" + attrs + "><table:table><table:table-column table:number-columns-repeated=\"" +
               std::to_string(columns) + "\"/>";
-      for (const auto& row : *e.table) {
+      const std::size_t first_body = look && look->header_row ? 1 : 0;
+      for (std::size_t r = 0; r < e.table->size(); ++r) {
+        const auto& row = (*e.table)[r];
+        const std::string& row_style = r < first_body ? header_style : (r - first_body) % 2 == 0 ? band_style : cell_style;
         body += "<table:table-row>";
         for (const std::string& cell : row) {
-          body += "<table:table-cell table:style-name=\"" + cell_style + "\">";
+          body += "<table:table-cell table:style-name=\"" + row_style + "\">";
           paragraphs(body, cell, cell_paragraph);
           body += "</table:table-cell>";
         }
@@ -306,35 +418,51 @@ class DeckWriter {
     }
     if (!e.text) return;
     body += "<draw:frame" + attrs + "><draw:text-box>";
-    paragraphs(body, *e.text, paragraph_style(e.style));
+    text_paragraphs(e);
     body += "</draw:text-box></draw:frame>";
   }
 
-  std::map<std::string, std::string, std::less<>> fill_names_;  // data URL -> fill image name
+  std::map<std::string, std::string, std::less<>> fill_names_;  // data URL or gradient -> fill name
+  std::size_t gradient_count_ = 0;
+  std::size_t list_count_ = 0;
   std::size_t style_count_ = 0;
   std::size_t cell_style_count_ = 0;
   std::size_t paragraph_count_ = 0;
 };
 
-std::string styles_xml(const Presentation& deck, const std::string& fill_images) {
+// The master page carries the deck's background, and text without a colour of its own takes
+// the deck's text colour, so that LibreOffice shows the deck as the theme does.
+std::string styles_xml(const Presentation& deck, const std::string& fill_defs, const std::string& master_fill) {
+  std::string defaults;
+  if (auto c = hex_colour(deck.theme.text_primary)) {
+    defaults = "<style:default-style style:family=\"graphic\"><style:text-properties fo:color=\"" + *c +
+               "\"/></style:default-style>";
+  }
+  const std::string office_styles = defaults + fill_defs;
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
          " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
          " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
          " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
          " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\">\n"
-         "  " + (fill_images.empty() ? std::string("<office:styles/>") : "<office:styles>" + fill_images + "</office:styles>") + "\n"
+         "  " + (office_styles.empty() ? std::string("<office:styles/>") : "<office:styles>" + office_styles + "</office:styles>") + "\n"
          "  <office:automatic-styles>\n"
          "    <style:page-layout style:name=\"PM1\">\n"
          "      <style:page-layout-properties fo:page-width=\"" +
          pt_to_cm(deck.width_pt) + "\" fo:page-height=\"" + pt_to_cm(deck.height_pt) +
          "\" style:print-orientation=\"landscape\"/>\n"
-         "    </style:page-layout>\n"
+         "    </style:page-layout>\n" +
+         (master_fill.empty() ? std::string()
+                              : "    <style:style style:name=\"Mdp1\" style:family=\"drawing-page\"><style:drawing-page-properties" +
+                                    master_fill + "/></style:style>\n") +
          "  </office:automatic-styles>\n"
          "  <office:master-styles>\n"
          "    <style:master-page style:name=\"" +
-         std::string(kMasterPage) +
-         "\" style:page-layout-name=\"PM1\"/>\n"
+         std::string(kMasterPage) + "\"" +
+         (deck.theme.name.empty() || deck.theme.name == kMasterPage ? std::string()
+                                                                     : " style:display-name=\"" + xml_escape(deck.theme.name) + "\"") +
+         " style:page-layout-name=\"PM1\"" +
+         (master_fill.empty() ? std::string() : std::string(" draw:style-name=\"Mdp1\"")) + "/>\n"
          "  </office:master-styles>\n"
          "</office:document-styles>";
 }
@@ -345,6 +473,7 @@ OdfResult<std::string> write_odp(const Presentation& deck) {
   KeptCharts charts(deck.passthrough);
   DeckWriter w;
   w.kept = &charts;
+  const std::string master_fill = w.page_fill(deck.theme.background);
   for (std::size_t i = 0; i < deck.slides.size(); ++i) w.slide(deck, deck.slides[i], i + 1);
 
   std::string content =
@@ -372,7 +501,7 @@ OdfResult<std::string> write_odp(const Presentation& deck) {
   std::vector<std::pair<std::string, std::string>> listed;
   for (const StoredPicture& p : w.pictures) listed.emplace_back(p.path, p.media_type);
   VZ_TRY(zip.add_utf8("meta.xml", common::build_odf_meta_xml(deck.metadata)));
-  VZ_TRY(zip.add_utf8("styles.xml", styles_xml(deck, w.fill_images)));
+  VZ_TRY(zip.add_utf8("styles.xml", styles_xml(deck, w.fill_images, master_fill)));
   VZ_TRY(zip.add_utf8("content.xml", content));
   for (StoredPicture& p : w.pictures) VZ_TRY(zip.add_bytes(p.path, std::move(p.bytes)));
   for (auto& [dir, chart] : w.charts) {

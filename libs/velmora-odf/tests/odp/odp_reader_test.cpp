@@ -369,3 +369,61 @@ TEST(OdpProps, SmallReaders) {
 
 }  // namespace
 }  // namespace velmora_odf::odp
+
+namespace velmora_odf::odp {
+namespace {
+
+using testing::package;
+
+// What other programs' decks hold around the text: a notes page's number field, graphic styles
+// that take back their parent's fill and line, and lists whose style is a picture, the
+// presentation style's own or nowhere.
+TEST(OdpReader, NotesFieldsStyleParentsAndListStyles) {
+  const std::string styles =
+      "<office:document-styles><office:styles>"
+      "<style:style style:name=\"standard\" style:family=\"graphic\"><style:graphic-properties draw:stroke=\"solid\" "
+      "svg:stroke-color=\"#3465a4\" draw:fill=\"solid\" draw:fill-color=\"#729fcf\"/></style:style>"
+      "<style:style style:name=\"Outline\" style:family=\"presentation\"><style:graphic-properties>"
+      "<text:list-style style:name=\"Outline\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xE2\x96\xA0\"/>"
+      "</text:list-style></style:graphic-properties></style:style>"
+      "</office:styles></office:document-styles>";
+  const std::string automatic =
+      "<style:style style:name=\"gr1\" style:family=\"graphic\" style:parent-style-name=\"standard\">"
+      "<style:graphic-properties draw:stroke=\"none\" draw:fill=\"none\"/></style:style>"
+      "<style:style style:name=\"gr2\" style:family=\"graphic\" style:parent-style-name=\"standard\"/>"
+      "<text:list-style style:name=\"Pic\"><text:list-level-style-image text:level=\"1\"/></text:list-style>";
+  const std::string body =
+      "<draw:page draw:name=\"One\">"
+      "<draw:frame draw:style-name=\"gr1\"><draw:text-box><text:p>Bare</text:p></draw:text-box></draw:frame>"
+      "<draw:frame draw:style-name=\"gr2\"><draw:text-box><text:p>Framed</text:p></draw:text-box></draw:frame>"
+      "<draw:frame presentation:style-name=\"Outline\" presentation:class=\"outline\"><draw:text-box>"
+      "<text:list><text:list-item><text:p>Own</text:p></text:list-item></text:list>"
+      "<text:list text:style-name=\"Pic\"><text:list-item><text:p>Picture</text:p></text:list-item></text:list>"
+      "<text:list text:style-name=\"Nowhere\"><text:list-item><text:p>Lost</text:p></text:list-item></text:list>"
+      "</draw:text-box></draw:frame>"
+      "<presentation:notes><draw:frame presentation:class=\"notes\"><draw:text-box><text:p>Say this</text:p>"
+      "</draw:text-box></draw:frame><draw:frame presentation:class=\"page-number\"><draw:text-box><text:p>"
+      "<text:page-number>&lt;number&gt;</text:page-number></text:p></draw:text-box></draw:frame></presentation:notes>"
+      "</draw:page>";
+  std::vector<std::string> warnings;
+  auto deck = read_odp(package({{"content.xml", testing::content_doc(automatic, body)}, {"styles.xml", styles}}), &warnings);
+  ASSERT_TRUE(deck.ok());
+  // The picture bullet and the list without a style are counted for the open warning.
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("2 ")) << warnings[0];
+  const auto& s = deck->slides.at(0);
+  EXPECT_EQ(s.notes, "Say this");
+  ASSERT_EQ(s.elements.size(), 3u);
+  EXPECT_FALSE(s.elements[0].style.fill);
+  EXPECT_FALSE(s.elements[0].style.stroke);
+  EXPECT_EQ(s.elements[1].style.fill, "#729fcf");
+  EXPECT_EQ(s.elements[1].style.stroke, "#3465a4");
+  ASSERT_TRUE(s.elements[2].paragraphs);
+  std::vector<std::optional<std::string>> bullets;
+  for (const auto& p : *s.elements[2].paragraphs) bullets.push_back(p.bullet);
+  EXPECT_EQ(bullets, (std::vector<std::optional<std::string>>{"\xE2\x96\xA0", "\xE2\x80\xA2", "\xE2\x80\xA2"}));
+  EXPECT_EQ(s.elements[2].text, "Own\nPicture\nLost");
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp

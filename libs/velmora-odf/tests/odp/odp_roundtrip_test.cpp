@@ -90,7 +90,10 @@ TEST(OdpRoundTrip, NotesThemeAndAspect) {
   Presentation back = round_trip(deck);
   EXPECT_EQ(back.slides[0].notes, "one  two\tthree\nfour");
   EXPECT_EQ(back.slides[1].notes, "");
-  EXPECT_EQ(back.theme, velmora_model::slides::SlideTheme::deep_sea());
+  // The theme's background and name come back from the master page; its other colours are the default's.
+  velmora_model::slides::SlideTheme theme = velmora_model::slides::SlideTheme::deep_sea();
+  theme.name = "Other";
+  EXPECT_EQ(back.theme, theme);
   EXPECT_EQ(back.aspect, SlideAspect::widescreen16x9);
   EXPECT_EQ(back.width_pt, 960);
   EXPECT_EQ(back.height_pt, 540);
@@ -134,14 +137,18 @@ TEST(OdpRoundTrip, KindsShapesAndCharts) {
   bare_chart.chart = SlideChartData{};
   SlideElement sales = element(SlideElementKind::chart);
   sales.chart = SlideChartData{velmora_model::calc::ChartKind::Line, "Sales & more", {"Q1", "Q2"}, {3, 2.5}};
+  SlideElement across = element(SlideElementKind::chart);
+  across.chart = SlideChartData{velmora_model::calc::ChartKind::Bar, "Across", {"a", "b"}, {1, 2}};
+  across.chart->horizontal = true;
   els.push_back(chart);
   els.push_back(bare_chart);
   els.push_back(sales);
+  els.push_back(across);
   Presentation deck;
   deck.slides = {slide("s", els)};
   Presentation result = round_trip(deck);
   const auto& back = result.slides[0].elements;
-  ASSERT_EQ(back.size(), 11u);
+  ASSERT_EQ(back.size(), 12u);
   for (std::size_t i = 0; i < 9; ++i) {
     EXPECT_EQ(back[i].kind, SlideElementKind::shape);
     EXPECT_EQ(back[i].shape, els[i].shape) << i;
@@ -152,6 +159,7 @@ TEST(OdpRoundTrip, KindsShapesAndCharts) {
   EXPECT_FALSE(back[9].chart);
   EXPECT_EQ(back[10].kind, SlideElementKind::chart);
   EXPECT_EQ(back[10].chart, sales.chart);
+  EXPECT_EQ(back[11].chart, across.chart);
 }
 
 TEST(OdpRoundTrip, GeometryRotationAndTextLines) {
@@ -208,7 +216,8 @@ TEST(OdpRoundTrip, StyleValues) {
   EXPECT_EQ(back[0].style.align, TextAlign::justify);
   EXPECT_FALSE(back[0].style.font_family);
   EXPECT_EQ(back[0].style.corner_radius_pt, 6);
-  EXPECT_EQ(back[0].style.text_color, "#f1f5f9");
+  // No colour of its own: the deck's text colour, from the master page, applies.
+  EXPECT_FALSE(back[0].style.text_color);
   EXPECT_EQ(back[1].style.opacity, 1.0);
   EXPECT_EQ(back[1].style.stroke_width_pt, 0);
   EXPECT_EQ(back[2].style.opacity, 0.05);
@@ -239,6 +248,65 @@ TEST(OdpRoundTrip, PictureBytes) {
   EXPECT_EQ(els[0].image_data_url, png.image_data_url);
   EXPECT_EQ(els[1].image_data_url, "data:image/png;base64," + velmora_json::base64_encode("GIF"));
   EXPECT_TRUE(back.passthrough.empty());
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp
+
+namespace velmora_odf::odp {
+namespace {
+
+using velmora_model::slides::SlideParagraph;
+
+// Backgrounds of every kind, the deck's own included, and lines listed at their levels.
+TEST(OdpRoundTrip, BackgroundsListsAndTextFlow) {
+  struct Case {
+    const char* name;
+    std::string theme_background;
+    std::optional<std::string> slide_background;
+  };
+  const Case cases[] = {
+      {"deck colour", "#f0d890", std::nullopt},
+      {"deck gradient", "linear-gradient(90deg, #ff8000 0%, #400080 100%)", std::nullopt},
+      {"slide gradient over a deck colour", "#ffffff", "linear-gradient(180deg, #102030 0%, #405060 100%)"},
+      {"axial gradient", "#ffffff", "linear-gradient(90deg, #000000 0%, #ffffff 50%, #000000 100%)"},
+  };
+  for (const auto& c : cases) {
+    Presentation deck;
+    deck.theme.background = c.theme_background;
+    Slide s = slide("s");
+    s.background = c.slide_background;
+    deck.slides = {s};
+    Presentation back = round_trip(deck);
+    EXPECT_EQ(back.theme.background, c.theme_background) << c.name;
+    EXPECT_EQ(back.slides[0].background, c.slide_background) << c.name;
+  }
+
+  SlideElement list = element(SlideElementKind::textBox, "Alpha\nBeta\nmore of beta\nGamma\nOne\nTwo\nPlain");
+  list.paragraphs = std::vector<SlideParagraph>{{0, "\xE2\x97\x8F", std::nullopt}, {1, "\xE2\x80\x93", std::nullopt},
+                                                {1, std::nullopt, std::nullopt},   {0, "\xE2\x97\x8F", std::nullopt},
+                                                {0, std::nullopt, "arabicPeriod"}, {2, std::nullopt, "romanUcParenR"},
+                                                {0, std::nullopt, std::nullopt}};
+  SlideElement flow = element(SlideElementKind::shape, "One line");
+  flow.style.no_wrap = true;
+  flow.style.auto_grow = true;
+  flow.style.all_caps = true;
+  flow.style.fill = "linear-gradient(90deg, #ff0000 0%, #0000ff 100%)";
+  Presentation deck;
+  deck.slides = {slide("lists", {list, flow})};
+  Presentation back = round_trip(deck);
+  ASSERT_EQ(back.slides[0].elements.size(), 2u);
+  const auto& read = back.slides[0].elements[0];
+  EXPECT_EQ(read.text, list.text);
+  // The last, plain line carries no listing to keep.
+  auto want = *list.paragraphs;
+  want.pop_back();
+  EXPECT_EQ(read.paragraphs, want);
+  const auto& style = back.slides[0].elements[1].style;
+  EXPECT_TRUE(style.no_wrap);
+  EXPECT_TRUE(style.auto_grow);
+  EXPECT_TRUE(style.all_caps);
+  EXPECT_EQ(style.fill, flow.style.fill);
 }
 
 }  // namespace

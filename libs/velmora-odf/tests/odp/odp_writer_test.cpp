@@ -47,8 +47,13 @@ TEST(OdpWriter, PagesAndPageStyles) {
   Written plain = write_ok(deck);
   EXPECT_TRUE(has(plain.content, "<office:presentation><draw:page draw:name=\"Intro\" draw:master-page-name=\"Default\">"
                                  "</draw:page></office:presentation>"));
-  EXPECT_TRUE(has(plain.styles, "<office:styles/>"));
-  EXPECT_TRUE(has(plain.styles, "<style:master-page style:name=\"Default\" style:page-layout-name=\"PM1\"/>"));
+  // The master page carries the theme's background and text colour, which slides without their own show.
+  EXPECT_TRUE(has(plain.styles, "<office:styles><style:default-style style:family=\"graphic\"><style:text-properties "
+                                "fo:color=\"#f1f5f9\"/></style:default-style></office:styles>"));
+  EXPECT_TRUE(has(plain.styles, "<style:style style:name=\"Mdp1\" style:family=\"drawing-page\"><style:drawing-page-properties "
+                                "draw:fill=\"solid\" draw:fill-color=\"#0b192c\"/></style:style>"));
+  EXPECT_TRUE(has(plain.styles, "<style:master-page style:name=\"Default\" style:display-name=\"Deep Sea Glass\" "
+                                "style:page-layout-name=\"PM1\" draw:style-name=\"Mdp1\"/>"));
   EXPECT_TRUE(has(plain.styles, "fo:page-width=\"33.87cm\" fo:page-height=\"19.05cm\" style:print-orientation=\"landscape\""));
 
   deck.width_pt = 800;

@@ -58,7 +58,9 @@ std::string build_chart_xml(const SlideChartData& chart) {
     if (std::isfinite(v)) values.push_back(number_text(v));
   }
   const bool scatter = chart.kind == ChartKind::Scatter;
-  std::string_view plot = "c:barChart", before = "<c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>";
+  std::string_view plot = "c:barChart",
+                   before = chart.horizontal ? "<c:barDir val=\"bar\"/><c:grouping val=\"clustered\"/>"
+                                             : "<c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>";
   std::string_view after = kAxisIds, axes = kAxes;
   switch (chart.kind) {
     case ChartKind::Bar:
@@ -190,6 +192,9 @@ std::optional<SlideChartData> parse_chart_xml(std::string_view text) {
           chart.title += buffer;
           in_t = false;
         }
+        break;
+      case xml::EventKind::Empty:
+        if (name == "barDir" && chart.kind == ChartKind::Bar) chart.horizontal = velmora_zipxml::xml_utils::get_attr(e.tag, "val") == "bar";
         break;
       case xml::EventKind::Text:
         if (in_v || in_t) buffer += decode_text(e.text);

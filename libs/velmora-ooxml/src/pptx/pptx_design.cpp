@@ -70,6 +70,10 @@ void TextProps::inherit(const TextProps& from) {
   if (!align) align = from.align;
   if (!colour) colour = from.colour;
   if (!font) font = from.font;
+  if (!caps) caps = from.caps;
+  for (std::size_t i = 0; i < bullets.size(); ++i) {
+    if (!bullets[i]) bullets[i] = from.bullets[i];
+  }
 }
 
 const PlaceholderDesign* Inheritance::layout_placeholder(std::string_view type,

@@ -21,7 +21,13 @@
 
 namespace velmora_ooxml::pptx::detail {
 
-// Text properties of the first level, each unset until some part gives it.
+// A level's bullet as a part gives it: a character, a numbering scheme, or neither (none).
+struct Bullet {
+  std::optional<std::string> chr, numbering;
+};
+
+// Text properties of the first level and the bullets of every level, each unset until some
+// part gives it.
 struct TextProps {
   std::optional<double> size_pt;
   std::optional<bool> bold;
@@ -29,6 +35,8 @@ struct TextProps {
   std::optional<velmora_model::writer::TextAlign> align;
   std::optional<std::string> colour;
   std::optional<std::string> font;
+  std::optional<bool> caps;
+  std::array<std::optional<Bullet>, 9> bullets;
   // Takes every property this one does not have yet.
   void inherit(const TextProps& from);
 };

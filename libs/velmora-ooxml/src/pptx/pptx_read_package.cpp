@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "pptx/pptx_design.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "pptx/pptx_presentation_part.h"
 #include "pptx/pptx_shared.h"
 #include "velmora/ooxml/pptx_reader.h"
@@ -180,12 +181,12 @@ std::string parse_notes_xml(std::string_view text, std::size_t slide_number) {
   return std::string(v);
 }
 
-OoxmlResult<Presentation> read_pptx(std::string_view bytes) {
+OoxmlResult<Presentation> read_pptx(std::string_view bytes, std::vector<std::string>* warnings) {
   VZ_TRY_ASSIGN(SafeZipArchive archive, SafeZipArchive::from_bytes_with_limits(bytes, velmora_zipxml::ZipLimits{}));
-  return read_pptx_archive(archive);
+  return read_pptx_archive(archive, warnings);
 }
 
-OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
+OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings) {
   const DocumentMetadata metadata = rels::parse_core_props(archive);
   VZ_TRY_ASSIGN(auto presentation_xml, archive.get_utf8("ppt/presentation.xml"));
   if (!presentation_xml) return velmora_zipxml::ZipXmlError::missing_entry("ppt/presentation.xml");
@@ -289,6 +290,8 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive) {
   deck.footer_text = std::move(part.footer_text);
   deck.slides = std::move(slides);
   deck.passthrough = archive.collect_passthrough(consumed);
+  if (warnings && context.unresolved_looks > 0)
+    warnings->push_back(velmora_model::slides::unresolved_look_warning(context.unresolved_looks));
   return deck;
 }
 

@@ -2,6 +2,7 @@
 // accumulators. Text boxes and shapes come from p:sp, pictures from p:pic, tables and charts
 // from p:graphicFrame; whatever is not recognised is passed over while its children are still
 // read, so the shapes of a group become ordinary elements at their own coordinates.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -165,6 +166,13 @@ class SlidePass {
   void start(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
     if (alternate_content(name, true)) return;
+    if (name == "p" && in_sp_ && !in_tc_) {
+      para_bullet_.reset();
+      para_level_ = 0;
+      para_start_line_ = static_cast<std::size_t>(std::count(text_buffer_.begin(), text_buffer_.end(), '\n'));
+    } else if (name == "pPr") {
+      in_ppr_ = true;
+    }
     if (ColourBuilder::is_colour(name)) {
       colour_.start(tag, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
       return;
@@ -175,6 +183,7 @@ class SlidePass {
       connector_ = name == "cxnSp";
       shape_ = connector_ ? std::optional<ShapeKind>(ShapeKind::line) : std::nullopt;
       text_buffer_.clear();
+      paragraphs_.clear();
     } else if (name == "pic") {
       image_url_.reset();
       image_path_.clear();
@@ -185,8 +194,10 @@ class SlidePass {
       chart_.reset();
       cell_colour_.reset();
       cell_fill_.reset();
+      row_fills_.clear();
+      row_texts_.clear();
       table_style_id_.clear();
-      table_first_row_ = table_banded_ = false;
+      table_first_row_ = table_banded_ = table_first_col_ = false;
       begin_element(ElementStyle::default_style(), 80, 140, 520, 200);
       in_tbl_ = false;
       in_graphic_frame_ = true;
@@ -246,9 +257,15 @@ class SlidePass {
       if (in_bg_) {
         stops_.clear();
         in_grad_fill_ = true;
+        grad_for_shape_ = false;
         angle_deg_ = 135;
       } else if (in_sp_pr_ && !in_ln_) {
         fill_explicit_ = true;
+        // A shape's gradient becomes its fill; without a direction it runs left to right.
+        stops_.clear();
+        in_grad_fill_ = true;
+        grad_for_shape_ = true;
+        angle_deg_ = 90;
       }
     } else if (name == "gs") {
       if (in_grad_fill_) {
@@ -293,11 +310,30 @@ class SlidePass {
       }
     } else if (name == "pPr") {
       if (in_sp_) apply_ppr(tag, run_);
+      if (in_sp_ && !in_tc_) {
+        const auto lvl = get_attr(tag, "lvl");
+        const auto v = lvl ? parse_int(*lvl) : std::nullopt;
+        para_level_ = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 0, 8)) : 0;
+      }
     } else if (name == "lvl1pPr" || name.starts_with("lvl")) {
-      level_ = name == "lvl1pPr" ? 1 : 2;
+      // lvl1pPr to lvl9pPr.
+      level_ = name.size() == 7 && name[3] >= '1' && name[3] <= '9' ? name[3] - '0' : 1;
       if (TextProps* props = level_props()) apply_ppr(tag, *props);
+    } else if (name == "buNone" || name == "buChar" || name == "buAutoNum" || name == "buBlip") {
+      if (std::optional<Bullet>* slot = bullet_slot()) {
+        Bullet b;
+        if (name == "buChar") b.chr = get_attr(tag, "char").value_or("\xE2\x80\xA2");
+        else if (name == "buAutoNum") b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
+        // A picture bullet shows as a round one.
+        else if (name == "buBlip") {
+          b.chr = "\xE2\x80\xA2";
+          if (context_) ++context_->unresolved_looks;
+        }
+        *slot = std::move(b);
+      }
     } else if (name == "blip") {
       if (in_bg_ || in_pic_) picture(tag);
+      else if (in_sp_ && in_sp_pr_ && !in_ln_) shape_picture(tag);
     } else if (name == "lin") {
       if (in_grad_fill_) {
         if (auto ang = get_attr(tag, "ang")) {
@@ -316,6 +352,10 @@ class SlidePass {
       if (in_bg_) tile(tag);
     } else if (name == "normAutofit") {
       if (in_sp_) autofit(tag);
+    } else if (name == "spAutoFit") {
+      if (in_sp_) style_.auto_grow = true;
+    } else if (name == "bodyPr") {
+      if (in_sp_ && get_attr(tag, "wrap") == std::optional<std::string>("none")) style_.no_wrap = true;
     } else if (name == "br") {
       // Other programs give a break its run properties as a child, so it comes as a start tag too.
       if (in_tc_) {
@@ -390,7 +430,10 @@ class SlidePass {
         (in_tc_ ? cell_buffer_ : text_buffer_) += std::to_string(slide_number_);
         in_number_field_ = false;
       }
+    } else if (name == "pPr") {
+      in_ppr_ = false;
     } else if (name == "p") {
+      if (in_sp_ && !in_tc_) list_paragraph();
       std::string& buffer = in_tc_ ? cell_buffer_ : text_buffer_;
       if ((in_sp_ || in_tc_) && !buffer.empty() && buffer.back() != '\n') buffer.push_back('\n');
     } else if (name == "tc") {
@@ -493,6 +536,31 @@ class SlidePass {
     return nullptr;
   }
 
+  // Where a bullet element being read goes: a level of a list style or the paragraph's own.
+  std::optional<Bullet>* bullet_slot() {
+    if (level_ >= 1 && level_ <= 9) {
+      TextProps* props = tx_style_ ? tx_style_ : in_lst_style_ && (in_sp_ || in_graphic_frame_) ? &base_ : nullptr;
+      return props ? &props->bullets[static_cast<std::size_t>(level_ - 1)] : nullptr;
+    }
+    return in_ppr_ && in_sp_ && !in_tc_ ? &para_bullet_ : nullptr;
+  }
+
+  // The listing of the paragraph ending now: its first line takes the bullet its own properties
+  // or the styles above give its level; lines after a break keep only the level.
+  void list_paragraph() {
+    if (text_buffer_.empty() || text_buffer_.back() == '\n') return;
+    const auto last = static_cast<std::size_t>(std::count(text_buffer_.begin(), text_buffer_.end(), '\n'));
+    if (last < para_start_line_) return;
+    const std::optional<Bullet>& b = para_bullet_ ? para_bullet_ : base_.bullets[static_cast<std::size_t>(para_level_)];
+    if (!b && para_level_ == 0 && paragraphs_.empty()) return;
+    if (paragraphs_.size() <= last) paragraphs_.resize(last + 1);
+    for (std::size_t line = para_start_line_; line <= last; ++line) paragraphs_[line].level = para_level_;
+    if (b) {
+      paragraphs_[para_start_line_].bullet = b->chr;
+      paragraphs_[para_start_line_].numbering = b->numbering;
+    }
+  }
+
   void placeholder(const xml::Tag& tag) {
     if (!in_sp_ && !in_pic_ && !in_graphic_frame_) return;
     ph_type_ = get_attr(tag, "type").value_or("");
@@ -562,9 +630,13 @@ class SlidePass {
       if (alpha < 1) style_.opacity = std::max(alpha, 0.05);
     } else if (in_tc_pr_ && in_solid_fill_) {
       // A cell's own fill; the table keeps the first.
-      if (!in_cell_line_ && !cell_fill_) cell_fill_ = std::move(c);
+      if (!in_cell_line_) {
+        note_row(row_fills_, c);
+        if (!cell_fill_) cell_fill_ = std::move(c);
+      }
     } else if (in_solid_fill_ && !in_end_para_) {
       if (in_rpr_ && in_tc_) {
+        note_row(row_texts_, c);
         if (!cell_colour_) cell_colour_ = std::move(c);
       } else if (in_rpr_ && in_sp_) {
         run_.colour = std::move(c);
@@ -589,6 +661,7 @@ class SlidePass {
     }
     if (auto b = get_attr(tag, "b")) props.bold = *b == "1" || *b == "true";
     if (auto i = get_attr(tag, "i")) props.italic = *i == "1" || *i == "true";
+    if (auto cap = get_attr(tag, "cap")) props.caps = *cap == "all";
   }
 
   // Runs: the last size wins, and any bold or italic run makes the element so.
@@ -596,6 +669,7 @@ class SlidePass {
     if (auto sz = get_attr(tag, "sz")) {
       if (auto v = parse_float(*sz)) run_.size_pt = *v / 100.0;
     }
+    if (auto cap = get_attr(tag, "cap")) run_.caps = *cap == "all";
     for (auto [attr, flag, value] : {std::tuple{"b", &run_bold_, &run_.bold}, std::tuple{"i", &run_italic_, &run_.italic}}) {
       const auto v = get_attr(tag, attr);
       if (!v) continue;
@@ -616,16 +690,72 @@ class SlidePass {
     };
     table_first_row_ = on("firstRow");
     table_banded_ = on("bandRow");
+    table_first_col_ = on("firstCol");
   }
 
   // What the deck's table styles give the table being read; nothing when it names none the
   // deck has.
   TableLook table_style_look() const {
-    if (!inherit_.table_styles) return {};
-    auto it = inherit_.table_styles->find(trim_ws(table_style_id_));
-    if (it == inherit_.table_styles->end()) return {};
-    return table_look(it->second, table_first_row_ && rows_.size() == 1, table_banded_,
+    auto unresolved = [&] {
+      // A style the table names but the deck does not hold: plain cells.
+      if (context_ && !trim_ws(table_style_id_).empty()) ++context_->unresolved_looks;
+      return TableLook{};
+    };
+    const TableStyle* style = table_style();
+    if (!style) return unresolved();
+    return table_look(*style, table_first_row_ && rows_.size() == 1, table_banded_,
                       inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
+  }
+
+  // The first colour given in the row being read, kept per row.
+  void note_row(std::vector<std::optional<std::string>>& per_row, const std::string& c) {
+    if (per_row.size() <= rows_.size()) per_row.resize(rows_.size() + 1);
+    if (!per_row[rows_.size()]) per_row[rows_.size()] = c;
+  }
+
+  // Cells coloured row by row (as this program writes a styled table): the header and band
+  // colours from their rows where the style gave none, the table's own from its first plain row.
+  void cells_by_row(velmora_model::slides::SlideTableLook& look) {
+    auto at = [](const std::vector<std::optional<std::string>>& v, std::size_t i) {
+      return i < v.size() ? v[i] : std::nullopt;
+    };
+    const std::size_t first_body = look.header_row ? 1 : 0;
+    if (look.header_row) {
+      if (!look.header_fill) look.header_fill = at(row_fills_, 0);
+      if (!look.header_text) look.header_text = at(row_texts_, 0);
+    }
+    const std::size_t plain = first_body + (look.banded_rows ? 1 : 0);
+    if (look.banded_rows && !look.band_fill) look.band_fill = at(row_fills_, first_body);
+    if (auto fill = at(row_fills_, plain)) style_.fill = std::move(fill);
+    if (auto text = at(row_texts_, first_body)) style_.text_color = std::move(text);
+  }
+
+  // The style the table names, from the deck or the ones other programs leave out of it.
+  const TableStyle* table_style() const {
+    const std::string_view id = trim_ws(table_style_id_);
+    if (inherit_.table_styles) {
+      auto it = inherit_.table_styles->find(id);
+      if (it != inherit_.table_styles->end()) return &it->second;
+    }
+    return builtin_table_style(id);
+  }
+
+  // How the table's style marks its rows, where the table asks for any of it.
+  std::optional<velmora_model::slides::SlideTableLook> rows_look() const {
+    if (!table_first_row_ && !table_banded_ && !table_first_col_) return std::nullopt;
+    velmora_model::slides::SlideTableLook look;
+    look.header_row = table_first_row_;
+    look.banded_rows = table_banded_;
+    look.first_column = table_first_col_;
+    if (const TableStyle* style = table_style()) {
+      RowColours c = row_colours(*style, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
+      if (table_first_row_) {
+        look.header_fill = std::move(c.header_fill);
+        look.header_text = std::move(c.header_text);
+      }
+      if (table_banded_) look.band_fill = std::move(c.band_fill);
+    }
+    return look;
   }
 
   // The colour that text takes when nothing names one: the deck's tx1.
@@ -653,6 +783,7 @@ class SlidePass {
     if (all.align) style_.align = *all.align;
     if (all.colour) style_.text_color = *all.colour;
     if (all.font) style_.font_family = *all.font;
+    if (all.caps) style_.all_caps = *all.caps;
   }
 
   // The part a relationship of this part names inside the package; nothing for external or
@@ -701,6 +832,19 @@ class SlidePass {
       image_url_ = std::string();
       image_path_ = *path;
     }
+  }
+
+  // A shape filled with a picture: the picture is its fill (stretched); one the package does not
+  // hold leaves the shape unfilled and is counted.
+  void shape_picture(const xml::Tag& tag) {
+    fill_explicit_ = true;
+    const auto path = target_part(get_attr(tag, "embed"));
+    const auto bytes = path && archive_ ? archive_->get_bytes(*path) : std::nullopt;
+    if (!bytes || !take(bytes->size() * 4 / 3 + 64)) {
+      if (context_) ++context_->unresolved_looks;
+      return;
+    }
+    style_.fill = "url(" + data_url(*path, *bytes) + ")";
   }
 
   static std::string data_url(std::string_view path, std::string_view bytes) {
@@ -760,6 +904,11 @@ class SlidePass {
       out += stops_[k].second + " " + std::to_string(std::lround(stops_[k].first)) + "%";
     }
     out += ")";
+    if (grad_for_shape_) {
+      style_.fill = std::move(out);
+      grad_for_shape_ = false;
+      return;
+    }
     background_ = std::move(out);
     background_picture_.clear();
   }
@@ -816,7 +965,14 @@ class SlidePass {
     if (field) field_elements_.push_back(elements_.size());
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
-    if (!text.empty()) el.text = std::move(text);
+    if (!text.empty()) {
+      const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+      if (paragraphs_.size() > lines) paragraphs_.resize(lines);
+      if (std::any_of(paragraphs_.begin(), paragraphs_.end(), [](const auto& p) { return p.bullet || p.numbering || p.level > 0; }))
+        el.paragraphs = std::move(paragraphs_);
+      el.text = std::move(text);
+    }
+    paragraphs_.clear();
     elements_.push_back(std::move(el));
   }
 
@@ -858,7 +1014,16 @@ class SlidePass {
       }
       cell_colour_.reset();
       cell_fill_.reset();
+      auto rows_look_now = rows_look();
+      if (rows_look_now) cells_by_row(*rows_look_now);
+      // A header row marked without a style, in the colours of the other rows, looks like them.
+      if (rows_look_now && trim_ws(table_style_id_).empty() && !rows_look_now->banded_rows &&
+          !rows_look_now->first_column && rows_look_now->header_fill == style_.fill &&
+          rows_look_now->header_text == style_.text_color) {
+        rows_look_now.reset();
+      }
       SlideElement el = element(SlideElementKind::table, "tbl", 60, 40);
+      el.table_look = std::move(rows_look_now);
       el.table = std::move(rows_);
       rows_.clear();
       elements_.push_back(std::move(el));
@@ -941,6 +1106,7 @@ class SlidePass {
   bool tree_done_ = false, piece_open_ = false;
 
   bool in_sp_ = false, in_sp_pr_ = false, in_xfrm_ = false, in_solid_fill_ = false, in_ln_ = false;
+  bool grad_for_shape_ = false;
   bool in_pic_ = false, in_bg_ = false, in_grad_fill_ = false, in_graphic_frame_ = false, in_tbl_ = false;
   bool in_tc_pr_ = false, in_cell_line_ = false;
   bool in_tc_ = false, in_t_ = false, in_transition_ = false, in_grp_sp_pr_ = false, connector_ = false;
@@ -957,7 +1123,8 @@ class SlidePass {
   bool ref_none_ = false;
   std::optional<std::string> ref_fill_, ref_line_, font_ref_colour_, cell_colour_, cell_fill_;
   std::string table_style_id_;
-  bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false;
+  std::vector<std::optional<std::string>> row_fills_, row_texts_;  // the first cell colours of each row
+  bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false, table_first_col_ = false;
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
   bool geometry_known_ = false;
@@ -969,6 +1136,12 @@ class SlidePass {
   std::optional<TextFit> text_fit_;
   std::optional<ShapeKind> shape_;
   std::string text_buffer_;
+  // The lines' listing so far, and the paragraph being read: its first line, level and own bullet.
+  std::vector<velmora_model::slides::SlideParagraph> paragraphs_;
+  std::size_t para_start_line_ = 0;
+  int para_level_ = 0;
+  std::optional<Bullet> para_bullet_;
+  bool in_ppr_ = false;
   std::optional<std::string> image_url_;
   // With a context: the picture parts of the element and of the background being read.
   std::string image_path_;

@@ -75,6 +75,26 @@ TableStyles parse_table_styles(std::string_view text) {
   return out;
 }
 
+const TableStyle* builtin_table_style(std::string_view id) {
+  // Medium style 2, accent 1: light cells, darker bands, a header row in the accent with light text.
+  static const std::string kXml =
+      "<a:tblStyleLst xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:tblStyle "
+      "styleId=\"{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}\"><a:wholeTbl><a:tcTxStyle><a:schemeClr val=\"dk1\"/>"
+      "</a:tcTxStyle><a:tcStyle><a:fill><a:solidFill><a:schemeClr val=\"accent1\"><a:tint val=\"20000\"/>"
+      "</a:schemeClr></a:solidFill></a:fill></a:tcStyle></a:wholeTbl><a:band1H><a:tcStyle><a:fill><a:solidFill>"
+      "<a:schemeClr val=\"accent1\"><a:tint val=\"40000\"/></a:schemeClr></a:solidFill></a:fill></a:tcStyle>"
+      "</a:band1H><a:firstRow><a:tcTxStyle><a:schemeClr val=\"lt1\"/></a:tcTxStyle><a:tcStyle><a:fill><a:solidFill>"
+      "<a:schemeClr val=\"accent1\"/></a:solidFill></a:fill></a:tcStyle></a:firstRow></a:tblStyle></a:tblStyleLst>";
+  static const TableStyles kStyles = parse_table_styles(kXml);
+  auto it = kStyles.find(id);
+  return it == kStyles.end() ? nullptr : &it->second;
+}
+
+RowColours row_colours(const TableStyle& style, const SchemeColours* scheme, const ColourMap* map) {
+  return {resolve(style.first_row.fill, scheme, map), resolve(style.first_row.text, scheme, map),
+          resolve(style.band_row.fill, scheme, map)};
+}
+
 TableLook table_look(const TableStyle& style, bool header_only, bool banded, const SchemeColours* scheme,
                      const ColourMap* map) {
   const TableStylePart& body = header_only ? style.first_row : style.whole;

@@ -37,4 +37,14 @@ struct TableLook {
 TableLook table_look(const TableStyle& style, bool header_only, bool banded, const SchemeColours* scheme,
                      const ColourMap* map);
 
+// The style other programs give a new table without writing it into the deck, by its id; null
+// for any other id.
+const TableStyle* builtin_table_style(std::string_view id);
+
+// The header row's and the bands' colours of a style, for a table that marks them.
+struct RowColours {
+  std::optional<std::string> header_fill, header_text, band_fill;
+};
+RowColours row_colours(const TableStyle& style, const SchemeColours* scheme, const ColourMap* map);
+
 }  // namespace velmora_ooxml::pptx::detail

@@ -24,6 +24,7 @@ using velmora_model::slides::ShapeKind;
 using velmora_model::slides::Slide;
 using velmora_model::slides::SlideElement;
 using velmora_model::slides::SlideElementKind;
+using velmora_model::slides::SlideParagraph;
 using velmora_model::slides::SlideTransition;
 using velmora_model::writer::TextAlign;
 using velmora_zipxml::Status;
@@ -58,6 +59,49 @@ std::string_view algn(TextAlign a) {
     case TextAlign::justify: return "just";
   }
   return "l";
+}
+
+// The numbering schemes a file may name; another text is written as the first.
+constexpr std::string_view kSchemes[] = {
+    "arabicPeriod", "arabicParenR", "arabicParenBoth", "arabicPlain", "alphaLcPeriod", "alphaLcParenR",
+    "alphaLcParenBoth", "alphaUcPeriod", "alphaUcParenR", "alphaUcParenBoth", "romanLcPeriod", "romanLcParenR",
+    "romanLcParenBoth", "romanUcPeriod", "romanUcParenR", "romanUcParenBoth"};
+
+// A paragraph's properties: its alignment and, where the element lists its lines, its level,
+// indent and bullet or number; a plain line says buNone, so no bullet of a design shows.
+std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParagraph* p, bool listed_element) {
+  std::string out = "<a:pPr";
+  if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + "\"/>";
+  // One level's step, as wide as the label hanging before the text: 25.5 points.
+  constexpr std::int64_t kStep = 323850;
+  const std::int32_t level = p ? std::clamp(p->level, 0, 8) : 0;
+  const bool labelled = p && (p->bullet || p->numbering);
+  const std::int64_t margin = (level + (labelled ? 1 : 0)) * kStep;
+  if (margin > 0) out += " marL=\"" + std::to_string(margin) + "\"";
+  if (level > 0) out += " lvl=\"" + std::to_string(level) + "\"";
+  out += labelled ? " indent=\"-" + std::to_string(kStep) + "\"" : std::string(" indent=\"0\"");
+  out += " algn=\"" + std::string(algn(a)) + "\">";
+  if (p && p->numbering) {
+    std::string_view scheme = kSchemes[0];
+    for (std::string_view s : kSchemes) {
+      if (s == *p->numbering) scheme = s;
+    }
+    out += "<a:buFont typeface=\"+mj-lt\"/><a:buAutoNum type=\"" + std::string(scheme) + "\"/>";
+  } else if (p && p->bullet && !p->bullet->empty()) {
+    out += "<a:buFont typeface=\"Arial\"/><a:buChar char=\"" + xml_escape(*p->bullet) + "\"/>";
+  } else {
+    out += "<a:buNone/>";
+  }
+  return out + "</a:pPr>";
+}
+
+// A gradient fill as a shape's gradFill, the same as a slide background's; empty for any other.
+std::string gradient_fill(const std::optional<std::string>& fill) {
+  if (!fill || !fill->starts_with("linear-gradient(")) return {};
+  const std::string bg = build_slide_bg_xml(*fill);
+  const std::size_t from = bg.find("<a:gradFill>"), to = bg.find("</a:gradFill>");
+  if (from == std::string::npos || to == std::string::npos) return {};
+  return bg.substr(from, to + 13 - from);
 }
 
 std::optional<std::string> colour(const std::optional<std::string>& c) {
@@ -213,7 +257,12 @@ class SlideWriter {
         if (kept) {
           if (auto it = kept->lines.find(j); it != kept->lines.end()) line = &it->second;
         }
-        shape(el, g, shape_id, line);
+        // A picture fill goes in as the slide's media.
+        std::optional<std::string> fill_rel;
+        if (auto inside = el.style.fill ? background_picture(*el.style.fill) : std::nullopt) {
+          VZ_TRY_ASSIGN(fill_rel, media(*inside, "rIdFill"));
+        }
+        shape(el, g, shape_id, line, fill_rel);
       }
     }
     loose_before(SIZE_MAX);
@@ -403,7 +452,8 @@ class SlideWriter {
     return build_slide_bg_xml(text);
   }
 
-  void shape(const SlideElement& el, const Geometry& g, std::size_t id, const KeptLine* line) {
+  void shape(const SlideElement& el, const Geometry& g, std::size_t id, const KeptLine* line,
+             const std::optional<std::string>& fill_rel) {
     const auto& st = el.style;
     tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Element " + std::to_string(id) +
              "\"/><p:cNvSpPr/>" + (is_title_placeholder(el) ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot + (line ? line->flips : std::string()) +
@@ -419,6 +469,10 @@ class SlideWriter {
         tree_ += "<a:alpha val=\"" + std::to_string(round_clamped(o * 100000.0, 0, 100000)) + "\"/>";
       }
       tree_ += "</a:srgbClr></a:solidFill>";
+    } else if (const std::string fill = gradient_fill(st.fill); !fill.empty()) {
+      tree_ += fill;
+    } else if (fill_rel) {
+      tree_ += "<a:blipFill><a:blip r:embed=\"" + *fill_rel + "\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>";
     } else {
       tree_ += "<a:noFill/>";
     }
@@ -438,19 +492,23 @@ class SlideWriter {
     if (st.text_fit) {
       const double scale = std::clamp(st.text_fit->font_scale, 0.0, 1.0);
       const double reduction = std::clamp(st.text_fit->line_spacing_reduction, 0.0, 1.0);
-      tree_ += "<a:bodyPr wrap=\"square\"><a:normAutofit";
+      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"><a:normAutofit";
       if (scale < 1) tree_ += " fontScale=\"" + std::to_string(round_clamped(scale * 100000.0, 1, 100000)) + "\"";
       if (reduction > 0) tree_ += " lnSpcReduction=\"" + std::to_string(round_clamped(reduction * 100000.0, 0, 100000)) + "\"";
       tree_ += "/></a:bodyPr><a:lstStyle/>";
       font_size /= std::clamp(scale * (1.0 - reduction), 0.01, 1.0);
+    } else if (st.auto_grow && !st.no_wrap) {
+      // Not with unwrapped text: LibreOffice would widen such a box about its centre, off its left edge,
+      // where the text, left alone, runs on to the right as it does here.
+      tree_ += "<a:bodyPr wrap=\"square\"><a:spAutoFit/></a:bodyPr><a:lstStyle/>";
     } else {
-      tree_ += "<a:bodyPr wrap=\"square\"/><a:lstStyle/>";
+      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"/><a:lstStyle/>";
     }
     // The file's font size runs from 1 to 4000 points; a size outside is written at the nearest end.
     const std::string sz = std::to_string(round_clamped(font_size * 100.0, 100, 400000));
     const auto text_colour = colour(st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary));
     std::string run_props = "<a:rPr lang=\"tr-TR\" sz=\"" + sz + "\"" + (st.bold ? " b=\"1\"" : "") +
-                            (st.italic ? " i=\"1\"" : "") + ">";
+                            (st.italic ? " i=\"1\"" : "") + (st.all_caps ? " cap=\"all\"" : "") + ">";
     if (text_colour) run_props += "<a:solidFill><a:srgbClr val=\"" + *text_colour + "\"/></a:solidFill>";
     // Over another program's design the text keeps the typeface it was read with.
     if (state_.foreign && st.font_family) {
@@ -460,12 +518,12 @@ class SlideWriter {
     run_props += "</a:rPr>";
     const std::string_view text = el.text ? std::string_view(*el.text) : std::string_view();
     std::size_t start = 0;
-    while (true) {
+    for (std::size_t index = 0;; ++index) {
       const std::size_t lf = text.find('\n', start);
       const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-      tree_ += "<a:p><a:pPr algn=\"";
-      tree_ += algn(st.align);
-      tree_ += "\"/><a:r>" + run_props + "<a:t>" + xml_escape(line) + "</a:t></a:r></a:p>";
+      const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
+      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value()) + "<a:r>" + run_props + "<a:t>" +
+               xml_escape(line) + "</a:t></a:r></a:p>";
       if (lf == std::string_view::npos) break;
       start = lf + 1;
     }
@@ -525,7 +583,12 @@ class SlideWriter {
              "</p:nvGraphicFramePr><p:xfrm><a:off x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) +
              "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" + std::to_string(g.cy) +
              "\"/></p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\">"
-             "<a:tbl><a:tblPr firstRow=\"1\"/><a:tblGrid>";
+             "<a:tbl><a:tblPr";
+    const auto& look = el.table_look;
+    if (!look || look->header_row) tree_ += " firstRow=\"1\"";
+    if (look && look->first_column) tree_ += " firstCol=\"1\"";
+    if (look && look->banded_rows) tree_ += " bandRow=\"1\"";
+    tree_ += "/><a:tblGrid>";
     const std::string grid_col = "<a:gridCol w=\"" + std::to_string(col_w) + "\"/>";
     for (std::size_t k = 0; k < columns; ++k) tree_ += grid_col;
     tree_ += "</a:tblGrid>";
@@ -540,19 +603,38 @@ class SlideWriter {
     const auto fill = colour(st.fill);
     const std::string cell_props =
         fill ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : "<a:tcPr><a:noFill/></a:tcPr>";
-    auto cell = [&](std::string_view text) {
-      tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + run_props + "<a:t>";
+    // A header row and bands in the colours the table's style gave them; bold where marked.
+    auto props_of = [&](const std::optional<std::string>& text, bool bold) {
+      const auto c = colour(text);
+      const std::string open = std::string("<a:rPr lang=\"tr-TR\" sz=\"1300\"") + (bold ? " b=\"1\"" : "");
+      return c ? open + "><a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:rPr>" : open + "/>";
+    };
+    auto fill_of = [&](const std::optional<std::string>& paint) {
+      const auto c = colour(paint);
+      return c ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_props;
+    };
+    const std::optional<std::string> body_text = st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary);
+    auto cell = [&](std::string_view text, std::size_t r, std::size_t c) {
+      const bool header = look && look->header_row && r == 0;
+      const bool band = look && look->banded_rows && !header && (r - (look->header_row ? 1 : 0)) % 2 == 0;
+      const bool bold = look && (header || (look->first_column && c == 0));
+      const std::string props = !look ? run_props : props_of(header && look->header_text ? look->header_text : body_text, bold);
+      const std::string tc = header && look->header_fill ? fill_of(look->header_fill)
+                             : band && look->band_fill  ? fill_of(look->band_fill)
+                                                        : cell_props;
+      tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + props + "<a:t>";
       tree_ += xml_escape(text);
-      tree_ += "</a:t></a:r></a:p></a:txBody>" + cell_props + "</a:tc>";
+      tree_ += "</a:t></a:r></a:p></a:txBody>" + tc + "</a:tc>";
     };
     const bool pad = rows.size() <= kMaxPaddedCells / columns;
-    for (const auto& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const auto& row = rows[r];
       tree_ += row_open;
-      for (const std::string& text : row) cell(text);
+      for (std::size_t c = 0; c < row.size(); ++c) cell(row[c], r, c);
       // A row shorter than the grid is padded: other programs refuse a table whose rows
       // disagree with its columns. A grid no real table reaches is written as it stands.
       if (pad) {
-        for (std::size_t k = row.size(); k < columns; ++k) cell("");
+        for (std::size_t k = row.size(); k < columns; ++k) cell("", r, k);
       }
       tree_ += "</a:tr>";
     }

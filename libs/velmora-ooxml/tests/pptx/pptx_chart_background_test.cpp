@@ -53,6 +53,12 @@ TEST(PptxChart, KindsSurviveAndValuesRoundTrip) {
     EXPECT_EQ(parse_chart_xml(text), chart) << text;
   }
   EXPECT_EQ(build_chart_xml({ChartKind::Pie, "", {}, {}}).find("axId"), std::string::npos);
+  // Bars along the value axis keep their direction.
+  SlideChartData across{ChartKind::Bar, "Across", {"a", "b"}, {1, 2}};
+  across.horizontal = true;
+  const std::string across_text = build_chart_xml(across);
+  EXPECT_NE(across_text.find("<c:barDir val=\"bar\"/>"), std::string::npos);
+  EXPECT_EQ(parse_chart_xml(across_text), across);
   // Scatter labels that are all numbers are written as numbers, as they stand.
   const SlideChartData xy{ChartKind::Scatter, "S", {"1", "2.50", "-3e2"}, {1, 2, 3}};
   const std::string xy_text = build_chart_xml(xy);

@@ -297,3 +297,47 @@ TEST(PptxSlideReader, PresetNames) {
 }
 
 }  // namespace
+
+namespace {
+
+using velmora_model::slides::SlideParagraph;
+
+std::string listed(std::string_view ppr, std::string_view text) {
+  return "<a:p>" + std::string(ppr) + "<a:r><a:rPr/><a:t>" + std::string(text) + "</a:t></a:r></a:p>";
+}
+
+// Each line's level and bullet from its own properties, else from the shape's list style; a
+// break goes on at the level without a bullet; an empty paragraph is no line.
+TEST(PptxSlideReader, ListedLinesAndTextFlow) {
+  const std::string list_style =
+      "<a:lstStyle><a:lvl1pPr><a:buChar char=\"\xE2\x96\xAA\"/></a:lvl1pPr><a:lvl2pPr><a:buAutoNum "
+      "type=\"alphaLcParenR\"/></a:lvl2pPr></a:lstStyle>";
+  std::string shape = sp(listed("<a:pPr/>", "From the list style") +
+                         listed("<a:pPr lvl=\"1\"/>", "Second level") +
+                         "<a:p><a:pPr lvl=\"1\"><a:buChar char=\"-\"/></a:pPr><a:r><a:rPr/><a:t>Own</a:t></a:r><a:br/>"
+                         "<a:r><a:rPr/><a:t>broken</a:t></a:r></a:p><a:p/>" +
+                         listed("<a:pPr><a:buNone/></a:pPr>", "None") +
+                         listed("<a:pPr><a:buAutoNum type=\"romanUcPeriod\"/></a:pPr>", "Numbered") +
+                         listed("<a:pPr><a:buBlip><a:blip r:embed=\"rId9\"/></a:buBlip></a:pPr>", "Picture"));
+  shape.replace(shape.find("<a:bodyPr/>"), 11, "<a:bodyPr wrap=\"none\"><a:spAutoFit/></a:bodyPr>" + list_style);
+  const Slide s = read(shape);
+  ASSERT_EQ(s.elements.size(), 1u);
+  const auto& e = s.elements[0];
+  EXPECT_EQ(e.text, "From the list style\nSecond level\nOwn\nbroken\nNone\nNumbered\nPicture");
+  const std::vector<SlideParagraph> want = {{0, "\xE2\x96\xAA", std::nullopt}, {1, std::nullopt, "alphaLcParenR"},
+                                            {1, "-", std::nullopt},            {1, std::nullopt, std::nullopt},
+                                            {0, std::nullopt, std::nullopt},   {0, std::nullopt, "romanUcPeriod"},
+                                            {0, "\xE2\x80\xA2", std::nullopt}};
+  EXPECT_EQ(e.paragraphs, want);
+  EXPECT_TRUE(e.style.no_wrap);
+  EXPECT_TRUE(e.style.auto_grow);
+
+  const Slide caps = read(sp(para("Title", "<a:rPr cap=\"all\"/>"),
+                             "<a:gradFill><a:gsLst><a:gs pos=\"0\"><a:srgbClr val=\"FF0000\"/></a:gs><a:gs pos=\"100000\">"
+                             "<a:srgbClr val=\"0000FF\"/></a:gs></a:gsLst><a:lin ang=\"0\"/></a:gradFill>"));
+  ASSERT_EQ(caps.elements.size(), 1u);
+  EXPECT_TRUE(caps.elements[0].style.all_caps);
+  EXPECT_EQ(caps.elements[0].style.fill, "linear-gradient(90deg, #FF0000 0%, #0000FF 100%)");
+}
+
+}  // namespace

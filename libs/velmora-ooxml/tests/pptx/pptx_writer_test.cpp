@@ -460,3 +460,62 @@ TEST(PptxWriter, TitlePlaceholderIsWrittenAsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines listed at their levels, a styled table's header and bands, unwrapped text and shapes'
+// gradient and picture fills come back from a save as they went in.
+TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
+  Presentation deck;
+  Slide s;
+  s.id = "s1";
+  s.title = "Looks";
+  s.layout = "blank";
+  SlideElement list;
+  list.id = "list";
+  list.kind = SlideElementKind::textBox;
+  list.width_pt = list.height_pt = 200;
+  list.text = "One\nTwo\nThree\nPlain";
+  list.paragraphs = std::vector<velmora_model::slides::SlideParagraph>{
+      {0, "\xE2\x80\xA2", std::nullopt}, {1, std::nullopt, "romanLcParenR"}, {2, std::nullopt, std::nullopt}};
+  list.style.no_wrap = true;
+  list.style.all_caps = true;
+  SlideElement table;
+  table.id = "table";
+  table.kind = SlideElementKind::table;
+  table.width_pt = table.height_pt = 200;
+  table.table = std::vector<std::vector<std::string>>{{"Head", "Er"}, {"a", "b"}, {"c", "d"}, {"e", "f"}};
+  table.style.fill = "#E9EBF5";
+  table.style.text_color = "#000000";
+  table.table_look = velmora_model::slides::SlideTableLook{true, true, true, "#4472C4", "#FFFFFF", "#CFD5EA"};
+  SlideElement shape;
+  shape.id = "shape";
+  shape.kind = SlideElementKind::shape;
+  shape.shape = ShapeKind::rect;
+  shape.width_pt = shape.height_pt = 100;
+  shape.style.fill = "linear-gradient(90deg, #FF0000 0%, #0000FF 100%)";
+  SlideElement pictured = shape;
+  pictured.id = "pictured";
+  pictured.style.fill =
+      "url(data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==)";
+  s.elements = {list, table, shape, pictured};
+  deck.slides = {s};
+  auto bytes = write_pptx(deck);
+  ASSERT_TRUE(bytes.ok());
+  auto back = read_pptx(*bytes);
+  ASSERT_TRUE(back.ok());
+  const auto& els = back->slides.at(0).elements;
+  ASSERT_EQ(els.size(), 4u);
+  // The plain last line carries its buNone, which reads as a plain line.
+  auto want = *list.paragraphs;
+  want.push_back({});
+  EXPECT_EQ(els[0].paragraphs, want);
+  EXPECT_TRUE(els[0].style.no_wrap);
+  EXPECT_TRUE(els[0].style.all_caps);
+  EXPECT_EQ(els[1].table_look, table.table_look);
+  EXPECT_EQ(els[1].style.fill, "#E9EBF5");
+  EXPECT_EQ(els[2].style.fill, shape.style.fill);
+  EXPECT_EQ(els[3].style.fill, pictured.style.fill);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "export/slide_background.h"
 #include "export/slides_shared.h"
 #include "velmora/json/whitespace.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/pdf/canvas/builder.h"
 #include "velmora/pdf/canvas/image.h"
 #include "velmora/pdf/export/exports.h"
@@ -29,6 +30,15 @@ std::vector<PdfPoint> shape_points(const Box& b, std::initializer_list<std::pair
   return out;
 }
 
+// A paint drawn flat: a gradient as its first colour.
+std::string flat(const std::string& paint) {
+  if (!paint.starts_with("linear-gradient(")) return paint;
+  const std::size_t hash = paint.find('#');
+  if (hash == std::string::npos) return paint;
+  const std::size_t end = paint.find_first_not_of("0123456789abcdefABCDEF", hash + 1);
+  return paint.substr(hash, (end == std::string::npos ? paint.size() : end) - hash);
+}
+
 void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
   const auto& style = e.style;
   const double lw = std::max(detail::finite0(style.stroke_width_pt), 1.0);
@@ -36,7 +46,7 @@ void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, 
   const auto kind = shape.value_or(slides::ShapeKind::rect);
   auto polygon = [&](const std::vector<PdfPoint>& points, bool always_filled) {
     if (style.fill || always_filled) {
-      fill_hex(page, style.fill ? *style.fill : theme.surface);
+      fill_hex(page, style.fill ? flat(*style.fill) : theme.surface);
       page.fill_polygon(points);
     }
     if (style.stroke) {
@@ -47,7 +57,7 @@ void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, 
   switch (kind) {
     case slides::ShapeKind::ellipse:
       if (style.fill) {
-        fill_hex(page, *style.fill);
+        fill_hex(page, flat(*style.fill));
         page.append_ellipse_path(b.x + b.w / 2, b.y + b.h / 2, b.w / 2, b.h / 2);
         page.append_raw("f\n");
       }
@@ -56,6 +66,23 @@ void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, 
         page.stroke_ellipse(b.x + b.w / 2, b.y + b.h / 2, b.w / 2, b.h / 2, lw);
       }
       return;
+    case slides::ShapeKind::roundedRect: {
+      // Corners as the editor draws them: the style's radius, else 10 points.
+      const double r = std::clamp(detail::finite0(style.corner_radius_pt) > 0 ? style.corner_radius_pt : 10.0, 0.0,
+                                  std::min(b.w, b.h) / 2);
+      std::vector<PdfPoint> points;
+      const std::pair<double, double> centres[] = {{b.x + b.w - r, b.y + r}, {b.x + b.w - r, b.y + b.h - r},
+                                                   {b.x + r, b.y + b.h - r}, {b.x + r, b.y + r}};
+      constexpr int kSteps = 8;
+      for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k <= kSteps; ++k) {
+          const double a = (c - 1 + static_cast<double>(k) / kSteps) * 1.5707963267948966;
+          points.push_back({centres[c].first + r * std::cos(a), centres[c].second + r * std::sin(a)});
+        }
+      }
+      polygon(points, false);
+      return;
+    }
     case slides::ShapeKind::triangle:
       polygon(shape_points(b, {{0.5, 0}, {1, 1}, {0, 1}}), false);
       return;
@@ -79,7 +106,7 @@ void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, 
       return;
     default:
       if (style.fill) {
-        fill_hex(page, *style.fill);
+        fill_hex(page, flat(*style.fill));
         page.fill_rect(b.x, b.y, b.w, b.h);
       }
       if (style.stroke) {
@@ -90,6 +117,18 @@ void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, 
   }
 }
 
+// One list level's indent, as the deck writers write it.
+constexpr double kLevelStepPt = 25.5;
+
+// A bullet the page's fonts draw: the filled circles and squares of other programs as the
+// round bullet.
+std::string pdf_label(const std::string& label) {
+  static const std::string_view kKept[] = {"\xE2\x80\xA2", "\xE2\x80\x93", "\xE2\x80\x94", "-", "*", "o", ">", "\xC2\xBB"};
+  const bool ascii = std::all_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || std::find(std::begin(kKept), std::end(kKept), label) != std::end(kKept)) return label;
+  return "\xE2\x80\xA2";
+}
+
 void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
   const auto& style = e.style;
   fill_hex(page, style.text_color ? *style.text_color : theme.text_primary);
@@ -97,18 +136,31 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
   double s = std::clamp(style.font_size_pt, 8.0, 72.0);
   if (s != s) s = 8;
   const double width = std::max(b.w - 16, 40.0);
-  // Measured as the viewer draws the font, so that lines break where they fill the box.
-  const auto lines = canvas::wrap_text_to_width(*e.text, font, s, width);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const double baseline = b.y + 8 + s + 1.35 * s * static_cast<double>(i);
-    const double lw = canvas::text_advance_width(lines[i], font, s);
-    double x = b.x + 8;
-    if (style.align == velmora_model::writer::TextAlign::center) x += std::max((width - lw) / 2, 0.0);
-    if (style.align == velmora_model::writer::TextAlign::right) x += std::max(width - lw, 0.0);
-    page.draw_text(font, lines[i], s, x, baseline);
-    if (auto url = find_first_safe_url(lines[i])) {
-      const double link_w = std::clamp(lw, 24.0, std::max(b.w - 16, 24.0));
-      page.add_link(*url, x, baseline - s, link_w, 1.25 * s);
+  std::size_t row = 0;
+  // Listed lines indent by level, their bullet or number hanging before the text.
+  for (auto item : slides::listed_lines(*e.text, e.paragraphs ? &*e.paragraphs : nullptr)) {
+    if (style.all_caps) {
+      for (char& c : item.text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+    const double indent = kLevelStepPt * (item.level + (item.label.empty() ? 0 : 1));
+    const double room = std::max(width - indent, 20.0);
+    // Measured as the viewer draws the font, so that lines break where they fill the box.
+    auto lines = style.no_wrap ? std::vector<std::string>{item.text} : canvas::wrap_text_to_width(item.text, font, s, room);
+    if (lines.empty()) lines.emplace_back();
+    for (std::size_t i = 0; i < lines.size(); ++i, ++row) {
+      const double baseline = b.y + 8 + s + 1.35 * s * static_cast<double>(row);
+      const double lw = canvas::text_advance_width(lines[i], font, s);
+      double x = b.x + 8 + indent;
+      if (style.align == velmora_model::writer::TextAlign::center) x += std::max((room - lw) / 2, 0.0);
+      if (style.align == velmora_model::writer::TextAlign::right) x += std::max(room - lw, 0.0);
+      if (i == 0 && !item.label.empty()) {
+        page.draw_text(font, pdf_label(item.label), s, b.x + 8 + kLevelStepPt * item.level, baseline);
+      }
+      page.draw_text(font, lines[i], s, x, baseline);
+      if (auto url = find_first_safe_url(lines[i])) {
+        const double link_w = std::clamp(lw, 24.0, std::max(b.w - 16, 24.0));
+        page.add_link(*url, x, baseline - s, link_w, 1.25 * s);
+      }
     }
   }
 }
@@ -134,6 +186,24 @@ void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& t
   page.draw_text("F2", chart.title, 12, b.x + 12, b.y + 20);
   const std::size_t q = chart.values.size();
   if (q == 0) return;
+  if (chart.horizontal && chart.kind == velmora_model::calc::ChartKind::Bar) {
+    // Bars along the value axis: categories down the left, values to the right.
+    const double label_w = std::min(0.3 * b.w, 120.0);
+    const double plot_w = std::max(b.w - label_w - 24, 40.0);
+    const double row = std::max(b.h - 44, 24.0) / static_cast<double>(q);
+    const double bar = std::min(0.58 * row, 48.0);
+    for (std::size_t i = 0; i < q; ++i) {
+      const double y = b.y + 32 + row * static_cast<double>(i) + (row - bar) / 2;
+      const double w = std::max(plot_w * std::max(detail::finite0(chart.values[i]), 0.0) / m, 4.0);
+      fill_hex(page, theme.primary);
+      page.fill_rect(b.x + 12 + label_w, y, w, bar);
+      if (i < chart.labels.size()) {
+        fill_hex(page, theme.text_muted);
+        page.draw_text("F1", canvas::fit_text(chart.labels[i], "F1", 9, label_w - 4), 9, b.x + 12, y + bar / 2 + 3);
+      }
+    }
+    return;
+  }
   const double plot_w = std::max(b.w - 32, 40.0);
   const double plot_h = std::max(b.h - 56, 24.0);
   const double slot = plot_w / static_cast<double>(q);
@@ -207,7 +277,18 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
     for (const auto* e : detail::stacking_order(slide)) {
       const Box b{detail::finite0(e->x_pt), detail::finite0(e->y_pt), detail::finite0(e->width_pt),
                   detail::finite0(e->height_pt)};
-      draw_shape(*e, theme, b, page);
+      // A picture fill is the picture stretched over the box, under the shape's outline.
+      const bool picture_fill = e->style.fill && e->style.fill->starts_with("url(") && e->style.fill->ends_with(")");
+      if (picture_fill) {
+        if (auto image = canvas::decode_data_url_image(std::string_view(*e->style.fill).substr(4, e->style.fill->size() - 5))) {
+          page.draw_image(builder.register_image(std::move(*image)), b.x, b.y, b.w, b.h);
+        }
+        slides::SlideElement outline = *e;
+        outline.style.fill.reset();
+        draw_shape(outline, theme, b, page);
+      } else {
+        draw_shape(*e, theme, b, page);
+      }
       if (e->text) draw_text(*e, theme, b, page);
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);
       if (e->kind == slides::SlideElementKind::chart && e->chart) draw_chart(*e->chart, theme, b, page);

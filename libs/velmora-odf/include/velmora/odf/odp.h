@@ -26,8 +26,9 @@ inline constexpr std::string_view kOdpMediaType = "application/vnd.oasis.opendoc
 
 // Opens the bytes under the standard ZipLimits and reads them. Fails when the archive does not
 // open, content.xml is missing or content.xml is not UTF-8.
-OdfResult<Presentation> read_odp(std::string_view bytes);
-OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive);
+// `warnings`, when given, receives what the deck shows otherwise than its file says.
+OdfResult<Presentation> read_odp(std::string_view bytes, std::vector<std::string>* warnings = nullptr);
+OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings = nullptr);
 
 // The page of the deck as styles.xml gives it, in points (the layout the first master page
 // names, else the first layout with a usable size); nothing when there is none.

@@ -24,10 +24,12 @@ using velmora_model::slides::ShapeKind;
 using velmora_model::slides::Slide;
 using velmora_model::slides::SlideChartData;
 
-// Opens the bytes under the standard ZipLimits and reads them.
-OoxmlResult<Presentation> read_pptx(std::string_view bytes);
+// Opens the bytes under the standard ZipLimits and reads them. `warnings`, when given, receives
+// what the deck shows otherwise than its file says.
+OoxmlResult<Presentation> read_pptx(std::string_view bytes, std::vector<std::string>* warnings = nullptr);
 // Reads an archive that format detection already opened under the same limits.
-OoxmlResult<Presentation> read_pptx_archive(const velmora_zipxml::SafeZipArchive& archive);
+OoxmlResult<Presentation> read_pptx_archive(const velmora_zipxml::SafeZipArchive& archive,
+                                            std::vector<std::string>* warnings = nullptr);
 
 // What the slides of one read share: each picture part becomes a data URL once, and the
 // pictures are put into their elements and backgrounds after the last slide (the last use of a
@@ -52,6 +54,8 @@ struct SlideReadContext {
   // Pictures are only recorded by part, each element and background getting an empty text in
   // place of its data URL (a save checking which slides are untouched; the bytes are not read).
   bool picture_paths_only = false;
+  // Bullet pictures and table styles the slides name that show plain.
+  std::uint64_t unresolved_looks = 0;
 };
 
 // Puts the pictures recorded in the context into the slides.

@@ -31,7 +31,29 @@ struct SlideChartData {
   std::string title;
   std::vector<std::string> labels;
   std::vector<double> values;
+  // Bars lying along the value axis, as a file said (bar charts only).
+  bool horizontal = false;
   bool operator==(const SlideChartData&) const = default;
+};
+
+// How a table's style marks its rows, as a file said: a header row in its own colours, body
+// rows banded with a second fill, a first column in bold.
+struct SlideTableLook {
+  bool header_row = false;
+  bool banded_rows = false;
+  bool first_column = false;
+  std::optional<std::string> header_fill, header_text, band_fill;
+  bool operator==(const SlideTableLook&) const = default;
+};
+
+// How one line of an element's text is listed: its indent level (0 the outermost) and its
+// bullet character or numbering scheme ("arabicPeriod", "alphaLcParenR", ...); neither is a
+// plain indented paragraph.
+struct SlideParagraph {
+  std::int32_t level = 0;
+  std::optional<std::string> bullet;
+  std::optional<std::string> numbering;
+  bool operator==(const SlideParagraph&) const = default;
 };
 
 // One positioned element of a slide. Which optional members it carries is not tied to its kind.
@@ -50,6 +72,10 @@ struct SlideElement {
   std::optional<std::vector<std::vector<std::string>>> table;
   std::optional<SlideChartData> chart;
   ElementStyle style = ElementStyle::default_style();
+  // One entry per line of `text`, in order; lines past the end are plain. Absent: all plain.
+  std::optional<std::vector<SlideParagraph>> paragraphs;
+  // Absent: the table's cells all look alike.
+  std::optional<SlideTableLook> table_look;
   bool operator==(const SlideElement&) const = default;
 };
 

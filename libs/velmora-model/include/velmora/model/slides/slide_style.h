@@ -30,6 +30,12 @@ struct ElementStyle {
   double corner_radius_pt = 0.0;
   // Where a file shrank the text to fit; the font size above is already the shrunk one.
   std::optional<TextFit> text_fit = std::nullopt;
+  // Text that runs on in one line per paragraph, the box widening with it, as a file said.
+  bool no_wrap = false;
+  // The box grows downwards to hold its text, as a file said.
+  bool auto_grow = false;
+  // Text shown in capitals whatever its letters, as a file said.
+  bool all_caps = false;
 
   bool operator==(const ElementStyle&) const = default;
 

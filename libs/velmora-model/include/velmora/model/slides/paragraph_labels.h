@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/model/slides/presentation.h"
+
+namespace velmora_model::slides {
+
+// One line of an element's text as it is shown: its level and the bullet or number before it.
+struct ListedLine {
+  std::string text;
+  std::int32_t level = 0;  // 0 to 8
+  std::string label;       // empty: none
+};
+
+// The open warning for fills, bullet pictures and table styles a deck names but does not hold (or
+// that cannot be drawn): they show as a plain fill, a round bullet or plain cells.
+std::string unresolved_look_warning(std::uint64_t count);
+
+// The label of the n-th item (from 1) of a numbering scheme ("arabicPeriod", "romanUcParenBoth").
+std::string number_label(std::string_view scheme, int n);
+
+// Each line of `text` with its listing; numbers count on through deeper lines and start again
+// after a shallower or unnumbered line.
+std::vector<ListedLine> listed_lines(std::string_view text, const std::vector<SlideParagraph>* paragraphs);
+
+}  // namespace velmora_model::slides

@@ -1,0 +1,73 @@
+#include "velmora/model/slides/paragraph_labels.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace velmora_model::slides {
+namespace {
+
+std::string roman(int n) {
+  static const std::pair<int, const char*> kDigits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                                                        {90, "xc"},  {50, "l"},   {40, "xl"},  {10, "x"},   {9, "ix"},
+                                                        {5, "v"},    {4, "iv"},   {1, "i"}};
+  std::string out;
+  for (const auto& [v, s] : kDigits) {
+    for (; n >= v; n -= v) out += s;
+  }
+  return out;
+}
+
+std::string alpha(int n) {
+  std::string out;
+  while (n > 0) {
+    --n;
+    out.insert(out.begin(), static_cast<char>('a' + n % 26));
+    n /= 26;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string unresolved_look_warning(std::uint64_t count) {
+  return std::to_string(count) +
+         " dolgu, madde imi resmi ya da tablo stili dosyada bulunamadı: düz dolgu, yuvarlak madde imi ya da düz "
+         "hücreler olarak gösteriliyor.";
+}
+
+std::string number_label(std::string_view scheme, int n) {
+  std::string digits = std::to_string(n);
+  const bool upper = scheme.starts_with("alphaUc") || scheme.starts_with("romanUc");
+  if (scheme.starts_with("alpha")) digits = alpha(n);
+  else if (scheme.starts_with("roman")) digits = roman(n);
+  if (upper) std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) { return static_cast<char>(c - 32); });
+  if (scheme.ends_with("ParenBoth")) return "(" + digits + ")";
+  if (scheme.ends_with("ParenR")) return digits + ")";
+  if (scheme.ends_with("Plain")) return digits;
+  return digits + ".";
+}
+
+std::vector<ListedLine> listed_lines(std::string_view text, const std::vector<SlideParagraph>* paragraphs) {
+  std::vector<ListedLine> out;
+  std::vector<int> counters;
+  for (std::size_t i = 0;; ++i) {
+    const std::size_t lf = text.find('\n');
+    ListedLine line{std::string(text.substr(0, lf)), 0, {}};
+    const SlideParagraph* p = paragraphs && i < paragraphs->size() ? &(*paragraphs)[i] : nullptr;
+    line.level = p ? std::clamp(p->level, 0, 8) : 0;
+    const auto depth = static_cast<std::size_t>(line.level);
+    if (p && p->numbering) {
+      counters.resize(depth + 1, 0);
+      line.label = number_label(*p->numbering, ++counters[depth]);
+    } else {
+      counters.resize(std::min(counters.size(), depth));
+      if (p && p->bullet) line.label = *p->bullet;
+    }
+    out.push_back(std::move(line));
+    if (lf == std::string_view::npos) break;
+    text.remove_prefix(lf + 1);
+  }
+  return out;
+}
+
+}  // namespace velmora_model::slides

@@ -1,0 +1,107 @@
+// A LibreOffice deck (a master page background, a slide of its own colour and one of a gradient;
+// bulleted, nested and numbered lists) read and saved as odp: LibreOffice draws every slide of
+// the save as it draws the original (background colours sampled from pdftoppm pictures, the
+// bullets and numbers in pdftotext), and our reader reads back what it wrote. Needs soffice,
+// pdftoppm and pdftotext (label interop).
+#include <gtest/gtest.h>
+
+#include "interop_util.h"
+#include "slides/ppm.h"
+#include "test_needs.h"
+#include "velmora/odf/odp.h"
+
+namespace velmora_odf::odp {
+namespace {
+
+using namespace velmora_odf::interop;
+
+using velmora_interop::Rgb;
+
+// Pixels at fractions of a picture's width and height.
+std::vector<Rgb> sample(const fs::path& ppm, const std::vector<std::pair<double, double>>& at) {
+  return velmora_interop::ppm_pixels(ppm, at, true);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST(OdpLookInterop, LibreOfficeShowsTheSavedDeckAsTheOriginal) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdftotext"}));
+  const fs::path dir = scratch("odp-look");
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/look_deck.fodp", dir / "deck.fodp");
+  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  auto deck = read_odp(slurp(dir / "original.odp"));
+  ASSERT_TRUE(deck.ok());
+  auto saved = write_odp(*deck);
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "saved.odp", *saved);
+
+  // Reopened, the deck is what was saved: its background, the slides' own and the listed lines.
+  auto again = read_odp(*saved);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->theme.background, deck->theme.background);
+  ASSERT_EQ(again->slides.size(), deck->slides.size());
+  for (std::size_t i = 0; i < deck->slides.size(); ++i) {
+    EXPECT_EQ(again->slides[i].background, deck->slides[i].background) << i;
+    ASSERT_EQ(again->slides[i].elements.size(), deck->slides[i].elements.size()) << i;
+    for (std::size_t k = 0; k < deck->slides[i].elements.size(); ++k)
+      EXPECT_EQ(again->slides[i].elements[k].paragraphs, deck->slides[i].elements[k].paragraphs) << i << "/" << k;
+  }
+
+  ASSERT_TRUE(convert(dir, "pdf", {"original.odp", "saved.odp"}));
+  run("cd '" + dir.string() + "' && pdftoppm -r 12 out/original.pdf a && pdftoppm -r 12 out/saved.pdf b");
+  // Corners and the middle of the bottom edge, clear of the text; the gradient runs across.
+  const std::vector<std::pair<double, double>> points = {{0.02, 0.97}, {0.5, 0.97}, {0.98, 0.97}, {0.02, 0.4}, {0.98, 0.4}};
+  for (const char* page : {"1", "2", "3"}) {
+    const auto a = sample(dir / (std::string("a-") + page + ".ppm"), points);
+    const auto b = sample(dir / (std::string("b-") + page + ".ppm"), points);
+    ASSERT_EQ(a.size(), points.size()) << page;
+    ASSERT_EQ(b.size(), points.size()) << page;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(b[i].r, a[i].r, 24) << "page " << page << " point " << i;
+      EXPECT_NEAR(b[i].g, a[i].g, 24) << "page " << page << " point " << i;
+      EXPECT_NEAR(b[i].b, a[i].b, 24) << "page " << page << " point " << i;
+    }
+  }
+  const std::string before = run("pdftotext '" + (dir / "out/original.pdf").string() + "' -");
+  const std::string after = run("pdftotext '" + (dir / "out/saved.pdf").string() + "' -");
+  for (const char* label : {"\xE2\x97\x8F", "\xE2\x80\x93", "1.", "2."}) {
+    EXPECT_GT(count(before, label), 0u) << label;
+    EXPECT_EQ(count(after, label), count(before, label)) << label << "\n" << after;
+  }
+  fs::remove_all(dir);
+}
+
+// A table whose style marks a header row and bands: LibreOffice reads those cells' colours.
+TEST(OdpLookInterop, LibreOfficeReadsATableStylesRows) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("odp-table-look");
+  velmora_model::slides::SlideElement table;
+  table.kind = velmora_model::slides::SlideElementKind::table;
+  table.x_pt = table.y_pt = 40;
+  table.width_pt = 400;
+  table.height_pt = 160;
+  table.table = std::vector<std::vector<std::string>>{{"Head A", "Head B"}, {"a", "b"}, {"c", "d"}};
+  table.style.fill = "#e9ebf5";
+  table.table_look = velmora_model::slides::SlideTableLook{true, true, false, "#4472c4", "#ffffff", "#cfd5ea"};
+  Presentation deck;
+  Slide s;
+  s.title = "Table";
+  s.elements = {table};
+  deck.slides = {s};
+  auto bytes = write_odp(deck);
+  ASSERT_TRUE(bytes.ok());
+  spit(dir / "table.odp", *bytes);
+  ASSERT_TRUE(convert(dir, "fodp", {"table.odp"}));
+  const std::string flat = slurp(dir / "out/table.fodp");
+  for (const char* colour : {"#4472c4", "#cfd5ea", "#e9ebf5", "#ffffff"})
+    EXPECT_NE(flat.find(colour), std::string::npos) << colour;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp
