@@ -15,6 +15,8 @@ test.each([
   ["en", "5 paragrafın liste tanımı dosyada yok: paragraflar numarasız okundu.", "5 paragraph(s) point to a list definition the file does not hold: they were read without numbering."],
   ["en", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.", "1 change mark(s) point to a change record the file does not hold: the marked text was read as plain text."],
   ["tr", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.", "1 değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu."],
+  ["en", "3 paragraf ya da tablonun stili dosyada çözülemedi: varsayılan biçimle okundu.", "The style of 3 paragraph(s) or table(s) could not be resolved in the file: they were read in the default look."],
+  ["en", "2 dolgu, madde imi resmi ya da tablo stili dosyada bulunamadı: düz dolgu, yuvarlak madde imi ya da düz hücreler olarak gösteriliyor.", "2 fill(s), bullet picture(s) or table style(s) are not in the file: they are shown as a plain fill, a round bullet or plain cells."],
   ["en", "Something else", "Something else"],
 ])("%s: %s", (language, warning, shown) => {
   const t = initI18n().getFixedT(language);

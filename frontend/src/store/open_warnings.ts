@@ -13,6 +13,8 @@ const WARNINGS: readonly [RegExp, string, string][] = [
   [/^(\d+) dipnot başvurusunun notu dosyada yok/, "app.missingNotesWarning", "count"],
   [/^(\d+) paragrafın liste tanımı dosyada yok/, "app.missingListsWarning", "count"],
   [/^(\d+) değişiklik işaretinin kaydı dosyada yok/, "app.missingChangesWarning", "count"],
+  [/^(\d+) paragraf ya da tablonun stili dosyada çözülemedi/, "app.unresolvedStylesWarning", "count"],
+  [/^(\d+) dolgu, madde imi resmi ya da tablo stili dosyada bulunamadı/, "app.unresolvedLooksWarning", "count"],
 ];
 
 export function openWarningText(warning: string, t: Translate): string {

@@ -97,6 +97,14 @@ export const app: TextGroup = {
     "{{count}} change mark(s) point to a change record the file does not hold: the marked text was read as plain text.",
     "{{count}} değişiklik işaretinin kaydı dosyada yok: işaretli metin düz metin olarak okundu.",
   ],
+  unresolvedStylesWarning: [
+    "The style of {{count}} paragraph(s) or table(s) could not be resolved in the file: they were read in the default look.",
+    "{{count}} paragraf ya da tablonun stili dosyada çözülemedi: varsayılan biçimle okundu.",
+  ],
+  unresolvedLooksWarning: [
+    "{{count}} fill(s), bullet picture(s) or table style(s) are not in the file: they are shown as a plain fill, a round bullet or plain cells.",
+    "{{count}} dolgu, madde imi resmi ya da tablo stili dosyada bulunamadı: düz dolgu, yuvarlak madde imi ya da düz hücreler olarak gösteriliyor.",
+  ],
   openNotFound: ["{{name}} was not found; it may have been moved or deleted.", "{{name}} bulunamadı; taşınmış ya da silinmiş olabilir."],
   openNotReadable: ["{{name}} could not be read: it is a folder, or reading it is not permitted.", "{{name}} okunamadı: bir klasör ya da okuma izni yok."],
   openTooLarge: ["{{name}} is too large to open.", "{{name}} açılamayacak kadar büyük."],
