@@ -210,8 +210,10 @@ describe("a cell's formatting runs on the grid", () => {
   it.each([
     ["right-aligned, the pieces end at the cell's right padding", { hAlign: "right" as const }, 48 + 116 - 6 - 9 * 6],
     ["centred, the pieces are centred as a whole", { hAlign: "center" as const }, 48 + 58 - (9 * 6) / 2],
+    ["wrapped, the pieces are drawn as such", { wrapText: true }, 48 + 6],
   ])("%s", (_, style, left) => {
-    expect(pieces("Hi there2", style)[0][3]).toBe(left);
+    const [first, second] = pieces("Hi there2", style);
+    expect([first[0], first[3], second[1]]).toEqual(["Hi ", left, "600"]);
   });
 
   it("a cell no longer showing the runs' text is drawn plain", () => {

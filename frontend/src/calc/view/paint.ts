@@ -11,7 +11,7 @@ import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_
 import { readableTextOn } from "../../util/colour";
 import { hashesFor, isBlankCell, maySpill, NO_SPILL, spillOf, type Spill, type TextAlign } from "./overflow";
 import { drawSparkline, isSparklineText } from "./sparkline";
-import { drawnRuns, type DrawnRun } from "./rich_runs";
+import { drawnRuns, wrapRuns, type DrawnRun } from "./rich_runs";
 
 export interface Palette {
   paper: string;
@@ -226,12 +226,15 @@ function setTextFont(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEn
 const SCRIPT_SCALE = 0.7;
 const SHIFT = 0.35;
 
+function runFont(p: PaintInput, entry: CellEntry, r: DrawnRun): string {
+  const style = entry.style;
+  return textFont(r.italic ?? style?.italic ?? false, r.bold ?? style?.bold ?? false, r.sizePt ?? style?.fontSizePt ?? 11, p.zoom, r.shift ? SCRIPT_SCALE : 1);
+}
+
 /** A one-line text of several runs, each in its own font and colour, placed as the whole would be. */
 function paintRuns(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, runs: DrawnRun[], colour: string, tx: number, ty: number, fontPx: number, align: TextAlign): void {
   const style = entry.style;
-  const fonts = runs.map((r) =>
-    textFont(r.italic ?? style?.italic ?? false, r.bold ?? style?.bold ?? false, r.sizePt ?? style?.fontSizePt ?? 11, p.zoom, r.shift ? SCRIPT_SCALE : 1),
-  );
+  const fonts = runs.map((r) => runFont(p, entry, r));
   const widths = runs.map((r, i) => {
     ctx.font = fonts[i];
     return ctx.measureText(r.text).width;
@@ -315,17 +318,24 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   ctx.fillStyle = showFormula ? "#0e6785" : textColour(p, entry, cond, shown);
   ctx.textBaseline = "middle";
   ctx.textAlign = align;
-  if (shown.runs !== null && !(style?.wrapText && w > 24)) {
-    paintRuns(ctx, p, entry, shown.runs, textColour(p, entry, cond, shown), tx, textMiddle(style, y, h, fontPx, p.zoom), fontPx, align);
+  const runs = shown.runs;
+  if (runs !== null && !(style?.wrapText && w > 24)) {
+    paintRuns(ctx, p, entry, runs, textColour(p, entry, cond, shown), tx, textMiddle(style, y, h, fontPx, p.zoom), fontPx, align);
   } else if (style?.wrapText && !showFormula && w > 24) {
     const lineHeight = Math.max(13, Math.round(Math.max(9, Math.min(24, Math.round((style.fontSizePt ?? 11) * 1.14))) * 1.28));
-    const all = wrapLines(ctx, text, w - 12);
+    const measure = (r: DrawnRun, piece: string) => {
+      ctx.font = runFont(p, entry, r);
+      return ctx.measureText(piece).width;
+    };
+    const all: (string | DrawnRun[])[] = runs !== null ? wrapRuns(runs, w - 12, measure) : wrapLines(ctx, text, w - 12);
     const lines = all.slice(0, Math.max(1, Math.floor(h / lineHeight)));
     const spare = h - lines.length * lineHeight;
     const before = style.vAlign === "middle" ? spare / 2 : style.vAlign === "top" ? Math.min(spare / 2, 2) : Math.max(spare / 2, spare - 2);
     let by = y + Math.max(8, before + lineHeight / 2);
+    const colour = runs !== null ? textColour(p, entry, cond, shown) : "";
     for (const line of lines) {
-      ctx.fillText(line, tx, by);
+      if (typeof line === "string") ctx.fillText(line, tx, by);
+      else paintRuns(ctx, p, entry, line, colour, tx, by, fontPx, align);
       by += lineHeight;
     }
   } else {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { drawnRuns } from "./rich_runs";
+import { drawnRuns, wrapRuns, type DrawnRun } from "./rich_runs";
 
 const bold = '<rPr><b/><sz val="11"/><color rgb="FFFF0000"/><rFont val="Calibri"/></rPr>';
 
@@ -28,5 +28,20 @@ describe("a cell's formatting runs split into drawn pieces", () => {
     ["runs without text", "<r><rPr><b/></rPr><t></t></r>", ""],
   ] as const)("drawn plain when %s", (_, xml, shown) => {
     expect(drawnRuns(xml, shown)).toBeNull();
+  });
+});
+
+describe("runs wrapped to a width", () => {
+  const bold: DrawnRun = { text: "", bold: true };
+  const sup: DrawnRun = { text: "", shift: "super" };
+  const run = (text: string, props: DrawnRun = { text: "" }) => ({ ...props, text });
+  // A character is one unit wide.
+  it.each([
+    ["breaks at the space past the width, each piece keeping its run", [run("Hello "), run("big world", bold)], 9, [[run("Hello "), run("big", bold)], [run("world", bold)]]],
+    ["a word made of several runs stays whole", [run("E = mc"), run("2", sup)], 5, [[run("E =")], [run("mc"), run("2", sup)]]],
+    ["line breaks, and runs of spaces as one", [run("a\n\nb   c")], 99, [[run("a")], [], [run("b c")]]],
+    ["a word wider than the width stands alone", [run("ab wide cd")], 2, [[run("ab")], [run("wide")], [run("cd")]]],
+  ] as const)("%s", (_, runs, width, want) => {
+    expect(wrapRuns([...runs], width, (_r, text) => text.length)).toEqual(want);
   });
 });

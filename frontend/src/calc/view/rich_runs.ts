@@ -125,3 +125,63 @@ export function drawnRuns(xml: string | undefined, shown: string): DrawnRun[] | 
   const kept = runs.filter((r) => r.text !== "");
   return kept.length > 0 ? kept : null;
 }
+
+/**
+ * Runs laid out in lines no wider than `width` (a word wider than that stands alone), broken at
+ * spaces and line breaks as the grid wraps a plain text: runs of spaces count as one, none starts
+ * or ends a line. A word made of several runs stays whole.
+ */
+export function wrapRuns(runs: DrawnRun[], width: number, measure: (run: DrawnRun, text: string) => number): DrawnRun[][] {
+  type Piece = { run: DrawnRun; text: string };
+  const lines: DrawnRun[][] = [];
+  let line: Piece[] = [];
+  let lineWidth = 0;
+  let word: Piece[] = [];
+  let wordWidth = 0;
+  let space: Piece | null = null;
+  const add = (to: Piece[], piece: Piece) => {
+    const last = to.at(-1);
+    if (last?.run === piece.run) last.text += piece.text;
+    else to.push({ ...piece });
+  };
+  const endLine = () => {
+    lines.push(line.map(({ run, text }) => ({ ...run, text })));
+    line = [];
+    lineWidth = 0;
+    space = null;
+  };
+  const placeWord = () => {
+    if (word.length === 0) return;
+    const gap = space !== null && line.length > 0 ? measure(space.run, " ") : 0;
+    if (line.length > 0 && lineWidth + gap + wordWidth > width) endLine();
+    else if (gap > 0 && space !== null) {
+      add(line, space);
+      lineWidth += gap;
+    }
+    for (const piece of word) add(line, piece);
+    lineWidth += wordWidth;
+    word = [];
+    wordWidth = 0;
+    space = null;
+  };
+  for (const run of runs) {
+    for (const token of run.text.split(/(\n|\s+)/)) {
+      if (token === "") continue;
+      if (token === "\n") {
+        placeWord();
+        endLine();
+      } else if (/^\s+$/.test(token)) {
+        placeWord();
+        if (token.includes("\n")) {
+          for (let k = token.split("\n").length - 1; k > 0; k--) endLine();
+        } else space ??= { run, text: " " };
+      } else {
+        word.push({ run, text: token });
+        wordWidth += measure(run, token);
+      }
+    }
+  }
+  placeWord();
+  endLine();
+  return lines;
+}
