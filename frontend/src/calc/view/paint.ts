@@ -231,14 +231,28 @@ function runFont(p: PaintInput, entry: CellEntry, r: DrawnRun): string {
   return textFont(r.italic ?? style?.italic ?? false, r.bold ?? style?.bold ?? false, r.sizePt ?? style?.fontSizePt ?? 11, p.zoom, r.shift ? SCRIPT_SCALE : 1);
 }
 
+function runsWidths(ctx: CanvasRenderingContext2D, runs: DrawnRun[], fonts: string[]): number[] {
+  return runs.map((r, i) => {
+    ctx.font = fonts[i];
+    return ctx.measureText(r.text).width;
+  });
+}
+
+/** How wide a cell's text is drawn: in its runs' fonts where it has them. */
+function textWidth(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, shown: CellText): number {
+  if (shown.runs === null) {
+    setTextFont(ctx, p, entry, shown.showFormula);
+    return ctx.measureText(shown.text).width;
+  }
+  const runs = shown.runs;
+  return runsWidths(ctx, runs, runs.map((r) => runFont(p, entry, r))).reduce((a, b) => a + b, 0);
+}
+
 /** A one-line text of several runs, each in its own font and colour, placed as the whole would be. */
 function paintRuns(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, runs: DrawnRun[], colour: string, tx: number, ty: number, fontPx: number, align: TextAlign): void {
   const style = entry.style;
   const fonts = runs.map((r) => runFont(p, entry, r));
-  const widths = runs.map((r, i) => {
-    ctx.font = fonts[i];
-    return ctx.measureText(r.text).width;
-  });
+  const widths = runsWidths(ctx, runs, fonts);
   const total = widths.reduce((a, b) => a + b, 0);
   let x = align === "center" ? tx - total / 2 : align === "right" ? tx - total : tx;
   ctx.textAlign = "left";
@@ -407,8 +421,7 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
       let spill = NO_SPILL;
       const toward = shown.align === "left" ? free(col + 1) : shown.align === "right" ? free(col - 1) : free(col - 1) || free(col + 1);
       if (!pinned && toward && shown.text !== "" && maySpill(entry, entry.style?.wrapText ?? false, shown.showFormula)) {
-        setTextFont(ctx, p, entry, shown.showFormula);
-        const excess = ctx.measureText(shown.text).width - (w - 10);
+        const excess = textWidth(ctx, p, entry, shown) - (w - 10);
         spill = spillOf({ col, excess, align: shown.align, lastCol, free, width: (k) => sizeOf(layout.cols, k) });
       }
       if ((spill.left > 0 || spill.right > 0) && p.showGridlines) eraseLines(col, x, w, spill, cond);
