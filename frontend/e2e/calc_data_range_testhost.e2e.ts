@@ -1,16 +1,16 @@
 // Workbooks made by openpyxl, edited over the real back end and saved, then read back by openpyxl
 // and LibreOffice: a sort of a selection moves only its rows, numbers typed the Turkish way in an
 // opened file are numbers, theme colours, column widths, General numbers and the vertical
-// alignment of a tall row's texts show as there, and a hidden sheet, a filter and row groups are
-// kept through an inserted row and a save.
+// alignment of a tall row's texts show as there, a hidden sheet, a filter and row groups are
+// kept through an inserted row and a save, and cells' formatting runs are drawn on the grid.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
-import { clickCell, pixelsOf, resultPill } from "./calc_ui";
+import { clickCell, pixelsOf, resultPill, typeInto } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 // openpyxl comes with the system's Python (scripts/setup installs python3-openpyxl).
@@ -290,6 +290,71 @@ print(ws.auto_filter.ref, [r for r, d in sorted(ws.row_dimensions.items()) if d.
   await page.selectOption('[data-testid="calc-sheet-switcher"]', "1");
   await page.click('[data-testid="calc-show-sheet-btn"]');
   expect(await page.$$eval(".vm-sheet-tab", (els) => els.map((e) => e.textContent))).toEqual(["Data", "Secret", "Last"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+// Made by hand and saved as xlsx by LibreOffice (the system's openpyxl predates rich text): runs
+// of a bold word, a red italic one and a superscript, as shared strings.
+const RUNS_FODS = `<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <style:style style:name="B" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
+ <style:style style:name="R" style:family="text"><style:text-properties fo:font-style="italic" fo:color="#ff0000"/></style:style>
+ <style:style style:name="S" style:family="text"><style:text-properties style:text-position="super 58%"/></style:style>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Runs">
+<table:table-row><table:table-cell office:value-type="string"><text:p>Pay <text:span text:style-name="B">now</text:span></text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p><text:span text:style-name="R">Late</text:span> fee</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>m<text:span text:style-name="S">3</text:span></text:p></table:table-cell></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+`;
+
+testNeeding(missing)("an xlsx's formatting runs show on the grid while the cell keeps their text, and the PDF holds the whole text", async () => {
+  const dir = join(suite.home, "runs");
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, "runs.fods"), RUNS_FODS);
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "xlsx", "--outdir", dir, join(dir, "runs.fods")], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, join(dir, "runs.xlsx"));
+  // Every text the grid draws in its cells from now on, with its font, colour and height.
+  await page.evaluate(() => {
+    const w = window as unknown as { drawn: [string, string, string, number][] };
+    w.drawn = [];
+    const fill = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text: string, x: number, y: number, max?: number) {
+      if (x > 48 && y > 26) w.drawn.push([text, this.font, String(this.fillStyle).toUpperCase(), y]);
+      return max === undefined ? fill.call(this, text, x, y) : fill.call(this, text, x, y, max);
+    };
+  });
+  const drawn = async (text: string) => (await page.evaluate(() => (window as unknown as { drawn: [string, string, string, number][] }).drawn)).filter(([t]) => t === text).at(-1);
+  await clickCell(page, "B5");
+  await expect.poll(() => drawn("now"), { timeout: 10_000 }).toBeDefined();
+  // The canvas leaves a normal weight and slant out of its font.
+  const bold = /^(italic )?(600|bold) /;
+  expect((await drawn("Pay "))?.[1]).not.toMatch(bold);
+  expect((await drawn("now"))?.[1]).toMatch(bold);
+  expect((await drawn("Late"))?.slice(1, 3)).toEqual([expect.stringMatching(/^italic (?!600|bold)/), "#FF0000"]);
+  expect((await drawn(" fee"))?.[1]).not.toMatch(/italic|600|bold/);
+  // The superscript is smaller and raised over its base.
+  const [base, sup] = [(await drawn("m"))!, (await drawn("3"))!];
+  const px = (font: string) => Number(/(\d+)px/.exec(font)?.[1]);
+  expect(px(sup[1])).toBeLessThan(px(base[1]));
+  expect(sup[3]).toBeLessThan(base[3]);
+
+  // An edited cell shows its own text, plain.
+  await typeInto(page, "A1", "Pay later");
+  await expect.poll(() => drawn("Pay later"), { timeout: 10_000 }).toBeDefined();
+
+  const pdf = join(dir, "runs.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", pdf);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(pdf), { timeout: 20_000 }).toBe(true);
+  const words = execFileSync("pdftotext", [pdf, "-"]).toString();
+  for (const shown of ["Pay later", "Late fee", "m3"]) expect(words).toContain(shown);
   expect(errors).toEqual([]);
   await page.close();
 });

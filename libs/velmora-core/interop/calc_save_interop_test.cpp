@@ -175,8 +175,9 @@ TEST(CalcSaveInterop, TaggedMoneyIsSavedToCsvAsLibreOfficeShowsIt) {
 }
 
 // Made by hand, opened by LibreOffice (which saves it as the ods the tests open): a cell of two
-// paragraphs, spaces and a tab, a number style that brackets negatives, a merge over a cell
-// with text, and dates before and after the first of March 1900.
+// paragraphs, spaces and a tab, number styles that bracket negatives (text after the number in
+// one element or two, in two and three sections), a merge over a cell with text, and dates before
+// and after the first of March 1900.
 constexpr const char* kFlatSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
 <office:automatic-styles>
@@ -188,7 +189,18 @@ constexpr const char* kFlatSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
  <number:currency-style style:name="N3P0"><number:currency-symbol>$</number:currency-symbol><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>
  <number:currency-style style:name="N3"><number:text>(</number:text><number:currency-symbol>$</number:currency-symbol><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="N3P0"/></number:currency-style>
  <number:number-style style:name="N4"><number:number number:min-integer-digits="1"/><number:text> pcs)</number:text></number:number-style>
+ <number:number-style style:name="N5P0"><number:number number:decimal-places="0" number:min-decimal-places="0" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+ <number:number-style style:name="N5"><number:text>(</number:text><number:number number:decimal-places="0" number:min-decimal-places="0" number:min-integer-digits="1" number:grouping="true"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="N5P0"/></number:number-style>
+ <number:number-style style:name="N6P0"><number:text> </number:text><number:fill-character> </number:fill-character><number:number number:decimal-places="0" number:min-decimal-places="0" number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text></number:number-style>
+ <number:number-style style:name="N6P1"><number:text> </number:text><number:fill-character> </number:fill-character><number:text>(</number:text><number:number number:decimal-places="0" number:min-decimal-places="0" number:min-integer-digits="1" number:grouping="true"/><number:text>)</number:text></number:number-style>
+ <number:number-style style:name="N6"><number:text> </number:text><number:fill-character> </number:fill-character><number:text>- </number:text><style:map style:condition="value()&gt;0" style:apply-style-name="N6P0"/><style:map style:condition="value()&lt;0" style:apply-style-name="N6P1"/></number:number-style>
+ <number:number-style style:name="N7P0"><number:number number:decimal-places="1" number:min-decimal-places="1" number:min-integer-digits="1"/><number:text> Cr</number:text></number:number-style>
+ <number:number-style style:name="N7P1"><number:text>(</number:text><number:number number:decimal-places="1" number:min-decimal-places="1" number:min-integer-digits="1"/><number:text>)</number:text><number:text> Dr</number:text></number:number-style>
+ <number:number-style style:name="N7"><number:text>nil</number:text><style:map style:condition="value()&gt;0" style:apply-style-name="N7P0"/><style:map style:condition="value()&lt;0" style:apply-style-name="N7P1"/></number:number-style>
  <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+ <style:style style:name="ce6" style:family="table-cell" style:data-style-name="N5"/>
+ <style:style style:name="ce7" style:family="table-cell" style:data-style-name="N6"/>
+ <style:style style:name="ce8" style:family="table-cell" style:data-style-name="N7"/>
  <style:style style:name="ce3" style:family="table-cell" style:data-style-name="N2"/>
  <style:style style:name="ce4" style:family="table-cell" style:data-style-name="N3"/>
  <style:style style:name="ce5" style:family="table-cell" style:data-style-name="N4"/>
@@ -201,6 +213,9 @@ constexpr const char* kFlatSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <table:table-row><table:table-cell table:style-name="ce3" office:value-type="float" office:value="-1234.5"><text:p>x</text:p></table:table-cell><table:table-cell table:style-name="ce4" office:value-type="currency" office:currency="USD" office:value="-1234.5"><text:p>x</text:p></table:table-cell><table:table-cell table:style-name="ce5" office:value-type="float" office:value="-3"><text:p>x</text:p></table:table-cell></table:table-row>
 <table:table-row><table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="1" office:value-type="string"><text:p>Merged</text:p></table:table-cell><table:covered-table-cell office:value-type="string"><text:p>Under the merge</text:p></table:covered-table-cell><table:table-cell office:value-type="float" office:value="7"><text:p>7</text:p></table:table-cell></table:table-row>
 <table:table-row><table:table-cell table:style-name="ce2" office:value-type="date" office:date-value="1900-01-15"><text:p>1900-01-15</text:p></table:table-cell><table:table-cell table:style-name="ce2" office:value-type="date" office:date-value="1900-02-28T12:00:00"><text:p>1900-02-28</text:p></table:table-cell><table:table-cell table:style-name="ce2" office:value-type="date" office:date-value="1900-03-01"><text:p>1900-03-01</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce6" office:value-type="float" office:value="-1234"/><table:table-cell table:style-name="ce6" office:value-type="float" office:value="-1"/><table:table-cell table:style-name="ce6" office:value-type="float" office:value="5"/></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce7" office:value-type="float" office:value="-1234"/><table:table-cell table:style-name="ce7" office:value-type="float" office:value="5"/><table:table-cell table:style-name="ce7" office:value-type="float" office:value="0"/></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce8" office:value-type="float" office:value="-1"/><table:table-cell table:style-name="ce8" office:value-type="float" office:value="2.5"/><table:table-cell table:style-name="ce8" office:value-type="float" office:value="0"/></table:table-row>
 </table:table></office:spreadsheet></office:body></office:document>
 )";
 

@@ -182,3 +182,41 @@ describe("vertical alignment", () => {
     expect(drawn).toEqual(ys);
   });
 });
+
+describe("a cell's formatting runs on the grid", () => {
+  const runs = '<r><t xml:space="preserve">Hi </t></r><r><rPr><b/><color rgb="FFFF0000"/></rPr><t>there</t></r><r><rPr><vertAlign val="superscript"/></rPr><t>2</t></r>';
+  /** Each piece drawn: its text, font weight, colour, x and y. */
+  function pieces(raw: string, style: Partial<CellStyle> = {}): [string, string, string, number, number][] {
+    const drawn: [string, string, string, number, number][] = [];
+    const s = sheet("S", {}, { cells: [styled("A1", raw, style)], richText: { "0:0": runs } });
+    paintWith(s, LIGHT, 0, { fillText: (state) => (text: string, x: number, y: number) => drawn.push([text, String(state.font).split(" ")[0], String(state.fillStyle), x, y]) });
+    // Headers are drawn above and left of the cells.
+    return drawn.filter(([, , , x, y]) => x > 48 && y > 26);
+  }
+
+  it("each run in its own weight and colour, one after another, the superscript raised", () => {
+    const drawn = pieces("Hi there2");
+    expect(drawn.map(([t, weight, colour]) => [t, weight, colour])).toEqual([
+      ["Hi ", "400", LIGHT.text],
+      ["there", "600", "#FF0000"],
+      ["2", "400", LIGHT.text],
+    ]);
+    const [[, , , x0, y0], [, , , x1, y1], [, , , x2, y2]] = drawn;
+    expect([x1 - x0, x2 - x1]).toEqual([18, 30]);
+    expect(y1).toBe(y0);
+    expect(y2).toBeLessThan(y0);
+  });
+
+  it.each([
+    ["right-aligned, the pieces end at the cell's right padding", { hAlign: "right" as const }, 48 + 116 - 6 - 9 * 6],
+    ["centred, the pieces are centred as a whole", { hAlign: "center" as const }, 48 + 58 - (9 * 6) / 2],
+    ["wrapped, the pieces are drawn as such", { wrapText: true }, 48 + 6],
+  ])("%s", (_, style, left) => {
+    const [first, second] = pieces("Hi there2", style);
+    expect([first[0], first[3], second[1]]).toEqual(["Hi ", left, "600"]);
+  });
+
+  it("a cell no longer showing the runs' text is drawn plain", () => {
+    expect(pieces("Hi you").map(([t, weight]) => [t, weight])).toEqual([["Hi you", "400"]]);
+  });
+});

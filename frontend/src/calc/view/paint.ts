@@ -11,6 +11,7 @@ import { colLeft, rowScreenTop, rowTop, type SheetLayout } from "../state/sheet_
 import { readableTextOn } from "../../util/colour";
 import { hashesFor, isBlankCell, maySpill, NO_SPILL, spillOf, type Spill, type TextAlign } from "./overflow";
 import { drawSparkline, isSparklineText } from "./sparkline";
+import { drawnRuns, wrapRuns, type DrawnRun } from "./rich_runs";
 
 export interface Palette {
   paper: string;
@@ -190,6 +191,8 @@ interface CellText {
   color: string;
   showFormula: boolean;
   align: TextAlign;
+  /** The cell's formatting runs, while it shows their text. */
+  runs: DrawnRun[] | null;
 }
 
 function cellText(p: PaintInput, entry: CellEntry): CellText {
@@ -203,16 +206,64 @@ function cellText(p: PaintInput, entry: CellEntry): CellText {
       : style?.hAlign === "right" || (entry.value.type === "number" && style?.hAlign !== "left")
         ? "right"
         : "left";
-  return { text: shown.text, color: shown.color, showFormula, align };
+  const rich = p.sheet.richText;
+  const runs = rich !== undefined && !showFormula && entry.value.type === "text" ? drawnRuns(rich[`${entry.row}:${entry.col}`], shown.text) : null;
+  return { text: shown.text, color: shown.color, showFormula, align, runs };
+}
+
+function textFont(italic: boolean, bold: boolean, sizePt: number, zoom: number, scale = 1): string {
+  const size = Math.max(scale < 1 ? 6 : 8, Math.min(34, Math.round(sizePt * 1.14 * zoom * scale)));
+  return `${italic ? "italic " : ""}${bold ? 600 : 400} ${size}px -apple-system, BlinkMacSystemFont, Inter, sans-serif`;
 }
 
 function setTextFont(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, showFormula: boolean): void {
   const style = entry.style;
   if (showFormula) ctx.font = `600 ${Math.max(9, Math.round(11.5 * p.zoom))}px ui-monospace, SFMono-Regular, Menlo, monospace`;
-  else {
-    const size = Math.max(8, Math.min(34, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom)));
-    ctx.font = `${style?.italic ? "italic " : ""}${style?.bold ? 600 : 400} ${size}px -apple-system, BlinkMacSystemFont, Inter, sans-serif`;
+  else ctx.font = textFont(style?.italic ?? false, style?.bold ?? false, style?.fontSizePt ?? 11, p.zoom);
+}
+
+// Sub- and superscript are drawn at this share of their size, lifted or lowered by SHIFT of the cell's font.
+const SCRIPT_SCALE = 0.7;
+const SHIFT = 0.35;
+
+function runFont(p: PaintInput, entry: CellEntry, r: DrawnRun): string {
+  const style = entry.style;
+  return textFont(r.italic ?? style?.italic ?? false, r.bold ?? style?.bold ?? false, r.sizePt ?? style?.fontSizePt ?? 11, p.zoom, r.shift ? SCRIPT_SCALE : 1);
+}
+
+function runsWidths(ctx: CanvasRenderingContext2D, runs: DrawnRun[], fonts: string[]): number[] {
+  return runs.map((r, i) => {
+    ctx.font = fonts[i];
+    return ctx.measureText(r.text).width;
+  });
+}
+
+/** How wide a cell's text is drawn: in its runs' fonts where it has them. */
+function textWidth(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, shown: CellText): number {
+  if (shown.runs === null) {
+    setTextFont(ctx, p, entry, shown.showFormula);
+    return ctx.measureText(shown.text).width;
   }
+  const runs = shown.runs;
+  return runsWidths(ctx, runs, runs.map((r) => runFont(p, entry, r))).reduce((a, b) => a + b, 0);
+}
+
+/** A one-line text of several runs, each in its own font and colour, placed as the whole would be. */
+function paintRuns(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, runs: DrawnRun[], colour: string, tx: number, ty: number, fontPx: number, align: TextAlign): void {
+  const style = entry.style;
+  const fonts = runs.map((r) => runFont(p, entry, r));
+  const widths = runsWidths(ctx, runs, fonts);
+  const total = widths.reduce((a, b) => a + b, 0);
+  let x = align === "center" ? tx - total / 2 : align === "right" ? tx - total : tx;
+  ctx.textAlign = "left";
+  runs.forEach((r, i) => {
+    const y = r.shift === "super" ? ty - fontPx * SHIFT : r.shift === "sub" ? ty + fontPx * SHIFT : ty;
+    ctx.font = fonts[i];
+    ctx.fillStyle = r.color ?? colour;
+    ctx.fillText(r.text, x, y);
+    if (r.underline ?? style?.underline) ctx.fillRect(x, y + 6.5, widths[i], 1);
+    x += widths[i];
+  });
 }
 
 /** A General number in fewer characters (exponent form, fewer decimals) that fits the room, if any. */
@@ -256,7 +307,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   const tx = align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6;
   // Most cells hold a short text that surely fits inside its own padding (no glyph is wider than
   // 1.2em): drawn without a clip, whose save and restore cost more than the text itself.
-  const plain = !showFormula && !style?.wrapText && !style?.underline && text.length * fontPx * 1.2 <= w - 12 && !isSparklineText(text);
+  const plain = !showFormula && shown.runs === null && !style?.wrapText && !style?.underline && text.length * fontPx * 1.2 <= w - 12 && !isSparklineText(text);
   if (plain) {
     setTextFont(ctx, p, entry, false);
     ctx.fillStyle = textColour(p, entry, cond, shown);
@@ -281,15 +332,24 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   ctx.fillStyle = showFormula ? "#0e6785" : textColour(p, entry, cond, shown);
   ctx.textBaseline = "middle";
   ctx.textAlign = align;
-  if (style?.wrapText && !showFormula && w > 24) {
+  const runs = shown.runs;
+  if (runs !== null && !(style?.wrapText && w > 24)) {
+    paintRuns(ctx, p, entry, runs, textColour(p, entry, cond, shown), tx, textMiddle(style, y, h, fontPx, p.zoom), fontPx, align);
+  } else if (style?.wrapText && !showFormula && w > 24) {
     const lineHeight = Math.max(13, Math.round(Math.max(9, Math.min(24, Math.round((style.fontSizePt ?? 11) * 1.14))) * 1.28));
-    const all = wrapLines(ctx, text, w - 12);
+    const measure = (r: DrawnRun, piece: string) => {
+      ctx.font = runFont(p, entry, r);
+      return ctx.measureText(piece).width;
+    };
+    const all: (string | DrawnRun[])[] = runs !== null ? wrapRuns(runs, w - 12, measure) : wrapLines(ctx, text, w - 12);
     const lines = all.slice(0, Math.max(1, Math.floor(h / lineHeight)));
     const spare = h - lines.length * lineHeight;
     const before = style.vAlign === "middle" ? spare / 2 : style.vAlign === "top" ? Math.min(spare / 2, 2) : Math.max(spare / 2, spare - 2);
     let by = y + Math.max(8, before + lineHeight / 2);
+    const colour = runs !== null ? textColour(p, entry, cond, shown) : "";
     for (const line of lines) {
-      ctx.fillText(line, tx, by);
+      if (typeof line === "string") ctx.fillText(line, tx, by);
+      else paintRuns(ctx, p, entry, line, colour, tx, by, fontPx, align);
       by += lineHeight;
     }
   } else {
@@ -361,8 +421,7 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
       let spill = NO_SPILL;
       const toward = shown.align === "left" ? free(col + 1) : shown.align === "right" ? free(col - 1) : free(col - 1) || free(col + 1);
       if (!pinned && toward && shown.text !== "" && maySpill(entry, entry.style?.wrapText ?? false, shown.showFormula)) {
-        setTextFont(ctx, p, entry, shown.showFormula);
-        const excess = ctx.measureText(shown.text).width - (w - 10);
+        const excess = textWidth(ctx, p, entry, shown) - (w - 10);
         spill = spillOf({ col, excess, align: shown.align, lastCol, free, width: (k) => sizeOf(layout.cols, k) });
       }
       if ((spill.left > 0 || spill.right > 0) && p.showGridlines) eraseLines(col, x, w, spill, cond);

@@ -195,7 +195,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     if (sheet_xml && worksheets_read.insert(path).second) {
       sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held, out.plain_arrays,
                                       out.left_out);
-      if (!runs.empty()) sheet.rich_text = cells_with_runs(*sheet_xml, runs);
+      if (!runs.empty() || sheet_xml->find("inlineStr") != std::string_view::npos) sheet.rich_text = cells_with_runs(*sheet_xml, runs);
       if (budget.spent()) return budget_error();
     } else {
       sheet = Sheet::blank("sheet-" + n, name);

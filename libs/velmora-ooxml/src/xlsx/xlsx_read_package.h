@@ -20,7 +20,7 @@ struct PackageRead {
 OoxmlResult<PackageRead> read_xlsx_package(const velmora_zipxml::SafeZipArchive& archive);
 
 // "{row}:{col}" -> the runs of each cell of the worksheet part that shows a shared text of `runs`
-// (a cell without its reference is passed over).
+// or an inline text made of runs (a cell without its reference is passed over).
 std::map<std::string, std::string> cells_with_runs(std::string_view xml,
                                                    const std::unordered_map<std::uint32_t, std::string>& runs);
 

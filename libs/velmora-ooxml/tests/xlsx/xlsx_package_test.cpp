@@ -4,6 +4,7 @@
 #include "velmora/model/common/open_warnings.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/ooxml/xlsx_writer.h"
 #include "velmora/zipxml/zip_builder.h"
 
 namespace velmora_ooxml::xlsx {
@@ -122,6 +123,35 @@ TEST(XlsxPackage, StructureIsReadAndWhatDoesNotReadIsLeftOut) {
   const auto hidden_first = read_xlsx(package({{"xl/workbook.xml", workbook("<sheet name=\"H\" state=\"hidden\"/><sheet name=\"A\"/>")}}));
   ASSERT_TRUE(hidden_first.ok());
   EXPECT_EQ(hidden_first->active_sheet, 1u);
+}
+
+// An inline text made of runs keeps them, as a shared one does, through a save; a plain one or one
+// whose elements carry a prefix has none to keep.
+TEST(XlsxPackage, InlineTextsKeepTheirRunsThroughASave) {
+  const std::string bold = "<r><rPr><b/></rPr><t>Bold</t></r><r><t xml:space=\"preserve\"> rest</t></r>";
+  const struct {
+    const char* name;
+    std::string cell;
+    std::map<std::string, std::string> runs;
+  } cases[] = {
+      {"runs", "<c r=\"B2\" t=\"inlineStr\"><is>" + bold + "</is></c>", {{"1:1", bold}}},
+      {"phonetic reading", "<c r=\"B2\" t=\"inlineStr\"><is><r><t>Bold rest</t></r><rPh sb=\"0\" eb=\"1\"><r><t>x</t></r></rPh></is></c>",
+       {{"1:1", "<r><t>Bold rest</t></r><rPh sb=\"0\" eb=\"1\"><r><t>x</t></r></rPh>"}}},
+      {"plain", "<c r=\"B2\" t=\"inlineStr\"><is><t>Bold rest</t></is></c>", {}},
+      {"prefixed", "<c r=\"B2\" t=\"inlineStr\"><is><x:r><x:t>Bold rest</x:t></x:r></is></c>", {}},
+      {"no reference", "<c t=\"inlineStr\"><is>" + bold + "</is></c>", {}},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_xlsx(package({{"xl/workbook.xml", workbook("<sheet name=\"A\"/>")},
+                                          {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"2\">" + c.cell + "</row></sheetData></worksheet>"}}));
+    ASSERT_TRUE(read.ok()) << c.name;
+    EXPECT_EQ(read->sheets.at(0).rich_text, c.runs) << c.name;
+    const auto saved = write_xlsx(read.value());
+    ASSERT_TRUE(saved.ok()) << c.name;
+    const auto again = read_xlsx(saved.value());
+    ASSERT_TRUE(again.ok()) << c.name;
+    EXPECT_EQ(again->sheets.at(0).rich_text, c.runs) << c.name;
+  }
 }
 
 // A block that does not start at its own cell, leaves the sheet or overlaps one before it is
