@@ -3,7 +3,7 @@ import type { DocumentMetadata, PassthroughPart } from "./common";
 
 export type FormulaLocale = "en" | "tr";
 
-export type CellErrorCode = "div0" | "ref" | "name" | "value" | "na" | "circ" | "num" | "spill" | "parse";
+export type CellErrorCode = "div0" | "ref" | "name" | "value" | "na" | "circ" | "num" | "spill" | "parse" | "null" | "calc" | "getting_data";
 
 export type CellValue =
   | { type: "empty" }

@@ -105,7 +105,8 @@ namespace {
 std::optional<CellError> error_named(std::string_view text) {
   static constexpr CellError kErrors[] = {CellError::Div0, CellError::Ref, CellError::Name,
                                           CellError::Value, CellError::Na, CellError::Num,
-                                          CellError::Spill, CellError::Circ};
+                                          CellError::Spill, CellError::Circ, CellError::Null,
+                                          CellError::Calc, CellError::GettingData};
   const std::string upper = unicode::ascii_upper(text);
   for (CellError e : kErrors) {
     if (CellValue::from_error(e).as_display_string() == upper) return e;

@@ -20,9 +20,9 @@ constexpr std::array<std::string_view, 29> kKindNames = {
 using velmora_model::calc::CellError;
 
 // The error values a formula may name; #CIRC! and #ERROR! are this program's own and never typed.
-constexpr std::array<CellError, 7> kWrittenErrors = {CellError::Div0, CellError::Ref, CellError::Name,
-                                                     CellError::Value, CellError::Na, CellError::Num,
-                                                     CellError::Spill};
+constexpr std::array<CellError, 10> kWrittenErrors = {
+    CellError::Div0, CellError::Ref,  CellError::Name, CellError::Value, CellError::Na,
+    CellError::Num,  CellError::Spill, CellError::Null, CellError::Calc, CellError::GettingData};
 
 }  // namespace
 

@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"{#NAME?;#NUM!,#REF!}", "LBrace Error(#NAME?) Semi Error(#NUM!) Comma Error(#REF!) RBrace"},
         Case{"#SPILL!", "Error(#SPILL!)"},
         Case{"A1#N/A", "Ident(\"A1\") Hash Ident(\"N\") Slash Ident(\"A\")"},
-        Case{"#NULL!", "Hash Ident(\"NULL\") Bang"},
-        Case{"#CALC!", "Hash Ident(\"CALC\") Bang"},
+        Case{"#NULL!", "Error(#NULL!)"},
+        Case{"#calc!+#Getting_Data", "Error(#CALC!) Plus Error(#GETTING_DATA)"},
         Case{"#ERROR!", "Hash Ident(\"ERROR\") Bang"},
         Case{"a<=b<>c>=d<e>f", "Ident(\"a\") Lte Ident(\"b\") Neq Ident(\"c\") Gte Ident(\"d\") "
                                "Lt Ident(\"e\") Gt Ident(\"f\")"},

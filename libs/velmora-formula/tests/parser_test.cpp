@@ -171,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=Sheet1!Total", "error: Unknown identifier or cell reference 'Total'"},
         Case{"=Total:A1", "error: Unknown identifier or cell reference 'Total'"},
         Case{"=Jan:Mar!B2#", "error: Expected cell or range after 3D sheet reference"},
-        Case{"=#NULL!", "error: Unexpected token in expression: Some(Hash)"},
-        Case{"=ISERROR(#CALC!)", "error: Unexpected token in expression: Some(Hash)"},
+        Case{"=#ERROR!", "error: Unexpected token in expression: Some(Hash)"},
         Case{"=1#N/A", "error: Unexpected token Error(#N/A)"},
         Case{"=\"abc", "error: Unterminated string literal"}));
 

@@ -65,6 +65,10 @@ TEST(OdsInterop, LibreOfficeReadsBackOurValues) {
   a.cells.push_back(cell(2, 1, CellValue{}, "=SUM(Other!A:A)"));
   a.cells.push_back(cell(2, 2, CellValue{}, "=SUM('Other'!$1:$1)"));
   a.cells.push_back(cell(2, 3, CellValue{}, "=SUM(A:A)"));
+  // An error constant stays an error there.
+  a.cells.push_back(cell(3, 0, CellValue::from_error(velmora_model::calc::CellError::Null), "#NULL!"));
+  a.cells.push_back(cell(3, 1, CellValue{}, "=ISERROR(A4)"));
+  a.cells.push_back(cell(3, 2, CellValue{}, "=TYPE(A4)"));
   a.cells.push_back(cell(1500, 0, CellValue::from_number(7), "7"));        // past 1,000 rows
   a.cells.push_back(cell(1500, 300, CellValue::from_text("far"), "far"));  // past 256 columns
   a.merges.push_back({0, 0, 0, 1});

@@ -137,9 +137,10 @@ std::size_t compare_with_openpyxl(const std::vector<fs::path>& files) {
       } else if (kind == "text") {
         EXPECT_TRUE(ours->is_text() && ours->text() == unescape(row[5])) << where << " ours " << ours->as_display_string();
       } else if (kind == "error") {
-        // An error constant is that error; codes the model has no error for (#NULL!, #CALC!)
+        // An error constant is that error; codes newer than the model's errors (#BLOCKED!)
         // keep their text, so both show what openpyxl reads.
-        static const std::set<std::string> kOurs = {"#DIV/0!", "#REF!", "#NAME?", "#VALUE!", "#N/A", "#NUM!", "#SPILL!"};
+        static const std::set<std::string> kOurs = {"#DIV/0!", "#REF!",   "#NAME?", "#VALUE!", "#N/A",
+                                                    "#NUM!",   "#SPILL!", "#NULL!", "#CALC!",  "#GETTING_DATA"};
         EXPECT_EQ(ours->as_display_string(), row[5]) << where;
         EXPECT_EQ(ours->is_error(), kOurs.count(row[5]) == 1) << where;
       } else {

@@ -26,6 +26,8 @@ describe("formatCellValue", () => {
     [{ type: "empty" }, "0.0%", ""],
     [{ type: "error", code: "div0" }, "0.0%", "#DIV/0!"],
     [{ type: "error", code: "parse" }, null, "#ERROR!"],
+    [{ type: "error", code: "null" }, null, "#NULL!"],
+    [{ type: "error", code: "getting_data" }, "0.0%", "#GETTING_DATA"],
     [{ type: "error", code: "bogus" as never }, null, "#ERROR!"],
     [num(12345), "0.00E+00", "1.23E+04"],
     [num(0.000123), "0.00E+00", "1.23E-04"],

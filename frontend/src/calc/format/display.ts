@@ -16,6 +16,9 @@ const ERROR_TEXT: Record<CellErrorCode, string> = {
   num: "#NUM!",
   spill: "#SPILL!",
   parse: "#ERROR!",
+  null: "#NULL!",
+  calc: "#CALC!",
+  getting_data: "#GETTING_DATA",
 };
 
 export function errorText(code: string): string {

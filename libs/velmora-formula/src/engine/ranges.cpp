@@ -44,7 +44,7 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
   const bool keep_copy = !in_block && area > kMaxCells;
   if ((want_view || keep_copy) && area >= kCachedCells) {
     auto it = ctx.range_cache.find(RangeKey{sheet, r1, c1, r2, c2});
-    if (it != ctx.range_cache.end()) return ArgValue::view(it->second.block);
+    if (it != ctx.range_cache.end()) return ArgValue::range_cells(ArgValue::view(it->second.block));
   }
 
   RangePass pass{sheet, r1, c1, r2, c2};
@@ -78,7 +78,7 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
   }
   ctx.passes.pop_back();
 
-  if (pass.copying) return ArgValue::matrix(rows, cols, std::move(pass.copy));
+  if (pass.copying) return ArgValue::range_cells(ArgValue::matrix(rows, cols, std::move(pass.copy)));
   if (!want_view) {
     std::vector<CellValue> values;
     values.reserve(area);
@@ -93,10 +93,10 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
       }
       if (r == r2) break;
     }
-    if (!keep_copy) return ArgValue::matrix(rows, cols, std::move(values));
+    if (!keep_copy) return ArgValue::range_cells(ArgValue::matrix(rows, cols, std::move(values)));
     auto block = std::make_shared<functions::RangeBlock>(std::move(values), rows, cols);
     ctx.range_cache.emplace(RangeKey{sheet, r1, c1, r2, c2}, CachedRange{sheet, r1, c1, r2, c2, block});
-    return ArgValue::view(std::move(block));
+    return ArgValue::range_cells(ArgValue::view(std::move(block)));
   }
   auto block = std::make_shared<functions::RangeBlock>(&g.values[g.offset(r1, c1)], g.cols, rows, cols);
   const RangeKey key{sheet, r1, c1, r2, c2};
@@ -109,7 +109,7 @@ std::variant<ArgValue, CellError> read_rect(std::uint32_t sheet, std::uint32_t r
     }
     ctx.live_views.emplace_back(key, block);
   }
-  return ArgValue::view(std::move(block));
+  return ArgValue::range_cells(ArgValue::view(std::move(block)));
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ EvalResult eval_range_3d(std::uint32_t first, std::uint32_t last, std::uint32_t 
     rows = 1;
     values.resize(cols);
   }
-  return LocalBinding(ArgValue::matrix(rows, cols, std::move(values)));
+  return LocalBinding(ArgValue::range_cells(ArgValue::matrix(rows, cols, std::move(values))));
 }
 
 }  // namespace velmora_formula::engine

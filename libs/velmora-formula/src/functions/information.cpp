@@ -45,6 +45,9 @@ FnResult error_type(std::string_view, std::span<const ArgValue> args) {
     case CellError::Na: return number_result(7);
     case CellError::Num: return number_result(6);
     case CellError::Spill: return number_result(9);
+    case CellError::Null: return number_result(1);
+    case CellError::GettingData: return number_result(8);
+    case CellError::Calc: return number_result(14);
     default: return number_result(3);  // #VALUE!, #CIRC! and #ERROR!
   }
 }

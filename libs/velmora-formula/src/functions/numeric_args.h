@@ -115,7 +115,7 @@ inline ArgValue column_of(std::vector<CellValue> cells) {
 inline std::vector<ArgValue> as_typed(std::span<const ArgValue> args) {
   std::vector<ArgValue> out(args.begin(), args.end());
   for (ArgValue& a : out) {
-    if (a.is_referenced()) a = ArgValue(a.scalar());
+    if (a.is_scalar() && a.is_referenced()) a = ArgValue(a.scalar());
   }
   return out;
 }

@@ -126,6 +126,13 @@ FnResult fact(std::string_view, std::span<const ArgValue> args) {
 // operand, or an LCM past 2^53, is #NUM!.
 FnResult gcd_lcm(std::string_view name, std::span<const ArgValue> args) {
   constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
+  // A range's texts are passed over, but a text in an array the formula wrote is no number.
+  for (const ArgValue& a : args) {
+    if (!a.is_matrix() || a.is_referenced()) continue;
+    bool text = false;
+    a.for_each([&](const CellValue& v) { text = text || v.is_text(); });
+    if (text) return CellError::Value;
+  }
   auto collected = collect_numbers(as_typed(args));
   if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
   const bool lcm = name == "LCM";

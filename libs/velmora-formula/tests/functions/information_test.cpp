@@ -34,6 +34,15 @@ TEST(InformationFunctions, Table) {
       {"=ERROR.TYPE(2^1024)", "6"},
       {"=ERROR.TYPE(A4)", "3"},  // a cell in a cycle holds #CIRC!
       {"=ERROR.TYPE(1)", "#N/A"},
+      // Every error code a formula names is an error.
+      {"=ERROR.TYPE(A6)", "1"},
+      {"=TYPE(A6)", "16"},
+      {"=ISERR(A6)", "TRUE"},
+      {"=COUNTIF(A6:A7,\"#NULL!\")", "1"},
+      {"=IFERROR(#NULL!,\"x\")", "\"x\""},
+      {"=ERROR.TYPE(A7)", "14"},
+      {"=ERROR.TYPE(#GETTING_DATA)", "8"},
+      {"=ERROR.TYPE(#SPILL!)", "9"},
       {"=ISERR(NA())", "FALSE"},
       {"=ISERR(1/0)", "TRUE"},
       {"=ISERR(1)", "FALSE"},
@@ -49,7 +58,7 @@ TEST(InformationFunctions, Table) {
       {"=ISEVEN()", "#VALUE!"},
   };
   const std::vector<CellText> cells = {
-      {"A1", "7"}, {"A2", "x"}, {"A3", "1"}, {"A4", "=A4+1"}, {"A5", "=NoSuchSheet!A1"}};
+      {"A1", "7"}, {"A2", "x"}, {"A3", "1"}, {"A4", "=A4+1"}, {"A5", "=NoSuchSheet!A1"}, {"A6", "=#NULL!"}, {"A7", "=#calc!"}};
   for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
 }
 

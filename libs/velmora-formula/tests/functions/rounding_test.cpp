@@ -131,6 +131,13 @@ TEST(RoundingFunctions, GcdReadsOnlyTheNumbersOfARange) {
   // One cell's text converts as a typed one would.
   EXPECT_EQ(eval_exact({{"A1", "=\"3\""}}, "=LCM(A1,2)"), "6");
   EXPECT_EQ(eval_exact({{"A1", "x"}}, "=GCD(A1,2)"), "#VALUE!");
+  // A range's texts are passed over, an array's are no numbers.
+  const std::pair<const char*, const char*> arrays[] = {
+      {"=LCM({2,\"a\"})", "#VALUE!"}, {"=GCD({4,\"a\"})", "#VALUE!"}, {"=LCM({2,\"\"})", "#VALUE!"},
+      {"=LCM({\"6\"})", "#VALUE!"},   {"=GCD(A1:A1,{\"6\"})", "#VALUE!"}, {"=LCM(A1:A4,{2;3})", "36"},
+      {"=GCD(Sheet1!A1:A4)", "6"},
+  };
+  for (const auto& [formula, want] : arrays) EXPECT_EQ(eval_exact(cells, formula), want) << formula;
 }
 
 // A date text with spaces around it reads as its date; when the step then fails, both other

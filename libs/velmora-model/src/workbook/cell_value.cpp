@@ -9,8 +9,10 @@
 namespace velmora_model::calc {
 namespace {
 
-constexpr std::array<std::string_view, 9> kErrorDisplay = {
-    "#DIV/0!", "#REF!", "#NAME?", "#VALUE!", "#N/A", "#CIRC!", "#NUM!", "#SPILL!", "#ERROR!"};
+constexpr std::array<std::string_view, 12> kErrorDisplay = {
+    "#DIV/0!", "#REF!", "#NAME?", "#VALUE!", "#N/A",  "#CIRC!",
+    "#NUM!",   "#SPILL!", "#ERROR!", "#NULL!", "#CALC!", "#GETTING_DATA"};
+static_assert(kErrorDisplay.size() == kCellErrorNames.size());
 
 std::string display_number(double x) {
   if (std::isnan(x)) return "NaN";

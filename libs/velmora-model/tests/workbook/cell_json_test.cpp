@@ -106,7 +106,7 @@ TEST(CellValueJson, ReadFaults) {
       {R"({"v":1})", "missing field `type`", same, same},
       {R"({"type":"error","code":"PARSE"})",
        "unknown variant `PARSE`, expected one of `div0`, `ref`, `name`, `value`, `na`, `circ`, "
-       "`num`, `spill`, `parse`",
+       "`num`, `spill`, `parse`, `null`, `calc`, `getting_data`",
        same, same},
       {R"({"type":1,"v":2})", "invalid type: integer `1`, expected variant identifier", "OK",
        "invalid type: integer `1`, expected variant identifier"},

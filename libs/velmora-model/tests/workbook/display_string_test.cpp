@@ -61,6 +61,7 @@ TEST(AsDisplayString, NonFiniteAndOtherKinds) {
       {CellError::Div0, "#DIV/0!"}, {CellError::Ref, "#REF!"},    {CellError::Name, "#NAME?"},
       {CellError::Value, "#VALUE!"}, {CellError::Na, "#N/A"},     {CellError::Circ, "#CIRC!"},
       {CellError::Num, "#NUM!"},    {CellError::Spill, "#SPILL!"}, {CellError::Parse, "#ERROR!"},
+      {CellError::Null, "#NULL!"},  {CellError::Calc, "#CALC!"},   {CellError::GettingData, "#GETTING_DATA"},
   };
   for (const auto& [code, text] : errors) {
     EXPECT_EQ(CellValue::from_error(code).as_display_string(), text);

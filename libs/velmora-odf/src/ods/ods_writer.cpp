@@ -28,6 +28,7 @@ using detail::format_number;
 using detail::parse_u32;
 using detail::trim;
 using velmora_model::calc::CellEntry;
+using velmora_model::calc::CellError;
 using velmora_model::calc::CellHAlign;
 using velmora_model::calc::cell_v_align_name;
 using velmora_model::calc::CellValue;
@@ -346,6 +347,11 @@ void ContentWriter::place(const Sheet& s, const Place& p,
     case CellValue::Kind::Error:
       tables_ += " office:value-type=\"string\"";
       paragraph = std::string(velmora_model::calc::cell_error_display(v.error()));
+      // The format has no error constant: other programs hold one as a formula naming it, and
+      // read a bare paragraph as text. #CIRC! and #ERROR! are ours alone, no formula reads them.
+      if (!cell.formula && v.error() != CellError::Circ && v.error() != CellError::Parse) {
+        tables_ += " table:formula=\"of:=" + xml_escape(paragraph) + "\"";
+      }
       break;
     case CellValue::Kind::Empty:
       break;

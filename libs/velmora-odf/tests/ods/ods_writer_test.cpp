@@ -90,6 +90,11 @@ TEST(OdsWriter, SheetLayoutTable) {
   err.value = CellValue::from_error(CellError::Na);
   kinds.cells.push_back(err);
   kinds.cells.push_back(number(0, 3, 1e-7));
+  CellEntry null_error;
+  null_error.col = 4;
+  null_error.raw = "#NULL!";
+  null_error.value = CellValue::from_error(CellError::Null);
+  kinds.cells.push_back(null_error);
   Sheet broken = Sheet::blank("s", "B");
   CellEntry open_bracket;
   open_bracket.raw = open_bracket.formula.emplace("=SUM(A1");
@@ -104,7 +109,7 @@ TEST(OdsWriter, SheetLayoutTable) {
       {"comment on an empty place", comment,
        R"~(<table:table table:name="N"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p></text:p></office:annotation></table:table-cell></table:table-row><table:table-row table:number-rows-repeated="3"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="1"/><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p>one</text:p><text:p>two</text:p><text:p>three</text:p></office:annotation></table:table-cell></table:table-row></table:table>)~"},
       {"value kinds", kinds,
-       R"~(<table:table table:name="K&amp;"><table:table-column table:number-columns-repeated="4"/><table:table-row><table:table-cell office:value-type="string"><text:p>a&lt;b</text:p></table:table-cell><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>true</text:p></table:table-cell><table:table-cell office:value-type="string" table:formula="of:=NA()"><text:p>#N/A</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="0.0000001"><text:p>0</text:p></table:table-cell></table:table-row></table:table>)~"},
+       R"~(<table:table table:name="K&amp;"><table:table-column table:number-columns-repeated="5"/><table:table-row><table:table-cell office:value-type="string"><text:p>a&lt;b</text:p></table:table-cell><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>true</text:p></table:table-cell><table:table-cell office:value-type="string" table:formula="of:=NA()"><text:p>#N/A</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="0.0000001"><text:p>0</text:p></table:table-cell><table:table-cell office:value-type="string" table:formula="of:=#NULL!"><text:p>#NULL!</text:p></table:table-cell></table:table-row></table:table>)~"},
   };
   for (const Case& c : cases) EXPECT_EQ(tables_of(part(book({c.sheet}), "content.xml")), c.tables) << c.what;
   EXPECT_EQ(tables_of(part(book({}), "content.xml")), "");

@@ -41,6 +41,9 @@ CellError parse_excel_error(std::string_view text) {
   if (text == "#VALUE!") return CellError::Value;
   if (text == "#N/A") return CellError::Na;
   if (text == "#NUM!") return CellError::Num;
+  if (text == "#NULL!") return CellError::Null;
+  if (text == "#CALC!") return CellError::Calc;
+  if (text == "#GETTING_DATA") return CellError::GettingData;
   // Newer spreadsheet programs store a blocked array result so; #CIRC! is what we write.
   if (text == "#SPILL!") return CellError::Spill;
   if (text == "#CIRC!") return CellError::Circ;
@@ -711,7 +714,7 @@ class WorksheetReader {
       return CellValue::from_bool(is_true);
     }
     if (cell_type_ == CellType::Error) {
-      // Codes the model has no error for (#NULL!, #CALC!, #GETTING_DATA) keep their text.
+      // Codes newer than the model's errors (#BLOCKED!, #CONNECT!, ...) keep their text.
       const CellError error = parse_excel_error(value_);
       if (error == CellError::Parse && trim_unicode_whitespace(value_) != "#ERROR!") {
         return CellValue::from_text(std::string(trim_unicode_whitespace(value_)));

@@ -50,7 +50,7 @@ std::vector<const CellEntry*> ordered_cells(const Sheet& sheet) {
   return cells;
 }
 
-// Error constants the model has no value for are read as their text; they go back as the
+// Documents saved before these codes were errors hold them as text; they go back as the
 // errors they were.
 bool error_code_without_value(std::string_view text) {
   return text == "#NULL!" || text == "#CALC!" || text == "#GETTING_DATA";

@@ -111,7 +111,7 @@ FormulaInfo inspect(const std::string& formula) {
 bool matches(const CellValue& cached, const CellValue& ours) {
   using velmora_model::calc::CellError;
   if (cached.is_error()) {
-    // Codes the model lacks (#NULL!, #CALC!, ...) all read as one other code.
+    // Codes the model lacks (#BLOCKED!, #CONNECT!, ...) all read as one other code.
     if (cached.error() == CellError::Parse) {
       return ours.is_error() && (ours.error() == CellError::Spill || ours.error() == CellError::Parse);
     }

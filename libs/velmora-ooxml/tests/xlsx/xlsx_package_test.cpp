@@ -358,12 +358,11 @@ TEST(XlsxPackage, UnreadableFormulasKeepTheirCachedValues) {
   EXPECT_EQ(values["C1"], CellValue::from_number(240));
   EXPECT_EQ(values["D1"], CellValue::from_error(CellError::Na));
   EXPECT_EQ(values["E1"], CellValue::from_bool(true));
-  // An error the engine has no kind for is not read in a formula; the errors it has are.
   EXPECT_EQ(values["F1"], CellValue::from_bool(true));
   EXPECT_EQ(values["G1"], CellValue::from_error(CellError::Div0));
   EXPECT_EQ(read->sheets[0].cells[0].formula, "=SUM(Table1[Amount])");
   EXPECT_EQ(values_of(read->sheets[1])["A1"], CellValue::from_number(5));
-  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::kept_formulas_warning(4)});
+  EXPECT_EQ(warnings, std::vector<std::string>{velmora_model::common::kept_formulas_warning(3)});
 }
 
 }  // namespace

@@ -97,9 +97,11 @@ TEST(XlsxWorksheet, CellValuesByType) {
       {"<c r=\"A1\" t=\"e\"><v>#CIRC!</v></c>", CellValue::from_error(CellError::Circ), "#CIRC!"},
       {"<c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c>", CellValue::from_error(CellError::Div0), "#DIV/0!"},
       {"<c r=\"A1\" t=\"e\"><v>#REF!</v></c>", CellValue::from_error(CellError::Ref), "#REF!"},
-      // Codes the model has no error for keep their text.
-      {"<c r=\"A1\" t=\"e\"><v>#CALC!</v></c>", CellValue::from_text("#CALC!"), "#CALC!"},
-      {"<c r=\"A1\" t=\"e\"><v> #NULL! </v></c>", CellValue::from_text("#NULL!"), "#NULL!"},
+      {"<c r=\"A1\" t=\"e\"><v>#CALC!</v></c>", CellValue::from_error(CellError::Calc), "#CALC!"},
+      {"<c r=\"A1\" t=\"e\"><v> #NULL! </v></c>", CellValue::from_error(CellError::Null), "#NULL!"},
+      {"<c r=\"A1\" t=\"e\"><v>#GETTING_DATA</v></c>", CellValue::from_error(CellError::GettingData), "#GETTING_DATA"},
+      // Codes newer than the model's errors keep their text.
+      {"<c r=\"A1\" t=\"e\"><v>#BLOCKED!</v></c>", CellValue::from_text("#BLOCKED!"), "#BLOCKED!"},
       {"<c r=\"A1\"/>", std::nullopt, ""},
   };
   for (const Case& c : cases) {

@@ -71,11 +71,16 @@ class ArgValue {
     return a;
   }
   static ArgValue matrix(std::uint32_t rows, std::uint32_t cols, std::vector<CellValue> values);
+  // The cells of a range reference, told apart from an array the formula wrote or computed.
+  static ArgValue range_cells(ArgValue cells) {
+    cells.referenced_ = true;
+    return cells;
+  }
   static ArgValue view(std::shared_ptr<const RangeBlock> block);
 
   bool is_matrix() const { return kind_ != Kind::Scalar; }
   bool is_scalar() const { return kind_ == Kind::Scalar; }
-  // A scalar read from a cell reference, not written in the formula.
+  // A scalar read from a cell reference, or the cells of a range: not written in the formula.
   bool is_referenced() const { return referenced_; }
   std::uint32_t rows() const { return is_matrix() ? rows_ : 1; }
   std::uint32_t cols() const { return is_matrix() ? cols_ : 1; }

@@ -10,16 +10,17 @@
 
 namespace velmora_model::calc {
 
-// The nine error values of a cell, in their fixed order.
-enum class CellError : std::uint8_t { Div0, Ref, Name, Value, Na, Circ, Num, Spill, Parse };
+// The error values of a cell, in their fixed order; later kinds come last, so stored codes keep
+// their meaning.
+enum class CellError : std::uint8_t { Div0, Ref, Name, Value, Na, Circ, Num, Spill, Parse, Null, Calc, GettingData };
 
 // Stored names, in the order of the enumeration.
-inline constexpr std::array<std::string_view, 9> kCellErrorNames = {
-    "div0", "ref", "name", "value", "na", "circ", "num", "spill", "parse"};
+inline constexpr std::array<std::string_view, 12> kCellErrorNames = {
+    "div0", "ref", "name", "value", "na", "circ", "num", "spill", "parse", "null", "calc", "getting_data"};
 
-// "div0" ... "parse": the name stored in JSON.
+// "div0" ... "getting_data": the name stored in JSON.
 std::string_view cell_error_name(CellError error);
-// "#DIV/0!" ... "#ERROR!": the text a user sees.
+// "#DIV/0!" ... "#GETTING_DATA": the text a user sees.
 std::string_view cell_error_display(CellError error);
 
 // The language of function names in a workbook's formulas.
