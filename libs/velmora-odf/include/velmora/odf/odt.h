@@ -46,6 +46,8 @@ struct OdtContent {
   std::vector<std::string> pictures;
   // Paragraphs whose style the file does not define or defines in a loop.
   std::size_t unresolved_styles = 0;
+  // The document was saved recording changes.
+  bool records_changes = false;
 };
 
 // What one level of a list style shows.
