@@ -36,7 +36,7 @@ TEST(OdtLookInterop, ALibreOfficeReportLooksTheSameAfterOurSaves) {
   auto doc = velmora_odf::odt::read_odt(slurp(original));
   ASSERT_TRUE(doc.ok());
   auto odt = velmora_odf::odt::write_odt(doc.value());
-  auto docx = velmora_ooxml::docx::write_docx(doc.value());
+  auto docx = velmora_ooxml::docx::write_docx(*doc);
   ASSERT_TRUE(odt.ok() && docx.ok());
   spit(dir / "saved_odt.odt", odt.value());
   spit(dir / "saved_docx.docx", docx.value());
@@ -89,6 +89,44 @@ TEST(OdtLookInterop, RecordingChangesSurvivesOurSaves) {
   for (const std::string& odt : odts) {
     const fs::path lo_docx = dir / "out" / (odt.substr(0, odt.size() - 4) + ".docx");
     EXPECT_EQ(run(python_docx_records + "'" + lo_docx.string() + "'"), "True\n") << odt;
+  }
+  fs::remove_all(dir);
+}
+
+// Hidden text (python-docx's font.hidden, LibreOffice's odt of it) stays in our docx and odt saves
+// and stays unseen: LibreOffice's PDF of each save shows the words around it only, and python-docx
+// still finds the hidden run in our docx.
+TEST(OdtLookInterop, HiddenTextStaysHidden) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"docx"}));
+  const fs::path dir = scratch("odt-hidden");
+  run("/usr/bin/python3 -c \"import sys, docx\nd = docx.Document()\np = d.add_paragraph('Shown ')\n"
+      "p.add_run('unseen').font.hidden = True\np.add_run('words')\nd.save(sys.argv[1])\" '" + (dir / "python.docx").string() + "'");
+  ASSERT_TRUE(convert(dir, "odt", {"python.docx"}));
+  fs::rename(dir / "out" / "python.odt", dir / "libreoffice.odt");
+  std::vector<std::string> saves;
+  for (const std::string source : {"python.docx", "libreoffice.odt"}) {
+    const std::string bytes = slurp(dir / source);
+    std::optional<velmora_model::writer::WriterDocument> doc;
+    if (source.ends_with(".docx")) {
+      if (auto read = velmora_ooxml::docx::read_docx(bytes); read.ok()) doc = std::move(read.value());
+    } else if (auto read = velmora_odf::odt::read_odt(bytes); read.ok()) {
+      doc = std::move(read.value());
+    }
+    ASSERT_TRUE(doc) << source;
+    const std::string stem = "ours_" + source.substr(0, source.find('.'));
+    spit(dir / (stem + ".docx"), velmora_ooxml::docx::write_docx(*doc).value());
+    spit(dir / (stem + "_odt.odt"), velmora_odf::odt::write_odt(*doc).value());
+    saves.insert(saves.end(), {stem + ".docx", stem + "_odt.odt"});
+    EXPECT_EQ(run("/usr/bin/python3 -c \"import sys, docx\nprint([r.text for r in docx.Document(sys.argv[1]).paragraphs[0].runs "
+                  "if r.font.hidden])\" '" + (dir / (stem + ".docx")).string() + "'"),
+              "['unseen']\n")
+        << source;
+  }
+  ASSERT_TRUE(convert(dir, "pdf", saves));
+  for (const std::string& save : saves) {
+    const std::string text = run("pdftotext '" + (dir / "out" / (save.substr(0, save.rfind('.')) + ".pdf")).string() + "' -");
+    EXPECT_NE(text.find("Shown"), std::string::npos) << save << text;
+    EXPECT_EQ(text.find("unseen"), std::string::npos) << save << text;
   }
   fs::remove_all(dir);
 }

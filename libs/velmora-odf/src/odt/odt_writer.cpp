@@ -529,7 +529,7 @@ class BodyWriter {
       body += "<text:change-start text:change-id=\"" + change + "\"/>";
     }
     const bool formatted = m.bold || m.italic || m.underline || m.strike || m.superscript || m.subscript ||
-                           m.highlight || m.color || m.font_size_pt;
+                           m.highlight || m.color || m.font_size_pt || m.hidden;
     if (!formatted) {
       pieces(run.text, {});
     } else {
@@ -539,6 +539,7 @@ class BodyWriter {
       if (m.italic) styles += " fo:font-style=\"italic\"";
       if (m.underline) styles += " style:text-underline-style=\"solid\"";
       if (m.strike) styles += " style:text-line-through-style=\"solid\"";
+      if (m.hidden) styles += " text:display=\"none\"";
       if (m.superscript) styles += " style:text-position=\"super 58%\"";
       else if (m.subscript) styles += " style:text-position=\"sub 58%\"";
       if (m.highlight) styles += " fo:background-color=\"" + xml_escape(*m.highlight) + "\"";

@@ -76,7 +76,7 @@ bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtList
 
 // Character formatting a style sets, each absent where the style leaves what it stands on.
 struct OdtTextProps {
-  std::optional<bool> bold, italic, underline, strike;
+  std::optional<bool> bold, italic, underline, strike, hidden;
   // Superscript above 0, subscript below, neither at 0.
   std::optional<int> position;
   std::optional<std::string> highlight, color, font_family;
