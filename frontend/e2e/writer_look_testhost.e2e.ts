@@ -1,7 +1,11 @@
 // The text editor over the real back end, as a person first meets it: a new document takes the
 // keys, a page break is labelled in the interface's language, words typed after a footnote's
 // marker are body text, Track Changes stays on across a switch to another tab, the words a
-// comment is on are marked, and the floating format bar follows its selection.
+// comment is on are marked, the floating format bar follows its selection, and hidden text
+// stays unseen and hidden.
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
 import { expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { TESTHOST } from "./harness";
@@ -104,5 +108,23 @@ testNeeding(missing)("the floating format bar follows its selection when the pag
     const before = (await bar.boundingBox())!.y;
     await page.locator(".vm-writer-scroll").evaluate((el) => el.scrollBy({ top: 120 }));
     await expect.poll(async () => Math.round(before - (await bar.boundingBox())!.y)).toBeGreaterThan(100);
+  });
+});
+
+testNeeding(missing)("hidden text of a docx is not shown and stays hidden in its save", async () => {
+  await withHost(async (host, home, page) => {
+    const file = join(home, "hidden.docx");
+    const make = "import sys, docx\nd = docx.Document()\np = d.add_paragraph('Shown ')\np.add_run('unseen').font.hidden = True\np.add_run('words')\nd.save(sys.argv[1])";
+    execFileSync("/usr/bin/python3", ["-c", make, file]);
+    await host.control("/__velmora/test/dialog-answer", file);
+    await page.click('[data-testid="titlebar-open-btn"]');
+    await page.waitForSelector(".ProseMirror > p");
+    await expect.poll(() => page.innerText(".ProseMirror > p")).toBe("Shown words");
+    const saved = join(home, "saved.docx");
+    await host.control("/__velmora/test/dialog-answer", saved);
+    await page.keyboard.press("Control+Shift+s");
+    await expect.poll(() => existsSync(saved), { timeout: 15_000 }).toBe(true);
+    const hidden = "import sys, docx\nprint([r.text for r in docx.Document(sys.argv[1]).paragraphs[0].runs if r.font.hidden])";
+    await expect.poll(() => execFileSync("/usr/bin/python3", ["-c", hidden, saved]).toString().trim()).toBe("['unseen']");
   });
 });

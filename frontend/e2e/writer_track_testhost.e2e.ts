@@ -192,3 +192,41 @@ testNeeding(missing)("tracking on, Enter and Backspace record paragraph marks; U
     expect(paragraphMarkChanges(flat)).toEqual(["insertion Velmora", "deletion Velmora"]);
   });
 });
+
+testNeeding(missing)("Track Changes turned on is saved in docx and odt: LibreOffice reads it and the file reopens recording", async () => {
+  await withDocument("# Rapor\n\nbir iki\n", async (host, home, page) => {
+    await page.click('[data-testid="ribbon-tab-review"]');
+    await page.click('[data-testid="writer-track-changes-btn"]');
+    const docx = join(home, "kayit.docx");
+    const odt = join(home, "kayit.odt");
+    await saveAs(host, page, docx);
+    await saveAs(host, page, odt);
+    await page.click(".vm-tab.active .vm-tab-close");
+
+    // LibreOffice opens each recording: its odt of our docx and its docx of our odt say so.
+    const fromDocx = join(home, "lo-docx");
+    const fromOdt = join(home, "lo-odt");
+    convertWithLibreOffice(docx, "odt", fromDocx);
+    convertWithLibreOffice(odt, "docx", fromOdt);
+    expect(entry(join(fromDocx, "kayit.odt"), "content.xml")).toContain('text:track-changes="true"');
+    expect(entry(join(fromOdt, "kayit.docx"), "word/settings.xml")).toContain("<w:trackRevisions");
+
+    for (const file of [docx, odt]) {
+      await host.control("/__velmora/test/dialog-answer", file);
+      await page.click('[data-testid="titlebar-open-btn"]');
+      await page.waitForSelector(".ProseMirror h1");
+      await page.click('[data-testid="ribbon-tab-review"]');
+      await expect.poll(() => page.getAttribute('[data-testid="writer-track-changes-btn"]', "class")).toContain("active");
+      await page.click(".ProseMirror > p");
+      await page.keyboard.press("End");
+      await page.keyboard.type(" üç");
+      await expect.poll(() => page.locator(".ProseMirror ins").allTextContents()).toEqual([" üç"]);
+      // Turned off and saved, it reopens off.
+      await page.click('[data-testid="writer-track-changes-btn"]');
+      await page.keyboard.press("Control+s");
+      const recording = file.endsWith(".docx") ? () => entry(file, "word/settings.xml").includes("trackRevisions") : () => entry(file, "content.xml").includes('text:track-changes="true"');
+      await expect.poll(recording).toBe(false);
+      await page.click(".vm-tab.active .vm-tab-close");
+    }
+  });
+});

@@ -21,6 +21,8 @@ export interface TextMarks {
   revisionDate?: string | null;
   /** On a note's marker "[n]": "footnote" or "endnote". */
   note?: string | null;
+  /** Text the file keeps but does not show. */
+  hidden?: boolean;
 }
 
 /** Marks of plain text, with the given ones set; the optional ones only where given, as the back end writes them. */

@@ -29,7 +29,7 @@ import { ReadingBanner } from "./ui/ReadingBanner";
 import { WriterRibbon } from "./ui/ribbon/WriterRibbon";
 import { StatusBar } from "./ui/StatusBar";
 import { useWriterActions } from "./ui/use_actions";
-import { keepTracking, trackingOf } from "./ui/tracking";
+import { fileTracksChanges, keepTracking, trackingOf, withTracking } from "./ui/tracking";
 import { useViewState } from "./ui/view_state";
 import { useWriterTools } from "./tools/use_tools";
 import { TableBuildBar, ToolBars } from "./tools/ui/ToolBars";
@@ -75,7 +75,12 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   const doc = useMemo(() => withPageRecords(given), [given]);
   const { t, i18n } = useTranslation();
   const [view, set] = useViewState({ trackChanges: trackingOf(tabId, doc.passthrough) });
-  useEffect(() => keepTracking(tabId, view.trackChanges), [tabId, view.trackChanges]);
+  // Turned on or off here, recording is written into the file's settings so that it reopens so.
+  useEffect(() => {
+    keepTracking(tabId, view.trackChanges);
+    if (fileTracksChanges(doc.passthrough) !== view.trackChanges) onChange({ ...doc, passthrough: withTracking(doc.passthrough, view.trackChanges) });
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of recording writes the settings
+  }, [tabId, view.trackChanges]);
   const toggleFind = useCallback(() => set((v) => ({ showFind: !v.showFind })), [set]);
   const typing = useTypingAids();
   const commentMarksPlugin = useMemo(() => commentMarks(), []);

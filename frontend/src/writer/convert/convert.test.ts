@@ -45,6 +45,7 @@ describe("what the converters keep", () => {
         ),
       ],
     ],
+    ["hidden text beside shown text", [p(text("shown "), text("kept unseen", { hidden: true, bold: true }), text(" end"))]],
     [
       "numbered lists' own labels, nested",
       [

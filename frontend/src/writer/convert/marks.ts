@@ -25,6 +25,7 @@ export function toEditorMarks(marks: TextMarks, href: string | null): Mark[] {
   if (marks.fontFamily) out.push(m.fontFamily.create({ family: marks.fontFamily }));
   if (marks.fontSizePt) out.push(m.fontSize.create({ sizePt: marks.fontSizePt }));
   if (marks.highlight) out.push(m.highlight.create({ color: marks.highlight }));
+  if (marks.hidden) out.push(m.hidden.create());
   // Already in rank order, as the library keeps mark sets.
   return out;
 }
@@ -77,6 +78,9 @@ export function toTextMarks(marks: readonly Mark[]): { marks: TextMarks; href: s
       case "highlight":
         out.highlight = a.color ? String(a.color) : "#fef08a";
         break;
+      case "hidden":
+        out.hidden = true;
+        break;
       case "link":
         href = a.href ? String(a.href) : null;
         break;
@@ -101,7 +105,8 @@ export function sameTextMarks(a: TextMarks, b: TextMarks): boolean {
     a.highlight === b.highlight &&
     (a.revisionAuthor ?? null) === (b.revisionAuthor ?? null) &&
     (a.revisionDate ?? null) === (b.revisionDate ?? null) &&
-    (a.note ?? null) === (b.note ?? null)
+    (a.note ?? null) === (b.note ?? null) &&
+    (a.hidden ?? false) === (b.hidden ?? false)
   );
 }
 

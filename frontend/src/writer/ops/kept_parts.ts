@@ -19,3 +19,13 @@ export function keptStyleSheet(parts: readonly PassthroughPart[]): { odf: boolea
   const odf = keptPartText(parts, "styles.xml");
   return odf === null ? null : { odf: true, xml: odf };
 }
+
+/** The parts with the one at `path` holding `xml` (added at the end when there was none). */
+export function withKeptPartText(parts: readonly PassthroughPart[], path: string, xml: string): PassthroughPart[] {
+  const bytes = new TextEncoder().encode(xml);
+  let binary = "";
+  for (const b of bytes) binary += String.fromCharCode(b);
+  const part = { path, contentBase64: btoa(binary) };
+  const at = parts.findIndex((p) => p.path === path);
+  return at < 0 ? [...parts, part] : parts.map((p, i) => (i === at ? part : p));
+}

@@ -331,6 +331,11 @@ const marks: Record<string, MarkSpec> = {
     parseDOM: [{ tag: "mark", getAttrs: (dom) => ({ color: (dom as HTMLElement).style.backgroundColor || "#fef08a" }) }],
     toDOM: (mark) => styleMark("mark", "background-color", String(mark.attrs.color)),
   },
+  // Kept in the document and its saves, not shown on the page.
+  hidden: {
+    parseDOM: [{ tag: "span[data-hidden]" }],
+    toDOM: () => ["span", { class: "vm-hidden-text", "data-hidden": "true" }, 0],
+  },
 };
 
 export const writerSchema = new Schema({ nodes: listed.append(tableSpecs), marks });

@@ -1,5 +1,6 @@
 import { expect, test } from "vitest";
-import { fileTracksChanges, keepTracking, trackingOf } from "./tracking";
+import { fileTracksChanges, keepTracking, trackingOf, withTracking } from "./tracking";
+import { keptPartText } from "../ops/kept_parts";
 
 const part = (path: string, xml: string) => ({ path, contentBase64: btoa(xml) });
 
@@ -21,4 +22,31 @@ test("a tab keeps its own tracking over what its file says", () => {
   expect(trackingOf("tab-a", [])).toBe(true);
   keepTracking("tab-b", false);
   expect(trackingOf("tab-b", recording)).toBe(false);
+});
+
+const lo = (item: string) =>
+  `<office:document-settings><office:settings><config:config-item-set config:name="ooo:configuration-settings">${item}</config:config-item-set></office:settings></office:document-settings>`;
+
+test.each([
+  { name: "a new document", parts: [] },
+  { name: "Word's settings", parts: [part("word/settings.xml", "<w:settings><w:zoom w:percent=\"100\"/><w:proofState/><w:defaultTabStop w:val=\"720\"/><w:compat/></w:settings>")] },
+  { name: "settings already recording", parts: [part("word/settings.xml", "<w:settings><w:trackRevisions w:val=\"false\"/><w:compat/></w:settings>")] },
+  { name: "LibreOffice's settings", parts: [part("settings.xml", lo('<config:config-item config:name="RecordChanges" config:type="boolean">false</config:config-item>'))] },
+  { name: "LibreOffice's settings without the item", parts: [part("settings.xml", lo(""))] },
+])("turning recording on and off is written in both families' settings: $name", ({ parts }) => {
+  const on = withTracking(parts, true);
+  expect(fileTracksChanges(on)).toBe(true);
+  const docx = keptPartText(on, "word/settings.xml")!;
+  expect(docx.match(/<w:trackRevisions/g)).toHaveLength(1);
+  // Word refuses settings out of their order: recording comes before the tab stops and compatibility.
+  for (const later of ["<w:defaultTabStop", "<w:compat"]) if (docx.includes(later)) expect(docx.indexOf("<w:trackRevisions")).toBeLessThan(docx.indexOf(later));
+  expect(keptPartText(on, "settings.xml")).toMatch(/config:name="RecordChanges" config:type="boolean">true</);
+  const off = withTracking(on, false);
+  expect(fileTracksChanges(off)).toBe(false);
+  expect(keptPartText(off, "word/settings.xml")).not.toContain("trackRevisions");
+  expect(keptPartText(off, "settings.xml")).toMatch(/RecordChanges" config:type="boolean">false</);
+});
+
+test("a document that never recorded gets no settings parts", () => {
+  expect(withTracking([], false)).toEqual([]);
 });

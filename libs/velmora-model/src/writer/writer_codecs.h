@@ -33,11 +33,13 @@ struct Codec<vw::TextMarks> : RecordCodec<vw::TextMarks> {
       field("fontSizePt", &T::font_size_pt, kDefault), field("color", &T::color, kDefault),
       field("highlight", &T::highlight, kDefault),
       field("revisionAuthor", &T::revision_author, kDefault),
-      field("revisionDate", &T::revision_date, kDefault), field("note", &T::note, kDefault));
-  // Who made a change and when, and a note marker's kind (the last three fields), are written
-  // only where a run has them: few runs do, and a long document's reply stays as large as before.
+      field("revisionDate", &T::revision_date, kDefault), field("note", &T::note, kDefault),
+      field("hidden", &T::hidden, kDefault));
+  // Who made a change and when, a note marker's kind and hidden text (the last four fields) are
+  // written only where a run has them: few runs do, and a long document's reply stays as large
+  // as before.
   static void write(Writer& w, const T& v) {
-    write_without_tail(w, v, std::array<bool, 3>{!v.revision_author, !v.revision_date, !v.note});
+    write_without_tail(w, v, std::array<bool, 4>{!v.revision_author, !v.revision_date, !v.note, !v.hidden});
   }
 };
 

@@ -158,7 +158,7 @@ class ContentPass {
     place_picture();
     while (!interrupted_.empty()) resume();
     velmora_model::writer::append_notes(blocks_, std::move(notes_));
-    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}, unresolved_styles_};
+    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}, unresolved_styles_, records_changes_};
   }
 
  private:
@@ -233,6 +233,7 @@ class ContentPass {
     } else if (name == "p" || name == "h") {
       start_paragraph(tag, name == "h", empty);
     } else if (name == "tracked-changes") {
+      records_changes_ = get_attr(tag, "track-changes") == "true";
       if (!empty) {
         tracked_ = true;
         change_id_.reset();
@@ -953,6 +954,7 @@ class ContentPass {
   std::unordered_map<std::string, std::uint32_t> next_number_;
   std::size_t missing_changes_ = 0;
   std::size_t unresolved_styles_ = 0;
+  bool records_changes_ = false;
   std::optional<std::string>* change_field_ = nullptr;
   std::optional<std::string> current_style_;
 

@@ -1,6 +1,7 @@
 // The .odt package into a text document.
 #include <set>
 
+#include "velmora/model/common/change_recording.h"
 #include "velmora/odf/common.h"
 #include "velmora/model/common/open_warnings.h"
 #include "velmora/odf/odt.h"
@@ -37,6 +38,10 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   // Pictures now live in the image blocks; keeping them too would save every picture twice.
   for (auto& path : body.pictures) consumed.insert(std::move(path));
   doc.passthrough = archive.collect_passthrough(consumed);
+  // The file's own word on recording beats what a kept settings part says.
+  if (body.records_changes != velmora_model::common::odf_recording(doc.passthrough).value_or(false)) {
+    velmora_model::common::keep_odf_recording(doc.passthrough, body.records_changes);
+  }
   if (doc.blocks.empty()) {
     doc.blocks.push_back(WriterBlock{WriterBlock::Paragraph{TextAlign::left, {InlineNode{InlineNode::Text{}}}}});
   }

@@ -62,6 +62,7 @@ OdtTextProps parse_odf_text_style(const Tag& tag) {
   if (auto v = get_attr(tag, "font-style")) p.italic = *v == "italic" || *v == "oblique";
   if (auto v = get_attr(tag, "text-underline-style")) p.underline = *v != "none";
   if (auto v = get_attr(tag, "text-line-through-style")) p.strike = *v != "none";
+  if (auto v = get_attr(tag, "display")) p.hidden = *v == "none";
   if (auto v = get_attr(tag, "text-position")) {
     const std::string pos = ascii_lower(*v);
     // "super", "sub" or a raise in percent ("33%", "-33%", "0%").
@@ -87,6 +88,7 @@ void OdtTextProps::apply(TextMarks& m) const {
   if (italic) m.italic = *italic;
   if (underline) m.underline = *underline;
   if (strike) m.strike = *strike;
+  if (hidden) m.hidden = *hidden;
   if (position) {
     m.superscript = *position > 0;
     m.subscript = *position < 0;
@@ -106,6 +108,7 @@ void OdtTextProps::apply(OdtTextProps& base) const {
   over(italic, base.italic);
   over(underline, base.underline);
   over(strike, base.strike);
+  over(hidden, base.hidden);
   over(position, base.position);
   over(highlight, base.highlight);
   over(color, base.color);

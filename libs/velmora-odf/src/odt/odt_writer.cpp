@@ -9,6 +9,7 @@
 
 #include "velmora/model/writer/comment_anchors.h"
 #include "velmora/model/writer/notes.h"
+#include "velmora/model/common/change_recording.h"
 
 #include "odf_text.h"
 #include "odt/odt_named_styles.h"
@@ -528,7 +529,7 @@ class BodyWriter {
       body += "<text:change-start text:change-id=\"" + change + "\"/>";
     }
     const bool formatted = m.bold || m.italic || m.underline || m.strike || m.superscript || m.subscript ||
-                           m.highlight || m.color || m.font_size_pt;
+                           m.highlight || m.color || m.font_size_pt || m.hidden;
     if (!formatted) {
       pieces(run.text, {});
     } else {
@@ -538,6 +539,7 @@ class BodyWriter {
       if (m.italic) styles += " fo:font-style=\"italic\"";
       if (m.underline) styles += " style:text-underline-style=\"solid\"";
       if (m.strike) styles += " style:text-line-through-style=\"solid\"";
+      if (m.hidden) styles += " text:display=\"none\"";
       if (m.superscript) styles += " style:text-position=\"super 58%\"";
       else if (m.subscript) styles += " style:text-position=\"sub 58%\"";
       if (m.highlight) styles += " fo:background-color=\"" + xml_escape(*m.highlight) + "\"";
@@ -579,8 +581,8 @@ std::string annotation_xml(const WriterComment& c, const std::string& name) {
 }
 
 std::string tracked_changes_xml(const std::vector<BodyWriter::Change>& changes,
-                                const velmora_model::common::DocumentMetadata& meta) {
-  if (changes.empty()) return {};
+                                const velmora_model::common::DocumentMetadata& meta, bool recording) {
+  if (changes.empty()) return recording ? "<text:tracked-changes text:track-changes=\"true\"/>" : "";
   const std::string creator = is_blank(meta.author) ? std::string("Velmora") : meta.author;
   // LibreOffice drops every change of a file whose change records carry no date. The model keeps
   // none per change; a fixed one keeps the saves of an unchanged document alike.
@@ -590,7 +592,7 @@ std::string tracked_changes_xml(const std::vector<BodyWriter::Change>& changes,
   } else if (meta.created_at && !is_blank(*meta.created_at)) {
     date = *meta.created_at;
   }
-  std::string out = "<text:tracked-changes>";
+  std::string out = recording ? "<text:tracked-changes text:track-changes=\"true\">" : "<text:tracked-changes>";
   for (const auto& change : changes) {
     // Each change says who made it and when; one the file or editor left without says the
     // document's author and date.
@@ -751,7 +753,7 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   content.reserve(content.size() + w.styles.size() + w.body.size() + 256);
   content += w.styles;
   content += "</office:automatic-styles>\n  <office:body><office:text>";
-  content += tracked_changes_xml(w.changes, doc.metadata);
+  content += tracked_changes_xml(w.changes, doc.metadata, velmora_model::common::records_changes(doc.passthrough));
   content += w.body;
   content += "</office:text></office:body>\n</office:document-content>";
 

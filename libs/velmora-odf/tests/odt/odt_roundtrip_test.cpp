@@ -3,7 +3,9 @@
 
 #include "odt/odt_fixture.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/common/change_recording.h"
 #include "velmora/odf/odt.h"
+#include "velmora/zipxml/safe_zip.h"
 
 namespace velmora_odf::odt {
 namespace {
@@ -291,6 +293,60 @@ TEST(OdtRoundTrip, MetadataButNotTimesOrLanguage) {
   EXPECT_EQ(back.metadata.author, "Velmora");
   EXPECT_FALSE(back.metadata.created_at);
   EXPECT_FALSE(back.metadata.modified_at);
+}
+
+velmora_model::common::PassthroughPart kept_xml(std::string path, std::string_view xml) {
+  return {std::move(path), velmora_json::base64_encode(xml)};
+}
+
+// Recording changes rides in the kept settings, from either family, and LibreOffice's own
+// content.xml attribute is what the file says.
+TEST(OdtRoundTrip, RecordingChangesStaysAsSet) {
+  const std::string odf_item = "<office:document-settings><office:settings><config:config-item-set "
+                               "config:name=\"ooo:configuration-settings\"><config:config-item config:name=\"RecordChanges\" "
+                               "config:type=\"boolean\">";
+  const std::string odf_end = "</config:config-item></config:config-item-set></office:settings></office:document-settings>";
+  struct Case {
+    const char* name;
+    std::vector<velmora_model::common::PassthroughPart> parts;
+    bool on;
+  };
+  const Case cases[] = {
+      {"no settings", {}, false},
+      {"docx recording", {kept_xml("word/settings.xml", "<w:settings><w:zoom/><w:trackRevisions/></w:settings>")}, true},
+      {"docx off", {kept_xml("word/settings.xml", "<w:settings><w:trackRevisions w:val=\"false\"/></w:settings>")}, false},
+      {"odt recording", {kept_xml("settings.xml", odf_item + "true" + odf_end)}, true},
+      {"odt off beats docx", {kept_xml("settings.xml", odf_item + "false" + odf_end), kept_xml("word/settings.xml", "<w:trackRevisions/>")}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterDocument d = doc_with({para({InlineNode{InlineNode::Text{"x"}}})});
+    d.passthrough = c.parts;
+    auto bytes = write_odt(d);
+    ASSERT_TRUE(bytes.ok());
+    auto zip = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*bytes, {});
+    ASSERT_TRUE(zip.ok());
+    const std::string content = **zip->get_utf8("content.xml");
+    EXPECT_EQ(content.find("text:track-changes=\"true\"") != std::string::npos, c.on);
+    auto back = read_odt(*bytes);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(velmora_model::common::records_changes(back->passthrough), c.on);
+    if (c.parts.empty()) EXPECT_FALSE(velmora_model::common::odf_recording(back->passthrough));
+  }
+}
+
+TEST(OdtRoundTrip, TheFilesRecordingBeatsAKeptSetting) {
+  const std::string stale = "<office:document-settings><office:settings><config:config-item-set "
+                            "config:name=\"ooo:configuration-settings\"><config:config-item config:name=\"RecordChanges\" "
+                            "config:type=\"boolean\">true</config:config-item></config:config-item-set></office:settings>"
+                            "</office:document-settings>";
+  for (const bool on : {true, false}) {
+    const std::string changes = on ? "<text:tracked-changes text:track-changes=\"true\"/>" : "";
+    auto doc = read_odt(testing::package({{"content.xml", testing::content_doc("", changes + "<text:p>x</text:p>")},
+                                          {"settings.xml", on ? std::string("<office:document-settings><office:settings></office:settings></office:document-settings>") : stale}}));
+    ASSERT_TRUE(doc.ok());
+    EXPECT_EQ(velmora_model::common::records_changes(doc->passthrough), on);
+  }
 }
 
 }  // namespace

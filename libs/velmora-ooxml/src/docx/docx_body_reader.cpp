@@ -463,6 +463,8 @@ class BodyPass {
         m.underline = get_attr(tag, "val") != std::optional<std::string>("none");
       } else if (name == "strike") {
         m.strike = on_off(tag);
+      } else if (name == "vanish") {
+        m.hidden = on_off(tag);
       } else if (name == "vertAlign") {
         const auto v = get_attr(tag, "val");
         if (v == "superscript") m.superscript = true;

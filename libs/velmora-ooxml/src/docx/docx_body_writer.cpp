@@ -91,7 +91,7 @@ std::size_t grid_columns(const WriterBlock::Table& table) {
 
 void BodyWriter::run_props(const TextMarks& m) {
   const bool props = m.font_family || m.code || m.bold || m.italic || m.underline || m.strike || m.superscript ||
-                     m.subscript || m.font_size_pt || m.color || m.highlight || m.revision;
+                     m.subscript || m.font_size_pt || m.color || m.highlight || m.revision || m.hidden;
   if (props) {
     out += "<w:rPr>";
     if (m.font_family) {
@@ -104,6 +104,7 @@ void BodyWriter::run_props(const TextMarks& m) {
     if (m.italic) out += "<w:i/>";
     if (m.underline) out += "<w:u w:val=\"single\"/>";
     if (m.strike) out += "<w:strike/>";
+    if (m.hidden) out += "<w:vanish/>";
     if (m.superscript) {
       out += "<w:vertAlign w:val=\"superscript\"/>";
     } else if (m.subscript) {

@@ -17,6 +17,8 @@
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/zip_builder.h"
 #include "velmora/zipxml/xml_utils.h"
+#include "velmora/json/base64.h"
+#include "velmora/model/common/change_recording.h"
 #include "velmora/model/common/package_family.h"
 
 namespace velmora_ooxml::docx {
@@ -471,6 +473,13 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     return part.path == "word/footnotes.xml" || part.path == "word/endnotes.xml" ||
            part.path == "word/_rels/footnotes.xml.rels" || part.path == "word/_rels/endnotes.xml.rels";
   });
+  // A document from an odt that was recording changes still records them.
+  if (!kept_part(doc.passthrough, "word/settings.xml") && velmora_model::common::records_changes(doc.passthrough)) {
+    kept.push_back({"word/settings.xml",
+                    velmora_json::base64_encode("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                                "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                                                "<w:trackRevisions/></w:settings>")});
+  }
   // Kept parts that the document's look depends on (settings, theme, fonts) stay referenced.
   for (const auto& part : kept) {
     if (auto type = detail::document_rel_type(part.path)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "velmora/ooxml/docx_reader.h"
+#include "velmora/json/base64.h"
 #include "velmora/zipxml/safe_zip.h"
 #include "velmora/zipxml/zip_builder.h"
 
@@ -320,6 +321,25 @@ TEST(DocxReader, DamagedPackages) {
       for (const auto& [other, bytes] : archive.value().entries()) ASSERT_TRUE(zip.add_bytes(other, other == name ? mutated : bytes).ok());
       (void)read_docx(std::move(zip).finish().value());
     }
+  }
+}
+
+// A document from an odt that was recording changes gets settings that record them; one that
+// was not gets none.
+TEST(DocxWriter, RecordingFromAnOdtBecomesTrackRevisions) {
+  for (const bool on : {true, false}) {
+    WriterDocument doc;
+    doc.blocks.push_back(WriterBlock{WriterBlock::Paragraph{TextAlign::left, {InlineNode{InlineNode::Text{"x"}}}}});
+    const std::string settings = std::string(
+        "<office:document-settings><office:settings><config:config-item-set config:name=\"ooo:configuration-settings\">"
+        "<config:config-item config:name=\"RecordChanges\" config:type=\"boolean\">") + (on ? "true" : "false") +
+        "</config:config-item></config:config-item-set></office:settings></office:document-settings>";
+    doc.passthrough.push_back({"settings.xml", velmora_json::base64_encode(settings)});
+    auto bytes = write_docx(doc);
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(part(*bytes, "word/settings.xml").find("<w:trackRevisions/>") != std::string::npos, on);
+    EXPECT_EQ(part(*bytes, "word/_rels/document.xml.rels").find("Target=\"settings.xml\"") != std::string::npos, on);
+    EXPECT_EQ(part(*bytes, "[Content_Types].xml").find("/word/settings.xml") != std::string::npos, on);
   }
 }
 

@@ -153,8 +153,10 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
   std::vector<StyledToken> tokens;
   for (const auto& run : runs) {
     if (const auto* t = std::get_if<writer::TextRun>(&run.value)) {
-      tokenize_text(t->text, t->marks, false, {}, heading, base_color, base_size, tokens);
+      // Hidden text is not printed.
+      if (!t->marks.hidden) tokenize_text(t->text, t->marks, false, {}, heading, base_color, base_size, tokens);
     } else if (const auto* l = std::get_if<writer::LinkRun>(&run.value)) {
+      if (l->marks.hidden) continue;
       tokenize_text(l->text, l->marks, true, l->href, heading, base_color, base_size, tokens);
     } else if (std::holds_alternative<writer::LineBreakNode>(run.value)) {
       tokens.push_back(line_break_token());

@@ -46,6 +46,8 @@ struct OdtContent {
   std::vector<std::string> pictures;
   // Paragraphs whose style the file does not define or defines in a loop.
   std::size_t unresolved_styles = 0;
+  // The document was saved recording changes.
+  bool records_changes = false;
 };
 
 // What one level of a list style shows.
@@ -74,7 +76,7 @@ bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtList
 
 // Character formatting a style sets, each absent where the style leaves what it stands on.
 struct OdtTextProps {
-  std::optional<bool> bold, italic, underline, strike;
+  std::optional<bool> bold, italic, underline, strike, hidden;
   // Superscript above 0, subscript below, neither at 0.
   std::optional<int> position;
   std::optional<std::string> highlight, color, font_family;

@@ -40,6 +40,8 @@ struct TextMarks {
   // On a note's marker "[n]": "footnote" or "endnote"; the note's text is the n-th entry of the
   // notes block that ends the document.
   common::BoxedOptional<std::string> note = std::nullopt;
+  // Text the file keeps but does not show (docx w:vanish, odt text:display none).
+  bool hidden = false;
 
   bool operator==(const TextMarks&) const = default;
 };
