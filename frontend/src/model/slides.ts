@@ -58,6 +58,8 @@ export interface SlideChartData {
   values: number[];
   /** Bars lying along the value axis, as a file said (bar charts only). */
   horizontal?: boolean;
+  /** Where the file placed the legend; absent for none. */
+  legend?: "right" | "left" | "top" | "bottom";
 }
 
 /** How a table's style marks its rows, as a file said. */

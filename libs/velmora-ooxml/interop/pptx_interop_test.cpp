@@ -115,6 +115,10 @@ std::map<std::string, Presentation> decks() {
                     chart(40, 250, ChartKind::Scatter, "Scatter")});
   // A scatter plot's x values are numbers to other programs.
   s2.elements.back().chart->labels = {"1", "2.5", "4"};
+  // Bars across with their legend below; a line chart's legend at the left.
+  s2.elements[1].chart->horizontal = true;
+  s2.elements[1].chart->legend = "bottom";
+  s2.elements[2].chart->legend = "left";
   s2.transition = SlideTransition::slideLeft;
   Slide s3 = slide({box(40, 40, 600, 60, "Hidden slide text")}, true);
   s3.transition = SlideTransition::zoom;
@@ -249,7 +253,8 @@ TEST_F(PptxInterop, PackagesAreConsistent) {
 std::string describe(const std::vector<SlideChartData>& charts) {
   std::string out;
   for (const auto& c : charts) {
-    out += std::string(velmora_model::calc::chart_kind_name(c.kind)) + " '" + c.title + "' [";
+    out += std::string(velmora_model::calc::chart_kind_name(c.kind)) + " '" + c.title + "' " +
+           (c.horizontal ? "across " : "") + "legend '" + c.legend + "' [";
     for (const auto& l : c.labels) out += l + ",";
     out += "] [";
     for (double v : c.values) out += std::to_string(v) + ",";

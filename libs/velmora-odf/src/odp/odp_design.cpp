@@ -358,6 +358,12 @@ std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
         } else if (name == "chart-properties") {
           // Bars along the value axis; only bar charts say so.
           if (get_attr(ev.tag, "vertical") == "true") vertical = true;
+        } else if (name == "legend" && ev.tag.name.starts_with("chart:")) {
+          // A corner counts as its side; no position means the end.
+          const std::string at = get_attr(ev.tag, "legend-position").value_or("end");
+          chart.legend = at == "top" || at == "bottom"               ? at
+                         : at == "start" || at.ends_with("-start") ? "left"
+                                                                   : "right";
         } else if (name == "title" && ev.kind == EventKind::Start) {
           in_title = true;
         } else if (name == "table" && ev.kind == EventKind::Start) {
@@ -447,8 +453,17 @@ std::string build_odp_chart(const SlideChartData& chart) {
   }
   out += "<office:body><office:chart><chart:chart chart:class=\"";
   out += cls;
-  out += "\"><chart:title><text:p>" + xml_escape(chart.title) +
-         "</text:p></chart:title><chart:plot-area" + std::string(across ? " chart:style-name=\"plot\"" : "") +
+  out += "\"><chart:title><text:p>" + xml_escape(chart.title) + "</text:p></chart:title>";
+  if (!chart.legend.empty()) {
+    const std::string_view at = chart.legend == "left"   ? "start"
+                                : chart.legend == "top"    ? "top"
+                                : chart.legend == "bottom" ? "bottom"
+                                                           : "end";
+    out += "<chart:legend chart:legend-position=\"";
+    out += at;
+    out += "\"/>";
+  }
+  out += "<chart:plot-area" + std::string(across ? " chart:style-name=\"plot\"" : "") +
          " table:cell-range-address=\"local-table.$A$1:.$B$" + last +
          "\" chart:data-source-has-labels=\"both\"><chart:axis chart:dimension=\"x\" chart:name=\"primary-x\">"
          "<chart:categories table:cell-range-address=\"local-table.$A$2:.$A$" + last +

@@ -140,6 +140,7 @@ TEST(OdpRoundTrip, KindsShapesAndCharts) {
   SlideElement across = element(SlideElementKind::chart);
   across.chart = SlideChartData{velmora_model::calc::ChartKind::Bar, "Across", {"a", "b"}, {1, 2}};
   across.chart->horizontal = true;
+  across.chart->legend = "bottom";
   els.push_back(chart);
   els.push_back(bare_chart);
   els.push_back(sales);

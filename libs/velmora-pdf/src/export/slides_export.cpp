@@ -179,11 +179,10 @@ void draw_image(const slides::SlideElement& e, const Box& b, canvas::PdfBuilder&
   page.draw_image(name, b.x + (b.w - dw) / 2, b.y + (b.h - dh) / 2, dw, dh);
 }
 
-void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+// The plot under the title, in `b` less the legend's strip.
+void draw_chart_plot(const slides::SlideChartData& chart, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
   double m = 1;
   for (double v : chart.values) m = std::max(m, std::fabs(detail::finite0(v)));
-  fill_hex(page, theme.text_primary);
-  page.draw_text("F2", chart.title, 12, b.x + 12, b.y + 20);
   const std::size_t q = chart.values.size();
   if (q == 0) return;
   if (chart.horizontal && chart.kind == velmora_model::calc::ChartKind::Bar) {
@@ -219,6 +218,40 @@ void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& t
       page.draw_text("F1", chart.labels[i], 9, x, base + 12);
     }
   }
+}
+
+// The legend names the series in its colour at the side the file gave; the plot gives way to it.
+// A pie already names its slices, so its legend is not drawn twice.
+void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+  fill_hex(page, theme.text_primary);
+  page.draw_text("F2", chart.title, 12, b.x + 12, b.y + 20);
+  const std::string& side = chart.legend;
+  if (side.empty() || chart.kind == velmora_model::calc::ChartKind::Pie || chart.values.empty()) {
+    draw_chart_plot(chart, theme, b, page);
+    return;
+  }
+  constexpr double kSize = 9, kSwatch = 8;
+  const std::string name = canvas::fit_text(chart.title.empty() ? "Series 1" : chart.title, "F1", kSize, 0.3 * b.w);
+  const double entry_w = kSwatch + 4 + canvas::text_advance_width(name, "F1", kSize);
+  Box plot = b;
+  double lx = 0, ly = 0;
+  if (side == "left" || side == "right") {
+    const double strip = entry_w + 16;
+    plot.w = std::max(b.w - strip, 40.0);
+    if (side == "left") plot.x = b.x + b.w - plot.w;
+    lx = side == "left" ? b.x + 8 : b.x + b.w - strip + 8;
+    ly = b.y + b.h / 2;
+  } else {
+    plot.h = std::max(b.h - 16, 40.0);
+    if (side == "top") plot.y = b.y + 16;
+    lx = b.x + (b.w - entry_w) / 2;
+    ly = side == "top" ? b.y + 32 : b.y + b.h - 6;
+  }
+  fill_hex(page, theme.primary);
+  page.fill_rect(lx, ly - kSwatch, kSwatch, kSwatch);
+  fill_hex(page, theme.text_primary);
+  page.draw_text("F1", name, kSize, lx + kSwatch + 4, ly - 1);
+  draw_chart_plot(chart, theme, plot, page);
 }
 
 // Rows share the box's height and grow to hold their wrapped cells, as on the canvas; the

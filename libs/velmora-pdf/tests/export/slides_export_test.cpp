@@ -133,6 +133,19 @@ TEST(ExportSlidesToPdf, ChartsAndTables) {
   std::string c = exported(deck({slide("c", {chart})})).page_content(0);
   EXPECT_NE(c.find("(Sales) Tj"), std::string::npos);
   EXPECT_EQ(count_of(c, " 4.00 re f"), 2u) << c;  // two 4-point stubs
+  // A legend names the series beside the bars, which give way to it.
+  auto bars = element(sl::SlideElementKind::chart, 0, 0, 400, 200);
+  bars.chart = sl::SlideChartData{velmora_model::calc::ChartKind::Bar, "Revenue", {"a", "b"}, {1, 2}};
+  bars.chart->horizontal = true;
+  const std::string plain = exported(deck({slide("b", {bars})})).page_content(0);
+  EXPECT_EQ(count_of(plain, "(Revenue) Tj"), 1u);
+  for (const std::string side : {"right", "left", "top", "bottom"}) {
+    bars.chart->legend = side;
+    c = exported(deck({slide("b", {bars})})).page_content(0);
+    EXPECT_EQ(count_of(c, "(Revenue) Tj"), 2u) << side;
+    EXPECT_EQ(count_of(c, " 8.00 8.00 re f"), 1u) << side << c;  // the swatch
+    EXPECT_NE(c, plain) << side;
+  }
   auto table = element(sl::SlideElementKind::table, 0, 0, 300, 30);
   table.table = std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"d"}};
   c = exported(deck({slide("t", {table})})).page_content(0);
