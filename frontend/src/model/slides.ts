@@ -37,6 +37,8 @@ export interface ElementStyle {
   autoGrow?: boolean;
   /** Text shown in capitals whatever its letters, as a file said. */
   allCaps?: boolean;
+  /** Where text sits between the top and bottom of a table's cells, as a file said; absent for the top. */
+  verticalAlign?: "middle" | "bottom";
 }
 
 export interface SlideTheme {

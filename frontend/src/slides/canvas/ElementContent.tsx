@@ -102,7 +102,11 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
         {table.map((row, r) => (
           <tr key={r} style={rowStyle(element.tableLook, r)}>
             {row.map((cell, c) => (
-              <td key={c} style={{ border, padding: 4 * scale, fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined }}>
+              <td
+                key={c}
+                data-testid="slide-table-cell"
+                style={{ border, padding: 4 * scale, verticalAlign: element.style.verticalAlign ?? "top", fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined }}
+              >
                 {editable ? (
                   <input
                     data-testid={`slide-table-cell-${r}-${c}`}

@@ -111,7 +111,8 @@ void OdpDesign::read(std::string_view xml) {
       s.parent = get_attr(ev.tag, "parent-style-name").value_or("");
       current = ev.kind == EventKind::Start ? &s : nullptr;
     } else if (current && !list && (name == "graphic-properties" || name == "paragraph-properties" ||
-                           name == "text-properties" || name == "drawing-page-properties")) {
+                           name == "text-properties" || name == "drawing-page-properties" ||
+                           name == "table-cell-properties")) {
       current->props.emplace_back(std::string(name), std::string(ev.tag.attrs));
     } else if (name == "master-page") {
       auto n = get_attr(ev.tag, "name");
@@ -183,6 +184,22 @@ bool OdpDesign::shrinks_text(std::string_view family, std::string_view name) con
     }
   }
   return false;
+}
+
+std::string OdpDesign::cell_vertical_align(std::string_view name) const {
+  int depth = 0;
+  for (const Style* s = find("table-cell", name); s && depth < kMaxDepth;
+       s = s->parent.empty() ? nullptr : find("table-cell", s->parent), ++depth) {
+    // The nearest style that says anything decides; cells may say it as a text area or a cell.
+    for (auto it = s->props.rbegin(); it != s->props.rend(); ++it) {
+      const Tag tag{it->first, it->second};
+      auto at = it->first == "graphic-properties"      ? get_attr(tag, "textarea-vertical-align")
+                : it->first == "table-cell-properties" ? get_attr(tag, "vertical-align")
+                                                       : std::nullopt;
+      if (at) return *at == "middle" || *at == "bottom" ? *at : std::string();
+    }
+  }
+  return {};
 }
 
 void OdpDesign::apply(std::string_view family, std::string_view name, ElementStyle& style) const {

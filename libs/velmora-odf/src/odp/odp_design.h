@@ -29,6 +29,8 @@ class OdpDesign {
   // chain that loops changes nothing past what was found.
   void apply(std::string_view family, std::string_view name, ElementStyle& style) const;
   bool has(std::string_view family, std::string_view name) const;
+  // Where a table-cell style sets its text, following its parents: "middle", "bottom" or empty.
+  std::string cell_vertical_align(std::string_view name) const;
   // Whether the style or a parent shrinks its text to fit the frame.
   bool shrinks_text(std::string_view family, std::string_view name) const;
 

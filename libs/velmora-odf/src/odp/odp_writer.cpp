@@ -368,6 +368,9 @@ class DeckWriter {
         const std::string name = "ce" + std::to_string(++cell_style_count_);
         styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
         styles += fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
+        if (st.vertical_align == "middle" || st.vertical_align == "bottom") {
+          styles += " draw:textarea-vertical-align=\"" + st.vertical_align + "\"";
+        }
         styles += "/><style:paragraph-properties fo:border=\"0.03cm solid " + xml_escape(st.stroke.value_or("#808080")) +
                   "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
         if (text) styles += " fo:color=\"" + xml_escape(*text) + "\"";

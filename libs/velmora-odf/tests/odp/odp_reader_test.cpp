@@ -175,6 +175,33 @@ TEST(OdpReader, SlidesElementsAndIds) {
   EXPECT_EQ(got.slides[2].elements[1].text, std::nullopt);
 }
 
+// A table's cells sit as its first cell's style says, as a text area or as a cell, following parents.
+TEST(OdpReader, TableCellVerticalAlign) {
+  const std::string styles =
+      "<style:style style:name=\"base\" style:family=\"table-cell\"><style:graphic-properties "
+      "draw:textarea-vertical-align=\"middle\"/></style:style>"
+      "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:parent-style-name=\"base\">"
+      "<style:graphic-properties draw:fill=\"none\"/></style:style>"
+      "<style:style style:name=\"ce2\" style:family=\"table-cell\"><style:table-cell-properties "
+      "style:vertical-align=\"bottom\"/></style:style>"
+      "<style:style style:name=\"ce3\" style:family=\"table-cell\" style:parent-style-name=\"base\">"
+      "<style:graphic-properties draw:textarea-vertical-align=\"top\"/></style:style>";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ce1", "middle"}, {"ce2", "bottom"}, {"ce3", ""}, {"nowhere", ""}};
+  for (const auto& [style, want] : cases) {
+    const std::string body =
+        "<draw:page><draw:frame svg:width=\"100pt\" svg:height=\"50pt\"><table:table><table:table-row>"
+        "<table:table-cell table:style-name=\"" + style + "\"><text:p>a</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce2\"><text:p>b</text:p></table:table-cell></table:table-row>"
+        "</table:table></draw:frame></draw:page>";
+    auto deck = read_odp(package({{"content.xml", content_doc(styles, body)}}));
+    ASSERT_TRUE(deck.ok());
+    ASSERT_EQ(deck->slides.size(), 1u);
+    ASSERT_EQ(deck->slides[0].elements.size(), 1u);
+    EXPECT_EQ(deck->slides[0].elements[0].style.vertical_align, want) << style;
+  }
+}
+
 TEST(OdpReader, PicturesAndPreservedParts) {
   const std::string body =
       "<draw:page><draw:frame><draw:image xlink:href=\"./Pictures/photo.JPG\"/></draw:frame>"

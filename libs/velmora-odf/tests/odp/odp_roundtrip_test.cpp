@@ -234,6 +234,11 @@ TEST(OdpRoundTrip, TableCells) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].kind, SlideElementKind::table);
   EXPECT_EQ(back[0].table, t.table);
+  for (const std::string at : {"middle", "bottom"}) {
+    t.style.vertical_align = at;
+    deck.slides = {slide("s", {t})};
+    EXPECT_EQ(round_trip(deck).slides[0].elements.at(0).style.vertical_align, at);
+  }
 }
 
 TEST(OdpRoundTrip, PictureBytes) {

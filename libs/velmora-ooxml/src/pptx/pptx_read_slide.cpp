@@ -194,6 +194,7 @@ class SlidePass {
       chart_.reset();
       cell_colour_.reset();
       cell_fill_.reset();
+      cell_anchor_.clear();
       row_fills_.clear();
       row_texts_.clear();
       table_style_id_.clear();
@@ -244,6 +245,7 @@ class SlidePass {
       }
     } else if (name == "tcPr") {
       in_tc_pr_ = in_tc_;
+      cell_anchor(tag);
     } else if (in_tc_pr_ && name.size() >= 3 && name.substr(0, 2) == "ln") {
       in_cell_line_ = true;
     } else if (name == "bg") {
@@ -366,6 +368,13 @@ class SlidePass {
     }
   }
 
+  // The table's cells sit as its first cell that says where.
+  void cell_anchor(const xml::Tag& tag) {
+    if (!in_tc_ || !cell_anchor_.empty()) return;
+    const std::string at = get_attr(tag, "anchor").value_or("");
+    cell_anchor_ = at == "ctr" ? "middle" : at == "b" ? "bottom" : at == "t" ? "top" : "";
+  }
+
   void empty(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
     if (ColourBuilder::is_colour(name)) {
@@ -379,6 +388,10 @@ class SlidePass {
     }
     if (name == "tblPr") {
       table_flags(tag);
+      return;
+    }
+    if (name == "tcPr") {
+      cell_anchor(tag);
       return;
     }
     if (name == "off" || name == "ext" || name == "chOff" || name == "chExt") {
@@ -1022,6 +1035,7 @@ class SlidePass {
           rows_look_now->header_text == style_.text_color) {
         rows_look_now.reset();
       }
+      if (cell_anchor_ != "top") style_.vertical_align = cell_anchor_;
       SlideElement el = element(SlideElementKind::table, "tbl", 60, 40);
       el.table_look = std::move(rows_look_now);
       el.table = std::move(rows_);
@@ -1130,6 +1144,7 @@ class SlidePass {
   bool geometry_known_ = false;
   std::vector<GroupTransform> groups_;
   ElementStyle style_ = ElementStyle::default_style();
+  std::string cell_anchor_;
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
   double text_scale_ = 1;

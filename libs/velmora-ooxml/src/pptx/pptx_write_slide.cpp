@@ -601,8 +601,11 @@ class SlideWriter {
                                                     *text_colour + "\"/></a:solidFill></a:rPr>"
                                               : "<a:rPr lang=\"tr-TR\" sz=\"1300\"/>";
     const auto fill = colour(st.fill);
+    const std::string tc_open = st.vertical_align == "middle"   ? "<a:tcPr anchor=\"ctr\">"
+                                : st.vertical_align == "bottom" ? "<a:tcPr anchor=\"b\">"
+                                                                : "<a:tcPr>";
     const std::string cell_props =
-        fill ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : "<a:tcPr><a:noFill/></a:tcPr>";
+        fill ? tc_open + "<a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : tc_open + "<a:noFill/></a:tcPr>";
     // A header row and bands in the colours the table's style gave them; bold where marked.
     auto props_of = [&](const std::optional<std::string>& text, bool bold) {
       const auto c = colour(text);
@@ -611,7 +614,7 @@ class SlideWriter {
     };
     auto fill_of = [&](const std::optional<std::string>& paint) {
       const auto c = colour(paint);
-      return c ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_props;
+      return c ? tc_open + "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_props;
     };
     const std::optional<std::string> body_text = st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary);
     auto cell = [&](std::string_view text, std::size_t r, std::size_t c) {

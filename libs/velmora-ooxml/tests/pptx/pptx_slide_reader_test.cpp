@@ -341,3 +341,28 @@ TEST(PptxSlideReader, ListedLinesAndTextFlow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table's cells sit as its first cell that says where; the top is the default.
+TEST(PptxSlideReader, TableCellAnchor) {
+  auto table = [](std::string_view first, std::string_view second) {
+    return "<p:graphicFrame><a:graphic><a:graphicData><a:tbl><a:tr><a:tc><a:txBody>" + para("a") + "</a:txBody>" +
+           std::string(first) + "</a:tc><a:tc><a:txBody>" + para("b") + "</a:txBody>" + std::string(second) +
+           "</a:tc></a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+  };
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {R"(<a:tcPr anchor="ctr"/>)", "", "middle"},
+      {R"(<a:tcPr anchor="b"><a:noFill/></a:tcPr>)", R"(<a:tcPr anchor="ctr"/>)", "bottom"},
+      {"<a:tcPr/>", R"(<a:tcPr anchor="b"/>)", "bottom"},
+      {R"(<a:tcPr anchor="t"/>)", R"(<a:tcPr anchor="b"/>)", ""},
+      {"", "", ""},
+  };
+  for (const auto& [first, second, want] : cases) {
+    const Slide s = read(table(first, second));
+    ASSERT_EQ(s.elements.size(), 1u);
+    EXPECT_EQ(s.elements[0].style.vertical_align, want) << first << second;
+  }
+}
+
+}  // namespace

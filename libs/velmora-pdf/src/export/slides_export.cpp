@@ -281,8 +281,10 @@ void draw_table(const slides::SlideElement& e, const slides::SlideTheme& theme, 
       stroke_hex(page, theme.primary);
       page.stroke_rect(cx, cy, col_w, row_h, 0.7);
       fill_hex(page, colour);
+      const double spare = row_h - 2 * kPadY - kLine * static_cast<double>(cells[j].size());
+      const double drop = std::max(spare, 0.0) * (e.style.vertical_align == "middle" ? 0.5 : e.style.vertical_align == "bottom" ? 1.0 : 0.0);
       for (std::size_t k = 0; k < cells[j].size(); ++k) {
-        page.draw_text(font, cells[j][k], kSize, cx + kPadX, cy + kPadY + kSize + kLine * static_cast<double>(k));
+        page.draw_text(font, cells[j][k], kSize, cx + kPadX, cy + kPadY + drop + kSize + kLine * static_cast<double>(k));
       }
     }
     cy += row_h;

@@ -186,6 +186,21 @@ TEST(ExportSlidesToPdf, TableRowsGrowToTheirWrappedCells) {
   EXPECT_NE(c.find("0.067 0.133 0.200 rg"), std::string::npos) << "the table's own text colour";
 }
 
+// Cell text sits at the top, middle or bottom of its row: a row 100 points high leaves 92 - 14.3
+// of room under one line of text.
+TEST(ExportSlidesToPdf, TableCellsSitWhereTheFileSays) {
+  auto table = element(sl::SlideElementKind::table, 0, 100, 200, 100);
+  table.table = std::vector<std::vector<std::string>>{{"Only", "two\nlines"}};
+  const std::vector<std::pair<std::string, double>> cases = {{"", 0}, {"middle", 0.5}, {"bottom", 1}};
+  for (const auto& [at, share] : cases) {
+    table.style.vertical_align = at;
+    const auto drawn = texts(exported(deck({slide("t", {table})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 3u) << at;
+    EXPECT_NEAR(drawn[0].second, 100 + 4 + 11 + share * (92 - 14.3), 0.05) << at;
+    EXPECT_NEAR(drawn[1].second, 100 + 4 + 11 + share * (92 - 2 * 14.3), 0.05) << at;
+  }
+}
+
 TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {
   // Narrow letters fill the box's width on one line; a word wider than the box is cut.
   auto narrow = text_box(std::string(40, 'i'), 20);
