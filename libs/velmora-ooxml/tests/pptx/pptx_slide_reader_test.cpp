@@ -366,3 +366,20 @@ TEST(PptxSlideReader, TableCellAnchor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Preset colour names give their own colours, short forms too; an unknown name paints nothing.
+TEST(PptxSlideReader, PresetColours) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"paleGreen", "#98FB98"}, {"lightGreen", "#90EE90"}, {"ltGreen", "#90EE90"},     {"dkSlateGray", "#2F4F4F"},
+      {"medSeaGreen", "#3CB371"}, {"green", "#008000"},    {"lime", "#00FF00"},        {"gray", "#808080"},
+      {"darkGray", "#A9A9A9"},  {"purple", "#800080"},     {"noSuchColour", std::nullopt}};
+  for (const auto& [name, want] : cases) {
+    const Slide s = read(sp(para("x"), "<a:solidFill><a:prstClr val=\"" + name + "\"/></a:solidFill>"));
+    ASSERT_EQ(s.elements.size(), 1u);
+    EXPECT_EQ(s.elements[0].style.fill, want) << name;
+  }
+}
+
+}  // namespace
