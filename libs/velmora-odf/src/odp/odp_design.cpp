@@ -220,6 +220,16 @@ void OdpDesign::apply(std::string_view family, std::string_view name, ElementSty
             else ++missing_gradients_;
           }
         }
+        // A picture fill as the picture, stretched unless it repeats at a size; one the package
+        // lacks leaves a plain fill.
+        if (get_attr(tag, "fill") == "bitmap") {
+          if (auto name = get_attr(tag, "fill-image-name")) {
+            auto css = fill_image_css(*name, get_attr(tag, "repeat"), get_attr(tag, "fill-image-width"),
+                                      get_attr(tag, "fill-image-height"), archive_, scale_);
+            if (css) style.fill = std::move(css);
+            else ++missing_gradients_;
+          }
+        }
       }
       else if (element == "paragraph-properties") apply_odp_para_props(style, tag);
       else if (element == "text-properties") apply_odp_text_props(style, tag);
@@ -262,6 +272,41 @@ std::optional<std::string> OdpDesign::gradient_css(std::string_view name) const 
   return "linear-gradient(" + angle + g->second.start + " 0%, " + g->second.end + " 100%)";
 }
 
+std::optional<std::string> OdpDesign::fill_image_css(std::string_view image, const std::optional<std::string>& repeat,
+                                                     const std::optional<std::string>& tile_w,
+                                                     const std::optional<std::string>& tile_h,
+                                                     const velmora_zipxml::SafeZipArchive* archive, double scale) const {
+  auto f = fill_images_.find(image);
+  if (f == fill_images_.end()) return std::nullopt;
+  std::string data;
+  std::string mime = "image/png";
+  if (!f->second.href.empty()) {
+    std::string_view path = f->second.href;
+    while (path.starts_with("./")) path.remove_prefix(2);
+    auto bytes = archive ? archive->get_bytes(path) : std::nullopt;
+    if (!bytes) return std::nullopt;
+    data = velmora_json::base64_encode(*bytes);
+    mime = odp_mime_from_path(path);
+  } else {
+    for (char c : f->second.data) {
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') data.push_back(c);
+    }
+    // A picture written inside the style part: its kind from its first bytes.
+    if (data.starts_with("/9j/")) mime = "image/jpeg";
+    if (data.starts_with("R0lG")) mime = "image/gif";
+  }
+  if (data.empty()) return std::nullopt;
+  // Repeating is the default; a tile needs its size, else the picture covers the page.
+  std::string tile;
+  const auto w = tile_w ? parse_odf_length_pt(*tile_w) : std::nullopt;
+  const auto h = tile_h ? parse_odf_length_pt(*tile_h) : std::nullopt;
+  if (repeat.value_or("repeat") == "repeat" && w && h && *w * scale > 0 && *h * scale > 0 && *w * scale < 1e6 &&
+      *h * scale < 1e6) {
+    tile = ";tile=" + velmora_odf::detail::fixed(*w * scale, 2) + "x" + velmora_odf::detail::fixed(*h * scale, 2);
+  }
+  return "url(data:" + mime + tile + ";base64," + data + ")";
+}
+
 std::optional<std::string> OdpDesign::page_background(std::string_view name,
                                                       const velmora_zipxml::SafeZipArchive* archive,
                                                       double scale) const {
@@ -289,37 +334,7 @@ std::optional<std::string> OdpDesign::page_background(std::string_view name,
     return std::nullopt;
   }
   if (*kind == "gradient" && gradient) return gradient_css(*gradient);
-  if (*kind == "bitmap" && image) {
-    auto f = fill_images_.find(*image);
-    if (f == fill_images_.end()) return std::nullopt;
-    std::string data;
-    std::string mime = "image/png";
-    if (!f->second.href.empty()) {
-      std::string_view path = f->second.href;
-      while (path.starts_with("./")) path.remove_prefix(2);
-      auto bytes = archive ? archive->get_bytes(path) : std::nullopt;
-      if (!bytes) return std::nullopt;
-      data = velmora_json::base64_encode(*bytes);
-      mime = odp_mime_from_path(path);
-    } else {
-      for (char c : f->second.data) {
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') data.push_back(c);
-      }
-      // A picture written inside the style part: its kind from its first bytes.
-      if (data.starts_with("/9j/")) mime = "image/jpeg";
-      if (data.starts_with("R0lG")) mime = "image/gif";
-    }
-    if (data.empty()) return std::nullopt;
-    // Repeating is the default; a tile needs its size, else the picture covers the page.
-    std::string tile;
-    const auto w = tile_w ? parse_odf_length_pt(*tile_w) : std::nullopt;
-    const auto h = tile_h ? parse_odf_length_pt(*tile_h) : std::nullopt;
-    if (repeat.value_or("repeat") == "repeat" && w && h && *w * scale > 0 && *h * scale > 0 && *w * scale < 1e6 &&
-        *h * scale < 1e6) {
-      tile = ";tile=" + velmora_odf::detail::fixed(*w * scale, 2) + "x" + velmora_odf::detail::fixed(*h * scale, 2);
-    }
-    return "url(data:" + mime + tile + ";base64," + data + ")";
-  }
+  if (*kind == "bitmap" && image) return fill_image_css(*image, repeat, tile_w, tile_h, archive, scale);
   return std::nullopt;
 }
 

@@ -670,6 +670,7 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive, std::vec
       deck.theme.text_muted = "#4B5563";
     }
   }
+  design.set_archive(&archive, sx);
   ContentPass pass(&archive, sx, sy, &design);
   pass.plain_text_colour_ = master_fill.has_value();
   OdpContent body = pass.run(*content);

@@ -402,6 +402,39 @@ namespace {
 
 using testing::package;
 
+// A shape's picture fill shows its picture; one whose picture the package lacks keeps its
+// colour and is counted for the open warning.
+TEST(OdpReader, ShapePictureFills) {
+  const std::string styles =
+      "<office:document-styles><office:styles>"
+      "<draw:fill-image draw:name=\"Here\" xlink:href=\"Pictures/here.png\"/>"
+      "<draw:fill-image draw:name=\"Gone\" xlink:href=\"Pictures/gone.png\"/>"
+      "</office:styles></office:document-styles>";
+  const std::string automatic =
+      "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"bitmap\" "
+      "draw:fill-image-name=\"Here\" style:repeat=\"stretch\"/></style:style>"
+      "<style:style style:name=\"gr2\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"bitmap\" "
+      "draw:fill-color=\"#123456\" draw:fill-image-name=\"Gone\"/></style:style>";
+  const std::string body =
+      "<draw:page draw:name=\"One\">"
+      "<draw:custom-shape draw:style-name=\"gr1\" svg:width=\"10pt\" svg:height=\"10pt\"><draw:enhanced-geometry "
+      "draw:type=\"rectangle\"/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name=\"gr2\" svg:width=\"10pt\" svg:height=\"10pt\"><draw:enhanced-geometry "
+      "draw:type=\"rectangle\"/></draw:custom-shape></draw:page>";
+  std::vector<std::string> warnings;
+  auto deck = read_odp(package({{"content.xml", testing::content_doc(automatic, body)},
+                                {"styles.xml", styles},
+                                {"Pictures/here.png", "PNG"}}),
+                       &warnings);
+  ASSERT_TRUE(deck.ok());
+  const auto& els = deck->slides.at(0).elements;
+  ASSERT_EQ(els.size(), 2u);
+  EXPECT_EQ(els[0].style.fill, "url(data:image/png;base64," + velmora_json::base64_encode("PNG") + ")");
+  EXPECT_EQ(els[1].style.fill, "#123456");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("1 ")) << warnings[0];
+}
+
 // What other programs' decks hold around the text: a notes page's number field, graphic styles
 // that take back their parent's fill and line, and lists whose style is a picture, the
 // presentation style's own or nowhere.

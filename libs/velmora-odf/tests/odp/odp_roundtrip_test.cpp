@@ -78,6 +78,23 @@ TEST(OdpRoundTrip, BackgroundsHiddenAndTransitions) {
   EXPECT_TRUE(back.slides[3].background->ends_with(";base64,AAAA)"));
 }
 
+// A shape's picture fill comes back as the picture, stretched or repeating at its size.
+TEST(OdpRoundTrip, ShapePictureFills) {
+  SlideElement stretched = element(SlideElementKind::shape);
+  stretched.shape = velmora_model::slides::ShapeKind::rect;
+  stretched.style.fill = "url(data:image/png;base64,AAAA)";
+  SlideElement tiled = stretched;
+  tiled.style.fill = "url(data:image/png;tile=12.00x9.00;base64,BBBB)";
+  Presentation deck;
+  deck.slides = {slide("s", {stretched, tiled})};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].style.fill, stretched.style.fill);
+  ASSERT_TRUE(back[1].style.fill);
+  EXPECT_TRUE(back[1].style.fill->starts_with("url(data:image/png;tile=11.9")) << *back[1].style.fill;
+  EXPECT_TRUE(back[1].style.fill->ends_with(";base64,BBBB)"));
+}
+
 TEST(OdpRoundTrip, NotesThemeAndAspect) {
   Presentation deck;
   deck.slides = {slide("a"), slide("b")};
