@@ -170,8 +170,9 @@ TEST(OdpInterop, LibreOfficeDeckKeepsStylesAndChartsThroughASave) {
   fs::remove_all(dir);
 }
 
-// LibreOffice reads what our odp says of a table's cell alignment and a chart's direction and
-// legend: saved by it as pptx, the cells sit in the middle and the bars lie across, legend below.
+// LibreOffice reads what our odp says of a table's cell alignment, a chart's direction and
+// legend and a pattern: saved by it as pptx, the cells sit in the middle, the bars lie across
+// with the legend below, and the shape keeps a pattern fill.
 TEST(OdpInterop, LibreOfficeReadsCellAlignmentAndChartLegend) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "unzip"}));
   const fs::path dir = scratch("odp-cells-legend");
@@ -185,8 +186,11 @@ TEST(OdpInterop, LibreOfficeReadsCellAlignmentAndChartLegend) {
   chart.chart = velmora_model::slides::SlideChartData{velmora_model::calc::ChartKind::Bar, "Across", {"a", "b"}, {2, 3}};
   chart.chart->horizontal = true;
   chart.chart->legend = "bottom";
+  SlideElement hatched = element(SlideElementKind::shape, 40, 40);
+  hatched.shape = ShapeKind::rect;
+  hatched.style.fill = "pattern(dnDiag, #112233, #ffeedd)";
   deck.slides = {deck.slides[2]};
-  deck.slides[0].elements = {table, chart};
+  deck.slides[0].elements = {table, chart, hatched};
   auto saved = write_odp(deck);
   ASSERT_TRUE(saved.ok());
   spit(dir / "cells.odp", *saved);
@@ -194,6 +198,7 @@ TEST(OdpInterop, LibreOfficeReadsCellAlignmentAndChartLegend) {
   const std::string pptx = (dir / "out/cells.pptx").string();
   const std::string slide_xml = run("unzip -p '" + pptx + "' ppt/slides/slide1.xml");
   EXPECT_NE(slide_xml.find("anchor=\"ctr\""), std::string::npos) << slide_xml;
+  EXPECT_NE(slide_xml.find("<a:pattFill"), std::string::npos) << slide_xml;
   const std::string chart_xml = run("unzip -p '" + pptx + "' 'ppt/charts/chart*.xml'");
   EXPECT_NE(chart_xml.find("<c:barDir val=\"bar\"/>"), std::string::npos) << chart_xml;
   EXPECT_NE(chart_xml.find("<c:legendPos val=\"b\"/>"), std::string::npos) << chart_xml;

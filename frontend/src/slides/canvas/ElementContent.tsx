@@ -1,7 +1,7 @@
 // What an element box holds: picture, chart, shape outline with its label, table, or text.
 import { useLayoutEffect, useRef } from "react";
 import type { SlideElement, SlideTheme } from "../../model";
-import { cssPaint, safeImageSrc } from "../ops/css_paint";
+import { cssPaint, patternPaint, safeImageSrc } from "../ops/css_paint";
 import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
 import { SlideChartSvg } from "../drawing/SlideChartSvg";
 import type { ElementFlags, ElementHandlers } from "./ElementBox";
@@ -145,7 +145,7 @@ export function ElementContent(props: Props) {
         <div style={{ position: "absolute", inset: 0, pointerEvents: "none" }}>
           <ShapeSvg
             shape={e.shape}
-            fill={cssPaint(s.fill) ?? cssPaint(theme.surface) ?? "#122640"}
+            fill={patternPaint(s.fill) ? s.fill! : cssPaint(s.fill) ?? cssPaint(theme.surface) ?? "#122640"}
             stroke={cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}
             strokeWidth={s.strokeWidthPt || 2}
             dashed={flags.dashed}

@@ -8,6 +8,7 @@
 #include "odf_text.h"
 #include "odp/odp_lists.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -70,6 +71,11 @@ void OdpDesign::read(std::string_view xml) {
       if (auto n = get_attr(ev.tag, "name")) {
         gradients_[*n] = {get_attr(ev.tag, "style").value_or("linear"), get_attr(ev.tag, "start-color").value_or(""),
                           get_attr(ev.tag, "end-color").value_or(""), get_attr(ev.tag, "angle").value_or("0")};
+      }
+    } else if (name == "hatch" && ev.tag.name.starts_with("draw:")) {
+      if (auto n = get_attr(ev.tag, "name")) {
+        hatches_[*n] = {get_attr(ev.tag, "style").value_or("single"), get_attr(ev.tag, "color").value_or("#000000"),
+                        get_attr(ev.tag, "rotation").value_or("0")};
       }
     } else if (name == "fill-image") {
       if (auto n = get_attr(ev.tag, "name")) {
@@ -186,6 +192,14 @@ bool OdpDesign::shrinks_text(std::string_view family, std::string_view name) con
   return false;
 }
 
+namespace {
+
+bool is_hex_colour(std::string_view c) {
+  return c.size() == 7 && c.front() == '#' && c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string_view::npos;
+}
+
+}  // namespace
+
 std::string OdpDesign::cell_vertical_align(std::string_view name) const {
   int depth = 0;
   for (const Style* s = find("table-cell", name); s && depth < kMaxDepth;
@@ -218,6 +232,24 @@ void OdpDesign::apply(std::string_view family, std::string_view name, ElementSty
           if (auto name = get_attr(tag, "fill-gradient-name")) {
             if (auto css = gradient_css(*name)) style.fill = std::move(css);
             else ++missing_gradients_;
+          }
+        }
+        // Hatch lines as the pattern of lines that way, over the fill colour where the hatch is
+        // filled beneath, else over white.
+        if (get_attr(tag, "fill") == "hatch") {
+          auto h = hatches_.end();
+          if (auto name = get_attr(tag, "fill-hatch-name")) h = hatches_.find(*name);
+          if (h != hatches_.end() && is_hex_colour(h->second.colour)) {
+            const double tenths = velmora_odf::detail::parse_double(h->second.rotation).value_or(0);
+            const long turn = ((std::lround(tenths / 450.0) % 4) + 4) % 4;  // nearest eighth of a turn
+            const bool crossed = h->second.style != "single";
+            static constexpr std::string_view kSingle[] = {"horz", "upDiag", "vert", "dnDiag"};
+            const std::string preset = crossed ? (turn % 2 ? "diagCross" : "cross") : std::string(kSingle[turn]);
+            const auto under = get_attr(tag, "fill-hatch-solid") == "true" ? get_attr(tag, "fill-color") : std::nullopt;
+            style.fill = velmora_model::slides::pattern_paint_text(
+                {preset, h->second.colour, under && is_hex_colour(*under) ? *under : std::string("#ffffff")});
+          } else {
+            ++missing_gradients_;
           }
         }
         // A picture fill as the picture, stretched unless it repeats at a size; one the package
@@ -254,9 +286,6 @@ long css_angle(std::string_view odf) {
   return css < 0 ? css + 360 : css;
 }
 
-bool is_hex_colour(std::string_view c) {
-  return c.size() == 7 && c.front() == '#' && c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string_view::npos;
-}
 
 }  // namespace
 

@@ -102,6 +102,10 @@ class OdpDesign {
     std::string href, data;  // a part of the package, or the picture's own base64 text
   };
   std::map<std::string, Gradient, std::less<>> gradients_;
+  struct Hatch {
+    std::string style, colour, rotation;
+  };
+  std::map<std::string, Hatch, std::less<>> hatches_;
   std::map<std::string, FillImage, std::less<>> fill_images_;
   std::string first_master_;
   // List styles by name; a presentation style's own under "presentation:" and its name.

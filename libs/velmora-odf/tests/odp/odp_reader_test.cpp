@@ -402,8 +402,8 @@ namespace {
 
 using testing::package;
 
-// A shape's picture fill shows its picture; one whose picture the package lacks keeps its
-// colour and is counted for the open warning.
+// A shape's picture fill shows its picture; one whose picture or hatch the package lacks keeps
+// its colour and is counted for the open warning.
 TEST(OdpReader, ShapePictureFills) {
   const std::string styles =
       "<office:document-styles><office:styles>"
@@ -414,12 +414,16 @@ TEST(OdpReader, ShapePictureFills) {
       "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"bitmap\" "
       "draw:fill-image-name=\"Here\" style:repeat=\"stretch\"/></style:style>"
       "<style:style style:name=\"gr2\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"bitmap\" "
-      "draw:fill-color=\"#123456\" draw:fill-image-name=\"Gone\"/></style:style>";
+      "draw:fill-color=\"#123456\" draw:fill-image-name=\"Gone\"/></style:style>"
+      "<style:style style:name=\"gr3\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"hatch\" "
+      "draw:fill-color=\"#654321\" draw:fill-hatch-name=\"Nowhere\"/></style:style>";
   const std::string body =
       "<draw:page draw:name=\"One\">"
       "<draw:custom-shape draw:style-name=\"gr1\" svg:width=\"10pt\" svg:height=\"10pt\"><draw:enhanced-geometry "
       "draw:type=\"rectangle\"/></draw:custom-shape>"
       "<draw:custom-shape draw:style-name=\"gr2\" svg:width=\"10pt\" svg:height=\"10pt\"><draw:enhanced-geometry "
+      "draw:type=\"rectangle\"/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name=\"gr3\" svg:width=\"10pt\" svg:height=\"10pt\"><draw:enhanced-geometry "
       "draw:type=\"rectangle\"/></draw:custom-shape></draw:page>";
   std::vector<std::string> warnings;
   auto deck = read_odp(package({{"content.xml", testing::content_doc(automatic, body)},
@@ -428,11 +432,12 @@ TEST(OdpReader, ShapePictureFills) {
                        &warnings);
   ASSERT_TRUE(deck.ok());
   const auto& els = deck->slides.at(0).elements;
-  ASSERT_EQ(els.size(), 2u);
+  ASSERT_EQ(els.size(), 3u);
   EXPECT_EQ(els[0].style.fill, "url(data:image/png;base64," + velmora_json::base64_encode("PNG") + ")");
   EXPECT_EQ(els[1].style.fill, "#123456");
+  EXPECT_EQ(els[2].style.fill, "#654321");  // a hatch the package lacks
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_TRUE(warnings[0].starts_with("1 ")) << warnings[0];
+  EXPECT_TRUE(warnings[0].starts_with("2 ")) << warnings[0];
 }
 
 // What other programs' decks hold around the text: a notes page's number field, graphic styles

@@ -95,6 +95,26 @@ TEST(OdpRoundTrip, ShapePictureFills) {
   EXPECT_TRUE(back[1].style.fill->ends_with(";base64,BBBB)"));
 }
 
+// A pattern goes as hatch lines over its background and comes back as lines the same way.
+TEST(OdpRoundTrip, PatternFillsAsHatches) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"pattern(dkDnDiag, #112233, #ffeedd)", "pattern(dnDiag, #112233, #ffeedd)"},
+      {"pattern(ltUpDiag, #112233, #ffeedd)", "pattern(upDiag, #112233, #ffeedd)"},
+      {"pattern(horz, #000000, #ffffff)", "pattern(horz, #000000, #ffffff)"},
+      {"pattern(vert, #000000, #ffffff)", "pattern(vert, #000000, #ffffff)"},
+      {"pattern(smGrid, #000000, #ffffff)", "pattern(cross, #000000, #ffffff)"},
+      {"pattern(diagCross, #000000, #ffffff)", "pattern(diagCross, #000000, #ffffff)"},
+  };
+  for (const auto& [given, want] : cases) {
+    SlideElement shape = element(SlideElementKind::shape);
+    shape.shape = velmora_model::slides::ShapeKind::rect;
+    shape.style.fill = given;
+    Presentation deck;
+    deck.slides = {slide("s", {shape})};
+    EXPECT_EQ(round_trip(deck).slides[0].elements.at(0).style.fill, want) << given;
+  }
+}
+
 TEST(OdpRoundTrip, NotesThemeAndAspect) {
   Presentation deck;
   deck.slides = {slide("a"), slide("b")};

@@ -11,6 +11,7 @@
 #include "pptx/pptx_design.h"
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -255,6 +256,12 @@ class SlidePass {
       in_grad_fill_ = false;
       in_bg_ = true;
       angle_deg_ = 135;
+    } else if (name == "pattFill" && in_sp_pr_ && !in_ln_ && !in_bg_) {
+      fill_explicit_ = true;
+      in_patt_fill_ = true;
+      patt_ = {get_attr(tag, "prst").value_or("pct5"), "", ""};
+    } else if ((name == "fgClr" || name == "bgClr") && in_patt_fill_) {
+      patt_fg_slot_ = name == "fgClr";
     } else if (name == "gradFill") {
       if (in_bg_) {
         stops_.clear();
@@ -368,6 +375,21 @@ class SlidePass {
     }
   }
 
+  void pattern_done() {
+    in_patt_fill_ = false;
+    // Black on white where a colour is not given, as other programs draw it.
+    if (patt_.fg.empty()) patt_.fg = "#000000";
+    if (patt_.bg.empty()) patt_.bg = "#FFFFFF";
+    const std::string text = velmora_model::slides::pattern_paint_text(patt_);
+    if (velmora_model::slides::parse_pattern_paint(text)) {
+      style_.fill = text;
+    } else {
+      // A pattern we cannot name shows as its foreground colour.
+      if (patt_.fg.size() == 7 && patt_.fg.front() == '#') style_.fill = patt_.fg;
+      if (context_) ++context_->unresolved_looks;
+    }
+  }
+
   // The table's cells sit as its first cell that says where.
   void cell_anchor(const xml::Tag& tag) {
     if (!in_tc_ || !cell_anchor_.empty()) return;
@@ -392,6 +414,12 @@ class SlidePass {
     }
     if (name == "tcPr") {
       cell_anchor(tag);
+      return;
+    }
+    if (name == "pattFill" && in_sp_pr_ && !in_ln_ && !in_bg_) {
+      fill_explicit_ = true;
+      patt_ = {get_attr(tag, "prst").value_or("pct5"), "", ""};
+      pattern_done();
       return;
     }
     if (name == "off" || name == "ext" || name == "chOff" || name == "chExt") {
@@ -484,6 +512,8 @@ class SlidePass {
       in_grad_fill_ = false;
     } else if (name == "transition") {
       in_transition_ = false;
+    } else if (name == "pattFill" && in_patt_fill_) {
+      pattern_done();
     } else if (name == "gradFill") {
       if (in_grad_fill_) gradient_done();
     } else if (name == "lstStyle") {
@@ -628,7 +658,9 @@ class SlidePass {
     const auto hex = colour_.finish();
     if (!hex) return;
     std::string c = *hex;
-    if (in_grad_fill_) {
+    if (in_patt_fill_) {
+      (patt_fg_slot_ ? patt_.fg : patt_.bg) = std::move(c);
+    } else if (in_grad_fill_) {
       stops_.emplace_back(stop_pos_.value_or(0.0), std::move(c));
     } else if (in_bg_) {
       background_ = std::move(c);
@@ -1145,6 +1177,8 @@ class SlidePass {
   std::vector<GroupTransform> groups_;
   ElementStyle style_ = ElementStyle::default_style();
   std::string cell_anchor_;
+  bool in_patt_fill_ = false, patt_fg_slot_ = true;
+  velmora_model::slides::PatternPaint patt_;
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
   double text_scale_ = 1;

@@ -11,6 +11,7 @@
 #include "pptx/pptx_shared.h"
 #include "pptx/pptx_write_foreign.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/ooxml/pptx_writer.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -462,7 +463,10 @@ class SlideWriter {
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";
     tree_ += preset(el.shape);
     tree_ += "\"><a:avLst/></a:prstGeom>";
-    if (auto fill = colour(st.fill)) {
+    if (auto pattern = st.fill ? velmora_model::slides::parse_pattern_paint(*st.fill) : std::nullopt) {
+      tree_ += "<a:pattFill prst=\"" + pattern->preset + "\"><a:fgClr><a:srgbClr val=\"" + pattern->fg.substr(1) +
+               "\"/></a:fgClr><a:bgClr><a:srgbClr val=\"" + pattern->bg.substr(1) + "\"/></a:bgClr></a:pattFill>";
+    } else if (auto fill = colour(st.fill)) {
       tree_ += "<a:solidFill><a:srgbClr val=\"" + *fill + "\">";
       if (std::abs(st.opacity - 1) > 0.01) {
         const double o = std::isnan(st.opacity) ? 1.0 : std::clamp(st.opacity, 0.05, 1.0);

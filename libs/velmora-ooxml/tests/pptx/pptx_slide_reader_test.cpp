@@ -383,3 +383,22 @@ TEST(PptxSlideReader, PresetColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pattern fill keeps its preset and colours; missing colours are black on white.
+TEST(PptxSlideReader, PatternFills) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {R"(<a:pattFill prst="dkDnDiag"><a:fgClr><a:srgbClr val="112233"/></a:fgClr><a:bgClr><a:prstClr val="paleGreen"/></a:bgClr></a:pattFill>)",
+       "pattern(dkDnDiag, #112233, #98FB98)"},
+      {R"(<a:pattFill prst="cross"/>)", "pattern(cross, #000000, #FFFFFF)"},
+      {R"(<a:pattFill prst="bad name"><a:fgClr><a:srgbClr val="445566"/></a:fgClr></a:pattFill>)", "#445566"},
+  };
+  for (const auto& [xml, want] : cases) {
+    const Slide s = read(sp(para("x"), xml));
+    ASSERT_EQ(s.elements.size(), 1u);
+    EXPECT_EQ(s.elements[0].style.fill, want) << xml;
+  }
+}
+
+}  // namespace

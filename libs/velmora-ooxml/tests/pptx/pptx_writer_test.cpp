@@ -422,6 +422,19 @@ TEST(PptxWriter, TableCellAnchorRoundTrips) {
   }
 }
 
+TEST(PptxWriter, PatternFillRoundTrips) {
+  SlideElement shape = element(SlideElementKind::shape);
+  shape.shape = velmora_model::slides::ShapeKind::ellipse;
+  shape.style.fill = "pattern(ltUpDiag, #112233, #FFEEDD)";
+  const Presentation deck = one_slide({shape});
+  const std::string xml = part(written(deck), "ppt/slides/slide1.xml");
+  EXPECT_NE(xml.find(R"(<a:pattFill prst="ltUpDiag"><a:fgClr><a:srgbClr val="112233"/></a:fgClr><a:bgClr><a:srgbClr val="FFEEDD"/>)"),
+            std::string::npos);
+  auto back = read_pptx(write_pptx(deck).value());
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value().slides[0].elements.at(0).style.fill, shape.style.fill);
+}
+
 TEST(PptxWriter, PassthroughParts) {
   Presentation deck = one_slide({});
   SlideElement pic = element(SlideElementKind::image);

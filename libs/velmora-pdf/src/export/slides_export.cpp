@@ -4,6 +4,7 @@
 #include "export/slides_shared.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/model/slides/paragraph_labels.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/pdf/canvas/builder.h"
 #include "velmora/pdf/canvas/image.h"
 #include "velmora/pdf/export/exports.h"
@@ -32,11 +33,36 @@ std::vector<PdfPoint> shape_points(const Box& b, std::initializer_list<std::pair
 
 // A paint drawn flat: a gradient as its first colour.
 std::string flat(const std::string& paint) {
+  if (auto pattern = slides::parse_pattern_paint(paint)) return pattern->bg;
   if (!paint.starts_with("linear-gradient(")) return paint;
   const std::size_t hash = paint.find('#');
   if (hash == std::string::npos) return paint;
   const std::size_t end = paint.find_first_not_of("0123456789abcdefABCDEF", hash + 1);
   return paint.substr(hash, (end == std::string::npos ? paint.size() : end) - hash);
+}
+
+// A pattern's lines over the background draw_shape filled, inside the box; only boxes that fill
+// their frame take them, other outlines keep the plain background.
+void draw_pattern_lines(const slides::SlideElement& e, const slides::PatternPaint& pattern, const Box& b, PdfPage& page) {
+  const auto shape = e.kind == slides::SlideElementKind::shape ? e.shape : std::nullopt;
+  if (shape && *shape != slides::ShapeKind::rect && *shape != slides::ShapeKind::roundedRect) return;
+  if (b.w <= 0 || b.h <= 0 || b.w > 1e5 || b.h > 1e5) return;
+  const auto lines = slides::pattern_lines(pattern.preset);
+  page.begin_clip(b.x, b.y, b.w, b.h);
+  stroke_hex(page, pattern.fg);
+  const double gap = std::max(lines.gap_pt, 1.0), span = b.w + b.h;
+  auto run = [&](int angle) {
+    for (double t = gap / 2; t < (angle == 0 ? b.h : angle == 90 ? b.w : span); t += gap) {
+      if (angle == 0) page.stroke_line(b.x, b.y + t, b.x + b.w, b.y + t, 0.6);
+      else if (angle == 90) page.stroke_line(b.x + t, b.y, b.x + t, b.y + b.h, 0.6);
+      // Page y runs down: a rising line goes from lower left to upper right.
+      else if (angle == 45) page.stroke_line(b.x + t - b.h, b.y + b.h, b.x + t, b.y, 0.6);
+      else page.stroke_line(b.x + t - b.h, b.y, b.x + t, b.y + b.h, 0.6);
+    }
+  };
+  run(lines.angle);
+  if (lines.crossed) run(lines.angle == 0 ? 90 : lines.angle == 90 ? 0 : lines.angle == 45 ? 135 : 45);
+  page.end_clip();
 }
 
 void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
@@ -323,6 +349,9 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
         draw_shape(outline, theme, b, page);
       } else {
         draw_shape(*e, theme, b, page);
+        if (auto pattern = e->style.fill ? slides::parse_pattern_paint(*e->style.fill) : std::nullopt) {
+          draw_pattern_lines(*e, *pattern, b, page);
+        }
       }
       if (e->text) draw_text(*e, theme, b, page);
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);

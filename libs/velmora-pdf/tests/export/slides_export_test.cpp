@@ -201,6 +201,32 @@ TEST(ExportSlidesToPdf, TableCellsSitWhereTheFileSays) {
   }
 }
 
+// A pattern fills its background and strokes its lines inside the box, in its own colour; an
+// outline that does not fill its box keeps the plain background.
+TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {
+  struct Case {
+    std::string preset;
+    sl::ShapeKind shape;
+    std::size_t lines;
+  };
+  // A 40 x 20 box at spacing 4: 5 across, 10 down, 15 diagonals.
+  const std::vector<Case> cases = {{"horz", sl::ShapeKind::rect, 5},       {"vert", sl::ShapeKind::rect, 10},
+                                   {"upDiag", sl::ShapeKind::rect, 15},    {"cross", sl::ShapeKind::rect, 15},
+                                   {"horz", sl::ShapeKind::ellipse, 0}};
+  for (const Case& c : cases) {
+    auto shape = element(sl::SlideElementKind::shape, 10, 10, 40, 20);
+    shape.shape = c.shape;
+    shape.style.fill = "pattern(" + c.preset + ", #ff0000, #0000ff)";
+    const std::string content = exported(deck({slide("p", {shape})})).page_content(0);
+    EXPECT_NE(content.find("0.000 0.000 1.000 rg"), std::string::npos) << c.preset << content;
+    EXPECT_EQ(count_of(content, " l S"), c.lines) << c.preset;
+    if (c.lines > 0) {
+      EXPECT_NE(content.find("1.000 0.000 0.000 RG"), std::string::npos) << c.preset;
+      EXPECT_NE(content.find("10.00 510.00 40.00 20.00 re W n"), std::string::npos) << content;
+    }
+  }
+}
+
 TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {
   // Narrow letters fill the box's width on one line; a word wider than the box is cut.
   auto narrow = text_box(std::string(40, 'i'), 20);
