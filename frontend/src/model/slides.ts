@@ -37,6 +37,8 @@ export interface ElementStyle {
   autoGrow?: boolean;
   /** Text shown in capitals whatever its letters, as a file said. */
   allCaps?: boolean;
+  /** Where text sits between the top and bottom of a table's cells, as a file said; absent for the top. */
+  verticalAlign?: "middle" | "bottom";
 }
 
 export interface SlideTheme {
@@ -58,6 +60,8 @@ export interface SlideChartData {
   values: number[];
   /** Bars lying along the value axis, as a file said (bar charts only). */
   horizontal?: boolean;
+  /** Where the file placed the legend; absent for none. */
+  legend?: "right" | "left" | "top" | "bottom";
 }
 
 /** How a table's style marks its rows, as a file said. */

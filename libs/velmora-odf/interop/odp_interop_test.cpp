@@ -170,5 +170,40 @@ TEST(OdpInterop, LibreOfficeDeckKeepsStylesAndChartsThroughASave) {
   fs::remove_all(dir);
 }
 
+// LibreOffice reads what our odp says of a table's cell alignment, a chart's direction and
+// legend and a pattern: saved by it as pptx, the cells sit in the middle, the bars lie across
+// with the legend below, and the shape keeps a pattern fill.
+TEST(OdpInterop, LibreOfficeReadsCellAlignmentAndChartLegend) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "unzip"}));
+  const fs::path dir = scratch("odp-cells-legend");
+  Presentation deck = ours(960, 540);
+  SlideElement table = element(SlideElementKind::table, 40, 300);
+  table.height_pt = 160;
+  table.table = std::vector<std::vector<std::string>>{{"Mid A", "Mid B"}};
+  table.style.vertical_align = "middle";
+  SlideElement chart = element(SlideElementKind::chart, 500, 40);
+  chart.height_pt = 240;
+  chart.chart = velmora_model::slides::SlideChartData{velmora_model::calc::ChartKind::Bar, "Across", {"a", "b"}, {2, 3}};
+  chart.chart->horizontal = true;
+  chart.chart->legend = "bottom";
+  SlideElement hatched = element(SlideElementKind::shape, 40, 40);
+  hatched.shape = ShapeKind::rect;
+  hatched.style.fill = "pattern(dnDiag, #112233, #ffeedd)";
+  deck.slides = {deck.slides[2]};
+  deck.slides[0].elements = {table, chart, hatched};
+  auto saved = write_odp(deck);
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "cells.odp", *saved);
+  ASSERT_TRUE(convert(dir, "pptx", {"cells.odp"}));
+  const std::string pptx = (dir / "out/cells.pptx").string();
+  const std::string slide_xml = run("unzip -p '" + pptx + "' ppt/slides/slide1.xml");
+  EXPECT_NE(slide_xml.find("anchor=\"ctr\""), std::string::npos) << slide_xml;
+  EXPECT_NE(slide_xml.find("<a:pattFill"), std::string::npos) << slide_xml;
+  const std::string chart_xml = run("unzip -p '" + pptx + "' 'ppt/charts/chart*.xml'");
+  EXPECT_NE(chart_xml.find("<c:barDir val=\"bar\"/>"), std::string::npos) << chart_xml;
+  EXPECT_NE(chart_xml.find("<c:legendPos val=\"b\"/>"), std::string::npos) << chart_xml;
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora_odf::odp

@@ -12,6 +12,7 @@
 
 #include "interop_util.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/ooxml/pptx_writer.h"
 #include "velmora/ooxml/rels.h"
@@ -86,7 +87,12 @@ std::map<std::string, Presentation> decks() {
   picture.width_pt = 160;
   picture.height_pt = 160;
   picture.image_data_url = kPng;
-  Slide s1 = slide({title, ellipse, lines, picture});
+  SlideElement hatched = box(620, 380, 200, 100, "");
+  hatched.text.reset();
+  hatched.kind = SlideElementKind::shape;
+  hatched.shape = ShapeKind::rect;
+  hatched.style.fill = "pattern(dkUpDiag, #112233, #FFEEDD)";
+  Slide s1 = slide({title, ellipse, lines, picture, hatched});
   s1.background = "linear-gradient(135deg, #0b192c 0%, #38bdf8 100%)";
   s1.notes = "Speaker notes for the first slide";
   s1.transition = SlideTransition::fade;
@@ -115,6 +121,10 @@ std::map<std::string, Presentation> decks() {
                     chart(40, 250, ChartKind::Scatter, "Scatter")});
   // A scatter plot's x values are numbers to other programs.
   s2.elements.back().chart->labels = {"1", "2.5", "4"};
+  // Bars across with their legend below; a line chart's legend at the left.
+  s2.elements[1].chart->horizontal = true;
+  s2.elements[1].chart->legend = "bottom";
+  s2.elements[2].chart->legend = "left";
   s2.transition = SlideTransition::slideLeft;
   Slide s3 = slide({box(40, 40, 600, 60, "Hidden slide text")}, true);
   s3.transition = SlideTransition::zoom;
@@ -249,13 +259,22 @@ TEST_F(PptxInterop, PackagesAreConsistent) {
 std::string describe(const std::vector<SlideChartData>& charts) {
   std::string out;
   for (const auto& c : charts) {
-    out += std::string(velmora_model::calc::chart_kind_name(c.kind)) + " '" + c.title + "' [";
+    out += std::string(velmora_model::calc::chart_kind_name(c.kind)) + " '" + c.title + "' " +
+           (c.horizontal ? "across " : "") + "legend '" + c.legend + "' [";
     for (const auto& l : c.labels) out += l + ",";
     out += "] [";
     for (double v : c.values) out += std::to_string(v) + ",";
     out += "]\n";
   }
   return out;
+}
+
+// A pattern by its lines and colours: LibreOffice keeps those, not the line weight of the name.
+std::string pattern_look(const std::string& fill) {
+  const auto p = velmora_model::slides::parse_pattern_paint(fill);
+  if (!p) return "not a pattern: " + fill;
+  const auto lines = velmora_model::slides::pattern_lines(p->preset);
+  return std::to_string(lines.angle) + (lines.crossed ? " crossed " : " ") + p->fg + " on " + p->bg;
 }
 
 std::vector<std::string> texts(const Slide& s) {
@@ -290,12 +309,15 @@ TEST_F(PptxInterop, LibreOfficeResavesReadBack) {
       std::vector<std::vector<std::vector<std::string>>> ta, tb;
       std::size_t pictures_a = 0, pictures_b = 0;
       std::vector<SlideChartData> ca, cb;
+      std::vector<std::string> patterns_a, patterns_b;
       for (const auto& e : a[i].elements) {
+        if (e.style.fill && e.style.fill->starts_with("pattern(")) patterns_a.push_back(pattern_look(*e.style.fill));
         if (e.table) ta.push_back(*e.table);
         if (e.image_data_url) ++pictures_a;
         if (e.chart) ca.push_back(*e.chart);
       }
       for (const auto& e : b[i].elements) {
+        if (e.style.fill && e.style.fill->starts_with("pattern(")) patterns_b.push_back(pattern_look(*e.style.fill));
         if (e.table) tb.push_back(*e.table);
         if (e.image_data_url) {
           ++pictures_b;
@@ -304,6 +326,7 @@ TEST_F(PptxInterop, LibreOfficeResavesReadBack) {
         if (e.chart) cb.push_back(*e.chart);
       }
       EXPECT_EQ(tb, ta);
+      EXPECT_EQ(patterns_b, patterns_a);
       EXPECT_EQ(pictures_b, pictures_a);
       EXPECT_EQ(cb, ca) << describe(cb) << "---\n" << describe(ca);
       EXPECT_EQ(b[i].background.has_value(), a[i].background.has_value());

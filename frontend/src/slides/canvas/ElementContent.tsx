@@ -1,7 +1,7 @@
 // What an element box holds: picture, chart, shape outline with its label, table, or text.
 import { useLayoutEffect, useRef } from "react";
 import type { SlideElement, SlideTheme } from "../../model";
-import { cssPaint, safeImageSrc } from "../ops/css_paint";
+import { cssPaint, patternPaint, safeImageSrc } from "../ops/css_paint";
 import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
 import { SlideChartSvg } from "../drawing/SlideChartSvg";
 import type { ElementFlags, ElementHandlers } from "./ElementBox";
@@ -102,7 +102,11 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
         {table.map((row, r) => (
           <tr key={r} style={rowStyle(element.tableLook, r)}>
             {row.map((cell, c) => (
-              <td key={c} style={{ border, padding: 4 * scale, fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined }}>
+              <td
+                key={c}
+                data-testid="slide-table-cell"
+                style={{ border, padding: 4 * scale, verticalAlign: element.style.verticalAlign ?? "top", fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined }}
+              >
                 {editable ? (
                   <input
                     data-testid={`slide-table-cell-${r}-${c}`}
@@ -141,7 +145,7 @@ export function ElementContent(props: Props) {
         <div style={{ position: "absolute", inset: 0, pointerEvents: "none" }}>
           <ShapeSvg
             shape={e.shape}
-            fill={cssPaint(s.fill) ?? cssPaint(theme.surface) ?? "#122640"}
+            fill={patternPaint(s.fill) ? s.fill! : cssPaint(s.fill) ?? cssPaint(theme.surface) ?? "#122640"}
             stroke={cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}
             strokeWidth={s.strokeWidthPt || 2}
             dashed={flags.dashed}

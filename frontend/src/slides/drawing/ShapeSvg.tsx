@@ -1,6 +1,7 @@
 // Outlines of the shapes that are not boxes, stretched to the element's box.
 import { memo, useId } from "react";
 import type { ShapeKind } from "../../model";
+import { patternLines, patternPaint } from "../ops/css_paint";
 
 const POLYGON: ReadonlySet<ShapeKind> = new Set(["triangle", "diamond", "arrowRight", "line", "star", "callout"]);
 
@@ -43,9 +44,19 @@ export function svgGradient(paint: string): { x1: number; y1: number; x2: number
 export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, strokeWidth, dashed = false }: Props) {
   const id = `fill${useId().replace(/[^a-zA-Z0-9_-]/g, "")}`;
   const gradient = svgGradient(paint);
-  const fill = gradient === null ? paint : `url(#${id})`;
+  const pattern = patternPaint(paint);
+  const fill = gradient === null && pattern === null ? paint : `url(#${id})`;
+  const lines = pattern === null ? null : patternLines(pattern.preset);
   const defs =
-    gradient === null ? null : (
+    pattern !== null && lines !== null ? (
+      <defs>
+        <pattern id={id} data-testid="shape-pattern" patternUnits="userSpaceOnUse" width={lines.gap} height={lines.gap} patternTransform={`rotate(${-lines.angle})`}>
+          <rect width={lines.gap} height={lines.gap} fill={pattern.bg} />
+          <line x1={0} y1={lines.gap / 2} x2={lines.gap} y2={lines.gap / 2} stroke={pattern.fg} strokeWidth={0.8} />
+          {lines.crossed && <line x1={lines.gap / 2} y1={0} x2={lines.gap / 2} y2={lines.gap} stroke={pattern.fg} strokeWidth={0.8} />}
+        </pattern>
+      </defs>
+    ) : gradient === null ? null : (
       <defs>
         <linearGradient id={id} x1={gradient.x1} y1={gradient.y1} x2={gradient.x2} y2={gradient.y2}>
           {gradient.stops.map((s, i) => (

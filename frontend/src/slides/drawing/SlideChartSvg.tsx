@@ -1,7 +1,19 @@
 // A slide chart drawn in a 320 × 180 box that keeps its proportions inside the element.
-import { memo } from "react";
+import { memo, type ReactNode } from "react";
 import type { SlideChartData, SlideTheme } from "../../model";
-import { type AxisLabel, barAxisLabels, barLayout, horizontalBarLayout, lineAxisLabels, lineLayout, PIE_CENTER, pieLayout, valueText } from "../ops/chart_geometry";
+import {
+  type AxisLabel,
+  barAxisLabels,
+  barLayout,
+  horizontalBarLayout,
+  legendEntries,
+  legendEntryWidth,
+  lineAxisLabels,
+  lineLayout,
+  PIE_CENTER,
+  pieLayout,
+  valueText,
+} from "../ops/chart_geometry";
 import { paintableTheme } from "../ops/css_paint";
 
 interface Props {
@@ -149,7 +161,46 @@ export const SlideChartSvg = memo(function SlideChartSvg({ chart, theme: given }
       <text x={160} y={20} textAnchor="middle" fill={theme.textPrimary} fontSize={13} fontWeight={700}>
         {chart.title}
       </text>
-      {chart.kind === "pie" ? <Pie chart={chart} theme={theme} /> : chart.kind === "line" ? <Line chart={chart} theme={theme} /> : chart.horizontal ? <HorizontalBars chart={chart} theme={theme} /> : <Bars chart={chart} theme={theme} />}
+      <Legend chart={chart} theme={theme}>
+        {chart.kind === "pie" ? <Pie chart={chart} theme={theme} /> : chart.kind === "line" ? <Line chart={chart} theme={theme} /> : chart.horizontal ? <HorizontalBars chart={chart} theme={theme} /> : <Bars chart={chart} theme={theme} />}
+      </Legend>
     </svg>
   );
 });
+
+const LEGEND_ENTRIES = 8;
+
+/** The legend at the side the file gave, the plot shrunk beside it to keep clear of it. */
+function Legend({ chart, theme, children }: Props & { children: ReactNode }) {
+  const entries = chart.legend ? legendEntries(chart).slice(0, LEGEND_ENTRIES) : [];
+  if (entries.length === 0) return <>{children}</>;
+  const across = chart.legend === "top" || chart.legend === "bottom";
+  const widths = entries.map((e) => legendEntryWidth(e.label));
+  const column = Math.min(110, Math.max(...widths) + 8);
+  const row = widths.reduce((a, w) => a + w + 10, -10);
+  const plot = across
+    ? { x: 0, y: chart.legend === "top" ? 18 : 0, w: 320, h: 162 }
+    : { x: chart.legend === "left" ? column : 0, y: 0, w: 320 - column, h: 180 };
+  const start = across ? Math.max(4, 160 - row / 2) : chart.legend === "left" ? 6 : 320 - column + 2;
+  const top = across ? (chart.legend === "top" ? 30 : 168) : 90 - (entries.length * 16) / 2;
+  const places = entries.map((_, i) =>
+    across ? { x: start + widths.slice(0, i).reduce((a, w) => a + w + 10, 0), y: top } : { x: start, y: top + 16 * i },
+  );
+  return (
+    <>
+      <svg x={plot.x} y={plot.y} width={plot.w} height={plot.h} viewBox="0 0 320 180" preserveAspectRatio="xMidYMid meet" overflow="visible">
+        {children}
+      </svg>
+      <g data-testid="slide-chart-legend" data-side={chart.legend}>
+        {entries.map((e, i) => (
+          <g key={i} transform={`translate(${places[i].x} ${places[i].y})`}>
+            <rect width={9} height={9} rx={2} fill={e.color} />
+            <text x={14} y={8.5} fontSize={10} fill={theme.textPrimary}>
+              {e.label}
+            </text>
+          </g>
+        ))}
+      </g>
+    </>
+  );
+}

@@ -76,9 +76,51 @@ export function paintTile(value: string): { w: number; h: number } | null {
   return w > 0 && h > 0 ? { w, h } : null;
 }
 
+/** A fill of lines in one colour over another, as a file named it. */
+export interface PatternPaint {
+  preset: string;
+  fg: string;
+  bg: string;
+}
+
+const PATTERN = /^pattern\(\s*([a-z0-9]{1,32})\s*,\s*(#[0-9a-f]{6})\s*,\s*(#[0-9a-f]{6})\s*\)$/i;
+
+/** The pattern a fill text "pattern(<preset>, #fg, #bg)" names, else null. */
+export function patternPaint(value: string | null | undefined): PatternPaint | null {
+  const m = typeof value === "string" ? PATTERN.exec(value.trim()) : null;
+  return m === null ? null : { preset: m[1], fg: m[2], bg: m[3] };
+}
+
+/**
+ * Which way a preset's lines run (0 across, 90 down, 45 rising, 135 falling), whether a second
+ * set crosses them, and their spacing; grids, dots and shapes count as fine crossing lines.
+ */
+export function patternLines(preset: string): { angle: number; crossed: boolean; gap: number } {
+  const gap = /^(wd|lg)/.test(preset) ? 8 : /^(dk|sm)/.test(preset) ? 3 : 4;
+  if (/DiagCross|^diagCross$|diagBrick|^trellis$/.test(preset)) return { angle: 45, crossed: true, gap };
+  if (/UpDiag|^upDiag$/.test(preset)) return { angle: 45, crossed: false, gap };
+  if (/DnDiag|^dnDiag$/.test(preset)) return { angle: 135, crossed: false, gap };
+  if (/Vert|^vert$/.test(preset)) return { angle: 90, crossed: false, gap };
+  if (/Horz|^horz$/.test(preset)) return { angle: 0, crossed: false, gap };
+  return { angle: 0, crossed: true, gap };
+}
+
+/** A pattern as CSS backgrounds: stripes of its colour over its background colour. */
+function patternCss(p: PatternPaint): string {
+  const { angle, crossed, gap } = patternLines(p.preset);
+  // A CSS gradient runs across its stripes, its angle clockwise from up: lines rising at `a`
+  // degrees come from a gradient at 180 - a.
+  const stripes = (a: number) => `repeating-linear-gradient(${(180 - (a % 180)) % 180}deg, ${p.fg} 0 1px, transparent 1px ${gap}px)`;
+  const layers = [stripes(angle)];
+  if (crossed) layers.push(stripes(angle + 90));
+  return `${layers.join(", ")}, ${p.bg}`;
+}
+
 /** The value when it is a paint the stage draws, else null. */
 export function cssPaint(value: string | null | undefined): string | null {
   if (value === null || value === undefined) return null;
+  const pattern = patternPaint(value);
+  if (pattern !== null) return patternCss(pattern);
   if (value.startsWith("url(")) return isImagePaint(value) ? value : null;
   if (isColor(value) || isGradient(value)) return value.trim();
   return null;

@@ -76,11 +76,12 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       field("align", &T::align, kDefault),
       field<vjs::FiniteF64<0>>("cornerRadiusPt", &T::corner_radius_pt, kDefault),
       field("textFit", &T::text_fit, kDefault), field("noWrap", &T::no_wrap, kDefault),
-      field("autoGrow", &T::auto_grow, kDefault), field("allCaps", &T::all_caps, kDefault));
+      field("autoGrow", &T::auto_grow, kDefault), field("allCaps", &T::all_caps, kDefault),
+      field("verticalAlign", &T::vertical_align, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       return (name == "textFit" && !v.text_fit) || (name == "noWrap" && !v.no_wrap) || (name == "autoGrow" && !v.auto_grow) ||
-             (name == "allCaps" && !v.all_caps);
+             (name == "allCaps" && !v.all_caps) || (name == "verticalAlign" && v.vertical_align.empty());
     });
   }
 };
@@ -103,9 +104,11 @@ struct Codec<vs::SlideChartData> : RecordCodec<vs::SlideChartData> {
   static constexpr auto fields =
       std::make_tuple(field("kind", &T::kind), field("title", &T::title),
                       field("labels", &T::labels), field<vjs::FiniteF64List>("values", &T::values),
-                      field("horizontal", &T::horizontal, kDefault));
+                      field("horizontal", &T::horizontal, kDefault), field("legend", &T::legend, kDefault));
   static void write(Writer& w, const T& v) {
-    write_leaving_out(w, v, fields, [&](std::string_view name) { return name == "horizontal" && !v.horizontal; });
+    write_leaving_out(w, v, fields, [&](std::string_view name) {
+      return (name == "horizontal" && !v.horizontal) || (name == "legend" && v.legend.empty());
+    });
   }
 };
 

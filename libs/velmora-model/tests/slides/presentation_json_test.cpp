@@ -142,7 +142,7 @@ TEST(PresentationJsonTest, ReadingCases) {
                          R"(,"chart":{"kind":"pie","title":"","labels":[],"values":[null]}})"),
        "invalid type: null, expected f64"},
       {deck_with_element("{" + std::string(kElement) + R"(,"chart":["line","t",["a"]]})"),
-       "invalid length 3, expected struct SlideChartData with 5 elements"},
+       "invalid length 3, expected struct SlideChartData with 6 elements"},
   };
   for (const auto& c : cases) expect(c);
 }
@@ -257,6 +257,7 @@ TEST(PresentationJsonTest, NonFiniteNumbersAreWrittenAsTheirDefaults) {
   element.style.font_size_pt = inf;
   element.style.corner_radius_pt = nan;
   element.chart = SlideChartData{calc::ChartKind::Bar, "t", {"a", "b", "c"}, {1.0, nan, -inf}};
+  element.chart->legend = "bottom";
   slide.elements.push_back(element);
   deck.slides.push_back(slide);
 
@@ -274,6 +275,7 @@ TEST(PresentationJsonTest, NonFiniteNumbersAreWrittenAsTheirDefaults) {
   EXPECT_EQ(read.style.font_size_pt, 20.0);
   EXPECT_EQ(read.style.corner_radius_pt, 0.0);
   EXPECT_EQ(read.chart->values, (std::vector<double>{1.0, 0.0, 0.0}));
+  EXPECT_EQ(read.chart->legend, "bottom");
 }
 
 }  // namespace

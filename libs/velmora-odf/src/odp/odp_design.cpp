@@ -8,6 +8,7 @@
 #include "odf_text.h"
 #include "odp/odp_lists.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -71,6 +72,11 @@ void OdpDesign::read(std::string_view xml) {
         gradients_[*n] = {get_attr(ev.tag, "style").value_or("linear"), get_attr(ev.tag, "start-color").value_or(""),
                           get_attr(ev.tag, "end-color").value_or(""), get_attr(ev.tag, "angle").value_or("0")};
       }
+    } else if (name == "hatch" && ev.tag.name.starts_with("draw:")) {
+      if (auto n = get_attr(ev.tag, "name")) {
+        hatches_[*n] = {get_attr(ev.tag, "style").value_or("single"), get_attr(ev.tag, "color").value_or("#000000"),
+                        get_attr(ev.tag, "rotation").value_or("0")};
+      }
     } else if (name == "fill-image") {
       if (auto n = get_attr(ev.tag, "name")) {
         FillImage& f = fill_images_[*n];
@@ -111,7 +117,8 @@ void OdpDesign::read(std::string_view xml) {
       s.parent = get_attr(ev.tag, "parent-style-name").value_or("");
       current = ev.kind == EventKind::Start ? &s : nullptr;
     } else if (current && !list && (name == "graphic-properties" || name == "paragraph-properties" ||
-                           name == "text-properties" || name == "drawing-page-properties")) {
+                           name == "text-properties" || name == "drawing-page-properties" ||
+                           name == "table-cell-properties")) {
       current->props.emplace_back(std::string(name), std::string(ev.tag.attrs));
     } else if (name == "master-page") {
       auto n = get_attr(ev.tag, "name");
@@ -185,6 +192,30 @@ bool OdpDesign::shrinks_text(std::string_view family, std::string_view name) con
   return false;
 }
 
+namespace {
+
+bool is_hex_colour(std::string_view c) {
+  return c.size() == 7 && c.front() == '#' && c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string OdpDesign::cell_vertical_align(std::string_view name) const {
+  int depth = 0;
+  for (const Style* s = find("table-cell", name); s && depth < kMaxDepth;
+       s = s->parent.empty() ? nullptr : find("table-cell", s->parent), ++depth) {
+    // The nearest style that says anything decides; cells may say it as a text area or a cell.
+    for (auto it = s->props.rbegin(); it != s->props.rend(); ++it) {
+      const Tag tag{it->first, it->second};
+      auto at = it->first == "graphic-properties"      ? get_attr(tag, "textarea-vertical-align")
+                : it->first == "table-cell-properties" ? get_attr(tag, "vertical-align")
+                                                       : std::nullopt;
+      if (at) return *at == "middle" || *at == "bottom" ? *at : std::string();
+    }
+  }
+  return {};
+}
+
 void OdpDesign::apply(std::string_view family, std::string_view name, ElementStyle& style) const {
   std::vector<const Style*> chain;
   for (const Style* s = find(family, name); s && chain.size() < kMaxDepth; s = s->parent.empty() ? nullptr : find(family, s->parent)) {
@@ -200,6 +231,34 @@ void OdpDesign::apply(std::string_view family, std::string_view name, ElementSty
         if (get_attr(tag, "fill") == "gradient") {
           if (auto name = get_attr(tag, "fill-gradient-name")) {
             if (auto css = gradient_css(*name)) style.fill = std::move(css);
+            else ++missing_gradients_;
+          }
+        }
+        // Hatch lines as the pattern of lines that way, over the fill colour where the hatch is
+        // filled beneath, else over white.
+        if (get_attr(tag, "fill") == "hatch") {
+          auto h = hatches_.end();
+          if (auto name = get_attr(tag, "fill-hatch-name")) h = hatches_.find(*name);
+          if (h != hatches_.end() && is_hex_colour(h->second.colour)) {
+            const double tenths = velmora_odf::detail::parse_double(h->second.rotation).value_or(0);
+            const long turn = ((std::lround(tenths / 450.0) % 4) + 4) % 4;  // nearest eighth of a turn
+            const bool crossed = h->second.style != "single";
+            static constexpr std::string_view kSingle[] = {"horz", "upDiag", "vert", "dnDiag"};
+            const std::string preset = crossed ? (turn % 2 ? "diagCross" : "cross") : std::string(kSingle[turn]);
+            const auto under = get_attr(tag, "fill-hatch-solid") == "true" ? get_attr(tag, "fill-color") : std::nullopt;
+            style.fill = velmora_model::slides::pattern_paint_text(
+                {preset, h->second.colour, under && is_hex_colour(*under) ? *under : std::string("#ffffff")});
+          } else {
+            ++missing_gradients_;
+          }
+        }
+        // A picture fill as the picture, stretched unless it repeats at a size; one the package
+        // lacks leaves a plain fill.
+        if (get_attr(tag, "fill") == "bitmap") {
+          if (auto name = get_attr(tag, "fill-image-name")) {
+            auto css = fill_image_css(*name, get_attr(tag, "repeat"), get_attr(tag, "fill-image-width"),
+                                      get_attr(tag, "fill-image-height"), archive_, scale_);
+            if (css) style.fill = std::move(css);
             else ++missing_gradients_;
           }
         }
@@ -227,9 +286,6 @@ long css_angle(std::string_view odf) {
   return css < 0 ? css + 360 : css;
 }
 
-bool is_hex_colour(std::string_view c) {
-  return c.size() == 7 && c.front() == '#' && c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string_view::npos;
-}
 
 }  // namespace
 
@@ -243,6 +299,41 @@ std::optional<std::string> OdpDesign::gradient_css(std::string_view name) const 
            " 100%)";
   }
   return "linear-gradient(" + angle + g->second.start + " 0%, " + g->second.end + " 100%)";
+}
+
+std::optional<std::string> OdpDesign::fill_image_css(std::string_view image, const std::optional<std::string>& repeat,
+                                                     const std::optional<std::string>& tile_w,
+                                                     const std::optional<std::string>& tile_h,
+                                                     const velmora_zipxml::SafeZipArchive* archive, double scale) const {
+  auto f = fill_images_.find(image);
+  if (f == fill_images_.end()) return std::nullopt;
+  std::string data;
+  std::string mime = "image/png";
+  if (!f->second.href.empty()) {
+    std::string_view path = f->second.href;
+    while (path.starts_with("./")) path.remove_prefix(2);
+    auto bytes = archive ? archive->get_bytes(path) : std::nullopt;
+    if (!bytes) return std::nullopt;
+    data = velmora_json::base64_encode(*bytes);
+    mime = odp_mime_from_path(path);
+  } else {
+    for (char c : f->second.data) {
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') data.push_back(c);
+    }
+    // A picture written inside the style part: its kind from its first bytes.
+    if (data.starts_with("/9j/")) mime = "image/jpeg";
+    if (data.starts_with("R0lG")) mime = "image/gif";
+  }
+  if (data.empty()) return std::nullopt;
+  // Repeating is the default; a tile needs its size, else the picture covers the page.
+  std::string tile;
+  const auto w = tile_w ? parse_odf_length_pt(*tile_w) : std::nullopt;
+  const auto h = tile_h ? parse_odf_length_pt(*tile_h) : std::nullopt;
+  if (repeat.value_or("repeat") == "repeat" && w && h && *w * scale > 0 && *h * scale > 0 && *w * scale < 1e6 &&
+      *h * scale < 1e6) {
+    tile = ";tile=" + velmora_odf::detail::fixed(*w * scale, 2) + "x" + velmora_odf::detail::fixed(*h * scale, 2);
+  }
+  return "url(data:" + mime + tile + ";base64," + data + ")";
 }
 
 std::optional<std::string> OdpDesign::page_background(std::string_view name,
@@ -272,37 +363,7 @@ std::optional<std::string> OdpDesign::page_background(std::string_view name,
     return std::nullopt;
   }
   if (*kind == "gradient" && gradient) return gradient_css(*gradient);
-  if (*kind == "bitmap" && image) {
-    auto f = fill_images_.find(*image);
-    if (f == fill_images_.end()) return std::nullopt;
-    std::string data;
-    std::string mime = "image/png";
-    if (!f->second.href.empty()) {
-      std::string_view path = f->second.href;
-      while (path.starts_with("./")) path.remove_prefix(2);
-      auto bytes = archive ? archive->get_bytes(path) : std::nullopt;
-      if (!bytes) return std::nullopt;
-      data = velmora_json::base64_encode(*bytes);
-      mime = odp_mime_from_path(path);
-    } else {
-      for (char c : f->second.data) {
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') data.push_back(c);
-      }
-      // A picture written inside the style part: its kind from its first bytes.
-      if (data.starts_with("/9j/")) mime = "image/jpeg";
-      if (data.starts_with("R0lG")) mime = "image/gif";
-    }
-    if (data.empty()) return std::nullopt;
-    // Repeating is the default; a tile needs its size, else the picture covers the page.
-    std::string tile;
-    const auto w = tile_w ? parse_odf_length_pt(*tile_w) : std::nullopt;
-    const auto h = tile_h ? parse_odf_length_pt(*tile_h) : std::nullopt;
-    if (repeat.value_or("repeat") == "repeat" && w && h && *w * scale > 0 && *h * scale > 0 && *w * scale < 1e6 &&
-        *h * scale < 1e6) {
-      tile = ";tile=" + velmora_odf::detail::fixed(*w * scale, 2) + "x" + velmora_odf::detail::fixed(*h * scale, 2);
-    }
-    return "url(data:" + mime + tile + ";base64," + data + ")";
-  }
+  if (*kind == "bitmap" && image) return fill_image_css(*image, repeat, tile_w, tile_h, archive, scale);
   return std::nullopt;
 }
 
@@ -358,6 +419,12 @@ std::optional<SlideChartData> parse_odp_chart(std::string_view xml) {
         } else if (name == "chart-properties") {
           // Bars along the value axis; only bar charts say so.
           if (get_attr(ev.tag, "vertical") == "true") vertical = true;
+        } else if (name == "legend" && ev.tag.name.starts_with("chart:")) {
+          // A corner counts as its side; no position means the end.
+          const std::string at = get_attr(ev.tag, "legend-position").value_or("end");
+          chart.legend = at == "top" || at == "bottom"               ? at
+                         : at == "start" || at.ends_with("-start") ? "left"
+                                                                   : "right";
         } else if (name == "title" && ev.kind == EventKind::Start) {
           in_title = true;
         } else if (name == "table" && ev.kind == EventKind::Start) {
@@ -447,8 +514,17 @@ std::string build_odp_chart(const SlideChartData& chart) {
   }
   out += "<office:body><office:chart><chart:chart chart:class=\"";
   out += cls;
-  out += "\"><chart:title><text:p>" + xml_escape(chart.title) +
-         "</text:p></chart:title><chart:plot-area" + std::string(across ? " chart:style-name=\"plot\"" : "") +
+  out += "\"><chart:title><text:p>" + xml_escape(chart.title) + "</text:p></chart:title>";
+  if (!chart.legend.empty()) {
+    const std::string_view at = chart.legend == "left"   ? "start"
+                                : chart.legend == "top"    ? "top"
+                                : chart.legend == "bottom" ? "bottom"
+                                                           : "end";
+    out += "<chart:legend chart:legend-position=\"";
+    out += at;
+    out += "\"/>";
+  }
+  out += "<chart:plot-area" + std::string(across ? " chart:style-name=\"plot\"" : "") +
          " table:cell-range-address=\"local-table.$A$1:.$B$" + last +
          "\" chart:data-source-has-labels=\"both\"><chart:axis chart:dimension=\"x\" chart:name=\"primary-x\">"
          "<chart:categories table:cell-range-address=\"local-table.$A$2:.$A$" + last +

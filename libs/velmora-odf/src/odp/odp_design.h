@@ -29,6 +29,13 @@ class OdpDesign {
   // chain that loops changes nothing past what was found.
   void apply(std::string_view family, std::string_view name, ElementStyle& style) const;
   bool has(std::string_view family, std::string_view name) const;
+  // Where a table-cell style sets its text, following its parents: "middle", "bottom" or empty.
+  std::string cell_vertical_align(std::string_view name) const;
+  // Where picture fills of styles applied later find their pictures, and the scale of their tiles.
+  void set_archive(const velmora_zipxml::SafeZipArchive* archive, double scale) {
+    archive_ = archive;
+    scale_ = scale;
+  }
   // Whether the style or a parent shrinks its text to fit the frame.
   bool shrinks_text(std::string_view family, std::string_view name) const;
 
@@ -47,8 +54,8 @@ class OdpDesign {
     std::optional<std::string> bullet, numbering;
   };
   std::optional<ListLevel> list_level(std::string_view name, std::string_view presentation_style, int level) const;
-  // Bullet pictures met, which show as a round bullet, and gradient fills applied that the
-  // package does not hold.
+  // Bullet pictures met, which show as a round bullet, and gradient and picture fills applied
+  // that the package does not hold.
   std::uint64_t unresolved_looks() const { return picture_bullets_ + missing_gradients_; }
 
   // A named gradient as a CSS linear gradient; nothing when unknown.
@@ -78,6 +85,14 @@ class OdpDesign {
     std::vector<std::pair<std::string, std::string>> props;  // element local name, raw attributes
   };
   const Style* find(std::string_view family, std::string_view name) const;
+  // A named fill image as url(data URL), ";tile=WxH" where it repeats at a size; nothing when the
+  // package lacks it.
+  std::optional<std::string> fill_image_css(std::string_view image, const std::optional<std::string>& repeat,
+                                            const std::optional<std::string>& tile_w,
+                                            const std::optional<std::string>& tile_h,
+                                            const velmora_zipxml::SafeZipArchive* archive, double scale) const;
+  const velmora_zipxml::SafeZipArchive* archive_ = nullptr;
+  double scale_ = 1;
   std::map<std::string, Style, std::less<>> styles_;  // "family:name"
   std::map<std::string, Master, std::less<>> masters_;
   struct Gradient {
@@ -87,6 +102,10 @@ class OdpDesign {
     std::string href, data;  // a part of the package, or the picture's own base64 text
   };
   std::map<std::string, Gradient, std::less<>> gradients_;
+  struct Hatch {
+    std::string style, colour, rotation;
+  };
+  std::map<std::string, Hatch, std::less<>> hatches_;
   std::map<std::string, FillImage, std::less<>> fill_images_;
   std::string first_master_;
   // List styles by name; a presentation style's own under "presentation:" and its name.

@@ -145,6 +145,7 @@ class ContentPass {
       if (in_frame_) {
         rows_.clear();
         in_table_ = true;
+        cell_anchor_.reset();
       }
     } else if (name == "table-row") {
       if (in_table_) row_.clear();
@@ -152,6 +153,10 @@ class ContentPass {
       if (in_table_) {
         cell_buf_.clear();
         in_cell_ = true;
+        // The table's cells sit as its first cell does.
+        if (!cell_anchor_ && design_) {
+          if (auto style = get_attr(tag, "style-name")) cell_anchor_ = design_->cell_vertical_align(*style);
+        }
       }
     } else if (name == "list") {
       if ((in_frame_ || in_shape_) && !in_notes_ && !in_cell_) {
@@ -419,6 +424,7 @@ class ContentPass {
       SlideElement e;
       e.table = std::move(rows_);
       rows_.clear();
+      style_.vertical_align = cell_anchor_.value_or("");
       add(SlideElementKind::table, "tbl", 60, 40, std::move(e));
     } else if (image_url_ && slide_) {
       ++k_;
@@ -526,6 +532,7 @@ class ContentPass {
   std::string element_buf_, cell_buf_, footer_buf_;
   std::vector<std::string> row_;
   std::vector<std::vector<std::string>> rows_;
+  std::optional<std::string> cell_anchor_;
   std::optional<std::string> image_url_;
   // The element's lists: the list style of each open text:list, the element's presentation style,
   // whether the next paragraph starts a labelled item, and the listing of each line so far.
@@ -663,6 +670,7 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive, std::vec
       deck.theme.text_muted = "#4B5563";
     }
   }
+  design.set_archive(&archive, sx);
   ContentPass pass(&archive, sx, sy, &design);
   pass.plain_text_colour_ = master_fill.has_value();
   OdpContent body = pass.run(*content);

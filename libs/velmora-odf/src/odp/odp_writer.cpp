@@ -10,6 +10,7 @@
 #include "odp/odp_design.h"
 #include "odp/odp_lists.h"
 #include "velmora/odf/common.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/odf/odp.h"
 #include "velmora/zipxml/xml_utils.h"
 #include "velmora/zipxml/zip_builder.h"
@@ -202,8 +203,10 @@ class DeckWriter {
     // A gradient fill as a named gradient; any other paint as the colour it is.
     const auto gradient = st.fill ? parse_linear_gradient(*st.fill) : std::nullopt;
     const auto picture = st.fill && !gradient ? picture_fill(*st.fill) : std::nullopt;
+    const auto pattern = st.fill ? velmora_model::slides::parse_pattern_paint(*st.fill) : std::nullopt;
     if (gradient) styles += gradient_fill(*gradient);
     else if (picture) styles += *picture;
+    else if (pattern) styles += hatch_fill(*pattern);
     else if (st.fill) styles += " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*st.fill) + "\"";
     else styles += " draw:fill=\"none\"";
     if (st.stroke) {
@@ -293,6 +296,17 @@ class DeckWriter {
 
 
  private:
+  // A pattern as hatch lines over its background colour: the closest a hatch comes to it.
+  std::string hatch_fill(const velmora_model::slides::PatternPaint& p) {
+    const auto lines = velmora_model::slides::pattern_lines(p.preset);
+    const std::string name = "hatch" + std::to_string(++hatch_count_);
+    fill_images += "<draw:hatch draw:name=\"" + name + "\" draw:style=\"" + (lines.crossed ? "double" : "single") +
+                   "\" draw:color=\"" + p.fg + "\" draw:distance=\"" + pt_to_cm(lines.gap_pt) + "\" draw:rotation=\"" +
+                   std::to_string(lines.angle * 10) + "\"/>";
+    return " draw:fill=\"hatch\" draw:fill-hatch-name=\"" + name + "\" draw:fill-hatch-solid=\"true\" draw:fill-color=\"" +
+           p.bg + "\"";
+  }
+
   // A picture background as a bitmap fill; its picture is named once for all the slides that show it.
   std::optional<std::string> picture_fill(std::string_view background) {
     std::string_view t = detail::trim(background);
@@ -368,6 +382,9 @@ class DeckWriter {
         const std::string name = "ce" + std::to_string(++cell_style_count_);
         styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
         styles += fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
+        if (st.vertical_align == "middle" || st.vertical_align == "bottom") {
+          styles += " draw:textarea-vertical-align=\"" + st.vertical_align + "\"";
+        }
         styles += "/><style:paragraph-properties fo:border=\"0.03cm solid " + xml_escape(st.stroke.value_or("#808080")) +
                   "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
         if (text) styles += " fo:color=\"" + xml_escape(*text) + "\"";
@@ -427,6 +444,7 @@ class DeckWriter {
   std::size_t list_count_ = 0;
   std::size_t style_count_ = 0;
   std::size_t cell_style_count_ = 0;
+  std::size_t hatch_count_ = 0;
   std::size_t paragraph_count_ = 0;
 };
 

@@ -175,6 +175,33 @@ TEST(OdpReader, SlidesElementsAndIds) {
   EXPECT_EQ(got.slides[2].elements[1].text, std::nullopt);
 }
 
+// A table's cells sit as its first cell's style says, as a text area or as a cell, following parents.
+TEST(OdpReader, TableCellVerticalAlign) {
+  const std::string styles =
+      "<style:style style:name=\"base\" style:family=\"table-cell\"><style:graphic-properties "
+      "draw:textarea-vertical-align=\"middle\"/></style:style>"
+      "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:parent-style-name=\"base\">"
+      "<style:graphic-properties draw:fill=\"none\"/></style:style>"
+      "<style:style style:name=\"ce2\" style:family=\"table-cell\"><style:table-cell-properties "
+      "style:vertical-align=\"bottom\"/></style:style>"
+      "<style:style style:name=\"ce3\" style:family=\"table-cell\" style:parent-style-name=\"base\">"
+      "<style:graphic-properties draw:textarea-vertical-align=\"top\"/></style:style>";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ce1", "middle"}, {"ce2", "bottom"}, {"ce3", ""}, {"nowhere", ""}};
+  for (const auto& [style, want] : cases) {
+    const std::string body =
+        "<draw:page><draw:frame svg:width=\"100pt\" svg:height=\"50pt\"><table:table><table:table-row>"
+        "<table:table-cell table:style-name=\"" + style + "\"><text:p>a</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce2\"><text:p>b</text:p></table:table-cell></table:table-row>"
+        "</table:table></draw:frame></draw:page>";
+    auto deck = read_odp(package({{"content.xml", content_doc(styles, body)}}));
+    ASSERT_TRUE(deck.ok());
+    ASSERT_EQ(deck->slides.size(), 1u);
+    ASSERT_EQ(deck->slides[0].elements.size(), 1u);
+    EXPECT_EQ(deck->slides[0].elements[0].style.vertical_align, want) << style;
+  }
+}
+
 TEST(OdpReader, PicturesAndPreservedParts) {
   const std::string body =
       "<draw:page><draw:frame><draw:image xlink:href=\"./Pictures/photo.JPG\"/></draw:frame>"
@@ -374,6 +401,44 @@ namespace velmora_odf::odp {
 namespace {
 
 using testing::package;
+
+// A shape's picture fill shows its picture; one whose picture or hatch the package lacks keeps
+// its colour and is counted for the open warning.
+TEST(OdpReader, ShapePictureFills) {
+  const std::string styles =
+      "<office:document-styles><office:styles>"
+      "<draw:fill-image draw:name=\"Here\" xlink:href=\"Pictures/here.png\"/>"
+      "<draw:fill-image draw:name=\"Gone\" xlink:href=\"Pictures/gone.png\"/>"
+      "</office:styles></office:document-styles>";
+  const std::string automatic =
+      "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"bitmap\" "
+      "draw:fill-image-name=\"Here\" style:repeat=\"stretch\"/></style:style>"
+      "<style:style style:name=\"gr2\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"bitmap\" "
+      "draw:fill-color=\"#123456\" draw:fill-image-name=\"Gone\"/></style:style>"
+      "<style:style style:name=\"gr3\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"hatch\" "
+      "draw:fill-color=\"#654321\" draw:fill-hatch-name=\"Nowhere\"/></style:style>";
+  const std::string body =
+      "<draw:page draw:name=\"One\">"
+      "<draw:custom-shape draw:style-name=\"gr1\" svg:width=\"10pt\" svg:height=\"10pt\"><draw:enhanced-geometry "
+      "draw:type=\"rectangle\"/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name=\"gr2\" svg:width=\"10pt\" svg:height=\"10pt\"><draw:enhanced-geometry "
+      "draw:type=\"rectangle\"/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name=\"gr3\" svg:width=\"10pt\" svg:height=\"10pt\"><draw:enhanced-geometry "
+      "draw:type=\"rectangle\"/></draw:custom-shape></draw:page>";
+  std::vector<std::string> warnings;
+  auto deck = read_odp(package({{"content.xml", testing::content_doc(automatic, body)},
+                                {"styles.xml", styles},
+                                {"Pictures/here.png", "PNG"}}),
+                       &warnings);
+  ASSERT_TRUE(deck.ok());
+  const auto& els = deck->slides.at(0).elements;
+  ASSERT_EQ(els.size(), 3u);
+  EXPECT_EQ(els[0].style.fill, "url(data:image/png;base64," + velmora_json::base64_encode("PNG") + ")");
+  EXPECT_EQ(els[1].style.fill, "#123456");
+  EXPECT_EQ(els[2].style.fill, "#654321");  // a hatch the package lacks
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("2 ")) << warnings[0];
+}
 
 // What other programs' decks hold around the text: a notes page's number field, graphic styles
 // that take back their parent's fill and line, and lists whose style is a picture, the

@@ -78,6 +78,43 @@ TEST(OdpRoundTrip, BackgroundsHiddenAndTransitions) {
   EXPECT_TRUE(back.slides[3].background->ends_with(";base64,AAAA)"));
 }
 
+// A shape's picture fill comes back as the picture, stretched or repeating at its size.
+TEST(OdpRoundTrip, ShapePictureFills) {
+  SlideElement stretched = element(SlideElementKind::shape);
+  stretched.shape = velmora_model::slides::ShapeKind::rect;
+  stretched.style.fill = "url(data:image/png;base64,AAAA)";
+  SlideElement tiled = stretched;
+  tiled.style.fill = "url(data:image/png;tile=12.00x9.00;base64,BBBB)";
+  Presentation deck;
+  deck.slides = {slide("s", {stretched, tiled})};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].style.fill, stretched.style.fill);
+  ASSERT_TRUE(back[1].style.fill);
+  EXPECT_TRUE(back[1].style.fill->starts_with("url(data:image/png;tile=11.9")) << *back[1].style.fill;
+  EXPECT_TRUE(back[1].style.fill->ends_with(";base64,BBBB)"));
+}
+
+// A pattern goes as hatch lines over its background and comes back as lines the same way.
+TEST(OdpRoundTrip, PatternFillsAsHatches) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"pattern(dkDnDiag, #112233, #ffeedd)", "pattern(dnDiag, #112233, #ffeedd)"},
+      {"pattern(ltUpDiag, #112233, #ffeedd)", "pattern(upDiag, #112233, #ffeedd)"},
+      {"pattern(horz, #000000, #ffffff)", "pattern(horz, #000000, #ffffff)"},
+      {"pattern(vert, #000000, #ffffff)", "pattern(vert, #000000, #ffffff)"},
+      {"pattern(smGrid, #000000, #ffffff)", "pattern(cross, #000000, #ffffff)"},
+      {"pattern(diagCross, #000000, #ffffff)", "pattern(diagCross, #000000, #ffffff)"},
+  };
+  for (const auto& [given, want] : cases) {
+    SlideElement shape = element(SlideElementKind::shape);
+    shape.shape = velmora_model::slides::ShapeKind::rect;
+    shape.style.fill = given;
+    Presentation deck;
+    deck.slides = {slide("s", {shape})};
+    EXPECT_EQ(round_trip(deck).slides[0].elements.at(0).style.fill, want) << given;
+  }
+}
+
 TEST(OdpRoundTrip, NotesThemeAndAspect) {
   Presentation deck;
   deck.slides = {slide("a"), slide("b")};
@@ -140,6 +177,7 @@ TEST(OdpRoundTrip, KindsShapesAndCharts) {
   SlideElement across = element(SlideElementKind::chart);
   across.chart = SlideChartData{velmora_model::calc::ChartKind::Bar, "Across", {"a", "b"}, {1, 2}};
   across.chart->horizontal = true;
+  across.chart->legend = "bottom";
   els.push_back(chart);
   els.push_back(bare_chart);
   els.push_back(sales);
@@ -233,6 +271,11 @@ TEST(OdpRoundTrip, TableCells) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].kind, SlideElementKind::table);
   EXPECT_EQ(back[0].table, t.table);
+  for (const std::string at : {"middle", "bottom"}) {
+    t.style.vertical_align = at;
+    deck.slides = {slide("s", {t})};
+    EXPECT_EQ(round_trip(deck).slides[0].elements.at(0).style.vertical_align, at);
+  }
 }
 
 TEST(OdpRoundTrip, PictureBytes) {

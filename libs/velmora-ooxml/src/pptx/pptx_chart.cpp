@@ -48,6 +48,14 @@ constexpr std::string_view kValueAxes =
     "val=\"500000001\"/></c:valAx>";
 constexpr std::string_view kAxisIds = "<c:axId val=\"500000001\"/><c:axId val=\"500000002\"/>";
 
+// The legend's side as the file format names it, and back; a corner counts as its side.
+std::string_view legend_code(std::string_view side) {
+  return side == "left" ? "l" : side == "top" ? "t" : side == "bottom" ? "b" : "r";
+}
+std::string legend_side(std::string_view code) {
+  return code == "l" ? "left" : code == "t" ? "top" : code == "b" ? "bottom" : "right";
+}
+
 }  // namespace
 
 std::string build_chart_xml(const SlideChartData& chart) {
@@ -120,13 +128,19 @@ std::string build_chart_xml(const SlideChartData& chart) {
   out += plot;
   out += ">";
   out += axes;
-  out += "\n    </c:plotArea>\n  </c:chart>\n</c:chartSpace>";
+  out += "\n    </c:plotArea>";
+  if (!chart.legend.empty()) {
+    out += "\n    <c:legend><c:legendPos val=\"";
+    out += legend_code(chart.legend);
+    out += "\"/><c:overlay val=\"0\"/></c:legend><c:plotVisOnly val=\"1\"/>";
+  }
+  out += "\n  </c:chart>\n</c:chartSpace>";
   return out;
 }
 
 std::optional<SlideChartData> parse_chart_xml(std::string_view text) {
   SlideChartData chart;
-  bool in_val = false, in_cat = false, in_title = false, in_v = false, in_t = false;
+  bool in_val = false, in_cat = false, in_title = false, in_v = false, in_t = false, in_legend = false;
   std::string buffer;
   // Only the first mc:Choice of alternate content is read, as in the slides.
   std::vector<bool> alternates;
@@ -164,6 +178,10 @@ std::optional<SlideChartData> parse_chart_xml(std::string_view text) {
           in_cat = true;
         } else if (name == "title") {
           in_title = true;
+        } else if (name == "legend") {
+          // A legend without a position stands at the right.
+          in_legend = true;
+          chart.legend = "right";
         } else if (name == "v" && (in_val || in_cat)) {
           buffer.clear();
           in_v = true;
@@ -181,6 +199,8 @@ std::optional<SlideChartData> parse_chart_xml(std::string_view text) {
           in_cat = false;
         } else if (name == "title") {
           in_title = false;
+        } else if (name == "legend") {
+          in_legend = false;
         } else if (name == "v" && in_v) {
           if (in_cat) {
             chart.labels.push_back(buffer);
@@ -195,6 +215,8 @@ std::optional<SlideChartData> parse_chart_xml(std::string_view text) {
         break;
       case xml::EventKind::Empty:
         if (name == "barDir" && chart.kind == ChartKind::Bar) chart.horizontal = velmora_zipxml::xml_utils::get_attr(e.tag, "val") == "bar";
+        if (name == "legend") chart.legend = "right";
+        if (name == "legendPos" && in_legend) chart.legend = legend_side(velmora_zipxml::xml_utils::get_attr(e.tag, "val").value_or("r"));
         break;
       case xml::EventKind::Text:
         if (in_v || in_t) buffer += decode_text(e.text);

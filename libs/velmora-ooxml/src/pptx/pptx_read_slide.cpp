@@ -11,6 +11,7 @@
 #include "pptx/pptx_design.h"
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/ooxml/pptx_reader.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -194,6 +195,7 @@ class SlidePass {
       chart_.reset();
       cell_colour_.reset();
       cell_fill_.reset();
+      cell_anchor_.clear();
       row_fills_.clear();
       row_texts_.clear();
       table_style_id_.clear();
@@ -244,6 +246,7 @@ class SlidePass {
       }
     } else if (name == "tcPr") {
       in_tc_pr_ = in_tc_;
+      cell_anchor(tag);
     } else if (in_tc_pr_ && name.size() >= 3 && name.substr(0, 2) == "ln") {
       in_cell_line_ = true;
     } else if (name == "bg") {
@@ -253,6 +256,12 @@ class SlidePass {
       in_grad_fill_ = false;
       in_bg_ = true;
       angle_deg_ = 135;
+    } else if (name == "pattFill" && in_sp_pr_ && !in_ln_ && !in_bg_) {
+      fill_explicit_ = true;
+      in_patt_fill_ = true;
+      patt_ = {get_attr(tag, "prst").value_or("pct5"), "", ""};
+    } else if ((name == "fgClr" || name == "bgClr") && in_patt_fill_) {
+      patt_fg_slot_ = name == "fgClr";
     } else if (name == "gradFill") {
       if (in_bg_) {
         stops_.clear();
@@ -366,6 +375,28 @@ class SlidePass {
     }
   }
 
+  void pattern_done() {
+    in_patt_fill_ = false;
+    // Black on white where a colour is not given, as other programs draw it.
+    if (patt_.fg.empty()) patt_.fg = "#000000";
+    if (patt_.bg.empty()) patt_.bg = "#FFFFFF";
+    const std::string text = velmora_model::slides::pattern_paint_text(patt_);
+    if (velmora_model::slides::parse_pattern_paint(text)) {
+      style_.fill = text;
+    } else {
+      // A pattern we cannot name shows as its foreground colour.
+      if (patt_.fg.size() == 7 && patt_.fg.front() == '#') style_.fill = patt_.fg;
+      if (context_) ++context_->unresolved_looks;
+    }
+  }
+
+  // The table's cells sit as its first cell that says where.
+  void cell_anchor(const xml::Tag& tag) {
+    if (!in_tc_ || !cell_anchor_.empty()) return;
+    const std::string at = get_attr(tag, "anchor").value_or("");
+    cell_anchor_ = at == "ctr" ? "middle" : at == "b" ? "bottom" : at == "t" ? "top" : "";
+  }
+
   void empty(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
     if (ColourBuilder::is_colour(name)) {
@@ -379,6 +410,16 @@ class SlidePass {
     }
     if (name == "tblPr") {
       table_flags(tag);
+      return;
+    }
+    if (name == "tcPr") {
+      cell_anchor(tag);
+      return;
+    }
+    if (name == "pattFill" && in_sp_pr_ && !in_ln_ && !in_bg_) {
+      fill_explicit_ = true;
+      patt_ = {get_attr(tag, "prst").value_or("pct5"), "", ""};
+      pattern_done();
       return;
     }
     if (name == "off" || name == "ext" || name == "chOff" || name == "chExt") {
@@ -471,6 +512,8 @@ class SlidePass {
       in_grad_fill_ = false;
     } else if (name == "transition") {
       in_transition_ = false;
+    } else if (name == "pattFill" && in_patt_fill_) {
+      pattern_done();
     } else if (name == "gradFill") {
       if (in_grad_fill_) gradient_done();
     } else if (name == "lstStyle") {
@@ -615,7 +658,9 @@ class SlidePass {
     const auto hex = colour_.finish();
     if (!hex) return;
     std::string c = *hex;
-    if (in_grad_fill_) {
+    if (in_patt_fill_) {
+      (patt_fg_slot_ ? patt_.fg : patt_.bg) = std::move(c);
+    } else if (in_grad_fill_) {
       stops_.emplace_back(stop_pos_.value_or(0.0), std::move(c));
     } else if (in_bg_) {
       background_ = std::move(c);
@@ -1022,6 +1067,7 @@ class SlidePass {
           rows_look_now->header_text == style_.text_color) {
         rows_look_now.reset();
       }
+      if (cell_anchor_ != "top") style_.vertical_align = cell_anchor_;
       SlideElement el = element(SlideElementKind::table, "tbl", 60, 40);
       el.table_look = std::move(rows_look_now);
       el.table = std::move(rows_);
@@ -1130,6 +1176,9 @@ class SlidePass {
   bool geometry_known_ = false;
   std::vector<GroupTransform> groups_;
   ElementStyle style_ = ElementStyle::default_style();
+  std::string cell_anchor_;
+  bool in_patt_fill_ = false, patt_fg_slot_ = true;
+  velmora_model::slides::PatternPaint patt_;
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
   double text_scale_ = 1;

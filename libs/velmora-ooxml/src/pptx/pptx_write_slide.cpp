@@ -11,6 +11,7 @@
 #include "pptx/pptx_shared.h"
 #include "pptx/pptx_write_foreign.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/ooxml/pptx_writer.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -462,7 +463,10 @@ class SlideWriter {
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";
     tree_ += preset(el.shape);
     tree_ += "\"><a:avLst/></a:prstGeom>";
-    if (auto fill = colour(st.fill)) {
+    if (auto pattern = st.fill ? velmora_model::slides::parse_pattern_paint(*st.fill) : std::nullopt) {
+      tree_ += "<a:pattFill prst=\"" + pattern->preset + "\"><a:fgClr><a:srgbClr val=\"" + pattern->fg.substr(1) +
+               "\"/></a:fgClr><a:bgClr><a:srgbClr val=\"" + pattern->bg.substr(1) + "\"/></a:bgClr></a:pattFill>";
+    } else if (auto fill = colour(st.fill)) {
       tree_ += "<a:solidFill><a:srgbClr val=\"" + *fill + "\">";
       if (std::abs(st.opacity - 1) > 0.01) {
         const double o = std::isnan(st.opacity) ? 1.0 : std::clamp(st.opacity, 0.05, 1.0);
@@ -601,8 +605,11 @@ class SlideWriter {
                                                     *text_colour + "\"/></a:solidFill></a:rPr>"
                                               : "<a:rPr lang=\"tr-TR\" sz=\"1300\"/>";
     const auto fill = colour(st.fill);
+    const std::string tc_open = st.vertical_align == "middle"   ? "<a:tcPr anchor=\"ctr\">"
+                                : st.vertical_align == "bottom" ? "<a:tcPr anchor=\"b\">"
+                                                                : "<a:tcPr>";
     const std::string cell_props =
-        fill ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : "<a:tcPr><a:noFill/></a:tcPr>";
+        fill ? tc_open + "<a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : tc_open + "<a:noFill/></a:tcPr>";
     // A header row and bands in the colours the table's style gave them; bold where marked.
     auto props_of = [&](const std::optional<std::string>& text, bool bold) {
       const auto c = colour(text);
@@ -611,7 +618,7 @@ class SlideWriter {
     };
     auto fill_of = [&](const std::optional<std::string>& paint) {
       const auto c = colour(paint);
-      return c ? "<a:tcPr><a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_props;
+      return c ? tc_open + "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_props;
     };
     const std::optional<std::string> body_text = st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary);
     auto cell = [&](std::string_view text, std::size_t r, std::size_t c) {

@@ -59,6 +59,22 @@ TEST(PptxChart, KindsSurviveAndValuesRoundTrip) {
   const std::string across_text = build_chart_xml(across);
   EXPECT_NE(across_text.find("<c:barDir val=\"bar\"/>"), std::string::npos);
   EXPECT_EQ(parse_chart_xml(across_text), across);
+  // The legend keeps its side; a corner reads as its side, a legend without a position stands right.
+  for (const std::string side : {"right", "left", "top", "bottom"}) {
+    across.legend = side;
+    EXPECT_EQ(parse_chart_xml(build_chart_xml(across)), across) << side;
+  }
+  const std::string legend_chart = R"(<c:chartSpace xmlns:c="c"><c:chart><c:plotArea><c:barChart><c:ser><c:val><c:numLit>)"
+                                   R"(<c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:barChart></c:plotArea>)";
+  const std::vector<std::pair<std::string, std::string>> legends = {
+      {"<c:legend><c:legendPos val=\"tr\"/></c:legend>", "right"},
+      {"<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>", "bottom"},
+      {"<c:legend/>", "right"},
+      {"", ""},
+  };
+  for (const auto& [xml, side] : legends) {
+    EXPECT_EQ(parse_chart_xml(legend_chart + xml + "</c:chart></c:chartSpace>")->legend, side) << xml;
+  }
   // Scatter labels that are all numbers are written as numbers, as they stand.
   const SlideChartData xy{ChartKind::Scatter, "S", {"1", "2.50", "-3e2"}, {1, 2, 3}};
   const std::string xy_text = build_chart_xml(xy);

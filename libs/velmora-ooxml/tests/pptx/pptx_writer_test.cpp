@@ -404,6 +404,37 @@ TEST(PptxWriter, SlideTitleOfItsOwnIsTheSlideName) {
   }
 }
 
+// Where cell text sits is written on every cell and read back.
+TEST(PptxWriter, TableCellAnchorRoundTrips) {
+  for (const std::string at : {"middle", "bottom", ""}) {
+    SlideElement table = element(SlideElementKind::table);
+    table.table = std::vector<std::vector<std::string>>{{"a", "b"}, {"c"}};
+    table.style.vertical_align = at;
+    const Presentation deck = one_slide({table});
+    const std::string xml = part(written(deck), "ppt/slides/slide1.xml");
+    const std::string want = at == "middle" ? "<a:tcPr anchor=\"ctr\">" : at == "bottom" ? "<a:tcPr anchor=\"b\">" : "<a:tcPr>";
+    std::size_t cells = 0;
+    for (std::size_t p = xml.find(want); p != std::string::npos; p = xml.find(want, p + 1)) ++cells;
+    EXPECT_EQ(cells, 4u) << at;  // the short row is padded
+    auto back = read_pptx(write_pptx(deck).value());
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value().slides[0].elements.at(0).style.vertical_align, at);
+  }
+}
+
+TEST(PptxWriter, PatternFillRoundTrips) {
+  SlideElement shape = element(SlideElementKind::shape);
+  shape.shape = velmora_model::slides::ShapeKind::ellipse;
+  shape.style.fill = "pattern(ltUpDiag, #112233, #FFEEDD)";
+  const Presentation deck = one_slide({shape});
+  const std::string xml = part(written(deck), "ppt/slides/slide1.xml");
+  EXPECT_NE(xml.find(R"(<a:pattFill prst="ltUpDiag"><a:fgClr><a:srgbClr val="112233"/></a:fgClr><a:bgClr><a:srgbClr val="FFEEDD"/>)"),
+            std::string::npos);
+  auto back = read_pptx(write_pptx(deck).value());
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value().slides[0].elements.at(0).style.fill, shape.style.fill);
+}
+
 TEST(PptxWriter, PassthroughParts) {
   Presentation deck = one_slide({});
   SlideElement pic = element(SlideElementKind::image);

@@ -4,6 +4,7 @@
 #include "export/slides_shared.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/model/slides/paragraph_labels.h"
+#include "velmora/model/slides/pattern_paint.h"
 #include "velmora/pdf/canvas/builder.h"
 #include "velmora/pdf/canvas/image.h"
 #include "velmora/pdf/export/exports.h"
@@ -32,11 +33,36 @@ std::vector<PdfPoint> shape_points(const Box& b, std::initializer_list<std::pair
 
 // A paint drawn flat: a gradient as its first colour.
 std::string flat(const std::string& paint) {
+  if (auto pattern = slides::parse_pattern_paint(paint)) return pattern->bg;
   if (!paint.starts_with("linear-gradient(")) return paint;
   const std::size_t hash = paint.find('#');
   if (hash == std::string::npos) return paint;
   const std::size_t end = paint.find_first_not_of("0123456789abcdefABCDEF", hash + 1);
   return paint.substr(hash, (end == std::string::npos ? paint.size() : end) - hash);
+}
+
+// A pattern's lines over the background draw_shape filled, inside the box; only boxes that fill
+// their frame take them, other outlines keep the plain background.
+void draw_pattern_lines(const slides::SlideElement& e, const slides::PatternPaint& pattern, const Box& b, PdfPage& page) {
+  const auto shape = e.kind == slides::SlideElementKind::shape ? e.shape : std::nullopt;
+  if (shape && *shape != slides::ShapeKind::rect && *shape != slides::ShapeKind::roundedRect) return;
+  if (b.w <= 0 || b.h <= 0 || b.w > 1e5 || b.h > 1e5) return;
+  const auto lines = slides::pattern_lines(pattern.preset);
+  page.begin_clip(b.x, b.y, b.w, b.h);
+  stroke_hex(page, pattern.fg);
+  const double gap = std::max(lines.gap_pt, 1.0), span = b.w + b.h;
+  auto run = [&](int angle) {
+    for (double t = gap / 2; t < (angle == 0 ? b.h : angle == 90 ? b.w : span); t += gap) {
+      if (angle == 0) page.stroke_line(b.x, b.y + t, b.x + b.w, b.y + t, 0.6);
+      else if (angle == 90) page.stroke_line(b.x + t, b.y, b.x + t, b.y + b.h, 0.6);
+      // Page y runs down: a rising line goes from lower left to upper right.
+      else if (angle == 45) page.stroke_line(b.x + t - b.h, b.y + b.h, b.x + t, b.y, 0.6);
+      else page.stroke_line(b.x + t - b.h, b.y, b.x + t, b.y + b.h, 0.6);
+    }
+  };
+  run(lines.angle);
+  if (lines.crossed) run(lines.angle == 0 ? 90 : lines.angle == 90 ? 0 : lines.angle == 45 ? 135 : 45);
+  page.end_clip();
 }
 
 void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
@@ -179,11 +205,10 @@ void draw_image(const slides::SlideElement& e, const Box& b, canvas::PdfBuilder&
   page.draw_image(name, b.x + (b.w - dw) / 2, b.y + (b.h - dh) / 2, dw, dh);
 }
 
-void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+// The plot under the title, in `b` less the legend's strip.
+void draw_chart_plot(const slides::SlideChartData& chart, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
   double m = 1;
   for (double v : chart.values) m = std::max(m, std::fabs(detail::finite0(v)));
-  fill_hex(page, theme.text_primary);
-  page.draw_text("F2", chart.title, 12, b.x + 12, b.y + 20);
   const std::size_t q = chart.values.size();
   if (q == 0) return;
   if (chart.horizontal && chart.kind == velmora_model::calc::ChartKind::Bar) {
@@ -221,6 +246,40 @@ void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& t
   }
 }
 
+// The legend names the series in its colour at the side the file gave; the plot gives way to it.
+// A pie already names its slices, so its legend is not drawn twice.
+void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+  fill_hex(page, theme.text_primary);
+  page.draw_text("F2", chart.title, 12, b.x + 12, b.y + 20);
+  const std::string& side = chart.legend;
+  if (side.empty() || chart.kind == velmora_model::calc::ChartKind::Pie || chart.values.empty()) {
+    draw_chart_plot(chart, theme, b, page);
+    return;
+  }
+  constexpr double kSize = 9, kSwatch = 8;
+  const std::string name = canvas::fit_text(chart.title.empty() ? "Series 1" : chart.title, "F1", kSize, 0.3 * b.w);
+  const double entry_w = kSwatch + 4 + canvas::text_advance_width(name, "F1", kSize);
+  Box plot = b;
+  double lx = 0, ly = 0;
+  if (side == "left" || side == "right") {
+    const double strip = entry_w + 16;
+    plot.w = std::max(b.w - strip, 40.0);
+    if (side == "left") plot.x = b.x + b.w - plot.w;
+    lx = side == "left" ? b.x + 8 : b.x + b.w - strip + 8;
+    ly = b.y + b.h / 2;
+  } else {
+    plot.h = std::max(b.h - 16, 40.0);
+    if (side == "top") plot.y = b.y + 16;
+    lx = b.x + (b.w - entry_w) / 2;
+    ly = side == "top" ? b.y + 32 : b.y + b.h - 6;
+  }
+  fill_hex(page, theme.primary);
+  page.fill_rect(lx, ly - kSwatch, kSwatch, kSwatch);
+  fill_hex(page, theme.text_primary);
+  page.draw_text("F1", name, kSize, lx + kSwatch + 4, ly - 1);
+  draw_chart_plot(chart, theme, plot, page);
+}
+
 // Rows share the box's height and grow to hold their wrapped cells, as on the canvas; the
 // first row is bold.
 void draw_table(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
@@ -248,8 +307,10 @@ void draw_table(const slides::SlideElement& e, const slides::SlideTheme& theme, 
       stroke_hex(page, theme.primary);
       page.stroke_rect(cx, cy, col_w, row_h, 0.7);
       fill_hex(page, colour);
+      const double spare = row_h - 2 * kPadY - kLine * static_cast<double>(cells[j].size());
+      const double drop = std::max(spare, 0.0) * (e.style.vertical_align == "middle" ? 0.5 : e.style.vertical_align == "bottom" ? 1.0 : 0.0);
       for (std::size_t k = 0; k < cells[j].size(); ++k) {
-        page.draw_text(font, cells[j][k], kSize, cx + kPadX, cy + kPadY + kSize + kLine * static_cast<double>(k));
+        page.draw_text(font, cells[j][k], kSize, cx + kPadX, cy + kPadY + drop + kSize + kLine * static_cast<double>(k));
       }
     }
     cy += row_h;
@@ -288,6 +349,9 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
         draw_shape(outline, theme, b, page);
       } else {
         draw_shape(*e, theme, b, page);
+        if (auto pattern = e->style.fill ? slides::parse_pattern_paint(*e->style.fill) : std::nullopt) {
+          draw_pattern_lines(*e, *pattern, b, page);
+        }
       }
       if (e->text) draw_text(*e, theme, b, page);
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);

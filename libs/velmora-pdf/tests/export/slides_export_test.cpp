@@ -133,6 +133,19 @@ TEST(ExportSlidesToPdf, ChartsAndTables) {
   std::string c = exported(deck({slide("c", {chart})})).page_content(0);
   EXPECT_NE(c.find("(Sales) Tj"), std::string::npos);
   EXPECT_EQ(count_of(c, " 4.00 re f"), 2u) << c;  // two 4-point stubs
+  // A legend names the series beside the bars, which give way to it.
+  auto bars = element(sl::SlideElementKind::chart, 0, 0, 400, 200);
+  bars.chart = sl::SlideChartData{velmora_model::calc::ChartKind::Bar, "Revenue", {"a", "b"}, {1, 2}};
+  bars.chart->horizontal = true;
+  const std::string plain = exported(deck({slide("b", {bars})})).page_content(0);
+  EXPECT_EQ(count_of(plain, "(Revenue) Tj"), 1u);
+  for (const std::string side : {"right", "left", "top", "bottom"}) {
+    bars.chart->legend = side;
+    c = exported(deck({slide("b", {bars})})).page_content(0);
+    EXPECT_EQ(count_of(c, "(Revenue) Tj"), 2u) << side;
+    EXPECT_EQ(count_of(c, " 8.00 8.00 re f"), 1u) << side << c;  // the swatch
+    EXPECT_NE(c, plain) << side;
+  }
   auto table = element(sl::SlideElementKind::table, 0, 0, 300, 30);
   table.table = std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"d"}};
   c = exported(deck({slide("t", {table})})).page_content(0);
@@ -171,6 +184,47 @@ TEST(ExportSlidesToPdf, TableRowsGrowToTheirWrappedCells) {
   EXPECT_GT(count_of(c, "(Head) Tj"), 0u);
   EXPECT_NE(c.find("/F2 11.0 Tf"), std::string::npos) << "the first row is bold";
   EXPECT_NE(c.find("0.067 0.133 0.200 rg"), std::string::npos) << "the table's own text colour";
+}
+
+// Cell text sits at the top, middle or bottom of its row: a row 100 points high leaves 92 - 14.3
+// of room under one line of text.
+TEST(ExportSlidesToPdf, TableCellsSitWhereTheFileSays) {
+  auto table = element(sl::SlideElementKind::table, 0, 100, 200, 100);
+  table.table = std::vector<std::vector<std::string>>{{"Only", "two\nlines"}};
+  const std::vector<std::pair<std::string, double>> cases = {{"", 0}, {"middle", 0.5}, {"bottom", 1}};
+  for (const auto& [at, share] : cases) {
+    table.style.vertical_align = at;
+    const auto drawn = texts(exported(deck({slide("t", {table})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 3u) << at;
+    EXPECT_NEAR(drawn[0].second, 100 + 4 + 11 + share * (92 - 14.3), 0.05) << at;
+    EXPECT_NEAR(drawn[1].second, 100 + 4 + 11 + share * (92 - 2 * 14.3), 0.05) << at;
+  }
+}
+
+// A pattern fills its background and strokes its lines inside the box, in its own colour; an
+// outline that does not fill its box keeps the plain background.
+TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {
+  struct Case {
+    std::string preset;
+    sl::ShapeKind shape;
+    std::size_t lines;
+  };
+  // A 40 x 20 box at spacing 4: 5 across, 10 down, 15 diagonals.
+  const std::vector<Case> cases = {{"horz", sl::ShapeKind::rect, 5},       {"vert", sl::ShapeKind::rect, 10},
+                                   {"upDiag", sl::ShapeKind::rect, 15},    {"cross", sl::ShapeKind::rect, 15},
+                                   {"horz", sl::ShapeKind::ellipse, 0}};
+  for (const Case& c : cases) {
+    auto shape = element(sl::SlideElementKind::shape, 10, 10, 40, 20);
+    shape.shape = c.shape;
+    shape.style.fill = "pattern(" + c.preset + ", #ff0000, #0000ff)";
+    const std::string content = exported(deck({slide("p", {shape})})).page_content(0);
+    EXPECT_NE(content.find("0.000 0.000 1.000 rg"), std::string::npos) << c.preset << content;
+    EXPECT_EQ(count_of(content, " l S"), c.lines) << c.preset;
+    if (c.lines > 0) {
+      EXPECT_NE(content.find("1.000 0.000 0.000 RG"), std::string::npos) << c.preset;
+      EXPECT_NE(content.find("10.00 510.00 40.00 20.00 re W n"), std::string::npos) << content;
+    }
+  }
 }
 
 TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {

@@ -33,6 +33,8 @@ struct SlideChartData {
   std::vector<double> values;
   // Bars lying along the value axis, as a file said (bar charts only).
   bool horizontal = false;
+  // Where the file placed the legend: "right", "left", "top" or "bottom"; empty for none.
+  std::string legend;
   bool operator==(const SlideChartData&) const = default;
 };
 

@@ -36,6 +36,9 @@ struct ElementStyle {
   bool auto_grow = false;
   // Text shown in capitals whatever its letters, as a file said.
   bool all_caps = false;
+  // Where text sits between the top and bottom of a table's cells, as a file said: "middle" or
+  // "bottom"; empty for the top.
+  std::string vertical_align;
 
   bool operator==(const ElementStyle&) const = default;
 

@@ -1,0 +1,66 @@
+// @vitest-environment jsdom
+// Table cells sit where the file puts their text; a table without a word keeps its text at the
+// top, as a deck's PDF shows it.
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { describe, expect, it } from "vitest";
+import { deepSeaTheme, type ElementStyle } from "../../model";
+import { el } from "../ops/test_deck";
+import type { ElementFlags, ElementHandlers } from "./ElementBox";
+import { ElementContent } from "./ElementContent";
+import { cssPaint } from "../ops/css_paint";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+describe("table cells", () => {
+  it.each([
+    [undefined, "top"],
+    ["middle", "middle"],
+    ["bottom", "bottom"],
+  ] as const)("vertical alignment %s shows as %s", (given, shown) => {
+    const table = el("t", 0, 0, 200, 100, { kind: "table", table: [["a", "b"], ["c"]] });
+    table.style = { ...table.style, verticalAlign: given } as ElementStyle;
+    const host = document.createElement("div");
+    const root = createRoot(host);
+    const flags = { primary: false } as ElementFlags;
+    act(() => root.render(<ElementContent element={table} theme={deepSeaTheme()} scale={1} interactive={false} flags={flags} handlers={{} as ElementHandlers} />));
+    const cells = [...host.querySelectorAll<HTMLElement>('[data-testid="slide-table-cell"]')];
+    expect(cells.map((c) => c.style.verticalAlign)).toEqual([shown, shown, shown]);
+    act(() => root.unmount());
+  });
+});
+
+describe("pattern fills", () => {
+  function drawn(shape: "rect" | "triangle", fill: string): HTMLElement {
+    const host = document.createElement("div");
+    const root = createRoot(host);
+    const element = el("p", 0, 0, 120, 100, { kind: "shape", shape });
+    element.style = { ...element.style, fill };
+    act(() => root.render(<ElementContent element={element} theme={deepSeaTheme()} scale={1} interactive={false} flags={{ primary: false } as ElementFlags} handlers={{} as ElementHandlers} />));
+    return host;
+  }
+
+  it.each([
+    ["horz", 0, false],
+    ["dkUpDiag", 45, false],
+    ["wdDnDiag", 135, false],
+    ["smGrid", 0, true],
+  ] as const)("an outline shape draws %s as an SVG pattern of its colours", (preset, angle, crossed) => {
+    const pattern = drawn("triangle", `pattern(${preset}, #112233, #ddeeff)`).querySelector('[data-testid="shape-pattern"]')!;
+    expect(pattern.getAttribute("patternTransform")).toBe(`rotate(${-angle})`);
+    expect(pattern.querySelector("rect")!.getAttribute("fill")).toBe("#ddeeff");
+    expect(pattern.querySelectorAll("line")).toHaveLength(crossed ? 2 : 1);
+    expect(pattern.querySelector("line")!.getAttribute("stroke")).toBe("#112233");
+  });
+
+  it.each([
+    ["pattern(horz, #112233, #ddeeff)", ["repeating-linear-gradient(0deg, #112233 0 1px, transparent 1px 4px)", "#ddeeff"]],
+    ["pattern(ltUpDiag, #112233, #ddeeff)", ["repeating-linear-gradient(135deg, #112233 0 1px, transparent 1px 4px)", "#ddeeff"]],
+    ["pattern(dnDiag, #112233, #ddeeff)", ["repeating-linear-gradient(45deg, #112233 0 1px, transparent 1px 4px)", "#ddeeff"]],
+    ["pattern(horz, #123, #ddeeff)", null],
+  ] as const)("a box's CSS paint of %s", (fill, parts) => {
+    const css = cssPaint(fill);
+    if (parts === null) expect(css).toBeNull();
+    else for (const part of parts) expect(css).toContain(part);
+  });
+});
