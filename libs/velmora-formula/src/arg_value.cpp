@@ -198,7 +198,7 @@ std::variant<bool, CellError> to_bool(const CellValue& v) {
     case CellValue::Kind::Empty:
       return false;
     case CellValue::Kind::Number:
-      return v.number() != 0;
+      return std::fabs(v.number()) > 0;  // NaN is no truth
     case CellValue::Kind::Bool:
       return v.boolean();
     case CellValue::Kind::Error:
