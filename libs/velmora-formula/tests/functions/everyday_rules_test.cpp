@@ -113,5 +113,31 @@ TEST(EverydayRules, TrimTakesOnlySpaces) {
   });
 }
 
+// A function of a fixed number of arguments given more is no call of it (the other
+// spreadsheets refuse it): every family, a lifted call and a trailing empty argument too.
+TEST(EverydayRules, FixedCountFunctionsRefuseFurtherArguments) {
+  expect_all({
+      {"=ABS(-2,5)", "#VALUE!"},
+      {"=ABS(-2)", "2"},
+      {"=SQRT(4,)", "#VALUE!"},
+      {"=PI(1)", "#VALUE!"},
+      {"=TRUE(1)", "#VALUE!"},
+      {"=POWER(2,3,4)", "#VALUE!"},
+      {"=MOD(5,3,1)", "#VALUE!"},
+      {"=INT({2.5,3.5},1)", "#VALUE!"},
+      {"=LEN(\"a\",\"b\")", "#VALUE!"},
+      {"=NOT(TRUE,1)", "#VALUE!"},
+      {"=DATE(2020,1,1,1)", "#VALUE!"},
+      {"=MID(\"abc\",1,1,1)", "#VALUE!"},
+      {"=NORM.DIST(1,0,1,TRUE,1)", "#VALUE!"},
+      {"=HEX2DEC(\"A\",2)", "#VALUE!"},
+      {"=IMSINH(\"1\",2)", "#VALUE!"},
+      // Optional arguments stay optional.
+      {"=ROUND(2.5)", "3"},
+      {"=LEFT(\"abc\")", "\"a\""},
+      {"=SUM(1,2,3,4,5,6,7,8,9,10,11,12)", "78"},
+  });
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing

@@ -13,9 +13,9 @@ const std::vector<CellText> kBook = {
 
 TEST(LogicFunctions, Table) {
   const FnCase cases[] = {
-      {"=TRUE(1,2)", "TRUE"},
+      {"=TRUE()", "TRUE"},
       {"=FALSE()", "FALSE"},
-      {"=NA(5)", "#N/A"},
+      {"=NA(5)", "#VALUE!"},
       {"=NOT(0)", "TRUE"},
       {"=NOT(2)", "FALSE"},
       {"=NOT(A2)", "TRUE"},
