@@ -528,6 +528,8 @@ const std::vector<Family>& families() {
         {"DATE(2020,1,1,1)", "#VALUE!"},
         {"MID(\"abc\",1,1,1)", "#VALUE!"},
         {"_xlfn.NORM.DIST(1,0,1,TRUE,1)", "#VALUE!"},
+        {"LEFT(\"abc\",1,2)", "#VALUE!"},
+        {"IF(TRUE,1,2,3)", "#VALUE!"},
         {"ROUND(2.5)", "3"}}},
       {"PERCENTRANK decimals",
        {{"PERCENTRANK({0,1},0.29,2)", "0.29"},

@@ -75,7 +75,7 @@ struct FunctionRow {
   // The same computation over numbers alone (see NumberKernel), or null.
   NumberKernel numbers = nullptr;
   // More arguments: #VALUE! before any is read. The registry sets it for the functions that
-  // take a fixed number of arguments.
+  // take a bounded number of arguments.
   std::uint8_t max_args = 255;
 };
 
