@@ -143,14 +143,12 @@ const Registry& registry() {
         dated_flow_functions(),
     };
     for (auto family : families) r.rows.insert(r.rows.end(), family.begin(), family.end());
-    for (FunctionRow& row : r.rows) {
-      for (const MostArguments& most : kMostArguments) {
-        if (most.name == row.name) row.max_args = most.count;
-      }
-    }
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {
       auto [it, inserted] = r.by_name.emplace(r.rows[i].name, i);
       if (!inserted && r.rows[i].level < r.rows[it->second].level) it->second = i;
+    }
+    for (const MostArguments& most : kMostArguments) {
+      if (auto it = r.by_name.find(most.name); it != r.by_name.end()) r.rows[it->second].max_args = most.count;
     }
     return r;
   }();
