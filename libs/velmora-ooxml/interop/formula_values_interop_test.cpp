@@ -515,6 +515,7 @@ const std::vector<Family>& families() {
         {"BIN2HEX(\"\",3)", "000"},
         {"HEX2OCT(\"\")", "0"},
         {"OCT2BIN(\"\")", "0"},
+        {"_xlfn.DECIMAL(\"\",16)", "0"},
         {"BIN2DEC(\" \")", "#NUM!"}}},
       {"fractional MATCH types",
        {{"MATCH(2.5,{1,2,3},0.5)", "2"},

@@ -33,7 +33,7 @@ TEST(BaseFunctions, Table) {
       {"=DECIMAL(\"ff\",16)", "255"},
       {"=DECIMAL(\" +FF \",16)", "255"},
       {"=DECIMAL(\"-1\",10)", "#NUM!"},
-      {"=DECIMAL(\"\",10)", "#NUM!"},
+      {"=DECIMAL(\"\",10)", "0"},
       {"=DECIMAL(\"+\",10)", "#NUM!"},
       {"=DECIMAL(101,2)", "5"},
       {"=DECIMAL(\"12\",2)", "#NUM!"},

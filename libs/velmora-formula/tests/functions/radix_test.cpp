@@ -97,6 +97,9 @@ TEST(RadixFunctions, EmptyDigitTextIsZero) {
       {"=OCT2BIN(\"\")", "\"0\""},
       {"=OCT2HEX(\"\")", "\"0\""},
       {"=BIN2HEX(\"\",3)", "\"000\""},
+      {"=DECIMAL(\"\",16)", "0"},
+      {"=DECIMAL(A1,2)", "0"},
+      {"=DECIMAL(\"\",1)", "#NUM!"},
       {"=BIN2DEC(\" \")", "#NUM!"},
   };
   for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
