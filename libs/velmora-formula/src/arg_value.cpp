@@ -17,7 +17,6 @@ namespace velmora_formula::functions {
 namespace {
 
 const CellValue kEmpty;
-constexpr double kEpsilon = 2.220446049250313e-16;
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -199,7 +198,7 @@ std::variant<bool, CellError> to_bool(const CellValue& v) {
     case CellValue::Kind::Empty:
       return false;
     case CellValue::Kind::Number:
-      return std::fabs(v.number()) > kEpsilon;
+      return std::fabs(v.number()) > 0;  // NaN is no truth
     case CellValue::Kind::Bool:
       return v.boolean();
     case CellValue::Kind::Error:

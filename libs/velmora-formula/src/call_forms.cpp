@@ -66,7 +66,8 @@ bool in_routed_list(std::string_view name) {
 SpecialForm special_form_of(std::string_view name, std::size_t arg_count) {
   for (const auto& [form_name, form] : kSpecialForms) {
     if (form_name == name) {
-      return form == SpecialForm::If && arg_count == 0 ? SpecialForm::None : form;
+      // IF with no arguments or more than three is an ordinary call, refused as one.
+      return form == SpecialForm::If && (arg_count == 0 || arg_count > 3) ? SpecialForm::None : form;
     }
   }
   return SpecialForm::None;

@@ -56,7 +56,7 @@ TEST(ToBool, Cases) {
     CellValue in;
     int want;  // 1 true, 0 false, -1 #VALUE!
   } cases[] = {
-      {N(0.5), 1}, {N(-1), 1}, {N(1e-17), 0}, {T(" true "), 1}, {T("DO\xC4\x9ERU"), 1},
+      {N(0.5), 1}, {N(-1), 1}, {N(1e-17), 1}, {N(-1e-300), 1}, {T(" true "), 1}, {T("DO\xC4\x9ERU"), 1},
       {T("do\xC4\x9Fru"), -1}, {T("yanli\xC5\x9E"), 0}, {T("yes"), -1}, {CellValue(), 0},
       {N(std::nan("")), 0},
   };

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=IF(TRUE)", {{"Z1", "TRUE"}}},
         Case{kNone, "=IF(FALSE,1)", {{"Z1", "FALSE"}}},
         Case{kNone, "=IF(1,,2)", {{"Z1", "0"}}},
-        Case{kNone, "=IF(TRUE,1,2,3)", {{"Z1", "1"}}},
+        Case{kNone, "=IF(TRUE,1,2,3)", {{"Z1", "#VALUE!"}}},
         Case{{{"A1", "=NA()"}}, "=IF(A1,1,2)", {{"Z1", "#N/A"}}},
         Case{kNone, "=IFERROR(IF(\"yes\",1,2),7)", {{"Z1", "#VALUE!"}}},
         Case{kNone, "=IF(TRUE,SEQUENCE(3),0)", {{"Z1", "1"}, {"Z3", "3"}}},

@@ -5,6 +5,7 @@
 // from the literal calls of formula_sweep_calls.txt. VELMORA_SWEEP_LIST=<file> lists where
 // LibreOffice answers otherwise, with both values (kept to their first 40 characters);
 // VELMORA_SWEEP_KNOWN=<file>, an earlier such list, makes every difference it does not hold fail.
+// VELMORA_SWEEP_CALLS=<file> sweeps the calls listed there (one a line) instead.
 // A function LibreOffice does not have (#NAME?) is counted, not listed.
 #include <gtest/gtest.h>
 
@@ -66,11 +67,13 @@ TEST(FormulaSweepInterop, EveryArgumentKindAgreesWithLibreOfficeOrIsListed) {
   const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "formula-sweep-interop";
   fs::remove_all(dir);
   fs::create_directories(dir);
+  fs::path calls = kHere / "formula_sweep_calls.txt";
+  if (const char* picked = std::getenv("VELMORA_SWEEP_CALLS"); picked && *picked) calls = picked;
   std::string failure;
   const interop::ColumnB computed =
       interop::compute_column_b(dir,
                                 "/usr/bin/python3 " + quote(kHere / "formula_sweep.py") + " " +
-                                    quote(kHere / "formula_sweep_calls.txt") + " " + quote(dir / "cases.xlsx") +
+                                    quote(calls) + " " + quote(dir / "cases.xlsx") +
                                     " " + quote(dir / "cases.txt"),
                                 &failure);
   ASSERT_TRUE(failure.empty()) << failure;

@@ -48,6 +48,7 @@ FnResult decimal(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(radix, num_at(args, 1));
   const std::uint32_t r = saturate_u32(radix);
   if (r < 2 || r > 36) return CellError::Num;
+  if (text.empty()) return number_result(0);  // no digits at all, as in the other base conversions
   std::string_view digits = unicode::trim_white_space(text);
   if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
   if (digits.empty()) return CellError::Num;

@@ -129,7 +129,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> issue_to_settlement(double 
 // calendar of the first interest date) counts the part of it held over its
 // length by the basis, so a long or short first period accrues as the coupons do.
 std::optional<double> accrued_periods(std::int64_t issue, std::int64_t first_interest,
-                                      std::int64_t settlement, int frequency, int basis) {
+                                      std::int64_t settlement, int frequency, int basis, bool whole_periods) {
   const auto anchor = day_to_naive_date(first_interest);
   if (!anchor) return std::nullopt;
   const int months = 12 / frequency;
@@ -149,7 +149,11 @@ std::optional<double> accrued_periods(std::int64_t issue, std::int64_t first_int
     const auto end = coupon_before(*anchor, months, --k);
     if (!end) return std::nullopt;
     const std::int64_t from = std::max(*start, issue), to = std::min(*end, settlement);
-    periods += basis_days(from, to, basis) / coupon_period_days(*start, *end, frequency, basis);
+    // Counted from issue, a period held whole and ended before settlement is one period on
+    // every basis (its days by the basis may be 179 of 180); the period settlement ends counts
+    // its days, and so does every period counted for calc_method FALSE.
+    const bool whole = whole_periods && from == *start && *end < settlement;
+    periods += whole ? 1 : basis_days(from, to, basis) / coupon_period_days(*start, *end, frequency, basis);
     start = end;
   }
   return periods;
@@ -167,7 +171,8 @@ FnResult accrint(std::string_view, std::span<const ArgValue> args) {
   const auto b = read_basis(basis);
   const auto freq = read_frequency(f);
   if (!span || !first_day || !(rate > 0) || !(par > 0) || !freq || !b) return CellError::Num;
-  auto periods = accrued_periods(span->first, *first_day, span->second, static_cast<int>(*freq), *b);
+  auto periods =
+      accrued_periods(span->first, *first_day, span->second, static_cast<int>(*freq), *b, from_issue);
   if (periods && !from_issue) {
     // calc_method FALSE, as workbooks from other spreadsheets hold it: the whole coupon periods
     // that start on or after issue and end by the regular period before the first interest

@@ -76,6 +76,12 @@ inline double round_decimal(double x, std::int64_t digits, DecimalRounding mode)
   return out;
 }
 
+// x cut (toward zero) to `digits` decimals of the decimal it reads as, so a rank of
+// 0.29, 0.28999999999999998 in binary, keeps 0.29 at two decimals.
+inline double cut_to_decimals(double x, std::int64_t digits) {
+  return round_decimal(x, digits, DecimalRounding::TowardZero);
+}
+
 // x as the decimal it reads as in 15 significant digits, the precision a user sees.
 inline double round_to_15_digits(double x) {
   if (x == 0 || !std::isfinite(x)) return x;

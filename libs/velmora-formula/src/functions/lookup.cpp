@@ -126,11 +126,11 @@ FnResult match_fn(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&looked)) return *e;
   const CellValue& key = std::get<CellValue>(looked);
   const ArgValue& list = args[1];
-  std::int64_t type = 1;
+  double type = 1;  // only its sign counts: 0.5 is 1, -0.5 is -1
   if (args.size() >= 3) {
-    auto t = arg_int(args[2]);
+    auto t = arg_as_number(args[2]);
     if (const CellError* e = std::get_if<CellError>(&t)) return *e;
-    type = std::get<std::int64_t>(t);
+    type = std::get<double>(t);
   }
   // A block of several rows and columns is no list to look along.
   if (list.rows() > 1 && list.cols() > 1) return CellError::Na;

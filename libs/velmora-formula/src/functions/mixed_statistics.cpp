@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arg_reader.h"
+#include "decimal_scale.h"
 #include "exclusive_stats.h"
 #include "families.h"
 
@@ -129,9 +130,7 @@ FnResult percentrank_exc(std::string_view, std::span<const ArgValue> args) {
     rank = static_cast<double>(k) + (x - xs[k - 1]) / (xs[k] - xs[k - 1]);
   }
   const double f = rank / static_cast<double>(n + 1);
-  double t = 1;
-  for (int i = 0; i < std::min(digits, 12); ++i) t *= 10;
-  return number_result(std::trunc(f * t) / t);
+  return number_result(cut_to_decimals(f, std::min(digits, 12)));
 }
 
 constexpr FunctionRow kRows[] = {

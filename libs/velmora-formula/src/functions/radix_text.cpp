@@ -20,6 +20,8 @@ std::int64_t ten_digit_span(unsigned base) {
 }  // namespace
 
 std::optional<std::int64_t> read_ten_digits(std::string_view text, unsigned base) {
+  // No digits at all is 0, as an empty cell is.
+  if (text.empty()) return 0;
   text = unicode::trim_white_space(text);
   if (text.empty() || text.size() > 10) return std::nullopt;
   std::int64_t value = 0;

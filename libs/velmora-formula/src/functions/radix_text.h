@@ -14,7 +14,8 @@
 namespace velmora_formula::functions {
 
 // The value of a digit text (trimmed of white space): 1 to 10 digits of the
-// base, no sign; ten digits with the top bit set are negative. None otherwise.
+// base, no sign; ten digits with the top bit set are negative; the empty text
+// is 0. None otherwise.
 std::optional<std::int64_t> read_ten_digits(std::string_view text, unsigned base);
 
 // The digit text of a value, none when it does not fit ten digits. A

@@ -13,6 +13,75 @@ namespace velmora_formula::functions {
 
 namespace {
 
+// The most arguments each function takes, where it takes a bounded number: ABS(-2,5) and
+// LEFT("abc",1,2) are no calls of them, as the other spreadsheets refuse them too.
+struct MostArguments {
+  std::string_view name;
+  std::uint8_t count;
+};
+
+constexpr MostArguments kMostArguments[] = {
+    {"FALSE", 0}, {"NA", 0}, {"NOW", 0}, {"PI", 0}, {"RAND", 0}, {"TODAY", 0}, {"TRUE", 0},
+    {"ABS", 1}, {"ACOS", 1}, {"ACOSH", 1}, {"ACOT", 1}, {"ACOTH", 1}, {"ARABIC", 1}, {"ASIN", 1},
+    {"ASINH", 1}, {"ATAN", 1}, {"ATANH", 1}, {"BIN2DEC", 1}, {"CHAR", 1}, {"CLEAN", 1}, {"CODE", 1},
+    {"COS", 1}, {"COSH", 1}, {"COT", 1}, {"COTH", 1}, {"COUNTBLANK", 1}, {"CSC", 1}, {"CSCH", 1},
+    {"DATEVALUE", 1}, {"DAY", 1}, {"DEGREES", 1}, {"ENCODEURL", 1}, {"ERF.PRECISE", 1}, {"ERFC", 1},
+    {"ERFC.PRECISE", 1}, {"ERROR.TYPE", 1}, {"EVEN", 1}, {"EXP", 1}, {"FACT", 1}, {"FACTDOUBLE", 1},
+    {"FISHER", 1}, {"FISHERINV", 1}, {"GAMMA", 1}, {"GAMMALN", 1}, {"GAMMALN.PRECISE", 1}, {"GAUSS", 1},
+    {"HEX2DEC", 1}, {"HOUR", 1}, {"IMABS", 1}, {"IMAGINARY", 1}, {"IMARGUMENT", 1}, {"IMCONJUGATE", 1},
+    {"IMCOS", 1}, {"IMCOSH", 1}, {"IMCOT", 1}, {"IMCSC", 1}, {"IMCSCH", 1}, {"IMEXP", 1}, {"IMLN", 1},
+    {"IMLOG10", 1}, {"IMLOG2", 1}, {"IMREAL", 1}, {"IMSEC", 1}, {"IMSECH", 1}, {"IMSIN", 1}, {"IMSINH", 1},
+    {"IMSQRT", 1}, {"IMTAN", 1}, {"INT", 1}, {"ISBLANK", 1}, {"ISERR", 1}, {"ISERROR", 1}, {"ISEVEN", 1},
+    {"ISLOGICAL", 1}, {"ISNA", 1}, {"ISNONTEXT", 1}, {"ISNUMBER", 1}, {"ISODD", 1}, {"ISOWEEKNUM", 1},
+    {"ISTEXT", 1}, {"LEN", 1}, {"LN", 1}, {"LOG10", 1}, {"LOWER", 1}, {"MDETERM", 1}, {"MINUTE", 1},
+    {"MINVERSE", 1}, {"MONTH", 1}, {"MUNIT", 1}, {"N", 1}, {"NORMSDIST", 1}, {"NORMSINV", 1}, {"NOT", 1},
+    {"OCT2DEC", 1}, {"ODD", 1}, {"PHI", 1}, {"PROPER", 1}, {"RADIANS", 1}, {"SEC", 1}, {"SECH", 1},
+    {"SECOND", 1}, {"SIGN", 1}, {"SIN", 1}, {"SINH", 1}, {"SQRT", 1}, {"SQRTPI", 1}, {"T", 1}, {"TAN", 1},
+    {"TANH", 1}, {"TIMEVALUE", 1}, {"TRANSPOSE", 1}, {"TRIM", 1}, {"TYPE", 1}, {"UNICHAR", 1}, {"UNICODE", 1},
+    {"UPPER", 1}, {"VALUE", 1}, {"YEAR", 1},
+    {"ATAN2", 2}, {"BESSELI", 2}, {"BESSELJ", 2}, {"BESSELK", 2}, {"BESSELY", 2}, {"BIN2HEX", 2},
+    {"BIN2OCT", 2}, {"BITAND", 2}, {"BITLSHIFT", 2}, {"BITOR", 2}, {"BITRSHIFT", 2}, {"BITXOR", 2},
+    {"CEILING", 2}, {"CEILING.PRECISE", 2}, {"CHIDIST", 2}, {"CHIINV", 2}, {"CHISQ.DIST.RT", 2},
+    {"CHISQ.INV", 2}, {"CHISQ.INV.RT", 2}, {"CHISQ.TEST", 2}, {"CHITEST", 2}, {"COMBIN", 2}, {"COMBINA", 2},
+    {"CORREL", 2}, {"COVAR", 2}, {"COVARIANCE.P", 2}, {"COVARIANCE.S", 2}, {"DAYS", 2}, {"DEC2BIN", 2},
+    {"DEC2HEX", 2}, {"DEC2OCT", 2}, {"DECIMAL", 2}, {"DELTA", 2}, {"DOLLAR", 2}, {"DOLLARDE", 2},
+    {"DOLLARFR", 2}, {"EDATE", 2}, {"EFFECT", 2}, {"EOMONTH", 2}, {"ERF", 2}, {"EXACT", 2}, {"F.TEST", 2},
+    {"FLOOR", 2}, {"FLOOR.PRECISE", 2}, {"FREQUENCY", 2}, {"FTEST", 2}, {"FVSCHEDULE", 2}, {"GESTEP", 2},
+    {"HEX2BIN", 2}, {"HEX2OCT", 2}, {"HYPERLINK", 2}, {"IFERROR", 2}, {"IFNA", 2}, {"IMDIV", 2},
+    {"IMPOWER", 2}, {"IMSUB", 2}, {"INTERCEPT", 2}, {"ISO.CEILING", 2}, {"LARGE", 2}, {"LEFT", 2}, {"LOG", 2},
+    {"MMULT", 2}, {"MOD", 2}, {"MROUND", 2}, {"NOMINAL", 2}, {"NORM.S.DIST", 2}, {"OCT2BIN", 2},
+    {"OCT2HEX", 2}, {"PEARSON", 2}, {"PERCENTILE", 2}, {"PERCENTILE.EXC", 2}, {"PERCENTILE.INC", 2},
+    {"PERMUT", 2}, {"PERMUTATIONA", 2}, {"POWER", 2}, {"QUARTILE", 2}, {"QUARTILE.EXC", 2},
+    {"QUARTILE.INC", 2}, {"QUOTIENT", 2}, {"RANDBETWEEN", 2}, {"REPT", 2}, {"RIGHT", 2}, {"ROMAN", 2},
+    {"ROUND", 2}, {"ROUNDDOWN", 2}, {"ROUNDUP", 2}, {"RSQ", 2}, {"SLOPE", 2}, {"SMALL", 2}, {"STEYX", 2},
+    {"SUMX2MY2", 2}, {"SUMX2PY2", 2}, {"SUMXMY2", 2}, {"T.DIST.2T", 2}, {"T.DIST.RT", 2}, {"T.INV", 2},
+    {"T.INV.2T", 2}, {"TEXT", 2}, {"TINV", 2}, {"TRIMMEAN", 2}, {"TRUNC", 2}, {"WEEKDAY", 2}, {"WEEKNUM", 2},
+    {"BASE", 3}, {"BINOM.INV", 3}, {"CEILING.MATH", 3}, {"CHISQ.DIST", 3}, {"COMPLEX", 3}, {"CONFIDENCE", 3},
+    {"CONFIDENCE.NORM", 3}, {"CONFIDENCE.T", 3}, {"CONVERT", 3}, {"CRITBINOM", 3}, {"DATE", 3},
+    {"DATEDIF", 3}, {"DAYS360", 3}, {"EXPON.DIST", 3}, {"EXPONDIST", 3}, {"F.DIST.RT", 3}, {"F.INV", 3},
+    {"F.INV.RT", 3}, {"FDIST", 3}, {"FIND", 3}, {"FINV", 3}, {"FIXED", 3}, {"FLOOR.MATH", 3}, {"FORECAST", 3},
+    {"FORECAST.LINEAR", 3}, {"GAMMA.INV", 3}, {"GAMMAINV", 3}, {"IF", 3}, {"LOGINV", 3}, {"LOGNORM.INV", 3},
+    {"LOOKUP", 3}, {"MID", 3}, {"MIRR", 3}, {"NEGBINOMDIST", 3}, {"NORM.INV", 3}, {"NORMINV", 3},
+    {"NUMBERVALUE", 3}, {"PDURATION", 3}, {"PERCENTRANK", 3}, {"PERCENTRANK.EXC", 3}, {"PERCENTRANK.INC", 3},
+    {"POISSON", 3}, {"POISSON.DIST", 3}, {"RANK", 3}, {"RANK.AVG", 3}, {"RANK.EQ", 3}, {"RRI", 3},
+    {"SEARCH", 3}, {"SLN", 3}, {"STANDARDIZE", 3}, {"T.DIST", 3}, {"TBILLEQ", 3}, {"TBILLPRICE", 3},
+    {"TBILLYIELD", 3}, {"TDIST", 3}, {"TIME", 3}, {"WORKDAY", 3}, {"XIRR", 3}, {"XNPV", 3}, {"YEARFRAC", 3},
+    {"ZTEST", 3},
+    {"BINOM.DIST", 4}, {"BINOMDIST", 4}, {"COUPDAYBS", 4}, {"COUPDAYS", 4}, {"COUPDAYSNC", 4}, {"COUPNCD", 4},
+    {"COUPNUM", 4}, {"COUPPCD", 4}, {"F.DIST", 4}, {"GAMMA.DIST", 4}, {"GAMMADIST", 4}, {"ISPMT", 4},
+    {"LOGNORM.DIST", 4}, {"LOGNORMDIST", 4}, {"NEGBINOM.DIST", 4}, {"NETWORKDAYS", 4}, {"NORM.DIST", 4},
+    {"NORMDIST", 4}, {"PROB", 4}, {"REPLACE", 4}, {"SERIESSUM", 4}, {"SUBSTITUTE", 4}, {"SYD", 4},
+    {"T.TEST", 4}, {"TTEST", 4}, {"WEIBULL", 4}, {"WEIBULL.DIST", 4},
+    {"ACCRINTM", 5}, {"ADDRESS", 5}, {"BETA.INV", 5}, {"BETAINV", 5}, {"DB", 5}, {"DDB", 5}, {"DISC", 5},
+    {"FV", 5}, {"HYPGEOM.DIST", 5}, {"HYPGEOMDIST", 5}, {"INTRATE", 5}, {"NPER", 5}, {"PMT", 5},
+    {"PRICEDISC", 5}, {"PV", 5}, {"RECEIVED", 5}, {"YIELDDISC", 5},
+    {"BETA.DIST", 6}, {"BETADIST", 6}, {"CUMIPMT", 6}, {"CUMPRINC", 6}, {"DURATION", 6}, {"FORECAST.ETS", 6},
+    {"IPMT", 6}, {"MDURATION", 6}, {"PPMT", 6}, {"PRICEMAT", 6}, {"RATE", 6}, {"YIELDMAT", 6},
+    {"AMORDEGRC", 7}, {"AMORLINC", 7}, {"PRICE", 7}, {"VDB", 7}, {"YIELD", 7},
+    {"ACCRINT", 8}, {"ODDLPRICE", 8}, {"ODDLYIELD", 8},
+    {"ODDFPRICE", 9}, {"ODDFYIELD", 9},
+};
+
 struct Registry {
   std::vector<FunctionRow> rows;
   std::unordered_map<std::string_view, std::uint32_t> by_name;
@@ -77,6 +146,9 @@ const Registry& registry() {
     for (std::uint32_t i = 0; i < r.rows.size(); ++i) {
       auto [it, inserted] = r.by_name.emplace(r.rows[i].name, i);
       if (!inserted && r.rows[i].level < r.rows[it->second].level) it->second = i;
+    }
+    for (const MostArguments& most : kMostArguments) {
+      if (auto it = r.by_name.find(most.name); it != r.by_name.end()) r.rows[it->second].max_args = most.count;
     }
     return r;
   }();
@@ -233,7 +305,7 @@ bool lifts(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t
 }
 
 FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
-  if (args.size() < row.min_args) return CellError::Value;
+  if (args.size() < row.min_args || args.size() > row.max_args) return CellError::Value;
   if (lifts(row, args, as_written)) return run_lifted(row, args, as_written);
   return run_once(row, args);
 }

@@ -118,8 +118,7 @@ FnResult percentrank(std::string_view, std::span<const ArgValue> args) {
   }
   // Only a NaN among the numbers leaves x unplaced.
   if (std::isnan(rank)) return CellError::Na;
-  const double scale = decimal_scale(std::min(significance, 10));
-  return number_result(std::trunc(rank * scale) / scale);
+  return number_result(cut_to_decimals(rank, std::min(significance, 10)));
 }
 
 FnResult percentof(std::string_view, std::span<const ArgValue> args) {

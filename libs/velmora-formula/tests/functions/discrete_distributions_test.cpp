@@ -68,7 +68,7 @@ TEST(DiscreteDistributions, Table) {
       {"=NEGBINOM.DIST(-0.5,3,0.4,TRUE)", "#NUM!"},
       {"=HYPGEOM.DIST(-0.5,4,8,20,TRUE)", "#NUM!"},
       {"=HYPGEOMDIST(-0.000001,4,8,20)", "#NUM!"},
-      {"=NEGBINOM.DIST(10,5,0.25,TRUE)=NEGBINOMDIST(10,5,0.25,TRUE)", "TRUE"},
+      {"=NEGBINOM.DIST(10,5,0.25,FALSE)=NEGBINOMDIST(10,5,0.25)", "TRUE"},
       {"=NEGBINOM.DIST(10,5,1,FALSE)", "0"},  // p = 1: no failure before the fifth success
       {"=NEGBINOM.DIST(10,5,0,FALSE)", "0"},
       {"=NEGBINOM.DIST(10,0,0.5,FALSE)", "#NUM!"},

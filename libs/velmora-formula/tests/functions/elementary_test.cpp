@@ -9,14 +9,14 @@ namespace {
 
 TEST(ElementaryFunctions, Table) {
   const FormulaCase cases[] = {
-      {"=ABS(-2,5)", "2"},
-      {"=ABS(-3,NA())", "3"},
+      {"=ABS(-2,5)", "#VALUE!"},
+      {"=ABS(-3,NA())", "#VALUE!"},
       {"=ABS()", "#VALUE!"},
       {"=ABS(\"x\")", "#VALUE!"},
       {"=SIGN(-0.0)", "0"},
       {"=SIGN(\"-2\")", "-1"},
       {"=SIGN(\"nan\")", "#VALUE!"},
-      {"=PI(1,2)", "3.141592653589793"},
+      {"=PI(1,2)", "#VALUE!"},
       {"=LOG(8,2)", "3"},
       {"=LOG(100)", "2"},
       {"=LOG(10,1)", "#NUM!"},

@@ -19,7 +19,7 @@ TEST(ErrorBesselFunctions, Table) {
       {"=ERF(0,1)", "0.8427007929497149"},
       {"=ERF(0,1)=ERF(1)-ERF(0)", "TRUE"},
       {"=ERFC(0)=1-ERF(0)", "TRUE"},
-      {"=ERF.PRECISE(1,2)=ERF(2)-ERF(1)", "TRUE"},
+      {"=ERF.PRECISE(1,2)", "#VALUE!"},
       {"=ERFC.PRECISE(0.5)=ERFC(0.5)", "TRUE"},
       {"=ERF()", "#VALUE!"},
       {"=ERF(NA(),1)", "#N/A"},

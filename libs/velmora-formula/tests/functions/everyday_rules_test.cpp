@@ -113,5 +113,40 @@ TEST(EverydayRules, TrimTakesOnlySpaces) {
   });
 }
 
+// A function given more arguments than it takes is no call of it (the other spreadsheets
+// refuse it): every family, optional arguments, IF, a lifted call and a trailing empty
+// argument too.
+TEST(EverydayRules, FunctionsRefuseMoreArgumentsThanTheyTake) {
+  expect_all({
+      {"=ABS(-2,5)", "#VALUE!"},
+      {"=ABS(-2)", "2"},
+      {"=SQRT(4,)", "#VALUE!"},
+      {"=PI(1)", "#VALUE!"},
+      {"=TRUE(1)", "#VALUE!"},
+      {"=POWER(2,3,4)", "#VALUE!"},
+      {"=MOD(5,3,1)", "#VALUE!"},
+      {"=INT({2.5,3.5},1)", "#VALUE!"},
+      {"=LEN(\"a\",\"b\")", "#VALUE!"},
+      {"=NOT(TRUE,1)", "#VALUE!"},
+      {"=DATE(2020,1,1,1)", "#VALUE!"},
+      {"=MID(\"abc\",1,1,1)", "#VALUE!"},
+      {"=NORM.DIST(1,0,1,TRUE,1)", "#VALUE!"},
+      {"=HEX2DEC(\"A\",2)", "#VALUE!"},
+      {"=IMSINH(\"1\",2)", "#VALUE!"},
+      {"=IF(TRUE,1,2,3)", "#VALUE!"},
+      {"=LEFT(\"abc\",1,2)", "#VALUE!"},
+      {"=ROUND(2.5,0,1)", "#VALUE!"},
+      {"=PMT(0.1,2,100,0,0,1)", "#VALUE!"},
+      {"=ACCRINT(39508,39691,39569,0.1,1000,2,0,TRUE,1)", "#VALUE!"},
+      // Optional arguments stay optional, and a function's last one may be given.
+      {"=IF(FALSE,1)", "FALSE"},
+      {"=IF(TRUE,1,2)", "1"},
+      {"=ACCRINT(39508,39691,39569,0.1,1000,2,0,TRUE)", "16.666666666666664"},
+      {"=ROUND(2.5)", "3"},
+      {"=LEFT(\"abc\")", "\"a\""},
+      {"=SUM(1,2,3,4,5,6,7,8,9,10,11,12)", "78"},
+  });
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing

@@ -87,7 +87,7 @@ TEST(ExtraDispatch, UnknownNames) {
   }
   const FnCase cases[] = {
       {"=NOSUCHFUNCTION()", "#NAME?"},
-      {"=n(1,2,3)", "1"},  // call names are upper-cased before dispatch
+      {"=n(1)", "1"},  // call names are upper-cased before dispatch
       {"=DEGREES(PI())", "180"},
   };
   for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;

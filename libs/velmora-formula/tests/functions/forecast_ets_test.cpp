@@ -35,8 +35,7 @@ TEST(ForecastEts, Table) {
       {"=FORECAST.ETS()", "#VALUE!"},
       {"=FORECAST.ETS(7,{1,2,3})", "#N/A"},
       {"=FORECAST.ETS(1E308,{1,3,5},{1,2,3},1,1,1)", "#NUM!"},
-      {"=FORECAST.ETS(9,{10,20,30,20,12,22,32,22},{1,2,3,4,5,6,7,8},4,1,1,\"extra\")",
-       "12.943245741197655"},
+      {"=FORECAST.ETS(9,{10,20,30,20,12,22,32,22},{1,2,3,4,5,6,7,8},4,1,1,\"extra\")", "#VALUE!"},
       {"=FORECAST.ETS(-1E300,{10,20,30,20,12,22,32,22},{1,2,3,4,5,6,7,8},4)", "-3.556236551487819e+299"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;

@@ -32,9 +32,9 @@ TEST(LiftedNumbers, AgreeWithTheKernelElementByElement) {
                            "ATAN", "ATAN2", "SINH", "COSH", "TANH"}) {
     const functions::FunctionRow& fn = functions::function_row(functions::find_function(name));
     ASSERT_NE(fn.numbers, nullptr) << name;
-    // One, two and three arguments: a count the number kernel does not take goes
-    // to the row's kernel.
-    for (std::size_t count = 1; count <= 3; ++count) {
+    // One argument and, where the function takes them, two: a count the number kernel
+    // does not take goes to the row's kernel.
+    for (std::size_t count = 1; count <= fn.max_args; ++count) {
       std::vector<ArgValue> lifted = {down};
       if (count >= 2) lifted.push_back(across);
       if (count >= 3) lifted.push_back(ArgValue(CellValue::from_number(3)));

@@ -13,14 +13,13 @@ const std::vector<CellText> kBook = {
 
 TEST(LogicFunctions, Table) {
   const FnCase cases[] = {
-      {"=TRUE(1,2)", "TRUE"},
+      {"=TRUE()", "TRUE"},
       {"=FALSE()", "FALSE"},
-      {"=NA(5)", "#N/A"},
+      {"=NA(5)", "#VALUE!"},
       {"=NOT(0)", "TRUE"},
       {"=NOT(2)", "FALSE"},
       {"=NOT(A2)", "TRUE"},
       {"=NOT(\"yes\")", "#VALUE!"},
-      {"=NOT(1E-17)", "TRUE"},
       {"=NOT()", "#VALUE!"},
       // Nothing to read is no truth value; texts of references and arrays are passed over.
       {"=AND()", "#VALUE!"},
@@ -81,6 +80,28 @@ TEST(LogicFunctions, Table) {
       {"=ISNA(NA())", "TRUE"},
   };
   for (const FnCase& c : cases) EXPECT_EQ(eval_row(kBook, c.formula), c.expected) << c.formula;
+}
+
+// Wherever a truth value is read, any number but 0 is TRUE, however close to 0: in a
+// condition, a flag argument, an array of conditions and a cell.
+TEST(LogicFunctions, AnyNonzeroNumberIsTrue) {
+  const std::vector<CellText> cells = {{"A1", "1E-300"}, {"A2", "-1E-20"}};
+  const FnCase cases[] = {
+      {"=IF(1E-20,1,0)", "1"},
+      {"=IF(A1,1,0)", "1"},
+      {"=IF(0,1,0)", "0"},
+      {"=NOT(1E-300)", "FALSE"},
+      {"=NOT(A2)", "FALSE"},
+      {"=AND(1E-17)", "TRUE"},
+      {"=OR(-1E-300)", "TRUE"},
+      {"=OR(A1:A2)", "TRUE"},
+      {"=XOR(1E-20)", "TRUE"},
+      {"=IFS(0,\"a\",1E-20,\"b\")", "\"b\""},
+      {"=IF({1E-20,0},1,2)", "1 | 2"},
+      {"=NORM.DIST(1,0,1,1E-20)", "0.8413447460685429"},
+      {"=VLOOKUP(2.5,{1,\"a\";2,\"b\";3,\"c\"},2,1E-20)", "\"b\""},
+  };
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
 }
 
 }  // namespace

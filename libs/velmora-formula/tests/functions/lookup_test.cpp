@@ -385,5 +385,18 @@ TEST(LookupIndex, EveryModeAgreesWithScan) {
   }
 }
 
+// MATCH goes by the sign of its match type alone: 0.5 is an ascending search, not an exact one.
+TEST(MatchType, OnlyItsSignCounts) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"=MATCH(2.5,{1,2,3},0.5)", "2"},
+      {"=MATCH(2.5,{1,2,3},1.5)", "2"},
+      {"=MATCH(2.5,{3,2,1},-0.5)", "1"},
+      {"=MATCH(2.5,{1,2,3},-0.5)", "#N/A"},
+      {"=MATCH(2.5,{1,2,3},0)", "#N/A"},
+      {"=MATCH(2,{3,2,1},-2.5)", "2"},
+  };
+  for (const auto& [formula, want] : cases) EXPECT_EQ(eval_block({}, formula), want) << formula;
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing

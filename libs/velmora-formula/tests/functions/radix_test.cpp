@@ -16,7 +16,6 @@ TEST(RadixFunctions, Table) {
       {"=BIN2DEC(\"11111111111\")", "#NUM!"},
       {"=BIN2DEC(\"-101\")", "#NUM!"},
       {"=BIN2DEC(\"+\")", "#NUM!"},
-      {"=HEX2DEC(\"\")", "#NUM!"},
       {"=HEX2DEC(\"ff\")", "255"},
       {"=HEX2DEC(\"-1A\")", "#NUM!"},
       {"=HEX2DEC(\"FFFFFFFFFF\")", "-1"},
@@ -79,6 +78,29 @@ TEST(RadixFunctions, Table) {
       {"=ARABIC(\"VX\")", "5"},
       {"=ARABIC(\"MMMM\")", "4000"},
       {"=ARABIC()", "#VALUE!"},
+  };
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
+}
+
+// A digit text with no digits at all, written or in an empty cell, is 0 in every base
+// conversion; white space alone is no digit text.
+TEST(RadixFunctions, EmptyDigitTextIsZero) {
+  const FnCase cases[] = {
+      {"=BIN2DEC(\"\")", "0"},
+      {"=HEX2DEC(\"\")", "0"},
+      {"=OCT2DEC(\"\")", "0"},
+      {"=BIN2DEC(A1)", "0"},
+      {"=BIN2HEX(\"\")", "\"0\""},
+      {"=BIN2OCT(\"\")", "\"0\""},
+      {"=HEX2BIN(\"\")", "\"0\""},
+      {"=HEX2OCT(\"\")", "\"0\""},
+      {"=OCT2BIN(\"\")", "\"0\""},
+      {"=OCT2HEX(\"\")", "\"0\""},
+      {"=BIN2HEX(\"\",3)", "\"000\""},
+      {"=DECIMAL(\"\",16)", "0"},
+      {"=DECIMAL(A1,2)", "0"},
+      {"=DECIMAL(\"\",1)", "#NUM!"},
+      {"=BIN2DEC(\" \")", "#NUM!"},
   };
   for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
 }

@@ -98,6 +98,26 @@ TEST(CouponBonds, AccruedInterestAndInterestAtMaturity) {
   expect_near_all(cases, 1e-12);
 }
 
+// Counted from issue, a coupon period held whole before settlement is one period on every
+// basis, where its days by the basis would not be: 179 of 180 on 30/360 from 31 August to
+// 29 February, 182 actual days of 360/2. The period settlement ends, and every period for
+// calc_method FALSE, counts its days. Values the other widely used spreadsheet cached.
+TEST(CouponBonds, AccruedInterestCountsWholePeriodsAsOne) {
+  const NumberCase cases[] = {
+      {"=ACCRINT(DATE(2007,3,1),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0)", 116.94444444444446},
+      {"=ACCRINT(DATE(2007,3,1),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0,TRUE)", 116.94444444444446},
+      {"=ACCRINT(43708,44074,43952,0.1,1000,2,0)", 66.94444444444446},
+      {"=ACCRINT(DATE(2008,2,29),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0)", 16.944444444444446},
+      {"=ACCRINT(43708,44074,43952,0.1,1000,2,2)", 67.22222222222223},
+      {"=ACCRINT(43708,44074,43952,0.1,1000,2,3)", 66.98630136986301},
+      {"=ACCRINT(43708,44074,43952,0.1,1000,2,4)", 67.22222222222223},
+      {"=ACCRINT(43831,44013,44197,0.025,5000,2,2)", 126.38888888888889},
+      {"=ACCRINT(43831,44013,44197,0.025,5000,2,2,FALSE)", 127.08333333333333},
+      {"=ACCRINT(44348,44531,44531,0.025,5000,2,2)", 63.541666666666664},
+  };
+  expect_near_all(cases, 1e-12);
+}
+
 TEST(CouponBonds, Checks) {
   const FormulaCase cases[] = {
       {"=PRICE(45000,45720,0.05,0.06,100,2)=PRICE(45000,45720,0.05,0.06,100,2,0)", "TRUE"},

@@ -50,7 +50,7 @@ TEST(SignificanceRadix, Table) {
       {"=OCT2BIN(\"7777777000\")", "\"1000000000\""},
       {"=OCT2BIN(\"7777776777\")", "#NUM!"},
       {"=BIN2HEX(TRUE)", "#NUM!"},
-      {"=BIN2HEX(B9)", "#NUM!"},
+      {"=BIN2HEX(B9)", "\"0\""},
       {"=BIN2HEX(A1)", "#N/A"},
       {"=BIN2HEX(\" 101 \")", "\"5\""},
       {"=BIN2HEX()", "#VALUE!"},

@@ -66,5 +66,19 @@ TEST(SumRankFunctions, Table) {
   for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
 }
 
+// The rank is cut to its decimals as it reads, not as it lies in binary: 0.29 is
+// 0.28999999999999998 there, and stays 0.29 at two decimals.
+TEST(PercentRank, CutsTheDecimalItReadsAs) {
+  const FnCase cases[] = {
+      {"=PERCENTRANK({0,1},0.29,2)", "0.29"},
+      {"=PERCENTRANK.INC({0,1},0.29,2)", "0.29"},
+      {"=PERCENTRANK.INC({0,1},0.57,2)", "0.57"},
+      {"=PERCENTRANK.EXC({0,1,2},0.16,2)", "0.29"},
+      {"=PERCENTRANK({0,1},0.5799999,2)", "0.57"},  // cut, not rounded
+      {"=PERCENTRANK({0,1},0.0049,2)", "0"},
+  };
+  for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing

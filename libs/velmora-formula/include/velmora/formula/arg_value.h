@@ -142,7 +142,7 @@ class ArgValue {
 // of the evaluation's formula locale reads it (grouped numbers, percentages, money,
 // dates); an error value fails with its error, other text with #VALUE!.
 std::variant<double, CellError> to_number(const CellValue& v);
-// The truth of a value; numbers by |x| > 2^-52; TRUE/FALSE/DOĞRU/YANLIŞ texts.
+// The truth of a value: any number but 0 is TRUE, however small; TRUE/FALSE/DOĞRU/YANLIŞ texts.
 std::variant<bool, CellError> to_bool(const CellValue& v);
 // Formula equality: numbers within 1e-9, texts without regard to case, Empty
 // equal to 0 and to the empty text; an error equals nothing.

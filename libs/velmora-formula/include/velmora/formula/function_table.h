@@ -74,6 +74,9 @@ struct FunctionRow {
   std::string_view params = {};
   // The same computation over numbers alone (see NumberKernel), or null.
   NumberKernel numbers = nullptr;
+  // More arguments: #VALUE! before any is read. The registry sets it for the functions that
+  // take a bounded number of arguments.
+  std::uint8_t max_args = 255;
 };
 
 inline constexpr std::uint32_t kNoFunction = 0xFFFFFFFFu;
