@@ -119,7 +119,7 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       role="menuitem"
       data-testid={item.testId}
       className={`vm-btn ghost${item.danger ? " danger" : ""}`}
-      style={{ width: "100%", height: 26, fontSize: 12, justifyContent: "flex-start" }}
+      style={{ width: "100%", minHeight: 26, fontSize: 12, justifyContent: "flex-start" }}
       onClick={() => {
         view.setState({ contextMenu: null });
         item.run();
