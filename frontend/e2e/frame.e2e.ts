@@ -185,13 +185,19 @@ test("the slide ribbon's font buttons are named in the interface language", asyn
   await page.close();
 });
 
-test("in the smallest window the mouse wheel brings the ribbon's last group into sight", async () => {
+/** A new text document in the smallest window, its ribbon drawn. */
+async function smallWriter(): Promise<{ page: Page; errors: string[] }> {
   const page = await browser.newPage({ viewport: { width: 900, height: 560 } });
   const errors = watchErrors(page);
   await page.goto(site.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   await page.click('[data-testid="home-new-writer"]');
   await page.waitForSelector(".vm-ribbon-deck .vm-rgroup");
+  return { page, errors };
+}
+
+test("in the smallest window the mouse wheel brings the ribbon's last group into sight", async () => {
+  const { page, errors } = await smallWriter();
   const lastHidden = () =>
     page.evaluate(() => {
       const deck = document.querySelector(".vm-ribbon-deck")!.getBoundingClientRect();
@@ -208,12 +214,7 @@ test("in the smallest window the mouse wheel brings the ribbon's last group into
 });
 
 test("in the smallest window the ribbon's end arrows show where groups are hidden and bring them in", async () => {
-  const page = await browser.newPage({ viewport: { width: 900, height: 560 } });
-  const errors = watchErrors(page);
-  await page.goto(site.url);
-  await page.waitForSelector('.vm-shell[data-initialized="true"]');
-  await page.click('[data-testid="home-new-writer"]');
-  await page.waitForSelector(".vm-ribbon-deck .vm-rgroup");
+  const { page, errors } = await smallWriter();
   const ends = () => page.evaluate(() => ["start", "end"].filter((end) => document.querySelector(`[data-testid="ribbon-scroll-${end}"]`) !== null));
   await expect.poll(ends).toEqual(["end"]);
   // The deck keeps its whole height for the groups: no scroll bar under them.

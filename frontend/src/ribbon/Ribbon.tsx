@@ -77,35 +77,22 @@ export function RibbonTabs({ tabs, active, onChange, rightSlot, children, ariaLa
           >
             {children}
           </div>
-          {hidden.start && (
-            <button
-              type="button"
-              className="vm-ribbon-end start"
-              data-testid="ribbon-scroll-start"
-              title={t("ribbon.scrollStart")}
-              aria-label={t("ribbon.scrollStart")}
-              tabIndex={-1}
-              onClick={() => scrollBy(-1)}
-            >
-              <ChevronLeft size={14} />
-            </button>
-          )}
-          {hidden.end && (
-            <button
-              type="button"
-              className="vm-ribbon-end end"
-              data-testid="ribbon-scroll-end"
-              title={t("ribbon.scrollEnd")}
-              aria-label={t("ribbon.scrollEnd")}
-              tabIndex={-1}
-              onClick={() => scrollBy(1)}
-            >
-              <ChevronRight size={14} />
-            </button>
-          )}
+          {hidden.start && <EndArrow end="start" onClick={() => scrollBy(-1)} />}
+          {hidden.end && <EndArrow end="end" onClick={() => scrollBy(1)} />}
         </div>
       )}
     </div>
+  );
+}
+
+/** The arrow at an end of the deck that hides groups; out of the focus order, as the groups are reached by Tab. */
+function EndArrow({ end, onClick }: { end: "start" | "end"; onClick: () => void }) {
+  const { t } = useTranslation();
+  const label = t(end === "start" ? "ribbon.scrollStart" : "ribbon.scrollEnd");
+  return (
+    <button type="button" className={`vm-ribbon-end ${end}`} data-testid={`ribbon-scroll-${end}`} title={label} aria-label={label} tabIndex={-1} onClick={onClick}>
+      {end === "start" ? <ChevronLeft size={14} /> : <ChevronRight size={14} />}
+    </button>
   );
 }
 
