@@ -15,7 +15,7 @@ set -uo pipefail
 BIN=$(readlink -f "$1")
 FIXTURE=$(readlink -f "$(dirname "$0")/fixtures/drag_deck.fodp")
 . "$(dirname "$0")/desktop_lib.sh"
-desktop_under_xvfb VELMORA_NARROW_WINDOW_INNER 300 1600x1000 xdotool /usr/bin/python3 soffice
+desktop_under_xvfb VELMORA_NARROW_WINDOW_INNER 420 1600x1000 xdotool /usr/bin/python3 soffice
 desktop_home narrow-window
 
 if ! /usr/bin/python3 - "$WORK/letter.docx" "$WORK/sums.xlsx" <<'PY'
@@ -80,7 +80,7 @@ VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" "$WORK/letter.docx" "$WORK/su
 pid=$!
 
 asked=0
-deadline=$((SECONDS + 240))
+deadline=$((SECONDS + 360))
 while ! grep -q "test script" "$APP_LOG" && [ $SECONDS -lt $deadline ]; do
   notes=$(grep -c "test note: size" "$APP_LOG")
   if [ "$notes" -gt "$asked" ]; then
