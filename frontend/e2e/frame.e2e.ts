@@ -185,13 +185,19 @@ test("the slide ribbon's font buttons are named in the interface language", asyn
   await page.close();
 });
 
-test("in the smallest window the mouse wheel brings the ribbon's last group into sight", async () => {
+/** A new text document in the smallest window, its ribbon drawn. */
+async function smallWriter(): Promise<{ page: Page; errors: string[] }> {
   const page = await browser.newPage({ viewport: { width: 900, height: 560 } });
   const errors = watchErrors(page);
   await page.goto(site.url);
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   await page.click('[data-testid="home-new-writer"]');
   await page.waitForSelector(".vm-ribbon-deck .vm-rgroup");
+  return { page, errors };
+}
+
+test("in the smallest window the mouse wheel brings the ribbon's last group into sight", async () => {
+  const { page, errors } = await smallWriter();
   const lastHidden = () =>
     page.evaluate(() => {
       const deck = document.querySelector(".vm-ribbon-deck")!.getBoundingClientRect();
@@ -203,6 +209,32 @@ test("in the smallest window the mouse wheel brings the ribbon's last group into
   await page.mouse.move(deck.x + deck.width / 2, deck.y + deck.height / 2);
   await page.mouse.wheel(0, 4000);
   await expect.poll(lastHidden).toBeLessThan(1);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("in the smallest window the ribbon's end arrows show where groups are hidden and bring them in", async () => {
+  const { page, errors } = await smallWriter();
+  const ends = () => page.evaluate(() => ["start", "end"].filter((end) => document.querySelector(`[data-testid="ribbon-scroll-${end}"]`) !== null));
+  await expect.poll(ends).toEqual(["end"]);
+  // The deck keeps its whole height for the groups: no scroll bar under them.
+  const scrollBar = (d: HTMLElement) => {
+    const style = getComputedStyle(d);
+    return d.offsetHeight - d.clientHeight - parseFloat(style.borderTopWidth) - parseFloat(style.borderBottomWidth);
+  };
+  expect(await page.$eval(".vm-ribbon-deck", scrollBar)).toBe(0);
+  for (let i = 0; i < 10 && (await ends()).includes("end"); i++) {
+    await page.click('[data-testid="ribbon-scroll-end"]');
+    await page.waitForTimeout(400);
+  }
+  expect(await ends()).toEqual(["start"]);
+  const lastRight = await page.evaluate(() => {
+    const groups = document.querySelectorAll(".vm-ribbon-deck .vm-rgroup");
+    return groups[groups.length - 1].getBoundingClientRect().right - document.querySelector(".vm-ribbon-deck")!.getBoundingClientRect().right;
+  });
+  expect(lastRight).toBeLessThan(1);
+  await page.click('[data-testid="ribbon-scroll-start"]');
+  await expect.poll(ends).toContain("end");
   expect(errors).toEqual([]);
   await page.close();
 });

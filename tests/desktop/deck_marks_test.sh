@@ -18,8 +18,7 @@ desktop_under_xvfb VELMORA_DECK_MARKS_INNER 240 1380x900 xdotool soffice
 desktop_home deck-marks
 
 cp "$FIXTURE" "$WORK/Marks.fodp"
-(cd "$WORK" && timeout 120 soffice --headless "-env:UserInstallation=file://$WORK/lo" --convert-to pptx Marks.fodp >/dev/null 2>&1)
-[ -f "$WORK/Marks.pptx" ] || { fail "LibreOffice made no pptx"; desktop_finish "deck marks"; }
+desktop_convert "$WORK/Marks.fodp" pptx >/dev/null || { fail "LibreOffice made no pptx"; desktop_finish "deck marks"; }
 
 { desktop_script_waits; cat <<'JS'; } >"$WORK/script.js"
 const stage = '[data-testid="slides-active-canvas"]';

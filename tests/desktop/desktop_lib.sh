@@ -42,6 +42,18 @@ desktop_download_dir() {
   echo 'XDG_DOWNLOAD_DIR="$HOME/Downloads"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 }
 
+# LibreOffice (headless, with its own profile in WORK) turns SOURCE into FORMAT (an extension, or
+# "extension:filter") beside the other files in WORK; prints the new file's path, or fails.
+#   made=$(desktop_convert SOURCE FORMAT) || ...
+desktop_convert() {
+  local source=$1 format=$2 made
+  made=$WORK/$(basename "${source%.*}").${format%%:*}
+  timeout 120 soffice --headless "-env:UserInstallation=file://$WORK/lo" --convert-to "$format" \
+    --outdir "$WORK" "$source" >/dev/null 2>&1
+  [ -s "$made" ] || return 1
+  echo "$made"
+}
+
 desktop_cleanup() {
   local p
   for p in "$pid" "$listener_pid"; do

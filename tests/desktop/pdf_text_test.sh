@@ -27,8 +27,7 @@ for text in ["Public records of the harbour office", "Ships leave at dawn and co
     run.font.size = Pt(20)
 doc.save(sys.argv[1])
 PY
-soffice --headless "-env:UserInstallation=file://$WORK/lo" --convert-to pdf --outdir "$WORK" "$WORK/harbour.docx" >/dev/null 2>&1
-[ -s "$WORK/harbour.pdf" ] || { echo "FAIL: LibreOffice did not turn the document into a PDF"; exit 1; }
+desktop_convert "$WORK/harbour.docx" pdf >/dev/null || { echo "FAIL: LibreOffice did not turn the document into a PDF"; exit 1; }
 
 cat >"$WORK/script.js" <<'JS'
 const sel = (q) => document.querySelector(q);

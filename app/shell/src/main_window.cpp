@@ -198,6 +198,7 @@ void create_main_window(ShellState& state) {
   state.close_gate = CloseGate(kCloseAnswerMicros);
   install_page_bridge(state, webkit_web_view_get_user_content_manager(view));
   install_file_drop(state);
+  install_context_menu(state);
   install_test_probe(state);
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &state);

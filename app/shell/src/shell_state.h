@@ -76,6 +76,10 @@ void install_file_drop(ShellState& state);
 // whether the PDF view painted its page with PDF.js's worker (src/test_probe.cpp).
 void install_test_probe(ShellState& state);
 
+// The webview's own context menu without its browser entries (context_menu.cpp); installed before
+// the test hooks, which read the menu as it is shown.
+void install_context_menu(ShellState& state);
+
 // Saves the page's downloads in the user's download folder (downloads.cpp).
 void install_downloads(WebKitWebContext* web);
 

@@ -20,7 +20,9 @@
 // line with its answer (benchmarks time the page's work in the real window this way); meanwhile
 // the script may post texts to window.webkit.messageHandlers.velmoraTestNote, each printed as one
 // "test note: ..." line, so that a desktop test can act with real input (xdotool) where the page
-// tells it to. Nothing else reads the variables.
+// tells it to. With a test script, each context menu the view shows is printed as one "test menu:
+// ..." line naming its entries' actions, as they are once the shell has tidied the menu (a menu
+// the shell does away with prints nothing). Nothing else reads the variables.
 
 namespace velmora_lib {
 namespace {
@@ -175,6 +177,22 @@ void on_test_note(WebKitUserContentManager*, WebKitJavascriptResult* result, gpo
   g_free(text);
 }
 
+// Runs after the shell's own handler, and only when that lets the menu show.
+gboolean on_test_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+  auto* actions = static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
+  std::string names;
+  for (GList* l = webkit_context_menu_get_items(menu); l != nullptr; l = l->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+    GEnumValue* value = g_enum_get_value(actions, webkit_context_menu_item_get_stock_action(item));
+    if (!names.empty()) names += ' ';
+    if (webkit_context_menu_item_is_separator(item)) names += '|';
+    else names += value != nullptr ? value->value_nick : "?";
+  }
+  g_type_class_unref(actions);
+  g_message("test menu: %s", names.c_str());
+  return FALSE;
+}
+
 }  // namespace
 
 void install_test_probe(ShellState& state) {
@@ -209,6 +227,7 @@ void install_test_probe(ShellState& state) {
       WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(state.view);
       g_signal_connect(content, "script-message-received::velmoraTestNote", G_CALLBACK(on_test_note), nullptr);
       webkit_user_content_manager_register_script_message_handler(content, "velmoraTestNote");
+      g_signal_connect(state.view, "context-menu", G_CALLBACK(on_test_menu), nullptr);
     } else {
       g_warning("VELMORA_SHELL_TEST_SCRIPT cannot be read: %s", file);
     }

@@ -1,8 +1,9 @@
 // The shared tool-bar widgets of the editors: tabbed ribbon, groups, stacks, rows and big buttons.
-import { useState, type ReactNode, type Ref } from "react";
-import { ChevronDown, ChevronUp } from "lucide-react";
+import { useRef, useState, type ReactNode, type Ref } from "react";
+import { ChevronDown, ChevronLeft, ChevronRight, ChevronUp } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { wheelSideways } from "../util/wheel";
+import { arrowStep, useHiddenEnds } from "./hidden_ends";
 
 export interface RibbonTab {
   id: string;
@@ -21,6 +22,12 @@ interface RibbonTabsProps {
 export function RibbonTabs({ tabs, active, onChange, rightSlot, children, ariaLabel }: RibbonTabsProps) {
   const { t } = useTranslation();
   const [collapsed, setCollapsed] = useState(false);
+  const deck = useRef<HTMLDivElement>(null);
+  const hidden = useHiddenEnds(deck, !collapsed);
+  const scrollBy = (sign: 1 | -1) => {
+    const el = deck.current;
+    if (el !== null) el.scrollBy({ left: sign * arrowStep(el.clientWidth), behavior: "smooth" });
+  };
   return (
     <div className={`vm-ribbon-shell${collapsed ? " is-collapsed" : ""}`}>
       <div className="vm-ribbon-tabbar" role="tablist" aria-label={ariaLabel}>
@@ -59,17 +66,33 @@ export function RibbonTabs({ tabs, active, onChange, rightSlot, children, ariaLa
         </div>
       </div>
       {!collapsed && (
-        <div
-          className="vm-ribbon vm-ribbon-deck"
-          role="toolbar"
-          aria-label={ariaLabel}
-          // In a narrow window the groups run past the edge; the mouse wheel brings them in.
-          onWheel={wheelSideways}
-        >
-          {children}
+        <div className="vm-ribbon-deck-frame">
+          <div
+            ref={deck}
+            className="vm-ribbon vm-ribbon-deck"
+            role="toolbar"
+            aria-label={ariaLabel}
+            // In a narrow window the groups run past the edge; the mouse wheel and the end arrows bring them in.
+            onWheel={wheelSideways}
+          >
+            {children}
+          </div>
+          {hidden.start && <EndArrow end="start" onClick={() => scrollBy(-1)} />}
+          {hidden.end && <EndArrow end="end" onClick={() => scrollBy(1)} />}
         </div>
       )}
     </div>
+  );
+}
+
+/** The arrow at an end of the deck that hides groups; out of the focus order, as the groups are reached by Tab. */
+function EndArrow({ end, onClick }: { end: "start" | "end"; onClick: () => void }) {
+  const { t } = useTranslation();
+  const label = t(end === "start" ? "ribbon.scrollStart" : "ribbon.scrollEnd");
+  return (
+    <button type="button" className={`vm-ribbon-end ${end}`} data-testid={`ribbon-scroll-${end}`} title={label} aria-label={label} tabIndex={-1} onClick={onClick}>
+      {end === "start" ? <ChevronLeft size={14} /> : <ChevronRight size={14} />}
+    </button>
   );
 }
 

@@ -3,6 +3,7 @@ import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { initI18n } from "../i18n";
+import { arrowStep, hiddenEnds } from "./hidden_ends";
 import { RibbonButton, RibbonTabs } from "./Ribbon";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -77,5 +78,46 @@ describe("ribbon", () => {
     click(q("b2"));
     click(q("b1"));
     expect(clicks).toBe(1);
+  });
+
+  it.each([
+    ["everything fits", 0, 800, 800, { start: false, end: false }],
+    ["less than a pixel over is rounding", 0, 800, 800.6, { start: false, end: false }],
+    ["at the start of a longer strip", 0, 800, 1500, { start: false, end: true }],
+    ["scrolled part way", 300, 800, 1500, { start: true, end: true }],
+    ["scrolled to the end", 700, 800, 1500, { start: true, end: false }],
+    ["scrolled to the end, less a rounded pixel", 699.5, 800, 1500, { start: true, end: false }],
+  ] as const)("%s: hidden ends", (_, left, width, full, ends) => {
+    expect(hiddenEnds(left, width, full)).toEqual(ends);
+  });
+
+  it("an arrow shows at each end that hides groups and scrolls towards it", () => {
+    const scrolled: number[] = [];
+    const sizes = { scrollLeft: 0, clientWidth: 600, scrollWidth: 1400 };
+    for (const [key, value] of Object.entries(sizes)) {
+      Object.defineProperty(HTMLElement.prototype, key, { configurable: true, get: () => value });
+    }
+    HTMLElement.prototype.scrollBy = function (this: HTMLElement, options?: ScrollToOptions | number) {
+      scrolled.push(typeof options === "object" ? (options.left ?? 0) : 0);
+    } as typeof HTMLElement.prototype.scrollBy;
+    try {
+      render(<Harness selected={[]} />);
+      expect(q("ribbon-scroll-start")).toBeNull();
+      click(q("ribbon-scroll-end"));
+      expect(scrolled).toEqual([arrowStep(600)]);
+      Object.defineProperty(HTMLElement.prototype, "scrollLeft", { configurable: true, get: () => 800 });
+      act(() => {
+        host.querySelector('[role="toolbar"]')!.dispatchEvent(new Event("scroll"));
+      });
+      expect(q("ribbon-scroll-end")).toBeNull();
+      click(q("ribbon-scroll-start"));
+      expect(scrolled).toEqual([arrowStep(600), -arrowStep(600)]);
+      // Collapsed, the ribbon has no deck and no arrows.
+      click(q("ribbon-collapse-toggle"));
+      expect(q("ribbon-scroll-start")).toBeNull();
+    } finally {
+      for (const key of Object.keys(sizes)) delete (HTMLElement.prototype as unknown as Record<string, unknown>)[key];
+      delete (HTMLElement.prototype as { scrollBy?: unknown }).scrollBy;
+    }
   });
 });

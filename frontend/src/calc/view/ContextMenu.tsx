@@ -28,6 +28,7 @@ import { unhideAll } from "../actions/unhide_all";
 import { runAction, type CalcAction } from "../actions/types";
 import { entryAt } from "../ops/cell_index";
 import type { Controller } from "../state/controller";
+import { keyLabel } from "../../util/key_labels";
 
 interface Item {
   key: string;
@@ -81,7 +82,7 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     { key: "pasteSpecial", label: `${t("calc.pasteSpecial")}…`, testId: "calc-ctx-paste-special", run: act(openPasteSpecial, undefined) },
     { key: "fillDown", label: `↓ ${t("calc.fillDown")}`, testId: "calc-ctx-fill-down", run: act(fillDown, undefined) },
     { key: "fillRight", label: `→ ${t("calc.fillRight")}`, testId: "calc-ctx-fill-right", run: act(fillRight, undefined) },
-    { key: "flashFill", label: `${t("calc.flashFill")} (⌘E)`, testId: "calc-ctx-flash-fill", run: act(flashFill, undefined) },
+    { key: "flashFill", label: `${t("calc.flashFill")} (${keyLabel("⌘E")})`, testId: "calc-ctx-flash-fill", run: act(flashFill, undefined) },
     { key: "transposeSel", label: t("calc.transposeSel"), testId: "calc-ctx-transpose-sel", run: act(transposeSelection, undefined) },
     { key: "freezeValues", label: t("calc.freezeValues"), testId: "calc-ctx-freeze-values", run: act(freezeValues, undefined) },
     { key: "flipSign", label: `± ${t("calc.flipSign")}`, testId: "calc-ctx-negate", run: act(flipSign, undefined) },
@@ -118,7 +119,7 @@ export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       role="menuitem"
       data-testid={item.testId}
       className={`vm-btn ghost${item.danger ? " danger" : ""}`}
-      style={{ width: "100%", height: 26, fontSize: 12, justifyContent: "flex-start" }}
+      style={{ width: "100%", minHeight: 26, fontSize: 12, justifyContent: "flex-start" }}
       onClick={() => {
         view.setState({ contextMenu: null });
         item.run();

@@ -18,6 +18,7 @@ import { uiNumber } from "../format/ui_number";
 import { moveAfterEntry } from "../actions/move_tab";
 import type { Controller } from "../state/controller";
 import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
+import { keyLabel } from "../../util/key_labels";
 
 
 export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
@@ -185,7 +186,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
                 runAction(flashFill, ctl, undefined);
               }}
             >
-              {`${t("calc.flashFill")} (⌘E)`}
+              {`${t("calc.flashFill")} (${keyLabel("⌘E")})`}
             </button>
             <NameBoxAnalysisItems ctl={ctl} part="afterFlashFill" />
           </div>

@@ -4,6 +4,8 @@ import type { TextGroup } from "../types";
 export const ribbon: TextGroup = {
   collapse: ["Collapse Ribbon", "Şeridi Daralt"],
   expand: ["Expand Ribbon", "Şeridi Genişlet"],
+  scrollStart: ["Show earlier tools", "Önceki araçları göster"],
+  scrollEnd: ["Show more tools", "Diğer araçları göster"],
   clipboard: ["Clipboard", "Pano & Biçim"],
   font: ["Font", "Yazı Tipi"],
   paragraph: ["Paragraph", "Paragraf"],

@@ -9,6 +9,7 @@ import { carryParagraphs } from "../ops/paragraphs";
 import { isStarterText } from "../ops/insert";
 import { useTranslation } from "react-i18next";
 import { InputSink } from "../../frame/InputSink";
+import { dragClick } from "../../util/drag_click";
 import { ElementBox, type ElementFlags, type ElementHandlers } from "./ElementBox";
 
 export interface SlideCanvasProps {
@@ -89,6 +90,7 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
   latest.current = props;
   const editSerial = useRef(0);
   const sinkRef = useRef<HTMLTextAreaElement>(null);
+  const [drag] = useState(dragClick);
   const { t } = useTranslation();
 
   const sorted = useMemo(() => ordered(slide.elements), [slide.elements]);
@@ -110,6 +112,7 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
         cur.onSelect?.(element.id, false);
         if (cur.lockedIds?.has(element.id)) return;
         (e.currentTarget as HTMLElement).setPointerCapture?.(e.pointerId);
+        drag.holdSelection();
         op.current = {
           mode: "move",
           id: element.id,
@@ -125,6 +128,7 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
       onHandleDown(e, element, handle) {
         e.stopPropagation();
         (e.currentTarget as HTMLElement).setPointerCapture?.(e.pointerId);
+        drag.holdSelection();
         const gesture = `${handle}-${++gestureSerial}`;
         if (handle === "rotate") {
           const box = (e.currentTarget as HTMLElement).parentElement!.getBoundingClientRect();
@@ -178,7 +182,7 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
         setEditingId(null);
       },
     };
-  }, []);
+  }, [drag]);
   const editingRef = useRef<string | null>(null);
   editingRef.current = editingId;
 
@@ -231,8 +235,9 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
 
   const endPointer = useCallback(() => {
     op.current = null;
+    drag.release();
     setGuides(null);
-  }, []);
+  }, [drag]);
 
   const boxStyle: CSSProperties = {
     position: "relative",
@@ -253,12 +258,15 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
       style={boxStyle}
       data-testid={interactive ? "slides-active-canvas" : undefined}
       data-has-bg-image={isImagePaint(cssPaint(slide.background) ?? "") ? "true" : undefined}
+      onPointerDownCapture={interactive ? (e) => drag.press(e) : undefined}
       onPointerMove={interactive ? onPointerMove : undefined}
       onPointerUp={interactive ? endPointer : undefined}
       onPointerCancel={interactive ? endPointer : undefined}
       onClick={
         interactive
-          ? () => {
+          ? (e) => {
+              // The click that ends dragging, resizing or turning an element is not on the empty slide.
+              if (drag.endsDrag(e)) return;
               props.onSelect?.(null);
               setEditingId(null);
             }

@@ -16,6 +16,7 @@ import { addDiagram } from "../tools/diagram_ops";
 import { copyDeckText, exportHandout, exportHandoutPdf, exportHtml, exportMarkdown, exportPng } from "../export/actions";
 import { FontGroup } from "./FontGroup";
 import { useTexts } from "../frame/use_texts";
+import { keyLabel } from "../../util/key_labels";
 
 const TRANSITIONS: [SlideTransition, string][] = [
   ["none", "None"],
@@ -86,7 +87,7 @@ export function SlidesRibbon({ presentation: deck }: { presentation: Presentatio
                 <Small title={t(slide?.hidden ? "slides.showSlide" : "slides.hideSlide")} testId="slides-hide-btn" pressed={slide?.hidden} disabled={!slide} onClick={run(toggleHidden())}>{slide?.hidden ? <Eye size={14} /> : <EyeOff size={14} />}</Small>
                 <Small title={t("slides.deleteSlide")} testId="slides-delete-slide-btn" danger disabled={!can(command(deleteSlide))} onClick={run(deleteSlide)}><Trash2 size={14} /></Small>
                 <Small title={t(sorterOpen ? "slides.normalView" : "slides.slideSorter")} testId="slides-sorter-toggle" pressed={sorterOpen} onClick={() => api.store.setState({ sorterOpen: !sorterOpen })}><LayoutGrid size={14} /></Small>
-                <Small title={`${t("slides.findPlaceholder")} (⌘F)`} testId="slides-find-toggle" pressed={findOpen} onClick={() => api.store.setState({ findOpen: !findOpen })}><Search size={14} /></Small>
+                <Small title={`${t("slides.findPlaceholder")} (${keyLabel("⌘F")})`} testId="slides-find-toggle" pressed={findOpen} onClick={() => api.store.setState({ findOpen: !findOpen })}><Search size={14} /></Small>
               </RibbonRow>
             </RibbonStack>
           </RibbonGroup>

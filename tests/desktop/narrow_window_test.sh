@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The four editors in windows of common laptop widths: the real binary starts under Xvfb with a
+# docx (python-docx), an xlsx (openpyxl), a pptx and a PDF (LibreOffice) and a test script (the
+# shell's VELMORA_SHELL_TEST_SCRIPT hook) that asks for each width in turn; the window is resized
+# (xdotool) to it. In each width and editor the status bar's zoom control must be in sight (the
+# topmost thing at its centre), and a ribbon whose groups run past the window must show the arrow
+# that brings them in, with no scroll bar taking the groups' height.
+#
+#   narrow_window_test.sh VELMORA_BINARY
+#
+# Fails naming Xvfb, xdotool, /usr/bin/python3 (with python-docx and openpyxl) or soffice when
+# missing.
+set -uo pipefail
+
+BIN=$(readlink -f "$1")
+FIXTURE=$(readlink -f "$(dirname "$0")/fixtures/drag_deck.fodp")
+. "$(dirname "$0")/desktop_lib.sh"
+desktop_under_xvfb VELMORA_NARROW_WINDOW_INNER 420 1600x1000 xdotool /usr/bin/python3 soffice
+desktop_home narrow-window
+
+if ! /usr/bin/python3 - "$WORK/letter.docx" "$WORK/sums.xlsx" <<'PY'
+import sys
+import docx
+import openpyxl
+d = docx.Document()
+d.add_paragraph("Dear reader, the window is narrow today.")
+d.save(sys.argv[1])
+wb = openpyxl.Workbook()
+wb.active["A1"] = 42
+wb.save(sys.argv[2])
+PY
+then
+  fail "python-docx or openpyxl is not installed (scripts/setup installs them)"; desktop_finish "narrow window"
+fi
+cp "$FIXTURE" "$WORK/deck.fodp"
+desktop_convert "$WORK/deck.fodp" pptx >/dev/null || { fail "LibreOffice made no pptx"; desktop_finish "narrow window"; }
+desktop_convert "$WORK/letter.docx" pdf >/dev/null || { fail "LibreOffice made no PDF"; desktop_finish "narrow window"; }
+
+{ desktop_script_waits; cat <<'JS'; } >"$WORK/script.js"
+const sel = (q) => document.querySelector(q);
+const note = (text) => window.webkit.messageHandlers.velmoraTestNote.postMessage(text);
+// Each editor's tab and the control of its status bar that sets the zoom.
+const editors = [
+  ["writer", '[data-testid="writer-zoom-select"]'],
+  ["calc", '[data-testid="calc-zoom-select"]'],
+  ["slides", '[data-testid="slides-zoom-reset"]'],
+  ["pdf", '[data-testid="pdf-zoom-preset"]'],
+];
+const inSight = (e) => {
+  const r = e.getBoundingClientRect();
+  const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  return r.width > 0 && r.right <= window.innerWidth && r.left >= 0 && top !== null && e.contains(top);
+};
+await until(() => document.querySelectorAll('[role="tab"]').length === 4);
+const out = [];
+for (const width of [1280, 1366, 1380, 1440]) {
+  note(`size ${width}`);
+  await until(() => window.innerWidth === width, 20000);
+  for (const [kind, zoom] of editors) {
+    sel(`[data-testid="doc-tab-${kind}"]`).click();
+    const control = await until(() => sel(zoom), 60000);
+    await sleep(600);
+    const deck = sel('.vm-ribbon-deck');
+    const hides = deck !== null && deck.scrollWidth > deck.clientWidth + 1;
+    const arrow = sel('[data-testid="ribbon-scroll-end"]');
+    out.push({
+      at: `${kind} ${width}`,
+      zoom: control !== null && inSight(control),
+      arrow: !hides || (arrow !== null && inSight(arrow)),
+      scrollBar: deck !== null && deck.offsetHeight - deck.clientHeight > 1,
+    });
+  }
+}
+return JSON.stringify(out);
+JS
+
+cd "$WORK"
+VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" "$WORK/letter.docx" "$WORK/sums.xlsx" "$WORK/deck.pptx" \
+  "$WORK/letter.pdf" >"$APP_LOG" 2>&1 &
+pid=$!
+
+asked=0
+deadline=$((SECONDS + 360))
+while ! grep -q "test script" "$APP_LOG" && [ $SECONDS -lt $deadline ]; do
+  notes=$(grep -c "test note: size" "$APP_LOG")
+  if [ "$notes" -gt "$asked" ]; then
+    asked=$notes
+    width=$(grep -o "test note: size .*" "$APP_LOG" | sed -n "${asked}p" | cut -d' ' -f4)
+    win=$(xdotool search --onlyvisible --pid "$pid" | head -1)
+    xdotool windowsize "$win" "$width" 860
+  fi
+  sleep 0.3
+done
+
+if line=$(script_answer 10); then
+  echo "$line"
+  json=${line#*test script: }
+  while IFS= read -r check; do
+    tally_checks "$check"
+  done < <(/usr/bin/python3 - "$json" <<'PY'
+import json, sys
+for row in json.loads(sys.argv[1]):
+    at = row["at"]
+    print(("ok " if row["zoom"] else "FAIL ") + f"the zoom control is in sight ({at})")
+    print(("ok " if row["arrow"] else "FAIL ") + f"groups past the edge show the ribbon's end arrow ({at})")
+    print(("ok " if not row["scrollBar"] else "FAIL ") + f"no scroll bar under the ribbon's groups ({at})")
+PY
+  )
+else
+  fail "no answer from the test script"
+fi
+
+desktop_finish "narrow window"
