@@ -346,8 +346,8 @@ describe("the round trip's worker", () => {
       });
       vi.mocked(readRun).mockClear();
       expect(await client.prepare(editedBooks()[0], new AbortController().signal)).toBe(true);
-      // The clock stands still meanwhile: however long the hold takes to go, reading waits.
-      while (readBeforeHold === -1) await turn();
+      // A fake millisecond a turn: the hold's way to its request has no timer, so it goes within a few.
+      while (readBeforeHold === -1) await vi.advanceTimersByTimeAsync(1);
       expect(readBeforeHold).toBe(0);
       expect(vi.mocked(readRun).mock.calls).toHaveLength(0);
       // Read once the page has stopped putting runs for a moment.
