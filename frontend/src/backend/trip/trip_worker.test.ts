@@ -2,6 +2,7 @@ import { deflateSync, inflateSync } from "node:zlib";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FormulaRecalcResult, Workbook } from "../../model";
 import { entry, sheet, workbook } from "../../calc/testing/build";
+import { EDITED_RUN_SIZE, RUN_SIZE } from "./argument_text";
 import { readRun } from "./sent_runs";
 import { TripClient } from "./trip_client";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
@@ -144,6 +145,9 @@ function againstBody(reply: string): Response {
   return new Response(`1${JSON.stringify(result)}`, { headers: { "X-Velmora-Encoding": "against-body" } });
 }
 
+/** The runs a run an edit changed is made again as. */
+const CUT = RUN_SIZE / EDITED_RUN_SIZE;
+
 /** Three runs of cells in column A, and the same workbook with one cell of the second run edited. */
 function editedBooks(): [Workbook, Workbook] {
   const cells: Record<string, string> = {};
@@ -253,9 +257,9 @@ describe("the round trip's worker", () => {
       const [first, second] = bodies;
       expect(first).toMatchObject({ text: argument(before), named: [] });
       expect(first.sent).toHaveLength(3);
-      // The edit cut the second run: the entries from the edited one on make one new run.
+      // The edit changed the second run, made again in short runs.
       expect(second).toMatchObject({ text: argument(after), named: [first.sent[0], first.sent[2]], sender: first.sender });
-      expect(second.sent).toHaveLength(1);
+      expect(second.sent).toHaveLength(CUT);
       expect(first.sender).toMatch(/^[0-9a-f]{32}$/);
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
     });
@@ -266,7 +270,7 @@ describe("the round trip's worker", () => {
       await client.recalculate(before);
       host.held.clear();
       const changes = await client.recalculate(after);
-      expect(bodies.map((b) => [b.sent.length, b.named.length])).toEqual([[3, 0], [1, 2], [3, 0]]);
+      expect(bodies.map((b) => [b.sent.length, b.named.length])).toEqual([[3, 0], [CUT, 2], [2 + CUT, 0]]);
       expect(bodies[2].text).toBe(argument(after));
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
     });
@@ -292,7 +296,7 @@ describe("the round trip's worker", () => {
       // No body named a run the host did not hold; the two under way at once each sent the edited
       // run, and the last, with both read, none.
       expect(bodies.map((b) => b.text)).toEqual([argument(before), `save_recovery_cmd\n${JSON.stringify({ workbook: after })}`, argument(after), argument(after)]);
-      expect(bodies.map((b) => b.sent.length)).toEqual([3, 1, 1, 0]);
+      expect(bodies.map((b) => b.sent.length)).toEqual([3, CUT, CUT, 0]);
     });
 
     it("says goodbye once the page has let go of every run of its last body", async () => {
@@ -331,7 +335,7 @@ describe("the round trip's worker", () => {
       const changes = await client.recalculate(after);
       const [held, edit] = bodies;
       expect(edit).toMatchObject({ text: argument(after), named: [held.sent[0], held.sent[2]], sender: held.sender });
-      expect(edit.sent).toHaveLength(1);
+      expect(edit.sent).toHaveLength(CUT);
       expect(asked[1]).toBe("deflate, against-body");
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
       // The page heard of the edit's trip alone.
@@ -385,10 +389,10 @@ describe("the round trip's worker", () => {
     it.each<[string, boolean, (sent: string) => Response, [number, number][]]>([
       // The edit's body names every run but the one it cut; nothing of the workbook is made here
       // until the reply is read against the runs.
-      ["the first edit names its runs", true, (sent) => new Response(reply(sent, 4)), [[1, 2]]],
-      ["a reply written against the body, out of runs without their text", true, (sent) => againstBody(reply(sent, 4)), [[1, 2]]],
+      ["the first edit names its runs", true, (sent) => new Response(reply(sent, 4)), [[CUT, 2]]],
+      ["a reply written against the body, out of runs without their text", true, (sent) => againstBody(reply(sent, 4)), [[CUT, 2]]],
       // The host lost it: the texts are made after all and the body goes whole.
-      ["a host that no longer holds it", false, (sent) => new Response(reply(sent, 4)), [[1, 2], [3, 0]]],
+      ["a host that no longer holds it", false, (sent) => new Response(reply(sent, 4)), [[CUT, 2], [2 + CUT, 0]]],
     ])("%s", async (_name, holds, answer, counts) => {
       const { client, bodies, host, page } = await connect(endpoint, answer);
       const needs: number[] = [];
