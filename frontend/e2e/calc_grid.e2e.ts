@@ -3,7 +3,7 @@
 // user reads them (name box, formula bar, result pill, statistics, clipboard).
 import { mkdirSync } from "node:fs";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
 import { ARTIFACTS, launchBrowser, openApp, serveDist, type StaticSite } from "./harness";
 import { cellPoint, clickCell, formulaInput, nameBox, newWorkbook, pixelsOf, resultPill, statsText, typeInto } from "./calc_ui";
 
@@ -302,7 +302,19 @@ test("a seeded sheet with frozen rows, a merge, wrapped text, a sparkline and a 
   await page.close();
 });
 
-test("a change of a few cells draws only their rows, and the canvas is then as a whole frame draws it", async () => {
+// The edit of B2 and its answer (C2 = B2*2) change row 2; Enter and Tab move the selection too.
+test.each<[string, (page: Page) => Promise<void>, string]>([
+  [
+    "the formula bar's commit (the active cell stays)",
+    async (page) => {
+      await page.fill('[data-testid="calc-formula-input"]', "7");
+      await page.click('[data-testid="calc-formula-commit-btn"]');
+    },
+    "1",
+  ],
+  ["Enter (a row down)", (page) => page.keyboard.press("Enter"), "1,2,3"],
+  ["Shift+Tab (a column back: the column header too)", (page) => page.keyboard.press("Shift+Tab"), "1,2,header"],
+])("a change of a few cells by %s draws only their rows, and the canvas is then as a whole frame draws it", async (_name, commit, rows) => {
   const { page, errors } = await openApp(browser, site.url);
   await newWorkbook(page);
   // Texts that run on over their neighbours around and inside the row that changes.
@@ -312,15 +324,14 @@ test("a change of a few cells draws only their rows, and the canvas is then as a
   await typeInto(page, "B2", "5");
   await typeInto(page, "C2", "=B2*2");
   await clickCell(page, "B2");
+  if (rows !== "1") await page.keyboard.type("7");
   const canvas = page.locator('[data-testid="calc-canvas"]');
   await canvas.evaluate((el) => {
     const seen: string[] = [];
     (window as unknown as { repainted: string[] }).repainted = seen;
     new MutationObserver(() => seen.push(el.dataset.repainted ?? "")).observe(el, { attributeFilter: ["data-repainted"] });
   });
-  // The formula bar's commit keeps the active cell: the edit and its answer change row 2 only.
-  await page.fill('[data-testid="calc-formula-input"]', "7");
-  await page.click('[data-testid="calc-formula-commit-btn"]');
+  await commit(page);
   // The sheet's total once the answer is in (7 + 14), then no frame for a while.
   await expect.poll(() => statsText(page)).toContain("21");
   const paints = () => canvas.getAttribute("data-paints");
@@ -330,8 +341,9 @@ test("a change of a few cells draws only their rows, and the canvas is then as a
     quiet = now === last;
     last = now;
   }
-  expect(await page.evaluate(() => (window as unknown as { repainted: string[] }).repainted)).toContain("1");
-  expect(await canvas.getAttribute("data-repainted")).not.toBe("all");
+  const seen = await page.evaluate(() => (window as unknown as { repainted: string[] }).repainted);
+  expect(seen).toContain(rows);
+  expect(seen).not.toContain("all");
   const pixels = () => canvas.evaluate((el: HTMLCanvasElement) => el.toDataURL());
   const drawn = await pixels();
   // The same view drawn whole: a resize and back.

@@ -3,16 +3,19 @@ import type { Workbook } from "../../model";
 import { holdsBack } from "../../calc/ops/cell_list";
 import { clearRange, commitCellSheet, withSheet } from "../../calc/ops/commit";
 import { sheet, workbook } from "../../calc/testing/build";
-import { ArgumentText, RUN_SIZE, type ArgumentPlan } from "./argument_text";
+import { ArgumentText, EDITED_RUN_SIZE, RUN_SIZE, type ArgumentPlan } from "./argument_text";
 
 /** An ArgumentText whose runs are kept here, as the worker keeps them. */
 function setup() {
   const texts = new Map<number, string>();
   const put: number[] = [];
+  /** The entry count of each run put, by id. */
+  const lengths = new Map<number, number>();
   const text = new ArgumentText({
-    put: (id, t) => {
+    put: (id, t, length) => {
       texts.set(id, t);
       put.push(id);
+      lengths.set(id, length);
     },
     drop: (id) => texts.delete(id),
   });
@@ -22,7 +25,7 @@ function setup() {
     if (plan === null) throw new Error("called off");
     return plan;
   };
-  return { text, put, join, build };
+  return { text, put, lengths, join, build };
 }
 
 /** A sheet of `rows` × `cols` numbers. */
@@ -59,17 +62,24 @@ describe("argument text", () => {
   });
 
   test("a list held back by an edit is sent without building it, and costs only the runs around the edit", async () => {
+    // The run that held the replaced entry is made again in short runs (and the committed entry's
+    // run): a second edit beside the first then costs short runs alone.
+    const short = Math.ceil(RUN_SIZE / EDITED_RUN_SIZE) + 1;
     for (const row of [0, 5, 300, 699]) {
-      const { put, join, build } = setup();
+      const { put, lengths, join, build } = setup();
       const first = await build({ workbook: big }, big);
-      put.length = 0;
-      const next = withSheet(big, 0, commitCellSheet(big.sheets[0], row, 1, "=A1*2"));
-      const plan = await build({ workbook: next }, next);
-      expect(holdsBack(next.sheets[0]), `row ${row}`).toBe(true);
-      expect(join(plan), `row ${row}`).toBe(JSON.stringify({ workbook: next }));
-      // The run that held the replaced entry, made again over the gap, and the committed entry's run.
-      expect(put.length, `row ${row}`).toBeLessThanOrEqual(2);
-      expect(plan.sheets[0].filter((id) => !first.sheets[0].includes(id)).length, `row ${row}`).toBeLessThanOrEqual(2);
+      let wb = big;
+      for (const [col, most] of [[1, short], [2, 2]]) {
+        put.length = 0;
+        wb = withSheet(wb, 0, commitCellSheet(wb.sheets[0], row, col, "=A1*2"));
+        const plan = await build({ workbook: wb }, wb);
+        expect(holdsBack(wb.sheets[0]), `row ${row}`).toBe(true);
+        expect(join(plan), `row ${row}`).toBe(JSON.stringify({ workbook: wb }));
+        expect(put.length, `row ${row} col ${col}`).toBeLessThanOrEqual(most);
+        if (col === 2) expect(put.map((id) => lengths.get(id)!).every((n) => n <= EDITED_RUN_SIZE), `row ${row}`).toBe(true);
+        const made = plan.sheets[0].filter((id) => !first.sheets[0].includes(id));
+        expect(made.length, `row ${row} col ${col}`).toBeLessThanOrEqual(short + 1);
+      }
     }
   });
 
@@ -101,8 +111,8 @@ describe("argument text", () => {
     // The runs after the changed entry and the untouched sheet are the same runs.
     expect(second.sheets[0].slice(-2)).toEqual(first.sheets[0].slice(-2));
     expect(second.sheets[1]).toEqual(first.sheets[1]);
-    // Made anew: the head of the first sheet (before and from the changed entry) and the edited sheet's runs.
-    expect(put.length).toBeLessThanOrEqual(2 + second.sheets[2].length);
+    // Made anew: the first run of the first sheet, in short runs, and the edited sheet's runs.
+    expect(put.length).toBeLessThanOrEqual(RUN_SIZE / EDITED_RUN_SIZE + second.sheets[2].length);
   });
 
   test("a build hands the event loop turns once a slice's time is spent, and stops when called off", async () => {

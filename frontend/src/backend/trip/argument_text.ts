@@ -8,6 +8,12 @@ import { buildInSlices, cellStretches, holdsBack, type Stretch } from "../../cal
 
 /** Entries of a run made from scratch. */
 export const RUN_SIZE = 1024;
+/**
+ * Entries of each run a changed run is made again as: the next edit nearby (and the values its
+ * answer changes) then costs the text of a run this long, not of a whole one, in the page, in the
+ * body and in the host.
+ */
+export const EDITED_RUN_SIZE = 64;
 
 export interface Run {
   id: number;
@@ -191,9 +197,11 @@ export class ArgumentText {
       }
       out.push(`${first ? "" : ","}"cells":[`);
       const at: Place = { k: 0, i: stretches[0]?.from ?? 0 };
+      // Entries left of a changed run, made again in short runs.
+      const edited = { left: 0 };
       while (settle(stretches, at)) {
         if (!(yield TURN)) return false;
-        const run = this.runAt(stretches, at, slicer);
+        const run = this.runAt(stretches, at, slicer, edited);
         if (ids.length > 0) out.push(",");
         out.push(run.id);
         ids.push(run.id);
@@ -207,34 +215,43 @@ export class ArgumentText {
   }
 
   /**
-   * The known run that starts at `at`, or a new one: up to RUN_SIZE entries, ending where a known
-   * run starts. A new run goes on over the gap an entry left out of the list leaves.
+   * The known run that starts at `at`, or a new one: up to RUN_SIZE entries (EDITED_RUN_SIZE while
+   * `edited` has entries of a changed run left), ending where a known run starts. A new run goes on
+   * over the gap an entry left out of the list leaves.
    */
-  private runAt(stretches: readonly Stretch[], at: Place, slicer: Slicer): Run {
+  private runAt(stretches: readonly Stretch[], at: Place, slicer: Slicer, edited: { left: number }): Run {
     const here = stretches[at.k];
     const known = this.byFirst.get(here.list[at.i]);
     if (known !== undefined) {
       const whole = at.i + known.entries.length <= here.to;
-      if (whole && known.seen?.list === here.list && known.seen.at === at.i) return known;
+      if (whole && known.seen?.list === here.list && known.seen.at === at.i) {
+        edited.left = 0;
+        return known;
+      }
       const same = startsWith(stretches, at, known.entries);
       slicer.spent();
       if (same) {
+        edited.left = 0;
         known.seen = whole ? { list: here.list, at: at.i } : undefined;
         return known;
       }
+      // A run left as it was stays one; a changed one is cut up where it stood.
+      edited.left = Math.max(edited.left, known.entries.length);
     }
+    const size = edited.left > 0 ? EDITED_RUN_SIZE : RUN_SIZE;
     let entries: CellEntry[] = [];
     const next: Place = { ...at };
     let firstPart = 0;
     do {
       const { list, to } = stretches[next.k];
-      const most = next.i + RUN_SIZE - entries.length;
+      const most = next.i + size - entries.length;
       let end = next.i + 1;
       while (end < to && end < most && !this.byFirst.has(list[end])) end++;
       entries = entries.length === 0 ? list.slice(next.i, end) : entries.concat(list.slice(next.i, end));
       if (firstPart === 0) firstPart = entries.length;
       next.i = end;
-    } while (entries.length < RUN_SIZE && settle(stretches, next) && !this.byFirst.has(stretches[next.k].list[next.i]));
+    } while (entries.length < size && settle(stretches, next) && !this.byFirst.has(stretches[next.k].list[next.i]));
+    edited.left = Math.max(0, edited.left - entries.length);
     // The list's own text without its brackets: one call, and a missing entry is "null" as there.
     const text = JSON.stringify(entries).slice(1, -1);
     const run: Run = { id: this.nextId++, entries, seen: entries.length === firstPart ? { list: here.list, at: at.i } : undefined };

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, test, vi } from "vitest";
 import type { Workbook } from "../../model";
 import { commitCellSheet, withSheet } from "../../calc/ops/commit";
 import { sheet, workbook } from "../../calc/testing/build";
+import { EDITED_RUN_SIZE, RUN_SIZE } from "./argument_text";
 import { TripClient } from "./trip_client";
 import type { ToWorker } from "./trip_protocol";
 
@@ -95,7 +96,8 @@ describe("a workbook's runs made ahead of its first round trip", () => {
 
   test.each<[string, (w: Workbook) => Workbook, number]>([
     ["the same workbook sends no new run", (w) => w, 0],
-    ["an edited cell sends only the runs it touched", (w) => withSheet(w, 0, commitCellSheet(w.sheets[0], 4500, 1, "7")), 2],
+    // The run it changed, made again in short runs, and the run of the committed entry.
+    ["an edited cell sends only the runs it touched", (w) => withSheet(w, 0, commitCellSheet(w.sheets[0], 4500, 1, "7")), RUN_SIZE / EDITED_RUN_SIZE + 1],
   ])("%s", async (_name, change, newRuns) => {
     const { worker, client, idleUntil } = setup();
     expect(await idleUntil(client.prepare(book, new AbortController().signal))).toBe(true);

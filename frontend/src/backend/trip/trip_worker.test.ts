@@ -1,7 +1,8 @@
 import { deflateSync, inflateSync } from "node:zlib";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FormulaRecalcResult, Workbook } from "../../model";
 import { entry, sheet, workbook } from "../../calc/testing/build";
+import { EDITED_RUN_SIZE, RUN_SIZE } from "./argument_text";
 import { readRun } from "./sent_runs";
 import { TripClient } from "./trip_client";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
@@ -21,13 +22,18 @@ interface Seen {
   sender: string | null;
 }
 
+/** One turn of the event loop, which the fake clock does not hold. */
+const turn = () => new Promise<void>((ok) => setImmediate(ok));
+
 /**
  * The real worker module run in this thread: its `self` and the page's Worker pass messages to
  * each other as clones, and `fetch` answers with `answer` for the body it was given. A deflated body
  * is read as the hosts read it, against the runs its sender sent last (`host.held`); `wait` may hold
- * a request back before it is read.
+ * a request back before it is read (`asked`: the answer it asks for). Timers and the clock are fake
+ * (see beforeEach): the worker reads its runs only once a test moves the clock on, and the page
+ * slices nothing, so nothing depends on how fast the machine runs.
  */
-async function connect(endpoint: Endpoint, answer: (body: string) => Response, wait?: (request: number) => Promise<void> | undefined) {
+async function connect(endpoint: Endpoint, answer: (body: string) => Response, wait?: (request: number, asked: string | null) => Promise<void> | undefined) {
   let requests = 0;
   const bodies: Seen[] = [];
   const asked: (string | null)[] = [];
@@ -35,13 +41,16 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response, w
   const page = { onmessage: null as ((e: MessageEvent) => void) | null, onerror: null, postMessage: (m: unknown) => worker.onmessage?.({ data: structuredClone(m) } as MessageEvent) };
   const worker = {
     onmessage: null as ((e: MessageEvent) => void) | null,
-    postMessage: (m: unknown) => setTimeout(() => page.onmessage?.({ data: structuredClone(m) } as MessageEvent), 0),
+    postMessage: (m: unknown) => setImmediate(() => page.onmessage?.({ data: structuredClone(m) } as MessageEvent)),
   };
   vi.stubGlobal("self", worker);
+  // The page's idle moments come at once.
+  vi.stubGlobal("requestIdleCallback", (run: IdleRequestCallback) => setImmediate(() => run({ didTimeout: false, timeRemaining: () => 50 })));
+  vi.stubGlobal("cancelIdleCallback", (handle: NodeJS.Immediate) => clearImmediate(handle));
   vi.stubGlobal("fetch", async (_url: string, init: RequestInit) => {
-    await wait?.(requests++);
-    const body = init.body as Blob | ArrayBuffer;
     const headers = new Headers(init.headers);
+    await wait?.(requests++, headers.get("X-Velmora-Answer"));
+    const body = init.body as Blob | ArrayBuffer;
     const kind = headers.get("X-Velmora-Body") ?? "blob";
     const sender = headers.get("X-Velmora-Sender");
     const bytes = Buffer.from(body instanceof Blob ? await body.arrayBuffer() : body);
@@ -136,6 +145,9 @@ function againstBody(reply: string): Response {
   return new Response(`1${JSON.stringify(result)}`, { headers: { "X-Velmora-Encoding": "against-body" } });
 }
 
+/** The runs a run an edit changed is made again as. */
+const CUT = RUN_SIZE / EDITED_RUN_SIZE;
+
 /** Three runs of cells in column A, and the same workbook with one cell of the second run edited. */
 function editedBooks(): [Workbook, Workbook] {
   const cells: Record<string, string> = {};
@@ -159,9 +171,12 @@ const deflated = (text: string) =>
   new Response(deflateSync(Buffer.from(text, "utf8")), { headers: { "X-Velmora-Encoding": "deflate" } });
 
 describe("the round trip's worker", () => {
-  afterEach(async () => {
-    // A worker reads its runs once puts have stopped for a moment: over before the next test counts reads.
-    await new Promise((ok) => setTimeout(ok, 80));
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "performance"] });
+  });
+  afterEach(() => {
+    // The last worker's reading still due is dropped with the fake timers: it counts in no later test.
+    vi.useRealTimers();
     vi.unstubAllGlobals();
   });
 
@@ -242,9 +257,9 @@ describe("the round trip's worker", () => {
       const [first, second] = bodies;
       expect(first).toMatchObject({ text: argument(before), named: [] });
       expect(first.sent).toHaveLength(3);
-      // The edit cut the second run: the entries from the edited one on make one new run.
+      // The edit changed the second run, made again in short runs.
       expect(second).toMatchObject({ text: argument(after), named: [first.sent[0], first.sent[2]], sender: first.sender });
-      expect(second.sent).toHaveLength(1);
+      expect(second.sent).toHaveLength(CUT);
       expect(first.sender).toMatch(/^[0-9a-f]{32}$/);
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
     });
@@ -255,7 +270,7 @@ describe("the round trip's worker", () => {
       await client.recalculate(before);
       host.held.clear();
       const changes = await client.recalculate(after);
-      expect(bodies.map((b) => [b.sent.length, b.named.length])).toEqual([[3, 0], [1, 2], [3, 0]]);
+      expect(bodies.map((b) => [b.sent.length, b.named.length])).toEqual([[3, 0], [CUT, 2], [2 + CUT, 0]]);
       expect(bodies[2].text).toBe(argument(after));
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
     });
@@ -264,14 +279,15 @@ describe("the round trip's worker", () => {
       let release = () => undefined as void;
       const secondRead = new Promise<void>((ok) => (release = ok));
       let answered = 0;
-      // The recalculation is held back until the snapshot sent after it has been read.
+      let recalculations = 0;
+      // The second recalculation is held back until the snapshot sent beside it has been read.
       const { client, bodies } = await connect(
         endpoint,
         (sent) => {
           if (++answered === 2) release();
           return new Response(reply(sent, 4));
         },
-        (request) => (request === 1 ? secondRead : undefined),
+        (_request, asked) => (asked?.includes("against-body") && ++recalculations === 2 ? secondRead : undefined),
       );
       const [before, after] = editedBooks();
       await client.recalculate(before);
@@ -280,7 +296,7 @@ describe("the round trip's worker", () => {
       // No body named a run the host did not hold; the two under way at once each sent the edited
       // run, and the last, with both read, none.
       expect(bodies.map((b) => b.text)).toEqual([argument(before), `save_recovery_cmd\n${JSON.stringify({ workbook: after })}`, argument(after), argument(after)]);
-      expect(bodies.map((b) => b.sent.length)).toEqual([3, 1, 1, 0]);
+      expect(bodies.map((b) => b.sent.length)).toEqual([3, CUT, CUT, 0]);
     });
 
     it("says goodbye once the page has let go of every run of its last body", async () => {
@@ -289,7 +305,7 @@ describe("the round trip's worker", () => {
       await client.recalculate(before);
       const runs = bodies[0].sent;
       drop(runs.slice(0, 2));
-      await new Promise((ok) => setTimeout(ok, 0));
+      await turn();
       expect(bodies.map((b) => b.kind)).toEqual(["deflate"]);
       drop(runs.slice(2));
       await vi.waitFor(() => expect(bodies.map((b) => b.kind)).toEqual(["deflate", "goodbye"]));
@@ -313,13 +329,13 @@ describe("the round trip's worker", () => {
       expect(asked).toEqual(["held"]);
       // Readied again with the same runs: the host holds them.
       expect(await client.prepare(before, new AbortController().signal)).toBe(true);
-      await new Promise((ok) => setTimeout(ok, 20));
+      await turn();
       expect(bodies).toHaveLength(1);
 
       const changes = await client.recalculate(after);
       const [held, edit] = bodies;
       expect(edit).toMatchObject({ text: argument(after), named: [held.sent[0], held.sent[2]], sender: held.sender });
-      expect(edit.sent).toHaveLength(1);
+      expect(edit.sent).toHaveLength(CUT);
       expect(asked[1]).toBe("deflate, against-body");
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
       // The page heard of the edit's trip alone.
@@ -334,10 +350,13 @@ describe("the round trip's worker", () => {
       });
       vi.mocked(readRun).mockClear();
       expect(await client.prepare(editedBooks()[0], new AbortController().signal)).toBe(true);
-      await vi.waitFor(() => expect(readBeforeHold).not.toBe(-1));
+      // A fake millisecond a turn: the hold's way to its request has no timer, so it goes within a few.
+      while (readBeforeHold === -1) await vi.advanceTimersByTimeAsync(1);
       expect(readBeforeHold).toBe(0);
-      // Read once the page has stopped putting runs.
-      await vi.waitFor(() => expect(vi.mocked(readRun).mock.calls).toHaveLength(3));
+      expect(vi.mocked(readRun).mock.calls).toHaveLength(0);
+      // Read once the page has stopped putting runs for a moment.
+      await vi.advanceTimersByTimeAsync(100);
+      expect(vi.mocked(readRun).mock.calls).toHaveLength(3);
     });
 
     it.each<[string, (ids: number[]) => ToWorker[]]>([
@@ -353,8 +372,9 @@ describe("the round trip's worker", () => {
       const pieces = onePerCell(w, ids);
       post({ op: "hold", trip: 1, endpoint, command: "recalculate_workbook_cmd", pieces });
       for (const m of then(ids)) post(m);
-      await new Promise((ok) => setTimeout(ok, 50));
       const expected: Record<string, string[]> = { "a trip": ["deflate, against-body"], "a newer hold": ["held"] };
+      // What goes, goes within a few turns (no timer stands between a message and its request).
+      for (let i = 0; i < 20; i++) await turn();
       expect(asked).toEqual(expected[name] ?? []);
       // What went sent every run: nothing the called-off body would have carried counts as held.
       const text = `recalculate_workbook_cmd\n${pieces.map((p) => (typeof p === "string" ? p : JSON.stringify(w.sheets[0].cells[p - 1]))).join("")}`;
@@ -369,10 +389,10 @@ describe("the round trip's worker", () => {
     it.each<[string, boolean, (sent: string) => Response, [number, number][]]>([
       // The edit's body names every run but the one it cut; nothing of the workbook is made here
       // until the reply is read against the runs.
-      ["the first edit names its runs", true, (sent) => new Response(reply(sent, 4)), [[1, 2]]],
-      ["a reply written against the body, out of runs without their text", true, (sent) => againstBody(reply(sent, 4)), [[1, 2]]],
+      ["the first edit names its runs", true, (sent) => new Response(reply(sent, 4)), [[CUT, 2]]],
+      ["a reply written against the body, out of runs without their text", true, (sent) => againstBody(reply(sent, 4)), [[CUT, 2]]],
       // The host lost it: the texts are made after all and the body goes whole.
-      ["a host that no longer holds it", false, (sent) => new Response(reply(sent, 4)), [[1, 2], [3, 0]]],
+      ["a host that no longer holds it", false, (sent) => new Response(reply(sent, 4)), [[CUT, 2], [2 + CUT, 0]]],
     ])("%s", async (_name, holds, answer, counts) => {
       const { client, bodies, host, page } = await connect(endpoint, answer);
       const needs: number[] = [];

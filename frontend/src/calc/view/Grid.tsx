@@ -106,16 +106,16 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       veiled: verdict.active ? (row) => rowFails(verdict, row) : undefined,
       locale,
     };
-    // A recalculation's answer changes a few cells: only their rows are drawn again, on a canvas
-    // that still holds the last frame at whole device pixels.
+    // A recalculation's answer, Enter or Tab change a few rows: only those are drawn again, on a
+    // canvas that still holds the last frame at whole device pixels.
     const last = paintedRef.current;
     const rowsNow = rowsShown(input);
-    const rows = last !== null && last.canvas === canvas && last.width === pw && last.height === ph && Number.isInteger(ratio) ? changedRows(last.input, input, last.rows, rowsNow) : null;
-    if (rows === null) paintGrid(ctx, input);
-    else if (rows.length > 0) repaintRows(ctx, input, rows);
+    const repaint = last !== null && last.canvas === canvas && last.width === pw && last.height === ph && Number.isInteger(ratio) ? changedRows(last.input, input, last.rows, rowsNow) : null;
+    if (repaint === null) paintGrid(ctx, input);
+    else if (repaint.rows.length > 0 || repaint.header) repaintRows(ctx, input, repaint);
     paintedRef.current = { input, rows: rowsNow, canvas, width: pw, height: ph };
-    // Read by browser tests: the rows the last frame drew again, or "all".
-    canvas.dataset.repainted = rows === null ? "all" : rows.join(",");
+    // Read by browser tests: the rows the last frame drew again (and "header"), or "all".
+    canvas.dataset.repainted = repaint === null ? "all" : [...repaint.rows, ...(repaint.header ? ["header"] : [])].join(",");
     // Read by browser tests and the benchmark: how many frames were drawn, and when the last one was.
     canvas.dataset.paints = String(Number(canvas.dataset.paints ?? "0") + 1);
     canvas.dataset.paintedAt = String(performance.now());

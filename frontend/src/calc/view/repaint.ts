@@ -1,8 +1,9 @@
 // Drawing a frame that differs from the last one only in some cells' contents (a recalculation's
-// answer): those rows are drawn again under a clip, the rest of the canvas stays as it was.
+// answer) and where the selection stands (Enter, Tab): those rows are drawn again under a clip, the
+// rest of the canvas stays as it was.
 import type { CellEntry } from "../../model";
 import { rowsNear } from "../ops/cell_index";
-import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, visibleLines } from "../ops/layout";
+import { COL_HEADER_HEIGHT as HH, visibleLines } from "../ops/layout";
 import { paintGrid, type PaintInput } from "./paint";
 
 const sameRange = (a: PaintInput["selection"], b: PaintInput["selection"]) =>
@@ -17,7 +18,7 @@ function sameValue(a: CellEntry["value"], b: CellEntry["value"]): boolean {
 const sameEntry = (a: CellEntry | undefined, b: CellEntry | undefined) =>
   a === b || (a !== undefined && b !== undefined && a.raw === b.raw && a.formula === b.formula && a.style === b.style && sameValue(a.value, b.value));
 
-/** Whether everything but the cells' contents is drawn as before (a row's look may depend on any of it). */
+/** Whether everything but the cells' contents and the selection is drawn as before (a row's look may depend on any of it). */
 function sameFrame(before: PaintInput, after: PaintInput): boolean {
   const s0 = before.sheet;
   const s1 = after.sheet;
@@ -29,7 +30,6 @@ function sameFrame(before: PaintInput, after: PaintInput): boolean {
     before.zoom === after.zoom &&
     before.scroll.left === after.scroll.left &&
     before.scroll.top === after.scroll.top &&
-    sameRange(before.selection, after.selection) &&
     before.showGridlines === after.showGridlines &&
     before.showFormulas === after.showFormulas &&
     before.locale === after.locale &&
@@ -66,17 +66,33 @@ export function rowsShown(p: PaintInput): RowsShown {
   return out;
 }
 
+/** What a frame draws again: rows (with their row headers), and the column header when the selected columns changed. */
+export interface Repaint {
+  rows: number[];
+  header: boolean;
+}
+
 /**
- * The rows on screen whose cells differ between the frame drawn last and the next one, when that is
- * all that differs; null when the whole grid is to be drawn. Rows must stand on whole pixels, so
- * that a clip at their edges blends nothing. `was` and `now`: the rows each frame shows.
+ * The rows on screen whose cells or selection marks differ between the frame drawn last and the
+ * next one, when that is all that differs; null when the whole grid is to be drawn. Rows must
+ * stand on whole pixels, so that a clip at their edges blends nothing. `was` and `now`: the rows
+ * each frame shows.
  */
-export function changedRows(before: PaintInput, after: PaintInput, was: RowsShown = rowsShown(before), now: RowsShown = rowsShown(after)): number[] | null {
+export function changedRows(before: PaintInput, after: PaintInput, was: RowsShown = rowsShown(before), now: RowsShown = rowsShown(after)): Repaint | null {
   if (!sameFrame(before, after)) return null;
   const lines = visibleLines(after.layout.rows, after.scroll.top, HH, after.height);
   if (lines.length === 0 || lines.some((r) => !Number.isInteger(r.at) || !Number.isInteger(r.size))) return null;
+  const s0 = before.selection;
+  const s1 = after.selection;
+  const moved = !sameRange(s0, s1);
+  // A selection's outline lies inside its rows, its fill handle reaches into the row below.
+  const marked = (row: number) => moved && ((row >= s0.startRow && row <= s0.endRow + 1) || (row >= s1.startRow && row <= s1.endRow + 1));
   const changed: number[] = [];
   for (const { index } of lines) {
+    if (marked(index)) {
+      changed.push(index);
+      continue;
+    }
     const a = was.get(index);
     const b = now.get(index);
     if (a === b) continue;
@@ -92,21 +108,24 @@ export function changedRows(before: PaintInput, after: PaintInput, was: RowsShow
     }
   }
   // Past half the screen, one whole frame costs no more.
-  return changed.length * 2 > lines.length ? null : changed;
+  if (changed.length * 2 > lines.length) return null;
+  return { rows: changed, header: moved && (s0.startCol !== s1.startCol || s0.endCol !== s1.endCol) };
 }
 
 /**
- * Draws `rows` again over the last frame. Their neighbours are drawn too (clipped away but for
- * a gridline they share), so that every pixel of the rows comes out as a whole frame draws it.
+ * Draws `rows` again over the last frame, each with its row header, and the column header when
+ * asked. Their neighbours are drawn too (clipped away but for a gridline they share), so that every
+ * pixel of the rows comes out as a whole frame draws it.
  */
-export function repaintRows(ctx: CanvasRenderingContext2D, p: PaintInput, rows: readonly number[]): void {
+export function repaintRows(ctx: CanvasRenderingContext2D, p: PaintInput, { rows, header }: Repaint): void {
   const lines = visibleLines(p.layout.rows, p.scroll.top, HH, p.height);
   const drawn = new Set<number>();
   ctx.save();
   ctx.beginPath();
+  if (header) ctx.rect(0, 0, p.width, HH);
   for (const line of lines) {
     if (!rows.includes(line.index)) continue;
-    ctx.rect(RW, line.at, p.width - RW, line.size);
+    ctx.rect(0, line.at, p.width, line.size);
     for (const k of [line.index - 1, line.index, line.index + 1]) drawn.add(k);
   }
   ctx.clip();
