@@ -744,8 +744,6 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
     listed.emplace_back(folder + "/content.xml", "text/xml");
   }
   for (const std::string& folder : content.kept_shown()) listed.emplace_back(folder + "/", "application/vnd.oasis.opendocument.chart");
-  // The manifest names every entry, preserved parts included: LibreOffice refuses a package
-  // holding an unlisted entry.
   // A chart object no chart shows any more (removed, or written anew) goes with its picture.
   std::erase_if(chart_objects, [&](const std::string& folder) { return content.kept_shown().contains(folder); });
   auto unshown = [&](const std::string& path) {
@@ -753,6 +751,8 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
     return chart_objects.contains(folder) ||
            (path.starts_with("ObjectReplacements/") && chart_objects.contains(path.substr(19)));
   };
+  // The manifest names every entry, preserved parts included: LibreOffice refuses a package
+  // holding an unlisted entry.
   std::vector<velmora_model::common::PassthroughPart> kept;
   for (auto& part : preserved) {
     if (part.path == "META-INF/manifest.xml" || zip.contains(part.path) || unshown(part.path)) continue;

@@ -238,7 +238,9 @@ TEST(OdsCharts, FramesPlaceChartsAndKeepCellText) {
   EXPECT_EQ(s.charts[2], (ChartSpec{"kept:Object 3", "", ChartKind::Line, "B1:B3", 0, 0, 420, 220}));
   std::vector<std::string> kept;
   for (const auto& p : wb->passthrough) kept.push_back(p.path);
-  EXPECT_EQ(kept, std::vector<std::string>{"Object 4/content.xml"});
+  // Each object travels whole, a chart's with its chart.
+  EXPECT_EQ(kept, (std::vector<std::string>{"Object 1/content.xml", "Object 1/styles.xml", "Object 2/content.xml",
+                                            "Object 3/content.xml", "Object 4/content.xml", "ObjectReplacements/Object 1"}));
 }
 
 // A chart object travels as its file had it while its chart is unchanged; a chart removed,

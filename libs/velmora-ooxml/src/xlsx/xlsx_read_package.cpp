@@ -261,7 +261,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
       for (const std::string& id : drawing_rels.order) {
         const auto it = drawing_rels.map.find(id);
         if (it != drawing_rels.map.end() && it->second.rel_type.ends_with("/chart")) {
-          charts.emplace_back(id, resolve_rel_path(base, it->second.target));
+          charts.emplace_back(id, part_name(archive, resolve_rel_path(base, it->second.target)));
         }
       }
       for (const auto& [rel_id, chart_path] : charts) {

@@ -98,7 +98,12 @@ std::string kept_chart_part(const ChartSpec& chart, const Sheet& sheet, std::uin
   const auto kept = kept_charts.parts.find(chart.id.substr(kKeptChartPrefix.size()));
   if (kept == kept_charts.parts.end() || kept_charts.linked.contains(kept->first)) return {};
   const ChartSpec again = parse_sheet_chart_xml(kept->second, k, sheet);
-  if (again.kind != chart.kind || again.title != chart.title || again.data_range != chart.data_range) return {};
+  // A part without a title reads as "Chart k" by its place, which a chart removed before it moves.
+  const bool untitled = again.title != parse_sheet_chart_xml(kept->second, k + 1, sheet).title;
+  const bool same_title = untitled ? chart.title.starts_with("Chart ") && chart.title.size() > 6 &&
+                                         chart.title.find_first_not_of("0123456789", 6) == std::string::npos
+                                   : again.title == chart.title;
+  if (again.kind != chart.kind || !same_title || again.data_range != chart.data_range) return {};
   kept_charts.linked.insert(kept->first);
   return kept->first;
 }

@@ -282,7 +282,7 @@ TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {
   EXPECT_EQ(data.comments, (std::map<std::string, std::string>{{"0:1", "why"}}));
   ASSERT_EQ(data.charts.size(), 2u);
   EXPECT_EQ(data.charts[0].kind, ChartKind::Line);
-  EXPECT_EQ(data.charts[0].id, "chart-1");
+  EXPECT_EQ(data.charts[0].id, "kept:xl/charts/chart9.xml");
   EXPECT_EQ(data.charts[1].kind, ChartKind::Pie);
   EXPECT_EQ(wb.sheets[1], Sheet::blank("sheet-2", "Lost"));
   const Sheet& third = wb.sheets[2];
@@ -292,7 +292,8 @@ TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {
   std::vector<std::string> kept;
   for (const auto& p : wb.passthrough) kept.push_back(p.path);
   // The legacy drawing of the comments is written again from them; it does not travel.
-  EXPECT_EQ(kept, (std::vector<std::string>{"docProps/app.xml", "xl/media/image1.png", "xl/theme/theme1.xml"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"docProps/app.xml", "xl/charts/chart1.xml", "xl/charts/chart9.xml",
+                                            "xl/media/image1.png", "xl/theme/theme1.xml"}));
 }
 
 // A chart travels as its file had it while it is unchanged; a chart removed, changed or shown
@@ -457,7 +458,9 @@ TEST(XlsxPackage, RelationshipTargetsInAnotherCaseOrEscaped) {
   EXPECT_EQ(values_of(read->sheets[0])["A1"], CellValue::from_number(7));
   ASSERT_EQ(read->sheets[0].charts.size(), 1u);
   EXPECT_EQ(read->sheets[0].charts[0].kind, ChartKind::Pie);
-  EXPECT_TRUE(read->passthrough.empty());
+  ASSERT_EQ(read->passthrough.size(), 1u);
+  EXPECT_EQ(read->passthrough[0].path, "xl/charts/chart1.xml");
+  EXPECT_EQ(read->sheets[0].charts[0].id, "kept:xl/charts/chart1.xml");
 }
 
 // Formulas in a syntax the engine does not read keep the value the file cached, and the open
