@@ -4,7 +4,8 @@
 // own, a master page without a fill that draws a band, a line and words of its own, a turned
 // shape, a gradient at an angle, text boxes whose words carry their own size and colour, a small
 // shape, a line with arrowheads, a plain rectangle, ellipse and connector) as odp and as
-// LibreOffice's pptx of it.
+// LibreOffice's pptx of it; and a deck whose text boxes each show a face of their own (by a
+// declared name, by a name declared under another family, by family alone), as odp and pptx.
 // LibreOffice renders the original and our save to the same pages, and resolves the same look for
 // every paragraph. Needs soffice, pdftoppm and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ using namespace velmora_odf::interop;
 const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "tests/interop/untouched";
 // Each file's name differs from the others' before its extension: LibreOffice's conversions of
 // one folder land in one folder.
-const std::vector<std::string> kFiles = {"letter.docx", "letter-odt.odt", "deck.odp", "deck-pptx.pptx"};
+const std::vector<std::string> kFiles = {"letter.docx", "letter-odt.odt", "deck.odp", "deck-pptx.pptx",
+                                         "fonts.odp", "fonts-pptx.pptx"};
 
 std::string script(const std::string& args) {
   return run(std::string(velmora_test::kPython) + " '" + (kHere / "untouched.py").string() + "' " + args + " 2>&1");
@@ -70,13 +72,14 @@ class UntouchedSaveInterop : public ::testing::TestWithParam<std::string> {
     fs::create_directories(*dir_ / "saved");
     if (!velmora_test::installed({"soffice", "pdftoppm"}, {"docx"})) return;
     script("docx '" + (*dir_ / "orig/letter.docx").string() + "'");
-    fs::copy_file(kHere / "deck.fodp", *dir_ / "deck.fodp");
-    convert(*dir_, "odp", {"deck.fodp"});
-    fs::rename(*dir_ / "out/deck.odp", *dir_ / "orig/deck.odp");
+    for (const char* deck : {"deck", "fonts"}) fs::copy_file(kHere / (std::string(deck) + ".fodp"), *dir_ / (std::string(deck) + ".fodp"));
+    convert(*dir_, "odp", {"deck.fodp", "fonts.fodp"});
+    for (const char* deck : {"deck.odp", "fonts.odp"}) fs::rename(*dir_ / "out" / deck, *dir_ / "orig" / deck);
     convert(*dir_ / "orig", "odt", {"letter.docx"});
-    convert(*dir_ / "orig", "pptx", {"deck.odp"});
+    convert(*dir_ / "orig", "pptx", {"deck.odp", "fonts.odp"});
     fs::rename(*dir_ / "orig/out/letter.odt", *dir_ / "orig/letter-odt.odt");
     fs::rename(*dir_ / "orig/out/deck.pptx", *dir_ / "orig/deck-pptx.pptx");
+    fs::rename(*dir_ / "orig/out/fonts.pptx", *dir_ / "orig/fonts-pptx.pptx");
     for (const auto& name : kFiles) {
       const std::string saved = resave(*dir_ / "orig" / name);
       if (!saved.empty()) spit(*dir_ / "saved" / name, saved);
@@ -128,6 +131,21 @@ TEST_P(UntouchedSaveInterop, PagesLookTheSame) {
 INSTANTIATE_TEST_SUITE_P(Files, UntouchedSaveInterop, ::testing::ValuesIn(kFiles), [](const auto& info) {
   return std::regex_replace(info.param, std::regex("[.-]"), "_");
 });
+
+// LibreOffice draws the text of our save in the faces it drew the original's in.
+TEST_F(UntouchedSaveInterop, DecksKeepTheirFontFaces) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdffonts"}, {"docx"}));
+  // The faces a PDF embeds, without the prefix of their subset, one a line in order.
+  auto faces = [](const fs::path& pdf) {
+    return run("pdffonts '" + pdf.string() + "' | tail -n +3 | awk '{print $1}' | sed 's/^[A-Z]*+//' | sort -u");
+  };
+  for (const std::string name : {"fonts", "fonts-pptx"}) {
+    const std::string original = faces(*dir_ / "orig/out" / (name + ".pdf"));
+    ASSERT_NE(original.find("DejaVuSansMono"), std::string::npos) << original;
+    ASSERT_NE(original.find("URWGothic"), std::string::npos) << original;
+    EXPECT_EQ(faces(*dir_ / "saved/out" / (name + ".pdf")), original) << name;
+  }
+}
 
 // LibreOffice resolves the same look for every paragraph of our save as of the original: heading
 // styles, indents, the paragraphs that start a page; and the pages show no footer.

@@ -172,5 +172,30 @@ TEST_F(WorkbookLook, LibreOfficeTitlesScatteredRulesAndFormatColours) {
   }
 }
 
+// Charts another program drew with looks of their own (colours plain and of the workbook's theme,
+// value labels, axis titles, gaps, legends, dashes, markers, smooth lines): saved untouched by us
+// as xlsx, openpyxl reads from ours what it reads from the original and LibreOffice shows the
+// same; and LibreOffice's ods of them saved untouched by us as ods shows as LibreOffice's own.
+TEST_F(WorkbookLook, ChartsKeepTheirLooks) {
+  const fs::path original = dir_ / "made" / "charts.xlsx";
+  python("chart_look_make.py", original);
+  const std::string expected = python("chart_look_dump.py", original);
+  ASSERT_NE(expected.find("scheme:accent2"), std::string::npos) << expected;
+  const fs::path ours = dir_ / "ours" / "charts.xlsx";
+  fs::create_directories(ours.parent_path());
+  save_untouched(original, ours, "xlsx");
+  EXPECT_EQ(python("chart_look_dump.py", ours), expected);
+  const std::string lo = python("chart_look_dump.py", libreoffice(original, "xlsx", "original"));
+  // LibreOffice gives the theme's colour by its value: only the workbook's theme tells it.
+  ASSERT_NE(lo.find("8E44AD"), std::string::npos) << lo;
+  EXPECT_EQ(python("chart_look_dump.py", libreoffice(ours, "xlsx", "ours")), lo);
+
+  const fs::path made = libreoffice(original, "ods", "made");
+  const fs::path ods = dir_ / "ours" / "charts.ods";
+  save_untouched(made, ods, "ods");
+  EXPECT_EQ(python("chart_look_dump.py", libreoffice(ods, "xlsx", "ours-ods")),
+            python("chart_look_dump.py", libreoffice(made, "xlsx", "made-ods")));
+}
+
 }  // namespace
 }  // namespace velmora_ooxml

@@ -4,8 +4,13 @@
 // reader and writer with both series and its cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
 
 #include "interop_util.h"
 #include "velmora/model/workbook/chart_data.h"
@@ -19,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using interop::quote;
+using velmora_model::calc::CellValue;
+using velmora_model::calc::ChartKind;
 using interop::read_file;
 using interop::run;
 using interop::write_file;
@@ -195,6 +202,63 @@ TEST(XlsxChartInterop, ChartsTheModelHoldsInPartAreSavedAsTheyWereUntilChanged) 
   const std::string ours = save(changed, "changed");
   EXPECT_TRUE(ours.ends_with("chart Sales BarChart 4 39\nseries Sales!B1 - Sales!B2:B6\n")) << ours;
   EXPECT_NE(ours.find("series Data!B1 - Data!B2:B6"), std::string::npos) << ours;
+}
+
+// The colours LibreOffice gives each chart's series as it saves it again: a series' fill, or its
+// line where it has no fill; each slice's fill for a pie; "-" for none.
+const char* kColours = R"py(import openpyxl, sys
+def colour(sp):
+    if sp is None:
+        return "-"
+    for fill in (sp.solidFill, sp.line.solidFill if sp.line is not None else None):
+        if fill is not None and fill.srgbClr is not None:
+            return str(fill.srgbClr.val if hasattr(fill.srgbClr, "val") else fill.srgbClr).upper()
+    return "-"
+wb = openpyxl.load_workbook(sys.argv[1])
+for ch in wb.active._charts:
+    for s in ch.series:
+        print(type(ch).__name__, *([colour(p.spPr) for p in s.dPt] if type(ch).__name__ == "PieChart" else [colour(s.spPr)]))
+)py";
+
+// Charts we write anew, of every kind, show each series (each slice of a pie) in a colour of
+// its own in LibreOffice, though the workbook has no theme to take colours from.
+TEST(XlsxChartInterop, AChartWrittenAnewShowsEachSeriesInItsOwnColour) {
+  require_programs();
+  const fs::path dir = fresh_dir("xlsx-new-chart-colours");
+  Workbook wb;
+  Sheet sheet = Sheet::blank("sheet-1", "Sales");
+  const char* names[] = {"Month", "North", "South", "East"};
+  for (std::uint32_t c = 0; c < 4; ++c) sheet.cells.push_back({.row = 0, .col = c, .value = CellValue::from_text(names[c])});
+  for (std::uint32_t r = 1; r <= 3; ++r) {
+    sheet.cells.push_back({.row = r, .col = 0, .value = CellValue::from_number(r)});
+    for (std::uint32_t c = 1; c < 4; ++c) sheet.cells.push_back({.row = r, .col = c, .value = CellValue::from_number(r * c + 1)});
+  }
+  const ChartKind kinds[] = {ChartKind::Bar, ChartKind::Line, ChartKind::Area, ChartKind::Scatter,
+                                                  ChartKind::Pie};
+  for (std::size_t k = 0; k < std::size(kinds); ++k) {
+    // A pie shows its first series, a slice for each month.
+    const char* range = kinds[k] == ChartKind::Pie ? "A1:B4" : "A1:D4";
+    sheet.charts.push_back(ChartSpec{"chart-" + std::to_string(k + 1), "Chart", kinds[k], range, 300.0, 240.0 * k, 420, 220});
+  }
+  wb.sheets.push_back(std::move(sheet));
+  auto bytes = write_xlsx(wb);
+  ASSERT_TRUE(bytes.ok());
+  write_file(dir / "new.xlsx", *bytes);
+
+  const std::string shown = python(dir, "colours.py", kColours, converted(dir / "new.xlsx", "xlsx", dir));
+  std::istringstream lines(shown);
+  std::map<std::string, std::vector<std::string>> by_kind;
+  for (std::string kind, line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    words >> kind;
+    for (std::string colour; words >> colour;) by_kind[kind].push_back(colour);
+  }
+  for (const char* kind : {"BarChart", "LineChart", "AreaChart", "ScatterChart", "PieChart"}) {
+    const auto& colours = by_kind[kind];
+    ASSERT_EQ(colours.size(), 3u) << kind << "\n" << shown;
+    EXPECT_EQ(std::set<std::string>(colours.begin(), colours.end()).size(), 3u) << kind << "\n" << shown;
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), "-"), 0) << kind << "\n" << shown;
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void TextLooks::add(const TextLook& look, std::string_view text) {
 }
 
 void TextLooks::add(const ElementStyle& look, std::string_view text) {
-  add(TextLook{look.font_size_pt, look.text_color, look.bold, look.italic}, text);
+  add(TextLook{look.font_size_pt, look.text_color, look.bold, look.italic, look.font_family}, text);
 }
 
 std::optional<TextLook> TextLooks::dominant() const {
@@ -38,6 +38,7 @@ void TextLooks::settle(ElementStyle& style) const {
   style.text_color = look->color;
   if (look->bold) style.bold = *look->bold;
   if (look->italic) style.italic = *look->italic;
+  if (look->font_family) style.font_family = look->font_family;
 }
 
 }  // namespace velmora_model::slides

@@ -93,6 +93,18 @@ void OdpDesign::read(std::string_view xml) {
       if (auto n = get_attr(ev.tag, "name")) {
         markers_[*n] = {get_attr(ev.tag, "viewBox").value_or(""), get_attr(ev.tag, "d").value_or("")};
       }
+    } else if (name == "font-face" && ev.tag.name.starts_with("style:")) {
+      if (auto n = get_attr(ev.tag, "name")) {
+        std::string family = odf_font_family(get_attr(ev.tag, "font-family").value_or(*n));
+        // The kind of face stands after it, as a page names a font to fall back on.
+        static constexpr std::pair<std::string_view, std::string_view> kGeneric[] = {
+            {"roman", "serif"}, {"swiss", "sans-serif"}, {"modern", "monospace"}};
+        const auto generic = get_attr(ev.tag, "font-family-generic");
+        for (const auto& [odf, css] : kGeneric) {
+          if (generic == odf && family.find(',') == std::string::npos) family += ", " + std::string(css);
+        }
+        font_faces_[*n] = std::move(family);
+      }
     } else if (name == "fill-image") {
       if (auto n = get_attr(ev.tag, "name")) {
         FillImage& f = fill_images_[*n];
@@ -175,6 +187,11 @@ std::optional<OdpDesign::ListLevel> OdpDesign::list_level(std::string_view name,
     if (l == level) return look;
   }
   return ListLevel{};
+}
+
+std::string OdpDesign::font_family(std::string_view face) const {
+  auto it = font_faces_.find(face);
+  return it == font_faces_.end() ? std::string(face) : it->second;
 }
 
 const OdpDesign::Style* OdpDesign::find(std::string_view family, std::string_view name) const {

@@ -77,6 +77,9 @@ class OdpDesign {
     std::vector<MasterFrame> frames;
   };
   const Master* master(std::string_view name) const;
+  // The family a font face declaration gives under `face`, with the kind of face after it
+  // ("Liberation Serif, serif"); `face` itself when nothing declares it.
+  std::string font_family(std::string_view face) const;
   const std::string& first_master() const { return first_master_; }
 
  private:
@@ -109,6 +112,7 @@ class OdpDesign {
   std::map<std::string, FillImage, std::less<>> fill_images_;
   std::map<std::string, std::pair<std::string, std::string>, std::less<>> markers_;
   std::string first_master_;
+  std::map<std::string, std::string, std::less<>> font_faces_;
   // List styles by name; a presentation style's own under "presentation:" and its name.
   std::map<std::string, std::vector<std::pair<int, ListLevel>>, std::less<>> list_styles_;
   std::uint64_t picture_bullets_ = 0;

@@ -216,6 +216,18 @@ void apply_odp_text_props(ElementStyle& style, const Tag& tag) {
   if (auto w = get_attr(tag, "font-weight"); w && *w == "bold") style.bold = true;
   if (auto i = get_attr(tag, "font-style"); i && *i == "italic") style.italic = true;
   if (auto t = get_attr(tag, "text-transform")) style.all_caps = *t == "uppercase";
+  // A face by the name its declaration goes by, which the reader turns into the family; or the
+  // family itself.
+  if (auto f = get_attr(tag, "font-name"); f && !trim(*f).empty()) style.font_family = std::string(trim(*f));
+  else if (auto f = get_attr(tag, "font-family"); f && !trim(*f).empty()) style.font_family = odf_font_family(*f);
+}
+
+std::string odf_font_family(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    if (c != '\'' && c != '"') out += c;
+  }
+  return std::string(trim(out));
 }
 
 }  // namespace velmora_odf::odp

@@ -798,6 +798,12 @@ OdfResult<Presentation> read_odp_archive(const SafeZipArchive& archive, std::vec
   deck.show_slide_numbers = body.show_slide_numbers;
   deck.footer_text = std::move(body.footer_text);
   deck.slides = std::move(body.slides);
+  // Faces named by their declarations, read with the rest of the styles.
+  for (auto& slide : deck.slides) {
+    for (auto& e : slide.elements) {
+      if (e.style.font_family) e.style.font_family = design.font_family(*e.style.font_family);
+    }
+  }
   for (auto& part : archive.collect_passthrough(
            std::set<std::string>{"mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml"})) {
     if (!part.path.starts_with("Pictures/")) deck.passthrough.push_back(std::move(part));

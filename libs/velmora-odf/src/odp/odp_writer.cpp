@@ -163,6 +163,7 @@ class DeckWriter {
   std::string body;
   std::vector<StoredPicture> pictures;
   std::string fill_images;  // the bitmap and gradient fills of slide backgrounds, for styles.xml
+  std::string font_face_decls;  // the faces the styles name, for content.xml
   // New chart objects: folder and content.
   std::vector<std::pair<std::string, std::string>> charts;
   KeptCharts* kept = nullptr;
@@ -258,7 +259,29 @@ class DeckWriter {
     if (st.bold) styles += " fo:font-weight=\"bold\"";
     if (st.italic) styles += " fo:font-style=\"italic\"";
     if (st.all_caps) styles += " fo:text-transform=\"uppercase\"";
+    if (auto face = font_face(st)) styles += " style:font-name=\"" + xml_escape(*face) + "\"";
     styles += "/></style:style>";
+  }
+
+  // The face of a style's font list, declared once for content.xml; nothing without one.
+  std::optional<std::string> font_face(const ElementStyle& st) {
+    if (!st.font_family) return std::nullopt;
+    const std::string list = odf_font_family(*st.font_family);
+    const std::string face(detail::trim(std::string_view(list).substr(0, list.find(','))));
+    if (face.empty()) return std::nullopt;
+    if (font_faces_.insert(face).second) {
+      static constexpr std::pair<std::string_view, std::string_view> kGeneric[] = {
+          {"serif", "roman"}, {"sans-serif", "swiss"}, {"monospace", "modern"}};
+      const std::size_t comma = list.find(',');
+      const std::string_view kind = comma == std::string::npos ? std::string_view() : detail::trim(std::string_view(list).substr(comma + 1));
+      font_face_decls += "<style:font-face style:name=\"" + xml_escape(face) + "\" svg:font-family=\"" +
+                         xml_escape(face.find(' ') == std::string::npos ? face : "'" + face + "'") + "\"";
+      for (const auto& [css, odf] : kGeneric) {
+        if (kind == css) font_face_decls += " style:font-family-generic=\"" + std::string(odf) + "\"";
+      }
+      font_face_decls += "/>";
+    }
+    return face;
   }
 
   // An element's text as paragraphs, listed lines under a list style of the element's own.
@@ -500,6 +523,7 @@ class DeckWriter {
   std::size_t cell_style_count_ = 0;
   std::size_t hatch_count_ = 0;
   std::set<std::string> markers_;  // names of the markers written
+  std::set<std::string> font_faces_;  // names of the faces declared
   std::size_t paragraph_count_ = 0;
 };
 
@@ -564,7 +588,9 @@ OdfResult<std::string> write_odp(const Presentation& deck) {
       " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
       " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
       " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-      " xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.3\">\n  <office:automatic-styles>";
+      " xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.3\">\n  ";
+  if (!w.font_face_decls.empty()) content += "<office:font-face-decls>" + w.font_face_decls + "</office:font-face-decls>\n  ";
+  content += "<office:automatic-styles>";
   content.reserve(content.size() + w.styles.size() + w.body.size() + 256);
   content += w.styles;
   content += "</office:automatic-styles>\n  <office:body><office:presentation>";

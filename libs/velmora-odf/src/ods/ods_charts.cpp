@@ -254,7 +254,7 @@ std::optional<ChartSpec> parse_ods_chart(std::string_view xml, const Sheet& shee
 namespace detail {
 
 void attach_charts(const SafeZipArchive& archive, const std::vector<OdsChartFrame>& frames,
-                   std::vector<Sheet>& sheets, std::unordered_set<std::string>& consumed) {
+                   std::vector<Sheet>& sheets) {
   for (const OdsChartFrame& f : frames) {
     if (f.sheet >= sheets.size()) continue;
     std::string_view object = f.object;
@@ -265,18 +265,16 @@ void attach_charts(const SafeZipArchive& archive, const std::vector<OdsChartFram
     auto content = archive.get_utf8_view(folder + "content.xml");
     if (!content.ok() || !*content) continue;
     Sheet& sheet = sheets[f.sheet];
-    bool whole = true;
-    auto chart = parse_ods_chart(**content, sheet, &whole);
+    auto chart = parse_ods_chart(**content, sheet);
     if (!chart) continue;
     double x = f.x_px, y = f.y_px;
     if (f.anchor_col && f.anchor_row) {
       x += velmora_model::calc::column_left_px(sheet, *f.anchor_col);
       y += velmora_model::calc::row_top_px(sheet, *f.anchor_row);
     }
-    // An object the model holds only in part travels whole as preserved parts, written back
-    // while the chart is unchanged.
-    chart->id = whole ? "chart-" + std::to_string(sheet.charts.size() + 1)
-                      : std::string(velmora_model::calc::kKeptChartPrefix) + std::string(object);
+    // The object travels whole as preserved parts, with the colours, labels and axes the model
+    // has no room for, and is written back while the chart is unchanged.
+    chart->id = std::string(velmora_model::calc::kKeptChartPrefix) + std::string(object);
     chart->x_px = std::round(x * 10) / 10;
     chart->y_px = std::round(y * 10) / 10;
     if (f.width_px > 0 && f.height_px > 0) {
@@ -284,12 +282,18 @@ void attach_charts(const SafeZipArchive& archive, const std::vector<OdsChartFram
       chart->height_px = std::round(f.height_px * 10) / 10;
     }
     sheet.charts.push_back(std::move(*chart));
-    if (!whole) continue;
-    for (const auto& [name, data] : archive.entries()) {
-      if (name.starts_with(folder)) consumed.insert(name);
-    }
-    consumed.insert("ObjectReplacements/" + std::string(object));
   }
+}
+
+bool is_chart_object(std::string_view content_xml) {
+  XmlReader reader(content_xml);
+  bool in_body = false;
+  for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
+    if (ev.kind != EventKind::Start && ev.kind != EventKind::Empty) continue;
+    if (in_body) return ev.tag.local_name() == "chart";
+    in_body = ev.tag.local_name() == "body";
+  }
+  return false;
 }
 
 std::string chart_object_xml(const ChartSpec& chart, const Sheet& sheet_model) {

@@ -4,17 +4,19 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "velmora/odf/ods.h"
 
 namespace velmora_odf::ods::detail {
 
-// Turns the frames whose object reads as a chart into charts of their sheets; the object's
-// parts join `consumed` so they are not kept a second time as preserved parts.
+// Turns the frames whose object reads as a chart into charts of their sheets, each naming its
+// object, whose parts stay among the preserved parts.
 void attach_charts(const SafeZipArchive& archive, const std::vector<OdsChartFrame>& frames,
-                   std::vector<Sheet>& sheets, std::unordered_set<std::string>& consumed);
+                   std::vector<Sheet>& sheets);
+
+// Whether an object's content.xml holds a chart.
+bool is_chart_object(std::string_view content_xml);
 
 // content.xml of the chart object for `chart` on `sheet`: a series for each column of its range
 // (chart_table).

@@ -1193,7 +1193,7 @@ OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<
   if (settings.ok() && settings.value()) parse_ods_settings(**settings, parsed.sheets);
   std::unordered_set<std::string> consumed{"mimetype",  "META-INF/manifest.xml", "content.xml",
                                            "styles.xml", "meta.xml",             "settings.xml"};
-  detail::attach_charts(archive, parsed.frames, parsed.sheets, consumed);
+  detail::attach_charts(archive, parsed.frames, parsed.sheets);
   wb.passthrough = archive.collect_passthrough(consumed);
   if (parsed.sheets.empty()) parsed.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
   wb.sheets = std::move(parsed.sheets);

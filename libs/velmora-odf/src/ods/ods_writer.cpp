@@ -715,11 +715,15 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
   std::vector<velmora_model::common::PassthroughPart> preserved = common::odf_passthrough(copy.passthrough);
   std::unordered_set<std::string> taken;
   std::map<std::string, std::string> kept_objects;
+  std::set<std::string> chart_objects;
   for (const auto& part : preserved) {
     const std::string folder = part.path.substr(0, part.path.find('/'));
     taken.insert(folder);
     if (part.path == folder + "/content.xml") {
-      if (auto text = velmora_json::base64_decode(part.content_base64); text.ok()) kept_objects[folder] = std::move(text.value());
+      auto text = velmora_json::base64_decode(part.content_base64);
+      if (!text.ok()) continue;
+      if (detail::is_chart_object(text.value())) chart_objects.insert(folder);
+      kept_objects[folder] = std::move(text.value());
     }
   }
   ContentWriter content(std::move(taken), std::move(kept_objects));
@@ -740,11 +744,18 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
     listed.emplace_back(folder + "/content.xml", "text/xml");
   }
   for (const std::string& folder : content.kept_shown()) listed.emplace_back(folder + "/", "application/vnd.oasis.opendocument.chart");
+  // A chart object no chart shows any more (removed, or written anew) goes with its picture.
+  std::erase_if(chart_objects, [&](const std::string& folder) { return content.kept_shown().contains(folder); });
+  auto unshown = [&](const std::string& path) {
+    const std::string folder = path.substr(0, path.find('/'));
+    return chart_objects.contains(folder) ||
+           (path.starts_with("ObjectReplacements/") && chart_objects.contains(path.substr(19)));
+  };
   // The manifest names every entry, preserved parts included: LibreOffice refuses a package
   // holding an unlisted entry.
   std::vector<velmora_model::common::PassthroughPart> kept;
   for (auto& part : preserved) {
-    if (part.path == "META-INF/manifest.xml" || zip.contains(part.path)) continue;
+    if (part.path == "META-INF/manifest.xml" || zip.contains(part.path) || unshown(part.path)) continue;
     listed.emplace_back(part.path, common::odf_media_type_for(part.path));
     kept.push_back(std::move(part));
   }

@@ -265,7 +265,7 @@ TEST(OdpRoundTrip, StyleValues) {
   a.style.opacity = 0.256;
   a.style.bold = a.style.italic = true;
   a.style.align = TextAlign::justify;
-  a.style.font_family = "Inter";
+  a.style.font_family = "Inter Display, sans-serif";
   a.style.corner_radius_pt = 2;
   a.style.text_color.reset();
   SlideElement b = element(SlideElementKind::shape);
@@ -286,7 +286,8 @@ TEST(OdpRoundTrip, StyleValues) {
   EXPECT_TRUE(back[0].style.bold);
   EXPECT_TRUE(back[0].style.italic);
   EXPECT_EQ(back[0].style.align, TextAlign::justify);
-  EXPECT_FALSE(back[0].style.font_family);
+  // The face comes back with its kind, as the page names it.
+  EXPECT_EQ(back[0].style.font_family, "Inter Display, sans-serif");
   EXPECT_EQ(back[0].style.corner_radius_pt, 6);
   // No colour of its own: the deck's text colour, from the master page, applies.
   EXPECT_FALSE(back[0].style.text_color);

@@ -231,14 +231,79 @@ TEST(OdsCharts, FramesPlaceChartsAndKeepCellText) {
   ASSERT_EQ(s.cells.size(), 1u);
   EXPECT_EQ(s.cells[0].value, CellValue::from_text("kept"));
   ASSERT_EQ(s.charts.size(), 3u);
-  EXPECT_EQ(s.charts[0], (ChartSpec{"chart-1", "", ChartKind::Line, "B1:B3", 96, 48, 288, 192}));
+  EXPECT_EQ(s.charts[0], (ChartSpec{"kept:Object 2", "", ChartKind::Line, "B1:B3", 96, 48, 288, 192}));
   // From the corner of B1: column A is one inch wide.
-  EXPECT_EQ(s.charts[1], (ChartSpec{"chart-2", "", ChartKind::Line, "B1:B3", 120, 0, 96, 96}));
+  EXPECT_EQ(s.charts[1], (ChartSpec{"kept:Object 1", "", ChartKind::Line, "B1:B3", 120, 0, 96, 96}));
   // Sizes beyond any double give the default place and size.
-  EXPECT_EQ(s.charts[2], (ChartSpec{"chart-3", "", ChartKind::Line, "B1:B3", 0, 0, 420, 220}));
+  EXPECT_EQ(s.charts[2], (ChartSpec{"kept:Object 3", "", ChartKind::Line, "B1:B3", 0, 0, 420, 220}));
   std::vector<std::string> kept;
   for (const auto& p : wb->passthrough) kept.push_back(p.path);
-  EXPECT_EQ(kept, std::vector<std::string>{"Object 4/content.xml"});
+  // Each object travels whole, a chart's with its chart.
+  EXPECT_EQ(kept, (std::vector<std::string>{"Object 1/content.xml", "Object 1/styles.xml", "Object 2/content.xml",
+                                            "Object 3/content.xml", "Object 4/content.xml", "ObjectReplacements/Object 1"}));
+}
+
+// A chart object travels as its file had it while its chart is unchanged; a chart removed,
+// changed or shown twice leaves no object behind that nothing shows.
+TEST(OdsCharts, KeptObjectsGoWhereChartsShowThem) {
+  const std::string bar =
+      R"(<office:document-content><office:body><office:chart><chart:chart chart:class="chart:bar"><chart:plot-area><chart:series chart:values-cell-range-address="S.A1:S.A3"/></chart:plot-area></chart:chart></office:chart></office:body></office:document-content>)";
+  const std::string line = std::string(bar).replace(bar.find("chart:bar"), 9, "chart:line");
+  const std::string content = content_doc(
+      "", R"(<table:table table:name="S"><table:shapes><draw:frame svg:width="3in" svg:height="2in"><draw:object xlink:href="./Object 1"/></draw:frame>)"
+          R"(<draw:frame svg:width="3in" svg:height="2in"><draw:object xlink:href="./Object 2"/></draw:frame></table:shapes>)"
+          R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row></table:table>)");
+  auto read = read_ods(package({{"content.xml", content},
+                                {"Object 1/content.xml", bar},
+                                {"Object 1/styles.xml", "<x/>"},
+                                {"ObjectReplacements/Object 1", "gdi"},
+                                {"Object 2/content.xml", line},
+                                {"Object 9/content.xml", "<office:document-content><office:body><office:text/></office:body></office:document-content>"}}));
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  ASSERT_EQ(read->sheets[0].charts.size(), 2u);
+  EXPECT_EQ(read->sheets[0].charts[0].id, "kept:Object 1");
+
+  Workbook removed = *read, changed = *read, twice = *read;
+  removed.sheets[0].charts.erase(removed.sheets[0].charts.begin());
+  changed.sheets[0].charts[1].title = "Renamed";
+  twice.sheets[0].charts.push_back(twice.sheets[0].charts[0]);
+  struct Case {
+    const char* what;
+    const Workbook* wb;
+    std::vector<std::string> objects;  // the objects' entries
+    std::vector<std::string> shown;    // the objects the frames show, in order
+  } cases[] = {
+      {"untouched", &*read,
+       {"Object 1/content.xml", "Object 1/styles.xml", "Object 2/content.xml", "Object 9/content.xml", "ObjectReplacements/Object 1"},
+       {"./Object 1", "./Object 2"}},
+      {"first removed", &removed, {"Object 2/content.xml", "Object 9/content.xml"}, {"./Object 2"}},
+      {"second changed", &changed,
+       {"Object 1/content.xml", "Object 1/styles.xml", "Object 3/content.xml", "Object 9/content.xml", "ObjectReplacements/Object 1"},
+       {"./Object 1", "./Object 3"}},
+      {"first shown twice", &twice,
+       {"Object 1/content.xml", "Object 1/styles.xml", "Object 2/content.xml", "Object 3/content.xml", "Object 9/content.xml",
+        "ObjectReplacements/Object 1"},
+       {"./Object 1", "./Object 2", "./Object 3"}},
+  };
+  for (const Case& c : cases) {
+    auto bytes = write_ods(*c.wb);
+    ASSERT_TRUE(bytes.ok()) << c.what;
+    auto archive = SafeZipArchive::from_bytes_with_limits(*bytes, {});
+    ASSERT_TRUE(archive.ok()) << c.what;
+    std::vector<std::string> objects;
+    for (const auto& [name, entry] : archive->entries()) {
+      if (name.starts_with("Object")) objects.push_back(name);
+    }
+    std::sort(objects.begin(), objects.end());
+    EXPECT_EQ(objects, c.objects) << c.what;
+    const std::string written = archive->get_utf8("content.xml")->value_or("");
+    std::vector<std::string> shown;
+    for (std::size_t at = written.find("xlink:href=\""); at != std::string::npos; at = written.find("xlink:href=\"", at + 1)) {
+      shown.push_back(written.substr(at + 12, written.find('"', at + 12) - at - 12));
+    }
+    EXPECT_EQ(shown, c.shown) << c.what;
+    if (c.wb == &*read) EXPECT_EQ(archive->get_bytes("Object 1/content.xml"), bar);
+  }
 }
 
 TEST(OdsRoundTrip, FormatsAndChartsComeBack) {
@@ -290,7 +355,7 @@ TEST(OdsRoundTrip, FormatsAndChartsComeBack) {
   ASSERT_EQ(b.charts.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
     ChartSpec expected = s.charts[k];
-    expected.id = "chart-" + std::to_string(k + 1);
+    expected.id = "kept:Object " + std::to_string(k + 2);
     EXPECT_EQ(b.charts[k], expected) << k;
   }
 }

@@ -3,6 +3,7 @@
 // fixtures/lo_functions.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -77,7 +78,10 @@ TEST(OdsLibreOfficeFixture, NumberFormatsNamedStylesAndChart) {
   EXPECT_EQ(chart.data_range, "A2:B5");
   EXPECT_GT(chart.x_px, 300);  // anchored in E5
   EXPECT_GT(chart.width_px, 400);
-  for (const auto& part : wb->passthrough) EXPECT_FALSE(part.path.find("Object 1") != std::string::npos) << part.path;
+  // The chart object travels whole with the chart that names it.
+  EXPECT_EQ(chart.id, "kept:Object 1");
+  EXPECT_TRUE(std::any_of(wb->passthrough.begin(), wb->passthrough.end(),
+                          [](const auto& part) { return part.path == "Object 1/content.xml"; }));
 }
 
 // Four hundred formulas of every function family as LibreOffice writes them in ods (newer

@@ -261,16 +261,16 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
       for (const std::string& id : drawing_rels.order) {
         const auto it = drawing_rels.map.find(id);
         if (it != drawing_rels.map.end() && it->second.rel_type.ends_with("/chart")) {
-          charts.emplace_back(id, resolve_rel_path(base, it->second.target));
+          charts.emplace_back(id, part_name(archive, resolve_rel_path(base, it->second.target)));
         }
       }
       for (const auto& [rel_id, chart_path] : charts) {
         VZ_TRY_ASSIGN(auto chart_xml, archive.get_utf8_view(chart_path));
         if (!chart_xml) continue;
-        bool whole = true;
-        ChartSpec chart = parse_sheet_chart_xml(*chart_xml, sheet.charts.size() + 1, sheet, &whole);
-        if (whole) consumed.insert(chart_path);
-        else chart.id = std::string(kKeptChartPrefix) + chart_path;
+        ChartSpec chart = parse_sheet_chart_xml(*chart_xml, sheet.charts.size() + 1, sheet);
+        // The part travels whole, with its colours, labels and axes the model has no room for,
+        // and is written back while the chart is unchanged.
+        chart.id = std::string(kKeptChartPrefix) + chart_path;
         const auto place = std::find_if(places.begin(), places.end(), [&](const ChartPlace& p) { return p.rel_id == rel_id; });
         if (place != places.end()) {
           chart.x_px = place->x_px;

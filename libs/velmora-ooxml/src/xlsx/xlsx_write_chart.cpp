@@ -1,6 +1,8 @@
 // A sheet's chart as a chart part, and the drawing anchor that places it.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "velmora/model/workbook/chart_data.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -69,6 +71,43 @@ void append_marker(std::string& out, std::string_view element, const std::pair<s
 
 double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
+// The colour the other programs give the n-th series (or slice) of a new chart: the accents of
+// their default theme, then the same darker. Written out, since a workbook may have no theme to
+// take them from, and a series without one shows nothing.
+std::string_view chart_series_colour(std::size_t n) {
+  static constexpr std::string_view kColours[] = {"4472C4", "ED7D31", "A5A5A5", "FFC000", "5B9BD5", "70AD47",
+                                                  "264478", "9E480E", "636363", "997300", "255E91", "43682B"};
+  return kColours[n % std::size(kColours)];
+}
+
+std::string solid_fill(std::size_t n) {
+  return "<a:solidFill><a:srgbClr val=\"" + std::string(chart_series_colour(n)) + "\"/></a:solidFill>";
+}
+
+// A series' own look: lines for lines and points, areas for the rest; a pie's slices each in
+// their own colour.
+std::string series_look(ChartKind kind, std::size_t n, std::uint32_t points) {
+  switch (kind) {
+    case ChartKind::Line:
+      return "<c:spPr><a:ln w=\"28575\" cap=\"rnd\">" + solid_fill(n) + "<a:round/></a:ln></c:spPr>"
+             "<c:marker><c:symbol val=\"none\"/></c:marker>";
+    case ChartKind::Scatter:
+      return "<c:spPr><a:ln w=\"19050\">" + solid_fill(n) + "</a:ln></c:spPr><c:marker><c:symbol val=\"circle\"/>"
+             "<c:size val=\"5\"/><c:spPr>" + solid_fill(n) + "<a:ln>" + solid_fill(n) + "</a:ln></c:spPr></c:marker>";
+    case ChartKind::Pie: {
+      std::string out = "<c:spPr><a:ln><a:solidFill><a:srgbClr val=\"FFFFFF\"/></a:solidFill></a:ln></c:spPr>";
+      for (std::uint32_t k = 0; k < points; ++k) {
+        out += "<c:dPt><c:idx val=\"" + std::to_string(k) + "\"/><c:bubble3D val=\"0\"/><c:spPr>" + solid_fill(k) +
+               "<a:ln><a:solidFill><a:srgbClr val=\"FFFFFF\"/></a:solidFill></a:ln></c:spPr></c:dPt>";
+      }
+      return out;
+    }
+    case ChartKind::Bar:
+    case ChartKind::Area: return "<c:spPr>" + solid_fill(n) + "</c:spPr>";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string build_chart_xml(const ChartSpec& chart, const Sheet& sheet) {
@@ -83,7 +122,7 @@ std::string build_chart_xml(const ChartSpec& chart, const Sheet& sheet) {
     case ChartKind::Line:
     case ChartKind::Area: head = "<c:grouping val=\"standard\"/>"; break;
     case ChartKind::Scatter: head = "<c:scatterStyle val=\"lineMarker\"/>"; break;
-    case ChartKind::Pie: break;
+    case ChartKind::Pie: head = "<c:varyColors val=\"1\"/>"; break;
   }
 
   std::string out(kXmlDecl);
@@ -104,6 +143,9 @@ std::string build_chart_xml(const ChartSpec& chart, const Sheet& sheet) {
       out += "          <c:tx><c:strRef><c:f>" + column_ref(prefix, *t.name_row, *t.name_row, col) +
              "</c:f></c:strRef></c:tx>\n";
     }
+    // Slices past the first thousand, which no one tells apart, keep the program's colours.
+    const std::uint32_t points = t.last_row >= t.first_row ? std::min<std::uint32_t>(t.last_row - t.first_row + 1, 1000) : 0;
+    out += "          " + series_look(chart.kind, col - t.first_col, points) + "\n";
     const std::string val = column_ref(prefix, t.first_row, t.last_row, col);
     if (scatter) {
       if (!cat.empty()) out += "          <c:xVal><c:numRef><c:f>" + cat + "</c:f></c:numRef></c:xVal>\n";

@@ -362,12 +362,8 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
     external_refs += "<externalReference r:id=\"" + id + "\"/>";
   }
   std::uint64_t chart_number = 0;
-  // Chart parts the reader kept whole for charts the model holds only in part.
-  std::map<std::string, std::string> kept_charts;
-  for (const auto& p : wb.passthrough) {
-    if (!p.path.starts_with("xl/charts/") || !p.path.ends_with(".xml")) continue;
-    if (auto text = velmora_json::base64_decode(p.content_base64); text.ok()) kept_charts[p.path] = std::move(text.value());
-  }
+  // Chart parts the reader kept whole.
+  KeptCharts kept_charts = kept_charts_of(wb.passthrough);
   for (std::size_t k = 0; k < wb.sheets.size(); ++k) {
     Sheet& sheet = wb.sheets[k];
     const std::string i = std::to_string(k + 1);
@@ -414,6 +410,11 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
                  "sheetMetadata\" Target=\"metadata.xml\"/>";
     overrides += "<Override PartName=\"/xl/metadata.xml\" "
                  "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml\"/>";
+  }
+  // Charts draw in the colours of the workbook's theme.
+  if (const auto theme = kept_theme(wb.passthrough)) {
+    book_rels += "<Relationship Id=\"rIdTheme\" Type=\"" + std::string(kRelTypes) + "theme\" Target=\"" +
+                 xml_escape(theme->substr(3)) + "\"/>";
   }
   book_rels += "</Relationships>";
 
@@ -465,6 +466,8 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
   // The file's own metadata part describes cells as the file had them: ours describes them now.
   if (any_dynamic) VZ_TRY(zip.add_utf8("xl/metadata.xml", std::string(kDynamicArrayMetadata)));
   std::erase_if(wb.passthrough, [](const auto& p) { return p.path == "xl/metadata.xml"; });
+  drop_unlinked_charts(kept_charts, wb.passthrough);
+  overrides += kept_part_overrides(wb.passthrough);
   VZ_TRY(zip.add_passthrough(wb.passthrough));
 
   // Built last, when every entry name is known, preserved parts included.

@@ -3,7 +3,9 @@
 #include "xlsx/xlsx_write_side_parts.h"
 #include "xlsx/xlsx_write_page.h"
 
+#include "velmora/json/base64.h"
 #include "velmora/model/workbook/cell_ref.h"
+#include "velmora/ooxml/rels.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 #include "xlsx/xlsx_read_text.h"
@@ -89,16 +91,40 @@ std::string comments_vml(const std::map<std::string, std::string>& comments, std
   return out;
 }
 
-// The preserved part a chart was read from, when the chart is still what that part reads as;
-// empty otherwise.
-std::string kept_chart_part(const ChartSpec& chart, const Sheet& sheet, std::uint64_t k,
-                            const std::map<std::string, std::string>& kept_charts) {
+// The preserved part a chart was read from, when the chart is still what that part reads as and
+// no other chart links it; empty otherwise.
+std::string kept_chart_part(const ChartSpec& chart, const Sheet& sheet, std::uint64_t k, KeptCharts& kept_charts) {
   if (!chart.id.starts_with(kKeptChartPrefix)) return {};
-  const auto kept = kept_charts.find(chart.id.substr(kKeptChartPrefix.size()));
-  if (kept == kept_charts.end()) return {};
+  const auto kept = kept_charts.parts.find(chart.id.substr(kKeptChartPrefix.size()));
+  if (kept == kept_charts.parts.end() || kept_charts.linked.contains(kept->first)) return {};
   const ChartSpec again = parse_sheet_chart_xml(kept->second, k, sheet);
-  if (again.kind != chart.kind || again.title != chart.title || again.data_range != chart.data_range) return {};
+  // A part without a title reads as "Chart k" by its place, which a chart removed before it moves.
+  const bool untitled = again.title != parse_sheet_chart_xml(kept->second, k + 1, sheet).title;
+  const bool same_title = untitled ? chart.title.starts_with("Chart ") && chart.title.size() > 6 &&
+                                         chart.title.find_first_not_of("0123456789", 6) == std::string::npos
+                                   : again.title == chart.title;
+  if (again.kind != chart.kind || !same_title || again.data_range != chart.data_range) return {};
+  kept_charts.linked.insert(kept->first);
   return kept->first;
+}
+
+std::string_view root_name(std::string_view xml) {
+  velmora_zipxml::XmlReader reader(xml);
+  for (auto e = reader.next(); e.kind != velmora_zipxml::EventKind::Eof && e.kind != velmora_zipxml::EventKind::Error;
+       e = reader.next()) {
+    if (e.kind == velmora_zipxml::EventKind::Start || e.kind == velmora_zipxml::EventKind::Empty) return e.tag.local_name();
+  }
+  return {};
+}
+
+// A part under `folder` itself (not deeper) ending in ".xml".
+bool xml_part_in(std::string_view path, std::string_view folder) {
+  return path.starts_with(folder) && path.ends_with(".xml") && path.find('/', folder.size()) == std::string_view::npos;
+}
+
+std::string rels_of(const std::string& part) {
+  const std::size_t slash = part.rfind('/');
+  return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
 }  // namespace
@@ -112,9 +138,76 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_comment_key(std::st
   return std::make_pair(*row, *col);
 }
 
+KeptCharts kept_charts_of(const std::vector<velmora_model::common::PassthroughPart>& passthrough) {
+  KeptCharts kept;
+  for (const auto& p : passthrough) {
+    kept.taken.insert(p.path);
+    if (!p.path.starts_with("xl/charts/") || !p.path.ends_with(".xml")) continue;
+    auto text = velmora_json::base64_decode(p.content_base64);
+    // Beside its charts the folder holds their styles and colours.
+    if (text.ok() && root_name(text.value()) == "chartSpace") kept.parts[p.path] = std::move(text.value());
+  }
+  return kept;
+}
+
+std::optional<std::string> kept_theme(const std::vector<velmora_model::common::PassthroughPart>& passthrough) {
+  for (const auto& p : passthrough) {
+    if (!xml_part_in(p.path, "xl/theme/")) continue;
+    auto text = velmora_json::base64_decode(p.content_base64);
+    if (text.ok() && root_name(text.value()) == "theme") return p.path;
+  }
+  return std::nullopt;
+}
+
+std::string kept_part_overrides(const std::vector<velmora_model::common::PassthroughPart>& passthrough) {
+  static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
+      {"theme", "application/vnd.openxmlformats-officedocument.theme+xml"},
+      {"chartStyle", "application/vnd.ms-office.chartstyle+xml"},
+      {"colorStyle", "application/vnd.ms-office.chartcolorstyle+xml"},
+  };
+  std::string out;
+  for (const auto& p : passthrough) {
+    if (!xml_part_in(p.path, "xl/theme/") && !xml_part_in(p.path, "xl/charts/")) continue;
+    auto text = velmora_json::base64_decode(p.content_base64);
+    if (!text.ok()) continue;
+    const std::string_view root = root_name(text.value());
+    for (const auto& [name, type] : kTypes) {
+      if (root == name) out += override_of(p.path, type);
+    }
+  }
+  return out;
+}
+
+void drop_unlinked_charts(const KeptCharts& kept, std::vector<velmora_model::common::PassthroughPart>& passthrough) {
+  std::set<std::string> dropped, still_named;
+  for (const auto& [part, text] : kept.parts) {
+    if (kept.linked.contains(part)) continue;
+    dropped.insert(part);
+    dropped.insert(rels_of(part));
+  }
+  if (dropped.empty()) return;
+  // The parts the relationships of dropped charts name go too, unless a kept one names them.
+  std::set<std::string> named;
+  for (const auto& p : passthrough) {
+    const std::size_t marker = p.path.rfind("/_rels/");
+    if (!p.path.starts_with("xl/charts/_rels/") || marker == std::string::npos || !p.path.ends_with(".rels")) continue;
+    const std::string source = "xl/charts/" + p.path.substr(marker + 7, p.path.size() - marker - 12);
+    auto text = velmora_json::base64_decode(p.content_base64);
+    if (!text.ok()) continue;
+    for (const auto& [id, r] : rels::parse_rels(text.value())) {
+      if (r.target_mode == "External") continue;
+      (dropped.contains(source) ? named : still_named).insert(rels::resolve_rel_path("xl/charts", r.target));
+    }
+  }
+  for (const std::string& part : named) {
+    if (!still_named.contains(part)) dropped.insert(part);
+  }
+  std::erase_if(passthrough, [&](const auto& p) { return dropped.contains(p.path); });
+}
+
 velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, std::uint64_t& chart_number,
-                                          const std::map<std::string, std::string>& kept_charts,
-                                          std::string& overrides, velmora_zipxml::ZipBuilder& zip) {
+                                          KeptCharts& kept_charts, std::string& overrides,
+                                          velmora_zipxml::ZipBuilder& zip) {
   const std::string n = std::to_string(i);
   std::string sheet_rels;
   if (!sheet.comments.empty()) {
@@ -137,7 +230,7 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
       std::string part = kept_chart_part(chart, sheet, k + 1, kept_charts);
       if (part.empty()) {
         do part = "xl/charts/chart" + std::to_string(++chart_number) + ".xml";
-        while (kept_charts.contains(part));
+        while (kept_charts.taken.contains(part));
         VZ_TRY(zip.add_bytes(part, build_chart_xml(chart, sheet)));
       }
       const std::string type = override_of(part, "application/vnd.openxmlformats-officedocument.drawingml.chart+xml");

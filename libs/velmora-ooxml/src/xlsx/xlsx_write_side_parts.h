@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "velmora/model/workbook/workbook.h"
 #include "velmora/zipxml/zip_builder.h"
@@ -25,13 +27,31 @@ std::string build_chart_xml(const velmora_model::calc::ChartSpec& chart, const v
 std::string chart_anchor_xml(const velmora_model::calc::ChartSpec& chart, const velmora_model::calc::Sheet& sheet,
                              std::size_t shape_id, const std::string& rel_id);
 
+// The chart parts among the preserved parts (part name to text), the names new chart parts must
+// not take, and the kept parts a chart of this save links.
+struct KeptCharts {
+  std::map<std::string, std::string> parts;
+  std::set<std::string> taken;
+  std::set<std::string> linked;
+};
+KeptCharts kept_charts_of(const std::vector<velmora_model::common::PassthroughPart>& passthrough);
+
+// Leaves out of `passthrough` the kept chart parts no chart linked (a chart removed or written
+// anew), with their relationships and the parts only those name.
+void drop_unlinked_charts(const KeptCharts& kept, std::vector<velmora_model::common::PassthroughPart>& passthrough);
+
+// The kept theme part the workbook names again, if any ("xl/theme/theme1.xml").
+std::optional<std::string> kept_theme(const std::vector<velmora_model::common::PassthroughPart>& passthrough);
+
+// Content-type overrides for kept parts whose type no extension tells: the theme and the charts'
+// styles and colours.
+std::string kept_part_overrides(const std::vector<velmora_model::common::PassthroughPart>& passthrough);
+
 // Adds the sheet's comments, charts, drawing and relationships (sheet number i), numbering
 // charts on from `chart_number` and appending their content-type overrides. A chart still as
-// its preserved part in `kept_charts` (part name to text) reads links that part; new chart
-// parts take names no preserved part has.
+// its kept part reads links that part, once; new chart parts take names no preserved part has.
 velmora_zipxml::Status<> write_side_parts(const velmora_model::calc::Sheet& sheet, std::uint64_t i,
-                                          std::uint64_t& chart_number,
-                                          const std::map<std::string, std::string>& kept_charts,
+                                          std::uint64_t& chart_number, KeptCharts& kept_charts,
                                           std::string& overrides, velmora_zipxml::ZipBuilder& zip);
 
 }  // namespace velmora_ooxml::xlsx::detail

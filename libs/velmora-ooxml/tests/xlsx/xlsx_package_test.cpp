@@ -1,6 +1,7 @@
 // read_xlsx on small packages built in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "velmora/model/common/open_warnings.h"
@@ -281,7 +282,7 @@ TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {
   EXPECT_EQ(data.comments, (std::map<std::string, std::string>{{"0:1", "why"}}));
   ASSERT_EQ(data.charts.size(), 2u);
   EXPECT_EQ(data.charts[0].kind, ChartKind::Line);
-  EXPECT_EQ(data.charts[0].id, "chart-1");
+  EXPECT_EQ(data.charts[0].id, "kept:xl/charts/chart9.xml");
   EXPECT_EQ(data.charts[1].kind, ChartKind::Pie);
   EXPECT_EQ(wb.sheets[1], Sheet::blank("sheet-2", "Lost"));
   const Sheet& third = wb.sheets[2];
@@ -291,7 +292,83 @@ TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {
   std::vector<std::string> kept;
   for (const auto& p : wb.passthrough) kept.push_back(p.path);
   // The legacy drawing of the comments is written again from them; it does not travel.
-  EXPECT_EQ(kept, (std::vector<std::string>{"docProps/app.xml", "xl/media/image1.png", "xl/theme/theme1.xml"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"docProps/app.xml", "xl/charts/chart1.xml", "xl/charts/chart9.xml",
+                                            "xl/media/image1.png", "xl/theme/theme1.xml"}));
+}
+
+// A chart travels as its file had it while it is unchanged; a chart removed, changed or shown
+// twice leaves no part behind that nothing links, and the workbook names its theme again.
+TEST(XlsxPackage, KeptChartPartsGoWhereChartsShowThem) {
+  const std::string bar = "<c:chartSpace><c:chart><c:plotArea><c:barChart><c:ser><c:val><c:numRef><c:f>S!$A$1:$A$3</c:f>"
+                          "</c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart></c:chartSpace>";
+  const std::string line = "<c:chartSpace><c:chart><c:plotArea><c:lineChart><c:ser><c:val><c:numRef><c:f>S!$A$1:$A$3</c:f>"
+                           "</c:numRef></c:val></c:ser></c:lineChart></c:plotArea></c:chart></c:chartSpace>";
+  const Parts parts = {
+      {"xl/workbook.xml", workbook("<sheet name=\"S\" r:id=\"rId1\"/>")},
+      {"xl/_rels/workbook.xml.rels", rels({{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "theme", "theme/theme1.xml"}})},
+      {"xl/theme/theme1.xml", "<a:theme xmlns:a=\"a\"/>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData><drawing r:id=\"rId1\"/></worksheet>"},
+      {"xl/worksheets/_rels/sheet1.xml.rels", rels({{"rId1", "drawing", "../drawings/drawing1.xml"}})},
+      {"xl/drawings/drawing1.xml", "<wsDr/>"},
+      {"xl/drawings/_rels/drawing1.xml.rels", rels({{"rId1", "chart", "../charts/chart1.xml"}, {"rId2", "chart", "../charts/chart2.xml"}})},
+      {"xl/charts/chart1.xml", bar},
+      {"xl/charts/_rels/chart1.xml.rels", rels({{"rId1", "chartStyle", "style1.xml"}, {"rId2", "chartColorStyle", "colors1.xml"}})},
+      {"xl/charts/style1.xml", "<cs:chartStyle xmlns:cs=\"s\"/>"},
+      {"xl/charts/colors1.xml", "<cs:colorStyle xmlns:cs=\"s\"/>"},
+      {"xl/charts/chart2.xml", line},
+  };
+  const auto read = read_xlsx(package(parts));
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  ASSERT_EQ(read->sheets[0].charts.size(), 2u);
+  EXPECT_EQ(read->sheets[0].charts[0].id, "kept:xl/charts/chart1.xml");
+
+  Workbook removed = *read, changed = *read, twice = *read;
+  removed.sheets[0].charts.erase(removed.sheets[0].charts.begin());
+  changed.sheets[0].charts[1].title = "Renamed";
+  twice.sheets[0].charts.push_back(twice.sheets[0].charts[0]);
+  const std::string kTheme = "Target=\"theme/theme1.xml\"";
+  const std::string kStyleType = "<Override PartName=\"/xl/charts/style1.xml\" ContentType=\"application/vnd.ms-office.chartstyle+xml\"/>";
+  struct Case {
+    const char* what;
+    const Workbook* wb;
+    std::vector<std::string> charts;  // the chart folder's entries
+    std::vector<std::string> linked;  // the chart parts the drawing links, in order
+  } cases[] = {
+      {"untouched", &*read,
+       {"xl/charts/_rels/chart1.xml.rels", "xl/charts/chart1.xml", "xl/charts/chart2.xml", "xl/charts/colors1.xml", "xl/charts/style1.xml"},
+       {"../charts/chart1.xml", "../charts/chart2.xml"}},
+      {"first removed", &removed, {"xl/charts/chart2.xml"}, {"../charts/chart2.xml"}},
+      {"second changed", &changed,
+       {"xl/charts/_rels/chart1.xml.rels", "xl/charts/chart1.xml", "xl/charts/chart3.xml", "xl/charts/colors1.xml", "xl/charts/style1.xml"},
+       {"../charts/chart1.xml", "../charts/chart3.xml"}},
+      {"first shown twice", &twice,
+       {"xl/charts/_rels/chart1.xml.rels", "xl/charts/chart1.xml", "xl/charts/chart2.xml", "xl/charts/chart3.xml", "xl/charts/colors1.xml", "xl/charts/style1.xml"},
+       {"../charts/chart1.xml", "../charts/chart2.xml", "../charts/chart3.xml"}},
+  };
+  for (const Case& c : cases) {
+    auto bytes = write_xlsx(*c.wb);
+    ASSERT_TRUE(bytes.ok()) << c.what;
+    auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*bytes, velmora_zipxml::ZipLimits{});
+    ASSERT_TRUE(archive.ok()) << c.what;
+    std::vector<std::string> charts;
+    for (const auto& [name, entry] : archive->entries()) {
+      if (name.starts_with("xl/charts/")) charts.push_back(name);
+    }
+    std::sort(charts.begin(), charts.end());
+    EXPECT_EQ(charts, c.charts) << c.what;
+    const std::string drawing_rels = archive->get_utf8("xl/drawings/_rels/drawing1.xml.rels")->value_or("");
+    std::vector<std::string> linked;
+    for (std::size_t at = drawing_rels.find("Target=\""); at != std::string::npos; at = drawing_rels.find("Target=\"", at + 1)) {
+      linked.push_back(drawing_rels.substr(at + 8, drawing_rels.find('"', at + 8) - at - 8));
+    }
+    EXPECT_EQ(linked, c.linked) << c.what;
+    if (c.wb == &*read) EXPECT_EQ(archive->get_utf8("xl/charts/chart1.xml")->value_or(""), bar);
+    EXPECT_NE(archive->get_utf8("xl/_rels/workbook.xml.rels")->value_or("").find(kTheme), std::string::npos) << c.what;
+    const std::string types = archive->get_utf8("[Content_Types].xml")->value_or("");
+    EXPECT_NE(types.find("<Override PartName=\"/xl/theme/theme1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>"),
+              std::string::npos) << c.what;
+    EXPECT_EQ(types.find(kStyleType) != std::string::npos, c.wb != &removed) << c.what;
+  }
 }
 
 std::map<std::string, CellValue> values_of(const Sheet& sheet) {
@@ -381,7 +458,9 @@ TEST(XlsxPackage, RelationshipTargetsInAnotherCaseOrEscaped) {
   EXPECT_EQ(values_of(read->sheets[0])["A1"], CellValue::from_number(7));
   ASSERT_EQ(read->sheets[0].charts.size(), 1u);
   EXPECT_EQ(read->sheets[0].charts[0].kind, ChartKind::Pie);
-  EXPECT_TRUE(read->passthrough.empty());
+  ASSERT_EQ(read->passthrough.size(), 1u);
+  EXPECT_EQ(read->passthrough[0].path, "xl/charts/chart1.xml");
+  EXPECT_EQ(read->sheets[0].charts[0].id, "kept:xl/charts/chart1.xml");
 }
 
 // Formulas in a syntax the engine does not read keep the value the file cached, and the open

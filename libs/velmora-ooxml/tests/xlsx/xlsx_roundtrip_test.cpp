@@ -246,14 +246,22 @@ TEST(XlsxRoundTrip, GeneratedWorkbookKeepsEveryMember) {
   EXPECT_EQ(s.freeze_rows, 1u);
   EXPECT_EQ(s.freeze_cols, 2u);
   EXPECT_EQ(s.conditional_rules, g.conditional_rules);
-  EXPECT_EQ(s.charts, g.charts);
+  // Each chart comes back naming the part it travels in.
+  ASSERT_EQ(s.charts.size(), g.charts.size());
+  for (std::size_t k = 0; k < g.charts.size(); ++k) {
+    velmora_model::calc::ChartSpec expected = g.charts[k];
+    expected.id = "kept:xl/charts/chart" + std::to_string(k + 1) + ".xml";
+    EXPECT_EQ(s.charts[k], expected) << k;
+  }
   EXPECT_EQ(s.comments, g.comments);
   EXPECT_EQ(s.data_validations, g.data_validations);
   EXPECT_EQ(s.tab_color, g.tab_color);
   EXPECT_TRUE(s.is_protected);
   EXPECT_EQ(s.hidden_rows, g.hidden_rows);
   EXPECT_EQ(s.hidden_cols, g.hidden_cols);
-  EXPECT_EQ(a.passthrough, source.passthrough);
+  auto others = a.passthrough;
+  std::erase_if(others, [](const auto& p) { return p.path.starts_with("xl/charts/"); });
+  EXPECT_EQ(others, source.passthrough);
 
   std::string bytes_a, bytes_b;
   auto second = reread(a, &bytes_a);

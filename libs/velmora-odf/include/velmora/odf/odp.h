@@ -72,6 +72,9 @@ std::string odp_mime_from_path(std::string_view path);
 void apply_odp_graphic_props(ElementStyle& style, const Tag& tag);
 void apply_odp_para_props(ElementStyle& style, const Tag& tag);
 void apply_odp_text_props(ElementStyle& style, const Tag& tag);
+// A font family list as a page names it: the quotes around each family dropped
+// ("'Liberation Serif', serif" gives "Liberation Serif, serif").
+std::string odf_font_family(std::string_view value);
 
 // The deck background of a master page without a fill: LibreOffice shows such a page white, and
 // a deck on it is saved with no master fill.

@@ -11,13 +11,14 @@
 
 namespace velmora_model::slides {
 
-// The look of some words of an element: size, colour, weight and slant, each absent where the
-// words take the element's.
+// The look of some words of an element: size, colour, weight, slant and face, each absent where
+// the words take the element's.
 struct TextLook {
   std::optional<double> font_size_pt;
   std::optional<std::string> color;
   std::optional<bool> bold;
   std::optional<bool> italic;
+  std::optional<std::string> font_family;
   bool operator==(const TextLook&) const = default;
 };
 
@@ -29,8 +30,8 @@ class TextLooks {
   void add(const ElementStyle& look, std::string_view text);
   // The look most letters showed (the first of equal ones); nothing when no letter was counted.
   std::optional<TextLook> dominant() const;
-  // That look onto the style: its colour (none: the deck's), and its size, weight and slant where
-  // it says them.
+  // That look onto the style: its colour (none: the deck's), and its size, weight, slant and face
+  // where it says them.
   void settle(ElementStyle& style) const;
 
  private:
