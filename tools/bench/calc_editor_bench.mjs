@@ -356,6 +356,15 @@ function hostTable(label, result) {
         `${runsRead === undefined ? "" : `, ${runsRead} runs read`} (${(enterToValue / med("enterToValue")).toFixed(2)}x the warm median, goal 1.5x)`,
     );
   }
+  // Where each first edit waited: before its request left, in the host, or between answer and drawing.
+  for (const [name, first] of [["idle", result.idle], ["at once", result.soon]]) {
+    if (first === undefined) continue;
+    const at = (k) => (first[k] === null || first[k] === undefined || Number.isNaN(first[k]) ? "not told" : first[k].toFixed(0));
+    console.log(
+      `${label}: first edit ${name}, after Enter (ms): request sent ${at("requestAt")}, host has it ${at("hostArrivedAt")}, back end begins ${at("hostStartedAt")},` +
+        ` host answered ${at("hostAnsweredAt")}, answer read ${at("answerEndAt")}, value drawn ${at("enterToValue")}; longest task ${at("longestTask")}`,
+    );
+  }
   if (result.opened !== null) console.log(`${label}: heap ${result.opened.toFixed(0)} MB after the edits, ${result.after.toFixed(0)} MB after 40 more`);
   const figures = ["enterToValue", "backEnd", "longestTask", "timerPause", "framePause", "slowestKey"];
   const missing = figures.filter((k) => Number.isNaN(worst(k)));

@@ -11,6 +11,7 @@ import {
   frameDrawn,
   indexIfReady,
   onDerived,
+  sheetTotals,
   totalsIfReady,
 } from "./cell_index";
 import { buildList, positionKey, sheetWithDelta } from "./cell_list";
@@ -159,6 +160,51 @@ test("a large sheet's reading waits for the grid's first frame, and starts as so
     frameDrawn();
     await vi.waitFor(() => expect(told).toBe(1), { timeout: 15_000 });
     expect(figuresIfReady(s)).toEqual(plainCount(s.cells).figures);
+  } finally {
+    stop();
+    vi.unstubAllGlobals();
+  }
+});
+
+test("edits made while a large sheet is still being read go in without ending the pass, which then answers for the last of them", async () => {
+  const tasks = async () => {
+    for (let i = 0; i < 5; i++) await new Promise((ok) => setTimeout(ok, 0));
+  };
+  frameDrawn();
+  await tasks();
+  vi.stubGlobal("requestAnimationFrame", () => 0);
+  let told = 0;
+  const stop = onDerived(() => told++);
+  try {
+    const s = bigSheet(20_000);
+    expect(figuresIfReady(s)).toBeUndefined();
+    // An entry overwritten, one emptied away, one added beyond the sheet, one overwritten twice.
+    let next = commitCellSheet(s, 5, 2, "1000");
+    next = commitCellSheet(next, 7, 3, "");
+    next = commitCellSheet(next, 30_000, 8, "=1/0");
+    next = commitCellSheet(next, 5, 2, "-999");
+    expect([indexIfReady(next), figuresIfReady(next)]).toEqual([undefined, undefined]);
+    expect(next.cells.filter((e) => e.row === 5 && e.col === 2).map((e) => e.raw)).toEqual(["-999"]);
+    expect(next.cells.some((e) => e.row === 7 && e.col === 3)).toBe(false);
+    frameDrawn();
+    await vi.waitFor(() => expect(told).toBe(1), { timeout: 15_000 });
+    const want = plainCount(next.cells);
+    expect(figuresIfReady(next)).toEqual(want.figures);
+    // Losing the largest value (1000, overwritten) has the totals counted afresh.
+    const totals = sheetTotals(next);
+    expect([totals.count, totals.min, totals.max]).toEqual([want.totals.count, want.totals.min, want.totals.max]);
+    expect(totals.sum).toBeCloseTo(want.totals.sum, 6);
+    expect(errorsIfReady(next)).toEqual(want.errors);
+    const index = indexIfReady(next)!;
+    expect([...index.values()].reduce((n, cols) => n + cols.size, 0)).toBe(next.cells.length);
+    expect([entryAt(next, 5, 2)?.raw, entryAt(next, 7, 3), entryAt(next, 30_000, 8)?.raw]).toEqual(["-999", undefined, "=1/0"]);
+
+    // A whole answer asked for meanwhile ends the carried pass at once, edits included.
+    const other = bigSheet(20_000);
+    expect(figuresIfReady(other)).toBeUndefined();
+    const edited = clearRange(commitCellSheet(other, 2, 0, "77"), { startRow: 3, startCol: 0, endRow: 4, endCol: 5 });
+    expect(figuresOf(edited)).toEqual(plainCount(edited.cells).figures);
+    expect([entryAt(edited, 2, 0)?.raw, entryAt(edited, 3, 1), edited.cells.length]).toEqual(["77", undefined, other.cells.length - 12]);
   } finally {
     stop();
     vi.unstubAllGlobals();
