@@ -140,42 +140,40 @@ test("an answer asked for while the sheet is still being read comes at once and 
   expect(totalsIfReady(next)?.count).toBe(want.totals.count + 1);
 });
 
-test("a large sheet's reading waits for the grid's first frame, and starts as soon as the grid has drawn it", async () => {
-  const tasks = async () => {
-    for (let i = 0; i < 5; i++) await new Promise((ok) => setTimeout(ok, 0));
-  };
+const tasks = async () => {
+  for (let i = 0; i < 5; i++) await new Promise((ok) => setTimeout(ok, 0));
+};
+
+/** Runs `body` with frames held back (a pass starts only when the grid says it drew one), counting the passes the view is told of. */
+async function withFramesHeld(body: (told: () => number) => Promise<void>): Promise<void> {
   // A pass armed by an earlier test starts now and finds nothing left to read.
   frameDrawn();
   await tasks();
-  // Frames never come unless the grid says it drew one.
   vi.stubGlobal("requestAnimationFrame", () => 0);
   let told = 0;
   const stop = onDerived(() => told++);
   try {
-    const s = bigSheet(20_000);
-    expect(figuresIfReady(s)).toBeUndefined();
-    // No frame yet: tasks pass, the pass stays put (a slice now would delay the rows in view).
-    await tasks();
-    expect(told).toBe(0);
-    frameDrawn();
-    await vi.waitFor(() => expect(told).toBe(1), { timeout: 15_000 });
-    expect(figuresIfReady(s)).toEqual(plainCount(s.cells).figures);
+    await body(() => told);
   } finally {
     stop();
     vi.unstubAllGlobals();
   }
-});
+}
 
-test("edits made while a large sheet is still being read go in without ending the pass, which then answers for the last of them", async () => {
-  const tasks = async () => {
-    for (let i = 0; i < 5; i++) await new Promise((ok) => setTimeout(ok, 0));
-  };
-  frameDrawn();
-  await tasks();
-  vi.stubGlobal("requestAnimationFrame", () => 0);
-  let told = 0;
-  const stop = onDerived(() => told++);
-  try {
+test("a large sheet's reading waits for the grid's first frame, and starts as soon as the grid has drawn it", () =>
+  withFramesHeld(async (told) => {
+    const s = bigSheet(20_000);
+    expect(figuresIfReady(s)).toBeUndefined();
+    // No frame yet: tasks pass, the pass stays put (a slice now would delay the rows in view).
+    await tasks();
+    expect(told()).toBe(0);
+    frameDrawn();
+    await vi.waitFor(() => expect(told()).toBe(1), { timeout: 15_000 });
+    expect(figuresIfReady(s)).toEqual(plainCount(s.cells).figures);
+  }));
+
+test("edits made while a large sheet is still being read go in without ending the pass, which then answers for the last of them", () =>
+  withFramesHeld(async (told) => {
     const s = bigSheet(20_000);
     expect(figuresIfReady(s)).toBeUndefined();
     // An entry overwritten, one emptied away, one added beyond the sheet, one overwritten twice.
@@ -187,7 +185,7 @@ test("edits made while a large sheet is still being read go in without ending th
     expect(next.cells.filter((e) => e.row === 5 && e.col === 2).map((e) => e.raw)).toEqual(["-999"]);
     expect(next.cells.some((e) => e.row === 7 && e.col === 3)).toBe(false);
     frameDrawn();
-    await vi.waitFor(() => expect(told).toBe(1), { timeout: 15_000 });
+    await vi.waitFor(() => expect(told()).toBe(1), { timeout: 15_000 });
     const want = plainCount(next.cells);
     expect(figuresIfReady(next)).toEqual(want.figures);
     // Losing the largest value (1000, overwritten) has the totals counted afresh.
@@ -205,8 +203,4 @@ test("edits made while a large sheet is still being read go in without ending th
     const edited = clearRange(commitCellSheet(other, 2, 0, "77"), { startRow: 3, startCol: 0, endRow: 4, endCol: 5 });
     expect(figuresOf(edited)).toEqual(plainCount(edited.cells).figures);
     expect([entryAt(edited, 2, 0)?.raw, entryAt(edited, 3, 1), edited.cells.length]).toEqual(["77", undefined, other.cells.length - 12]);
-  } finally {
-    stop();
-    vi.unstubAllGlobals();
-  }
-});
+  }));
