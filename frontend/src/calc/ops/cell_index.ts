@@ -392,9 +392,39 @@ export function handOverIndex(from: CellSource, to: CellSource, changes: readonl
   const running = jobs.get(fromKey);
   if (running !== undefined) {
     running.carryTo(toKey, changes);
+    carryWindows(fromKey, toKey, changes);
     return;
   }
   moveDerived(fromKey, toKey, changes);
+}
+
+/**
+ * The rows read for the view of `from`, changed as `to` is: the next frame draws the edited sheet
+ * without reading the whole list again. None when a change may shrink a window's extent.
+ */
+function carryWindows(fromKey: object, toKey: object, changes: readonly CellChange[]): void {
+  const kept = windows.get(fromKey);
+  if (kept === undefined) return;
+  const carried: RowWindow[] = [];
+  for (const w of kept) {
+    if (changes.some((c) => c.entry === null && (c.row === w.maxRow || c.col === w.maxCol))) continue;
+    const rows: RowIndex = new Map(w.rows);
+    let { maxRow, maxCol } = w;
+    for (const { row, col, entry } of changes) {
+      if (entry !== null) {
+        maxRow = Math.max(maxRow, row);
+        maxCol = Math.max(maxCol, col);
+      }
+      if (!((row >= w.from && row <= w.to) || row < w.head)) continue;
+      const cols = new Map(rows.get(row));
+      if (entry !== null) cols.set(col, entry);
+      else cols.delete(col);
+      if (cols.size > 0) rows.set(row, cols);
+      else rows.delete(row);
+    }
+    carried.push({ ...w, rows, maxRow, maxCol });
+  }
+  if (carried.length > 0) windows.set(toKey, carried);
 }
 
 function moveDerived(fromKey: object, toKey: object, changes: readonly CellChange[]): void {
@@ -424,6 +454,9 @@ export function entriesAt(source: CellSource, positions: readonly { row: number;
   const key = cellsKey(source);
   const index = indexes.get(key) ?? (jobs.has(key) || cellCount(source) > AT_ONCE ? undefined : indexOf(source));
   if (index !== undefined) return positions.map(({ row, col }) => index.get(row)?.get(col));
+  // The rows the view read hold the cell being edited, in view.
+  const near = windows.get(key)?.find((w) => positions.every(({ row }) => (row >= w.from && row <= w.to) || row < w.head));
+  if (near !== undefined) return positions.map(({ row, col }) => near.rows.get(row)?.get(col));
   const wanted = new Map<number | string, number[]>();
   positions.forEach(({ row, col }, i) => {
     const k = positionKey(row, col);

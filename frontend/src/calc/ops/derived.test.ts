@@ -176,18 +176,28 @@ test("edits made while a large sheet is still being read go in without ending th
   withFramesHeld(async (told) => {
     const s = bigSheet(20_000);
     expect(figuresIfReady(s)).toBeUndefined();
+    // The rows in view, read for the grid.
+    expect(entryNear(s, 5, 2)?.raw).toBe("-9");
     // An entry overwritten, one emptied away, one added beyond the sheet, one overwritten twice.
     let next = commitCellSheet(s, 5, 2, "1000");
     next = commitCellSheet(next, 7, 3, "");
     next = commitCellSheet(next, 30_000, 8, "=1/0");
     next = commitCellSheet(next, 5, 2, "-999");
     expect([indexIfReady(next), figuresIfReady(next)]).toEqual([undefined, undefined]);
+    // What the grid reads meanwhile follows the edits, in view and beyond it.
+    expect([entryNear(next, 5, 2)?.raw, entryNear(next, 7, 3), entryNear(next, 30_000, 8)?.raw]).toEqual(["-999", undefined, "=1/0"]);
+    expect(extentOf(next)).toMatchObject({ maxRow: 30_000, maxCol: 9 });
+    // Emptying the entry in the last column narrows the extent.
+    next = commitCellSheet(next, 3, 9, "");
+    expect(extentOf(next)).toMatchObject({ maxRow: 30_000, maxCol: 8 });
+    expect(entryNear(next, 5, 2)?.raw).toBe("-999");
     expect(next.cells.filter((e) => e.row === 5 && e.col === 2).map((e) => e.raw)).toEqual(["-999"]);
     expect(next.cells.some((e) => e.row === 7 && e.col === 3)).toBe(false);
     frameDrawn();
     await vi.waitFor(() => expect(told()).toBe(1), { timeout: 15_000 });
     const want = plainCount(next.cells);
-    expect(figuresIfReady(next)).toEqual(want.figures);
+    // Losing the last column's entry has the figures counted afresh.
+    expect(figuresOf(next)).toEqual(want.figures);
     // Losing the largest value (1000, overwritten) has the totals counted afresh.
     const totals = sheetTotals(next);
     expect([totals.count, totals.min, totals.max]).toEqual([want.totals.count, want.totals.min, want.totals.max]);
