@@ -7,7 +7,7 @@ import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
-import { clickCell, formulaInput, newWorkbook, typeInto } from "./calc_ui";
+import { clickCell, formulaInput, newWorkbook, statsText, typeInto } from "./calc_ui";
 import { missingPieces, testNeeding } from "./requires";
 
 const PYTHON = "/usr/bin/python3";
@@ -224,6 +224,16 @@ testNeeding(missing)("typing fast right after a large workbook opens loses no ke
   for (const [a1, value] of Object.entries(expected)) {
     await expect.poll(async () => [a1, (await cellAt(page, a1)).result], { timeout: 60_000 }).toEqual([a1, value]);
   }
+  // The edits came while the page was still reading the sheet: the sheet's count and sum, which
+  // that reading carried over to them, are those of the edited sheet (every SUM equals its numbers).
+  const own: Record<number, Record<number, number>> = { 1: { 1: 1000 }, 2: { 1: 2500 }, 3: { 1: 3000 }, 4: { 1: 7, 2: 8, 3: 9 }, 5: { 1: 3500 } };
+  let sum = 0;
+  for (let r = 0; r < rows; r++) sum += 2 * Number(rowSum(r, own[r] ?? {}));
+  const stats = async () => {
+    const m = /Sayı: ([\d.]+) · Toplam: ([\d.]+)/.exec((await statsText(page)) ?? "");
+    return m === null ? null : [Number(m[1].replaceAll(".", "")), Number(m[2].replaceAll(".", ""))];
+  };
+  await expect.poll(stats, { timeout: 60_000 }).toEqual([rows * 21, sum]);
   expect(errors).toEqual([]);
   await page.close();
 }, 240_000);

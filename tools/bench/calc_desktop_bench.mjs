@@ -3,7 +3,8 @@
 // calc_editor_bench.mjs (a SUM per row, 10,000, 100,000 and 1,000,000 cells) given to the real binary on its
 // command line, each edit timed inside the page by calc_trip_probe.js through the shell's test-script
 // hook, beside the command's own time as the shell logs it (G_MESSAGES_DEBUG) and when, after Enter,
-// that time began and ended.
+// that time began and ended. The first edit is made at once after the grid first paints and is
+// reported beside the warm ones that follow.
 //
 //   node tools/bench/calc_desktop_bench.mjs [EDITS]
 //
@@ -23,14 +24,17 @@ const bin = process.env.VELMORA_BIN ?? join(root, "build", "app", "velmora");
 const cli = process.env.VELMORA_CLI ?? join(root, "build", "tools", "velmora-cli", "velmora-cli");
 const probe = readFileSync(join(import.meta.dirname, "calc_trip_probe.js"), "utf8");
 
-/** The page's side: waits for the opened workbook's grid, then times `edits` edits. */
+/**
+ * The page's side: waits for the opened workbook's grid, then times a first edit made at once after
+ * it paints and `edits` edits after it (each once the page is quiet).
+ */
 function script(count) {
   return `
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-while (!document.querySelector('[data-testid="calc-canvas"][data-paints]')) await sleep(200);
+while (!document.querySelector('[data-testid="calc-canvas"][data-paints]')) await sleep(20);
 const out = [];
-for (let i = 0; i < ${count}; i++) {
-  out.push(JSON.parse(await (async (args) => { ${probe} })({ row: 3 + i, text: String(500 + i) })));
+for (let i = 0; i <= ${count}; i++) {
+  out.push(JSON.parse(await (async (args) => { ${probe} })({ row: 3 + i, text: String(500 + i), ...(i === 0 ? { quiet: 0 } : {}) })));
 }
 return JSON.stringify(out);
 `;
@@ -71,9 +75,9 @@ async function measure(binary, file, dir) {
   const line = /test script: (.*)\n/.exec(log);
   if (line === null) throw new Error(`no answer from the page:\n${log.slice(-2000)}`);
   const times = [...log.matchAll(/recalculate_workbook_cmd answered: (\d+) ms/g)].map((m) => Number(m[1]));
-  const trips = JSON.parse(line[1]);
-  placeBackEnd(trips, log);
-  return { trips, times };
+  const [first, ...trips] = JSON.parse(line[1]);
+  placeBackEnd([first, ...trips], log);
+  return { trips, times: times.slice(1), first, firstBackEnd: times[0] };
 }
 
 /**
@@ -107,7 +111,7 @@ try {
     const file = await sumBook(cli, dir, rows);
     let backEnd = NaN;
     for (const [tag, b] of Object.entries(builds)) {
-      const { trips, times } = await measure(b, file, dir);
+      const { trips, times, first, firstBackEnd } = await measure(b, file, dir);
       const mid = (v) => v.slice().sort((x, y) => x - y)[v.length >> 1];
       if (times.length > 0) backEnd = mid(times);
       const enter = mid(trips.map((t) => t.enterToValue));
@@ -134,6 +138,11 @@ try {
         );
       }
       console.log(`${size} cells${tag}: each edit, Enter to value ms: ${trips.map((t) => t.enterToValue?.toFixed(0)).join(", ")}; back end ms: ${times.join(", ")}`);
+      const from = (k) => (first[k] === undefined || first[k] === null ? "not told" : first[k].toFixed(0));
+      console.log(
+        `${size} cells${tag}: first edit at once after the first paint: Enter to value ${from("enterToValue")} ms (${(first.enterToValue / enter).toFixed(2)}x the warm median, goal 1.5x),` +
+          ` back end ${firstBackEnd ?? "not told"} ms, starts ${from("backEndFrom")}, ends ${from("backEndTo")}; longest task ${from("longestTask")} ms`,
+      );
     }
   }
 } finally {

@@ -265,7 +265,11 @@ async function idleFirstEdit(distDir, file, binary) {
 async function soonFirstEdit(distDir, file, binary) {
   const { host, page, close } = await openOnHost(distDir, file, binary);
   try {
-    return await timedEdit(host, page, 0, 0);
+    const edit = await timedEdit(host, page, 0, 0);
+    // The host's reading of the workbook it opened, which an edit that comes meanwhile waits for.
+    const held = (await commandTimes(host)).find((t) => t.name === "held recalculate_workbook_cmd");
+    const since = (at) => (held === undefined || edit.enterWall === undefined ? null : at - edit.enterWall);
+    return { ...edit, heldFrom: since(held?.startedAt), heldTo: since(held?.answeredAt), heldMs: held?.ms ?? null };
   } finally {
     await close();
   }
@@ -354,6 +358,16 @@ function hostTable(label, result) {
     console.log(
       `${label}: first edit at once after the first paint: Enter to value ${enterToValue.toFixed(0)} ms, back end ${backEnd.toFixed(0)} ms` +
         `${runsRead === undefined ? "" : `, ${runsRead} runs read`} (${(enterToValue / med("enterToValue")).toFixed(2)}x the warm median, goal 1.5x)`,
+    );
+  }
+  // Where each first edit waited: before its request left, in the host, or between answer and drawing.
+  for (const [name, first] of [["idle", result.idle], ["at once", result.soon]]) {
+    if (first === undefined) continue;
+    const at = (k) => (first[k] === null || first[k] === undefined || Number.isNaN(first[k]) ? "not told" : first[k].toFixed(0));
+    console.log(
+      `${label}: first edit ${name}, after Enter (ms): request sent ${at("requestAt")}, host has it ${at("hostArrivedAt")}, back end begins ${at("hostStartedAt")},` +
+        ` host answered ${at("hostAnsweredAt")}, answer read ${at("answerEndAt")}, value drawn ${at("enterToValue")}; longest task ${at("longestTask")}` +
+        (first.heldMs === undefined ? "" : `; the host read the opened workbook from ${at("heldFrom")} to ${at("heldTo")} (${at("heldMs")} ms)`),
     );
   }
   if (result.opened !== null) console.log(`${label}: heap ${result.opened.toFixed(0)} MB after the edits, ${result.after.toFixed(0)} MB after 40 more`);

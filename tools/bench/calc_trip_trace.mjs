@@ -5,8 +5,10 @@
 // a threshold between Enter and the value drawn, each with what ran in it (script by function,
 // collections, style, layout, paint), then the worker's, and the gaps where the main thread waited.
 //
-//   node tools/bench/calc_trip_trace.mjs [ROWS] [--keep FILE]
+//   node tools/bench/calc_trip_trace.mjs [ROWS] [--first] [--keep FILE]
 //
+// --first traces the first edit instead, made at once after the grid first paints (before the page
+// has readied the workbook and the host holds it).
 // ROWS: 500, 5000 (default) or 50000 (10,000, 100,000, 1,000,000 cells). BENCH_TASK_MS (8) is the
 // shortest task listed; --keep writes the raw trace there (it opens in the browser's performance panel).
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
@@ -20,6 +22,7 @@ const root = resolve(import.meta.dirname, "..", "..");
 const rows = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 5000);
 const keepAt = process.argv.indexOf("--keep");
 const keep = keepAt > 0 ? process.argv[keepAt + 1] : null;
+const first = process.argv.includes("--first");
 const shortest = Number(process.env.BENCH_TASK_MS ?? 8);
 const dist = process.env.VELMORA_DIST ?? join(root, "frontend", "dist");
 const testhost = process.env.VELMORA_TESTHOST ?? join(root, "build", "tools", "velmora-testhost", "velmora-testhost");
@@ -53,10 +56,13 @@ try {
   await page.waitForSelector('.vm-shell[data-initialized="true"]');
   await control("/__velmora/test/open-urls", { method: "POST", body: JSON.stringify([`file://${file}`]) });
   await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 600_000 });
-  await settle(page);
-  const edit = async (i) => JSON.parse(await page.evaluate(`(async (args) => { ${probe} })(${JSON.stringify({ row: 3 + i, text: String(500 + i) })})`));
-  // One edit untimed: the first after opening readies what later ones reuse.
-  await edit(0);
+  const edit = async (i, quiet) =>
+    JSON.parse(await page.evaluate(`(async (args) => { ${probe} })(${JSON.stringify({ row: 3 + i, text: String(500 + i), quiet })})`));
+  if (!first) {
+    await settle(page);
+    // One edit untimed: the first after opening readies what later ones reuse.
+    await edit(0);
+  }
   // What the page hands its workers during the traced edit.
   await page.evaluate(() => {
     const post = Worker.prototype.postMessage;
@@ -67,7 +73,7 @@ try {
     };
   });
   await bench.browser.startTracing(page, { categories: CATEGORIES.split(",") });
-  const got = await edit(1);
+  const got = await edit(1, first ? 0 : undefined);
   const buffer = await bench.browser.stopTracing();
   if (process.env.BENCH_POSTED) console.log("posted to workers (page ms, op, size):", (await page.evaluate(() => window.__posted)).join("; "));
   if (keep !== null) await writeFile(keep, buffer);

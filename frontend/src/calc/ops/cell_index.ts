@@ -8,7 +8,7 @@
 // view before the rest is read. `onDerived` tells when such a pass has finished.
 import type { CellEntry } from "../../model";
 import type { CellRange } from "./a1";
-import { cellCount, cellRuns, cellsKey, type CellChange, type CellRuns, type CellSource } from "./cell_list";
+import { cellCount, cellRuns, cellsKey, positionKey, type CellChange, type CellRuns, type CellSource } from "./cell_list";
 
 export type RowIndex = Map<number, Map<number, CellEntry>>;
 
@@ -63,6 +63,11 @@ class Derivation {
   private readonly errors: CellEntry[] | null;
   /** Set when the view was told the answer is not ready: it is told again when it is. */
   awaited = false;
+  /**
+   * Lists made from this one by edits while the pass was under way, in order, with what each
+   * changed: at the end, what the pass worked out moves along them to the newest.
+   */
+  private readonly carried: { to: object; changes: readonly CellChange[] }[] = [];
 
   constructor(
     readonly key: object,
@@ -113,10 +118,22 @@ class Derivation {
     return true;
   }
 
+  /** Hands the pass over to `to`, a list made from the newest one it stands for by `changes`. */
+  carryTo(to: object, changes: readonly CellChange[]): void {
+    jobs.delete(this.newest());
+    this.carried.push({ to, changes });
+    jobs.set(to, this);
+  }
+
+  private newest(): object {
+    return this.carried.at(-1)?.to ?? this.key;
+  }
+
   private finish(): void {
     const { key, index, fig, totals, errors } = this;
-    jobs.delete(key);
+    jobs.delete(this.newest());
     windows.delete(key);
+    for (const { to } of this.carried) windows.delete(to);
     if (index !== null && !indexes.has(key)) indexes.set(key, index);
     if (fig !== null && !figures.has(key)) {
       if (fig.maxRow < 0) fig.minRow = fig.minCol = -1;
@@ -124,6 +141,11 @@ class Derivation {
     }
     if (totals !== null && !totalsOf.has(key)) totalsOf.set(key, totals);
     if (errors !== null && !errorLists.has(key)) errorLists.set(key, errors.sort((a, b) => a.row - b.row || a.col - b.col));
+    let from = key;
+    for (const { to, changes } of this.carried) {
+      moveDerived(from, to, changes);
+      from = to;
+    }
     if (this.awaited) announce();
   }
 }
@@ -359,15 +381,55 @@ export function forEachInRange(source: CellSource, range: CellRange, visit: (ent
 /**
  * Hands the index of `from` over to `to`, changed at the given positions (an entry, or null for
  * none). `from` loses its index and builds a fresh one if it is ever shown again (after an undo).
- * Without an index on `from` nothing is done: `to` builds its own on first use.
+ * A pass under way on `from` goes on for `to` and takes the changes in when it ends: an edit made
+ * while a large sheet is still being read does not wait for the rest of it. Without an index or a
+ * pass on `from` nothing is done: `to` builds its own on first use.
  */
 export function handOverIndex(from: CellSource, to: CellSource, changes: readonly CellChange[]): void {
   const fromKey = cellsKey(from);
   const toKey = cellsKey(to);
-  // A pass under way on `from` ends first, so that everything it works out can move over.
-  jobs.get(fromKey)?.step(Infinity);
+  if (fromKey === toKey) return;
+  const running = jobs.get(fromKey);
+  if (running !== undefined) {
+    running.carryTo(toKey, changes);
+    carryWindows(fromKey, toKey, changes);
+    return;
+  }
+  moveDerived(fromKey, toKey, changes);
+}
+
+/**
+ * The rows read for the view of `from`, changed as `to` is: the next frame draws the edited sheet
+ * without reading the whole list again. None when a change may shrink a window's extent.
+ */
+function carryWindows(fromKey: object, toKey: object, changes: readonly CellChange[]): void {
+  const kept = windows.get(fromKey);
+  if (kept === undefined) return;
+  const carried: RowWindow[] = [];
+  for (const w of kept) {
+    if (changes.some((c) => c.entry === null && (c.row === w.maxRow || c.col === w.maxCol))) continue;
+    const rows: RowIndex = new Map(w.rows);
+    let { maxRow, maxCol } = w;
+    for (const { row, col, entry } of changes) {
+      if (entry !== null) {
+        maxRow = Math.max(maxRow, row);
+        maxCol = Math.max(maxCol, col);
+      }
+      if (!((row >= w.from && row <= w.to) || row < w.head)) continue;
+      const cols = new Map(rows.get(row));
+      if (entry !== null) cols.set(col, entry);
+      else cols.delete(col);
+      if (cols.size > 0) rows.set(row, cols);
+      else rows.delete(row);
+    }
+    carried.push({ ...w, rows, maxRow, maxCol });
+  }
+  if (carried.length > 0) windows.set(toKey, carried);
+}
+
+function moveDerived(fromKey: object, toKey: object, changes: readonly CellChange[]): void {
   const index = indexes.get(fromKey);
-  if (index === undefined || fromKey === toKey) return;
+  if (index === undefined) return;
   indexes.delete(fromKey);
   const previous = changes.map(({ row, col }) => index.get(row)?.get(col));
   patchDerived(fromKey, toKey, previous, changes.map((c) => c.entry));
@@ -381,6 +443,39 @@ export function handOverIndex(from: CellSource, to: CellSource, changes: readonl
     if (cols !== undefined && cols.size === 0) index.delete(row);
   }
   indexes.set(toKey, index);
+}
+
+/**
+ * The entries at the given positions (undefined where there is none), from the index when it is
+ * ready; while a large list's pass is under way, one plain read of the list finds them instead of
+ * ending the pass.
+ */
+export function entriesAt(source: CellSource, positions: readonly { row: number; col: number }[]): (CellEntry | undefined)[] {
+  const key = cellsKey(source);
+  const index = indexes.get(key) ?? (jobs.has(key) || cellCount(source) > AT_ONCE ? undefined : indexOf(source));
+  if (index !== undefined) return positions.map(({ row, col }) => index.get(row)?.get(col));
+  // The rows the view read hold the cell being edited, in view.
+  const near = windows.get(key)?.find((w) => positions.every(({ row }) => (row >= w.from && row <= w.to) || row < w.head));
+  if (near !== undefined) return positions.map(({ row, col }) => near.rows.get(row)?.get(col));
+  const wanted = new Map<number | string, number[]>();
+  positions.forEach(({ row, col }, i) => {
+    const k = positionKey(row, col);
+    const at = wanted.get(k);
+    if (at === undefined) wanted.set(k, [i]);
+    else at.push(i);
+  });
+  const found: (CellEntry | undefined)[] = positions.map(() => undefined);
+  const rows = new Set(positions.map((p) => p.row));
+  const only = rows.size === 1 ? positions[0].row : null;
+  const { runs, skip } = cellRuns(source);
+  for (const list of runs) {
+    for (let i = 0; i < list.length; i++) {
+      const e = list[i];
+      if ((only !== null ? e.row !== only : !rows.has(e.row)) || (skip !== null && skip.has(e))) continue;
+      for (const at of wanted.get(positionKey(e.row, e.col)) ?? []) found[at] = e;
+    }
+  }
+  return found;
 }
 
 /**

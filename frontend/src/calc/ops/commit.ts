@@ -2,7 +2,7 @@
 // changes the sheet it is given; a changed sheet gets a new cell list and hands its index over.
 import type { CellEntry, CellStyle, FormulaLocale, MergedRange, Sheet, Workbook } from "../../model";
 import type { CellRange } from "./a1";
-import { entryAt, forEachInRange, handOverIndex, indexOf } from "./cell_index";
+import { entriesAt, entryAt, forEachInRange, handOverIndex } from "./cell_index";
 import { buildList, deltaOf, deltaSize, dropEntry, positionKey, sheetWithDelta, sheetWithList, type CellChange } from "./cell_list";
 import { impliedFormulaFormat } from "./formula_format";
 import { formulaOf, readLiteral } from "./literal";
@@ -42,16 +42,13 @@ const PENDING_LIMIT = 256;
 export function withCellChanges(sheet: Sheet, given: readonly CellChange[]): Sheet {
   if (given.length === 0) return sheet;
   const changes = given.length === 1 ? given : lastPerPosition(given);
-  const index = indexOf(sheet);
+  const previous = entriesAt(sheet, changes);
   const delta = deltaOf(sheet);
-  for (const { row, col, entry } of changes) {
+  changes.forEach(({ row, col, entry }, i) => {
     const key = positionKey(row, col);
-    if (!delta.added.delete(key)) {
-      const previous = index.get(row)?.get(col);
-      if (previous !== undefined) dropEntry(delta, previous);
-    }
+    if (!delta.added.delete(key) && previous[i] !== undefined) dropEntry(delta, previous[i]);
     if (entry !== null) delta.added.set(key, entry);
-  }
+  });
   const next = deltaSize(delta) > PENDING_LIMIT ? sheetWithList(sheet, buildList(delta)) : sheetWithDelta(sheet, delta);
   handOverIndex(sheet, next, changes);
   return next;
@@ -97,7 +94,7 @@ export function typedEntry(row: number, col: number, raw: string, previous: Cell
  * otherwise the entry moves to the end of the list with raw as typed.
  */
 export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: string, locale: FormulaLocale = "en"): Sheet {
-  const previous = entryAt(sheet, row, col);
+  const [previous] = entriesAt(sheet, [{ row, col }]);
   if (raw === "" && (previous?.style ?? null) === null) {
     return previous === undefined ? sheet : withCellChanges(sheet, [{ row, col, entry: null }]);
   }

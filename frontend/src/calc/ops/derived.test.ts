@@ -11,6 +11,7 @@ import {
   frameDrawn,
   indexIfReady,
   onDerived,
+  sheetTotals,
   totalsIfReady,
 } from "./cell_index";
 import { buildList, positionKey, sheetWithDelta } from "./cell_list";
@@ -139,28 +140,77 @@ test("an answer asked for while the sheet is still being read comes at once and 
   expect(totalsIfReady(next)?.count).toBe(want.totals.count + 1);
 });
 
-test("a large sheet's reading waits for the grid's first frame, and starts as soon as the grid has drawn it", async () => {
-  const tasks = async () => {
-    for (let i = 0; i < 5; i++) await new Promise((ok) => setTimeout(ok, 0));
-  };
+const tasks = async () => {
+  for (let i = 0; i < 5; i++) await new Promise((ok) => setTimeout(ok, 0));
+};
+
+/** Runs `body` with frames held back (a pass starts only when the grid says it drew one), counting the passes the view is told of. */
+async function withFramesHeld(body: (told: () => number) => Promise<void>): Promise<void> {
   // A pass armed by an earlier test starts now and finds nothing left to read.
   frameDrawn();
   await tasks();
-  // Frames never come unless the grid says it drew one.
   vi.stubGlobal("requestAnimationFrame", () => 0);
   let told = 0;
   const stop = onDerived(() => told++);
   try {
-    const s = bigSheet(20_000);
-    expect(figuresIfReady(s)).toBeUndefined();
-    // No frame yet: tasks pass, the pass stays put (a slice now would delay the rows in view).
-    await tasks();
-    expect(told).toBe(0);
-    frameDrawn();
-    await vi.waitFor(() => expect(told).toBe(1), { timeout: 15_000 });
-    expect(figuresIfReady(s)).toEqual(plainCount(s.cells).figures);
+    await body(() => told);
   } finally {
     stop();
     vi.unstubAllGlobals();
   }
-});
+}
+
+test("a large sheet's reading waits for the grid's first frame, and starts as soon as the grid has drawn it", () =>
+  withFramesHeld(async (told) => {
+    const s = bigSheet(20_000);
+    expect(figuresIfReady(s)).toBeUndefined();
+    // No frame yet: tasks pass, the pass stays put (a slice now would delay the rows in view).
+    await tasks();
+    expect(told()).toBe(0);
+    frameDrawn();
+    await vi.waitFor(() => expect(told()).toBe(1), { timeout: 15_000 });
+    expect(figuresIfReady(s)).toEqual(plainCount(s.cells).figures);
+  }));
+
+test("edits made while a large sheet is still being read go in without ending the pass, which then answers for the last of them", () =>
+  withFramesHeld(async (told) => {
+    const s = bigSheet(20_000);
+    expect(figuresIfReady(s)).toBeUndefined();
+    // The rows in view, read for the grid.
+    expect(entryNear(s, 5, 2)?.raw).toBe("-9");
+    // An entry overwritten, one emptied away, one added beyond the sheet, one overwritten twice.
+    let next = commitCellSheet(s, 5, 2, "1000");
+    next = commitCellSheet(next, 7, 3, "");
+    next = commitCellSheet(next, 30_000, 8, "=1/0");
+    next = commitCellSheet(next, 5, 2, "-999");
+    expect([indexIfReady(next), figuresIfReady(next)]).toEqual([undefined, undefined]);
+    // What the grid reads meanwhile follows the edits, in view and beyond it.
+    expect([entryNear(next, 5, 2)?.raw, entryNear(next, 7, 3), entryNear(next, 30_000, 8)?.raw]).toEqual(["-999", undefined, "=1/0"]);
+    expect(extentOf(next)).toMatchObject({ maxRow: 30_000, maxCol: 9 });
+    // Emptying the entry in the last column narrows the extent.
+    next = commitCellSheet(next, 3, 9, "");
+    expect(extentOf(next)).toMatchObject({ maxRow: 30_000, maxCol: 8 });
+    expect(entryNear(next, 5, 2)?.raw).toBe("-999");
+    expect(next.cells.filter((e) => e.row === 5 && e.col === 2).map((e) => e.raw)).toEqual(["-999"]);
+    expect(next.cells.some((e) => e.row === 7 && e.col === 3)).toBe(false);
+    frameDrawn();
+    await vi.waitFor(() => expect(told()).toBe(1), { timeout: 15_000 });
+    const want = plainCount(next.cells);
+    // Losing the last column's entry has the figures counted afresh.
+    expect(figuresOf(next)).toEqual(want.figures);
+    // Losing the largest value (1000, overwritten) has the totals counted afresh.
+    const totals = sheetTotals(next);
+    expect([totals.count, totals.min, totals.max]).toEqual([want.totals.count, want.totals.min, want.totals.max]);
+    expect(totals.sum).toBeCloseTo(want.totals.sum, 6);
+    expect(errorsIfReady(next)).toEqual(want.errors);
+    const index = indexIfReady(next)!;
+    expect([...index.values()].reduce((n, cols) => n + cols.size, 0)).toBe(next.cells.length);
+    expect([entryAt(next, 5, 2)?.raw, entryAt(next, 7, 3), entryAt(next, 30_000, 8)?.raw]).toEqual(["-999", undefined, "=1/0"]);
+
+    // A whole answer asked for meanwhile ends the carried pass at once, edits included.
+    const other = bigSheet(20_000);
+    expect(figuresIfReady(other)).toBeUndefined();
+    const edited = clearRange(commitCellSheet(other, 2, 0, "77"), { startRow: 3, startCol: 0, endRow: 4, endCol: 5 });
+    expect(figuresOf(edited)).toEqual(plainCount(edited.cells).figures);
+    expect([entryAt(edited, 2, 0)?.raw, entryAt(edited, 3, 1), edited.cells.length]).toEqual(["77", undefined, other.cells.length - 12]);
+  }));

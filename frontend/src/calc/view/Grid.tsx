@@ -8,7 +8,7 @@ import { runAction } from "../actions/types";
 import { gridKey } from "../keys";
 import { pasteClipboard } from "../actions/paste_clipboard";
 import { a1Text, inRange, rangeOf, type CellRange } from "../ops/a1";
-import { figuresOf, frameDrawn } from "../ops/cell_index";
+import { extentOf, frameDrawn } from "../ops/cell_index";
 import { fillSheet } from "../ops/fill";
 import { fitColumnWidth } from "../ops/fit_width";
 import { endsWithOperator } from "../ops/point_mode";
@@ -210,11 +210,13 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       e.preventDefault();
       return;
     }
-    const corner = figuresOf(ctl.sheet());
+    // Only the headers need the used area; a click in a cell right after opening a large sheet
+    // does not wait for the sheet's whole reading.
+    const corner = () => extentOf(ctl.sheet());
     const capture = () => canvasRef.current?.setPointerCapture?.(e.pointerId);
     switch (hit.kind) {
       case "corner":
-        ctl.select({ row: 0, col: 0 }, { row: Math.max(24, corner.maxRow), col: Math.max(11, corner.maxCol) });
+        ctl.select({ row: 0, col: 0 }, { row: Math.max(24, corner().maxRow), col: Math.max(11, corner().maxCol) });
         return;
       case "colResize": {
         const stored = ctl.sheet().colWidths?.[hit.col] ?? 116;
@@ -223,7 +225,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         return;
       }
       case "col":
-        ctl.select({ row: 0, col: hit.col }, { row: Math.max(49, corner.maxRow), col: hit.col });
+        ctl.select({ row: 0, col: hit.col }, { row: Math.max(49, corner().maxRow), col: hit.col });
         return;
       case "rowResize": {
         const stored = ctl.sheet().rowHeights?.[hit.row] ?? 26;
@@ -232,7 +234,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         return;
       }
       case "row":
-        ctl.select({ row: hit.row, col: 0 }, { row: hit.row, col: Math.max(15, corner.maxCol) });
+        ctl.select({ row: hit.row, col: 0 }, { row: hit.row, col: Math.max(15, corner().maxCol) });
         return;
       case "cell": {
         const sel = rangeOf(s.anchor, s.focus);
