@@ -4,7 +4,10 @@
 // own, a master page without a fill that draws a band, a line and words of its own, a turned
 // shape, a gradient at an angle, text boxes whose words carry their own size and colour, a small
 // shape, a line with arrowheads, a plain rectangle, ellipse and connector) as odp and as
-// LibreOffice's pptx of it.
+// LibreOffice's pptx of it; paragraphs in styles of a document's own (one based on another) and
+// tables in table styles, with rows of exact and least heights, that python-docx writes, as docx
+// and as LibreOffice's odt of it; and lists LibreOffice writes in list styles of their own (named
+// and automatic: other bullets, numbers with a prefix and a start, their own indents) as odt.
 // LibreOffice renders the original and our save to the same pages, and resolves the same look for
 // every paragraph. Needs soffice, pdftoppm and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
@@ -28,7 +31,8 @@ using namespace velmora_odf::interop;
 const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "tests/interop/untouched";
 // Each file's name differs from the others' before its extension: LibreOffice's conversions of
 // one folder land in one folder.
-const std::vector<std::string> kFiles = {"letter.docx", "letter-odt.odt", "deck.odp", "deck-pptx.pptx"};
+const std::vector<std::string> kFiles = {"letter.docx", "letter-odt.odt", "deck.odp",  "deck-pptx.pptx",
+                                         "styled.docx", "styled-odt.odt", "lists.odt"};
 
 std::string script(const std::string& args) {
   return run(std::string(velmora_test::kPython) + " '" + (kHere / "untouched.py").string() + "' " + args + " 2>&1");
@@ -70,12 +74,17 @@ class UntouchedSaveInterop : public ::testing::TestWithParam<std::string> {
     fs::create_directories(*dir_ / "saved");
     if (!velmora_test::installed({"soffice", "pdftoppm"}, {"docx"})) return;
     script("docx '" + (*dir_ / "orig/letter.docx").string() + "'");
+    script("styled '" + (*dir_ / "orig/styled.docx").string() + "'");
     fs::copy_file(kHere / "deck.fodp", *dir_ / "deck.fodp");
+    fs::copy_file(kHere / "lists.fodt", *dir_ / "lists.fodt");
     convert(*dir_, "odp", {"deck.fodp"});
+    convert(*dir_, "odt", {"lists.fodt"});
     fs::rename(*dir_ / "out/deck.odp", *dir_ / "orig/deck.odp");
-    convert(*dir_ / "orig", "odt", {"letter.docx"});
+    fs::rename(*dir_ / "out/lists.odt", *dir_ / "orig/lists.odt");
+    convert(*dir_ / "orig", "odt", {"letter.docx", "styled.docx"});
     convert(*dir_ / "orig", "pptx", {"deck.odp"});
     fs::rename(*dir_ / "orig/out/letter.odt", *dir_ / "orig/letter-odt.odt");
+    fs::rename(*dir_ / "orig/out/styled.odt", *dir_ / "orig/styled-odt.odt");
     fs::rename(*dir_ / "orig/out/deck.pptx", *dir_ / "orig/deck-pptx.pptx");
     for (const auto& name : kFiles) {
       const std::string saved = resave(*dir_ / "orig" / name);
@@ -125,6 +134,15 @@ TEST_P(UntouchedSaveInterop, PagesLookTheSame) {
   }
 }
 
+// Our save, opened and saved again untouched, comes out byte for byte the same: nothing the first
+// save kept drifts on the next.
+TEST_P(UntouchedSaveInterop, SavingTheSaveAgainChangesNoByte) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm"}, {"docx"}));
+  const fs::path saved = *dir_ / "saved" / GetParam();
+  ASSERT_TRUE(fs::exists(saved)) << GetParam() << ": the open or save failed";
+  EXPECT_TRUE(resave(saved) == slurp(saved)) << GetParam();
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, UntouchedSaveInterop, ::testing::ValuesIn(kFiles), [](const auto& info) {
   return std::regex_replace(info.param, std::regex("[.-]"), "_");
 });
@@ -140,6 +158,18 @@ TEST_F(UntouchedSaveInterop, ParagraphsKeepTheirLook) {
     ASSERT_NE(original.find("Sol iki, sağ bir|11pt normal|56.7 28.3 28.3|"), std::string::npos) << original;
     EXPECT_EQ(script("paragraphs '" + (*dir_ / "saved/out" / fodt).string() + "'"), original) << name;
   }
+}
+
+// python-docx reads the same table styles, row heights and paragraph styles from our save as from
+// the original.
+TEST_F(UntouchedSaveInterop, PythonDocxReadsTheSameStyles) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm"}, {"docx"}));
+  const std::string original = script("tables '" + (*dir_ / "orig/styled.docx").string() + "'");
+  ASSERT_NE(original.find("table Ledger\n  row 1.00 AT_LEAST"), std::string::npos) << original;
+  ASSERT_NE(original.find("  row 2.00 EXACTLY\n"), std::string::npos) << original;
+  ASSERT_NE(original.find("| Memo Aside"), std::string::npos) << original;
+  ASSERT_TRUE(fs::exists(*dir_ / "saved/styled.docx"));
+  EXPECT_EQ(script("tables '" + (*dir_ / "saved/styled.docx").string() + "'"), original);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // that holds them; nothing recurses, and the stacks stop growing at a fixed depth.
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -104,6 +106,7 @@ struct TableState {
   std::vector<TableRowData> rows;
   std::vector<TableCellData> cells;
   bool row_is_header = false;
+  velmora_model::writer::RowHeight row_height;
   std::optional<CellState> cell;
   // The grid column the next cell of the row starts at, and the cells merged downwards by the
   // grid column they start at (row and index in it).
@@ -294,6 +297,7 @@ class BodyPass {
       if (!in_table() || ignored_tables_ > 0) return;
       tables_.back().cells.clear();
       tables_.back().row_is_header = false;
+      tables_.back().row_height = {};
       tables_.back().grid_column = 0;
     } else if (name == "tc") {
       if (!in_table() || ignored_tables_ > 0) return;
@@ -461,6 +465,7 @@ class BodyPass {
       if (!in_table() || ignored_tables_ > 0) return;
       TableState& t = tables_.back();
       t.rows.push_back(TableRowData{std::move(t.cells), t.row_is_header});
+      t.look.row_heights.push_back(t.row_height);
       t.cells.clear();
     } else if (name == "tc") {
       if (!in_table() || ignored_tables_ > 0 || !tables_.back().cell) return;
@@ -498,6 +503,13 @@ class BodyPass {
   // its style's), once its rows are read.
   void settle_look(WriterBlock::Table& table, TableState& t) const {
     velmora_model::writer::TableLook look = std::move(t.look);
+    // Rows whose text alone sets their height need no list.
+    if (std::all_of(look.row_heights.begin(), look.row_heights.end(), [](const auto& h) { return h.height_pt <= 0; })) {
+      look.row_heights.clear();
+    }
+    // The style also draws bands, fills and fonts: a save names it again where the sheet has it.
+    look.style = t.style;
+    if (!look.style) look.style_options.reset();
     const auto* styled = numbering_.table_style_lines(t.style);
     std::array<const std::string*, 6> lines{};
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -523,6 +535,16 @@ class BodyPass {
   // A table property of its own (its grid's columns, width and alignment): true when it was one.
   bool table_look(const xml::Tag& tag, std::string_view name) {
     if (!in_table() || ignored_tables_ > 0) return false;
+    if (name == "trHeight" && !tables_.back().cell) {
+      // "auto" leaves the height to the text; a height without a rule is a least height.
+      const std::string rule = get_attr(tag, "hRule").value_or("atLeast");
+      const auto v = get_attr(tag, "val");
+      const auto twips = v ? parse_decimal(*v) : std::nullopt;
+      if (rule != "auto" && twips && *twips > 0 && std::isfinite(*twips)) {
+        tables_.back().row_height = {*twips / 20.0, rule == "exact"};
+      }
+      return true;
+    }
     if (in_table_grid_ && name == "gridCol") {
       const auto w = get_attr(tag, "w");
       const auto twips = w ? parse_decimal(*w) : std::nullopt;
@@ -537,9 +559,29 @@ class BodyPass {
     } else if (name == "jc") {
       const std::string v = get_attr(tag, "val").value_or(std::string());
       tables_.back().look.align = v == "center" ? TextAlign::center : (v == "right" || v == "end") ? TextAlign::right : TextAlign::left;
+    } else if (name == "tblLook") {
+      tables_.back().look.style_options = table_style_options(tag);
     }
     // Other table properties (its style, look and cell margins) are not the paragraphs'.
     return name != "tblStyle";
+  }
+
+  // Which parts of its style a table shows: the named flags where the file gives any, else the
+  // bits of the older hexadecimal value.
+  static std::uint32_t table_style_options(const xml::Tag& tag) {
+    std::uint32_t bits = 0;
+    bool named = false;
+    for (const auto& [flag, bit] : detail::kTableLookFlags) {
+      if (auto v = get_attr(tag, flag)) {
+        named = true;
+        if (*v == "1" || *v == "true" || *v == "on") bits |= bit;
+      }
+    }
+    if (named) return bits;
+    std::uint32_t hex = 0;
+    const std::string v = get_attr(tag, "val").value_or(std::string());
+    std::from_chars(v.data(), v.data() + v.size(), hex, 16);
+    return hex & 0x7E0;
   }
 
   // A continued cell grows the merge that starts above it in the same grid column and spans
