@@ -4,7 +4,8 @@
                                     (a break run inside a paragraph, one alone in its paragraph,
                                     a paragraph starting its page), no footer
   untouched.py styled OUT.docx      paragraphs in styles of the document's own (one based on
-                                    another) and of its template, and tables in table styles (one
+                                    another) and of its template, lists numbered by the template's
+                                    list styles, and tables in table styles (one
                                     of the document's own based on a template's) whose rows have
                                     exact and least heights (python-docx)
   untouched.py tables FILE.docx     per table, as python-docx reads it: its style and each row's
@@ -68,6 +69,10 @@ def make_styled(path):
     d.add_paragraph('Kendi biçemi olan paragraf', style='Memo Base')
     d.add_paragraph('Ondan türeyen biçemde, içeride ve eğik', style='Memo Aside')
     d.add_paragraph('Şablonun alt başlığı', style='Subtitle')
+    for words in ('Biçemle imli bir', 'Biçemle imli iki'):
+        d.add_paragraph(words, style='List Bullet')
+    for words in ('Biçemle sayılı bir', 'Biçemle sayılı iki'):
+        d.add_paragraph(words, style='List Number')
     ledger = d.styles.add_style('Ledger', WD_STYLE_TYPE.TABLE)
     ledger.base_style = d.styles['Light Grid Accent 1']
     ledger.font.size = Pt(9)

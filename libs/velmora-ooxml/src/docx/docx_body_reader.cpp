@@ -1026,9 +1026,10 @@ class BodyPass {
       ordered.start = list.start;
       ordered.items = std::move(list.items);
       label_list(ordered, list.num_id, list.level);
+      if (!list.mixed) ordered.style_name = list.style;
       block = WriterBlock{std::move(ordered)};
     } else {
-      block = WriterBlock{WriterBlock::BulletList{std::move(list.items)}};
+      block = WriterBlock{WriterBlock::BulletList{std::move(list.items), list.mixed ? std::nullopt : list.style}};
     }
     if (lists_.empty()) {
       blocks_.push_back(std::move(block));
@@ -1040,7 +1041,8 @@ class BodyPass {
     while (!lists_.empty()) close_list();
   }
   // A level deeper than one below the open ones nests just one below: an item holds its list.
-  void add_list_item(bool ordered, int level, const std::string& num_id, std::vector<WriterBlock> item) {
+  void add_list_item(bool ordered, int level, const std::string& num_id, std::vector<WriterBlock> item,
+                     std::optional<std::string> style = std::nullopt) {
     const std::size_t depth = std::min<std::size_t>(static_cast<std::size_t>(level), lists_.size());
     while (lists_.size() > depth + 1) close_list();
     if (lists_.size() == depth + 1 && lists_.back().ordered != ordered) close_list();
@@ -1048,7 +1050,7 @@ class BodyPass {
       close_list();
     }
     if (lists_.size() == depth) {
-      OpenList list{ordered, {}, num_id, level, 1};
+      OpenList list{ordered, {}, num_id, level, 1, style, false};
       if (ordered) {
         // A numbering goes on counting where it left off, across the text between its items.
         const DocxLevel* label = numbering_.label(num_id, level);
@@ -1056,6 +1058,8 @@ class BodyPass {
       }
       lists_.push_back(std::move(list));
     }
+    // A list is in a style when every item is one paragraph of that style alone.
+    if (lists_.back().style && (lists_.back().style != style || item.size() != 1)) lists_.back().mixed = true;
     if (ordered) {
       auto& counts = counted_[num_id];
       ++counts[static_cast<std::size_t>(level)];
@@ -1145,11 +1149,14 @@ class BodyPass {
     std::optional<std::string> num_id = p.num_id;
     bool is_list = p.is_list;
     std::optional<int> level = p.list_level;
+    // The paragraph style that numbers the paragraph, when it is numbered by its style alone.
+    std::optional<std::string> list_style;
     if (p.style_id) {
       if (!is_list) {
         if (auto styled = numbering_.style_num_id(*p.style_id)) {
           is_list = true;
           num_id = std::move(styled);
+          if (!p.list_level) list_style = p.style_id;
         }
       }
       if (!level) {
@@ -1182,7 +1189,8 @@ class BodyPass {
         std::vector<WriterBlock> item;
         item.push_back(std::move(block));
         for (auto& b : p.after) item.push_back(std::move(b));
-        add_list_item(kind == DocxListKind::ordered, level.value_or(0), num_id.value_or(std::string()), std::move(item));
+        add_list_item(kind == DocxListKind::ordered, level.value_or(0), num_id.value_or(std::string()), std::move(item),
+                      std::move(list_style));
         return;
       }
     }
@@ -1335,6 +1343,10 @@ class BodyPass {
     std::string num_id;
     int level = 0;
     std::uint32_t start = 1;
+    // The paragraph style numbering its items, unless some item is more or other than a paragraph
+    // of that style.
+    std::optional<std::string> style;
+    bool mixed = false;
   };
   // Items numbered so far by numbering instance and level.
   std::map<std::string, std::array<std::uint32_t, 9>, std::less<>> counted_;

@@ -608,6 +608,19 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
           // A heading in a list stays one of its items.
           write_paragraph(*this, {b.align, style, list, false, true, &b.mark_revision, &b.spacing, &b.look}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::BulletList> || std::is_same_v<T, WriterBlock::OrderedList>) {
+          // A list numbered by a paragraph style of the file's own is that style's paragraphs
+          // again, with the style's bullets, numbers and indents.
+          const bool styled = b.style_name && list.num_id == 0 && paragraph_styles && paragraph_styles->contains(*b.style_name) &&
+                              std::all_of(b.items.begin(), b.items.end(), [](const auto& item) {
+                                return item.size() == 1 && std::holds_alternative<WriterBlock::Paragraph>(item.front().value);
+                              });
+          if (styled) {
+            for (const auto& item : b.items) {
+              const auto& p = std::get<WriterBlock::Paragraph>(item.front().value);
+              write_paragraph(*this, {p.align, *b.style_name, {}, false, true, &p.mark_revision, &p.spacing, &p.look}, p.runs);
+            }
+            return;
+          }
           ListPlace inner_place{bullet_num_id, list.num_id == 0 ? 0 : list.level + 1, false};
           if constexpr (std::is_same_v<T, WriterBlock::OrderedList>) {
             inner_place.ordered = true;
