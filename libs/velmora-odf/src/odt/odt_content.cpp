@@ -804,8 +804,9 @@ class ContentPass {
         settle(it->cell_blocks, std::move(block), own_item);
         return;
       }
-      // A list item's style is the list's.
-      if (auto* p = std::get_if<WriterBlock::Paragraph>(&block.value)) p->style_name = std::nullopt;
+      // A list item's style is the list's, unless the list is in a list style of the file's own,
+      // whose paragraphs keep their own.
+      if (auto* p = std::get_if<WriterBlock::Paragraph>(&block.value); p && !in_file_list_style(it)) p->style_name = std::nullopt;
       if (it->in_header && it->items.empty()) {
         // An entry without a number heading a list: LibreOffice splits a list there, so it goes
         // on the item before when a list stands just before, else it stands on its own.
@@ -1033,6 +1034,14 @@ class ContentPass {
       return WriterBlock{std::move(list)};
     }
     return WriterBlock{WriterBlock::BulletList{std::move(c.items), file_list_style(c.style)}};
+  }
+
+  // Whether the list (and those around it up to a table) is in a list style of the file's own.
+  bool in_file_list_style(std::vector<Container>::reverse_iterator list) const {
+    for (; list != stack_.rend() && !list->table; ++list) {
+      if (list->style) return file_list_style(list->style).has_value();
+    }
+    return false;
   }
 
   // A list style of the file's own; the ones our save makes stand for what the list block says.

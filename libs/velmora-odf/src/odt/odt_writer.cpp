@@ -230,7 +230,7 @@ class BodyWriter {
   // A paragraph names its own style where the saved style sheet has it (a list item's style is
   // the list's).
   std::string paragraph_style(const WriterBlock::Paragraph& p) {
-    const bool named = p.style_name && lists_.empty() && paragraph_styles && paragraph_styles->contains(*p.style_name);
+    const bool named = p.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*p.style_name);
     return own_style(named ? *p.style_name : std::string(), p.align, p.spacing, p.look);
   }
   // An aligned paragraph or heading, or one with spacing of its own, stands on its named style
