@@ -294,6 +294,38 @@ TEST(DocxReader, RowHeightsAndTableStyleParts) {
   }
 }
 
+// A list numbered by a paragraph style alone keeps that style's name; one where an item is numbered
+// on its own or is more than a paragraph does not.
+TEST(DocxReader, ListsNumberedByAParagraphStyle) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"paragraph\" w:styleId=\"ListBullet\"><w:pPr><w:numPr><w:numId w:val=\"7\"/></w:numPr></w:pPr></w:style></w:styles>";
+  const std::string numbering =
+      "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:abstractNum w:abstractNumId=\"0\">"
+      "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"-\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+  const std::string styled = p(r("a"), "<w:pStyle w:val=\"ListBullet\"/>");
+  const std::string own = p(r("b"), "<w:pStyle w:val=\"ListBullet\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"7\"/></w:numPr>");
+  struct Case {
+    const char* name;
+    std::string body;
+    std::optional<std::string> style;
+  };
+  const std::vector<Case> cases = {
+      {"every item by the style", styled + styled, "ListBullet"},
+      {"an item numbered on its own", styled + own, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto doc = read_docx(docx_test::package({{"word/document.xml", docx_test::document_xml(c.body)},
+                                             {"word/styles.xml", styles},
+                                             {"word/numbering.xml", numbering}}));
+    ASSERT_TRUE(doc.ok()) << c.name;
+    const auto* list = std::get_if<WriterBlock::BulletList>(&doc.value().blocks.at(0).value);
+    ASSERT_TRUE(list) << c.name;
+    EXPECT_EQ(list->style_name ? std::optional<std::string>(*list->style_name) : std::nullopt, c.style) << c.name;
+  }
+}
+
 // A row is a header row by its own mark and its value, not by the mark a tracked change replaced.
 TEST(DocxReader, HeaderRowMarkHonoursItsValue) {
   struct Case {
