@@ -94,6 +94,11 @@ export interface TableLook {
   insideV: string | null;
   widthPt: number | null;
   align: TextAlign | null;
+  /** The file's own table style (a docx styleId) and which of its parts show (the docx table look's bits). */
+  style?: string | null;
+  styleOptions?: number | null;
+  /** Each row's own height, row by row: exactly or at least heightPt (0: the text decides). */
+  rowHeights?: { heightPt: number; exact: boolean }[];
 }
 
 export interface TableRowData {
@@ -146,7 +151,12 @@ export type WriterBlock =
       spacing?: ParagraphSpacing | null;
       look?: ParagraphLook | null;
     }
-  | { type: "bulletList"; items: WriterBlock[][] }
+  | {
+      type: "bulletList";
+      items: WriterBlock[][];
+      /** The file's own list style (its bullets and indents), kept for saving it back. */
+      styleName?: string | null;
+    }
   | {
       type: "orderedList";
       start: number;
@@ -155,6 +165,8 @@ export type WriterBlock =
       format?: string | null;
       /** The label, "%k" standing for the number of list level k (from the outermost); null: "%k." for its own. */
       levelText?: string | null;
+      /** The file's own list style (its labels and indents), kept for saving it back. */
+      styleName?: string | null;
     }
   | { type: "blockquote"; blocks: WriterBlock[] }
   | { type: "codeBlock"; language: string | null; code: string }

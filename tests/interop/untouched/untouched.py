@@ -3,6 +3,13 @@
   untouched.py docx OUT.docx        a letter python-docx writes: headings, indents, page breaks
                                     (a break run inside a paragraph, one alone in its paragraph,
                                     a paragraph starting its page), no footer
+  untouched.py styled OUT.docx      paragraphs in styles of the document's own (one based on
+                                    another) and of its template, lists numbered by the template's
+                                    list styles, and tables in table styles (one
+                                    of the document's own based on a template's) whose rows have
+                                    exact and least heights (python-docx)
+  untouched.py tables FILE.docx     per table, as python-docx reads it: its style and each row's
+                                    height and rule; per paragraph its style
   untouched.py paragraphs FILE.fodt per body paragraph that shows words or starts a page, as
                                     LibreOffice resolves it: its first words, its style's look
                                     (size, weight), its indents, and whether it starts a page;
@@ -43,6 +50,59 @@ def make_docx(path):
     d.add_heading('Üçüncü başlık', 3)
     d.add_paragraph('Son')
     d.save(path)
+
+
+def make_styled(path):
+    import docx
+    from docx.enum.style import WD_STYLE_TYPE
+    from docx.enum.table import WD_ROW_HEIGHT_RULE
+    from docx.shared import Cm, Pt, RGBColor
+    d = docx.Document()
+    memo = d.styles.add_style('Memo Base', WD_STYLE_TYPE.PARAGRAPH)
+    memo.base_style = d.styles['Normal']
+    memo.font.size, memo.font.color.rgb = Pt(13), RGBColor(0x80, 0x10, 0x10)
+    memo.paragraph_format.space_before = Pt(18)
+    aside = d.styles.add_style('Memo Aside', WD_STYLE_TYPE.PARAGRAPH)
+    aside.base_style = memo
+    aside.font.italic = True
+    aside.paragraph_format.left_indent = Cm(3)
+    d.add_paragraph('Kendi biçemi olan paragraf', style='Memo Base')
+    d.add_paragraph('Ondan türeyen biçemde, içeride ve eğik', style='Memo Aside')
+    d.add_paragraph('Şablonun alt başlığı', style='Subtitle')
+    for words in ('Biçemle imli bir', 'Biçemle imli iki'):
+        d.add_paragraph(words, style='List Bullet')
+    for words in ('Biçemle sayılı bir', 'Biçemle sayılı iki'):
+        d.add_paragraph(words, style='List Number')
+    ledger = d.styles.add_style('Ledger', WD_STYLE_TYPE.TABLE)
+    ledger.base_style = d.styles['Light Grid Accent 1']
+    ledger.font.size = Pt(9)
+    for style, heights in (('Light Grid Accent 1', [(Cm(2), WD_ROW_HEIGHT_RULE.EXACTLY), (Cm(3), WD_ROW_HEIGHT_RULE.AT_LEAST), None]),
+                           ('Medium Shading 1 Accent 2', [None, (Cm(1.5), WD_ROW_HEIGHT_RULE.EXACTLY), None]),
+                           ('Ledger', [(Cm(1), WD_ROW_HEIGHT_RULE.AT_LEAST), None, None])):
+        d.add_paragraph('Tablo: ' + style)
+        t = d.add_table(rows=3, cols=3)
+        t.style = d.styles[style]
+        for r, row in enumerate(t.rows):
+            for c, cell in enumerate(row.cells):
+                cell.text = 'h%d%d' % (r, c)
+            if heights[r]:
+                row.height, row.height_rule = heights[r]
+    d.add_paragraph('Son')
+    d.save(path)
+
+
+def tables(path):
+    import docx
+    d = docx.Document(path)
+    for t in d.tables:
+        print('table %s' % (t.style.name if t.style is not None else '-'))
+        for row in t.rows:
+            rule = row.height_rule
+            print('  row %s %s' % ('%.2f' % (row.height / 360000.0) if row.height else '-',
+                                   str(rule).split()[0] if rule is not None and row.height else '-'))
+    for p in d.paragraphs:
+        if p.text:
+            print('p %s | %s' % (p.text[:16], p.style.name))
 
 
 def length(value):
@@ -131,6 +191,10 @@ if __name__ == '__main__':
     command = sys.argv[1]
     if command == 'docx':
         make_docx(sys.argv[2])
+    elif command == 'styled':
+        make_styled(sys.argv[2])
+    elif command == 'tables':
+        tables(sys.argv[2])
     elif command == 'paragraphs':
         paragraphs(sys.argv[2])
     elif command == 'pixels':

@@ -124,6 +124,28 @@ describe("what the converters keep", () => {
         },
       ],
     ],
+    [
+      "lists in the file's own list styles and a table in its own style with row heights",
+      [
+        { type: "bulletList", styleName: "Dashes", items: [[p(text("a")), ul([p(text("a1"))])]] },
+        { type: "orderedList", start: 3, styleName: "L1", items: [[p(text("b"))]] },
+        {
+          type: "table",
+          rows: [{ cells: [cell([p(text("a"))])], isHeader: false }],
+          look: {
+            columnWidthsPt: [],
+            borders: null,
+            insideH: null,
+            insideV: null,
+            widthPt: null,
+            align: null,
+            style: "LightGrid-Accent1",
+            styleOptions: 1184,
+            rowHeights: [{ heightPt: 28.35, exact: true }],
+          },
+        },
+      ],
+    ],
     ["images with sizes and alignment", [image({ alt: "logo", widthPt: 120, heightPt: 40, align: "right" }), image({ widthPt: 0, align: "center" })]],
     ["an image's title beside its description", [image({ alt: "Green spitfire in a hall", title: "Spitfire, general view" })]],
     ["rules and page breaks only", [hr, pageBreak, hr]],

@@ -136,7 +136,7 @@ function convert(node: Node): WriterBlock {
     case n.heading:
       return { type: "heading", level: level(a.level), align: normalizeAlign(a.align), runs: toWriterRuns(node), ...markRevision(a), ...spacing(a), ...look(a) };
     case n.bullet_list:
-      return { type: "bulletList", items: listItems(node) };
+      return { type: "bulletList", items: listItems(node), ...listStyle(a) };
     case n.ordered_list:
       return {
         type: "orderedList",
@@ -145,6 +145,7 @@ function convert(node: Node): WriterBlock {
         // Only a list that has its own labels says so.
         ...(a.format == null ? {} : { format: String(a.format) }),
         ...(a.levelText == null ? {} : { levelText: String(a.levelText) }),
+        ...listStyle(a),
       };
     case n.blockquote:
       return { type: "blockquote", blocks: children(node) };
@@ -177,6 +178,10 @@ function convert(node: Node): WriterBlock {
 }
 
 /** A paragraph's or heading's own tab stops, borders and fill, said only where there are some. */
+function listStyle(a: Node["attrs"]): { styleName?: string } {
+  return a.styleName == null ? {} : { styleName: String(a.styleName) };
+}
+
 function look(a: Node["attrs"]): { look?: ParagraphLook } {
   return a.look == null ? {} : { look: a.look as ParagraphLook };
 }

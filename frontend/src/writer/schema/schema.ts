@@ -260,27 +260,36 @@ export function listLabelCss(format: unknown, levelText: unknown): string | null
   return `${cssString(prefix)} ${number} ${cssString(`${suffix} `)}`;
 }
 
-const listed = addListNodes(OrderedMap.from(nodes), "paragraph block*", "block").update("ordered_list", {
-  content: "list_item+",
-  group: "block",
-  attrs: { order: { default: 1 }, format: { default: null }, levelText: { default: null } },
-  parseDOM: [
-    {
-      tag: "ol",
-      getAttrs: (dom) => {
-        const start = (dom as HTMLElement).getAttribute("start");
-        return { order: start ? Number(start) : 1 };
+const listed = addListNodes(OrderedMap.from(nodes), "paragraph block*", "block")
+  .update("bullet_list", {
+    content: "list_item+",
+    group: "block",
+    // styleName: the file's own list style, kept for saving it back.
+    attrs: { styleName: { default: null } },
+    parseDOM: [{ tag: "ul" }],
+    toDOM: () => ["ul", 0],
+  })
+  .update("ordered_list", {
+    content: "list_item+",
+    group: "block",
+    attrs: { order: { default: 1 }, format: { default: null }, levelText: { default: null }, styleName: { default: null } },
+    parseDOM: [
+      {
+        tag: "ol",
+        getAttrs: (dom) => {
+          const start = (dom as HTMLElement).getAttribute("start");
+          return { order: start ? Number(start) : 1 };
+        },
       },
+    ],
+    toDOM: (node) => {
+      const order = Number(node.attrs.order);
+      const label = listLabelCss(node.attrs.format, node.attrs.levelText);
+      return withContent(
+        element("ol", { start: order === 1 ? null : String(order), "data-label": label === null ? null : "" }, { "--vm-label": label }),
+      );
     },
-  ],
-  toDOM: (node) => {
-    const order = Number(node.attrs.order);
-    const label = listLabelCss(node.attrs.format, node.attrs.levelText);
-    return withContent(
-      element("ol", { start: order === 1 ? null : String(order), "data-label": label === null ? null : "" }, { "--vm-label": label }),
-    );
-  },
-});
+  });
 
 const tables = tableNodes({
   tableGroup: "block",

@@ -135,6 +135,14 @@ struct Codec<vw::ParagraphLook> : RecordCodec<vw::ParagraphLook> {
 };
 
 template <>
+struct Codec<vw::RowHeight> : RecordCodec<vw::RowHeight> {
+  using T = vw::RowHeight;
+  static constexpr std::string_view expecting = "struct RowHeight";
+  static constexpr auto fields = std::make_tuple(field<velmora_model::json_support::FiniteF64<0>>("heightPt", &T::height_pt),
+                                                 field("exact", &T::exact, kDefault));
+};
+
+template <>
 struct Codec<vw::TableLook> : RecordCodec<vw::TableLook> {
   using T = vw::TableLook;
   static constexpr std::string_view expecting = "struct TableLook";
@@ -142,7 +150,18 @@ struct Codec<vw::TableLook> : RecordCodec<vw::TableLook> {
       std::make_tuple(field<velmora_model::json_support::FiniteF64List>("columnWidthsPt", &T::column_widths_pt, kDefault),
                       field("borders", &T::borders, kDefault), field("insideH", &T::inside_h, kDefault),
                       field("insideV", &T::inside_v, kDefault), field("widthPt", &T::width_pt, kDefault),
-                      field("align", &T::align, kDefault));
+                      field("align", &T::align, kDefault), field("style", &T::style, kDefault),
+                      field("styleOptions", &T::style_options, kDefault), field("rowHeights", &T::row_heights, kDefault));
+  // Written only where a table has them, so looks read as they always did.
+  static bool omitted(std::string_view name, const T& v) {
+    return (name == "style" && !v.style) || (name == "styleOptions" && !v.style_options) ||
+           (name == "rowHeights" && v.row_heights.empty());
+  }
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
 };
 
 // "markRevision", "styleName", "spacing" and "look" are written only where a paragraph or heading has
@@ -193,7 +212,14 @@ template <>
 struct Codec<vw::WriterBlock::BulletList> : RecordCodec<vw::WriterBlock::BulletList> {
   using T = vw::WriterBlock::BulletList;
   static constexpr std::string_view expecting = "struct variant WriterBlock::BulletList";
-  static constexpr auto fields = std::make_tuple(field("items", &T::items));
+  static constexpr auto fields = std::make_tuple(field("items", &T::items), field("styleName", &T::style_name, kDefault));
+  // Written only where a list has one, so lists read as they always did.
+  static bool omitted(std::string_view name, const T& v) { return name == "styleName" && !v.style_name; }
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
 };
 
 template <>
@@ -202,7 +228,14 @@ struct Codec<vw::WriterBlock::OrderedList> : RecordCodec<vw::WriterBlock::Ordere
   static constexpr std::string_view expecting = "struct variant WriterBlock::OrderedList";
   static constexpr auto fields =
       std::make_tuple(field("start", &T::start, kDefault), field("items", &T::items),
-                      field("format", &T::format, kDefault), field("levelText", &T::level_text, kDefault));
+                      field("format", &T::format, kDefault), field("levelText", &T::level_text, kDefault),
+                      field("styleName", &T::style_name, kDefault));
+  static bool omitted(std::string_view name, const T& v) { return name == "styleName" && !v.style_name; }
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
 };
 
 template <>

@@ -95,7 +95,7 @@ TEST(WriterBlocksJsonTest, BlockReadingCases) {
       {R"(["image","d",""])",
        "invalid length 2, expected struct variant WriterBlock::Image with 6 elements"},
       {R"(["bulletList"])",
-       "invalid length 0, expected struct variant WriterBlock::BulletList with 1 element"},
+       "invalid length 0, expected struct variant WriterBlock::BulletList with 2 elements"},
       {R"(["paragraph","left",[],null,null,null,null,1])", "invalid length 7, expected 6 elements in sequence"},
       {R"({"type":"table","rows":[[]]})",
        "invalid length 0, expected struct TableRowData with 2 elements"},

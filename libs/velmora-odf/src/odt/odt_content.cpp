@@ -1,6 +1,7 @@
 // content.xml of a text document in one forward pass. Open lists and tables are kept on a
 // stack, so nested lists and tables land in the items and cells that hold them.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -127,6 +128,8 @@ struct Container {
   std::vector<TableCellData> cells;
   bool row_open = false;
   bool cell_open = false;
+  // The height the open row's style gives it.
+  velmora_model::writer::RowHeight row_height;
   // Rows repeated at the top of each page are the ones the file groups as header rows.
   bool in_header_rows = false;
   // Whether any cell of the table draws a border.
@@ -266,6 +269,12 @@ class ContentPass {
       const auto w = get_attr(tag, "column-width");
       const auto pt = w ? parse_odf_length_pt(*w) : std::nullopt;
       if (current_style_ && pt && *pt > 0) column_widths_[*current_style_] = *pt;
+    } else if (name == "table-row-properties") {
+      // A row's height is exact, or a least height its text may pass.
+      const auto exact = get_attr(tag, "row-height");
+      const auto least = get_attr(tag, "min-row-height");
+      const auto pt = exact ? parse_odf_length_pt(*exact) : least ? parse_odf_length_pt(*least) : std::nullopt;
+      if (current_style_ && pt && std::isfinite(*pt) && *pt > 0) row_heights_[*current_style_] = {*pt, exact.has_value()};
     } else if (name == "table-cell-properties") {
       if (current_style_ && cell_border_shows(tag)) bordered_cells_.insert(*current_style_);
       if (auto fill = get_attr(tag, "background-color"); current_style_ && fill && fill->starts_with('#')) {
@@ -377,6 +386,9 @@ class ContentPass {
       if (Container* t = innermost_table()) {
         t->cells.clear();
         t->row_open = !empty;
+        const auto style = get_attr(tag, "style-name");
+        const auto height = style ? row_heights_.find(*style) : row_heights_.end();
+        t->row_height = height == row_heights_.end() ? velmora_model::writer::RowHeight{} : height->second;
         if (empty) end_row(*t);
       }
     } else if (name == "table-cell") {
@@ -792,8 +804,9 @@ class ContentPass {
         settle(it->cell_blocks, std::move(block), own_item);
         return;
       }
-      // A list item's style is the list's.
-      if (auto* p = std::get_if<WriterBlock::Paragraph>(&block.value)) p->style_name = std::nullopt;
+      // A list item's style is the list's, unless the list is in a list style of the file's own,
+      // whose paragraphs keep their own.
+      if (auto* p = std::get_if<WriterBlock::Paragraph>(&block.value); p && !in_file_list_style(it)) p->style_name = std::nullopt;
       if (it->in_header && it->items.empty()) {
         // An entry without a number heading a list: LibreOffice splits a list there, so it goes
         // on the item before when a list stands just before, else it stands on its own.
@@ -883,6 +896,7 @@ class ContentPass {
     t.cells.clear();
     row.is_header = t.in_header_rows;
     t.rows.push_back(std::move(row));
+    t.look.row_heights.push_back(t.row_height);
   }
 
   void end_annotation() {
@@ -986,6 +1000,9 @@ class ContentPass {
     // Columns without a width of their own give no grid.
     auto& widths = c.look.column_widths_pt;
     if (std::find(widths.begin(), widths.end(), 0.0) != widths.end()) widths.clear();
+    // Rows whose text alone sets their height need no list.
+    auto& heights = c.look.row_heights;
+    if (std::all_of(heights.begin(), heights.end(), [](const auto& h) { return h.height_pt <= 0; })) heights.clear();
     if (c.look != velmora_model::writer::TableLook{}) t.look = std::move(c.look);
     return WriterBlock{std::move(t)};
   }
@@ -1013,9 +1030,28 @@ class ContentPass {
       WriterBlock::OrderedList list{start, std::move(c.items)};
       const std::size_t depth = std::max<std::size_t>(c.list_depth, 1);
       label_of(level, depth, list);
+      list.style_name = file_list_style(c.style);
       return WriterBlock{std::move(list)};
     }
-    return WriterBlock{WriterBlock::BulletList{std::move(c.items)}};
+    return WriterBlock{WriterBlock::BulletList{std::move(c.items), file_list_style(c.style)}};
+  }
+
+  // Whether the list (and those around it up to a table) is in a list style of the file's own.
+  bool in_file_list_style(std::vector<Container>::reverse_iterator list) const {
+    for (; list != stack_.rend() && !list->table; ++list) {
+      if (list->style) return file_list_style(list->style).has_value();
+    }
+    return false;
+  }
+
+  // A list style of the file's own; the ones our save makes stand for what the list block says.
+  static std::optional<std::string> file_list_style(const std::optional<std::string>& style) {
+    if (!style || *style == "L_bullet") return std::nullopt;
+    if (style->starts_with("L_number") &&
+        std::all_of(style->begin() + 8, style->end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+      return std::nullopt;
+    }
+    return style;
   }
 
   // The list's label in the model's terms; a plain "1." label says nothing.
@@ -1177,6 +1213,7 @@ class ContentPass {
   // Table styles' width and place, column styles' widths, cell styles' lines and vertical places.
   std::unordered_map<std::string, velmora_model::writer::TableLook> table_looks_;
   std::unordered_map<std::string, double> column_widths_;
+  std::unordered_map<std::string, velmora_model::writer::RowHeight> row_heights_;
   std::unordered_map<std::string, velmora_model::writer::BorderSides> cell_borders_;
   std::unordered_map<std::string, BoxedOptional<velmora_model::writer::BorderSides>> shared_borders_;
   std::unordered_map<std::string, std::string> cell_vertical_;

@@ -73,6 +73,9 @@ std::optional<NamedStyles> from_odf(const std::string& xml, std::string_view our
         get_attr(e.tag, "family") == std::optional<std::string>("paragraph")) {
       if (auto name = get_attr(e.tag, "name")) out.paragraph_styles.insert(std::move(*name));
     }
+    if ((e.kind == EventKind::Start || e.kind == EventKind::Empty) && top && e.tag.local_name() == "list-style") {
+      if (auto name = get_attr(e.tag, "name")) out.list_styles.insert(std::move(*name));
+    }
   }
   return out;
 }

@@ -19,6 +19,8 @@ struct NamedStyles {
   std::string styles;
   // The names of the paragraph styles `styles` defines, when it comes from an OpenDocument file.
   std::set<std::string, std::less<>> paragraph_styles;
+  // And the names of the list styles it defines.
+  std::set<std::string, std::less<>> list_styles;
 };
 
 // From a kept OpenDocument styles.xml as written, or else from a kept docx styles.xml (default,

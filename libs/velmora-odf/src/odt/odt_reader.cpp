@@ -1,7 +1,13 @@
 // The .odt package into a text document.
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
+#include "velmora/json/base64.h"
 #include "velmora/model/common/change_recording.h"
+#include "velmora/zipxml/xml_reader.h"
+#include "velmora/zipxml/xml_utils.h"
 #include "velmora/odf/common.h"
 #include "velmora/model/common/open_warnings.h"
 #include "velmora/odf/odt.h"
@@ -38,6 +44,86 @@ void tab_stops_from_indent(std::vector<WriterBlock>& blocks) {
   }
 }
 
+// The list styles the lists of the blocks name.
+void named_list_styles(const std::vector<WriterBlock>& blocks, std::set<std::string, std::less<>>& names) {
+  for (const auto& block : blocks) {
+    auto items = [&](const auto& list) {
+      if (list.style_name) names.insert(*list.style_name);
+      for (const auto& item : list.items) named_list_styles(item, names);
+    };
+    if (const auto* b = std::get_if<WriterBlock::BulletList>(&block.value)) items(*b);
+    if (const auto* o = std::get_if<WriterBlock::OrderedList>(&block.value)) items(*o);
+    if (const auto* q = std::get_if<WriterBlock::Blockquote>(&block.value)) named_list_styles(q->blocks, names);
+    if (const auto* t = std::get_if<WriterBlock::Table>(&block.value)) {
+      for (const auto& row : t->rows) {
+        for (const auto& cell : row.cells) named_list_styles(cell.blocks, names);
+      }
+    }
+  }
+}
+
+// Whether every prefix the fragment's names use is declared by the root of `styles`.
+bool prefixes_declared(std::string_view fragment, std::string_view styles) {
+  const std::string_view root = styles.substr(0, styles.find('>', styles.find("<office:document-styles")));
+  velmora_zipxml::XmlReader reader(fragment);
+  for (auto e = reader.next(); e.kind != velmora_zipxml::EventKind::Eof; e = reader.next()) {
+    if (e.kind == velmora_zipxml::EventKind::Error) return false;
+    if (e.kind != velmora_zipxml::EventKind::Start && e.kind != velmora_zipxml::EventKind::Empty) continue;
+    auto declared = [&](std::string_view name) {
+      const std::size_t colon = name.find(':');
+      return colon == std::string_view::npos || root.find(" xmlns:" + std::string(name.substr(0, colon)) + "=") != std::string_view::npos;
+    };
+    if (!declared(e.tag.name)) return false;
+    for (const auto& attr : e.tag.attributes()) {
+      if (!declared(attr.name)) return false;
+    }
+  }
+  return true;
+}
+
+// Lists in automatic list styles of content.xml keep their bullets, numbers and indents: the
+// styles they name join the kept style sheet as styles of its own, where a save finds them.
+void keep_list_styles(std::vector<velmora_model::common::PassthroughPart>& parts, std::string_view content,
+                      const std::vector<WriterBlock>& blocks) {
+  std::set<std::string, std::less<>> used;
+  named_list_styles(blocks, used);
+  if (used.empty()) return;
+  auto part = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.path == "styles.xml"; });
+  if (part == parts.end()) return;
+  auto decoded = velmora_json::base64_decode(part->content_base64);
+  if (!decoded.ok()) return;
+  std::string styles = std::move(decoded.value());
+  const std::size_t close = styles.rfind("</office:styles>");
+  if (close == std::string::npos) return;
+  // The sheet's own list styles win over automatic ones of the same name.
+  const std::string_view sheet(styles.data(), close);
+  std::string added;
+  velmora_zipxml::XmlReader reader(content);
+  std::size_t begin = 0;
+  std::optional<std::string> name;
+  for (;;) {
+    const std::size_t at = reader.position();
+    const auto e = reader.next();
+    if (e.kind == velmora_zipxml::EventKind::Eof || e.kind == velmora_zipxml::EventKind::Error) break;
+    if (e.kind == velmora_zipxml::EventKind::Start && e.tag.local_name() == "body") break;
+    if (e.kind == velmora_zipxml::EventKind::Start && e.tag.local_name() == "list-style") {
+      begin = at;
+      name = velmora_zipxml::xml_utils::get_attr(e.tag, "name");
+    } else if (e.kind == velmora_zipxml::EventKind::End && e.tag.local_name() == "list-style" && name) {
+      const std::string_view fragment = content.substr(begin, reader.position() - begin);
+      const std::string escaped = velmora_zipxml::xml_utils::xml_escape(*name);
+      if (used.contains(*name) && sheet.find("style:name=\"" + escaped + "\"") == std::string_view::npos &&
+          prefixes_declared(fragment, styles)) {
+        added += fragment;
+      }
+      name.reset();
+    }
+  }
+  if (added.empty()) return;
+  styles.insert(close, added);
+  part->content_base64 = velmora_json::base64_encode(styles);
+}
+
 }  // namespace
 
 OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::vector<std::string>* warnings) {
@@ -69,6 +155,7 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   // Pictures now live in the image blocks; keeping them too would save every picture twice.
   for (auto& path : body.pictures) consumed.insert(std::move(path));
   doc.passthrough = archive.collect_passthrough(consumed);
+  keep_list_styles(doc.passthrough, *content, doc.blocks);
   // The file's own word on recording beats what a kept settings part says.
   if (body.records_changes != velmora_model::common::odf_recording(doc.passthrough).value_or(false)) {
     velmora_model::common::keep_odf_recording(doc.passthrough, body.records_changes);

@@ -186,6 +186,8 @@ class BodyWriter {
   std::vector<StoredPicture> pictures;
   // The paragraph styles of the style sheet the document is saved with.
   const std::set<std::string, std::less<>>* paragraph_styles = nullptr;
+  // The list styles of that sheet.
+  const std::set<std::string, std::less<>>* list_styles = nullptr;
   // Whether the kept settings measure tab stops from the margin rather than the paragraph's indent.
   bool tabs_from_margin = false;
   // Changes in order: id, kind, and for a deletion the removed text.
@@ -228,7 +230,7 @@ class BodyWriter {
   // A paragraph names its own style where the saved style sheet has it (a list item's style is
   // the list's).
   std::string paragraph_style(const WriterBlock::Paragraph& p) {
-    const bool named = p.style_name && lists_.empty() && paragraph_styles && paragraph_styles->contains(*p.style_name);
+    const bool named = p.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*p.style_name);
     return own_style(named ? *p.style_name : std::string(), p.align, p.spacing, p.look);
   }
   // An aligned paragraph or heading, or one with spacing of its own, stands on its named style
@@ -326,10 +328,18 @@ class BodyWriter {
   // Automatic styles of paragraphs aligned in a named style or spaced on their own, by the named
   // style (empty: none), alignment and spacing.
   std::map<std::tuple<std::string, TextAlign, std::string>, std::string> own_styles_;
-  void list(const std::vector<std::vector<WriterBlock>>& items, const WriterBlock::OrderedList* ordered) {
+  void list(const std::vector<std::vector<WriterBlock>>& items, const WriterBlock::OrderedList* ordered,
+            const velmora_model::common::BoxedOptional<std::string>& style_name) {
     const std::size_t level = lists_.size() + 1;
-    const bool inherits = ordered && !lists_.empty() && lists_.back();
-    if (inherits) {
+    // A list in a style of the file's own shows its bullets, numbers and indents; the lists in it
+    // take their levels of that style.
+    const bool kept = style_name && list_styles && list_styles->contains(*style_name);
+    const bool in_kept = kept_lists_ > 0;
+    const bool inherits = (ordered && !lists_.empty() && lists_.back()) || (in_kept && !kept);
+    if (kept) {
+      body += "<text:list text:style-name=\"" + xml_escape(*style_name) + "\">";
+      ++kept_lists_;
+    } else if (inherits) {
       // A numbered list straight in a numbered one is a deeper level of its style, so labels such
       // as "1.1." count on from the item holding it.
       body += "<text:list>";
@@ -351,6 +361,7 @@ class BodyWriter {
       body += "</text:list-item>";
     }
     lists_.pop_back();
+    if (kept) --kept_lists_;
     body += "</text:list>";
   }
   // The labels of a numbered list's level and of the numbered lists nested straight in it.
@@ -378,8 +389,8 @@ class BodyWriter {
     number_styles_.emplace_back(labels, name);
     return name;
   }
-  void write(const WriterBlock::BulletList& l, const WriterBlock&) { list(l.items, nullptr); }
-  void write(const WriterBlock::OrderedList& l, const WriterBlock&) { list(l.items, &l); }
+  void write(const WriterBlock::BulletList& l, const WriterBlock&) { list(l.items, nullptr, l.style_name); }
+  void write(const WriterBlock::OrderedList& l, const WriterBlock&) { list(l.items, &l, l.style_name); }
   void write(const WriterBlock::Blockquote& q, const WriterBlock&) {
     for (const WriterBlock& child : q.blocks) block(child);
   }
@@ -445,6 +456,8 @@ class BodyWriter {
     // covered and how many columns.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
     bool in_header = false;
+    // Rows keep their own heights while the table has the rows it was read with.
+    const bool heights = look && look->row_heights.size() == t.rows.size();
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
       const auto& row = t.rows[r];
       // Leading header rows repeat on every page, as the docx writer marks them.
@@ -455,7 +468,14 @@ class BodyWriter {
         body += "</table:table-header-rows>";
         in_header = false;
       }
-      body += "<table:table-row>";
+      const auto* height = heights && std::isfinite(look->row_heights[r].height_pt) && look->row_heights[r].height_pt > 0
+                               ? &look->row_heights[r]
+                               : nullptr;
+      if (height) {
+        body += "<table:table-row table:style-name=\"" + row_style(*height) + "\">";
+      } else {
+        body += "<table:table-row>";
+      }
       std::size_t column = 0;
       auto continuing = [&] {
         while (column < covered.size() && covered[column].first > 0) {
@@ -488,6 +508,18 @@ class BodyWriter {
     }
     if (in_header) body += "</table:table-header-rows>";
     body += "</table:table>";
+  }
+
+  // The automatic style of rows of one height, made once per height.
+  std::string row_style(const velmora_model::writer::RowHeight& height) {
+    const std::string length = format_number(std::round(std::min(height.height_pt, 1584.0) * 1000.0) / 1000.0) + "pt";
+    const std::string props = (height.exact ? "style:row-height=\"" : "style:min-row-height=\"") + length + "\"";
+    auto [it, fresh] = row_styles_.try_emplace(props, "Row" + std::to_string(row_styles_.size() + 1));
+    if (fresh) {
+      styles += "<style:style style:name=\"" + it->second + "\" style:family=\"table-row\"><style:table-row-properties " +
+                props + "/></style:style>\n";
+    }
+    return it->second;
   }
 
   // Which sides of the table a cell stands on.
@@ -584,6 +616,7 @@ class BodyWriter {
  private:
   bool pending_break_ = false;
   bool break_table_style_ = false;
+  std::map<std::string, std::string> row_styles_;
 
   void runs(const std::vector<InlineNode>& nodes) {
     static const std::vector<std::pair<std::size_t, std::string>> kNone;
@@ -646,8 +679,10 @@ class BodyWriter {
     text_block = text_start[n.first];
     lead_ = n.lead;
     std::vector<bool> lists = std::exchange(lists_, {});
+    const std::size_t kept_lists = std::exchange(kept_lists_, 0);
     for (std::size_t b = n.first; b < n.last; ++b) this->block((*blocks)[b]);
     lists_ = std::move(lists);
+    kept_lists_ = kept_lists;
     lead_ = 0;
     marks_ = marks;
     next_mark_ = next_mark;
@@ -725,6 +760,8 @@ class BodyWriter {
   std::size_t text_styles_ = 0;
   // Open lists, outermost first: whether each is numbered.
   std::vector<bool> lists_;
+  // How many open lists are in a style of the file's own.
+  std::size_t kept_lists_ = 0;
   std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> number_styles_;
   std::size_t tables_ = 0;
   std::vector<std::string> cell_styles_;
@@ -872,7 +909,10 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   // file the document came from keep its spacing.
   const auto named = detail::named_styles(doc.passthrough, kStylesNamespaces);
   BodyWriter w;
-  if (named) w.paragraph_styles = &named->paragraph_styles;
+  if (named) {
+    w.paragraph_styles = &named->paragraph_styles;
+    w.list_styles = &named->list_styles;
+  }
   w.tabs_from_margin = velmora_model::common::odf_flag(doc.passthrough, "TabsRelativeToIndent") == false;
   // Each comment stands where its quote is, from its start to an end mark; one whose quote is
   // not in the text marks the start of the first paragraph.

@@ -235,6 +235,50 @@ TEST(OdtRoundTrip, NamedParagraphStylesOfTheKeptSheet) {
   EXPECT_EQ(style_of(std::get<WriterBlock::BulletList>(back.blocks[3].value).items[0][0]), "-");
 }
 
+// A list names its own list style where the kept sheet has it, and the lists in it take their
+// levels of that style; our own list styles are not taken for the file's. Rows keep their heights.
+TEST(OdtRoundTrip, ListStylesOfTheKeptSheetAndRowHeights) {
+  auto style_of = [](const WriterBlock& b) {
+    const auto* bullets = std::get_if<WriterBlock::BulletList>(&b.value);
+    const auto* numbers = std::get_if<WriterBlock::OrderedList>(&b.value);
+    const auto& name = bullets ? bullets->style_name : numbers->style_name;
+    return name ? *name : std::string("-");
+  };
+  WriterBlock::BulletList nested{{{para({text("in")})}}};
+  WriterBlock::BulletList dashes{{{para({text("a")}), WriterBlock{nested}}}, std::string("Dashes")};
+  WriterBlock::OrderedList gone{1, {{para({text("b")})}}};
+  gone.style_name = std::string("Gone");
+  WriterBlock::Table table{{TableRowData{{TableCellData{{para({text("t")})}}}, false},
+                            TableRowData{{TableCellData{{para({text("u")})}}}, false}}};
+  table.look = velmora_model::writer::TableLook{};
+  table.look->row_heights = {{28.5, true}, {14.25, false}};
+  WriterDocument d = doc_with({WriterBlock{dashes}, WriterBlock{gone}, WriterBlock{table}});
+  d.passthrough = {{"styles.xml", velmora_json::base64_encode(
+                            "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:styles>"
+                            "<text:list-style style:name=\"Dashes\"><text:list-level-style-bullet text:level=\"1\" "
+                            "text:bullet-char=\"-\"/></text:list-style></office:styles></office:document-styles>")}};
+  auto bytes = write_odt(d);
+  ASSERT_TRUE(bytes.ok());
+  auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes.value(), {});
+  const std::string content = *archive.value().get_utf8("content.xml").value();
+  EXPECT_NE(content.find("<text:list text:style-name=\"Dashes\"><text:list-item><text:p"), std::string::npos);
+  EXPECT_NE(content.find("<text:list><text:list-item><text:p"), std::string::npos) << "the nested list takes level 2 of Dashes";
+  auto back = read_odt(bytes.value());
+  ASSERT_TRUE(back.ok());
+  ASSERT_EQ(outline(back.value().blocks), "L[[P(a) L[[P(in)]]]] N1[[P(b)]] T[[P(t)],[P(u)]]");
+  EXPECT_EQ(style_of(back.value().blocks[0]), "Dashes");
+  EXPECT_EQ(style_of(std::get<WriterBlock::BulletList>(back.value().blocks[0].value).items[0][1]), "-");
+  EXPECT_EQ(style_of(back.value().blocks[1]), "-");
+  const auto& look = std::get<WriterBlock::Table>(back.value().blocks[2].value).look;
+  ASSERT_TRUE(look);
+  EXPECT_EQ(look->row_heights, table.look->row_heights);
+  auto again = write_odt(back.value());
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.value(), bytes.value());
+}
+
 // A paragraph's own spacing is saved in an automatic style (standing on its named style, with its
 // alignment) and reads back the same, in a list item, a table cell and a heading too; a second
 // save gives the same bytes.

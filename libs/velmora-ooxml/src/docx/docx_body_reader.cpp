@@ -3,6 +3,8 @@
 // that holds them; nothing recurses, and the stacks stop growing at a fixed depth.
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -104,6 +106,7 @@ struct TableState {
   std::vector<TableRowData> rows;
   std::vector<TableCellData> cells;
   bool row_is_header = false;
+  velmora_model::writer::RowHeight row_height;
   std::optional<CellState> cell;
   // The grid column the next cell of the row starts at, and the cells merged downwards by the
   // grid column they start at (row and index in it).
@@ -294,6 +297,7 @@ class BodyPass {
       if (!in_table() || ignored_tables_ > 0) return;
       tables_.back().cells.clear();
       tables_.back().row_is_header = false;
+      tables_.back().row_height = {};
       tables_.back().grid_column = 0;
     } else if (name == "tc") {
       if (!in_table() || ignored_tables_ > 0) return;
@@ -461,6 +465,7 @@ class BodyPass {
       if (!in_table() || ignored_tables_ > 0) return;
       TableState& t = tables_.back();
       t.rows.push_back(TableRowData{std::move(t.cells), t.row_is_header});
+      t.look.row_heights.push_back(t.row_height);
       t.cells.clear();
     } else if (name == "tc") {
       if (!in_table() || ignored_tables_ > 0 || !tables_.back().cell) return;
@@ -498,6 +503,13 @@ class BodyPass {
   // its style's), once its rows are read.
   void settle_look(WriterBlock::Table& table, TableState& t) const {
     velmora_model::writer::TableLook look = std::move(t.look);
+    // Rows whose text alone sets their height need no list.
+    if (std::all_of(look.row_heights.begin(), look.row_heights.end(), [](const auto& h) { return h.height_pt <= 0; })) {
+      look.row_heights.clear();
+    }
+    // The style also draws bands, fills and fonts: a save names it again where the sheet has it.
+    look.style = t.style;
+    if (!look.style) look.style_options.reset();
     const auto* styled = numbering_.table_style_lines(t.style);
     std::array<const std::string*, 6> lines{};
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -523,6 +535,16 @@ class BodyPass {
   // A table property of its own (its grid's columns, width and alignment): true when it was one.
   bool table_look(const xml::Tag& tag, std::string_view name) {
     if (!in_table() || ignored_tables_ > 0) return false;
+    if (name == "trHeight" && !tables_.back().cell) {
+      // "auto" leaves the height to the text; a height without a rule is a least height.
+      const std::string rule = get_attr(tag, "hRule").value_or("atLeast");
+      const auto v = get_attr(tag, "val");
+      const auto twips = v ? parse_decimal(*v) : std::nullopt;
+      if (rule != "auto" && twips && *twips > 0 && std::isfinite(*twips)) {
+        tables_.back().row_height = {*twips / 20.0, rule == "exact"};
+      }
+      return true;
+    }
     if (in_table_grid_ && name == "gridCol") {
       const auto w = get_attr(tag, "w");
       const auto twips = w ? parse_decimal(*w) : std::nullopt;
@@ -537,9 +559,29 @@ class BodyPass {
     } else if (name == "jc") {
       const std::string v = get_attr(tag, "val").value_or(std::string());
       tables_.back().look.align = v == "center" ? TextAlign::center : (v == "right" || v == "end") ? TextAlign::right : TextAlign::left;
+    } else if (name == "tblLook") {
+      tables_.back().look.style_options = table_style_options(tag);
     }
     // Other table properties (its style, look and cell margins) are not the paragraphs'.
     return name != "tblStyle";
+  }
+
+  // Which parts of its style a table shows: the named flags where the file gives any, else the
+  // bits of the older hexadecimal value.
+  static std::uint32_t table_style_options(const xml::Tag& tag) {
+    std::uint32_t bits = 0;
+    bool named = false;
+    for (const auto& [flag, bit] : detail::kTableLookFlags) {
+      if (auto v = get_attr(tag, flag)) {
+        named = true;
+        if (*v == "1" || *v == "true" || *v == "on") bits |= bit;
+      }
+    }
+    if (named) return bits;
+    std::uint32_t hex = 0;
+    const std::string v = get_attr(tag, "val").value_or(std::string());
+    std::from_chars(v.data(), v.data() + v.size(), hex, 16);
+    return hex & 0x7E0;
   }
 
   // A continued cell grows the merge that starts above it in the same grid column and spans
@@ -984,9 +1026,10 @@ class BodyPass {
       ordered.start = list.start;
       ordered.items = std::move(list.items);
       label_list(ordered, list.num_id, list.level);
+      if (!list.mixed) ordered.style_name = list.style;
       block = WriterBlock{std::move(ordered)};
     } else {
-      block = WriterBlock{WriterBlock::BulletList{std::move(list.items)}};
+      block = WriterBlock{WriterBlock::BulletList{std::move(list.items), list.mixed ? std::nullopt : list.style}};
     }
     if (lists_.empty()) {
       blocks_.push_back(std::move(block));
@@ -998,7 +1041,8 @@ class BodyPass {
     while (!lists_.empty()) close_list();
   }
   // A level deeper than one below the open ones nests just one below: an item holds its list.
-  void add_list_item(bool ordered, int level, const std::string& num_id, std::vector<WriterBlock> item) {
+  void add_list_item(bool ordered, int level, const std::string& num_id, std::vector<WriterBlock> item,
+                     std::optional<std::string> style = std::nullopt) {
     const std::size_t depth = std::min<std::size_t>(static_cast<std::size_t>(level), lists_.size());
     while (lists_.size() > depth + 1) close_list();
     if (lists_.size() == depth + 1 && lists_.back().ordered != ordered) close_list();
@@ -1006,7 +1050,7 @@ class BodyPass {
       close_list();
     }
     if (lists_.size() == depth) {
-      OpenList list{ordered, {}, num_id, level, 1};
+      OpenList list{ordered, {}, num_id, level, 1, style, false};
       if (ordered) {
         // A numbering goes on counting where it left off, across the text between its items.
         const DocxLevel* label = numbering_.label(num_id, level);
@@ -1014,6 +1058,8 @@ class BodyPass {
       }
       lists_.push_back(std::move(list));
     }
+    // A list is in a style when every item is one paragraph of that style alone.
+    if (lists_.back().style && (lists_.back().style != style || item.size() != 1)) lists_.back().mixed = true;
     if (ordered) {
       auto& counts = counted_[num_id];
       ++counts[static_cast<std::size_t>(level)];
@@ -1103,11 +1149,14 @@ class BodyPass {
     std::optional<std::string> num_id = p.num_id;
     bool is_list = p.is_list;
     std::optional<int> level = p.list_level;
+    // The paragraph style that numbers the paragraph, when it is numbered by its style alone.
+    std::optional<std::string> list_style;
     if (p.style_id) {
       if (!is_list) {
         if (auto styled = numbering_.style_num_id(*p.style_id)) {
           is_list = true;
           num_id = std::move(styled);
+          if (!p.list_level) list_style = p.style_id;
         }
       }
       if (!level) {
@@ -1140,7 +1189,8 @@ class BodyPass {
         std::vector<WriterBlock> item;
         item.push_back(std::move(block));
         for (auto& b : p.after) item.push_back(std::move(b));
-        add_list_item(kind == DocxListKind::ordered, level.value_or(0), num_id.value_or(std::string()), std::move(item));
+        add_list_item(kind == DocxListKind::ordered, level.value_or(0), num_id.value_or(std::string()), std::move(item),
+                      std::move(list_style));
         return;
       }
     }
@@ -1293,6 +1343,10 @@ class BodyPass {
     std::string num_id;
     int level = 0;
     std::uint32_t start = 1;
+    // The paragraph style numbering its items, unless some item is more or other than a paragraph
+    // of that style.
+    std::optional<std::string> style;
+    bool mixed = false;
   };
   // Items numbered so far by numbering instance and level.
   std::map<std::string, std::array<std::uint32_t, 9>, std::less<>> counted_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "docx/docx_shared.h"
@@ -452,6 +453,12 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
     for (std::size_t i = 0; i < columns; ++i) widths[i] = look->column_widths_pt[i] * 20.0;
   }
   out += "<w:tbl><w:tblPr>"sv;
+  const bool own_style = look && look->style && w.table_styles && w.table_styles->contains(*look->style);
+  if (own_style) {
+    out += "<w:tblStyle w:val=\""sv;
+    xml_escape_to(out, *look->style);
+    out += "\"/>"sv;
+  }
   if (look && look->width_pt && std::isfinite(*look->width_pt) && *look->width_pt > 0) {
     out += "<w:tblW w:w=\""sv;
     append_number(out, round_units(*look->width_pt, 20.0));
@@ -483,7 +490,23 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   static constexpr std::string_view kSides[] = {"top", "left", "bottom", "right", "insideH", "insideV"};
   out += "<w:tblBorders>"sv;
   for (std::size_t i = 0; i < std::size(kSides); ++i) border_xml_to(out, kSides[i], lines[i]);
-  out += "</w:tblBorders></w:tblPr><w:tblGrid>"sv;
+  out += "</w:tblBorders>"sv;
+  if (own_style && look->style_options) {
+    // Both forms: the flags newer readers take and the value older ones do.
+    const std::uint32_t bits = *look->style_options;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", bits & 0x7E0);
+    out += "<w:tblLook w:val=\""sv;
+    out += hex;
+    out += "\""sv;
+    for (const auto& [flag, bit] : kTableLookFlags) {
+      out += " w:"sv;
+      out += flag;
+      out += (bits & bit) ? "=\"1\""sv : "=\"0\""sv;
+    }
+    out += "/>"sv;
+  }
+  out += "</w:tblPr><w:tblGrid>"sv;
   for (double width : widths) {
     out += "<w:gridCol w:w=\""sv;
     append_number(out, std::max<std::int64_t>(1, round_units(width, 1.0)));
@@ -521,9 +544,23 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
     }
     out += "</w:tcPr>"sv;
   };
-  for (const auto& row : table.rows) {
+  // Rows keep their own heights while the table has the rows it was read with.
+  const bool heights = look && look->row_heights.size() == table.rows.size();
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const auto& row = table.rows[r];
     out += "<w:tr>"sv;
-    if (row.is_header) out += "<w:trPr><w:tblHeader/></w:trPr>"sv;
+    const velmora_model::writer::RowHeight* height =
+        heights && std::isfinite(look->row_heights[r].height_pt) && look->row_heights[r].height_pt > 0 ? &look->row_heights[r] : nullptr;
+    if (row.is_header || height) {
+      out += "<w:trPr>"sv;
+      if (height) {
+        out += "<w:trHeight w:val=\""sv;
+        append_number(out, std::clamp<std::int64_t>(round_units(height->height_pt, 20.0), 1, 31680));
+        out += height->exact ? "\" w:hRule=\"exact\"/>"sv : "\" w:hRule=\"atLeast\"/>"sv;
+      }
+      if (row.is_header) out += "<w:tblHeader/>"sv;
+      out += "</w:trPr>"sv;
+    }
     std::size_t column = 0;
     auto continuing = [&] {
       while (column < covered.size() && covered[column].rows > 0) {
@@ -571,6 +608,19 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
           // A heading in a list stays one of its items.
           write_paragraph(*this, {b.align, style, list, false, true, &b.mark_revision, &b.spacing, &b.look}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::BulletList> || std::is_same_v<T, WriterBlock::OrderedList>) {
+          // A list numbered by a paragraph style of the file's own is that style's paragraphs
+          // again, with the style's bullets, numbers and indents.
+          const bool styled = b.style_name && list.num_id == 0 && paragraph_styles && paragraph_styles->contains(*b.style_name) &&
+                              std::all_of(b.items.begin(), b.items.end(), [](const auto& item) {
+                                return item.size() == 1 && std::holds_alternative<WriterBlock::Paragraph>(item.front().value);
+                              });
+          if (styled) {
+            for (const auto& item : b.items) {
+              const auto& p = std::get<WriterBlock::Paragraph>(item.front().value);
+              write_paragraph(*this, {p.align, *b.style_name, {}, false, true, &p.mark_revision, &p.spacing, &p.look}, p.runs);
+            }
+            return;
+          }
           ListPlace inner_place{bullet_num_id, list.num_id == 0 ? 0 : list.level + 1, false};
           if constexpr (std::is_same_v<T, WriterBlock::OrderedList>) {
             inner_place.ordered = true;

@@ -85,6 +85,8 @@ struct BodyWriter {
   // The paragraph styles of the style sheet the document is saved with; a paragraph names its
   // own style only where the sheet has it.
   const std::set<std::string, std::less<>>* paragraph_styles = nullptr;
+  // Its table styles: a table names its own style only where the sheet has it.
+  const std::set<std::string, std::less<>>* table_styles = nullptr;
   // A page break waiting for the paragraph after it, which starts its page; a table, the
   // document's end or a note get it as a paragraph of its own (flush_break).
   bool pending_break = false;

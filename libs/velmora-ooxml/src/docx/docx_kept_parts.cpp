@@ -35,12 +35,12 @@ std::optional<std::string> kept_part(const std::vector<PassthroughPart>& parts, 
   return std::nullopt;
 }
 
-std::set<std::string, std::less<>> style_ids(std::string_view styles, bool paragraph_only) {
+std::set<std::string, std::less<>> style_ids(std::string_view styles, std::string_view type) {
   std::set<std::string, std::less<>> ids;
   xml::XmlReader reader(styles);
   for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
     if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && e.tag.local_name() == "style") {
-      if (paragraph_only && get_attr(e.tag, "type").value_or("paragraph") != "paragraph") continue;
+      if (!type.empty() && get_attr(e.tag, "type").value_or("paragraph") != type) continue;
       if (auto id = get_attr(e.tag, "styleId")) ids.insert(std::move(*id));
     }
   }
@@ -48,7 +48,7 @@ std::set<std::string, std::less<>> style_ids(std::string_view styles, bool parag
 }
 
 std::string styles_with(std::string styles, const std::vector<std::string_view>& style_lines) {
-  const auto have = style_ids(styles, false);
+  const auto have = style_ids(styles, "");
   std::string added;
   for (std::string_view line : style_lines) {
     if (!have.contains(style_id_of(line))) added += line;

@@ -19,8 +19,9 @@ using velmora_model::common::PassthroughPart;
 // The decoded bytes of a kept part, when there is one at that path and it decodes.
 std::optional<std::string> kept_part(const std::vector<PassthroughPart>& parts, std::string_view path);
 
-// The styleIds a style sheet defines (only its paragraph styles' when asked).
-std::set<std::string, std::less<>> style_ids(std::string_view styles, bool paragraph_only);
+// The styleIds a style sheet defines: those of one type ("paragraph", "table"), or all of them
+// for an empty type.
+std::set<std::string, std::less<>> style_ids(std::string_view styles, std::string_view type);
 
 // The style sheet with every style line whose styleId the sheet lacks added at its end.
 std::string styles_with(std::string styles, const std::vector<std::string_view>& style_lines);

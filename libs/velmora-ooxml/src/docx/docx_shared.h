@@ -97,4 +97,8 @@ inline constexpr std::pair<std::string_view, std::string_view> kHighlightColours
     {"darkRed", "#800000"},     {"darkYellow", "#808000"},  {"darkGray", "#808080"},   {"lightGray", "#C0C0C0"},
 };
 
+// The flags of a table look, and their bits in its older hexadecimal value.
+inline constexpr std::pair<std::string_view, std::uint32_t> kTableLookFlags[] = {
+    {"firstRow", 0x20}, {"lastRow", 0x40}, {"firstColumn", 0x80}, {"lastColumn", 0x100}, {"noHBand", 0x200}, {"noVBand", 0x400}};
+
 }  // namespace velmora_ooxml::docx::detail

@@ -361,8 +361,10 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>";
   BodyWriter writer{document, rels, media};
   std::optional<std::string> kept_styles = kept_part(doc.passthrough, "word/styles.xml");
-  const auto paragraph_styles = kept_styles ? detail::style_ids(*kept_styles, true) : std::set<std::string, std::less<>>{};
+  const auto paragraph_styles = kept_styles ? detail::style_ids(*kept_styles, "paragraph") : std::set<std::string, std::less<>>{};
+  const auto table_styles = kept_styles ? detail::style_ids(*kept_styles, "table") : std::set<std::string, std::less<>>{};
   writer.paragraph_styles = &paragraph_styles;
+  writer.table_styles = &table_styles;
 
   // The numbering a read file defined stays; the writer's lists take the next free ids.
   std::optional<std::string> kept_numbering = kept_part(doc.passthrough, "word/numbering.xml");
@@ -433,6 +435,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       BodyWriter nw{part.xml, part.rels, media};
       nw.next_rel_id = writer.next_rel_id;
       nw.paragraph_styles = &paragraph_styles;
+      nw.table_styles = &table_styles;
       nw.next_revision_id = writer.next_revision_id;
       nw.bullet_num_id = writer.bullet_num_id;
       nw.next_num_id = writer.next_num_id;

@@ -251,6 +251,81 @@ TEST(DocxReader, Tables) {
   EXPECT_EQ(blocks[1], para({text("after")}));
 }
 
+// A row's own height comes with its rule; "auto" and unreadable heights leave it to the text, and
+// a table's style comes with which of its parts show, in either form of the table look.
+TEST(DocxReader, RowHeightsAndTableStyleParts) {
+  using velmora_model::writer::RowHeight;
+  struct Case {
+    const char* name;
+    std::string row_props;
+    std::vector<RowHeight> heights;
+  };
+  const std::vector<Case> cases = {
+      {"exact", "<w:trHeight w:val=\"567\" w:hRule=\"exact\"/>", {{28.35, true}, {}}},
+      {"at least", "<w:trHeight w:val=\"400\" w:hRule=\"atLeast\"/>", {{20, false}, {}}},
+      {"no rule is a least height", "<w:tblHeader/><w:trHeight w:val=\"400\"/>", {{20, false}, {}}},
+      {"auto", "<w:trHeight w:val=\"400\" w:hRule=\"auto\"/>", {}},
+      {"unreadable", "<w:trHeight w:val=\"x\" w:hRule=\"exact\"/>", {}},
+      {"an earlier height a change replaced", "<w:trPrChange><w:trPr><w:trHeight w:val=\"400\"/></w:trPr></w:trPrChange>", {}},
+  };
+  for (const Case& c : cases) {
+    const auto blocks = body("<w:tbl><w:tr><w:trPr>" + c.row_props + "</w:trPr><w:tc>" + p(r("a")) + "</w:tc></w:tr><w:tr><w:tc>" +
+                             p(r("b")) + "</w:tc></w:tr></w:tbl>");
+    const auto& table = std::get<WriterBlock::Table>(blocks.at(0).value);
+    EXPECT_EQ(table.look ? table.look->row_heights : std::vector<RowHeight>{}, c.heights) << c.name;
+  }
+  struct Look {
+    const char* name;
+    std::string props;
+    std::optional<std::string> style;
+    std::optional<std::uint32_t> options;
+  };
+  const std::vector<Look> looks = {
+      {"flags", "<w:tblStyle w:val=\"Grid\"/><w:tblLook w:val=\"0000\" w:firstRow=\"1\" w:lastRow=\"0\" w:noVBand=\"1\"/>", "Grid", 0x420},
+      {"the older value", "<w:tblStyle w:val=\"Grid\"/><w:tblLook w:val=\"04A0\"/>", "Grid", 0x4A0},
+      {"a style alone", "<w:tblStyle w:val=\"Grid\"/>", "Grid", std::nullopt},
+      {"parts without a style", "<w:tblLook w:val=\"04A0\"/>", std::nullopt, std::nullopt},
+  };
+  for (const Look& l : looks) {
+    const auto blocks = body("<w:tbl><w:tblPr>" + l.props + "</w:tblPr><w:tr><w:tc>" + p(r("a")) + "</w:tc></w:tr></w:tbl>");
+    const auto& look = std::get<WriterBlock::Table>(blocks.at(0).value).look;
+    EXPECT_EQ(look ? look->style : std::nullopt, l.style) << l.name;
+    EXPECT_EQ(look ? look->style_options : std::nullopt, l.options) << l.name;
+  }
+}
+
+// A list numbered by a paragraph style alone keeps that style's name; one where an item is numbered
+// on its own or is more than a paragraph does not.
+TEST(DocxReader, ListsNumberedByAParagraphStyle) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"paragraph\" w:styleId=\"ListBullet\"><w:pPr><w:numPr><w:numId w:val=\"7\"/></w:numPr></w:pPr></w:style></w:styles>";
+  const std::string numbering =
+      "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:abstractNum w:abstractNumId=\"0\">"
+      "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"-\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+  const std::string styled = p(r("a"), "<w:pStyle w:val=\"ListBullet\"/>");
+  const std::string own = p(r("b"), "<w:pStyle w:val=\"ListBullet\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"7\"/></w:numPr>");
+  struct Case {
+    const char* name;
+    std::string body;
+    std::optional<std::string> style;
+  };
+  const std::vector<Case> cases = {
+      {"every item by the style", styled + styled, "ListBullet"},
+      {"an item numbered on its own", styled + own, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto doc = read_docx(docx_test::package({{"word/document.xml", docx_test::document_xml(c.body)},
+                                             {"word/styles.xml", styles},
+                                             {"word/numbering.xml", numbering}}));
+    ASSERT_TRUE(doc.ok()) << c.name;
+    const auto* list = std::get_if<WriterBlock::BulletList>(&doc.value().blocks.at(0).value);
+    ASSERT_TRUE(list) << c.name;
+    EXPECT_EQ(list->style_name ? std::optional<std::string>(*list->style_name) : std::nullopt, c.style) << c.name;
+  }
+}
+
 // A row is a header row by its own mark and its value, not by the mark a tracked change replaced.
 TEST(DocxReader, HeaderRowMarkHonoursItsValue) {
   struct Case {

@@ -246,6 +246,55 @@ TEST(DocxWriter, PackageParts) {
             std::string::npos);
 }
 
+// A table names its style, with the parts of it that show, only where the saved style sheet has
+// it; its rows keep their heights only while it has as many rows as heights.
+TEST(DocxWriter, TableStylesAndRowHeights) {
+  using velmora_model::writer::RowHeight;
+  struct Case {
+    const char* name;
+    std::optional<std::string> style;
+    std::vector<RowHeight> heights;
+    std::vector<std::string> found;
+    std::vector<std::string> absent;
+  };
+  const std::vector<Case> cases = {
+      {"kept style and heights", "Grid", {{28.35, true}, {20, false}},
+       {"<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/>",
+        "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" w:lastColumn=\"0\" w:noHBand=\"0\" "
+        "w:noVBand=\"1\"/></w:tblPr>",
+        "<w:tr><w:trPr><w:trHeight w:val=\"567\" w:hRule=\"exact\"/><w:tblHeader/></w:trPr>",
+        "<w:tr><w:trPr><w:trHeight w:val=\"400\" w:hRule=\"atLeast\"/></w:trPr>"},
+       {}},
+      {"a style the sheet lacks", "Gone", {}, {}, {"tblStyle", "tblLook"}},
+      {"heights of other rows", std::nullopt, {{20, false}, {20, false}, {20, false}}, {}, {"trHeight"}},
+      {"no height of its own", std::nullopt, {{0, true}, {}}, {"<w:tr><w:trPr><w:tblHeader/></w:trPr>"}, {"trHeight"}},
+  };
+  for (const Case& c : cases) {
+    WriterDocument doc;
+    WriterBlock::Table table{{TableRowData{{cell({para({text("a")})})}, true}, TableRowData{{cell({para({text("b")})})}, false}}};
+    velmora_model::writer::TableLook look;
+    look.style = c.style;
+    look.style_options = 0x4A0;
+    look.row_heights = c.heights;
+    table.look = look;
+    doc.blocks = {WriterBlock{table}};
+    doc.passthrough.push_back({"word/styles.xml", velmora_json::base64_encode(
+                                                      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                                                      "<w:style w:type=\"table\" w:styleId=\"Grid\"/></w:styles>")});
+    auto bytes = write_docx(doc);
+    ASSERT_TRUE(bytes.ok()) << c.name;
+    const std::string body = part(bytes.value(), "word/document.xml");
+    for (const auto& needle : c.found) EXPECT_NE(body.find(needle), std::string::npos) << c.name << ": " << needle;
+    for (const auto& needle : c.absent) EXPECT_EQ(body.find(needle), std::string::npos) << c.name << ": " << needle;
+    // What the save wrote reads back as it was.
+    auto read = read_docx(bytes.value());
+    ASSERT_TRUE(read.ok()) << c.name;
+    auto again = write_docx(read.value());
+    ASSERT_TRUE(again.ok()) << c.name;
+    EXPECT_EQ(again.value(), bytes.value()) << c.name;
+  }
+}
+
 TEST(DocxWriter, RunProperties) {
   struct Case {
     TextMarks marks;

@@ -109,9 +109,11 @@ struct HeadingBlock {
   common::BoxedOptional<ParagraphLook> look = std::nullopt;
   bool operator==(const HeadingBlock&) const = default;
 };
-// A list item is itself a list of blocks.
+// A list item is itself a list of blocks. `style_name` is the file's own list style (its bullets,
+// numbers and indents), written back where the saved file still defines it.
 struct BulletListBlock {
   std::vector<std::vector<WriterBlock>> items;
+  common::BoxedOptional<std::string> style_name = std::nullopt;
   bool operator==(const BulletListBlock&) const;
 };
 // How a numbered list labels its items. `format` is "decimal", "lowerLetter", "upperLetter",
@@ -124,6 +126,7 @@ struct OrderedListBlock {
   std::vector<std::vector<WriterBlock>> items;
   std::optional<std::string> format = std::nullopt;
   std::optional<std::string> level_text = std::nullopt;
+  common::BoxedOptional<std::string> style_name = std::nullopt;
   bool operator==(const OrderedListBlock&) const;
 };
 struct BlockquoteBlock {
@@ -135,10 +138,22 @@ struct CodeBlockBlock {
   std::string code;
   bool operator==(const CodeBlockBlock&) const = default;
 };
+// A row's own height in points: exactly that tall, or at least that tall (0: its text decides).
+struct RowHeight {
+  double height_pt = 0;
+  bool exact = false;
+  bool operator==(const RowHeight&) const = default;
+};
+
 // A table's size and place as the file sets them: the widths of its grid columns in points, its
 // whole width, and how it stands between the margins ("left", "center" or "right").
 // Its border lines (outer sides, and `inside_h`/`inside_v` between rows and columns) are those of
 // cells that set none of their own.
+// `style` is the file's own table style (a docx styleId) and `style_options` which of its parts
+// show (the docx table look's bits: 0x20 first row, 0x40 last row, 0x80 first column, 0x100 last
+// column, 0x200 no row bands, 0x400 no column bands); both are written back where the saved file
+// still defines the style. `row_heights` holds each row's own height, row by row, and is written
+// back while the table still has that many rows.
 struct TableLook {
   std::vector<double> column_widths_pt;
   std::optional<BorderSides> borders = std::nullopt;
@@ -146,6 +161,9 @@ struct TableLook {
   std::optional<std::string> inside_v = std::nullopt;
   std::optional<double> width_pt = std::nullopt;
   std::optional<TextAlign> align = std::nullopt;
+  std::optional<std::string> style = std::nullopt;
+  std::optional<std::uint32_t> style_options = std::nullopt;
+  std::vector<RowHeight> row_heights;
   bool operator==(const TableLook&) const = default;
 };
 struct TableBlock {
@@ -210,9 +228,9 @@ struct TableRowData {
   bool operator==(const TableRowData&) const = default;
 };
 
-inline bool BulletListBlock::operator==(const BulletListBlock& o) const { return items == o.items; }
+inline bool BulletListBlock::operator==(const BulletListBlock& o) const { return items == o.items && style_name == o.style_name; }
 inline bool OrderedListBlock::operator==(const OrderedListBlock& o) const {
-  return start == o.start && items == o.items && format == o.format && level_text == o.level_text;
+  return start == o.start && items == o.items && format == o.format && level_text == o.level_text && style_name == o.style_name;
 }
 inline bool BlockquoteBlock::operator==(const BlockquoteBlock& o) const { return blocks == o.blocks; }
 inline bool TableBlock::operator==(const TableBlock& o) const { return rows == o.rows && borders == o.borders && look == o.look; }
