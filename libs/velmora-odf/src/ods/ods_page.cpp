@@ -102,8 +102,14 @@ void layout_properties(SheetPage& page, const velmora_zipxml::Tag& tag) {
 
 void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
   const std::string_view name = tag.local_name();
+  if (master_band_) {
+    codes_.start(tag);
+    return;
+  }
   if (name == "page-layout") {
-    layout_ = get_attr(tag, "name") ? &layouts_[*get_attr(tag, "name")] : nullptr;
+    const auto n = get_attr(tag, "name");
+    layout_name_ = n.value_or("");
+    layout_ = n ? &layouts_[*n] : nullptr;
   } else if (name == "page-layout-properties" && layout_) {
     layout_properties(*layout_, tag);
   } else if (name == "header-style" || name == "footer-style") {
@@ -114,10 +120,18 @@ void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
       SheetMargins m = layout_->margins.value_or(SheetMargins{});
       (band_ == 1 ? m.header : m.footer) = *h;
       layout_->margins = m;
+      auto& heights = band_heights_[layout_name_];
+      (band_ == 1 ? heights.first : heights.second) = *h;
     }
   } else if (name == "master-page") {
     const auto master = get_attr(tag, "name"), layout = get_attr(tag, "page-layout-name");
-    if (master && layout) masters_[*master] = *layout;
+    master_ = master && layout ? &masters_[*master] : nullptr;
+    if (master_) *master_ = Bands{*layout, std::nullopt, std::nullopt, false, false};
+  } else if ((name == "header" || name == "footer") && master_) {
+    // Only the bands of odd pages (and of all pages where even ones have none of their own).
+    if (get_attr(tag, "display").value_or("true") == "false") return;
+    master_band_ = name == "header" ? 1 : 2;
+    codes_ = HeaderCodesReader{};
   } else if (name == "default-style") {
     font_style_ = in_styles_part && get_attr(tag, "family").value_or("") == "table-cell" ? 1 : 0;
   } else if (name == "style") {
@@ -140,19 +154,53 @@ void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
 }
 
 void OdsPageReader::end(std::string_view local_name) {
+  if (master_band_) {
+    if ((local_name == "header" && master_band_ == 1) || (local_name == "footer" && master_band_ == 2)) {
+      std::string codes = codes_.codes();
+      (master_band_ == 1 ? master_->header_shown : master_->footer_shown) = true;
+      if (!codes.empty()) (master_band_ == 1 ? master_->header : master_->footer) = std::move(codes);
+      master_band_ = 0;
+    } else {
+      codes_.end(local_name);
+    }
+    return;
+  }
   if (local_name == "page-layout") layout_ = nullptr;
+  if (local_name == "master-page") master_ = nullptr;
   if (local_name == "header-style" || local_name == "footer-style") band_ = 0;
   if (local_name == "default-style" || local_name == "style") font_style_ = 0;
+}
+
+void OdsPageReader::text(std::string_view text) {
+  if (master_band_) codes_.text(text);
 }
 
 std::optional<SheetPage> OdsPageReader::page_of_table_style(std::string_view style) const {
   const auto master = table_masters_.find(style);
   if (master == table_masters_.end()) return std::nullopt;
-  const auto layout_name = masters_.find(master->second);
-  if (layout_name == masters_.end()) return std::nullopt;
-  const auto layout = layouts_.find(layout_name->second);
+  const auto bands = masters_.find(master->second);
+  if (bands == masters_.end()) return std::nullopt;
+  const auto layout = layouts_.find(bands->second.layout);
   if (layout == layouts_.end()) return std::nullopt;
-  return layout->second;
+  SheetPage page = layout->second;
+  page.header = bands->second.header;
+  page.footer = bands->second.footer;
+  // A band shown stands between the page's margin and the cells: the margin is the band's
+  // distance from the edge, the cells start below the band.
+  const auto heights = band_heights_.find(bands->second.layout);
+  if (heights != band_heights_.end() && (bands->second.header_shown || bands->second.footer_shown)) {
+    SheetMargins m = page.margins.value_or(SheetMargins{});
+    if (bands->second.header_shown && heights->second.first) {
+      m.header = m.top;
+      m.top += *heights->second.first;
+    }
+    if (bands->second.footer_shown && heights->second.second) {
+      m.footer = m.bottom;
+      m.bottom += *heights->second.second;
+    }
+    page.margins = m;
+  }
+  return page;
 }
 
 std::string print_range_from_ods(std::string_view ranges) {
@@ -228,7 +276,8 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles "
       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\">";
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\">";
   if (workbook.default_font_name || workbook.default_font_pt) {
     std::string props = "<style:text-properties";
     if (workbook.default_font_name) {
@@ -258,10 +307,16 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       }
     }
     layouts += std::string(" style:print-orientation=\"") + (page.landscape ? "landscape" : "portrait") + "\"";
-    if (page.margins) {
-      const SheetMargins& m = *page.margins;
-      layouts += " fo:margin-top=\"" + in_text(m.top) + "\" fo:margin-bottom=\"" + in_text(m.bottom) +
-                 "\" fo:margin-left=\"" + in_text(m.left) + "\" fo:margin-right=\"" + in_text(m.right) + "\"";
+    const std::string header = page.header ? header_regions_xml(*page.header) : std::string();
+    const std::string footer = page.footer ? header_regions_xml(*page.footer) : std::string();
+    // A band shown stands between the page's margin and the cells (the margin is the band's
+    // distance from the edge); one hidden still keeps its distance in its height.
+    const SheetMargins m = page.margins.value_or(SheetMargins{});
+    const auto band = [](double margin, double distance) { return std::max(margin - distance, 0.1); };
+    if (page.margins || !header.empty() || !footer.empty()) {
+      layouts += " fo:margin-top=\"" + in_text(header.empty() ? m.top : m.header) + "\" fo:margin-bottom=\"" +
+                 in_text(footer.empty() ? m.bottom : m.footer) + "\" fo:margin-left=\"" + in_text(m.left) +
+                 "\" fo:margin-right=\"" + in_text(m.right) + "\"";
     }
     if (page.fit_to_page) {
       if (page.fit_width > 0) layouts += " style:scale-to-X=\"" + std::to_string(page.fit_width) + "\"";
@@ -270,15 +325,19 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       layouts += " style:scale-to=\"" + std::to_string(*page.scale) + "%\"";
     }
     layouts += "/>";
-    if (page.margins) {
-      layouts += "<style:header-style><style:header-footer-properties fo:min-height=\"" + in_text(page.margins->header) +
+    if (page.margins || !header.empty() || !footer.empty()) {
+      layouts += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
+                 in_text(header.empty() ? m.header : band(m.top, m.header)) +
                  "\" fo:margin-bottom=\"0.0984in\"/></style:header-style><style:footer-style>"
-                 "<style:header-footer-properties fo:min-height=\"" + in_text(page.margins->footer) +
+                 "<style:header-footer-properties fo:min-height=\"" +
+                 in_text(footer.empty() ? m.footer : band(m.bottom, m.footer)) +
                  "\" fo:margin-top=\"0.0984in\"/></style:footer-style>";
     }
     layouts += "</style:page-layout>";
-    masters += "<style:master-page style:name=\"Page" + n + "\" style:page-layout-name=\"pm" + n +
-               "\"><style:header style:display=\"false\"/><style:footer style:display=\"false\"/></style:master-page>";
+    masters += "<style:master-page style:name=\"Page" + n + "\" style:page-layout-name=\"pm" + n + "\">";
+    masters += header.empty() ? "<style:header style:display=\"false\"/>" : "<style:header>" + header + "</style:header>";
+    masters += footer.empty() ? "<style:footer style:display=\"false\"/>" : "<style:footer>" + footer + "</style:footer>";
+    masters += "</style:master-page>";
   }
   if (!layouts.empty()) {
     out += "<office:automatic-styles>" + layouts + "</office:automatic-styles><office:master-styles>" + masters +

@@ -151,8 +151,18 @@ class ContentPass {
         case EventKind::Start: style_start(ev.tag, false); break;
         case EventKind::Empty: style_start(ev.tag, true); break;
         case EventKind::End: style_end(ev.tag); break;
-        case EventKind::Text: data_styles_.on_text(decode_text(ev.text)); break;
-        case EventKind::GeneralRef: data_styles_.on_text(decode_general_ref(ev.text)); break;
+        case EventKind::Text: {
+          const std::string text = decode_text(ev.text);
+          data_styles_.on_text(text);
+          page_.text(text);
+          break;
+        }
+        case EventKind::GeneralRef: {
+          const std::string text = decode_general_ref(ev.text);
+          data_styles_.on_text(text);
+          page_.text(text);
+          break;
+        }
         default: break;
       }
     }
@@ -1118,10 +1128,14 @@ void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
   bool tables = false;
   std::optional<std::string> entry, item;
   std::string item_text;
-  std::uint32_t h_mode = 0, h_pos = 0, v_mode = 0, v_pos = 0;
+  std::uint32_t h_mode = 0, h_pos = 0, v_mode = 0, v_pos = 0, zoom = 0;
+  std::optional<bool> grid;
+  // The document's grid setting, for the sheets that have none of their own.
+  std::optional<bool> document_grid;
+  std::vector<bool> own_grid(sheets.size(), false);
   for (;;) {
     Event ev = reader.next();
-    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) return;
+    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
     if (ev.kind == EventKind::Text) {
       if (item) item_text += decode_text(ev.text);
       continue;
@@ -1140,32 +1154,49 @@ void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
       if (start) {
         if (tables && !entry) {
           entry = get_attr(ev.tag, "name");
-          h_mode = h_pos = v_mode = v_pos = 0;
+          h_mode = h_pos = v_mode = v_pos = zoom = 0;
+          grid.reset();
         }
       } else if (entry) {
-        for (Sheet& s : sheets) {
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+          Sheet& s = sheets[i];
           if (s.name != *entry) continue;
           if (h_mode == 2 && h_pos != 0) s.freeze_cols = h_pos;
           if (v_mode == 2 && v_pos != 0) s.freeze_rows = v_pos;
+          if (zoom >= 10 && zoom <= 400 && zoom != 100) s.zoom = zoom;
+          if (grid) {
+            s.hide_grid = !*grid;
+            own_grid[i] = true;
+          }
           break;
         }
         entry.reset();
       }
     } else if (name == "config-item") {
       if (start) {
-        if (entry) {
-          item = get_attr(ev.tag, "name");
-          item_text.clear();
-        }
+        item = get_attr(ev.tag, "name");
+        item_text.clear();
       } else if (item) {
-        if (auto v = parse_u32(trim(item_text))) {
-          if (*item == "HorizontalSplitMode") h_mode = *v;
-          else if (*item == "HorizontalSplitPosition") h_pos = *v;
-          else if (*item == "VerticalSplitMode") v_mode = *v;
-          else if (*item == "VerticalSplitPosition") v_pos = *v;
+        const std::string_view text = trim(item_text);
+        if (entry) {
+          if (auto v = parse_u32(text)) {
+            if (*item == "HorizontalSplitMode") h_mode = *v;
+            else if (*item == "HorizontalSplitPosition") h_pos = *v;
+            else if (*item == "VerticalSplitMode") v_mode = *v;
+            else if (*item == "VerticalSplitPosition") v_pos = *v;
+            else if (*item == "ZoomValue") zoom = *v;
+          }
+          if (*item == "ShowGrid") grid = text == "true";
+        } else if (*item == "ShowGrid" && !tables) {
+          document_grid = text == "true";
         }
         item.reset();
       }
+    }
+  }
+  if (document_grid && !*document_grid) {
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      if (!own_grid[i]) sheets[i].hide_grid = true;
     }
   }
 }

@@ -406,6 +406,10 @@ class WorksheetReader {
 
   void on_text(const Event& e) {
     if (rules_.text(e)) return;
+    if (band_) {
+      append_event_text(e, band_text_);
+      return;
+    }
     if (in_f_) append_event_text(e, formula_);
     else if (in_t_ || in_v_) append_event_text(e, value_);
   }
@@ -585,6 +589,9 @@ class WorksheetReader {
       row_attrs(tag, row_);
       next_col_ = 0;
       in_row_ = true;
+    } else if (name == "oddHeader" || name == "oddFooter") {
+      band_ = name == "oddHeader" ? 1 : 2;
+      band_text_.clear();
     } else {
       setting(tag, name);
     }
@@ -592,7 +599,7 @@ class WorksheetReader {
 
   void setting(const Tag& tag, std::string_view name) {
     if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter" || name == "hyperlink" ||
-                   name.starts_with("page"))) {
+                   name.starts_with("page") || name == "sheetView")) {
       foreign_ = true;
     } else if (name == "autoFilter") {
       const auto ref = get_attr(tag, "ref");
@@ -602,6 +609,14 @@ class WorksheetReader {
       if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
     } else if (name == "sheetProtection") {
       sheet_.is_protected = get_attr(tag, "sheet").value_or("") != "0";
+    } else if (name == "sheetView") {
+      // The first view is the one programs open with.
+      if (seen_view_) return;
+      seen_view_ = true;
+      const auto grid = get_attr(tag, "showGridLines");
+      sheet_.hide_grid = grid && (*grid == "0" || *grid == "false");
+      const auto zoom = get_attr(tag, "zoomScale");
+      if (const auto z = zoom ? parse_u32(*zoom) : std::nullopt; z && *z != 100 && *z >= 10 && *z <= 400) sheet_.zoom = z;
     } else if (name == "sheetFormatPr") {
       const auto height = get_attr(tag, "defaultRowHeight");
       const auto points = height ? parse_finite(*height) : std::nullopt;
@@ -681,6 +696,15 @@ class WorksheetReader {
     else if (name == "rPh") in_phonetic_ = false;
     else if (name == "c" && in_cell_) finish_cell();
     else if (name == "row") in_row_ = false;
+    else if (band_ && (name == "oddHeader" || name == "oddFooter")) {
+      if (!band_text_.empty()) {
+        velmora_model::calc::SheetPage page = sheet_.page.value_or(velmora_model::calc::SheetPage{});
+        (band_ == 1 ? page.header : page.footer) = std::move(band_text_);
+        sheet_.page = std::move(page);
+      }
+      band_text_.clear();
+      band_ = 0;
+    }
   }
 
   // A plain value inside the range of an array formula, other than its anchor, is the
@@ -846,6 +870,10 @@ class WorksheetReader {
   std::set<std::uint32_t> hidden_rows_, hidden_cols_;
   std::uint32_t row_ = 0, next_row_ = 0, next_col_ = 0;
   bool in_row_ = false, in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false, in_phonetic_ = false;
+  // Inside the page header (1) or footer (2) of odd pages, and its text so far.
+  int band_ = 0;
+  std::string band_text_;
+  bool seen_view_ = false;
   std::uint32_t cell_row_ = 0, cell_col_ = 0;
   CellType cell_type_ = CellType::Plain;
   std::string scratch_[3];

@@ -99,13 +99,20 @@ void append_page_layout(std::string& out, const velmora_model::calc::Sheet& shee
   append_length(out, "footer", m.footer);
   out += "/>";
   const bool fitted = page.fit_to_page && (page.fit_width != 1 || page.fit_height != 1);
-  if (!page.landscape && !page.paper_size && !page.scale && !fitted) return;
-  out += "<pageSetup";
-  if (page.paper_size) out += " paperSize=\"" + std::to_string(*page.paper_size) + "\"";
-  if (page.scale) out += " scale=\"" + std::to_string(std::clamp<std::uint32_t>(*page.scale, 10, 400)) + "\"";
-  if (page.fit_width != 1) out += " fitToWidth=\"" + std::to_string(page.fit_width) + "\"";
-  if (page.fit_height != 1) out += " fitToHeight=\"" + std::to_string(page.fit_height) + "\"";
-  out += page.landscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>";
+  if (page.landscape || page.paper_size || page.scale || fitted) {
+    out += "<pageSetup";
+    if (page.paper_size) out += " paperSize=\"" + std::to_string(*page.paper_size) + "\"";
+    if (page.scale) out += " scale=\"" + std::to_string(std::clamp<std::uint32_t>(*page.scale, 10, 400)) + "\"";
+    if (page.fit_width != 1) out += " fitToWidth=\"" + std::to_string(page.fit_width) + "\"";
+    if (page.fit_height != 1) out += " fitToHeight=\"" + std::to_string(page.fit_height) + "\"";
+    out += page.landscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>";
+  }
+  const bool header = page.header && !page.header->empty(), footer = page.footer && !page.footer->empty();
+  if (!header && !footer) return;
+  out += "<headerFooter>";
+  if (header) out += "<oddHeader>" + xml_escape(*page.header) + "</oddHeader>";
+  if (footer) out += "<oddFooter>" + xml_escape(*page.footer) + "</oddFooter>";
+  out += "</headerFooter>";
 }
 
 std::string print_names(const velmora_model::calc::Sheet& sheet, std::size_t index) {
