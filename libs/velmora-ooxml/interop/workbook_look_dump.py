@@ -30,7 +30,10 @@ for ws in wb.worksheets:
     print("tab", t, colour(ws.sheet_properties.tabColor))
     v = ws.sheet_view
     print("view", t, "zoom", v.zoomScale or 100, "grid", v.showGridLines is not False)
-    for band, hf in (("header", ws.oddHeader), ("footer", ws.oddFooter)):
+    hf = ws.HeaderFooter
+    print("band", t, "even", bool(hf.differentOddEven), "first", bool(hf.differentFirst))
+    for band, hf in (("header", ws.oddHeader), ("footer", ws.oddFooter), ("even header", ws.evenHeader),
+                     ("even footer", ws.evenFooter), ("first header", ws.firstHeader), ("first footer", ws.firstFooter)):
         for part in ("left", "center", "right"):
             text = getattr(hf, part).text
             if text:

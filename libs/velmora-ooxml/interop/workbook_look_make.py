@@ -110,6 +110,10 @@ ws.oddHeader.left.text = "Left & right"
 ws.oddHeader.center.text = "Report &A"
 ws.oddFooter.right.text = "Page &P of &N"
 ws.oddFooter.left.text = "&F"
+ws.HeaderFooter.differentOddEven = True
+ws.evenHeader.center.text = "Even &P"
+ws.HeaderFooter.differentFirst = True
+ws.firstFooter.right.text = "First page"
 other = wb.create_sheet("Other")
 other["B3"] = "target"
 wb.save(sys.argv[1])

@@ -100,6 +100,14 @@ void layout_properties(SheetPage& page, const velmora_zipxml::Tag& tag) {
 
 }  // namespace
 
+int OdsPageReader::band_of(std::string_view local_name) {
+  static constexpr std::string_view kBands[] = {"header", "footer", "header-left", "footer-left", "header-first", "footer-first"};
+  for (int i = 0; i < 6; ++i) {
+    if (local_name == kBands[i]) return i + 1;
+  }
+  return 0;
+}
+
 void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
   const std::string_view name = tag.local_name();
   if (master_band_) {
@@ -126,11 +134,11 @@ void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
   } else if (name == "master-page") {
     const auto master = get_attr(tag, "name"), layout = get_attr(tag, "page-layout-name");
     master_ = master && layout ? &masters_[*master] : nullptr;
-    if (master_) *master_ = Bands{*layout, std::nullopt, std::nullopt, false, false};
-  } else if ((name == "header" || name == "footer") && master_) {
-    // Only the bands of odd pages (and of all pages where even ones have none of their own).
+    if (master_) *master_ = Bands{*layout, {}, false, false};
+  } else if (const int band = band_of(name); band && master_) {
+    // A band of even pages or of the first page hidden shows the one of all pages there.
     if (get_attr(tag, "display").value_or("true") == "false") return;
-    master_band_ = name == "header" ? 1 : 2;
+    master_band_ = band;
     codes_ = HeaderCodesReader{};
   } else if (name == "default-style") {
     font_style_ = in_styles_part && get_attr(tag, "family").value_or("") == "table-cell" ? 1 : 0;
@@ -155,10 +163,12 @@ void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
 
 void OdsPageReader::end(std::string_view local_name) {
   if (master_band_) {
-    if ((local_name == "header" && master_band_ == 1) || (local_name == "footer" && master_band_ == 2)) {
+    if (band_of(local_name) == master_band_) {
       std::string codes = codes_.codes();
-      (master_band_ == 1 ? master_->header_shown : master_->footer_shown) = true;
-      if (!codes.empty()) (master_band_ == 1 ? master_->header : master_->footer) = std::move(codes);
+      if (master_band_ == 1) master_->header_shown = true;
+      if (master_band_ == 2) master_->footer_shown = true;
+      // A band of all pages without text is none; one of other pages stays, blank.
+      if (!codes.empty() || master_band_ > 2) master_->codes[master_band_ - 1] = std::move(codes);
       master_band_ = 0;
     } else {
       codes_.end(local_name);
@@ -183,8 +193,22 @@ std::optional<SheetPage> OdsPageReader::page_of_table_style(std::string_view sty
   const auto layout = layouts_.find(bands->second.layout);
   if (layout == layouts_.end()) return std::nullopt;
   SheetPage page = layout->second;
-  page.header = bands->second.header;
-  page.footer = bands->second.footer;
+  const auto& codes = bands->second.codes;
+  page.header = codes[0];
+  page.footer = codes[1];
+  page.even_header = codes[2];
+  page.even_footer = codes[3];
+  page.first_header = codes[4];
+  page.first_footer = codes[5];
+  // Where even pages or the first have one band of their own, the other is theirs too.
+  if (page.even_header || page.even_footer) {
+    if (!page.even_header) page.even_header = page.header.value_or("");
+    if (!page.even_footer) page.even_footer = page.footer.value_or("");
+  }
+  if (page.first_header || page.first_footer) {
+    if (!page.first_header) page.first_header = page.header.value_or("");
+    if (!page.first_footer) page.first_footer = page.footer.value_or("");
+  }
   // A band shown stands between the page's margin and the cells: the margin is the band's
   // distance from the edge, the cells start below the band.
   const auto heights = band_heights_.find(bands->second.layout);
@@ -309,13 +333,20 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
     layouts += std::string(" style:print-orientation=\"") + (page.landscape ? "landscape" : "portrait") + "\"";
     const std::string header = page.header ? header_regions_xml(*page.header) : std::string();
     const std::string footer = page.footer ? header_regions_xml(*page.footer) : std::string();
+    // A band shows on all pages or on none: where only even pages or the first have text, the
+    // others show it empty.
+    const auto shows = [](const std::string& all, const std::optional<std::string>& even, const std::optional<std::string>& first) {
+      return !all.empty() || (even && !header_regions_xml(*even).empty()) || (first && !header_regions_xml(*first).empty());
+    };
+    const bool header_shown = shows(header, page.even_header, page.first_header);
+    const bool footer_shown = shows(footer, page.even_footer, page.first_footer);
     // A band shown stands between the page's margin and the cells (the margin is the band's
     // distance from the edge); one hidden still keeps its distance in its height.
     const SheetMargins m = page.margins.value_or(SheetMargins{});
     const auto band = [](double margin, double distance) { return std::max(margin - distance, 0.1); };
-    if (page.margins || !header.empty() || !footer.empty()) {
-      layouts += " fo:margin-top=\"" + in_text(header.empty() ? m.top : m.header) + "\" fo:margin-bottom=\"" +
-                 in_text(footer.empty() ? m.bottom : m.footer) + "\" fo:margin-left=\"" + in_text(m.left) +
+    if (page.margins || header_shown || footer_shown) {
+      layouts += " fo:margin-top=\"" + in_text(header_shown ? m.header : m.top) + "\" fo:margin-bottom=\"" +
+                 in_text(footer_shown ? m.footer : m.bottom) + "\" fo:margin-left=\"" + in_text(m.left) +
                  "\" fo:margin-right=\"" + in_text(m.right) + "\"";
     }
     if (page.fit_to_page) {
@@ -325,18 +356,31 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       layouts += " style:scale-to=\"" + std::to_string(*page.scale) + "%\"";
     }
     layouts += "/>";
-    if (page.margins || !header.empty() || !footer.empty()) {
+    if (page.margins || header_shown || footer_shown) {
       layouts += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
-                 in_text(header.empty() ? m.header : band(m.top, m.header)) +
+                 in_text(header_shown ? band(m.top, m.header) : m.header) +
                  "\" fo:margin-bottom=\"0.0984in\"/></style:header-style><style:footer-style>"
                  "<style:header-footer-properties fo:min-height=\"" +
-                 in_text(footer.empty() ? m.footer : band(m.bottom, m.footer)) +
+                 in_text(footer_shown ? band(m.bottom, m.footer) : m.footer) +
                  "\" fo:margin-top=\"0.0984in\"/></style:footer-style>";
     }
     layouts += "</style:page-layout>";
     masters += "<style:master-page style:name=\"Page" + n + "\" style:page-layout-name=\"pm" + n + "\">";
-    masters += header.empty() ? "<style:header style:display=\"false\"/>" : "<style:header>" + header + "</style:header>";
-    masters += footer.empty() ? "<style:footer style:display=\"false\"/>" : "<style:footer>" + footer + "</style:footer>";
+    // Bands of even (left) pages and of the first page only where they differ; one blank there
+    // is an empty band, shown.
+    const auto region = [](const char* name, const std::string& xml) {
+      return std::string("<style:") + name + ">" + xml + "</style:" + name + ">";
+    };
+    const auto bands = [&](const char* name, bool shown, const std::string& all, const std::optional<std::string>& even,
+                           const std::optional<std::string>& first) {
+      if (!shown) return std::string("<style:") + name + " style:display=\"false\"/>";
+      std::string out = region(name, all);
+      if (even) out += region((std::string(name) + "-left").c_str(), header_regions_xml(*even));
+      if (first) out += region((std::string(name) + "-first").c_str(), header_regions_xml(*first));
+      return out;
+    };
+    masters += bands("header", header_shown, header, page.even_header, page.first_header);
+    masters += bands("footer", footer_shown, footer, page.even_footer, page.first_footer);
     masters += "</style:master-page>";
   }
   if (!layouts.empty()) {

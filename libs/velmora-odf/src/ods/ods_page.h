@@ -34,19 +34,22 @@ class OdsPageReader {
   const DefaultFont& default_font() const { return font_; }
 
  private:
-  // What a master page's header and footer of odd pages show, as codes; none where hidden.
+  // What a master page's bands show, as codes: header and footer of all pages, then of even
+  // (left) pages and of the first page where they differ (empty: none shown there).
   struct Bands {
     std::string layout;
-    std::optional<std::string> header, footer;
+    std::optional<std::string> codes[6];
     bool header_shown = false, footer_shown = false;
   };
+  // 1 to 6 for header, footer, header-left, footer-left, header-first and footer-first; 0 else.
+  static int band_of(std::string_view local_name);
   std::map<std::string, velmora_model::calc::SheetPage, std::less<>> layouts_;
   // The heights of a layout's header and footer bands, which a shown band stands in the margin by.
   std::map<std::string, std::pair<std::optional<double>, std::optional<double>>, std::less<>> band_heights_;
   std::string layout_name_;
   std::map<std::string, Bands, std::less<>> masters_;
   Bands* master_ = nullptr;
-  // The header (1) or footer (2) of the master page being read, and its codes.
+  // The band of the master page being read (1 to 6, as Bands::codes counts from 0), and its codes.
   int master_band_ = 0;
   HeaderCodesReader codes_;
   std::map<std::string, std::string, std::less<>> table_masters_;  // table style -> master page

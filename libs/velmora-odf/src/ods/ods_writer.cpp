@@ -2,6 +2,7 @@
 // something are visited, and gaps are written as repeat runs.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +36,7 @@ using detail::format_cm;
 using detail::format_number;
 using detail::parse_u32;
 using detail::trim;
+using velmora_zipxml::xml_utils::normalize_hex_bare;
 using velmora_model::calc::CellEntry;
 using velmora_model::calc::CellError;
 using velmora_model::calc::CellHAlign;
@@ -561,11 +563,39 @@ void ContentWriter::conditional_formats(const Sheet& s) {
   tables_ += "</calcext:conditional-formats>";
 }
 
+// The one colour a pattern fill shows, as LibreOffice paints an xlsx one: the pattern's colour
+// (black where none) over its background (white where none) by the share of the cell it covers.
+std::optional<std::string> pattern_colour(const CellStyle& st) {
+  static constexpr std::pair<std::string_view, int> kSixteenths[] = {
+      {"darkGray", 12},       {"mediumGray", 8},    {"lightGray", 4},       {"gray125", 2},      {"gray0625", 1},
+      {"darkHorizontal", 8},  {"darkVertical", 8},  {"darkDown", 8},        {"darkUp", 8},       {"darkGrid", 8},
+      {"darkTrellis", 12},    {"lightHorizontal", 4}, {"lightVertical", 4}, {"lightDown", 4},    {"lightUp", 4},
+      {"lightGrid", 7},       {"lightTrellis", 6}};
+  int share = 8;
+  for (const auto& [name, n] : kSixteenths) {
+    if (name == *st.fill_pattern) share = n;
+  }
+  const auto front = st.fill_color ? normalize_hex_bare(*st.fill_color) : std::nullopt;
+  const auto back = st.pattern_back ? normalize_hex_bare(*st.pattern_back) : std::nullopt;
+  const std::string f = front.value_or("000000"), b = back.value_or("FFFFFF");
+  const double a = (16.0 * share - 1) / 255;
+  std::string out = "#";
+  for (int i = 0; i < 6; i += 2) {
+    const long fc = std::strtol(f.substr(i, 2).c_str(), nullptr, 16), bc = std::strtol(b.substr(i, 2).c_str(), nullptr, 16);
+    const long c = std::clamp(std::lround(fc * a + bc * (1 - a)), 0L, 255L);
+    constexpr char kHex[] = "0123456789abcdef";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
 // The properties of a cell style: its fill, borders, wrapping, alignment and font.
 std::string cell_style_properties(const CellStyle& st) {
   std::string out;
   std::string cell;
-  if (st.fill_color) cell += " fo:background-color=\"" + xml_escape(*st.fill_color) + "\"";
+  const auto fill = st.fill_pattern && *st.fill_pattern != "solid" && *st.fill_pattern != "none" ? pattern_colour(st) : st.fill_color;
+  if (fill) cell += " fo:background-color=\"" + xml_escape(*fill) + "\"";
   cell += detail::ods_border_attrs(st);
   if (st.wrap_text) cell += " fo:wrap-option=\"wrap\"";
   if (st.shrink_to_fit) cell += " style:shrink-to-fit=\"true\"";

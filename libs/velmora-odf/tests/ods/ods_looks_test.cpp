@@ -1,6 +1,6 @@
 // A spreadsheet LibreOffice saved (fixtures/lo_looks.ods, made by fixtures/lo_looks.py) opens with
 // its diagonal lines, turned, stacked, indented and shrunk text, cell protection, rule by formula,
-// hidden grid lines and page header and footer, and keeps them through a save of ours.
+// hidden grid lines and page headers and footers, and keeps them through a save of ours.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +69,9 @@ void expect_looks(const Workbook& wb, const std::string& when) {
   ASSERT_TRUE(sheet.page);
   EXPECT_EQ(sheet.page->header, "&LQ&&A&C&A");
   EXPECT_EQ(sheet.page->footer, "&RPage &P of &N");
+  EXPECT_EQ(sheet.page->first_header, "&CCover");
+  EXPECT_EQ(sheet.page->first_footer, "");
+  EXPECT_EQ(sheet.page->even_header, std::nullopt);
   // The header stands in the top margin at its own distance from the edge.
   ASSERT_TRUE(sheet.page->margins);
   EXPECT_NEAR(sheet.page->margins->top, 1.2, 0.001);

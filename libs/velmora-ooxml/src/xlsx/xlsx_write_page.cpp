@@ -107,12 +107,20 @@ void append_page_layout(std::string& out, const velmora_model::calc::Sheet& shee
     if (page.fit_height != 1) out += " fitToHeight=\"" + std::to_string(page.fit_height) + "\"";
     out += page.landscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>";
   }
-  const bool header = page.header && !page.header->empty(), footer = page.footer && !page.footer->empty();
-  if (!header && !footer) return;
-  out += "<headerFooter>";
-  if (header) out += "<oddHeader>" + xml_escape(*page.header) + "</oddHeader>";
-  if (footer) out += "<oddFooter>" + xml_escape(*page.footer) + "</oddFooter>";
-  out += "</headerFooter>";
+  const bool even = page.even_header || page.even_footer, first = page.first_header || page.first_footer;
+  const std::pair<const char*, const std::optional<std::string>*> bands[] = {
+      {"oddHeader", &page.header},        {"oddFooter", &page.footer},         {"evenHeader", &page.even_header},
+      {"evenFooter", &page.even_footer}, {"firstHeader", &page.first_header}, {"firstFooter", &page.first_footer}};
+  std::string inner;
+  for (const auto& [name, text] : bands) {
+    if (!*text || (*text)->empty()) continue;
+    inner += std::string("<") + name + ">" + xml_escape(**text) + "</" + name + ">";
+  }
+  if (inner.empty() && !even && !first) return;
+  out += "<headerFooter";
+  if (even) out += " differentOddEven=\"1\"";
+  if (first) out += " differentFirst=\"1\"";
+  out += ">" + inner + "</headerFooter>";
 }
 
 std::string print_names(const velmora_model::calc::Sheet& sheet, std::size_t index) {

@@ -393,10 +393,16 @@ struct velmora_json::Codec<velmora_model::calc::SheetPage>
       velmora_json::field("titleRows", &T::title_rows, velmora_json::kDefault),
       velmora_json::field("titleCols", &T::title_cols, velmora_json::kDefault),
       velmora_json::field("header", &T::header, velmora_json::kDefault),
-      velmora_json::field("footer", &T::footer, velmora_json::kDefault));
-  // A page without a header or footer serializes as it did before they came.
+      velmora_json::field("footer", &T::footer, velmora_json::kDefault),
+      velmora_json::field("evenHeader", &T::even_header, velmora_json::kDefault),
+      velmora_json::field("evenFooter", &T::even_footer, velmora_json::kDefault),
+      velmora_json::field("firstHeader", &T::first_header, velmora_json::kDefault),
+      velmora_json::field("firstFooter", &T::first_footer, velmora_json::kDefault));
+  // A page without headers or footers serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
-    write_without_tail(w, v, std::array<bool, 2>{!v.header, !v.footer});
+    write_without_tail(w, v,
+                       std::array<bool, 6>{!v.header, !v.footer, !v.even_header, !v.even_footer, !v.first_header,
+                                           !v.first_footer});
   }
 };
 
