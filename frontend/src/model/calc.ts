@@ -151,6 +151,11 @@ export interface SheetPage {
   /** Header and footer in the xlsx codes ("&LLeft&CPage &P&RRight"); present only when set. */
   header?: string | null;
   footer?: string | null;
+  /** Bands of even pages and of the first page where they differ (empty: none shown there); present only when set. */
+  evenHeader?: string | null;
+  evenFooter?: string | null;
+  firstHeader?: string | null;
+  firstFooter?: string | null;
 }
 
 /** What a validation allows beyond a plain list, kept as the file gave it. */

@@ -357,12 +357,16 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
     }
     layouts += "/>";
     if (page.margins || header_shown || footer_shown) {
+      // The band holds a line of text (11 points) and the space to the cells, as LibreOffice
+      // spaces a band it reads from xlsx and counts it back.
+      const auto spacing = [](double height) { return in_text(std::max(height - 11.0 / 72, 0.0)); };
       layouts += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
-                 in_text(header_shown ? band(m.top, m.header) : m.header) +
-                 "\" fo:margin-bottom=\"0.0984in\"/></style:header-style><style:footer-style>"
-                 "<style:header-footer-properties fo:min-height=\"" +
-                 in_text(footer_shown ? band(m.bottom, m.footer) : m.footer) +
-                 "\" fo:margin-top=\"0.0984in\"/></style:footer-style>";
+                 in_text(header_shown ? band(m.top, m.header) : m.header) + "\" fo:margin-bottom=\"" +
+                 (header_shown ? spacing(band(m.top, m.header)) : std::string("0.0984in")) +
+                 "\"/></style:header-style><style:footer-style><style:header-footer-properties fo:min-height=\"" +
+                 in_text(footer_shown ? band(m.bottom, m.footer) : m.footer) + "\" fo:margin-top=\"" +
+                 (footer_shown ? spacing(band(m.bottom, m.footer)) : std::string("0.0984in")) +
+                 "\"/></style:footer-style>";
     }
     layouts += "</style:page-layout>";
     masters += "<style:master-page style:name=\"Page" + n + "\" style:page-layout-name=\"pm" + n + "\">";

@@ -18,6 +18,7 @@
 #include "velmora/formula/arg_value.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/openformula.h"
+#include "velmora/model/workbook/cell_ref.h"
 #include "velmora/formula/typed_literal.h"
 #include "velmora/model/common/open_warnings.h"
 #include "velmora/odf/common.h"
@@ -980,8 +981,16 @@ class ContentPass {
     const CellStyle& st = def->style;
     const auto& [op, t1, t2] = *parsed;
     for (const MergedRange& area : cf_ranges_) {
+      // A formula counts from the first range's first cell; each further range gets its own.
+      const MergedRange& first = cf_ranges_.front();
+      const std::string threshold =
+          op == ConditionalOp::Expression
+              ? velmora_model::calc::shift_formula_refs(t1, std::int64_t{area.start_row} - first.start_row,
+                                                        std::int64_t{area.start_col} - first.start_col)
+              : t1;
       sheet_->conditional_rules.push_back(ConditionalRule{"cf-" + std::to_string(sheet_->conditional_rules.size() + 1),
-                                                          area, op, t1, t2, st.fill_color.value_or("#fef08a"), st.text_color});
+                                                          area, op, threshold, t2, st.fill_color.value_or("#fef08a"),
+                                                          st.text_color});
     }
   }
 
