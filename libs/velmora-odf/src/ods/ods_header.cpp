@@ -13,9 +13,11 @@ namespace {
 
 constexpr const char* kRegions[] = {"style:region-left", "style:region-center", "style:region-right"};
 
-// One part's codes as paragraphs of text and fields.
+// One part's codes as paragraphs of text and fields, in the size the codes' text has unless
+// they name another (11 points, kHeaderParagraphStyle).
 std::string part_xml(std::string_view codes) {
-  std::string out = "<text:p>";
+  const std::string open = std::string("<text:p text:style-name=\"") + std::string(kHeaderParagraphStyle) + "\">";
+  std::string out = open;
   bool space_before = true;  // a paragraph's first space would be dropped as plain text
   bool path = false;
   for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -51,7 +53,7 @@ std::string part_xml(std::string_view codes) {
       continue;
     }
     if (c == '\n') {
-      out += "</text:p><text:p>";
+      out += "</text:p>" + open;
       space_before = true;
     } else if (c == ' ') {
       out += space_before ? "<text:s/>" : " ";

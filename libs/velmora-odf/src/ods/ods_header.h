@@ -9,6 +9,11 @@
 
 namespace velmora_odf::ods::detail {
 
+// The paragraph style of the bands' text, and its definition for styles.xml.
+inline constexpr std::string_view kHeaderParagraphStyle = "MP1";
+inline constexpr std::string_view kHeaderParagraphStyleXml =
+    "<style:style style:name=\"MP1\" style:family=\"paragraph\"><style:text-properties fo:font-size=\"11pt\"/></style:style>";
+
 // The inner XML of a style:header or style:footer showing `codes`: a region for each part
 // named, the fields as text fields, the font codes left out.
 std::string header_regions_xml(std::string_view codes);

@@ -388,7 +388,7 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
     masters += "</style:master-page>";
   }
   if (!layouts.empty()) {
-    out += "<office:automatic-styles>" + layouts + "</office:automatic-styles><office:master-styles>" + masters +
+    out += "<office:automatic-styles>" + std::string(kHeaderParagraphStyleXml) + layouts + "</office:automatic-styles><office:master-styles>" + masters +
            "</office:master-styles>";
   }
   return out + "</office:document-styles>";
