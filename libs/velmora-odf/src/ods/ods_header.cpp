@@ -69,6 +69,12 @@ std::string part_xml(std::string_view codes) {
   return out + "</text:p>";
 }
 
+// A text field whose shown text stands for a code.
+bool is_field(std::string_view name) {
+  return name == "page-number" || name == "page-count" || name == "sheet-name" || name == "date" || name == "time" ||
+         name == "file-name" || name == "title";
+}
+
 }  // namespace
 
 std::string header_regions_xml(std::string_view codes) {
@@ -115,8 +121,7 @@ void HeaderCodesReader::start(const velmora_zipxml::Tag& tag) {
     part += '\t';
   } else if (name == "line-break") {
     part += '\n';
-  } else if (name == "page-number" || name == "page-count" || name == "sheet-name" || name == "date" ||
-             name == "time" || name == "file-name" || name == "title") {
+  } else if (is_field(name)) {
     if (field_depth_ == 0) {
       if (name == "page-number") part += "&P";
       else if (name == "page-count") part += "&N";
@@ -136,9 +141,7 @@ void HeaderCodesReader::end(std::string_view name) {
   } else if (name == "region-left" || name == "region-center" || name == "region-right") {
     region_ = 1;
     paragraph_seen_ = !parts_[1].empty();
-  } else if ((name == "page-number" || name == "page-count" || name == "sheet-name" || name == "date" ||
-              name == "time" || name == "file-name" || name == "title") &&
-             field_depth_ > 0) {
+  } else if (is_field(name) && field_depth_ > 0) {
     --field_depth_;
   }
 }
