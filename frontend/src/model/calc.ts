@@ -26,6 +26,9 @@ export interface CellBorders {
   right: BorderLine | null;
   top: BorderLine | null;
   bottom: BorderLine | null;
+  /** Diagonals from the top left and from the bottom left corner; present only when set. */
+  diagonalDown?: BorderLine | null;
+  diagonalUp?: BorderLine | null;
 }
 
 export interface CellStyle {
@@ -46,6 +49,18 @@ export interface CellStyle {
   borders?: CellBorders | null;
   /** A line through the text; present only when set. */
   strike?: boolean;
+  /** Degrees the text is turned counter-clockwise (-90 to 90), or its letters stacked; present only when set. */
+  rotation?: number | null;
+  stacked?: boolean;
+  /** Indent levels from the aligned side, and text shrunk to fit; present only when set. */
+  indent?: number | null;
+  shrinkToFit?: boolean;
+  /** A pattern fill as its file named it ("darkGrid", "lightUp", ...) in fillColor over patternBack; present only when read from a file. */
+  fillPattern?: string | null;
+  patternBack?: string | null;
+  /** Once the sheet is protected: the cell stays editable, its formula is hidden; present only when set. */
+  unlocked?: boolean;
+  hideFormula?: boolean;
 }
 
 export interface CellEntry {
@@ -68,7 +83,14 @@ export interface MergedRange {
   endCol: number;
 }
 
-export type ConditionalOp = "gt" | "gte" | "lt" | "lte" | "eq" | "contains" | "between";
+/**
+ * "expression": the threshold is a formula (without "=", relative to the range's first cell) that holds for the cells it colours.
+ * "top"/"bottom": the threshold is a count ("10") or share ("10%") of the highest or lowest values. "duplicate"/"unique": no
+ * threshold. "aboveAverage"/"belowAverage": the mean itself counts too where the threshold is "=".
+ */
+export type ConditionalOp =
+  | "gt" | "gte" | "lt" | "lte" | "eq" | "contains" | "between"
+  | "expression" | "top" | "bottom" | "duplicate" | "unique" | "aboveAverage" | "belowAverage";
 
 export interface ConditionalRule {
   id: string;
@@ -126,6 +148,14 @@ export interface SheetPage {
   printArea: string | null;
   titleRows: string | null;
   titleCols: string | null;
+  /** Header and footer in the xlsx codes ("&LLeft&CPage &P&RRight"); present only when set. */
+  header?: string | null;
+  footer?: string | null;
+  /** Bands of even pages and of the first page where they differ (empty: none shown there); present only when set. */
+  evenHeader?: string | null;
+  evenFooter?: string | null;
+  firstHeader?: string | null;
+  firstFooter?: string | null;
 }
 
 /** What a validation allows beyond a plain list, kept as the file gave it. */
@@ -216,6 +246,9 @@ export interface Sheet {
   scaleRules?: ScaleRule[];
   /** The height in px of rows without one of their own, as the file gave it (kept for the save). */
   defaultRowHeight?: number | null;
+  /** Magnification in percent, and grid lines hidden on screen; present only when set. */
+  zoom?: number | null;
+  hideGrid?: boolean;
 }
 
 export interface Workbook {

@@ -1,8 +1,9 @@
 # What openpyxl reads of a workbook's look, one fact a line, each starting with its kind:
 # border, row, col, freeze, tab, page, margins, print, link, scale, rule, format, font, fill,
-# merge, validation. Colours without their alpha and references without dollars, which neither program
+# merge, validation, align, protect, view, band. Colours without their alpha and references without dollars, which neither program
 # tells apart.
 import sys, openpyxl
+from openpyxl.formula.translate import Translator
 
 def colour(c):
     if c is None:
@@ -15,6 +16,10 @@ def bare(ref):
 def side(s):
     return "-" if s is None or s.style is None else "%s/%s" % (s.style, colour(s.color))
 
+def moved(formula, origin, area):
+    first = lambda a: a.split(":")[0]
+    return Translator("=" + formula, origin=first(origin)).translate_formula(first(area))[1:]
+
 def number(v):
     return None if v is None else "%g" % v
 
@@ -23,11 +28,30 @@ for ws in wb.worksheets:
     t = ws.title
     print("freeze", t, ws.freeze_panes)
     print("tab", t, colour(ws.sheet_properties.tabColor))
+    v = ws.sheet_view
+    print("view", t, "zoom", v.zoomScale or 100, "grid", v.showGridLines is not False)
+    hf = ws.HeaderFooter
+    print("band", t, "even", bool(hf.differentOddEven), "first", bool(hf.differentFirst))
+    for band, hf in (("header", ws.oddHeader), ("footer", ws.oddFooter), ("even header", ws.evenHeader),
+                     ("even footer", ws.evenFooter), ("first header", ws.firstHeader), ("first footer", ws.firstFooter)):
+        for part in ("left", "center", "right"):
+            text = getattr(hf, part).text
+            if text:
+                print("band", t, band, part, text)
     for row in ws.iter_rows():
         for c in row:
             b = c.border
-            if any(s is not None and s.style for s in (b.left, b.right, b.top, b.bottom)):
-                print("border", t, c.coordinate, "L", side(b.left), "R", side(b.right), "T", side(b.top), "B", side(b.bottom))
+            diagonal = b.diagonal is not None and b.diagonal.style and (b.diagonalUp or b.diagonalDown)
+            if diagonal or any(s is not None and s.style for s in (b.left, b.right, b.top, b.bottom)):
+                print("border", t, c.coordinate, "L", side(b.left), "R", side(b.right), "T", side(b.top), "B", side(b.bottom),
+                      "D", side(b.diagonal) if diagonal else "-", "up" if diagonal and b.diagonalUp else "",
+                      "down" if diagonal and b.diagonalDown else "")
+            a = c.alignment
+            if c.value is not None and (a.textRotation or a.indent or a.shrink_to_fit):
+                print("align", t, c.coordinate, "turn", a.textRotation or 0, "indent", number(a.indent or 0), "shrink", bool(a.shrink_to_fit))
+            p = c.protection
+            if c.value is not None and (p.locked is False or p.hidden):
+                print("protect", t, c.coordinate, "locked", p.locked is not False, "hidden", bool(p.hidden))
             if c.hyperlink is not None:
                 print("link", t, c.coordinate, c.hyperlink.target, c.hyperlink.location)
             if c.value is not None and c.number_format != "General":
@@ -36,7 +60,8 @@ for ws in wb.worksheets:
             if c.value is not None and (f.b or f.i or f.strike or f.u or f.name not in (None, "Calibri") or (f.sz or 11) != 11):
                 print("font", t, c.coordinate, f.name, number(f.sz), f.b, f.i, f.u, f.strike, colour(f.color))
             if c.fill is not None and c.fill.fill_type:
-                print("fill", t, c.coordinate, c.fill.fill_type, colour(c.fill.fgColor))
+                back = colour(c.fill.bgColor) if c.fill.fill_type != "solid" else ""
+                print("fill", t, c.coordinate, c.fill.fill_type, colour(c.fill.fgColor), back)
     for r, d in sorted(ws.row_dimensions.items()):
         if d.customHeight or d.hidden:
             print("row", t, r, number(d.height) if d.customHeight else None, d.hidden)
@@ -68,7 +93,17 @@ for ws in wb.worksheets:
             elif rule.type in ("cellIs", "expression"):
                 fill = rule.dxf.fill if rule.dxf is not None else None
                 shade = None if fill is None else colour(fill.bgColor if fill.bgColor is not None and fill.bgColor.rgb != "00000000" else fill.fgColor)
-                lines += [("rule", t, area, rule.type, rule.operator, ",".join(rule.formula), shade) for area in str(cf.sqref).split()]
+                # A formula counts from the first range's first cell; moved to each range's own, the
+                # split and the joined rule read alike.
+                areas = str(cf.sqref).split()
+                lines += [("rule", t, area, rule.type, rule.operator, ",".join(moved(f, areas[0], area) for f in rule.formula), shade)
+                          for area in areas]
+            elif rule.type in ("top10", "duplicateValues", "uniqueValues", "aboveAverage"):
+                fill = rule.dxf.fill if rule.dxf is not None else None
+                shade = None if fill is None else colour(fill.bgColor if fill.bgColor is not None and fill.bgColor.rgb != "00000000" else fill.fgColor)
+                ranked = (rule.rank, bool(rule.percent), bool(rule.bottom)) if rule.type == "top10" else ()
+                mean = (rule.aboveAverage is not False, bool(rule.equalAverage)) if rule.type == "aboveAverage" else ()
+                lines += [("rule", t, area, rule.type, *ranked, *mean, shade) for area in str(cf.sqref).split()]
             elif rule.iconSet:
                 s = rule.iconSet
                 lines += [("scale", t, area, "icons", s.iconSet, ",".join("%s:%s" % (v.type, number(v.val)) for v in s.cfvo))

@@ -1,6 +1,7 @@
 // A workbook made by another program and saved untouched through velmora-cli (the commands the
 // editor uses: open, then save the document it was given) looks the same afterwards: openpyxl
-// reads the same borders, sizes, print setup, links, scales, formats and the rest from our xlsx
+// reads the same borders, sizes, print setup, links, scales, formats, turned text, protection,
+// rules by formula, zoom, grid lines, headers and the rest from our xlsx
 // as from the original, and LibreOffice's re-saves of ours and of the original agree, in xlsx
 // and through an ods of LibreOffice's saved by us as ods.
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ struct Kind {
 constexpr Kind kKinds[] = {{"border", true}, {"row", false},   {"col", false},    {"freeze", true},
                            {"tab", true},    {"page", true},   {"margins", true}, {"print", true},
                            {"link", true},   {"scale", true},  {"rule", true},    {"format", true},
-                           {"font", true},   {"fill", true},   {"merge", true},   {"validation", true}};
+                           {"font", true},   {"fill", true},   {"merge", true},   {"validation", true},
+                           {"align", true},  {"protect", true}, {"view", true},   {"band", true}};
 
 void expect_same(const std::string& ours, const std::string& expected, bool through_ods) {
   for (const Kind& kind : kKinds) {

@@ -1,10 +1,13 @@
 # A workbook with what a user sees beside the values: borders per side and their colours, row
 # heights, column widths, hidden rows and columns, frozen panes, print setup, links, colour
 # scales, data bars and icon sets, number formats, fonts, fills, merges, validations (some over
-# several ranges), the rows and columns printed on every page and the tab colour.
+# several ranges), the rows and columns printed on every page, the tab colour, diagonal lines,
+# turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
+# rules that rank values, the zoom, hidden grid lines and page headers and footers.
 import sys, openpyxl
-from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, IconSetRule
-from openpyxl.styles import Border, Font, PatternFill, Side
+from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, FormulaRule, IconSetRule, Rule
+from openpyxl.styles import Alignment, Border, Font, PatternFill, Protection, Side
+from openpyxl.styles.differential import DifferentialStyle
 from openpyxl.worksheet.datavalidation import DataValidation
 from openpyxl.worksheet.hyperlink import Hyperlink
 
@@ -74,6 +77,43 @@ for ref, kw in rules:
     for area in ref.split():
         dv.add(area)
 ws.sheet_properties.tabColor = "FF8800"
+ws["A20"].border = Border(diagonal=Side("thin", color="FFFF0000"), diagonalDown=True)
+ws["B20"].border = Border(diagonal=Side("medium", color="FF0000FF"), diagonalUp=True, diagonalDown=True, left=Side("thin"))
+ws["C20"].border = Border(diagonal=Side("dashed"), diagonalUp=True)
+for ref, align in [("A21", Alignment(textRotation=45)), ("B21", Alignment(textRotation=135)),
+                   ("C21", Alignment(textRotation=90)), ("D21", Alignment(textRotation=255)),
+                   ("E21", Alignment(horizontal="left", indent=2)), ("F21", Alignment(horizontal="right", indent=1)),
+                   ("G21", Alignment(shrink_to_fit=True))]:
+    ws[ref] = "turn"
+    ws[ref].alignment = align
+for ref, fill in [("A22", PatternFill("darkGrid", fgColor="FFFF0000", bgColor="FFFFFF00")),
+                  ("B22", PatternFill("lightUp", fgColor="FF00AA00")),
+                  ("C22", PatternFill("gray125", fgColor="FF000080", bgColor="FFFFFFFF"))]:
+    ws[ref] = "pattern"
+    ws[ref].fill = fill
+for ref, protection in [("A23", Protection(locked=False)), ("B23", Protection(locked=True, hidden=True)),
+                        ("C23", Protection(locked=False, hidden=True))]:
+    ws[ref] = "=A1+B1"
+    ws[ref].protection = protection
+ws.protection.sheet = True
+ws.conditional_formatting.add("A1:D10", FormulaRule(formula=["MOD(A1,3)=0"], fill=PatternFill("solid", bgColor="FFFFC7CE")))
+ws.conditional_formatting.add("E1:E5 G1:G5", FormulaRule(formula=['AND(ISNUMBER(E1),E1>$A$2)'], fill=PatternFill("solid", bgColor="FFC6EFCE")))
+# Rules that rank the range's values.
+shade = lambda colour: DifferentialStyle(fill=PatternFill("solid", bgColor=colour))
+for ref, kw in [("A1:A10", dict(type="top10", rank=3)), ("B1:B10", dict(type="top10", rank=20, percent=True, bottom=True)),
+                ("C1:C10", dict(type="duplicateValues")), ("D1:D10", dict(type="uniqueValues")),
+                ("A1:B10", dict(type="aboveAverage")), ("C1:D10", dict(type="aboveAverage", aboveAverage=False, equalAverage=True))]:
+    ws.conditional_formatting.add(ref, Rule(dxf=shade("FFFFEB9C"), **kw))
+ws.sheet_view.zoomScale = 150
+ws.sheet_view.showGridLines = False
+ws.oddHeader.left.text = "Left & right"
+ws.oddHeader.center.text = "Report &A"
+ws.oddFooter.right.text = "Page &P of &N"
+ws.oddFooter.left.text = "&F"
+ws.HeaderFooter.differentOddEven = True
+ws.evenHeader.center.text = "Even &P"
+ws.HeaderFooter.differentFirst = True
+ws.firstFooter.right.text = "First page"
 other = wb.create_sheet("Other")
 other["B3"] = "target"
 wb.save(sys.argv[1])

@@ -18,7 +18,8 @@ using testing::value_message;
 using testing::written;
 
 constexpr const char* kOps =
-    "one of `gt`, `gte`, `lt`, `lte`, `eq`, `contains`, `between`";
+    "one of `gt`, `gte`, `lt`, `lte`, `eq`, `contains`, `between`, `expression`, `top`, `bottom`, `duplicate`, "
+    "`unique`, `aboveAverage`, `belowAverage`";
 
 TEST(MergedRangeJson, ReadFaults) {
   const ReadCase cases[] = {

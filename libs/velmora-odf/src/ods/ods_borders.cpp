@@ -70,6 +70,15 @@ std::string line_text(const BorderLine& line) {
 }  // namespace
 
 void apply_ods_borders(CellStyle& style, const velmora_zipxml::Tag& tag) {
+  const auto down = get_attr(tag, "diagonal-tl-br"), up = get_attr(tag, "diagonal-bl-tr");
+  if (down || up) {
+    CellBorders b = style.borders.value_or(CellBorders{});
+    if (style.border_all && !style.borders) b.left = b.right = b.top = b.bottom = parse_line(kFrame);
+    if (down) b.diagonal_down = parse_line(*down);
+    if (up) b.diagonal_up = parse_line(*up);
+    if (b != CellBorders{}) style.borders = std::move(b);
+    else style.borders.reset();
+  }
   const auto all = get_attr(tag, "border");
   const std::array<std::optional<std::string>, 4> sides = {get_attr(tag, "border-left"), get_attr(tag, "border-right"),
                                                            get_attr(tag, "border-top"), get_attr(tag, "border-bottom")};
@@ -78,25 +87,29 @@ void apply_ods_borders(CellStyle& style, const velmora_zipxml::Tag& tag) {
   if (style.border_all && !style.borders) {
     b.left = b.right = b.top = b.bottom = parse_line(kFrame);
   }
+  const bool diagonals = b.diagonal_down || b.diagonal_up;
   if (all) b.left = b.right = b.top = b.bottom = parse_line(*all);
   std::optional<BorderLine>* slots[] = {&b.left, &b.right, &b.top, &b.bottom};
   for (std::size_t i = 0; i < 4; ++i) {
     if (sides[i]) *slots[i] = parse_line(*sides[i]);
   }
   const bool any = b.left || b.right || b.top || b.bottom;
-  const bool frame = all && !sides[0] && !sides[1] && !sides[2] && !sides[3] && *all == kFrame;
+  const bool frame = all && !sides[0] && !sides[1] && !sides[2] && !sides[3] && *all == kFrame && !diagonals;
   style.border_all = any;
-  if (any && !frame) style.borders = std::move(b);
+  if ((any || diagonals) && !frame) style.borders = std::move(b);
   else style.borders.reset();
 }
 
 std::string ods_border_attrs(const CellStyle& style) {
   if (!style.borders) return style.border_all ? std::string(" fo:border=\"") + std::string(kFrame) + "\"" : "";
   const CellBorders& b = *style.borders;
-  if (b.left && b.left == b.right && b.left == b.top && b.left == b.bottom) {
-    return " fo:border=\"" + line_text(*b.left) + "\"";
-  }
   std::string out;
+  if (b.diagonal_down) out += " style:diagonal-tl-br=\"" + line_text(*b.diagonal_down) + "\"";
+  if (b.diagonal_up) out += " style:diagonal-bl-tr=\"" + line_text(*b.diagonal_up) + "\"";
+  if (!b.left && !b.right && !b.top && !b.bottom) return out;
+  if (b.left && b.left == b.right && b.left == b.top && b.left == b.bottom) {
+    return out + " fo:border=\"" + line_text(*b.left) + "\"";
+  }
   const std::pair<const char*, const std::optional<BorderLine>*> sides[] = {
       {"left", &b.left}, {"right", &b.right}, {"top", &b.top}, {"bottom", &b.bottom}};
   for (const auto& [name, line] : sides) {

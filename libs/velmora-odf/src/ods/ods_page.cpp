@@ -100,10 +100,24 @@ void layout_properties(SheetPage& page, const velmora_zipxml::Tag& tag) {
 
 }  // namespace
 
+int OdsPageReader::band_of(std::string_view local_name) {
+  static constexpr std::string_view kBands[] = {"header", "footer", "header-left", "footer-left", "header-first", "footer-first"};
+  for (int i = 0; i < 6; ++i) {
+    if (local_name == kBands[i]) return i + 1;
+  }
+  return 0;
+}
+
 void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
   const std::string_view name = tag.local_name();
+  if (master_band_) {
+    codes_.start(tag);
+    return;
+  }
   if (name == "page-layout") {
-    layout_ = get_attr(tag, "name") ? &layouts_[*get_attr(tag, "name")] : nullptr;
+    const auto n = get_attr(tag, "name");
+    layout_name_ = n.value_or("");
+    layout_ = n ? &layouts_[*n] : nullptr;
   } else if (name == "page-layout-properties" && layout_) {
     layout_properties(*layout_, tag);
   } else if (name == "header-style" || name == "footer-style") {
@@ -114,10 +128,18 @@ void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
       SheetMargins m = layout_->margins.value_or(SheetMargins{});
       (band_ == 1 ? m.header : m.footer) = *h;
       layout_->margins = m;
+      auto& heights = band_heights_[layout_name_];
+      (band_ == 1 ? heights.first : heights.second) = *h;
     }
   } else if (name == "master-page") {
     const auto master = get_attr(tag, "name"), layout = get_attr(tag, "page-layout-name");
-    if (master && layout) masters_[*master] = *layout;
+    master_ = master && layout ? &masters_[*master] : nullptr;
+    if (master_) *master_ = Bands{*layout, {}, false, false};
+  } else if (const int band = band_of(name); band && master_) {
+    // A band of even pages or of the first page hidden shows the one of all pages there.
+    if (get_attr(tag, "display").value_or("true") == "false") return;
+    master_band_ = band;
+    codes_ = HeaderCodesReader{};
   } else if (name == "default-style") {
     font_style_ = in_styles_part && get_attr(tag, "family").value_or("") == "table-cell" ? 1 : 0;
   } else if (name == "style") {
@@ -140,19 +162,69 @@ void OdsPageReader::start(const velmora_zipxml::Tag& tag, bool in_styles_part) {
 }
 
 void OdsPageReader::end(std::string_view local_name) {
+  if (master_band_) {
+    if (band_of(local_name) == master_band_) {
+      std::string codes = codes_.codes();
+      if (master_band_ == 1) master_->header_shown = true;
+      if (master_band_ == 2) master_->footer_shown = true;
+      // A band of all pages without text is none; one of other pages stays, blank.
+      if (!codes.empty() || master_band_ > 2) master_->codes[master_band_ - 1] = std::move(codes);
+      master_band_ = 0;
+    } else {
+      codes_.end(local_name);
+    }
+    return;
+  }
   if (local_name == "page-layout") layout_ = nullptr;
+  if (local_name == "master-page") master_ = nullptr;
   if (local_name == "header-style" || local_name == "footer-style") band_ = 0;
   if (local_name == "default-style" || local_name == "style") font_style_ = 0;
+}
+
+void OdsPageReader::text(std::string_view text) {
+  if (master_band_) codes_.text(text);
 }
 
 std::optional<SheetPage> OdsPageReader::page_of_table_style(std::string_view style) const {
   const auto master = table_masters_.find(style);
   if (master == table_masters_.end()) return std::nullopt;
-  const auto layout_name = masters_.find(master->second);
-  if (layout_name == masters_.end()) return std::nullopt;
-  const auto layout = layouts_.find(layout_name->second);
+  const auto bands = masters_.find(master->second);
+  if (bands == masters_.end()) return std::nullopt;
+  const auto layout = layouts_.find(bands->second.layout);
   if (layout == layouts_.end()) return std::nullopt;
-  return layout->second;
+  SheetPage page = layout->second;
+  const auto& codes = bands->second.codes;
+  page.header = codes[0];
+  page.footer = codes[1];
+  page.even_header = codes[2];
+  page.even_footer = codes[3];
+  page.first_header = codes[4];
+  page.first_footer = codes[5];
+  // Where even pages or the first have one band of their own, the other is theirs too.
+  if (page.even_header || page.even_footer) {
+    if (!page.even_header) page.even_header = page.header.value_or("");
+    if (!page.even_footer) page.even_footer = page.footer.value_or("");
+  }
+  if (page.first_header || page.first_footer) {
+    if (!page.first_header) page.first_header = page.header.value_or("");
+    if (!page.first_footer) page.first_footer = page.footer.value_or("");
+  }
+  // A band shown stands between the page's margin and the cells: the margin is the band's
+  // distance from the edge, the cells start below the band.
+  const auto heights = band_heights_.find(bands->second.layout);
+  if (heights != band_heights_.end() && (bands->second.header_shown || bands->second.footer_shown)) {
+    SheetMargins m = page.margins.value_or(SheetMargins{});
+    if (bands->second.header_shown && heights->second.first) {
+      m.header = m.top;
+      m.top += *heights->second.first;
+    }
+    if (bands->second.footer_shown && heights->second.second) {
+      m.footer = m.bottom;
+      m.bottom += *heights->second.second;
+    }
+    page.margins = m;
+  }
+  return page;
 }
 
 std::string print_range_from_ods(std::string_view ranges) {
@@ -228,7 +300,8 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles "
       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\">";
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\">";
   if (workbook.default_font_name || workbook.default_font_pt) {
     std::string props = "<style:text-properties";
     if (workbook.default_font_name) {
@@ -258,10 +331,23 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       }
     }
     layouts += std::string(" style:print-orientation=\"") + (page.landscape ? "landscape" : "portrait") + "\"";
-    if (page.margins) {
-      const SheetMargins& m = *page.margins;
-      layouts += " fo:margin-top=\"" + in_text(m.top) + "\" fo:margin-bottom=\"" + in_text(m.bottom) +
-                 "\" fo:margin-left=\"" + in_text(m.left) + "\" fo:margin-right=\"" + in_text(m.right) + "\"";
+    const std::string header = page.header ? header_regions_xml(*page.header) : std::string();
+    const std::string footer = page.footer ? header_regions_xml(*page.footer) : std::string();
+    // A band shows on all pages or on none: where only even pages or the first have text, the
+    // others show it empty.
+    const auto shows = [](const std::string& all, const std::optional<std::string>& even, const std::optional<std::string>& first) {
+      return !all.empty() || (even && !header_regions_xml(*even).empty()) || (first && !header_regions_xml(*first).empty());
+    };
+    const bool header_shown = shows(header, page.even_header, page.first_header);
+    const bool footer_shown = shows(footer, page.even_footer, page.first_footer);
+    // A band shown stands between the page's margin and the cells (the margin is the band's
+    // distance from the edge); one hidden still keeps its distance in its height.
+    const SheetMargins m = page.margins.value_or(SheetMargins{});
+    const auto band = [](double margin, double distance) { return std::max(margin - distance, 0.1); };
+    if (page.margins || header_shown || footer_shown) {
+      layouts += " fo:margin-top=\"" + in_text(header_shown ? m.header : m.top) + "\" fo:margin-bottom=\"" +
+                 in_text(footer_shown ? m.footer : m.bottom) + "\" fo:margin-left=\"" + in_text(m.left) +
+                 "\" fo:margin-right=\"" + in_text(m.right) + "\"";
     }
     if (page.fit_to_page) {
       if (page.fit_width > 0) layouts += " style:scale-to-X=\"" + std::to_string(page.fit_width) + "\"";
@@ -270,18 +356,39 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       layouts += " style:scale-to=\"" + std::to_string(*page.scale) + "%\"";
     }
     layouts += "/>";
-    if (page.margins) {
-      layouts += "<style:header-style><style:header-footer-properties fo:min-height=\"" + in_text(page.margins->header) +
-                 "\" fo:margin-bottom=\"0.0984in\"/></style:header-style><style:footer-style>"
-                 "<style:header-footer-properties fo:min-height=\"" + in_text(page.margins->footer) +
-                 "\" fo:margin-top=\"0.0984in\"/></style:footer-style>";
+    if (page.margins || header_shown || footer_shown) {
+      // The band holds a line of text (11 points) and the space to the cells, as LibreOffice
+      // spaces a band it reads from xlsx and counts it back.
+      const auto spacing = [](double height) { return in_text(std::max(height - 11.0 / 72, 0.0)); };
+      layouts += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
+                 in_text(header_shown ? band(m.top, m.header) : m.header) + "\" fo:margin-bottom=\"" +
+                 (header_shown ? spacing(band(m.top, m.header)) : std::string("0.0984in")) +
+                 "\"/></style:header-style><style:footer-style><style:header-footer-properties fo:min-height=\"" +
+                 in_text(footer_shown ? band(m.bottom, m.footer) : m.footer) + "\" fo:margin-top=\"" +
+                 (footer_shown ? spacing(band(m.bottom, m.footer)) : std::string("0.0984in")) +
+                 "\"/></style:footer-style>";
     }
     layouts += "</style:page-layout>";
-    masters += "<style:master-page style:name=\"Page" + n + "\" style:page-layout-name=\"pm" + n +
-               "\"><style:header style:display=\"false\"/><style:footer style:display=\"false\"/></style:master-page>";
+    masters += "<style:master-page style:name=\"Page" + n + "\" style:page-layout-name=\"pm" + n + "\">";
+    // Bands of even (left) pages and of the first page only where they differ; one blank there
+    // is an empty band, shown.
+    const auto region = [](const char* name, const std::string& xml) {
+      return std::string("<style:") + name + ">" + xml + "</style:" + name + ">";
+    };
+    const auto bands = [&](const char* name, bool shown, const std::string& all, const std::optional<std::string>& even,
+                           const std::optional<std::string>& first) {
+      if (!shown) return std::string("<style:") + name + " style:display=\"false\"/>";
+      std::string out = region(name, all);
+      if (even) out += region((std::string(name) + "-left").c_str(), header_regions_xml(*even));
+      if (first) out += region((std::string(name) + "-first").c_str(), header_regions_xml(*first));
+      return out;
+    };
+    masters += bands("header", header_shown, header, page.even_header, page.first_header);
+    masters += bands("footer", footer_shown, footer, page.even_footer, page.first_footer);
+    masters += "</style:master-page>";
   }
   if (!layouts.empty()) {
-    out += "<office:automatic-styles>" + layouts + "</office:automatic-styles><office:master-styles>" + masters +
+    out += "<office:automatic-styles>" + std::string(kHeaderParagraphStyleXml) + layouts + "</office:automatic-styles><office:master-styles>" + masters +
            "</office:master-styles>";
   }
   return out + "</office:document-styles>";

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ods/ods_header.h"
 #include "velmora/model/workbook/workbook.h"
 #include "velmora/zipxml/xml_reader.h"
 
@@ -26,14 +27,31 @@ class OdsPageReader {
  public:
   void start(const velmora_zipxml::Tag& tag, bool in_styles_part);
   void end(std::string_view local_name);
+  void text(std::string_view text);
 
   // How a table of this style prints; none where its page is the program's default.
   std::optional<velmora_model::calc::SheetPage> page_of_table_style(std::string_view style) const;
   const DefaultFont& default_font() const { return font_; }
 
  private:
+  // What a master page's bands show, as codes: header and footer of all pages, then of even
+  // (left) pages and of the first page where they differ (empty: none shown there).
+  struct Bands {
+    std::string layout;
+    std::optional<std::string> codes[6];
+    bool header_shown = false, footer_shown = false;
+  };
+  // 1 to 6 for header, footer, header-left, footer-left, header-first and footer-first; 0 else.
+  static int band_of(std::string_view local_name);
   std::map<std::string, velmora_model::calc::SheetPage, std::less<>> layouts_;
-  std::map<std::string, std::string, std::less<>> masters_;       // master page -> page layout
+  // The heights of a layout's header and footer bands, which a shown band stands in the margin by.
+  std::map<std::string, std::pair<std::optional<double>, std::optional<double>>, std::less<>> band_heights_;
+  std::string layout_name_;
+  std::map<std::string, Bands, std::less<>> masters_;
+  Bands* master_ = nullptr;
+  // The band of the master page being read (1 to 6, as Bands::codes counts from 0), and its codes.
+  int master_band_ = 0;
+  HeaderCodesReader codes_;
   std::map<std::string, std::string, std::less<>> table_masters_;  // table style -> master page
   velmora_model::calc::SheetPage* layout_ = nullptr;
   // Inside a header-style (1) or footer-style (2) of the layout being read.

@@ -1,9 +1,11 @@
 // The small readers behind the content pass: lengths, style properties, conditions,
 // validation lists and addresses.
+#include <algorithm>
 #include <cmath>
 
 #include "ods/ods_borders.h"
 #include "ods/ods_numbers.h"
+#include "velmora/formula/openformula.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/odf/ods.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -68,6 +70,25 @@ void apply_ods_cell_props(CellStyle& style, const Tag& tag) {
   else if (bg && *bg == "transparent") style.fill_color.reset();
   detail::apply_ods_borders(style, tag);
   if (auto wrap = get_attr(tag, "wrap-option")) style.wrap_text = *wrap == "wrap";
+  if (auto shrink = get_attr(tag, "shrink-to-fit")) style.shrink_to_fit = *shrink == "true";
+  if (auto direction = get_attr(tag, "direction")) style.stacked = *direction == "ttb";
+  if (auto angle = get_attr(tag, "rotation-angle")) {
+    // Degrees counter-clockwise; a turn past the upright reads as the same turn down (315 is -45).
+    std::string_view t = trim(*angle);
+    if (t.ends_with("deg")) t.remove_suffix(3);
+    style.rotation.reset();
+    if (const auto v = parse_double(t); v && std::isfinite(*v)) {
+      const double a = std::fmod(std::fmod(*v, 360) + 360, 360);
+      const long turn = std::lround(a <= 90 ? a : a >= 270 ? a - 360 : a <= 180 ? 90 : -90);
+      if (turn != 0) style.rotation = static_cast<std::int32_t>(turn);
+    }
+  }
+  if (auto protect = get_attr(tag, "cell-protect")) {
+    // "none", "protected", "formula-hidden", "protected formula-hidden" or "hidden-and-protected".
+    const std::string_view p = *protect;
+    style.unlocked = p.find("protected") == std::string_view::npos;
+    style.hide_formula = p.find("hidden") != std::string_view::npos;
+  }
   if (auto v = get_attr(tag, "vertical-align")) {
     if (*v == "top") style.v_align = CellVAlign::Top;
     else if (*v == "middle") style.v_align = CellVAlign::Middle;
@@ -77,6 +98,13 @@ void apply_ods_cell_props(CellStyle& style, const Tag& tag) {
 }
 
 void apply_ods_para_props(CellStyle& style, const Tag& tag) {
+  if (auto margin = get_attr(tag, "margin-left")) {
+    // LibreOffice indents by 10.5 points a level.
+    const auto pt = velmora_zipxml::xml_utils::parse_odf_length_pt(*margin);
+    const long levels = pt && std::isfinite(*pt) && *pt > 0 ? std::lround(*pt / 10.5) : 0;
+    if (levels > 0) style.indent = static_cast<std::uint32_t>(std::min(levels, 250L));
+    else style.indent.reset();
+  }
   auto align = get_attr(tag, "text-align");
   if (!align) return;
   if (*align == "start" || *align == "left") {
@@ -125,6 +153,32 @@ std::optional<std::tuple<ConditionalOp, std::string, std::optional<std::string>>
     if (comma == std::string_view::npos) return std::nullopt;
     return R{ConditionalOp::Between, std::string(trim(inside.substr(0, comma))),
              std::string(trim(inside.substr(comma + 1)))};
+  }
+  // Rules that rank the range's values.
+  static constexpr std::pair<std::string_view, ConditionalOp> kWhole[] = {
+      {"duplicate", ConditionalOp::Duplicate},          {"unique", ConditionalOp::Unique},
+      {"above-average", ConditionalOp::AboveAverage},   {"below-average", ConditionalOp::BelowAverage},
+      {"above-equal-average", ConditionalOp::AboveAverage}, {"below-equal-average", ConditionalOp::BelowAverage}};
+  for (const auto& [word, op] : kWhole) {
+    if (text == word) return R{op, text.find("equal") != std::string_view::npos ? "=" : "", std::nullopt};
+  }
+  static constexpr std::tuple<std::string_view, ConditionalOp, bool> kRanked[] = {
+      {"top-elements(", ConditionalOp::Top, false},
+      {"bottom-elements(", ConditionalOp::Bottom, false},
+      {"top-percent(", ConditionalOp::Top, true},
+      {"bottom-percent(", ConditionalOp::Bottom, true}};
+  for (const auto& [word, op, share] : kRanked) {
+    if (!text.starts_with(word) || text.back() != ')') continue;
+    const std::string_view count = trim(text.substr(word.size(), text.size() - word.size() - 1));
+    if (count.empty() || count.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return R{op, std::string(count) + (share ? "%" : ""), std::nullopt};
+  }
+  if (text.starts_with("formula-is(") && text.size() > 11 && text.back() == ')') {
+    std::string formula = velmora_formula::openformula::openformula_to_excel(text.substr(11, text.size() - 12));
+    std::string_view body = trim(formula);
+    while (!body.empty() && body.front() == '=') body.remove_prefix(1);
+    if (trim(body).empty()) return std::nullopt;
+    return R{ConditionalOp::Expression, std::string(trim(body)), std::nullopt};
   }
   if (text.starts_with("contains-text(") && text.size() > 14 && text.back() == ')') {
     std::string_view inside = trim(text.substr(14, text.size() - 15));

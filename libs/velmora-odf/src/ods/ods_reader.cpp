@@ -18,6 +18,7 @@
 #include "velmora/formula/arg_value.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/openformula.h"
+#include "velmora/model/workbook/cell_ref.h"
 #include "velmora/formula/typed_literal.h"
 #include "velmora/model/common/open_warnings.h"
 #include "velmora/odf/common.h"
@@ -151,8 +152,18 @@ class ContentPass {
         case EventKind::Start: style_start(ev.tag, false); break;
         case EventKind::Empty: style_start(ev.tag, true); break;
         case EventKind::End: style_end(ev.tag); break;
-        case EventKind::Text: data_styles_.on_text(decode_text(ev.text)); break;
-        case EventKind::GeneralRef: data_styles_.on_text(decode_general_ref(ev.text)); break;
+        case EventKind::Text: {
+          const std::string text = decode_text(ev.text);
+          data_styles_.on_text(text);
+          page_.text(text);
+          break;
+        }
+        case EventKind::GeneralRef: {
+          const std::string text = decode_general_ref(ev.text);
+          data_styles_.on_text(text);
+          page_.text(text);
+          break;
+        }
         default: break;
       }
     }
@@ -970,8 +981,16 @@ class ContentPass {
     const CellStyle& st = def->style;
     const auto& [op, t1, t2] = *parsed;
     for (const MergedRange& area : cf_ranges_) {
+      // A formula counts from the first range's first cell; each further range gets its own.
+      const MergedRange& first = cf_ranges_.front();
+      const std::string threshold =
+          op == ConditionalOp::Expression
+              ? velmora_model::calc::shift_formula_refs(t1, std::int64_t{area.start_row} - first.start_row,
+                                                        std::int64_t{area.start_col} - first.start_col)
+              : t1;
       sheet_->conditional_rules.push_back(ConditionalRule{"cf-" + std::to_string(sheet_->conditional_rules.size() + 1),
-                                                          area, op, t1, t2, st.fill_color.value_or("#fef08a"), st.text_color});
+                                                          area, op, threshold, t2, st.fill_color.value_or("#fef08a"),
+                                                          st.text_color});
     }
   }
 
@@ -1118,10 +1137,14 @@ void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
   bool tables = false;
   std::optional<std::string> entry, item;
   std::string item_text;
-  std::uint32_t h_mode = 0, h_pos = 0, v_mode = 0, v_pos = 0;
+  std::uint32_t h_mode = 0, h_pos = 0, v_mode = 0, v_pos = 0, zoom = 0;
+  std::optional<bool> grid;
+  // The document's grid setting, for the sheets that have none of their own.
+  std::optional<bool> document_grid;
+  std::vector<bool> own_grid(sheets.size(), false);
   for (;;) {
     Event ev = reader.next();
-    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) return;
+    if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
     if (ev.kind == EventKind::Text) {
       if (item) item_text += decode_text(ev.text);
       continue;
@@ -1140,32 +1163,49 @@ void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
       if (start) {
         if (tables && !entry) {
           entry = get_attr(ev.tag, "name");
-          h_mode = h_pos = v_mode = v_pos = 0;
+          h_mode = h_pos = v_mode = v_pos = zoom = 0;
+          grid.reset();
         }
       } else if (entry) {
-        for (Sheet& s : sheets) {
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+          Sheet& s = sheets[i];
           if (s.name != *entry) continue;
           if (h_mode == 2 && h_pos != 0) s.freeze_cols = h_pos;
           if (v_mode == 2 && v_pos != 0) s.freeze_rows = v_pos;
+          if (zoom >= 10 && zoom <= 400 && zoom != 100) s.zoom = zoom;
+          if (grid) {
+            s.hide_grid = !*grid;
+            own_grid[i] = true;
+          }
           break;
         }
         entry.reset();
       }
     } else if (name == "config-item") {
       if (start) {
-        if (entry) {
-          item = get_attr(ev.tag, "name");
-          item_text.clear();
-        }
+        item = get_attr(ev.tag, "name");
+        item_text.clear();
       } else if (item) {
-        if (auto v = parse_u32(trim(item_text))) {
-          if (*item == "HorizontalSplitMode") h_mode = *v;
-          else if (*item == "HorizontalSplitPosition") h_pos = *v;
-          else if (*item == "VerticalSplitMode") v_mode = *v;
-          else if (*item == "VerticalSplitPosition") v_pos = *v;
+        const std::string_view text = trim(item_text);
+        if (entry) {
+          if (auto v = parse_u32(text)) {
+            if (*item == "HorizontalSplitMode") h_mode = *v;
+            else if (*item == "HorizontalSplitPosition") h_pos = *v;
+            else if (*item == "VerticalSplitMode") v_mode = *v;
+            else if (*item == "VerticalSplitPosition") v_pos = *v;
+            else if (*item == "ZoomValue") zoom = *v;
+          }
+          if (*item == "ShowGrid") grid = text == "true";
+        } else if (*item == "ShowGrid" && !tables) {
+          document_grid = text == "true";
         }
         item.reset();
       }
+    }
+  }
+  if (document_grid && !*document_grid) {
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      if (!own_grid[i]) sheets[i].hide_grid = true;
     }
   }
 }

@@ -2,6 +2,7 @@
 // something are visited, and gaps are written as repeat runs.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +36,7 @@ using detail::format_cm;
 using detail::format_number;
 using detail::parse_u32;
 using detail::trim;
+using velmora_zipxml::xml_utils::normalize_hex_bare;
 using velmora_model::calc::CellEntry;
 using velmora_model::calc::CellError;
 using velmora_model::calc::CellHAlign;
@@ -517,6 +519,30 @@ void ContentWriter::conditional_formats(const Sheet& s) {
       case ConditionalOp::Between:
         condition = "between(" + rule.threshold + "," + rule.threshold2.value_or(rule.threshold) + ")";
         break;
+      case ConditionalOp::Top:
+      case ConditionalOp::Bottom: {
+        std::string_view t = trim(rule.threshold);
+        const bool share = t.ends_with('%');
+        if (share) t.remove_suffix(1);
+        const std::string count = !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos ? std::string(t) : "10";
+        condition = std::string(rule.op == ConditionalOp::Top ? "top-" : "bottom-") + (share ? "percent(" : "elements(") + count + ")";
+        break;
+      }
+      case ConditionalOp::Duplicate: condition = "duplicate"; break;
+      case ConditionalOp::Unique: condition = "unique"; break;
+      case ConditionalOp::AboveAverage:
+      case ConditionalOp::BelowAverage:
+        condition = std::string(rule.op == ConditionalOp::AboveAverage ? "above-" : "below-") +
+                    (trim(rule.threshold) == "=" ? "equal-" : "") + "average";
+        break;
+      case ConditionalOp::Expression: {
+        std::string formula = velmora_formula::openformula::excel_to_openformula(rule.threshold);
+        std::string_view body = formula;
+        if (body.starts_with("of:")) body.remove_prefix(3);
+        while (!body.empty() && body.front() == '=') body.remove_prefix(1);
+        condition = "formula-is(" + std::string(body) + ")";
+        break;
+      }
     }
     const MergedRange& r = rule.range;
     std::string quoted = "'";
@@ -528,25 +554,70 @@ void ContentWriter::conditional_formats(const Sheet& s) {
     if (k == conditional_styles_.size()) conditional_styles_.push_back(style);
     tables_ += "<calcext:conditional-format calcext:target-range-address=\"" + xml_escape(target) +
                "\"><calcext:condition calcext:apply-style-name=\"Conditional_" + std::to_string(k + 1) +
-               "\" calcext:value=\"" + xml_escape(condition) + "\"/></calcext:conditional-format>";
+               "\" calcext:value=\"" + xml_escape(condition) +
+               // A formula counts from the first cell of the range.
+               (rule.op == ConditionalOp::Expression ? "\" calcext:base-cell-address=\"" + xml_escape(quoted + "." + a1(r.start_row, r.start_col)) : std::string()) +
+               "\"/></calcext:conditional-format>";
   }
   tables_ += detail::ods_scale_formats(s);
   tables_ += "</calcext:conditional-formats>";
+}
+
+// The one colour a pattern fill shows, as LibreOffice paints an xlsx one: the pattern's colour
+// (black where none) over its background (white where none) by the share of the cell it covers.
+std::optional<std::string> pattern_colour(const CellStyle& st) {
+  static constexpr std::pair<std::string_view, int> kSixteenths[] = {
+      {"darkGray", 12},       {"mediumGray", 8},    {"lightGray", 4},       {"gray125", 2},      {"gray0625", 1},
+      {"darkHorizontal", 8},  {"darkVertical", 8},  {"darkDown", 8},        {"darkUp", 8},       {"darkGrid", 8},
+      {"darkTrellis", 12},    {"lightHorizontal", 4}, {"lightVertical", 4}, {"lightDown", 4},    {"lightUp", 4},
+      {"lightGrid", 7},       {"lightTrellis", 6}};
+  int share = 8;
+  for (const auto& [name, n] : kSixteenths) {
+    if (name == *st.fill_pattern) share = n;
+  }
+  const auto front = st.fill_color ? normalize_hex_bare(*st.fill_color) : std::nullopt;
+  const auto back = st.pattern_back ? normalize_hex_bare(*st.pattern_back) : std::nullopt;
+  const std::string f = front.value_or("000000"), b = back.value_or("FFFFFF");
+  const double a = (16.0 * share - 1) / 255;
+  std::string out = "#";
+  for (int i = 0; i < 6; i += 2) {
+    const long fc = std::strtol(f.substr(i, 2).c_str(), nullptr, 16), bc = std::strtol(b.substr(i, 2).c_str(), nullptr, 16);
+    const long c = std::clamp(std::lround(fc * a + bc * (1 - a)), 0L, 255L);
+    constexpr char kHex[] = "0123456789abcdef";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
 }
 
 // The properties of a cell style: its fill, borders, wrapping, alignment and font.
 std::string cell_style_properties(const CellStyle& st) {
   std::string out;
   std::string cell;
-  if (st.fill_color) cell += " fo:background-color=\"" + xml_escape(*st.fill_color) + "\"";
+  const auto fill = st.fill_pattern && *st.fill_pattern != "solid" && *st.fill_pattern != "none" ? pattern_colour(st) : st.fill_color;
+  if (fill) cell += " fo:background-color=\"" + xml_escape(*fill) + "\"";
   cell += detail::ods_border_attrs(st);
   if (st.wrap_text) cell += " fo:wrap-option=\"wrap\"";
+  if (st.shrink_to_fit) cell += " style:shrink-to-fit=\"true\"";
+  if (st.stacked) {
+    cell += " style:direction=\"ttb\"";
+  } else if (st.rotation && *st.rotation != 0) {
+    cell += " style:rotation-angle=\"" + std::to_string((std::clamp(*st.rotation, -90, 90) + 360) % 360) + "\"";
+  }
+  if (st.unlocked || st.hide_formula) {
+    cell += std::string(" style:cell-protect=\"") +
+            (st.unlocked ? (st.hide_formula ? "formula-hidden" : "none") : "protected formula-hidden") + "\"";
+  }
   if (st.v_align) cell += " style:vertical-align=\"" + std::string(cell_v_align_name(*st.v_align)) + "\"";
   if (!cell.empty()) out += "<style:table-cell-properties" + cell + "/>";
+  std::string para;
   if (st.h_align != CellHAlign::General) {
     const char* align = st.h_align == CellHAlign::Left ? "start" : st.h_align == CellHAlign::Center ? "center" : "end";
-    out += std::string("<style:paragraph-properties fo:text-align=\"") + align + "\"/>";
+    para += std::string(" fo:text-align=\"") + align + "\"";
   }
+  // An indent level is 10.5 points in LibreOffice.
+  if (st.indent && *st.indent > 0) para += " fo:margin-left=\"" + format_number(std::min<std::uint32_t>(*st.indent, 250) * 10.5) + "pt\"";
+  if (!para.empty()) out += "<style:paragraph-properties" + para + "/>";
   std::string text;
   if (st.bold) text += " fo:font-weight=\"bold\"";
   if (st.italic) text += " fo:font-style=\"italic\"";
@@ -647,6 +718,11 @@ std::string ContentWriter::content_xml() const {
 
 }  // namespace
 
+namespace {
+// Whether the sheet's view differs from the default one: frozen panes, a zoom, no grid lines.
+bool view_settings_of(const Sheet& s) { return s.freeze_rows > 0 || s.freeze_cols > 0 || s.zoom || s.hide_grid; }
+}  // namespace
+
 std::string build_ods_settings_xml(const std::vector<Sheet>& sheets) {
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -658,7 +734,7 @@ std::string build_ods_settings_xml(const std::vector<Sheet>& sheets) {
       "        <config:config-item-map-entry>\n"
       "          <config:config-item-map-named config:name=\"Tables\">";
   for (const Sheet& s : sheets) {
-    if (s.freeze_rows == 0 && s.freeze_cols == 0) continue;
+    if (!view_settings_of(s)) continue;
     auto item = [](const char* name, const char* type, std::uint32_t v) {
       return std::string("<config:config-item config:name=\"") + name + "\" config:type=\"" + type + "\">" +
              std::to_string(v) + "</config:config-item>";
@@ -668,6 +744,11 @@ std::string build_ods_settings_xml(const std::vector<Sheet>& sheets) {
     out += item("HorizontalSplitPosition", "int", s.freeze_cols);
     out += item("VerticalSplitMode", "short", s.freeze_rows > 0 ? 2 : 0);
     out += item("VerticalSplitPosition", "int", s.freeze_rows);
+    if (s.zoom) {
+      out += item("ZoomType", "short", 0);
+      out += item("ZoomValue", "int", std::clamp<std::uint32_t>(*s.zoom, 10, 400));
+    }
+    if (s.hide_grid) out += "<config:config-item config:name=\"ShowGrid\" config:type=\"boolean\">false</config:config-item>";
     out += "</config:config-item-map-entry>";
   }
   out +=
@@ -729,14 +810,13 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
   ContentWriter content(std::move(taken), std::move(kept_objects));
   for (std::size_t i = 0; i < copy.sheets.size(); ++i) content.sheet(copy.sheets[i], i);
   content.names = copy.defined_names;
-  bool frozen = std::any_of(copy.sheets.begin(), copy.sheets.end(),
-                            [](const Sheet& s) { return s.freeze_rows > 0 || s.freeze_cols > 0; });
+  const bool viewed = std::any_of(copy.sheets.begin(), copy.sheets.end(), view_settings_of);
 
   std::vector<std::pair<std::string, std::string>> listed;
-  if (frozen) listed.emplace_back("settings.xml", "text/xml");
+  if (viewed) listed.emplace_back("settings.xml", "text/xml");
   VZ_TRY(zip.add_utf8("meta.xml", common::build_odf_meta_xml(copy.metadata)));
   VZ_TRY(zip.add_utf8("styles.xml", detail::build_ods_styles_xml(copy, content.conditional_styles_xml())));
-  if (frozen) VZ_TRY(zip.add_utf8("settings.xml", build_ods_settings_xml(copy.sheets)));
+  if (viewed) VZ_TRY(zip.add_utf8("settings.xml", build_ods_settings_xml(copy.sheets)));
   VZ_TRY(zip.add_utf8("content.xml", content.content_xml()));
   for (const auto& [folder, xml] : content.objects()) {
     VZ_TRY(zip.add_utf8(folder + "/content.xml", xml));

@@ -23,7 +23,7 @@ Sheet one_sheet(std::string_view styles, std::string_view rows) {
 constexpr std::string_view kStyles =
     "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
     "<style:style style:name=\"ce2\" style:family=\"table-cell\"><style:table-cell-properties style:vertical-align=\"top\"/></style:style>"
-    "<style:style style:name=\"ce3\" style:family=\"table-cell\"><style:table-cell-properties style:rotation-angle=\"90\"/></style:style>"
+    "<style:style style:name=\"ce3\" style:family=\"table-cell\"><style:table-cell-properties style:repeat-content=\"false\"/></style:style>"
     "<style:style style:name=\"ro1\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"0.5in\"/></style:style>"
     "<style:style style:name=\"hi\" style:family=\"table-cell\"><style:table-cell-properties fo:background-color=\"#ff0000\"/></style:style>"
     "<style:style style:name=\"nofill\" style:family=\"table-cell\"><style:text-properties fo:color=\"#00ff00\"/></style:style>";

@@ -11,6 +11,7 @@ using velmora_model::calc::parse_cell_ref;
 
 std::optional<ConditionalOp> parse_cf_operator(std::string_view type, std::string_view op) {
   if (type == "containsText") return ConditionalOp::Contains;
+  if (type == "expression") return ConditionalOp::Expression;
   if (op == "greaterThan") return ConditionalOp::Gt;
   if (op == "greaterThanOrEqual") return ConditionalOp::Gte;
   if (op == "lessThan") return ConditionalOp::Lt;
@@ -100,6 +101,31 @@ std::string threshold_text(std::string_view formula) {
   return std::string(strip_quotes(formula));
 }
 
+// A rule that ranks the range's values rather than comparing each with thresholds: its kind and
+// the threshold the model gives it ("10", "10%", "=" for the mean included, or none).
+std::optional<std::pair<ConditionalOp, std::string>> ranked_rule(const velmora_zipxml::Tag& tag) {
+  const std::string type = get_attr(tag, "type").value_or("");
+  const auto flag = [&](std::string_view name, bool fallback) {
+    const auto v = get_attr(tag, name);
+    return v ? *v == "1" || *v == "true" : fallback;
+  };
+  if (type == "duplicateValues") return std::pair{ConditionalOp::Duplicate, std::string()};
+  if (type == "uniqueValues") return std::pair{ConditionalOp::Unique, std::string()};
+  if (type == "top10") {
+    const auto rank = get_attr(tag, "rank");
+    const auto n = rank ? parse_u32(*rank) : std::nullopt;
+    if (!n || *n == 0) return std::nullopt;
+    return std::pair{flag("bottom", false) ? ConditionalOp::Bottom : ConditionalOp::Top,
+                     std::to_string(*n) + (flag("percent", false) ? "%" : "")};
+  }
+  // A mean shifted by standard deviations has no rule here.
+  if (type == "aboveAverage" && !get_attr(tag, "stdDev")) {
+    return std::pair{flag("aboveAverage", true) ? ConditionalOp::AboveAverage : ConditionalOp::BelowAverage,
+                     std::string(flag("equalAverage", false) ? "=" : "")};
+  }
+  return std::nullopt;
+}
+
 std::optional<std::uint64_t> dxf_attr(const velmora_zipxml::Tag& tag) {
   const auto v = get_attr(tag, "dxfId");
   return v ? parse_u64(*v) : std::nullopt;
@@ -129,8 +155,12 @@ void RulesReader::add_rule(ConditionalOp op, const std::optional<std::string>& t
   for (const MergedRange& area : format_ranges_) {
     const auto moved = moved_to(area, format_ranges_, formulas);
     // The text of a contains rule is plain text, not a formula.
-    std::string threshold = text ? *text : !moved.empty() ? threshold_text(moved[0]) : std::string();
-    if (threshold.empty()) return;
+    // An expression keeps its formula whole, quotes and all.
+    std::string threshold = text                            ? *text
+                            : moved.empty()                 ? std::string()
+                            : op == ConditionalOp::Expression ? std::string(trim_unicode_whitespace(moved[0]))
+                                                            : threshold_text(moved[0]);
+    if (threshold.empty() && !velmora_model::calc::conditional_op_needs_no_threshold(op)) return;
     ConditionalRule rule;
     rule.id = "cf-" + std::to_string(rules.size() + 1);
     rule.range = area;
@@ -187,6 +217,10 @@ bool RulesReader::start(const velmora_zipxml::Tag& tag) {
       op_ = parse_cf_operator(get_attr(tag, "type").value_or(""), get_attr(tag, "operator").value_or(""));
       dxf_ = dxf_attr(tag);
       rule_text_ = get_attr(tag, "text");
+      if (auto ranked = ranked_rule(tag)) {
+        op_ = ranked->first;
+        rule_text_ = std::move(ranked->second);
+      }
       formulas_.clear();
     }
   } else if (name == "formula") {
@@ -244,7 +278,8 @@ bool RulesReader::empty(const velmora_zipxml::Tag& tag) {
   if (format_ranges_.empty()) return true;
   const auto op = parse_cf_operator(get_attr(tag, "type").value_or(""), get_attr(tag, "operator").value_or(""));
   const auto text = get_attr(tag, "text");
-  if (op && text) add_rule(*op, std::string(*text), {}, dxf_attr(tag));
+  if (auto ranked = ranked_rule(tag)) add_rule(ranked->first, ranked->second, {}, dxf_attr(tag));
+  else if (op && text) add_rule(*op, std::string(*text), {}, dxf_attr(tag));
   return true;
 }
 

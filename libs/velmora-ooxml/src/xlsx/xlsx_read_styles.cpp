@@ -40,7 +40,19 @@ bool own_frame(const CellBorders& b) {
     return side && side->style == "thin" && side->color &&
            velmora_zipxml::xml_utils::normalize_hex_bare(*side->color) == "94A3B8";
   };
-  return frame(b.left) && frame(b.right) && frame(b.top) && frame(b.bottom);
+  return frame(b.left) && frame(b.right) && frame(b.top) && frame(b.bottom) && !b.diagonal_down && !b.diagonal_up;
+}
+
+// A fill as the file gave it: its pattern ("solid" where the file names none) and both colours.
+struct ParsedFill {
+  std::string pattern = "solid";
+  std::optional<std::string> fg;
+  std::optional<std::string> bg;
+};
+
+bool true_attr(const Tag& tag, std::string_view name) {
+  const auto v = get_attr(tag, name);
+  return v && (*v == "1" || *v == "true");
 }
 
 // A `b`, `i` or `u` element is on unless its value switches it off.
@@ -115,11 +127,14 @@ struct StyleReader {
   Section section = Section::None;
   std::vector<ParsedFont> fonts;
   ParsedFont font;
-  std::vector<std::optional<std::string>> fills;
-  std::optional<std::string> fill;
+  std::vector<std::optional<ParsedFill>> fills;
+  std::optional<ParsedFill> fill;
   std::vector<CellBorders> borders;
   CellBorders border;
   std::optional<BorderLine>* side = nullptr;
+  // The diagonal line of the border being read and the directions it is drawn in.
+  std::optional<BorderLine> diagonal;
+  bool diagonal_up = false, diagonal_down = false;
   std::unordered_map<std::uint32_t, std::string> formats;
   std::optional<CellStyle> xf;
   DxfColors dxf;
@@ -143,13 +158,20 @@ struct StyleReader {
       s.underline = f.underline;
       s.strike = f.strike;
     }
-    if (const auto id = index("fillId"); id && *id > 1 && *id < fills.size() && fills[*id]) s.fill_color = fills[*id];
+    if (const auto id = index("fillId"); id && *id > 1 && *id < fills.size() && fills[*id]) {
+      const ParsedFill& f = *fills[*id];
+      if (f.pattern == "solid") {
+        s.fill_color = f.fg;
+      } else if (f.pattern != "none") {
+        s.fill_pattern = f.pattern;
+        s.fill_color = f.fg;
+        s.pattern_back = f.bg;
+      }
+    }
     if (const auto id = index("borderId"); id && *id < borders.size()) {
       const CellBorders& b = borders[*id];
-      if (b.left || b.right || b.top || b.bottom) {
-        s.border_all = true;
-        if (!own_frame(b)) s.borders = b;
-      }
+      if (b.left || b.right || b.top || b.bottom) s.border_all = true;
+      if ((s.border_all || b.diagonal_down || b.diagonal_up) && !own_frame(b)) s.borders = b;
     }
     if (const auto v = get_attr(tag, "numFmtId")) {
       if (const auto id = parse_u32(*v)) {
@@ -172,8 +194,10 @@ struct StyleReader {
         font.size = v ? parse_finite(*v) : std::nullopt;
       } else if (name == "name") font.name = get_attr(tag, "val");
       else if (name == "color") font.color = cell_colour(tag, theme);
-    } else if (section == Section::Fills && name == "fgColor") {
-      fill = cell_colour(tag, theme);
+    } else if (section == Section::Fills && fill && (name == "fgColor" || name == "bgColor")) {
+      (name == "fgColor" ? fill->fg : fill->bg) = cell_colour(tag, theme);
+    } else if (section == Section::Fills && fill && name == "patternFill") {
+      fill->pattern = get_attr(tag, "patternType").value_or("solid");
     } else if (section == Section::Borders) {
       border_leaf(tag, name);
     }
@@ -193,7 +217,22 @@ struct StyleReader {
       if (const auto v = get_attr(tag, "vertical")) {
         xf->v_align = *v == "top" ? CellVAlign::Top : *v == "bottom" ? CellVAlign::Bottom : CellVAlign::Middle;
       }
-      if (const auto w = get_attr(tag, "wrapText"); w && (*w == "1" || *w == "true")) xf->wrap_text = true;
+      if (true_attr(tag, "wrapText")) xf->wrap_text = true;
+      if (true_attr(tag, "shrinkToFit")) xf->shrink_to_fit = true;
+      if (const auto v = get_attr(tag, "indent")) {
+        if (const auto n = parse_u32(*v); n && *n > 0) xf->indent = std::min<std::uint32_t>(*n, 250);
+      }
+      // 1 to 90 turn the text up, 91 to 180 down by the amount over 90, 255 stacks the letters.
+      if (const auto v = get_attr(tag, "textRotation")) {
+        if (const auto n = parse_u32(*v)) {
+          if (*n == 255) xf->stacked = true;
+          else if (*n > 0 && *n <= 90) xf->rotation = static_cast<std::int32_t>(*n);
+          else if (*n > 90 && *n <= 180) xf->rotation = 90 - static_cast<std::int32_t>(*n);
+        }
+      }
+    } else if (name == "protection" && section == Section::CellXfs && xf) {
+      if (const auto locked = get_attr(tag, "locked")) xf->unlocked = *locked == "0" || *locked == "false";
+      xf->hide_formula = true_attr(tag, "hidden");
     }
   }
 
@@ -208,6 +247,7 @@ struct StyleReader {
            : name == "right" || name == "end" ? &border.right
            : name == "top"                    ? &border.top
            : name == "bottom"                 ? &border.bottom
+           : name == "diagonal"               ? &diagonal
                                               : nullptr;
     if (!side) return;
     const auto style = get_attr(tag, "style");
@@ -233,10 +273,13 @@ struct StyleReader {
     } else if (name == "font" && section == Section::Dxfs) {
       in_dxf_font = true;
     } else if (name == "fill" && section == Section::Fills) {
-      fill.reset();
+      fill.emplace();
     } else if (name == "border" && section == Section::Borders) {
       border = CellBorders{};
       side = nullptr;
+      diagonal.reset();
+      diagonal_up = true_attr(tag, "diagonalUp");
+      diagonal_down = true_attr(tag, "diagonalDown");
     } else if (name == "fill" && section == Section::Dxfs) {
       in_dxf_fill = true;
     } else if (name == "xf" && section == Section::CellXfs) {
@@ -282,9 +325,13 @@ struct StyleReader {
       }
       else if (section == Section::Dxfs) in_dxf_font = false;
     } else if (name == "fill") {
-      if (section == Section::Fills) fills.push_back(fill);
+      if (section == Section::Fills) fills.push_back(std::move(fill));
       else if (section == Section::Dxfs) in_dxf_fill = false;
+      fill.reset();
     } else if (name == "border" && section == Section::Borders) {
+      // One line serves both diagonals; a direction the border does not name shows none.
+      if (diagonal_down) border.diagonal_down = diagonal;
+      if (diagonal_up) border.diagonal_up = diagonal;
       borders.push_back(std::move(border));
       border = CellBorders{};
       side = nullptr;

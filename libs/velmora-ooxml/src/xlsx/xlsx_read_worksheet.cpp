@@ -406,6 +406,10 @@ class WorksheetReader {
 
   void on_text(const Event& e) {
     if (rules_.text(e)) return;
+    if (band_) {
+      append_event_text(e, band_text_);
+      return;
+    }
     if (in_f_) append_event_text(e, formula_);
     else if (in_t_ || in_v_) append_event_text(e, value_);
   }
@@ -585,6 +589,16 @@ class WorksheetReader {
       row_attrs(tag, row_);
       next_col_ = 0;
       in_row_ = true;
+    } else if (const int band = band_of(name)) {
+      band_ = band;
+      band_text_.clear();
+    } else if (name == "headerFooter") {
+      const auto on = [&](std::string_view attr) {
+        const auto v = get_attr(tag, attr);
+        return v && (*v == "1" || *v == "true");
+      };
+      different_even_ = on("differentOddEven");
+      different_first_ = on("differentFirst");
     } else {
       setting(tag, name);
     }
@@ -592,7 +606,7 @@ class WorksheetReader {
 
   void setting(const Tag& tag, std::string_view name) {
     if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter" || name == "hyperlink" ||
-                   name.starts_with("page"))) {
+                   name.starts_with("page") || name == "sheetView")) {
       foreign_ = true;
     } else if (name == "autoFilter") {
       const auto ref = get_attr(tag, "ref");
@@ -602,6 +616,14 @@ class WorksheetReader {
       if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
     } else if (name == "sheetProtection") {
       sheet_.is_protected = get_attr(tag, "sheet").value_or("") != "0";
+    } else if (name == "sheetView") {
+      // The first view is the one programs open with.
+      if (seen_view_) return;
+      seen_view_ = true;
+      const auto grid = get_attr(tag, "showGridLines");
+      sheet_.hide_grid = grid && (*grid == "0" || *grid == "false");
+      const auto zoom = get_attr(tag, "zoomScale");
+      if (const auto z = zoom ? parse_u32(*zoom) : std::nullopt; z && *z != 100 && *z >= 10 && *z <= 400) sheet_.zoom = z;
     } else if (name == "sheetFormatPr") {
       const auto height = get_attr(tag, "defaultRowHeight");
       const auto points = height ? parse_finite(*height) : std::nullopt;
@@ -681,6 +703,41 @@ class WorksheetReader {
     else if (name == "rPh") in_phonetic_ = false;
     else if (name == "c" && in_cell_) finish_cell();
     else if (name == "row") in_row_ = false;
+    else if (band_ && band_of(name) == band_) {
+      if (!band_text_.empty()) bands_[band_ - 1] = std::move(band_text_);
+      band_text_.clear();
+      band_ = 0;
+    } else if (name == "headerFooter") {
+      apply_bands();
+    }
+  }
+
+  // Odd header and footer 1 and 2, even 3 and 4, first 5 and 6.
+  static int band_of(std::string_view name) {
+    static constexpr std::string_view kBands[] = {"oddHeader",  "oddFooter",   "evenHeader",
+                                                  "evenFooter", "firstHeader", "firstFooter"};
+    for (int i = 0; i < 6; ++i) {
+      if (name == kBands[i]) return i + 1;
+    }
+    return 0;
+  }
+
+  // The bands read into the page; those of even and first pages only where the sheet has them
+  // differ, and then both of the pair, blank or not.
+  void apply_bands() {
+    velmora_model::calc::SheetPage page = sheet_.page.value_or(velmora_model::calc::SheetPage{});
+    page.header = std::move(bands_[0]);
+    page.footer = std::move(bands_[1]);
+    if (different_even_) {
+      page.even_header = bands_[2].value_or("");
+      page.even_footer = bands_[3].value_or("");
+    }
+    if (different_first_) {
+      page.first_header = bands_[4].value_or("");
+      page.first_footer = bands_[5].value_or("");
+    }
+    for (auto& band : bands_) band.reset();
+    if (page != velmora_model::calc::SheetPage{}) sheet_.page = std::move(page);
   }
 
   // A plain value inside the range of an array formula, other than its anchor, is the
@@ -846,6 +903,13 @@ class WorksheetReader {
   std::set<std::uint32_t> hidden_rows_, hidden_cols_;
   std::uint32_t row_ = 0, next_row_ = 0, next_col_ = 0;
   bool in_row_ = false, in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false, in_phonetic_ = false;
+  // Inside a page band (band_of), its text so far, the bands read and whether even pages and
+  // the first page have their own.
+  int band_ = 0;
+  std::string band_text_;
+  std::optional<std::string> bands_[6];
+  bool different_even_ = false, different_first_ = false;
+  bool seen_view_ = false;
   std::uint32_t cell_row_ = 0, cell_col_ = 0;
   CellType cell_type_ = CellType::Plain;
   std::string scratch_[3];

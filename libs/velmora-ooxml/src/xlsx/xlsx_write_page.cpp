@@ -99,13 +99,28 @@ void append_page_layout(std::string& out, const velmora_model::calc::Sheet& shee
   append_length(out, "footer", m.footer);
   out += "/>";
   const bool fitted = page.fit_to_page && (page.fit_width != 1 || page.fit_height != 1);
-  if (!page.landscape && !page.paper_size && !page.scale && !fitted) return;
-  out += "<pageSetup";
-  if (page.paper_size) out += " paperSize=\"" + std::to_string(*page.paper_size) + "\"";
-  if (page.scale) out += " scale=\"" + std::to_string(std::clamp<std::uint32_t>(*page.scale, 10, 400)) + "\"";
-  if (page.fit_width != 1) out += " fitToWidth=\"" + std::to_string(page.fit_width) + "\"";
-  if (page.fit_height != 1) out += " fitToHeight=\"" + std::to_string(page.fit_height) + "\"";
-  out += page.landscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>";
+  if (page.landscape || page.paper_size || page.scale || fitted) {
+    out += "<pageSetup";
+    if (page.paper_size) out += " paperSize=\"" + std::to_string(*page.paper_size) + "\"";
+    if (page.scale) out += " scale=\"" + std::to_string(std::clamp<std::uint32_t>(*page.scale, 10, 400)) + "\"";
+    if (page.fit_width != 1) out += " fitToWidth=\"" + std::to_string(page.fit_width) + "\"";
+    if (page.fit_height != 1) out += " fitToHeight=\"" + std::to_string(page.fit_height) + "\"";
+    out += page.landscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>";
+  }
+  const bool even = page.even_header || page.even_footer, first = page.first_header || page.first_footer;
+  const std::pair<const char*, const std::optional<std::string>*> bands[] = {
+      {"oddHeader", &page.header},        {"oddFooter", &page.footer},         {"evenHeader", &page.even_header},
+      {"evenFooter", &page.even_footer}, {"firstHeader", &page.first_header}, {"firstFooter", &page.first_footer}};
+  std::string inner;
+  for (const auto& [name, text] : bands) {
+    if (!*text || (*text)->empty()) continue;
+    inner += std::string("<") + name + ">" + xml_escape(**text) + "</" + name + ">";
+  }
+  if (inner.empty() && !even && !first) return;
+  out += "<headerFooter";
+  if (even) out += " differentOddEven=\"1\"";
+  if (first) out += " differentFirst=\"1\"";
+  out += ">" + inner + "</headerFooter>";
 }
 
 std::string print_names(const velmora_model::calc::Sheet& sheet, std::size_t index) {

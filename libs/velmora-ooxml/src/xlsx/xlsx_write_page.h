@@ -28,7 +28,7 @@ void append_links(std::string& out, const velmora_model::calc::Sheet& sheet);
 // The relationships of the sheet's addresses.
 std::string link_relationships(const velmora_model::calc::Sheet& sheet);
 
-// `pageMargins` and `pageSetup` of the worksheet part (nothing for a sheet printed as the
+// `pageMargins`, `pageSetup` and `headerFooter` of the worksheet part (nothing for a sheet printed as the
 // program's defaults).
 void append_page_layout(std::string& out, const velmora_model::calc::Sheet& sheet);
 

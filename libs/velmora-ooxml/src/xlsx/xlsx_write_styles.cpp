@@ -1,5 +1,6 @@
 // xl/styles.xml: one font, at most one fill and one cell format per style of the table, the
 // custom number formats, the borders and the differential formats of conditional rules.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -55,12 +56,18 @@ class BorderList {
   std::uint32_t index_of(const CellStyle& s) {
     if (!s.border_all && !s.borders) return 0;
     if (!s.borders) return 1;
-    std::string xml = "<border>";
-    append_side(xml, "left", s.borders->left);
-    append_side(xml, "right", s.borders->right);
-    append_side(xml, "top", s.borders->top);
-    append_side(xml, "bottom", s.borders->bottom);
-    xml += "<diagonal/></border>";
+    const auto& b = *s.borders;
+    std::string xml = "<border";
+    if (b.diagonal_up) xml += " diagonalUp=\"1\"";
+    if (b.diagonal_down) xml += " diagonalDown=\"1\"";
+    xml += ">";
+    append_side(xml, "left", b.left);
+    append_side(xml, "right", b.right);
+    append_side(xml, "top", b.top);
+    append_side(xml, "bottom", b.bottom);
+    // The format has one line for both diagonals.
+    append_side(xml, "diagonal", b.diagonal_down ? b.diagonal_down : b.diagonal_up);
+    xml += "</border>";
     auto [it, fresh] = ids_.try_emplace(xml, static_cast<std::uint32_t>(2 + ids_.size()));
     if (fresh) xml_ += xml;
     return it->second;
@@ -98,7 +105,13 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
     fonts += "</font>";
 
     std::uint32_t fill_id = 0;
-    if (const auto c = colour(s.fill_color)) {
+    if (s.fill_pattern && !s.fill_pattern->empty() && *s.fill_pattern != "none") {
+      fill_id = next_fill++;
+      fills += "<fill><patternFill patternType=\"" + xml_escape(*s.fill_pattern) + "\">";
+      if (const auto c = colour(s.fill_color)) fills += "<fgColor rgb=\"FF" + *c + "\"/>";
+      if (const auto c = colour(s.pattern_back)) fills += "<bgColor rgb=\"FF" + *c + "\"/>";
+      fills += "</patternFill></fill>";
+    } else if (const auto c = colour(s.fill_color)) {
       fill_id = next_fill++;
       fills += "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF" + *c +
                "\"/><bgColor indexed=\"64\"/></patternFill></fill>";
@@ -117,7 +130,7 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
     xfs += "<xf numFmtId=\"" + std::to_string(fmt_id) + "\" fontId=\"" + std::to_string(i) + "\" fillId=\"" +
            std::to_string(fill_id) + "\" borderId=\"" + std::to_string(borders.index_of(s)) +
            "\" xfId=\"0\" applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" "
-           "applyNumberFormat=\"1\">";
+           "applyNumberFormat=\"1\"" + (s.unlocked || s.hide_formula ? " applyProtection=\"1\">" : ">");
     std::string align;
     switch (s.h_align) {
       case CellHAlign::General: break;
@@ -133,7 +146,20 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
       }
     }
     if (s.wrap_text) align += " wrapText=\"1\"";
+    if (s.stacked) {
+      align += " textRotation=\"255\"";
+    } else if (s.rotation && *s.rotation != 0) {
+      // Up by 1 to 90 degrees, down by 91 to 180 less 90.
+      const std::int32_t turn = std::clamp(*s.rotation, -90, 90);
+      align += " textRotation=\"" + std::to_string(turn > 0 ? turn : 90 - turn) + "\"";
+    }
+    if (s.indent && *s.indent > 0) align += " indent=\"" + std::to_string(std::min<std::uint32_t>(*s.indent, 250)) + "\"";
+    if (s.shrink_to_fit) align += " shrinkToFit=\"1\"";
     if (!align.empty()) xfs += "<alignment" + align + "/>";
+    if (s.unlocked || s.hide_formula) {
+      xfs += std::string("<protection locked=\"") + (s.unlocked ? "0" : "1") + "\" hidden=\"" +
+             (s.hide_formula ? "1" : "0") + "\"/>";
+    }
     xfs += "</xf>";
   }
 

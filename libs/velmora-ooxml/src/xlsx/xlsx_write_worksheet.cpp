@@ -1,6 +1,7 @@
 // One worksheet part, rendered into one growing buffer: view, columns, rows and cells,
 // protection, merges, conditional formats, list validations and the drawing link.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <unordered_map>
@@ -128,9 +129,25 @@ class WorksheetWriter {
     out_ += "</sheetPr>";
   }
 
+  // The view: frozen panes, magnification and grid lines.
   void panes() {
-    if (sheet_.freeze_rows == 0 && sheet_.freeze_cols == 0) return;
-    out_ += "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"";
+    const bool frozen = sheet_.freeze_rows != 0 || sheet_.freeze_cols != 0;
+    const bool zoomed = sheet_.zoom && *sheet_.zoom != 100;
+    if (!frozen && !zoomed && !sheet_.hide_grid) return;
+    out_ += "<sheetViews><sheetView";
+    if (sheet_.hide_grid) out_ += " showGridLines=\"0\"";
+    if (zoomed) {
+      out_ += " zoomScale=\"";
+      // The range the format allows.
+      append_uint(out_, std::clamp<std::uint32_t>(*sheet_.zoom, 10, 400));
+      out_ += "\"";
+    }
+    out_ += " workbookViewId=\"0\"";
+    if (!frozen) {
+      out_ += "/></sheetViews>";
+      return;
+    }
+    out_ += "><pane xSplit=\"";
     append_uint(out_, sheet_.freeze_cols);
     out_ += "\" ySplit=\"";
     append_uint(out_, sheet_.freeze_rows);
@@ -398,6 +415,20 @@ class WorksheetWriter {
     out_ += "</mergeCells>";
   }
 
+  static std::string_view rule_type(ConditionalOp op) {
+    switch (op) {
+      case ConditionalOp::Contains: return "containsText";
+      case ConditionalOp::Expression: return "expression";
+      case ConditionalOp::Top:
+      case ConditionalOp::Bottom: return "top10";
+      case ConditionalOp::Duplicate: return "duplicateValues";
+      case ConditionalOp::Unique: return "uniqueValues";
+      case ConditionalOp::AboveAverage:
+      case ConditionalOp::BelowAverage: return "aboveAverage";
+      default: return "cellIs";
+    }
+  }
+
   void conditional_formats() {
     std::uint64_t priority = 0;
     for (const ConditionalRule& rule : sheet_.conditional_rules) {
@@ -406,11 +437,42 @@ class WorksheetWriter {
       out_ += "<conditionalFormatting sqref=\"";
       append_range_ref(out_, rule.range);
       out_ += "\"><cfRule type=\"";
-      out_ += rule.op == ConditionalOp::Contains ? "containsText" : "cellIs";
+      out_ += rule_type(rule.op);
       out_ += "\" dxfId=\"";
       append_uint(out_, dxf);
       out_ += "\" priority=\"";
       append_uint(out_, priority);
+      if (rule.op == ConditionalOp::Expression) {
+        out_ += "\"><formula>" + xml_escape(formula_body(rule.threshold)) + "</formula></cfRule></conditionalFormatting>";
+        continue;
+      }
+      if (rule.op == ConditionalOp::Top || rule.op == ConditionalOp::Bottom) {
+        std::string_view t = velmora_json::trim_unicode_whitespace(rule.threshold);
+        const bool share = t.ends_with('%');
+        if (share) t.remove_suffix(1);
+        // A count the format cannot hold would make the part unreadable elsewhere.
+        std::uint32_t rank = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), rank);
+        if (ec != std::errc() || end != t.data() + t.size() || rank == 0) rank = 10;
+        out_ += "\" rank=\"";
+        append_uint(out_, rank);
+        out_ += "\"";
+        if (share) out_ += " percent=\"1\"";
+        if (rule.op == ConditionalOp::Bottom) out_ += " bottom=\"1\"";
+        out_ += "/></conditionalFormatting>";
+        continue;
+      }
+      if (rule.op == ConditionalOp::AboveAverage || rule.op == ConditionalOp::BelowAverage) {
+        out_ += "\"";
+        if (rule.op == ConditionalOp::BelowAverage) out_ += " aboveAverage=\"0\"";
+        if (velmora_json::trim_unicode_whitespace(rule.threshold) == "=") out_ += " equalAverage=\"1\"";
+        out_ += "/></conditionalFormatting>";
+        continue;
+      }
+      if (rule.op == ConditionalOp::Duplicate || rule.op == ConditionalOp::Unique) {
+        out_ += "\"/></conditionalFormatting>";
+        continue;
+      }
       out_ += "\" operator=\"";
       switch (rule.op) {
         case ConditionalOp::Gt: out_ += "greaterThan"; break;
@@ -420,6 +482,7 @@ class WorksheetWriter {
         case ConditionalOp::Eq: out_ += "equal"; break;
         case ConditionalOp::Between: out_ += "between"; break;
         case ConditionalOp::Contains: out_ += "containsText"; break;
+        default: break;
       }
       out_ += "\"";
       if (rule.op == ConditionalOp::Contains) {

@@ -725,6 +725,10 @@ TEST(XlsxRules, ConditionalFormatsAndValidations) {
       "<cfRule type=\"colorScale\"><colorScale/></cfRule>"
       "<cfRule type=\"containsText\" operator=\"containsText\" text=\"x\" dxfId=\"0\"/>"
       "<cfRule type=\"containsText\" operator=\"containsText\" dxfId=\"0\"/>"
+      "<cfRule type=\"top10\" rank=\"5\" percent=\"1\" bottom=\"1\" dxfId=\"0\"/>"
+      "<cfRule type=\"top10\" rank=\"0\"/>"
+      "<cfRule type=\"aboveAverage\" aboveAverage=\"0\" equalAverage=\"1\"/>"
+      "<cfRule type=\"aboveAverage\" stdDev=\"1\"/>"
       "</conditionalFormatting>"
       "<conditionalFormatting sqref=\"A1:ZZ\"><cfRule type=\"cellIs\" operator=\"lessThan\"><formula>1</formula></cfRule>"
       "</conditionalFormatting>"
@@ -742,15 +746,19 @@ TEST(XlsxRules, ConditionalFormatsAndValidations) {
       "<dataValidation type=\"list\" sqref=\"F1:F9\"><formula1>$A$1:$A$5</formula1></dataValidation>"
       "</dataValidations></worksheet>";
   const Sheet s = parse_worksheet(xml, "sheet-1", "S", kNoStrings, st);
-  ASSERT_EQ(s.conditional_rules.size(), 6u);
+  ASSERT_EQ(s.conditional_rules.size(), 9u);
   const MergedRange a{0, 0, 9, 0};
   using R = velmora_model::calc::ConditionalRule;
   EXPECT_EQ(s.conditional_rules[0], (R{"cf-1", a, ConditionalOp::Gt, "100", std::nullopt, "#FFC7CE", "#9C0006"}));
   EXPECT_EQ(s.conditional_rules[1], (R{"cf-2", a, ConditionalOp::Between, "1", "5", "#FEF3C7", "#9C0006"}));
   EXPECT_EQ(s.conditional_rules[2], (R{"cf-3", a, ConditionalOp::Contains, "abc", std::nullopt, "#FEF3C7", std::nullopt}));
   EXPECT_EQ(s.conditional_rules[3], (R{"cf-4", a, ConditionalOp::Eq, "word", std::nullopt, "#FEF3C7", std::nullopt}));
-  EXPECT_EQ(s.conditional_rules[4], (R{"cf-5", a, ConditionalOp::Contains, "x", std::nullopt, "#FFC7CE", "#9C0006"}));
-  EXPECT_EQ(s.conditional_rules[5], (R{"cf-6", {1, 1, 1, 1}, ConditionalOp::Lte, "0", std::nullopt, "#FEF3C7", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[4], (R{"cf-5", a, ConditionalOp::Expression, "A1>1", std::nullopt, "#FEF3C7", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[5], (R{"cf-6", a, ConditionalOp::Contains, "x", std::nullopt, "#FFC7CE", "#9C0006"}));
+  // Ranked rules; a rank of none and a mean shifted by deviations are no rules here.
+  EXPECT_EQ(s.conditional_rules[6], (R{"cf-7", a, ConditionalOp::Bottom, "5%", std::nullopt, "#FFC7CE", "#9C0006"}));
+  EXPECT_EQ(s.conditional_rules[7], (R{"cf-8", a, ConditionalOp::BelowAverage, "=", std::nullopt, "#FEF3C7", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[8], (R{"cf-9", {1, 1, 1, 1}, ConditionalOp::Lte, "0", std::nullopt, "#FEF3C7", std::nullopt}));
   ASSERT_EQ(s.data_validations.size(), 5u);
   EXPECT_EQ(s.data_validations[0].id, "dv-1");
   EXPECT_EQ(s.data_validations[0].range, (MergedRange{1, 2, 19, 2}));
@@ -842,7 +850,8 @@ TEST(XlsxRules, SqrefAndOperator) {
   EXPECT_EQ(parse_cf_operator("containsText", "anything"), ConditionalOp::Contains);
   EXPECT_EQ(parse_cf_operator("cellIs", "greaterThanOrEqual"), ConditionalOp::Gte);
   EXPECT_FALSE(parse_cf_operator("cellIs", "notBetween"));
-  EXPECT_FALSE(parse_cf_operator("expression", ""));
+  EXPECT_EQ(parse_cf_operator("expression", ""), ConditionalOp::Expression);
+  EXPECT_FALSE(parse_cf_operator("top10", ""));
 }
 
 }  // namespace

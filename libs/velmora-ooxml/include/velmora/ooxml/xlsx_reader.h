@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "velmora/model/workbook/cell_ref.h"
 #include "velmora/model/workbook/workbook.h"
 #include "velmora/ooxml/error.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -122,9 +123,8 @@ struct ChartPlace {
 // The charts a drawing part anchors, in its order; anchors without a chart or a size are passed over.
 std::vector<ChartPlace> parse_chart_places(std::string_view xml, const Sheet& sheet);
 
-// Moves the A1 references of a shared formula's body by the given deltas; string literals and
-// quoted sheet names are copied unchanged.
-std::string shift_formula_refs(std::string_view body, std::int64_t row_delta, std::int64_t col_delta);
+// Moves the A1 references of a shared formula's body (cell_ref.h).
+using velmora_model::calc::shift_formula_refs;
 
 std::optional<ConditionalOp> parse_cf_operator(std::string_view type, std::string_view op);
 // The first range of an `sqref` list, corners ordered; nothing when it does not parse.

@@ -32,4 +32,8 @@ std::string col_index_to_label(std::uint32_t col);
 // Zero-based address to A1 text without '$': (9, 27) -> "AB10".
 std::string format_cell_ref(std::uint32_t row, std::uint32_t col);
 
+// Moves the A1 references of a formula's body by the given deltas; string literals and quoted
+// sheet names are copied unchanged.
+std::string shift_formula_refs(std::string_view body, std::int64_t row_delta, std::int64_t col_delta);
+
 }  // namespace velmora_model::calc

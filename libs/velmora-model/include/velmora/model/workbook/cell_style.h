@@ -27,12 +27,15 @@ struct BorderLine {
   friend bool operator==(const BorderLine&, const BorderLine&) = default;
 };
 
-// The lines of a cell's four sides; a side without one has none.
+// The lines of a cell's four sides and its two diagonals (JSON "diagonalDown", from the top left
+// corner, and "diagonalUp", from the bottom left); a side without one has none.
 struct CellBorders {
   std::optional<BorderLine> left;
   std::optional<BorderLine> right;
   std::optional<BorderLine> top;
   std::optional<BorderLine> bottom;
+  std::optional<BorderLine> diagonal_down;
+  std::optional<BorderLine> diagonal_up;
 
   friend bool operator==(const CellBorders&, const CellBorders&) = default;
 };
@@ -57,6 +60,22 @@ struct CellStyle {
   std::optional<CellBorders> borders;
   // A line through the text (JSON "strike").
   bool strike = false;
+  // The text turned by so many degrees, counter-clockwise from -90 to 90 (JSON "rotation"), or
+  // its letters stacked one under the other (JSON "stacked").
+  std::optional<std::int32_t> rotation;
+  bool stacked = false;
+  // Indent levels from the aligned side (JSON "indent"); the text shrunk to fit the cell
+  // (JSON "shrinkToFit").
+  std::optional<std::uint32_t> indent;
+  bool shrink_to_fit = false;
+  // A fill drawn as a pattern (JSON "fillPattern": the xlsx pattern name, "darkGrid",
+  // "lightUp", "gray125", ...) in `fill_color` over the colour "patternBack"; none for a solid fill.
+  std::optional<std::string> fill_pattern;
+  std::optional<std::string> pattern_back;
+  // Protection once the sheet is protected: the cell left editable (JSON "unlocked"), its
+  // formula kept from view (JSON "hideFormula").
+  bool unlocked = false;
+  bool hide_formula = false;
 
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };

@@ -59,6 +59,10 @@ struct Sheet {
   // The height of rows without one of their own, in pixels (JSON "defaultRowHeight"), kept so
   // that a save gives other programs the height the file gave them; none for theirs.
   std::optional<double> default_row_height;
+  // The sheet's magnification in percent (JSON "zoom"), none for 100; its grid lines hidden on
+  // screen (JSON "hideGrid").
+  std::optional<std::uint32_t> zoom;
+  bool hide_grid = false;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

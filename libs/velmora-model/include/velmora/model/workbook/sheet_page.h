@@ -35,6 +35,18 @@ struct SheetPage {
   std::optional<std::string> print_area;
   std::optional<std::string> title_rows;
   std::optional<std::string> title_cols;
+  // What the page header and footer show, in the xlsx codes: "&L", "&C", "&R" open the left,
+  // centre and right parts; "&P" page number, "&N" pages, "&A" sheet name, "&D" date, "&T" time,
+  // "&F" file name; "&&" an ampersand. None for no header or footer.
+  std::optional<std::string> header;
+  std::optional<std::string> footer;
+  // Where pages of even number (JSON "evenHeader", "evenFooter") or the first page ("firstHeader",
+  // "firstFooter") show bands of their own: set, empty or not, when they differ; none when they
+  // show the header and footer above.
+  std::optional<std::string> even_header;
+  std::optional<std::string> even_footer;
+  std::optional<std::string> first_header;
+  std::optional<std::string> first_footer;
 
   friend bool operator==(const SheetPage&, const SheetPage&) = default;
 };

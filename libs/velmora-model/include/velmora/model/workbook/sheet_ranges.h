@@ -20,10 +20,25 @@ struct MergedRange {
   friend bool operator==(const MergedRange&, const MergedRange&) = default;
 };
 
-enum class ConditionalOp : std::uint8_t { Gt, Gte, Lt, Lte, Eq, Contains, Between };
+// Expression: the threshold is a formula (A1 form without "=", relative to the range's first
+// cell) that holds for the cells shown in the rule's colours. Top and Bottom: the threshold is
+// how many of the range's highest or lowest values ("10") or what share of them ("10%").
+// Duplicate and Unique: values found more than once in the range, or once; no threshold.
+// AboveAverage and BelowAverage: values beside the range's mean, the mean itself too where the
+// threshold is "=".
+enum class ConditionalOp : std::uint8_t {
+  Gt, Gte, Lt, Lte, Eq, Contains, Between, Expression, Top, Bottom, Duplicate, Unique, AboveAverage, BelowAverage
+};
 
-inline constexpr std::array<std::string_view, 7> kConditionalOpNames = {
-    "gt", "gte", "lt", "lte", "eq", "contains", "between"};
+inline constexpr std::array<std::string_view, 14> kConditionalOpNames = {
+    "gt",  "gte",    "lt",        "lte",    "eq",           "contains",    "between",
+    "expression", "top", "bottom", "duplicate", "unique", "aboveAverage", "belowAverage"};
+
+// Whether a rule of this kind compares against no threshold of its own (an empty one is whole).
+inline bool conditional_op_needs_no_threshold(ConditionalOp op) {
+  return op == ConditionalOp::Duplicate || op == ConditionalOp::Unique || op == ConditionalOp::AboveAverage ||
+         op == ConditionalOp::BelowAverage;
+}
 
 std::string_view conditional_op_name(ConditionalOp op);  // "gt", "gte", ...
 

@@ -130,7 +130,13 @@ struct velmora_json::Codec<velmora_model::calc::CellBorders>
   static constexpr auto fields = std::make_tuple(velmora_json::field("left", &T::left, velmora_json::kDefault),
                                                  velmora_json::field("right", &T::right, velmora_json::kDefault),
                                                  velmora_json::field("top", &T::top, velmora_json::kDefault),
-                                                 velmora_json::field("bottom", &T::bottom, velmora_json::kDefault));
+                                                 velmora_json::field("bottom", &T::bottom, velmora_json::kDefault),
+                                                 velmora_json::field("diagonalDown", &T::diagonal_down, velmora_json::kDefault),
+                                                 velmora_json::field("diagonalUp", &T::diagonal_up, velmora_json::kDefault));
+  // Few cells have diagonals; borders without them serialize as before they came.
+  static void write(velmora_json::Writer& w, const T& v) {
+    write_without_tail(w, v, std::array<bool, 2>{!v.diagonal_down, !v.diagonal_up});
+  }
 };
 
 template <>
@@ -152,10 +158,20 @@ struct velmora_json::Codec<velmora_model::calc::CellStyle>
       velmora_json::field("borderAll", &T::border_all, velmora_json::kDefault),
       velmora_json::field("formatCode", &T::format_code, velmora_json::kDefault),
       velmora_json::field("borders", &T::borders, velmora_json::kDefault),
-      velmora_json::field("strike", &T::strike, velmora_json::kDefault));
-  // Most styles have no lines of their own and no line through; such a style serializes as it did before they came.
+      velmora_json::field("strike", &T::strike, velmora_json::kDefault),
+      velmora_json::field("rotation", &T::rotation, velmora_json::kDefault),
+      velmora_json::field("stacked", &T::stacked, velmora_json::kDefault),
+      velmora_json::field("indent", &T::indent, velmora_json::kDefault),
+      velmora_json::field("shrinkToFit", &T::shrink_to_fit, velmora_json::kDefault),
+      velmora_json::field("fillPattern", &T::fill_pattern, velmora_json::kDefault),
+      velmora_json::field("patternBack", &T::pattern_back, velmora_json::kDefault),
+      velmora_json::field("unlocked", &T::unlocked, velmora_json::kDefault),
+      velmora_json::field("hideFormula", &T::hide_formula, velmora_json::kDefault));
+  // Most styles have none of the fields from "borders" on; such a style serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
-    write_without_tail(w, v, std::array<bool, 2>{!v.borders, !v.strike});
+    write_without_tail(w, v,
+                       std::array<bool, 10>{!v.borders, !v.strike, !v.rotation, !v.stacked, !v.indent, !v.shrink_to_fit,
+                                            !v.fill_pattern, !v.pattern_back, !v.unlocked, !v.hide_formula});
   }
 };
 
@@ -375,7 +391,19 @@ struct velmora_json::Codec<velmora_model::calc::SheetPage>
       velmora_json::field("fitHeight", &T::fit_height, velmora_json::kDefault),
       velmora_json::field("printArea", &T::print_area, velmora_json::kDefault),
       velmora_json::field("titleRows", &T::title_rows, velmora_json::kDefault),
-      velmora_json::field("titleCols", &T::title_cols, velmora_json::kDefault));
+      velmora_json::field("titleCols", &T::title_cols, velmora_json::kDefault),
+      velmora_json::field("header", &T::header, velmora_json::kDefault),
+      velmora_json::field("footer", &T::footer, velmora_json::kDefault),
+      velmora_json::field("evenHeader", &T::even_header, velmora_json::kDefault),
+      velmora_json::field("evenFooter", &T::even_footer, velmora_json::kDefault),
+      velmora_json::field("firstHeader", &T::first_header, velmora_json::kDefault),
+      velmora_json::field("firstFooter", &T::first_footer, velmora_json::kDefault));
+  // A page without headers or footers serializes as it did before they came.
+  static void write(velmora_json::Writer& w, const T& v) {
+    write_without_tail(w, v,
+                       std::array<bool, 6>{!v.header, !v.footer, !v.even_header, !v.even_footer, !v.first_header,
+                                           !v.first_footer});
+  }
 };
 
 template <>
@@ -410,14 +438,16 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("hyperlinks", &T::hyperlinks, velmora_json::kDefault),
       velmora_json::field("page", &T::page, velmora_json::kDefault),
       velmora_json::field("scaleRules", &T::scale_rules, velmora_json::kDefault),
-      velmora_json::field("defaultRowHeight", &T::default_row_height, velmora_json::kDefault));
+      velmora_json::field("defaultRowHeight", &T::default_row_height, velmora_json::kDefault),
+      velmora_json::field("zoom", &T::zoom, velmora_json::kDefault),
+      velmora_json::field("hideGrid", &T::hide_grid, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 11>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 13>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
-                                           !v.default_row_height});
+                                           !v.default_row_height, !v.zoom, !v.hide_grid});
   }
 };
 

@@ -1,9 +1,12 @@
-// Moves the references of a shared formula's master to one of the cells that share it. The
-// text is not parsed: A1 references, whole columns and whole rows are recognised by their shape.
-#include "velmora/model/workbook/cell_ref.h"
-#include "velmora/ooxml/xlsx_reader.h"
+// Moves the references of a formula to the cell it is copied to (a shared formula's master to a
+// cell that shares it, a rule's formula to another range). The text is not parsed: A1
+// references, whole columns and whole rows are recognised by their shape.
+#include <cstdint>
+#include <string>
 
-namespace velmora_ooxml::xlsx {
+#include "velmora/model/workbook/cell_ref.h"
+
+namespace velmora_model::calc {
 
 namespace {
 
@@ -151,4 +154,4 @@ std::string shift_formula_refs(std::string_view body, std::int64_t row_delta, st
   return out;
 }
 
-}  // namespace velmora_ooxml::xlsx
+}  // namespace velmora_model::calc
