@@ -121,6 +121,8 @@ Workbook generated() {
   s.is_protected = true;
   s.hidden_rows = {4, 7};
   s.hidden_cols = {3, 9};
+  s.zoom = 129;
+  s.hide_grid = true;
   Sheet other = Sheet::blank("sheet-2", "Other Sheet");
   other.cells = {entry(0, 0, "4"), entry(1, 0, "5")};
   wb.sheets = {s, other};
@@ -173,7 +175,8 @@ std::string differences(const Sheet& a, const Sheet& b) {
   if (a.hidden_rows != b.hidden_rows || a.hidden_cols != b.hidden_cols) out += "hidden\n";
   if (a.col_widths != b.col_widths || a.row_heights != b.row_heights) out += "sizes\n";
   if (a.freeze_rows != b.freeze_rows || a.freeze_cols != b.freeze_cols || a.tab_color != b.tab_color ||
-      a.is_protected != b.is_protected || a.name != b.name || a.id != b.id)
+      a.is_protected != b.is_protected || a.name != b.name || a.id != b.id || a.zoom != b.zoom ||
+      a.hide_grid != b.hide_grid)
     out += "sheet settings\n";
   return out;
 }
