@@ -163,61 +163,6 @@ EOF_CASES
 if [[ $(run_save "$CLI" file '{"path":"x"}' usage | head -1) == "exit 1" ]]; then
   passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL save without a document"; fi
 
-# A recalculation velmora-cli answers itself gives what the whole program gives: exit code,
-# reply (its time aside) and message, with the argument as a file on standard input, through a
-# pipe and as an operand; so do those it hands on (not read in one pass, not JSON, no workbook).
-run_recalc() {  # PROGRAM HOW ARG-FILE: the outcome of one recalculation
-  local rc out=$TMP/recalc.out err=$TMP/recalc.err
-  case $2 in
-    file) "$1" invoke recalculate_workbook_cmd <"$3" >"$out" 2>"$err"; rc=$? ;;
-    pipe) cat "$3" | "$1" invoke recalculate_workbook_cmd >"$out" 2>"$err"; rc=$? ;;
-    operand) "$1" invoke recalculate_workbook_cmd "$(cat "$3")" >"$out" 2>"$err" </dev/null; rc=$? ;;
-  esac
-  echo "exit $rc"
-  sed -E 's/"elapsedMs":[0-9.eE+-]+/"elapsedMs":0/' "$out"
-  cat "$err"
-}
-same_recalc() {  # NAME ARG-FILE [HOW...]
-  local name=$1 arg=$2 how ours full
-  shift 2
-  (($# > 0)) || set -- file pipe operand
-  for how in "$@"; do
-    ours=$(run_recalc "$CLI" "$how" "$arg")
-    full=$(run_recalc "$FULL" "$how" "$arg")
-    if [[ $ours == "$full" && $ours == "exit "[01]* ]]; then
-      passed=$((passed + 1))
-    else
-      failed=$((failed + 1)); printf 'FAIL recalculation %s (%s)\n--- velmora-cli\n%.2000s\n--- velmora-cli-full\n%.2000s\n' "$name" "$how" "$ours" "$full"
-    fi
-  done
-}
-RECALC=$TMP/recalc
-mkdir -p "$RECALC"
-SPILL='[{"row":0,"col":0,"raw":"=SEQUENCE(3)","formula":null,"value":{"type":"empty"},"style":null},{"row":0,"col":1,"raw":"=B2+1","formula":null,"value":{"type":"empty"},"style":null},{"row":1,"col":1,"raw":"=B1","formula":null,"value":{"type":"empty"},"style":null},{"row":4,"col":0,"raw":"=TOPLA(A1:A3)","formula":null,"value":{"type":"empty"},"style":null},{"row":5,"col":0,"raw":"=1+","formula":null,"value":{"type":"empty"},"style":null},{"row":6,"col":0,"raw":" 12 ","formula":"x","value":{"type":"empty"},"style":'$BOLD'}]'
-printf '{"workbook":%s}' "$WITH_FORMULA" >"$RECALC/formula.json"
-printf '{"workbook":%s}' "$(book "[$(sheet Veri "$SPILL"),$(sheet Boş '[]')]")" >"$RECALC/spill.json"
-printf '{"workbook":%s,"workbook":%s}' "$WITH_FORMULA" "$STREAMED" >"$RECALC/repeated.json"
-printf '{"workbook":{"sheets":[' >"$RECALC/not_json.json"
-printf '{"book":{}}' >"$RECALC/no_workbook.json"
-printf ' \n' >"$RECALC/blank.json"
-for name in formula spill repeated not_json no_workbook blank; do same_recalc "$name" "$RECALC/$name.json"; done
-# A chain long enough to be read in pieces where cores are idle, and workbooks of other programs.
-/usr/bin/python3 - "$RECALC/chain.json" "$WITH_FORMULA" <<'PY'
-import json, sys
-book = json.loads(sys.argv[2])
-book["sheets"][0]["cells"] = [{"row": r, "col": 0, "raw": "=A%d+1" % r if r else "1", "formula": None,
-                               "value": {"type": "empty"}, "style": None} for r in range(200000)]
-json.dump({"workbook": book}, open(sys.argv[1], "w"), separators=(",", ":"))
-PY
-same_recalc chain "$RECALC/chain.json" file pipe
-for xlsx in /work/shared/corpus/excel-cached/LOGICAL/LAMBDA.xlsx /work/shared/corpus/excel-cached/LOOKUP_AND_REFERENCE/*.xlsx; do
-  [[ -f $xlsx ]] || continue
-  "$FULL" invoke open_document_cmd "{\"path\":\"$xlsx\"}" 2>/dev/null |
-    /usr/bin/python3 -c 'import json,sys; json.dump({"workbook": json.load(sys.stdin)["document"]["payload"]}, open(sys.argv[1], "w"))' "$RECALC/corpus.json" ||
-    { failed=$((failed + 1)); echo "FAIL opening $xlsx"; continue; }
-  same_recalc "${xlsx##*/}" "$RECALC/corpus.json" file pipe
-done
-
 # A long cell list is read from the file a window at a time, in stretches of 256 KiB on several
 # threads: a workbook of three stretches saves the whole program's bytes, and a fault or an end
 # on a stretch's edge, a byte either side of it, or in the list's last cell gives its message.

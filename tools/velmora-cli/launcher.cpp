@@ -1,11 +1,10 @@
 // velmora-cli: the command line's front program. It answers `invoke save_document_cmd` for a
 // workbook saved as xlsx itself, reading the argument straight into the file's parts (see
-// velmora/commands/streamed_save.h), and `invoke recalculate_workbook_cmd` for a workbook read
-// in one pass (velmora/commands/recalculation.h); every other call, and every one those ways
-// do not take, runs in velmora-cli-full beside it (main.cpp), the whole dispatcher, with the
-// same operands and standard input. Holding only the code of those commands, this program
-// starts in a fraction of the whole one's time and memory. Replies, messages and exit codes
-// are the whole program's.
+// velmora/commands/streamed_save.h); every other call, and every save that way does not take,
+// runs in velmora-cli-full beside it (main.cpp), the whole dispatcher, with the same operands
+// and standard input. Holding only the code of that one save, this program starts in a
+// fraction of the whole one's time and memory. Replies, messages and exit codes are the
+// whole program's.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,15 +12,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli_input.h"
-#include "reply_out.h"
-#include "velmora/commands/recalculation.h"
 #include "velmora/commands/streamed_save.h"
-#include "velmora/core/process_memory.h"
 
 using velmora_cli::write_all;
 
@@ -31,8 +26,6 @@ using velmora_lib::commands::CommandReply;
 using velmora_lib::commands::HeldArgs;
 
 constexpr std::string_view kFullProgram = "velmora-cli-full";
-constexpr std::string_view kSave = "save_document_cmd";
-constexpr std::string_view kRecalculate = "recalculate_workbook_cmd";
 
 int answer(CommandReply reply) {
   reply.text.push_back('\n');
@@ -64,64 +57,29 @@ int run_full(char** argv) {
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
-// Standard input, or the operand, as the call's argument text.
-HeldArgs read_args(int argc, char** argv, bool& from_stdin) {
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4 || std::string_view(argv[1]) != "invoke" || std::string_view(argv[2]) != "save_document_cmd") {
+    return run_full(argv);
+  }
   HeldArgs args;
+  bool from_stdin = false;
   if (argc == 4) {
     args.text = argv[3];
   } else if (!::isatty(STDIN_FILENO)) {
     args = velmora_cli::read_stdin();
     from_stdin = true;
   }
-  return args;
-}
-
-// A recalculation read whole is answered here to its end, a failure on the way (out of memory)
-// as the whole program answers a command that throws; nothing, with the argument still held,
-// for one that way does not take.
-std::optional<int> recalculate(int argc, char** argv, HeldArgs& args, bool& from_stdin) {
-  velmora_cli::OutputSink sink;
-  std::optional<CommandReply> reply;
+  // Whatever fails here is the whole program's to answer, as it would have from the start.
+  const std::string_view text = args.text;
   try {
-    args = read_args(argc, argv, from_stdin);
-    if (blank(args.text)) return std::nullopt;
-    args.reply_sink = &sink;
-    reply = velmora_lib::commands::recalculate_workbook_alone(args);
-  } catch (...) {
-    reply = velmora_lib::commands::failed_reply(kRecalculate, std::current_exception());
-  }
-  args.reply_sink = nullptr;
-  if (!reply) return std::nullopt;
-  if (!reply->ok) return answer(std::move(*reply));
-  velmora_cli::write_reply(std::move(reply->text), sink);
-  return 0;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4 || std::string_view(argv[1]) != "invoke" ||
-      (std::string_view(argv[2]) != kSave && std::string_view(argv[2]) != kRecalculate)) {
-    return run_full(argv);
-  }
-  HeldArgs args;
-  bool from_stdin = false;
-  if (std::string_view(argv[2]) == kRecalculate) {
-    // The whole program's allocator, as its memory use under a limit is this one's.
-    velmora_core::restart_with_huge_page_heap(argv);
-    velmora_core::keep_freed_memory_for_reuse();
-    if (const auto code = recalculate(argc, argv, args, from_stdin)) return *code;
-  } else {
-    args = read_args(argc, argv, from_stdin);
-    // Whatever fails here is the whole program's to answer, as it would have from the start.
-    try {
-      if (!blank(args.text)) {
-        if (auto reply = velmora_lib::commands::save_document_streamed(args)) return answer(std::move(*reply));
-      }
-    } catch (...) {
+    if (!blank(text)) {
+      if (auto reply = velmora_lib::commands::save_document_streamed(args)) return answer(std::move(*reply));
     }
+  } catch (...) {
   }
-  if (from_stdin && !args.refaultable && !hand_back(args.text)) {
+  if (from_stdin && !args.refaultable && !hand_back(text)) {
     write_all(STDERR_FILENO, "velmora-cli: cannot hand the arguments on\n");
     return 127;
   }

@@ -75,6 +75,18 @@ void set_pending_opens_taker(std::function<std::vector<std::string>()> take) {
   pending_taker = std::move(take);
 }
 
+CommandReply failed_reply(std::string_view name, const std::exception_ptr& error) {
+  std::string message = "command " + std::string(name) + " failed";
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message += ": ";
+    message += e.what();
+  } catch (...) {
+  }
+  return failure(std::move(message));
+}
+
 std::string not_found_message(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }

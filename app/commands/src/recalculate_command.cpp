@@ -75,10 +75,4 @@ std::optional<CommandReply> recalculate_workbook_one_pass(ArgText& args) {
   return recalculate_reply(std::move(*workbook), args.reply_sink());
 }
 
-std::optional<CommandReply> recalculate_workbook_alone(HeldArgs& args) {
-  if (args.text.empty()) return std::nullopt;
-  ArgText text(args.text, &args);
-  return recalculate_workbook_one_pass(text);
-}
-
 }  // namespace velmora_lib::commands

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "velmora/commands/dispatcher.h"
 #include "velmora/model/common/document_results.h"
 #include "velmora/model/workbook/workbook.h"
 
@@ -18,11 +17,5 @@ std::optional<velmora_model::calc::Workbook> read_recalculation_workbook(std::st
 
 // What the command answers for `workbook`, before it is written: every formula recalculated.
 velmora_model::ipc::FormulaRecalcResult recalculated(velmora_model::calc::Workbook workbook);
-
-// The command's reply for `args` read in one pass, without the rest of the command layer (for
-// velmora-cli's own answer to a recalculation); nothing, with nothing read away, for any text
-// that way does not take whole (the command's ordinary way then gives its exact reply or
-// message). `args` is let go of once read, as a task's is; what the work throws is thrown.
-std::optional<CommandReply> recalculate_workbook_alone(HeldArgs& args);
 
 }  // namespace velmora_lib::commands
