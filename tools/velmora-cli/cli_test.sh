@@ -306,8 +306,8 @@ verdict() {
     [[ $rc == 1 && ! -s $LIM/$name.$mb.out && $err == "${WANT[$name]}" ]] && echo err || echo "BAD$rc"
   elif [[ $rc == 0 ]] && cmp -s "$LIM/$name.$mb.out" "$LIM/$name..out"; then
     echo ok
-  elif [[ $rc == 1 && ! -s $LIM/$name.$mb.out && $err == "command ${COMMAND[$name]} failed: "* &&
-          $(wc -l <"$LIM/$name.$mb.err") == 1 ]]; then
+  elif [[ $rc == 1 && ! -s $LIM/$name.$mb.out && $(wc -l <"$LIM/$name.$mb.err") == 1 &&
+          ($err == "command ${COMMAND[$name]} failed: "* || $err == *"needs more memory than is available") ]]; then
     echo err
   else
     echo "BAD$rc"
@@ -327,7 +327,7 @@ for name in "${CASES[@]}"; do
   for mb in "${LIMITS[@]}"; do
     run_case "$name" "$mb"
     cell=$(verdict "$name" "$mb")
-    [[ $cell == ok || $cell == err || $cell == load ]] || bad=$((bad + 1))
+    [[ $cell == ok || $cell == err || $cell == load ]] || { bad=$((bad + 1)); echo "$name at $mb MB said: $(head -c 300 "$LIM/$name.$mb.err")"; }
     # A gigabyte is room enough for every case but the one too large: a refusal there is a fault.
     [[ $mb == "${LIMITS[-1]}" && -z ${WANT[$name]} && $cell == err ]] && bad=$((bad + 1))
     row+=$(printf ' %6s' "$cell")

@@ -14,6 +14,7 @@ PdfResult<PdfPageReading> read_pdf_pages(std::string_view bytes) {
     // qpdf walks the page tree itself (inherited counts included); /Count is not read.
     QPDF& pdf = *file.value().pdf;
     const std::size_t pages = pdf.getAllPages().size();
+    if (pages == 0 && update::ran_out_of_memory(pdf)) throw std::bad_alloc();
     if (pages == 0) return PdfError::invalid_pdf("the file has no pages");
     if (pages > UINT32_MAX) return PdfError::invalid_pdf("the file has too many pages");
     PdfPageReading out{static_cast<std::uint32_t>(pages), std::nullopt};

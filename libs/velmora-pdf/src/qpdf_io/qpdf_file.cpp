@@ -1,5 +1,8 @@
 #include "qpdf_io/qpdf_file.h"
 
+#include <new>
+#include <string_view>
+
 #include "qpdf_io/page_tree.h"
 #include "sign/pdf_header.h"
 
@@ -14,6 +17,13 @@ std::string describe(const QPDFExc& e) {
 
 bool damaged(QPDF& pdf) { return pdf.anyWarnings(); }
 
+bool ran_out_of_memory(QPDF& pdf) {
+  for (const QPDFExc& w : pdf.getWarnings()) {
+    if (std::string_view(w.what()).find("bad_alloc") != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 PdfResult<QpdfFile> open_qpdf(std::string_view bytes) {
   const auto header = sign::pdf_header_offset(bytes);
   if (!header) return sign::detail::missing_header();
@@ -26,7 +36,10 @@ PdfResult<QpdfFile> open_qpdf(std::string_view bytes) {
       file.pdf->processMemoryFile("PDF", bytes.data(), bytes.size());
       file.repaired = settle_page_tree(*file.pdf);
     } catch (const QPDFExc& e) {
-      if (e.getErrorCode() != qpdf_e_password) throw;
+      if (e.getErrorCode() != qpdf_e_password) {
+        if (ran_out_of_memory(*file.pdf)) throw std::bad_alloc();
+        throw;
+      }
       file.pdf.reset();
       file.needs_password = true;
     }

@@ -32,6 +32,9 @@ PdfResult<QpdfFile> open_qpdf(std::string_view bytes);
 // Whether qpdf had to repair or guess anything so far (a rebuilt cross-reference table, a page
 // tree with loops or repeats); offsets it gives then need not be the file's own.
 bool damaged(QPDF& pdf);
+// qpdf takes an allocation that failed while it read for damage and goes on with what it could
+// rebuild: when that ends in failure (a missing root, no pages), the cause is in its warnings.
+bool ran_out_of_memory(QPDF& pdf);
 
 // qpdf's reason in a sentence of our own, without its file name and offset.
 std::string describe(const QPDFExc& e);
