@@ -39,12 +39,12 @@ constexpr std::array<std::pair<std::string_view, SpecialForm>, 29> kSpecialForms
     {"AGGREGATE", SpecialForm::Aggregate},
 }};
 
-constexpr std::array<std::string_view, 30> kArrayRouted = {
+constexpr std::array<std::string_view, 31> kArrayRouted = {
     "SORT",     "TAKE",      "DROP",      "TOCOL",     "TOROW",      "TREND",      "UNIQUE",
     "SORTBY",   "FILTER",    "VSTACK",    "HSTACK",    "EXPAND",     "LINEST",     "LOGEST",
     "GROWTH",   "SEQUENCE",  "WRAPROWS",  "WRAPCOLS",  "TRANSPOSE",  "TEXTSPLIT",  "RANDARRAY",
     "TRIMRANGE", "FREQUENCY", "CHOOSEROWS", "CHOOSECOLS", "REGEXEXTRACT", "MMULT", "MINVERSE",
-    "MUNIT",    "CHOOSE"};
+    "MUNIT",    "CHOOSE",    "XLOOKUP"};
 
 // Functions whose arguments are read as arrays even in a plain formula: a call inside them
 // runs over a range element by element instead of reading the one cell in the formula's row.

@@ -17,12 +17,14 @@ std::variant<ArgValue, CellError> array_arg(const Expr& e, const CellKey& cur, E
   return eval_arg(e, cur, ctx, env);
 }
 
-std::variant<LambdaValue, CellError> lambda_arg(const Expr& e, const CellKey& cur,
+// The helper's lambda, which takes exactly the `arity` values the helper passes: one with
+// parameters to spare or too few is #VALUE! before it runs.
+std::variant<LambdaValue, CellError> lambda_arg(const Expr& e, std::size_t arity, const CellKey& cur,
                                                 EvalContext& ctx, const Env& env) {
   EvalResult r = eval_binding(e, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&r)) return *err;
   auto* lambda = std::get_if<LambdaValue>(&std::get<LocalBinding>(r));
-  if (!lambda) return CellError::Value;
+  if (!lambda || lambda->params.size() != arity) return CellError::Value;
   return std::move(*lambda);
 }
 
@@ -41,7 +43,7 @@ EvalResult matrix_result(std::uint32_t rows, std::uint32_t cols, std::vector<Cel
 
 EvalResult eval_map(const Expr::Call& call, const CellKey& cur, EvalContext& ctx, const Env& env) {
   if (call.args.size() < 2) return CellError::Value;
-  auto lambda = lambda_arg(call.args.back(), cur, ctx, env);
+  auto lambda = lambda_arg(call.args.back(), call.args.size() - 1, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   std::vector<ArgValue> arrays;
   std::uint32_t rows = 0, cols = 0;
@@ -89,7 +91,7 @@ EvalResult eval_fold(const Expr::Call& call, bool scan, const CellKey& cur, Eval
   }
   auto array = array_arg(call.args[1], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&array)) return *err;
-  auto lambda = lambda_arg(call.args[2], cur, ctx, env);
+  auto lambda = lambda_arg(call.args[2], 2, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   const ArgValue& a = std::get<ArgValue>(array);
   std::vector<CellValue> out;
@@ -111,7 +113,7 @@ EvalResult eval_by_axis(const Expr::Call& call, bool by_row, const CellKey& cur,
   if (call.args.size() != 2) return CellError::Value;
   auto array = array_arg(call.args[0], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&array)) return *err;
-  auto lambda = lambda_arg(call.args[1], cur, ctx, env);
+  auto lambda = lambda_arg(call.args[1], 1, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   const ArgValue& a = std::get<ArgValue>(array);
   const std::uint32_t n = by_row ? a.rows() : a.cols();
@@ -152,7 +154,7 @@ EvalResult eval_makearray(const Expr::Call& call, const CellKey& cur, EvalContex
   const std::int64_t r = std::get<std::int64_t>(rows), c = std::get<std::int64_t>(cols);
   if (r < 1 || c < 1) return CellError::Value;
   if (static_cast<double>(r) * static_cast<double>(c) > kMaxHelperCells) return CellError::Num;
-  auto lambda = lambda_arg(call.args[2], cur, ctx, env);
+  auto lambda = lambda_arg(call.args[2], 2, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   std::vector<CellValue> out;
   out.reserve(static_cast<std::size_t>(r * c));

@@ -2,6 +2,7 @@
 // (or columns) are selected, reordered or trimmed. Sorting moves indices
 // with a stable sort; cells are copied once into the result.
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -52,7 +53,7 @@ FnResult filter(std::string_view, std::span<const ArgValue> args) {
   }
   if (kept.empty()) {
     if (args.size() >= 3) return ArgValue(args[2].as_scalar());
-    return CellError::Na;
+    return kEmptyArray;
   }
   return pick_lines(array, kept, by_col);
 }
@@ -104,22 +105,48 @@ std::vector<std::uint32_t> stable_order(std::uint32_t n, const std::vector<SortK
   return order;
 }
 
+// The whole numbers of argument i, one per cell (an array sorts by several keys); absent or
+// empty, the one `fallback`.
+std::variant<std::vector<std::int64_t>, CellError> counts(std::span<const ArgValue> args,
+                                                          std::size_t i, std::int64_t fallback) {
+  if (absent(args, i)) return std::vector<std::int64_t>{fallback};
+  std::vector<std::int64_t> out;
+  std::optional<CellError> failure;
+  args[i].for_each([&](const CellValue& v) {
+    if (failure) return;
+    auto n = to_number(v);
+    if (const CellError* e = std::get_if<CellError>(&n)) {
+      failure = *e;
+      return;
+    }
+    out.push_back(saturate_i64(std::trunc(std::get<double>(n))));
+  });
+  if (failure) return *failure;
+  return out;
+}
+
 FnResult sort(std::string_view, std::span<const ArgValue> args) {
   const Matrix m = as_matrix(args[0]);
   if (m.empty()) return CellError::Value;
-  auto index = opt_count(args, 1, 1);
+  auto index = counts(args, 1, 1);
   if (const CellError* e = std::get_if<CellError>(&index)) return *e;
-  auto order = opt_count(args, 2, 1);
+  auto order = counts(args, 2, 1);
   if (const CellError* e = std::get_if<CellError>(&order)) return *e;
   auto by_col = opt_flag(args, 3, false);
   if (const CellError* e = std::get_if<CellError>(&by_col)) return *e;
-  const std::int64_t direction = std::get<std::int64_t>(order);
-  if (direction != 1 && direction != -1) return CellError::Value;
   const bool cols = std::get<bool>(by_col);
-  const std::int64_t k = std::get<std::int64_t>(index);
-  if (k < 1 || k > (cols ? m.rows : m.cols)) return CellError::Value;
+  const auto& ks = std::get<std::vector<std::int64_t>>(index);
+  const auto& directions = std::get<std::vector<std::int64_t>>(order);
+  // One order serves every key; otherwise each key has its own.
+  if (directions.size() != 1 && directions.size() != ks.size()) return CellError::Value;
   std::vector<SortKey> keys;
-  keys.push_back(make_key(m, static_cast<std::uint32_t>(k - 1), cols, static_cast<int>(direction)));
+  for (std::size_t i = 0; i < ks.size(); ++i) {
+    const std::int64_t k = ks[i];
+    const std::int64_t direction = directions[directions.size() == 1 ? 0 : i];
+    if (direction != 1 && direction != -1) return CellError::Value;
+    if (k < 1 || k > (cols ? m.rows : m.cols)) return CellError::Value;
+    keys.push_back(make_key(m, static_cast<std::uint32_t>(k - 1), cols, static_cast<int>(direction)));
+  }
   return pick_lines(m, stable_order(cols ? m.cols : m.rows, keys), cols);
 }
 
@@ -184,7 +211,7 @@ FnResult unique(std::string_view, std::span<const ArgValue> args) {
       kept.push_back(i);
     }
   }
-  if (kept.empty()) return CellError::Na;
+  if (kept.empty()) return kEmptyArray;
   return pick_lines(m, kept, cols);
 }
 

@@ -1,5 +1,6 @@
 // SEQUENCE, RANDARRAY and TEXTSPLIT: arrays built from scalar arguments; RAND and
 // RANDBETWEEN share RANDARRAY's numbers.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "cell_in_place.h"
 #include "families.h"
 #include "kernel_util.h"
+#include "text_args.h"
 
 namespace velmora_formula::functions {
 
@@ -34,7 +36,7 @@ FnResult sequence(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&step)) return *e;
   const std::int64_t r = saturate_i64(std::trunc(std::get<double>(rows)));
   const std::int64_t c = saturate_i64(std::trunc(std::get<double>(cols)));
-  if (r < 1 || c < 1) return CellError::Num;
+  if (r < 1 || c < 1) return kEmptyArray;
   if (static_cast<double>(r) * static_cast<double>(c) > kMaxCells) return CellError::Num;
   std::vector<CellValue> values;
   values.reserve(static_cast<std::size_t>(r * c));
@@ -134,21 +136,47 @@ FnResult randarray(std::string_view, std::span<const ArgValue> args) {
                           std::move(values));
 }
 
-// Pieces of `text` between non-overlapping occurrences of `delimiter`.
-std::vector<std::string> cut(const std::string& text, const std::optional<std::string>& delimiter) {
-  std::vector<std::string> pieces;
-  if (!delimiter) {
-    pieces.push_back(text);
-    return pieces;
+// The delimiters of argument i, one per cell of a text or an array of texts; empty ones count
+// for nothing.
+std::variant<std::vector<std::u32string>, CellError> delimiters(std::span<const ArgValue> args,
+                                                                std::size_t i, bool insensitive) {
+  std::vector<std::u32string> out;
+  if (i >= args.size()) return out;
+  std::optional<CellError> failure;
+  args[i].for_each([&](const CellValue& v) {
+    if (failure || v.is_empty()) return;
+    if (v.is_error()) {
+      failure = v.error();
+      return;
+    }
+    std::u32string d = to_u32(v.as_display_string());
+    if (!d.empty()) out.push_back(insensitive ? lower_u32(d) : std::move(d));
+  });
+  if (failure) return *failure;
+  return out;
+}
+
+// Pieces [from, to) of `hay` between non-overlapping delimiters; at one position the longest
+// delimiter found there wins.
+std::vector<std::pair<std::size_t, std::size_t>> cut(std::u32string_view hay, std::size_t from,
+                                                     std::size_t to,
+                                                     const std::vector<std::u32string>& delims) {
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;
+  std::size_t begin = from;
+  for (std::size_t p = from; p < to;) {
+    std::size_t len = 0;
+    for (const std::u32string& d : delims) {
+      if (d.size() > len && d.size() <= to - p && hay.compare(p, d.size(), d) == 0) len = d.size();
+    }
+    if (len == 0) {
+      ++p;
+      continue;
+    }
+    pieces.emplace_back(begin, p);
+    p += len;
+    begin = p;
   }
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = text.find(*delimiter, from);
-    if (at == std::string::npos) break;
-    pieces.push_back(text.substr(from, at - from));
-    from = at + delimiter->size();
-  }
-  pieces.push_back(text.substr(from));
+  pieces.emplace_back(begin, to);
   return pieces;
 }
 
@@ -156,29 +184,53 @@ FnResult textsplit(std::string_view, std::span<const ArgValue> args) {
   if (args.size() < 2) return CellError::Value;
   const CellValue& source = args[0].scalar_ref();
   if (source.is_error()) return source.error();
-  const std::string text = source.as_display_string();
-  auto col_delim = opt_text(args, 1);
-  if (const CellError* e = std::get_if<CellError>(&col_delim)) return *e;
-  auto row_delim = opt_text(args, 2);
-  if (const CellError* e = std::get_if<CellError>(&row_delim)) return *e;
   auto ignore = opt_flag(args, 3, false);
   if (const CellError* e = std::get_if<CellError>(&ignore)) return *e;
-  const auto& cd = std::get<std::optional<std::string>>(col_delim);
-  const auto& rd = std::get<std::optional<std::string>>(row_delim);
-  if (!cd && !rd) return CellError::Value;
+  auto mode = omitted_or_default(args, 4, 0);
+  if (const CellError* e = std::get_if<CellError>(&mode)) return *e;
+  const bool insensitive = std::trunc(std::get<double>(mode)) == 1;
+  auto col_delims = delimiters(args, 1, insensitive);
+  if (const CellError* e = std::get_if<CellError>(&col_delims)) return *e;
+  auto row_delims = delimiters(args, 2, insensitive);
+  if (const CellError* e = std::get_if<CellError>(&row_delims)) return *e;
+  const auto& cd = std::get<std::vector<std::u32string>>(col_delims);
+  const auto& rd = std::get<std::vector<std::u32string>>(row_delims);
+  if (cd.empty() && rd.empty()) return CellError::Value;
+  const CellValue pad = left_out(args, 5) || args[5].scalar_ref().is_empty()
+                            ? CellValue::from_error(CellError::Na)
+                            : args[5].as_scalar();
 
+  // Delimiters are found in the lowered text, pieces cut from the text as given.
+  const std::u32string chars = to_u32(source.as_display_string());
+  LoweredText searched;
+  if (insensitive) {
+    searched = lower_chars(chars);
+  } else {
+    searched.cps = chars;
+    searched.origin.resize(chars.size());
+    for (std::size_t i = 0; i < chars.size(); ++i) searched.origin[i] = i;
+  }
+  const auto original = [&](std::size_t p) {
+    return p < searched.origin.size() ? searched.origin[p] : chars.size();
+  };
+  const std::u32string_view hay(searched.cps);
   std::vector<std::vector<std::string>> rows;
   std::size_t width = 1;
-  for (std::string& line : cut(text, rd)) {
-    std::vector<std::string> pieces = cut(line, cd);
-    if (std::get<bool>(ignore)) {
-      std::erase_if(pieces, [](const std::string& p) { return p.empty(); });
-      if (pieces.empty()) continue;
+  for (const auto& [r1, r2] : cut(hay, 0, hay.size(), rd)) {
+    std::vector<std::string> pieces;
+    for (const auto& [c1, c2] : cut(hay, r1, r2, cd)) {
+      if (std::get<bool>(ignore) && c1 == c2) continue;
+      const std::size_t a = original(c1), b = original(c2);
+      pieces.push_back(to_utf8(std::u32string_view(chars).substr(a, b - a)));
+    }
+    if (pieces.empty()) {
+      if (std::get<bool>(ignore)) continue;
+      pieces.emplace_back();
     }
     width = std::max(width, pieces.size());
     rows.push_back(std::move(pieces));
   }
-  if (rows.empty()) return CellError::Value;
+  if (rows.empty()) return kEmptyArray;
   // A text of many delimiters could otherwise ask for rows x columns far
   // beyond any sheet.
   if (static_cast<double>(rows.size()) * static_cast<double>(width) > kMaxCells) {
@@ -188,8 +240,7 @@ FnResult textsplit(std::string_view, std::span<const ArgValue> args) {
   values.reserve(rows.size() * width);
   for (auto& row : rows) {
     for (std::size_t c = 0; c < width; ++c) {
-      values.push_back(c < row.size() ? CellValue::from_text(std::move(row[c]))
-                                      : CellValue::from_error(CellError::Na));
+      values.push_back(c < row.size() ? CellValue::from_text(std::move(row[c])) : pad);
     }
   }
   return ArgValue::matrix(static_cast<std::uint32_t>(rows.size()), static_cast<std::uint32_t>(width),

@@ -298,8 +298,14 @@ FnResult xlookup_fn(std::string_view, std::span<const ArgValue> args) {
                         std::get<std::int64_t>(search));
   if (const CellError* e = std::get_if<CellError>(&found)) return *e;
   if (const auto& p = std::get<std::optional<std::size_t>>(found)) {
+    // A return block gives the whole row (column) beside the key found.
     const auto at = static_cast<std::uint32_t>(*p);
-    return value_result(across ? results.at(0, at) : results.at(at, 0));
+    const std::uint32_t n = across ? results.rows() : results.cols();
+    if (n == 1) return value_result(across ? results.at(0, at) : results.at(at, 0));
+    std::vector<CellValue> line;
+    line.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) line.push_back(across ? results.at(i, at) : results.at(at, i));
+    return across ? ArgValue::matrix(n, 1, std::move(line)) : ArgValue::matrix(1, n, std::move(line));
   }
   if (args.size() < 4 || args[3].scalar_ref().is_empty()) return CellError::Na;
   return value_result(args[3].as_scalar());
@@ -322,7 +328,7 @@ constexpr FunctionRow kRows[] = {
     {"LOOKUP", Level::First, 2, Shape::Scalar, false, lookup_fn, "vrr"},
     {"VLOOKUP", Level::First, 3, Shape::Scalar, false, table_lookup, "vrvv"},
     {"HLOOKUP", Level::First, 3, Shape::Scalar, false, table_lookup, "vrvv"},
-    {"XLOOKUP", Level::First, 3, Shape::Scalar, false, xlookup_fn, "vrrrvv"},
+    {"XLOOKUP", Level::First, 3, Shape::Array, false, xlookup_fn, "vrrrvv"},
     {"XMATCH", Level::First, 2, Shape::Scalar, false, xmatch_fn, "vrvv"},
 };
 

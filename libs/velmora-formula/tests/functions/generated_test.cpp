@@ -23,11 +23,11 @@ INSTANTIATE_TEST_SUITE_P(
     Sequence, Generated,
     ::testing::Values(BlockCase{"=SEQUENCE(3)", 4, 1, "1;2;3;<none>"},
                       BlockCase{"=SEQUENCE(2,2,0,0.5)", 2, 2, "0,0.5;1,1.5"},
-                      BlockCase{"=SEQUENCE(0)", 1, 1, "#NUM!"},
-                      BlockCase{"=SEQUENCE(2.9,0.5)", 1, 1, "#NUM!"},
+                      BlockCase{"=SEQUENCE(0)", 1, 1, "#VALUE!"},
+                      BlockCase{"=SEQUENCE(2.9,0.5)", 1, 1, "#VALUE!"},
                       BlockCase{"=SEQUENCE(2048,1025)", 1, 1, "#NUM!"},
                       BlockCase{"=INDEX(SEQUENCE(500,500),500,500)", 1, 1, "250000"},
-                      BlockCase{"=SEQUENCE(B1)", 1, 1, "#NUM!"},
+                      BlockCase{"=SEQUENCE(B1)", 1, 1, "#VALUE!"},
                       BlockCase{"=SEQUENCE(,3)", 2, 4, "1,2,3,<none>;<none>,<none>,<none>,<none>"},
                       BlockCase{"=SEQUENCE(,12,,2.5)", 1, 3, "1,3.5,6"},
                       BlockCase{"=SEQUENCE(\"x\")", 1, 1, "#VALUE!"},
@@ -68,7 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=TEXTSPLIT(A1,\".\")", 1, 2, "\"1\",\"5\""},
                       BlockCase{"=TEXTSPLIT(NA(),\",\")", 1, 1, "#N/A"},
                       BlockCase{"=TEXTSPLIT(\"aXbxc\",\"x\")", 1, 2, "\"aXb\",\"c\""},
-                      BlockCase{"=TEXTSPLIT(A3,\",\",\";\")", 1, 1, "#NUM!"}));
+                      BlockCase{"=TEXTSPLIT(A3,\",\",\";\")", 1, 1, "#NUM!"},
+                      // Several delimiters, the longest winning where two start; a case-blind
+                      // match; a pad value for short rows.
+                      BlockCase{"=TEXTSPLIT(\"a,b.c-d\",{\",\",\".\",\"-\"})", 1, 4, "\"a\",\"b\",\"c\",\"d\""},
+                      BlockCase{"=TEXTSPLIT(\"a, b,c\",{\",\",\", \"})", 1, 3, "\"a\",\"b\",\"c\""},
+                      BlockCase{"=TEXTSPLIT(\"a1b;c2d\",{1,2},\";\")", 2, 2, "\"a\",\"b\";\"c\",\"d\""},
+                      BlockCase{"=TEXTSPLIT(\"aXbxc\",\"x\",,,1)", 1, 3, "\"a\",\"b\",\"c\""},
+                      BlockCase{"=TEXTSPLIT(\"aXbxc\",\"x\",,,0)", 1, 2, "\"aXb\",\"c\""},
+                      BlockCase{"=TEXTSPLIT(\"a,b;c\",\",\",\";\",,,\"-\")", 2, 2, "\"a\",\"b\";\"c\",\"-\""},
+                      BlockCase{"=TEXTSPLIT(\"a,b;c\",\",\",\";\",,,)", 2, 2, "\"a\",\"b\";\"c\",#N/A"},
+                      BlockCase{"=TEXTSPLIT(\"a,b\",{\",\",#N/A})", 1, 1, "#N/A"}));
 
 // Whole numbers stay within [1, 6] and reach both ends; two calls differ; RAND and
 // RANDBETWEEN in every row of a column draw numbers of their own.

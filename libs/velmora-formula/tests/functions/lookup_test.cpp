@@ -121,7 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"=XMATCH(3,{1,3,5},-1)", 1, 1, "2"},
         BlockCase{"=XMATCH(4,{1,3,5},3)", 1, 1, "#VALUE!"},
         BlockCase{"=XMATCH(\"a\",{1,3,5},3)", 1, 1, "#VALUE!"},
-        BlockCase{"=XMATCH(\"B\",{\"a\",\"b\"})", 1, 1, "2"}));
+        BlockCase{"=XMATCH(\"B\",{\"a\",\"b\"})", 1, 1, "2"},
+        // A return block gives the whole row (column) found, and a nested lookup of one
+        // picks the crossing of a row and a column.
+        BlockCase{"=XLOOKUP(7,D1:D3,E1:F3)", 1, 3, "\"b\",\"y\",<none>"},
+        BlockCase{"=XLOOKUP(2,A1:C1,A1:C3)", 4, 1, "2;5;8;<none>"},
+        BlockCase{"=XLOOKUP(9,D1:D3,E1:F3,\"none\")", 1, 2, "\"none\",<none>"},
+        BlockCase{"=XLOOKUP(7,D1:D3,XLOOKUP(3,A1:C1,A1:C3))", 1, 2, "6,<none>"},
+        BlockCase{"=INDEX(XLOOKUP(3,D1:D3,A1:C3),1,3)", 1, 1, "9"}));
 
 // The approximate lookups assume sorted keys and search them by halves, as the
 // other spreadsheets do: texts in order without regard to case, numbers before
