@@ -35,6 +35,14 @@ CellValue element_of(const LocalBinding& b, bool lenient) {
   return CellValue::from_error(CellError::Value);
 }
 
+// A lambda answering with an array of several cells where the helper keeps one value per
+// element: the other widely used spreadsheet refuses such nested arrays with its #CALC!, which
+// its files store as #VALUE!.
+bool nested_array(const LocalBinding& b) {
+  const ArgValue* v = std::get_if<ArgValue>(&b);
+  return v && !v->is_scalar() && v->size() != 1;
+}
+
 LocalBinding scalar_binding(CellValue v) { return LocalBinding(ArgValue(std::move(v))); }
 
 EvalResult matrix_result(std::uint32_t rows, std::uint32_t cols, std::vector<CellValue> values) {
@@ -73,6 +81,7 @@ EvalResult eval_map(const Expr::Call& call, const CellKey& cur, EvalContext& ctx
       }
       EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
       if (const CellError* err = std::get_if<CellError>(&res)) return *err;
+      if (nested_array(std::get<LocalBinding>(res))) return CellError::Value;
       out.push_back(element_of(std::get<LocalBinding>(res), true));
     }
   }
@@ -102,6 +111,7 @@ EvalResult eval_fold(const Expr::Call& call, bool scan, const CellKey& cur, Eval
     EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
     if (const CellError* err = std::get_if<CellError>(&res)) return *err;
     acc = std::get<LocalBinding>(std::move(res));
+    if (scan && nested_array(acc)) return CellError::Value;
     if (scan) out.push_back(element_of(acc, true));
   }
   if (scan) return matrix_result(a.rows(), a.cols(), std::move(out));
@@ -132,6 +142,7 @@ EvalResult eval_by_axis(const Expr::Call& call, bool by_row, const CellKey& cur,
                              : ArgValue::matrix(len, 1, std::move(line)));
     EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
     if (const CellError* err = std::get_if<CellError>(&res)) return *err;
+    if (nested_array(std::get<LocalBinding>(res))) return CellError::Value;
     out.push_back(element_of(std::get<LocalBinding>(res), false));
   }
   return by_row ? matrix_result(n, 1, std::move(out)) : matrix_result(1, n, std::move(out));
@@ -165,6 +176,7 @@ EvalResult eval_makearray(const Expr::Call& call, const CellKey& cur, EvalContex
       args.push_back(scalar_binding(CellValue::from_number(static_cast<double>(j))));
       EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
       if (const CellError* err = std::get_if<CellError>(&res)) return *err;
+      if (nested_array(std::get<LocalBinding>(res))) return CellError::Value;
       out.push_back(element_of(std::get<LocalBinding>(res), false));
     }
   }

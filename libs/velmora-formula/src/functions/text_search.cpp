@@ -188,8 +188,9 @@ constexpr FunctionRow kRows[] = {
     {"FIND", Level::First, 0, Shape::Scalar, false, find_search, "v"},
     {"SEARCH", Level::First, 0, Shape::Scalar, false, find_search, "v"},
     {"SUBSTITUTE", Level::First, 0, Shape::Scalar, false, substitute, "v"},
-    {"TEXTBEFORE", Level::First, 1, Shape::Scalar, false, text_before_after, "v"},
-    {"TEXTAFTER", Level::First, 1, Shape::Scalar, false, text_before_after, "v"},
+    // The delimiter may be an array of several: it never lifts the call.
+    {"TEXTBEFORE", Level::First, 1, Shape::Scalar, false, text_before_after, "vrv"},
+    {"TEXTAFTER", Level::First, 1, Shape::Scalar, false, text_before_after, "vrv"},
 };
 
 }  // namespace

@@ -228,6 +228,9 @@ TEST(TextFunctions, TextBeforeAndAfter) {
       {"=TEXTAFTER(\"a-b-c\",\"-\",3,,1)", "\"\""},
       {"=TEXTBEFORE(\"a-b-c\",\"-\",-3,,1)", "\"\""},
       {"=TEXTAFTER(\"a--b\",A1:A2)", "\"-b\""},
+      // Several delimiters: any of them ends a piece, and the call does not lift over them.
+      {"=TEXTBEFORE(\"a.b,c\",{\".\",\",\"},2)", "\"a.b\""},
+      {"=TEXTAFTER(\"a.b,c\",{\".\",\",\"},-1)", "\"c\""},
       {"=TEXTBEFORE(\"aXbxc\",\"x\")", "\"aXb\""},
       {"=TEXTBEFORE(\"aXbxc\",\"x\",,1)", "\"a\""},
       {"=TEXTBEFORE(\"abc\",\"\")", "\"\""},
