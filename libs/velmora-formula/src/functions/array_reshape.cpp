@@ -157,23 +157,14 @@ FnResult choose_lines(std::string_view name, std::span<const ArgValue> args) {
   const std::int64_t n = rows ? a.rows() : a.cols();
   std::vector<std::uint32_t> chosen;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    std::optional<CellError> failure;
-    args[i].for_each([&](const CellValue& v) {
-      if (failure) return;
-      auto x = to_number(v);
-      if (const CellError* e = std::get_if<CellError>(&x)) {
-        failure = *e;
-        return;
-      }
-      std::int64_t k = saturate_i64(std::trunc(std::get<double>(x)));
+    // An empty cell is line 0, which is none.
+    auto ks = whole_numbers(args, i, 0);
+    if (const CellError* e = std::get_if<CellError>(&ks)) return *e;
+    for (std::int64_t k : std::get<std::vector<std::int64_t>>(ks)) {
       if (k < 0) k = k < -n ? 0 : n + k + 1;
-      if (k < 1 || k > n) {
-        failure = CellError::Value;
-        return;
-      }
+      if (k < 1 || k > n) return CellError::Value;
       chosen.push_back(static_cast<std::uint32_t>(k - 1));
-    });
-    if (failure) return *failure;
+    }
   }
   if (chosen.empty()) return CellError::Value;
   // Each chosen line is copied; the count is bounded by the argument cells.

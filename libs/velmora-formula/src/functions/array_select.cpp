@@ -2,7 +2,6 @@
 // (or columns) are selected, reordered or trimmed. Sorting moves indices
 // with a stable sort; cells are copied once into the result.
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -105,32 +104,12 @@ std::vector<std::uint32_t> stable_order(std::uint32_t n, const std::vector<SortK
   return order;
 }
 
-// The whole numbers of argument i, one per cell (an array sorts by several keys); absent or
-// empty, the one `fallback`.
-std::variant<std::vector<std::int64_t>, CellError> counts(std::span<const ArgValue> args,
-                                                          std::size_t i, std::int64_t fallback) {
-  if (absent(args, i)) return std::vector<std::int64_t>{fallback};
-  std::vector<std::int64_t> out;
-  std::optional<CellError> failure;
-  args[i].for_each([&](const CellValue& v) {
-    if (failure) return;
-    auto n = to_number(v);
-    if (const CellError* e = std::get_if<CellError>(&n)) {
-      failure = *e;
-      return;
-    }
-    out.push_back(saturate_i64(std::trunc(std::get<double>(n))));
-  });
-  if (failure) return *failure;
-  return out;
-}
-
 FnResult sort(std::string_view, std::span<const ArgValue> args) {
   const Matrix m = as_matrix(args[0]);
   if (m.empty()) return CellError::Value;
-  auto index = counts(args, 1, 1);
+  auto index = whole_numbers(args, 1, 1);
   if (const CellError* e = std::get_if<CellError>(&index)) return *e;
-  auto order = counts(args, 2, 1);
+  auto order = whole_numbers(args, 2, 1);
   if (const CellError* e = std::get_if<CellError>(&order)) return *e;
   auto by_col = opt_flag(args, 3, false);
   if (const CellError* e = std::get_if<CellError>(&by_col)) return *e;

@@ -30,6 +30,24 @@ std::variant<std::int64_t, CellError> opt_count(std::span<const ArgValue> args, 
   return saturate_i64(std::trunc(std::get<double>(n)));
 }
 
+std::variant<std::vector<std::int64_t>, CellError> whole_numbers(std::span<const ArgValue> args,
+                                                                 std::size_t i, std::int64_t fallback) {
+  if (absent(args, i)) return std::vector<std::int64_t>{fallback};
+  std::vector<std::int64_t> out;
+  std::optional<CellError> failure;
+  args[i].for_each([&](const CellValue& v) {
+    if (failure) return;
+    auto n = to_number(v);
+    if (const CellError* e = std::get_if<CellError>(&n)) {
+      failure = *e;
+      return;
+    }
+    out.push_back(saturate_i64(std::trunc(std::get<double>(n))));
+  });
+  if (failure) return *failure;
+  return out;
+}
+
 std::variant<bool, CellError> opt_flag(std::span<const ArgValue> args, std::size_t i,
                                        bool fallback) {
   if (absent(args, i)) return fallback;

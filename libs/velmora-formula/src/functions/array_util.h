@@ -39,6 +39,10 @@ bool absent(std::span<const ArgValue> args, std::size_t i);
 // empty gives `fallback`.
 std::variant<std::int64_t, CellError> opt_count(std::span<const ArgValue> args, std::size_t i,
                                                 std::int64_t fallback);
+// The numbers of argument i truncated toward zero, one per cell (in row-major order); absent or
+// empty, the one `fallback`; the first error met is the answer.
+std::variant<std::vector<std::int64_t>, CellError> whole_numbers(std::span<const ArgValue> args,
+                                                                 std::size_t i, std::int64_t fallback);
 // The flag of argument i; absent or empty gives `fallback`.
 std::variant<bool, CellError> opt_flag(std::span<const ArgValue> args, std::size_t i,
                                        bool fallback);

@@ -202,14 +202,7 @@ FnResult textsplit(std::string_view, std::span<const ArgValue> args) {
 
   // Delimiters are found in the lowered text, pieces cut from the text as given.
   const std::u32string chars = to_u32(source.as_display_string());
-  LoweredText searched;
-  if (insensitive) {
-    searched = lower_chars(chars);
-  } else {
-    searched.cps = chars;
-    searched.origin.resize(chars.size());
-    for (std::size_t i = 0; i < chars.size(); ++i) searched.origin[i] = i;
-  }
+  const LoweredText searched = searched_chars(chars, insensitive);
   const auto original = [&](std::size_t p) {
     return p < searched.origin.size() ? searched.origin[p] : chars.size();
   };

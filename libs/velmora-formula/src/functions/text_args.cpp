@@ -76,6 +76,15 @@ LoweredText lower_chars(std::u32string_view text) {
   return out;
 }
 
+LoweredText searched_chars(std::u32string_view text, bool insensitive) {
+  if (insensitive) return lower_chars(text);
+  LoweredText out;
+  out.cps = text;
+  out.origin.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) out.origin[i] = i;
+  return out;
+}
+
 std::u32string lower_u32(std::u32string_view text) {
   std::u32string out;
   out.reserve(text.size());

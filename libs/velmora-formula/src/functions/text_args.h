@@ -46,6 +46,8 @@ struct LoweredText {
   std::vector<std::size_t> origin;  // per lowered code point: its original character index
 };
 LoweredText lower_chars(std::u32string_view text);
+// The text to search in: lower-cased when `insensitive`, else as given (each character its own origin).
+LoweredText searched_chars(std::u32string_view text, bool insensitive);
 std::u32string lower_u32(std::u32string_view text);
 
 }  // namespace velmora_formula::functions

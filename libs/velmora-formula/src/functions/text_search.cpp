@@ -137,14 +137,7 @@ FnResult eval_text_before_after(bool before, std::span<const ArgValue> args) {
 
   const std::u32string chars = to_u32(text);
   const bool insensitive = mode == 1;
-  LoweredText searched;
-  if (insensitive) {
-    searched = lower_chars(chars);
-  } else {
-    searched.cps = chars;
-    searched.origin.resize(chars.size());
-    for (std::size_t i = 0; i < chars.size(); ++i) searched.origin[i] = i;
-  }
+  const LoweredText searched = searched_chars(chars, insensitive);
   std::vector<std::u32string> needles;
   for (const std::string& d : delimiters) needles.push_back(insensitive ? lower_u32(to_u32(d)) : to_u32(d));
 
