@@ -243,7 +243,8 @@ FnResult textsplit(std::string_view, std::span<const ArgValue> args) {
 constexpr FunctionRow kRows[] = {
     {"SEQUENCE", Level::Excel365, 1, Shape::Array, false, sequence},
     {"RANDARRAY", Level::Excel365, 0, Shape::Array, false, randarray},
-    {"TEXTSPLIT", Level::Excel365, 2, Shape::Array, false, textsplit},
+    // Several texts split one by one, each giving its first piece; delimiters may be arrays.
+    {"TEXTSPLIT", Level::Excel365, 2, Shape::Array, false, textsplit, "vrrv"},
     {"RAND", Level::Excel365, 0, Shape::Scalar, false, random_number},
     {"RANDBETWEEN", Level::Excel365, 0, Shape::Scalar, false, random_between, "v"},
 };

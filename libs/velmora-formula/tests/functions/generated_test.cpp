@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=TEXTSPLIT(\"aXbxc\",\"x\",,,0)", 1, 2, "\"aXb\",\"c\""},
                       BlockCase{"=TEXTSPLIT(\"a,b;c\",\",\",\";\",,,\"-\")", 2, 2, "\"a\",\"b\";\"c\",\"-\""},
                       BlockCase{"=TEXTSPLIT(\"a,b;c\",\",\",\";\",,,)", 2, 2, "\"a\",\"b\";\"c\",#N/A"},
-                      BlockCase{"=TEXTSPLIT(\"a,b\",{\",\",#N/A})", 1, 1, "#N/A"}));
+                      BlockCase{"=TEXTSPLIT(\"a,b\",{\",\",#N/A})", 1, 1, "#N/A"},
+                      // Several texts: one piece each, the first.
+                      BlockCase{"=TEXTSPLIT({\"a,b\";\"c,d\"},\",\")", 2, 2, "\"a\",<none>;\"c\",<none>"}));
 
 // Whole numbers stay within [1, 6] and reach both ends; two calls differ; RAND and
 // RANDBETWEEN in every row of a column draw numbers of their own.
