@@ -17,14 +17,12 @@ std::variant<ArgValue, CellError> array_arg(const Expr& e, const CellKey& cur, E
   return eval_arg(e, cur, ctx, env);
 }
 
-// The helper's lambda, which takes exactly the `arity` values the helper passes: one with
-// parameters to spare or too few is #VALUE! before it runs.
-std::variant<LambdaValue, CellError> lambda_arg(const Expr& e, std::size_t arity, const CellKey& cur,
+std::variant<LambdaValue, CellError> lambda_arg(const Expr& e, const CellKey& cur,
                                                 EvalContext& ctx, const Env& env) {
   EvalResult r = eval_binding(e, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&r)) return *err;
   auto* lambda = std::get_if<LambdaValue>(&std::get<LocalBinding>(r));
-  if (!lambda || lambda->params.size() != arity) return CellError::Value;
+  if (!lambda) return CellError::Value;
   return std::move(*lambda);
 }
 
@@ -35,14 +33,6 @@ CellValue element_of(const LocalBinding& b, bool lenient) {
   return CellValue::from_error(CellError::Value);
 }
 
-// A lambda answering with an array of several cells where the helper keeps one value per
-// element: the other widely used spreadsheet refuses such nested arrays with its #CALC!, which
-// its files store as #VALUE!.
-bool nested_array(const LocalBinding& b) {
-  const ArgValue* v = std::get_if<ArgValue>(&b);
-  return v && !v->is_scalar() && v->size() != 1;
-}
-
 LocalBinding scalar_binding(CellValue v) { return LocalBinding(ArgValue(std::move(v))); }
 
 EvalResult matrix_result(std::uint32_t rows, std::uint32_t cols, std::vector<CellValue> values) {
@@ -51,7 +41,7 @@ EvalResult matrix_result(std::uint32_t rows, std::uint32_t cols, std::vector<Cel
 
 EvalResult eval_map(const Expr::Call& call, const CellKey& cur, EvalContext& ctx, const Env& env) {
   if (call.args.size() < 2) return CellError::Value;
-  auto lambda = lambda_arg(call.args.back(), call.args.size() - 1, cur, ctx, env);
+  auto lambda = lambda_arg(call.args.back(), cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   std::vector<ArgValue> arrays;
   std::uint32_t rows = 0, cols = 0;
@@ -81,7 +71,6 @@ EvalResult eval_map(const Expr::Call& call, const CellKey& cur, EvalContext& ctx
       }
       EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
       if (const CellError* err = std::get_if<CellError>(&res)) return *err;
-      if (nested_array(std::get<LocalBinding>(res))) return CellError::Value;
       out.push_back(element_of(std::get<LocalBinding>(res), true));
     }
   }
@@ -100,7 +89,7 @@ EvalResult eval_fold(const Expr::Call& call, bool scan, const CellKey& cur, Eval
   }
   auto array = array_arg(call.args[1], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&array)) return *err;
-  auto lambda = lambda_arg(call.args[2], 2, cur, ctx, env);
+  auto lambda = lambda_arg(call.args[2], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   const ArgValue& a = std::get<ArgValue>(array);
   std::vector<CellValue> out;
@@ -111,7 +100,6 @@ EvalResult eval_fold(const Expr::Call& call, bool scan, const CellKey& cur, Eval
     EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
     if (const CellError* err = std::get_if<CellError>(&res)) return *err;
     acc = std::get<LocalBinding>(std::move(res));
-    if (scan && nested_array(acc)) return CellError::Value;
     if (scan) out.push_back(element_of(acc, true));
   }
   if (scan) return matrix_result(a.rows(), a.cols(), std::move(out));
@@ -123,7 +111,7 @@ EvalResult eval_by_axis(const Expr::Call& call, bool by_row, const CellKey& cur,
   if (call.args.size() != 2) return CellError::Value;
   auto array = array_arg(call.args[0], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&array)) return *err;
-  auto lambda = lambda_arg(call.args[1], 1, cur, ctx, env);
+  auto lambda = lambda_arg(call.args[1], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   const ArgValue& a = std::get<ArgValue>(array);
   const std::uint32_t n = by_row ? a.rows() : a.cols();
@@ -142,7 +130,6 @@ EvalResult eval_by_axis(const Expr::Call& call, bool by_row, const CellKey& cur,
                              : ArgValue::matrix(len, 1, std::move(line)));
     EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
     if (const CellError* err = std::get_if<CellError>(&res)) return *err;
-    if (nested_array(std::get<LocalBinding>(res))) return CellError::Value;
     out.push_back(element_of(std::get<LocalBinding>(res), false));
   }
   return by_row ? matrix_result(n, 1, std::move(out)) : matrix_result(1, n, std::move(out));
@@ -165,7 +152,7 @@ EvalResult eval_makearray(const Expr::Call& call, const CellKey& cur, EvalContex
   const std::int64_t r = std::get<std::int64_t>(rows), c = std::get<std::int64_t>(cols);
   if (r < 1 || c < 1) return CellError::Value;
   if (static_cast<double>(r) * static_cast<double>(c) > kMaxHelperCells) return CellError::Num;
-  auto lambda = lambda_arg(call.args[2], 2, cur, ctx, env);
+  auto lambda = lambda_arg(call.args[2], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   std::vector<CellValue> out;
   out.reserve(static_cast<std::size_t>(r * c));
@@ -176,7 +163,6 @@ EvalResult eval_makearray(const Expr::Call& call, const CellKey& cur, EvalContex
       args.push_back(scalar_binding(CellValue::from_number(static_cast<double>(j))));
       EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
       if (const CellError* err = std::get_if<CellError>(&res)) return *err;
-      if (nested_array(std::get<LocalBinding>(res))) return CellError::Value;
       out.push_back(element_of(std::get<LocalBinding>(res), false));
     }
   }

@@ -52,7 +52,7 @@ FnResult filter(std::string_view, std::span<const ArgValue> args) {
   }
   if (kept.empty()) {
     if (args.size() >= 3) return ArgValue(args[2].as_scalar());
-    return kEmptyArray;
+    return CellError::Na;
   }
   return pick_lines(array, kept, by_col);
 }
@@ -190,7 +190,7 @@ FnResult unique(std::string_view, std::span<const ArgValue> args) {
       kept.push_back(i);
     }
   }
-  if (kept.empty()) return kEmptyArray;
+  if (kept.empty()) return CellError::Na;
   return pick_lines(m, kept, cols);
 }
 

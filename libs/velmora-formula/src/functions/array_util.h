@@ -13,11 +13,6 @@
 
 namespace velmora_formula::functions {
 
-// An array function whose result holds no cell: the other widely used spreadsheet shows its
-// #CALC! there and stores #VALUE! in its files; we give the stored kind, so a file reads the
-// same in both programs.
-inline constexpr CellError kEmptyArray = CellError::Value;
-
 struct Matrix {
   std::uint32_t rows = 0, cols = 0;
   std::vector<CellValue> cells;  // row-major

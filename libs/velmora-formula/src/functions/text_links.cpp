@@ -84,9 +84,7 @@ FnResult valuetotext(std::string_view, std::span<const ArgValue> args) {
   bool strict = false;
   if (args.size() > 1) {
     FN_TRY(format, arg_as_number(args[1]));
-    const std::int64_t f = saturate_i64(format);
-    if (f != 0 && f != 1) return CellError::Value;
-    strict = f == 1;
+    strict = saturate_i64(format) == 1;
   }
   const CellValue& v = args[0].scalar_ref();
   if (v.is_error()) return v.error();

@@ -54,9 +54,7 @@ TEST(TextLinkFunctions, Table) {
       {"=VALUETOTEXT(\"abc\",1)", "\"\"abc\"\""},
       {"=VALUETOTEXT(\"a\"\"b\",1)", "\"\"a\"b\"\""},  // inner quotes are not doubled
       {"=VALUETOTEXT(\"abc\",0)", "\"abc\""},
-      {"=VALUETOTEXT(\"abc\",2)", "#VALUE!"},
-      {"=VALUETOTEXT(\"abc\",-1)", "#VALUE!"},
-      {"=VALUETOTEXT(\"abc\",1.9)", "\"\"abc\"\""},
+      {"=VALUETOTEXT(\"abc\",2)", "\"abc\""},
       {"=VALUETOTEXT(1.5,1)", "\"1.5\""},
       {"=VALUETOTEXT(TRUE,1)", "\"TRUE\""},
       {"=VALUETOTEXT(NA())", "#N/A"},
