@@ -77,16 +77,20 @@ FnResult multinomial(std::string_view, std::span<const ArgValue> args) {
 
 enum class BitOp { And, Or, Xor };
 
-// Operands are 48-bit, as both other programs take them; a shifted result may reach past.
+// Operands and results are whole numbers of 48 bits, as the other widely used spreadsheet
+// takes them: a fraction, or a shift past the 48th bit, is #NUM!.
 constexpr std::int64_t kBitOperandEnd = std::int64_t{1} << 48;
+
+bool bit_operand(double x) { return x >= 0 && x < static_cast<double>(kBitOperandEnd) && x == std::trunc(x); }
 
 template <BitOp Op>
 FnResult bit_op(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
-  const std::int64_t a = whole(read(0));
-  const std::int64_t b = whole(read(1));
+  const double x = read(0);
+  const double y = read(1);
   if (read.failed()) return read.error();
-  if (a < 0 || b < 0 || a >= kBitOperandEnd || b >= kBitOperandEnd) return CellError::Num;
+  if (!bit_operand(x) || !bit_operand(y)) return CellError::Num;
+  const auto a = static_cast<std::int64_t>(x), b = static_cast<std::int64_t>(y);
   const auto ua = static_cast<std::uint64_t>(a);
   const auto ub = static_cast<std::uint64_t>(b);
   std::uint64_t r;
@@ -103,19 +107,21 @@ FnResult bit_op(std::string_view, std::span<const ArgValue> args) {
 // BITLSHIFT and BITRSHIFT: a negative amount shifts the other way.
 FnResult bit_shift(std::string_view name, std::span<const ArgValue> args) {
   NumberArgs read(args);
-  const std::int64_t n = whole(read(0));
+  const double x = read(0);
   const double amount = read(1);
   if (read.failed()) return read.error();
-  if (n < 0 || n >= kBitOperandEnd) return CellError::Num;
+  if (!bit_operand(x)) return CellError::Num;
   std::int32_t s = saturate_i32(amount);
   if (s < -53 || s > 53) return CellError::Num;
   if (name == "BITRSHIFT") s = -s;
-  const auto u = static_cast<std::uint64_t>(n);
+  const auto u = static_cast<std::uint64_t>(x);
   const std::uint64_t r = s >= 0 ? u << s : u >> -s;
+  if (r >= static_cast<std::uint64_t>(kBitOperandEnd) || (s > 0 && (r >> s) != u)) return CellError::Num;
   return number_result(static_cast<double>(r));
 }
 
 FnResult delta(std::string_view, std::span<const ArgValue> args) {
+  if (any_truth_value(args)) return CellError::Value;  // as the file's program refuses it
   NumberArgs read(args);
   const double a = read(0);
   const double b = read.optional(1, 0);
@@ -124,6 +130,7 @@ FnResult delta(std::string_view, std::span<const ArgValue> args) {
 }
 
 FnResult gestep(std::string_view, std::span<const ArgValue> args) {
+  if (any_truth_value(args)) return CellError::Value;  // as the file's program refuses it
   NumberArgs read(args);
   const double x = read(0);
   const double step = read.optional(1, 0);

@@ -164,6 +164,7 @@ FnResult days360(std::string_view, std::span<const ArgValue> args) {
 }
 
 FnResult edate_eomonth(std::string_view name, std::span<const ArgValue> args) {
+  if (any_truth_value(args)) return CellError::Value;
   FN_TRY(start, date_at(args, 0));
   FN_TRY(months, num_at(args, 1));
   const std::int64_t total = std::int64_t{start.year} * 12 + to_i32(months) + (start.month - 1);
