@@ -41,7 +41,8 @@ inline std::variant<double, CellError> omitted_or_default(std::span<const ArgVal
 }
 
 // Whether an argument is one truth value, given or read from a cell: the functions that
-// came as an add-in to the other widely used spreadsheet (DELTA, GESTEP, EDATE, EOMONTH)
+// came as an add-in to the other widely used spreadsheet (DELTA, GESTEP, EDATE, EOMONTH,
+// WORKDAY, NETWORKDAYS, YEARFRAC, ISEVEN, ISODD)
 // refuse it with #VALUE! where the classic ones read 1 or 0.
 inline bool any_truth_value(std::span<const ArgValue> args) {
   for (const ArgValue& a : args) {
