@@ -66,17 +66,7 @@ FnResult concat(std::string_view, std::span<const ArgValue> args) {
 // after its last.
 FnResult textjoin(std::string_view, std::span<const ArgValue> args) {
   if (args.size() < 3) return CellError::Value;
-  std::vector<std::string> delimiters;
-  std::optional<CellError> bad_delimiter;
-  args[0].for_each([&](const CellValue& v) {
-    if (bad_delimiter) return;
-    if (v.is_error()) {
-      bad_delimiter = v.error();
-      return;
-    }
-    delimiters.push_back(value_text(v));
-  });
-  if (bad_delimiter) return *bad_delimiter;
+  FN_TRY(delimiters, cell_texts(args[0]));
   if (delimiters.empty()) delimiters.emplace_back();
   FN_TRY(ignore_empty, arg_as_bool(args[1]));
   std::string out;
