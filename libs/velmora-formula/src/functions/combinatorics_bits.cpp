@@ -77,20 +77,16 @@ FnResult multinomial(std::string_view, std::span<const ArgValue> args) {
 
 enum class BitOp { And, Or, Xor };
 
-// Operands and results are whole numbers of 48 bits, as the other widely used spreadsheet
-// takes them: a fraction, or a shift past the 48th bit, is #NUM!.
+// Operands are 48-bit, as both other programs take them; a shifted result may reach past.
 constexpr std::int64_t kBitOperandEnd = std::int64_t{1} << 48;
-
-bool bit_operand(double x) { return x >= 0 && x < static_cast<double>(kBitOperandEnd) && x == std::trunc(x); }
 
 template <BitOp Op>
 FnResult bit_op(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
-  const double x = read(0);
-  const double y = read(1);
+  const std::int64_t a = whole(read(0));
+  const std::int64_t b = whole(read(1));
   if (read.failed()) return read.error();
-  if (!bit_operand(x) || !bit_operand(y)) return CellError::Num;
-  const auto a = static_cast<std::int64_t>(x), b = static_cast<std::int64_t>(y);
+  if (a < 0 || b < 0 || a >= kBitOperandEnd || b >= kBitOperandEnd) return CellError::Num;
   const auto ua = static_cast<std::uint64_t>(a);
   const auto ub = static_cast<std::uint64_t>(b);
   std::uint64_t r;
@@ -107,21 +103,19 @@ FnResult bit_op(std::string_view, std::span<const ArgValue> args) {
 // BITLSHIFT and BITRSHIFT: a negative amount shifts the other way.
 FnResult bit_shift(std::string_view name, std::span<const ArgValue> args) {
   NumberArgs read(args);
-  const double x = read(0);
+  const std::int64_t n = whole(read(0));
   const double amount = read(1);
   if (read.failed()) return read.error();
-  if (!bit_operand(x)) return CellError::Num;
+  if (n < 0 || n >= kBitOperandEnd) return CellError::Num;
   std::int32_t s = saturate_i32(amount);
   if (s < -53 || s > 53) return CellError::Num;
   if (name == "BITRSHIFT") s = -s;
-  const auto u = static_cast<std::uint64_t>(x);
+  const auto u = static_cast<std::uint64_t>(n);
   const std::uint64_t r = s >= 0 ? u << s : u >> -s;
-  if (r >= static_cast<std::uint64_t>(kBitOperandEnd) || (s > 0 && (r >> s) != u)) return CellError::Num;
   return number_result(static_cast<double>(r));
 }
 
 FnResult delta(std::string_view, std::span<const ArgValue> args) {
-  if (any_truth_value(args)) return CellError::Value;  // as the file's program refuses it
   NumberArgs read(args);
   const double a = read(0);
   const double b = read.optional(1, 0);
@@ -130,7 +124,6 @@ FnResult delta(std::string_view, std::span<const ArgValue> args) {
 }
 
 FnResult gestep(std::string_view, std::span<const ArgValue> args) {
-  if (any_truth_value(args)) return CellError::Value;  // as the file's program refuses it
   NumberArgs read(args);
   const double x = read(0);
   const double step = read.optional(1, 0);

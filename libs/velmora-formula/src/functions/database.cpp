@@ -1,6 +1,6 @@
 // The database functions: one selection over a table with a header row and a
-// criteria table (conditions in a row AND, condition rows OR; a bare text a
-// beginning), then one aggregation of the field column by name.
+// criteria table (conditions in a row AND, condition rows OR), then one
+// aggregation of the field column by name.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -32,20 +32,6 @@ struct Condition {
   std::uint32_t column;  // database column
   CompiledCriterion criterion;
 };
-
-// A criteria cell compiled. A text with no comparison before it matches every text that
-// begins with it ("Berlin" takes "Berlino" too; "=Berlin" only Berlin), as the other widely
-// used spreadsheet filters records; a number, truth value or error text keeps its meaning.
-CompiledCriterion compile_condition(const CellValue& cell) {
-  CompiledCriterion plain(cell);
-  if (!cell.is_text()) return plain;
-  const std::string& text = cell.text();
-  const char first = text.empty() ? '\0' : text[0];
-  if (first == '=' || first == '<' || first == '>') return plain;
-  const bool wildcards = text.find_first_of("*?") != std::string::npos;
-  if (!plain.equal_text() && !(wildcards && !typed_number(text))) return plain;
-  return CompiledCriterion(CellValue::from_text(text + "*"));
-}
 
 // A criteria row as a key of its exact cells, so that repeated condition rows
 // are compiled and tested once.
@@ -132,7 +118,7 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
       if (!column_of[c]) {
         row.never = true;
       } else {
-        row.conditions.push_back({*column_of[c], compile_condition(cell)});
+        row.conditions.push_back({*column_of[c], CompiledCriterion(cell)});
       }
     }
     if (row.never) continue;

@@ -164,7 +164,6 @@ FnResult days360(std::string_view, std::span<const ArgValue> args) {
 }
 
 FnResult edate_eomonth(std::string_view name, std::span<const ArgValue> args) {
-  if (any_truth_value(args)) return CellError::Value;
   FN_TRY(start, date_at(args, 0));
   FN_TRY(months, num_at(args, 1));
   const std::int64_t total = std::int64_t{start.year} * 12 + to_i32(months) + (start.month - 1);
@@ -217,7 +216,6 @@ FnResult datedif(std::string_view, std::span<const ArgValue> args) {
 
 // A date before the first serial is refused, as NETWORKDAYS.INTL and WORKDAY refuse it.
 FnResult networkdays(std::string_view, std::span<const ArgValue> args) {
-  if (any_truth_value(args)) return CellError::Value;
   FN_TRY(first, num_at(args, 0));
   FN_TRY(last, num_at(args, 1));
   if (first < 0 || last < 0) return CellError::Num;
@@ -229,7 +227,6 @@ FnResult networkdays(std::string_view, std::span<const ArgValue> args) {
 }
 
 FnResult workday(std::string_view, std::span<const ArgValue> args) {
-  if (any_truth_value(args)) return CellError::Value;
   FN_TRY(start, date_at(args, 0));
   FN_TRY(days, num_at(args, 1));
   FN_TRY(holidays, collect_holiday_serials(args.size() > 2 ? &args[2] : nullptr));
@@ -240,7 +237,6 @@ FnResult workday(std::string_view, std::span<const ArgValue> args) {
 }
 
 FnResult yearfrac(std::string_view, std::span<const ArgValue> args) {
-  if (any_truth_value(args)) return CellError::Value;
   FN_TRY(s, num_at(args, 0));
   FN_TRY(e, num_at(args, 1));
   std::int32_t basis = 0;

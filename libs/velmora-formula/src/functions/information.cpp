@@ -64,7 +64,6 @@ FnResult islogical(std::string_view, std::span<const ArgValue> args) {
 }
 
 FnResult parity(std::string_view name, std::span<const ArgValue> args) {
-  if (any_truth_value(args)) return CellError::Value;
   NumberArgs read(args);
   const std::int64_t n = saturate_i64(read(0));
   if (read.failed()) return read.error();

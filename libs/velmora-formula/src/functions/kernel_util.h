@@ -40,17 +40,6 @@ inline std::variant<double, CellError> omitted_or_default(std::span<const ArgVal
   return arg_as_number(args[i]);
 }
 
-// Whether an argument is one truth value, given or read from a cell: the functions that
-// came as an add-in to the other widely used spreadsheet (DELTA, GESTEP, EDATE, EOMONTH,
-// WORKDAY, NETWORKDAYS, YEARFRAC, ISEVEN, ISODD)
-// refuse it with #VALUE! where the classic ones read 1 or 0.
-inline bool any_truth_value(std::span<const ArgValue> args) {
-  for (const ArgValue& a : args) {
-    if (a.is_scalar() && a.as_scalar().is_bool()) return true;
-  }
-  return false;
-}
-
 // FLOOR and CEILING kin: a date text with spaces around it reads as its date, but when
 // the rounding then fails (a zero or wrongly signed step) the answer is #VALUE!, as the
 // other programs give there.

@@ -9,7 +9,7 @@
 namespace velmora_formula::testing {
 namespace {
 
-// A1:D6: Tree, Height, PRICE, 2024 over five records; criteria blocks beside them.
+// A1:D6: Tree, Height, PRICE, 2024 over five records.
 const std::vector<CellText> kCells = {
     {"A1", "Tree"},  {"B1", "Height"}, {"C1", " PRICE "}, {"D1", "2024"}, {"E1", "Tree"},
     {"A2", "Apple"}, {"B2", "18"},     {"C2", "105"},     {"D2", "x"},    {"E2", "dup"},
@@ -26,8 +26,6 @@ const std::vector<CellText> kCells = {
     {"M1", "tree"},  {"M2", "Cherry"},                                    // one record
     {"N1", "Tree"},  {"N2", "Plum"},
     {"O1", "Tree"},  {"O2", "Apple"},  {"O3", "Apple"},                  // repeated rows
-    {"P1", "Tree"},  {"P2", "pe"},     {"Q1", "Tree"}, {"Q2", "=\"=Pe\""},  // beginning, whole
-    {"R1", "Tree"},  {"R2", "?pp"},    {"S1", "Height"}, {"S2", "=\"1\""},  // pattern, number
 };
 
 TEST(Database, Table) {
@@ -70,13 +68,6 @@ TEST(Database, Table) {
       {"=DSUM(A1:D6,2,5)", "#VALUE!"},
       {"=DSUM(A1:D1,2,G1:G2)", "#VALUE!"},
       {"=DSUM(A1:D6,2,G1)", "#VALUE!"},
-      // A bare text criterion takes every text beginning with it; after "=" only itself; a
-      // text reading as a number only that number.
-      {"=DCOUNTA(A1:D6,\"Tree\",P1:P2)", "2"},
-      {"=DSUM(A1:D6,2,P1:P2)", "21"},
-      {"=DCOUNTA(A1:D6,\"Tree\",Q1:Q2)", "0"},
-      {"=DSUM(A1:D6,2,R1:R2)", "32"},
-      {"=DCOUNT(A1:D6,2,S1:S2)", "0"},
       // Two headers named Tree: the first column serves both the field and the criteria.
       {"=DCOUNTA(A1:E6,\"tree\",G1:G2)", "2"},
   };
