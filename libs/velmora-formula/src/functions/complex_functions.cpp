@@ -141,6 +141,15 @@ FnResult imtrig(std::string_view, std::span<const ArgValue> args) {
     if constexpr (T == Trig::Cosh) return text_of(z.suffix, h);
     else return quotient(one, h);
   } else {
+    if constexpr (T == Trig::Tan) {
+      // Over the double angles the real part keeps the digits that sin/cos loses to
+      // cancellation (IMTAN("4+3i") is 0.00490825806749606+1.00070953606723i).
+      const double d = std::cos(2 * z.re) + std::cosh(2 * z.im);
+      if (std::isfinite(d) && d != 0) {
+        const Complex t{std::sin(2 * z.re) / d, std::sinh(2 * z.im) / d, z.suffix};
+        if (finite(t)) return text_of(z.suffix, t);
+      }
+    }
     Z_TRY(s, guarded(sin_of(z)));
     Z_TRY(c, guarded(cos_of(z)));
     if constexpr (T == Trig::Tan) return quotient(s, c);

@@ -17,12 +17,13 @@ namespace {
 
 std::optional<double> part(std::string_view text) { return parse_number_text(text); }
 
-std::variant<Complex, CellError> parse_complex_text(std::string_view raw) {
-  std::string text;
-  for (char c : unicode::trim_white_space(raw)) {
-    if (c != ' ') text.push_back(c);
+// A space anywhere, even around the number, makes the text no complex number, as both other
+// widely used spreadsheets read it.
+std::variant<Complex, CellError> parse_complex_text(std::string_view text) {
+  if (text.empty() || unicode::trim_white_space(text).size() != text.size() ||
+      text.find_first_of(" \t\n\r") != std::string_view::npos) {
+    return CellError::Num;
   }
-  if (text.empty()) return CellError::Num;
   const char last = text.back();
   if (last != 'i' && last != 'j') {
     auto re = part(text);

@@ -92,6 +92,12 @@ std::optional<NaiveDate> month_day_year(std::string_view text) {
     const std::string_view year_text = trim(rest.substr(comma + 1));
     y = parse_whole<std::int32_t>(year_text, false);
     if (y) y = static_cast<std::int32_t>(full_year(year_text, *y));
+  } else if (const std::size_t gap = rest.find(' '); gap != std::string_view::npos) {
+    // "Jan 1 2024"
+    d = parse_whole<std::uint32_t>(rest.substr(0, gap), false);
+    const std::string_view year_text = trim(rest.substr(gap + 1));
+    y = parse_whole<std::int32_t>(year_text, false);
+    if (y) y = static_cast<std::int32_t>(full_year(year_text, *y));
   } else if (rest.size() >= 3) {
     y = parse_whole<std::int32_t>(rest, false);
     d = 1;
@@ -103,12 +109,37 @@ std::optional<NaiveDate> month_day_year(std::string_view text) {
   return NaiveDate{*y, *m, *d};
 }
 
+// A day, a month name and a year between spaces: "15 March 2024", "1 Jan 24"; without the year,
+// this year. Anything after the year is a time.
+std::optional<NaiveDate> day_month_words(std::string_view text) {
+  const std::size_t s1 = text.find(' ');
+  if (s1 == std::string_view::npos) return std::nullopt;
+  const auto d = parse_whole<std::uint32_t>(text.substr(0, s1), false);
+  const std::string_view rest = trim(text.substr(s1 + 1));
+  const std::size_t s2 = rest.find(' ');
+  const auto m = month_name(rest.substr(0, s2));
+  if (!d || !m) return std::nullopt;
+  std::int64_t y = current_year();
+  if (s2 != std::string_view::npos) {
+    std::string_view year_text = trim(rest.substr(s2 + 1));
+    year_text = year_text.substr(0, year_text.find(' '));
+    const auto ys = parse_whole<std::int32_t>(year_text, false);
+    if (!ys) return std::nullopt;
+    y = full_year(year_text, *ys);
+  }
+  if (y < kMinYear || y > kMaxYear || *d < 1 || *d > days_in_month(static_cast<std::int32_t>(y), *m)) {
+    return std::nullopt;
+  }
+  return NaiveDate{static_cast<std::int32_t>(y), *m, *d};
+}
+
 }  // namespace
 
 std::optional<NaiveDate> parse_date_string(std::string_view text) {
   if (const char c = text.empty() ? '\0' : static_cast<char>(text[0] | 0x20); c >= 'a' && c <= 'z') {
     return month_day_year(text);
   }
+  if (auto named = day_month_words(text)) return named;
   // A time part after the date: after a space, or after a 'T' that a digit follows.
   std::size_t cut = text.find(' ');
   for (std::size_t i = 0; i + 1 < text.size() && i < cut; ++i) {
@@ -127,11 +158,11 @@ std::optional<NaiveDate> parse_date_string(std::string_view text) {
   std::size_t b = text.find(sep, a + 1);
   std::string this_year;
   if (b == std::string_view::npos) {
-    // A month and day alone ("3/15") fall in this year.
-    if (sep != '/') return std::nullopt;
-    this_year = std::string(text) + "/" + std::to_string(current_year());
+    // A month and day alone ("3/15", "5-Jul") fall in this year.
+    if (sep != '/' && !(sep == '-' && month_name(text.substr(a + 1)))) return std::nullopt;
+    this_year = std::string(text) + sep + std::to_string(current_year());
     text = this_year;
-    b = text.rfind('/');
+    b = text.rfind(sep);
   }
   const std::string_view p1 = text.substr(0, a), p2 = text.substr(a + 1, b - a - 1),
                          p3 = text.substr(b + 1);
@@ -141,7 +172,7 @@ std::optional<NaiveDate> parse_date_string(std::string_view text) {
     auto ys = parse_whole<std::int32_t>(p3, false);
     if (!ds || !ys) return std::nullopt;
     y = full_year(p3, *ys), m = *named, d = *ds;
-  } else if (sep == '-') {
+  } else if (sep == '-' && p1.size() > 2) {  // 2024-03-15; "3-15-2024" is read as 3/15/2024 below
     auto ys = parse_whole<std::int32_t>(p1, true);
     auto ms = parse_whole<std::uint32_t>(p2, false);
     auto ds = parse_whole<std::uint32_t>(p3, false);

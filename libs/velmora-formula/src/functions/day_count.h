@@ -1,8 +1,6 @@
 // Date, basis and frequency arguments of the security and depreciation
-// functions, and the plain day-count model the odd-period bonds and
-// depreciation still use: every interval a difference of whole serials, the
-// basis choosing only the length of a year. The coupon calendar is in
-// coupon_calendar.h.
+// functions: every interval a difference of whole serials. The coupon calendar
+// and the basis day counts are in coupon_calendar.h.
 #pragma once
 
 #include <cmath>
@@ -30,9 +28,6 @@ inline std::optional<double> read_frequency(double x) {
   if (f == 1 || f == 2 || f == 4) return f;
   return std::nullopt;
 }
-
-// Days per year by basis (0 to 4), for every conversion of days into years.
-inline double year_days(int basis) { return basis == 1 || basis == 3 ? 365 : 360; }
 
 // The nearest whole number, halves away from zero.
 inline double round_half_away(double x) { return std::round(x); }

@@ -10,6 +10,8 @@
 
 #include "annuity.h"
 #include "arg_reader.h"
+#include "coupon_calendar.h"
+#include "dates_calendar.h"
 #include "day_count.h"
 #include "families.h"
 #include "walk_limit.h"
@@ -55,7 +57,7 @@ FnResult db(std::string_view, std::span<const ArgValue> args) {
 }
 
 struct AmorArgs {
-  double cost, salvage, rate, years;  // years: purchase to end of first period (0 if the same day)
+  double cost, salvage, rate, years;  // years: purchase to end of first period, by the basis
   std::int64_t period;
 };
 
@@ -74,7 +76,14 @@ std::variant<AmorArgs, CellError> read_amor(std::span<const ArgValue> args) {
   // The basis is checked even when purchase and first period end fall on the same day.
   const auto b = read_basis(basis);
   if (!b) return CellError::Num;
-  const double years = days == 0 ? 0 : days / year_days(*b);
+  if (!serial_to_naive_date(whole_date(purchased)) || !serial_to_naive_date(whole_date(first))) {
+    return CellError::Num;
+  }
+  // The first, partial period is counted as YEARFRAC counts it (30/360 days for basis 0, a
+  // leap year's 366 days for basis 1).
+  const double years = days == 0 ? 0
+                                 : basis_year_fraction(static_cast<std::int64_t>(whole_date(purchased)),
+                                                       static_cast<std::int64_t>(whole_date(first)), *b);
   return AmorArgs{cost, salvage, rate, years, period};
 }
 

@@ -105,6 +105,12 @@ std::optional<std::string> to_roman(std::int64_t value, int form) {
 
 std::optional<std::int64_t> from_roman(std::string_view text) {
   text = unicode::trim_white_space(text);
+  // A minus sign before the letters negates them ("-MMXI"), as the other programs read it.
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) {
+    text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+  }
   std::vector<std::int64_t> values;
   values.reserve(text.size());
   for (char c : text) {
@@ -123,7 +129,7 @@ std::optional<std::int64_t> from_roman(std::string_view text) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     sum += i + 1 < values.size() && values[i + 1] > values[i] ? -values[i] : values[i];
   }
-  return sum;
+  return negative ? -sum : sum;
 }
 
 std::string radix_digits(std::uint64_t value, unsigned radix) {

@@ -12,7 +12,8 @@ namespace velmora_formula::functions {
 // subtractive) to 4 (most concise); none outside.
 std::optional<std::string> to_roman(std::int64_t value, int form = 0);
 // Letter values summed left to right, a letter before a greater one subtracted;
-// the form is not validated. None for any character but MDCLXVI in either case.
+// the form is not validated; a leading minus sign negates. None for any other character
+// but MDCLXVI in either case.
 std::optional<std::int64_t> from_roman(std::string_view text);
 
 // The digits of `value` in `radix` (2 to 36), capital letters, "0" for zero.

@@ -3,6 +3,8 @@
 // characters (Unicode scalar values).
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "../number_text.h"
 #include "../unicode.h"
@@ -60,12 +62,16 @@ FnResult concat(std::string_view, std::span<const ArgValue> args) {
   return text_result(std::move(out));
 }
 
+// A block of delimiters is used in turn, one per gap between joined pieces, starting over
+// after its last.
 FnResult textjoin(std::string_view, std::span<const ArgValue> args) {
   if (args.size() < 3) return CellError::Value;
-  FN_TRY(delimiter, text_at(args, 0));
+  FN_TRY(delimiters, cell_texts(args[0]));
+  if (delimiters.empty()) delimiters.emplace_back();
   FN_TRY(ignore_empty, arg_as_bool(args[1]));
   std::string out;
   bool first = true;
+  std::size_t gap = 0;
   for (const ArgValue& a : args.subspan(2)) {
     std::optional<CellError> failure;
     a.for_each([&](const CellValue& v) {
@@ -77,7 +83,7 @@ FnResult textjoin(std::string_view, std::span<const ArgValue> args) {
       std::string piece = value_text(v);
       if (ignore_empty && piece.empty()) return;
       if (out.size() > kMaxTextChars * 4) return;
-      if (!first) out += delimiter;
+      if (!first) out += delimiters[gap++ % delimiters.size()];
       out += piece;
       first = false;
     });
@@ -225,7 +231,7 @@ constexpr FunctionRow kRows[] = {
     {"PROPER", Level::First, 0, Shape::Scalar, false, proper, "v"},
     {"REPT", Level::First, 0, Shape::Scalar, false, rept, "v"},
     {"RIGHT", Level::First, 0, Shape::Scalar, false, left_right, "v"},
-    {"TEXTJOIN", Level::First, 0, Shape::Scalar, false, textjoin, "vv+r"},
+    {"TEXTJOIN", Level::First, 0, Shape::Scalar, false, textjoin, "rv+r"},
     {"TRIM", Level::First, 0, Shape::Scalar, false, trim, "v"},
     {"UPPER", Level::First, 0, Shape::Scalar, false, upper, "v"},
     {"VALUE", Level::First, 0, Shape::Scalar, false, value_fn, "v"},

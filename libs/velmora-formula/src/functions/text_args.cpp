@@ -16,6 +16,21 @@ Or<std::string> display_text(const CellValue& v) {
   return value_text(v);
 }
 
+Or<std::vector<std::string>> cell_texts(const ArgValue& arg) {
+  std::vector<std::string> out;
+  std::optional<CellError> failure;
+  arg.for_each([&](const CellValue& v) {
+    if (failure) return;
+    if (v.is_error()) {
+      failure = v.error();
+      return;
+    }
+    out.push_back(value_text(v));
+  });
+  if (failure) return *failure;
+  return out;
+}
+
 Or<std::string> text_at(std::span<const ArgValue> args, std::size_t i) {
   if (i >= args.size()) return CellError::Value;
   return display_text(args[i].scalar_ref());

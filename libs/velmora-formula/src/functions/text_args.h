@@ -29,6 +29,8 @@ Or<double> num_at(std::span<const ArgValue> args, std::size_t i);
 // The display text of argument i's scalar; an error value is returned as the error.
 Or<std::string> text_at(std::span<const ArgValue> args, std::size_t i);
 Or<std::string> display_text(const CellValue& v);
+// The display text of every cell of an argument, in order; its first error value instead.
+Or<std::vector<std::string>> cell_texts(const ArgValue& arg);
 
 std::u32string to_u32(std::string_view text);
 std::string to_utf8(std::u32string_view text);

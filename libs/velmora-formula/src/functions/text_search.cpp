@@ -101,17 +101,7 @@ struct Match {
 FnResult eval_text_before_after(bool before, std::span<const ArgValue> args) {
   FN_TRY(text, text_at(args, 0));
   if (args.size() < 2) return CellError::Value;
-  std::vector<std::string> delimiters;
-  std::optional<CellError> failure;
-  args[1].for_each([&](const CellValue& v) {
-    if (failure) return;
-    if (v.is_error()) {
-      failure = v.error();
-      return;
-    }
-    delimiters.push_back(v.as_display_string());
-  });
-  if (failure) return *failure;
+  FN_TRY(delimiters, cell_texts(args[1]));
   if (delimiters.empty()) return CellError::Value;
   FN_TRY(instance, optional_int(args, 2, 1));
   if (instance == 0) return CellError::Value;

@@ -44,6 +44,7 @@ TEST(ComplexFunctions, Table) {
       {"=IMSIN(\"1+1000i\")", "#NUM!"},
       {"=IMCOSH(1000)", "#NUM!"},
       {"=IMTAN(\"1+i\")", "\"0.271752585319512+1.08392332733869i\""},
+      {"=IMTAN(\"4+3i\")", "\"0.00490825806749606+1.00070953606723i\""},  // the real part to its last digit
       {"=IMTAN(\"1+1000i\")", "#NUM!"},
       {"=IMCOT(0)", "#NUM!"},
       {"=IMCSC(0)", "#NUM!"},

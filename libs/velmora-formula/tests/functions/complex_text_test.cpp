@@ -25,7 +25,9 @@ TEST(ComplexText, Parse) {
   const std::pair<std::string, std::string> cases[] = {
       {"3+4i", "3 4 i"},
       {"+3+4i", "3 4 i"},
-      {"  3 + 4i ", "3 4 i"},
+      {"  3 + 4i ", "#NUM!"},  // no space anywhere, as both other programs read it
+      {" 3+4i", "#NUM!"},
+      {"3+4i\t", "#NUM!"},
       {"3+4I", "#NUM!"},
       {"i", "0 1 i"},
       {"+i", "0 1 i"},

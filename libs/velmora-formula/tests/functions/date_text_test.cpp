@@ -42,7 +42,20 @@ TEST(DateText, Table) {
       {"=DATEVALUE(\"2023-02-29\")", "#VALUE!"},
       {"=DATEVALUE(\"2024-02-29\")", "45351"},
       {"=DATEVALUE(\"2024-13-01\")", "#VALUE!"},
-      {"=DATEVALUE(\"15 March 2024\")", "#VALUE!"},
+      // A day and a month name between spaces, and a month name before a day and year.
+      {"=DATEVALUE(\"15 March 2024\")", "45366"},
+      {"=DATEVALUE(\"1 jan 24 10:00\")", "45292"},
+      {"=DATEVALUE(\"31 Feb 2024\")", "#VALUE!"},
+      {"=DATEVALUE(\"15 March\")=DATE(YEAR(TODAY()),3,15)", "TRUE"},
+      {"=DATEVALUE(\"Jan 1 2024\")", "45292"},
+      {"=DATEVALUE(\"Jan 1 x\")", "#VALUE!"},
+      // Hyphens between month, day and year as between slashes; a month name after a day
+      // without a year is this year's.
+      {"=DATEVALUE(\"3-15-2024\")", "45366"},
+      {"=DATEVALUE(\"1-2-24\")", "45293"},
+      {"=DATEVALUE(\"13-15-2024\")", "#VALUE!"},
+      {"=DATEVALUE(\"5-JUL\")=DATE(YEAR(TODAY()),7,5)", "TRUE"},
+      {"=DATEVALUE(\"5-x\")", "#VALUE!"},
       // Day, English month name and year.
       {"=DATEVALUE(\"1-Mar-1900\")", "61"},
       {"=DATEVALUE(\"15-mar-2024\")", "45366"},

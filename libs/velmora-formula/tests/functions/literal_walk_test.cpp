@@ -160,9 +160,9 @@ TEST(LiteralWalk, Depreciation) {
     }
   }
   EXPECT_EQ(call("=DB(1000000,100000,6,7,7)"), shown(db(1000000, 100000, 6, 7, 7)));
-  // 134 days at basis 1; a rate of 1e-5 reaches the last-two-periods branch
+  // 134 of 2008's 366 days at basis 1; a rate of 1e-5 reaches the last-two-periods branch
   // near period 100,000 and the zero-charge stretch before it.
-  const double years = 134.0 / 365;
+  const double years = 134.0 / 366;
   for (std::int64_t period : {1, 2, 5000, 99998, 99999, 100000, 100001, 1000000}) {
     for (const char* rate : {"0.00001", "0.15"}) {
       const std::string f = "=AMORDEGRC(1E9,39679,39813,300," + std::to_string(period) + "," + rate + ",1)";

@@ -101,7 +101,6 @@ TEST(DayCount, Arguments) {
   EXPECT_FALSE(read_frequency(3));
   EXPECT_FALSE(read_frequency(0));
   EXPECT_EQ(read_frequency(2.7), 2);
-  EXPECT_EQ(year_days(1), 365);
 }
 
 }  // namespace

@@ -72,7 +72,12 @@ TEST(RadixFunctions, Table) {
       {"=ARABIC(\"mcmxcix\")", "1999"},
       {"=ARABIC(\"   \")", "0"},
       {"=ARABIC(\"X IV\")", "#VALUE!"},
-      {"=ARABIC(\"-X\")", "#VALUE!"},
+      // A minus sign before the letters negates them.
+      {"=ARABIC(\"-X\")", "-10"},
+      {"=ARABIC(\" -mmxi \")", "-2011"},
+      {"=ARABIC(\"-\")", "#VALUE!"},
+      {"=ARABIC(\"--X\")", "#VALUE!"},
+      {"=ARABIC(\"X-\")", "#VALUE!"},
       {"=ARABIC(\"IIII\")", "4"},
       {"=ARABIC(\"IC\")", "99"},
       {"=ARABIC(\"VX\")", "5"},

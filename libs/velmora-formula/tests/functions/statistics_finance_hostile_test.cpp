@@ -72,7 +72,7 @@ TEST(StatisticsFinanceHostile, HugeCountsAndFarDates) {
       {"=HYPGEOM.DIST(1E19,1E19,1E19,1E19,TRUE)", "1"},
       {"=POISSON(9.2E18,1E-300,TRUE)", "1"},
       {"=DB(1E300,1,1E18,1E18,6)", "0"},
-      {"=AMORDEGRC(1E300,0,1E18,1,9.2E18,1E-300,0)", "3"},
+      {"=AMORDEGRC(1E300,0,1E18,1,9.2E18,1E-300,0)", "#NUM!"},  // no such date
       {"=CUMIPMT(1E-300,9.2E18,1E300,1,9.2E18,1)", "#NUM!"},
       {"=CUMPRINC(1E-9,1E9,100,1,1E9,0)", "-100"},
       {"=PRICE(0,1E300,0.05,0.06,100,4)", "#NUM!"},

@@ -85,6 +85,12 @@ TEST(TextFunctions, JoiningAndRepeating) {
       {"=TEXTJOIN(\", \",TRUE,D1:D3)", "\"a, b\""},
       {"=TEXTJOIN(\", \",FALSE,D1:D3)", "\"a, , b\""},
       {"=TEXTJOIN(\"-\",TRUE,B1,\"x\",\"\",\"y\")", "\"x-y\""},
+      // Several delimiters are taken in turn, one per gap, starting over after the last.
+      {"=TEXTJOIN({\",\",\";\"},TRUE,\"a\",\"b\",\"c\",\"d\")", "\"a,b;c,d\""},
+      {"=TEXTJOIN({\"-\",\"+\"},TRUE,\"a\",\"\",\"b\",\"c\")", "\"a-b+c\""},
+      {"=TEXTJOIN({\"-\",\"+\"},FALSE,D1:D3)", "\"a-+b\""},
+      {"=TEXTJOIN(D1:D3,TRUE,1,2,3,4)", "\"1a23b4\""},
+      {"=TEXTJOIN(C1,TRUE,\"a\")", "#DIV/0!"},
       {"=TEXTJOIN(\",\",TRUE)", "#VALUE!"},
       {"=TEXTJOIN(\",\",\"maybe\",\"a\")", "#VALUE!"},
       {"=TEXTJOIN(\",\",TRUE,\"a\",C1)", "#DIV/0!"},
