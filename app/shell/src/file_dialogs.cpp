@@ -138,7 +138,9 @@ void reveal_item_in_dir(const std::string& path) {
     GFile* parent = g_file_get_parent(file);
     if (parent != nullptr) {
       gchar* parent_uri = g_file_get_uri(parent);
-      g_app_info_launch_default_for_uri(parent_uri, nullptr, nullptr);
+      GAppLaunchContext* context = new_session_launch_context();
+      g_app_info_launch_default_for_uri(parent_uri, context, nullptr);
+      g_object_unref(context);
       g_free(parent_uri);
       g_object_unref(parent);
     }
