@@ -75,6 +75,8 @@ void install_file_drop(ShellState& state);
 // start a download or click an element of the page; VELMORA_SHELL_TEST_PDF_PROBE=<seconds> reports
 // whether the PDF view painted its page with PDF.js's worker (src/test_probe.cpp).
 void install_test_probe(ShellState& state);
+// With a test script, prints the file dialog's type filter and offered name as it is shown.
+void note_file_dialog_for_test(GtkFileChooser* chooser);
 
 // The webview's own context menu without its browser entries (context_menu.cpp); installed before
 // the test hooks, which read the menu as it is shown.

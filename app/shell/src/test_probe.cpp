@@ -24,7 +24,9 @@
 // tells it to. With a test script, each context menu the view shows is printed as one "test menu:
 // ..." line naming its entries' actions, as they are once the shell has tidied the menu (a menu
 // the shell does away with prints nothing), and once it shows, one "test menu labels: [...]" line
-// with its entries' labels as drawn (" (off)" after one that cannot be chosen). Nothing else reads the variables.
+// with its entries' labels as drawn (" (off)" after one that cannot be chosen); each file dialog
+// shown prints one "test dialog: {...}" line with its type filter and offered name. Nothing else
+// reads the variables.
 
 namespace velmora_lib {
 namespace {
@@ -228,6 +230,19 @@ gboolean on_test_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResu
 }
 
 }  // namespace
+
+void note_file_dialog_for_test(GtkFileChooser* chooser) {
+  if (g_getenv("VELMORA_SHELL_TEST_SCRIPT") == nullptr) return;
+  GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+  const char* filter_name = filter != nullptr ? gtk_file_filter_get_name(filter) : nullptr;
+  gchar* name = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE
+                    ? gtk_file_chooser_get_current_name(chooser)
+                    : nullptr;
+  g_message("test dialog: {\"filter\":%s,\"name\":%s}",
+            json_quote(filter_name != nullptr ? filter_name : "").c_str(),
+            json_quote(name != nullptr ? name : "").c_str());
+  g_free(name);
+}
 
 void install_test_probe(ShellState& state) {
   if (state.view == nullptr) return;
