@@ -51,12 +51,20 @@ VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" >"$APP_LOG" 2>&1 &
 pid=$!
 
 menus() { grep -c "test menu:" "$APP_LOG"; }
+# Where the script noted PLACE: "x y" in the window.
+place_of() { grep -m1 -o "test note: $1 .*" "$APP_LOG" | cut -d' ' -f4-; }
+# A left click at the noted place.
+click_at() {
+  local x y
+  read -r x y < <(place_of "$1")
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+}
 more_menus_than() { [ "$(menus)" -gt "$1" ]; }
 # Right-clicks at the noted place, prints the menu the shell reports, or "(none)" when no menu
 # came within a few seconds, and closes it with KEY (Escape unless told).
 menu_at() {
   local x y count
-  read -r x y < <(grep -m1 -o "test note: $1 .*" "$APP_LOG" | cut -d' ' -f4-)
+  read -r x y < <(place_of "$1")
   count=$(menus)
   xdotool mousemove --window "$win" "$x" "$y" click 3
   if ! wait_for 6 more_menus_than "$count"; then
@@ -92,8 +100,7 @@ if wait_for 150 ready_window; then
   echo "field labels: $labels"
   expect_parts "$labels" "the field's menu is in Turkish, the interface language" \
     "the field's menu is not in the interface language (Turkish)" '"Ke_s (off)"' '"Ko_pyala (off)"' '"_Yapıştır' '"Tümünü _Seç"'
-  read -r x y < <(grep -m1 -o "test note: plain .*" "$APP_LOG" | cut -d' ' -f4-)
-  xdotool mousemove --window "$win" "$x" "$y" click 1
+  click_at plain
   english_window() { xdotool search --onlyvisible --name '^velmora-menu-english$'; }
   if wait_for 30 english_window; then
     sleep 0.5
@@ -102,8 +109,7 @@ if wait_for 150 ready_window; then
     echo "field labels in English: $labels"
     expect_parts "$labels" "the field's menu follows the interface language to English" \
       "the field's menu did not follow the interface language to English" '"Cu_t (off)"' '"_Copy (off)"' '"_Paste' '"Select _All"'
-    read -r x y < <(grep -m1 -o "test note: field .*" "$APP_LOG" | cut -d' ' -f4-)
-    xdotool mousemove --window "$win" "$x" "$y" click 1
+    click_at field
     sleep 0.3
     xdotool type --delay 30 "menu words"
     # The entries' own keys: A chooses Select All, C Copy.

@@ -18,20 +18,7 @@ BIN=$(readlink -f "$1")
 desktop_under_xvfb VELMORA_SAVE_AS_INNER 240 1380x900 xdotool soffice /usr/bin/python3
 desktop_home save-as
 
-if ! /usr/bin/python3 - "$WORK/notes.docx" "$WORK/sums.xlsx" <<'PY'
-import sys
-import docx
-import openpyxl
-d = docx.Document()
-d.add_paragraph("Minutes of the meeting")
-d.save(sys.argv[1])
-wb = openpyxl.Workbook()
-wb.active["A1"] = 11
-wb.save(sys.argv[2])
-PY
-then
-  fail "python-docx or openpyxl is not installed (scripts/setup installs them)"; desktop_finish "save as dialog"
-fi
+desktop_docx_and_xlsx "$WORK/notes.docx" "Minutes of the meeting" "$WORK/sums.xlsx" 11 || desktop_finish "save as dialog"
 odt=$(desktop_convert "$WORK/notes.docx" odt) && ods=$(desktop_convert "$WORK/sums.xlsx" ods) || {
   fail "LibreOffice made no ODF files"; desktop_finish "save as dialog"
 }
