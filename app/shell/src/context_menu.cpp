@@ -47,8 +47,6 @@ bool fixed_label(WebKitContextMenuAction action) {
          action != WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS;
 }
 
-void relabel(WebKitContextMenu* menu);
-
 // `item` made anew with its label in the shell's current language, as enabled as it was and with
 // its submenu; null when it holds a state the new one could not keep (a checked entry).
 WebKitContextMenuItem* relabelled(WebKitContextMenuItem* item) {
