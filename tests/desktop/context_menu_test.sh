@@ -43,6 +43,8 @@ await sleep(500);
 document.querySelector('[data-testid="settings-close-btn"]').click();
 await sleep(300);
 await window.__VELMORA_SHELL__.invoke("shell:window.set_title", { title: "velmora-menu-english" });
+await until(() => field.value === "menu words");
+note("typed");
 return "switched";
 JS
 
@@ -109,12 +111,20 @@ if wait_for 150 ready_window; then
     echo "field labels in English: $labels"
     expect_parts "$labels" "the field's menu follows the interface language to English" \
       "the field's menu did not follow the interface language to English" '"Cu_t (off)"' '"_Copy (off)"' '"_Paste' '"Select _All"'
-    click_at field
-    sleep 0.3
-    xdotool type --delay 30 "menu words"
+    # A click right after a menu closed may go astray on a busy machine: typed again until the
+    # field holds the words.
+    for _ in 1 2 3; do
+      click_at field
+      sleep 0.5
+      xdotool key ctrl+a
+      xdotool type --delay 30 "menu words"
+      wait_for 5 grep -q "test note: typed" "$APP_LOG" && break
+    done
     # The entries' own keys: A chooses Select All, C Copy.
     menu_at field a >/dev/null
     menu_at field c >/dev/null
+    copied_words() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "menu words" ]]; }
+    wait_for 5 copied_words
     copied=$(xclip -o -selection clipboard 2>/dev/null)
     [[ $copied == "menu words" ]] && pass "Select All and Copy from the English menu copy the field's text" \
       || fail "Select All and Copy from the English menu left the clipboard at: $copied"
