@@ -36,6 +36,25 @@ desktop_home() {
   trap desktop_cleanup EXIT
 }
 
+# A text document of one paragraph (python-docx) and a workbook holding a number in A1 (openpyxl);
+# fails naming them when they are missing.
+#   desktop_docx_and_xlsx DOCX PARAGRAPH XLSX NUMBER || desktop_finish NAME
+desktop_docx_and_xlsx() {
+  /usr/bin/python3 - "$@" <<'PY' && return 0
+import sys
+import docx
+import openpyxl
+d = docx.Document()
+d.add_paragraph(sys.argv[2])
+d.save(sys.argv[1])
+wb = openpyxl.Workbook()
+wb.active["A1"] = int(sys.argv[4])
+wb.save(sys.argv[3])
+PY
+  fail "python-docx or openpyxl is not installed (scripts/setup installs them)"
+  return 1
+}
+
 # The user's download folder, as the desktop's user-dirs file names it.
 desktop_download_dir() {
   mkdir -p "$HOME/Downloads"

@@ -21,20 +21,7 @@ CLOSER=$VELMORA_TABS_CLOSER
 desktop_under_xvfb VELMORA_TABS_CLOSE_INNER 220 1380x900 xdotool /usr/bin/python3
 desktop_home tabs-close
 
-if ! /usr/bin/python3 - "$WORK/notes.docx" "$WORK/sums.xlsx" <<'PY'
-import sys
-import docx
-import openpyxl
-d = docx.Document()
-d.add_paragraph("Minutes of the meeting")
-d.save(sys.argv[1])
-wb = openpyxl.Workbook()
-wb.active["A1"] = 11
-wb.save(sys.argv[2])
-PY
-then
-  fail "python-docx or openpyxl is not installed (scripts/setup installs them)"; desktop_finish "tabs close"
-fi
+desktop_docx_and_xlsx "$WORK/notes.docx" "Minutes of the meeting" "$WORK/sums.xlsx" 11 || desktop_finish "tabs close"
 
 { desktop_script_waits; cat <<'JS'; } >"$WORK/script.js"
 const sel = (q) => document.querySelector(q);

@@ -2,7 +2,8 @@
 # Printing a text document from the real window: starts the real binary under Xvfb with a docx of
 # 200 numbered paragraphs and a table of 600 rows (past the editor's long-table size), and a test
 # script (the shell's VELMORA_SHELL_TEST_SCRIPT hook) that puts the caret in the first paragraph.
-# Real keys then press Ctrl+P and print to a file through the toolkit's print dialog. Every
+# Real keys then press Ctrl+P and print to a file through the toolkit's print dialog, which speaks
+# the interface language (Turkish, as the settings start), not the process's locale. Every
 # paragraph and row is in the printed PDF, not only the paragraph holding the caret (blocks out of
 # view were left unpainted by the webview's printing).
 #
@@ -60,7 +61,8 @@ VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" lines.docx >"$APP_LOG" 2>&1 &
 pid=$!
 
 ready_window() { xdotool search --onlyvisible --name '^velmora-print-ready$'; }
-print_dialog() { xdotool search --onlyvisible --name '^Print$'; }
+# The toolkit's dialog speaks the interface language (Turkish as the settings start).
+print_dialog() { xdotool search --onlyvisible --name '^Yazdır$'; }
 printed() { ls "$WORK"/*.pdf; }
 if wait_for 150 ready_window; then
   win=$(ready_window | head -1)

@@ -17,9 +17,12 @@ struct DialogCall {
   void* data;
 };
 
-void add_filters(GtkFileChooser* chooser, const json& options) {
+// Adds the page's filters; answers the one listing `extension` (lower case, without its dot), or
+// null.
+GtkFileFilter* add_filters(GtkFileChooser* chooser, const json& options, const std::string& extension) {
+  GtkFileFilter* named = nullptr;
   auto filters = options.find("filters");
-  if (filters == options.end() || !filters->is_array()) return;
+  if (filters == options.end() || !filters->is_array()) return named;
   for (const auto& f : *filters) {
     if (!f.is_object()) continue;
     GtkFileFilter* filter = gtk_file_filter_new();
@@ -29,6 +32,10 @@ void add_filters(GtkFileChooser* chooser, const json& options) {
     if (extensions != f.end() && extensions->is_array()) {
       for (const auto& ext : *extensions) {
         if (!ext.is_string()) continue;
+        if (named == nullptr && !extension.empty() &&
+            g_ascii_strcasecmp(ext.get<std::string>().c_str(), extension.c_str()) == 0) {
+          named = filter;
+        }
         std::string pattern = "*." + ext.get<std::string>();
         if (ext.get<std::string>() == "*") pattern = "*";
         // Case-insensitive: "*.[dD][oO][cC][xX]".
@@ -48,6 +55,16 @@ void add_filters(GtkFileChooser* chooser, const json& options) {
     }
     gtk_file_chooser_add_filter(chooser, filter);
   }
+  return named;
+}
+
+// "report.ODT" -> "odt"; empty without an extension.
+std::string extension_of(const std::string& path) {
+  gchar* base = g_path_get_basename(path.c_str());
+  std::string name(base);
+  g_free(base);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
 }
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
@@ -87,9 +104,12 @@ void run_file_dialog(ShellState& state, bool save, const json& options, AnswerFn
   bool multiple = !save && options.value("multiple", false);
   gtk_file_chooser_set_select_multiple(fc, multiple);
   gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
-  add_filters(fc, options);
-
   std::string default_path = options.value("defaultPath", std::string());
+  // The type shown is the one the offered name has (the document's own format on Save As), not
+  // simply the first: the folder then lists the files of that type.
+  GtkFileFilter* named = add_filters(fc, options, save ? extension_of(default_path) : std::string());
+  if (named != nullptr) gtk_file_chooser_set_filter(fc, named);
+
   if (!default_path.empty()) {
     if (g_file_test(default_path.c_str(), G_FILE_TEST_IS_DIR)) {
       gtk_file_chooser_set_current_folder(fc, default_path.c_str());
@@ -110,6 +130,7 @@ void run_file_dialog(ShellState& state, bool save, const json& options, AnswerFn
   g_signal_connect(chooser, "response", G_CALLBACK(on_response), call);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  note_file_dialog_for_test(fc);
 }
 
 // Shows the file selected in its folder through the desktop's file manager; falls back to
@@ -138,7 +159,9 @@ void reveal_item_in_dir(const std::string& path) {
     GFile* parent = g_file_get_parent(file);
     if (parent != nullptr) {
       gchar* parent_uri = g_file_get_uri(parent);
-      g_app_info_launch_default_for_uri(parent_uri, nullptr, nullptr);
+      GAppLaunchContext* context = new_session_launch_context();
+      g_app_info_launch_default_for_uri(parent_uri, context, nullptr);
+      g_object_unref(context);
       g_free(parent_uri);
       g_object_unref(parent);
     }

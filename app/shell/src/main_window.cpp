@@ -54,7 +54,10 @@ bool is_external_link(const char* uri) {
 
 void open_externally(const char* uri) {
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+  GAppLaunchContext* context = new_session_launch_context();
+  bool launched = g_app_info_launch_default_for_uri(uri, context, &error);
+  g_object_unref(context);
+  if (!launched) {
     g_warning("cannot open %s: %s", uri, error != nullptr ? error->message : "");
     g_clear_error(&error);
   }

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -60,13 +62,40 @@ void answer_shell_operation(void* data, bool ok, std::string text) {
   answer_from_any_thread(static_cast<PendingCall*>(data), ok, std::move(text));
 }
 
+// The interface language a settings save stores; nothing for any other command.
+std::optional<std::string> saved_language(std::string_view name, std::string_view args) {
+  if (name != "save_settings_cmd") return std::nullopt;
+  nlohmann::json parsed = nlohmann::json::parse(args, nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_object()) return std::nullopt;
+  auto settings = parsed.find("settings");
+  if (settings == parsed.end() || !settings->is_object()) return std::nullopt;
+  auto language = settings->find("language");
+  if (language == settings->end() || !language->is_string()) return std::nullopt;
+  return language->get<std::string>();
+}
+
+gboolean follow_language_on_main(gpointer data) {
+  std::unique_ptr<std::string> language(static_cast<std::string*>(data));
+  follow_ui_language(*language);
+  return G_SOURCE_REMOVE;
+}
+
 void run_command(std::string_view name, std::string_view args, PendingCall* call) {
 #if VELMORA_HAVE_COMMANDS
   auto started = std::chrono::steady_clock::now();
   std::optional<KeepOpened> keep = keep_opened_asked(name, args);
   if (keep) expect_opened(*keep);
-  commands::invoke_command(name, args, [call, started, in = args.size(), keep](commands::CommandReply reply) {
+  std::optional<std::string> language = saved_language(name, args);
+  commands::invoke_command(name, args, [call, started, in = args.size(), keep, language](commands::CommandReply reply) {
     log_command_time(call->name, started, in, reply.text.size());
+    // Before the answer, so that whatever the page shows next is in the new language.
+    if (language && reply.ok) {
+      if (g_main_context_is_owner(g_main_context_default())) {
+        follow_ui_language(*language);
+      } else {
+        call_on_main_loop(follow_language_on_main, new std::string(*language));
+      }
+    }
     // The workbook's text is taken before the answer gives the reply away; cut and read after it.
     InflatedText opened;
     if (keep) {

@@ -9,6 +9,7 @@
 
 #if VELMORA_HAVE_COMMANDS
 #include "velmora/commands/dispatcher.h"
+#include "velmora/core/settings.h"
 #endif
 
 namespace velmora_lib {
@@ -70,6 +71,10 @@ int forward_to_primary(GApplication* app, const char* argv0, const std::vector<s
 int run(int argc, char** argv) {
   std::vector<std::string> paths = filter_launch_args(argc, argv);
   ShellState& state = shell_state();
+#if VELMORA_HAVE_COMMANDS
+  // Before GTK reads the locale and before any thread could read the environment.
+  follow_ui_language_at_start(velmora_core::settings::load_settings().language);
+#endif
   state.context = build_app_context_on_large_stack();
 
   g_set_prgname("velmora");

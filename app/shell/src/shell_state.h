@@ -75,10 +75,23 @@ void install_file_drop(ShellState& state);
 // start a download or click an element of the page; VELMORA_SHELL_TEST_PDF_PROBE=<seconds> reports
 // whether the PDF view painted its page with PDF.js's worker (src/test_probe.cpp).
 void install_test_probe(ShellState& state);
+// With a test script, prints the file dialog's type filter and offered name as it is shown.
+void note_file_dialog_for_test(GtkFileChooser* chooser);
 
 // The webview's own context menu without its browser entries (context_menu.cpp); installed before
 // the test hooks, which read the menu as it is shown.
 void install_context_menu(ShellState& state);
+
+// The toolkit's and the webview's own texts follow the interface language (ui_language.cpp): set
+// at start, before GTK starts and before any other thread runs; changed on the main thread when
+// the page saves settings with another language.
+void follow_ui_language_at_start(std::string_view ui_language);
+void follow_ui_language(std::string_view ui_language);
+// Whether the language has changed since the start, and with it since the web process started.
+bool ui_language_changed_since_start();
+// For other programs the shell starts (a link's browser, the file manager): the session's own
+// language, not the window's. The caller unrefs it.
+GAppLaunchContext* new_session_launch_context();
 
 // Saves the page's downloads in the user's download folder (downloads.cpp).
 void install_downloads(WebKitWebContext* web);

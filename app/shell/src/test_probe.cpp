@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "shell_state.h"
+#include "velmora/shell/text_codec.h"
 
 // Test hook, not a user feature: with VELMORA_SHELL_TEST_PROBE=<port> set, the shell checks
 // its content-security policy in the live page once it has loaded. The probe asks the page to
@@ -22,7 +23,10 @@
 // "test note: ..." line, so that a desktop test can act with real input (xdotool) where the page
 // tells it to. With a test script, each context menu the view shows is printed as one "test menu:
 // ..." line naming its entries' actions, as they are once the shell has tidied the menu (a menu
-// the shell does away with prints nothing). Nothing else reads the variables.
+// the shell does away with prints nothing), and once it shows, one "test menu labels: [...]" line
+// with its entries' labels as drawn (" (off)" after one that cannot be chosen); each file dialog
+// shown prints one "test dialog: {...}" line with its type filter and offered name. Nothing else
+// reads the variables.
 
 namespace velmora_lib {
 namespace {
@@ -177,6 +181,37 @@ void on_test_note(WebKitUserContentManager*, WebKitJavascriptResult* result, gpo
   g_free(text);
 }
 
+// The labels of the context menu on screen, as a JSON list; empty when none shows.
+std::string shown_menu_labels() {
+  std::string labels;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr && labels.empty(); w = w->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+    if (!gtk_widget_get_visible(GTK_WIDGET(w->data)) || child == nullptr || !GTK_IS_MENU(child)) continue;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* i = items; i != nullptr; i = i->next) {
+      if (!GTK_IS_MENU_ITEM(i->data) || GTK_IS_SEPARATOR_MENU_ITEM(i->data)) continue;
+      const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(i->data));
+      std::string shown = label != nullptr ? label : "";
+      if (!gtk_widget_get_sensitive(GTK_WIDGET(i->data))) shown += " (off)";
+      labels += labels.empty() ? "" : ",";
+      labels += json_quote(shown);
+    }
+    g_list_free(items);
+  }
+  g_list_free(windows);
+  return labels.empty() ? labels : "[" + labels + "]";
+}
+
+gboolean print_menu_labels(gpointer data) {
+  int& tries = *static_cast<int*>(data);
+  std::string labels = shown_menu_labels();
+  if (labels.empty() && ++tries < 30) return G_SOURCE_CONTINUE;
+  g_message("test menu labels: %s", labels.empty() ? "(none shown)" : labels.c_str());
+  delete static_cast<int*>(data);
+  return G_SOURCE_REMOVE;
+}
+
 // Runs after the shell's own handler, and only when that lets the menu show.
 gboolean on_test_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
   auto* actions = static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
@@ -190,10 +225,24 @@ gboolean on_test_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResu
   }
   g_type_class_unref(actions);
   g_message("test menu: %s", names.c_str());
+  g_timeout_add(100, print_menu_labels, new int(0));
   return FALSE;
 }
 
 }  // namespace
+
+void note_file_dialog_for_test(GtkFileChooser* chooser) {
+  if (g_getenv("VELMORA_SHELL_TEST_SCRIPT") == nullptr) return;
+  GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+  const char* filter_name = filter != nullptr ? gtk_file_filter_get_name(filter) : nullptr;
+  gchar* name = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE
+                    ? gtk_file_chooser_get_current_name(chooser)
+                    : nullptr;
+  g_message("test dialog: {\"filter\":%s,\"name\":%s}",
+            json_quote(filter_name != nullptr ? filter_name : "").c_str(),
+            json_quote(name != nullptr ? name : "").c_str());
+  g_free(name);
+}
 
 void install_test_probe(ShellState& state) {
   if (state.view == nullptr) return;

@@ -1,0 +1,74 @@
+#include <libintl.h>
+
+#include <optional>
+#include <string>
+
+#include "shell_state.h"
+#include "velmora/shell/messages_language.h"
+
+// GTK and WebKit translate their own texts (the file and print dialogs, message boxes, a text
+// field's menu) through gettext, which reads LANGUAGE at every lookup: setting it makes them follow
+// the interface language chosen in the settings, while the session's locale keeps ruling numbers,
+// dates and everything else. The web process takes the variables it starts with.
+
+namespace velmora_lib {
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+  const char* value = g_getenv(name);
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The session's own variables, as the process was started with them.
+const MessagesSession& session() {
+  static const MessagesSession s{variable("LANGUAGE"), variable("LC_ALL"), variable("LC_MESSAGES"),
+                                 variable("LANG")};
+  return s;
+}
+
+std::string& start_language() {
+  static std::string language;
+  return language;
+}
+
+void restore(GAppLaunchContext* context, const char* name, const std::optional<std::string>& value) {
+  if (value) {
+    g_app_launch_context_setenv(context, name, value->c_str());
+  } else {
+    g_app_launch_context_unsetenv(context, name);
+  }
+}
+
+}  // namespace
+
+void follow_ui_language_at_start(std::string_view ui_language) {
+  MessagesVariables v = messages_variables(ui_language, session());
+  start_language() = v.language;
+  g_setenv("LANGUAGE", v.language.c_str(), TRUE);
+  if (v.lc_messages) g_setenv("LC_MESSAGES", v.lc_messages->c_str(), TRUE);
+}
+
+void follow_ui_language(std::string_view ui_language) {
+  MessagesVariables v = messages_variables(ui_language, session());
+  const char* now = g_getenv("LANGUAGE");
+  if (now != nullptr && v.language == now) return;
+  // LANGUAGE is set from the start, so this only swaps the value's pointer: threads reading the
+  // environment meanwhile see the old value or the new one.
+  g_setenv("LANGUAGE", v.language.c_str(), TRUE);
+  // gettext keeps what it has looked up until the domain is set again.
+  textdomain(textdomain(nullptr));
+}
+
+bool ui_language_changed_since_start() {
+  const char* now = g_getenv("LANGUAGE");
+  return !start_language().empty() && now != nullptr && start_language() != now;
+}
+
+GAppLaunchContext* new_session_launch_context() {
+  GAppLaunchContext* context = g_app_launch_context_new();
+  restore(context, "LANGUAGE", session().language);
+  restore(context, "LC_MESSAGES", session().lc_messages);
+  return context;
+}
+
+}  // namespace velmora_lib
