@@ -189,10 +189,10 @@ CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
 bool CompiledCriterion::equal(const CellValue& v) const {
   switch (kind_) {
     case Kind::Number:
-      if (v.is_number()) return std::fabs(v.number() - number_) < 1e-9;
+      if (v.is_number()) return numbers_equal(v.number(), number_);
       if (v.is_text()) {
         const auto n = typed_number(v.text());
-        return n && std::fabs(*n - number_) < 1e-9;
+        return n && numbers_equal(*n, number_);
       }
       return false;
     case Kind::Bool:
