@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=VLOOKUP(\"c\",E1:F3,2)", 1, 1, "\"y\""},
                       BlockCase{"=LOOKUP(REPT(\"z\",9),{\"a\",1,\"b\",2})", 1, 1, "\"b\""},
                       BlockCase{"=LOOKUP(9E+307,{1,\"a\",2,\"b\"})", 1, 1, "2"},
-                      BlockCase{"=VLOOKUP(1,E1:F3,0)", 1, 1, "#REF!"},
+                      // Below the first column the index is wrong (#VALUE!), past the last off the table.
+                      BlockCase{"=VLOOKUP(1,E1:F3,0)", 1, 1, "#VALUE!"},
+                      BlockCase{"=VLOOKUP(1,E1:F3,-1)", 1, 1, "#VALUE!"},
+                      BlockCase{"=HLOOKUP(1,E1:F3,0.5,FALSE)", 1, 1, "#VALUE!"},
+                      BlockCase{"=HLOOKUP(1,E1:F3,4)", 1, 1, "#REF!"},
                       BlockCase{"=VLOOKUP(1,E1:F3,3)", 1, 1, "#REF!"},
                       BlockCase{"=VLOOKUP(1,5,1)", 1, 1, "#VALUE!"},
                       BlockCase{"=VLOOKUP(4,A1:C3,3,FALSE)", 1, 1, "6"},
