@@ -221,7 +221,7 @@ bool values_equal(const CellValue& a, const CellValue& b) {
   if (ka == K::Error || kb == K::Error) return false;
   if (ka == K::Empty) {
     if (kb == K::Empty) return true;
-    if (kb == K::Number) return b.number() == 0;
+    if (kb == K::Number) return std::fabs(b.number()) < 1e-9;
     if (kb == K::Text) return b.text().empty();
     return false;
   }
@@ -229,7 +229,7 @@ bool values_equal(const CellValue& a, const CellValue& b) {
   if (ka != kb) return false;
   switch (ka) {
     case K::Number:
-      return numbers_equal(a.number(), b.number());
+      return std::fabs(a.number() - b.number()) < 1e-9;
     case K::Bool:
       return a.boolean() == b.boolean();
     case K::Text:

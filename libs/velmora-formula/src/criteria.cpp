@@ -189,10 +189,10 @@ CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
 bool CompiledCriterion::equal(const CellValue& v) const {
   switch (kind_) {
     case Kind::Number:
-      if (v.is_number()) return numbers_equal(v.number(), number_);
+      if (v.is_number()) return std::fabs(v.number() - number_) < 1e-9;
       if (v.is_text()) {
         const auto n = typed_number(v.text());
-        return n && numbers_equal(*n, number_);
+        return n && std::fabs(*n - number_) < 1e-9;
       }
       return false;
     case Kind::Bool:
@@ -222,7 +222,7 @@ bool CompiledCriterion::matches(const CellValue& v) const {
   if (op_ == Op::Ne) return kind_ == Kind::Number && !v.is_number() ? true : !equal(v);
   int cmp;  // v against the operand; only like kinds are ordered
   if (kind_ == Kind::Number && v.is_number()) {
-    cmp = numbers_equal(v.number(), number_) ? 0 : (v.number() < number_ ? -1 : 1);
+    cmp = v.number() < number_ ? -1 : (v.number() > number_ ? 1 : 0);
   } else if (kind_ == Kind::Bool && v.is_bool()) {
     cmp = static_cast<int>(v.boolean()) - static_cast<int>(boolean_);
   } else if (kind_ == Kind::Text && v.is_text()) {

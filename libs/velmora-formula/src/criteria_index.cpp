@@ -20,11 +20,9 @@ void for_each_in_lane(const RangeBlock& block, const IndexLane& lane, Visit&& vi
 }
 
 void append_equal(const CriteriaIndex::Numbers& sorted, double x, std::vector<std::uint32_t>& out) {
-  // numbers_equal reaches no further than 2^-47 of x either side.
-  const double reach = std::abs(x) * 0x1p-47;
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<double, std::uint32_t>(x - reach, 0));
-  for (; it != sorted.end() && it->first <= x + reach; ++it) {
-    if (numbers_equal(it->first, x)) out.push_back(it->second);
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<double, std::uint32_t>(x - 1e-9, 0));
+  for (; it != sorted.end() && it->first <= x + 1e-9; ++it) {
+    if (std::abs(it->first - x) < 1e-9) out.push_back(it->second);
   }
 }
 

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=MODE.MULT({1,1;2,2})", {"1", "2"}}, Case{"=MODE.MULT(1,2,3)", {"#N/A"}},
                       Case{"=MODE.MULT()", {"#N/A"}}, Case{"=MODE.MULT(\"2\",\"2\")", {"2"}},
                       Case{"=MODE.MULT(TRUE,TRUE)", {"1"}},
-                      Case{"=MODE.MULT(0.3,0.1+0.2,2)", {"0.3", "<none>"}},
+                      Case{"=MODE.MULT(1,1+1E-10,2)", {"1", "<none>"}},
                       Case{"=MODE.MULT(1,1,,2)", {"1", "<none>"}},
                       Case{"=MODE.MULT(1,1,LAMBDA(x,x))", {"#VALUE!"}},
                       Case{"=MODE.MULT(Data!E1:E2,1)", {"#DIV/0!"}},

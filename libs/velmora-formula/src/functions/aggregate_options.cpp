@@ -16,7 +16,7 @@ namespace velmora_formula::functions {
 std::optional<double> first_most_frequent(const std::vector<double>& xs) {
   const std::size_t n = xs.size();
   if (n == 0) return std::nullopt;
-  // Positions sorted by value: the values numbers_equal to x form one run, so
+  // Positions sorted by value: the values within 1e-12 of x form one run, so
   // each suffix count is a Fenwick-tree count over a run found by binary search.
   std::vector<std::pair<double, std::size_t>> sorted(n);
   for (std::size_t i = 0; i < n; ++i) sorted[i] = {xs[i], i};
@@ -39,9 +39,9 @@ std::optional<double> first_most_frequent(const std::vector<double>& xs) {
     add(slot[i]);
     const double x = xs[i];
     const auto lo = std::partition_point(sorted.begin(), sorted.end(),
-                                         [x](const auto& e) { return e.first < x && !numbers_equal(e.first, x); });
+                                         [x](const auto& e) { return e.first - x <= -1e-12; });
     const auto hi = std::partition_point(lo, sorted.end(),
-                                         [x](const auto& e) { return e.first < x || numbers_equal(e.first, x); });
+                                         [x](const auto& e) { return e.first - x < 1e-12; });
     count[i] = prefix(static_cast<std::size_t>(hi - sorted.begin())) -
                prefix(static_cast<std::size_t>(lo - sorted.begin()));
   }

@@ -188,9 +188,7 @@ FnResult table_lookup(std::string_view name, std::span<const ArgValue> args) {
   }
   const std::uint64_t k = std::get<std::uint64_t>(which);
   const std::uint32_t width = vertical ? table.cols() : table.rows();
-  // No column 0 is a wrong argument; a column past the table's edge is a reference off it.
-  if (k < 1) return CellError::Value;
-  if (k > width) return CellError::Ref;
+  if (k < 1 || k > width) return CellError::Ref;
   const std::uint32_t lines = vertical ? table.rows() : table.cols();
   if (lines == 0) return CellError::Na;
   const Lane lane = vertical ? Lane{0, table.size(), table.cols()} : Lane{0, table.cols(), 1};
@@ -218,7 +216,7 @@ int nearer_order(const CellValue& a, const CellValue& b) {
 std::optional<std::size_t> nearest(const ArgValue& keys, const CellValue& key, bool above,
                                    bool backward) {
   if (key.is_number() && !backward) {
-    if (auto indexed = nearest_indexed(keys, key.number(), above, true, false)) return *indexed;
+    if (auto indexed = nearest_indexed(keys, key.number(), above, 1e-9, false)) return *indexed;
   }
   std::optional<std::size_t> best;
   const std::size_t n = keys.size();

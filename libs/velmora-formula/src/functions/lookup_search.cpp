@@ -59,9 +59,9 @@ std::optional<std::size_t> find_equal(const ArgValue& list, const CellValue& key
   if (key.is_error()) return std::nullopt;
   const RangeBlock* block = list.block();
   if (block && lane_length(lane) >= kMinIndexed) {
-    // Empty cells are not indexed: keys that equal Empty (0, the empty text) and
-    // booleans are scanned.
-    if (key.is_number() && key.number() != 0) {
+    // Empty cells are not indexed: keys that equal Empty (numbers near 0, the
+    // empty text) and booleans are scanned.
+    if (key.is_number() && std::fabs(key.number()) >= 1e-9) {
       return pick(positions_equal_to(criteria_index(*block, lane_of(lane)), key.number()), lane,
                   backward);
     }
@@ -102,7 +102,7 @@ std::optional<std::size_t> find_pattern(const ArgValue& list, const std::string&
 }
 
 std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, double x,
-                                                          bool above, bool equal_first,
+                                                          bool above, double tolerance,
                                                           bool inclusive) {
   const RangeBlock* block = list.block();
   if (!block || list.size() < kMinIndexed) return std::nullopt;
@@ -113,12 +113,11 @@ std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, 
   const auto first_of = [&](double v) -> std::optional<std::size_t> {
     return std::lower_bound(nums.begin(), nums.end(), v, by_value)->second;
   };
-  if (equal_first) {
+  if (tolerance > 0) {
     std::optional<std::size_t> best;
-    const double reach = std::fabs(x) * 0x1p-47;
-    for (auto it = std::lower_bound(nums.begin(), nums.end(), x - reach, by_value);
-         it != nums.end() && it->first <= x + reach; ++it) {
-      if (numbers_equal(it->first, x) && (!best || it->second < *best)) best = it->second;
+    for (auto it = std::lower_bound(nums.begin(), nums.end(), x - tolerance, by_value);
+         it != nums.end() && it->first <= x + tolerance; ++it) {
+      if (std::fabs(it->first - x) < tolerance && (!best || it->second < *best)) best = it->second;
     }
     if (best) return best;
   }
@@ -142,7 +141,7 @@ int lookup_order(const CellValue& a, const CellValue& b) {
   const int ra = rank(a), rb = rank(b);
   if (ra != rb) return ra < rb ? -1 : 1;
   if (ra == 0) {
-    if (numbers_equal(a.number(), b.number())) return 0;
+    if (std::fabs(a.number() - b.number()) < 1e-9) return 0;
     return a.number() < b.number() ? -1 : 1;
   }
   if (ra == 2) return static_cast<int>(a.boolean()) - static_cast<int>(b.boolean());

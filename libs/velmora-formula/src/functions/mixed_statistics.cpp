@@ -81,8 +81,8 @@ FnResult skew_p(std::string_view, std::span<const ArgValue> args) {
   const double mean = sum / n;
   double sq = 0;
   for (double x : xs) sq += (x - mean) * (x - mean);
-  if (without_spread(xs)) return CellError::Div0;
   const double v = sq / n;
+  if (v <= 0) return CellError::Div0;
   const double s = std::sqrt(v);
   double cubes = 0;
   for (double x : xs) {
@@ -121,7 +121,7 @@ FnResult percentrank_exc(std::string_view, std::span<const ArgValue> args) {
   if (!(x >= xs.front() && x <= xs.back())) return CellError::Na;
   const std::size_t n = xs.size();
   double rank = 0;
-  auto eq = std::find_if(xs.begin(), xs.end(), [x](double y) { return numbers_equal(y, x); });
+  auto eq = std::find_if(xs.begin(), xs.end(), [x](double y) { return std::fabs(y - x) < 1e-12; });
   if (eq != xs.end()) {
     rank = static_cast<double>(eq - xs.begin() + 1);
   } else {

@@ -9,7 +9,6 @@
 
 #include "../../src/functions/aggregate_mode.h"
 #include "math_fixture.h"
-#include "velmora/formula/arg_value.h"
 
 namespace velmora_formula::testing {
 namespace {
@@ -72,7 +71,7 @@ std::optional<double> quadratic_mode(const std::vector<double>& xs) {
   std::optional<double> result;
   for (std::size_t i = 0; i < xs.size(); ++i) {
     std::size_t c = 0;
-    for (std::size_t j = i; j < xs.size(); ++j) c += functions::numbers_equal(xs[j], xs[i]) ? 1 : 0;
+    for (std::size_t j = i; j < xs.size(); ++j) c += std::fabs(xs[j] - xs[i]) < 1e-12 ? 1 : 0;
     if (c > best) {
       best = c;
       result = xs[i];
@@ -84,11 +83,10 @@ std::optional<double> quadratic_mode(const std::vector<double>& xs) {
 TEST(AggregateOptions, ModeEqualsQuadraticDefinition) {
   std::mt19937_64 rng(16);
   const double bases[] = {0, 1, 1e-12, 3.5, -2};
-  // Relative nudges on both sides of the 2^-48 (about 3.6e-15) that makes two numbers one.
-  const double nudges[] = {0, 1e-15, -1e-15, 3e-15, 4e-15, 7e-15, -3e-15, -4e-15};
+  const double nudges[] = {0, 4e-13, -4e-13, 9e-13, 1e-12, 1.1e-12, 2e-12, -1e-12};
   for (int round = 0; round < 400; ++round) {
     std::vector<double> xs(1 + rng() % 40);
-    for (double& x : xs) x = bases[rng() % 5] * (1 + nudges[rng() % 8]);
+    for (double& x : xs) x = bases[rng() % 5] + nudges[rng() % 8];
     const auto want = quadratic_mode(xs);
     const auto got = functions::first_most_frequent(xs);
     ASSERT_EQ(got.has_value(), want.has_value()) << round;

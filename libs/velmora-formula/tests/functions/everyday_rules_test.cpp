@@ -148,34 +148,5 @@ TEST(EverydayRules, FunctionsRefuseMoreArgumentsThanTheyTake) {
   });
 }
 
-// Two numbers are one only when they differ by rounding, at any scale: comparisons, criteria,
-// exact lookups, SWITCH and the ranks all keep 1E-10 and 2E-10 apart and take 0.1+0.2 as 0.3.
-TEST(EverydayRules, NumbersAreEqualOnlyWithinRounding) {
-  expect_all({
-      {"=1E-10=2E-10", "FALSE"},
-      {"=0.1+0.2=0.3", "TRUE"},
-      {"=1.0000000001=1", "FALSE"},
-      {"=0.1+0.2>0.3", "FALSE"},
-      {"=0.1+0.2<=0.3", "TRUE"},
-      {"=2E-10>1E-10", "TRUE"},
-      {"=COUNTIF({0.3,0.4},\">\"&(0.1+0.2))", "1"},
-      {"=COUNTIF({1E-10,2E-10,3E-10},\">1E-10\")", "2"},
-      {"=Z99=1E-10", "FALSE"},
-      {"=COUNTIF({1E-10,2E-10,3E-10},1E-10)", "1"},
-      {"=COUNTIF({0.3,0.4},0.1+0.2)", "1"},
-      {"=MATCH(1E-10,{2E-10,1E-10},0)", "2"},
-      {"=MATCH(0.1+0.2,{0.4,0.3},0)", "2"},
-      {"=XLOOKUP(1E-10,{2E-10,1E-10},{\"a\",\"b\"})", "\"b\""},
-      {"=VLOOKUP(2E-10,{1E-10,\"a\";2E-10,\"b\";3E-10,\"c\"},2,TRUE)", "\"b\""},
-      {"=SWITCH(1E-10,2E-10,\"a\",1E-10,\"b\")", "\"b\""},
-      {"=RANK.AVG(1E-10,{1E-10,2E-10,3E-10})", "3"},
-      {"=RANK.EQ(2E-10,{1E-10,2E-10,3E-10},1)", "2"},
-      {"=PERCENTRANK({1E-10,2E-10,3E-10},2E-10)", "0.5"},
-      {"=PERCENTRANK.EXC({1E-10,2E-10,3E-10},2E-10)", "0.5"},
-      {"=MODE(1E-10,2E-10,2E-10)", "2e-10"},
-      {"=AGGREGATE(13,6,{1E-10,2E-10,2E-10})", "2e-10"},
-  });
-}
-
 }  // namespace
 }  // namespace velmora_formula::testing

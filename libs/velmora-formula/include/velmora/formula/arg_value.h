@@ -144,16 +144,8 @@ class ArgValue {
 std::variant<double, CellError> to_number(const CellValue& v);
 // The truth of a value: any number but 0 is TRUE, however small; TRUE/FALSE/DOĞRU/YANLIŞ texts.
 std::variant<bool, CellError> to_bool(const CellValue& v);
-// Number equality of comparisons, lookups, criteria and ranks: the same number or two apart by
-// rounding only (2^-48 of the larger), so 0.1+0.2 equals 0.3 while 1E-10 and 2E-10 stay apart.
-inline bool numbers_equal(double a, double b) {
-  if (a == b) return true;
-  const double d = a > b ? a - b : b - a;
-  const double m = (a < 0 ? -a : a) > (b < 0 ? -b : b) ? (a < 0 ? -a : a) : (b < 0 ? -b : b);
-  return d <= m * 0x1p-48;
-}
-// Formula equality: numbers_equal, texts without regard to case, Empty equal to 0
-// and to the empty text; an error equals nothing.
+// Formula equality: numbers within 1e-9, texts without regard to case, Empty
+// equal to 0 and to the empty text; an error equals nothing.
 bool values_equal(const CellValue& a, const CellValue& b);
 // Numbers of an argument list: a scalar written in the formula is coerced (a text
 // that is no number fails, an omitted argument is 0); cells of references give only
