@@ -85,8 +85,8 @@ FnResult skew_kurt(std::string_view name, std::span<const ArgValue> args) {
   if (xs.size() < (kurt ? 4u : 3u)) return CellError::Div0;
   const double n = static_cast<double>(xs.size());
   const double m = mean_of(xs);
+  if (without_spread(xs)) return CellError::Div0;
   const double s = std::sqrt(squared_deviations(xs, m) / (n - 1));
-  if (s < 1e-12) return CellError::Div0;
   double sum = 0;
   for (double x : xs) {
     const double z = (x - m) / s;
@@ -135,14 +135,11 @@ FnResult paired(std::string_view name, std::span<const ArgValue> args) {
   if (name == "COVARIANCE.S" && xs.size() == 1) return CellError::Div0;
   const Moments mo = moments(xs, ys);
   if (name == "COVARIANCE.S") return number_result(mo.sxy / (mo.n - 1));
-  if (name == "PEARSON") {
-    const double r = std::sqrt(mo.sxx * mo.syy);
-    if (r < 1e-12) return CellError::Div0;
-    return number_result(mo.sxy / r);
-  }
-  if (name == "RSQ") {
-    if (std::fabs(mo.sxx * mo.syy) < 1e-12) return CellError::Div0;
-    return number_result(mo.sxy * mo.sxy / (mo.sxx * mo.syy));
+  if (name == "PEARSON" || name == "RSQ") {
+    if (without_spread(xs) || without_spread(ys)) return CellError::Div0;
+    // Each sum apart: their product underflows on data near 1E-80.
+    const double r = mo.sxy / std::sqrt(mo.sxx) / std::sqrt(mo.syy);
+    return number_result(name == "RSQ" ? r * r : r);
   }
   return number_result(mo.sxy / mo.n);
 }
@@ -155,12 +152,11 @@ FnResult line_fit(std::string_view name, std::span<const ArgValue> args) {
   const auto& [xs, ys] = std::get<0>(collected);
   if (xs.size() < 2) return CellError::Div0;
   const Moments mo = moments(xs, ys);
+  if (without_spread(xs)) return CellError::Div0;
   if (name == "CORREL") {
-    const double r = std::sqrt(mo.sxx * mo.syy);
-    if (r < 1e-12) return CellError::Div0;
-    return number_result(mo.sxy / r);
+    if (without_spread(ys)) return CellError::Div0;
+    return number_result(mo.sxy / std::sqrt(mo.sxx) / std::sqrt(mo.syy));
   }
-  if (std::fabs(mo.sxx) < 1e-12) return CellError::Div0;
   if (name == "SLOPE") return number_result(mo.sxy / mo.sxx);
   return number_result(mo.my - mo.mx * (mo.sxy / mo.sxx));
 }
@@ -173,8 +169,8 @@ FnResult forecast(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
   const auto& [xs, ys] = std::get<0>(collected);
   if (xs.size() < 2) return CellError::Div0;
+  if (without_spread(xs)) return CellError::Div0;
   const Moments mo = moments(xs, ys);
-  if (std::fabs(mo.sxx) < 1e-12) return CellError::Div0;
   return number_result(mo.my + (x - mo.mx) * (mo.sxy / mo.sxx));
 }
 

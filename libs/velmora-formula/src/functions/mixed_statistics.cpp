@@ -81,8 +81,8 @@ FnResult skew_p(std::string_view, std::span<const ArgValue> args) {
   const double mean = sum / n;
   double sq = 0;
   for (double x : xs) sq += (x - mean) * (x - mean);
+  if (without_spread(xs)) return CellError::Div0;
   const double v = sq / n;
-  if (v <= 0) return CellError::Div0;
   const double s = std::sqrt(v);
   double cubes = 0;
   for (double x : xs) {

@@ -139,7 +139,7 @@ FnResult steyx(std::string_view, std::span<const ArgValue> args) {
     syy += dy * dy;
     sxy += dx * dy;
   }
-  if (std::fabs(sxx) < 2.220446049250313e-16) return CellError::Div0;
+  if (without_spread(xs)) return CellError::Div0;
   return number_result(std::sqrt(std::max(syy - sxy * sxy / sxx, 0.0) / (nd - 2)));
 }
 

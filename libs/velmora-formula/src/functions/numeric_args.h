@@ -94,6 +94,16 @@ inline std::int64_t total_order_key(double x) {
 }
 inline bool total_less(double a, double b) { return total_order_key(a) < total_order_key(b); }
 
+// Whether the numbers hold no spread: all the same (or none). Deviations from a mean are no
+// test of it, since a mean of equal numbers is not always exactly one of them ({0.1,0.1,0.1}),
+// and a threshold on them refuses data on a small scale (values near 1E-7).
+inline bool without_spread(const std::vector<double>& xs) {
+  for (double x : xs) {
+    if (x != xs.front()) return false;
+  }
+  return true;
+}
+
 // A float truncated to an unsigned 64-bit integer, saturating; NaN and
 // negatives give 0.
 inline std::uint64_t saturate_u64(double x) {

@@ -121,15 +121,15 @@ std::variant<Fit, CellError> fit_ols(const std::vector<double>& ys, const std::v
     mx /= n;
     my /= n;
     double sxy = 0;
+    if (without_spread(xs)) return CellError::Div0;
     for (std::size_t i = 0; i < count; ++i) sxx += (xs[i] - mx) * (xs[i] - mx);
-    if (std::fabs(sxx) < 1e-18) return CellError::Div0;
     for (std::size_t i = 0; i < count; ++i) sxy += (xs[i] - mx) * (ys[i] - my);
     fit.m = sxy / sxx;
     fit.b = my - fit.m * mx;
   } else {
     double sxy = 0;
     for (std::size_t i = 0; i < count; ++i) sxx += xs[i] * xs[i];
-    if (std::fabs(sxx) < 1e-18) return CellError::Div0;
+    if (sxx == 0) return CellError::Div0;
     for (std::size_t i = 0; i < count; ++i) sxy += xs[i] * ys[i];
     fit.m = sxy / sxx;
     fit.b = 0;

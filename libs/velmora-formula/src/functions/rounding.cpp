@@ -87,7 +87,9 @@ FnResult mround(std::string_view, std::span<const ArgValue> args) {
   if (read.failed()) return read.error();
   if (multiple == 0) return number_result(0);
   if (x != 0 && (x > 0) != (multiple > 0)) return CellError::Num;
-  return number_result(step_multiple(std::round(step_quotient(x, multiple)), multiple));
+  // The quotient as it falls: 6.05 / 0.1 lies just below 60.5, so 6.05 goes to 6 (while 7.05
+  // goes to 7.1), as in the other programs. Made whole to 15 digits it would be a midpoint.
+  return number_result(step_multiple(std::round(x / multiple), multiple));
 }
 
 FnResult even(std::string_view, std::span<const ArgValue> args) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
+#include <string>
 
 #include "math_fixture.h"
 
@@ -71,6 +73,39 @@ TEST(DispersionStatistics, ShapeStatisticsWithinRounding) {
   EXPECT_NEAR(number_of(eval_exact({}, "=SKEW(1,2,4)")), 0.9352195295828241, 1e-14);
   EXPECT_NEAR(number_of(eval_exact({}, "=KURT(1,2,3,4)")), -1.2, 1e-14);
   EXPECT_NEAR(number_of(eval_exact({}, "=RSQ({1,2,3},{1,2,4})")), 0.9642857142857141, 1e-14);
+}
+
+// Spread is whether the numbers differ, not how much: data on the scale of 1E-7 has its
+// slope, correlation and shape, and equal numbers whose mean is not exactly one of them
+// (0.1 three times) have none.
+TEST(DispersionStatistics, SpreadIsAnyDifferenceAtAnyScale) {
+  const std::string x = "{1E-7,2E-7,3E-7,4E-7}", y = "{2E-7,4E-7,5E-7,9E-7}";
+  const struct {
+    std::string formula;
+    double expected;
+  } scaled[] = {
+      {"=SLOPE(" + y + "," + x + ")", 2.2},
+      {"=INTERCEPT(" + y + "," + x + ")", -5e-8},
+      {"=FORECAST(5E-7," + y + "," + x + ")", 1.05e-6},
+      {"=CORREL(" + x + "," + y + ")", 0.964763821237732},
+      {"=PEARSON(" + x + "," + y + ")", 0.964763821237732},
+      {"=RSQ(" + y + "," + x + ")", 0.930769230769231},
+      {"=STEYX(" + y + "," + x + ")", 9.486832980505139e-08},
+      {"=INDEX(LINEST(" + y + "," + x + "),1)", 2.2},
+      {"=SKEW(1E-7,2E-7,3E-7,10E-7)", 1.7636326148038877},
+      {"=SKEW.P(1E-7,2E-7,3E-7,10E-7)", 1.0182337649086284},
+      {"=KURT(1E-7,2E-7,3E-7,10E-7,4E-7)", 3.152},
+  };
+  for (const auto& c : scaled) {
+    EXPECT_NEAR(number_of(eval_exact({}, c.formula)), c.expected, 1e-12 * std::fabs(c.expected)) << c.formula;
+  }
+  const char* level[] = {
+      "=SKEW(0.1,0.1,0.1)",          "=SKEW.P(0.1,0.1,0.1)",           "=KURT(0.1,0.1,0.1,0.1)",
+      "=SLOPE({1,2,3},{0.1,0.1,0.1})", "=CORREL({0.1,0.1,0.1},{1,2,3})", "=RSQ({1,2,3},{0.1,0.1,0.1})",
+      "=STEYX({1,2,3},{0.1,0.1,0.1})", "=FORECAST(1,{1,2,3},{0.1,0.1,0.1})",
+      "=LINEST({1,2,3},{0.1,0.1,0.1})",
+  };
+  for (const char* f : level) EXPECT_EQ(eval_exact({}, f), "#DIV/0!") << f;
 }
 
 // Every two-list statistic pairs by position and drops a pair with a blank on either side;

@@ -62,6 +62,9 @@ TEST(RoundingFunctions, Table) {
       {"=FLOOR(0.29999,0.1)", "0.2"},
       {"=MROUND(0.25,0.1)", "0.3"},
       {"=MROUND(7.1,0.1)", "7.1"},
+      // 6.05 / 0.1 falls just below 60.5 and 7.05 / 0.1 on 70.5: one goes down, the other up.
+      {"=MROUND(6.05,0.1)", "6"},
+      {"=MROUND(7.05,0.1)", "7.1"},
       {"=EVEN(2.0000000000000004)", "2"},
       {"=ODD(1.0000000000000002)", "1"},
       {"=CEILING(5,0)", "0"},
