@@ -3,7 +3,7 @@ import type { Workbook } from "../../model";
 import { holdsBack } from "../../calc/ops/cell_list";
 import { clearRange, commitCellSheet, withSheet } from "../../calc/ops/commit";
 import { sheet, workbook } from "../../calc/testing/build";
-import { ArgumentText, EDITED_RUN_SIZE, RUN_SIZE, type ArgumentPlan } from "./argument_text";
+import { ArgumentText, EDIT_SLICE_ENTRIES, EDITED_RUN_SIZE, RUN_SIZE, type ArgumentPlan } from "./argument_text";
 
 /** An ArgumentText whose runs are kept here, as the worker keeps them. */
 function setup() {
@@ -123,5 +123,25 @@ describe("argument text", () => {
     let turns = 0;
     expect(await text.build({ workbook: wb }, wb, async () => ++turns < 3)).toBeNull();
     expect(turns).toBe(3);
+  });
+
+  test("a clock that runs out at every reading (a busy machine) cuts a whole workbook's build, not an edit's few runs", async () => {
+    const wb = workbook(numbers("Big", 5000, 5));
+    const { text, join } = setup();
+    const pause = async () => true;
+    await text.build({ workbook: wb }, wb, pause);
+    const edited = withSheet(wb, 0, commitCellSheet(wb.sheets[0], 2500, 1, "=A1*2"));
+    let now = 0;
+    vi.spyOn(performance, "now").mockImplementation(() => (now += 100));
+    const cases: [string, Workbook, number, boolean][] = [
+      ["an edit, at least a slice's entries", edited, EDIT_SLICE_ENTRIES, false],
+      ["an edit, time alone", edited, 0, true],
+      ["a workbook never sent", workbook(numbers("Other", 5000, 5)), EDIT_SLICE_ENTRIES, true],
+    ];
+    for (const [name, book, entries, cut] of cases) {
+      const made = text.build({ workbook: book }, book, pause, undefined, entries);
+      expect(made instanceof Promise, name).toBe(cut);
+      expect(join((await made)!), name).toBe(JSON.stringify({ workbook: book }));
+    }
   });
 });

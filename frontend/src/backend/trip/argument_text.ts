@@ -53,6 +53,12 @@ export interface AdoptedRuns {
 
 /** Main-thread time between two turns of the event loop. */
 const SLICE_MS = 8;
+/**
+ * Entries made or compared in a slice before its time may end it. On a busy machine the thread is
+ * often taken off the processor for longer than a slice: the clock alone then cut an edit's few
+ * runs in two, and its argument went out only after everything the key had queued meanwhile.
+ */
+export const EDIT_SLICE_ENTRIES = 4096;
 
 export class ArgumentText {
   private nextId = 1;
@@ -119,10 +125,11 @@ export class ArgumentText {
   /**
    * Pieces of JSON.stringify(args) where `workbook`, met inside `args`, is cut into runs; null when
    * `pause` reports that the work was called off. `sliceMs` is the main-thread time between two
-   * pauses. A plan made within one slice is answered at once, not as a promise: an edit's round trip
-   * then goes out within the edit's own call, ahead of the render the edit queued.
+   * pauses, and `sliceEntries` the entries a slice makes or compares before its time may end it. A
+   * plan made within one slice is answered at once, not as a promise: an edit's round trip then goes
+   * out within the edit's own call, ahead of the render the edit queued.
    */
-  build(args: object, workbook: Workbook | null, pause: Yield, sliceMs = SLICE_MS): ArgumentPlan | null | Promise<ArgumentPlan | null> {
+  build(args: object, workbook: Workbook | null, pause: Yield, sliceMs = SLICE_MS, sliceEntries = 0): ArgumentPlan | null | Promise<ArgumentPlan | null> {
     const mark = `\u0000workbook-${Math.random().toString(36).slice(2)}\u0000`;
     const outer = JSON.stringify(args, (_key, value) => (workbook !== null && value === workbook ? mark : value));
     const plan: ArgumentPlan = { pieces: [], sheets: [], runs: [] };
@@ -133,7 +140,7 @@ export class ArgumentText {
       return plan;
     }
     plan.pieces.push(outer.slice(0, at));
-    const slicer = new Slicer(pause, sliceMs);
+    const slicer = new Slicer(pause, sliceMs, sliceEntries);
     const self = this;
     return slicer.run(
       (function* (): Generator<Step, ArgumentPlan | null, boolean> {
@@ -229,7 +236,7 @@ export class ArgumentText {
         return known;
       }
       const same = startsWith(stretches, at, known.entries);
-      slicer.spent();
+      slicer.spent(known.entries.length);
       if (same) {
         edited.left = 0;
         known.seen = whole ? { list: here.list, at: at.i } : undefined;
@@ -258,7 +265,7 @@ export class ArgumentText {
     this.store.put(run.id, text, entries.length);
     this.byFirst.set(entries[0], run);
     this.gone?.register(run, run.id);
-    slicer.spent();
+    slicer.spent(entries.length);
     return run;
   }
 }
@@ -311,21 +318,27 @@ const TURN = Symbol("turn");
 class Slicer {
   private until: number;
   private due = false;
+  /** Entries made or compared since the last turn. */
+  private done = 0;
 
   constructor(
     private readonly pause: Yield,
     private readonly sliceMs: number,
+    private readonly leastEntries: number,
   ) {
     this.until = performance.now() + sliceMs;
   }
 
-  spent(): void {
-    if (performance.now() >= this.until) this.due = true;
+  /** `entries` made or compared. */
+  spent(entries: number): void {
+    this.done += entries;
+    if (this.done >= this.leastEntries && performance.now() >= this.until) this.due = true;
   }
 
   /** A turn of the event loop now, whatever is left of the slice. */
   async pauseNow(): Promise<boolean> {
     this.due = false;
+    this.done = 0;
     const going = await this.pause();
     this.until = performance.now() + this.sliceMs;
     return going;

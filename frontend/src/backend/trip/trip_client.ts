@@ -4,7 +4,7 @@ import type { Workbook } from "../../model";
 import type { RecalcChanges } from "../recalc_changes";
 import { idleTurn } from "../../util/idle_turn";
 import { nextTurn } from "../../util/next_turn";
-import { ArgumentText } from "./argument_text";
+import { ArgumentText, EDIT_SLICE_ENTRIES } from "./argument_text";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
 
 export interface TripOptions {
@@ -145,7 +145,7 @@ export class TripClient {
     if (signal?.aborted) throw abortReason(signal);
     // Made at once where it can be, so that the argument goes to the worker before anything the edit
     // queued (its render) runs.
-    const made = this.text.build(args, workbook, () => this.turn(signal));
+    const made = this.text.build(args, workbook, () => this.turn(signal), undefined, EDIT_SLICE_ENTRIES);
     const plan = made instanceof Promise ? await made : made;
     if (plan === null || signal?.aborted) throw abortReason(signal!);
     const trip = this.nextTrip++;
