@@ -559,6 +559,12 @@ class BodyPass {
     } else if (name == "jc") {
       const std::string v = get_attr(tag, "val").value_or(std::string());
       tables_.back().look.align = v == "center" ? TextAlign::center : (v == "right" || v == "end") ? TextAlign::right : TextAlign::left;
+    } else if (name == "tblInd") {
+      const auto w = get_attr(tag, "w");
+      const auto twips = w ? parse_decimal(*w) : std::nullopt;
+      if (get_attr(tag, "type").value_or("dxa") == "dxa" && twips && std::isfinite(*twips) && *twips != 0) {
+        tables_.back().look.margin_left_pt = *twips / 20.0;
+      }
     } else if (name == "tblLook") {
       tables_.back().look.style_options = table_style_options(tag);
     }
@@ -627,6 +633,20 @@ class BodyPass {
         m.strike = on_off(tag);
       } else if (name == "vanish") {
         m.hidden = on_off(tag);
+      } else if (name == "caps") {
+        m.caps = on_off(tag);
+      } else if (name == "smallCaps") {
+        m.small_caps = on_off(tag);
+      } else if (name == "dstrike") {
+        m.double_strike = on_off(tag);
+      } else if (name == "shadow") {
+        m.shadow = on_off(tag);
+      } else if (name == "outline") {
+        m.outline = on_off(tag);
+      } else if (name == "emboss") {
+        m.emboss = on_off(tag);
+      } else if (name == "imprint") {
+        m.engrave = on_off(tag);
       } else if (name == "vertAlign") {
         const auto v = get_attr(tag, "val");
         if (v == "superscript") m.superscript = true;
