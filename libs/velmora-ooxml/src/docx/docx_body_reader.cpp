@@ -623,30 +623,17 @@ class BodyPass {
     if (in_run()) {
       ParaState& p = paras_.back();
       TextMarks& m = p.run_marks;
-      if (name == "b") {
-        m.bold = on_off(tag);
-      } else if (name == "i") {
-        m.italic = on_off(tag);
+      // Properties that are on or off, each a flag of the marks.
+      static constexpr std::pair<std::string_view, bool TextMarks::*> kFlags[] = {
+          {"b", &TextMarks::bold},         {"i", &TextMarks::italic},           {"strike", &TextMarks::strike},
+          {"vanish", &TextMarks::hidden},  {"caps", &TextMarks::caps},          {"smallCaps", &TextMarks::small_caps},
+          {"dstrike", &TextMarks::double_strike}, {"shadow", &TextMarks::shadow}, {"outline", &TextMarks::outline},
+          {"emboss", &TextMarks::emboss},  {"imprint", &TextMarks::engrave}};
+      const auto flag = std::find_if(std::begin(kFlags), std::end(kFlags), [&](const auto& f) { return f.first == name; });
+      if (flag != std::end(kFlags)) {
+        m.*(flag->second) = on_off(tag);
       } else if (name == "u") {
         m.underline = get_attr(tag, "val") != std::optional<std::string>("none");
-      } else if (name == "strike") {
-        m.strike = on_off(tag);
-      } else if (name == "vanish") {
-        m.hidden = on_off(tag);
-      } else if (name == "caps") {
-        m.caps = on_off(tag);
-      } else if (name == "smallCaps") {
-        m.small_caps = on_off(tag);
-      } else if (name == "dstrike") {
-        m.double_strike = on_off(tag);
-      } else if (name == "shadow") {
-        m.shadow = on_off(tag);
-      } else if (name == "outline") {
-        m.outline = on_off(tag);
-      } else if (name == "emboss") {
-        m.emboss = on_off(tag);
-      } else if (name == "imprint") {
-        m.engrave = on_off(tag);
       } else if (name == "vertAlign") {
         const auto v = get_attr(tag, "val");
         if (v == "superscript") m.superscript = true;
