@@ -98,6 +98,7 @@ export interface ConditionalRule {
   operator: ConditionalOp;
   threshold: string;
   threshold2: string | null;
+  /** "": the rule sets no fill, the cell keeps its own. */
   fillColor: string;
   textColor: string | null;
 }

@@ -23,6 +23,14 @@ export interface TextMarks {
   note?: string | null;
   /** Text the file keeps but does not show. */
   hidden?: boolean;
+  /** Effects on the letters, present only where set: capitals, small capitals, shadow, hollow, raised, pressed in, a double line through. */
+  caps?: boolean;
+  smallCaps?: boolean;
+  shadow?: boolean;
+  outline?: boolean;
+  emboss?: boolean;
+  engrave?: boolean;
+  doubleStrike?: boolean;
 }
 
 /** Marks of plain text, with the given ones set; the optional ones only where given, as the back end writes them. */
@@ -99,6 +107,8 @@ export interface TableLook {
   styleOptions?: number | null;
   /** Each row's own height, row by row: exactly or at least heightPt (0: the text decides). */
   rowHeights?: { heightPt: number; exact: boolean }[];
+  /** How far the table stands in from the left margin in points (negative: out into it). */
+  marginLeftPt?: number | null;
 }
 
 export interface TableRowData {

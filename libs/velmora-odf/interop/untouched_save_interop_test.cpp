@@ -7,7 +7,8 @@
 // LibreOffice's pptx of it; a deck whose text boxes each show a face of their own (by a declared
 // name, by a name declared under another family, by family alone), as odp and pptx; paragraphs in
 // styles of a document's own (one based on another) and tables in table styles, with rows of exact
-// and least heights, that python-docx writes, as docx and as LibreOffice's odt of it; and lists
+// and least heights, one out into the left margin and one in from it, that python-docx writes, as
+// docx and as LibreOffice's odt of it (where every table has a left margin of its own); and lists
 // LibreOffice writes in list styles of their own (named and automatic: other bullets, numbers with a
 // prefix and a start, their own indents) as odt.
 // LibreOffice renders the original and our save to the same pages, and resolves the same look for
@@ -36,9 +37,10 @@ const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "tests/interop/untouched";
 // one folder land in one folder.
 const std::vector<std::string> kFiles = {"letter.docx", "letter-odt.odt", "deck.odp",    "deck-pptx.pptx", "fonts.odp",
                                          "fonts-pptx.pptx", "styled.docx", "styled-odt.odt", "lists.odt"};
-// LibreOffice's odt of the styled docx gives its tables a negative left margin (a cell's padding)
-// that our save does not keep: they stand that much further right, so more of its pixels differ.
-int allowed_thousandths(const std::string& name) { return name == "styled-odt.odt" ? 60 : 3; }
+// Thousandths of a page's pixels that may differ: anti-aliasing, no more. In our save of
+// LibreOffice's odt of the styled docx the tables keep their place but their rows stand a little
+// taller (the cells' paragraphs are spaced otherwise), which moves everything below them.
+int allowed_thousandths(const std::string& name) { return name == "styled-odt.odt" ? 50 : 3; }
 
 std::string script(const std::string& args) {
   return run(std::string(velmora_test::kPython) + " '" + (kHere / "untouched.py").string() + "' " + args + " 2>&1");
@@ -186,14 +188,15 @@ TEST_F(UntouchedSaveInterop, ParagraphsKeepTheirLook) {
   }
 }
 
-// python-docx reads the same table styles, row heights and paragraph styles from our save as from
-// the original.
+// python-docx reads the same table styles, row heights, indents and paragraph styles from our
+// save as from the original.
 TEST_F(UntouchedSaveInterop, PythonDocxReadsTheSameStyles) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm"}, {"docx"}));
   const std::string original = script("tables '" + (*dir_ / "orig/styled.docx").string() + "'");
   ASSERT_NE(original.find("table Ledger\n  row 1.00 AT_LEAST"), std::string::npos) << original;
   ASSERT_NE(original.find("  row 2.00 EXACTLY\n"), std::string::npos) << original;
   ASSERT_NE(original.find("| Memo Aside"), std::string::npos) << original;
+  ASSERT_NE(original.find("  indent -567 dxa\n"), std::string::npos) << original;
   ASSERT_TRUE(fs::exists(*dir_ / "saved/styled.docx"));
   EXPECT_EQ(script("tables '" + (*dir_ / "saved/styled.docx").string() + "'"), original);
 }

@@ -104,7 +104,14 @@ for ws in wb.worksheets:
                 ranked = (rule.rank, bool(rule.percent), bool(rule.bottom)) if rule.type == "top10" else ()
                 mean = (rule.aboveAverage is not False, bool(rule.equalAverage)) if rule.type == "aboveAverage" else ()
                 lines += [("rule", t, area, rule.type, *ranked, *mean, shade) for area in str(cf.sqref).split()]
-            elif rule.iconSet:
+            if rule.dxf is not None:
+                # The parts of the rule's format: each absent in the file stays absent.
+                d = rule.dxf
+                parts = ("font:%s" % (colour(d.font.color) if d.font.color is not None else "-") if d.font is not None else "font-",
+                         "fill" if d.fill is not None else "fill-", "border" if d.border is not None else "border-",
+                         "numFmt:%s" % d.numFmt.formatCode if d.numFmt is not None else "numFmt-")
+                lines += [("dxf", t, area, rule.type, *parts) for area in str(cf.sqref).split()]
+            if rule.iconSet:
                 s = rule.iconSet
                 lines += [("scale", t, area, "icons", s.iconSet, ",".join("%s:%s" % (v.type, number(v.val)) for v in s.cfvo))
                           for area in str(cf.sqref).split()]

@@ -1,7 +1,8 @@
 // A workbook made by another program and saved untouched through velmora-cli (the commands the
 // editor uses: open, then save the document it was given) looks the same afterwards: openpyxl
 // reads the same borders, sizes, print setup, links, scales, formats, turned text, protection,
-// rules by formula, zoom, grid lines, headers and the rest from our xlsx
+// rules by formula and the parts of their formats (a text colour without a fill stays without
+// one), zoom, grid lines, headers and the rest from our xlsx
 // as from the original, and LibreOffice's re-saves of ours and of the original agree, in xlsx
 // and through an ods of LibreOffice's saved by us as ods.
 #include <gtest/gtest.h>
@@ -88,7 +89,8 @@ constexpr Kind kKinds[] = {{"border", true}, {"row", false},   {"col", false},  
                            {"tab", true},    {"page", true},   {"margins", true}, {"print", true},
                            {"link", true},   {"scale", true},  {"rule", true},    {"format", true},
                            {"font", true},   {"fill", true},   {"merge", true},   {"validation", true},
-                           {"align", true},  {"protect", true}, {"view", true},   {"band", true}};
+                           {"align", true},  {"protect", true}, {"view", true},   {"band", true},
+                           {"dxf", true}};
 
 void expect_same(const std::string& ours, const std::string& expected, bool through_ods) {
   for (const Kind& kind : kKinds) {
@@ -116,6 +118,7 @@ TEST_F(WorkbookLook, XlsxSavedUntouchedReadsTheSame) {
   save_untouched(original_, ours, "xlsx");
   const std::string expected = python("workbook_look_dump.py", original_);
   ASSERT_NE(lines_of(expected, "border"), "");
+  ASSERT_NE(lines_of(expected, "dxf").find("dxf Look B1:B10 cellIs font:9C0006 fill- border- numFmt-"), std::string::npos) << expected;
   expect_same(python("workbook_look_dump.py", ours), expected, false);
   expect_same(python("workbook_look_dump.py", libreoffice(ours, "xlsx", "ours")),
               python("workbook_look_dump.py", libreoffice(original_, "xlsx", "original")), false);

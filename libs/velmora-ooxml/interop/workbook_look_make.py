@@ -3,7 +3,7 @@
 # scales, data bars and icon sets, number formats, fonts, fills, merges, validations (some over
 # several ranges), the rows and columns printed on every page, the tab colour, diagonal lines,
 # turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
-# rules that rank values, the zoom, hidden grid lines and page headers and footers.
+# rules that set only the text colour or it beside a fill, rules that rank values, the zoom, hidden grid lines and page headers and footers.
 import sys, openpyxl
 from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, FormulaRule, IconSetRule, Rule
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Protection, Side
@@ -98,6 +98,9 @@ for ref, protection in [("A23", Protection(locked=False)), ("B23", Protection(lo
 ws.protection.sheet = True
 ws.conditional_formatting.add("A1:D10", FormulaRule(formula=["MOD(A1,3)=0"], fill=PatternFill("solid", bgColor="FFFFC7CE")))
 ws.conditional_formatting.add("E1:E5 G1:G5", FormulaRule(formula=['AND(ISNUMBER(E1),E1>$A$2)'], fill=PatternFill("solid", bgColor="FFC6EFCE")))
+# Rules that set the text colour only, and the text colour beside a fill.
+ws.conditional_formatting.add("B1:B10", Rule(type="cellIs", operator="greaterThan", formula=["20"], dxf=DifferentialStyle(font=Font(color="FF9C0006"))))
+ws.conditional_formatting.add("C1:C10", FormulaRule(formula=["C1<5"], font=Font(color="FF006100"), fill=PatternFill("solid", bgColor="FFC6EFCE")))
 # Rules that rank the range's values.
 shade = lambda colour: DifferentialStyle(fill=PatternFill("solid", bgColor=colour))
 for ref, kw in [("A1:A10", dict(type="top10", rank=3)), ("B1:B10", dict(type="top10", rank=20, percent=True, bottom=True)),

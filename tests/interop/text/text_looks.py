@@ -3,10 +3,12 @@
   text_looks.py docx OUT.docx     paragraphs with tab stops of every kind and leaders, one with
                                   borders and a fill, and a table of set column widths, centred,
                                   whose cells carry a fill, borders of their own, a vertical place
-                                  and merges across and down (python-docx)
+                                  and merges across and down; a run for each effect on the letters
+                                  (python-docx)
   text_looks.py looks FILE.fodt   per body paragraph, its first words, tab stops, borders and
-                                  fill; per table its width, place and columns, and per cell its
-                                  text, spans, fill, vertical place and border lines
+                                  fill, and the effects on the letters of each of its runs that
+                                  has some; per table its width, place and columns, and per cell
+                                  its text, spans, fill, vertical place and border lines
 """
 import re
 import sys
@@ -82,7 +84,16 @@ def make_docx(path):
     t.cell(2, 1).text = 'a'
     t.cell(2, 2).text = 'b'
     d.add_paragraph('Son')
+    p = d.add_paragraph('Etkiler: ')
+    for words, effect in EFFECTS:
+        setattr(p.add_run(words).font, effect, True)
+        p.add_run(' ')
     d.save(path)
+
+
+# A run for each effect on the letters, by python-docx's name of it.
+EFFECTS = [('büyük', 'all_caps'), ('küçük', 'small_caps'), ('gölge', 'shadow'), ('kontur', 'outline'),
+           ('kabartma', 'emboss'), ('oyma', 'imprint'), ('çift', 'double_strike'), ('gizli', 'hidden')]
 
 
 def cm(value, step=0.05):
@@ -144,6 +155,28 @@ def looks(path):
                 return p.get(key)
         return None
 
+    def effects(name):
+        """The effects on the letters a text style and those it stands on give, by their names."""
+        merged = {}
+        seen = set()
+        while name and name not in seen:
+            seen.add(name)
+            p = props('text', name, 'text-properties')
+            for key, value in ({} if p is None else p.attrib).items():
+                merged.setdefault(key, value)
+            s = styles.get(('text', name))
+            name = None if s is None else s.get(q('style', 'parent-style-name'))
+        line = merged.get(q('style', 'text-line-through-style'), 'none') != 'none'
+        return [shown for shown, on in [
+            ('caps', merged.get(q('fo', 'text-transform')) == 'uppercase'),
+            ('small-caps', merged.get(q('fo', 'font-variant')) == 'small-caps'),
+            ('shadow', merged.get(q('fo', 'text-shadow'), 'none') != 'none'),
+            ('outline', merged.get(q('style', 'text-outline')) == 'true'),
+            ('relief-' + merged.get(q('style', 'font-relief'), ''), merged.get(q('style', 'font-relief'), 'none') != 'none'),
+            ('strike-' + merged.get(q('style', 'text-line-through-type'), 'single'), line),
+            ('hidden', merged.get(q('text', 'display')) == 'none'),
+        ] if on]
+
     # Where tab stops are measured from: the paragraph's indent, unless the file says the margin.
     relative = True
     for item in root.iter('{urn:oasis:names:tc:opendocument:xmlns:config:1.0}config-item'):
@@ -174,6 +207,10 @@ def looks(path):
                 merged.update(p.attrib)
             print('p %s | tabs %s | borders %s | fill %s' % (words[:12], tabs(chain), sides(merged),
                                                           first(chain, q('fo', 'background-color')) or '-'))
+            for span in e.iter(q('text', 'span')):
+                shown = effects(span.get(q('text', 'style-name')))
+                if shown:
+                    print('  run %s | %s' % (''.join(span.itertext()).strip(), ' '.join(shown)))
         elif e.tag == q('table', 'table'):
             t = props('table', e.get(q('table', 'style-name')), 'table-properties')
             columns = []

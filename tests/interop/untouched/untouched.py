@@ -7,9 +7,10 @@
                                     another) and of its template, lists numbered by the template's
                                     list styles, and tables in table styles (one
                                     of the document's own based on a template's) whose rows have
-                                    exact and least heights (python-docx)
-  untouched.py tables FILE.docx     per table, as python-docx reads it: its style and each row's
-                                    height and rule; per paragraph its style
+                                    exact and least heights, one out into the left margin and one
+                                    in from it (python-docx)
+  untouched.py tables FILE.docx     per table, as python-docx reads it: its style, each row's
+                                    height and rule and its indent; per paragraph its style
   untouched.py paragraphs FILE.fodt per body paragraph that shows words or starts a page, as
                                     LibreOffice resolves it: its first words, its style's look
                                     (size, weight), its indents, and whether it starts a page;
@@ -56,6 +57,8 @@ def make_styled(path):
     import docx
     from docx.enum.style import WD_STYLE_TYPE
     from docx.enum.table import WD_ROW_HEIGHT_RULE
+    from docx.oxml import OxmlElement
+    from docx.oxml.ns import qn
     from docx.shared import Cm, Pt, RGBColor
     d = docx.Document()
     memo = d.styles.add_style('Memo Base', WD_STYLE_TYPE.PARAGRAPH)
@@ -76,12 +79,18 @@ def make_styled(path):
     ledger = d.styles.add_style('Ledger', WD_STYLE_TYPE.TABLE)
     ledger.base_style = d.styles['Light Grid Accent 1']
     ledger.font.size = Pt(9)
-    for style, heights in (('Light Grid Accent 1', [(Cm(2), WD_ROW_HEIGHT_RULE.EXACTLY), (Cm(3), WD_ROW_HEIGHT_RULE.AT_LEAST), None]),
-                           ('Medium Shading 1 Accent 2', [None, (Cm(1.5), WD_ROW_HEIGHT_RULE.EXACTLY), None]),
-                           ('Ledger', [(Cm(1), WD_ROW_HEIGHT_RULE.AT_LEAST), None, None])):
+    # The later tables stand out into the left margin and in from it.
+    for style, heights, indent in (('Light Grid Accent 1', [(Cm(2), WD_ROW_HEIGHT_RULE.EXACTLY), (Cm(3), WD_ROW_HEIGHT_RULE.AT_LEAST), None], None),
+                                   ('Medium Shading 1 Accent 2', [None, (Cm(1.5), WD_ROW_HEIGHT_RULE.EXACTLY), None], '-567'),
+                                   ('Ledger', [(Cm(1), WD_ROW_HEIGHT_RULE.AT_LEAST), None, None], '850')):
         d.add_paragraph('Tablo: ' + style)
         t = d.add_table(rows=3, cols=3)
         t.style = d.styles[style]
+        if indent:
+            e = OxmlElement('w:tblInd')
+            e.set(qn('w:w'), indent)
+            e.set(qn('w:type'), 'dxa')
+            t._tbl.tblPr.append(e)
         for r, row in enumerate(t.rows):
             for c, cell in enumerate(row.cells):
                 cell.text = 'h%d%d' % (r, c)
@@ -100,6 +109,9 @@ def tables(path):
             rule = row.height_rule
             print('  row %s %s' % ('%.2f' % (row.height / 360000.0) if row.height else '-',
                                    str(rule).split()[0] if rule is not None and row.height else '-'))
+        from docx.oxml.ns import qn
+        indent = t._tbl.tblPr.find(qn('w:tblInd'))
+        print('  indent %s' % ('-' if indent is None else indent.get(qn('w:w')) + ' ' + indent.get(qn('w:type'))))
     for p in d.paragraphs:
         if p.text:
             print('p %s | %s' % (p.text[:16], p.style.name))

@@ -66,6 +66,11 @@ describe("cell text colour on fills", () => {
     expect(drawn.get(raw)).toBe(want);
   });
 
+  it("a rule without a fill of its own leaves the cell's", () => {
+    const drawn = textColours([styled("A1", "15.5", { fillColor: "#0E6785" })], LIGHT, [{ ...pinkOver10, fillColor: "" }]);
+    expect(drawn.get("15.5")).toBe(LIGHT_TEXT);
+  });
+
   it("a rule's own text colour wins", () => {
     const drawn = textColours([entry("A1", "15.5")], DARK, [{ ...pinkOver10, textColor: "#9c0006" }]);
     expect(drawn.get("15.5")).toBe("#9c0006");

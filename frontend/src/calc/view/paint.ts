@@ -129,7 +129,8 @@ function paintCellBack(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   const style = entry?.style ?? null;
   const rules = p.sheet.conditionalRules;
   const cond = entry !== undefined && rules !== undefined && rules.length > 0 ? matchConditionalRule(entry, rules) : null;
-  const fill = cond?.fillColor ?? style?.fillColor;
+  // A rule without a fill of its own ("") leaves the cell's.
+  const fill = cond?.fillColor || style?.fillColor;
   if (fill) {
     ctx.fillStyle = fill;
     ctx.fillRect(x, y, w, h);
@@ -283,7 +284,7 @@ function fitted(text: string, room: number, fontPx: number, align: TextAlign): s
 function textColour(p: PaintInput, entry: CellEntry, cond: Rule, shown: CellText): string {
   if (entry.value.type === "error") return "#c42b1c";
   const style = entry.style;
-  const fill = cond?.fillColor ?? style?.fillColor;
+  const fill = cond?.fillColor || style?.fillColor;
   return cond?.textColor ?? (shown.color || (style?.textColor ?? (fill ? readableTextOn(fill, p.palette.text) : p.palette.text)));
 }
 

@@ -45,6 +45,13 @@ describe("what the converters keep", () => {
         ),
       ],
     ],
+    [
+      "each letter effect, and several on one run",
+      [
+        p(...(["caps", "smallCaps", "shadow", "outline", "emboss", "engrave", "doubleStrike"] as const).map((k) => text(k, { [k]: true }))),
+        p(text("x", { bold: true, smallCaps: true, shadow: true, doubleStrike: true })),
+      ],
+    ],
     ["hidden text beside shown text", [p(text("shown "), text("kept unseen", { hidden: true, bold: true }), text(" end"))]],
     [
       "pictures among the words, with and without a size or title",
@@ -142,6 +149,7 @@ describe("what the converters keep", () => {
             style: "LightGrid-Accent1",
             styleOptions: 1184,
             rowHeights: [{ heightPt: 28.35, exact: true }],
+            marginLeftPt: -5.4,
           },
         },
       ],

@@ -1,11 +1,12 @@
 // Character formatting between the model's TextMarks and the editor's marks.
 import type { Mark } from "prosemirror-model";
 import { plainMarks, type TextAlign, type TextMarks } from "../../model";
-import { writerSchema } from "../schema/schema";
+import { letterEffects, writerSchema, type LetterEffect } from "../schema/schema";
 
 export const emptyTextMarks: TextMarks = Object.freeze(plainMarks()) as TextMarks;
 
 const m = writerSchema.marks;
+const effects = Object.keys(letterEffects) as LetterEffect[];
 
 /** The editor marks of a run; a link mark only for a non-empty address. */
 export function toEditorMarks(marks: TextMarks, href: string | null): Mark[] {
@@ -26,6 +27,7 @@ export function toEditorMarks(marks: TextMarks, href: string | null): Mark[] {
   if (marks.fontSizePt) out.push(m.fontSize.create({ sizePt: marks.fontSizePt }));
   if (marks.highlight) out.push(m.highlight.create({ color: marks.highlight }));
   if (marks.hidden) out.push(m.hidden.create());
+  for (const effect of effects) if (marks[effect]) out.push(m[effect].create());
   // Already in rank order, as the library keeps mark sets.
   return out;
 }
@@ -84,6 +86,8 @@ export function toTextMarks(marks: readonly Mark[]): { marks: TextMarks; href: s
       case "link":
         href = a.href ? String(a.href) : null;
         break;
+      default:
+        if (mark.type.name in letterEffects) out[mark.type.name as LetterEffect] = true;
     }
   }
   return { marks: out, href };
@@ -106,7 +110,8 @@ export function sameTextMarks(a: TextMarks, b: TextMarks): boolean {
     (a.revisionAuthor ?? null) === (b.revisionAuthor ?? null) &&
     (a.revisionDate ?? null) === (b.revisionDate ?? null) &&
     (a.note ?? null) === (b.note ?? null) &&
-    (a.hidden ?? false) === (b.hidden ?? false)
+    (a.hidden ?? false) === (b.hidden ?? false) &&
+    effects.every((effect) => (a[effect] ?? false) === (b[effect] ?? false))
   );
 }
 

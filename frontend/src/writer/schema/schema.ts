@@ -7,7 +7,7 @@ import OrderedMap from "orderedmap";
 import { addListNodes } from "prosemirror-schema-list";
 import { tableNodes } from "prosemirror-tables";
 import { initI18n } from "../../i18n";
-import type { ParagraphSpacing } from "../../model";
+import type { ParagraphSpacing, TableLook } from "../../model";
 import { LINE_PER_SIZE } from "../ops/page_estimate";
 import { element, isSafeHref } from "./safe";
 
@@ -329,8 +329,12 @@ const tableSpecs = {
     ...tables.table,
     // look: the file's column widths, width, place and lines, kept for saving them back.
     attrs: { borders: { default: null }, look: { default: null } },
-    toDOM: (node: import("prosemirror-model").Node): DOMOutputSpec =>
-      ["table", node.attrs.borders === "none" ? { class: "vm-table-borderless" } : {}, ["tbody", 0]],
+    toDOM: (node: import("prosemirror-model").Node): DOMOutputSpec => {
+      const margin = signedPoints((node.attrs.look as TableLook | null)?.marginLeftPt);
+      const attrs: Record<string, string> = node.attrs.borders === "none" ? { class: "vm-table-borderless" } : {};
+      if (margin) attrs.style = `margin-left: ${margin}`;
+      return ["table", attrs, ["tbody", 0]];
+    },
   },
   table_cell: { ...tables.table_cell, toDOM: cellToDOM("td") },
   table_header: { ...tables.table_header, toDOM: cellToDOM("th") },
@@ -339,6 +343,18 @@ const tableSpecs = {
 function styleMark(tag: string, property: string, value: string): DOMOutputSpec {
   return withContent(element(tag, {}, { [property]: value }));
 }
+
+/** Effects on the letters, each a mark named as its flag of the model's marks, and how the page draws it. */
+export const letterEffects = {
+  caps: { "text-transform": "uppercase" },
+  smallCaps: { "font-variant": "small-caps" },
+  shadow: { "text-shadow": "0.08em 0.08em 0.05em rgba(0, 0, 0, 0.45)" },
+  outline: { "-webkit-text-stroke": "0.04em currentColor", "-webkit-text-fill-color": "transparent" },
+  emboss: { "text-shadow": "-0.05em -0.05em 0 rgba(255, 255, 255, 0.9), 0.05em 0.05em 0 rgba(0, 0, 0, 0.4)" },
+  engrave: { "text-shadow": "0.05em 0.05em 0 rgba(255, 255, 255, 0.9), -0.05em -0.05em 0 rgba(0, 0, 0, 0.4)" },
+  doubleStrike: { "text-decoration": "line-through double" },
+} as const;
+export type LetterEffect = keyof typeof letterEffects;
 
 const marks: Record<string, MarkSpec> = {
   strong: { parseDOM: [{ tag: "strong" }, { tag: "b" }], toDOM: () => ["strong", 0] },
@@ -420,6 +436,12 @@ const marks: Record<string, MarkSpec> = {
     parseDOM: [{ tag: "span[data-hidden]" }],
     toDOM: () => ["span", { class: "vm-hidden-text", "data-hidden": "true" }, 0],
   },
+  ...Object.fromEntries(
+    Object.entries(letterEffects).map(([name, css]): [string, MarkSpec] => [
+      name,
+      { parseDOM: [{ tag: `span[data-effect="${name}"]` }], toDOM: () => withContent(element("span", { "data-effect": name }, css)) },
+    ]),
+  ),
 };
 
 export const writerSchema = new Schema({ nodes: listed.append(tableSpecs), marks });

@@ -34,12 +34,18 @@ struct Codec<vw::TextMarks> : RecordCodec<vw::TextMarks> {
       field("highlight", &T::highlight, kDefault),
       field("revisionAuthor", &T::revision_author, kDefault),
       field("revisionDate", &T::revision_date, kDefault), field("note", &T::note, kDefault),
-      field("hidden", &T::hidden, kDefault));
-  // Who made a change and when, a note marker's kind and hidden text (the last four fields) are
-  // written only where a run has them: few runs do, and a long document's reply stays as large
-  // as before.
+      field("hidden", &T::hidden, kDefault), field("caps", &T::caps, kDefault),
+      field("smallCaps", &T::small_caps, kDefault), field("shadow", &T::shadow, kDefault),
+      field("outline", &T::outline, kDefault), field("emboss", &T::emboss, kDefault),
+      field("engrave", &T::engrave, kDefault), field("doubleStrike", &T::double_strike, kDefault));
+  // Who made a change and when, a note marker's kind, hidden text and the letters' effects (the
+  // fields from "revisionAuthor" on) are written only where a run has them: few runs do, and a
+  // long document's reply stays as large as before.
   static void write(Writer& w, const T& v) {
-    write_without_tail(w, v, std::array<bool, 4>{!v.revision_author, !v.revision_date, !v.note, !v.hidden});
+    write_without_tail(w, v,
+                       std::array<bool, 11>{!v.revision_author, !v.revision_date, !v.note, !v.hidden, !v.caps,
+                                            !v.small_caps, !v.shadow, !v.outline, !v.emboss, !v.engrave,
+                                            !v.double_strike});
   }
 };
 
@@ -151,11 +157,12 @@ struct Codec<vw::TableLook> : RecordCodec<vw::TableLook> {
                       field("borders", &T::borders, kDefault), field("insideH", &T::inside_h, kDefault),
                       field("insideV", &T::inside_v, kDefault), field("widthPt", &T::width_pt, kDefault),
                       field("align", &T::align, kDefault), field("style", &T::style, kDefault),
-                      field("styleOptions", &T::style_options, kDefault), field("rowHeights", &T::row_heights, kDefault));
+                      field("styleOptions", &T::style_options, kDefault), field("rowHeights", &T::row_heights, kDefault),
+                      field("marginLeftPt", &T::margin_left_pt, kDefault));
   // Written only where a table has them, so looks read as they always did.
   static bool omitted(std::string_view name, const T& v) {
     return (name == "style" && !v.style) || (name == "styleOptions" && !v.style_options) ||
-           (name == "rowHeights" && v.row_heights.empty());
+           (name == "rowHeights" && v.row_heights.empty()) || (name == "marginLeftPt" && !v.margin_left_pt);
   }
   static void write(Writer& w, const T& v) {
     w.begin_object();

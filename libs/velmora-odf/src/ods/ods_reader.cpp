@@ -989,7 +989,7 @@ class ContentPass {
                                                         std::int64_t{area.start_col} - first.start_col)
               : t1;
       sheet_->conditional_rules.push_back(ConditionalRule{"cf-" + std::to_string(sheet_->conditional_rules.size() + 1),
-                                                          area, op, threshold, t2, st.fill_color.value_or("#fef08a"),
+                                                          area, op, threshold, t2, st.fill_color.value_or(std::string()),
                                                           st.text_color});
     }
   }

@@ -500,7 +500,7 @@ void ContentWriter::conditional_formats(const Sheet& s) {
   tables_ += "<calcext:conditional-formats>";
   for (const ConditionalRule& rule : s.conditional_rules) {
     CellStyle style;
-    style.fill_color = rule.fill_color;
+    if (!rule.fill_color.empty()) style.fill_color = rule.fill_color;
     style.text_color = rule.text_color;
     std::string condition;
     using velmora_model::calc::ConditionalOp;

@@ -990,6 +990,8 @@ class ContentPass {
     if (align == "center") look.align = TextAlign::center;
     if (align == "right") look.align = TextAlign::right;
     if (align == "left") look.align = TextAlign::left;
+    const auto margin = get_attr(tag, "margin-left");
+    if (auto pt = margin ? parse_odf_length_pt(*margin) : std::nullopt; pt && std::isfinite(*pt) && *pt != 0) look.margin_left_pt = pt;
     if (look != velmora_model::writer::TableLook{}) table_looks_[style] = std::move(look);
   }
 

@@ -63,6 +63,15 @@ OdtTextProps parse_odf_text_style(const Tag& tag) {
   if (auto v = get_attr(tag, "text-underline-style")) p.underline = *v != "none";
   if (auto v = get_attr(tag, "text-line-through-style")) p.strike = *v != "none";
   if (auto v = get_attr(tag, "display")) p.hidden = *v == "none";
+  if (auto v = get_attr(tag, "text-line-through-type")) p.double_strike = *v == "double";
+  if (auto v = get_attr(tag, "text-transform")) p.caps = *v == "uppercase";
+  if (auto v = get_attr(tag, "font-variant")) p.small_caps = *v == "small-caps";
+  if (auto v = get_attr(tag, "text-shadow")) p.shadow = *v != "none";
+  if (auto v = get_attr(tag, "text-outline")) p.outline = *v == "true";
+  if (auto v = get_attr(tag, "font-relief")) {
+    p.emboss = *v == "embossed";
+    p.engrave = *v == "engraved";
+  }
   if (auto v = get_attr(tag, "text-position")) {
     const std::string pos = ascii_lower(*v);
     // "super", "sub" or a raise in percent ("33%", "-33%", "0%").
@@ -87,8 +96,20 @@ void OdtTextProps::apply(TextMarks& m) const {
   if (bold) m.bold = *bold;
   if (italic) m.italic = *italic;
   if (underline) m.underline = *underline;
-  if (strike) m.strike = *strike;
+  if (strike || double_strike) {
+    // One line through, drawn single or double.
+    const bool line = strike ? *strike : m.strike || m.double_strike;
+    const bool twice = double_strike ? *double_strike : m.double_strike;
+    m.strike = line && !twice;
+    m.double_strike = line && twice;
+  }
   if (hidden) m.hidden = *hidden;
+  if (caps) m.caps = *caps;
+  if (small_caps) m.small_caps = *small_caps;
+  if (shadow) m.shadow = *shadow;
+  if (outline) m.outline = *outline;
+  if (emboss) m.emboss = *emboss;
+  if (engrave) m.engrave = *engrave;
   if (position) {
     m.superscript = *position > 0;
     m.subscript = *position < 0;
@@ -109,6 +130,13 @@ void OdtTextProps::apply(OdtTextProps& base) const {
   over(underline, base.underline);
   over(strike, base.strike);
   over(hidden, base.hidden);
+  over(double_strike, base.double_strike);
+  over(caps, base.caps);
+  over(small_caps, base.small_caps);
+  over(shadow, base.shadow);
+  over(outline, base.outline);
+  over(emboss, base.emboss);
+  over(engrave, base.engrave);
   over(position, base.position);
   over(highlight, base.highlight);
   over(color, base.color);

@@ -414,7 +414,8 @@ class BodyWriter {
     // A table of its own width or place, or starting a page, has a style of its own.
     std::string props;
     if (page_break) props += " fo:break-before=\"page\"";
-    if (look && (look->width_pt || own_grid || look->align)) {
+    const bool margin = look && look->margin_left_pt && std::isfinite(*look->margin_left_pt) && *look->margin_left_pt != 0;
+    if (look && (look->width_pt || own_grid || look->align || margin)) {
       double width = 0;
       if (own_grid) {
         for (double pt : look->column_widths_pt) width += pt;
@@ -426,6 +427,7 @@ class BodyWriter {
                                      : *look->align == TextAlign::right  ? "right"
                                                                          : "left";
       props += " table:align=\"" + std::string(align) + "\"";
+      if (margin) props += " fo:margin-left=\"" + format_number(std::round(*look->margin_left_pt * 1000.0) / 1000.0) + "pt\"";
     }
     if (props == " fo:break-before=\"page\"") {
       if (!break_table_style_) {
@@ -734,7 +736,8 @@ class BodyWriter {
       body += "<text:change-start text:change-id=\"" + change + "\"/>";
     }
     const bool formatted = m.bold || m.italic || m.underline || m.strike || m.superscript || m.subscript ||
-                           m.highlight || m.color || m.font_size_pt || m.hidden;
+                           m.highlight || m.color || m.font_size_pt || m.hidden || m.double_strike || m.caps ||
+                           m.small_caps || m.shadow || m.outline || m.emboss || m.engrave;
     if (!formatted) {
       pieces(run.text, {});
     } else {
@@ -743,8 +746,21 @@ class BodyWriter {
       if (m.bold) styles += " fo:font-weight=\"bold\"";
       if (m.italic) styles += " fo:font-style=\"italic\"";
       if (m.underline) styles += " style:text-underline-style=\"solid\"";
-      if (m.strike) styles += " style:text-line-through-style=\"solid\"";
+      if (m.double_strike) {
+        styles += " style:text-line-through-style=\"solid\" style:text-line-through-type=\"double\"";
+      } else if (m.strike) {
+        styles += " style:text-line-through-style=\"solid\"";
+      }
       if (m.hidden) styles += " text:display=\"none\"";
+      if (m.caps) styles += " fo:text-transform=\"uppercase\"";
+      if (m.small_caps) styles += " fo:font-variant=\"small-caps\"";
+      if (m.shadow) styles += " fo:text-shadow=\"1pt 1pt\"";
+      if (m.outline) styles += " style:text-outline=\"true\"";
+      if (m.emboss) {
+        styles += " style:font-relief=\"embossed\"";
+      } else if (m.engrave) {
+        styles += " style:font-relief=\"engraved\"";
+      }
       if (m.superscript) styles += " style:text-position=\"super 58%\"";
       else if (m.subscript) styles += " style:text-position=\"sub 58%\"";
       if (m.highlight) styles += " fo:background-color=\"" + xml_escape(*m.highlight) + "\"";

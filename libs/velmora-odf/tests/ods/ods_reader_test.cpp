@@ -295,7 +295,8 @@ TEST(OdsReader, RulesValidationsAndNames) {
   EXPECT_EQ(s.conditional_rules[0].fill_color, "#ff0000");
   EXPECT_EQ(s.conditional_rules[0].range, (MergedRange{0, 0, 2, 1}));
   EXPECT_EQ(s.conditional_rules[1].id, "cf-2");
-  EXPECT_EQ(s.conditional_rules[1].fill_color, "#fef08a");
+  // A style with a text colour only sets no fill.
+  EXPECT_EQ(s.conditional_rules[1].fill_color, "");
   EXPECT_EQ(s.conditional_rules[1].text_color, "#00ff00");
   EXPECT_EQ(c.defined_names, (std::map<std::string, std::string>{{"Rng", "S!A1:B5"}, {"Twice", "A1*2"}}));
 }

@@ -60,11 +60,18 @@ TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinksOrFonts) {
   TextMarks lost = m;
   lost.font_family = "Inter";
   lost.code = true;
+  // Effects on the letters; a double line through stands for the single one.
+  TextMarks effects;
+  effects.caps = effects.small_caps = effects.shadow = effects.outline = effects.engrave = effects.double_strike = true;
+  TextMarks raised;
+  raised.emboss = raised.strike = true;
   WriterDocument d = doc_with({para({text("a", m), text("b", sub), text("c", lost),
-                                     InlineNode{InlineNode::Link{"l", "http://x", m}}})});
+                                     InlineNode{InlineNode::Link{"l", "http://x", m}}, text("d", effects), text("e", raised)})});
   WriterDocument back = round_trip(d);
   const auto& runs = std::get<WriterBlock::Paragraph>(back.blocks[0].value).runs;
-  ASSERT_EQ(runs.size(), 4u);
+  ASSERT_EQ(runs.size(), 6u);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[4].value).marks, effects);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[5].value).marks, raised);
   EXPECT_EQ(std::get<InlineNode::Text>(runs[0].value).marks, m);
   EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks, sub);
   EXPECT_EQ(std::get<InlineNode::Text>(runs[2].value).marks, m);  // font family and code are lost
@@ -252,6 +259,7 @@ TEST(OdtRoundTrip, ListStylesOfTheKeptSheetAndRowHeights) {
                             TableRowData{{TableCellData{{para({text("u")})}}}, false}}};
   table.look = velmora_model::writer::TableLook{};
   table.look->row_heights = {{28.5, true}, {14.25, false}};
+  table.look->margin_left_pt = -5.4;
   WriterDocument d = doc_with({WriterBlock{dashes}, WriterBlock{gone}, WriterBlock{table}});
   d.passthrough = {{"styles.xml", velmora_json::base64_encode(
                             "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -274,6 +282,7 @@ TEST(OdtRoundTrip, ListStylesOfTheKeptSheetAndRowHeights) {
   const auto& look = std::get<WriterBlock::Table>(back.value().blocks[2].value).look;
   ASSERT_TRUE(look);
   EXPECT_EQ(look->row_heights, table.look->row_heights);
+  EXPECT_EQ(look->margin_left_pt, -5.4);
   auto again = write_odt(back.value());
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again.value(), bytes.value());

@@ -559,6 +559,12 @@ class BodyPass {
     } else if (name == "jc") {
       const std::string v = get_attr(tag, "val").value_or(std::string());
       tables_.back().look.align = v == "center" ? TextAlign::center : (v == "right" || v == "end") ? TextAlign::right : TextAlign::left;
+    } else if (name == "tblInd") {
+      const auto w = get_attr(tag, "w");
+      const auto twips = w ? parse_decimal(*w) : std::nullopt;
+      if (get_attr(tag, "type").value_or("dxa") == "dxa" && twips && std::isfinite(*twips) && *twips != 0) {
+        tables_.back().look.margin_left_pt = *twips / 20.0;
+      }
     } else if (name == "tblLook") {
       tables_.back().look.style_options = table_style_options(tag);
     }
@@ -617,16 +623,17 @@ class BodyPass {
     if (in_run()) {
       ParaState& p = paras_.back();
       TextMarks& m = p.run_marks;
-      if (name == "b") {
-        m.bold = on_off(tag);
-      } else if (name == "i") {
-        m.italic = on_off(tag);
+      // Properties that are on or off, each a flag of the marks.
+      static constexpr std::pair<std::string_view, bool TextMarks::*> kFlags[] = {
+          {"b", &TextMarks::bold},         {"i", &TextMarks::italic},           {"strike", &TextMarks::strike},
+          {"vanish", &TextMarks::hidden},  {"caps", &TextMarks::caps},          {"smallCaps", &TextMarks::small_caps},
+          {"dstrike", &TextMarks::double_strike}, {"shadow", &TextMarks::shadow}, {"outline", &TextMarks::outline},
+          {"emboss", &TextMarks::emboss},  {"imprint", &TextMarks::engrave}};
+      const auto flag = std::find_if(std::begin(kFlags), std::end(kFlags), [&](const auto& f) { return f.first == name; });
+      if (flag != std::end(kFlags)) {
+        m.*(flag->second) = on_off(tag);
       } else if (name == "u") {
         m.underline = get_attr(tag, "val") != std::optional<std::string>("none");
-      } else if (name == "strike") {
-        m.strike = on_off(tag);
-      } else if (name == "vanish") {
-        m.hidden = on_off(tag);
       } else if (name == "vertAlign") {
         const auto v = get_attr(tag, "val");
         if (v == "superscript") m.superscript = true;

@@ -95,8 +95,10 @@ std::size_t grid_columns(const WriterBlock::Table& table) {
 
 void BodyWriter::run_props(const TextMarks& m) {
   const bool props = m.font_family || m.code || m.bold || m.italic || m.underline || m.strike || m.superscript ||
-                     m.subscript || m.font_size_pt || m.color || m.highlight || m.revision || m.hidden;
+                     m.subscript || m.font_size_pt || m.color || m.highlight || m.revision || m.hidden || m.caps ||
+                     m.small_caps || m.double_strike || m.outline || m.shadow || m.emboss || m.engrave;
   if (props) {
+    // In the order Word requires of a run's properties.
     out += "<w:rPr>"sv;
     if (m.font_family) {
       const std::string f = xml_escape(*m.font_family);
@@ -106,25 +108,35 @@ void BodyWriter::run_props(const TextMarks& m) {
     }
     if (m.bold) out += "<w:b/>"sv;
     if (m.italic) out += "<w:i/>"sv;
-    if (m.underline) out += "<w:u w:val=\"single\"/>"sv;
+    if (m.caps) out += "<w:caps/>"sv;
+    if (m.small_caps) out += "<w:smallCaps/>"sv;
     if (m.strike) out += "<w:strike/>"sv;
+    if (m.double_strike) out += "<w:dstrike/>"sv;
+    if (m.outline) out += "<w:outline/>"sv;
+    if (m.shadow) out += "<w:shadow/>"sv;
+    if (m.emboss) {
+      out += "<w:emboss/>"sv;
+    } else if (m.engrave) {
+      out += "<w:imprint/>"sv;
+    }
     if (m.hidden) out += "<w:vanish/>"sv;
-    if (m.superscript) {
-      out += "<w:vertAlign w:val=\"superscript\"/>"sv;
-    } else if (m.subscript) {
-      out += "<w:vertAlign w:val=\"subscript\"/>"sv;
+    if (m.color) {
+      if (auto hex = normalize_hex_bare(*m.color)) out += "<w:color w:val=\"" + *hex + "\"/>";
     }
     if (m.font_size_pt) {
       const std::string half = std::to_string(std::max<std::int64_t>(0, round_units(*m.font_size_pt, 2.0)));
       out += "<w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half + "\"/>";
     }
-    if (m.color) {
-      if (auto hex = normalize_hex_bare(*m.color)) out += "<w:color w:val=\"" + *hex + "\"/>";
-    }
     if (m.highlight) {
       out += "<w:highlight w:val=\""sv;
       out += highlight_name(*m.highlight);
       out += "\"/>"sv;
+    }
+    if (m.underline) out += "<w:u w:val=\"single\"/>"sv;
+    if (m.superscript) {
+      out += "<w:vertAlign w:val=\"superscript\"/>"sv;
+    } else if (m.subscript) {
+      out += "<w:vertAlign w:val=\"subscript\"/>"sv;
     }
     out += "</w:rPr>"sv;
   }
@@ -466,6 +478,11 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   }
   if (look && look->align && *look->align != TextAlign::left) {
     out += *look->align == TextAlign::center ? "<w:jc w:val=\"center\"/>"sv : "<w:jc w:val=\"right\"/>"sv;
+  }
+  if (look && look->margin_left_pt && std::isfinite(*look->margin_left_pt) && *look->margin_left_pt != 0) {
+    out += "<w:tblInd w:w=\""sv;
+    append_number(out, round_units(*look->margin_left_pt, 20.0));
+    out += "\" w:type=\"dxa\"/>"sv;
   }
   // The file's own lines, else none where it draws none, else the editor's thin grey grid; sides
   // the file gave no line for (its style's included) draw none. In the order written: top, left,

@@ -167,7 +167,7 @@ void RulesReader::add_rule(ConditionalOp op, const std::optional<std::string>& t
     rule.op = op;
     rule.threshold = std::move(threshold);
     if (moved.size() >= 2) rule.threshold2 = threshold_text(moved[1]);
-    rule.fill_color = "#FEF3C7";
+    // A rule's format sets only what its file gives: without a fill there, the cell keeps its own.
     if (dxf && *dxf < dxfs_.size()) {
       if (dxfs_[*dxf].fill) rule.fill_color = *dxfs_[*dxf].fill;
       rule.text_color = dxfs_[*dxf].text;

@@ -127,7 +127,9 @@ TEST(DocxReader, RunMarks) {
              "<w:highlight w:val=\"none\"/><w:sz w:val=\"21\"/>") +
       r("b", "<w:b/><w:i/><w:color w:val=\"ff8800\"/><w:highlight w:val=\"Cyan\"/><w:vertAlign "
              "w:val=\"superscript\"/><w:rFonts w:hAnsi=\"Arial\"/>") +
-      "<w:ins w:id=\"1\">" + r("c") + "</w:ins><w:del w:id=\"2\"><w:r><w:delText>d</w:delText></w:r></w:del>"));
+      "<w:ins w:id=\"1\">" + r("c") + "</w:ins><w:del w:id=\"2\"><w:r><w:delText>d</w:delText></w:r></w:del>" +
+      r("e", "<w:caps/><w:smallCaps w:val=\"1\"/><w:dstrike/><w:outline/><w:shadow/><w:imprint/>") +
+      r("f", "<w:caps w:val=\"0\"/><w:emboss w:val=\"true\"/><w:shadow w:val=\"false\"/>")));
   TextMarks a;
   a.underline = true;
   a.font_size_pt = 10.5;
@@ -139,7 +141,10 @@ TEST(DocxReader, RunMarks) {
   TextMarks c, d;
   c.revision = "ins";
   d.revision = "del";
-  EXPECT_EQ(blocks, std::vector<WriterBlock>{para({text("a", a), text("b", b), text("c", c), text("d", d)})});
+  TextMarks e, f;
+  e.caps = e.small_caps = e.double_strike = e.outline = e.shadow = e.engrave = true;
+  f.emboss = true;
+  EXPECT_EQ(blocks, std::vector<WriterBlock>{para({text("a", a), text("b", b), text("c", c), text("d", d), text("e", e), text("f", f)})});
 }
 
 TEST(DocxReader, EveryHighlightNameHasItsOwnColour) {

@@ -295,6 +295,28 @@ TEST(DocxWriter, TableStylesAndRowHeights) {
   }
 }
 
+// A table out into the left margin or in from it keeps its indent, where Word looks for it.
+TEST(DocxWriter, TablesKeepTheirLeftIndent) {
+  for (const auto& [pt, xml] : {std::pair{-28.35, "<w:jc w:val=\"center\"/><w:tblInd w:w=\"-567\" w:type=\"dxa\"/><w:tblBorders>"},
+                                std::pair{42.5, "<w:jc w:val=\"center\"/><w:tblInd w:w=\"850\" w:type=\"dxa\"/><w:tblBorders>"}}) {
+    WriterDocument doc;
+    WriterBlock::Table table{{TableRowData{{cell({para({text("a")})})}, false}}};
+    velmora_model::writer::TableLook look;
+    look.align = TextAlign::center;
+    look.margin_left_pt = pt;
+    table.look = look;
+    doc.blocks = {WriterBlock{table}};
+    auto bytes = write_docx(doc);
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_NE(part(bytes.value(), "word/document.xml").find(xml), std::string::npos) << xml;
+    auto read = read_docx(bytes.value());
+    ASSERT_TRUE(read.ok());
+    const auto& back = std::get<WriterBlock::Table>(read.value().blocks.at(0).value).look;
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->margin_left_pt, pt);
+  }
+}
+
 TEST(DocxWriter, RunProperties) {
   struct Case {
     TextMarks marks;
@@ -319,6 +341,18 @@ TEST(DocxWriter, RunProperties) {
       {with([](TextMarks& m) { m.superscript = m.subscript = true; }), "<w:vertAlign w:val=\"superscript\"/></w:rPr>"},
       {with([](TextMarks& m) { m.color = "teal"; }), "<w:rPr></w:rPr>"},
       {with([](TextMarks& m) { m.revision = "del"; }), "<w:delText xml:space=\"preserve\">"},
+      // Every property in the order Word requires of them.
+      {with([](TextMarks& m) {
+         m.bold = m.italic = m.caps = m.small_caps = m.strike = m.double_strike = m.outline = m.shadow = m.emboss = true;
+         m.hidden = m.underline = m.subscript = true;
+         m.color = "#FF0000";
+         m.font_size_pt = 9;
+         m.highlight = "#fef08a";
+       }),
+       "<w:rPr><w:b/><w:i/><w:caps/><w:smallCaps/><w:strike/><w:dstrike/><w:outline/><w:shadow/><w:emboss/><w:vanish/>"
+       "<w:color w:val=\"FF0000\"/><w:sz w:val=\"18\"/><w:szCs w:val=\"18\"/><w:highlight w:val=\"yellow\"/>"
+       "<w:u w:val=\"single\"/><w:vertAlign w:val=\"subscript\"/></w:rPr>"},
+      {with([](TextMarks& m) { m.engrave = true; }), "<w:rPr><w:imprint/></w:rPr>"},
   };
   for (const Case& c : cases) {
     WriterDocument doc;

@@ -750,15 +750,15 @@ TEST(XlsxRules, ConditionalFormatsAndValidations) {
   const MergedRange a{0, 0, 9, 0};
   using R = velmora_model::calc::ConditionalRule;
   EXPECT_EQ(s.conditional_rules[0], (R{"cf-1", a, ConditionalOp::Gt, "100", std::nullopt, "#FFC7CE", "#9C0006"}));
-  EXPECT_EQ(s.conditional_rules[1], (R{"cf-2", a, ConditionalOp::Between, "1", "5", "#FEF3C7", "#9C0006"}));
-  EXPECT_EQ(s.conditional_rules[2], (R{"cf-3", a, ConditionalOp::Contains, "abc", std::nullopt, "#FEF3C7", std::nullopt}));
-  EXPECT_EQ(s.conditional_rules[3], (R{"cf-4", a, ConditionalOp::Eq, "word", std::nullopt, "#FEF3C7", std::nullopt}));
-  EXPECT_EQ(s.conditional_rules[4], (R{"cf-5", a, ConditionalOp::Expression, "A1>1", std::nullopt, "#FEF3C7", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[1], (R{"cf-2", a, ConditionalOp::Between, "1", "5", "", "#9C0006"}));
+  EXPECT_EQ(s.conditional_rules[2], (R{"cf-3", a, ConditionalOp::Contains, "abc", std::nullopt, "", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[3], (R{"cf-4", a, ConditionalOp::Eq, "word", std::nullopt, "", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[4], (R{"cf-5", a, ConditionalOp::Expression, "A1>1", std::nullopt, "", std::nullopt}));
   EXPECT_EQ(s.conditional_rules[5], (R{"cf-6", a, ConditionalOp::Contains, "x", std::nullopt, "#FFC7CE", "#9C0006"}));
   // Ranked rules; a rank of none and a mean shifted by deviations are no rules here.
   EXPECT_EQ(s.conditional_rules[6], (R{"cf-7", a, ConditionalOp::Bottom, "5%", std::nullopt, "#FFC7CE", "#9C0006"}));
-  EXPECT_EQ(s.conditional_rules[7], (R{"cf-8", a, ConditionalOp::BelowAverage, "=", std::nullopt, "#FEF3C7", std::nullopt}));
-  EXPECT_EQ(s.conditional_rules[8], (R{"cf-9", {1, 1, 1, 1}, ConditionalOp::Lte, "0", std::nullopt, "#FEF3C7", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[7], (R{"cf-8", a, ConditionalOp::BelowAverage, "=", std::nullopt, "", std::nullopt}));
+  EXPECT_EQ(s.conditional_rules[8], (R{"cf-9", {1, 1, 1, 1}, ConditionalOp::Lte, "0", std::nullopt, "", std::nullopt}));
   ASSERT_EQ(s.data_validations.size(), 5u);
   EXPECT_EQ(s.data_validations[0].id, "dv-1");
   EXPECT_EQ(s.data_validations[0].range, (MergedRange{1, 2, 19, 2}));

@@ -349,7 +349,10 @@ class SheetPrinter {
       }
     }
     const calc::CellStyle* style = entry.style.get();
-    std::optional<std::string> fill = rule ? std::optional(rule->fill_color) : style ? style->fill_color : std::nullopt;
+    // A rule without a fill of its own leaves the cell's.
+    std::optional<std::string> fill = rule && !rule->fill_color.empty() ? std::optional(rule->fill_color)
+                                      : style                           ? style->fill_color
+                                                                        : std::nullopt;
     if (fill) {
       const auto f = canvas::parse_hex_rgb(*fill);
       page_.set_fill_rgb(f.r, f.g, f.b);

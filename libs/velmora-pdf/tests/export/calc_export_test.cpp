@@ -197,6 +197,13 @@ TEST(ExportCalcToPdf, FirstMatchingRuleColoursTheCell) {
   c = exported(wb).page_content(0);
   EXPECT_EQ(c.find("1.000 0.000 0.000 rg"), std::string::npos);
   EXPECT_NE(c.find("0.000 0.000 1.000 rg"), std::string::npos);
+  // A rule that sets only the text colour leaves the cell its own fill.
+  calc::CellStyle green;
+  green.fill_color = "#00ff00";
+  wb.sheets[0].cells[0].style = green;
+  wb.sheets[0].conditional_rules = {{"r5", {0, 0, 0, 0}, calc::ConditionalOp::Gt, "1", std::nullopt, "", "#0000ff"}};
+  c = exported(wb).page_content(0);
+  EXPECT_NE(c.find("0.000 1.000 0.000 rg"), std::string::npos) << c;
 }
 
 TEST(ExportCalcToPdf, MergedCellsDrawOneBox) {

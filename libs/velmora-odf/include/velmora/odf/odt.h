@@ -77,6 +77,9 @@ bool list_style_start(const Tag& tag, std::string_view name, bool empty, OdtList
 // Character formatting a style sets, each absent where the style leaves what it stands on.
 struct OdtTextProps {
   std::optional<bool> bold, italic, underline, strike, hidden;
+  // The line through drawn double (with `strike` its line on or off); all capitals, small
+  // capitals, a shadow, hollow letters, raised or pressed in.
+  std::optional<bool> double_strike, caps, small_caps, shadow, outline, emboss, engrave;
   // Superscript above 0, subscript below, neither at 0.
   std::optional<int> position;
   std::optional<std::string> highlight, color, font_family;

@@ -42,7 +42,8 @@ inline bool conditional_op_needs_no_threshold(ConditionalOp op) {
 
 std::string_view conditional_op_name(ConditionalOp op);  // "gt", "gte", ...
 
-// A conditional format; thresholds stay the texts they were given.
+// A conditional format; thresholds stay the texts they were given. An empty `fill_color` sets no
+// fill: the cell keeps its own.
 struct ConditionalRule {
   std::string id;
   MergedRange range;

@@ -42,6 +42,15 @@ struct TextMarks {
   common::BoxedOptional<std::string> note = std::nullopt;
   // Text the file keeps but does not show (docx w:vanish, odt text:display none).
   bool hidden = false;
+  // Effects on the letters: all capitals, small capitals, a shadow, hollow outlines, raised
+  // (emboss) or pressed in (engrave), a double line through. Each is set by the file alone.
+  bool caps = false;
+  bool small_caps = false;
+  bool shadow = false;
+  bool outline = false;
+  bool emboss = false;
+  bool engrave = false;
+  bool double_strike = false;
 
   bool operator==(const TextMarks&) const = default;
 };

@@ -153,7 +153,8 @@ struct RowHeight {
 // show (the docx table look's bits: 0x20 first row, 0x40 last row, 0x80 first column, 0x100 last
 // column, 0x200 no row bands, 0x400 no column bands); both are written back where the saved file
 // still defines the style. `row_heights` holds each row's own height, row by row, and is written
-// back while the table still has that many rows.
+// back while the table still has that many rows. `margin_left_pt` is how far the table stands in
+// from the left margin (negative: out into it), as the file gives it.
 struct TableLook {
   std::vector<double> column_widths_pt;
   std::optional<BorderSides> borders = std::nullopt;
@@ -164,6 +165,7 @@ struct TableLook {
   std::optional<std::string> style = std::nullopt;
   std::optional<std::uint32_t> style_options = std::nullopt;
   std::vector<RowHeight> row_heights;
+  std::optional<double> margin_left_pt = std::nullopt;
   bool operator==(const TableLook&) const = default;
 };
 struct TableBlock {
