@@ -88,7 +88,10 @@ export function useModalLayer(dialog: RefObject<HTMLElement | null>): { tabIndex
     const el = dialog.current;
     if (el === null) return;
     installModalGuard();
-    open.push(el);
+    // Effects run inner first: a dialog holding one already open lies below it.
+    const above = open.findIndex((d) => el.contains(d));
+    if (above === -1) open.push(el);
+    else open.splice(above, 0, el);
     if (!el.contains(document.activeElement)) firstFocus(el).focus();
     return () => {
       open.splice(open.lastIndexOf(el), 1);
