@@ -44,7 +44,7 @@ function onKeyCapture(e: KeyboardEvent): void {
     e.stopImmediatePropagation();
     const into = firstFocus(top);
     into.focus();
-    const lost = e.target === document.body || e.target === document.documentElement || e.target === document;
+    const lost = !(e.target instanceof Node) || e.target === document.body || e.target === document.documentElement || e.target === document;
     if (lost) into.dispatchEvent(new KeyboardEvent(e.type, e));
     return;
   }
