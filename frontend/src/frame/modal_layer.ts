@@ -17,11 +17,10 @@ function focusables(dialog: HTMLElement): HTMLElement[] {
   return [...dialog.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(shown);
 }
 
-/** Where a dialog's focus starts: a control that asked for it, its first field, its default button. */
+/** Where a dialog's focus starts: its first field, else its default button, else its first control. */
 function firstFocus(dialog: HTMLElement): HTMLElement {
   const all = focusables(dialog);
   return (
-    all.find((el) => el.hasAttribute("data-autofocus")) ??
     all.find((el) => el.matches("input, select, textarea")) ??
     all.find((el) => el.matches(".primary")) ??
     all.find((el) => el.closest(".vm-modal-header") === null) ??
