@@ -6,9 +6,11 @@ import { App } from "./App";
 import { getBackend } from "./backend/get_backend";
 import { appStore, initialState } from "./store";
 import { installKeyNames } from "./shell/key_names";
+import { installModalGuard } from "./frame/modal_layer";
 
 initI18n();
 installKeyNames();
+installModalGuard();
 
 const container = document.getElementById("root")!;
 let root: Root = mount();

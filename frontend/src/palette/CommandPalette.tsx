@@ -6,6 +6,7 @@ import { useTranslation } from "react-i18next";
 import { filterPalette, highlightedIndex, stepIndex } from "../actions/palette_filter";
 import { useEditorActions } from "../actions/editor_actions";
 import { actionLabel, PALETTE_ACTIONS, runPaletteAction } from "../actions/registry";
+import { DialogBox } from "../frame/Modal";
 import { appStore, useAppStore } from "../store";
 
 export function CommandPalette() {
@@ -40,7 +41,7 @@ export function CommandPalette() {
 
   return (
     <div className="vm-modal-backdrop" onMouseDown={close}>
-      <div
+      <DialogBox
         className="vm-modal"
         role="dialog"
         aria-modal="true"
@@ -100,7 +101,7 @@ export function CommandPalette() {
             ))
           )}
         </div>
-      </div>
+      </DialogBox>
     </div>
   );
 }

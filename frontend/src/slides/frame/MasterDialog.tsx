@@ -1,6 +1,7 @@
 // The slide master: theme colours and fonts, footer, numbers and background reset, with a preview.
 import { useEffect, useState } from "react";
 import { X } from "lucide-react";
+import { DialogBox } from "../../frame/Modal";
 import { useTranslation } from "react-i18next";
 import type { Presentation, SlideTheme } from "../../model";
 import { colorField, cssPaint } from "../ops/css_paint";
@@ -45,7 +46,7 @@ export function MasterDialog({ presentation: deck }: { presentation: Presentatio
         if (e.target === e.currentTarget) close();
       }}
     >
-      <div
+      <DialogBox
         role="dialog"
         aria-modal="true"
         aria-label={t("slides.masterTitle")}
@@ -123,7 +124,7 @@ export function MasterDialog({ presentation: deck }: { presentation: Presentatio
             {t("slides.masterApply")}
           </button>
         </div>
-      </div>
+      </DialogBox>
     </div>
   );
 }

@@ -2,6 +2,7 @@
 // goes no further; a click on the backdrop or the close button closes it too.
 import { useEffect, useRef, type ReactNode } from "react";
 import { X } from "lucide-react";
+import { DialogBox } from "../../frame/Modal";
 import { useTexts } from "./use_texts";
 
 interface SlideDialogProps {
@@ -36,7 +37,7 @@ export function SlideDialog({ title, label, testId, width, zIndex = 900, onClose
         if (e.target === e.currentTarget) onClose();
       }}
     >
-      <div
+      <DialogBox
         role="dialog"
         aria-modal="true"
         aria-label={label}
@@ -51,7 +52,7 @@ export function SlideDialog({ title, label, testId, width, zIndex = 900, onClose
         </div>
         <div style={{ overflowY: "auto", minHeight: 0 }}>{children}</div>
         {footer !== undefined && <div style={{ display: "flex", justifyContent: "flex-end", gap: 8 }}>{footer}</div>}
-      </div>
+      </DialogBox>
     </div>
   );
 }

@@ -1,7 +1,8 @@
 // Paste special: mode, operation, skip blanks and transpose for the copied block.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
+import { DialogBox } from "../../../frame/Modal";
 import type { PasteSpecialOptions } from "../../tools/paste_options";
 
 const MODES: [PasteSpecialOptions["mode"], string][] = [
@@ -29,16 +30,9 @@ export function PasteSpecialModal({ sourceLabel, onApply, onClose }: { sourceLab
       <input type="radio" name={name} data-testid={testId} checked={current === value} onChange={() => set(value)} /> {label}
     </label>
   );
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
   // Its own overlay above everything else, also above other dialogs and menus.
   return (
-    <div
+    <DialogBox
       data-testid="calc-paste-special-modal"
       role="dialog"
       aria-modal="true"
@@ -46,6 +40,9 @@ export function PasteSpecialModal({ sourceLabel, onApply, onClose }: { sourceLab
       style={{ position: "fixed", inset: 0, zIndex: 1300, background: "rgba(6, 16, 32, 0.52)", backdropFilter: "blur(6px)", display: "flex", alignItems: "center", justifyContent: "center" }}
       onMouseDown={(e) => {
         if (e.target === e.currentTarget) onClose();
+      }}
+      onKeyDown={(e) => {
+        if (e.key === "Escape") onClose();
       }}
     >
       <div className="vm-modal" style={{ width: "min(420px, 94vw)", maxWidth: "none" }}>
@@ -93,6 +90,6 @@ export function PasteSpecialModal({ sourceLabel, onApply, onClose }: { sourceLab
           </button>
         </div>
       </div>
-    </div>
+    </DialogBox>
   );
 }

@@ -14,15 +14,15 @@ import { CompareModal } from "./CompareModal";
 import { DocumentPropertiesModal } from "./PropertiesModal";
 import { RevisionsPanel } from "./RevisionsPanel";
 import { SplitView } from "./SplitView";
-import { StatisticsModal } from "./StatisticsModal";
+import { isStatisticsKey, StatisticsModal } from "./StatisticsModal";
 import type { ReviewActions } from "./use_review";
 import { VariablesModal } from "./VariablesModal";
 
-/** Command-Shift-C or Control-Shift-C toggles the statistics dialog anywhere in the window. */
+/** The statistics key anywhere in the window; the open dialog takes it itself. */
 export function useStatisticsKey(set: SetView): void {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (!(e.metaKey || e.ctrlKey) || !e.shiftKey || e.altKey || e.key.toLowerCase() !== "c") return;
+      if (!isStatisticsKey(e)) return;
       e.preventDefault();
       set((v) => ({ reviewModal: v.reviewModal === "stats" ? null : "stats" }));
     };

@@ -16,6 +16,10 @@ export interface StatisticsModalProps {
   onClose: () => void;
 }
 
+/** Command-Shift-C or Control-Shift-C: the key that opens the statistics dialog and closes it. */
+export const isStatisticsKey = (e: { metaKey: boolean; ctrlKey: boolean; shiftKey: boolean; altKey: boolean; key: string }): boolean =>
+  (e.metaKey || e.ctrlKey) && e.shiftKey && !e.altKey && e.key.toLowerCase() === "c";
+
 const CLASS_KEY = { easy: "writer.readabilityEasy", moderate: "writer.readabilityModerate", academic: "writer.readabilityAcademic" } as const;
 
 export function StatisticsModal({ blocks, stats, commentsCount, onClose }: StatisticsModalProps) {
@@ -40,7 +44,19 @@ export function StatisticsModal({ blocks, stats, commentsCount, onClose }: Stati
     </>
   );
   return (
-    <Modal label={t("writer.docStats")} maxWidth={460} testId="writer-stats-modal" header={header} onClose={onClose} onDismiss={onClose}>
+    <Modal
+      label={t("writer.docStats")}
+      maxWidth={460}
+      testId="writer-stats-modal"
+      header={header}
+      onClose={onClose}
+      onDismiss={onClose}
+      onKeyDown={(e) => {
+        if (!isStatisticsKey(e)) return;
+        e.preventDefault();
+        onClose();
+      }}
+    >
       <div className="vm-writer-stats-grid">
         {rows.map(([key, value]) => (
           <div key={key} style={{ display: "contents" }}>
