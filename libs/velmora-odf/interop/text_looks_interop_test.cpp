@@ -2,7 +2,8 @@
 // paragraphs' tab stops (each kind, with leaders, one in an indented paragraph), a paragraph's
 // borders and fill, a table's column widths, width, place, cell fills, cells' own border
 // lines, vertical places and merges, and a run for each effect on the letters (capitals, small
-// capitals, shadow, outline, emboss, engrave, double line through, hidden). A letter python-docx writes, saved as docx and as odt, and
+// capitals, shadow, outline, emboss, engrave, double line through, hidden) and runs in faces of
+// their own. A letter python-docx writes, saved as docx and as odt, and
 // LibreOffice's odt of it, saved as odt and as docx: LibreOffice resolves the same looks from each
 // save as from the original. Needs soffice and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
@@ -106,7 +107,8 @@ TEST_P(TextLooksInterop, LibreOfficeShowsTheOriginalsLooks) {
   ASSERT_EQ(original[5], "  cell Kenarlı | span 1x1 | fill - | valign top | borders 2.25 solid #ff0000|1.50 double #0000ff|-|0.50 solid #000000");
   for (const char* run : {"  run büyük | caps", "  run küçük | small-caps", "  run gölge | shadow", "  run kontur | outline",
                           "  run kabartma | relief-embossed", "  run oyma | relief-engraved", "  run çift | strike-double",
-                          "  run gizli | hidden"}) {
+                          "  run gizli | hidden", "  run tırnaklı | font DejaVu Serif",
+                          "  run eşaralıklı | font Liberation Mono"}) {
     ASSERT_NE(std::find(original.begin(), original.end(), run), original.end()) << run;
   }
   ASSERT_TRUE(fs::exists(*dir_ / "saved" / s.to)) << s.to << ": the open or save failed";

@@ -19,6 +19,7 @@ NS = {
     'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0',
     'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
     'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+    'svg': 'urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0',
 }
 KEYS = [('fo', 'margin-top'), ('fo', 'margin-bottom'), ('fo', 'line-height'),
         ('style', 'line-height-at-least'), ('style', 'contextual-spacing')]

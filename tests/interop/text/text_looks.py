@@ -4,10 +4,10 @@
                                   borders and a fill, and a table of set column widths, centred,
                                   whose cells carry a fill, borders of their own, a vertical place
                                   and merges across and down; a run for each effect on the letters
-                                  (python-docx)
+                                  and runs in faces of their own (python-docx)
   text_looks.py looks FILE.fodt   per body paragraph, its first words, tab stops, borders and
-                                  fill, and the effects on the letters of each of its runs that
-                                  has some; per table its width, place and columns, and per cell
+                                  fill, and the effects on the letters and the face of each of
+                                  its runs that has some; per table its width, place and columns, and per cell
                                   its text, spans, fill, vertical place and border lines
 """
 import re
@@ -88,12 +88,19 @@ def make_docx(path):
     for words, effect in EFFECTS:
         setattr(p.add_run(words).font, effect, True)
         p.add_run(' ')
+    p = d.add_paragraph('Yazılar: ')
+    for words, face in FACES:
+        p.add_run(words).font.name = face
+        p.add_run(' ')
     d.save(path)
 
 
 # A run for each effect on the letters, by python-docx's name of it.
 EFFECTS = [('büyük', 'all_caps'), ('küçük', 'small_caps'), ('gölge', 'shadow'), ('kontur', 'outline'),
            ('kabartma', 'emboss'), ('oyma', 'imprint'), ('çift', 'double_strike'), ('gizli', 'hidden')]
+
+# Runs in faces of their own, each a name of more than one word.
+FACES = [('tırnaklı', 'DejaVu Serif'), ('eşaralıklı', 'Liberation Mono')]
 
 
 def cm(value, step=0.05):
@@ -129,6 +136,8 @@ def sides(props):
 def looks(path):
     root = ET.parse(path).getroot()
     styles = {}
+    faces = {f.get(q('style', 'name')): f.get(q('svg', 'font-family'), '').strip('\'"')
+             for f in root.iter(q('style', 'font-face'))}
     for s in root.iter(q('style', 'style')):
         styles[(s.get(q('style', 'family')), s.get(q('style', 'name')))] = s
 
@@ -175,6 +184,7 @@ def looks(path):
             ('relief-' + merged.get(q('style', 'font-relief'), ''), merged.get(q('style', 'font-relief'), 'none') != 'none'),
             ('strike-' + merged.get(q('style', 'text-line-through-type'), 'single'), line),
             ('hidden', merged.get(q('text', 'display')) == 'none'),
+            ('font ' + faces.get(merged.get(q('style', 'font-name')), '?'), q('style', 'font-name') in merged),
         ] if on]
 
     # Where tab stops are measured from: the paragraph's indent, unless the file says the margin.

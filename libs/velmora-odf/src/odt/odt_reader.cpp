@@ -4,12 +4,15 @@
 #include <optional>
 #include <set>
 
+#include "odf_text.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/common/change_recording.h"
+#include "velmora/model/writer/comment_anchors.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 #include "velmora/odf/common.h"
 #include "velmora/model/common/open_warnings.h"
+#include "velmora/odf/odp.h"
 #include "velmora/odf/odt.h"
 
 namespace velmora_odf::odt {
@@ -42,6 +45,39 @@ void tab_stops_from_indent(std::vector<WriterBlock>& blocks) {
       }
     }
   }
+}
+
+// Runs name a face by its declaration, which LibreOffice numbers ("Liberation Serif1") where
+// one family is declared twice: the runs take the family the declaration gives.
+void faces_to_families(std::vector<WriterBlock>& blocks, std::initializer_list<std::string_view> parts) {
+  using velmora_zipxml::EventKind;
+  std::map<std::string, std::string, std::less<>> families;
+  for (std::string_view xml : parts) {
+    velmora_zipxml::XmlReader reader(xml);
+    for (;;) {
+      velmora_zipxml::Event ev = reader.next();
+      if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
+      if (ev.kind == EventKind::End && ev.tag.local_name() == "font-face-decls") break;
+      if ((ev.kind != EventKind::Start && ev.kind != EventKind::Empty) || ev.tag.local_name() != "font-face") continue;
+      auto name = velmora_zipxml::xml_utils::get_attr(ev.tag, "name");
+      auto list = velmora_zipxml::xml_utils::get_attr(ev.tag, "font-family");
+      if (!name || !list) continue;
+      const std::string family = odp::odf_font_family(*list);
+      const std::string first(detail::trim(std::string_view(family).substr(0, family.find(','))));
+      if (!first.empty()) families.emplace(*name, first);
+    }
+  }
+  if (families.empty()) return;
+  auto rename = [&](TextMarks& m) {
+    if (!m.font_family) return;
+    if (auto it = families.find(*m.font_family); it != families.end()) m.font_family = it->second;
+  };
+  velmora_model::writer::for_each_text_block(blocks, [&](std::vector<InlineNode>& runs) {
+    for (InlineNode& run : runs) {
+      if (auto* t = std::get_if<InlineNode::Text>(&run.value)) rename(t->marks);
+      if (auto* l = std::get_if<InlineNode::Link>(&run.value)) rename(l->marks);
+    }
+  });
 }
 
 // The list styles the lists of the blocks name.
@@ -137,6 +173,7 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   const OdtParagraphStyles paragraph_styles = has_styles ? parse_odt_paragraph_styles(**styles) : OdtParagraphStyles{};
   OdtContent body = parse_odt_content(*content, &archive, &list_styles, &paragraph_styles);
   doc.blocks = std::move(body.blocks);
+  faces_to_families(doc.blocks, {*content, has_styles ? std::string_view(**styles) : std::string_view()});
   doc.comments = std::move(body.comments);
   if (warnings && body.missing_changes > 0) {
     warnings->push_back(velmora_model::common::missing_changes_warning(body.missing_changes));

@@ -737,7 +737,8 @@ class BodyWriter {
     }
     const bool formatted = m.bold || m.italic || m.underline || m.strike || m.superscript || m.subscript ||
                            m.highlight || m.color || m.font_size_pt || m.hidden || m.double_strike || m.caps ||
-                           m.small_caps || m.shadow || m.outline || m.emboss || m.engrave;
+                           m.small_caps || m.shadow || m.outline || m.emboss || m.engrave || m.font_family ||
+                           m.code;
     if (!formatted) {
       pieces(run.text, {});
     } else {
@@ -766,6 +767,7 @@ class BodyWriter {
       if (m.highlight) styles += " fo:background-color=\"" + xml_escape(*m.highlight) + "\"";
       if (m.color) styles += " fo:color=\"" + xml_escape(*m.color) + "\"";
       if (m.font_size_pt) styles += " fo:font-size=\"" + format_number(*m.font_size_pt) + "pt\"";
+      if (const std::string face = font_face(m); !face.empty()) styles += " style:font-name=\"" + xml_escape(face) + "\"";
       styles += "/></style:style>";
       pieces(run.text, name);
     }
@@ -773,6 +775,23 @@ class BodyWriter {
     if (!change.empty()) body += "<text:change-end text:change-id=\"" + change + "\"/>";
   }
 
+  // The run's face, declared once for content.xml; code without a face of its own is set in a
+  // fixed-width one.
+  std::string font_face(const TextMarks& m) {
+    std::string face(detail::trim(m.font_family ? *m.font_family : m.code ? "Liberation Mono" : ""));
+    if (face.empty() || !font_faces_.insert(face).second) return face;
+    font_face_decls += "<style:font-face style:name=\"" + xml_escape(face) + "\" svg:font-family=\"" +
+                       xml_escape(face.find(' ') == std::string::npos ? face : "'" + face + "'") + "\"";
+    if (!m.font_family) font_face_decls += " style:font-family-generic=\"modern\" style:font-pitch=\"fixed\"";
+    font_face_decls += "/>";
+    return face;
+  }
+
+ public:
+  std::string font_face_decls;  // the faces the runs name, for content.xml
+
+ private:
+  std::set<std::string> font_faces_;
   std::size_t text_styles_ = 0;
   // Open lists, outermost first: whether each is numbered.
   std::vector<bool> lists_;
@@ -979,7 +998,9 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
       " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
       " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
       " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-      " xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.3\">\n  <office:automatic-styles>";
+      " xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.3\">\n  ";
+  if (!w.font_face_decls.empty()) content += "<office:font-face-decls>" + w.font_face_decls + "</office:font-face-decls>\n  ";
+  content += "<office:automatic-styles>";
   content.reserve(content.size() + w.styles.size() + w.body.size() + 256);
   content += w.styles;
   content += "</office:automatic-styles>\n  <office:body><office:text>";

@@ -279,6 +279,31 @@ TEST(OdtReader, InlineRuns) {
   EXPECT_EQ(std::get<InlineNode::Link>(runs[10].value).href, "http://x");
 }
 
+TEST(OdtReader, RunsTakeTheFamilyTheirFaceDeclares) {
+  // A face LibreOffice numbers, one declared in styles.xml, one declared nowhere.
+  const std::string content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content><office:font-face-decls>"
+      "<style:font-face style:name=\"Liberation Serif1\" svg:font-family=\"&apos;Liberation Serif&apos;\"/>"
+      "</office:font-face-decls><office:automatic-styles>"
+      "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties style:font-name=\"Liberation Serif1\"/></style:style>"
+      "<style:style style:name=\"T2\" style:family=\"text\"><style:text-properties style:font-name=\"Sheet Face\"/></style:style>"
+      "<style:style style:name=\"T3\" style:family=\"text\"><style:text-properties style:font-name=\"Nowhere\"/></style:style>"
+      "</office:automatic-styles><office:body><office:text><text:p><text:span text:style-name=\"T1\">a</text:span>"
+      "<text:span text:style-name=\"T2\">b</text:span><text:span text:style-name=\"T3\">c</text:span></text:p>"
+      "</office:text></office:body></office:document-content>";
+  const std::string styles =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles><office:font-face-decls>"
+      "<style:font-face style:name=\"Sheet Face\" svg:font-family=\"DejaVu Sans, sans-serif\"/>"
+      "</office:font-face-decls></office:document-styles>";
+  auto doc = read_odt(package({{"content.xml", content}, {"styles.xml", styles}}));
+  ASSERT_TRUE(doc.ok()) << doc.error().message();
+  const auto& runs = std::get<WriterBlock::Paragraph>(doc.value().blocks[0].value).runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[0].value).marks.font_family, "Liberation Serif");
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks.font_family, "DejaVu Sans");
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[2].value).marks.font_family, "Nowhere");
+}
+
 TEST(OdtReader, TrackedChangesAndAnnotations) {
   const std::string body =
       "<text:tracked-changes><text:changed-region xml:id=\"c1\" text:id=\"c1\"><text:insertion><office:change-info>"

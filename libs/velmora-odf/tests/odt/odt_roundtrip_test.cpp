@@ -49,7 +49,7 @@ TEST(OdtRoundTrip, TextLevelsAlignmentAndPageSize) {
   EXPECT_NEAR(back.page_setup.margins.left_pt, 49.89, 0.01);
 }
 
-TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinksOrFonts) {
+TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinks) {
   TextMarks m;
   m.bold = m.italic = m.underline = m.strike = m.superscript = true;
   m.color = "#112233";
@@ -57,15 +57,15 @@ TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinksOrFonts) {
   m.font_size_pt = 10.5;
   TextMarks sub;
   sub.subscript = true;
-  TextMarks lost = m;
-  lost.font_family = "Inter";
-  lost.code = true;
+  TextMarks faced = m;
+  faced.font_family = "Inter";
+  faced.code = true;
   // Effects on the letters; a double line through stands for the single one.
   TextMarks effects;
   effects.caps = effects.small_caps = effects.shadow = effects.outline = effects.engrave = effects.double_strike = true;
   TextMarks raised;
   raised.emboss = raised.strike = true;
-  WriterDocument d = doc_with({para({text("a", m), text("b", sub), text("c", lost),
+  WriterDocument d = doc_with({para({text("a", m), text("b", sub), text("c", faced),
                                      InlineNode{InlineNode::Link{"l", "http://x", m}}, text("d", effects), text("e", raised)})});
   WriterDocument back = round_trip(d);
   const auto& runs = std::get<WriterBlock::Paragraph>(back.blocks[0].value).runs;
@@ -74,8 +74,48 @@ TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinksOrFonts) {
   EXPECT_EQ(std::get<InlineNode::Text>(runs[5].value).marks, raised);
   EXPECT_EQ(std::get<InlineNode::Text>(runs[0].value).marks, m);
   EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks, sub);
-  EXPECT_EQ(std::get<InlineNode::Text>(runs[2].value).marks, m);  // font family and code are lost
+  faced.code = false;  // the face stays, the code mark does not
+  EXPECT_EQ(std::get<InlineNode::Text>(runs[2].value).marks, faced);
   EXPECT_EQ(std::get<InlineNode::Link>(runs[3].value).marks, TextMarks{});
+}
+
+TEST(OdtRoundTrip, RunsKeepTheirFace) {
+  struct Case {
+    std::optional<std::string> family;
+    bool code;
+    std::string back;  // the face read back
+    std::string declared;  // its font-family as declared in content.xml
+  };
+  const Case cases[] = {
+      {"Inter", false, "Inter", "svg:font-family=\"Inter\""},
+      {"Liberation Serif", false, "Liberation Serif", "svg:font-family=\"&apos;Liberation Serif&apos;\""},
+      {"Q&A Sans", true, "Q&A Sans", "svg:font-family=\"&apos;Q&amp;A Sans&apos;\""},
+      {std::nullopt, true, "Liberation Mono", "style:name=\"Liberation Mono\" svg:font-family=\"&apos;Liberation Mono&apos;\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.back);
+    TextMarks m;
+    m.font_family = c.family;
+    m.code = c.code;
+    // The same face twice is declared once.
+    const WriterDocument d = doc_with({para({text("a", m), text("b"), text("c", m)})});
+    auto bytes = write_odt(d);
+    ASSERT_TRUE(bytes.ok());
+    auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*bytes, {});
+    ASSERT_TRUE(archive.ok());
+    const std::optional<std::string> content = archive->get_utf8("content.xml").value();
+    ASSERT_TRUE(content);
+    const std::size_t decl = content->find(c.declared);
+    EXPECT_NE(decl, std::string::npos) << *content;
+    EXPECT_EQ(content->find(c.declared, decl + 1), std::string::npos);
+    EXPECT_LT(content->find("<office:font-face-decls>"), content->find("<office:automatic-styles>"));
+    const WriterDocument back = round_trip(d);
+    const auto& runs = std::get<WriterBlock::Paragraph>(back.blocks[0].value).runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(std::get<InlineNode::Text>(runs[0].value).marks.font_family, c.back);
+    EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks.font_family, std::nullopt);
+    EXPECT_EQ(std::get<InlineNode::Text>(runs[2].value).marks.font_family, c.back);
+  }
 }
 
 TEST(OdtRoundTrip, ParagraphMarksInsertedAndDeletedUnderTracking) {
