@@ -32,6 +32,17 @@ inline std::string pt_to_cm(double pt) {
   return fixed(cm, 2) + "cm";
 }
 
+// A <style:font-face> declaring `face`, its family quoted as LibreOffice quotes a name with
+// spaces; `generic` ("roman", "swiss", "modern") and a fixed pitch only when given.
+inline std::string font_face_decl(const std::string& face, std::string_view generic = {}, bool fixed_pitch = false) {
+  using velmora_zipxml::xml_utils::xml_escape;
+  std::string out = "<style:font-face style:name=\"" + xml_escape(face) + "\" svg:font-family=\"" +
+                    xml_escape(face.find(' ') == std::string::npos ? face : "'" + face + "'") + "\"";
+  if (!generic.empty()) out += " style:font-family-generic=\"" + std::string(generic) + "\"";
+  if (fixed_pitch) out += " style:font-pitch=\"fixed\"";
+  return out + "/>";
+}
+
 // An image data URL's bytes with the package extension and media type it is stored under;
 // nothing when it is no "data:…,<base64>" text.
 struct Picture {

@@ -274,12 +274,11 @@ class DeckWriter {
           {"serif", "roman"}, {"sans-serif", "swiss"}, {"monospace", "modern"}};
       const std::size_t comma = list.find(',');
       const std::string_view kind = comma == std::string::npos ? std::string_view() : detail::trim(std::string_view(list).substr(comma + 1));
-      font_face_decls += "<style:font-face style:name=\"" + xml_escape(face) + "\" svg:font-family=\"" +
-                         xml_escape(face.find(' ') == std::string::npos ? face : "'" + face + "'") + "\"";
+      std::string_view generic;
       for (const auto& [css, odf] : kGeneric) {
-        if (kind == css) font_face_decls += " style:font-family-generic=\"" + std::string(odf) + "\"";
+        if (kind == css) generic = odf;
       }
-      font_face_decls += "/>";
+      font_face_decls += detail::font_face_decl(face, generic);
     }
     return face;
   }

@@ -780,10 +780,7 @@ class BodyWriter {
   std::string font_face(const TextMarks& m) {
     std::string face(detail::trim(m.font_family ? *m.font_family : m.code ? "Liberation Mono" : ""));
     if (face.empty() || !font_faces_.insert(face).second) return face;
-    font_face_decls += "<style:font-face style:name=\"" + xml_escape(face) + "\" svg:font-family=\"" +
-                       xml_escape(face.find(' ') == std::string::npos ? face : "'" + face + "'") + "\"";
-    if (!m.font_family) font_face_decls += " style:font-family-generic=\"modern\" style:font-pitch=\"fixed\"";
-    font_face_decls += "/>";
+    font_face_decls += m.font_family ? detail::font_face_decl(face) : detail::font_face_decl(face, "modern", true);
     return face;
   }
 
