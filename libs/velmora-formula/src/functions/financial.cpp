@@ -84,12 +84,18 @@ FnResult nper(std::string_view, std::span<const ArgValue> args) {
   return number_result(std::log(x) / std::log1p(rate));
 }
 
-// The balance left after n periods at rate r, which RATE drives to zero, and
-// its derivative in r.
+// One evaluation for Newton's method: the function's value, its slope, and
+// the size of the amounts summed into the value.
+struct RootStep {
+  double value, slope, size;
+};
+
+// The balance left after n periods at rate r, which RATE drives to zero, its
+// derivative in r, and the size of the amounts it sums.
 struct RateBalance {
   double n, pmt, pv, fv;
   bool start;
-  std::pair<double, double> operator()(double r) const {
+  RootStep operator()(double r) const {
     const double t = start ? 1 : 0;
     double annuity, slope;  // ((1 + r)^n - 1) / r and its derivative
     if (std::fabs(r) < 1e-8) {
@@ -100,22 +106,29 @@ struct RateBalance {
       annuity = gm1 / r;
       slope = (n * std::pow(1 + r, n - 1) - annuity) / r;
     }
-    const double f = pv * (1 + r * annuity) + pmt * (1 + r * t) * annuity + fv;
+    const double grown = pv * (1 + r * annuity), paid = pmt * (1 + r * t) * annuity;
     const double df = pv * n * std::pow(1 + r, n - 1) + pmt * (t * annuity + (1 + r * t) * slope);
-    return {f, df};
+    return {grown + paid + fv, df, std::fabs(grown) + std::fabs(paid) + std::fabs(fv)};
   }
 };
 
 // Newton's method from the guess; a root it does not reach is #NUM!. From a
 // guess far off, a high power makes each step small, hence the many steps.
+// Steps also shrink where the function only flattens out towards zero far
+// away (a negative count of periods sends the rate off to 1e32): the point
+// reached is a root only when the amounts summed there cancel.
 template <class F>
 std::optional<double> newton_root(const F& f, double r) {
   for (int step = 0; step < 1000; ++step) {
-    const auto [value, slope] = f(r);
+    const auto [value, slope, size] = f(r);
     if (!std::isfinite(value) || !std::isfinite(slope) || slope == 0) return std::nullopt;
     const double next = r - value / slope;
     if (!std::isfinite(next) || next <= -1) return std::nullopt;
-    if (std::fabs(next - r) <= 1e-12 * std::max(1.0, std::fabs(next))) return next;
+    if (std::fabs(next - r) <= 1e-12 * std::max(1.0, std::fabs(next))) {
+      const RootStep there = f(next);
+      if (!(std::fabs(there.value) <= 1e-7 * there.size)) return std::nullopt;
+      return next;
+    }
     r = next;
   }
   return std::nullopt;
@@ -163,16 +176,18 @@ FnResult npv(std::string_view, std::span<const ArgValue> args) {
   return number_result(sum);
 }
 
-// The present value of the flows at rate r, and its derivative in r.
-std::pair<double, double> present_value(const std::vector<double>& v, double r) {
-  double f = v[0], df = 0;
+// The present value of the flows at rate r, its derivative in r, and the
+// size of the discounted flows.
+RootStep present_value(const std::vector<double>& v, double r) {
+  double f = v[0], df = 0, size = std::fabs(v[0]);
   for (std::size_t i = 1; i < v.size(); ++i) {
     const double k = static_cast<double>(i);
     const double discount = std::pow(1 + r, -k);
     f += v[i] * discount;
+    size += std::fabs(v[i] * discount);
     df -= k * v[i] * discount / (1 + r);
   }
-  return {f, df};
+  return {f, df, size};
 }
 
 // Where Newton's method from the guess finds no root, the rates from just
@@ -180,7 +195,7 @@ std::pair<double, double> present_value(const std::vector<double>& v, double r) 
 // guess is taken.
 std::optional<double> irr_by_scan(const std::vector<double>& v, double guess) {
   constexpr int kSamples = 2000;
-  auto npv = [&v](double r) { return present_value(v, r).first; };
+  auto npv = [&v](double r) { return present_value(v, r).value; };
   std::optional<double> best;
   // Rates are spaced evenly in log(1 + r), from 1e-6 to 1e6.
   double prev_r = 0, prev_f = 0;

@@ -26,6 +26,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=NPER(0.1,-100,1000)", 1, 1, "#NUM!"},
                       BlockCase{"=RATE(10,100,800)", 1, 1, "#NUM!"},
                       BlockCase{"=RATE(10,-100,800,0,0,\"x\")", 1, 1, "#VALUE!"},
+                      // A negative count of periods has no rate: the balance only flattens
+                      // out towards zero as the rate grows, which is no root.
+                      BlockCase{"=RATE(-0.5,-100,800)", 1, 1, "#NUM!"},
+                      BlockCase{"=RATE(-0.5,100,800)", 1, 1, "#NUM!"},
+                      BlockCase{"=RATE(-0.5,-250,1000,0,0,0.1)", 1, 1, "#NUM!"},
+                      BlockCase{"=RATE(-0.5,-100,800,0,0,0)", 1, 1, "#NUM!"},
                       BlockCase{"=IRR(5)", 1, 1, "#NUM!"},
                       BlockCase{"=IRR({100,50,60})", 1, 1, "#NUM!"},
                       BlockCase{"=IRR(A3:A4,\"x\")", 1, 1, "#VALUE!"},
