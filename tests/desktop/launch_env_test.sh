@@ -19,7 +19,8 @@ desktop_home launch-env
 
 export LANGUAGE=de
 unset LC_ALL LC_MESSAGES
-export LANG=C.UTF-8
+# A C session: the window sets LC_MESSAGES for its own texts, which the programs must not get.
+export LANG=C
 
 # name: the stand-in program for a kind of URI (a mime type its desktop entry claims).
 stand_ins=(
@@ -74,5 +75,12 @@ for entry in "${stand_ins[@]}"; do
     fail "the $name program was not started: $(grep -m1 'test script' "$APP_LOG")"
   fi
 done
+# The window's own processes do take its language: the stand-ins' is not simply inherited.
+web=$(pgrep -P "$pid" -f WebKitWebProcess | head -1)
+if [ -n "$web" ] && tr '\0' '\n' <"/proc/$web/environ" | grep -qx 'LANGUAGE=tr'; then
+  pass "the window's web process speaks the window's language"
+else
+  fail "the window's web process does not have LANGUAGE=tr: $(tr '\0' '\n' <"/proc/$web/environ" 2>/dev/null | grep '^LANGUAGE=')"
+fi
 
 desktop_finish "launch environment"
