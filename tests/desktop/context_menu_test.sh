@@ -8,7 +8,8 @@
 # The field's menu speaks the interface language, not the process's locale (C here): Turkish as the
 # settings start; then a left click on the plain text has the script choose English in the settings
 # dialog, and the next menu in the field is in English, its entries as able as before and doing what
-# they say: typed text selected and copied through the menu reaches the clipboard (xclip).
+# they say: typed text selected and copied through the menu reaches the clipboard (xclip). The web
+# process's own texts (a required field's validation message) follow the switch at once as well.
 #
 #   context_menu_test.sh VELMORA_BINARY
 #
@@ -26,6 +27,14 @@ const centre = (e) => {
   const r = e.getBoundingClientRect();
   return `${Math.round(r.left + r.width / 2)} ${Math.round(r.top + r.height / 2)}`;
 };
+// The web process's own texts: a required field's validation message.
+const own = () => {
+  const input = document.body.appendChild(document.createElement("input"));
+  input.required = true;
+  const seen = { validation: input.validationMessage };
+  input.remove();
+  return seen;
+};
 const field = await until(() => document.querySelector('[data-testid="home-tpl-search"]'));
 const plain = [...document.querySelectorAll(".vm-statusbar span")].find((e) => e.textContent.trim() !== "" && e.children.length === 0);
 const clicked = new Promise((ok) => plain.addEventListener("click", ok, { once: true }));
@@ -33,6 +42,7 @@ note(`plain ${centre(plain)}`);
 note(`field ${centre(field)}`);
 await window.__VELMORA_SHELL__.invoke("shell:window.set_title", { title: "velmora-menu-ready" });
 await clicked;
+const ownBefore = own();
 document.querySelector('[data-testid="open-settings-btn"]').click();
 const select = await until(() => document.querySelector('[data-testid="settings-language-select"]'));
 // React hears a change only through the element's own value setter.
@@ -42,6 +52,8 @@ await until(() => document.documentElement.lang === "en" || document.querySelect
 await sleep(500);
 document.querySelector('[data-testid="settings-close-btn"]').click();
 await sleep(300);
+await until(() => own().validation !== ownBefore.validation, 10000);
+note(`own texts ${JSON.stringify({ before: ownBefore, after: own() })}`);
 await window.__VELMORA_SHELL__.invoke("shell:window.set_title", { title: "velmora-menu-english" });
 await until(() => field.value === "menu words");
 note("typed");
@@ -106,6 +118,12 @@ if wait_for 150 ready_window; then
   english_window() { xdotool search --onlyvisible --name '^velmora-menu-english$'; }
   if wait_for 30 english_window; then
     sleep 0.5
+    own=$(grep -m1 -o "test note: own texts .*" "$APP_LOG" | cut -d' ' -f5-)
+    echo "the web process's own texts: $own"
+    [[ $own == *'"before":{"validation":"'* && $own != *'"before":{"validation":"Fill out this field"'* ]] \
+      && pass "a required field's message is in Turkish at the start" || fail "a required field's message at the start: $own"
+    expect_parts "$own" "the web process's own texts follow the interface language to English without a restart" \
+      "the web process's own texts kept the old language" '"after":{"validation":"Fill out this field"}'
     menu_at field >/dev/null
     labels=$(last_labels)
     echo "field labels in English: $labels"

@@ -130,6 +130,20 @@ void on_window_destroyed(GtkWidget* widget, gpointer data) {
   }
 }
 
+// The folder "web-process" beside the executable, or null when there is none.
+gchar* web_process_extensions_dir() {
+  gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+  if (exe == nullptr) return nullptr;
+  gchar* bin = g_path_get_dirname(exe);
+  gchar* dir = g_build_filename(bin, "web-process", nullptr);
+  g_free(bin);
+  g_free(exe);
+  if (g_file_test(dir, G_FILE_TEST_IS_DIR)) return dir;
+  g_warning("no web process extensions in %s: the page's own texts keep their language until a restart", dir);
+  g_free(dir);
+  return nullptr;
+}
+
 WebKitWebContext* make_web_context(ShellState& state) {
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), "Dranvik", "Velmora", "webview",
                                      nullptr);
@@ -141,6 +155,9 @@ WebKitWebContext* make_web_context(ShellState& state) {
   g_free(cache_dir);
   WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  gchar* extensions = web_process_extensions_dir();
+  if (extensions != nullptr) webkit_web_context_set_web_extensions_directory(web, extensions);
+  g_free(extensions);
 
   std::string scheme(kShellScheme);
   webkit_web_context_register_uri_scheme(web, scheme.c_str(), serve_scheme_request, &state,

@@ -26,6 +26,9 @@ const MessagesSession& session() {
   return s;
 }
 
+// Names the message web_process/messages_language.cpp answers.
+constexpr const char* kLanguageMessage = "velmora.messages-language";
+
 std::string& start_language() {
   static std::string language;
   return language;
@@ -57,6 +60,12 @@ void follow_ui_language(std::string_view ui_language) {
   g_setenv("LANGUAGE", v.language.c_str(), TRUE);
   // gettext keeps what it has looked up until the domain is set again.
   textdomain(textdomain(nullptr));
+  // The web process started with the old value: it gets the new one (web_process/).
+  if (WebKitWebView* view = shell_state().view; view != nullptr) {
+    webkit_web_context_send_message_to_all_extensions(
+        webkit_web_view_get_context(view),
+        webkit_user_message_new(kLanguageMessage, g_variant_new_string(v.language.c_str())));
+  }
 }
 
 bool ui_language_changed_since_start() {

@@ -17,8 +17,12 @@ function focusables(dialog: HTMLElement): HTMLElement[] {
   return [...dialog.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(shown);
 }
 
-/** Where a dialog's focus starts: its first field, else its default button, else its first control. */
+/**
+ * Where a dialog's focus starts: its first field, else its default button, else its first control.
+ * A layer that answers keys of its own everywhere (the slide show) takes the focus itself.
+ */
 function firstFocus(dialog: HTMLElement): HTMLElement {
+  if (dialog.dataset.modalFocus === "self") return dialog;
   const all = focusables(dialog);
   return (
     all.find((el) => el.matches("input, select, textarea")) ??

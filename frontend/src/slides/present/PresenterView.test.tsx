@@ -1,12 +1,13 @@
 // @vitest-environment jsdom
 // The show drawn in jsdom: opening position, build badge, keys, and decks it must survive.
-import { act } from "react";
+import { act, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { initI18n } from "../../i18n";
 import type { Presentation } from "../../model";
 import { deck, el, slide } from "../ops/test_deck";
 import type { ElementAnim } from "../ops/types";
+import { Modal } from "../../frame/Modal";
 import { PresenterView } from "./PresenterView";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -20,16 +21,24 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function show(d: Presentation, initialIndex = 0, anims: ReadonlyMap<string, ElementAnim> = new Map()) {
+function show(d: Presentation, initialIndex = 0, anims: ReadonlyMap<string, ElementAnim> = new Map(), over?: ReactNode) {
   const onExit = vi.fn();
   host = document.createElement("div");
   document.body.appendChild(host);
   root = createRoot(host);
-  act(() => root!.render(<PresenterView presentation={d} initialIndex={initialIndex} elementAnims={anims} onExit={onExit} />));
+  act(() =>
+    root!.render(
+      <>
+        <PresenterView presentation={d} initialIndex={initialIndex} elementAnims={anims} onExit={onExit} />
+        {over}
+      </>,
+    ),
+  );
   return onExit;
 }
 const text = (id: string) => host.querySelector(`[data-testid="${id}"]`)?.textContent ?? null;
-const key = (k: string) => act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: k, cancelable: true })));
+// A real key: sent to whatever has the focus, bubbling.
+const key = (k: string) => act(() => void (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent("keydown", { key: k, bubbles: true, cancelable: true })));
 
 describe("PresenterView", () => {
   it("counts visible slides and reveals builds 1, 1, 3 in two steps", () => {
@@ -81,5 +90,46 @@ describe("PresenterView", () => {
     key("ArrowRight");
     key("9");
     expect(errors).not.toHaveBeenCalled();
+  });
+
+  it("takes the keys from the editor behind it", () => {
+    const editor = document.body.appendChild(document.createElement("textarea"));
+    const typed = vi.fn();
+    editor.addEventListener("keydown", typed);
+    editor.focus();
+    show(deck(slide("a"), slide("b")));
+    expect(document.activeElement?.getAttribute("data-testid")).toBe("slides-presenter-overlay");
+    // A key still aimed at the editor reaches nothing and brings the focus back to the show.
+    act(() => void editor.dispatchEvent(new KeyboardEvent("keydown", { key: "b", bubbles: true, cancelable: true })));
+    expect(typed).not.toHaveBeenCalled();
+    expect(document.activeElement?.getAttribute("data-testid")).toBe("slides-presenter-overlay");
+    key("b");
+    expect(host.querySelector('[data-testid="presenter-screen"]')?.getAttribute("data-screen")).toBe("black");
+    key("ArrowRight");
+    expect(text("presenter-slide-badge")).toBe("Slide 2 / 2");
+    editor.remove();
+  });
+
+  it("leaves the keys to a dialog opened over it", () => {
+    const dismissed = vi.fn();
+    const onExit = show(
+      deck(slide("a"), slide("b")),
+      0,
+      new Map(),
+      <Modal label="q" maxWidth={300} testId="q" header="q" onDismiss={dismissed}>
+        <button type="button">OK</button>
+      </Modal>,
+    );
+    expect(document.activeElement?.closest('[data-testid="q"]')).not.toBeNull();
+    for (const k of ["ArrowRight", "b", "g", "3"]) key(k);
+    // A key aimed at the show itself while the dialog is open.
+    const stage = host.querySelector<HTMLElement>('[data-testid="slides-presenter-overlay"]')!;
+    act(() => void stage.dispatchEvent(new KeyboardEvent("keydown", { key: "End", bubbles: true, cancelable: true })));
+    expect(text("presenter-slide-badge")).toBe("Slide 1 / 2");
+    expect(host.querySelector('[data-testid="presenter-screen"]')).toBeNull();
+    expect(host.querySelector('[data-testid="presenter-grid-overlay"]')).toBeNull();
+    key("Escape");
+    expect(dismissed).toHaveBeenCalledTimes(1);
+    expect(onExit).not.toHaveBeenCalled();
   });
 });

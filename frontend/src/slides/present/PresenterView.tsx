@@ -1,11 +1,12 @@
 // The full-window slide show: head bar, the slide with its builds and ink, next-slide preview, jump
 // strip, links, notes and progress. All state lives here and is gone when the show closes.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import type { Presentation, Slide } from "../../model";
 import { SlideCanvas } from "../canvas/SlideCanvas";
 import { buildSteps } from "../ops/arrange";
 import type { ElementAnim } from "../ops/types";
 import { useTexts } from "../frame/use_texts";
+import { useModalLayer } from "../../frame/modal_layer";
 import { InkLayer } from "./InkLayer";
 import { PresenterHud } from "./PresenterHud";
 import { GridOverlay, HelpOverlay, TimingsOverlay } from "./PresenterOverlays";
@@ -57,17 +58,18 @@ export function PresenterView({ presentation: deck, initialIndex, elementAnims, 
   // The deck may shrink while the show is open (undo in another window): keep the index inside it.
   if (s.index > Math.max(0, count - 1)) setS(goTo(s, count - 1, facts));
 
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      const r = presenterKey(stateRef.current, e.key, factsRef.current);
-      if (r === null) return;
-      if (r.prevent) e.preventDefault();
-      if (r.exit) exitRef.current();
-      else setS(r.state);
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
+  // The show is a layer of the window's modal stack: its keys reach neither the editor behind it
+  // nor the window's shortcuts, and a dialog opened over it takes them from the show in turn.
+  const layerRef = useRef<HTMLDivElement>(null);
+  const layer = useModalLayer(layerRef);
+  const onKey = (e: ReactKeyboardEvent) => {
+    layer.onKeyDown(e);
+    const r = presenterKey(stateRef.current, e.key, factsRef.current);
+    if (r === null) return;
+    if (r.prevent) e.preventDefault();
+    if (r.exit) exitRef.current();
+    else setS(r.state);
+  };
   useEffect(() => {
     const clock = window.setInterval(() => setS((cur) => tick(cur, slideIdRef.current)), 1000);
     return () => window.clearInterval(clock);
@@ -103,7 +105,17 @@ export function PresenterView({ presentation: deck, initialIndex, elementAnims, 
   const progress = Math.round(((s.index + 1) / Math.max(1, count)) * 100);
 
   return (
-    <div className="vm-presenter" data-testid="slides-presenter-overlay" role="dialog" aria-modal="true" aria-label={t("slides.present")}>
+    <div
+      ref={layerRef}
+      className="vm-presenter"
+      data-testid="slides-presenter-overlay"
+      data-modal-focus="self"
+      role="dialog"
+      aria-modal="true"
+      aria-label={t("slides.present")}
+      tabIndex={layer.tabIndex}
+      onKeyDown={onKey}
+    >
       <PresenterHud deck={deck} s={s} steps={steps.length} count={count} slideId={slide?.id} update={update} onExit={onExit} />
       <div
         ref={stageRef}
