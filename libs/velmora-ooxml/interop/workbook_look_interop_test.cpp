@@ -133,6 +133,29 @@ TEST_F(WorkbookLook, OdsSavedUntouchedReadsTheSame) {
               python("workbook_look_dump.py", libreoffice(ods, "xlsx", "original")), true);
 }
 
+// A workbook whose default font is not the usual one keeps it: every cell without a font of its
+// own is still drawn in it after a save as xlsx, and as ods (read back through LibreOffice).
+TEST(WorkbookDefaultFont, KeptThroughAnUntouchedSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("DefaultFont");
+  const fs::path made = dir / "made" / "plain.xlsx";
+  fs::create_directories(made.parent_path());
+  python("workbook_default_font_make.py", made);
+  const std::string expected = lines_of(python("workbook_look_dump.py", made), "font");
+  ASSERT_NE(expected.find("font Plain A1 Aptos Narrow 12 "), std::string::npos) << expected;
+  ASSERT_NE(expected.find("font Plain B2 Georgia 9 "), std::string::npos) << expected;
+
+  const fs::path xlsx = dir / "ours" / "plain.xlsx";
+  fs::create_directories(xlsx.parent_path());
+  save_untouched(made, xlsx, "xlsx");
+  EXPECT_EQ(lines_of(python("workbook_look_dump.py", xlsx), "font"), expected);
+
+  const fs::path ods = dir / "ours" / "plain.ods";
+  save_untouched(made, ods, "ods");
+  EXPECT_EQ(lines_of(python("workbook_look_dump.py", libreoffice(ods, "xlsx", "ours")), "font"),
+            lines_of(python("workbook_look_dump.py", libreoffice(made, "xlsx", "original")), "font"));
+}
+
 // Across formats: the workbook saved by us as ods and LibreOffice's ods of it carry the same
 // validations and page setup when LibreOffice turns each into xlsx; and an ods of LibreOffice's
 // saved by us as xlsx reads in openpyxl as LibreOffice's own xlsx of that ods.

@@ -166,6 +166,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   VZ_TRY_ASSIGN(auto styles_xml, read_named_part("xl/styles.xml", "/styles"));
   if (styles_xml) styles = parse_styles(*styles_xml, theme);
   if (styles.default_font_pt != 11) wb.default_font_pt = styles.default_font_pt;
+  if (styles.default_font_name && *styles.default_font_name != kDefaultFontName) wb.default_font_name = styles.default_font_name;
 
   std::set<std::uint64_t> dynamic_marks;
   VZ_TRY_ASSIGN(auto metadata_xml, read_named_part("xl/metadata.xml", "/sheetMetadata"));

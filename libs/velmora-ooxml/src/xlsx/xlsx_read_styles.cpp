@@ -321,6 +321,7 @@ struct StyleReader {
     } else if (name == "font") {
       if (section == Section::Fonts) {
         if (fonts.empty() && font.size && *font.size > 0) out.default_font_pt = *font.size;
+        if (fonts.empty() && font.name && !font.name->empty()) out.default_font_name = font.name;
         fonts.push_back(font);
       }
       else if (section == Section::Dxfs) in_dxf_font = false;

@@ -159,6 +159,7 @@ Workbook recalculation_copy(const Workbook& model) {
   wb.defined_names = model.defined_names;
   wb.passthrough = velmora_model::common::ooxml_passthrough(model.passthrough);
   wb.default_font_pt = model.default_font_pt;
+  wb.default_font_name = model.default_font_name;
   wb.sheets.reserve(model.sheets.size());
   for (const Sheet& s : model.sheets) {
     Sheet& c = wb.sheets.emplace_back();
@@ -334,6 +335,7 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
   if (wb.default_font_pt && std::isfinite(*wb.default_font_pt) && *wb.default_font_pt > 0 && *wb.default_font_pt < 410) {
     tables.default_font_pt = *wb.default_font_pt;
   }
+  if (wb.default_font_name && !wb.default_font_name->empty()) tables.default_font_name = *wb.default_font_name;
   std::string sheets, overrides, filter_names, sheet_names;
   // A hidden sheet cannot be the one a workbook opens on.
   std::size_t active = 0;
@@ -464,7 +466,7 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
   VZ_TRY(zip.add_bytes("xl/workbook.xml", std::move(book)));
   VZ_TRY(zip.add_bytes("xl/_rels/workbook.xml.rels", std::move(book_rels)));
   VZ_TRY(zip.add_bytes("xl/sharedStrings.xml", std::move(strings)));
-  VZ_TRY(zip.add_bytes("xl/styles.xml", build_styles_xml(tables.styles, tables.dxfs, tables.default_font_pt)));
+  VZ_TRY(zip.add_bytes("xl/styles.xml", build_styles_xml(tables.styles, tables.dxfs, tables.default_font_pt, tables.default_font_name)));
   // The file's own metadata part describes cells as the file had them: ours describes them now.
   if (any_dynamic) VZ_TRY(zip.add_utf8("xl/metadata.xml", std::string(kDynamicArrayMetadata)));
   std::erase_if(wb.passthrough, [](const auto& p) { return p.path == "xl/metadata.xml"; });

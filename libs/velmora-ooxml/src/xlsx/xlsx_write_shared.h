@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "velmora/model/workbook/workbook.h"
+#include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/zipxml/result.h"
 
 namespace velmora_ooxml::xlsx::detail {
@@ -94,6 +95,8 @@ struct WriterTables {
   DxfTable dxfs;
   // The size of the default font written, which column widths count the digits of.
   double default_font_pt = 11;
+  // The family of the default font, which styles without a family of their own are written in.
+  std::string default_font_name{kDefaultFontName};
 };
 
 // Number forms: the shortest text that reads back as the same double, never with an
@@ -146,6 +149,7 @@ inline constexpr std::uint64_t kStreamedCellBytes = 16;
 extern const std::string_view kDynamicArrayMetadata;
 // xl/styles.xml from the tables after every sheet was written.
 // A style without a font size of its own takes `default_font_pt`.
-std::string build_styles_xml(const StyleTable& styles, const DxfTable& dxfs, double default_font_pt = 11);
+std::string build_styles_xml(const StyleTable& styles, const DxfTable& dxfs, double default_font_pt = 11,
+                             std::string_view default_font_name = kDefaultFontName);
 
 }  // namespace velmora_ooxml::xlsx::detail

@@ -82,7 +82,8 @@ class BorderList {
 
 }  // namespace
 
-std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, double default_font_pt) {
+std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, double default_font_pt,
+                             std::string_view default_font_name) {
   const auto& styles = table.styles();
   std::string fonts, fills, xfs, num_fmts;
   std::map<std::string, std::uint32_t, std::less<>> fmt_ids;
@@ -99,7 +100,7 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
     // A size that is not a finite number would make the part unreadable elsewhere.
     append_number(fonts, s.font_size_pt && std::isfinite(*s.font_size_pt) ? *s.font_size_pt : default_font_pt);
     fonts += "\"/><name val=\"";
-    fonts += s.font_family ? xml_escape(*s.font_family) : "Calibri";
+    fonts += xml_escape(s.font_family ? std::string_view(*s.font_family) : default_font_name);
     fonts += "\"/>";
     if (const auto c = colour(s.text_color)) fonts += "<color rgb=\"FF" + *c + "\"/>";
     fonts += "</font>";

@@ -856,5 +856,34 @@ TEST(XlsxWriter, LookOfAnotherProgramsFileComesBack) {
 
 }  // namespace look
 
+// The default font's family goes out as font 0 (and to every style without a family of its own)
+// and comes back; the writer's own default reads back as none.
+TEST(XlsxWriter, DefaultFontFamilyComesBack) {
+  struct Case {
+    std::optional<std::string> name;
+    const char* written;
+  };
+  const Case cases[] = {{std::nullopt, "Calibri"}, {"Aptos Narrow", "Aptos Narrow"}, {"A&B", "A&amp;B"}};
+  for (const Case& c : cases) {
+    Sheet s = Sheet::blank("s", "S");
+    CellStyle bold;
+    bold.bold = true;
+    CellStyle georgia;
+    georgia.font_family = "Georgia";
+    s.cells = {cell(0, 0, CellValue::from_number(1)), look::styled(0, 1, bold), look::styled(0, 2, georgia)};
+    Workbook wb = one_sheet(s);
+    wb.default_font_name = c.name;
+    const std::string bytes = write(wb);
+    const std::string fonts = between(part(bytes, "xl/styles.xml"), "<fonts", "</fonts>");
+    const std::string name = std::string("<name val=\"") + c.written + "\"/>";
+    EXPECT_TRUE(fonts.starts_with("<fonts count=\"3\"><font><sz val=\"11\"/>" + name)) << fonts;
+    EXPECT_NE(fonts.find("<b/><sz val=\"11\"/>" + name), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("<name val=\"Georgia\"/>"), std::string::npos) << fonts;
+    const auto read = read_xlsx(bytes);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->default_font_name, c.name) << c.written;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_ooxml::xlsx

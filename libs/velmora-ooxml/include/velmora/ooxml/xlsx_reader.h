@@ -45,6 +45,9 @@ struct DxfColors {
   bool operator==(const DxfColors&) const = default;
 };
 
+// The default font's family when a workbook names none of its own.
+inline constexpr std::string_view kDefaultFontName = "Calibri";
+
 // The style sheet, flattened: one CellStyle per cellXfs entry (index = a cell's `s`) and the
 // colours of each differential format (index = a rule's `dxfId`).
 struct ParsedStyles {
@@ -52,6 +55,8 @@ struct ParsedStyles {
   std::vector<DxfColors> dxfs;
   // Size of the workbook's default font (the first one): column widths count its digits.
   double default_font_pt = 11;
+  // Its family, which every cell without a font of its own is drawn in.
+  std::optional<std::string> default_font_name;
 };
 
 // Counts the text copied into cells so that a small file of cells pointing at one huge text
