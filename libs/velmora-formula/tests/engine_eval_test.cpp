@@ -82,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=1E999", {{"Z1", "#NUM!"}}},
         Case{kNone, "=50%", {{"Z1", "0.5"}}},
         Case{{{"A1", "10"}}, "=-A1%", {{"Z1", "-0.1"}}},
+        // A leading plus leaves its operand as it is; minus and percent read it as a number.
+        Case{{{"A1", "abc"}}, "=+A1", {{"Z1", "\"abc\""}}},
+        Case{kNone, "=+\"3\"", {{"Z1", "\"3\""}}},
+        Case{kNone, "=+TRUE", {{"Z1", "TRUE"}}},
+        Case{kNone, "=+A1", {{"Z1", "0"}}},
+        Case{kNone, "=+1/0", {{"Z1", "#DIV/0!"}}},
+        Case{kNone, "=+{\"a\",2}", {{"Z1", "\"a\""}, {"AA1", "2"}}},
+        Case{kNone, "=+\"3\"+1", {{"Z1", "4"}}},
+        Case{kNone, "=-\"abc\"", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=\"abc\"%", {{"Z1", "#VALUE!"}}},
         Case{kNone, "=NOSUCHFUNCTION(1)", {{"Z1", "#NAME?"}}},
         Case{kNone, "=ISERROR(NOSUCHFUNCTION(1))", {{"Z1", "TRUE"}}}));
 

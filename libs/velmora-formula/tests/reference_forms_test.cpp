@@ -65,6 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=COLUMNS(Data!A:B)", {"2"}}, Case{"=AREAS(A1:B2)", {"1"}},
                       Case{"=AREAS(Data:Archive!A1)", {"#VALUE!"}}));
 
+// ROW and COLUMN of a block answer every row or column of it, so sums and products over them
+// see each one; an open end keeps the first.
+INSTANTIATE_TEST_SUITE_P(
+    RowsAndColumnsOfBlocks, Form,
+    ::testing::Values(Case{"=ROW(B7:D9)", {"7", "8", "9"}}, Case{"=SUM(ROW(Data!A1:A3))", {"6"}},
+                      Case{"=SUM(COLUMN(B1:D1))", {"9"}}, Case{"=SUMPRODUCT(ROW(Data!A1:A3)*Data!A1:A3)", {"14"}},
+                      Case{"=SUMPRODUCT((MOD(ROW(Data!A1:A3),2)=1)*Data!A1:A3)", {"4"}},
+                      Case{"=INDEX(COLUMN(B7:D9),1,3)", {"4"}}, Case{"=SUM(ROW(INDIRECT(\"2:4\")))", {"9"}},
+                      Case{"=SUM(ROW(OFFSET(Data!A1,1,0,2,1)))", {"5"}}, Case{"=ROW(Data!A:A)", {"1"}},
+                      Case{"=COLUMN(Data!3:3)", {"1"}}));
+
 INSTANTIATE_TEST_SUITE_P(
     Sheets, Form,
     ::testing::Values(Case{"=SHEETS()", {"3"}}, Case{"=SHEET()", {"2"}},

@@ -81,6 +81,8 @@ bool push_arithmetic(std::vector<CellValue>& out, BinaryOp op, const CellValue& 
 }  // namespace
 
 CellValue eval_unary(UnaryOp op, const CellValue& v) {
+  // A leading plus changes nothing, so =+A1 shows A1's text or truth value as =A1 does.
+  if (op == UnaryOp::Plus && (v.is_text() || v.is_bool())) return v;
   auto n = functions::to_number(v);
   if (const CellError* e = std::get_if<CellError>(&n)) return CellValue::from_error(*e);
   const double x = std::get<double>(n);

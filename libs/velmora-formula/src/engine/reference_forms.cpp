@@ -246,7 +246,16 @@ EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalC
       auto area = area_of(*a, cur, ctx, env);
       if (!area) return error_value(CellError::Value);
       if (const CellError* e = std::get_if<CellError>(&*area)) return error_value(*e);
-      return number((row ? std::get<Area>(*area).r1 : std::get<Area>(*area).c1) + 1.0);
+      const Area& r = std::get<Area>(*area);
+      const std::uint32_t first = row ? r.r1 : r.c1, last = row ? r.r2 : r.c2;
+      // A block of several rows (columns) answers each of them, as SUMPRODUCT(ROW(A1:A9)*...)
+      // needs; an open end keeps the first one rather than build a sheet-long list.
+      if (last == parser::kOpenEnd || last <= first) return number(first + 1.0);
+      std::vector<CellValue> values;
+      values.reserve(last - first + 1);
+      for (std::uint64_t k = first; k <= last; ++k) values.push_back(CellValue::from_number(k + 1.0));
+      const auto n = static_cast<std::uint32_t>(values.size());
+      return LocalBinding(row ? ArgValue::matrix(n, 1, std::move(values)) : ArgValue::matrix(1, n, std::move(values)));
     }
     case SpecialForm::Rows:
       return rows_or_columns(call, true, cur, ctx, env);
