@@ -10,7 +10,7 @@ import { registerTabCommit } from "../store";
 import type { Workbook } from "../model";
 import { importCsv } from "./actions/import_csv";
 import { runAction } from "./actions/types";
-import { derivedVersion, onDerived } from "./ops/cell_index";
+import { derivedVersion, figuresIfReady, onDerived } from "./ops/cell_index";
 import { activeIndex } from "./ops/commit";
 import { createController } from "./state/controller";
 import { createViewStore } from "./state/view_store";
@@ -111,7 +111,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
       {chartShown && (
         <ChartPanel sheet={sheet} onSendToSlides={(chart) => runAction(sendChartToSlides, ctl, chart)} onClose={() => view.setState({ chartShown: false })} />
       )}
-      <SheetBar ctl={ctl} workbook={workbook} />
+      <SheetBar ctl={ctl} workbook={workbook} formulas={figuresIfReady(sheet)?.formulas} />
       <ContextMenu ctl={ctl} sheet={sheet} />
       <ToolDialogs ctl={ctl} sheet={sheet} />
       <AnalysisDialogs ctl={ctl} sheet={sheet} />
