@@ -1,7 +1,6 @@
 // The grid area: one canvas redrawn once per animation frame when an input changes, pointer input,
 // wheel scrolling, the keyboard map and the in-cell editor over the active cell.
 import { useCallback, useEffect, useLayoutEffect, useRef, type ClipboardEvent, type KeyboardEvent, type PointerEvent as ReactPointerEvent } from "react";
-import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { Sheet } from "../../model";
 import { runAction } from "../actions/types";
@@ -16,6 +15,7 @@ import { endsWithOperator } from "../ops/point_mode";
 import { formulaPrecedents } from "../analysis/precedents";
 import { sizeOf } from "../ops/layout";
 import { activeEntry, type Controller } from "../state/controller";
+import { useText } from "../state/texts";
 import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
 import { rowFails, rowVerdict } from "../tools/filter";
 import { hitTest } from "./hit_test";
@@ -39,7 +39,7 @@ export function drawnSheet(sheet: Sheet, resize: { axis: "col" | "row"; index: n
 }
 
 export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
-  const { t } = useTranslation();
+  const gridLabel = useText("calc.gridLabel");
   const hostRef = useRef<HTMLDivElement>(null);
   const sinkRef = useRef<HTMLTextAreaElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
@@ -384,7 +384,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       ref={hostRef}
       className="vm-calc-grid"
       role="application"
-      aria-label={t("calc.gridLabel")}
+      aria-label={gridLabel}
       tabIndex={-1}
       data-testid="calc-grid"
       onKeyDown={onKeyDown}
@@ -409,7 +409,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       <InputSink
         sinkRef={sinkRef}
         testId="calc-input-sink"
-        label={t("calc.gridLabel")}
+        label={gridLabel}
         rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }}
         onText={(text) => {
           if (!view.getState().editing) ctl.startEditing(text, true);
