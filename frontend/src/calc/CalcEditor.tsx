@@ -10,9 +10,9 @@ import { registerTabCommit } from "../store";
 import type { Workbook } from "../model";
 import { importCsv } from "./actions/import_csv";
 import { runAction } from "./actions/types";
-import { derivedVersion, onDerived } from "./ops/cell_index";
+import { derivedVersion, figuresIfReady, onDerived } from "./ops/cell_index";
 import { activeIndex } from "./ops/commit";
-import { createController } from "./state/controller";
+import { createController, type Controller } from "./state/controller";
 import { createViewStore } from "./state/view_store";
 import { followActiveCell, type BufferFollower } from "./state/follow_buffer";
 import { CalcRibbon } from "./view/CalcRibbon";
@@ -36,7 +36,6 @@ export interface CalcEditorProps {
 }
 
 export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
-  const { t } = useTranslation();
   // Read by the benchmark with the canvas's paint stamp: the time from mount to the first grid.
   const [mountedAt] = useState(() => performance.now());
   const latest = useRef({ workbook, onChange });
@@ -84,26 +83,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   return (
     <section className="vm-editor-host vm-calc" data-testid="document" data-kind="calc" data-mounted-at={mountedAt} style={{ display: "flex", flexDirection: "column", minHeight: 0, flex: 1 }}>
       <CalcRibbon ctl={ctl} workbook={workbook} sheet={sheet} />
-      {sheet.protected && (
-        <div
-          data-testid="calc-protected-banner"
-          style={{ display: "flex", alignItems: "center", gap: 8, padding: "5px 14px", background: "rgba(245, 158, 11, 0.14)", borderBottom: "1px solid rgba(245, 158, 11, 0.45)", fontSize: 12 }}
-        >
-          <Lock size={13} color="#d97706" />
-          <strong style={{ flex: 1 }}>{t("calc.protectedBanner")}</strong>
-          <button
-            type="button"
-            className="vm-btn"
-            data-testid="calc-unprotect-btn"
-            onClick={() => {
-              ctl.changeSheet({ ...ctl.sheet(), protected: false });
-              ctl.toast("info", "calc.unprotectedToast");
-            }}
-          >
-            {t("calc.unprotectSheet")}
-          </button>
-        </div>
-      )}
+      {sheet.protected && <ProtectedBanner ctl={ctl} />}
       {findOpen && <FindBar ctl={ctl} sheet={sheet} />}
       <FormulaBar ctl={ctl} sheet={sheet} />
       <NoteBar ctl={ctl} sheet={sheet} />
@@ -111,7 +91,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
       {chartShown && (
         <ChartPanel sheet={sheet} onSendToSlides={(chart) => runAction(sendChartToSlides, ctl, chart)} onClose={() => view.setState({ chartShown: false })} />
       )}
-      <SheetBar ctl={ctl} workbook={workbook} />
+      <SheetBar ctl={ctl} workbook={workbook} formulas={figuresIfReady(sheet)?.formulas} />
       <ContextMenu ctl={ctl} sheet={sheet} />
       <ToolDialogs ctl={ctl} sheet={sheet} />
       <AnalysisDialogs ctl={ctl} sheet={sheet} />
@@ -134,5 +114,29 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
         }}
       />
     </section>
+  );
+}
+
+function ProtectedBanner({ ctl }: { ctl: Controller }) {
+  const { t } = useTranslation();
+  return (
+    <div
+      data-testid="calc-protected-banner"
+      style={{ display: "flex", alignItems: "center", gap: 8, padding: "5px 14px", background: "rgba(245, 158, 11, 0.14)", borderBottom: "1px solid rgba(245, 158, 11, 0.45)", fontSize: 12 }}
+    >
+      <Lock size={13} color="#d97706" />
+      <strong style={{ flex: 1 }}>{t("calc.protectedBanner")}</strong>
+      <button
+        type="button"
+        className="vm-btn"
+        data-testid="calc-unprotect-btn"
+        onClick={() => {
+          ctl.changeSheet({ ...ctl.sheet(), protected: false });
+          ctl.toast("info", "calc.unprotectedToast");
+        }}
+      >
+        {t("calc.unprotectSheet")}
+      </button>
+    </div>
   );
 }

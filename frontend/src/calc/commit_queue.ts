@@ -63,6 +63,11 @@ export function markAnswered(workbook: Workbook): void {
   answered.add(workbook);
 }
 
+/** Whether `workbook` holds the engine's values: an answer put in place or a workbook as opened. */
+export function isAnswered(workbook: Workbook): boolean {
+  return answered.has(workbook);
+}
+
 function messageOf(failure: unknown): string {
   return failure instanceof Error ? failure.message : String(failure);
 }

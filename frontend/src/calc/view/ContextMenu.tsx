@@ -39,9 +39,14 @@ interface Item {
 }
 
 export function ContextMenu({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
+  const at = useStore(ctl.view, (s) => s.contextMenu);
+  // Closed, it costs the editor's frequent renders nothing.
+  return at === null ? null : <OpenMenu ctl={ctl} sheet={sheet} at={at} />;
+}
+
+function OpenMenu({ ctl, sheet, at }: { ctl: Controller; sheet: Sheet; at: { x: number; y: number } }) {
   const { t } = useTranslation();
   const view = ctl.view;
-  const at = useStore(view, (s) => s.contextMenu);
   const anchor = useStore(view, (s) => s.anchor);
   const ref = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ left: number; top: number } | null>(null);

@@ -1,5 +1,7 @@
 // The formula bar row: name box, cancel and commit, the formula input over the edit buffer, the
-// result pill, the statistics button and the next-error button.
+// result pill, the statistics button and the next-error button. An answer of the engine changes
+// values all over the sheet: each part is drawn again only when what it shows of them changed.
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, ChevronDown, ExternalLink, X } from "lucide-react";
 import { useStore } from "zustand";
@@ -13,17 +15,61 @@ import { runAction } from "../actions/types";
 import { linkTarget } from "../ops/link";
 import { namesOnActiveSheet, readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
-import { selectionStatsIfReady } from "../ops/stats";
+import { selectionStatsIfReady, type Stats } from "../ops/stats";
 import { uiNumber } from "../format/ui_number";
 import { moveAfterEntry } from "../actions/move_tab";
 import type { Controller } from "../state/controller";
 import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 import { keyLabel } from "../../util/key_labels";
 
-
 export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
-  const { t, i18n } = useTranslation();
-  const figure = (n: number) => uiNumber(Math.round(n), i18n.language);
+  const view = ctl.view;
+  const anchor = useStore(view, (s) => s.anchor);
+  const focus = useStore(view, (s) => s.focus);
+  const workbook = ctl.workbook();
+  const entry = entryNear(sheet, anchor.row, anchor.col);
+  const display = cellDisplayText(entry);
+  const stats = selectionStatsIfReady(sheet, rangeOf(anchor, focus));
+  const errors = errorsIfReady(sheet)?.length ?? 0;
+  return (
+    <div className="vm-calc-formula-bar" style={{ position: "relative", display: "flex", alignItems: "center", gap: 6, padding: "4px 8px", borderBottom: "1px solid var(--vm-border)" }}>
+      <EntryControls
+        ctl={ctl}
+        raw={entry?.raw ?? ""}
+        hasFormula={entry != null && (entry.formula !== null || entry.raw.trim().startsWith("="))}
+        display={display}
+        isError={entry?.value.type === "error"}
+        link={linkTarget(entry)}
+        locked={sheet.protected}
+        sheetNames={sheet.definedNames}
+        bookNames={workbook.definedNames}
+      />
+      <SelectionFigures ctl={ctl} {...(stats ?? PENDING)} pending={stats === null} />
+      {errors > 0 && <NextError ctl={ctl} count={errors} />}
+      <FormulaAutocomplete ctl={ctl} locale={workbook.formulaLocale ?? "en"} />
+    </div>
+  );
+}
+
+const PENDING: Stats = { count: 0, sum: 0, avg: 0, min: 0, max: 0 };
+
+interface EntryShown {
+  ctl: Controller;
+  /** The active cell's text, its shown value and what it holds. */
+  raw: string;
+  hasFormula: boolean;
+  display: string;
+  isError: boolean;
+  link: string | null;
+  locked: boolean;
+  /** The names the menu lists: while neither changes, the list does not. */
+  sheetNames: Readonly<Record<string, string>> | undefined;
+  bookNames: Readonly<Record<string, string>> | undefined;
+}
+
+/** Everything of the row that follows the active cell, not the values elsewhere in the sheet. */
+const EntryControls = memo(function EntryControls({ ctl, raw, hasFormula, display, isError, link, locked }: EntryShown) {
+  const { t } = useTranslation();
   const view = ctl.view;
   const anchor = useStore(view, (s) => s.anchor);
   const focus = useStore(view, (s) => s.focus);
@@ -32,18 +78,9 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const nameBoxText = useStore(view, (s) => s.nameBoxText);
   const expanded = useStore(view, (s) => s.formulaBarExpanded);
   const menuOpen = useStore(view, (s) => s.nameBoxMenuOpen);
-  const names = namesOnActiveSheet(ctl.workbook());
-  const range = rangeOf(anchor, focus);
-  const selectionText = rangeText(range);
-  const entry = entryNear(sheet, anchor.row, anchor.col);
-  const raw = entry?.raw ?? "";
-  const locked = sheet.protected;
+  const names = menuOpen ? namesOnActiveSheet(ctl.workbook()) : [];
+  const selectionText = rangeText(rangeOf(anchor, focus));
   const unchanged = buffer === raw;
-  const hasFormula = entry != null && (entry.formula !== null || entry.raw.trim().startsWith("="));
-  const display = cellDisplayText(entry);
-  const stats = selectionStatsIfReady(sheet, range);
-  const errors = errorsIfReady(sheet) ?? [];
-  const link = linkTarget(entry);
 
   const navigate = (text: string) => {
     const { sheet: switchTo, target } = readNameBox(ctl.workbook(), text);
@@ -60,19 +97,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) view.setState({ editing: false });
   };
 
-  const copy = async (text: string, key: string, values: Record<string, unknown>) => {
-    try {
-      await navigator.clipboard.writeText(text);
-    } catch {
-      // Copying is a convenience; the notice still says what was meant.
-    }
-    ctl.toast("success", key, values);
-  };
-
-  const nextError = () => {
-    const after = errors.find((e) => e.row > anchor.row || (e.row === anchor.row && e.col > anchor.col)) ?? errors[0];
-    if (after) ctl.select({ row: after.row, col: after.col });
-  };
+  const copy = (text: string, key: string, values: Record<string, unknown>) => copyAndTell(ctl, text, key, values);
 
   const input = {
     "data-testid": "calc-formula-input",
@@ -104,7 +129,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   };
 
   return (
-    <div className="vm-calc-formula-bar" style={{ position: "relative", display: "flex", alignItems: "center", gap: 6, padding: "4px 8px", borderBottom: "1px solid var(--vm-border)" }}>
+    <>
       <input
         data-testid="calc-name-box"
         className="vm-input vm-calc-coord"
@@ -247,7 +272,7 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
             overflow: "hidden",
             textOverflow: "ellipsis",
             whiteSpace: "nowrap",
-            color: entry?.value.type === "error" ? "var(--vm-danger)" : "var(--vm-calc)",
+            color: isError ? "var(--vm-danger)" : "var(--vm-calc)",
           }}
           onClick={() => display !== "" && void copy(display, "calc.copiedEvalResult", { value: display })}
         >
@@ -266,33 +291,60 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
           <ExternalLink size={12} /> {t("calc.openLink")}
         </button>
       )}
-      <button
-        type="button"
-        className="vm-btn ghost"
-        data-testid="calc-copy-stats-btn"
-        title={t("calc.copySelectionSum")}
-        disabled={stats === null || stats.count === 0}
-        aria-busy={stats === null}
-        style={{ fontSize: 11, whiteSpace: "nowrap" }}
-        onClick={() => {
-          if (stats === null) return;
-          const value = String(Math.round(stats.sum * 1e6) / 1e6);
-          void copy(value, "calc.copiedSelectionSum", { value });
-        }}
-      >
-        {stats === null
-          ? t("calc.selectionStatsPending")
-          : stats.count > 0
-          ? t("calc.selectionStatsFull", { count: stats.count, sum: figure(stats.sum), avg: figure(stats.avg), min: figure(stats.min), max: figure(stats.max) })
-          : t("calc.selectionStats", { count: 0, sum: 0, avg: 0 })}
-      </button>
-      {errors.length > 0 && (
-        <button type="button" className="vm-btn ghost" data-testid="calc-next-err-btn" title={t("calc.jumpNextErrorHint")} style={{ fontSize: 11, color: "var(--vm-danger)" }} onClick={nextError}>
-          {`#ERR (${errors.length}) →`}
-        </button>
-      )}
-      <FormulaAutocomplete ctl={ctl} locale={ctl.workbook().formulaLocale ?? "en"} />
-    </div>
+    </>
   );
+});
+
+async function copyAndTell(ctl: Controller, text: string, key: string, values: Record<string, unknown>): Promise<void> {
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // Copying is a convenience; the notice still says what was meant.
+  }
+  ctl.toast("success", key, values);
 }
 
+/** The selection's figures (the whole sheet's for one cell); `pending` while a large sheet is read. */
+const SelectionFigures = memo(function SelectionFigures({ ctl, pending, count, sum, avg, min, max }: Stats & { ctl: Controller; pending: boolean }) {
+  const { t, i18n } = useTranslation();
+  const figure = (n: number) => uiNumber(Math.round(n), i18n.language);
+  return (
+    <button
+      type="button"
+      className="vm-btn ghost"
+      data-testid="calc-copy-stats-btn"
+      title={t("calc.copySelectionSum")}
+      disabled={pending || count === 0}
+      aria-busy={pending}
+      style={{ fontSize: 11, whiteSpace: "nowrap" }}
+      onClick={() => {
+        if (pending) return;
+        const value = String(Math.round(sum * 1e6) / 1e6);
+        void copyAndTell(ctl, value, "calc.copiedSelectionSum", { value });
+      }}
+    >
+      {pending
+        ? t("calc.selectionStatsPending")
+        : count > 0
+        ? // A count given as text is put in as it is, without looking for plural forms of the line.
+          t("calc.selectionStatsFull", { count: String(count), sum: figure(sum), avg: figure(avg), min: figure(min), max: figure(max) })
+        : t("calc.selectionStats", { count: 0, sum: 0, avg: 0 })}
+    </button>
+  );
+});
+
+/** Jumps to the next error cell after the active one, in reading order, round to the first. */
+const NextError = memo(function NextError({ ctl, count }: { ctl: Controller; count: number }) {
+  const { t } = useTranslation();
+  const nextError = () => {
+    const errors = errorsIfReady(ctl.sheet()) ?? [];
+    const { anchor } = ctl.view.getState();
+    const after = errors.find((e) => e.row > anchor.row || (e.row === anchor.row && e.col > anchor.col)) ?? errors[0];
+    if (after) ctl.select({ row: after.row, col: after.col });
+  };
+  return (
+    <button type="button" className="vm-btn ghost" data-testid="calc-next-err-btn" title={t("calc.jumpNextErrorHint")} style={{ fontSize: 11, color: "var(--vm-danger)" }} onClick={nextError}>
+      {`#ERR (${count}) →`}
+    </button>
+  );
+});

@@ -1,10 +1,10 @@
 // The grid area: one canvas redrawn once per animation frame when an input changes, pointer input,
 // wheel scrolling, the keyboard map and the in-cell editor over the active cell.
 import { useCallback, useEffect, useLayoutEffect, useRef, type ClipboardEvent, type KeyboardEvent, type PointerEvent as ReactPointerEvent } from "react";
-import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { Sheet } from "../../model";
 import { runAction } from "../actions/types";
+import { isAnswered } from "../commit_queue";
 import { gridKey } from "../keys";
 import { pasteClipboard } from "../actions/paste_clipboard";
 import { a1Text, inRange, rangeOf, type CellRange } from "../ops/a1";
@@ -15,6 +15,7 @@ import { endsWithOperator } from "../ops/point_mode";
 import { formulaPrecedents } from "../analysis/precedents";
 import { sizeOf } from "../ops/layout";
 import { activeEntry, type Controller } from "../state/controller";
+import { useText } from "../state/texts";
 import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
 import { rowFails, rowVerdict } from "../tools/filter";
 import { hitTest } from "./hit_test";
@@ -38,7 +39,7 @@ export function drawnSheet(sheet: Sheet, resize: { axis: "col" | "row"; index: n
 }
 
 export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
-  const { t } = useTranslation();
+  const gridLabel = useText("calc.gridLabel");
   const hostRef = useRef<HTMLDivElement>(null);
   const sinkRef = useRef<HTMLTextAreaElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
@@ -72,23 +73,29 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const formulaText = editing ? buffer : (active?.formula ?? active?.raw ?? "");
   const locale = ctl.workbook().formulaLocale ?? "en";
 
-  const draw = useCallback(() => {
-    frameRef.current = 0;
+  /**
+   * Draws the grid as it stands now. `rowsOnly`: only when the last frame needs no more than some
+   * rows drawn again, and then with its colours (reading them would lay out the page's style in the
+   * task at hand); answers whether it drew.
+   */
+  const draw = useCallback((rowsOnly = false): boolean => {
+    if (!rowsOnly) frameRef.current = 0;
     const canvas = canvasRef.current;
     const ctx = canvas?.getContext("2d");
-    if (!canvas || !ctx) return;
+    if (!canvas || !ctx) return false;
     const ratio = Math.min(window.devicePixelRatio || 1, 2);
     const W = Math.max(300, viewport.width);
     const H = Math.max(200, viewport.height);
     const pw = Math.floor(W * ratio);
     const ph = Math.floor(H * ratio);
+    const last = paintedRef.current;
+    if (rowsOnly && (last === null || canvas.width !== pw || canvas.height !== ph)) return false;
     if (canvas.width !== pw || canvas.height !== ph) {
       canvas.width = pw;
       canvas.height = ph;
       canvas.style.width = `${W}px`;
       canvas.style.height = `${H}px`;
     }
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     const input: PaintInput = {
       width: W,
       height: H,
@@ -99,7 +106,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       zoom,
       showGridlines,
       showFormulas,
-      palette: readPalette(document.documentElement),
+      palette: rowsOnly && last !== null ? last.input.palette : readPalette(document.documentElement),
       refRanges: formulaPrecedents(formulaText),
       showDataBars,
       showHeatmap,
@@ -108,9 +115,9 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     };
     // A recalculation's answer, Enter or Tab change a few rows: only those are drawn again, on a
     // canvas that still holds the last frame at whole device pixels.
-    const last = paintedRef.current;
     const rowsNow = rowsShown(input);
     const repaint = last !== null && last.canvas === canvas && last.width === pw && last.height === ph && Number.isInteger(ratio) ? changedRows(last.input, input, last.rows, rowsNow) : null;
+    if (rowsOnly && repaint === null) return false;
     if (repaint === null) paintGrid(ctx, input);
     else if (repaint.rows.length > 0 || repaint.header) repaintRows(ctx, input, repaint);
     paintedRef.current = { input, rows: rowsNow, canvas, width: pw, height: ph };
@@ -120,16 +127,25 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     canvas.dataset.paints = String(Number(canvas.dataset.paints ?? "0") + 1);
     canvas.dataset.paintedAt = String(performance.now());
     frameDrawn();
+    return true;
   }, [shown, layout, selection.startRow, selection.startCol, selection.endRow, selection.endCol, scroll, zoom, viewport, showGridlines, showFormulas, showDataBars, showHeatmap, formulaText, verdict, locale]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // A frame already asked for draws whatever is newest when it comes: asked again on each render,
   // a render inside a frame's callbacks (a key typed on) put the drawing off to the frame after.
-  // Asked at commit, not in a passive effect a busy page runs later.
+  // Asked at commit, not in a passive effect a busy page runs later. A recalculation's answer that
+  // changed a few rows is drawn at once, in the task that brought it: on a busy page the next frame
+  // comes late, and the canvas shows what it holds whenever it comes. (An edit's own rows wait for
+  // the frame: drawn in the key's task, they would put an answer already come behind them.)
   const drawRef = useRef(draw);
   useLayoutEffect(() => {
     drawRef.current = draw;
+    if (paintedRef.current !== null && paintedRef.current.input.sheet !== shown && isAnswered(ctl.workbook()) && draw(true)) {
+      if (frameRef.current !== 0) cancelAnimationFrame(frameRef.current);
+      frameRef.current = 0;
+      return;
+    }
     if (frameRef.current === 0) frameRef.current = requestAnimationFrame(() => drawRef.current());
-  }, [draw]);
+  }, [draw]); // eslint-disable-line react-hooks/exhaustive-deps
   useEffect(
     () => () => {
       if (frameRef.current !== 0) cancelAnimationFrame(frameRef.current);
@@ -368,7 +384,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       ref={hostRef}
       className="vm-calc-grid"
       role="application"
-      aria-label={t("calc.gridLabel")}
+      aria-label={gridLabel}
       tabIndex={-1}
       data-testid="calc-grid"
       onKeyDown={onKeyDown}
@@ -393,7 +409,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       <InputSink
         sinkRef={sinkRef}
         testId="calc-input-sink"
-        label={t("calc.gridLabel")}
+        label={gridLabel}
         rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }}
         onText={(text) => {
           if (!view.getState().editing) ctl.startEditing(text, true);

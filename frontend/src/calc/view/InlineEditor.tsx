@@ -17,10 +17,12 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
 
   useLayoutEffect(() => {
     // The key that opened the editor had its default suppressed, so focusing at once loses no key
-    // and doubles none; keys typed right after it land here.
+    // and doubles none; keys typed right after it land here. The editor stands over its cell
+    // already: scrolling it into view would only lay the page out in the key's task (and could
+    // shift the grid's own box under the canvas).
     const input = ref.current;
     if (!input) return;
-    input.focus();
+    input.focus({ preventScroll: true });
     input.setSelectionRange(input.value.length, input.value.length);
   }, []);
 
@@ -31,7 +33,7 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
     if (!ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) {
       // The cell is not left with a formula that cannot be read.
       const input = ref.current;
-      requestAnimationFrame(() => input?.focus());
+      requestAnimationFrame(() => input?.focus({ preventScroll: true }));
       return;
     }
     view.setState({ editing: false, typing: false });

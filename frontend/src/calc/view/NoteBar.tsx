@@ -7,14 +7,21 @@ import { withNote } from "../ops/notes";
 import type { Controller } from "../state/controller";
 
 export function NoteBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
+  const view = ctl.view;
+  const anchor = useStore(view, (s) => s.anchor);
+  const editing = useStore(view, (s) => s.noteEditing);
+  const note = sheet.comments?.[`${anchor.row}:${anchor.col}`] ?? "";
+  // Most cells have no note: the bar then costs the editor's frequent renders nothing.
+  if (note === "" && !editing) return null;
+  return <ShownNote ctl={ctl} note={note} editing={editing} />;
+}
+
+function ShownNote({ ctl, note, editing }: { ctl: Controller; note: string; editing: boolean }) {
   const { t } = useTranslation();
   const view = ctl.view;
   const anchor = useStore(view, (s) => s.anchor);
   const focus = useStore(view, (s) => s.focus);
-  const editing = useStore(view, (s) => s.noteEditing);
   const text = useStore(view, (s) => s.noteText);
-  const note = sheet.comments?.[`${anchor.row}:${anchor.col}`] ?? "";
-  if (note === "" && !editing) return null;
   const save = (value: string) => {
     const { anchor: at } = view.getState();
     ctl.changeSheet(withNote(ctl.sheet(), at.row, at.col, value));

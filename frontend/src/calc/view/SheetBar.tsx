@@ -1,10 +1,10 @@
 // The strip under the grid: one tab per shown sheet with its operations, the switcher (hidden sheets
 // too), status badges, tab colours and the zoom select.
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronLeft, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
 import { useStore } from "zustand";
-import type { Workbook } from "../../model";
-import { figuresIfReady } from "../ops/cell_index";
+import type { Sheet, Workbook } from "../../model";
 import { cellCount } from "../ops/cell_list";
 import { activeIndex } from "../ops/commit";
 import { addSheet, deleteSheet, duplicateSheet, moveSheet, renameSheet } from "../ops/sheets";
@@ -15,7 +15,40 @@ import { runAction } from "../actions/types";
 const TAB_COLOURS = ["#0e6785", "#0d8a78", "#d97706", "#dc2626", "#7c3aed"];
 const ZOOMS = [75, 85, 100, 115, 125, 150];
 
-export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workbook }) {
+interface SheetBarProps {
+  ctl: Controller;
+  workbook: Workbook;
+  /** The active sheet's formula count, once its figures are read. */
+  formulas: number | undefined;
+}
+
+/** What the bar shows of a sheet: an engine's answer, which changes only values, leaves it alike. */
+function sameTab(a: Sheet, b: Sheet): boolean {
+  return (
+    a === b ||
+    (a.id === b.id &&
+      a.name === b.name &&
+      a.state === b.state &&
+      a.tabColor === b.tabColor &&
+      a.freezeRows === b.freezeRows &&
+      a.freezeCols === b.freezeCols &&
+      (a.hiddenRows?.length ?? 0) === (b.hiddenRows?.length ?? 0) &&
+      (a.hiddenCols?.length ?? 0) === (b.hiddenCols?.length ?? 0) &&
+      cellCount(a) === cellCount(b))
+  );
+}
+
+function sameBar(a: SheetBarProps, b: SheetBarProps): boolean {
+  return (
+    a.ctl === b.ctl &&
+    a.formulas === b.formulas &&
+    activeIndex(a.workbook) === activeIndex(b.workbook) &&
+    a.workbook.sheets.length === b.workbook.sheets.length &&
+    a.workbook.sheets.every((s, i) => sameTab(s, b.workbook.sheets[i]))
+  );
+}
+
+export const SheetBar = memo(function SheetBar({ ctl, workbook, formulas }: SheetBarProps) {
   const { t } = useTranslation();
   const view = ctl.view;
   const renaming = useStore(view, (s) => s.renamingSheet);
@@ -26,7 +59,6 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
   const sheet = workbook.sheets[active];
   const many = workbook.sheets.length > 1;
   const hidden = (sheet.hiddenRows?.length ?? 0) + (sheet.hiddenCols?.length ?? 0);
-  const figures = figuresIfReady(sheet);
 
   const finishRename = () => {
     const id = view.getState().renamingSheet;
@@ -187,7 +219,7 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
       </span>
       <span style={{ flex: 1 }} />
       <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")} style={{ cursor: "pointer" }} onClick={() => ctl.view.setState({ analysis: "audit" })}>
-        {`${t("calc.rowsCols", { cells: cellCount(sheet) })}${figures === undefined ? "" : ` · ${figures.formulas} fx`}`}
+        {`${t("calc.rowsCols", { cells: cellCount(sheet) })}${formulas === undefined ? "" : ` · ${formulas} fx`}`}
       </span>
       <select
         className="vm-select"
@@ -203,4 +235,4 @@ export function SheetBar({ ctl, workbook }: { ctl: Controller; workbook: Workboo
       </select>
     </div>
   );
-}
+}, sameBar);

@@ -1,13 +1,13 @@
 // The list button of a cell under a validation rule, and its list of allowed values.
-import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import { isListRule, type Sheet } from "../../model";
 import { inRange } from "../ops/a1";
 import type { Controller } from "../state/controller";
+import { useText } from "../state/texts";
 import { HELD_INERT } from "../../util/render_hold";
 
 export function ValidationList({ ctl, sheet, rect }: { ctl: Controller; sheet: Sheet; rect: { x: number; y: number; w: number; h: number } }) {
-  const { t } = useTranslation();
+  const label = useText("calc.dataValidation");
   const view = ctl.view;
   const anchor = useStore(view, (s) => s.anchor);
   const editing = useStore(view, (s) => s.editing);
@@ -22,8 +22,8 @@ export function ValidationList({ ctl, sheet, rect }: { ctl: Controller; sheet: S
         type="button"
         data-testid="calc-validation-trigger"
         className={HELD_INERT}
-        aria-label={t("calc.dataValidation")}
-        title={t("calc.dataValidation")}
+        aria-label={label}
+        title={label}
         onPointerDown={stop}
         onMouseDown={stop}
         onClick={() => view.setState({ validationOpen: open === key ? null : key })}

@@ -1,11 +1,14 @@
 // @vitest-environment jsdom
 // The grid draws in animation frames: a frame asked for draws whatever is newest when it comes, also
 // when the page renders again inside that frame's callbacks before it (a key typed on right after an
-// edit's answer), instead of putting the drawing off to the frame after.
+// edit's answer), instead of putting the drawing off to the frame after. An engine's answer that
+// changes a few rows is drawn in the task that brings it, without waiting for a frame.
 import { act } from "react";
 import { afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import { initI18n } from "../../i18n";
+import type { Workbook } from "../../model";
 import { appStore } from "../../store";
+import { markAnswered } from "../commit_queue";
 import { mountCalc, tabWorkbook, unmountCalc } from "../testing/mount";
 import { entry, sheet, workbook } from "../testing/build";
 import { Grid } from "./Grid";
@@ -70,4 +73,34 @@ it("draws an answer in the next frame though a key typed in that frame renders t
   drawn = [];
   runFrame();
   expect(drawn).toContain("4321");
+});
+
+/** The tab's workbook with A1 holding `v` as its value (and its raw text), marked as an answer when `answer`. */
+function withA1(tabId: string, v: number, answer: boolean): { from: Workbook; to: Workbook } {
+  const from = tabWorkbook(tabId);
+  const cells = from.sheets[0].cells.map((c) => (c.row === 0 && c.col === 0 ? { ...entry("A1", String(v)), value: { type: "number" as const, v } } : c));
+  const to = { ...from, sheets: [{ ...from.sheets[0], cells }] };
+  if (answer) markAnswered(to);
+  return { from, to };
+}
+
+it.each([
+  // An answer's rows are drawn before the frame: one that waits, on a busy page, comes a frame late.
+  ["an engine's answer", true, true],
+  // An edit's own rows wait for the frame, so that an answer already come is not put behind them.
+  ["an edit not yet answered", false, false],
+])("%s is drawn before the next frame: %s", (_name, answer, atOnce) => {
+  const ctl = mountCalc(workbook(sheet("Sheet1", { A1: "1", B1: "2" })), (c, w) => <Grid ctl={c} sheet={w.sheets[0]} />);
+  runFrame();
+  drawn = [];
+  act(() => {
+    const { from, to } = withA1(ctl.tabId, 4321, answer);
+    if (answer) appStore.getState().replaceAnsweredPayload(ctl.tabId, from, to);
+    else appStore.getState().updateTabDocument(ctl.tabId, { kind: "calc", payload: to });
+  });
+  expect(drawn.includes("4321")).toBe(atOnce);
+  // Either way the frame after it shows the value, drawn once.
+  runFrame();
+  expect(drawn.filter((text) => text === "4321")).toHaveLength(1);
+  expect(frames.size).toBe(0);
 });

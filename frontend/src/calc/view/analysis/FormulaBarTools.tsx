@@ -1,6 +1,6 @@
 // The analysis controls of the formula bar: the quick aggregate select and the name box menu's
 // entries that open analysis dialogs.
-import { useMemo } from "react";
+import { memo, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { FormulaLocale } from "../../../model";
@@ -107,7 +107,8 @@ export function completeOnTab(ctl: Controller, e: { key: string; preventDefault(
   return true;
 }
 
-export function FormulaAutocomplete({ ctl, locale }: { ctl: Controller; locale: FormulaLocale | string }) {
+/** Suggestions for the function name being typed; drawn again only as the buffer changes. */
+export const FormulaAutocomplete = memo(function FormulaAutocomplete({ ctl, locale }: { ctl: Controller; locale: FormulaLocale | string }) {
   const buffer = useStore(ctl.view, (s) => s.buffer);
   const list = useMemo(() => formulaSuggestions(buffer, locale), [buffer, locale]);
   if (list.length === 0) return null;
@@ -132,4 +133,4 @@ export function FormulaAutocomplete({ ctl, locale }: { ctl: Controller; locale: 
       ))}
     </div>
   );
-}
+});
