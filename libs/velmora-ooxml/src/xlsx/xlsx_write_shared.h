@@ -73,14 +73,21 @@ class SharedStrings {
 // escapes decoded); none when the XML does not read.
 std::optional<std::string> text_of_runs(std::string_view runs);
 
-// Differential formats: (fill colour, text colour) pairs exactly as rules store them.
+// Differential formats: a rule's colours and the rest of its format, exactly as rules store them.
 struct DxfEntry {
   std::string fill;
   std::optional<std::string> text;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  std::optional<std::string> format_code;
+  std::optional<velmora_model::calc::CellBorders> borders;
 };
 class DxfTable {
  public:
-  std::uint32_t index_of(const std::string& fill, const std::optional<std::string>& text);
+  // The format of `rule`, each distinct one once in order of first use.
+  std::uint32_t index_of(const velmora_model::calc::ConditionalRule& rule);
   const std::vector<DxfEntry>& entries() const { return entries_; }
 
  private:

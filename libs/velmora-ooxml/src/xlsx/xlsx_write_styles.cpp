@@ -187,9 +187,33 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
     out += "<dxfs count=\"" + std::to_string(dxfs.entries().size()) + "\">";
     for (const DxfEntry& d : dxfs.entries()) {
       out += "<dxf>";
-      if (const auto c = colour(d.text)) out += "<font><color rgb=\"FF" + *c + "\"/></font>";
+      std::string font;
+      if (d.bold) font += "<b/>";
+      if (d.italic) font += "<i/>";
+      if (d.strike) font += "<strike/>";
+      if (const auto c = colour(d.text)) font += "<color rgb=\"FF" + *c + "\"/>";
+      if (d.underline) font += "<u/>";
+      if (!font.empty()) out += "<font>" + font + "</font>";
+      if (d.format_code && !d.format_code->empty()) {
+        // Ids from the cell formats' run: a code they share keeps its id, another gets its own.
+        auto [it, fresh] = fmt_ids.try_emplace(*d.format_code, 164 + static_cast<std::uint32_t>(fmt_ids.size()));
+        out += "<numFmt numFmtId=\"" + std::to_string(it->second) + "\" formatCode=\"" + xml_escape(*d.format_code) + "\"/>";
+      }
       if (const auto c = normalize_hex_bare(d.fill)) {
         out += "<fill><patternFill><bgColor rgb=\"FF" + *c + "\"/></patternFill></fill>";
+      }
+      if (d.borders) {
+        const auto& b = *d.borders;
+        out += "<border";
+        if (b.diagonal_up) out += " diagonalUp=\"1\"";
+        if (b.diagonal_down) out += " diagonalDown=\"1\"";
+        out += ">";
+        append_side(out, "left", b.left);
+        append_side(out, "right", b.right);
+        append_side(out, "top", b.top);
+        append_side(out, "bottom", b.bottom);
+        append_side(out, "diagonal", b.diagonal_down ? b.diagonal_down : b.diagonal_up);
+        out += "</border>";
       }
       out += "</dxf>";
     }

@@ -427,6 +427,51 @@ TEST(XlsxWriter, RulesAndValidations) {
   EXPECT_EQ(back.data_validations[1].options, s.data_validations[1].options);
 }
 
+// Each part of a rule's format comes back as written; rules of one format share its entry and a
+// rule's number format takes no id a cell's format holds.
+TEST(XlsxWriter, RulesKeepTheirWholeFormat) {
+  using velmora_model::calc::BorderLine;
+  using velmora_model::calc::CellBorders;
+  Sheet s = Sheet::blank("sheet-1", "S");
+  CellEntry c = cell(0, 0, CellValue::from_number(1));
+  CellStyle own;
+  own.format_code = "0.0";
+  c.style = own;
+  s.cells.push_back(c);
+  auto rule = [](auto set) {
+    ConditionalRule r;
+    r.range = {0, 0, 9, 0};
+    r.op = ConditionalOp::Gt;
+    r.threshold = "1";
+    set(r);
+    return r;
+  };
+  s.conditional_rules = {
+      rule([](ConditionalRule& r) { r.bold = true; }),
+      rule([](ConditionalRule& r) { r.italic = r.underline = true; r.text_color = "#0000FF"; }),
+      rule([](ConditionalRule& r) { r.strike = true; r.fill_color = "#FFFF00"; }),
+      rule([](ConditionalRule& r) { r.format_code = "0.00%"; }),
+      rule([](ConditionalRule& r) { r.format_code = "0.0"; }),
+      rule([](ConditionalRule& r) {
+        r.borders = CellBorders{BorderLine{"thin", "#FF0000"}, std::nullopt, std::nullopt, BorderLine{"double", std::nullopt}};
+      }),
+      rule([](ConditionalRule& r) { r.bold = true; }),
+      rule([](ConditionalRule&) {}),
+  };
+  const std::string bytes = write(one_sheet(s));
+  EXPECT_NE(part(bytes, "xl/styles.xml").find("<dxfs count=\"7\">"), std::string::npos) << part(bytes, "xl/styles.xml");
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  const Sheet& back = read->sheets[0];
+  ASSERT_EQ(back.conditional_rules.size(), s.conditional_rules.size());
+  for (std::size_t i = 0; i < s.conditional_rules.size(); ++i) {
+    ConditionalRule want = s.conditional_rules[i];
+    want.id = back.conditional_rules[i].id;
+    EXPECT_EQ(back.conditional_rules[i], want) << i;
+  }
+  EXPECT_EQ(back.cells.at(0).style->format_code, "0.0");
+}
+
 TEST(XlsxWriter, StylesShareEntriesAndFallBack) {
   Sheet s = Sheet::blank("s", "S");
   CellStyle a;
