@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "ods/ods_fixture.h"
+#include "rule_looks.h"
 #include "velmora/formula/engine.h"
 #include "velmora/model/workbook/cell_ref.h"
 
@@ -481,45 +482,19 @@ TEST(OdsRoundTrip, LookOfAnotherProgramsFileComesBack) {
   EXPECT_NE(content.find("<text:a xlink:type=\"simple\" xlink:href=\"#&apos;Look it&apos;.B2\">in</text:a>"), std::string::npos);
 }
 
-// Each part of a rule's format comes back as written: font flags, a number format (a data
-// style beside the rule's style) and borders; a rule of the border toggle's frame as its sides.
+// Each part of a rule's format comes back as written: font flags, a number format (a data style
+// beside the rule's style) and borders.
 TEST(OdsWriter, RulesKeepTheirWholeFormat) {
-  using velmora_model::calc::BorderLine;
-  using velmora_model::calc::CellBorders;
-  using velmora_model::calc::ConditionalOp;
   Sheet s = Sheet::blank("sheet-1", "S");
   s.cells.push_back(number(0, 0, 4));
-  auto rule = [](auto set) {
-    ConditionalRule r;
-    r.id = "cf";
-    r.range = {0, 0, 9, 0};
-    r.op = ConditionalOp::Gt;
-    r.threshold = "1";
-    set(r);
-    return r;
-  };
-  s.conditional_rules = {
-      rule([](ConditionalRule& r) { r.bold = true; }),
-      rule([](ConditionalRule& r) { r.italic = r.underline = true; r.text_color = "#0000ff"; }),
-      rule([](ConditionalRule& r) { r.strike = true; r.fill_color = "#ffff00"; }),
-      rule([](ConditionalRule& r) { r.format_code = "0.00%"; }),
-      rule([](ConditionalRule& r) { r.format_code = "0.0"; r.bold = true; }),
-      rule([](ConditionalRule& r) {
-        r.borders = CellBorders{BorderLine{"thin", "#FF0000"}, std::nullopt, std::nullopt, BorderLine{"double", "#00AA00"}};
-      }),
-      rule([](ConditionalRule&) {}),
-  };
+  s.conditional_rules = velmora_test::rules_with_looks();
+  s.conditional_rules.push_back(s.conditional_rules[0]);
+  s.conditional_rules.back().format_code = "0.0";
   auto bytes = write_ods(book({s}));
   ASSERT_TRUE(bytes.ok());
   auto back = read_ods(*bytes);
   ASSERT_TRUE(back.ok()) << back.error().message();
-  const auto& rules = back->sheets.at(0).conditional_rules;
-  ASSERT_EQ(rules.size(), s.conditional_rules.size());
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    ConditionalRule want = s.conditional_rules[i];
-    want.id = rules[i].id;
-    EXPECT_EQ(rules[i], want) << i;
-  }
+  velmora_test::expect_same_rules(back->sheets.at(0).conditional_rules, s.conditional_rules);
 }
 
 }  // namespace

@@ -89,10 +89,7 @@ std::uint32_t DxfTable::index_of(const velmora_model::calc::ConditionalRule& rul
     }
   }
   auto [it, fresh] = by_key_.try_emplace(std::move(key), static_cast<std::uint32_t>(entries_.size()));
-  if (fresh) {
-    entries_.push_back({rule.fill_color, rule.text_color, rule.bold, rule.italic, rule.underline, rule.strike,
-                        rule.format_code, rule.borders});
-  }
+  if (fresh) entries_.push_back(rule);
   return it->second;
 }
 

@@ -73,25 +73,16 @@ class SharedStrings {
 // escapes decoded); none when the XML does not read.
 std::optional<std::string> text_of_runs(std::string_view runs);
 
-// Differential formats: a rule's colours and the rest of its format, exactly as rules store them.
-struct DxfEntry {
-  std::string fill;
-  std::optional<std::string> text;
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  bool strike = false;
-  std::optional<std::string> format_code;
-  std::optional<velmora_model::calc::CellBorders> borders;
-};
+// Differential formats: the colours and the rest of the format of rules, each distinct one once;
+// an entry is the first rule met with its format.
 class DxfTable {
  public:
   // The format of `rule`, each distinct one once in order of first use.
   std::uint32_t index_of(const velmora_model::calc::ConditionalRule& rule);
-  const std::vector<DxfEntry>& entries() const { return entries_; }
+  const std::vector<velmora_model::calc::ConditionalRule>& entries() const { return entries_; }
 
  private:
-  std::vector<DxfEntry> entries_;
+  std::vector<velmora_model::calc::ConditionalRule> entries_;
   std::unordered_map<std::string, std::uint32_t> by_key_;
 };
 

@@ -12,6 +12,7 @@
 #include "xlsx/xlsx_write_formula.h"
 #include "xlsx/xlsx_write_shared.h"
 #include "xlsx/xlsx_write_side_parts.h"
+#include "rule_looks.h"
 #include "xlsx_write_check.h"
 
 namespace velmora_ooxml::xlsx {
@@ -430,45 +431,23 @@ TEST(XlsxWriter, RulesAndValidations) {
 // Each part of a rule's format comes back as written; rules of one format share its entry and a
 // rule's number format takes no id a cell's format holds.
 TEST(XlsxWriter, RulesKeepTheirWholeFormat) {
-  using velmora_model::calc::BorderLine;
-  using velmora_model::calc::CellBorders;
   Sheet s = Sheet::blank("sheet-1", "S");
   CellEntry c = cell(0, 0, CellValue::from_number(1));
   CellStyle own;
   own.format_code = "0.0";
   c.style = own;
   s.cells.push_back(c);
-  auto rule = [](auto set) {
-    ConditionalRule r;
-    r.range = {0, 0, 9, 0};
-    r.op = ConditionalOp::Gt;
-    r.threshold = "1";
-    set(r);
-    return r;
-  };
-  s.conditional_rules = {
-      rule([](ConditionalRule& r) { r.bold = true; }),
-      rule([](ConditionalRule& r) { r.italic = r.underline = true; r.text_color = "#0000FF"; }),
-      rule([](ConditionalRule& r) { r.strike = true; r.fill_color = "#FFFF00"; }),
-      rule([](ConditionalRule& r) { r.format_code = "0.00%"; }),
-      rule([](ConditionalRule& r) { r.format_code = "0.0"; }),
-      rule([](ConditionalRule& r) {
-        r.borders = CellBorders{BorderLine{"thin", "#FF0000"}, std::nullopt, std::nullopt, BorderLine{"double", std::nullopt}};
-      }),
-      rule([](ConditionalRule& r) { r.bold = true; }),
-      rule([](ConditionalRule&) {}),
-  };
+  s.conditional_rules = velmora_test::rules_with_looks();
+  // A code the cell's format holds too, and a format met before.
+  s.conditional_rules.push_back(s.conditional_rules[3]);
+  s.conditional_rules.back().format_code = "0.0";
+  s.conditional_rules.push_back(s.conditional_rules[0]);
   const std::string bytes = write(one_sheet(s));
   EXPECT_NE(part(bytes, "xl/styles.xml").find("<dxfs count=\"7\">"), std::string::npos) << part(bytes, "xl/styles.xml");
   const auto read = read_xlsx(bytes);
   ASSERT_TRUE(read.ok());
   const Sheet& back = read->sheets[0];
-  ASSERT_EQ(back.conditional_rules.size(), s.conditional_rules.size());
-  for (std::size_t i = 0; i < s.conditional_rules.size(); ++i) {
-    ConditionalRule want = s.conditional_rules[i];
-    want.id = back.conditional_rules[i].id;
-    EXPECT_EQ(back.conditional_rules[i], want) << i;
-  }
+  velmora_test::expect_same_rules(back.conditional_rules, s.conditional_rules);
   EXPECT_EQ(back.cells.at(0).style->format_code, "0.0");
 }
 
