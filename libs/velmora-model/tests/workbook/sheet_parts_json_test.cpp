@@ -69,11 +69,11 @@ TEST(ConditionalRuleJson, ReadFaults) {
   const std::string unknown_between = std::string("unknown variant `BETWEEN`, expected ") + kOps;
   const ReadCase cases[] = {
       {R"(["r",[0,0,0,0],"gt","1"])",
-       "invalid length 5, expected struct ConditionalRule with 13 elements"},
+       "invalid length 5, expected struct ConditionalRule with 7 elements"},
       {R"(["r",[0,0,0,0],"gt","1",null])",
-       "invalid length 5, expected struct ConditionalRule with 13 elements"},
+       "invalid length 5, expected struct ConditionalRule with 7 elements"},
       {R"(["r",[0,0,0,0],"gt"])",
-       "invalid length 3, expected struct ConditionalRule with 13 elements"},
+       "invalid length 3, expected struct ConditionalRule with 7 elements"},
       {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1"})",
        "missing field `fillColor`"},
       {R"({"id":"r","range":[0,0,0,0],"threshold":"1"})", "missing field `operator`"},
@@ -90,6 +90,9 @@ TEST(ConditionalRuleJson, ReadFaults) {
       {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"#fff","textColor":null,"textColor":"#000"})",
        "duplicate field `textColor`", nullptr, "OK"},
       {"7", "invalid type: integer `7`, expected struct ConditionalRule"},
+      // The rest of a rule's format has no place in the array form.
+      {R"(["r",[0,0,0,0],"gt","1",null,"",null,true])", "trailing characters",
+       "invalid length 8, expected 7 elements in sequence", "invalid length 8, expected fewer elements in array"},
       {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"","bold":"yes"})",
        R"(invalid type: string "yes", expected a boolean)"},
       {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"","formatCode":0})",
