@@ -101,6 +101,13 @@ export interface ConditionalRule {
   /** "": the rule sets no fill, the cell keeps its own. */
   fillColor: string;
   textColor: string | null;
+  /** The rest of the rule's format, each present only when set; what it leaves off keeps the cell's own. */
+  bold?: boolean;
+  italic?: boolean;
+  underline?: boolean;
+  strike?: boolean;
+  formatCode?: string | null;
+  borders?: CellBorders | null;
 }
 
 /** One stop of a colour scale, data bar or icon set: where it stands ("min", "max", "num", "percent", "percentile", "formula"), its value, and for a colour scale its colour. */

@@ -107,9 +107,14 @@ for ws in wb.worksheets:
             if rule.dxf is not None:
                 # The parts of the rule's format: each absent in the file stays absent.
                 d = rule.dxf
+                b = d.border
+                sides = ",".join(side(s) for s in (b.left, b.right, b.top, b.bottom)) if b is not None else None
+                f = d.font
+                # Weight, slant, underline and strike, each as the file gives it (None where it says nothing).
+                flags = "b:%s i:%s u:%s strike:%s" % ((f.b, f.i, f.u, f.strike) if f is not None else (None,) * 4)
                 parts = ("font:%s" % (colour(d.font.color) if d.font.color is not None else "-") if d.font is not None else "font-",
-                         "fill" if d.fill is not None else "fill-", "border" if d.border is not None else "border-",
-                         "numFmt:%s" % d.numFmt.formatCode if d.numFmt is not None else "numFmt-")
+                         "fill" if d.fill is not None else "fill-", "border:%s" % sides if b is not None else "border-",
+                         "numFmt:%s" % d.numFmt.formatCode if d.numFmt is not None else "numFmt-", flags)
                 lines += [("dxf", t, area, rule.type, *parts) for area in str(cf.sqref).split()]
             if rule.iconSet:
                 s = rule.iconSet

@@ -180,8 +180,10 @@ TEST_F(WorkbookLook, RulesAndPagesCrossFormats) {
 
 // A sheet LibreOffice saves itself (from a flat file) with rows and columns printed on every page,
 // a list named by cells here and there and a conditional format over two ranges in a colour of a
-// named style (named as LibreOffice writes a name with an underscore): saved untouched by us as ods and as xlsx, LibreOffice reads the same titles, rules and
-// colours from ours as from its own, and openpyxl the same from our xlsx as from LibreOffice's.
+// named style (named as LibreOffice writes a name with an underscore), and in another named style
+// bold, italic, underlined, struck through and in a percentage: saved untouched by us as
+// ods and as xlsx, LibreOffice reads the same titles, rules and formats from ours as from its own,
+// and openpyxl the same from our xlsx as from LibreOffice's.
 TEST_F(WorkbookLook, LibreOfficeTitlesScatteredRulesAndFormatColours) {
   fs::copy_file(kScripts / "print_titles.fods", dir_ / "made" / "titles.fods");
   const fs::path made = libreoffice(dir_ / "made" / "titles.fods", "ods", "made");
@@ -197,6 +199,15 @@ TEST_F(WorkbookLook, LibreOfficeTitlesScatteredRulesAndFormatColours) {
   for (const char* kind : {"print", "validation", "rule"}) {
     EXPECT_EQ(lines_of(through_ods, kind), lines_of(expected, kind)) << "ods " << kind;
     EXPECT_EQ(lines_of(ours, kind), lines_of(expected, kind)) << "xlsx " << kind;
+  }
+  const std::string loud = "fill- border- numFmt:0.00% b:True i:True u:single strike:True\n";
+  ASSERT_NE(lines_of(expected, "dxf").find(loud), std::string::npos) << expected;
+  EXPECT_EQ(lines_of(ours, "dxf"), lines_of(expected, "dxf"));
+  // Through our ods, LibreOffice writes the default font's name into each format (its own save
+  // does not); what the rule sets comes back.
+  for (const char* area : {"B3:B4", "D7:E8"}) {
+    EXPECT_NE(lines_of(through_ods, "dxf").find(std::string("dxf Titles ") + area + " cellIs font:- " + loud), std::string::npos)
+        << through_ods;
   }
 }
 

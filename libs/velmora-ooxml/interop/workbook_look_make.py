@@ -3,10 +3,12 @@
 # scales, data bars and icon sets, number formats, fonts, fills, merges, validations (some over
 # several ranges), the rows and columns printed on every page, the tab colour, diagonal lines,
 # turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
-# rules that set only the text colour or it beside a fill, rules that rank values, the zoom, hidden grid lines and page headers and footers.
+# rules that set only the text colour or it beside a fill, rules that set the font's weight and
+# slant, a number format or borders, rules that rank values, the zoom, hidden grid lines and page headers and footers.
 import sys, openpyxl
 from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, FormulaRule, IconSetRule, Rule
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Protection, Side
+from openpyxl.styles.numbers import NumberFormat
 from openpyxl.styles.differential import DifferentialStyle
 from openpyxl.worksheet.datavalidation import DataValidation
 from openpyxl.worksheet.hyperlink import Hyperlink
@@ -101,6 +103,12 @@ ws.conditional_formatting.add("E1:E5 G1:G5", FormulaRule(formula=['AND(ISNUMBER(
 # Rules that set the text colour only, and the text colour beside a fill.
 ws.conditional_formatting.add("B1:B10", Rule(type="cellIs", operator="greaterThan", formula=["20"], dxf=DifferentialStyle(font=Font(color="FF9C0006"))))
 ws.conditional_formatting.add("C1:C10", FormulaRule(formula=["C1<5"], font=Font(color="FF006100"), fill=PatternFill("solid", bgColor="FFC6EFCE")))
+# Rules whose format sets the font's weight, slant, underline or strike, a number format or borders.
+ws.conditional_formatting.add("A1:A10", Rule(type="cellIs", operator="lessThan", formula=["4"], dxf=DifferentialStyle(
+    font=Font(b=True, i=True), numFmt=NumberFormat(numFmtId=170, formatCode="0.00%"))))
+ws.conditional_formatting.add("D1:D10", Rule(type="cellIs", operator="between", formula=["8", "12"], dxf=DifferentialStyle(
+    font=Font(u="single", strike=True, color="FF0000FF"), fill=PatternFill(bgColor="FFFFFF00"),
+    border=Border(left=Side("thin", color="FFFF0000"), bottom=Side("double", color="FF00AA00")))))
 # Rules that rank the range's values.
 shade = lambda colour: DifferentialStyle(fill=PatternFill("solid", bgColor=colour))
 for ref, kw in [("A1:A10", dict(type="top10", rank=3)), ("B1:B10", dict(type="top10", rank=20, percent=True, bottom=True)),

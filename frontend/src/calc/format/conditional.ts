@@ -1,7 +1,42 @@
 // Conditional formats: the first rule of the sheet whose range holds the cell and whose test the
 // cell's value passes gives its colours.
-import type { CellEntry, ConditionalRule } from "../../model";
+import type { CellEntry, CellStyle, ConditionalRule } from "../../model";
+import { defaultCellStyle } from "../ops/commit";
 import { cellDisplayText } from "./display";
+
+/** What a holding rule sets of the text beside its colours. */
+export interface RuleLook {
+  bold?: boolean;
+  italic?: boolean;
+  underline?: boolean;
+  strike?: boolean;
+  formatCode?: string | null;
+}
+
+export interface RuleMatch {
+  fillColor: string;
+  textColor: string | null;
+  /** Absent when the rule sets only colours. */
+  look?: RuleLook;
+}
+
+function lookOf(rule: ConditionalRule): RuleLook | undefined {
+  const { bold, italic, underline, strike, formatCode } = rule;
+  return bold || italic || underline || strike || (formatCode ?? null) !== null ? { bold, italic, underline, strike, formatCode } : undefined;
+}
+
+/** The entry as it shows under the rule that holds for it: the rule's text format over the cell's own. */
+export function withRuleLook(entry: CellEntry, match: RuleMatch | null): CellEntry {
+  const look = match?.look;
+  if (look === undefined) return entry;
+  const style: CellStyle = { ...(entry.style ?? defaultCellStyle) };
+  if (look.bold) style.bold = true;
+  if (look.italic) style.italic = true;
+  if (look.underline) style.underline = true;
+  if (look.strike) style.strike = true;
+  if (look.formatCode != null) style.formatCode = look.formatCode;
+  return { ...entry, style };
+}
 
 const LITERAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
@@ -12,12 +47,12 @@ export function thresholdNumber(text: string): number {
   return LITERAL.test(t) ? Number(t) : NaN;
 }
 
-export function matchConditionalRule(entry: CellEntry | null | undefined, rules: readonly ConditionalRule[] | null | undefined): { fillColor: string; textColor: string | null } | null {
+export function matchConditionalRule(entry: CellEntry | null | undefined, rules: readonly ConditionalRule[] | null | undefined): RuleMatch | null {
   if (!entry || !rules || rules.length === 0) return null;
   for (const rule of rules) {
     const g = rule.range;
     if (entry.row < g.startRow || entry.row > g.endRow || entry.col < g.startCol || entry.col > g.endCol) continue;
-    if (passes(entry, rule)) return { fillColor: rule.fillColor, textColor: rule.textColor ?? null };
+    if (passes(entry, rule)) return { fillColor: rule.fillColor, textColor: rule.textColor ?? null, look: lookOf(rule) };
   }
   return null;
 }

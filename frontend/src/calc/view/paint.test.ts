@@ -77,6 +77,34 @@ describe("cell text colour on fills", () => {
   });
 });
 
+describe("a holding rule's format over the cell's own", () => {
+  /** Each text drawn in the cells, with its font. */
+  function fonts(cells: ReturnType<typeof entry>[], rule: ConditionalRule): Map<string, string> {
+    const drawn = new Map<string, string>();
+    paintWith(sheet("S", {}, { cells, conditionalRules: [rule] }), LIGHT, 0, { fillText: (state) => (text: string) => drawn.set(text, String(state.font)) });
+    return drawn;
+  }
+
+  it.each([
+    ["bold", { bold: true }, "15.5", /^600 /],
+    ["italic", { italic: true }, "15.5", /^italic 400 /],
+    ["bold and italic over a bold cell", { italic: true }, "15.5", /^italic 600 /, { bold: true }],
+    ["a number format", { formatCode: "0.00%" }, "1550.00%", /^400 /],
+    ["nothing where the rule does not hold", { bold: true, formatCode: "0.00%" }, "7.5", /^400 /],
+  ] as const)("%s", (_, look, text, font, own: Partial<CellStyle> = {}) => {
+    const raw = text === "7.5" ? "7.5" : "15.5";
+    const drawn = fonts([styled("A1", raw, own)], { ...pinkOver10, ...look });
+    expect(drawn.get(text)).toMatch(font);
+  });
+
+  it("a merged cell too", () => {
+    const s = sheet("S", {}, { cells: [entry("A1", "15.5")], merges: [{ startRow: 0, startCol: 0, endRow: 1, endCol: 1 }], conditionalRules: [{ ...pinkOver10, bold: true }] });
+    const drawn = new Map<string, string>();
+    paintWith(s, LIGHT, 0, { fillText: (state) => (text: string) => drawn.set(text, String(state.font)) });
+    expect(drawn.get("15.5")).toMatch(/^600 /);
+  });
+});
+
 /** Each text drawn, with the horizontal stretch it was clipped to. */
 function drawnStretches(cells: ReturnType<typeof entry>[], scrollLeft = 0): Map<string, { from: number; to: number }> {
   const drawn = new Map<string, { from: number; to: number }>();

@@ -3,7 +3,7 @@ import type { CellEntry, FormulaLocale, MergedRange, Sheet } from "../../model";
 import { columnLabel, inRange, type CellRange } from "../ops/a1";
 import { entryNear, rowsNear } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
-import { matchConditionalRule } from "../format/conditional";
+import { matchConditionalRule, withRuleLook } from "../format/conditional";
 import { cellDisplay } from "../format/display";
 import { narrowGeneral } from "../format/number_format";
 import { COL_HEADER_HEIGHT as HH, ROW_HEADER_WIDTH as RW, sizeOf, visibleLines } from "../ops/layout";
@@ -373,7 +373,9 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
 /** A merged block's cell: its back and its text, inside its own rectangle. */
 function paintCell(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry | undefined, row: number, col: number, x: number, y: number, w: number, h: number) {
   const cond = paintCellBack(ctx, p, entry, row, col, x, y, w, h);
-  if (entry !== undefined) paintCellText(ctx, p, entry, cond, cellText(p, entry), x, y, w, h, NO_SPILL);
+  if (entry === undefined) return;
+  const shown = withRuleLook(entry, cond);
+  paintCellText(ctx, p, shown, cond, cellText(p, shown), x, y, w, h, NO_SPILL);
 }
 
 function mergeRect(p: PaintInput, m: MergedRange, frozen: boolean) {
@@ -417,7 +419,8 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
       if (entry !== undefined) drawn.push({ entry, cond, col: c.index, x, w: c.size });
     }
     // Texts go over every back of the row, so that a long one runs on over its empty neighbours.
-    const text = (entry: CellEntry, cond: Rule, col: number, x: number, w: number, pinned: boolean) => {
+    const text = (own: CellEntry, cond: Rule, col: number, x: number, w: number, pinned: boolean) => {
+      const entry = withRuleLook(own, cond);
       const shown = cellText(p, entry);
       let spill = NO_SPILL;
       const toward = shown.align === "left" ? free(col + 1) : shown.align === "right" ? free(col - 1) : free(col - 1) || free(col + 1);

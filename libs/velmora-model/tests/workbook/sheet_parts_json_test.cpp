@@ -90,6 +90,15 @@ TEST(ConditionalRuleJson, ReadFaults) {
       {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"#fff","textColor":null,"textColor":"#000"})",
        "duplicate field `textColor`", nullptr, "OK"},
       {"7", "invalid type: integer `7`, expected struct ConditionalRule"},
+      // The rest of a rule's format has no place in the array form.
+      {R"(["r",[0,0,0,0],"gt","1",null,"",null,true])", "trailing characters",
+       "invalid length 8, expected 7 elements in sequence", "invalid length 8, expected fewer elements in array"},
+      {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"","bold":"yes"})",
+       R"(invalid type: string "yes", expected a boolean)"},
+      {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"","formatCode":0})",
+       "invalid type: integer `0`, expected a string"},
+      {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"","borders":{"left":{}}})",
+       "missing field `style`"},
   };
   check_read_cases<ConditionalRule>(cases);
 }
@@ -99,8 +108,17 @@ TEST(ConditionalRuleJson, AcceptedForms) {
       R"({"id":"cf-proj-over","range":{"startRow":1,"startCol":4,"endRow":4,"endCol":4},"operator":"gte","threshold":"0.85","threshold2":null,"fillColor":"#fef3c7","textColor":"#92400e"})";
   const char* bare =
       R"({"id":"r","range":{"startRow":0,"startCol":0,"endRow":0,"endCol":0},"operator":"between","threshold":"1","threshold2":null,"fillColor":"#fff","textColor":null})";
+  // The rest of a rule's format: written only where it sets something.
+  const char* look =
+      R"({"id":"r","range":{"startRow":0,"startCol":0,"endRow":0,"endCol":0},"operator":"gt","threshold":"1","threshold2":null,"fillColor":"","textColor":null,"bold":true,"italic":true,"underline":true,"strike":true,"formatCode":"0.00%","borders":{"left":{"style":"thin","color":"#FF0000"},"right":null,"top":null,"bottom":{"style":"double","color":null}}})";
+  const char* part =
+      R"({"id":"r","range":{"startRow":0,"startCol":0,"endRow":0,"endCol":0},"operator":"gt","threshold":"1","threshold2":null,"fillColor":"","textColor":null,"italic":true,"formatCode":"0.0"})";
   const std::pair<const char*, const char*> cases[] = {
       {full, full},
+      {look, look},
+      {part, part},
+      {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"","bold":false,"italic":true,"formatCode":"0.0","borders":null})",
+       part},
       {R"(["cf-proj-over",[1,4,4,4],"gte","0.85",null,"#fef3c7","#92400e"])", full},
       {R"(["r",[0,0,0,0],{"between":null},"1",null,"#fff"])", bare},
       {R"({"fillColor":"#fff","threshold":"1","operator":"between","range":[0,0,0,0],"id":"r"})",

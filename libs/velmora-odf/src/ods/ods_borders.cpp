@@ -100,6 +100,12 @@ void apply_ods_borders(CellStyle& style, const velmora_zipxml::Tag& tag) {
   else style.borders.reset();
 }
 
+CellBorders frame_borders() {
+  CellBorders b;
+  b.left = b.right = b.top = b.bottom = parse_line(kFrame);
+  return b;
+}
+
 std::string ods_border_attrs(const CellStyle& style) {
   if (!style.borders) return style.border_all ? std::string(" fo:border=\"") + std::string(kFrame) + "\"" : "";
   const CellBorders& b = *style.borders;

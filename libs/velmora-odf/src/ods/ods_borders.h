@@ -12,6 +12,9 @@ namespace velmora_odf::ods::detail {
 // what a parent style gave.
 void apply_ods_borders(velmora_model::calc::CellStyle& style, const velmora_zipxml::Tag& tag);
 
+// The frame of the border toggle as four sides, for what holds sides only.
+velmora_model::calc::CellBorders frame_borders();
+
 // The border attributes of a cell-properties element for `style` (with a leading space each).
 std::string ods_border_attrs(const velmora_model::calc::CellStyle& style);
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ods/ods_borders.h"
 #include "ods/ods_charts.h"
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
@@ -978,6 +979,7 @@ class ContentPass {
     auto parsed = parse_ods_cf_condition(*value);
     StyleDef* def = find_style(*apply);
     if (!parsed || !def) return;
+    resolve(def);  // for its number format
     const CellStyle& st = def->style;
     const auto& [op, t1, t2] = *parsed;
     for (const MergedRange& area : cf_ranges_) {
@@ -988,9 +990,16 @@ class ContentPass {
               ? velmora_model::calc::shift_formula_refs(t1, std::int64_t{area.start_row} - first.start_row,
                                                         std::int64_t{area.start_col} - first.start_col)
               : t1;
-      sheet_->conditional_rules.push_back(ConditionalRule{"cf-" + std::to_string(sheet_->conditional_rules.size() + 1),
-                                                          area, op, threshold, t2, st.fill_color.value_or(std::string()),
-                                                          st.text_color});
+      ConditionalRule rule{"cf-" + std::to_string(sheet_->conditional_rules.size() + 1),
+                           area, op, threshold, t2, st.fill_color.value_or(std::string()), st.text_color};
+      rule.bold = st.bold;
+      rule.italic = st.italic;
+      rule.underline = st.underline;
+      rule.strike = st.strike;
+      rule.format_code = st.format_code;
+      if (st.borders) rule.borders = st.borders;
+      else if (st.border_all) rule.borders = detail::frame_borders();
+      sheet_->conditional_rules.push_back(std::move(rule));
     }
   }
 

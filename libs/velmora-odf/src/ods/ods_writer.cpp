@@ -502,6 +502,12 @@ void ContentWriter::conditional_formats(const Sheet& s) {
     CellStyle style;
     if (!rule.fill_color.empty()) style.fill_color = rule.fill_color;
     style.text_color = rule.text_color;
+    style.bold = rule.bold;
+    style.italic = rule.italic;
+    style.underline = rule.underline;
+    style.strike = rule.strike;
+    style.format_code = rule.format_code;
+    style.borders = rule.borders;
     std::string condition;
     using velmora_model::calc::ConditionalOp;
     switch (rule.op) {
@@ -636,10 +642,24 @@ std::string cell_style_properties(const CellStyle& st) {
 
 std::string ContentWriter::conditional_styles_xml() const {
   std::string out;
+  // A rule's number format as a data style of the same part, one per code.
+  std::map<std::string, std::string> data_style_of;
+  for (const CellStyle& st : conditional_styles_) {
+    if (!st.format_code || data_style_of.contains(*st.format_code)) continue;
+    std::string name = "CN" + std::to_string(data_style_of.size() + 1);
+    std::string xml = build_ods_data_style(name, *st.format_code);
+    if (xml.empty()) name.clear();
+    out += xml;
+    data_style_of.emplace(*st.format_code, std::move(name));
+  }
   for (std::size_t i = 0; i < conditional_styles_.size(); ++i) {
+    const CellStyle& st = conditional_styles_[i];
     out += "<style:style style:name=\"Conditional_" + std::to_string(i + 1) +
-           "\" style:family=\"table-cell\" style:parent-style-name=\"Default\">" +
-           cell_style_properties(conditional_styles_[i]) + "</style:style>";
+           "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
+    if (st.format_code) {
+      if (const std::string& n = data_style_of.at(*st.format_code); !n.empty()) out += " style:data-style-name=\"" + n + "\"";
+    }
+    out += ">" + cell_style_properties(st) + "</style:style>";
   }
   return out;
 }

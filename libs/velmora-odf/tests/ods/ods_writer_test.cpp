@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "ods/ods_fixture.h"
+#include "rule_looks.h"
 #include "velmora/formula/engine.h"
 #include "velmora/model/workbook/cell_ref.h"
 
@@ -479,6 +480,21 @@ TEST(OdsRoundTrip, LookOfAnotherProgramsFileComesBack) {
   EXPECT_NE(content.find("style:use-optimal-row-height=\"false\""), std::string::npos);
   EXPECT_NE(content.find("fo:font-family=\"Calibri\""), std::string::npos);
   EXPECT_NE(content.find("<text:a xlink:type=\"simple\" xlink:href=\"#&apos;Look it&apos;.B2\">in</text:a>"), std::string::npos);
+}
+
+// Each part of a rule's format comes back as written: font flags, a number format (a data style
+// beside the rule's style) and borders.
+TEST(OdsWriter, RulesKeepTheirWholeFormat) {
+  Sheet s = Sheet::blank("sheet-1", "S");
+  s.cells.push_back(number(0, 0, 4));
+  s.conditional_rules = velmora_test::rules_with_looks();
+  s.conditional_rules.push_back(s.conditional_rules[0]);
+  s.conditional_rules.back().format_code = "0.0";
+  auto bytes = write_ods(book({s}));
+  ASSERT_TRUE(bytes.ok());
+  auto back = read_ods(*bytes);
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  velmora_test::expect_same_rules(back->sheets.at(0).conditional_rules, s.conditional_rules);
 }
 
 }  // namespace

@@ -169,8 +169,15 @@ void RulesReader::add_rule(ConditionalOp op, const std::optional<std::string>& t
     if (moved.size() >= 2) rule.threshold2 = threshold_text(moved[1]);
     // A rule's format sets only what its file gives: without a fill there, the cell keeps its own.
     if (dxf && *dxf < dxfs_.size()) {
-      if (dxfs_[*dxf].fill) rule.fill_color = *dxfs_[*dxf].fill;
-      rule.text_color = dxfs_[*dxf].text;
+      const DxfFormat& d = dxfs_[*dxf];
+      if (d.fill) rule.fill_color = *d.fill;
+      rule.text_color = d.text;
+      rule.bold = d.bold;
+      rule.italic = d.italic;
+      rule.underline = d.underline;
+      rule.strike = d.strike;
+      rule.format_code = d.format_code;
+      rule.borders = d.borders;
     }
     rules.push_back(std::move(rule));
   }

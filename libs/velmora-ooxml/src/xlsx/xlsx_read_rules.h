@@ -17,7 +17,7 @@ using velmora_model::calc::ValidationCheck;
 
 class RulesReader {
  public:
-  explicit RulesReader(const std::vector<DxfColors>& dxfs) : dxfs_(dxfs) {}
+  explicit RulesReader(const std::vector<DxfFormat>& dxfs) : dxfs_(dxfs) {}
 
   // Each returns true when the tag or text was the rules' own.
   bool start(const velmora_zipxml::Tag& tag);
@@ -48,7 +48,7 @@ class RulesReader {
   // The most ranges one format or validation is read over; past them a list is cut short.
   static constexpr std::size_t kMaxAreas = 1024;
 
-  const std::vector<DxfColors>& dxfs_;
+  const std::vector<DxfFormat>& dxfs_;
   std::vector<MergedRange> format_ranges_;
   std::optional<ConditionalOp> op_;
   std::optional<std::uint64_t> dxf_;

@@ -1,5 +1,5 @@
-// The style sheet: each cell format flattened into one CellStyle, and the colours of the
-// differential formats that conditional rules point at.
+// The style sheet: each cell format flattened into one CellStyle, and the differential formats
+// that conditional rules point at.
 #include "velmora/ooxml/xlsx_reader.h"
 #include "xlsx/xlsx_read_colour.h"
 #include "xlsx/xlsx_read_text.h"
@@ -137,9 +137,10 @@ struct StyleReader {
   bool diagonal_up = false, diagonal_down = false;
   std::unordered_map<std::uint32_t, std::string> formats;
   std::optional<CellStyle> xf;
-  DxfColors dxf;
+  DxfFormat dxf;
   bool in_dxf_font = false;
   bool in_dxf_fill = false;
+  bool in_dxf_border = false;
   ParsedStyles out;
 
   CellStyle build_xf(const Tag& tag) const {
@@ -182,8 +183,27 @@ struct StyleReader {
     return s;
   }
 
+  // What a differential format sets beside its colours.
+  void dxf_leaf(const Tag& tag, std::string_view name) {
+    if (in_dxf_font) {
+      if (name == "b") dxf.bold = flag_on(tag);
+      else if (name == "i") dxf.italic = flag_on(tag);
+      else if (name == "u") dxf.underline = flag_on(tag);
+      else if (name == "strike") dxf.strike = flag_on(tag);
+    } else if (in_dxf_border) {
+      border_leaf(tag, name);
+    } else if (name == "numFmt") {
+      // Its id is the format's own; the code is what counts.
+      if (auto code = get_attr(tag, "formatCode")) dxf.format_code = std::move(*code);
+      else if (const auto id = get_attr(tag, "numFmtId")) {
+        if (const auto n = parse_u32(*id)) dxf.format_code = builtin_format(*n);
+      }
+    }
+  }
+
   void leaf(const Tag& tag) {
     const std::string_view name = tag.local_name();
+    if (section == Section::Dxfs) return dxf_leaf(tag, name);
     if (section == Section::Fonts) {
       if (name == "b") font.bold = flag_on(tag);
       else if (name == "i") font.italic = flag_on(tag);
@@ -282,11 +302,18 @@ struct StyleReader {
       diagonal_down = true_attr(tag, "diagonalDown");
     } else if (name == "fill" && section == Section::Dxfs) {
       in_dxf_fill = true;
+    } else if (name == "border" && section == Section::Dxfs) {
+      in_dxf_border = true;
+      border = CellBorders{};
+      side = nullptr;
+      diagonal.reset();
+      diagonal_up = true_attr(tag, "diagonalUp");
+      diagonal_down = true_attr(tag, "diagonalDown");
     } else if (name == "xf" && section == Section::CellXfs) {
       xf = build_xf(tag);
     } else if (name == "dxf" && section == Section::Dxfs) {
-      dxf = DxfColors{};
-      in_dxf_font = in_dxf_fill = false;
+      dxf = DxfFormat{};
+      in_dxf_font = in_dxf_fill = in_dxf_border = false;
     } else {
       leaf(tag);
     }
@@ -336,11 +363,18 @@ struct StyleReader {
       borders.push_back(std::move(border));
       border = CellBorders{};
       side = nullptr;
-    } else if (section == Section::Borders && name != "color" && !section_of(name)) {
+    } else if (name == "border" && section == Section::Dxfs) {
+      if (diagonal_down) border.diagonal_down = diagonal;
+      if (diagonal_up) border.diagonal_up = diagonal;
+      if (border != CellBorders{}) dxf.borders = std::move(border);
+      border = CellBorders{};
+      side = nullptr;
+      in_dxf_border = false;
+    } else if ((section == Section::Borders || in_dxf_border) && name != "color" && !section_of(name)) {
       side = nullptr;
     } else if (name == "dxf" && section == Section::Dxfs) {
       out.dxfs.push_back(std::move(dxf));
-      dxf = DxfColors{};
+      dxf = DxfFormat{};
     } else if (section_of(name)) {
       section = Section::None;
     }

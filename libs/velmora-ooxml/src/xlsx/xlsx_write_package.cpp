@@ -393,7 +393,7 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
     if (streamed) {
       // The parts before the sheets come first in the package: the tables must be whole before
       // any sheet is written, the rules' formats included.
-      for (const auto& rule : sheet.conditional_rules) tables.dxfs.index_of(rule.fill_color, rule.text_color);
+      for (const auto& rule : sheet.conditional_rules) tables.dxfs.index_of(rule);
       VZ_TRY(zip.add_streamed(
           "xl/" + target,
           [&sheet, &tables, cells = streamed->cells(k)](EntrySink& sink) {

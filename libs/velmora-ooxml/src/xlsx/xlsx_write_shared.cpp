@@ -68,15 +68,28 @@ std::optional<std::string> text_of_runs(std::string_view runs) {
   return decode_x_escapes(std::move(text));
 }
 
-std::uint32_t DxfTable::index_of(const std::string& fill, const std::optional<std::string>& text) {
-  std::string key = fill;
-  key.push_back('\0');
-  if (text) {
-    key.push_back('1');
-    key += *text;
+std::uint32_t DxfTable::index_of(const velmora_model::calc::ConditionalRule& rule) {
+  // Every part, each optional one marked present or not, so that no two formats share a key.
+  std::string key;
+  const auto part = [&](const std::optional<std::string>& text) {
+    key.push_back(text ? '1' : '0');
+    if (text) key += *text;
+    key.push_back('\0');
+  };
+  part(rule.fill_color);
+  part(rule.text_color);
+  for (bool flag : {rule.bold, rule.italic, rule.underline, rule.strike}) key.push_back(flag ? '1' : '0');
+  part(rule.format_code);
+  key.push_back(rule.borders ? '1' : '0');
+  if (rule.borders) {
+    const auto& b = *rule.borders;
+    for (const auto* side : {&b.left, &b.right, &b.top, &b.bottom, &b.diagonal_down, &b.diagonal_up}) {
+      part(*side ? std::optional<std::string>((*side)->style) : std::nullopt);
+      part(*side ? (*side)->color : std::nullopt);
+    }
   }
   auto [it, fresh] = by_key_.try_emplace(std::move(key), static_cast<std::uint32_t>(entries_.size()));
-  if (fresh) entries_.push_back({fill, text});
+  if (fresh) entries_.push_back(rule);
   return it->second;
 }
 

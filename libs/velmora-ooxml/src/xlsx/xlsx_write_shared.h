@@ -74,18 +74,16 @@ class SharedStrings {
 // escapes decoded); none when the XML does not read.
 std::optional<std::string> text_of_runs(std::string_view runs);
 
-// Differential formats: (fill colour, text colour) pairs exactly as rules store them.
-struct DxfEntry {
-  std::string fill;
-  std::optional<std::string> text;
-};
+// Differential formats: the colours and the rest of the format of rules, each distinct one once;
+// an entry is the first rule met with its format.
 class DxfTable {
  public:
-  std::uint32_t index_of(const std::string& fill, const std::optional<std::string>& text);
-  const std::vector<DxfEntry>& entries() const { return entries_; }
+  // The format of `rule`, each distinct one once in order of first use.
+  std::uint32_t index_of(const velmora_model::calc::ConditionalRule& rule);
+  const std::vector<velmora_model::calc::ConditionalRule>& entries() const { return entries_; }
 
  private:
-  std::vector<DxfEntry> entries_;
+  std::vector<velmora_model::calc::ConditionalRule> entries_;
   std::unordered_map<std::string, std::uint32_t> by_key_;
 };
 

@@ -49,6 +49,22 @@ void append_side(std::string& out, std::string_view name, const std::optional<Bo
   out += ">";
 }
 
+// A border element with the sides a style or a rule gives.
+std::string border_xml(const velmora_model::calc::CellBorders& b) {
+  std::string xml = "<border";
+  if (b.diagonal_up) xml += " diagonalUp=\"1\"";
+  if (b.diagonal_down) xml += " diagonalDown=\"1\"";
+  xml += ">";
+  append_side(xml, "left", b.left);
+  append_side(xml, "right", b.right);
+  append_side(xml, "top", b.top);
+  append_side(xml, "bottom", b.bottom);
+  // The format has one line for both diagonals.
+  append_side(xml, "diagonal", b.diagonal_down ? b.diagonal_down : b.diagonal_up);
+  xml += "</border>";
+  return xml;
+}
+
 // The border of a style: 0 none, 1 the frame of the border toggle, then the sides files gave,
 // each distinct set once in order of first use.
 class BorderList {
@@ -56,18 +72,7 @@ class BorderList {
   std::uint32_t index_of(const CellStyle& s) {
     if (!s.border_all && !s.borders) return 0;
     if (!s.borders) return 1;
-    const auto& b = *s.borders;
-    std::string xml = "<border";
-    if (b.diagonal_up) xml += " diagonalUp=\"1\"";
-    if (b.diagonal_down) xml += " diagonalDown=\"1\"";
-    xml += ">";
-    append_side(xml, "left", b.left);
-    append_side(xml, "right", b.right);
-    append_side(xml, "top", b.top);
-    append_side(xml, "bottom", b.bottom);
-    // The format has one line for both diagonals.
-    append_side(xml, "diagonal", b.diagonal_down ? b.diagonal_down : b.diagonal_up);
-    xml += "</border>";
+    std::string xml = border_xml(*s.borders);
     auto [it, fresh] = ids_.try_emplace(xml, static_cast<std::uint32_t>(2 + ids_.size()));
     if (fresh) xml_ += xml;
     return it->second;
@@ -186,12 +191,24 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
   out += "  <cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>\n  ";
   if (!dxfs.entries().empty()) {
     out += "<dxfs count=\"" + std::to_string(dxfs.entries().size()) + "\">";
-    for (const DxfEntry& d : dxfs.entries()) {
+    for (const velmora_model::calc::ConditionalRule& d : dxfs.entries()) {
       out += "<dxf>";
-      if (const auto c = colour(d.text)) out += "<font><color rgb=\"FF" + *c + "\"/></font>";
-      if (const auto c = normalize_hex_bare(d.fill)) {
+      std::string font;
+      if (d.bold) font += "<b/>";
+      if (d.italic) font += "<i/>";
+      if (d.strike) font += "<strike/>";
+      if (const auto c = colour(d.text_color)) font += "<color rgb=\"FF" + *c + "\"/>";
+      if (d.underline) font += "<u/>";
+      if (!font.empty()) out += "<font>" + font + "</font>";
+      if (d.format_code && !d.format_code->empty()) {
+        // Ids from the cell formats' run: a code they share keeps its id, another gets its own.
+        auto [it, fresh] = fmt_ids.try_emplace(*d.format_code, 164 + static_cast<std::uint32_t>(fmt_ids.size()));
+        out += "<numFmt numFmtId=\"" + std::to_string(it->second) + "\" formatCode=\"" + xml_escape(*d.format_code) + "\"/>";
+      }
+      if (const auto c = normalize_hex_bare(d.fill_color)) {
         out += "<fill><patternFill><bgColor rgb=\"FF" + *c + "\"/></patternFill></fill>";
       }
+      if (d.borders) out += border_xml(*d.borders);
       out += "</dxf>";
     }
     out += "</dxfs>";

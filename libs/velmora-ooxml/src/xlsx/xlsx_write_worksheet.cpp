@@ -432,7 +432,7 @@ class WorksheetWriter {
   void conditional_formats() {
     std::uint64_t priority = 0;
     for (const ConditionalRule& rule : sheet_.conditional_rules) {
-      const std::uint32_t dxf = tables_.dxfs.index_of(rule.fill_color, rule.text_color);
+      const std::uint32_t dxf = tables_.dxfs.index_of(rule);
       ++priority;
       out_ += "<conditionalFormatting sqref=\"";
       append_range_ref(out_, rule.range);

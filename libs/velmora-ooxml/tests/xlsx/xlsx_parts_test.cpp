@@ -485,7 +485,49 @@ TEST(XlsxStyles, FontsFillsBordersFormatsAlignment) {
   EXPECT_FALSE(s3.font_family);
   EXPECT_EQ(s3.h_align, CellHAlign::Right);
   EXPECT_EQ(s3.v_align, CellVAlign::Top);
-  EXPECT_EQ(st.dxfs, (std::vector<DxfColors>{{"#FFC7CE", "#9C0006"}, {std::nullopt, std::nullopt}, {}}));
+  EXPECT_EQ(st.dxfs, (std::vector<DxfFormat>{{"#FFC7CE", "#9C0006"}, {std::nullopt, std::nullopt}, {}}));
+}
+
+// What a rule's differential format sets beside its colours: font flags (a flag switched off
+// is off), a number format by code or by built-in id, and the sides of its border.
+TEST(XlsxStyles, DifferentialFormatParts) {
+  using velmora_model::calc::BorderLine;
+  using velmora_model::calc::CellBorders;
+  const auto dxf = [](const std::string& inner) {
+    const ParsedStyles st = parse_styles("<styleSheet><numFmts><numFmt numFmtId=\"170\" formatCode=\"0.0\"/></numFmts>"
+                                         "<cellXfs><xf numFmtId=\"170\"/></cellXfs><dxfs><dxf>" + inner + "</dxf></dxfs></styleSheet>");
+    EXPECT_EQ(st.cell_xfs.at(0).format_code, "0.0") << inner;  // the format's own numFmt does not reach the cells
+    return st.dxfs.at(0);
+  };
+  struct Case {
+    const char* inner;
+    DxfFormat want;
+  };
+  DxfFormat bold_italic;
+  bold_italic.bold = bold_italic.italic = true;
+  bold_italic.text = "#9C0006";
+  DxfFormat lines;
+  lines.underline = lines.strike = true;
+  DxfFormat off;
+  DxfFormat percent;
+  percent.format_code = "0.00%";
+  DxfFormat builtin;
+  builtin.format_code = "0.00";
+  DxfFormat framed;
+  framed.borders = CellBorders{BorderLine{"thin", "#FF0000"}, std::nullopt, std::nullopt, BorderLine{"double", std::nullopt}};
+  framed.fill = "#FFFF00";
+  const Case cases[] = {
+      {"<font><b/><i val=\"1\"/><color rgb=\"FF9C0006\"/></font>", bold_italic},
+      {"<font><u/><strike/></font>", lines},
+      {"<font><b val=\"0\"/><i val=\"false\"/><u val=\"none\"/></font>", off},
+      {"<numFmt numFmtId=\"170\" formatCode=\"0.00%\"/>", percent},
+      {"<numFmt numFmtId=\"2\"/>", builtin},
+      {"<fill><patternFill><bgColor rgb=\"FFFFFF00\"/></patternFill></fill><border><left style=\"thin\"><color rgb=\"FFFF0000\"/></left>"
+       "<right/><top style=\"none\"/><bottom style=\"double\"/></border>",
+       framed},
+      {"<border><left/><right/><top/><bottom/></border>", off},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dxf(c.inner), c.want) << c.inner;
 }
 
 // Theme and indexed colours as the other spreadsheets show them: the theme numbers lt1, dk1, lt2,
@@ -707,6 +749,28 @@ TEST(XlsxShift, Table) {
       {"", 1, 1, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(shift_formula_refs(c.body, c.dr, c.dc), c.want) << c.body;
+}
+
+// A rule takes the whole of its differential format, by either form of the rule element.
+TEST(XlsxRules, RulesTakeTheirWholeFormat) {
+  ParsedStyles st;
+  DxfFormat d;
+  d.bold = d.strike = true;
+  d.format_code = "0.00%";
+  d.borders = velmora_model::calc::CellBorders{velmora_model::calc::BorderLine{"thin", "#FF0000"}};
+  st.dxfs = {d};
+  const Sheet s = parse_worksheet(
+      "<worksheet><sheetData/><conditionalFormatting sqref=\"A1:A3\">"
+      "<cfRule type=\"cellIs\" dxfId=\"0\" operator=\"lessThan\"><formula>4</formula></cfRule>"
+      "<cfRule type=\"containsText\" operator=\"containsText\" text=\"x\" dxfId=\"0\"/></conditionalFormatting></worksheet>",
+      "sheet-1", "S", kNoStrings, st);
+  ASSERT_EQ(s.conditional_rules.size(), 2u);
+  for (const auto& rule : s.conditional_rules) {
+    EXPECT_TRUE(rule.bold && rule.strike && !rule.italic && !rule.underline) << rule.id;
+    EXPECT_EQ(rule.format_code, "0.00%") << rule.id;
+    EXPECT_EQ(rule.borders, d.borders) << rule.id;
+    EXPECT_EQ(rule.fill_color, "") << rule.id;
+  }
 }
 
 TEST(XlsxRules, ConditionalFormatsAndValidations) {

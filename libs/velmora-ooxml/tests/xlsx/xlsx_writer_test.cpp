@@ -12,6 +12,7 @@
 #include "xlsx/xlsx_write_formula.h"
 #include "xlsx/xlsx_write_shared.h"
 #include "xlsx/xlsx_write_side_parts.h"
+#include "rule_looks.h"
 #include "xlsx_write_check.h"
 
 namespace velmora_ooxml::xlsx {
@@ -425,6 +426,29 @@ TEST(XlsxWriter, RulesAndValidations) {
   ASSERT_EQ(back.data_validations.size(), 2u);
   EXPECT_EQ(back.data_validations[0].options, s.data_validations[0].options);
   EXPECT_EQ(back.data_validations[1].options, s.data_validations[1].options);
+}
+
+// Each part of a rule's format comes back as written; rules of one format share its entry and a
+// rule's number format takes no id a cell's format holds.
+TEST(XlsxWriter, RulesKeepTheirWholeFormat) {
+  Sheet s = Sheet::blank("sheet-1", "S");
+  CellEntry c = cell(0, 0, CellValue::from_number(1));
+  CellStyle own;
+  own.format_code = "0.0";
+  c.style = own;
+  s.cells.push_back(c);
+  s.conditional_rules = velmora_test::rules_with_looks();
+  // A code the cell's format holds too, and a format met before.
+  s.conditional_rules.push_back(s.conditional_rules[3]);
+  s.conditional_rules.back().format_code = "0.0";
+  s.conditional_rules.push_back(s.conditional_rules[0]);
+  const std::string bytes = write(one_sheet(s));
+  EXPECT_NE(part(bytes, "xl/styles.xml").find("<dxfs count=\"7\">"), std::string::npos) << part(bytes, "xl/styles.xml");
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  const Sheet& back = read->sheets[0];
+  velmora_test::expect_same_rules(back.conditional_rules, s.conditional_rules);
+  EXPECT_EQ(back.cells.at(0).style->format_code, "0.0");
 }
 
 TEST(XlsxWriter, StylesShareEntriesAndFallBack) {

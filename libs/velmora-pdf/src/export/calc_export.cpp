@@ -324,17 +324,22 @@ class SheetPrinter {
 
   // As on the grid: a General number in fewer characters (exponent form, fewer decimals) that
   // fits the room, if any.
-  std::optional<std::string> narrow_general(const calc::CellEntry& entry, const std::string& text, const char* font,
-                                            double room) {
-    const auto* format = entry.style && entry.style->format_code ? formats_.get(*entry.style->format_code) : nullptr;
+  std::optional<std::string> narrow_general(const calc::CellEntry& entry, const calc::ConditionalRule* rule,
+                                            const std::string& text, const char* font, double room) {
+    const auto* format = format_of(entry, rule);
     return number_format::narrow_general(entry.value.number(), format, text, [&](std::string_view s) {
       return canvas::text_advance_width(s, font, 9) <= room;
     });
   }
 
-  number_format::FormattedText shown(const calc::CellEntry& entry) {
-    const auto* format = entry.style && entry.style->format_code ? formats_.get(*entry.style->format_code) : nullptr;
-    return number_format::format_cell_value(entry.value, format, locale_);
+  // The number format of the rule that holds for the cell, where it sets one, else the cell's.
+  const number_format::NumberFormat* format_of(const calc::CellEntry& entry, const calc::ConditionalRule* rule) {
+    if (rule && rule->format_code) return formats_.get(*rule->format_code);
+    return entry.style && entry.style->format_code ? formats_.get(*entry.style->format_code) : nullptr;
+  }
+
+  number_format::FormattedText shown(const calc::CellEntry& entry, const calc::ConditionalRule* rule) {
+    return number_format::format_cell_value(entry.value, format_of(entry, rule), locale_);
   }
 
   // The cell at row r and the k-th column of the band.
@@ -360,10 +365,10 @@ class SheetPrinter {
     }
     page_.stroke_rect(x, y, w, h, style && style->border_all ? 0.9 : 0.5);
 
-    const bool bold = style && style->bold;
-    const bool italic = style && style->italic;
+    const bool bold = (style && style->bold) || (rule && rule->bold);
+    const bool italic = (style && style->italic) || (rule && rule->italic);
     const char* font = bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
-    const number_format::FormattedText formatted = shown(entry);
+    const number_format::FormattedText formatted = shown(entry, rule);
     if (formatted.text.empty()) return;
 
     std::optional<std::string> link;
@@ -387,7 +392,7 @@ class SheetPrinter {
     double left = 0, right = 0;
     if (tw > w - 8) {
       if (entry.value.is_number()) {
-        if (auto narrower = narrow_general(entry, text, font, w - 8)) {
+        if (auto narrower = narrow_general(entry, rule, text, font, w - 8)) {
           text = std::move(*narrower);
         } else {
           text.assign(static_cast<std::size_t>(std::max(1.0, std::floor((w - 8) / canvas::text_advance_width("#", font, 9)))), '#');

@@ -206,6 +206,40 @@ TEST(ExportCalcToPdf, FirstMatchingRuleColoursTheCell) {
   EXPECT_NE(c.find("0.000 1.000 0.000 rg"), std::string::npos) << c;
 }
 
+// The rule that holds prints the cell in its weight, slant and number format over the cell's own
+// ("0.0"); where it does not hold, the cell prints as it is.
+TEST(ExportCalcToPdf, HoldingRulePrintsInItsFontAndFormat) {
+  struct Case {
+    const char* name;
+    double value;
+    bool bold, italic;
+    std::optional<std::string> format;
+    const char* font;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"bold", 7, true, false, std::nullopt, "F2", "(7.0)"},
+      {"italic", 7, false, true, std::nullopt, "F3", "(7.0)"},
+      {"bold and italic", 7, true, true, std::nullopt, "F5", "(7.0)"},
+      {"number format", 7, false, false, "0.00%", "F1", "(700.00%)"},
+      {"not holding", 0.5, true, false, "0.00%", "F1", "(0.5)"},
+  };
+  for (const Case& t : cases) {
+    calc::Workbook wb = book({number(0, 0, t.value, "0.0")});
+    calc::ConditionalRule rule{"r", {0, 0, 0, 0}, calc::ConditionalOp::Gt, "1", std::nullopt, "", std::nullopt};
+    rule.bold = t.bold;
+    rule.italic = t.italic;
+    rule.format_code = t.format;
+    wb.sheets[0].conditional_rules = {rule};
+    const std::string c = exported(wb).page_content(0);
+    // The cell's text object: "BT /F2 9.0 Tf 1 0 0 1 x y Tm (7.0) Tj ET".
+    const std::size_t at = c.find(std::string(" Tm ") + t.text + " Tj");
+    ASSERT_NE(at, std::string::npos) << t.name << "\n" << c;
+    const std::size_t line = c.rfind('\n', at) + 1;
+    EXPECT_EQ(c.substr(line, c.find(" Tf", line) - line), std::string("BT /") + t.font + " 9.0") << t.name;
+  }
+}
+
 TEST(ExportCalcToPdf, MergedCellsDrawOneBox) {
   calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("m")), cell(0, 2, calc::CellValue::from_text("c"))});
   wb.sheets[0].merges = {{0, 0, 1, 2}};

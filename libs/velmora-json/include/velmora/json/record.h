@@ -143,16 +143,16 @@ struct RecordCodec {
     }
     if (v.is_array()) {
       const auto& items = v.as_array();
-      if (items.size() < count()) {
+      if (items.size() < array_count()) {
         for (std::size_t i = 0; i < items.size(); ++i) VJ_TRY(read_field(static_cast<int>(i), items[i], out));
         return missing_elements(items.size());
       }
-      for (std::size_t i = 0; i < count(); ++i) VJ_TRY(read_field(static_cast<int>(i), items[i], out));
-      if (items.size() > count()) {
+      for (std::size_t i = 0; i < array_count(); ++i) VJ_TRY(read_field(static_cast<int>(i), items[i], out));
+      if (items.size() > array_count()) {
         if constexpr (BasicTree<Tag>::kSortedKeys)
           return Error(msg_invalid_length(items.size(), "fewer elements in array"));
         else
-          return Error(msg_invalid_length(items.size(), elements_in_sequence(count())));
+          return Error(msg_invalid_length(items.size(), elements_in_sequence(array_count())));
       }
       return ok();
     }
@@ -200,6 +200,17 @@ struct RecordCodec {
     constexpr std::size_t n = std::tuple_size_v<std::decay_t<decltype(Codec<T>::fields)>>;
     static_assert(n <= 64, "a record holds at most 64 fields");
     return n;
+  }
+
+  // How many leading fields the array form holds: all of them, unless the codec names fewer in
+  // `array_fields` (fields that came after the array form was fixed are read from objects only).
+  static constexpr std::size_t array_count() {
+    if constexpr (requires { Codec<T>::array_fields; }) {
+      static_assert(Codec<T>::array_fields <= count());
+      return Codec<T>::array_fields;
+    } else {
+      return count();
+    }
   }
 
   template <std::size_t I>
@@ -270,9 +281,9 @@ struct RecordCodec {
 
   // The array ended before field `from`: fine if every field from there on has a default.
   static Status missing_elements(std::size_t from) {
-    for (std::size_t i = from; i < count(); ++i) {
+    for (std::size_t i = from; i < array_count(); ++i) {
       if (presence_of(i) != kDefault)
-        return Error(msg_invalid_length(i, with_elements(Codec<T>::expecting, count())));
+        return Error(msg_invalid_length(i, with_elements(Codec<T>::expecting, array_count())));
     }
     return ok();
   }
@@ -304,7 +315,7 @@ struct RecordCodec {
 
   static Status elements(Reader& r, T& out) {
     bool first = true;
-    for (std::size_t i = 0; i < count(); ++i) {
+    for (std::size_t i = 0; i < array_count(); ++i) {
       VJ_TRY_ASSIGN(bool more, r.next_element(first));
       if (!more) return missing_elements(i);
       VJ_TRY(read_field(static_cast<int>(i), r, out));

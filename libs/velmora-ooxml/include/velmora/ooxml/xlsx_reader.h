@@ -38,21 +38,28 @@ OoxmlResult<Workbook> read_xlsx(std::string_view bytes, std::vector<std::string>
 OoxmlResult<Workbook> read_xlsx(const velmora_zipxml::SafeZipArchive& archive,
                                 std::vector<std::string>* warnings = nullptr);
 
-// A differential format of conditional rules: fill colour and text colour.
-struct DxfColors {
+// A differential format of conditional rules: fill colour, text colour and the rest it sets
+// (font flags, number format, borders).
+struct DxfFormat {
   std::optional<std::string> fill;
   std::optional<std::string> text;
-  bool operator==(const DxfColors&) const = default;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  std::optional<std::string> format_code;
+  std::optional<velmora_model::calc::CellBorders> borders;
+  bool operator==(const DxfFormat&) const = default;
 };
 
 // The default font's family when a workbook names none of its own.
 inline constexpr std::string_view kDefaultFontName = "Calibri";
 
 // The style sheet, flattened: one CellStyle per cellXfs entry (index = a cell's `s`) and the
-// colours of each differential format (index = a rule's `dxfId`).
+// differential formats (index = a rule's `dxfId`).
 struct ParsedStyles {
   std::vector<CellStyle> cell_xfs;
-  std::vector<DxfColors> dxfs;
+  std::vector<DxfFormat> dxfs;
   // Size of the workbook's default font (the first one): column widths count its digits.
   double default_font_pt = 11;
   // Its family, which every cell without a font of its own is drawn in.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/model/workbook/cell_style.h"
+
 namespace velmora_model::calc {
 
 // A block of cells, zero-based and inclusive at both ends. The model does not
@@ -52,6 +54,13 @@ struct ConditionalRule {
   std::optional<std::string> threshold2;
   std::string fill_color;
   std::optional<std::string> text_color;
+  // The rest of the rule's format; each left off keeps the cell's own.
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  std::optional<std::string> format_code;
+  std::optional<CellBorders> borders;
 
   friend bool operator==(const ConditionalRule&, const ConditionalRule&) = default;
 };

@@ -286,7 +286,20 @@ struct velmora_json::Codec<velmora_model::calc::ConditionalRule>
       velmora_json::field("operator", &T::op), velmora_json::field("threshold", &T::threshold),
       velmora_json::field("threshold2", &T::threshold2, velmora_json::kDefault),
       velmora_json::field("fillColor", &T::fill_color),
-      velmora_json::field("textColor", &T::text_color, velmora_json::kDefault));
+      velmora_json::field("textColor", &T::text_color, velmora_json::kDefault),
+      velmora_json::field("bold", &T::bold, velmora_json::kDefault),
+      velmora_json::field("italic", &T::italic, velmora_json::kDefault),
+      velmora_json::field("underline", &T::underline, velmora_json::kDefault),
+      velmora_json::field("strike", &T::strike, velmora_json::kDefault),
+      velmora_json::field("formatCode", &T::format_code, velmora_json::kDefault),
+      velmora_json::field("borders", &T::borders, velmora_json::kDefault));
+  // The array form keeps its seven values; the rest of a rule's format comes in objects only.
+  static constexpr std::size_t array_fields = 7;
+  // A rule that sets only colours serializes as it did before the rest of its format came.
+  static void write(velmora_json::Writer& w, const T& v) {
+    write_without_tail(w, v,
+                       std::array<bool, 6>{!v.bold, !v.italic, !v.underline, !v.strike, !v.format_code, !v.borders});
+  }
 };
 
 template <>
