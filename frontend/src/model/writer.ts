@@ -109,6 +109,8 @@ export interface TableLook {
   rowHeights?: { heightPt: number; exact: boolean }[];
   /** How far the table stands in from the left margin in points (negative: out into it). */
   marginLeftPt?: number | null;
+  /** The room its cells leave around their text, in points, where the file sets one. */
+  cellPaddingPt?: { topPt: number; bottomPt: number; leftPt: number; rightPt: number } | null;
 }
 
 export interface TableRowData {

@@ -1,8 +1,13 @@
 // Tables through our open and save as LibreOffice reads them: a table repeats the header rows it
 // had, and none when it had none, saved as odt or as docx; a docx whose body ends in a table is
-// saved as odt ending in that table, as LibreOffice's own conversion of it is.
+// saved as odt ending in that table, as LibreOffice's own conversion of it is; and docx tables
+// for Word 2010, Word 2013 and no named version, set in or not and with cell margins of their own,
+// stand where LibreOffice's own conversion sets them and leave the room it leaves in their cells
+// when saved as odt.
 // Needs soffice and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "interop_util.h"
 #include "test_needs.h"
@@ -66,6 +71,52 @@ TEST(OdtTablesInterop, ADocxEndingInATableEndsInItAsOdt) {
   ASSERT_TRUE(odt.ok());
   spit(dir / "ours.odt", odt.value());
   EXPECT_EQ(script("last_block", dir / "ours.odt"), theirs);
+  fs::remove_all(dir);
+}
+
+// Each table's left border place and its first cell's room (left, top, bottom), in points.
+std::vector<std::vector<double>> places(const fs::path& file) {
+  std::istringstream lines(script("places", file));
+  std::vector<std::vector<double>> out;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<double> row;
+    for (std::string word; words >> word;) {
+      if (word != "|") row.push_back(std::atof(word.c_str()));
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+TEST(OdtTablesInterop, DocxTablesStandWhereTheirWordVersionSetsThem) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"docx"}));
+  const fs::path dir = scratch("odt-table-indents");
+  ASSERT_EQ(script("indents", dir), "");
+  const std::vector<std::string> files = {"mode14.docx", "mode15.docx", "nomode.docx"};
+  ASSERT_TRUE(convert(dir, "odt", files));
+  for (const std::string& name : files) {
+    auto doc = velmora_ooxml::docx::read_docx(slurp(dir / name));
+    ASSERT_TRUE(doc.ok()) << name;
+    auto odt = velmora_odf::odt::write_odt(doc.value());
+    ASSERT_TRUE(odt.ok()) << name;
+    spit(dir / ("ours-" + fs::path(name).stem().string() + ".odt"), odt.value());
+  }
+  ASSERT_TRUE(convert(dir, "fodt", {"ours-mode14.odt", "ours-mode15.odt", "ours-nomode.odt"}));
+  for (const std::string& name : files) {
+    const std::string stem = fs::path(name).stem().string();
+    const auto theirs = places(dir / "out" / (stem + ".odt"));
+    // Set in by nothing, by an indent, with a wider margin of its own, centred.
+    ASSERT_EQ(theirs.size(), 4u) << stem;
+    if (stem != "mode15") ASSERT_NE(theirs[1][0], theirs[2][0]) << stem << ": the wider margin moves the table in LibreOffice";
+    const auto ours = places(dir / "out" / ("ours-" + stem + ".fodt"));
+    ASSERT_EQ(ours.size(), theirs.size()) << stem;
+    for (std::size_t t = 0; t < theirs.size(); ++t) {
+      ASSERT_EQ(ours[t].size(), theirs[t].size()) << stem << " table " << t + 1;
+      // LibreOffice sets a 2013 table in by half its border's width more.
+      for (std::size_t k = 0; k < theirs[t].size(); ++k) EXPECT_NEAR(ours[t][k], theirs[t][k], 0.5) << stem << " table " << t + 1 << " value " << k;
+    }
+  }
   fs::remove_all(dir);
 }
 

@@ -8,9 +8,10 @@
 // name, by a name declared under another family, by family alone), as odp and pptx; paragraphs in
 // styles of a document's own (one based on another) and tables in table styles, with rows of exact
 // and least heights, one out into the left margin and one in from it, that python-docx writes, as
-// docx and as LibreOffice's odt of it (where every table has a left margin of its own); and lists
-// LibreOffice writes in list styles of their own (named and automatic: other bullets, numbers with a
-// prefix and a start, their own indents) as odt.
+// docx and as LibreOffice's odt of it (where every table has a left margin of its own and its
+// cells leave a room of their own around their text); and lists LibreOffice writes in list styles
+// of their own (named and automatic: other bullets, numbers with a prefix and a start, their own
+// indents) as odt.
 // LibreOffice renders the original and our save to the same pages, and resolves the same look for
 // every paragraph. Needs soffice, pdftoppm and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
@@ -37,10 +38,8 @@ const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "tests/interop/untouched";
 // one folder land in one folder.
 const std::vector<std::string> kFiles = {"letter.docx", "letter-odt.odt", "deck.odp",    "deck-pptx.pptx", "fonts.odp",
                                          "fonts-pptx.pptx", "styled.docx", "styled-odt.odt", "lists.odt"};
-// Thousandths of a page's pixels that may differ: anti-aliasing, no more. In our save of
-// LibreOffice's odt of the styled docx the tables keep their place but their rows stand a little
-// taller (the cells' paragraphs are spaced otherwise), which moves everything below them.
-int allowed_thousandths(const std::string& name) { return name == "styled-odt.odt" ? 50 : 3; }
+// Thousandths of a page's pixels that may differ: anti-aliasing, no more.
+constexpr int kAllowedThousandths = 3;
 
 std::string script(const std::string& args) {
   return run(std::string(velmora_test::kPython) + " '" + (kHere / "untouched.py").string() + "' " + args + " 2>&1");
@@ -139,7 +138,7 @@ TEST_P(UntouchedSaveInterop, PagesLookTheSame) {
   for (std::size_t k = 0; k < before.size(); ++k) {
     const std::string differ = script("pixels '" + before[k].string() + "' '" + after[k].string() + "'");
     EXPECT_EQ(differ.find("size"), std::string::npos) << name << " page " << k + 1 << ": " << differ;
-    EXPECT_LE(std::atoi(differ.c_str()), allowed_thousandths(name)) << name << " page " << k + 1 << ": thousandths of pixels changed";
+    EXPECT_LE(std::atoi(differ.c_str()), kAllowedThousandths) << name << " page " << k + 1 << ": thousandths of pixels changed";
   }
 }
 

@@ -25,6 +25,9 @@ inline std::string fixed(double v, int decimals) {
   return std::string(buf, end);
 }
 
+// The room our text documents' cells leave around their text unless the table has its own.
+inline constexpr std::string_view kCellPadding = "0.1cm";
+
 // Points as centimetres with two decimals ("21.00cm"); a length that is not finite counts as 0.
 inline std::string pt_to_cm(double pt) {
   double cm = pt * 2.54 / 72.0;

@@ -149,6 +149,16 @@ struct Codec<vw::RowHeight> : RecordCodec<vw::RowHeight> {
 };
 
 template <>
+struct Codec<vw::CellPadding> : RecordCodec<vw::CellPadding> {
+  using T = vw::CellPadding;
+  static constexpr std::string_view expecting = "struct CellPadding";
+  static constexpr auto fields = std::make_tuple(field<velmora_model::json_support::FiniteF64<0>>("topPt", &T::top_pt, kDefault),
+                                                 field<velmora_model::json_support::FiniteF64<0>>("bottomPt", &T::bottom_pt, kDefault),
+                                                 field<velmora_model::json_support::FiniteF64<0>>("leftPt", &T::left_pt, kDefault),
+                                                 field<velmora_model::json_support::FiniteF64<0>>("rightPt", &T::right_pt, kDefault));
+};
+
+template <>
 struct Codec<vw::TableLook> : RecordCodec<vw::TableLook> {
   using T = vw::TableLook;
   static constexpr std::string_view expecting = "struct TableLook";
@@ -158,11 +168,12 @@ struct Codec<vw::TableLook> : RecordCodec<vw::TableLook> {
                       field("insideV", &T::inside_v, kDefault), field("widthPt", &T::width_pt, kDefault),
                       field("align", &T::align, kDefault), field("style", &T::style, kDefault),
                       field("styleOptions", &T::style_options, kDefault), field("rowHeights", &T::row_heights, kDefault),
-                      field("marginLeftPt", &T::margin_left_pt, kDefault));
+                      field("marginLeftPt", &T::margin_left_pt, kDefault), field("cellPaddingPt", &T::cell_padding, kDefault));
   // Written only where a table has them, so looks read as they always did.
   static bool omitted(std::string_view name, const T& v) {
     return (name == "style" && !v.style) || (name == "styleOptions" && !v.style_options) ||
-           (name == "rowHeights" && v.row_heights.empty()) || (name == "marginLeftPt" && !v.margin_left_pt);
+           (name == "rowHeights" && v.row_heights.empty()) || (name == "marginLeftPt" && !v.margin_left_pt) ||
+           (name == "cellPaddingPt" && !v.cell_padding);
   }
   static void write(Writer& w, const T& v) {
     w.begin_object();

@@ -91,6 +91,22 @@ velmora_model::writer::BorderSides border_sides(const Tag& tag) {
   return s;
 }
 
+// The room a cell style leaves around the text, side by side; nothing where it sets none or
+// only the room every cell of our own saves leaves.
+std::optional<velmora_model::writer::CellPadding> cell_padding(const Tag& tag) {
+  const auto all = get_attr(tag, "padding");
+  const std::optional<std::string> sides[] = {get_attr(tag, "padding-top"), get_attr(tag, "padding-bottom"),
+                                              get_attr(tag, "padding-left"), get_attr(tag, "padding-right")};
+  const bool own_sides = std::any_of(std::begin(sides), std::end(sides), [](const auto& v) { return v.has_value(); });
+  if (!own_sides && (!all || *all == detail::kCellPadding)) return std::nullopt;
+  auto side = [&](const std::optional<std::string>& v) {
+    const std::optional<std::string>& text = v ? v : all;
+    const auto pt = text ? parse_odf_length_pt(*text) : std::nullopt;
+    return pt && std::isfinite(*pt) && *pt > 0 ? *pt : 0.0;
+  };
+  return velmora_model::writer::CellPadding{side(sides[0]), side(sides[1]), side(sides[2]), side(sides[3])};
+}
+
 // A style:tab-stop as the model's tab stop; nothing without a place.
 std::optional<velmora_model::writer::TabStop> tab_stop(const Tag& tag) {
   const auto at = get_attr(tag, "position");
@@ -289,6 +305,7 @@ class ContentPass {
         }
         const std::string v = get_attr(tag, "vertical-align").value_or(std::string());
         if (v == "middle" || v == "bottom" || v == "top") cell_vertical_[*current_style_] = v;
+        if (auto pad = cell_padding(tag)) cell_paddings_[*current_style_] = *pad;
       }
     } else if (name == "tab-stop") {
       if (auto stop = tab_stop(tag); current_style_ && stop && auto_parents_.contains(*current_style_)) {
@@ -412,6 +429,10 @@ class ContentPass {
             t->cell_borders = shared;
           }
           if (auto v = cell_vertical_.find(*style); v != cell_vertical_.end()) t->cell_vertical_align = v->second;
+          // The table's cells leave the room its first cell with a room of its own leaves.
+          if (auto pad = cell_paddings_.find(*style); pad != cell_paddings_.end() && !t->look.cell_padding) {
+            t->look.cell_padding = pad->second;
+          }
         }
         t->cell_colspan = span("number-columns-spanned");
         t->cell_rowspan = span("number-rows-spanned");
@@ -1219,6 +1240,7 @@ class ContentPass {
   std::unordered_map<std::string, velmora_model::writer::BorderSides> cell_borders_;
   std::unordered_map<std::string, BoxedOptional<velmora_model::writer::BorderSides>> shared_borders_;
   std::unordered_map<std::string, std::string> cell_vertical_;
+  std::unordered_map<std::string, velmora_model::writer::CellPadding> cell_paddings_;
   std::unordered_map<std::string, std::optional<double>> para_margin_left_;
   // The paragraph being read is set in from the left by its style.
   bool para_indented_ = false;

@@ -454,6 +454,7 @@ class BodyWriter {
     } else {
       body += "<table:table-column table:number-columns-repeated=\"" + std::to_string(columns) + "\"/>";
     }
+    const std::string padding = cell_padding(look);
     // A cell spanning rows covers its columns in the rows below: by grid column, the rows still
     // covered and how many columns.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
@@ -492,7 +493,7 @@ class BodyWriter {
         const std::uint32_t span = std::max<std::uint32_t>(cell.colspan, 1);
         const CellPlace place{r == 0, r + std::max<std::uint32_t>(cell.rowspan, 1) >= t.rows.size(), column == 0,
                               column + span >= columns};
-        body += "<table:table-cell table:style-name=\"" + cell_style(cell, !t.borders, look, place) + "\"";
+        body += "<table:table-cell table:style-name=\"" + cell_style(cell, !t.borders, look, place, padding) + "\"";
         if (span > 1) body += " table:number-columns-spanned=\"" + std::to_string(span) + "\"";
         if (cell.rowspan > 1) {
           body += " table:number-rows-spanned=\"" + std::to_string(cell.rowspan) + "\"";
@@ -524,6 +525,17 @@ class BodyWriter {
     return it->second;
   }
 
+  // The room the table's cells leave around their text: the file's, else our own.
+  static std::string cell_padding(const velmora_model::writer::TableLook* look) {
+    if (!look || !look->cell_padding) return " fo:padding=\"" + std::string(detail::kCellPadding) + "\"";
+    auto length = [](double pt) {
+      return format_number(std::isfinite(pt) && pt > 0 ? std::round(std::min(pt, 1584.0) * 1000.0) / 1000.0 : 0.0) + "pt";
+    };
+    const auto& p = *look->cell_padding;
+    return " fo:padding-top=\"" + length(p.top_pt) + "\" fo:padding-bottom=\"" + length(p.bottom_pt) +
+           "\" fo:padding-left=\"" + length(p.left_pt) + "\" fo:padding-right=\"" + length(p.right_pt) + "\"";
+  }
+
   // Which sides of the table a cell stands on.
   struct CellPlace {
     bool top = false, bottom = false, left = false, right = false;
@@ -532,7 +544,7 @@ class BodyWriter {
   // inside ones elsewhere), else those the docx writer gives (thin grey, none for a table drawn
   // without borders); its fill and where its text stands from top to bottom.
   std::string cell_style(const velmora_model::writer::TableCellData& cell, bool bordered,
-                         const velmora_model::writer::TableLook* look, const CellPlace& at) {
+                         const velmora_model::writer::TableLook* look, const CellPlace& at, const std::string& padding) {
     std::string colour;
     if (cell.background) {
       if (auto hex = velmora_zipxml::xml_utils::normalize_hex_bare(*cell.background)) colour = *hex;
@@ -541,17 +553,24 @@ class BodyWriter {
     const bool valign = cell.vertical_align == std::optional<std::string>("middle") ||
                         cell.vertical_align == std::optional<std::string>("bottom");
     if (!own_lines && !valign) {
-      const std::string name = (colour.empty() ? std::string("C_plain") : "C_" + colour) + (bordered ? "" : "_open");
+      // Cells leaving a room of the file's own have styles of their own, one per room.
+      std::string room;
+      if (padding != cell_padding(nullptr)) {
+        auto known = std::find(paddings_.begin(), paddings_.end(), padding);
+        if (known == paddings_.end()) known = paddings_.insert(known, padding);
+        room = "_p" + std::to_string(known - paddings_.begin() + 1);
+      }
+      const std::string name = (colour.empty() ? std::string("C_plain") : "C_" + colour) + (bordered ? "" : "_open") + room;
       if (std::find(cell_styles_.begin(), cell_styles_.end(), name) == cell_styles_.end()) {
         cell_styles_.push_back(name);
-        styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:table-cell-properties "
-                  "fo:padding=\"0.1cm\" fo:border=\"" + std::string(bordered ? velmora_model::writer::kGridLine : "none") + "\"";
+        styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:table-cell-properties" +
+                  padding + " fo:border=\"" + std::string(bordered ? velmora_model::writer::kGridLine : "none") + "\"";
         if (!colour.empty()) styles += " fo:background-color=\"#" + colour + "\"";
         styles += "/></style:style>";
       }
       return name;
     }
-    std::string props = " fo:padding=\"0.1cm\"";
+    std::string props = padding;
     if (!bordered) {
       props += " fo:border=\"none\"";
     } else {
@@ -797,6 +816,8 @@ class BodyWriter {
   std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> number_styles_;
   std::size_t tables_ = 0;
   std::vector<std::string> cell_styles_;
+  // The rooms of the file's own that cells leave around their text, in the order met.
+  std::vector<std::string> paddings_;
   // Cell styles of cells with lines or a vertical place of their own, by their properties.
   std::map<std::string, std::string> own_cell_styles_;
   std::size_t note_counts_[2] = {0, 0};

@@ -197,6 +197,55 @@ TEST(OdtReader, IndentsAndCellFills) {
   EXPECT_EQ(row.cells.at(1).background, std::nullopt);
 }
 
+// A table's cells leave the room around their text that its first cell with a room of its own
+// sets, side by side or all at once; the room every cell of our own saves leaves is none of the
+// file's, and a save gives the room back, read the same.
+TEST(OdtReader, TablesKeepTheRoomTheirCellsLeave) {
+  using velmora_model::writer::CellPadding;
+  struct Case {
+    const char* name;
+    std::string first, second;
+    std::optional<CellPadding> padding;
+  };
+  const std::vector<Case> cases = {
+      {"sides of their own", "fo:padding-left=\"0.075in\" fo:padding-right=\"0.075in\" fo:padding-top=\"0in\" fo:padding-bottom=\"0in\"",
+       "fo:padding=\"1cm\"", CellPadding{0, 0, 5.4, 5.4}},
+      {"all sides at once, one side its own", "fo:padding=\"2pt\" fo:padding-bottom=\"6pt\"", "", CellPadding{2, 6, 2, 2}},
+      {"a later cell's when the first sets none", "", "fo:padding=\"3pt\"", CellPadding{3, 3, 3, 3}},
+      {"our own saves' room", "fo:padding=\"0.1cm\"", "", std::nullopt},
+      {"no room anywhere", "", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string styles =
+        "<style:style style:name=\"C1\" style:family=\"table-cell\"><style:table-cell-properties " + c.first +
+        "/></style:style><style:style style:name=\"C2\" style:family=\"table-cell\"><style:table-cell-properties " +
+        c.second + "/></style:style>";
+    const std::string body =
+        "<table:table><table:table-row><table:table-cell table:style-name=\"C1\"><text:p>a</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"C2\"><text:p>b</text:p></table:table-cell></table:table-row></table:table>";
+    OdtContent got = parse_odt_content(content_doc(styles, body), nullptr);
+    ASSERT_EQ(got.blocks.size(), 1u) << c.name;
+    const auto& look = std::get<WriterBlock::Table>(got.blocks[0].value).look;
+    const std::optional<CellPadding> padding = look ? look->cell_padding : std::nullopt;
+    ASSERT_EQ(padding.has_value(), c.padding.has_value()) << c.name;
+    if (!padding) continue;
+    EXPECT_NEAR(padding->top_pt, c.padding->top_pt, 1e-9) << c.name;
+    EXPECT_NEAR(padding->bottom_pt, c.padding->bottom_pt, 1e-9) << c.name;
+    EXPECT_NEAR(padding->left_pt, c.padding->left_pt, 1e-9) << c.name;
+    EXPECT_NEAR(padding->right_pt, c.padding->right_pt, 1e-9) << c.name;
+    velmora_model::writer::WriterDocument d;
+    d.blocks = got.blocks;
+    auto saved = write_odt(d);
+    ASSERT_TRUE(saved.ok()) << c.name;
+    auto back = read_odt(saved.value());
+    ASSERT_TRUE(back.ok()) << c.name;
+    const auto& again = std::get<WriterBlock::Table>(back.value().blocks.at(0).value).look;
+    ASSERT_TRUE(again && again->cell_padding) << c.name;
+    EXPECT_NEAR(again->cell_padding->left_pt, c.padding->left_pt, 1e-3) << c.name;
+    EXPECT_NEAR(again->cell_padding->bottom_pt, c.padding->bottom_pt, 1e-3) << c.name;
+  }
+}
+
 // A heading keeps the spacing its automatic style sets, as a paragraph does, whether it is a
 // heading element or a paragraph in a heading style.
 TEST(OdtReader, HeadingsKeepTheirOwnSpacing) {

@@ -117,6 +117,8 @@ struct TableState {
   std::optional<std::string> style;
   // Its own border lines by side (in kTableSides' order), grid and place.
   std::array<std::optional<std::string>, 6> lines;
+  // Its own cell margins (top, bottom, left, right) in twentieths of a point.
+  std::array<std::optional<double>, 4> margins;
   velmora_model::writer::TableLook look;
 };
 
@@ -313,6 +315,8 @@ class BodyPass {
       if (in_table() && ignored_tables_ == 0 && !tables_.back().cell && tables_.back().rows.empty()) {
         (name == "tblPr" ? in_table_props_ : in_table_grid_) = true;
       }
+    } else if (name == "tblCellMar") {
+      in_table_margins_ = in_table_props_;
     } else if (name == "tcPr") {
       in_cell_props_ = open_cell() && ignored_tables_ == 0 && (paras_.empty() || frames_.back() == Frame::Table);
     } else if (name == "tcBorders") {
@@ -363,6 +367,10 @@ class BodyPass {
     }
     if (name == "tblBorders") {
       table_borders(tag, name, false);
+      return;
+    }
+    if (in_table_margins_) {
+      if (auto side = detail::cell_margin_side(name)) tables_.back().margins[*side] = detail::cell_margin_twips(tag);
       return;
     }
     if (in_table_borders_) {
@@ -422,6 +430,8 @@ class BodyPass {
       if (!paras_.empty() && !paras_.back().revisions.empty()) paras_.back().revisions.pop_back();
     } else if (name == "tblBorders") {
       in_table_borders_ = false;
+    } else if (name == "tblCellMar") {
+      in_table_margins_ = false;
     } else if (name == "tblPr") {
       in_table_props_ = false;
     } else if (name == "tblGrid") {
@@ -506,6 +516,19 @@ class BodyPass {
     // Rows whose text alone sets their height need no list.
     if (std::all_of(look.row_heights.begin(), look.row_heights.end(), [](const auto& h) { return h.height_pt <= 0; })) {
       look.row_heights.clear();
+    }
+    // The room its cells leave around their text: its own, else its style's, else Word's.
+    velmora_model::writer::CellPadding padding = numbering_.table_cell_padding(t.style);
+    double* sides[] = {&padding.top_pt, &padding.bottom_pt, &padding.left_pt, &padding.right_pt};
+    for (std::size_t i = 0; i < t.margins.size(); ++i) {
+      if (t.margins[i]) *sides[i] = *t.margins[i] / 20.0;
+    }
+    look.cell_padding = padding;
+    // Word before 2013 sets a table in so far that its first cell's text, not its border, stands
+    // at the indent: the border stands out by the cell's margin.
+    if (numbering_.compatibility_mode < 15 && (!look.align || *look.align == TextAlign::left)) {
+      const double border = look.margin_left_pt.value_or(0) - padding.left_pt;
+      look.margin_left_pt = border != 0 ? std::optional<double>(border) : std::nullopt;
     }
     // The style also draws bands, fills and fonts: a save names it again where the sheet has it.
     look.style = t.style;
@@ -1333,6 +1356,7 @@ class BodyPass {
   // Inside the open table's own properties or grid, the open cell's properties or borders, or
   // the open paragraph's own borders.
   bool in_table_props_ = false;
+  bool in_table_margins_ = false;
   bool in_table_grid_ = false;
   bool in_cell_props_ = false;
   bool in_cell_borders_ = false;

@@ -479,9 +479,18 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   if (look && look->align && *look->align != TextAlign::left) {
     out += *look->align == TextAlign::center ? "<w:jc w:val=\"center\"/>"sv : "<w:jc w:val=\"right\"/>"sv;
   }
-  if (look && look->margin_left_pt && std::isfinite(*look->margin_left_pt) && *look->margin_left_pt != 0) {
+  // The room its cells leave around their text: the table's own, else what its style gives.
+  const velmora_model::writer::CellPadding styled =
+      (w.table_facts ? *w.table_facts : DocxNumbering{}).table_cell_padding(own_style ? look->style : std::nullopt);
+  const velmora_model::writer::CellPadding padding = look && look->cell_padding ? *look->cell_padding : styled;
+  // The model places the table's border; an indent reaching the text lies a cell margin further in.
+  double indent = look && look->margin_left_pt && std::isfinite(*look->margin_left_pt) ? *look->margin_left_pt : 0;
+  if (w.indent_to_text && (!look || !look->align || *look->align == TextAlign::left) && std::isfinite(padding.left_pt)) {
+    indent += padding.left_pt;
+  }
+  if (round_units(indent, 20.0) != 0) {
     out += "<w:tblInd w:w=\""sv;
-    append_number(out, round_units(*look->margin_left_pt, 20.0));
+    append_number(out, round_units(indent, 20.0));
     out += "\" w:type=\"dxa\"/>"sv;
   }
   // The file's own lines, else none where it draws none, else the editor's thin grey grid; sides
@@ -508,6 +517,23 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   out += "<w:tblBorders>"sv;
   for (std::size_t i = 0; i < std::size(kSides); ++i) border_xml_to(out, kSides[i], lines[i]);
   out += "</w:tblBorders>"sv;
+  auto twips = [](double pt) { return std::max<std::int64_t>(0, std::isfinite(pt) ? round_units(std::min(pt, 1584.0), 20.0) : 0); };
+  const double own[] = {padding.top_pt, padding.left_pt, padding.bottom_pt, padding.right_pt};
+  const double style_own[] = {styled.top_pt, styled.left_pt, styled.bottom_pt, styled.right_pt};
+  bool differs = false;
+  for (std::size_t i = 0; i < std::size(own); ++i) differs = differs || twips(own[i]) != twips(style_own[i]);
+  if (differs) {
+    out += "<w:tblCellMar>"sv;
+    static constexpr std::string_view kMarginSides[] = {"top", "left", "bottom", "right"};
+    for (std::size_t i = 0; i < std::size(own); ++i) {
+      out += "<w:"sv;
+      out += kMarginSides[i];
+      out += " w:w=\""sv;
+      append_number(out, twips(own[i]));
+      out += "\" w:type=\"dxa\"/>"sv;
+    }
+    out += "</w:tblCellMar>"sv;
+  }
   if (own_style && look->style_options) {
     // Both forms: the flags newer readers take and the value older ones do.
     const std::uint32_t bits = *look->style_options;

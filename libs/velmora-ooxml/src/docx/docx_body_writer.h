@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "velmora/model/writer/writer_block.h"
+#include "velmora/ooxml/docx_reader.h"
 
 namespace velmora_ooxml::docx::detail {
 
@@ -87,6 +88,10 @@ struct BodyWriter {
   const std::set<std::string, std::less<>>* paragraph_styles = nullptr;
   // Its table styles: a table names its own style only where the sheet has it.
   const std::set<std::string, std::less<>>* table_styles = nullptr;
+  // The cell margins its table styles give, and whether a table's indent reaches its first cell's
+  // text rather than its border (Word before 2013, which the saved settings ask for).
+  const DocxNumbering* table_facts = nullptr;
+  bool indent_to_text = true;
   // A page break waiting for the paragraph after it, which starts its page; a table, the
   // document's end or a note get it as a paragraph of its own (flush_break).
   bool pending_break = false;

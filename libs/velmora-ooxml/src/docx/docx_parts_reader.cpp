@@ -187,6 +187,25 @@ std::optional<int> level_attr(const xml::Tag& tag, std::string_view name) {
 
 }  // namespace
 
+std::optional<std::size_t> detail::cell_margin_side(std::string_view name) {
+  if (name == "top") return 0;
+  if (name == "bottom") return 1;
+  if (name == "left" || name == "start") return 2;
+  if (name == "right" || name == "end") return 3;
+  return std::nullopt;
+}
+
+std::optional<double> detail::cell_margin_twips(const xml::Tag& tag) {
+  // Only widths in twentieths of a point say where text stands; "nil" is none.
+  const std::string type = get_attr(tag, "type").value_or("dxa");
+  if (type == "nil") return 0.0;
+  if (type != "dxa") return std::nullopt;
+  const auto w = get_attr(tag, "w");
+  const auto twips = w ? parse_decimal(*w) : std::nullopt;
+  if (!twips || !std::isfinite(*twips)) return std::nullopt;
+  return std::max(*twips, 0.0);
+}
+
 bool detail::border_shows(const xml::Tag& tag) {
   const auto v = get_attr(tag, "val");
   return v && *v != "none" && *v != "nil";
@@ -214,6 +233,33 @@ const std::map<std::string, std::string, std::less<>>* DocxNumbering::table_styl
     id = it->second.based_on.empty() ? nullptr : &it->second.based_on;
   }
   return nullptr;
+}
+
+velmora_model::writer::CellPadding DocxNumbering::table_cell_padding(const std::optional<std::string>& style_id) const {
+  std::array<std::optional<double>, 4> margins;
+  const std::string* id = style_id ? &*style_id : (default_table_style ? &*default_table_style : nullptr);
+  for (int steps = 0; id && steps < 32; ++steps) {
+    const auto it = table_styles.find(*id);
+    if (it == table_styles.end()) break;
+    for (std::size_t i = 0; i < margins.size(); ++i) {
+      if (!margins[i]) margins[i] = it->second.cell_margins[i];
+    }
+    id = it->second.based_on.empty() ? nullptr : &it->second.based_on;
+  }
+  return {margins[0].value_or(0) / 20.0, margins[1].value_or(0) / 20.0, margins[2].value_or(kWordCellMarginTwips) / 20.0,
+          margins[3].value_or(kWordCellMarginTwips) / 20.0};
+}
+
+int docx_compatibility_mode(std::string_view settings_xml) {
+  int mode = 0;
+  each_event(settings_xml, [&](const xml::Event& e) {
+    if ((e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty) && e.tag.local_name() == "compatSetting" &&
+        get_attr(e.tag, "name") == std::optional<std::string>("compatibilityMode")) {
+      const auto v = get_attr(e.tag, "val");
+      if (auto n = v ? parse_integer<int>(*v) : std::nullopt) mode = *n;
+    }
+  });
+  return mode;
 }
 
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml) {
@@ -303,6 +349,7 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
   if (!styles_xml.empty()) out.paragraph_styles.emplace();
   std::optional<std::string> table_style;
   bool in_table_borders = false;
+  bool in_cell_margins = false;
   bool in_style_part = false;
   each_event(styles_xml, [&](const xml::Event& e) {
     const std::string_view name = e.tag.local_name();
@@ -331,6 +378,12 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
       }
     } else if (e.kind == xml::EventKind::End && name == "tblBorders") {
       in_table_borders = false;
+    } else if (table_style && opening && name == "tblCellMar" && !in_style_part) {
+      in_cell_margins = e.kind == xml::EventKind::Start;
+    } else if (in_cell_margins && opening && table_style) {
+      if (auto side = cell_margin_side(name)) out.table_styles[*table_style].cell_margins[*side] = cell_margin_twips(e.tag);
+    } else if (e.kind == xml::EventKind::End && name == "tblCellMar") {
+      in_cell_margins = false;
     } else if (table_style && e.kind == xml::EventKind::Start && name == "tblStylePr") {
       in_style_part = true;
     } else if (e.kind == xml::EventKind::End && name == "tblStylePr") {

@@ -85,8 +85,9 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive, std
   const rels::RelationshipMap rels = rels_xml ? rels::parse_rels(*rels_xml) : rels::RelationshipMap{};
   VZ_TRY_ASSIGN(auto numbering_xml, archive.get_utf8("word/numbering.xml"));
   VZ_TRY_ASSIGN(auto styles_xml, archive.get_utf8("word/styles.xml"));
-  const DocxNumbering numbering =
-      parse_docx_numbering(numbering_xml.value_or(std::string()), styles_xml.value_or(std::string()));
+  DocxNumbering numbering = parse_docx_numbering(numbering_xml.value_or(std::string()), styles_xml.value_or(std::string()));
+  VZ_TRY_ASSIGN(auto settings_xml, archive.get_utf8("word/settings.xml"));
+  if (settings_xml) numbering.compatibility_mode = docx_compatibility_mode(*settings_xml);
 
   VZ_TRY_ASSIGN(DocxNotes notes, read_notes(archive, numbering));
   DocxBody body = parse_document_xml(*document_xml, rels, &archive, numbering, &notes);

@@ -83,6 +83,10 @@ void border_xml_to(std::string& out, std::string_view element, std::string_view 
 inline std::string_view border_side(std::string_view name) {
   return name == "start" ? "left" : name == "end" ? "right" : name;
 }
+// A tblCellMar side's place (top, bottom, left, right) and its width in twentieths of a point;
+// nothing for another element or a width given in other units.
+std::optional<std::size_t> cell_margin_side(std::string_view name);
+std::optional<double> cell_margin_twips(const velmora_zipxml::xml::Tag& tag);
 // A w:tab of a paragraph's w:tabs as a tab stop measured from the paragraph's left indent (in
 // points); nothing for bars and cleared stops. And the stops appended to `out` as w:tabs.
 std::optional<velmora_model::writer::TabStop> tab_stop(const velmora_zipxml::xml::Tag& tag, double indent_pt);

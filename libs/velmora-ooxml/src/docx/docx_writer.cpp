@@ -365,6 +365,11 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   const auto table_styles = kept_styles ? detail::style_ids(*kept_styles, "table") : std::set<std::string, std::less<>>{};
   writer.paragraph_styles = &paragraph_styles;
   writer.table_styles = &table_styles;
+  const DocxNumbering table_facts = parse_docx_numbering({}, kept_styles.value_or(std::string()));
+  const std::optional<std::string> kept_settings = kept_part(doc.passthrough, "word/settings.xml");
+  const bool indent_to_text = !kept_settings || docx_compatibility_mode(*kept_settings) < 15;
+  writer.table_facts = &table_facts;
+  writer.indent_to_text = indent_to_text;
 
   // The numbering a read file defined stays; the writer's lists take the next free ids.
   std::optional<std::string> kept_numbering = kept_part(doc.passthrough, "word/numbering.xml");
@@ -436,6 +441,8 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       nw.next_rel_id = writer.next_rel_id;
       nw.paragraph_styles = &paragraph_styles;
       nw.table_styles = &table_styles;
+      nw.table_facts = &table_facts;
+      nw.indent_to_text = indent_to_text;
       nw.next_revision_id = writer.next_revision_id;
       nw.bullet_num_id = writer.bullet_num_id;
       nw.next_num_id = writer.next_num_id;

@@ -46,6 +46,11 @@ TEST(DocxReader, BlockShapes) {
     std::vector<WriterBlock> expected;
   };
   const WriterBlock empty_para = para({});
+  // A table that says nothing of its cells' margins leaves Word's, and its border stands out by
+  // the left one (a file naming no Word version is laid out as an older Word's).
+  velmora_model::writer::TableLook word_table_look;
+  word_table_look.cell_padding = velmora_model::writer::CellPadding{0, 0, 5.4, 5.4};
+  word_table_look.margin_left_pt = -5.4;
   auto heading = [](std::uint8_t level, std::string t) {
     return WriterBlock{WriterBlock::Heading{level, TextAlign::left, {text(std::move(t))}}};
   };
@@ -114,7 +119,7 @@ TEST(DocxReader, BlockShapes) {
       {"a page break inside a table is ignored",
        "<w:tbl><w:tr><w:tc>" + p("<w:r><w:br w:type=\"page\"/><w:t>x</w:t></w:r>") + "</w:tc></w:tr></w:tbl>",
        {WriterBlock{WriterBlock::Table{{velmora_model::writer::TableRowData{
-           {velmora_model::writer::TableCellData{{para({text("x")})}}}, false}}, std::string("none")}}}},
+           {velmora_model::writer::TableCellData{{para({text("x")})}}}, false}}, std::string("none"), word_table_look}}}},
       {"justification", p(r("a"), "<w:jc w:val=\"distribute\"/>") + p(r("b"), "<w:jc w:val=\"end\"/>"),
        {para({text("a")}, TextAlign::justify), para({text("b")}, TextAlign::right)}},
   };

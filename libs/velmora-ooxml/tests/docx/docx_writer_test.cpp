@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docx/docx_fixture.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/json/base64.h"
 #include "velmora/zipxml/safe_zip.h"
@@ -314,6 +315,76 @@ TEST(DocxWriter, TablesKeepTheirLeftIndent) {
     const auto& back = std::get<WriterBlock::Table>(read.value().blocks.at(0).value).look;
     ASSERT_TRUE(back);
     EXPECT_EQ(back->margin_left_pt, pt);
+  }
+}
+
+// Word before 2013 (and a file naming no version) sets a table's first cell's text at its indent,
+// so its border stands out by the cell's left margin: the table's own, else its style's, else
+// Word's. The model keeps where the border stands; a save gives the file its indent and margins
+// back as they were.
+TEST(DocxWriter, TablesStandWhereTheirWordVersionSetsThem) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:tblPr><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
+      "<w:left w:w=\"108\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/>"
+      "</w:tblCellMar></w:tblPr></w:style><w:style w:type=\"table\" w:styleId=\"Wide\"><w:basedOn w:val=\"TableNormal\"/>"
+      "<w:tblPr><w:tblCellMar><w:left w:w=\"200\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+      "<w:tblStylePr w:type=\"firstRow\"><w:tblPr><w:tblCellMar><w:left w:w=\"900\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+      "</w:tblStylePr></w:style></w:styles>";
+  auto settings = [](const char* mode) {
+    return std::string("<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:compat>") +
+           (mode ? std::string("<w:compatSetting w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"") +
+                       mode + "\"/>"
+                 : std::string()) +
+           "</w:compat></w:settings>";
+  };
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::string props;
+    bool sheet;
+    std::optional<double> margin;
+    double left;
+  };
+  const std::string indent = "<w:tblInd w:w=\"850\" w:type=\"dxa\"/>";
+  const std::vector<Case> cases = {
+      {"2010, no indent", "14", "", true, -5.4, 5.4},
+      {"2010, an indent", "14", indent, true, 37.1, 5.4},
+      {"2010, a left margin of its own", "14", "<w:tblCellMar><w:left w:w=\"300\" w:type=\"dxa\"/></w:tblCellMar>" + indent, true, 27.5, 15},
+      {"2010, its style's left margin, not its first row's", "14", "<w:tblStyle w:val=\"Wide\"/>" + indent, true, 32.5, 10},
+      {"2010, no style sheet: Word's margin", "14", indent, false, 37.1, 5.4},
+      {"2010, centred: the indent is not used", "14", "<w:jc w:val=\"center\"/>" + indent, true, 42.5, 5.4},
+      {"no version named", nullptr, indent, true, 37.1, 5.4},
+      {"2013, an indent", "15", indent, true, 42.5, 5.4},
+      {"2013, no indent", "15", "", true, std::nullopt, 5.4},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> parts = {
+        {"word/document.xml", docx_test::document_xml("<w:tbl><w:tblPr>" + c.props + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+                                                      "</w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc></w:tr></w:tbl>")},
+        {"word/settings.xml", settings(c.mode)}};
+    if (c.sheet) parts["word/styles.xml"] = styles;
+    auto doc = read_docx(docx_test::package(parts));
+    ASSERT_TRUE(doc.ok()) << c.name;
+    const auto& look = std::get<WriterBlock::Table>(doc.value().blocks.at(0).value).look;
+    ASSERT_TRUE(look && look->cell_padding) << c.name;
+    EXPECT_EQ(look->margin_left_pt.has_value(), c.margin.has_value()) << c.name;
+    if (look->margin_left_pt && c.margin) EXPECT_NEAR(*look->margin_left_pt, *c.margin, 1e-9) << c.name;
+    EXPECT_NEAR(look->cell_padding->left_pt, c.left, 1e-9) << c.name;
+    auto saved = write_docx(doc.value());
+    ASSERT_TRUE(saved.ok()) << c.name;
+    const std::string body = part(saved.value(), "word/document.xml");
+    EXPECT_EQ(body.find("<w:tblInd") != std::string::npos, c.props.find("<w:tblInd") != std::string::npos) << c.name << body;
+    if (c.props.find("<w:tblInd") != std::string::npos) EXPECT_NE(body.find(indent), std::string::npos) << c.name << body;
+    // Only a margin of the table's own is written with it.
+    EXPECT_EQ(body.find("<w:tblCellMar>") != std::string::npos, c.props.find("<w:tblCellMar>") != std::string::npos) << c.name << body;
+    auto back = read_docx(saved.value());
+    ASSERT_TRUE(back.ok()) << c.name;
+    const auto& again = std::get<WriterBlock::Table>(back.value().blocks.at(0).value).look;
+    ASSERT_TRUE(again) << c.name;
+    EXPECT_EQ(again->margin_left_pt, look->margin_left_pt) << c.name;
+    EXPECT_EQ(again->cell_padding, look->cell_padding) << c.name;
+    EXPECT_EQ(again->style, look->style) << c.name;
   }
 }
 

@@ -3,6 +3,7 @@
 // does not open or breaks a limit, "word/document.xml" is missing, or a part read is not UTF-8.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -63,6 +64,8 @@ struct DocxNumbering {
     std::string based_on;
     // Its table borders' lines by side (top, left, bottom, right, insideH, insideV).
     std::map<std::string, std::string, std::less<>> lines;
+    // Its cells' default margins (top, bottom, left, right) in twentieths of a point, where it sets them.
+    std::array<std::optional<double>, 4> cell_margins;
   };
   std::map<std::string, TableStyle, std::less<>> table_styles;
   std::optional<std::string> default_table_style;
@@ -71,6 +74,14 @@ struct DocxNumbering {
   std::optional<bool> table_style_borders(const std::optional<std::string>& style_id) const;
   // The border lines by side that style gives, from the nearest style up its chain setting any.
   const std::map<std::string, std::string, std::less<>>* table_style_lines(const std::optional<std::string>& style_id) const;
+  // The margins cells of a table in that style (its default when absent) leave around their text:
+  // each side the nearest style up its chain sets, else Word's own (none above and below, 5.4
+  // points beside).
+  velmora_model::writer::CellPadding table_cell_padding(const std::optional<std::string>& style_id) const;
+  // The Word version whose layout the file asks for (settings' compatibilityMode; 0 when it names
+  // none, which Word reads as an older version's): before 15 a table's indent reaches its first
+  // cell's text, not its border.
+  int compatibility_mode = 0;
   // The paragraph styleIds the style sheet defines, when the file has one.
   std::optional<std::set<std::string, std::less<>>> paragraph_styles;
 
@@ -81,6 +92,10 @@ struct DocxNumbering {
   std::optional<int> style_indent(std::string_view style_id) const;
 };
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml);
+// The compatibilityMode word/settings.xml names; 0 when it names none.
+int docx_compatibility_mode(std::string_view settings_xml);
+// Word's own margin beside a cell's text, in twentieths of a point.
+inline constexpr double kWordCellMarginTwips = 108;
 
 // The notes of the footnotes and endnotes parts: the blocks of each by id, and the media they use.
 struct DocxNotes {

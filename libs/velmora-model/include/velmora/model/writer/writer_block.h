@@ -145,6 +145,15 @@ struct RowHeight {
   bool operator==(const RowHeight&) const = default;
 };
 
+// The room between a cell's edges and its text, in points, side by side.
+struct CellPadding {
+  double top_pt = 0;
+  double bottom_pt = 0;
+  double left_pt = 0;
+  double right_pt = 0;
+  bool operator==(const CellPadding&) const = default;
+};
+
 // A table's size and place as the file sets them: the widths of its grid columns in points, its
 // whole width, and how it stands between the margins ("left", "center" or "right").
 // Its border lines (outer sides, and `inside_h`/`inside_v` between rows and columns) are those of
@@ -154,7 +163,8 @@ struct RowHeight {
 // column, 0x200 no row bands, 0x400 no column bands); both are written back where the saved file
 // still defines the style. `row_heights` holds each row's own height, row by row, and is written
 // back while the table still has that many rows. `margin_left_pt` is how far the table stands in
-// from the left margin (negative: out into it), as the file gives it.
+// from the left margin (negative: out into it) to its left border. `cell_padding` is the room its
+// cells leave around their text, where the file sets one (absent: the writer's own).
 struct TableLook {
   std::vector<double> column_widths_pt;
   std::optional<BorderSides> borders = std::nullopt;
@@ -166,6 +176,7 @@ struct TableLook {
   std::optional<std::uint32_t> style_options = std::nullopt;
   std::vector<RowHeight> row_heights;
   std::optional<double> margin_left_pt = std::nullopt;
+  std::optional<CellPadding> cell_padding = std::nullopt;
   bool operator==(const TableLook&) const = default;
 };
 struct TableBlock {
