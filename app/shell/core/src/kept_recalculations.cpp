@@ -284,8 +284,11 @@ struct KeptRecalculations::Reading {
   Senders& senders;
   // Set while this argument is the sender's one being read.
   std::string sender;
-  // Set once another argument of the sender's waits for this one: a hold's warming run then gives
-  // way to it (that argument's own run warms the engine).
+  // Whether this argument is to be answered (not only held).
+  bool answers = false;
+  // Set once a recalculation of the sender's waits for this argument: a hold's warming run then
+  // gives way to it (its own run warms the engine). A body held meanwhile waits for the warming
+  // run, which the edit after it wants.
   std::atomic<bool> awaited = false;
   std::vector<Group> groups;
   std::optional<velmora_model::calc::Workbook> workbook;
@@ -363,7 +366,7 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
       bool free = true;
       for (Reading* r : busy) {
         if (r->sender != sender) continue;
-        r->awaited = true;
+        if (reading.answers) r->awaited = true;
         free = false;
       }
       return free;
@@ -459,7 +462,8 @@ bool KeptRecalculations::hold(std::string_view sender, const InflatedText& args,
     if (!read(sender, args, reading)) return false;
     // A workbook new to this sender is recalculated once, its answer unused: the engine's first run
     // over it took three to four times a warm one, which the first edit paid. Not while an edit
-    // waits for this reading, and given up once one comes: it would wait for both runs.
+    // waits for this reading, and given up once one comes: it would wait for both runs. (A body
+    // held meanwhile leaves it running: the edit after that body wants it.)
     bool warmed = false;
     if (reading.all_new && !reading.awaited) {
       velmora_formula::engine::recalculate_workbook_unless(*reading.workbook, reading.awaited);
@@ -486,6 +490,7 @@ bool KeptRecalculations::hold(std::string_view sender, const InflatedText& args,
 
 KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const InflatedText& args, std::string& out) {
   Reading reading(*senders_);
+  reading.answers = true;
   if (!read(sender, args, reading)) return KeptAnswer::none;
   const std::vector<Group>& groups = reading.groups;
   std::vector<std::shared_ptr<const Run>>& runs = reading.runs;
