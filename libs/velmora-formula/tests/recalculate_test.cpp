@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -436,6 +437,34 @@ TEST(Recalculate, EmptyWorkbook) {
   auto report = recalculate_workbook(wb);
   EXPECT_EQ(report.evaluated_cells, 0u);
   EXPECT_TRUE(report.circular_refs.empty());
+}
+
+// A run that is to give way writes nothing back: no value, no spilled cell; one that is not to
+// gives what recalculate_workbook gives.
+TEST(Recalculate, ARunThatGivesWayWritesNothingBack) {
+  const std::vector<SheetText> book = {{"S", {{"A1", "=SEQUENCE(3)"}, {"B1", "=A1*2"}, {"C1", "7"}}}};
+  struct Case {
+    bool give_up;
+    bool answered;
+    std::string a2, b1;
+  };
+  const Case cases[] = {{false, true, "2", "2"}, {true, false, "<none>", "<empty>"}};
+  for (const Case& c : cases) {
+    Workbook wb = make_book(book);
+    Workbook whole = make_book(book);
+    const auto whole_report = recalculate_workbook(whole);
+    const std::atomic<bool> give_up = c.give_up;
+    const auto report = engine::recalculate_workbook_unless(wb, give_up);
+    ASSERT_EQ(report.has_value(), c.answered) << c.give_up;
+    EXPECT_EQ(shown_at(wb, 0, "A2"), c.a2) << c.give_up;
+    EXPECT_EQ(shown_at(wb, 0, "B1"), c.b1) << c.give_up;
+    EXPECT_EQ(shown_at(wb, 0, "C1"), "7") << c.give_up;
+    if (report) {
+      EXPECT_EQ(wb.sheets[0].cells, whole.sheets[0].cells);
+      EXPECT_EQ(report->evaluated_cells, whole_report.evaluated_cells);
+      EXPECT_EQ(report->spills, whole_report.spills);
+    }
+  }
 }
 
 }  // namespace

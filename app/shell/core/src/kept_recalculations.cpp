@@ -1,6 +1,7 @@
 #include "velmora/shell/kept_recalculations.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "velmora/commands/recalculation.h"
+#include "velmora/formula/engine.h"
 #include "velmora/json/json.h"
 #include "velmora/json/parallel.h"
 #include "velmora/model/common/app_records_json.h"
@@ -54,12 +56,10 @@ struct KeptRecalculations::Senders {
   std::mutex mutex;
   std::unordered_map<std::string, Held> held;
   std::uint64_t clock = 0;
-  // Senders an argument is being read for, until what it left is kept. Their next one waits for
-  // it: the first edit's argument, sent while the body held ahead of it is still being read, then
+  // The arguments being read, until what each left is kept. A sender's next one waits for its
+  // own: the first edit's argument, sent while the body held ahead of it is still being read, then
   // reads only its own new runs instead of every run a second time.
-  std::vector<std::string> reading;
-  // Senders whose next argument waits for that.
-  std::vector<std::string> waiting;
+  std::vector<Reading*> reading;
   std::condition_variable read;
 };
 
@@ -276,7 +276,7 @@ struct KeptRecalculations::Reading {
     if (sender.empty()) return;
     {
       std::lock_guard lock(senders.mutex);
-      senders.reading.erase(std::find(senders.reading.begin(), senders.reading.end(), sender));
+      senders.reading.erase(std::find(senders.reading.begin(), senders.reading.end(), this));
     }
     senders.read.notify_all();
   }
@@ -284,6 +284,12 @@ struct KeptRecalculations::Reading {
   Senders& senders;
   // Set while this argument is the sender's one being read.
   std::string sender;
+  // Whether this argument is to be answered (not only held).
+  bool answers = false;
+  // Set once a recalculation of the sender's waits for this argument: a hold's warming run then
+  // gives way to it (its own run warms the engine). A body held meanwhile waits for the warming
+  // run, which the edit after it wants.
+  std::atomic<bool> awaited = false;
   std::vector<Group> groups;
   std::optional<velmora_model::calc::Workbook> workbook;
   // Each named run's cells, in the argument's order, and where it lies.
@@ -355,13 +361,18 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
   std::vector<List> lists_taken;
   {
     std::unique_lock lock(senders_->mutex);
-    std::vector<std::string>& busy = senders_->reading;
-    std::vector<std::string>& waiting = senders_->waiting;
-    waiting.emplace_back(sender);
-    senders_->read.wait(lock, [&] { return std::find(busy.begin(), busy.end(), sender) == busy.end(); });
-    waiting.erase(std::find(waiting.begin(), waiting.end(), sender));
-    busy.emplace_back(sender);
+    std::vector<Reading*>& busy = senders_->reading;
+    senders_->read.wait(lock, [&] {
+      bool free = true;
+      for (Reading* r : busy) {
+        if (r->sender != sender) continue;
+        if (reading.answers) r->awaited = true;
+        free = false;
+      }
+      return free;
+    });
     reading.sender = sender;
+    busy.push_back(&reading);
     if (reading.started) reading.started();
     auto mine = senders_->held.find(std::string(sender));
     if (mine != senders_->held.end()) lists_taken = std::move(mine->second.lists);
@@ -450,11 +461,15 @@ bool KeptRecalculations::hold(std::string_view sender, const InflatedText& args,
     reading.started = std::move(started);
     if (!read(sender, args, reading)) return false;
     // A workbook new to this sender is recalculated once, its answer unused: the engine's first run
-    // over it took three to four times a warm one, which the first edit paid. Not while the edit
-    // already waits: it would wait for both runs.
-    std::optional<velmora_model::ipc::FormulaRecalcResult> warmed;
-    if (reading.all_new && !awaited(sender)) warmed = commands::recalculated(std::move(*reading.workbook));
-    auto& sheets = warmed ? warmed->workbook.sheets : reading.workbook->sheets;
+    // over it took three to four times a warm one, which the first edit paid. Not while an edit
+    // waits for this reading, and given up once one comes: it would wait for both runs. (A body
+    // held meanwhile leaves it running: the edit after that body wants it.)
+    bool warmed = false;
+    if (reading.all_new && !reading.awaited) {
+      velmora_formula::engine::recalculate_workbook_unless(*reading.workbook, reading.awaited);
+      warmed = true;
+    }
+    auto& sheets = reading.workbook->sheets;
     std::size_t first_run = 0;
     for (std::size_t g = 0; g < reading.groups.size(); ++g) {
       std::vector<CellEntry>& cells = sheets[reading.groups[g].sheet].cells;
@@ -475,6 +490,7 @@ bool KeptRecalculations::hold(std::string_view sender, const InflatedText& args,
 
 KeptAnswer KeptRecalculations::answer_kept(std::string_view sender, const InflatedText& args, std::string& out) {
   Reading reading(*senders_);
+  reading.answers = true;
   if (!read(sender, args, reading)) return KeptAnswer::none;
   const std::vector<Group>& groups = reading.groups;
   std::vector<std::shared_ptr<const Run>>& runs = reading.runs;
@@ -558,12 +574,6 @@ void KeptRecalculations::keep(std::string_view sender, Reading& reading) {
     total -= oldest->second.bytes;
     senders_->held.erase(oldest);
   }
-}
-
-bool KeptRecalculations::awaited(std::string_view sender) const {
-  std::lock_guard lock(senders_->mutex);
-  const std::vector<std::string>& waiting = senders_->waiting;
-  return std::find(waiting.begin(), waiting.end(), sender) != waiting.end();
 }
 
 void KeptRecalculations::forget(std::string_view sender) {

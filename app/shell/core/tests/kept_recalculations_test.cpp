@@ -6,12 +6,14 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "deflated_body.h"
 #include "velmora/commands/dispatcher.h"
 #include "velmora/shell/answer_against_body.h"
 #include "velmora/shell/kept_arguments.h"
+#include "velmora/shell/opened_workbooks.h"
 
 namespace velmora_lib {
 namespace {
@@ -76,6 +78,15 @@ class Page {
     out.push_back(test_bodies::literal(pending + "],\"definedNames\":{},\"passthrough\":[]}}"));
     last_ = std::move(now);
     return out;
+  }
+
+  // The runs of a workbook the host opened and holds for this page, numbered from `from` as the
+  // host numbers them.
+  void opened(const std::vector<Sheet>& sheets, std::uint64_t from) {
+    for (const Sheet& s : sheets) {
+      for (const std::string& run : s.runs) last_[run] = from++;
+    }
+    next_ = std::max(next_, from);
   }
 
  private:
@@ -281,6 +292,64 @@ TEST(KeptRecalculations, LeavesToTheCommandWhatItCannotTake) {
   elsewhere.push_back(test_bodies::sent(99, "1"));
   elsewhere.push_back(test_bodies::literal("]}}"));
   EXPECT_EQ(host.answer("worker", elsewhere), "none");
+}
+
+// A workbook the host opened, cut as the host cuts it: runs of kOpenedRunSize entries; `rows` rows
+// of a stale SUM and two numbers, a blank cell (which the engine drops) every 100th row.
+std::vector<Sheet> opened_book(int rows, int edited_row = -1) {
+  std::vector<std::string> entries;
+  for (int r = 0; r < rows; ++r) {
+    const std::string ref = std::to_string(r + 1);
+    entries.push_back(formula(r, 0, "=SUM(B" + ref + ":C" + ref + ")", num(0)));
+    entries.push_back(number(r, 1, r == edited_row ? 1000 : r));
+    entries.push_back(number(r, 2, 1));
+    if (r % 100 == 0) {
+      entries.push_back("{\"row\":" + ref + ",\"col\":9,\"raw\":\"\",\"formula\":null,\"value\":{\"type\":\"empty\"},\"style\":null}");
+    }
+  }
+  Sheet sheet{"A", {}};
+  for (std::size_t k = 0; k < entries.size(); k += kOpenedRunSize) {
+    std::string run;
+    for (std::size_t e = k; e < std::min(entries.size(), k + kOpenedRunSize); ++e) run += (e > k ? "," : "") + entries[e];
+    sheet.runs.push_back(std::move(run));
+  }
+  return {sheet};
+}
+
+// The first edit after an open, sent once the host has held the workbook, or at once while the
+// host still reads it or warms the engine over it (it waits for the reading and ends the warming
+// run): answered as the command answers it either way, and so are the edits after it.
+TEST(KeptRecalculations, AnEditWhileTheOpenedWorkbookIsHeldIsAnsweredAsTheCommandAnswersIt) {
+  constexpr std::uint64_t kFrom = 5;
+  const std::vector<Sheet> book = opened_book(1200);
+  const std::vector<std::vector<Sheet>> edits = {opened_book(1200, 3), opened_book(1200, 1100), opened_book(1200, 1100)};
+  for (const bool at_once : {false, true}) {
+    Host host;
+    Page page;
+    const std::string whole = test_bodies::text(page.pieces(book));
+    page = Page();
+    page.opened(book, kFrom);
+    const KeepOpened keep{"worker", kFrom};
+    host.kept.expect(keep.sender);
+    bool held = false;
+    std::thread open([&] {
+      hold_opened(host.kept, keep,
+                  opened_argument_text(R"({"document":{"kind":"calc","payload":)" +
+                                       whole.substr(12, whole.size() - 13) + "}}"),
+                  [&](const InflatedText& args, std::function<void()> started) {
+                    held = host.recalcs.hold(keep.sender, args, std::move(started));
+                  });
+    });
+    if (!at_once) open.join();
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      const auto pieces = page.pieces(edits[i]);
+      EXPECT_EQ(without_time(host.answer("worker", pieces)), without_time(today(test_bodies::text(pieces))))
+          << "edit " << i << (at_once ? ", the first at once" : "");
+      if (i == 0) EXPECT_EQ(host.recalcs.runs_read(), book[0].runs.size() + 1) << "the edit read only its own run";
+    }
+    if (open.joinable()) open.join();
+    EXPECT_TRUE(held);
+  }
 }
 
 TEST(KeptRecalculations, KeepsNoMoreThanItsBudget) {

@@ -3,6 +3,7 @@
 // LAMBDA. Internal to the engine.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -189,6 +190,9 @@ struct EvalContext {
   std::vector<RangePass*> passes;
   // Evaluation stops descending below this stack address (error #NUM!).
   std::uintptr_t stack_floor = 0;
+  // Read between formulas: once true, the run ends without writing values back.
+  const std::atomic<bool>* give_up = nullptr;
+  bool gave_up = false;
   velmora_model::calc::FormulaLocale locale = velmora_model::calc::FormulaLocale::En;
 };
 

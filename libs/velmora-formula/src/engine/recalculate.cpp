@@ -3,9 +3,11 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "../evaluation_locale.h"
@@ -69,7 +71,14 @@ void* run_job(void* arg) {
   try {
     set_stack_floor(*job.ctx);
     const functions::EvaluationLocaleScope locale(job.ctx->locale);
-    for (std::uint32_t i : *job.order) evaluate_key(job.ctx->formulas[i].key, *job.ctx);
+    EvalContext& ctx = *job.ctx;
+    for (std::uint32_t i : *job.order) {
+      if (ctx.give_up != nullptr && ctx.give_up->load(std::memory_order_relaxed)) {
+        ctx.gave_up = true;
+        break;
+      }
+      evaluate_key(ctx.formulas[i].key, ctx);
+    }
   } catch (...) {
     job.error = std::current_exception();
   }
@@ -178,14 +187,18 @@ void release(std::unique_ptr<EvalContext> ctx) {
   if (cells >= kReleaseApartCells) velmora_json::release_apart(std::move(ctx));
 }
 
-}  // namespace
-
-RecalcReport recalculate_workbook(Workbook& workbook) {
+// The whole run; nullopt once `give_up` (when given) reads true.
+std::optional<RecalcReport> run(Workbook& workbook, const std::atomic<bool>* give_up) {
   const auto start = std::chrono::system_clock::now();
   auto ctx = std::make_unique<EvalContext>();
   ctx->locale = workbook.formula_locale;
+  ctx->give_up = give_up;
   const std::vector<std::uint32_t> order = prepare(workbook, *ctx);
   evaluate_all(*ctx, order);
+  if (ctx->gave_up || (give_up != nullptr && give_up->load(std::memory_order_relaxed))) {
+    release(std::move(ctx));
+    return std::nullopt;
+  }
   write_back(workbook, *ctx);
   RecalcReport report;
   report.circular_refs = std::move(ctx->circular_refs);
@@ -201,6 +214,14 @@ RecalcReport recalculate_workbook(Workbook& workbook) {
     report.elapsed_ms = std::chrono::duration<double, std::milli>(end - start).count();
   }
   return report;
+}
+
+}  // namespace
+
+RecalcReport recalculate_workbook(Workbook& workbook) { return *run(workbook, nullptr); }
+
+std::optional<RecalcReport> recalculate_workbook_unless(Workbook& workbook, const std::atomic<bool>& give_up) {
+  return run(workbook, &give_up);
 }
 
 }  // namespace velmora_formula::engine

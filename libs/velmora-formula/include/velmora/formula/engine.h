@@ -1,7 +1,9 @@
 // Whole-workbook recalculation.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,13 @@ struct RecalcReport {
 // kMaxExpandedFormula bytes. The one failure: out of memory it throws
 // std::bad_alloc, and the workbook is not to be used as recalculated.
 RecalcReport recalculate_workbook(velmora_model::calc::Workbook& workbook);
+
+// recalculate_workbook, given up once `give_up` reads true (looked at before each formula's
+// evaluation and before the values are written back): nullopt then, with no value written and the
+// cells perhaps cleaned as preparation cleans them (blank unstyled ones removed, literal values
+// re-derived, formula texts in English).
+std::optional<RecalcReport> recalculate_workbook_unless(velmora_model::calc::Workbook& workbook,
+                                                        const std::atomic<bool>& give_up);
 
 inline constexpr std::size_t kMaxExpandedFormula = 1u << 20;
 

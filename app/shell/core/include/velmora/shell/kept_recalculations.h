@@ -42,7 +42,8 @@ class KeptRecalculations {
   KeptAnswer answer(std::string_view sender, const InflatedText& args, std::string& out);
   // What answer would read of `args` read and kept as if it had answered it, with no answer written:
   // the body a sender sends ahead of its first edit. A workbook new to the sender is recalculated
-  // once meanwhile, so that the edit finds the engine warm. False when nothing was kept (what was
+  // once meanwhile, so that the edit finds the engine warm; an argument of the sender's that comes
+  // first ends that run, instead of waiting for it. False when nothing was kept (what was
   // kept before then stays). `started`, when given, is told once the argument's reading has begun,
   // from when a recalculation of the sender's waits for it.
   bool hold(std::string_view sender, const InflatedText& args, std::function<void()> started = {});
@@ -66,8 +67,6 @@ class KeptRecalculations {
   // The workbook `args` stands for, its runs' cells from what was kept or read now and its lists
   // made; false when the command's own path is to read it.
   bool read(std::string_view sender, const InflatedText& args, Reading& reading);
-  // Whether an argument of `sender` waits for the one being read.
-  bool awaited(std::string_view sender) const;
   // The runs and lists of an argument read, kept as `sender`'s in place of its last.
   void keep(std::string_view sender, Reading& reading);
 
