@@ -476,10 +476,12 @@ TEST(DocxReader, Package) {
   EXPECT_EQ(doc.blocks[4], para({text("beside")}));
   EXPECT_EQ(doc.blocks[5], (WriterBlock{WriterBlock::Image{url, "", std::nullopt, std::nullopt, TextAlign::right}}));
   EXPECT_EQ(doc.header.center, "default");
-  // The picture is in its block; the rest travels on, the default header first.
+  // The picture is in its block; the rest travels on, the default header first, and last what
+  // refers to the first page's header.
   std::vector<std::string> kept;
   for (const auto& part : doc.passthrough) kept.push_back(part.path);
-  EXPECT_EQ(kept, (std::vector<std::string>{"word/header2.xml", "word/header1.xml", "word/settings.xml"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"word/header2.xml", "word/header1.xml", "word/settings.xml", "word/document.xml",
+                                            "word/_rels/document.xml.rels"}));
 }
 
 TEST(DocxReader, EmptyBodyGivesTheBlankParagraph) {
