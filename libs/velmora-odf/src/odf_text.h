@@ -35,6 +35,9 @@ inline std::string pt_to_cm(double pt) {
   return fixed(cm, 2) + "cm";
 }
 
+// The fixed-width face code runs are set in; a run in it reads back as code.
+inline constexpr std::string_view kCodeFace = "Liberation Mono";
+
 // A <style:font-face> declaring `face`, its family quoted as LibreOffice quotes a name with
 // spaces; `generic` ("roman", "swiss", "modern") and a fixed pitch only when given.
 inline std::string font_face_decl(const std::string& face, std::string_view generic = {}, bool fixed_pitch = false) {

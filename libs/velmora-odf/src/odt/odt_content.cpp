@@ -175,6 +175,7 @@ struct Interrupted {
   std::vector<InlineNode> runs;
   TextMarks marks;
   TextMarks para_marks;
+  std::vector<TextMarks> span_marks;
   std::optional<std::string> link;
   std::vector<Container> stack;
   std::size_t depth_overflow = 0;
@@ -193,8 +194,9 @@ bool cell_border_shows(const Tag& tag) {
 
 class ContentPass {
  public:
-  ContentPass(const SafeZipArchive* archive, const OdtListStyles* list_styles, const OdtParagraphStyles* paragraph_styles)
-      : archive_(archive), named_styles_(paragraph_styles) {
+  ContentPass(const SafeZipArchive* archive, const OdtListStyles* list_styles, const OdtParagraphStyles* paragraph_styles,
+              const OdtTextStyles* text_styles)
+      : archive_(archive), named_styles_(paragraph_styles), named_text_styles_(text_styles) {
     if (list_styles) list_styles_ = *list_styles;
   }
 
@@ -274,6 +276,7 @@ class ContentPass {
           if (std::uint8_t level = heading_style_level(*parent)) heading_styles_[*style] = level;
         }
         if (get_attr(tag, "family") == std::optional<std::string>("paragraph")) auto_parents_[*style] = parent.value_or(std::string());
+        if (get_attr(tag, "family") == std::optional<std::string>("text") && parent) text_parents_[*style] = *parent;
       }
       if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
@@ -495,7 +498,10 @@ class ContentPass {
       end_paragraph();
       para_indented_ = false;
     } else if (name == "span") {
-      if (para_open_) marks_ = para_marks_;
+      if (para_open_ && !span_marks_.empty()) {
+        marks_ = std::move(span_marks_.back());
+        span_marks_.pop_back();
+      }
     } else if (name == "a") {
       if (para_open_) link_.reset();
     } else if (name == "list-header") {
@@ -561,11 +567,10 @@ class ContentPass {
 
   void inline_start(const Tag& tag, std::string_view name, bool empty) {
     if (name == "span") {
+      // A span's style sets what it sets over the spans around it.
       if (empty) return;
-      if (auto s = get_attr(tag, "style-name")) {
-        marks_ = para_marks_;
-        if (auto it = text_styles_.find(*s); it != text_styles_.end()) it->second.apply(marks_);
-      }
+      span_marks_.push_back(marks_);
+      if (auto s = get_attr(tag, "style-name")) text_style(*s).apply(marks_);
     } else if (name == "a") {
       if (!empty) link_ = get_attr(tag, "href");
     } else if (name == "s" && empty) {
@@ -692,6 +697,7 @@ class ContentPass {
       para_marks_ = TextMarks{};
     }
     marks_ = para_marks_;
+    span_marks_.clear();
     last_align_ = align_;
     level_ = 1;
     const std::uint8_t style_level = style_heading_level(style);
@@ -746,6 +752,23 @@ class ContentPass {
     bool heading = false;
     bool unresolved = false;
   };
+  // What a span's text style sets: an automatic style's own over the named style it stands on, or
+  // a named style of styles.xml.
+  OdtTextProps text_style(const std::string& style) const {
+    OdtTextProps props;
+    auto named = [&](const std::string& name) {
+      if (!named_text_styles_) return;
+      if (auto it = named_text_styles_->find(name); it != named_text_styles_->end()) it->second.apply(props);
+    };
+    if (auto it = text_styles_.find(style); it != text_styles_.end()) {
+      if (auto p = text_parents_.find(style); p != text_parents_.end()) named(p->second);
+      it->second.apply(props);
+    } else {
+      named(style);
+    }
+    return props;
+  }
+
   const ResolvedStyle& resolved(const std::string& style) {
     if (auto it = resolved_.find(style); it != resolved_.end()) return it->second;
     ResolvedStyle r;
@@ -1113,6 +1136,7 @@ class ContentPass {
     saved.runs = std::move(runs_);
     saved.marks = marks_;
     saved.para_marks = para_marks_;
+    saved.span_marks = std::move(span_marks_);
     saved.link = std::move(link_);
     saved.stack = std::move(stack_);
     saved.depth_overflow = std::exchange(depth_overflow_, 0);
@@ -1126,6 +1150,7 @@ class ContentPass {
     after_.clear();
     images_.clear();
     marks_ = para_marks_ = TextMarks{};
+    span_marks_.clear();
     link_.reset();
   }
 
@@ -1150,6 +1175,7 @@ class ContentPass {
     runs_ = std::move(saved.runs);
     marks_ = saved.marks;
     para_marks_ = saved.para_marks;
+    span_marks_ = std::move(saved.span_marks);
     link_ = std::move(saved.link);
     stack_ = std::move(saved.stack);
     depth_overflow_ = saved.depth_overflow;
@@ -1216,6 +1242,9 @@ class ContentPass {
   // Automatic cell styles that draw a border on some side.
   std::unordered_set<std::string> bordered_cells_;
   const OdtParagraphStyles* named_styles_ = nullptr;
+  const OdtTextStyles* named_text_styles_ = nullptr;
+  // Automatic text styles and the named ones they stand on.
+  std::unordered_map<std::string, std::string> text_parents_;
   std::unordered_map<std::string, ResolvedStyle> resolved_;
   std::unordered_map<std::string, TextAlign> para_align_;
   std::unordered_set<std::string> page_breaks_, breaks_after_;
@@ -1272,6 +1301,8 @@ class ContentPass {
   TextMarks marks_;
   // What the open paragraph's styles give its words, under what its spans give them.
   TextMarks para_marks_;
+  // The marks outside each open span, outermost first.
+  std::vector<TextMarks> span_marks_;
   std::optional<std::string> link_;
   std::optional<Change> revision_;
   std::optional<ParagraphMarkRevision> split_mark_;
@@ -1301,8 +1332,8 @@ class ContentPass {
 }  // namespace
 
 OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive, const OdtListStyles* list_styles,
-                              const OdtParagraphStyles* paragraph_styles) {
-  ContentPass pass(archive, list_styles, paragraph_styles);
+                              const OdtParagraphStyles* paragraph_styles, const OdtTextStyles* text_styles) {
+  ContentPass pass(archive, list_styles, paragraph_styles, text_styles);
   OdtContent out = pass.run(xml);
   velmora_model::writer::settle_comment_places(out.blocks, out.comments);
   out.pictures.assign(pass.pictures_used_.begin(), pass.pictures_used_.end());

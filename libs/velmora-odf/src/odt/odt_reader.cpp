@@ -67,10 +67,11 @@ void faces_to_families(std::vector<WriterBlock>& blocks, std::initializer_list<s
       if (!first.empty()) families.emplace(*name, first);
     }
   }
-  if (families.empty()) return;
+  // Words in the face code is set in are code; they keep the face, which the other formats write.
   auto rename = [&](TextMarks& m) {
     if (!m.font_family) return;
     if (auto it = families.find(*m.font_family); it != families.end()) m.font_family = it->second;
+    if (*m.font_family == detail::kCodeFace) m.code = true;
   };
   velmora_model::writer::for_each_text_block(blocks, [&](std::vector<InlineNode>& runs) {
     for (InlineNode& run : runs) {
@@ -171,7 +172,8 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   const bool has_styles = styles.ok() && styles.value();
   const OdtListStyles list_styles = has_styles ? parse_odt_list_styles(**styles) : OdtListStyles{};
   const OdtParagraphStyles paragraph_styles = has_styles ? parse_odt_paragraph_styles(**styles) : OdtParagraphStyles{};
-  OdtContent body = parse_odt_content(*content, &archive, &list_styles, &paragraph_styles);
+  const OdtTextStyles text_styles = has_styles ? parse_odt_text_styles(**styles) : OdtTextStyles{};
+  OdtContent body = parse_odt_content(*content, &archive, &list_styles, &paragraph_styles, &text_styles);
   doc.blocks = std::move(body.blocks);
   faces_to_families(doc.blocks, {*content, has_styles ? std::string_view(**styles) : std::string_view()});
   doc.comments = std::move(body.comments);

@@ -1,6 +1,7 @@
 // styles.xml of a text document (page layout, header, footer, watermark) and the style
 // properties the content pass reads.
 #include <algorithm>
+#include <set>
 
 #include "odf_text.h"
 #include "velmora/odf/odt.h"
@@ -119,6 +120,7 @@ void OdtTextProps::apply(TextMarks& m) const {
   if (color) m.color = color;
   if (font_family) m.font_family = font_family;
   if (font_size_pt) m.font_size_pt = font_size_pt;
+  if (code) m.code = *code;
 }
 
 void OdtTextProps::apply(OdtTextProps& base) const {
@@ -142,6 +144,7 @@ void OdtTextProps::apply(OdtTextProps& base) const {
   over(color, base.color);
   over(font_family, base.font_family);
   over(font_size_pt, base.font_size_pt);
+  over(code, base.code);
 }
 
 TextMarks parse_odf_text_props(const Tag& tag) {
@@ -150,8 +153,12 @@ TextMarks parse_odf_text_props(const Tag& tag) {
   return m;
 }
 
-OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml) {
-  OdtParagraphStyles out;
+namespace {
+
+// Calls `style` with the name and element of each named style of `family` in office:styles, and
+// `props` with the style's name, the local name and the element of each element inside it.
+template <class Style, class Props>
+void each_named_style(std::string_view xml, std::string_view family, Style style, Props props) {
   std::optional<std::string> current;
   bool in_named = false;
   XmlReader reader(xml);
@@ -169,16 +176,61 @@ OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml) {
       in_named = true;
     } else if (in_named && name == "style") {
       current.reset();
-      auto style = get_attr(ev.tag, "name");
-      if (!style || get_attr(ev.tag, "family") != std::optional<std::string>("paragraph")) continue;
-      out[*style].parent = get_attr(ev.tag, "parent-style-name").value_or(std::string());
-      if (ev.kind == EventKind::Start) current = std::move(style);
-    } else if (current && name == "text-properties") {
-      out[*current].text = parse_odf_text_style(ev.tag);
-    } else if (current && name == "paragraph-properties") {
-      if (auto a = get_attr(ev.tag, "text-align")) out[*current].align = parse_odf_align(*a);
-      if (auto m = get_attr(ev.tag, "margin-left")) out[*current].margin_left_pt = parse_odf_length_pt(*m);
+      auto named = get_attr(ev.tag, "name");
+      if (!named || get_attr(ev.tag, "family") != std::optional<std::string>(family)) continue;
+      style(*named, ev.tag);
+      if (ev.kind == EventKind::Start) current = std::move(named);
+    } else if (current) {
+      props(*current, name, ev.tag);
     }
+  }
+}
+
+}  // namespace
+
+OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml) {
+  OdtParagraphStyles out;
+  each_named_style(
+      xml, "paragraph",
+      [&](const std::string& style, const Tag& tag) { out[style].parent = get_attr(tag, "parent-style-name").value_or(std::string()); },
+      [&](const std::string& style, std::string_view name, const Tag& tag) {
+        if (name == "text-properties") {
+          out[style].text = parse_odf_text_style(tag);
+        } else if (name == "paragraph-properties") {
+          if (auto a = get_attr(tag, "text-align")) out[style].align = parse_odf_align(*a);
+          if (auto m = get_attr(tag, "margin-left")) out[style].margin_left_pt = parse_odf_length_pt(*m);
+        }
+      });
+  return out;
+}
+
+OdtTextStyles parse_odt_text_styles(std::string_view xml) {
+  OdtTextStyles own;
+  std::unordered_map<std::string, std::string> parents;
+  each_named_style(
+      xml, "text",
+      [&](const std::string& style, const Tag& tag) {
+        own[style];
+        if (auto parent = get_attr(tag, "parent-style-name")) parents[style] = *parent;
+      },
+      [&](const std::string& style, std::string_view name, const Tag& tag) {
+        if (name == "text-properties") own[style] = parse_odf_text_style(tag);
+      });
+  for (auto& [style, props] : own) {
+    if (style == "Source_20_Text") props.code = true;
+  }
+  OdtTextStyles out;
+  for (const auto& [style, props] : own) {
+    // The chain from the farthest style down; a loop ends it.
+    std::vector<const OdtTextProps*> chain{&props};
+    std::set<std::string_view> seen{style};
+    for (auto p = parents.find(style); p != parents.end() && seen.insert(p->second).second; p = parents.find(p->second)) {
+      auto it = own.find(p->second);
+      if (it == own.end()) break;
+      chain.push_back(&it->second);
+    }
+    OdtTextProps& resolved = out[style];
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->apply(resolved);
   }
   return out;
 }

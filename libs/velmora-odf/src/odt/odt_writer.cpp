@@ -660,9 +660,7 @@ class BodyWriter {
         body += picture_frame(picture->data_url, picture->alt, picture->title.get(), picture->width_pt, picture->height_pt);
         after_space_ = false;
       } else if (const auto* link = std::get_if<InlineNode::Link>(&n.value)) {
-        body += "<text:a xlink:type=\"simple\" xlink:href=\"" + xml_escape(link->href) + "\">" +
-                odf_text(link->text, after_space_) + "</text:a>";
-        at_ += link->text.size();
+        text_run(link->text, link->marks, &link->href);
       } else if (const auto* text = std::get_if<InlineNode::Text>(&n.value)) {
         if (notes) {
           if (auto it = notes->markers.find(&n); it != notes->markers.end()) {
@@ -678,10 +676,10 @@ class BodyWriter {
           at_ += cut;
           marks_until(at_);
           if (cut == text->text.size()) continue;
-          text_run(InlineNode::Text{text->text.substr(cut), text->marks});
+          text_run(std::string_view(text->text).substr(cut), text->marks);
           continue;
         }
-        text_run(*text);
+        text_run(text->text, text->marks);
       }
     }
     while (next_mark_ < marks_->size()) body += (*marks_)[next_mark_++].second;
@@ -717,16 +715,19 @@ class BodyWriter {
     while (next_mark_ < marks_->size() && (*marks_)[next_mark_].first <= offset) body += (*marks_)[next_mark_++].second;
   }
 
-  // The run's text, cut where an annotation starts or ends inside it.
-  void pieces(std::string_view text, const std::string& span_style) {
+  // The run's text, cut where an annotation starts or ends inside it; a link's pieces each link
+  // to its target, with the run's style inside the link as LibreOffice nests them.
+  void pieces(std::string_view text, const std::string& span_style, const std::string* href) {
     std::size_t from = at_;
     auto write = [&](std::string_view piece) {
       if (piece.empty()) return;
+      if (href) body += "<text:a xlink:type=\"simple\" xlink:href=\"" + xml_escape(*href) + "\">";
       if (span_style.empty()) {
         body += odf_text(piece, after_space_);
       } else {
         body += "<text:span text:style-name=\"" + span_style + "\">" + odf_text(piece, after_space_) + "</text:span>";
       }
+      if (href) body += "</text:a>";
     };
     while (next_mark_ < marks_->size() && (*marks_)[next_mark_].first < from + text.size()) {
       const std::size_t cut = (*marks_)[next_mark_].first - from;
@@ -738,14 +739,14 @@ class BodyWriter {
     write(text);
   }
 
-  void text_run(const InlineNode::Text& run) {
-    const TextMarks& m = run.marks;
+  // A text run, or a link's when `href` is given: a link keeps its own marks and changes.
+  void text_run(std::string_view text, const TextMarks& m, const std::string* href = nullptr) {
     if (m.revision == "del") {
       // A deletion is one point in the text; what it removed stands in its change record.
       std::string id = "ct" + std::to_string(changes.size() + 1);
       body += "<text:change text:change-id=\"" + id + "\"/>";
-      changes.push_back({std::move(id), "del", run.text, m.revision_author, m.revision_date});
-      at_ += run.text.size();
+      changes.push_back({std::move(id), "del", std::string(text), m.revision_author, m.revision_date});
+      at_ += text.size();
       return;
     }
     std::string change;
@@ -759,7 +760,7 @@ class BodyWriter {
                            m.small_caps || m.shadow || m.outline || m.emboss || m.engrave || m.font_family ||
                            m.code;
     if (!formatted) {
-      pieces(run.text, {});
+      pieces(text, {}, href);
     } else {
       std::string name = "T" + std::to_string(++text_styles_);
       styles += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties";
@@ -788,18 +789,18 @@ class BodyWriter {
       if (m.font_size_pt) styles += " fo:font-size=\"" + format_number(*m.font_size_pt) + "pt\"";
       if (const std::string face = font_face(m); !face.empty()) styles += " style:font-name=\"" + xml_escape(face) + "\"";
       styles += "/></style:style>";
-      pieces(run.text, name);
+      pieces(text, name, href);
     }
-    at_ += run.text.size();
+    at_ += text.size();
     if (!change.empty()) body += "<text:change-end text:change-id=\"" + change + "\"/>";
   }
 
   // The run's face, declared once for content.xml; code without a face of its own is set in a
   // fixed-width one.
   std::string font_face(const TextMarks& m) {
-    std::string face(detail::trim(m.font_family ? *m.font_family : m.code ? "Liberation Mono" : ""));
+    std::string face(detail::trim(m.font_family ? *m.font_family : m.code ? detail::kCodeFace : ""));
     if (face.empty() || !font_faces_.insert(face).second) return face;
-    font_face_decls += m.font_family ? detail::font_face_decl(face) : detail::font_face_decl(face, "modern", true);
+    font_face_decls += face == detail::kCodeFace ? detail::font_face_decl(face, "modern", true) : detail::font_face_decl(face);
     return face;
   }
 

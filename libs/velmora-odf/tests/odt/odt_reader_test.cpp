@@ -328,6 +328,67 @@ TEST(OdtReader, InlineRuns) {
   EXPECT_EQ(std::get<InlineNode::Link>(runs[10].value).href, "http://x");
 }
 
+// Spans inside spans and links, and spans in styles.xml's named text styles: each run's marks as
+// "text:marks" with the link's target before a run that links.
+TEST(OdtReader, SpansNestAndNamedTextStylesApply) {
+  const std::string automatic =
+      "<style:style style:name=\"B\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"IR\" style:family=\"text\"><style:text-properties fo:font-style=\"italic\" "
+      "fo:color=\"#c00000\"/></style:style>"
+      "<style:style style:name=\"BS\" style:family=\"text\" style:parent-style-name=\"Source_20_Text\">"
+      "<style:text-properties fo:font-weight=\"bold\"/></style:style>";
+  const std::string named =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles><office:font-face-decls>"
+      "<style:font-face style:name=\"Liberation Mono\" svg:font-family=\"&apos;Liberation Mono&apos;\"/>"
+      "</office:font-face-decls><office:styles>"
+      "<style:style style:name=\"Source_20_Text\" style:family=\"text\"><style:text-properties "
+      "style:font-name=\"Liberation Mono\"/></style:style>"
+      "<style:style style:name=\"Strong_20_Emphasis\" style:family=\"text\"><style:text-properties "
+      "fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"Red\" style:family=\"text\" style:parent-style-name=\"Strong_20_Emphasis\">"
+      "<style:text-properties fo:color=\"#ff0000\"/></style:style>"
+      "</office:styles></office:document-styles>";
+  auto marks = [](const TextMarks& m) {
+    std::string out;
+    if (m.bold) out += "b";
+    if (m.italic) out += "i";
+    if (m.code) out += "c";
+    if (m.color) out += *m.color;
+    if (m.font_family) out += "/" + *m.font_family;
+    return out;
+  };
+  struct Case {
+    const char* body;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<text:a xlink:href=\"u\"><text:span text:style-name=\"B\">x</text:span></text:a>", "u>x:b"},
+      {"<text:span text:style-name=\"IR\"><text:a xlink:href=\"u\">x</text:a></text:span>", "u>x:i#c00000"},
+      {"<text:span text:style-name=\"IR\">o<text:span text:style-name=\"B\">i</text:span>a</text:span>z",
+       "o:i#c00000 i:bi#c00000 a:i#c00000 z:"},
+      {"<text:span>o<text:span text:style-name=\"B\">i</text:span><text:span>a</text:span></text:span>", "o: i:b a:"},
+      {"<text:span text:style-name=\"Source_20_Text\">c</text:span>", "c:c/Liberation Mono"},
+      {"<text:span text:style-name=\"Source_20_Text\"><text:span text:style-name=\"B\">c</text:span></text:span>",
+       "c:bc/Liberation Mono"},
+      {"<text:span text:style-name=\"BS\">c</text:span>", "c:bc/Liberation Mono"},
+      {"<text:span text:style-name=\"Red\">r</text:span><text:span text:style-name=\"Nowhere\">n</text:span>",
+       "r:b#ff0000 n:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    auto doc = read_odt(package({{"content.xml", content_doc(automatic, std::string("<text:p>") + c.body + "</text:p>")},
+                                 {"styles.xml", named}}));
+    ASSERT_TRUE(doc.ok()) << doc.error().message();
+    std::string got;
+    for (const auto& run : std::get<WriterBlock::Paragraph>(doc.value().blocks[0].value).runs) {
+      if (!got.empty()) got += " ";
+      if (const auto* t = std::get_if<InlineNode::Text>(&run.value)) got += t->text + ":" + marks(t->marks);
+      if (const auto* l = std::get_if<InlineNode::Link>(&run.value)) got += l->href + ">" + l->text + ":" + marks(l->marks);
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST(OdtReader, RunsTakeTheFamilyTheirFaceDeclares) {
   // A face LibreOffice numbers, one declared in styles.xml, one declared nowhere.
   const std::string content =

@@ -49,7 +49,7 @@ TEST(OdtRoundTrip, TextLevelsAlignmentAndPageSize) {
   EXPECT_NEAR(back.page_setup.margins.left_pt, 49.89, 0.01);
 }
 
-TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinks) {
+TEST(OdtRoundTrip, MarksOfTextRunsAndLinks) {
   TextMarks m;
   m.bold = m.italic = m.underline = m.strike = m.superscript = true;
   m.color = "#112233";
@@ -74,9 +74,54 @@ TEST(OdtRoundTrip, MarksOfTextRunsButNotOfLinks) {
   EXPECT_EQ(std::get<InlineNode::Text>(runs[5].value).marks, raised);
   EXPECT_EQ(std::get<InlineNode::Text>(runs[0].value).marks, m);
   EXPECT_EQ(std::get<InlineNode::Text>(runs[1].value).marks, sub);
-  faced.code = false;  // the face stays, the code mark does not
+  faced.code = false;  // the face stays; the code mark only where it is the code face
   EXPECT_EQ(std::get<InlineNode::Text>(runs[2].value).marks, faced);
-  EXPECT_EQ(std::get<InlineNode::Link>(runs[3].value).marks, TextMarks{});
+  EXPECT_EQ(std::get<InlineNode::Link>(runs[3].value).marks, m);
+}
+
+// Links keep their own marks and changes, and code comes back as code in the face it is set in.
+TEST(OdtRoundTrip, LinksAndCodeKeepTheirMarks) {
+  TextMarks bold, styled, code, code_back, ins, del;
+  bold.bold = true;
+  styled.italic = styled.underline = true;
+  styled.color = "#c00000";
+  code.code = true;
+  code_back = code;
+  code_back.font_family = "Liberation Mono";
+  ins.revision = "ins";
+  ins.revision_author = "Editor A";
+  ins.revision_date = "2026-01-03T10:00:00";
+  del = ins;
+  del.revision = "del";
+  TextMarks bold_code = code_back;
+  bold_code.bold = true;
+  auto link = [](std::string t, TextMarks m) { return InlineNode{InlineNode::Link{std::move(t), "https://x.org/?a=1&b=2", m}}; };
+  struct Case {
+    const char* name;
+    InlineNode in;
+    InlineNode back;
+  };
+  const Case cases[] = {
+      {"bold link", link("bold link", bold), link("bold link", bold)},
+      {"styled link", link("red words", styled), link("red words", styled)},
+      {"link in code", link("f()", code), link("f()", code_back)},
+      {"inserted link", link("new", ins), link("new", ins)},
+      // A deleted link stands in its change record, which keeps only words.
+      {"deleted link", link("old", del), text("old", del)},
+      {"code", text("run()", code), text("run()", code_back)},
+      {"code in its face", text("run()", code_back), text("run()", code_back)},
+      {"bold code", text("run()", bold_code), text("run()", bold_code)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WriterDocument d = doc_with({para({text("a "), c.in, text(".")})});
+    const WriterDocument back = round_trip(d);
+    const auto& runs = std::get<WriterBlock::Paragraph>(back.blocks[0].value).runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1], c.back);
+    // What was read saves to the same bytes.
+    EXPECT_EQ(*write_odt(round_trip(back)), *write_odt(back));
+  }
 }
 
 TEST(OdtRoundTrip, RunsKeepTheirFace) {

@@ -139,7 +139,9 @@ TEST(OdtWriter, RunStylesAndChanges) {
   EXPECT_NE(body.find("<text:change-start text:change-id=\"ct1\"/><text:span text:style-name=\"T4\">i</text:span>"
                       "<text:change-end text:change-id=\"ct1\"/><text:change-start text:change-id=\"ct2\"/>"),
             std::string::npos);
-  EXPECT_NE(body.find("<text:a xlink:type=\"simple\" xlink:href=\"http://a?b&amp;c\">site</text:a>o</text:p>"),
+  // A link's marks stand inside it, as LibreOffice writes them.
+  EXPECT_NE(body.find("<text:a xlink:type=\"simple\" xlink:href=\"http://a?b&amp;c\"><text:span text:style-name=\"T6\">"
+                      "site</text:span></text:a>o</text:p>"),
             std::string::npos);
   EXPECT_NE(body.find("<text:tracked-changes><text:changed-region xml:id=\"ct1\" text:id=\"ct1\"><text:insertion>"
                       "<office:change-info><dc:creator>Ann</dc:creator><dc:date>2024-05-06T07:08:09</dc:date>"

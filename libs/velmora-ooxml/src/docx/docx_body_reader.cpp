@@ -86,6 +86,8 @@ struct ParaState {
   std::vector<Revision> revisions;
   // Inside the paragraph's own properties, where a change marks the paragraph's end.
   std::uint8_t props_depth = 0;
+  // The paragraph ends a section that starts the next one on a new page.
+  bool section_ends = false;
   velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphMarkRevision> mark_revision;
   // Blocks of text boxes anchored in this paragraph; they follow its own block.
   std::vector<WriterBlock> after;
@@ -292,7 +294,10 @@ class BodyPass {
         ++ignored_tables_;
         return;
       }
-      if (where() == Where::Body) flush_list();
+      if (where() == Where::Body) {
+        flush_list();
+        if (tables_.empty() && std::exchange(section_break_, false)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
+      }
       tables_.emplace_back();
       frames_.push_back(Frame::Table);
     } else if (name == "tr") {
@@ -765,6 +770,11 @@ class BodyPass {
         own_indent(p, tag);
       } else if (name == "pageBreakBefore" && p.props_depth == 1) {
         if (on_off(tag)) p.page_break = true;
+      } else if (name == "sectPr") {
+        p.section_ends = true;
+      } else if (name == "type" && p.section_ends) {
+        const std::string kind = get_attr(tag, "val").value_or("nextPage");
+        p.section_ends = kind != "continuous" && kind != "nextColumn";
       } else if (name == "spacing" && p.props_depth == 1) {
         // Only the paragraph's own properties: deeper ones are those a tracked change replaced.
         own_spacing(p, tag);
@@ -1150,6 +1160,10 @@ class BodyPass {
     const Where to = where();
     CellState* cell = to == Where::Cell ? open_cell() : nullptr;
     const bool nested = to == Where::Paragraph;
+    // The model keeps one section: where one ended on its page, the next paragraph starts a page.
+    if (to == Where::Body && tables_.empty()) {
+      if (std::exchange(section_break_, p.section_ends)) p.page_break = true;
+    }
     // A drop cap's letters begin the next paragraph's word: they are kept for it.
     if (p.drop_cap && to == Where::Body && !p.has_picture && velmora_model::writer::shows_words(p.runs)) {
       drop_cap_ = std::move(p.runs);
@@ -1362,6 +1376,8 @@ class BodyPass {
   bool in_cell_borders_ = false;
   bool in_paragraph_borders_ = false;
   bool in_mark_props_ = false;
+  // The last paragraph at the top level ended a section on its page.
+  bool section_break_ = false;
   std::optional<double> image_width_;
   std::optional<double> image_height_;
   std::string image_alt_;

@@ -6,6 +6,7 @@
 #include "docx/docx_shared.h"
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/docx_reader.h"
+#include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -152,6 +153,84 @@ std::optional<std::string> reusable_header_footer(const std::vector<PassthroughP
     if (read == hf && mark == wanted) return std::string(path);
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The references and first-page flag of the last section properties in a main document part;
+// those of a change record inside them do not count.
+KeptSection last_section(std::string_view document_xml, std::vector<std::string>* ids) {
+  KeptSection out;
+  int depth = 0;
+  xml::XmlReader reader(document_xml);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (name == "sectPr") {
+      if (e.kind == xml::EventKind::End) {
+        --depth;
+      } else if (depth == 0) {
+        out = {};
+        ids->clear();
+        if (e.kind == xml::EventKind::Start) depth = 1;
+      } else if (e.kind == xml::EventKind::Start) {
+        ++depth;
+      }
+      continue;
+    }
+    if (depth != 1 || (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty)) continue;
+    if (name == "headerReference" || name == "footerReference") {
+      auto type = get_attr(e.tag, "type");
+      auto id = get_attr(e.tag, "id");
+      if (!id || (type != std::optional<std::string>("first") && type != std::optional<std::string>("even"))) continue;
+      out.refs.push_back({name == "headerReference", std::move(*type), {}});
+      ids->push_back(std::move(*id));
+    } else if (name == "titlePg") {
+      const auto v = get_attr(e.tag, "val");
+      out.title_page = !v || (*v != "0" && *v != "false" && *v != "off");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> section_part(std::string_view document_xml) {
+  std::vector<std::string> ids;
+  const KeptSection section = last_section(document_xml, &ids);
+  if (section.refs.empty() && !section.title_page) return std::nullopt;
+  using velmora_zipxml::xml_utils::xml_escape;
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document "
+      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body><w:sectPr>";
+  for (std::size_t i = 0; i < section.refs.size(); ++i) {
+    const KeptReference& r = section.refs[i];
+    out += std::string(r.header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + r.type + "\" r:id=\"" +
+           xml_escape(ids[i]) + "\"/>";
+  }
+  if (section.title_page) out += "<w:titlePg/>";
+  return out + "</w:sectPr></w:body></w:document>";
+}
+
+KeptSection kept_section(const std::vector<PassthroughPart>& parts) {
+  const auto document = kept_part(parts, "word/document.xml");
+  if (!document) return {};
+  std::vector<std::string> ids;
+  KeptSection section = last_section(*document, &ids);
+  const auto rels_xml = kept_part(parts, "word/_rels/document.xml.rels");
+  const rels::RelationshipMap rels = rels_xml ? rels::parse_rels(*rels_xml) : rels::RelationshipMap{};
+  std::vector<KeptReference> found;
+  for (std::size_t i = 0; i < section.refs.size(); ++i) {
+    auto it = rels.find(ids[i]);
+    if (it == rels.end() || it->second.target_mode == std::optional<std::string>("External")) continue;
+    std::string path = rels::resolve_rel_path("word", it->second.target);
+    const bool kept = std::any_of(parts.begin(), parts.end(), [&](const PassthroughPart& p) { return p.path == path; });
+    if (!kept) continue;
+    section.refs[i].path = std::move(path);
+    found.push_back(std::move(section.refs[i]));
+  }
+  section.refs = std::move(found);
+  return section;
 }
 
 std::optional<std::string_view> document_rel_type(std::string_view path) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "docx/docx_kept_parts.h"
+#include "velmora/json/base64.h"
 #include "velmora/model/common/open_warnings.h"
 #include "velmora/model/writer/comment_anchors.h"
 #include "velmora/model/writer/notes.h"
@@ -133,6 +135,12 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive, std
   for (const std::string& part : {footer_part, header_part}) {
     auto it = std::find_if(doc.passthrough.begin(), doc.passthrough.end(), [&](const auto& p) { return p.path == part; });
     if (it != doc.passthrough.end()) std::rotate(doc.passthrough.begin(), it, it + 1);
+  }
+  // The first-page and even-page headers and footers stay among the kept parts; what refers to
+  // them stays too, so that a save refers to them again.
+  if (auto section = detail::section_part(*document_xml)) {
+    doc.passthrough.push_back({"word/document.xml", velmora_json::base64_encode(*section)});
+    if (rels_xml) doc.passthrough.push_back({"word/_rels/document.xml.rels", velmora_json::base64_encode(*rels_xml)});
   }
 
   doc.blocks = std::move(body.blocks);

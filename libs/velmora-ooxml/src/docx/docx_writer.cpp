@@ -234,20 +234,24 @@ struct NotesPart {
 
 std::string twips(double pt) { return std::to_string(round_units(pt, 20.0)); }
 
-std::string section_xml(const PageSetup& page, std::string_view header_rel, std::string_view footer_rel) {
+// `other_refs`: references to the headers and footers of other pages, `title_page`: whether the
+// first page shows its own.
+std::string section_xml(const PageSetup& page, std::string_view header_rel, std::string_view footer_rel,
+                        std::string_view other_refs, bool title_page) {
   // The model keeps the shorter side as the width; a turned page is written the way it lies.
   double w = page.width_pt, h = page.height_pt;
   if (page.landscape) std::swap(w, h);
   std::string out =
       "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) +
-      "\"/><w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/><w:pgSz w:w=\"" + twips(w) +
-      "\" w:h=\"" + twips(h) + "\"";
+      "\"/><w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/>" + std::string(other_refs) +
+      "<w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
   if (page.landscape) out += " w:orient=\"landscape\"";
   out += "/><w:pgMar w:top=\"" + twips(page.margins.top_pt) + "\" w:right=\"" + twips(page.margins.right_pt) +
          "\" w:bottom=\"" + twips(page.margins.bottom_pt) + "\" w:left=\"" + twips(page.margins.left_pt) + "\"/>";
   if (page.columns >= 2) {
     out += "<w:cols w:num=\"" + std::to_string(std::min<unsigned>(page.columns, 3)) + "\" w:space=\"720\"/>";
   }
+  if (title_page) out += "<w:titlePg/>";
   out += "</w:sectPr>";
   return out;
 }
@@ -418,7 +422,18 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   const std::size_t body_end = notes ? notes->body_end : doc.blocks.size();
   for (std::size_t i = 0; i < body_end; ++i) writer.block(doc.blocks[i], {}, width);
   writer.flush_break();
-  document += section_xml(page, "rId3", "rId4");
+  // The read file's first-page and even-page headers and footers, as they were.
+  std::string other_refs;
+  const detail::KeptSection section = detail::kept_section(doc.passthrough);
+  for (const detail::KeptReference& ref : section.refs) {
+    // A part of that name the writer made anew is the document's own header or footer now.
+    if ((ref.path == "word/header1.xml" && !kept_header) || (ref.path == "word/footer1.xml" && !kept_footer)) continue;
+    const std::string id = "rId" + std::to_string(writer.next_rel_id++);
+    rels.push_back({id, std::string(kRelTypes) + (ref.header ? "header" : "footer"), ref.path.substr(5), false});
+    other_refs += std::string(ref.header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + ref.type +
+                  "\" r:id=\"" + id + "\"/>";
+  }
+  document += section_xml(page, "rId3", "rId4", other_refs, section.title_page);
   document += "</w:body>\n</w:document>";
 
   std::optional<NotesPart> note_parts[2];

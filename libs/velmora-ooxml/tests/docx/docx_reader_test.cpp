@@ -106,6 +106,20 @@ TEST(DocxReader, BlockShapes) {
                               "<w:numPr><w:numId w:val=\"1\"/></w:numPr>"),
        {WriterBlock{WriterBlock::BulletList{{item("a")}}}, WriterBlock{WriterBlock::PageBreak{}},
         WriterBlock{WriterBlock::BulletList{{item("b")}}}}},
+      // The model keeps one section; where one ends on its page, the next paragraph starts a page.
+      {"a section ending on its page", p(r("a"), "<w:sectPr/>") + p(r("b")) + "<w:sectPr/>",
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}}, para({text("b")})}},
+      {"a section ending on an odd page", p(r("a"), "<w:sectPr><w:type w:val=\"oddPage\"/></w:sectPr>") + p(r("b")),
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}}, para({text("b")})}},
+      {"a section ending before a table", p(r("a"), "<w:sectPr/>") + "<w:tbl><w:tr><w:tc>" + p(r("c")) + "</w:tc></w:tr></w:tbl>",
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}},
+        WriterBlock{WriterBlock::Table{{velmora_model::writer::TableRowData{
+            {velmora_model::writer::TableCellData{{para({text("c")})}}}, false}}, std::string("none")}}}},
+      {"a continuous section", p(r("a"), "<w:sectPr><w:type w:val=\"continuous\"/></w:sectPr>") + p(r("b")),
+       {para({text("a")}), para({text("b")})}},
+      {"a section's end and a break before the next paragraph",
+       p(r("a"), "<w:sectPr/>") + p(r("b"), "<w:pageBreakBefore/>"),
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}}, para({text("b")})}},
       {"only the first choice of alternate content is read",
        p("<w:r><w:t>x</w:t><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:t>c</w:t></mc:Choice>"
          "<mc:Choice><w:t>d</w:t></mc:Choice><mc:Fallback><w:t>f</w:t></mc:Fallback></mc:AlternateContent></w:r>"),
@@ -481,10 +495,12 @@ TEST(DocxReader, Package) {
   EXPECT_EQ(doc.blocks[4], para({text("beside")}));
   EXPECT_EQ(doc.blocks[5], (WriterBlock{WriterBlock::Image{url, "", std::nullopt, std::nullopt, TextAlign::right}}));
   EXPECT_EQ(doc.header.center, "default");
-  // The picture is in its block; the rest travels on, the default header first.
+  // The picture is in its block; the rest travels on, the default header first, and last what
+  // refers to the first page's header.
   std::vector<std::string> kept;
   for (const auto& part : doc.passthrough) kept.push_back(part.path);
-  EXPECT_EQ(kept, (std::vector<std::string>{"word/header2.xml", "word/header1.xml", "word/settings.xml"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"word/header2.xml", "word/header1.xml", "word/settings.xml", "word/document.xml",
+                                            "word/_rels/document.xml.rels"}));
 }
 
 TEST(DocxReader, EmptyBodyGivesTheBlankParagraph) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "docx/docx_fixture.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/json/base64.h"
@@ -463,6 +465,87 @@ TEST(DocxWriter, HeaderFooterAndComments) {
   EXPECT_NE(comments.find("<w:p><w:r><w:t xml:space=\"preserve\">a</w:t></w:r></w:p><w:p><w:r><w:t "
                           "xml:space=\"preserve\"></w:t></w:r></w:p></w:comment>"),
             std::string::npos);
+}
+
+// The headers and footers of a file's first page and even pages, which the model does not hold,
+// stay referenced through a save: each case's saved section as "kind type=text of its part", plus
+// "title" where the first page shows its own.
+TEST(DocxWriter, FirstAndEvenPageHeadersStayReferenced) {
+  auto hf = [](const char* root, const char* text) {
+    return std::string("<w:") + root + " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t>" +
+           text + "</w:t></w:r></w:p></w:" + root + ">";
+  };
+  auto rel = [](const char* id, const char* kind, const char* target) {
+    return std::string("<Relationship Id=\"") + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+           kind + "\" Target=\"" + target + "\"/>";
+  };
+  const std::string rels = rel("rId1", "header", "header1.xml") + rel("rId2", "footer", "footer1.xml") +
+                           rel("rId3", "header", "header2.xml") + rel("rId4", "footer", "footer2.xml") +
+                           rel("rId5", "header", "header3.xml") + rel("rId6", "header", "missing.xml");
+  const std::string defaults = "<w:headerReference w:type=\"default\" r:id=\"rId1\"/><w:footerReference w:type=\"default\" r:id=\"rId2\"/>";
+  const std::string first = "<w:headerReference w:type=\"first\" r:id=\"rId3\"/><w:footerReference w:type=\"first\" r:id=\"rId4\"/>";
+  struct Case {
+    const char* name;
+    std::string body;
+    bool edit_header;  // the document's header changed before the save
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"first and even pages", "<w:p/><w:sectPr>" + defaults + first +
+                                   "<w:headerReference w:type=\"even\" r:id=\"rId5\"/><w:titlePg/></w:sectPr>",
+       false, "header first=H2 footer first=F2 header even=H3 title"},
+      {"first page turned off", "<w:p/><w:sectPr>" + defaults + first + "<w:titlePg w:val=\"0\"/></w:sectPr>", false,
+       "header first=H2 footer first=F2"},
+      {"an earlier section's", "<w:p><w:pPr><w:sectPr>" + first + "<w:titlePg/></w:sectPr></w:pPr></w:p><w:sectPr>" +
+                                   defaults + "</w:sectPr>",
+       false, ""},
+      {"a change record's", "<w:p/><w:sectPr>" + defaults + "<w:sectPrChange><w:sectPr>" + first +
+                                "<w:titlePg/></w:sectPr></w:sectPrChange></w:sectPr>",
+       false, ""},
+      {"a missing part", "<w:p/><w:sectPr>" + defaults + "<w:headerReference w:type=\"first\" r:id=\"rId6\"/><w:titlePg/></w:sectPr>",
+       false, "title"},
+      {"the edited header's part", "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
+                                   "<w:headerReference w:type=\"first\" r:id=\"rId1\"/><w:titlePg/></w:sectPr>",
+       true, "title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = docx_test::package({{"word/document.xml", docx_test::document_xml(c.body)},
+                                                  {"word/_rels/document.xml.rels", docx_test::rels_xml(rels)},
+                                                  {"word/header1.xml", hf("hdr", "H1")},
+                                                  {"word/footer1.xml", hf("ftr", "F1")},
+                                                  {"word/header2.xml", hf("hdr", "H2")},
+                                                  {"word/footer2.xml", hf("ftr", "F2")},
+                                                  {"word/header3.xml", hf("hdr", "H3")}});
+    auto doc = read_docx(bytes);
+    ASSERT_TRUE(doc.ok());
+    if (c.edit_header) doc.value().header.center = "new";
+    auto saved = write_docx(doc.value());
+    ASSERT_TRUE(saved.ok());
+    auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*saved, {});
+    ASSERT_TRUE(archive.ok());
+    const std::string document = *archive->get_utf8("word/document.xml").value();
+    const std::string saved_rels = *archive->get_utf8("word/_rels/document.xml.rels").value();
+    const std::string section = document.substr(document.rfind("<w:sectPr>"));
+    std::string got;
+    const std::regex ref("<w:(header|footer)Reference w:type=\"(first|even)\" r:id=\"([^\"]+)\"/>");
+    for (std::sregex_iterator it(section.begin(), section.end(), ref), end; it != end; ++it) {
+      std::smatch target;
+      const std::string pattern = "Id=\"" + (*it)[3].str() + "\" Type=\"[^\"]+\" Target=\"([^\"]+)\"";
+      ASSERT_TRUE(std::regex_search(saved_rels, target, std::regex(pattern))) << (*it)[3];
+      auto part = archive->get_utf8("word/" + target[1].str()).value();
+      ASSERT_TRUE(part) << target[1];
+      std::smatch words;
+      std::regex_search(*part, words, std::regex("<w:t[^>]*>([^<]*)</w:t>"));
+      got += (got.empty() ? "" : " ") + (*it)[1].str() + " " + (*it)[2].str() + "=" + words[1].str();
+    }
+    if (section.find("<w:titlePg/>") != std::string::npos) got += got.empty() ? "title" : " title";
+    EXPECT_EQ(got, c.expected);
+    // What was read saves to the same bytes.
+    auto again = read_docx(*saved);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*write_docx(again.value()), *saved);
+  }
 }
 
 TEST(DocxWriter, BadPassthroughFails) {

@@ -84,6 +84,8 @@ struct OdtTextProps {
   std::optional<int> position;
   std::optional<std::string> highlight, color, font_family;
   std::optional<double> font_size_pt;
+  // Set by a style for source text.
+  std::optional<bool> code;
   // Sets in `marks` what this sets.
   void apply(TextMarks& marks) const;
   // Sets in `base` what this sets.
@@ -103,12 +105,18 @@ struct OdtParagraphStyle {
 using OdtParagraphStyles = std::unordered_map<std::string, OdtParagraphStyle>;
 OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml);
 
+// The named text styles of styles.xml, each with what the styles it stands on set under its own;
+// LibreOffice's style for source text also marks its words as code.
+using OdtTextStyles = std::unordered_map<std::string, OdtTextProps>;
+OdtTextStyles parse_odt_text_styles(std::string_view xml);
+
 // content.xml in one forward pass; pictures are looked up in `archive` (may be null), list kinds
 // in the list styles of styles.xml (may be null) and content.xml. Malformed XML ends the pass
 // keeping the finished blocks.
 OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive,
                              const OdtListStyles* list_styles = nullptr,
-                             const OdtParagraphStyles* paragraph_styles = nullptr);
+                             const OdtParagraphStyles* paragraph_styles = nullptr,
+                             const OdtTextStyles* text_styles = nullptr);
 
 // Page layout, header, footer and watermark from styles.xml, over the values already there.
 void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer);

@@ -1,0 +1,79 @@
+// A document python-docx writes whose first page, even pages and other pages each show a header
+// and a footer of their own keeps them through our untouched docx save: LibreOffice prints every
+// page of the save with the original's words; and a document of two sections keeps its second
+// section on a page of its own. Needs soffice, pdftotext and /usr/bin/python3 with python3-docx
+// (label interop).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/ooxml/docx_writer.h"
+
+namespace {
+
+using namespace velmora_ooxml::interop;
+namespace fs = std::filesystem;
+
+const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop";
+
+// The words LibreOffice prints on each page, a page a line.
+std::vector<std::string> pages(const fs::path& pdf) {
+  std::vector<std::string> out;
+  const std::string count = run("pdfinfo " + quote(pdf) + " | awk '/^Pages:/{print $2}'");
+  const int n = count.empty() ? 0 : std::stoi(count);
+  for (int i = 1; i <= n; ++i) {
+    out.push_back(run("pdftotext -f " + std::to_string(i) + " -l " + std::to_string(i) + " " + quote(pdf) +
+                      " - | tr -s '\\n\\f' ' '"));
+  }
+  return out;
+}
+
+// The fixture python-docx writes (with `kind` as its second argument) and our untouched save of
+// it, each as LibreOffice prints it, page by page; empty when a step failed.
+std::pair<std::vector<std::string>, std::vector<std::string>> original_and_saved(const std::string& kind) {
+  const fs::path dir = fs::temp_directory_path() / ("velmora-docx-headers-" + kind + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_headers_make.py") + " " + quote(dir / "original.docx") +
+      " " + kind);
+  auto doc = velmora_ooxml::docx::read_docx(read_file(dir / "original.docx"));
+  if (!doc.ok()) return {};
+  auto saved = velmora_ooxml::docx::write_docx(doc.value());
+  if (!saved.ok()) return {};
+  write_file(dir / "saved.docx", saved.value());
+  run("cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" + (dir / "profile").string() +
+      " --convert-to pdf --outdir out original.docx saved.docx");
+  auto out = std::make_pair(pages(dir / "out/original.pdf"), pages(dir / "out/saved.pdf"));
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+  return out;
+}
+
+TEST(DocxHeadersInterop, FirstAndEvenPageHeadersAndFootersStayOnTheirPages) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext", "pdfinfo"}, {"docx"}));
+  const auto [original, saved] = original_and_saved("pages");
+  // The fixture shows what is compared: three pages, each with its own header and footer.
+  ASSERT_EQ(original.size(), 3u);
+  ASSERT_EQ(original[0], "İlk sayfa başlığı sayfa 1 İlk sayfa altlığı ");
+  ASSERT_EQ(original[1], "Çift sayfa başlığı sayfa 2 Çift sayfa altlığı ");
+  ASSERT_EQ(original[2], "Olağan başlık sayfa 3 Olağan altlık ");
+  EXPECT_EQ(saved, original);
+}
+
+// The model keeps one section (the last one's page and headers), but each section still starts
+// its page.
+TEST(DocxHeadersInterop, EachSectionStillStartsItsPage) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext", "pdfinfo"}, {"docx"}));
+  const auto [original, saved] = original_and_saved("sections");
+  ASSERT_EQ(original.size(), 2u);
+  ASSERT_EQ(original[0], "Birinci bölüm başlığı dikey sayfa ");
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_NE(saved[0].find("dikey sayfa"), std::string::npos) << saved[0];
+  EXPECT_NE(saved[1].find("yatay sayfa"), std::string::npos) << saved[1];
+}
+
+}  // namespace
