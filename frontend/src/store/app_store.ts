@@ -18,6 +18,7 @@ import {
   withEdit,
   withMetadata,
   withRedo,
+  withShownDocument,
   withRestoredSnapshot,
   withSnapshot,
   withUndo,
@@ -78,6 +79,7 @@ function newTab(title: string, document: OfficeDocument, dirty: boolean): Docume
     format: defaultFormatForKind(document.kind),
     document,
     dirty,
+    savedDocument: dirty ? undefined : document,
     savedAt: null,
     undoStack: [],
     redoStack: [],
@@ -170,7 +172,7 @@ export function createAppStore(overrides: Partial<StoreDeps> = {}): StoreApi<App
       },
 
       showTabDocument(tabId, document) {
-        set({ tabs: get().tabs.map((t) => (t.id === tabId ? { ...t, document } : t)) });
+        set({ tabs: get().tabs.map((t) => (t.id === tabId ? withShownDocument(t, document) : t)) });
       },
 
       replaceAnsweredPayload(tabId, answered, answer) {

@@ -3,6 +3,8 @@ import { MemoryBackend } from "../backend/memory_backend";
 import type { OfficeDocument } from "../model";
 import { sheet, workbook } from "../calc/testing/build";
 import { blankWriterDocument } from "../templates/writer_templates";
+import { blankWorkbook } from "../templates/calc_templates";
+import { blankPresentation } from "../templates/slides_templates";
 import { createAppStore } from "./app_store";
 import type { PdfEditorPort } from "./pdf_editor";
 import { trackTabWork } from "./pending_work";
@@ -428,6 +430,74 @@ describe("saving", () => {
     expect(messages()).toEqual([`success: ${preview.title}`]);
     await s().previewActiveAsPdf(); // a PDF tab has nothing to preview
     expect(s().tabs).toHaveLength(2);
+  });
+});
+
+describe("undo back to the file", () => {
+  // A copy of the document stands for an edit: the editors hand the store a new document each time.
+  const edited = (d: OfficeDocument): OfficeDocument => ({ ...d, payload: { ...d.payload } }) as OfficeDocument;
+  const files: [string, "docx" | "xlsx" | "pptx", OfficeDocument][] = [
+    ["/d/a.docx", "docx", writerDoc("A")],
+    ["/d/a.xlsx", "xlsx", { kind: "calc", payload: blankWorkbook("A", "en") }],
+    ["/d/a.pptx", "pptx", { kind: "slides", payload: blankPresentation("A") }],
+  ];
+
+  it.each(files)("%s: undoing every edit unmarks the tab, redo marks it again", async (path, format, document) => {
+    const backend = new MemoryBackend(null);
+    backend.testHook().seedFile(path, format, document);
+    const { s } = setup(backend);
+    await s().openPath(path);
+    const dirty = () => s().tabs[0].dirty;
+    s().updateActiveDocument(edited(s().tabs[0].document));
+    s().updateActiveDocument(edited(s().tabs[0].document));
+    const marks = [dirty()];
+    s().undoActive();
+    marks.push(dirty());
+    s().undoActive();
+    marks.push(dirty());
+    s().redoActive();
+    marks.push(dirty());
+    s().undoActive();
+    marks.push(dirty());
+    expect(marks).toEqual([true, true, false, true, false]);
+  });
+
+  it("a workbook shown on another sheet or in another formula syntax is still the saved one to undo back to", async () => {
+    const backend = new MemoryBackend(null);
+    backend.testHook().seedFile("/d/b.xlsx", "xlsx", { kind: "calc", payload: workbook(sheet("S", { A1: "1.5" }), sheet("T")) });
+    const { s } = setup(backend);
+    await s().updateSettings({ formulaLocale: "en" });
+    await s().openPath("/d/b.xlsx");
+    const tab = () => s().tabs[0];
+    const doc = tab().document;
+    if (doc.kind !== "calc") throw new Error("not a workbook");
+    s().showTabDocument(tab().id, { kind: "calc", payload: { ...doc.payload, activeSheet: 1 } });
+    s().updateActiveDocument(edited(tab().document));
+    await s().updateSettings({ formulaLocale: "tr" });
+    expect(tab().dirty).toBe(true);
+    s().undoActive();
+    expect(tab().dirty).toBe(false);
+  });
+
+  it("after a save only the saved document is unmarked; a blank new one is until then", async () => {
+    const { s, backend } = setup();
+    s().createNew("writer");
+    const dirty = () => s().tabs[0].dirty;
+    const marks: boolean[] = [];
+    s().updateActiveDocument(writerDoc("one"));
+    s().undoActive();
+    marks.push(dirty()); // back at the blank document
+    s().redoActive();
+    backend.testHook().queueSaveDialog("/out/a.docx");
+    expect(await s().saveActive()).toBe(true);
+    s().updateActiveDocument(writerDoc("two"));
+    s().undoActive();
+    marks.push(dirty()); // back at what was saved
+    s().undoActive();
+    marks.push(dirty()); // the blank document is no longer what the file holds
+    s().redoActive();
+    marks.push(dirty());
+    expect(marks).toEqual([false, false, true, false]);
   });
 });
 

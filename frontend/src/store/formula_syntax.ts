@@ -24,6 +24,14 @@ export function tabInFormulaSyntax(tab: DocumentTab, locale: FormulaLocale): Doc
   if (tab.kind !== "calc") return tab;
   const document = switchedSyntax(tab.document, locale);
   if (document === tab.document) return tab;
-  const each = (docs: OfficeDocument[]) => docs.map((d) => switchedSyntax(d, locale));
-  return { ...tab, document, undoStack: each(tab.undoStack), redoStack: each(tab.redoStack) };
+  // One document met twice (the saved one is also on a stack) stays one, so undo still finds it saved.
+  const done = new Map<OfficeDocument, OfficeDocument>([[tab.document, document]]);
+  const one = (d: OfficeDocument): OfficeDocument => {
+    let switched = done.get(d);
+    if (switched === undefined) done.set(d, (switched = switchedSyntax(d, locale)));
+    return switched;
+  };
+  const each = (docs: OfficeDocument[]) => docs.map(one);
+  const savedDocument = tab.savedDocument === undefined ? undefined : one(tab.savedDocument);
+  return { ...tab, document, undoStack: each(tab.undoStack), redoStack: each(tab.redoStack), savedDocument };
 }

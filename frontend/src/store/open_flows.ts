@@ -33,14 +33,16 @@ export function openFlows(ctx: StoreContext): OpenActions {
       // PDF.js loads while the settings are read again and the tab is drawn.
       if (reply.document.kind === "pdf") pdfViewer()?.preload();
       const settings = await backend.loadSettings();
+      const document = inFormulaSyntax(reply.document, settings.formulaLocale);
       const tab: DocumentTab = {
         id: newId("tab"),
         title: reply.name,
         path: reply.path,
         kind: reply.document.kind,
         format: reply.format,
-        document: inFormulaSyntax(reply.document, settings.formulaLocale),
+        document,
         dirty: false,
+        savedDocument: document,
         savedAt: null,
         ...blankStacks(),
       };

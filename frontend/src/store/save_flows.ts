@@ -110,7 +110,7 @@ export function saveFlows(ctx: StoreContext): SaveActions {
         : get().tabs.map((t): DocumentTab => {
             if (t.id !== tab.id) return t;
             editedMeanwhile = t.document !== document;
-            return { ...t, title: name, path: reply.path, format: reply.format, dirty: editedMeanwhile, savedAt: reply.savedAt };
+            return { ...t, title: name, path: reply.path, format: reply.format, dirty: editedMeanwhile, savedDocument: document, savedAt: reply.savedAt };
           });
       set({ tabs, settings });
       if (!isExport && !editedMeanwhile) void backend.clearRecovery(tab.id).catch(() => undefined);

@@ -14,6 +14,11 @@ export function withEdit(tab: DocumentTab, document: OfficeDocument, pushUndo: b
   return { ...tab, document, dirty: true, undoStack: pushBounded(tab.undoStack, tab.document), redoStack: [] };
 }
 
+/** Whether `document` differs from what the tab's file holds. */
+function unsavedAt(tab: DocumentTab, document: OfficeDocument): boolean {
+  return tab.savedDocument === undefined || document !== tab.savedDocument;
+}
+
 /** The tab with every document whose payload is `answered` carrying `answer` instead. */
 export function withAnsweredPayload(tab: DocumentTab, answered: object, answer: OfficeDocument["payload"]): DocumentTab {
   const swap = (d: OfficeDocument): OfficeDocument =>
@@ -21,8 +26,9 @@ export function withAnsweredPayload(tab: DocumentTab, answered: object, answer: 
   const document = swap(tab.document);
   const undoStack = tab.undoStack.some((d) => d.payload === answered) ? tab.undoStack.map(swap) : tab.undoStack;
   const redoStack = tab.redoStack.some((d) => d.payload === answered) ? tab.redoStack.map(swap) : tab.redoStack;
-  if (document === tab.document && undoStack === tab.undoStack && redoStack === tab.redoStack) return tab;
-  return { ...tab, document, undoStack, redoStack };
+  const savedDocument = tab.savedDocument === undefined ? undefined : swap(tab.savedDocument);
+  if (document === tab.document && undoStack === tab.undoStack && redoStack === tab.redoStack && savedDocument === tab.savedDocument) return tab;
+  return { ...tab, document, undoStack, redoStack, savedDocument };
 }
 
 /** One step back, or the tab itself when there is nothing to undo. */
@@ -34,7 +40,7 @@ export function withUndo(tab: DocumentTab): DocumentTab {
     document: previous,
     undoStack: tab.undoStack.slice(0, -1),
     redoStack: pushBounded(tab.redoStack, tab.document),
-    dirty: true,
+    dirty: unsavedAt(tab, previous),
   };
 }
 
@@ -46,7 +52,7 @@ export function withRedo(tab: DocumentTab): DocumentTab {
     document: next,
     redoStack: tab.redoStack.slice(0, -1),
     undoStack: pushBounded(tab.undoStack, tab.document),
-    dirty: true,
+    dirty: unsavedAt(tab, next),
   };
 }
 
@@ -64,6 +70,12 @@ export function snapshotSummary(document: OfficeDocument): string {
     case "pdf":
       return `${document.payload.pageCount} page(s) · ${document.payload.annotations.length} notes`;
   }
+}
+
+/** The tab showing `document` as a view of the same content: the sheet shown, say; a saved tab stays saved. */
+export function withShownDocument(tab: DocumentTab, document: OfficeDocument): DocumentTab {
+  const savedDocument = tab.savedDocument === tab.document ? document : tab.savedDocument;
+  return { ...tab, document, savedDocument };
 }
 
 export function withSnapshot(tab: DocumentTab, id: string, label: string | undefined, createdAt: string): DocumentTab {

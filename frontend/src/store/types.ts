@@ -32,6 +32,8 @@ export interface DocumentTab {
   format: FileFormat;
   document: OfficeDocument;
   dirty: boolean;
+  /** The document as opened or last saved: undo or redo back to it leaves the tab unmarked. */
+  savedDocument?: OfficeDocument;
   savedAt: string | null;
   /** Earlier documents, oldest first. */
   undoStack: OfficeDocument[];
