@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The four editors in windows of common laptop widths: the real binary starts under Xvfb with a
 # docx (python-docx), an xlsx (openpyxl), a pptx and a PDF (LibreOffice) and a test script (the
-# shell's VELMORA_SHELL_TEST_SCRIPT hook) that asks for each width in turn; the window is resized
-# (xdotool) to it. In each width and editor the status bar's zoom control must be in sight (the
-# topmost thing at its centre), and a ribbon whose groups run past the window must show the arrow
-# that brings them in, with no scroll bar taking the groups' height.
+# shell's VELMORA_SHELL_TEST_SCRIPT hook) that asks for each width in turn, from the narrowest the
+# window allows; the window is resized (xdotool) to it. In each width and editor the status bar's
+# zoom control must be in sight (the topmost thing at its centre), and a ribbon whose groups run
+# past the window must show the arrow that brings them in, with no scroll bar taking the groups'
+# height.
 #
 #   narrow_window_test.sh VELMORA_BINARY
 #
@@ -53,7 +54,7 @@ const inSight = (e) => {
 };
 await until(() => document.querySelectorAll('[role="tab"]').length === 4);
 const out = [];
-for (const width of [1280, 1366, 1380, 1440]) {
+for (const width of [900, 950, 1000, 1280, 1366, 1380, 1440]) {
   note(`size ${width}`);
   await until(() => window.innerWidth === width, 20000);
   for (const [kind, zoom] of editors) {
