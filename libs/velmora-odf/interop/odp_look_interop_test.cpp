@@ -9,6 +9,7 @@
 #include "slides/ppm.h"
 #include "test_needs.h"
 #include "velmora/odf/odp.h"
+#include "velmora/ooxml/pptx_reader.h"
 
 namespace velmora_odf::odp {
 namespace {
@@ -100,6 +101,40 @@ TEST(OdpLookInterop, LibreOfficeReadsATableStylesRows) {
   const std::string flat = slurp(dir / "out/table.fodp");
   for (const char* colour : {"#4472c4", "#cfd5ea", "#e9ebf5", "#ffffff"})
     EXPECT_NE(flat.find(colour), std::string::npos) << colour;
+  fs::remove_all(dir);
+}
+
+// The height LibreOffice gives the custom shape whose text is `label`, in cm; negative when there
+// is none.
+double shape_height_cm(const std::string& flat, const std::string& label) {
+  const auto text = flat.find(">" + label + "<");
+  if (text == std::string::npos) return -1;
+  const auto shape = flat.rfind("<draw:custom-shape", text);
+  if (shape == std::string::npos) return -1;
+  const auto height = flat.find("svg:height=\"", shape);
+  if (height == std::string::npos || height > text) return -1;
+  return std::stod(flat.substr(height + 12));
+}
+
+// Boxes of a fixed height with a line of text (a filled text box, a rectangle and an ellipse from
+// LibreOffice's pptx) keep their height in LibreOffice after a save as odp, not shrunk to the text.
+TEST(OdpLookInterop, ShapesKeepTheirHeightAroundShortText) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("odp-box-heights");
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/boxes_deck.fodp", dir / "boxes.fodp");
+  ASSERT_TRUE(convert(dir, "pptx", {"boxes.fodp"}));
+  auto deck = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/boxes.pptx"));
+  ASSERT_TRUE(deck.ok());
+  auto saved = write_odp(*deck);
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "saved.odp", *saved);
+  ASSERT_TRUE(convert(dir, "fodp", {"saved.odp"}));
+  const std::string flat = slurp(dir / "out/saved.fodp");
+  const struct {
+    const char* label;
+    double height_cm;
+  } cases[] = {{"Boxed remark", 3}, {"Tall rectangle", 5}, {"Round note", 6}};
+  for (const auto& c : cases) EXPECT_NEAR(shape_height_cm(flat, c.label), c.height_cm, 0.05) << c.label;
   fs::remove_all(dir);
 }
 

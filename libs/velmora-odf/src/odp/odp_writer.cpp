@@ -228,7 +228,8 @@ class DeckWriter {
       styles += st.align == TextAlign::center ? "center" : st.align == TextAlign::right ? "right" : "left";
       styles += "\"";
     }
-    if (st.auto_grow) styles += " draw:auto-grow-height=\"true\"";
+    // Said either way: left out, LibreOffice fits a shape's height to its text.
+    styles += st.auto_grow ? " draw:auto-grow-height=\"true\"" : " draw:auto-grow-height=\"false\"";
     styles += "/>";
     text_look(st);
     return name;

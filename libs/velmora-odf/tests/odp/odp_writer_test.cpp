@@ -99,7 +99,7 @@ TEST(OdpWriter, ElementStylesAndForms) {
 
   EXPECT_TRUE(has(w.content, "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties "
                              "draw:fill=\"none\" draw:stroke=\"solid\" svg:stroke-color=\"#000000\" "
-                             "svg:stroke-width=\"0.04cm\" draw:opacity=\"50%\"/><style:paragraph-properties "
+                             "svg:stroke-width=\"0.04cm\" draw:opacity=\"50%\" draw:auto-grow-height=\"false\"/><style:paragraph-properties "
                              "fo:text-align=\"center\"/><style:text-properties fo:font-size=\"20.0pt\" "
                              "fo:color=\"#f1f5f9\" fo:font-weight=\"bold\"/></style:style>"));
   // A turned element is placed by its transform alone.
@@ -107,7 +107,7 @@ TEST(OdpWriter, ElementStylesAndForms) {
                              "draw:transform=\"rotate (-1.570796327) translate (0.000cm 0.000cm)\">"));
   EXPECT_TRUE(has(w.content, "<draw:text-box><text:p text:style-name=\"P1\">A</text:p><text:p text:style-name=\"P1\">B</text:p>"
                              "<text:p text:style-name=\"P1\"></text:p></draw:text-box>"));
-  EXPECT_TRUE(has(w.content, "<style:graphic-properties draw:fill=\"none\" draw:stroke=\"none\"/>"));
+  EXPECT_TRUE(has(w.content, "<style:graphic-properties draw:fill=\"none\" draw:stroke=\"none\" draw:auto-grow-height=\"false\"/>"));
   EXPECT_TRUE(has(w.content, "<draw:frame draw:style-name=\"gr2\" svg:width="));
   EXPECT_TRUE(has(w.content, "style:name=\"gr3\""));
   EXPECT_FALSE(has(w.content, "draw:style-name=\"gr3\""));  // no text: no frame, the style stays
