@@ -114,7 +114,7 @@ TEST(DocxReader, BlockShapes) {
       {"a section ending before a table", p(r("a"), "<w:sectPr/>") + "<w:tbl><w:tr><w:tc>" + p(r("c")) + "</w:tc></w:tr></w:tbl>",
        {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}},
         WriterBlock{WriterBlock::Table{{velmora_model::writer::TableRowData{
-            {velmora_model::writer::TableCellData{{para({text("c")})}}}, false}}, std::string("none")}}}},
+            {velmora_model::writer::TableCellData{{para({text("c")})}}}, false}}, std::string("none"), word_table_look}}}},
       {"a continuous section", p(r("a"), "<w:sectPr><w:type w:val=\"continuous\"/></w:sectPr>") + p(r("b")),
        {para({text("a")}), para({text("b")})}},
       {"a section's end and a break before the next paragraph",
