@@ -84,7 +84,7 @@ export function StatusBar({ presentation: deck }: { presentation: Presentation }
         {t("slides.talkTime", { mins: minutes })}
       </span>
       {/* Gives way in a narrow window, scrolling under the zoom, which stays at the right edge. */}
-      <span className="vm-slides-status-tools" style={{ marginLeft: "auto", display: "flex", alignItems: "center", gap: 4, minWidth: 0, overflowX: "auto", scrollbarWidth: "none" }}>
+      <div className="vm-slides-status-tools" style={{ marginLeft: "auto", display: "flex", alignItems: "center", gap: 4, minWidth: 0, overflowX: "auto", scrollbarWidth: "none" }}>
         <button type="button" className="vm-btn ghost icon-only" data-testid="slides-audit-btn" title={t("slides.auditTitle")} aria-label={t("slides.auditTitle")} onClick={() => set({ auditOpen: true })}>
           <ShieldCheck size={13} />
         </button>
@@ -114,7 +114,7 @@ export function StatusBar({ presentation: deck }: { presentation: Presentation }
         <button type="button" className={`vm-btn ghost icon-only${sorterOpen ? " active" : ""}`} aria-pressed={sorterOpen} title={t("slides.slideSorter")} aria-label={t("slides.slideSorter")} data-testid="slides-sorter-view-btn" onClick={() => set({ sorterOpen: true })}>
           <LayoutGrid size={13} />
         </button>
-        <span style={{ position: "sticky", right: 0, flexShrink: 0, display: "flex", alignItems: "center", gap: 4, paddingLeft: 6, background: "var(--vm-surface)" }}>
+        <div style={{ position: "sticky", right: 0, flexShrink: 0, display: "flex", alignItems: "center", gap: 4, paddingLeft: 6, background: "var(--vm-surface)" }}>
         <button type="button" className="vm-btn ghost icon-only" data-testid="slides-zoom-out" onClick={() => zoomTo(Math.max(0.55, zoom - 0.1))}>
           −
         </button>
@@ -135,8 +135,8 @@ export function StatusBar({ presentation: deck }: { presentation: Presentation }
         <button type="button" className="vm-btn ghost" data-testid="slides-zoom-reset" onClick={() => set({ zoom: 1 })}>
           {Math.round(zoom * 100)}%
         </button>
-        </span>
-      </span>
+        </div>
+      </div>
     </footer>
   );
 }

@@ -92,9 +92,12 @@ describe("editor tools", () => {
     const onChange = render(deck(slide("a", el("t")), slide("b")));
     click("slides-present-btn");
     expect(q("slides-presenter-overlay")).not.toBeNull();
-    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "d", metaKey: true })));
+    // Keys go where the focus is, as real keys do: the show takes it.
+    const key = (init: KeyboardEventInit) =>
+      act(() => void (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })));
+    key({ key: "d", metaKey: true });
     expect(onChange).not.toHaveBeenCalled();
-    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })));
+    key({ key: "Escape" });
     expect(q("slides-presenter-overlay")).toBeNull();
   });
 });
