@@ -26,9 +26,6 @@ const MessagesSession& session() {
   return s;
 }
 
-// Names the message web_process/messages_language.cpp answers.
-constexpr const char* kLanguageMessage = "velmora.messages-language";
-
 std::string& start_language() {
   static std::string language;
   return language;

@@ -4,9 +4,11 @@
 #include <libintl.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include "velmora/shell/messages_language.h"
+
 namespace {
 
-constexpr const char* kLanguageMessage = "velmora.messages-language";
+using velmora_lib::kLanguageMessage;
 
 gboolean on_message(WebKitWebExtension*, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message), kLanguageMessage) != 0) return FALSE;

@@ -8,6 +8,9 @@
 
 namespace velmora_lib {
 
+// The name of the message that carries a new LANGUAGE from the shell to the web process.
+inline constexpr const char* kLanguageMessage = "velmora.messages-language";
+
 // The session's variables that decide gettext's language; nullopt when unset.
 struct MessagesSession {
   std::optional<std::string> language;  // LANGUAGE
