@@ -22,6 +22,19 @@ bool inserts_bare(std::string_view definition) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A definition that is a LAMBDA: its name is called like a function (Name(args)).
+bool defines_lambda(std::string_view definition) {
+  std::size_t i = 0;
+  while (i < definition.size() && is_blank(definition[i])) ++i;
+  std::string_view rest = definition.substr(i);
+  constexpr std::string_view kLambda = "LAMBDA";
+  if (rest.size() <= kLambda.size() || unicode::ascii_upper(rest.substr(0, kLambda.size())) != kLambda) return false;
+  rest.remove_prefix(kLambda.size());
+  std::size_t j = 0;
+  while (j < rest.size() && is_blank(rest[j])) ++j;
+  return j < rest.size() && rest[j] == '(';
+}
+
 // 'It''s' -> It's
 std::string unquote(std::string_view quoted) {
   std::string out;
@@ -126,7 +139,13 @@ bool Expander::expand(std::string_view text, std::optional<std::size_t> sheet, i
       // A sheet prefix; another workbook's sheet ([1]Sheet1!) is none of ours.
       const bool external = i > 0 && text[i - 1] == ']';
       if (!on) prefix = Prefix{out.size(), external ? std::nullopt : sheet_named(word)};
-    } else if (next != '(') {
+    } else if (next == '(') {
+      // A call of a name is a call of the LAMBDA it names; any other name stays a function's.
+      if (!on && !locals.is_bound_at(word, i)) {
+        found = find(unicode::ascii_upper(word), sheet);
+        if (found.definition && !defines_lambda(*found.definition)) found = {};
+      }
+    } else {
       if (on) {
         if (on->sheet) found = find(unicode::ascii_upper(word), on->sheet);
         // A sheet of ours without such a name, where the word is no cell or column.
@@ -145,7 +164,7 @@ bool Expander::expand(std::string_view text, std::optional<std::size_t> sheet, i
       out.append(word);
     } else {
       if (on) out.resize(on->at);
-      const bool bare = inserts_bare(*found.definition);
+      const bool bare = !defines_lambda(*found.definition) && inserts_bare(*found.definition);
       if (!bare) out += '(';
       if (!expand(*found.definition, found.sheet, depth + 1, out)) return false;
       if (!bare) out += ')';

@@ -7,7 +7,7 @@ namespace {
 
 const DefinedNames kNames = {
     {"TAX", "0.18"}, {"TOTAL", "A1:A10"}, {"BASE", "Sheet2!B2"}, {"RATE", "B3"},
-    {"NET", "GROSS-TAX"}, {"X", "99"},
+    {"NET", "GROSS-TAX"}, {"X", "99"}, {"TWICE", "LAMBDA(v,v*2)"}, {"SPAN", "LAMBDA(n,SUM(A1:A2)*n)"},
 };
 
 struct Case {
@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"=Taxes", "=Taxes"},
         // A LET or LAMBDA name hides the defined name inside the call that binds it.
         Case{"=LET(x,2,x*tax)+x", "=LET(x,2,x*(0.18))+(99)"},
-        Case{"=LAMBDA(rate,rate*2)(RATE)", "=LAMBDA(rate,rate*2)(B3)"}));
+        Case{"=LAMBDA(rate,rate*2)(RATE)", "=LAMBDA(rate,rate*2)(B3)"},
+        // A name standing for a LAMBDA is put in where it is called, always in parentheses.
+        Case{"=Twice(2)+SPAN(1)", "=(LAMBDA(v,v*2))(2)+(LAMBDA(n,SUM(A1:A2)*n))(1)"},
+        Case{"=LET(twice,LAMBDA(y,y),twice(3))", "=LET(twice,LAMBDA(y,y),twice(3))"}));
 
 TEST(Expansion, SelfReferenceStopsAfterSixPasses) {
   EXPECT_EQ(expand_defined_names("=NET", {{"NET", "NET"}}), "=((((((NET))))))");

@@ -324,6 +324,35 @@ TEST(Recalculate, DefinedNames) {
   EXPECT_EQ(shown_at(wb, 0, "B2"), "#NAME?");
 }
 
+// A name defined as a LAMBDA is called like a function, as the other widely used spreadsheet
+// calls names made in its name manager; a name defined as a value is no function.
+TEST(Recalculate, NamedLambdasAreCalledByTheirNames) {
+  const struct {
+    const char* formula;
+    const char* shown;
+  } cases[] = {
+      {"=Double(4)", "8"},
+      {"=1+double(A1)", "21"},
+      {"=Quad(3)", "12"},  // a lambda calling another one by its name
+      {"=AddOpt(5)", "5"},
+      {"=AddOpt(5,2)", "7"},
+      {"=SUM(Double(A1:A2))", "60"},
+      {"=MAP(A1:A2,Double)", "20"},
+      {"=BYROW(A1:A2,LAMBDA(r,Double(r)))", "20"},
+      {"=LET(Double,LAMBDA(x,x+1),Double(1))", "2"},  // a local name wins
+      {"=Tax(2)", "#NAME?"},
+  };
+  for (const auto& c : cases) {
+    Workbook wb = make_book({{"S", {{"A1", "10"}, {"A2", "20"}, {"B1", c.formula}}}});
+    wb.defined_names = {{"Double", "LAMBDA(x,x*2)"},
+                        {"Quad", " LAMBDA (x, Double(Double(x)))"},
+                        {"AddOpt", "LAMBDA(a,b,IF(ISOMITTED(b),a,a+b))"},
+                        {"Tax", "0.5"}};
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, "B1"), c.shown) << c.formula;
+  }
+}
+
 // Values LibreOffice computes for the same names, except where it reads Sheet!Name as that
 // sheet's own name alone (#NAME?): the other spreadsheet, and we, fall back to the workbook's.
 TEST(Recalculate, NamesOfASheetWinOnThatSheet) {

@@ -6,6 +6,7 @@
 // matches now, fails the check until the list says so.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "velmora/formula/defined_names.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/function_table.h"
 #include "velmora/formula/parser.h"
@@ -228,11 +230,19 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
     // Formula cells per sheet, for tracing precedents.
     std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, FormulaInfo>> infos(wb.sheets.size());
     std::map<std::string, std::size_t> sheet_of;
+    // The workbook's names put in, as the engine puts them in: a LAMBDA's name is called.
+    velmora_formula::engine::DefinedNames names;
+    for (const auto& [name, definition] : wb.defined_names) {
+      std::string key;
+      for (const char ch : name) key += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      const std::size_t from = definition.find_first_not_of('=');
+      if (from != std::string::npos) names[key] = definition.substr(from);
+    }
     for (std::size_t s = 0; s < wb.sheets.size(); ++s) {
       sheet_of[wb.sheets[s].name] = s;
       for (const auto& c : wb.sheets[s].cells) {
         if (!c.formula) continue;
-        infos[s][{c.row, c.col}] = inspect(*c.formula);
+        infos[s][{c.row, c.col}] = inspect(velmora_formula::engine::expand_defined_names(*c.formula, names));
         cached[s][{c.row, c.col}] = c.value;
       }
     }
