@@ -45,7 +45,8 @@ FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
   if (array.is_scalar()) return array.scalar().is_error() ? array.scalar().error() : CellError::Value;
   auto row = position_arg(args[1]);
   if (const CellError* e = std::get_if<CellError>(&row)) return *e;
-  std::uint64_t col = 1;
+  // One index into a block of several rows and columns keeps that whole row.
+  std::uint64_t col = array.rows() > 1 && array.cols() > 1 ? 0 : 1;
   if (args.size() >= 3) {
     auto c = position_arg(args[2]);
     if (const CellError* e = std::get_if<CellError>(&c)) return *e;

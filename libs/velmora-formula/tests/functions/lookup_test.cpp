@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=INDEX({1,2,3},0)", 1, 3, "1,2,3"},
                       BlockCase{"=INDEX(A1:C3,0,4)", 1, 1, "#REF!"},
                       BlockCase{"=INDEX(A1:C3,4)", 1, 1, "#REF!"},
+                      // One index into a block of several rows and columns: that whole row.
+                      BlockCase{"=INDEX(A1:C3,2)", 1, 3, "4,5,6"},
+                      BlockCase{"=INDEX({1,2;3,4},2)", 1, 2, "3,4"},
+                      BlockCase{"=SUM(INDEX(A1:C3,3))", 1, 1, "24"},
+                      BlockCase{"=INDEX(A1:C3*10,1)", 1, 3, "10,20,30"},
                       BlockCase{"=INDEX(A1:C3,-1)", 1, 1, "#VALUE!"},
                       BlockCase{"=INDEX(A1:C3,3.9,1.2)", 1, 1, "7"},
                       BlockCase{"=INDEX(5,1)", 1, 1, "#VALUE!"},
