@@ -35,6 +35,8 @@ Workbook book_with(const std::string& formula) {
       {"Archive", {}},
   });
   wb.sheets[0].hidden_rows = {1};
+  wb.defined_names = {{"Prices", "Data!$A$1:$A$3"}, {"Here", "$B$2"}, {"Twice", "Prices"}, {"Rate", "0.5"}};
+  wb.sheets[1].defined_names = {{"Local", "Data!$B$2"}};
   return wb;
 }
 
@@ -116,7 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=INDIRECT(\"R2C2\")", {"#REF!"}},
                       Case{"=INDIRECT(\"R0C1\",FALSE)", {"#REF!"}},
                       Case{"=INDIRECT(\"R[-5]C1\",FALSE)", {"#REF!"}},
-                      Case{"=INDIRECT(\"R2C2\",\"x\")", {"#VALUE!"}}));
+                      Case{"=INDIRECT(\"R2C2\",\"x\")", {"#VALUE!"}},
+                      // A whole row or column written R1C1.
+                      Case{"=SUM(INDIRECT(\"Data!C3\",FALSE))", {"10"}},
+                      Case{"=SUM(INDIRECT(\"Data!R1\",FALSE))", {"9"}},
+                      Case{"=COLUMNS(INDIRECT(\"C2:C4\",FALSE))", {"3"}},
+                      Case{"=ROWS(INDIRECT(\"r[1]:R[2]\",FALSE))", {"2"}},
+                      Case{"=INDIRECT(\"R2C1:C3\",FALSE)", {"#REF!"}},
+                      // A name standing for a reference: the sheet's own name first, then the
+                      // workbook's; a name for a value is no reference.
+                      Case{"=SUM(INDIRECT(\"Prices\"))", {"6"}},
+                      Case{"=INDIRECT(\"prices\")", {"1", "2", "3"}},
+                      Case{"=ROWS(INDIRECT(\"Prices\",FALSE))", {"3"}},
+                      Case{"=SUM(INDIRECT(\"Twice\"))", {"6"}},
+                      Case{"=INDIRECT(\"Here\")", {"\"b2\""}},
+                      Case{"=INDIRECT(\"Local\")", {"7"}},
+                      Case{"=INDIRECT(\"Data!Local\")", {"#REF!"}},
+                      Case{"=INDIRECT(\"Rate\")", {"#REF!"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     ModeMult, Form,

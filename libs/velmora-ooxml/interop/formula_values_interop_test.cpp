@@ -69,6 +69,8 @@ for k, v in crit.items():
     ws[k] = v
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
     ws.cell(row=30 + i, column=2, value="=" + f)
+from openpyxl.workbook.defined_name import DefinedName
+wb.defined_names.append(DefinedName("Heights", attr_text="P!$S$2:$S$7"))
 wb.save(sys.argv[1])
 )PY";
 
@@ -280,6 +282,14 @@ const std::vector<Family>& families() {
         {"_xlfn.ISFORMULA(INDIRECT(\"B30\"))", "TRUE"},
         {"_xlfn.ISFORMULA(OFFSET(C30,0,0))", "FALSE"},
         {"_xlfn.FORMULATEXT(INDIRECT(\"C30\"))", "#N/A"}}},
+      {"references by text, name and index",
+       {{"SUM(INDIRECT(\"Heights\"))", "74"},
+        {"ROWS(INDIRECT(\"heights\"))", "6"},
+        {"SUM(INDIRECT(\"C19\",FALSE))", "74"},
+        {"COLUMNS(INDIRECT(\"C2:C4\",FALSE))", "3"},
+        {"SUM(INDIRECT(\"R4\",FALSE))", "152"},
+        {"SUM(INDEX(S2:T3,2))", "24"},
+        {"COUNT(INDEX(R2:V7,3))", "4"}}},
       {"database criteria",
        {{"DCOUNT(R1:W7,\"Height\",AH1:AI3)", "4"},
         {"DSUM(R1:W7,\"Yield\",AH1:AI3)", "42"},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "velmora/formula/arg_value.h"
+#include "velmora/formula/defined_names.h"
 #include "velmora/formula/engine.h"
 #include "velmora/formula/expr.h"
 #include "plain_formula.h"
@@ -194,6 +195,9 @@ struct EvalContext {
   const std::atomic<bool>* give_up = nullptr;
   bool gave_up = false;
   velmora_model::calc::FormulaLocale locale = velmora_model::calc::FormulaLocale::En;
+  // The workbook's names and each sheet's own (empty where it has none), for INDIRECT's text.
+  DefinedNames names;
+  std::vector<DefinedNames> own_names;
 };
 
 // ---- steps

@@ -233,6 +233,8 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
     own_names[si] = defined_names_of(wb.sheets[si].defined_names);
     all_names.insert(own_names[si].begin(), own_names[si].end());
   }
+  ctx.names = names;
+  ctx.own_names = own_names;
   NameScope scope;
   scope.workbook = &names;
   if (!own_names.empty()) {

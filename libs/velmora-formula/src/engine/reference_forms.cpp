@@ -133,17 +133,25 @@ std::optional<std::uint32_t> r1c1_part(std::string_view& text, std::uint32_t bas
   return static_cast<std::uint32_t>(value);
 }
 
-// An R1C1 address (R5C3, R[-1]C[2], RC), relative parts counted from `cur`.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_r1c1(std::string_view text,
-                                                                 const CellKey& cur) {
-  if (text.empty() || (text[0] != 'R' && text[0] != 'r')) return std::nullopt;
-  text.remove_prefix(1);
-  auto row = r1c1_part(text, cur.row);
-  if (!row || text.empty() || (text[0] != 'C' && text[0] != 'c')) return std::nullopt;
-  text.remove_prefix(1);
-  auto col = r1c1_part(text, cur.col);
-  if (!col || !text.empty()) return std::nullopt;
-  return std::pair{*row, *col};
+// An R1C1 address (R5C3, R[-1]C[2], RC), a whole row (R5, R[1], R) or a whole column (C3, C),
+// relative parts counted from `cur`; a row or column left out is none.
+struct R1C1 {
+  std::optional<std::uint32_t> row, col;
+};
+std::optional<R1C1> parse_r1c1(std::string_view text, const CellKey& cur) {
+  R1C1 at;
+  if (!text.empty() && (text[0] == 'R' || text[0] == 'r')) {
+    text.remove_prefix(1);
+    at.row = r1c1_part(text, cur.row);
+    if (!at.row) return std::nullopt;
+  }
+  if (!text.empty() && (text[0] == 'C' || text[0] == 'c')) {
+    text.remove_prefix(1);
+    at.col = r1c1_part(text, cur.col);
+    if (!at.col) return std::nullopt;
+  }
+  if (!text.empty() || (!at.row && !at.col)) return std::nullopt;
+  return at;
 }
 
 // A whole-row end as a formula writes it: digits after dollar signs, 1 to 1048576.
@@ -183,19 +191,59 @@ std::optional<Area> parse_a1_area(std::string_view text, std::uint32_t sheet) {
   return Area{sheet, std::min(*a, *b), 0, std::max(*a, *b), parser::kOpenEnd};
 }
 
-// An R1C1 cell or range text, relative parts counted from `cur`.
+// An R1C1 cell, row or column text, or a range of two of one kind, relative parts counted from `cur`.
 std::optional<Area> parse_r1c1_area(std::string_view text, std::uint32_t sheet, const CellKey& cur) {
   const std::size_t colon = text.find(':');
   auto a = parse_r1c1(unicode::trim_white_space(text.substr(0, colon)), cur);
   if (!a) return std::nullopt;
   auto b = a;
   if (colon != std::string_view::npos) b = parse_r1c1(unicode::trim_white_space(text.substr(colon + 1)), cur);
-  if (!b) return std::nullopt;
-  return Area{sheet, std::min(a->first, b->first), std::min(a->second, b->second),
-              std::max(a->first, b->first), std::max(a->second, b->second)};
+  if (!b || a->row.has_value() != b->row.has_value() || a->col.has_value() != b->col.has_value()) return std::nullopt;
+  const auto span = [](const std::optional<std::uint32_t>& x, const std::optional<std::uint32_t>& y) {
+    return x ? std::pair{std::min(*x, *y), std::max(*x, *y)} : std::pair{std::uint32_t{0}, parser::kOpenEnd};
+  };
+  const auto [r1, r2] = span(a->row, b->row);
+  const auto [c1, c2] = span(a->col, b->col);
+  return Area{sheet, r1, c1, r2, c2};
 }
 
-// INDIRECT(text, [a1 = TRUE]): the reference a text names, written A1 or, with a1 FALSE, R1C1.
+// A name of the sheet's own, else of the workbook, standing for a reference: what it names.
+constexpr int kNameDepth = 4;
+std::optional<Area> text_area(std::string_view text, bool a1, const CellKey& cur, EvalContext& ctx, int depth);
+
+std::optional<Area> named_area(std::string_view name, std::uint32_t sheet, const CellKey& cur, EvalContext& ctx,
+                               int depth) {
+  if (depth >= kNameDepth || name.empty()) return std::nullopt;
+  const std::string key = unicode::ascii_upper(name);
+  const std::string* definition = nullptr;
+  if (sheet < ctx.own_names.size()) {
+    if (auto it = ctx.own_names[sheet].find(key); it != ctx.own_names[sheet].end()) definition = &it->second;
+  }
+  if (!definition) {
+    if (auto it = ctx.names.find(key); it != ctx.names.end()) definition = &it->second;
+  }
+  if (!definition) return std::nullopt;
+  // Read where the name belongs: a definition without a sheet means the formula's own.
+  return text_area(*definition, true, CellKey{sheet, cur.row, cur.col}, ctx, depth + 1);
+}
+
+// A reference text, A1 or R1C1, with an optional sheet before "!", or a name standing for one.
+std::optional<Area> text_area(std::string_view text, bool a1, const CellKey& cur, EvalContext& ctx, int depth) {
+  text = unicode::trim_white_space(text);
+  std::uint32_t sheet = cur.sheet;
+  if (const std::size_t bang = text.find('!'); bang != std::string_view::npos) {
+    auto s = find_sheet(ctx, trim_apostrophes(unicode::trim_white_space(text.substr(0, bang))));
+    if (!s) return std::nullopt;
+    sheet = *s;
+    text = unicode::trim_white_space(text.substr(bang + 1));
+  }
+  auto area = a1 ? parse_a1_area(text, sheet) : parse_r1c1_area(text, sheet, cur);
+  if (area) return area;
+  return named_area(text, sheet, cur, ctx, depth);
+}
+
+// INDIRECT(text, [a1 = TRUE]): the reference a text names, written A1 or, with a1 FALSE, R1C1,
+// or given by a defined name that stands for a reference.
 AreaResult indirect_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env) {
   const Expr* a = first_arg(call);
@@ -208,16 +256,7 @@ AreaResult indirect_area(const Expr::Call& call, const CellKey& cur, EvalContext
     if (const CellError* e = std::get_if<CellError>(&flag)) return *e;
     a1 = std::get<bool>(flag);
   }
-  const std::string shown = v.as_display_string();
-  std::string_view text = unicode::trim_white_space(shown);
-  std::uint32_t sheet = cur.sheet;
-  if (const std::size_t bang = text.find('!'); bang != std::string_view::npos) {
-    auto s = find_sheet(ctx, trim_apostrophes(unicode::trim_white_space(text.substr(0, bang))));
-    if (!s) return CellError::Ref;
-    sheet = *s;
-    text = unicode::trim_white_space(text.substr(bang + 1));
-  }
-  auto area = a1 ? parse_a1_area(text, sheet) : parse_r1c1_area(text, sheet, cur);
+  auto area = text_area(v.as_display_string(), a1, cur, ctx, 0);
   if (!area) return CellError::Ref;
   return *area;
 }
