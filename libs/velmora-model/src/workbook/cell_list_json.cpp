@@ -217,6 +217,7 @@ void append_cells(Out& out, std::span<const CellEntry> cells, bool last_slice) {
     if (c.style) styles.append(out, *c.style);
     else out += "null";
     if (c.intersects) out += ",\"intersects\":true";
+    if (c.dynamic_array) out += ",\"dynamicArray\":true";
     out += (i + 1 < cells.size() || !last_slice) ? "}," : "}";
   }
 }

@@ -94,7 +94,8 @@ bool read_style(Reader& r, BoxedOptional<CellStyle>& out, RecentStyles& styles) 
   return true;
 }
 
-constexpr unsigned kRow = 1, kCol = 2, kRaw = 4, kFormula = 8, kValue = 16, kStyle = 32, kIntersects = 64;
+constexpr unsigned kRow = 1, kCol = 2, kRaw = 4, kFormula = 8, kValue = 16, kStyle = 32, kIntersects = 64,
+                   kDynamicArray = 512;
 // What next_member gives at the end of the object and at a fault.
 constexpr unsigned kEnd = 128, kFault = 256;
 
@@ -105,7 +106,7 @@ struct PlainKey {
   std::string_view later;
   unsigned member;
 };
-constexpr std::array<PlainKey, 7> kPlainKeys = {{
+constexpr std::array<PlainKey, 8> kPlainKeys = {{
     {"\"row\":", ",\"row\":", kRow},
     {"\"col\":", ",\"col\":", kCol},
     {"\"raw\":", ",\"raw\":", kRaw},
@@ -113,6 +114,7 @@ constexpr std::array<PlainKey, 7> kPlainKeys = {{
     {"\"value\":", ",\"value\":", kValue},
     {"\"style\":", ",\"style\":", kStyle},
     {"\"intersects\":", ",\"intersects\":", kIntersects},
+    {"\"dynamicArray\":", ",\"dynamicArray\":", kDynamicArray},
 }};
 
 // The next member's key and colon: its bit (0 for a key of no member), kEnd or kFault.
@@ -136,6 +138,7 @@ unsigned next_member(Reader& r, bool& first, std::size_t& guess) {
                           : key == "value"   ? kValue
                           : key == "style"   ? kStyle
                           : key == "intersects" ? kIntersects
+                          : key == "dynamicArray" ? kDynamicArray
                                              : 0;
   if (!r.colon().ok()) return kFault;
   return member;
@@ -168,6 +171,7 @@ bool read_members(Reader& r, CellEntry& cell, RecentStyles& styles) {
       case kValue: read = Codec<CellValue>::read(r, cell.value).ok(); break;
       case kStyle: read = read_style(r, cell.style, styles); break;
       case kIntersects: read = Codec<bool>::read(r, cell.intersects).ok(); break;
+      case kDynamicArray: read = Codec<bool>::read(r, cell.dynamic_array).ok(); break;
       default: read = r.skip_value().ok(); break;
     }
     if (!read) return false;
@@ -211,6 +215,7 @@ bool read_written(Reader& r, CellEntry& cell, RecentStyles& styles) {
   }
   if (!r.take("null") && !read_style(r, cell.style, styles)) return false;
   if (r.take(",\"intersects\":true")) cell.intersects = true;
+  if (r.take(",\"dynamicArray\":true")) cell.dynamic_array = true;
   if (!r.take("}")) return false;
   r.leave();
   return true;

@@ -83,6 +83,10 @@ std::vector<CellEntry> every_member() {
   cells.push_back(cell(3, 1, "=A1:A3", CellValue::from_number(2)));
   cells.back().formula = "=A1:A3";
   cells.back().intersects = true;
+  // A file's dynamic-array formula keeps its mark through the list.
+  cells.push_back(cell(3, 2, "=IF(A1:A3,1,2)", CellValue::from_number(1)));
+  cells.back().formula = "=IF(A1:A3,1,2)";
+  cells.back().dynamic_array = true;
   for (std::uint32_t i = 0; i < 20; ++i) {
     cells.push_back(cell(4, i, "s", CellValue::from_text("s")));
     // Cells sharing one style, cells with equal styles of their own, and more distinct
@@ -326,7 +330,9 @@ TEST(CellListJson, ReadFromTextAsTheRecordsAre) {
           R"(,{"row":1,"col":5,"raw":"5","value":{"type":"number","v":5,"w":0}})"
           R"j(,{"row":1,"col":6,"raw":"b","value":{"type":"bool","v":false},"formula":"=FALSE()"})j"
           R"(,{"row":2,"col":0,"raw":"=A1:A3","formula":"=A1:A3","value":{"type":"empty"},"style":null,"intersects":false})"
-          R"(,{"intersects":true,"row":2,"col":1,"raw":"=A1:A3","formula":"=A1:A3"} ])",
+          R"(,{"intersects":true,"row":2,"col":1,"raw":"=A1:A3","formula":"=A1:A3"})"
+          R"(,{"dynamicArray":true,"row":2,"col":2,"raw":"=A1:A3","formula":"=A1:A3"})"
+          R"(,{"row":2,"col":3,"raw":"=A1","formula":"=A1","value":{"type":"empty"},"style":null,"dynamicArray":false} ])",
       // Faults, each in a later cell, where the record codecs find them.
       "[" + at(0, ",\"style\":" + style) + "," + at(1, ",\"style\":" + style + "x") + "]",
       "[" + at(0, ",\"style\":" + style) + "," + at(1, ",\"style\":" + style.substr(0, 20)),
