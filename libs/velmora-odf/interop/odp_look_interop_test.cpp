@@ -5,6 +5,9 @@
 // pdftoppm and pdftotext (label interop).
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "interop_util.h"
 #include "slides/ppm.h"
 #include "test_needs.h"
@@ -135,6 +138,73 @@ TEST(OdpLookInterop, ShapesKeepTheirHeightAroundShortText) {
     double height_cm;
   } cases[] = {{"Boxed remark", 3}, {"Tall rectangle", 5}, {"Round note", 6}};
   for (const auto& c : cases) EXPECT_NEAR(shape_height_cm(flat, c.label), c.height_cm, 0.05) << c.label;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp
+
+namespace velmora_odf::odp {
+namespace {
+
+using namespace velmora_odf::interop;
+
+// The font names of a PDF, less their subset tags.
+std::set<std::string> pdf_fonts(const fs::path& pdf) {
+  std::set<std::string> names;
+  std::istringstream lines(run("pdffonts '" + pdf.string() + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    const auto plus = line.find('+');
+    if (plus == std::string::npos || plus > 7) continue;
+    names.insert(line.substr(plus + 1, line.find(' ', plus) - plus - 1));
+  }
+  return names;
+}
+
+// A LibreOffice deck that leaves much to its defaults (text in the default style's face, a subtitle
+// whose style names an empty family, a custom shape that grows with its text, tables whose cells
+// are painted by their own or their row's styles, with and without borders) looks the same after
+// our odp save: the same faces in LibreOffice's PDFs, the grown shape and the cells' fills in its
+// pictures, and borders only where the original draws them.
+TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdffonts"}));
+  const fs::path dir = scratch("odp-defaults");
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/plain_deck.fodp", dir / "deck.fodp");
+  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  auto deck = read_odp(slurp(dir / "original.odp"));
+  ASSERT_TRUE(deck.ok());
+  auto saved = write_odp(*deck);
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "saved.odp", *saved);
+  ASSERT_TRUE(convert(dir, "pdf", {"original.odp", "saved.odp"}));
+  const auto fonts = pdf_fonts(dir / "out/original.pdf");
+  EXPECT_TRUE(fonts.contains("DejaVuSerif"));
+  EXPECT_EQ(pdf_fonts(dir / "out/saved.pdf"), fonts);
+
+  run("cd '" + dir.string() + "' && pdftoppm -r 30 -f 2 -l 2 out/original.pdf a && pdftoppm -r 30 -f 2 -l 2 out/saved.pdf b");
+  // The grown shape's lower part, below the height the file gives it; inside the tinted table.
+  const std::vector<std::pair<double, double>> points = {{9.0 / 28, 5.3 / 15.75}, {23.5 / 28, 5.5 / 15.75}};
+  const auto a = sample(dir / "a-2.ppm", points);
+  const auto b = sample(dir / "b-2.ppm", points);
+  ASSERT_EQ(a.size(), points.size());
+  ASSERT_EQ(b.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(b[i].r, a[i].r, 24) << "point " << i;
+    EXPECT_NEAR(b[i].g, a[i].g, 24) << "point " << i;
+    EXPECT_NEAR(b[i].b, a[i].b, 24) << "point " << i;
+  }
+
+  // LibreOffice reopens our cells with the ruled table's border and no other.
+  ASSERT_TRUE(convert(dir, "fodp", {"saved.odp"}));
+  const std::string flat = slurp(dir / "out/saved.fodp");
+  std::set<std::string> borders;
+  for (auto at = flat.find("fo:border=\""); at != std::string::npos; at = flat.find("fo:border=\"", at + 1)) {
+    borders.insert(flat.substr(at + 11, flat.find('"', at + 11) - at - 11));
+  }
+  borders.erase("none");
+  ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
+  EXPECT_NE(borders.begin()->find("#c00000"), std::string::npos);
   fs::remove_all(dir);
 }
 
