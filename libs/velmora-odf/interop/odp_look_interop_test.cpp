@@ -13,6 +13,7 @@
 #include "test_needs.h"
 #include "velmora/odf/odp.h"
 #include "velmora/ooxml/pptx_reader.h"
+#include "velmora/ooxml/pptx_writer.h"
 
 namespace velmora_odf::odp {
 namespace {
@@ -163,11 +164,12 @@ std::set<std::string> pdf_fonts(const fs::path& pdf) {
 
 // A LibreOffice deck that leaves much to its defaults (text in the default style's face, a subtitle
 // whose style names an empty family, a custom shape that grows with its text, tables whose cells
-// are painted by their own or their row's styles, with and without borders) looks the same after
-// our odp save: the same faces in LibreOffice's PDFs, the grown shape and the cells' fills in its
-// pictures, and borders only where the original draws them.
+// are painted by their own or their row's styles, with and without borders, its own outline
+// bullets) looks the same after our odp save: the same faces in LibreOffice's PDFs, the grown
+// shape and the cells' fills in its pictures, borders only where the original draws them, and
+// bullets (in the pptx save too) where it shows them.
 TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
-  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdffonts"}));
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdffonts", "pdftotext"}));
   const fs::path dir = scratch("odp-defaults");
   fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/plain_deck.fodp", dir / "deck.fodp");
   ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
@@ -178,9 +180,15 @@ TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
   ASSERT_TRUE(saved.ok());
   spit(dir / "saved.odp", *saved);
   ASSERT_TRUE(convert(dir, "pdf", {"original.odp", "saved.odp"}));
-  const auto fonts = pdf_fonts(dir / "out/original.pdf");
+  // The text's faces; LibreOffice draws its own bullets in a symbol face of its own.
+  auto text_fonts = [&](const char* pdf) {
+    auto fonts = pdf_fonts(dir / "out" / pdf);
+    fonts.erase("OpenSymbol");
+    return fonts;
+  };
+  const auto fonts = text_fonts("original.pdf");
   EXPECT_TRUE(fonts.contains("DejaVuSerif"));
-  EXPECT_EQ(pdf_fonts(dir / "out/saved.pdf"), fonts);
+  EXPECT_EQ(text_fonts("saved.pdf"), fonts);
 
   run("cd '" + dir.string() + "' && pdftoppm -r 30 -f 2 -l 2 out/original.pdf a && pdftoppm -r 30 -f 2 -l 2 out/saved.pdf b");
   // The grown shape's lower part, below the height the file gives it; inside the tinted table.
@@ -193,6 +201,23 @@ TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
     EXPECT_NEAR(b[i].r, a[i].r, 24) << "point " << i;
     EXPECT_NEAR(b[i].g, a[i].g, 24) << "point " << i;
     EXPECT_NEAR(b[i].b, a[i].b, 24) << "point " << i;
+  }
+
+  // LibreOffice's own outline bullets (a symbol face's private code point) show as bullets in our
+  // odp and pptx saves, not as a missing glyph.
+  auto pptx = velmora_ooxml::pptx::write_pptx(*deck);
+  ASSERT_TRUE(pptx.ok());
+  spit(dir / "saved.pptx", *pptx);
+  fs::rename(dir / "out/saved.pdf", dir / "out/saved_odp.pdf");
+  ASSERT_TRUE(convert(dir, "pdf", {"saved.pptx"}));
+  auto page3 = [&](const char* pdf) { return run("pdftotext -f 3 -l 3 '" + (dir / "out" / pdf).string() + "' -"); };
+  const std::string bullet = "\xE2\x80\xA2";
+  const std::size_t bullets = count(page3("original.pdf"), bullet);
+  EXPECT_EQ(bullets, 3u);
+  for (const char* pdf : {"saved_odp.pdf", "saved.pdf"}) {
+    const std::string text = page3(pdf);
+    EXPECT_EQ(count(text, bullet), bullets) << pdf << "\n" << text;
+    EXPECT_EQ(text.find("\xEF\x82"), std::string::npos) << pdf;
   }
 
   // LibreOffice reopens our cells with the ruled table's border and no other.

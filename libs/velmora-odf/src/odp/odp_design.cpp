@@ -8,6 +8,7 @@
 #include "odf_text.h"
 #include "odp/odp_lists.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -128,7 +129,7 @@ void OdpDesign::read(std::string_view xml) {
                                                    get_attr(ev.tag, "num-suffix").value_or(""));
         }
       } else if (name == "list-level-style-bullet") {
-        if (auto c = get_attr(ev.tag, "bullet-char"); c && !c->empty()) look.bullet = *c;
+        if (auto c = get_attr(ev.tag, "bullet-char"); c && !c->empty()) look.bullet = velmora_model::slides::shown_bullet(*c);
       } else {
         // A picture bullet shows as a round one.
         look.bullet = "\xE2\x80\xA2";

@@ -325,6 +325,36 @@ TEST(OdpReader, TablePaintFromItsCells) {
   }
 }
 
+// Bullets a symbol face draws from its private code points (LibreOffice's own outline bullet in
+// StarBats, Symbol's and Wingdings' from other programs) read as the signs they show; other
+// characters stay.
+TEST(OdpReader, SymbolFaceBulletsReadAsTheirSigns) {
+  const struct {
+    const char* written;
+    const char* shown;
+  } cases[] = {
+      {"\xEF\x82\x95", "\xE2\x80\xA2"},  // StarBats U+F095
+      {"\xEF\x82\xB7", "\xE2\x80\xA2"},  // Symbol U+F0B7
+      {"\xEF\x82\xA7", "\xE2\x96\xAA"},  // Wingdings U+F0A7
+      {"\xEF\x83\x98", "\xE2\x9E\xA2"},  // Wingdings U+F0D8
+      {"\xEF\x83\xBC", "\xE2\x9C\x93"},  // Wingdings U+F0FC
+      {"\xEF\x80\xAA", "\xE2\x80\xA2"},  // unknown U+F02A
+      {"\xEF\x84\x80", "\xEF\x84\x80"},  // U+F100, past the symbol faces' range
+      {"\xE2\x80\x93", "\xE2\x80\x93"},  // an en dash
+  };
+  for (const auto& c : cases) {
+    const std::string styles = std::string("<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\" "
+                                           "text:bullet-char=\"") + c.written + "\"/></text:list-style>";
+    const std::string body = "<draw:page><draw:frame><draw:text-box><text:list text:style-name=\"L1\"><text:list-item>"
+                             "<text:p>Point</text:p></text:list-item></text:list></draw:text-box></draw:frame></draw:page>";
+    auto deck = read_odp(package({{"content.xml", content_doc(styles, body)}}));
+    ASSERT_TRUE(deck.ok());
+    const auto& e = deck->slides.at(0).elements.at(0);
+    ASSERT_TRUE(e.paragraphs) << c.shown;
+    EXPECT_EQ(e.paragraphs->at(0).bullet, c.shown) << c.shown;
+  }
+}
+
 // Highlights from text styles of spans (through parents, inner spans keeping an outer one's) and
 // from a paragraph's own style; a style without one leaves its words plain.
 TEST(OdpReader, Highlights) {

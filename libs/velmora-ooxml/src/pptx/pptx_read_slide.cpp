@@ -12,6 +12,7 @@
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_looks.h"
 #include "velmora/model/slides/text_marks.h"
@@ -345,7 +346,7 @@ class SlidePass {
     } else if (name == "buNone" || name == "buChar" || name == "buAutoNum" || name == "buBlip") {
       if (std::optional<Bullet>* slot = bullet_slot()) {
         Bullet b;
-        if (name == "buChar") b.chr = get_attr(tag, "char").value_or("\xE2\x80\xA2");
+        if (name == "buChar") b.chr = velmora_model::slides::shown_bullet(get_attr(tag, "char").value_or("\xE2\x80\xA2"));
         else if (name == "buAutoNum") b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
         // A picture bullet shows as a round one.
         else if (name == "buBlip") {

@@ -330,16 +330,17 @@ TEST(PptxSlideReader, ListedLinesAndTextFlow) {
                          "<a:r><a:rPr/><a:t>broken</a:t></a:r></a:p><a:p/>" +
                          listed("<a:pPr><a:buNone/></a:pPr>", "None") +
                          listed("<a:pPr><a:buAutoNum type=\"romanUcPeriod\"/></a:pPr>", "Numbered") +
-                         listed("<a:pPr><a:buBlip><a:blip r:embed=\"rId9\"/></a:buBlip></a:pPr>", "Picture"));
+                         listed("<a:pPr><a:buBlip><a:blip r:embed=\"rId9\"/></a:buBlip></a:pPr>", "Picture") +
+                         listed("<a:pPr><a:buFont typeface=\"Symbol\"/><a:buChar char=\"\xEF\x82\xB7\"/></a:pPr>", "Symbol"));
   shape.replace(shape.find("<a:bodyPr/>"), 11, "<a:bodyPr wrap=\"none\"><a:spAutoFit/></a:bodyPr>" + list_style);
   const Slide s = read(shape);
   ASSERT_EQ(s.elements.size(), 1u);
   const auto& e = s.elements[0];
-  EXPECT_EQ(e.text, "From the list style\nSecond level\nOwn\nbroken\nNone\nNumbered\nPicture");
+  EXPECT_EQ(e.text, "From the list style\nSecond level\nOwn\nbroken\nNone\nNumbered\nPicture\nSymbol");
   const std::vector<SlideParagraph> want = {{0, "\xE2\x96\xAA", std::nullopt}, {1, std::nullopt, "alphaLcParenR"},
                                             {1, "-", std::nullopt},            {1, std::nullopt, std::nullopt},
                                             {0, std::nullopt, std::nullopt},   {0, std::nullopt, "romanUcPeriod"},
-                                            {0, "\xE2\x80\xA2", std::nullopt}};
+                                            {0, "\xE2\x80\xA2", std::nullopt},   {0, "\xE2\x80\xA2", std::nullopt}};
   EXPECT_EQ(e.paragraphs, want);
   EXPECT_TRUE(e.style.no_wrap);
   EXPECT_TRUE(e.style.auto_grow);
