@@ -120,20 +120,39 @@ double shape_height_cm(const std::string& flat, const std::string& label) {
   return std::stod(flat.substr(height + 12));
 }
 
+// The borders a flat file's styles draw, less "none".
+std::set<std::string> cell_borders(const std::string& flat) {
+  std::set<std::string> borders;
+  for (auto at = flat.find("fo:border=\""); at != std::string::npos; at = flat.find("fo:border=\"", at + 1)) {
+    borders.insert(flat.substr(at + 11, flat.find('"', at + 11) - at - 11));
+  }
+  borders.erase("none");
+  return borders;
+}
+
+// How LibreOffice reopens our odp save of LibreOffice's pptx of a flat deck of this folder, as a
+// flat file in `dir`; empty when soffice failed.
+std::string pptx_saved_as_odp(const fs::path& dir, const char* fixture) {
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop" / fixture, dir / "deck.fodp");
+  if (!convert(dir, "pptx", {"deck.fodp"})) return {};
+  auto deck = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
+  EXPECT_TRUE(deck.ok());
+  if (!deck.ok()) return {};
+  auto saved = write_odp(*deck);
+  EXPECT_TRUE(saved.ok());
+  if (!saved.ok()) return {};
+  spit(dir / "saved.odp", *saved);
+  if (!convert(dir, "fodp", {"saved.odp"})) return {};
+  return slurp(dir / "out/saved.fodp");
+}
+
 // Boxes of a fixed height with a line of text (a filled text box, a rectangle and an ellipse from
 // LibreOffice's pptx) keep their height in LibreOffice after a save as odp, not shrunk to the text.
 TEST(OdpLookInterop, ShapesKeepTheirHeightAroundShortText) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("odp-box-heights");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/boxes_deck.fodp", dir / "boxes.fodp");
-  ASSERT_TRUE(convert(dir, "pptx", {"boxes.fodp"}));
-  auto deck = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/boxes.pptx"));
-  ASSERT_TRUE(deck.ok());
-  auto saved = write_odp(*deck);
-  ASSERT_TRUE(saved.ok());
-  spit(dir / "saved.odp", *saved);
-  ASSERT_TRUE(convert(dir, "fodp", {"saved.odp"}));
-  const std::string flat = slurp(dir / "out/saved.fodp");
+  const std::string flat = pptx_saved_as_odp(dir, "boxes_deck.fodp");
+  ASSERT_FALSE(flat.empty());
   const struct {
     const char* label;
     double height_cm;
@@ -142,13 +161,18 @@ TEST(OdpLookInterop, ShapesKeepTheirHeightAroundShortText) {
   fs::remove_all(dir);
 }
 
-}  // namespace
-}  // namespace velmora_odf::odp
-
-namespace velmora_odf::odp {
-namespace {
-
-using namespace velmora_odf::interop;
+// A LibreOffice deck's tables as its pptx, saved by us as odp: LibreOffice reopens the ruled
+// table's cells with their border and the others without.
+TEST(OdpLookInterop, CellBordersFromAPptxSurviveAnOdpSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("odp-pptx-borders");
+  const std::string flat = pptx_saved_as_odp(dir, "plain_deck.fodp");
+  ASSERT_FALSE(flat.empty());
+  const std::set<std::string> borders = cell_borders(flat);
+  ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
+  EXPECT_NE(borders.begin()->find("#c00000"), std::string::npos) << *borders.begin();
+  fs::remove_all(dir);
+}
 
 // The font names of a PDF, less their subset tags.
 std::set<std::string> pdf_fonts(const fs::path& pdf) {
@@ -161,6 +185,7 @@ std::set<std::string> pdf_fonts(const fs::path& pdf) {
   }
   return names;
 }
+
 
 // A LibreOffice deck that leaves much to its defaults (text in the default style's face, a subtitle
 // whose style names an empty family, a custom shape that grows with its text, tables whose cells
@@ -223,11 +248,7 @@ TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
   // LibreOffice reopens our cells with the ruled table's border and no other.
   ASSERT_TRUE(convert(dir, "fodp", {"saved.odp"}));
   const std::string flat = slurp(dir / "out/saved.fodp");
-  std::set<std::string> borders;
-  for (auto at = flat.find("fo:border=\""); at != std::string::npos; at = flat.find("fo:border=\"", at + 1)) {
-    borders.insert(flat.substr(at + 11, flat.find('"', at + 11) - at - 11));
-  }
-  borders.erase("none");
+  const std::set<std::string> borders = cell_borders(flat);
   ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
   EXPECT_NE(borders.begin()->find("#c00000"), std::string::npos);
   fs::remove_all(dir);

@@ -381,6 +381,31 @@ TEST(PptxSlideReader, TableCellAnchor) {
   }
 }
 
+// A table is outlined in the colour its cells' borders are drawn in, its fill its first cell's;
+// cells whose borders draw nothing leave it without an outline.
+TEST(PptxSlideReader, TableOutlineFromCellBorders) {
+  auto table = [](std::string_view tcpr) {
+    return "<p:graphicFrame><a:graphic><a:graphicData><a:tbl><a:tr><a:tc><a:txBody>" + para("a") + "</a:txBody>" +
+           std::string(tcpr) + "</a:tc></a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+  };
+  const std::string fill = R"(<a:solidFill><a:srgbClr val="E0F0FF"/></a:solidFill>)";
+  using Colour = std::optional<std::string>;
+  const std::vector<std::pair<std::string, Colour>> cases = {
+      {R"(<a:tcPr><a:lnL w="12700"><a:solidFill><a:srgbClr val="C00000"/></a:solidFill></a:lnL>)" + fill + "</a:tcPr>",
+       "#C00000"},
+      {R"(<a:tcPr><a:lnL><a:noFill/></a:lnL><a:lnB><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:lnB>)" + fill +
+           "</a:tcPr>",
+       "#00FF00"},
+      {R"(<a:tcPr><a:lnL><a:noFill/></a:lnL><a:lnR><a:noFill/></a:lnR>)" + fill + "</a:tcPr>", std::nullopt},
+  };
+  for (const auto& [tcpr, stroke] : cases) {
+    const Slide s = read(table(tcpr));
+    ASSERT_EQ(s.elements.size(), 1u);
+    EXPECT_EQ(s.elements[0].style.stroke, stroke) << tcpr;
+    EXPECT_EQ(s.elements[0].style.fill, "#E0F0FF") << tcpr;
+  }
+}
+
 }  // namespace
 
 namespace {
