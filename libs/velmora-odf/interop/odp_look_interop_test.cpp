@@ -5,11 +5,15 @@
 // pdftoppm and pdftotext (label interop).
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "interop_util.h"
 #include "slides/ppm.h"
 #include "test_needs.h"
 #include "velmora/odf/odp.h"
 #include "velmora/ooxml/pptx_reader.h"
+#include "velmora/ooxml/pptx_writer.h"
 
 namespace velmora_odf::odp {
 namespace {
@@ -116,25 +120,137 @@ double shape_height_cm(const std::string& flat, const std::string& label) {
   return std::stod(flat.substr(height + 12));
 }
 
+// The borders a flat file's styles draw, less "none".
+std::set<std::string> cell_borders(const std::string& flat) {
+  std::set<std::string> borders;
+  for (auto at = flat.find("fo:border=\""); at != std::string::npos; at = flat.find("fo:border=\"", at + 1)) {
+    borders.insert(flat.substr(at + 11, flat.find('"', at + 11) - at - 11));
+  }
+  borders.erase("none");
+  return borders;
+}
+
+// How LibreOffice reopens our odp save of LibreOffice's pptx of a flat deck of this folder, as a
+// flat file in `dir`; empty when soffice failed.
+std::string pptx_saved_as_odp(const fs::path& dir, const char* fixture) {
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop" / fixture, dir / "deck.fodp");
+  if (!convert(dir, "pptx", {"deck.fodp"})) return {};
+  auto deck = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
+  EXPECT_TRUE(deck.ok());
+  if (!deck.ok()) return {};
+  auto saved = write_odp(*deck);
+  EXPECT_TRUE(saved.ok());
+  if (!saved.ok()) return {};
+  spit(dir / "saved.odp", *saved);
+  if (!convert(dir, "fodp", {"saved.odp"})) return {};
+  return slurp(dir / "out/saved.fodp");
+}
+
 // Boxes of a fixed height with a line of text (a filled text box, a rectangle and an ellipse from
 // LibreOffice's pptx) keep their height in LibreOffice after a save as odp, not shrunk to the text.
 TEST(OdpLookInterop, ShapesKeepTheirHeightAroundShortText) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("odp-box-heights");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/boxes_deck.fodp", dir / "boxes.fodp");
-  ASSERT_TRUE(convert(dir, "pptx", {"boxes.fodp"}));
-  auto deck = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/boxes.pptx"));
-  ASSERT_TRUE(deck.ok());
-  auto saved = write_odp(*deck);
-  ASSERT_TRUE(saved.ok());
-  spit(dir / "saved.odp", *saved);
-  ASSERT_TRUE(convert(dir, "fodp", {"saved.odp"}));
-  const std::string flat = slurp(dir / "out/saved.fodp");
+  const std::string flat = pptx_saved_as_odp(dir, "boxes_deck.fodp");
+  ASSERT_FALSE(flat.empty());
   const struct {
     const char* label;
     double height_cm;
   } cases[] = {{"Boxed remark", 3}, {"Tall rectangle", 5}, {"Round note", 6}};
   for (const auto& c : cases) EXPECT_NEAR(shape_height_cm(flat, c.label), c.height_cm, 0.05) << c.label;
+  fs::remove_all(dir);
+}
+
+// A LibreOffice deck's tables as its pptx, saved by us as odp: LibreOffice reopens the ruled
+// table's cells with their border and the others without.
+TEST(OdpLookInterop, CellBordersFromAPptxSurviveAnOdpSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("odp-pptx-borders");
+  const std::string flat = pptx_saved_as_odp(dir, "plain_deck.fodp");
+  ASSERT_FALSE(flat.empty());
+  const std::set<std::string> borders = cell_borders(flat);
+  ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
+  EXPECT_NE(borders.begin()->find("#c00000"), std::string::npos) << *borders.begin();
+  fs::remove_all(dir);
+}
+
+// The font names of a PDF, less their subset tags.
+std::set<std::string> pdf_fonts(const fs::path& pdf) {
+  std::set<std::string> names;
+  std::istringstream lines(run("pdffonts '" + pdf.string() + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    const auto plus = line.find('+');
+    if (plus == std::string::npos || plus > 7) continue;
+    names.insert(line.substr(plus + 1, line.find(' ', plus) - plus - 1));
+  }
+  return names;
+}
+
+
+// A LibreOffice deck that leaves much to its defaults (text in the default style's face, a subtitle
+// whose style names an empty family, a custom shape that grows with its text, tables whose cells
+// are painted by their own or their row's styles, with and without borders, its own outline
+// bullets) looks the same after our odp save: the same faces in LibreOffice's PDFs, the grown
+// shape and the cells' fills in its pictures, borders only where the original draws them, and
+// bullets (in the pptx save too) where it shows them.
+TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdffonts", "pdftotext"}));
+  const fs::path dir = scratch("odp-defaults");
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/plain_deck.fodp", dir / "deck.fodp");
+  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  auto deck = read_odp(slurp(dir / "original.odp"));
+  ASSERT_TRUE(deck.ok());
+  auto saved = write_odp(*deck);
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "saved.odp", *saved);
+  ASSERT_TRUE(convert(dir, "pdf", {"original.odp", "saved.odp"}));
+  // The text's faces; LibreOffice draws its own bullets in a symbol face of its own.
+  auto text_fonts = [&](const char* pdf) {
+    auto fonts = pdf_fonts(dir / "out" / pdf);
+    fonts.erase("OpenSymbol");
+    return fonts;
+  };
+  const auto fonts = text_fonts("original.pdf");
+  EXPECT_TRUE(fonts.contains("DejaVuSerif"));
+  EXPECT_EQ(text_fonts("saved.pdf"), fonts);
+
+  run("cd '" + dir.string() + "' && pdftoppm -r 30 -f 2 -l 2 out/original.pdf a && pdftoppm -r 30 -f 2 -l 2 out/saved.pdf b");
+  // The grown shape's lower part, below the height the file gives it; inside the tinted table.
+  const std::vector<std::pair<double, double>> points = {{9.0 / 28, 5.3 / 15.75}, {23.5 / 28, 5.5 / 15.75}};
+  const auto a = sample(dir / "a-2.ppm", points);
+  const auto b = sample(dir / "b-2.ppm", points);
+  ASSERT_EQ(a.size(), points.size());
+  ASSERT_EQ(b.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(b[i].r, a[i].r, 24) << "point " << i;
+    EXPECT_NEAR(b[i].g, a[i].g, 24) << "point " << i;
+    EXPECT_NEAR(b[i].b, a[i].b, 24) << "point " << i;
+  }
+
+  // LibreOffice's own outline bullets (a symbol face's private code point) show as bullets in our
+  // odp and pptx saves, not as a missing glyph.
+  auto pptx = velmora_ooxml::pptx::write_pptx(*deck);
+  ASSERT_TRUE(pptx.ok());
+  spit(dir / "saved.pptx", *pptx);
+  fs::rename(dir / "out/saved.pdf", dir / "out/saved_odp.pdf");
+  ASSERT_TRUE(convert(dir, "pdf", {"saved.pptx"}));
+  auto page3 = [&](const char* pdf) { return run("pdftotext -f 3 -l 3 '" + (dir / "out" / pdf).string() + "' -"); };
+  const std::string bullet = "\xE2\x80\xA2";
+  const std::size_t bullets = count(page3("original.pdf"), bullet);
+  EXPECT_EQ(bullets, 3u);
+  for (const char* pdf : {"saved_odp.pdf", "saved.pdf"}) {
+    const std::string text = page3(pdf);
+    EXPECT_EQ(count(text, bullet), bullets) << pdf << "\n" << text;
+    EXPECT_EQ(text.find("\xEF\x82"), std::string::npos) << pdf;
+  }
+
+  // LibreOffice reopens our cells with the ruled table's border and no other.
+  ASSERT_TRUE(convert(dir, "fodp", {"saved.odp"}));
+  const std::string flat = slurp(dir / "out/saved.fodp");
+  const std::set<std::string> borders = cell_borders(flat);
+  ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
+  EXPECT_NE(borders.begin()->find("#c00000"), std::string::npos);
   fs::remove_all(dir);
 }
 

@@ -29,6 +29,28 @@ std::string alpha(int n) {
 
 }  // namespace
 
+std::string shown_bullet(std::string_view bullet) {
+  // U+F000 to U+F0FF in UTF-8: EF 80 80 to EF 83 BF.
+  if (bullet.size() != 3 || static_cast<unsigned char>(bullet[0]) != 0xEF ||
+      (static_cast<unsigned char>(bullet[1]) & 0xFC) != 0x80)
+    return std::string(bullet);
+  const unsigned code = ((static_cast<unsigned char>(bullet[1]) & 0x03u) << 6) | (static_cast<unsigned char>(bullet[2]) & 0x3Fu);
+  static constexpr std::pair<unsigned, std::string_view> kSigns[] = {
+      {0x6E, "\xE2\x96\xA0"},  // Wingdings black square
+      {0x71, "\xE2\x9D\x91"},  // Wingdings shadowed square
+      {0x76, "\xE2\x9D\x96"},  // Wingdings diamond of four
+      {0x95, "\xE2\x80\xA2"},  // StarBats bullet
+      {0xA7, "\xE2\x96\xAA"},  // Wingdings small square
+      {0xB7, "\xE2\x80\xA2"},  // Symbol bullet
+      {0xD8, "\xE2\x9E\xA2"},  // Wingdings arrowhead
+      {0xFC, "\xE2\x9C\x93"},  // Wingdings check mark
+  };
+  for (const auto& [c, sign] : kSigns) {
+    if (c == code) return std::string(sign);
+  }
+  return "\xE2\x80\xA2";
+}
+
 std::string unresolved_look_warning(std::uint64_t count) {
   return std::to_string(count) +
          " dolgu, madde imi resmi ya da tablo stili dosyada bulunamadı: düz dolgu, yuvarlak madde imi ya da düz "

@@ -8,6 +8,7 @@
 #include "odf_text.h"
 #include "odp/odp_lists.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -71,7 +72,7 @@ void OdpDesign::read(std::string_view xml) {
     }
     if (ev.kind == EventKind::End) {
       if (name == "fill-image") image = nullptr;
-      if (name == "style") current = nullptr;
+      if (name == "style" || name == "default-style") current = nullptr;
       if (name == "list-style") list = nullptr;
       if (name == "master-page") master = nullptr;
       if (name == "notes" && notes_depth > 0) --notes_depth;
@@ -128,13 +129,18 @@ void OdpDesign::read(std::string_view xml) {
                                                    get_attr(ev.tag, "num-suffix").value_or(""));
         }
       } else if (name == "list-level-style-bullet") {
-        if (auto c = get_attr(ev.tag, "bullet-char"); c && !c->empty()) look.bullet = *c;
+        if (auto c = get_attr(ev.tag, "bullet-char"); c && !c->empty()) look.bullet = velmora_model::slides::shown_bullet(*c);
       } else {
         // A picture bullet shows as a round one.
         look.bullet = "\xE2\x80\xA2";
         ++picture_bullets_;
       }
       list->emplace_back(level, std::move(look));
+    } else if (name == "default-style") {
+      if (get_attr(ev.tag, "family") != "graphic") continue;
+      style_name.clear();
+      graphic_default_ = Style{};
+      current = ev.kind == EventKind::Start ? &graphic_default_ : nullptr;
     } else if (name == "style") {
       auto style_name_attr = get_attr(ev.tag, "name");
       auto family = get_attr(ev.tag, "family");
@@ -241,6 +247,39 @@ std::string OdpDesign::cell_vertical_align(std::string_view name) const {
   return {};
 }
 
+std::optional<OdpDesign::CellPaint> OdpDesign::cell_paint(std::string_view name) const {
+  std::vector<const Style*> chain;
+  for (const Style* s = find("table-cell", name); s && chain.size() < kMaxDepth;
+       s = s->parent.empty() ? nullptr : find("table-cell", s->parent)) {
+    chain.push_back(s);
+  }
+  if (chain.empty()) return std::nullopt;
+  CellPaint paint;
+  ElementStyle fill;
+  fill.fill.reset();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const auto& [element, attrs] : (*it)->props) {
+      const Tag tag{element, attrs};
+      if (element == "graphic-properties") apply_odp_graphic_props(fill, tag);
+      if (element != "paragraph-properties" && element != "table-cell-properties") continue;
+      // A cell shows an outline where any side has one; its colour is the last word of the side.
+      for (std::string_view side : {"border", "border-top", "border-bottom", "border-left", "border-right"}) {
+        auto b = get_attr(tag, side);
+        if (!b) continue;
+        const std::string_view v = velmora_odf::detail::trim(*b);
+        const auto hash = v.rfind('#');
+        if (v == "none" || v.empty() || v.starts_with("0cm") || v.starts_with("0pt")) {
+          if (side == "border") paint.border.reset();
+        } else if (hash != std::string_view::npos && is_hex_colour(v.substr(hash, 7))) {
+          paint.border = std::string(v.substr(hash, 7));
+        }
+      }
+    }
+  }
+  paint.fill = fill.fill;
+  return paint;
+}
+
 std::string OdpDesign::text_highlight(std::string_view family, std::string_view name) const {
   int depth = 0;
   for (const Style* s = find(family, name); s && depth < kMaxDepth; s = s->parent.empty() ? nullptr : find(family, s->parent), ++depth) {
@@ -253,6 +292,16 @@ std::string OdpDesign::text_highlight(std::string_view family, std::string_view 
     }
   }
   return {};
+}
+
+void OdpDesign::apply_defaults(ElementStyle& style) const {
+  // Only the text: the default's fill, outline and wrapping are no element's until a style of
+  // its own names them, and its colour is the deck's text colour, which the theme carries.
+  const auto colour = style.text_color;
+  for (const auto& [element, attrs] : graphic_default_.props) {
+    if (element == "text-properties") apply_odp_text_props(style, Tag{element, attrs});
+  }
+  style.text_color = colour;
 }
 
 void OdpDesign::apply(std::string_view family, std::string_view name, ElementStyle& style) const {

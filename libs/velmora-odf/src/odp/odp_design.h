@@ -28,9 +28,18 @@ class OdpDesign {
   // The style's properties over its parents', applied onto `style`; a missing name or a parent
   // chain that loops changes nothing past what was found.
   void apply(std::string_view family, std::string_view name, ElementStyle& style) const;
+  // The text look the package's default graphic style gives every element beneath its own
+  // styles (LibreOffice's face and size for text whose styles name none).
+  void apply_defaults(ElementStyle& style) const;
   bool has(std::string_view family, std::string_view name) const;
   // Where a table-cell style sets its text, following its parents: "middle", "bottom" or empty.
   std::string cell_vertical_align(std::string_view name) const;
+  // What a table-cell style (or its parents) paints: its fill colour and the colour of its
+  // borders, each absent for none; nothing when no such style is known.
+  struct CellPaint {
+    std::optional<std::string> fill, border;
+  };
+  std::optional<CellPaint> cell_paint(std::string_view name) const;
   // The colour a text or paragraph style (or its parents) puts behind its words; empty for none.
   std::string text_highlight(std::string_view family, std::string_view name) const;
   // Where picture fills of styles applied later find their pictures, and the scale of their tiles.
@@ -97,6 +106,7 @@ class OdpDesign {
   const velmora_zipxml::SafeZipArchive* archive_ = nullptr;
   double scale_ = 1;
   std::map<std::string, Style, std::less<>> styles_;  // "family:name"
+  Style graphic_default_;
   std::map<std::string, Master, std::less<>> masters_;
   struct Gradient {
     std::string style, start, end, angle;

@@ -141,7 +141,7 @@ class ContentPass {
     } else if (name == "rect" || name == "ellipse" || name == "circle") {
       // The plain shapes another program draws without a geometry of their own.
       if (slide_ && !in_notes_ && !in_shape_ && !in_frame_) {
-        start_element(tag, true);
+        start_element(tag, true, false);
         shape_kind_ = name == "rect" ? ShapeKind::rect : ShapeKind::ellipse;
         if (empty) finish_shape();
       }
@@ -161,30 +161,35 @@ class ContentPass {
     } else if (name == "notes") {
       if (slide_) in_notes_ = true;
     } else if (name == "frame") {
-      if (slide_ && !in_notes_ && !(reading_masters_ && get_attr(tag, "class"))) start_element(tag, false);
+      if (slide_ && !in_notes_ && !(reading_masters_ && get_attr(tag, "class"))) start_element(tag, false, true);
       // A notes page's page number, header, footer and date fields are no part of the notes.
       if (in_notes_) {
         auto cls = get_attr(tag, "class");
         notes_field_ = cls && *cls != "notes";
       }
     } else if (name == "custom-shape") {
-      if (slide_ && !in_notes_) start_element(tag, true);
+      if (slide_ && !in_notes_) start_element(tag, true, true);
     } else if (name == "table") {
       if (in_frame_) {
         rows_.clear();
         cell_anchors_.clear();
+        cell_paint_.reset();
         in_table_ = true;
       }
     } else if (name == "table-row") {
       if (in_table_) row_.clear();
       row_anchors_.clear();
+      row_cell_style_ = std::string(get_attr(tag, "default-cell-style-name").value_or(""));
     } else if (name == "table-cell") {
       if (in_table_) {
         cell_buf_.clear();
         in_cell_ = true;
-        auto style = get_attr(tag, "style-name");
-        cell_anchor_ = style && design_ ? design_->cell_vertical_align(*style) : std::string();
+        // A cell without a style of its own takes its row's.
+        const std::string style(get_attr(tag, "style-name").value_or(row_cell_style_));
+        cell_anchor_ = !style.empty() && design_ ? design_->cell_vertical_align(style) : std::string();
         if (cell_anchor_.empty()) cell_anchor_ = "top";
+        // The table is painted as its first cell is.
+        if (rows_.empty() && row_.empty() && !style.empty() && design_) cell_paint_ = design_->cell_paint(style);
       }
     } else if (name == "list") {
       if ((in_frame_ || in_shape_) && !in_notes_ && !in_cell_) {
@@ -371,7 +376,9 @@ class ContentPass {
     return pt ? *pt * scale : fallback;
   }
 
-  void start_element(const Tag& tag, bool shape) {
+  // `grows`: the element's height follows its text unless a style says otherwise, as LibreOffice
+  // holds for text frames and custom shapes (not for plain rectangles, ellipses and lines).
+  void start_element(const Tag& tag, bool shape, bool grows) {
     rows_.clear();
     marks_.clear();
     image_url_.reset();
@@ -409,10 +416,12 @@ class ContentPass {
       }
     }
     style_ = ElementStyle::default_style();
+    style_.auto_grow = grows;
     shrink_ = false;
     if (design_) {
       // Text without a colour of its own shows in the deck's text colour.
       if (plain_text_colour_) style_.text_color.reset();
+      design_->apply_defaults(style_);
       auto pstyle = get_attr(tag, "style-name");
       const bool presentation_style = pstyle && design_->has("presentation", *pstyle);
       if (from_master && !from_master->style.empty() && !presentation_style) design_->apply("presentation", from_master->style, style_);
@@ -442,7 +451,7 @@ class ContentPass {
   // A line between two points, as the line shape the slide draws: through the middle of a box as
   // long as the line, turned about the box's centre to the line's slope.
   void start_line(const Tag& tag, bool empty) {
-    start_element(tag, true);
+    start_element(tag, true, false);
     const double x1 = length(tag, "x1", 0, sx_), y1 = length(tag, "y1", 0, sy_);
     const double x2 = length(tag, "x2", 0, sx_), y2 = length(tag, "y2", 0, sy_);
     const double dx = x2 - x1, dy = y2 - y1;
@@ -512,6 +521,8 @@ class ContentPass {
   }
 
   void finish_frame() {
+    // Only text follows its height; a table, chart or picture keeps the size it is given.
+    if (chart_ || !rows_.empty() || image_url_) style_.auto_grow = false;
     // A table frame also holds a picture, which is only the table's preview; so does a chart's.
     if (slide_ && chart_) {
       ++k_;
@@ -526,6 +537,10 @@ class ContentPass {
       rows_.clear();
       velmora_model::slides::set_cell_vertical_aligns(e, std::move(cell_anchors_));
       cell_anchors_.clear();
+      // Cells show their own fill, else the frame's; the frame's outline is not drawn around
+      // them, only the cells' own borders are.
+      if (cell_paint_) style_.fill = cell_paint_->fill;
+      style_.stroke = cell_paint_ ? cell_paint_->border : std::nullopt;
       style_.vertical_align = e.style.vertical_align;
       add(SlideElementKind::table, "tbl", 60, 40, std::move(e));
     } else if (image_url_ && slide_) {
@@ -624,6 +639,8 @@ class ContentPass {
   std::vector<std::string> row_;
   std::vector<std::vector<std::string>> rows_;
   std::string cell_anchor_;
+  std::string row_cell_style_;  // the cell style a row gives its cells
+  std::optional<design::OdpDesign::CellPaint> cell_paint_;
   std::vector<std::string> row_anchors_;
   std::vector<std::vector<std::string>> cell_anchors_;
   std::optional<std::string> image_url_;

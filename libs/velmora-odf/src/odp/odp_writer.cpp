@@ -200,7 +200,8 @@ class DeckWriter {
   }
 
  private:
-  std::string graphic_style(const ElementStyle& st) {
+  // `height_pt`: the element's height, the least a growing box keeps.
+  std::string graphic_style(const ElementStyle& st, double height_pt) {
     const std::string name = "gr" + std::to_string(++style_count_);
     styles += "<style:style style:name=\"" + name + "\" style:family=\"graphic\"><style:graphic-properties";
     // A gradient fill as a named gradient; any other paint as the colour it is.
@@ -228,8 +229,14 @@ class DeckWriter {
       styles += st.align == TextAlign::center ? "center" : st.align == TextAlign::right ? "right" : "left";
       styles += "\"";
     }
-    // Said either way: left out, LibreOffice fits a shape's height to its text.
-    styles += st.auto_grow ? " draw:auto-grow-height=\"true\"" : " draw:auto-grow-height=\"false\"";
+    // Said either way: left out, LibreOffice fits a shape's height to its text. A growing box keeps
+    // its height as the least, or LibreOffice shrinks it to short text.
+    if (st.auto_grow) {
+      styles += " draw:auto-grow-height=\"true\"";
+      if (std::isfinite(height_pt) && height_pt > 0) styles += " fo:min-height=\"" + pt_to_cm(height_pt) + "\"";
+    } else {
+      styles += " draw:auto-grow-height=\"false\"";
+    }
     styles += "/>";
     text_look(st);
     return name;
@@ -404,7 +411,7 @@ class DeckWriter {
   }
 
   void element(const SlideElement& e) {
-    const std::string style = graphic_style(e.style);
+    const std::string style = graphic_style(e.style, e.height_pt);
     if (e.kind == SlideElementKind::shape && e.shape == ShapeKind::line) {
       // The slide draws a line through the middle of its box, turned with it: its two ends.
       const double r = e.rotation_deg * 0.017453292519943295;
@@ -460,7 +467,9 @@ class DeckWriter {
         styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
         styles += fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
         if (!at.empty()) styles += " draw:textarea-vertical-align=\"" + std::string(at) + "\"";
-        styles += "/><style:paragraph-properties fo:border=\"0.03cm solid " + xml_escape(st.stroke.value_or("#808080")) +
+        // Cells are outlined only in the table's outline colour: without one they show none.
+        styles += "/><style:paragraph-properties fo:border=\"" +
+                  (st.stroke ? "0.03cm solid " + xml_escape(*st.stroke) : std::string("none")) +
                   "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
         if (text) styles += " fo:color=\"" + xml_escape(*text) + "\"";
         if (bold) styles += " fo:font-weight=\"bold\"";

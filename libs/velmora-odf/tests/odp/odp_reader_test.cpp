@@ -219,6 +219,142 @@ TEST(OdpReader, TableCellVerticalAlign) {
   }
 }
 
+// The default graphic style gives text its face and size where the element's styles name none
+// (an empty family names none), never its colour.
+TEST(OdpReader, DefaultStyleGivesFaceAndSize) {
+  const std::string styles =
+      "<office:document-styles><office:font-face-decls><style:font-face style:name=\"Serif1\" "
+      "svg:font-family=\"'DejaVu Serif'\" style:font-family-generic=\"roman\"/></office:font-face-decls>"
+      "<office:styles><style:default-style style:family=\"graphic\"><style:graphic-properties "
+      "draw:fill-color=\"#729fcf\" fo:wrap-option=\"no-wrap\"/><style:text-properties style:font-name=\"Serif1\" "
+      "fo:font-size=\"24pt\" fo:color=\"#123456\"/></style:default-style>"
+      "<style:style style:name=\"Sub\" style:family=\"presentation\"><style:text-properties fo:font-family=\"\" "
+      "fo:font-size=\"28pt\"/></style:style>"
+      "<style:style style:name=\"Mono\" style:family=\"presentation\"><style:text-properties "
+      "fo:font-family=\"'DejaVu Sans Mono'\"/></style:style></office:styles></office:document-styles>";
+  const struct {
+    const char* style;
+    const char* family;
+    double size;
+  } cases[] = {{"Sub", "DejaVu Serif, serif", 28}, {"Mono", "DejaVu Sans Mono", 24}, {"none", "DejaVu Serif, serif", 24}};
+  for (const auto& c : cases) {
+    const std::string body = std::string("<draw:page><draw:frame presentation:style-name=\"") + c.style +
+                             "\" svg:width=\"100pt\" svg:height=\"50pt\"><draw:text-box><text:p>t</text:p>"
+                             "</draw:text-box></draw:frame></draw:page>";
+    auto deck = read_odp(package({{"content.xml", content_doc("", body)}, {"styles.xml", styles}}));
+    ASSERT_TRUE(deck.ok());
+    ASSERT_EQ(deck->slides.at(0).elements.size(), 1u);
+    const auto& st = deck->slides[0].elements[0].style;
+    EXPECT_EQ(st.font_family, c.family) << c.style;
+    EXPECT_EQ(st.font_size_pt, c.size) << c.style;
+    EXPECT_FALSE(st.text_color) << c.style;
+    EXPECT_FALSE(st.fill) << c.style;
+    EXPECT_FALSE(st.no_wrap) << c.style;
+  }
+}
+
+// A text frame or custom shape grows with its text unless its style says it does not; plain
+// rectangles, pictures and tables keep their height.
+TEST(OdpReader, WhichBoxesGrowWithTheirText) {
+  const std::string styles =
+      "<style:style style:name=\"fixed\" style:family=\"graphic\"><style:graphic-properties "
+      "draw:auto-grow-height=\"false\"/></style:style>"
+      "<style:style style:name=\"plain\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"none\"/>"
+      "</style:style>";
+  const std::string png = velmora_json::base64_decode("iVBORw0KGgo=").value();
+  const struct {
+    const char* name;
+    std::string element;
+    bool grows;
+  } cases[] = {
+      {"text frame", "<draw:frame draw:style-name=\"plain\"><draw:text-box><text:p>t</text:p></draw:text-box></draw:frame>", true},
+      {"fixed text frame", "<draw:frame draw:style-name=\"fixed\"><draw:text-box><text:p>t</text:p></draw:text-box></draw:frame>", false},
+      {"custom shape", "<draw:custom-shape draw:style-name=\"plain\"><text:p>t</text:p><draw:enhanced-geometry/></draw:custom-shape>", true},
+      {"fixed custom shape", "<draw:custom-shape draw:style-name=\"fixed\"><text:p>t</text:p></draw:custom-shape>", false},
+      {"rectangle", "<draw:rect draw:style-name=\"plain\"><text:p>t</text:p></draw:rect>", false},
+      {"table", "<draw:frame draw:style-name=\"plain\"><table:table><table:table-row><table:table-cell><text:p>t</text:p>"
+                "</table:table-cell></table:table-row></table:table></draw:frame>", false},
+      {"picture", "<draw:frame draw:style-name=\"plain\"><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame>", false},
+  };
+  for (const auto& c : cases) {
+    auto deck = read_odp(package({{"content.xml", content_doc(styles, "<draw:page>" + c.element + "</draw:page>")},
+                                  {"Pictures/a.png", png}}));
+    ASSERT_TRUE(deck.ok()) << c.name;
+    ASSERT_EQ(deck->slides.at(0).elements.size(), 1u) << c.name;
+    EXPECT_EQ(deck->slides[0].elements[0].style.auto_grow, c.grows) << c.name;
+  }
+}
+
+// A table shows its first cell's fill (its own style's, else its row's) and outline; the frame's
+// fill stands in for cells without a style, its outline never does.
+TEST(OdpReader, TablePaintFromItsCells) {
+  const std::string styles =
+      "<style:style style:name=\"frame\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"solid\" "
+      "draw:fill-color=\"#729fcf\" draw:stroke=\"solid\" svg:stroke-color=\"#3465a4\"/></style:style>"
+      "<style:style style:name=\"filled\" style:family=\"table-cell\"><loext:graphic-properties draw:fill=\"solid\" "
+      "draw:fill-color=\"#e0f0ff\"/></style:style>"
+      "<style:style style:name=\"ruled\" style:family=\"table-cell\" style:parent-style-name=\"filled\">"
+      "<style:paragraph-properties fo:border=\"1.42pt solid #c00000\"/></style:style>"
+      "<style:style style:name=\"bare\" style:family=\"table-cell\"><style:graphic-properties draw:fill=\"none\"/>"
+      "<style:paragraph-properties fo:border=\"none\"/></style:style>";
+  using Colour = std::optional<std::string>;
+  const struct {
+    const char* row;
+    const char* cell;
+    Colour fill, stroke;
+  } cases[] = {
+      {"", "filled", "#e0f0ff", std::nullopt},
+      {"", "ruled", "#e0f0ff", "#c00000"},
+      {"ruled", "", "#e0f0ff", "#c00000"},
+      {"", "bare", std::nullopt, std::nullopt},
+      {"", "", "#729fcf", std::nullopt},
+  };
+  auto attr = [](const char* name, const char* value) {
+    return *value ? std::string(" table:") + name + "=\"" + value + "\"" : std::string();
+  };
+  for (const auto& c : cases) {
+    const std::string body = "<draw:page><draw:frame draw:style-name=\"frame\"><table:table><table:table-row" +
+                             attr("default-cell-style-name", c.row) + "><table:table-cell" + attr("style-name", c.cell) +
+                             "><text:p>t</text:p></table:table-cell></table:table-row></table:table></draw:frame></draw:page>";
+    auto deck = read_odp(package({{"content.xml", content_doc(styles, body)}}));
+    ASSERT_TRUE(deck.ok());
+    ASSERT_EQ(deck->slides.at(0).elements.size(), 1u);
+    const auto& st = deck->slides[0].elements[0].style;
+    EXPECT_EQ(st.fill, c.fill) << c.row << "/" << c.cell;
+    EXPECT_EQ(st.stroke, c.stroke) << c.row << "/" << c.cell;
+  }
+}
+
+// Bullets a symbol face draws from its private code points (LibreOffice's own outline bullet in
+// StarBats, Symbol's and Wingdings' from other programs) read as the signs they show; other
+// characters stay.
+TEST(OdpReader, SymbolFaceBulletsReadAsTheirSigns) {
+  const struct {
+    const char* written;
+    const char* shown;
+  } cases[] = {
+      {"\xEF\x82\x95", "\xE2\x80\xA2"},  // StarBats U+F095
+      {"\xEF\x82\xB7", "\xE2\x80\xA2"},  // Symbol U+F0B7
+      {"\xEF\x82\xA7", "\xE2\x96\xAA"},  // Wingdings U+F0A7
+      {"\xEF\x83\x98", "\xE2\x9E\xA2"},  // Wingdings U+F0D8
+      {"\xEF\x83\xBC", "\xE2\x9C\x93"},  // Wingdings U+F0FC
+      {"\xEF\x80\xAA", "\xE2\x80\xA2"},  // unknown U+F02A
+      {"\xEF\x84\x80", "\xEF\x84\x80"},  // U+F100, past the symbol faces' range
+      {"\xE2\x80\x93", "\xE2\x80\x93"},  // an en dash
+  };
+  for (const auto& c : cases) {
+    const std::string styles = std::string("<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\" "
+                                           "text:bullet-char=\"") + c.written + "\"/></text:list-style>";
+    const std::string body = "<draw:page><draw:frame><draw:text-box><text:list text:style-name=\"L1\"><text:list-item>"
+                             "<text:p>Point</text:p></text:list-item></text:list></draw:text-box></draw:frame></draw:page>";
+    auto deck = read_odp(package({{"content.xml", content_doc(styles, body)}}));
+    ASSERT_TRUE(deck.ok());
+    const auto& e = deck->slides.at(0).elements.at(0);
+    ASSERT_TRUE(e.paragraphs) << c.shown;
+    EXPECT_EQ(e.paragraphs->at(0).bullet, c.shown) << c.shown;
+  }
+}
+
 // Highlights from text styles of spans (through parents, inner spans keeping an outer one's) and
 // from a paragraph's own style; a style without one leaves its words plain.
 TEST(OdpReader, Highlights) {

@@ -128,6 +128,26 @@ TEST(OdpWriter, ElementStylesAndForms) {
                              "draw:type=\"right-arrow\"/></draw:custom-shape>"));
 }
 
+// A box that grows keeps its height as the least, so LibreOffice does not shrink it to short text;
+// table cells are outlined only in the table's outline colour.
+TEST(OdpWriter, GrowingBoxesAndCellOutlines) {
+  SlideElement grows = element(SlideElementKind::textBox, "a");
+  grows.height_pt = 72;
+  grows.style.auto_grow = true;
+  SlideElement fixed = element(SlideElementKind::shape, "b");
+  fixed.height_pt = 36;
+  SlideElement plain = element(SlideElementKind::table);
+  plain.table = std::vector<std::vector<std::string>>{{"x"}};
+  SlideElement ruled = plain;
+  ruled.style.stroke = "#c00000";
+  const Written w = write_ok(one_slide({grows, fixed, plain, ruled}));
+  EXPECT_TRUE(has(w.content, "draw:auto-grow-height=\"true\" fo:min-height=\"2.54cm\"/>"));
+  EXPECT_FALSE(has(w.content, "fo:min-height=\"1.27cm\""));
+  EXPECT_TRUE(has(w.content, "fo:border=\"none\""));
+  EXPECT_TRUE(has(w.content, "fo:border=\"0.03cm solid #c00000\""));
+  EXPECT_FALSE(has(w.content, "#808080"));
+}
+
 TEST(OdpWriter, PicturesNotesFooterAndPreservedParts) {
   SlideElement gif = element(SlideElementKind::image);
   gif.image_data_url = "data:image/gif;base64," + velmora_json::base64_encode("G");

@@ -12,6 +12,7 @@
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_looks.h"
 #include "velmora/model/slides/text_marks.h"
@@ -200,6 +201,7 @@ class SlidePass {
       chart_.reset();
       cell_colour_.reset();
       cell_fill_.reset();
+      cell_line_.reset();
       cell_anchors_.clear();
       row_anchors_.clear();
       row_fills_.clear();
@@ -345,7 +347,7 @@ class SlidePass {
     } else if (name == "buNone" || name == "buChar" || name == "buAutoNum" || name == "buBlip") {
       if (std::optional<Bullet>* slot = bullet_slot()) {
         Bullet b;
-        if (name == "buChar") b.chr = get_attr(tag, "char").value_or("\xE2\x80\xA2");
+        if (name == "buChar") b.chr = velmora_model::slides::shown_bullet(get_attr(tag, "char").value_or("\xE2\x80\xA2"));
         else if (name == "buAutoNum") b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
         // A picture bullet shows as a round one.
         else if (name == "buBlip") {
@@ -711,6 +713,9 @@ class SlidePass {
       if (!in_cell_line_) {
         note_row(row_fills_, c);
         if (!cell_fill_) cell_fill_ = std::move(c);
+      } else if (!cell_line_) {
+        // The first border drawn stands for the table's outline.
+        cell_line_ = std::move(c);
       }
     } else if (in_solid_fill_ && !in_end_para_) {
       if (in_rpr_ && in_tc_) {
@@ -1102,8 +1107,10 @@ class SlidePass {
       } else if (look.fill) {
         style_.fill = look.fill;
       }
+      if (cell_line_) style_.stroke = std::move(cell_line_);
       cell_colour_.reset();
       cell_fill_.reset();
+      cell_line_.reset();
       auto rows_look_now = rows_look();
       if (rows_look_now) cells_by_row(*rows_look_now);
       // A header row marked without a style, in the colours of the other rows, looks like them.
@@ -1216,7 +1223,7 @@ class SlidePass {
   // The shape's style references (p:style): 1 fill, 2 line, 3 font; idx 0 means none.
   int ref_kind_ = 0;
   bool ref_none_ = false;
-  std::optional<std::string> ref_fill_, ref_line_, font_ref_colour_, cell_colour_, cell_fill_;
+  std::optional<std::string> ref_fill_, ref_line_, font_ref_colour_, cell_colour_, cell_fill_, cell_line_;
   std::string table_style_id_;
   std::vector<std::optional<std::string>> row_fills_, row_texts_;  // the first cell colours of each row
   bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false, table_first_col_ = false;

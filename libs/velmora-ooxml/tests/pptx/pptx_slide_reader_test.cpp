@@ -330,16 +330,17 @@ TEST(PptxSlideReader, ListedLinesAndTextFlow) {
                          "<a:r><a:rPr/><a:t>broken</a:t></a:r></a:p><a:p/>" +
                          listed("<a:pPr><a:buNone/></a:pPr>", "None") +
                          listed("<a:pPr><a:buAutoNum type=\"romanUcPeriod\"/></a:pPr>", "Numbered") +
-                         listed("<a:pPr><a:buBlip><a:blip r:embed=\"rId9\"/></a:buBlip></a:pPr>", "Picture"));
+                         listed("<a:pPr><a:buBlip><a:blip r:embed=\"rId9\"/></a:buBlip></a:pPr>", "Picture") +
+                         listed("<a:pPr><a:buFont typeface=\"Symbol\"/><a:buChar char=\"\xEF\x82\xB7\"/></a:pPr>", "Symbol"));
   shape.replace(shape.find("<a:bodyPr/>"), 11, "<a:bodyPr wrap=\"none\"><a:spAutoFit/></a:bodyPr>" + list_style);
   const Slide s = read(shape);
   ASSERT_EQ(s.elements.size(), 1u);
   const auto& e = s.elements[0];
-  EXPECT_EQ(e.text, "From the list style\nSecond level\nOwn\nbroken\nNone\nNumbered\nPicture");
+  EXPECT_EQ(e.text, "From the list style\nSecond level\nOwn\nbroken\nNone\nNumbered\nPicture\nSymbol");
   const std::vector<SlideParagraph> want = {{0, "\xE2\x96\xAA", std::nullopt}, {1, std::nullopt, "alphaLcParenR"},
                                             {1, "-", std::nullopt},            {1, std::nullopt, std::nullopt},
                                             {0, std::nullopt, std::nullopt},   {0, std::nullopt, "romanUcPeriod"},
-                                            {0, "\xE2\x80\xA2", std::nullopt}};
+                                            {0, "\xE2\x80\xA2", std::nullopt},   {0, "\xE2\x80\xA2", std::nullopt}};
   EXPECT_EQ(e.paragraphs, want);
   EXPECT_TRUE(e.style.no_wrap);
   EXPECT_TRUE(e.style.auto_grow);
@@ -377,6 +378,31 @@ TEST(PptxSlideReader, TableCellAnchor) {
     ASSERT_EQ(s.elements.size(), 1u);
     EXPECT_EQ(s.elements[0].style.vertical_align, table_wide) << first << second;
     EXPECT_EQ(s.elements[0].cell_vertical_align, cells) << first << second;
+  }
+}
+
+// A table is outlined in the colour its cells' borders are drawn in, its fill its first cell's;
+// cells whose borders draw nothing leave it without an outline.
+TEST(PptxSlideReader, TableOutlineFromCellBorders) {
+  auto table = [](std::string_view tcpr) {
+    return "<p:graphicFrame><a:graphic><a:graphicData><a:tbl><a:tr><a:tc><a:txBody>" + para("a") + "</a:txBody>" +
+           std::string(tcpr) + "</a:tc></a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+  };
+  const std::string fill = R"(<a:solidFill><a:srgbClr val="E0F0FF"/></a:solidFill>)";
+  using Colour = std::optional<std::string>;
+  const std::vector<std::pair<std::string, Colour>> cases = {
+      {R"(<a:tcPr><a:lnL w="12700"><a:solidFill><a:srgbClr val="C00000"/></a:solidFill></a:lnL>)" + fill + "</a:tcPr>",
+       "#C00000"},
+      {R"(<a:tcPr><a:lnL><a:noFill/></a:lnL><a:lnB><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:lnB>)" + fill +
+           "</a:tcPr>",
+       "#00FF00"},
+      {R"(<a:tcPr><a:lnL><a:noFill/></a:lnL><a:lnR><a:noFill/></a:lnR>)" + fill + "</a:tcPr>", std::nullopt},
+  };
+  for (const auto& [tcpr, stroke] : cases) {
+    const Slide s = read(table(tcpr));
+    ASSERT_EQ(s.elements.size(), 1u);
+    EXPECT_EQ(s.elements[0].style.stroke, stroke) << tcpr;
+    EXPECT_EQ(s.elements[0].style.fill, "#E0F0FF") << tcpr;
   }
 }
 

@@ -19,6 +19,11 @@ struct ListedLine {
 // that cannot be drawn): they show as a plain fill, a round bullet or plain cells.
 std::string unresolved_look_warning(std::uint64_t count);
 
+// A bullet character as a character any face shows: one that a symbol face (Symbol, Wingdings,
+// StarBats) draws from its private code points becomes the sign it draws there, an unknown one a
+// round bullet; any other character stays as it is.
+std::string shown_bullet(std::string_view bullet);
+
 // The label of the n-th item (from 1) of a numbering scheme ("arabicPeriod", "romanUcParenBoth").
 std::string number_label(std::string_view scheme, int n);
 
