@@ -383,6 +383,25 @@ function adler32(bytes: Uint8Array): number {
   return ((c << 16) | a) >>> 0;
 }
 
+/**
+ * Texts put whose packing has not started: it starts in a task of its own, after the messages that
+ * came with them. An edit's runs come right before its trip, whose body carries them stored; packed
+ * at once, they were handed to the pack threads (a copy each) ahead of the request, and the threads
+ * took the processor from it on a busy machine.
+ */
+let toPack: { text: string; ok(packed: Packed): void; fail(reason: unknown): void }[] = [];
+
+function packSoon(text: string): Promise<Packed> {
+  return new Promise<Packed>((ok, fail) => {
+    if (toPack.push({ text, ok, fail }) > 1) return;
+    setTimeout(() => {
+      const texts = toPack;
+      toPack = [];
+      for (const t of texts) packing.pack(t.text).then(t.ok, t.fail);
+    }, 0);
+  });
+}
+
 /** Stored streams of the short literal pieces, made once: a million cells' body has a thousand commas between its runs. */
 const shortPieces = new Map<string, Packed>();
 const SHORT_PIECE = 64;
@@ -503,7 +522,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
       break;
     case "put":
       if (deflating) {
-        const packed = packing.pack(m.text);
+        const packed = packSoon(m.text);
         texts.set(m.id, packed);
         beingPacked.set(m.id, m.text);
         void packed.then(
