@@ -303,28 +303,27 @@ test("a seeded sheet with frozen rows, a merge, wrapped text, a sparkline and a 
 });
 
 // The edit of B2 and its answer (C2 = B2*2) change row 2; Enter and Tab move the selection too.
-test.each<[string, (page: Page) => Promise<void>, string]>([
-  [
-    "the formula bar's commit (the active cell stays)",
-    async (page) => {
-      await page.fill('[data-testid="calc-formula-input"]', "7");
-      await page.click('[data-testid="calc-formula-commit-btn"]');
-    },
-    "1",
-  ],
-  ["Enter (a row down)", (page) => page.keyboard.press("Enter"), "1,2,3"],
-  ["Shift+Tab (a column back: the column header too)", (page) => page.keyboard.press("Shift+Tab"), "1,2,header"],
-])("a change of a few cells by %s draws only their rows, and the canvas is then as a whole frame draws it", async (_name, commit, rows) => {
+// In the top row (B1, C1) the column header's line is part of the row drawn again.
+const formulaBarCommit = async (page: Page) => {
+  await page.fill('[data-testid="calc-formula-input"]', "7");
+  await page.click('[data-testid="calc-formula-commit-btn"]');
+};
+test.each<[string, (page: Page) => Promise<void>, string, number]>([
+  ["the formula bar's commit (the active cell stays)", formulaBarCommit, "1", 2],
+  ["Enter (a row down)", (page) => page.keyboard.press("Enter"), "1,2,3", 2],
+  ["Shift+Tab (a column back: the column header too)", (page) => page.keyboard.press("Shift+Tab"), "1,2,header", 2],
+  ["the formula bar's commit in the top row", formulaBarCommit, "0", 1],
+])("a change of a few cells by %s draws only their rows, and the canvas is then as a whole frame draws it", async (_name, commit, rows, row) => {
   const { page, errors } = await openApp(browser, site.url);
   await newWorkbook(page);
   // Texts that run on over their neighbours around and inside the row that changes.
   await typeInto(page, "A1", "a long text running over the next cells");
   await typeInto(page, "D2", "another long text running on to the right");
   await typeInto(page, "A3", "a third long text under the changed row");
-  await typeInto(page, "B2", "5");
-  await typeInto(page, "C2", "=B2*2");
-  await clickCell(page, "B2");
-  if (rows !== "1") await page.keyboard.type("7");
+  await typeInto(page, `B${row}`, "5");
+  await typeInto(page, `C${row}`, `=B${row}*2`);
+  await clickCell(page, `B${row}`);
+  if (commit !== formulaBarCommit) await page.keyboard.type("7");
   const canvas = page.locator('[data-testid="calc-canvas"]');
   await canvas.evaluate((el) => {
     const seen: string[] = [];

@@ -5,10 +5,11 @@
 // a threshold between Enter and the value drawn, each with what ran in it (script by function,
 // collections, style, layout, paint), then the worker's, and the gaps where the main thread waited.
 //
-//   node tools/bench/calc_trip_trace.mjs [ROWS] [--first] [--keep FILE]
+//   node tools/bench/calc_trip_trace.mjs [ROWS] [--first | --idle] [--keep FILE]
 //
 // --first traces the first edit instead, made at once after the grid first paints (before the page
-// has readied the workbook and the host holds it).
+// has readied the workbook and the host holds it); --idle the first edit once the page is idle and
+// the host holds the workbook.
 // ROWS: 500, 5000 (default) or 50000 (10,000, 100,000, 1,000,000 cells). BENCH_TASK_MS (8) is the
 // shortest task listed; --keep writes the raw trace there (it opens in the browser's performance panel).
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
@@ -23,6 +24,7 @@ const rows = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 5000);
 const keepAt = process.argv.indexOf("--keep");
 const keep = keepAt > 0 ? process.argv[keepAt + 1] : null;
 const first = process.argv.includes("--first");
+const idle = process.argv.includes("--idle");
 const shortest = Number(process.env.BENCH_TASK_MS ?? 8);
 const dist = process.env.VELMORA_DIST ?? join(root, "frontend", "dist");
 const testhost = process.env.VELMORA_TESTHOST ?? join(root, "build", "tools", "velmora-testhost", "velmora-testhost");
@@ -58,7 +60,13 @@ try {
   await page.waitForSelector('[data-testid="calc-canvas"][data-paints]', { timeout: 600_000 });
   const edit = async (i, quiet) =>
     JSON.parse(await page.evaluate(`(async (args) => { ${probe} })(${JSON.stringify({ row: 3 + i, text: String(500 + i), quiet })})`));
-  if (!first) {
+  if (idle) {
+    // The first edit once the page is idle and the host holds the workbook.
+    await settle(page);
+    const until = Date.now() + 60_000;
+    const held = async () => (await (await control("/__velmora/test/command-times")).json()).some((t) => t.name === "held recalculate_workbook_cmd");
+    while (!(await held()) && Date.now() < until) await new Promise((ok) => setTimeout(ok, 250));
+  } else if (!first) {
     await settle(page);
     // One edit untimed: the first after opening readies what later ones reuse.
     await edit(0);

@@ -14,3 +14,5 @@ self.onmessage = async (event: MessageEvent<PackRequest>) => {
 };
 
 reply({ ready: true });
+// Packed once ahead, so that the first edit's runs find the stream's code loaded.
+void pack('{"row":0,"col":0,"raw":"1","formula":null,"value":{"type":"number","v":1},"style":null}').catch(() => undefined);

@@ -58,6 +58,14 @@ export class PackPool {
     private readonly start: () => Worker[],
   ) {}
 
+  /**
+   * Starts the threads ahead of the first text: started by it, they loaded and compiled while the
+   * first edit after opening waited for its body.
+   */
+  startThreads(): void {
+    this.started();
+  }
+
   pack(text: string): Promise<Packed> {
     const threads = this.started().filter((t) => t.ready);
     if (threads.length === 0) return pack(text);

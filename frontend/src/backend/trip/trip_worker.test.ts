@@ -313,6 +313,32 @@ describe("the round trip's worker", () => {
     });
   });
 
+  it("sends an edit's deflated body before the runs put with it are packed, and packs them after", async () => {
+    const streams: number[] = [];
+    const Real = CompressionStream;
+    vi.stubGlobal(
+      "CompressionStream",
+      class extends Real {
+        constructor(format: CompressionFormat) {
+          super(format);
+          streams.push(1);
+        }
+      },
+    );
+    let packedBeforeRequest = -1;
+    const endpoint = { url: "http://host/invoke", headers: {}, deflate: true };
+    const { client, bodies } = await connect(endpoint, (sent) => new Response(reply(sent, 4)), () => {
+      if (packedBeforeRequest === -1) packedBeforeRequest = streams.length;
+      return undefined;
+    });
+    const [before] = editedBooks();
+    await client.recalculate(before);
+    expect(bodies[0].sent).toHaveLength(3);
+    expect(packedBeforeRequest).toBe(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(streams).toHaveLength(3);
+  });
+
   describe("a workbook's body held ahead of its first edit", () => {
     const endpoint = { url: "http://host/invoke", headers: {}, deflate: true };
     const argument = (w: Workbook) => `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;

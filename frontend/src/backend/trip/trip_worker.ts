@@ -12,6 +12,7 @@ import { answerText, encodingOf } from "./answer_body";
 import { PackPool, type Packed } from "./packing";
 import { AGAINST_BODY, recalcChanges } from "./recalc_reply";
 import { readRun, type AnyRun, type SentRun } from "./sent_runs";
+import { WARM_REPLY, WARM_REPLY_PLAIN, warmRunText } from "./warm_up";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
 import type { RecalcChanges } from "../recalc_changes";
 
@@ -382,6 +383,25 @@ function adler32(bytes: Uint8Array): number {
   return ((c << 16) | a) >>> 0;
 }
 
+/**
+ * Texts put whose packing has not started: it starts in a task of its own, after the messages that
+ * came with them. An edit's runs come right before its trip, whose body carries them stored; packed
+ * at once, they were handed to the pack threads (a copy each) ahead of the request, and the threads
+ * took the processor from it on a busy machine.
+ */
+let toPack: { text: string; ok(packed: Packed): void; fail(reason: unknown): void }[] = [];
+
+function packSoon(text: string): Promise<Packed> {
+  return new Promise<Packed>((ok, fail) => {
+    if (toPack.push({ text, ok, fail }) > 1) return;
+    setTimeout(() => {
+      const texts = toPack;
+      toPack = [];
+      for (const t of texts) packing.pack(t.text).then(t.ok, t.fail);
+    }, 0);
+  });
+}
+
 /** Stored streams of the short literal pieces, made once: a million cells' body has a thousand commas between its runs. */
 const shortPieces = new Map<string, Packed>();
 const SHORT_PIECE = 64;
@@ -435,6 +455,47 @@ async function joined(head: string, pieces: readonly (string | number)[], refer:
   return out;
 }
 
+/**
+ * The code of an edit's body and of reading its reply, run over a made-up run while the page is
+ * quiet after a workbook was opened or readied: the first edit otherwise ran it cold (interpreted
+ * and compiled as it went), its request left 35-60 ms after Enter where a warm one's leaves in 5, and
+ * its reply was read as slowly. Once per worker; the pack threads are started with it.
+ */
+let warmed = false;
+/** How long after the first workbook's runs came the warming waits: the open's own work goes first. */
+const WARM_AFTER_MS = 300;
+
+function warmSoon(): void {
+  if (warmed) return;
+  warmed = true;
+  if (deflating) packing.startThreads();
+  setTimeout(() => {
+    try {
+      warmUp();
+    } catch {
+      // Warming only: the first edit runs the same code and reports what fails there.
+    }
+    // The worker's first request, and its answer, cost as much again: a goodbye under a name no
+    // host holds anything for makes it, and lets go of nothing.
+    if (endpoint !== null) {
+      const headers = { ...endpoint.headers, "X-Velmora-Body": "goodbye", [SENDER_HEADER]: `${sender}-warm` };
+      deliver(endpoint.url, headers, new ArrayBuffer(0), new AbortController().signal).catch(() => undefined);
+    }
+  }, WARM_AFTER_MS);
+}
+
+/** Runs the body's and the reply's code over a made-up run, a few times over. */
+function warmUp(): void {
+  const text = warmRunText();
+  for (let k = 0; k < 12; k++) {
+    stored(text);
+    void joined("warm\n", ["{", 0, ",", "}"], new Set([0]));
+    const run = readRun(text);
+    recalcChanges([[run]], WARM_REPLY, true);
+    recalcChanges([[run]], WARM_REPLY_PLAIN, false);
+  }
+}
+
 self.onmessage = (event: MessageEvent<ToWorker>) => {
   const m = event.data;
   switch (m.op) {
@@ -452,6 +513,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
       const body: SentBody = { runs: new Set(m.ids), sent: ++clock, ended: null, read: false };
       mayHold.push(body);
       ended(body, true);
+      warmSoon();
       break;
     }
     case "given":
@@ -460,7 +522,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
       break;
     case "put":
       if (deflating) {
-        const packed = packing.pack(m.text);
+        const packed = packSoon(m.text);
         texts.set(m.id, packed);
         beingPacked.set(m.id, m.text);
         void packed.then(
@@ -497,6 +559,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
       void send(m);
       break;
     case "hold":
+      warmSoon();
       void hold(m);
       break;
     case "cancel":

@@ -41,8 +41,12 @@ export interface PaintInput {
   veiled?: (row: number) => boolean;
   /** The workbook's formula locale: month and day names of date formats. */
   locale?: FormulaLocale;
-  /** Draws the body of these rows only (the caller clips to what it draws again). */
+  /**
+   * Draws the body and the row headers of these rows only, and the column header only with
+   * `columnHeader` (the caller clips to what it draws again).
+   */
   onlyRows?: ReadonlySet<number>;
+  columnHeader?: boolean;
 }
 
 interface ColumnFigures {
@@ -566,38 +570,41 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
     ctx.fillStyle = selected ? p.palette.selBorder : p.palette.headerFg;
     ctx.fillText(String(row + 1), RW / 2, y + h / 2);
   };
-  for (const r of rows) if (r.at + r.size >= HH + frozenHeight || freeze === 0) rowHeader(r.index, r.at, r.size);
+  // Headers outside a repaint's clip would cost their text and be thrown away.
+  for (const r of rows) if ((r.at + r.size >= HH + frozenHeight || freeze === 0) && (p.onlyRows?.has(r.index) ?? true)) rowHeader(r.index, r.at, r.size);
   for (let r = 0; r < freeze && r < layout.rows.count; r++) {
     const h = sizeOf(layout.rows, r);
     if (h > 0) rowHeader(r, rowTop(layout, r), h);
   }
-  // Column header.
-  ctx.fillStyle = p.palette.headerBg;
-  ctx.fillRect(RW, 0, W - RW, HH);
-  for (const c of cols) {
-    const selected = c.index >= sel.startCol && c.index <= sel.endCol;
-    ctx.fillStyle = selected ? p.palette.selBg : p.palette.headerBg;
-    ctx.fillRect(c.at, 0, c.size, HH);
-    ctx.strokeStyle = p.palette.grid;
-    ctx.strokeRect(c.at + 0.5, 0.5, c.size, HH);
-    if (selected) {
-      ctx.fillStyle = p.palette.selBorder;
-      ctx.fillRect(c.at, HH - 2, c.size, 2);
+  if (p.onlyRows === undefined || p.columnHeader) {
+    // Column header.
+    ctx.fillStyle = p.palette.headerBg;
+    ctx.fillRect(RW, 0, W - RW, HH);
+    for (const c of cols) {
+      const selected = c.index >= sel.startCol && c.index <= sel.endCol;
+      ctx.fillStyle = selected ? p.palette.selBg : p.palette.headerBg;
+      ctx.fillRect(c.at, 0, c.size, HH);
+      ctx.strokeStyle = p.palette.grid;
+      ctx.strokeRect(c.at + 0.5, 0.5, c.size, HH);
+      if (selected) {
+        ctx.fillStyle = p.palette.selBorder;
+        ctx.fillRect(c.at, HH - 2, c.size, 2);
+      }
+      ctx.fillStyle = selected ? p.palette.selBorder : p.palette.headerFg;
+      ctx.fillText(columnLabel(c.index), c.at + c.size / 2, HH / 2);
     }
-    ctx.fillStyle = selected ? p.palette.selBorder : p.palette.headerFg;
-    ctx.fillText(columnLabel(c.index), c.at + c.size / 2, HH / 2);
+    // Corner.
+    ctx.fillStyle = p.palette.headerBg;
+    ctx.fillRect(0, 0, RW, HH);
+    ctx.strokeStyle = p.palette.grid;
+    ctx.strokeRect(0.5, 0.5, RW, HH);
+    ctx.globalAlpha = 0.38;
+    ctx.fillStyle = p.palette.headerFg;
+    ctx.beginPath();
+    ctx.moveTo(37, 23);
+    ctx.lineTo(45, 23);
+    ctx.lineTo(45, 15);
+    ctx.fill();
+    ctx.globalAlpha = 1;
   }
-  // Corner.
-  ctx.fillStyle = p.palette.headerBg;
-  ctx.fillRect(0, 0, RW, HH);
-  ctx.strokeStyle = p.palette.grid;
-  ctx.strokeRect(0.5, 0.5, RW, HH);
-  ctx.globalAlpha = 0.38;
-  ctx.fillStyle = p.palette.headerFg;
-  ctx.beginPath();
-  ctx.moveTo(37, 23);
-  ctx.lineTo(45, 23);
-  ctx.lineTo(45, 15);
-  ctx.fill();
-  ctx.globalAlpha = 1;
 }

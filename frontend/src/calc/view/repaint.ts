@@ -129,6 +129,8 @@ export function repaintRows(ctx: CanvasRenderingContext2D, p: PaintInput, { rows
     for (const k of [line.index - 1, line.index, line.index + 1]) drawn.add(k);
   }
   ctx.clip();
-  paintGrid(ctx, { ...p, onlyRows: drawn });
+  // The column header's bottom line lies in the top row's first pixels.
+  const top = lines[0]?.index;
+  paintGrid(ctx, { ...p, onlyRows: drawn, columnHeader: header || rows.includes(top) });
   ctx.restore();
 }
