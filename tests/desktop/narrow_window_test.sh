@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The four editors in windows of common laptop widths: the real binary starts under Xvfb with a
-# docx (python-docx), an xlsx (openpyxl), a pptx and a PDF (LibreOffice) and a test script (the
-# shell's VELMORA_SHELL_TEST_SCRIPT hook) that asks for each width in turn, from the narrowest the
-# window allows; the window is resized (xdotool) to it. In each width and editor the status bar's
-# zoom control must be in sight (the topmost thing at its centre), and a ribbon whose groups run
-# past the window must show the arrow that brings them in, with no scroll bar taking the groups'
-# height.
+# docx (python-docx), an xlsx of many sheets (openpyxl), a pptx and a PDF (LibreOffice) and a test
+# script (the shell's VELMORA_SHELL_TEST_SCRIPT hook) that asks for each width in turn, from the
+# narrowest the window allows; the window is resized (xdotool) to it. In each width and editor the
+# status bar's zoom control must be in sight (the topmost thing at its centre), and a ribbon whose
+# groups run past the window must show the arrow that brings them in, with no scroll bar taking the
+# groups' height. The workbook's sheet tabs, more than the bar holds, keep their names on one line.
 #
 #   narrow_window_test.sh VELMORA_BINARY
 #
@@ -28,6 +28,8 @@ d.add_paragraph("Dear reader, the window is narrow today.")
 d.save(sys.argv[1])
 wb = openpyxl.Workbook()
 wb.active["A1"] = 42
+for quarter in range(1, 13):
+    wb.create_sheet(f"Quarter {quarter} figures")
 wb.save(sys.argv[2])
 PY
 then
@@ -69,6 +71,9 @@ for (const width of [900, 950, 1000, 1280, 1366, 1380, 1440]) {
       zoom: control !== null && inSight(control),
       arrow: !hides || (arrow !== null && inSight(arrow)),
       scrollBar: deck !== null && deck.offsetHeight - deck.clientHeight > 1,
+      wrapped: [...document.querySelectorAll(".vm-sheet-tab")]
+        .filter((t) => t.scrollHeight > t.clientHeight + 1)
+        .map((t) => t.textContent),
     });
   }
 }
@@ -105,6 +110,7 @@ for row in json.loads(sys.argv[1]):
     print(("ok " if row["zoom"] else "FAIL ") + f"the zoom control is in sight ({at})")
     print(("ok " if row["arrow"] else "FAIL ") + f"groups past the edge show the ribbon's end arrow ({at})")
     print(("ok " if not row["scrollBar"] else "FAIL ") + f"no scroll bar under the ribbon's groups ({at})")
+    print(("ok " if not row["wrapped"] else "FAIL ") + f"sheet tabs keep their names on one line ({at}: {row['wrapped'][:2]})")
 PY
   )
 else

@@ -72,155 +72,157 @@ export const SheetBar = memo(function SheetBar({ ctl, workbook, formulas }: Shee
   const small = { width: 22, height: 22 };
 
   return (
-    <div className="vm-calc-sheetbar" style={{ display: "flex", alignItems: "center", gap: 4, height: 32, padding: "0 8px", background: "var(--vm-surface-subtle)", borderTop: "1px solid var(--vm-border)", overflowX: "auto" }}>
-      {workbook.sheets.map((s, i) => (s.state && i !== active ? null : (
-        <span key={s.id} style={{ display: "inline-flex", alignItems: "center", gap: 2 }}>
-          {renaming === s.id ? (
-            <input
-              className="vm-input"
-              autoFocus
-              data-testid="calc-sheet-rename-input"
-              style={{ height: 24, width: 110, fontSize: 12 }}
-              value={renameText}
-              onChange={(e) => view.setState({ renameText: e.target.value })}
-              onBlur={finishRename}
-              onKeyDown={(e) => {
-                if (e.key === "Enter" || e.key === "Escape") e.currentTarget.blur();
-              }}
-            />
-          ) : (
-            <button
-              type="button"
-              className={`vm-sheet-tab${i === active ? " active" : ""}`}
-              data-testid={`calc-sheet-tab-${i}`}
-              style={s.tabColor ? { borderBottom: `3px solid ${s.tabColor}`, fontWeight: 700 } : undefined}
-              onClick={() => ctl.showSheet(i)}
-              onDoubleClick={() => startRename(s.id, s.name)}
-            >
-              {s.name}
-            </button>
-          )}
-          {i === active && (
-            <>
-              {many && (
-                <>
-                  <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-move-left" title={t("calc.moveSheetLeft")} disabled={i === 0} onClick={() => ctl.onChange(moveSheet(ctl.workbook(), i, -1))}>
-                    <ChevronLeft size={12} />
-                  </button>
-                  <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-move-right" title={t("calc.moveSheetRight")} disabled={i === workbook.sheets.length - 1} onClick={() => ctl.onChange(moveSheet(ctl.workbook(), i, 1))}>
-                    <ChevronRight size={12} />
-                  </button>
-                </>
-              )}
-              <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-rename-btn" title={t("calc.renameSheet")} onClick={() => startRename(s.id, s.name)}>
-                <Pencil size={12} />
+    <div className="vm-calc-sheetbar">
+      <div className="vm-calc-sheetbar-items">
+        {workbook.sheets.map((s, i) => (s.state && i !== active ? null : (
+          <span key={s.id} style={{ display: "inline-flex", alignItems: "center", gap: 2 }}>
+            {renaming === s.id ? (
+              <input
+                className="vm-input"
+                autoFocus
+                data-testid="calc-sheet-rename-input"
+                style={{ height: 24, width: 110, fontSize: 12 }}
+                value={renameText}
+                onChange={(e) => view.setState({ renameText: e.target.value })}
+                onBlur={finishRename}
+                onKeyDown={(e) => {
+                  if (e.key === "Enter" || e.key === "Escape") e.currentTarget.blur();
+                }}
+              />
+            ) : (
+              <button
+                type="button"
+                className={`vm-sheet-tab${i === active ? " active" : ""}`}
+                data-testid={`calc-sheet-tab-${i}`}
+                style={s.tabColor ? { borderBottom: `3px solid ${s.tabColor}`, fontWeight: 700 } : undefined}
+                onClick={() => ctl.showSheet(i)}
+                onDoubleClick={() => startRename(s.id, s.name)}
+              >
+                {s.name}
               </button>
-              <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-duplicate-btn" title={t("calc.duplicateSheet")} onClick={() => ctl.onChange(duplicateSheet(ctl.workbook(), i))}>
-                <Copy size={12} />
-              </button>
-              {many && (
-                <button
-                  type="button"
-                  className="vm-btn ghost icon-only"
-                  style={small}
-                  data-testid="calc-sheet-delete-btn"
-                  title="Delete sheet"
-                  onClick={() => {
-                    // Formulas that pointed at the deleted sheet answer again at once.
-                    void ctl.commitWorkbook(deleteSheet(ctl.workbook(), i));
-                  }}
-                >
-                  <Trash2 size={12} />
+            )}
+            {i === active && (
+              <>
+                {many && (
+                  <>
+                    <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-move-left" title={t("calc.moveSheetLeft")} disabled={i === 0} onClick={() => ctl.onChange(moveSheet(ctl.workbook(), i, -1))}>
+                      <ChevronLeft size={12} />
+                    </button>
+                    <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-move-right" title={t("calc.moveSheetRight")} disabled={i === workbook.sheets.length - 1} onClick={() => ctl.onChange(moveSheet(ctl.workbook(), i, 1))}>
+                      <ChevronRight size={12} />
+                    </button>
+                  </>
+                )}
+                <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-rename-btn" title={t("calc.renameSheet")} onClick={() => startRename(s.id, s.name)}>
+                  <Pencil size={12} />
                 </button>
-              )}
-              {s.state && (
-                <button
-                  type="button"
-                  className="vm-btn ghost"
-                  data-testid="calc-show-sheet-btn"
-                  onClick={() => {
-                    const { state: _shown, ...rest } = ctl.sheet();
+                <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-duplicate-btn" title={t("calc.duplicateSheet")} onClick={() => ctl.onChange(duplicateSheet(ctl.workbook(), i))}>
+                  <Copy size={12} />
+                </button>
+                {many && (
+                  <button
+                    type="button"
+                    className="vm-btn ghost icon-only"
+                    style={small}
+                    data-testid="calc-sheet-delete-btn"
+                    title="Delete sheet"
+                    onClick={() => {
+                      // Formulas that pointed at the deleted sheet answer again at once.
+                      void ctl.commitWorkbook(deleteSheet(ctl.workbook(), i));
+                    }}
+                  >
+                    <Trash2 size={12} />
+                  </button>
+                )}
+                {s.state && (
+                  <button
+                    type="button"
+                    className="vm-btn ghost"
+                    data-testid="calc-show-sheet-btn"
+                    onClick={() => {
+                      const { state: _shown, ...rest } = ctl.sheet();
+                      ctl.changeSheet(rest);
+                    }}
+                  >
+                    {t("calc.showSheet")}
+                  </button>
+                )}
+              </>
+            )}
+          </span>
+        )))}
+        <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-add-sheet-btn" title={t("calc.addSheet")} onClick={() => ctl.onChange(addSheet(ctl.workbook()))}>
+          <Plus size={13} />
+        </button>
+        {many && (
+          <select
+            className="vm-select"
+            data-testid="calc-sheet-switcher"
+            aria-label={t("calc.sheetSwitcher")}
+            title={t("calc.sheetSwitcher")}
+            style={{ height: 22, maxWidth: 130 }}
+            value={active}
+            onChange={(e) => {
+              const i = Number(e.target.value);
+              if (Number.isInteger(i)) ctl.showSheet(i);
+            }}
+          >
+            {workbook.sheets.map((s, i) => (
+              <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${s.state ? `${t("calc.hiddenSheet")}, ` : ""}${cellCount(s)})`}</option>
+            ))}
+          </select>
+        )}
+        {filtered && (
+          <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {}, filterRange: null })}>
+            {t("calc.clearAllFilters")}
+          </button>
+        )}
+        {hidden > 0 && (
+          <button type="button" className="vm-btn ghost" data-testid="calc-unhide-all-btn" onClick={() => runAction(unhideAll, ctl, undefined)}>
+            {`${t("calc.unhideAll")} (${hidden})`}
+          </button>
+        )}
+        {((sheet.freezeRows ?? 0) > 0 || (sheet.freezeCols ?? 0) > 0) && (
+          <button
+            type="button"
+            className="vm-btn ghost"
+            data-testid="calc-freeze-badge"
+            title={t("calc.unfreezePanesHint")}
+            style={{ fontFamily: "var(--vm-font-mono, monospace)" }}
+            onClick={() => {
+              ctl.changeSheet({ ...ctl.sheet(), freezeRows: 0, freezeCols: 0 });
+              ctl.toast("info", "calc.unfrozenPanes");
+            }}
+          >
+            {`❄ ${sheet.freezeRows ?? 0}R×${sheet.freezeCols ?? 0}C ×`}
+          </button>
+        )}
+        <span title={t("calc.sheetTabColor")} style={{ display: "inline-flex", gap: 4, paddingLeft: 6, borderLeft: "1px solid var(--vm-border)" }}>
+          {TAB_COLOURS.map((colour) => {
+            const on = (sheet.tabColor ?? "").toLowerCase() === colour;
+            return (
+              <button
+                key={colour}
+                type="button"
+                data-testid={`calc-tab-color-${colour.slice(1)}`}
+                aria-label={`${t("calc.sheetTabColor")} ${colour}`}
+                style={{ width: 11, height: 11, borderRadius: "50%", padding: 0, background: colour, border: "none", outline: on ? "2px solid var(--vm-fg)" : "1px solid rgba(0,0,0,0.35)" }}
+                onClick={() => {
+                  const current = ctl.sheet();
+                  if (on) {
+                    const { tabColor: _dropped, ...rest } = current;
                     ctl.changeSheet(rest);
-                  }}
-                >
-                  {t("calc.showSheet")}
-                </button>
-              )}
-            </>
-          )}
+                  } else ctl.changeSheet({ ...current, tabColor: colour });
+                }}
+              />
+            );
+          })}
         </span>
-      )))}
-      <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-add-sheet-btn" title={t("calc.addSheet")} onClick={() => ctl.onChange(addSheet(ctl.workbook()))}>
-        <Plus size={13} />
-      </button>
-      {many && (
-        <select
-          className="vm-select"
-          data-testid="calc-sheet-switcher"
-          aria-label={t("calc.sheetSwitcher")}
-          title={t("calc.sheetSwitcher")}
-          style={{ height: 22, maxWidth: 130 }}
-          value={active}
-          onChange={(e) => {
-            const i = Number(e.target.value);
-            if (Number.isInteger(i)) ctl.showSheet(i);
-          }}
-        >
-          {workbook.sheets.map((s, i) => (
-            <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${s.state ? `${t("calc.hiddenSheet")}, ` : ""}${cellCount(s)})`}</option>
-          ))}
-        </select>
-      )}
-      {filtered && (
-        <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {}, filterRange: null })}>
-          {t("calc.clearAllFilters")}
-        </button>
-      )}
-      {hidden > 0 && (
-        <button type="button" className="vm-btn ghost" data-testid="calc-unhide-all-btn" onClick={() => runAction(unhideAll, ctl, undefined)}>
-          {`${t("calc.unhideAll")} (${hidden})`}
-        </button>
-      )}
-      {((sheet.freezeRows ?? 0) > 0 || (sheet.freezeCols ?? 0) > 0) && (
-        <button
-          type="button"
-          className="vm-btn ghost"
-          data-testid="calc-freeze-badge"
-          title={t("calc.unfreezePanesHint")}
-          style={{ fontFamily: "var(--vm-font-mono, monospace)" }}
-          onClick={() => {
-            ctl.changeSheet({ ...ctl.sheet(), freezeRows: 0, freezeCols: 0 });
-            ctl.toast("info", "calc.unfrozenPanes");
-          }}
-        >
-          {`❄ ${sheet.freezeRows ?? 0}R×${sheet.freezeCols ?? 0}C ×`}
-        </button>
-      )}
-      <span title={t("calc.sheetTabColor")} style={{ display: "inline-flex", gap: 4, paddingLeft: 6, borderLeft: "1px solid var(--vm-border)" }}>
-        {TAB_COLOURS.map((colour) => {
-          const on = (sheet.tabColor ?? "").toLowerCase() === colour;
-          return (
-            <button
-              key={colour}
-              type="button"
-              data-testid={`calc-tab-color-${colour.slice(1)}`}
-              aria-label={`${t("calc.sheetTabColor")} ${colour}`}
-              style={{ width: 11, height: 11, borderRadius: "50%", padding: 0, background: colour, border: "none", outline: on ? "2px solid var(--vm-fg)" : "1px solid rgba(0,0,0,0.35)" }}
-              onClick={() => {
-                const current = ctl.sheet();
-                if (on) {
-                  const { tabColor: _dropped, ...rest } = current;
-                  ctl.changeSheet(rest);
-                } else ctl.changeSheet({ ...current, tabColor: colour });
-              }}
-            />
-          );
-        })}
-      </span>
-      <span style={{ flex: 1 }} />
-      <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")} style={{ cursor: "pointer" }} onClick={() => ctl.view.setState({ analysis: "audit" })}>
-        {`${t("calc.rowsCols", { cells: cellCount(sheet) })}${formulas === undefined ? "" : ` · ${formulas} fx`}`}
-      </span>
+        <span style={{ flex: 1 }} />
+        <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")} style={{ cursor: "pointer" }} onClick={() => ctl.view.setState({ analysis: "audit" })}>
+          {`${t("calc.rowsCols", { cells: cellCount(sheet) })}${formulas === undefined ? "" : ` · ${formulas} fx`}`}
+        </span>
+      </div>
       <select
         className="vm-select"
         data-testid="calc-zoom-select"
