@@ -1,6 +1,6 @@
 // The strip under the grid: one tab per shown sheet with its operations, the switcher (hidden sheets
 // too), status badges, tab colours and the zoom select.
-import { memo } from "react";
+import { memo, useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronLeft, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
 import { useStore } from "zustand";
@@ -11,6 +11,7 @@ import { addSheet, deleteSheet, duplicateSheet, moveSheet, renameSheet } from ".
 import type { Controller } from "../state/controller";
 import { unhideAll } from "../actions/unhide_all";
 import { runAction } from "../actions/types";
+import { wheelSideways } from "../../util/wheel";
 
 const TAB_COLOURS = ["#0e6785", "#0d8a78", "#d97706", "#dc2626", "#7c3aed"];
 const ZOOMS = [75, 85, 100, 115, 125, 150];
@@ -70,10 +71,16 @@ export const SheetBar = memo(function SheetBar({ ctl, workbook, formulas }: Shee
   };
   const startRename = (id: string, name: string) => view.setState({ renamingSheet: id, renameText: name });
   const small = { width: 22, height: 22 };
+  const tabsRef = useRef<HTMLDivElement>(null);
+  // A sheet chosen from the switcher (or moved) may sit beyond the strip's edge: bring its tab and
+  // its tools in.
+  useEffect(() => {
+    tabsRef.current?.querySelector(".vm-sheet-tab.active")?.parentElement?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
+  }, [active, workbook.sheets.length]);
 
   return (
     <div className="vm-calc-sheetbar">
-      <div className="vm-calc-sheetbar-items">
+      <div className="vm-calc-sheet-tabs" ref={tabsRef} onWheel={wheelSideways}>
         {workbook.sheets.map((s, i) => (s.state && i !== active ? null : (
           <span key={s.id} style={{ display: "inline-flex", alignItems: "center", gap: 2 }}>
             {renaming === s.id ? (
@@ -151,78 +158,78 @@ export const SheetBar = memo(function SheetBar({ ctl, workbook, formulas }: Shee
             )}
           </span>
         )))}
-        <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-add-sheet-btn" title={t("calc.addSheet")} onClick={() => ctl.onChange(addSheet(ctl.workbook()))}>
-          <Plus size={13} />
-        </button>
-        {many && (
-          <select
-            className="vm-select"
-            data-testid="calc-sheet-switcher"
-            aria-label={t("calc.sheetSwitcher")}
-            title={t("calc.sheetSwitcher")}
-            style={{ height: 22, maxWidth: 130 }}
-            value={active}
-            onChange={(e) => {
-              const i = Number(e.target.value);
-              if (Number.isInteger(i)) ctl.showSheet(i);
-            }}
-          >
-            {workbook.sheets.map((s, i) => (
-              <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${s.state ? `${t("calc.hiddenSheet")}, ` : ""}${cellCount(s)})`}</option>
-            ))}
-          </select>
-        )}
-        {filtered && (
-          <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {}, filterRange: null })}>
-            {t("calc.clearAllFilters")}
-          </button>
-        )}
-        {hidden > 0 && (
-          <button type="button" className="vm-btn ghost" data-testid="calc-unhide-all-btn" onClick={() => runAction(unhideAll, ctl, undefined)}>
-            {`${t("calc.unhideAll")} (${hidden})`}
-          </button>
-        )}
-        {((sheet.freezeRows ?? 0) > 0 || (sheet.freezeCols ?? 0) > 0) && (
-          <button
-            type="button"
-            className="vm-btn ghost"
-            data-testid="calc-freeze-badge"
-            title={t("calc.unfreezePanesHint")}
-            style={{ fontFamily: "var(--vm-font-mono, monospace)" }}
-            onClick={() => {
-              ctl.changeSheet({ ...ctl.sheet(), freezeRows: 0, freezeCols: 0 });
-              ctl.toast("info", "calc.unfrozenPanes");
-            }}
-          >
-            {`❄ ${sheet.freezeRows ?? 0}R×${sheet.freezeCols ?? 0}C ×`}
-          </button>
-        )}
-        <span title={t("calc.sheetTabColor")} style={{ display: "inline-flex", gap: 4, paddingLeft: 6, borderLeft: "1px solid var(--vm-border)" }}>
-          {TAB_COLOURS.map((colour) => {
-            const on = (sheet.tabColor ?? "").toLowerCase() === colour;
-            return (
-              <button
-                key={colour}
-                type="button"
-                data-testid={`calc-tab-color-${colour.slice(1)}`}
-                aria-label={`${t("calc.sheetTabColor")} ${colour}`}
-                style={{ width: 11, height: 11, borderRadius: "50%", padding: 0, background: colour, border: "none", outline: on ? "2px solid var(--vm-fg)" : "1px solid rgba(0,0,0,0.35)" }}
-                onClick={() => {
-                  const current = ctl.sheet();
-                  if (on) {
-                    const { tabColor: _dropped, ...rest } = current;
-                    ctl.changeSheet(rest);
-                  } else ctl.changeSheet({ ...current, tabColor: colour });
-                }}
-              />
-            );
-          })}
-        </span>
-        <span style={{ flex: 1 }} />
-        <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")} style={{ cursor: "pointer" }} onClick={() => ctl.view.setState({ analysis: "audit" })}>
-          {`${t("calc.rowsCols", { cells: cellCount(sheet) })}${formulas === undefined ? "" : ` · ${formulas} fx`}`}
-        </span>
       </div>
+      <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-add-sheet-btn" title={t("calc.addSheet")} onClick={() => ctl.onChange(addSheet(ctl.workbook()))}>
+        <Plus size={13} />
+      </button>
+      {many && (
+        <select
+          className="vm-select"
+          data-testid="calc-sheet-switcher"
+          aria-label={t("calc.sheetSwitcher")}
+          title={t("calc.sheetSwitcher")}
+          style={{ height: 22, maxWidth: 130 }}
+          value={active}
+          onChange={(e) => {
+            const i = Number(e.target.value);
+            if (Number.isInteger(i)) ctl.showSheet(i);
+          }}
+        >
+          {workbook.sheets.map((s, i) => (
+            <option key={s.id} value={i}>{`${i + 1}. ${s.name} (${s.state ? `${t("calc.hiddenSheet")}, ` : ""}${cellCount(s)})`}</option>
+          ))}
+        </select>
+      )}
+      {filtered && (
+        <button type="button" className="vm-btn ghost" data-testid="calc-clear-filters-btn" onClick={() => view.setState({ filterQuery: "", columnFilters: {}, filterRange: null })}>
+          {t("calc.clearAllFilters")}
+        </button>
+      )}
+      {hidden > 0 && (
+        <button type="button" className="vm-btn ghost" data-testid="calc-unhide-all-btn" onClick={() => runAction(unhideAll, ctl, undefined)}>
+          {`${t("calc.unhideAll")} (${hidden})`}
+        </button>
+      )}
+      {((sheet.freezeRows ?? 0) > 0 || (sheet.freezeCols ?? 0) > 0) && (
+        <button
+          type="button"
+          className="vm-btn ghost"
+          data-testid="calc-freeze-badge"
+          title={t("calc.unfreezePanesHint")}
+          style={{ fontFamily: "var(--vm-font-mono, monospace)" }}
+          onClick={() => {
+            ctl.changeSheet({ ...ctl.sheet(), freezeRows: 0, freezeCols: 0 });
+            ctl.toast("info", "calc.unfrozenPanes");
+          }}
+        >
+          {`❄ ${sheet.freezeRows ?? 0}R×${sheet.freezeCols ?? 0}C ×`}
+        </button>
+      )}
+      <span title={t("calc.sheetTabColor")} style={{ display: "inline-flex", gap: 4, paddingLeft: 6, borderLeft: "1px solid var(--vm-border)" }}>
+        {TAB_COLOURS.map((colour) => {
+          const on = (sheet.tabColor ?? "").toLowerCase() === colour;
+          return (
+            <button
+              key={colour}
+              type="button"
+              data-testid={`calc-tab-color-${colour.slice(1)}`}
+              aria-label={`${t("calc.sheetTabColor")} ${colour}`}
+              style={{ width: 11, height: 11, borderRadius: "50%", padding: 0, background: colour, border: "none", outline: on ? "2px solid var(--vm-fg)" : "1px solid rgba(0,0,0,0.35)" }}
+              onClick={() => {
+                const current = ctl.sheet();
+                if (on) {
+                  const { tabColor: _dropped, ...rest } = current;
+                  ctl.changeSheet(rest);
+                } else ctl.changeSheet({ ...current, tabColor: colour });
+              }}
+            />
+          );
+        })}
+      </span>
+      <span style={{ flex: 1 }} />
+      <span className="vm-badge" data-testid="calc-sheet-count-badge" title={t("calc.auditTitle")} style={{ cursor: "pointer" }} onClick={() => ctl.view.setState({ analysis: "audit" })}>
+        {`${t("calc.rowsCols", { cells: cellCount(sheet) })}${formulas === undefined ? "" : ` · ${formulas} fx`}`}
+      </span>
       <select
         className="vm-select"
         data-testid="calc-zoom-select"
