@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The four editors in windows of common laptop widths: the real binary starts under Xvfb with a
-# docx (python-docx), an xlsx (openpyxl), a pptx and a PDF (LibreOffice) and a test script (the
-# shell's VELMORA_SHELL_TEST_SCRIPT hook) that asks for each width in turn, from the narrowest the
-# window allows; the window is resized (xdotool) to it. In each width and editor the status bar's
-# zoom control must be in sight (the topmost thing at its centre), and a ribbon whose groups run
-# past the window must show the arrow that brings them in, with no scroll bar taking the groups'
-# height.
+# docx (python-docx), an xlsx of many sheets (openpyxl), a pptx and a PDF (LibreOffice) and a test
+# script (the shell's VELMORA_SHELL_TEST_SCRIPT hook) that asks for each width in turn, from the
+# narrowest the window allows; the window is resized (xdotool) to it. In each width and editor the
+# status bar's zoom control must be in sight (the topmost thing at its centre), and a ribbon whose
+# groups run past the window must show the arrow that brings them in, with no scroll bar taking the
+# groups' height. The workbook's sheet tabs, more than the bar holds, keep their names on one line;
+# its sheet switcher stays in sight, and the last sheet chosen there brings its tab into sight.
 #
 #   narrow_window_test.sh VELMORA_BINARY
 #
@@ -28,6 +29,8 @@ d.add_paragraph("Dear reader, the window is narrow today.")
 d.save(sys.argv[1])
 wb = openpyxl.Workbook()
 wb.active["A1"] = 42
+for quarter in range(1, 13):
+    wb.create_sheet(f"Quarter {quarter} figures")
 wb.save(sys.argv[2])
 PY
 then
@@ -64,11 +67,29 @@ for (const width of [900, 950, 1000, 1280, 1366, 1380, 1440]) {
     const deck = sel('.vm-ribbon-deck');
     const hides = deck !== null && deck.scrollWidth > deck.clientWidth + 1;
     const arrow = sel('[data-testid="ribbon-scroll-end"]');
+    let switcher = true;
+    let chosen = true;
+    if (kind === "calc") {
+      const pick = sel('[data-testid="calc-sheet-switcher"]');
+      switcher = pick !== null && inSight(pick);
+      const activeTab = () => sel(".vm-sheet-tab.active");
+      for (const i of pick === null ? [] : [0, pick.options.length - 1]) {
+        pick.value = String(i);
+        pick.dispatchEvent(new Event("change", { bubbles: true }));
+        await until(() => activeTab()?.dataset.testid === `calc-sheet-tab-${i}`, 10000);
+      }
+      chosen = pick !== null && (await until(() => inSight(activeTab()), 3000)) !== null;
+    }
     out.push({
       at: `${kind} ${width}`,
       zoom: control !== null && inSight(control),
       arrow: !hides || (arrow !== null && inSight(arrow)),
       scrollBar: deck !== null && deck.offsetHeight - deck.clientHeight > 1,
+      switcher,
+      chosen,
+      wrapped: [...document.querySelectorAll(".vm-sheet-tab")]
+        .filter((t) => t.scrollHeight > t.clientHeight + 1)
+        .map((t) => t.textContent),
     });
   }
 }
@@ -100,11 +121,19 @@ if line=$(script_answer 10); then
     tally_checks "$check"
   done < <(/usr/bin/python3 - "$json" <<'PY'
 import json, sys
-for row in json.loads(sys.argv[1]):
+try:
+    rows = json.loads(sys.argv[1])
+except ValueError:
+    rows = []
+    print(f"FAIL the test script answered no results: {sys.argv[1][:200]}")
+for row in rows:
     at = row["at"]
     print(("ok " if row["zoom"] else "FAIL ") + f"the zoom control is in sight ({at})")
     print(("ok " if row["arrow"] else "FAIL ") + f"groups past the edge show the ribbon's end arrow ({at})")
     print(("ok " if not row["scrollBar"] else "FAIL ") + f"no scroll bar under the ribbon's groups ({at})")
+    print(("ok " if row["switcher"] else "FAIL ") + f"the sheet switcher is in sight ({at})")
+    print(("ok " if row["chosen"] else "FAIL ") + f"the sheet chosen in the switcher shows its tab ({at})")
+    print(("ok " if not row["wrapped"] else "FAIL ") + f"sheet tabs keep their names on one line ({at}: {row['wrapped'][:2]})")
 PY
   )
 else

@@ -6,6 +6,7 @@
 #include "shell_state.h"
 #include "startup_log.h"
 #include "velmora/shell/launch_args.h"
+#include "velmora/shell/text_codec.h"
 
 #if VELMORA_HAVE_COMMANDS
 #include "velmora/commands/dispatcher.h"
@@ -48,17 +49,26 @@ void on_open(GApplication* app, gpointer files, gint count, gchar*, gpointer dat
   emit_to_page(*state, "vm://open-files", paths_to_json(paths));
 }
 
+// A launch argument as an absolute path, a relative one taken from the folder the launch ran in
+// (a tab and the recent files keep the path, and the same file opened later by its full path
+// must find that tab); a file URL as its path. Empty when it names no local file.
+std::string absolute_launch_path(const std::string& arg) {
+  if (arg.empty()) return {};
+  GFile* file = g_file_new_for_commandline_arg(arg.c_str());
+  gchar* path = g_file_get_path(file);
+  std::string absolute = path == nullptr ? std::string() : to_valid_utf8(path);
+  g_free(path);
+  g_object_unref(file);
+  return absolute;
+}
+
 // Hands this launch's files to the instance that already runs: GApplication sends them as an
 // open request when it is given absolute paths.
 int forward_to_primary(GApplication* app, const char* argv0, const std::vector<std::string>& paths) {
   std::vector<std::string> absolute;
   for (const auto& p : paths) {
-    if (p.empty()) continue;
-    GFile* file = g_file_new_for_commandline_arg(p.c_str());
-    gchar* path = g_file_get_path(file);
-    if (path != nullptr) absolute.emplace_back(path);
-    g_free(path);
-    g_object_unref(file);
+    std::string path = absolute_launch_path(p);
+    if (!path.empty()) absolute.push_back(std::move(path));
   }
   std::vector<char*> args = {const_cast<char*>(argv0)};
   for (auto& p : absolute) args.push_back(p.data());
@@ -96,6 +106,11 @@ int run(int argc, char** argv) {
     return status;
   }
 
+  // What names no local file stays as given: its open fails with the reader's own message.
+  for (auto& p : paths) {
+    std::string path = absolute_launch_path(p);
+    if (!path.empty()) p = std::move(path);
+  }
   state.pending.append(paths);
 #if VELMORA_HAVE_COMMANDS
   commands::set_pending_opens_taker([&state] { return state.pending.take(); });

@@ -1,6 +1,6 @@
 // The strip under the grid: one tab per shown sheet with its operations, the switcher (hidden sheets
 // too), status badges, tab colours and the zoom select.
-import { memo } from "react";
+import { memo, useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronLeft, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
 import { useStore } from "zustand";
@@ -11,6 +11,7 @@ import { addSheet, deleteSheet, duplicateSheet, moveSheet, renameSheet } from ".
 import type { Controller } from "../state/controller";
 import { unhideAll } from "../actions/unhide_all";
 import { runAction } from "../actions/types";
+import { wheelSideways } from "../../util/wheel";
 
 const TAB_COLOURS = ["#0e6785", "#0d8a78", "#d97706", "#dc2626", "#7c3aed"];
 const ZOOMS = [75, 85, 100, 115, 125, 150];
@@ -70,86 +71,94 @@ export const SheetBar = memo(function SheetBar({ ctl, workbook, formulas }: Shee
   };
   const startRename = (id: string, name: string) => view.setState({ renamingSheet: id, renameText: name });
   const small = { width: 22, height: 22 };
+  const tabsRef = useRef<HTMLDivElement>(null);
+  // A sheet chosen from the switcher (or moved) may sit beyond the strip's edge: bring its tab and
+  // its tools in.
+  useEffect(() => {
+    tabsRef.current?.querySelector(".vm-sheet-tab.active")?.parentElement?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
+  }, [active, workbook.sheets.length]);
 
   return (
-    <div className="vm-calc-sheetbar" style={{ display: "flex", alignItems: "center", gap: 4, height: 32, padding: "0 8px", background: "var(--vm-surface-subtle)", borderTop: "1px solid var(--vm-border)", overflowX: "auto" }}>
-      {workbook.sheets.map((s, i) => (s.state && i !== active ? null : (
-        <span key={s.id} style={{ display: "inline-flex", alignItems: "center", gap: 2 }}>
-          {renaming === s.id ? (
-            <input
-              className="vm-input"
-              autoFocus
-              data-testid="calc-sheet-rename-input"
-              style={{ height: 24, width: 110, fontSize: 12 }}
-              value={renameText}
-              onChange={(e) => view.setState({ renameText: e.target.value })}
-              onBlur={finishRename}
-              onKeyDown={(e) => {
-                if (e.key === "Enter" || e.key === "Escape") e.currentTarget.blur();
-              }}
-            />
-          ) : (
-            <button
-              type="button"
-              className={`vm-sheet-tab${i === active ? " active" : ""}`}
-              data-testid={`calc-sheet-tab-${i}`}
-              style={s.tabColor ? { borderBottom: `3px solid ${s.tabColor}`, fontWeight: 700 } : undefined}
-              onClick={() => ctl.showSheet(i)}
-              onDoubleClick={() => startRename(s.id, s.name)}
-            >
-              {s.name}
-            </button>
-          )}
-          {i === active && (
-            <>
-              {many && (
-                <>
-                  <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-move-left" title={t("calc.moveSheetLeft")} disabled={i === 0} onClick={() => ctl.onChange(moveSheet(ctl.workbook(), i, -1))}>
-                    <ChevronLeft size={12} />
-                  </button>
-                  <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-move-right" title={t("calc.moveSheetRight")} disabled={i === workbook.sheets.length - 1} onClick={() => ctl.onChange(moveSheet(ctl.workbook(), i, 1))}>
-                    <ChevronRight size={12} />
-                  </button>
-                </>
-              )}
-              <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-rename-btn" title={t("calc.renameSheet")} onClick={() => startRename(s.id, s.name)}>
-                <Pencil size={12} />
+    <div className="vm-calc-sheetbar">
+      <div className="vm-calc-sheet-tabs" ref={tabsRef} onWheel={wheelSideways}>
+        {workbook.sheets.map((s, i) => (s.state && i !== active ? null : (
+          <span key={s.id} style={{ display: "inline-flex", alignItems: "center", gap: 2 }}>
+            {renaming === s.id ? (
+              <input
+                className="vm-input"
+                autoFocus
+                data-testid="calc-sheet-rename-input"
+                style={{ height: 24, width: 110, fontSize: 12 }}
+                value={renameText}
+                onChange={(e) => view.setState({ renameText: e.target.value })}
+                onBlur={finishRename}
+                onKeyDown={(e) => {
+                  if (e.key === "Enter" || e.key === "Escape") e.currentTarget.blur();
+                }}
+              />
+            ) : (
+              <button
+                type="button"
+                className={`vm-sheet-tab${i === active ? " active" : ""}`}
+                data-testid={`calc-sheet-tab-${i}`}
+                style={s.tabColor ? { borderBottom: `3px solid ${s.tabColor}`, fontWeight: 700 } : undefined}
+                onClick={() => ctl.showSheet(i)}
+                onDoubleClick={() => startRename(s.id, s.name)}
+              >
+                {s.name}
               </button>
-              <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-duplicate-btn" title={t("calc.duplicateSheet")} onClick={() => ctl.onChange(duplicateSheet(ctl.workbook(), i))}>
-                <Copy size={12} />
-              </button>
-              {many && (
-                <button
-                  type="button"
-                  className="vm-btn ghost icon-only"
-                  style={small}
-                  data-testid="calc-sheet-delete-btn"
-                  title="Delete sheet"
-                  onClick={() => {
-                    // Formulas that pointed at the deleted sheet answer again at once.
-                    void ctl.commitWorkbook(deleteSheet(ctl.workbook(), i));
-                  }}
-                >
-                  <Trash2 size={12} />
+            )}
+            {i === active && (
+              <>
+                {many && (
+                  <>
+                    <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-move-left" title={t("calc.moveSheetLeft")} disabled={i === 0} onClick={() => ctl.onChange(moveSheet(ctl.workbook(), i, -1))}>
+                      <ChevronLeft size={12} />
+                    </button>
+                    <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-move-right" title={t("calc.moveSheetRight")} disabled={i === workbook.sheets.length - 1} onClick={() => ctl.onChange(moveSheet(ctl.workbook(), i, 1))}>
+                      <ChevronRight size={12} />
+                    </button>
+                  </>
+                )}
+                <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-rename-btn" title={t("calc.renameSheet")} onClick={() => startRename(s.id, s.name)}>
+                  <Pencil size={12} />
                 </button>
-              )}
-              {s.state && (
-                <button
-                  type="button"
-                  className="vm-btn ghost"
-                  data-testid="calc-show-sheet-btn"
-                  onClick={() => {
-                    const { state: _shown, ...rest } = ctl.sheet();
-                    ctl.changeSheet(rest);
-                  }}
-                >
-                  {t("calc.showSheet")}
+                <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-sheet-duplicate-btn" title={t("calc.duplicateSheet")} onClick={() => ctl.onChange(duplicateSheet(ctl.workbook(), i))}>
+                  <Copy size={12} />
                 </button>
-              )}
-            </>
-          )}
-        </span>
-      )))}
+                {many && (
+                  <button
+                    type="button"
+                    className="vm-btn ghost icon-only"
+                    style={small}
+                    data-testid="calc-sheet-delete-btn"
+                    title="Delete sheet"
+                    onClick={() => {
+                      // Formulas that pointed at the deleted sheet answer again at once.
+                      void ctl.commitWorkbook(deleteSheet(ctl.workbook(), i));
+                    }}
+                  >
+                    <Trash2 size={12} />
+                  </button>
+                )}
+                {s.state && (
+                  <button
+                    type="button"
+                    className="vm-btn ghost"
+                    data-testid="calc-show-sheet-btn"
+                    onClick={() => {
+                      const { state: _shown, ...rest } = ctl.sheet();
+                      ctl.changeSheet(rest);
+                    }}
+                  >
+                    {t("calc.showSheet")}
+                  </button>
+                )}
+              </>
+            )}
+          </span>
+        )))}
+      </div>
       <button type="button" className="vm-btn ghost icon-only" style={small} data-testid="calc-add-sheet-btn" title={t("calc.addSheet")} onClick={() => ctl.onChange(addSheet(ctl.workbook()))}>
         <Plus size={13} />
       </button>
