@@ -5,7 +5,7 @@
 # narrowest the window allows; the window is resized (xdotool) to it. In each width and editor the
 # status bar's zoom control must be in sight (the topmost thing at its centre), and a ribbon whose
 # groups run past the window must show the arrow that brings them in, with no scroll bar taking the
-# groups' height. The workbook's sheet tabs, more than the bar holds, keep their names on one line;
+# groups' height; the counts on the left of a document's status bar read whole. The workbook's sheet tabs, more than the bar holds, keep their names on one line;
 # its sheet switcher stays in sight, and the last sheet chosen there brings its tab into sight.
 #
 #   narrow_window_test.sh VELMORA_BINARY
@@ -87,6 +87,10 @@ for (const width of [900, 950, 1000, 1280, 1366, 1380, 1440]) {
       scrollBar: deck !== null && deck.offsetHeight - deck.clientHeight > 1,
       switcher,
       chosen,
+      // The counts on the left of a document's status bar give way only after its tools.
+      counts: [...document.querySelectorAll(".vm-editor-status > .vm-editor-status-group:first-child")]
+        .filter((g) => g.offsetParent !== null && g.scrollWidth > g.clientWidth + 1)
+        .map((g) => `${g.textContent.trim().slice(0, 40)} (${g.scrollWidth} > ${g.clientWidth})`),
       wrapped: [...document.querySelectorAll(".vm-sheet-tab")]
         .filter((t) => t.scrollHeight > t.clientHeight + 1)
         .map((t) => t.textContent),
@@ -133,6 +137,7 @@ for row in rows:
     print(("ok " if not row["scrollBar"] else "FAIL ") + f"no scroll bar under the ribbon's groups ({at})")
     print(("ok " if row["switcher"] else "FAIL ") + f"the sheet switcher is in sight ({at})")
     print(("ok " if row["chosen"] else "FAIL ") + f"the sheet chosen in the switcher shows its tab ({at})")
+    print(("ok " if not row["counts"] else "FAIL ") + f"the status bar's counts read whole ({at}: {row['counts'][:1]})")
     print(("ok " if not row["wrapped"] else "FAIL ") + f"sheet tabs keep their names on one line ({at}: {row['wrapped'][:2]})")
 PY
   )
