@@ -468,9 +468,9 @@ Status Codec<std::vector<CellEntry>>::read_in_pieces(Reader& r, std::vector<Cell
     bool first = true;
     for (;;) {
       if (!check_only && cells.size() == probe_cells && !reserved && r.offset() > start) {
-        // Only a list long enough to repay the threads asks for them (the load is read). Putting
-        // the pieces' cells in their places costs about half of what reading them does on one
-        // thread, so fewer idle cores than kLeastIdle would gain little or lose.
+        // Only a list long enough to repay the threads asks for them (the load is read). Counting
+        // the cuts, faulting the list's room in and the threads' start and join come first, so
+        // fewer idle cores than kLeastIdle would gain little or lose.
         if (threads == 0) {
           const std::size_t idle = r.text().size() - r.offset() < 2 * piece_bytes ? 0 : velmora_json::idle_cores();
           threads = idle < kLeastIdle ? 1 : std::min<std::size_t>(idle, 8);
