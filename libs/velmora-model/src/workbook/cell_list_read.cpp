@@ -387,7 +387,8 @@ bool read_rest_in_pieces(Reader& r, std::vector<CellEntry>& cells, std::size_t t
   }
   try {
     cells.reserve(before + rooms);
-    velmora_json::prefault_on(threads, reinterpret_cast<char*>(cells.data() + before), rooms * sizeof(CellEntry));
+    // The cells are made on this thread next: their pages are made ready for it on all threads.
+    velmora_json::prefault_on(threads, reinterpret_cast<char*>(cells.data() + before), rooms * sizeof(CellEntry), true);
     cells.resize(before + rooms);
   } catch (const std::bad_alloc&) {
     // The pieces read into lists of their own, as far as memory allows; the reading in one
