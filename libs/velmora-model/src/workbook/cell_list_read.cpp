@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -275,10 +276,32 @@ void fault_in_stretch(std::vector<CellEntry>& cells) {
 struct Piece {
   std::size_t cut = 0;   // the comma before its first cell
   std::size_t stop = 0;  // the next piece's cut; the text's size for the last
+  // Its place in the list, one cell for each cut its text holds: the cells it reads go there
+  // first, any past it to `cells`.
+  CellEntry* room = nullptr;
+  std::size_t room_size = 0;
+  std::size_t read = 0;  // the cells read, in its room and past it
   std::vector<CellEntry> cells;
   std::size_t end = 0;  // where its reading stopped
   enum class Ended : std::uint8_t { Unread, AtStop, AtListEnd, Faulted } ended = Ended::Unread;
 };
+
+// The places in [from, to) where the text is cut before a cell (kCut starts there). Every cell
+// in the compact writer's form after a list's first starts with one; other text may hold a few
+// too, or a cell lack one, which only costs the pieces a move.
+std::size_t cuts_in(std::string_view text, std::size_t from, std::size_t to) {
+  constexpr std::string_view kAfterComma = kCut.substr(1);
+  const std::string_view span = text.substr(0, std::min(text.size(), to + kAfterComma.size()));
+  std::size_t n = 0;
+  for (std::size_t at = span.find(kAfterComma, from + 1); at != std::string_view::npos; at = span.find(kAfterComma, at + 1)) {
+    if (span[at - 1] == ',') ++n;
+  }
+  return n;
+}
+
+// Where a list may end: after a cell, a bracket. The room a piece is given stops at the first
+// such place, so that a list is not given room for the cells of the lists after it.
+constexpr std::string_view kMayClose = "}]";
 
 void read_piece_cells(std::string_view text, int depth, bool exact, double cells_per_byte, Piece& piece) {
   Reader r(text);
@@ -299,14 +322,20 @@ void read_piece_cells(std::string_view text, int depth, bool exact, double cells
       piece.ended = Piece::Ended::AtListEnd;
       break;
     }
-    if (piece.cells.size() == piece.cells.capacity()) {
-      // Room for about the rest of the piece, faulted in at once.
-      const double more = static_cast<double>(piece.stop - std::min(piece.stop, r.offset())) * cells_per_byte * 1.1;
-      piece.cells.reserve(piece.cells.size() + static_cast<std::size_t>(more) + 64);
-      fault_in(piece.cells);
+    CellEntry* cell;
+    if (piece.read < piece.room_size) {
+      cell = piece.room + piece.read;
+    } else {
+      if (piece.cells.size() == piece.cells.capacity()) {
+        // Room for about the rest of the piece, faulted in at once.
+        const double more = static_cast<double>(piece.stop - std::min(piece.stop, r.offset())) * cells_per_byte * 1.1;
+        piece.cells.reserve(piece.cells.size() + static_cast<std::size_t>(more) + 64);
+        fault_in(piece.cells);
+      }
+      cell = &piece.cells.emplace_back();
     }
-    piece.cells.emplace_back();
-    if (!read_cell(r, piece.cells.back(), styles).ok()) break;
+    ++piece.read;
+    if (!read_cell(r, *cell, styles).ok()) break;
   }
   piece.end = r.offset();
 }
@@ -334,14 +363,46 @@ bool read_rest_in_pieces(Reader& r, std::vector<CellEntry>& cells, std::size_t t
   if (count < 2) return false;
   std::vector<Piece> pieces;
   pieces.reserve(count);
-  pieces.push_back({from, 0, {}, 0});
+  pieces.emplace_back().cut = from;
   for (std::size_t i = 1; i < count; ++i) {
     const std::size_t at = text.find(kCut, std::max(from + i * (rest / count), pieces.back().cut + 1));
     if (at == std::string_view::npos) break;
     pieces.back().stop = at;
-    pieces.push_back({at, 0, {}, 0});
+    pieces.emplace_back().cut = at;
   }
   pieces.back().stop = text.size();
+  // Each piece's cells are read straight into their place in the list, sized by the cuts: no
+  // second copy of the cells and no move. The room is faulted in on the threads at once.
+  std::vector<char> closes(pieces.size());
+  velmora_json::run_parallel(pieces.size(), threads, [&](std::size_t i) {
+    Piece& p = pieces[i];
+    const std::size_t close = text.substr(0, std::min(text.size(), p.stop + 1)).find(kMayClose, p.cut);
+    closes[i] = close != std::string_view::npos;
+    p.room_size = cuts_in(text, p.cut, closes[i] ? close : p.stop);
+    // Far more cuts than cells of the size read so far is no list of cells: no room ahead.
+    if (static_cast<double>(p.room_size) > 2 * cells_per_byte * static_cast<double>(p.stop - p.cut) + 64) p.room_size = 0;
+  });
+  const std::size_t before = cells.size();
+  std::size_t rooms = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    rooms += pieces[i].room_size;
+    if (!closes[i]) continue;
+    for (std::size_t later = i + 1; later < pieces.size(); ++later) pieces[later].room_size = 0;
+    break;
+  }
+  try {
+    cells.reserve(before + rooms);
+    // The cells are made on this thread next: their pages are made ready for it on all threads.
+    velmora_json::prefault_on(threads, reinterpret_cast<char*>(cells.data() + before), rooms * sizeof(CellEntry), true);
+    cells.resize(before + rooms);
+  } catch (const std::bad_alloc&) {
+    // The pieces read into lists of their own, as far as memory allows; the reading in one
+    // pass meets any shortage itself.
+    for (Piece& p : pieces) p.room_size = 0;
+  }
+  for (std::size_t i = 0, place = before; i < pieces.size(); place += pieces[i].room_size, ++i) {
+    pieces[i].room = cells.data() + place;
+  }
   const int depth = r.mark().remaining_depth;
   const bool exact = r.exact_skips();
   // Pieces are taken in order: once one meets the list's end, those after it are not begun.
@@ -355,27 +416,32 @@ bool read_rest_in_pieces(Reader& r, std::vector<CellEntry>& cells, std::size_t t
       }
     }
   });
-  // The pieces that hold, each one's first place in the list.
-  std::vector<std::size_t> places;
-  std::size_t held = cells.size();
+  // The pieces that hold; their cells lie in place when each filled its room exactly (the
+  // last may fill less).
+  std::size_t held = 0;
+  bool in_place = true;
   for (const Piece& p : pieces) {
     if (p.ended != Piece::Ended::AtStop && p.ended != Piece::Ended::AtListEnd) break;
-    places.push_back(held);
-    held += p.cells.size();
+    in_place = in_place && held == static_cast<std::size_t>(p.room - cells.data()) - before && p.read <= p.room_size;
+    held += p.read;
     r.reset({p.end, depth});
     if (p.ended == Piece::Ended::AtListEnd) break;
   }
-  // The list's room is faulted in on the threads at once, then its cells are moved into their
-  // places side by side.
-  const std::size_t before = cells.size();
-  if (held == before) return true;
-  cells.reserve(held);
-  velmora_json::prefault_on(threads, reinterpret_cast<char*>(cells.data() + before), (held - before) * sizeof(CellEntry));
-  cells.resize(held);
-  velmora_json::run_parallel(places.size(), threads, [&](std::size_t i) {
-    std::move(pieces[i].cells.begin(), pieces[i].cells.end(), cells.begin() + static_cast<std::ptrdiff_t>(places[i]));
-  });
-  // The pieces' own lists go on another thread (freeing them is not nothing).
+  if (!in_place) {
+    std::vector<CellEntry> gathered;
+    gathered.reserve(held);
+    for (Piece& p : pieces) {
+      if (gathered.size() == held) break;
+      const std::size_t placed = std::min(p.read, p.room_size);
+      std::move(p.room, p.room + placed, std::back_inserter(gathered));
+      std::move(p.cells.begin(), p.cells.end(), std::back_inserter(gathered));
+    }
+    cells.resize(before);
+    cells.insert(cells.end(), std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
+  } else {
+    cells.resize(before + held);
+  }
+  // Whatever the pieces hold beyond their rooms goes on another thread (freeing is not nothing).
   velmora_json::release_apart(std::move(pieces));
   return true;
 }
@@ -408,9 +474,9 @@ Status Codec<std::vector<CellEntry>>::read_in_pieces(Reader& r, std::vector<Cell
     bool first = true;
     for (;;) {
       if (!check_only && cells.size() == probe_cells && !reserved && r.offset() > start) {
-        // Only a list long enough to repay the threads asks for them (the load is read). Putting
-        // the pieces' cells in their places costs about half of what reading them does on one
-        // thread, so fewer idle cores than kLeastIdle would gain little or lose.
+        // Only a list long enough to repay the threads asks for them (the load is read). Counting
+        // the cuts, faulting the list's room in and the threads' start and join come first, so
+        // fewer idle cores than kLeastIdle would gain little or lose.
         if (threads == 0) {
           const std::size_t idle = r.text().size() - r.offset() < 2 * piece_bytes ? 0 : velmora_json::idle_cores();
           threads = idle < kLeastIdle ? 1 : std::min<std::size_t>(idle, 8);

@@ -40,12 +40,12 @@ std::string written(int row, const std::string& raw, const std::string& formula,
          ",\"value\":" + value + ",\"style\":" + style + "}";
 }
 
-// Cells in the compact writer's form, with texts that need escapes or look like the cut, values
-// spelled in every JSON number form, and now and then a cell in another form.
+// Cells in the compact writer's form, with texts that need escapes or look like the cut or a
+// list's end, values spelled in every JSON number form, and now and then a cell in another form.
 std::vector<std::string> fixture_cells() {
   const std::vector<std::string> raws = {
       R"("plain")", R"("q \" b \\ s \/ \b\f\n\r\t")", R"("\u00e7al \ud83d\ude00 \u0041")",
-      R"(",{\"row\":1,\"col\":0}")", R"("},{")", R"("a\\")", R"("")", R"("=A1+1")"};
+      R"(",{\"row\":1,\"col\":0}")", R"("},{")", R"("a\\")", R"("}],[{")", R"("")", R"("=A1+1")"};
   const std::vector<std::string> numbers = {"0",    "-0",   "7",      "-12",    "1.5",     "-0.25", "1e3",
                                             "1E3",  "1e+3", "1E-3",   "2.5e-7", "-1.25E+2", "0.1",  "123456789012345678901234",
                                             "1e308", "5e-324"};

@@ -252,11 +252,27 @@ void form_in_order(std::size_t count, std::size_t threads, Form&& form, Emit&& e
 }
 
 // Faults in the whole pages of a fresh buffer on `threads` threads, each taking an equal share.
-inline void prefault_on(std::size_t threads, char* begin, std::size_t size) {
+// `touch`: each page is then written once on the thread that faulted it in (its bytes stay as
+// they are), for a buffer that one thread fills next: under a hypervisor that shadows the
+// guest's page tables, the program's first write to a page the kernel populated is a fault of
+// its own, as dear as the population, and would otherwise all fall on that one thread
+// (elsewhere it is a page walk).
+inline void prefault_on(std::size_t threads, char* begin, std::size_t size, bool touch = false) {
   const std::size_t share = size / std::max<std::size_t>(threads, 1) + 1;
   run_parallel(threads, threads, [&](std::size_t t) {
     const std::size_t from = std::min(size, t * share);
-    prefault(begin + from, std::min(share, size - from));
+    const std::size_t length = std::min(share, size - from);
+    prefault(begin + from, length);
+#if defined(__linux__)
+    if (!touch) return;
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin + from) + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin + from) + length) & ~(page - 1);
+    for (std::uintptr_t at = first; at < last; at += page) {
+      volatile char* byte = reinterpret_cast<volatile char*>(at);
+      *byte = *byte;
+    }
+#endif
   });
 }
 
