@@ -101,11 +101,11 @@ export interface ConditionalRule {
   /** "": the rule sets no fill, the cell keeps its own. */
   fillColor: string;
   textColor: string | null;
-  /** The rest of the rule's format, each present only when set; what it leaves off keeps the cell's own. */
-  bold?: boolean;
-  italic?: boolean;
-  underline?: boolean;
-  strike?: boolean;
+  /** The rest of the rule's format, each present only when set; what it leaves off keeps the cell's own, and a flag set to false switches the cell's own off. */
+  bold?: boolean | null;
+  italic?: boolean | null;
+  underline?: boolean | null;
+  strike?: boolean | null;
   formatCode?: string | null;
   borders?: CellBorders | null;
 }

@@ -109,6 +109,12 @@ ws.conditional_formatting.add("A1:A10", Rule(type="cellIs", operator="lessThan",
 ws.conditional_formatting.add("D1:D10", Rule(type="cellIs", operator="between", formula=["8", "12"], dxf=DifferentialStyle(
     font=Font(u="single", strike=True, color="FF0000FF"), fill=PatternFill(bgColor="FFFFFF00"),
     border=Border(left=Side("thin", color="FFFF0000"), bottom=Side("double", color="FF00AA00")))))
+# A rule that turns bold, slanted, underlined and struck text plain: openpyxl writes only the
+# strike of it, the rest goes in below.
+for r in range(1, 5):
+    ws.cell(r, 10, r * 3).font = Font(name="Calibri", sz=11, b=True, i=True, u="single", strike=True, color="FF000000")
+ws.conditional_formatting.add("J1:J4", Rule(type="cellIs", operator="greaterThan", formula=["5"], dxf=DifferentialStyle(
+    font=Font(strike=False))))
 # Rules that rank the range's values.
 shade = lambda colour: DifferentialStyle(fill=PatternFill("solid", bgColor=colour))
 for ref, kw in [("A1:A10", dict(type="top10", rank=3)), ("B1:B10", dict(type="top10", rank=20, percent=True, bottom=True)),
@@ -128,3 +134,15 @@ ws.firstFooter.right.text = "First page"
 other = wb.create_sheet("Other")
 other["B3"] = "target"
 wb.save(sys.argv[1])
+
+import os, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    parts = {n: z.read(n) for n in z.namelist()}
+styles = parts["xl/styles.xml"].decode()
+assert styles.count('<font><strike val="0"/></font>') == 1, styles
+parts["xl/styles.xml"] = styles.replace('<font><strike val="0"/></font>',
+                                        '<font><b val="0"/><i val="false"/><strike val="0"/><u val="none"/></font>').encode()
+with zipfile.ZipFile(sys.argv[1] + ".tmp", "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts.items():
+        z.writestr(name, data)
+os.replace(sys.argv[1] + ".tmp", sys.argv[1])

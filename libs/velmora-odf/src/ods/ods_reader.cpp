@@ -113,6 +113,8 @@ using NameMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 // gives its number format, resolved when a cell first uses it.
 struct StyleDef {
   CellStyle style;
+  // What the style itself says of each text flag, off included; none where it says nothing.
+  std::optional<bool> bold, italic, underline, strike;
   std::optional<std::string> data_style;
   bool named = false;  // from the office:styles of styles.xml
   bool resolved = false;
@@ -992,10 +994,14 @@ class ContentPass {
               : t1;
       ConditionalRule rule{"cf-" + std::to_string(sheet_->conditional_rules.size() + 1),
                            area, op, threshold, t2, st.fill_color.value_or(std::string()), st.text_color};
-      rule.bold = st.bold;
-      rule.italic = st.italic;
-      rule.underline = st.underline;
-      rule.strike = st.strike;
+      // A flag the style switches off switches the cell's off; one it inherits on stays on.
+      const auto flag = [](const std::optional<bool>& own, bool resolved) {
+        return own ? own : resolved ? std::optional<bool>(true) : std::nullopt;
+      };
+      rule.bold = flag(def->bold, st.bold);
+      rule.italic = flag(def->italic, st.italic);
+      rule.underline = flag(def->underline, st.underline);
+      rule.strike = flag(def->strike, st.strike);
       rule.format_code = st.format_code;
       if (st.borders) rule.borders = st.borders;
       else if (st.border_all) rule.borders = detail::frame_borders();

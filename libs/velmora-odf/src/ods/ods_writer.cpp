@@ -131,7 +131,13 @@ class ContentWriter {
   // The legacy array formulas of the table being written, by their corner.
   std::unordered_map<std::uint64_t, const MergedRange*> array_at_;
   std::vector<CellStyle> cell_styles_;
-  std::vector<CellStyle> conditional_styles_;  // "Conditional_<n>", in the order of first use
+  // A rule's look and the flags it switches off.
+  struct RuleStyle {
+    CellStyle look;
+    std::string off;  // text properties that turn the cell's own flags off
+    bool operator==(const RuleStyle&) const = default;
+  };
+  std::vector<RuleStyle> conditional_styles_;  // "Conditional_<n>", in the order of first use
   // Sheet styles: name, tab colour (or none), whether the sheet is hidden.
   struct TableStyle {
     std::string name;
@@ -502,12 +508,17 @@ void ContentWriter::conditional_formats(const Sheet& s) {
     CellStyle style;
     if (!rule.fill_color.empty()) style.fill_color = rule.fill_color;
     style.text_color = rule.text_color;
-    style.bold = rule.bold;
-    style.italic = rule.italic;
-    style.underline = rule.underline;
-    style.strike = rule.strike;
+    style.bold = rule.bold.value_or(false);
+    style.italic = rule.italic.value_or(false);
+    style.underline = rule.underline.value_or(false);
+    style.strike = rule.strike.value_or(false);
     style.format_code = rule.format_code;
     style.borders = rule.borders;
+    std::string off;
+    if (rule.bold == false) off += " fo:font-weight=\"normal\"";
+    if (rule.italic == false) off += " fo:font-style=\"normal\"";
+    if (rule.underline == false) off += " style:text-underline-style=\"none\"";
+    if (rule.strike == false) off += " style:text-line-through-style=\"none\"";
     std::string condition;
     using velmora_model::calc::ConditionalOp;
     switch (rule.op) {
@@ -556,8 +567,9 @@ void ContentWriter::conditional_formats(const Sheet& s) {
     quoted += "'";
     const std::string target = quoted + "." + a1(r.start_row, r.start_col) + ":" + quoted + "." + a1(r.end_row, r.end_col);
     std::size_t k = 0;
-    while (k < conditional_styles_.size() && !(conditional_styles_[k] == style)) ++k;
-    if (k == conditional_styles_.size()) conditional_styles_.push_back(style);
+    const RuleStyle look{std::move(style), std::move(off)};
+    while (k < conditional_styles_.size() && !(conditional_styles_[k] == look)) ++k;
+    if (k == conditional_styles_.size()) conditional_styles_.push_back(look);
     tables_ += "<calcext:conditional-format calcext:target-range-address=\"" + xml_escape(target) +
                "\"><calcext:condition calcext:apply-style-name=\"Conditional_" + std::to_string(k + 1) +
                "\" calcext:value=\"" + xml_escape(condition) +
@@ -597,7 +609,7 @@ std::optional<std::string> pattern_colour(const CellStyle& st) {
 }
 
 // The properties of a cell style: its fill, borders, wrapping, alignment and font.
-std::string cell_style_properties(const CellStyle& st) {
+std::string cell_style_properties(const CellStyle& st, std::string_view text_off = {}) {
   std::string out;
   std::string cell;
   const auto fill = st.fill_pattern && *st.fill_pattern != "solid" && *st.fill_pattern != "none" ? pattern_colour(st) : st.fill_color;
@@ -636,6 +648,7 @@ std::string cell_style_properties(const CellStyle& st) {
     text += " style:font-name=\"" + xml_escape(*st.font_family) + "\" fo:font-family=\"" +
             xml_escape(*st.font_family) + "\"";
   }
+  text += text_off;
   if (!text.empty()) out += "<style:text-properties" + text + "/>";
   return out;
 }
@@ -644,7 +657,7 @@ std::string ContentWriter::conditional_styles_xml() const {
   std::string out;
   // A rule's number format as a data style of the same part, one per code.
   std::map<std::string, std::string> data_style_of;
-  for (const CellStyle& st : conditional_styles_) {
+  for (const auto& [st, off] : conditional_styles_) {
     if (!st.format_code || data_style_of.contains(*st.format_code)) continue;
     std::string name = "CN" + std::to_string(data_style_of.size() + 1);
     std::string xml = build_ods_data_style(name, *st.format_code);
@@ -653,13 +666,13 @@ std::string ContentWriter::conditional_styles_xml() const {
     data_style_of.emplace(*st.format_code, std::move(name));
   }
   for (std::size_t i = 0; i < conditional_styles_.size(); ++i) {
-    const CellStyle& st = conditional_styles_[i];
+    const auto& [st, off] = conditional_styles_[i];
     out += "<style:style style:name=\"Conditional_" + std::to_string(i + 1) +
            "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
     if (st.format_code) {
       if (const std::string& n = data_style_of.at(*st.format_code); !n.empty()) out += " style:data-style-name=\"" + n + "\"";
     }
-    out += ">" + cell_style_properties(st) + "</style:style>";
+    out += ">" + cell_style_properties(st, off) + "</style:style>";
   }
   return out;
 }

@@ -93,6 +93,9 @@ Workbook generated() {
     if (ops[k] == ConditionalOp::Between) r.threshold2 = "5";
     r.fill_color = k % 2 ? "#FFC7CE" : "#C6EFCE";
     if (k % 3 == 0) r.text_color = "#006100";
+    // Flags set either way, or not at all: one switched off turns the cell's own off.
+    if (k % 3 == 1) r.bold = false, r.italic = true;
+    if (k % 3 == 2) r.strike = false, r.underline = k == 2;
     s.conditional_rules.push_back(r);
   }
   const ChartKind kinds[] = {ChartKind::Bar, ChartKind::Line, ChartKind::Area, ChartKind::Pie, ChartKind::Scatter};

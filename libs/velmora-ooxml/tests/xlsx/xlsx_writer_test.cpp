@@ -443,7 +443,7 @@ TEST(XlsxWriter, RulesKeepTheirWholeFormat) {
   s.conditional_rules.back().format_code = "0.0";
   s.conditional_rules.push_back(s.conditional_rules[0]);
   const std::string bytes = write(one_sheet(s));
-  EXPECT_NE(part(bytes, "xl/styles.xml").find("<dxfs count=\"7\">"), std::string::npos) << part(bytes, "xl/styles.xml");
+  EXPECT_NE(part(bytes, "xl/styles.xml").find("<dxfs count=\"8\">"), std::string::npos) << part(bytes, "xl/styles.xml");
   const auto read = read_xlsx(bytes);
   ASSERT_TRUE(read.ok());
   const Sheet& back = read->sheets[0];
