@@ -257,6 +257,17 @@ export interface Sheet {
   /** Magnification in percent, and grid lines hidden on screen; present only when set. */
   zoom?: number | null;
   hideGrid?: boolean;
+  /** Runs of columns a file gave as one, with their own style; present only when read from a file. */
+  colRuns?: ColumnRun[];
+}
+
+/** A run of columns as one: its style for the empty cells, and its width and hidden flag past the first 257 of it. */
+export interface ColumnRun {
+  startCol: number;
+  endCol: number;
+  style?: CellStyle | null;
+  width?: number | null;
+  hidden?: boolean;
 }
 
 export interface Workbook {

@@ -1,16 +1,17 @@
 # A workbook with what a user sees beside the values: borders per side and their colours, row
-# heights, column widths, hidden rows and columns, frozen panes, print setup, links, colour
+# heights, column widths, a styled run of columns to the sheet's end, hidden rows and columns, frozen panes, print setup, links, colour
 # scales, data bars and icon sets, number formats, fonts, fills, merges, validations (some over
 # several ranges), the rows and columns printed on every page, the tab colour, diagonal lines,
 # turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
 # rules that set only the text colour or it beside a fill, rules that set the font's weight and
-# slant, a number format or borders, rules that rank values, the zoom, hidden grid lines and page headers and footers.
+# slant, a number format or borders, a rule that switches them off, rules that rank values, the zoom, hidden grid lines and page headers and footers.
 import sys, openpyxl
 from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, FormulaRule, IconSetRule, Rule
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Protection, Side
 from openpyxl.styles.numbers import NumberFormat
 from openpyxl.styles.differential import DifferentialStyle
 from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.worksheet.dimensions import ColumnDimension
 from openpyxl.worksheet.hyperlink import Hyperlink
 
 wb = openpyxl.Workbook()
@@ -28,6 +29,13 @@ ws.row_dimensions[7].hidden = True
 ws.column_dimensions["B"].width = 25
 ws.column_dimensions["D"].hidden = True
 ws.freeze_panes = "B2"
+# Columns from P to the sheet's last one as one entry, wider, with a fill and a bold font of
+# their own for their empty cells.
+run = ColumnDimension(ws, index="P", width=20, customWidth=True)
+run.min, run.max = 16, 16384
+run.fill = PatternFill("solid", fgColor="FFDDEBF7")
+run.font = Font(b=True)
+ws.column_dimensions["P"] = run
 ws.page_setup.orientation = "landscape"
 ws.page_setup.paperSize = ws.PAPERSIZE_LETTER
 ws.page_margins.left, ws.page_margins.right = 0.3, 0.4

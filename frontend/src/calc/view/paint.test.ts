@@ -316,3 +316,21 @@ describe("lines through the text and on the sides", () => {
     expect(strokes([cell])).toEqual([["#0000FF", 1, [48, 51.5, 164, 51.5]], ["#0000FF", 1, [48, 49.5, 164, 49.5]]]);
   });
 });
+
+describe("a run of columns with a style of its own", () => {
+  /** The fills drawn over the cell at x 164 (column B) of row 1. */
+  function fillsAtB1(s: ReturnType<typeof sheet>): string[] {
+    const drawn: string[] = [];
+    paintWith(s, LIGHT, 0, { fillRect: (state) => (x: number, y: number, w: number) => x === 164 && y === 26 && w === 116 && drawn.push(String(state.fillStyle)) });
+    return drawn.filter((f) => f !== LIGHT.paper);
+  }
+  const shaded = { ...defaultCellStyle, fillColor: "#DDEBF7" };
+  it.each([
+    ["an empty cell of the run shows its fill", [], [{ startCol: 1, endCol: 16383, style: shaded }], ["#DDEBF7"]],
+    ["a cell with an entry shows its own", [entry("B1", "x")], [{ startCol: 1, endCol: 16383, style: shaded }], []],
+    ["outside the run, nothing", [], [{ startCol: 2, endCol: 16383, style: shaded }], []],
+    ["a run without a style, nothing", [], [{ startCol: 1, endCol: 16383, width: 90 }], []],
+  ] as const)("%s", (_, cells, colRuns, want) => {
+    expect(fillsAtB1(sheet("S", {}, { cells: [...cells], colRuns: [...colRuns] }))).toEqual(want);
+  });
+});

@@ -639,6 +639,21 @@ class ContentPass {
     if (auto st = a.get(3)) {
       if (StyleDef* def = find_style(*st); def && resolve(def) && repeat > 0) {
         column_styles_.push_back(ColumnStyle{col_cursor_, col_cursor_ + repeat, def});
+        // Kept whole too: the run's empty cells show it, and a save writes it back.
+        constexpr std::uint64_t kLastColumn = 16'383;
+        if (col_cursor_ <= kLastColumn) {
+          velmora_model::calc::ColumnRun run;
+          run.start_col = static_cast<std::uint32_t>(col_cursor_);
+          run.end_col = static_cast<std::uint32_t>(std::min<std::uint64_t>(col_cursor_ + repeat - 1, kLastColumn));
+          run.style = def->style;
+          // Columns of one style split by their widths or flags make one run again.
+          auto& runs = sheet_->col_runs;
+          if (!runs.empty() && std::uint64_t{runs.back().end_col} + 1 == run.start_col && runs.back().style == run.style) {
+            runs.back().end_col = run.end_col;
+          } else {
+            runs.push_back(std::move(run));
+          }
+        }
       }
     }
     col_cursor_ = advance(col_cursor_, repeat);

@@ -345,7 +345,11 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
 void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
   const auto titles = printed_titles(s, false);
   if (titles) last_col = std::max(last_col, titles->second);
-  if (s.hidden_cols.empty() && s.col_widths.empty() && !titles) {
+  // Runs of columns reach as far as they go, with their own style for their empty cells.
+  for (const auto& run : s.col_runs) {
+    if (run.end_col >= run.start_col) last_col = std::max(last_col, std::min<std::uint32_t>(run.end_col, 16'383));
+  }
+  if (s.hidden_cols.empty() && s.col_widths.empty() && !titles && s.col_runs.empty()) {
     tables_ += "<table:table-column table:number-columns-repeated=\"" + std::to_string(std::uint64_t{last_col} + 1) +
                "\"/>";
     return;
@@ -357,20 +361,31 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     std::optional<std::string> style;
     std::uint64_t count;
     bool title = false;  // printed on every page
+    std::optional<std::string> cells;  // the style of the empty cells
   };
   std::vector<Run> runs;
+  const CellStyle* named_style = nullptr;
+  std::string named;
   for (std::uint64_t c = 0; c <= last_col; ++c) {
     auto col = static_cast<std::uint32_t>(c);
-    bool h = hidden.contains(col);
+    const auto by_run = velmora_model::calc::column_run_look(s, col);
+    bool h = hidden.contains(col) || by_run.hidden;
     std::optional<std::string> style;
     if (auto w = s.col_widths.find(col); w != s.col_widths.end()) style = sized_style(col_styles_, "co", w->second);
+    else if (by_run.width) style = sized_style(col_styles_, "co", *by_run.width);
+    std::optional<std::string> cells;
+    if (by_run.style) {
+      if (by_run.style != named_style) named_style = by_run.style, named = cell_style_name(*by_run.style);
+      cells = named;
+    }
     // A sized run stops at 64 columns: readers leave longer sized runs unsized.
     const bool room = !style || runs.empty() || runs.back().count < 64;
     const bool title = titles && col >= titles->first && col <= titles->second;
-    if (!runs.empty() && runs.back().hidden == h && runs.back().style == style && runs.back().title == title && room) {
+    if (!runs.empty() && runs.back().hidden == h && runs.back().style == style && runs.back().title == title &&
+        runs.back().cells == cells && room) {
       ++runs.back().count;
     } else {
-      runs.push_back(Run{h, std::move(style), 1, title});
+      runs.push_back(Run{h, std::move(style), 1, title, std::move(cells)});
     }
   }
   for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -380,6 +395,7 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     if (r.style) tables_ += " table:style-name=\"" + *r.style + "\"";
     if (r.hidden) tables_ += " table:visibility=\"collapse\"";
     if (r.count > 1) tables_ += " table:number-columns-repeated=\"" + std::to_string(r.count) + "\"";
+    if (r.cells) tables_ += " table:default-cell-style-name=\"" + *r.cells + "\"";
     tables_ += "/>";
     if (r.title && (k + 1 == runs.size() || !runs[k + 1].title)) tables_ += "</table:table-header-columns>";
   }
