@@ -268,6 +268,16 @@ class ContentPass {
       if (empty) style_end(tag);
       return true;
     }
+    if (name == "font-face") {
+      auto face = get_attr(tag, "name");
+      auto family = get_attr(tag, "font-family");
+      if (face && family) {
+        std::string_view f = trim(*family);
+        if (f.size() >= 2 && (f.front() == '\'' || f.front() == '"') && f.back() == f.front()) f = f.substr(1, f.size() - 2);
+        if (!f.empty()) font_faces_.insert_or_assign(std::string(*face), std::string(f));
+      }
+      return true;
+    }
     if (name == "automatic-styles") {
       automatic_ = !empty;
       return true;
@@ -277,7 +287,18 @@ class ContentPass {
         CellStyle& s = cell_style_->style;
         if (name == "table-cell-properties") apply_ods_cell_props(s, tag);
         else if (name == "paragraph-properties") apply_ods_para_props(s, tag);
-        else apply_ods_text_props(s, tag);
+        else {
+          apply_ods_text_props(s, tag);
+          // A font name names a declared face, whose family is the font's ("Calibri1" for a
+          // second face of Calibri).
+          if (auto face = get_attr(tag, "font-name"); face && !get_attr(tag, "font-family")) {
+            if (auto f = font_faces_.find(std::string(*face)); f != font_faces_.end()) s.font_family = f->second;
+          }
+          if (get_attr(tag, "font-weight")) cell_style_->bold = s.bold;
+          if (get_attr(tag, "font-style")) cell_style_->italic = s.italic;
+          if (get_attr(tag, "text-underline-style")) cell_style_->underline = s.underline;
+          if (get_attr(tag, "text-line-through-style")) cell_style_->strike = s.strike;
+        }
         cell_style_->resolved = false;
       }
       return true;
@@ -1085,6 +1106,7 @@ class ContentPass {
   std::string repeat_over_;
 
   NameMap<StyleDef> cell_styles_;
+  std::map<std::string, std::string> font_faces_;  // declared face name -> its font family
   detail::DataStyleReader data_styles_;
   detail::OdsPageReader page_;
   bool in_styles_part_ = false, automatic_ = false;
