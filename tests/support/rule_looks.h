@@ -1,5 +1,5 @@
-// Conditional rules over A1:A10 whose formats set one part each beside their colours (font flags,
-// a number format, borders) and one that sets none, for the file writers' round trips, and the
+// Conditional rules over A1:A10 whose formats set one part each beside their colours (font flags
+// on and off, a number format, borders) and one that sets none, for the file writers' round trips, and the
 // check that they come back.
 #pragma once
 
@@ -29,6 +29,8 @@ inline std::vector<velmora_model::calc::ConditionalRule> rules_with_looks() {
       rule([](ConditionalRule& r) { r.italic = r.underline = true; r.text_color = "#0000FF"; }),
       rule([](ConditionalRule& r) { r.strike = true; r.fill_color = "#FFFF00"; }),
       rule([](ConditionalRule& r) { r.format_code = "0.00%"; }),
+      // Flags switched off: the rule turns the cell's own bold, slant, underline and strike off.
+      rule([](ConditionalRule& r) { r.bold = r.italic = r.underline = r.strike = false; }),
       rule([](ConditionalRule& r) {
         r.borders = CellBorders{BorderLine{"thin", "#FF0000"}, std::nullopt, std::nullopt, BorderLine{"double", "#00AA00"}};
       }),

@@ -101,11 +101,11 @@ export interface ConditionalRule {
   /** "": the rule sets no fill, the cell keeps its own. */
   fillColor: string;
   textColor: string | null;
-  /** The rest of the rule's format, each present only when set; what it leaves off keeps the cell's own. */
-  bold?: boolean;
-  italic?: boolean;
-  underline?: boolean;
-  strike?: boolean;
+  /** The rest of the rule's format, each present only when set; what it leaves off keeps the cell's own, and a flag set to false switches the cell's own off. */
+  bold?: boolean | null;
+  italic?: boolean | null;
+  underline?: boolean | null;
+  strike?: boolean | null;
   formatCode?: string | null;
   borders?: CellBorders | null;
 }
@@ -257,6 +257,17 @@ export interface Sheet {
   /** Magnification in percent, and grid lines hidden on screen; present only when set. */
   zoom?: number | null;
   hideGrid?: boolean;
+  /** Runs of columns a file gave as one, with their own style; present only when read from a file. */
+  colRuns?: ColumnRun[];
+}
+
+/** A run of columns as one: its style for the empty cells, and its width and hidden flag past the first 257 of it. */
+export interface ColumnRun {
+  startCol: number;
+  endCol: number;
+  style?: CellStyle | null;
+  width?: number | null;
+  hidden?: boolean;
 }
 
 export interface Workbook {

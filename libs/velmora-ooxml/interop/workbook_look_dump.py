@@ -1,6 +1,6 @@
 # What openpyxl reads of a workbook's look, one fact a line, each starting with its kind:
 # border, row, col, freeze, tab, page, margins, print, link, scale, rule, format, font, fill,
-# merge, validation, align, protect, view, band. Colours without their alpha and references without dollars, which neither program
+# merge, validation, align, protect, view, band, colstyle. Colours without their alpha and references without dollars, which neither program
 # tells apart.
 import sys, openpyxl
 from openpyxl.formula.translate import Translator
@@ -66,6 +66,10 @@ for ws in wb.worksheets:
         if d.customHeight or d.hidden:
             print("row", t, r, number(d.height) if d.customHeight else None, d.hidden)
     for k, d in sorted(ws.column_dimensions.items()):
+        # A run's own style, which its empty cells show, and how far the run reaches.
+        if d.style_id and (d.fill.fill_type or d.font.b):
+            print("colstyle", t, d.min, d.max, colour(d.fill.fgColor) if d.fill.fill_type else None, d.font.b,
+                  "%.0f" % d.width if d.customWidth else None)
         if d.hidden:
             print("col", t, k, "hidden")
         elif d.customWidth:

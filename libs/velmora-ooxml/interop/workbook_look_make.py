@@ -1,16 +1,17 @@
 # A workbook with what a user sees beside the values: borders per side and their colours, row
-# heights, column widths, hidden rows and columns, frozen panes, print setup, links, colour
+# heights, column widths, a styled run of columns to the sheet's end, hidden rows and columns, frozen panes, print setup, links, colour
 # scales, data bars and icon sets, number formats, fonts, fills, merges, validations (some over
 # several ranges), the rows and columns printed on every page, the tab colour, diagonal lines,
 # turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
 # rules that set only the text colour or it beside a fill, rules that set the font's weight and
-# slant, a number format or borders, rules that rank values, the zoom, hidden grid lines and page headers and footers.
+# slant, a number format or borders, a rule that switches them off, rules that rank values, the zoom, hidden grid lines and page headers and footers.
 import sys, openpyxl
 from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, FormulaRule, IconSetRule, Rule
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Protection, Side
 from openpyxl.styles.numbers import NumberFormat
 from openpyxl.styles.differential import DifferentialStyle
 from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.worksheet.dimensions import ColumnDimension
 from openpyxl.worksheet.hyperlink import Hyperlink
 
 wb = openpyxl.Workbook()
@@ -28,6 +29,13 @@ ws.row_dimensions[7].hidden = True
 ws.column_dimensions["B"].width = 25
 ws.column_dimensions["D"].hidden = True
 ws.freeze_panes = "B2"
+# Columns from P to the sheet's last one as one entry, wider, with a fill and a bold font of
+# their own for their empty cells.
+run = ColumnDimension(ws, index="P", width=20, customWidth=True)
+run.min, run.max = 16, 16384
+run.fill = PatternFill("solid", fgColor="FFDDEBF7")
+run.font = Font(b=True)
+ws.column_dimensions["P"] = run
 ws.page_setup.orientation = "landscape"
 ws.page_setup.paperSize = ws.PAPERSIZE_LETTER
 ws.page_margins.left, ws.page_margins.right = 0.3, 0.4
@@ -109,6 +117,12 @@ ws.conditional_formatting.add("A1:A10", Rule(type="cellIs", operator="lessThan",
 ws.conditional_formatting.add("D1:D10", Rule(type="cellIs", operator="between", formula=["8", "12"], dxf=DifferentialStyle(
     font=Font(u="single", strike=True, color="FF0000FF"), fill=PatternFill(bgColor="FFFFFF00"),
     border=Border(left=Side("thin", color="FFFF0000"), bottom=Side("double", color="FF00AA00")))))
+# A rule that turns bold, slanted, underlined and struck text plain: openpyxl writes only the
+# strike of it, the rest goes in below.
+for r in range(1, 5):
+    ws.cell(r, 10, r * 3).font = Font(name="Calibri", sz=11, b=True, i=True, u="single", strike=True, color="FF000000")
+ws.conditional_formatting.add("J1:J4", Rule(type="cellIs", operator="greaterThan", formula=["5"], dxf=DifferentialStyle(
+    font=Font(strike=False))))
 # Rules that rank the range's values.
 shade = lambda colour: DifferentialStyle(fill=PatternFill("solid", bgColor=colour))
 for ref, kw in [("A1:A10", dict(type="top10", rank=3)), ("B1:B10", dict(type="top10", rank=20, percent=True, bottom=True)),
@@ -128,3 +142,15 @@ ws.firstFooter.right.text = "First page"
 other = wb.create_sheet("Other")
 other["B3"] = "target"
 wb.save(sys.argv[1])
+
+import os, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    parts = {n: z.read(n) for n in z.namelist()}
+styles = parts["xl/styles.xml"].decode()
+assert styles.count('<font><strike val="0"/></font>') == 1, styles
+parts["xl/styles.xml"] = styles.replace('<font><strike val="0"/></font>',
+                                        '<font><b val="0"/><i val="false"/><strike val="0"/><u val="none"/></font>').encode()
+with zipfile.ZipFile(sys.argv[1] + ".tmp", "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts.items():
+        z.writestr(name, data)
+os.replace(sys.argv[1] + ".tmp", sys.argv[1])

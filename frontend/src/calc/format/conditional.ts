@@ -1,16 +1,34 @@
 // Conditional formats: the first rule of the sheet whose range holds the cell and whose test the
 // cell's value passes gives its colours.
-import type { CellEntry, CellStyle, ConditionalRule } from "../../model";
+import type { BorderLine, CellBorders, CellEntry, CellStyle, ConditionalRule } from "../../model";
 import { defaultCellStyle } from "../ops/commit";
 import { cellDisplayText } from "./display";
 
-/** What a holding rule sets of the text beside its colours. */
+/** The thin frame of the border toggle, as the files give it. */
+const FRAME: BorderLine = { style: "thin", color: "#94A3B8" };
+
+/**
+ * The lines a cell shows under the rule that holds for it: each side the rule names replaces the
+ * cell's own, whose frame (the border toggle) stands for four thin sides.
+ */
+export function shownLines(own: CellStyle | null | undefined, ruled: CellBorders | null | undefined): CellBorders | null {
+  const base: CellBorders | null = own?.borders ?? (own?.borderAll && ruled ? { left: FRAME, right: FRAME, top: FRAME, bottom: FRAME } : null);
+  if (!ruled) return base;
+  const out: CellBorders = { left: null, right: null, top: null, bottom: null, ...base };
+  for (const side of ["left", "right", "top", "bottom", "diagonalDown", "diagonalUp"] as const) {
+    if (ruled[side]) out[side] = ruled[side];
+  }
+  return out;
+}
+
+/** What a holding rule sets of the text beside its colours; a flag set to false switches the cell's own off. */
 export interface RuleLook {
-  bold?: boolean;
-  italic?: boolean;
-  underline?: boolean;
-  strike?: boolean;
+  bold?: boolean | null;
+  italic?: boolean | null;
+  underline?: boolean | null;
+  strike?: boolean | null;
   formatCode?: string | null;
+  borders?: CellBorders | null;
 }
 
 export interface RuleMatch {
@@ -21,20 +39,22 @@ export interface RuleMatch {
 }
 
 function lookOf(rule: ConditionalRule): RuleLook | undefined {
-  const { bold, italic, underline, strike, formatCode } = rule;
-  return bold || italic || underline || strike || (formatCode ?? null) !== null ? { bold, italic, underline, strike, formatCode } : undefined;
+  const { bold, italic, underline, strike, formatCode, borders } = rule;
+  const set = [bold, italic, underline, strike, formatCode, borders].some((v) => v !== undefined && v !== null);
+  return set ? { bold, italic, underline, strike, formatCode, borders } : undefined;
 }
 
-/** The entry as it shows under the rule that holds for it: the rule's text format over the cell's own. */
+/** The entry as it shows under the rule that holds for it: the rule's text format and lines over the cell's own. */
 export function withRuleLook(entry: CellEntry, match: RuleMatch | null): CellEntry {
   const look = match?.look;
   if (look === undefined) return entry;
   const style: CellStyle = { ...(entry.style ?? defaultCellStyle) };
-  if (look.bold) style.bold = true;
-  if (look.italic) style.italic = true;
-  if (look.underline) style.underline = true;
-  if (look.strike) style.strike = true;
+  for (const flag of ["bold", "italic", "underline", "strike"] as const) {
+    const v = look[flag];
+    if (v !== undefined && v !== null) style[flag] = v;
+  }
   if (look.formatCode != null) style.formatCode = look.formatCode;
+  if (look.borders != null) style.borders = shownLines(entry.style, look.borders);
   return { ...entry, style };
 }
 

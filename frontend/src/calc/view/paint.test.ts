@@ -97,6 +97,15 @@ describe("a holding rule's format over the cell's own", () => {
     expect(drawn.get(text)).toMatch(font);
   });
 
+  it.each([
+    ["a rule switching bold off turns a bold cell plain", { bold: false }, { bold: true }, /^400 /],
+    ["a rule switching italic off", { italic: false }, { italic: true, bold: true }, /^600 /],
+    ["a rule leaving bold unset keeps the cell's", { bold: null, italic: true }, { bold: true }, /^italic 600 /],
+  ] as const)("%s", (_, look, own, font) => {
+    const drawn = fonts([styled("A1", "15.5", own)], { ...pinkOver10, ...look });
+    expect(drawn.get("15.5")).toMatch(font);
+  });
+
   it("a merged cell too", () => {
     const s = sheet("S", {}, { cells: [entry("A1", "15.5")], merges: [{ startRow: 0, startCol: 0, endRow: 1, endCol: 1 }], conditionalRules: [{ ...pinkOver10, bold: true }] });
     const drawn = new Map<string, string>();
@@ -251,5 +260,77 @@ describe("a cell's formatting runs on the grid", () => {
 
   it("a cell no longer showing the runs' text is drawn plain", () => {
     expect(pieces("Hi you").map(([t, weight]) => [t, weight])).toEqual([["Hi you", "400"]]);
+  });
+});
+
+// Row 1 spans y 26..52 and column A x 48..164 at the default sizes.
+describe("lines through the text and on the sides", () => {
+  /** Each 1-px-high bar drawn across a cell's text, by its top. */
+  function bars(cells: ReturnType<typeof entry>[], rules: ConditionalRule[] = []): number[] {
+    const drawn: number[] = [];
+    paintWith(sheet("S", {}, { cells, conditionalRules: rules }), LIGHT, 0, {
+      fillRect: () => (x: number, y: number, w: number, h: number) => h === 1 && w < 100 && x > 48 && drawn.push(y),
+    });
+    return drawn;
+  }
+  // "x" is drawn with its middle at 37 when top-aligned (36.5 wrapped): a strike half a pixel
+  // above it, an underline 6.5 below.
+  it.each([
+    ["a struck cell", [styled("A1", "x", { strike: true, vAlign: "top" })], [], [36.5]],
+    ["a struck and underlined cell", [styled("A1", "x", { strike: true, underline: true, vAlign: "top" })], [], [43.5, 36.5]],
+    ["a wrapped struck cell", [styled("A1", "x", { strike: true, wrapText: true, vAlign: "top" })], [], [36]],
+    ["a holding rule's strike", [styled("A1", "15", { vAlign: "top" })], [{ ...pinkOver10, strike: true }], [36.5]],
+    ["a rule switching the cell's strike off", [styled("A1", "15", { strike: true, vAlign: "top" })], [{ ...pinkOver10, strike: false }], []],
+    ["a rule that does not hold", [styled("A1", "5", { vAlign: "top" })], [{ ...pinkOver10, strike: true }], []],
+  ] as const)("%s", (_, cells, rules, want) => {
+    expect(bars([...cells], [...rules])).toEqual(want);
+  });
+
+  /** Each stroke drawn by a path: its colour, width and end points. */
+  function strokes(cells: ReturnType<typeof entry>[], rules: ConditionalRule[] = []): [string, number, number[]][] {
+    const drawn: [string, number, number[]][] = [];
+    let path: number[] = [];
+    paintWith(sheet("S", {}, { cells, conditionalRules: rules }), LIGHT, 0, {
+      beginPath: () => () => (path = []),
+      moveTo: () => (x: number, y: number) => path.push(x, y),
+      lineTo: () => (x: number, y: number) => path.push(x, y),
+      stroke: (state) => () => drawn.push([String(state.strokeStyle), Number(state.lineWidth), path]),
+    });
+    return drawn.filter(([colour]) => colour !== LIGHT.grid);
+  }
+  const red = { style: "medium", color: "#FF0000" };
+  const thin = { style: "thin", color: null };
+  it.each([
+    ["a holding rule's bottom, inside the cell", [entry("A1", "15")], { left: null, right: null, top: null, bottom: red }, [["#FF0000", 2, [48, 51, 164, 51]]]],
+    ["an automatic line takes the text colour", [entry("A1", "15")], { left: thin, right: null, top: null, bottom: null }, [[LIGHT.text, 1, [48.5, 26, 48.5, 52]]]],
+    ["the rule's side over a cell's frame", [styled("A1", "15", { borderAll: true })], { left: null, right: null, top: null, bottom: red }, [
+      ["#94A3B8", 1, [48, 26.5, 164, 26.5]], ["#FF0000", 2, [48, 51, 164, 51]], ["#94A3B8", 1, [48.5, 26, 48.5, 52]], ["#94A3B8", 1, [163.5, 26, 163.5, 52]],
+    ]],
+  ] as const)("%s", (_, cells, borders, want) => {
+    expect(strokes([...cells], [{ ...pinkOver10, borders }])).toEqual(want);
+    expect(strokes([...cells], [{ ...pinkOver10, threshold: "20", borders }]).filter(([c]) => c === "#FF0000")).toEqual([]);
+  });
+
+  it("a file's own sides are drawn as such, in place of the frame", () => {
+    const cell = styled("A1", "x", { borderAll: true, borders: { left: null, right: null, top: null, bottom: { style: "double", color: "#0000FF" } } });
+    expect(strokes([cell])).toEqual([["#0000FF", 1, [48, 51.5, 164, 51.5]], ["#0000FF", 1, [48, 49.5, 164, 49.5]]]);
+  });
+});
+
+describe("a run of columns with a style of its own", () => {
+  /** The fills drawn over the cell at x 164 (column B) of row 1. */
+  function fillsAtB1(s: ReturnType<typeof sheet>): string[] {
+    const drawn: string[] = [];
+    paintWith(s, LIGHT, 0, { fillRect: (state) => (x: number, y: number, w: number) => x === 164 && y === 26 && w === 116 && drawn.push(String(state.fillStyle)) });
+    return drawn.filter((f) => f !== LIGHT.paper);
+  }
+  const shaded = { ...defaultCellStyle, fillColor: "#DDEBF7" };
+  it.each([
+    ["an empty cell of the run shows its fill", [], [{ startCol: 1, endCol: 16383, style: shaded }], ["#DDEBF7"]],
+    ["a cell with an entry shows its own", [entry("B1", "x")], [{ startCol: 1, endCol: 16383, style: shaded }], []],
+    ["outside the run, nothing", [], [{ startCol: 2, endCol: 16383, style: shaded }], []],
+    ["a run without a style, nothing", [], [{ startCol: 1, endCol: 16383, width: 90 }], []],
+  ] as const)("%s", (_, cells, colRuns, want) => {
+    expect(fillsAtB1(sheet("S", {}, { cells: [...cells], colRuns: [...colRuns] }))).toEqual(want);
   });
 });

@@ -1,5 +1,5 @@
 // Painting the visible part of a sheet onto a 2D canvas: a function of the layout and the inputs.
-import type { CellEntry, FormulaLocale, MergedRange, Sheet } from "../../model";
+import type { CellEntry, CellStyle, FormulaLocale, MergedRange, Sheet } from "../../model";
 import { columnLabel, inRange, type CellRange } from "../ops/a1";
 import { entryNear, rowsNear } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
@@ -12,6 +12,7 @@ import { readableTextOn } from "../../util/colour";
 import { hashesFor, isBlankCell, maySpill, NO_SPILL, spillOf, type Spill, type TextAlign } from "./overflow";
 import { drawSparkline, isSparklineText } from "./sparkline";
 import { drawnRuns, wrapRuns, type DrawnRun } from "./rich_runs";
+import { paintLines } from "./cell_lines";
 
 export interface Palette {
   paper: string;
@@ -127,10 +128,19 @@ function wrapLines(ctx: CanvasRenderingContext2D, text: string, width: number): 
 
 type Rule = ReturnType<typeof matchConditionalRule>;
 
+/** The style a run of columns gives its empty cells: the last run over the column. */
+function runStyle(sheet: Sheet, col: number): CellStyle | null {
+  let found: CellStyle | null = null;
+  for (const run of sheet.colRuns ?? []) {
+    if (col >= run.startCol && col <= run.endCol && run.style) found = run.style;
+  }
+  return found;
+}
+
 // Everything of a cell but its text: fills, bars, selection, borders and marks.
 function paintCellBack(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry | undefined, row: number, col: number, x: number, y: number, w: number, h: number): Rule {
   if (w <= 0 || h <= 0) return null;
-  const style = entry?.style ?? null;
+  const style = entry?.style ?? (entry === undefined ? runStyle(p.sheet, col) : null);
   const rules = p.sheet.conditionalRules;
   const cond = entry !== undefined && rules !== undefined && rules.length > 0 ? matchConditionalRule(entry, rules) : null;
   // A rule without a fill of its own ("") leaves the cell's.
@@ -159,11 +169,15 @@ function paintCellBack(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     ctx.fillStyle = p.palette.selBg;
     ctx.fillRect(x, y, w, h);
   }
-  if (p.showGridlines || style?.borderAll) {
-    ctx.strokeStyle = style?.borderAll ? "#64748b" : p.palette.grid;
-    ctx.lineWidth = style?.borderAll ? 1.1 : 1;
+  // The lines a file or the holding rule gives the sides stand in place of the toggle's frame.
+  const lines = entry === undefined ? null : (withRuleLook(entry, cond).style?.borders ?? null);
+  const frame = style?.borderAll && lines === null;
+  if (p.showGridlines || frame) {
+    ctx.strokeStyle = frame ? "#64748b" : p.palette.grid;
+    ctx.lineWidth = frame ? 1.1 : 1;
     ctx.strokeRect(x + 0.5, y + 0.5, w, h);
   }
+  if (lines !== null) paintLines(ctx, lines, p.palette.text, x, y, w, h);
   const note = p.sheet.comments?.[`${row}:${col}`];
   if (note) {
     ctx.fillStyle = "#dc2626";
@@ -267,6 +281,7 @@ function paintRuns(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
     ctx.fillStyle = r.color ?? colour;
     ctx.fillText(r.text, x, y);
     if (r.underline ?? style?.underline) ctx.fillRect(x, y + 6.5, widths[i], 1);
+    if (r.strike ?? style?.strike) ctx.fillRect(x, y - 0.5, widths[i], 1);
     x += widths[i];
   });
 }
@@ -312,7 +327,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   const tx = align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6;
   // Most cells hold a short text that surely fits inside its own padding (no glyph is wider than
   // 1.2em): drawn without a clip, whose save and restore cost more than the text itself.
-  const plain = !showFormula && shown.runs === null && !style?.wrapText && !style?.underline && text.length * fontPx * 1.2 <= w - 12 && !isSparklineText(text);
+  const plain = !showFormula && shown.runs === null && !style?.wrapText && !style?.underline && !style?.strike && text.length * fontPx * 1.2 <= w - 12 && !isSparklineText(text);
   if (plain) {
     setTextFont(ctx, p, entry, false);
     ctx.fillStyle = textColour(p, entry, cond, shown);
@@ -353,8 +368,15 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     let by = y + Math.max(8, before + lineHeight / 2);
     const colour = runs !== null ? textColour(p, entry, cond, shown) : "";
     for (const line of lines) {
-      if (typeof line === "string") ctx.fillText(line, tx, by);
-      else paintRuns(ctx, p, entry, line, colour, tx, by, fontPx, align);
+      if (typeof line === "string") {
+        ctx.fillText(line, tx, by);
+        if (style.underline || style.strike) {
+          const tw = Math.min(w - 12, ctx.measureText(line).width);
+          const left = align === "center" ? tx - tw / 2 : align === "right" ? tx - tw : tx;
+          if (style.underline) ctx.fillRect(left, by + 6.5, tw, 1);
+          if (style.strike) ctx.fillRect(left, by - 0.5, tw, 1);
+        }
+      } else paintRuns(ctx, p, entry, line, colour, tx, by, fontPx, align);
       by += lineHeight;
     }
   } else {
@@ -365,10 +387,11 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     } else text = fitted(text, w + spill.left + spill.right, fontPx, align);
     const ty = textMiddle(style, y, h, showFormula ? Math.max(9, Math.round(11.5 * p.zoom)) : fontPx, p.zoom);
     ctx.fillText(text, tx, ty);
-    if (style?.underline && !showFormula) {
+    if ((style?.underline || style?.strike) && !showFormula) {
       const tw = Math.min(w + spill.left + spill.right - 12, ctx.measureText(text).width);
       const left = align === "center" ? tx - tw / 2 : align === "right" ? tx - tw : tx;
-      ctx.fillRect(left, ty + 6.5, tw, 1);
+      if (style.underline) ctx.fillRect(left, ty + 6.5, tw, 1);
+      if (style.strike) ctx.fillRect(left, ty - 0.5, tw, 1);
     }
   }
   ctx.restore();

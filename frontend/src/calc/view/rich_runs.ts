@@ -6,6 +6,7 @@ export interface DrawnRun {
   bold?: boolean;
   italic?: boolean;
   underline?: boolean;
+  strike?: boolean;
   /** "#rrggbb"; theme and indexed colours are left to the cell's colour. */
   color?: string;
   sizePt?: number;
@@ -35,7 +36,7 @@ function attr(attrs: string, name: string): string | undefined {
 // <b/>, <b val="1"/> and <b val="true"/> switch a property on; val="0" or "false" off.
 function isOn(attrs: string): boolean {
   const v = attr(attrs, "val");
-  return v === undefined || (v !== "0" && v !== "false");
+  return v === undefined || (v !== "0" && v !== "false" && v !== "off");
 }
 
 function localName(name: string): string {
@@ -79,12 +80,13 @@ export function parseRuns(xml: string): DrawnRun[] | null {
     } else if (name === "rPr" && run) {
       inProps = !closing && !empty;
       // A run's own properties replace the cell's font, so what they leave out is off.
-      if (!closing) Object.assign(run, { bold: false, italic: false, underline: false });
+      if (!closing) Object.assign(run, { bold: false, italic: false, underline: false, strike: false });
     } else if (name === "t") {
       inText = !closing && !empty;
     } else if (inProps && run && !closing) {
       if (name === "b") run.bold = isOn(attrs);
       else if (name === "i") run.italic = isOn(attrs);
+      else if (name === "strike") run.strike = isOn(attrs);
       else if (name === "u") run.underline = attr(attrs, "val") !== "none";
       else if (name === "sz") {
         const pt = Number(attr(attrs, "val"));

@@ -1,6 +1,7 @@
 #include "velmora/model/workbook/sheet.h"
 
 #include <charconv>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -11,6 +12,19 @@ Sheet Sheet::blank(std::string id, std::string name) {
   sheet.id = std::move(id);
   sheet.name = std::move(name);
   return sheet;
+}
+
+ColumnRunLook column_run_look(const Sheet& sheet, std::uint32_t col) {
+  ColumnRunLook look;
+  for (const ColumnRun& run : sheet.col_runs) {
+    if (col < run.start_col || col > run.end_col) continue;
+    if (run.style) look.style = &*run.style;
+    if (col - run.start_col >= kSpelledColumns) {
+      if (run.width && std::isfinite(*run.width)) look.width = run.width;
+      look.hidden = look.hidden || run.hidden;
+    }
+  }
+  return look;
 }
 
 std::string comment_key(std::uint32_t row, std::uint32_t col) {

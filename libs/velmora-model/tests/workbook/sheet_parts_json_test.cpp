@@ -117,7 +117,10 @@ TEST(ConditionalRuleJson, AcceptedForms) {
       {full, full},
       {look, look},
       {part, part},
+      // A flag set to false switches the cell's own off, and is written so; null leaves it to the cell.
       {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"","bold":false,"italic":true,"formatCode":"0.0","borders":null})",
+       R"({"id":"r","range":{"startRow":0,"startCol":0,"endRow":0,"endCol":0},"operator":"gt","threshold":"1","threshold2":null,"fillColor":"","textColor":null,"bold":false,"italic":true,"formatCode":"0.0"})"},
+      {R"({"id":"r","range":[0,0,0,0],"operator":"gt","threshold":"1","fillColor":"","bold":null,"italic":true,"formatCode":"0.0","borders":null})",
        part},
       {R"(["cf-proj-over",[1,4,4,4],"gte","0.85",null,"#fef3c7","#92400e"])", full},
       {R"(["r",[0,0,0,0],{"between":null},"1",null,"#fff"])", bare},

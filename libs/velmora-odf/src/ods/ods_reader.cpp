@@ -113,6 +113,8 @@ using NameMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 // gives its number format, resolved when a cell first uses it.
 struct StyleDef {
   CellStyle style;
+  // What the style itself says of each text flag, off included; none where it says nothing.
+  std::optional<bool> bold, italic, underline, strike;
   std::optional<std::string> data_style;
   bool named = false;  // from the office:styles of styles.xml
   bool resolved = false;
@@ -266,6 +268,16 @@ class ContentPass {
       if (empty) style_end(tag);
       return true;
     }
+    if (name == "font-face") {
+      auto face = get_attr(tag, "name");
+      auto family = get_attr(tag, "font-family");
+      if (face && family) {
+        std::string_view f = trim(*family);
+        if (f.size() >= 2 && (f.front() == '\'' || f.front() == '"') && f.back() == f.front()) f = f.substr(1, f.size() - 2);
+        if (!f.empty()) font_faces_.insert_or_assign(std::string(*face), std::string(f));
+      }
+      return true;
+    }
     if (name == "automatic-styles") {
       automatic_ = !empty;
       return true;
@@ -275,7 +287,18 @@ class ContentPass {
         CellStyle& s = cell_style_->style;
         if (name == "table-cell-properties") apply_ods_cell_props(s, tag);
         else if (name == "paragraph-properties") apply_ods_para_props(s, tag);
-        else apply_ods_text_props(s, tag);
+        else {
+          apply_ods_text_props(s, tag);
+          // A font name names a declared face, whose family is the font's ("Calibri1" for a
+          // second face of Calibri).
+          if (auto face = get_attr(tag, "font-name"); face && !get_attr(tag, "font-family")) {
+            if (auto f = font_faces_.find(std::string(*face)); f != font_faces_.end()) s.font_family = f->second;
+          }
+          if (get_attr(tag, "font-weight")) cell_style_->bold = s.bold;
+          if (get_attr(tag, "font-style")) cell_style_->italic = s.italic;
+          if (get_attr(tag, "text-underline-style")) cell_style_->underline = s.underline;
+          if (get_attr(tag, "text-line-through-style")) cell_style_->strike = s.strike;
+        }
         cell_style_->resolved = false;
       }
       return true;
@@ -637,6 +660,21 @@ class ContentPass {
     if (auto st = a.get(3)) {
       if (StyleDef* def = find_style(*st); def && resolve(def) && repeat > 0) {
         column_styles_.push_back(ColumnStyle{col_cursor_, col_cursor_ + repeat, def});
+        // Kept whole too: the run's empty cells show it, and a save writes it back.
+        constexpr std::uint64_t kLastColumn = 16'383;
+        if (col_cursor_ <= kLastColumn) {
+          velmora_model::calc::ColumnRun run;
+          run.start_col = static_cast<std::uint32_t>(col_cursor_);
+          run.end_col = static_cast<std::uint32_t>(std::min<std::uint64_t>(col_cursor_ + repeat - 1, kLastColumn));
+          run.style = def->style;
+          // Columns of one style split by their widths or flags make one run again.
+          auto& runs = sheet_->col_runs;
+          if (!runs.empty() && std::uint64_t{runs.back().end_col} + 1 == run.start_col && runs.back().style == run.style) {
+            runs.back().end_col = run.end_col;
+          } else {
+            runs.push_back(std::move(run));
+          }
+        }
       }
     }
     col_cursor_ = advance(col_cursor_, repeat);
@@ -992,10 +1030,14 @@ class ContentPass {
               : t1;
       ConditionalRule rule{"cf-" + std::to_string(sheet_->conditional_rules.size() + 1),
                            area, op, threshold, t2, st.fill_color.value_or(std::string()), st.text_color};
-      rule.bold = st.bold;
-      rule.italic = st.italic;
-      rule.underline = st.underline;
-      rule.strike = st.strike;
+      // A flag the style switches off switches the cell's off; one it inherits on stays on.
+      const auto flag = [](const std::optional<bool>& own, bool resolved) {
+        return own ? own : resolved ? std::optional<bool>(true) : std::nullopt;
+      };
+      rule.bold = flag(def->bold, st.bold);
+      rule.italic = flag(def->italic, st.italic);
+      rule.underline = flag(def->underline, st.underline);
+      rule.strike = flag(def->strike, st.strike);
       rule.format_code = st.format_code;
       if (st.borders) rule.borders = st.borders;
       else if (st.border_all) rule.borders = detail::frame_borders();
@@ -1064,6 +1106,7 @@ class ContentPass {
   std::string repeat_over_;
 
   NameMap<StyleDef> cell_styles_;
+  std::map<std::string, std::string> font_faces_;  // declared face name -> its font family
   detail::DataStyleReader data_styles_;
   detail::OdsPageReader page_;
   bool in_styles_part_ = false, automatic_ = false;

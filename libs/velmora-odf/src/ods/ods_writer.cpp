@@ -131,7 +131,13 @@ class ContentWriter {
   // The legacy array formulas of the table being written, by their corner.
   std::unordered_map<std::uint64_t, const MergedRange*> array_at_;
   std::vector<CellStyle> cell_styles_;
-  std::vector<CellStyle> conditional_styles_;  // "Conditional_<n>", in the order of first use
+  // A rule's look and the flags it switches off.
+  struct RuleStyle {
+    CellStyle look;
+    std::string off;  // text properties that turn the cell's own flags off
+    bool operator==(const RuleStyle&) const = default;
+  };
+  std::vector<RuleStyle> conditional_styles_;  // "Conditional_<n>", in the order of first use
   // Sheet styles: name, tab colour (or none), whether the sheet is hidden.
   struct TableStyle {
     std::string name;
@@ -339,7 +345,11 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
 void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
   const auto titles = printed_titles(s, false);
   if (titles) last_col = std::max(last_col, titles->second);
-  if (s.hidden_cols.empty() && s.col_widths.empty() && !titles) {
+  // Runs of columns reach as far as they go, with their own style for their empty cells.
+  for (const auto& run : s.col_runs) {
+    if (run.end_col >= run.start_col) last_col = std::max(last_col, std::min<std::uint32_t>(run.end_col, 16'383));
+  }
+  if (s.hidden_cols.empty() && s.col_widths.empty() && !titles && s.col_runs.empty()) {
     tables_ += "<table:table-column table:number-columns-repeated=\"" + std::to_string(std::uint64_t{last_col} + 1) +
                "\"/>";
     return;
@@ -351,20 +361,31 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     std::optional<std::string> style;
     std::uint64_t count;
     bool title = false;  // printed on every page
+    std::optional<std::string> cells;  // the style of the empty cells
   };
   std::vector<Run> runs;
+  const CellStyle* named_style = nullptr;
+  std::string named;
   for (std::uint64_t c = 0; c <= last_col; ++c) {
     auto col = static_cast<std::uint32_t>(c);
-    bool h = hidden.contains(col);
+    const auto by_run = velmora_model::calc::column_run_look(s, col);
+    bool h = hidden.contains(col) || by_run.hidden;
     std::optional<std::string> style;
     if (auto w = s.col_widths.find(col); w != s.col_widths.end()) style = sized_style(col_styles_, "co", w->second);
+    else if (by_run.width) style = sized_style(col_styles_, "co", *by_run.width);
+    std::optional<std::string> cells;
+    if (by_run.style) {
+      if (by_run.style != named_style) named_style = by_run.style, named = cell_style_name(*by_run.style);
+      cells = named;
+    }
     // A sized run stops at 64 columns: readers leave longer sized runs unsized.
     const bool room = !style || runs.empty() || runs.back().count < 64;
     const bool title = titles && col >= titles->first && col <= titles->second;
-    if (!runs.empty() && runs.back().hidden == h && runs.back().style == style && runs.back().title == title && room) {
+    if (!runs.empty() && runs.back().hidden == h && runs.back().style == style && runs.back().title == title &&
+        runs.back().cells == cells && room) {
       ++runs.back().count;
     } else {
-      runs.push_back(Run{h, std::move(style), 1, title});
+      runs.push_back(Run{h, std::move(style), 1, title, std::move(cells)});
     }
   }
   for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -374,6 +395,7 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     if (r.style) tables_ += " table:style-name=\"" + *r.style + "\"";
     if (r.hidden) tables_ += " table:visibility=\"collapse\"";
     if (r.count > 1) tables_ += " table:number-columns-repeated=\"" + std::to_string(r.count) + "\"";
+    if (r.cells) tables_ += " table:default-cell-style-name=\"" + *r.cells + "\"";
     tables_ += "/>";
     if (r.title && (k + 1 == runs.size() || !runs[k + 1].title)) tables_ += "</table:table-header-columns>";
   }
@@ -502,12 +524,17 @@ void ContentWriter::conditional_formats(const Sheet& s) {
     CellStyle style;
     if (!rule.fill_color.empty()) style.fill_color = rule.fill_color;
     style.text_color = rule.text_color;
-    style.bold = rule.bold;
-    style.italic = rule.italic;
-    style.underline = rule.underline;
-    style.strike = rule.strike;
+    style.bold = rule.bold.value_or(false);
+    style.italic = rule.italic.value_or(false);
+    style.underline = rule.underline.value_or(false);
+    style.strike = rule.strike.value_or(false);
     style.format_code = rule.format_code;
     style.borders = rule.borders;
+    std::string off;
+    if (rule.bold == false) off += " fo:font-weight=\"normal\"";
+    if (rule.italic == false) off += " fo:font-style=\"normal\"";
+    if (rule.underline == false) off += " style:text-underline-style=\"none\"";
+    if (rule.strike == false) off += " style:text-line-through-style=\"none\"";
     std::string condition;
     using velmora_model::calc::ConditionalOp;
     switch (rule.op) {
@@ -556,8 +583,9 @@ void ContentWriter::conditional_formats(const Sheet& s) {
     quoted += "'";
     const std::string target = quoted + "." + a1(r.start_row, r.start_col) + ":" + quoted + "." + a1(r.end_row, r.end_col);
     std::size_t k = 0;
-    while (k < conditional_styles_.size() && !(conditional_styles_[k] == style)) ++k;
-    if (k == conditional_styles_.size()) conditional_styles_.push_back(style);
+    const RuleStyle look{std::move(style), std::move(off)};
+    while (k < conditional_styles_.size() && !(conditional_styles_[k] == look)) ++k;
+    if (k == conditional_styles_.size()) conditional_styles_.push_back(look);
     tables_ += "<calcext:conditional-format calcext:target-range-address=\"" + xml_escape(target) +
                "\"><calcext:condition calcext:apply-style-name=\"Conditional_" + std::to_string(k + 1) +
                "\" calcext:value=\"" + xml_escape(condition) +
@@ -597,7 +625,7 @@ std::optional<std::string> pattern_colour(const CellStyle& st) {
 }
 
 // The properties of a cell style: its fill, borders, wrapping, alignment and font.
-std::string cell_style_properties(const CellStyle& st) {
+std::string cell_style_properties(const CellStyle& st, std::string_view text_off = {}) {
   std::string out;
   std::string cell;
   const auto fill = st.fill_pattern && *st.fill_pattern != "solid" && *st.fill_pattern != "none" ? pattern_colour(st) : st.fill_color;
@@ -636,6 +664,7 @@ std::string cell_style_properties(const CellStyle& st) {
     text += " style:font-name=\"" + xml_escape(*st.font_family) + "\" fo:font-family=\"" +
             xml_escape(*st.font_family) + "\"";
   }
+  text += text_off;
   if (!text.empty()) out += "<style:text-properties" + text + "/>";
   return out;
 }
@@ -644,7 +673,7 @@ std::string ContentWriter::conditional_styles_xml() const {
   std::string out;
   // A rule's number format as a data style of the same part, one per code.
   std::map<std::string, std::string> data_style_of;
-  for (const CellStyle& st : conditional_styles_) {
+  for (const auto& [st, off] : conditional_styles_) {
     if (!st.format_code || data_style_of.contains(*st.format_code)) continue;
     std::string name = "CN" + std::to_string(data_style_of.size() + 1);
     std::string xml = build_ods_data_style(name, *st.format_code);
@@ -653,13 +682,13 @@ std::string ContentWriter::conditional_styles_xml() const {
     data_style_of.emplace(*st.format_code, std::move(name));
   }
   for (std::size_t i = 0; i < conditional_styles_.size(); ++i) {
-    const CellStyle& st = conditional_styles_[i];
+    const auto& [st, off] = conditional_styles_[i];
     out += "<style:style style:name=\"Conditional_" + std::to_string(i + 1) +
            "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
     if (st.format_code) {
       if (const std::string& n = data_style_of.at(*st.format_code); !n.empty()) out += " style:data-style-name=\"" + n + "\"";
     }
-    out += ">" + cell_style_properties(st) + "</style:style>";
+    out += ">" + cell_style_properties(st, off) + "</style:style>";
   }
   return out;
 }

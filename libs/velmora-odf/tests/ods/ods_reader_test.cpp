@@ -147,6 +147,31 @@ TEST(OdsReader, VerticalAlignment) {
   }
 }
 
+// A cell style names its font by a declared face; the face's family is the font (LibreOffice
+// names a second face of one family "Calibri1").
+TEST(OdsReader, FontNamesAreTheirFacesFamilies) {
+  struct Case {
+    const char* props;
+    std::optional<std::string> family;
+  };
+  const Case cases[] = {
+      {"style:font-name=\"Calibri1\"", "Calibri"},
+      {"style:font-name=\"Sans\"", "Liberation Sans"},
+      {"style:font-name=\"Undeclared\"", "Undeclared"},
+      {"style:font-name=\"Calibri1\" fo:font-family=\"Georgia\"", "Calibri1"},
+  };
+  for (const Case& c : cases) {
+    const std::string styles = std::string("<office:font-face-decls><style:font-face style:name=\"Calibri1\" svg:font-family=\"Calibri\"/>"
+                                           "<style:font-face style:name=\"Sans\" svg:font-family=\"&apos;Liberation Sans&apos;\"/></office:font-face-decls>"
+                                           "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties ") +
+                               c.props + "/></style:style>";
+    const Sheet s = one_sheet(styles, "<table:table-row><table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" office:value=\"1\"/></table:table-row>");
+    ASSERT_EQ(s.cells.size(), 1u) << c.props;
+    ASSERT_TRUE(s.cells[0].style) << c.props;
+    EXPECT_EQ(s.cells[0].style->font_family, c.family) << c.props;
+  }
+}
+
 TEST(OdsReader, StylesCommentsAndMerges) {
   Sheet s = one_sheet(
       kStyles,

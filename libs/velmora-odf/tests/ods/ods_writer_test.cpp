@@ -437,6 +437,45 @@ TEST(OdsWriter, LongRunsOfOneSizeSurviveTheRoundTrip) {
   EXPECT_EQ(back->sheets[0].row_heights, s.row_heights);
 }
 
+// A run of columns with a style of its own for its empty cells reaches as far after a save, its
+// width and hidden flag past its spelled-out columns too; a run read from another program's
+// column entry is kept the same way.
+TEST(OdsWriter, ColumnRunsKeepTheirReachAndStyle) {
+  using velmora_model::calc::ColumnRun;
+  velmora_model::calc::CellStyle shaded;
+  shaded.bold = true;
+  shaded.fill_color = "#ddebf7";
+  struct Case {
+    const char* name;
+    ColumnRun run;
+  };
+  const Case cases[] = {
+      {"to the sheet's end, wider", {15, 16383, shaded, 150, false}},
+      {"a short styled run", {1, 2, shaded, std::nullopt, false}},
+      {"hidden past its spelled-out columns", {4, 16383, shaded, std::nullopt, true}},
+  };
+  for (const Case& c : cases) {
+    Sheet s = Sheet::blank("sheet-1", "S");
+    s.cells.push_back(number(0, 0, 1));
+    s.col_runs = {c.run};
+    auto bytes = write_ods(book({s}));
+    ASSERT_TRUE(bytes.ok()) << c.name;
+    auto back = read_ods(*bytes);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    const Sheet& got = back->sheets[0];
+    ASSERT_FALSE(got.col_runs.empty()) << c.name;
+    const ColumnRun& run = got.col_runs.back();
+    EXPECT_EQ(run.start_col, c.run.start_col) << c.name;
+    EXPECT_EQ(run.end_col, c.run.end_col) << c.name;
+    ASSERT_TRUE(run.style) << c.name;
+    EXPECT_TRUE(run.style->bold) << c.name;
+    EXPECT_EQ(run.style->fill_color, "#ddebf7") << c.name;
+    // Past the spelled-out columns the width and flag come back per column, as ods gives them.
+    const std::uint32_t past = c.run.start_col + velmora_model::calc::kSpelledColumns;
+    if (c.run.width) EXPECT_NEAR(got.col_widths.at(past), *c.run.width, 0.1) << c.name;
+    EXPECT_EQ(std::find(got.hidden_cols.begin(), got.hidden_cols.end(), past) != got.hidden_cols.end(), c.run.hidden) << c.name;
+  }
+}
 
 // What a file from another program shows beside its values comes back from our save: borders
 // side by side, struck text, links to addresses and places, colour scales, data bars and icon

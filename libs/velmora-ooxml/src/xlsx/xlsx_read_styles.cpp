@@ -55,10 +55,10 @@ bool true_attr(const Tag& tag, std::string_view name) {
   return v && (*v == "1" || *v == "true");
 }
 
-// A `b`, `i` or `u` element is on unless its value switches it off.
+// A `b`, `i`, `strike` or `u` element is on unless its value switches it off.
 bool flag_on(const Tag& tag) {
   const auto val = get_attr(tag, "val");
-  return !val || !(*val == "0" || *val == "false" || *val == "none");
+  return !val || !(*val == "0" || *val == "false" || *val == "off" || *val == "none");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace velmora_ooxml::xlsx {
 
 using velmora_model::calc::CellEntry;
 using velmora_model::calc::CellValue;
+using velmora_model::calc::ColumnRun;
 using velmora_model::calc::parse_cell_ref;
 using velmora_zipxml::Event;
 using velmora_zipxml::EventKind;
@@ -689,6 +690,16 @@ class WorksheetReader {
       if (hidden) hidden_cols_.insert(index);
       if (level) sheet_.col_outline[index] = *level;
     }
+    // A run with a style of its own (0 is the workbook's default), or longer than the columns
+    // spelled out above, is kept whole.
+    std::optional<CellStyle> style;
+    if (const auto v = get_attr(tag, "style")) {
+      if (const auto k = parse_u64(*v); k && *k > 0 && *k < styles_.cell_xfs.size()) style = styles_.cell_xfs[*k];
+    }
+    const std::uint64_t end = std::min<std::uint64_t>(*hi, 16'384);  // the last column of a sheet
+    if (first == 0 || end < first || (!style && end - first < velmora_model::calc::kSpelledColumns)) return;
+    sheet_.col_runs.push_back(ColumnRun{static_cast<std::uint32_t>(first - 1), static_cast<std::uint32_t>(end - 1),
+                                        std::move(style), width, hidden});
   }
 
   void on_end(const Tag& tag) {

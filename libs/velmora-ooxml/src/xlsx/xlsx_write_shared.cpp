@@ -78,7 +78,7 @@ std::uint32_t DxfTable::index_of(const velmora_model::calc::ConditionalRule& rul
   };
   part(rule.fill_color);
   part(rule.text_color);
-  for (bool flag : {rule.bold, rule.italic, rule.underline, rule.strike}) key.push_back(flag ? '1' : '0');
+  for (const auto& flag : {rule.bold, rule.italic, rule.underline, rule.strike}) key.push_back(!flag ? '-' : *flag ? '1' : '0');
   part(rule.format_code);
   key.push_back(rule.borders ? '1' : '0');
   if (rule.borders) {

@@ -194,11 +194,15 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
     for (const velmora_model::calc::ConditionalRule& d : dxfs.entries()) {
       out += "<dxf>";
       std::string font;
-      if (d.bold) font += "<b/>";
-      if (d.italic) font += "<i/>";
-      if (d.strike) font += "<strike/>";
+      // A flag set to false is written as such: the rule switches the cell's own off.
+      const auto flag = [&](const std::optional<bool>& on, std::string_view tag, std::string_view off) {
+        if (on) font += "<" + std::string(tag) + (*on ? "" : " val=\"" + std::string(off) + "\"") + "/>";
+      };
+      flag(d.bold, "b", "0");
+      flag(d.italic, "i", "0");
+      flag(d.strike, "strike", "0");
       if (const auto c = colour(d.text_color)) font += "<color rgb=\"FF" + *c + "\"/>";
-      if (d.underline) font += "<u/>";
+      flag(d.underline, "u", "none");
       if (!font.empty()) out += "<font>" + font + "</font>";
       if (d.format_code && !d.format_code->empty()) {
         // Ids from the cell formats' run: a code they share keeps its id, another gets its own.

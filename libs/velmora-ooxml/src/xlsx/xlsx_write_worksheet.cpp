@@ -22,6 +22,7 @@ namespace velmora_ooxml::xlsx::detail {
 using velmora_model::calc::CellEntry;
 using velmora_model::calc::CellError;
 using velmora_model::calc::CellValue;
+using velmora_model::calc::ColumnRun;
 using velmora_model::calc::ConditionalOp;
 using velmora_model::calc::ConditionalRule;
 using velmora_zipxml::xml_utils::normalize_hex_bare;
@@ -187,35 +188,76 @@ class WorksheetWriter {
     if (const int level = outline_level(it->second)) out_ += " outlineLevel=\"" + std::to_string(level) + "\"";
   }
 
+  // What one column is written with; columns alike in a row go in one `col`.
+  struct ColumnLook {
+    std::optional<double> width;
+    bool hidden = false;
+    int level = 0;
+    std::optional<std::uint32_t> style;
+    bool operator==(const ColumnLook&) const = default;
+  };
+
+  ColumnLook column_look(std::uint32_t c) {
+    ColumnLook look;
+    if (const auto w = sheet_.col_widths.find(c); w != sheet_.col_widths.end() && std::isfinite(w->second)) look.width = w->second;
+    look.hidden = hidden_cols_.contains(c);
+    if (const auto l = sheet_.col_outline.find(c); l != sheet_.col_outline.end()) look.level = outline_level(l->second);
+    // Past their spelled-out columns the runs' own widths and flags stand.
+    const auto run = velmora_model::calc::column_run_look(sheet_, c);
+    if (run.style) look.style = tables_.styles.index_of(*run.style);
+    if (!look.width) look.width = run.width;
+    look.hidden = look.hidden || run.hidden;
+    return look;
+  }
+
   void columns() {
-    std::set<std::uint32_t> cols(sheet_.hidden_cols.begin(), sheet_.hidden_cols.end());
-    for (const auto& [c, level] : sheet_.col_outline) cols.insert(c);
-    for (const auto& [c, w] : sheet_.col_widths) {
-      if (std::isfinite(w)) cols.insert(c);
+    hidden_cols_ = std::set<std::uint32_t>(sheet_.hidden_cols.begin(), sheet_.hidden_cols.end());
+    // Where a column's look may change: at and after each column named on its own, and at each
+    // run's edges and the end of its spelled-out columns.
+    std::set<std::uint64_t> edges(hidden_cols_.begin(), hidden_cols_.end());
+    for (std::uint32_t c : hidden_cols_) edges.insert(std::uint64_t{c} + 1);
+    for (const auto* map : {&sheet_.col_widths, &sheet_.col_outline}) {
+      for (const auto& [c, v] : *map) edges.insert({c, std::uint64_t{c} + 1});
+    }
+    for (const ColumnRun& run : sheet_.col_runs) {
+      if (run.end_col < run.start_col) continue;
+      edges.insert({run.start_col, std::uint64_t{run.end_col} + 1, std::uint64_t{run.start_col} + velmora_model::calc::kSpelledColumns});
     }
     // Columns past the grid would make the part unreadable elsewhere.
-    cols.erase(cols.lower_bound(kMaxCols), cols.end());
-    if (cols.empty()) return;
-    const std::set<std::uint32_t> hidden(sheet_.hidden_cols.begin(), sheet_.hidden_cols.end());
-    out_ += "<cols>";
-    for (std::uint32_t c : cols) {
-      out_ += "<col min=\"";
-      append_uint(out_, std::uint64_t{c} + 1);
-      out_ += "\" max=\"";
-      append_uint(out_, std::uint64_t{c} + 1);
-      out_ += "\" width=\"";
-      const auto w = sheet_.col_widths.find(c);
-      if (w != sheet_.col_widths.end() && std::isfinite(w->second)) {
-        append_fixed2(out_, column_chars(w->second, tables_.default_font_pt));
-        out_ += "\" customWidth=\"1\"";
-      } else {
-        out_ += "12.00\"";
+    edges.erase(edges.upper_bound(kMaxCols), edges.end());
+    std::string cols;
+    std::optional<ColumnLook> open;
+    std::uint64_t open_from = 0;
+    const auto close = [&](std::uint64_t to) {
+      if (!open || (!open->width && !open->hidden && !open->level && !open->style)) return;
+      cols += "<col min=\"";
+      append_uint(cols, open_from + 1);
+      cols += "\" max=\"";
+      append_uint(cols, to);
+      cols += "\"";
+      // A hidden column without a width of its own gets one to come back to; a styled one keeps
+      // the default.
+      if (open->width) {
+        cols += " width=\"";
+        append_fixed2(cols, column_chars(*open->width, tables_.default_font_pt));
+        cols += "\" customWidth=\"1\"";
+      } else if (open->hidden || open->level) {
+        cols += " width=\"12.00\"";
       }
-      if (hidden.contains(c)) out_ += " hidden=\"1\"";
-      append_outline(sheet_.col_outline, c);
-      out_ += "/>";
+      if (open->style) cols += " style=\"" + std::to_string(*open->style) + "\"";
+      if (open->hidden) cols += " hidden=\"1\"";
+      if (open->level) cols += " outlineLevel=\"" + std::to_string(open->level) + "\"";
+      cols += "/>";
+    };
+    for (auto it = edges.begin(); it != edges.end() && *it < kMaxCols; ++it) {
+      ColumnLook look = column_look(static_cast<std::uint32_t>(*it));
+      if (open && look == *open) continue;
+      close(*it);
+      open = std::move(look);
+      open_from = *it;
     }
-    out_ += "</cols>";
+    close(edges.empty() ? 0 : std::min<std::uint64_t>(*edges.rbegin(), kMaxCols));
+    if (!cols.empty()) out_ += "<cols>" + cols + "</cols>";
   }
 
   void sheet_data() {
@@ -561,7 +603,7 @@ class WorksheetWriter {
   WriterTables& tables_;
   const std::vector<CellEntry>* styled_;
   std::string& out_;
-  std::set<std::uint32_t> hidden_rows_;
+  std::set<std::uint32_t> hidden_rows_, hidden_cols_;
   std::unordered_map<std::uint64_t, ArrayBlock> blocks_;
   std::set<std::uint32_t> bare_;
   std::set<std::uint32_t>::const_iterator next_bare_;

@@ -508,7 +508,10 @@ TEST(XlsxStyles, DifferentialFormatParts) {
   bold_italic.text = "#9C0006";
   DxfFormat lines;
   lines.underline = lines.strike = true;
+  // Switched off is not left unset: the rule turns the cell's own flag off.
   DxfFormat off;
+  off.bold = off.italic = off.underline = off.strike = false;
+  DxfFormat none;
   DxfFormat percent;
   percent.format_code = "0.00%";
   DxfFormat builtin;
@@ -519,13 +522,13 @@ TEST(XlsxStyles, DifferentialFormatParts) {
   const Case cases[] = {
       {"<font><b/><i val=\"1\"/><color rgb=\"FF9C0006\"/></font>", bold_italic},
       {"<font><u/><strike/></font>", lines},
-      {"<font><b val=\"0\"/><i val=\"false\"/><u val=\"none\"/></font>", off},
+      {"<font><b val=\"0\"/><i val=\"false\"/><u val=\"none\"/><strike val=\"off\"/></font>", off},
       {"<numFmt numFmtId=\"170\" formatCode=\"0.00%\"/>", percent},
       {"<numFmt numFmtId=\"2\"/>", builtin},
       {"<fill><patternFill><bgColor rgb=\"FFFFFF00\"/></patternFill></fill><border><left style=\"thin\"><color rgb=\"FFFF0000\"/></left>"
        "<right/><top style=\"none\"/><bottom style=\"double\"/></border>",
        framed},
-      {"<border><left/><right/><top/><bottom/></border>", off},
+      {"<border><left/><right/><top/><bottom/></border>", none},
   };
   for (const Case& c : cases) EXPECT_EQ(dxf(c.inner), c.want) << c.inner;
 }
@@ -766,7 +769,7 @@ TEST(XlsxRules, RulesTakeTheirWholeFormat) {
       "sheet-1", "S", kNoStrings, st);
   ASSERT_EQ(s.conditional_rules.size(), 2u);
   for (const auto& rule : s.conditional_rules) {
-    EXPECT_TRUE(rule.bold && rule.strike && !rule.italic && !rule.underline) << rule.id;
+    EXPECT_TRUE(rule.bold == true && rule.strike == true && !rule.italic && !rule.underline) << rule.id;
     EXPECT_EQ(rule.format_code, "0.00%") << rule.id;
     EXPECT_EQ(rule.borders, d.borders) << rule.id;
     EXPECT_EQ(rule.fill_color, "") << rule.id;

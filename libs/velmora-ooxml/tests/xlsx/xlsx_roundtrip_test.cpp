@@ -93,6 +93,9 @@ Workbook generated() {
     if (ops[k] == ConditionalOp::Between) r.threshold2 = "5";
     r.fill_color = k % 2 ? "#FFC7CE" : "#C6EFCE";
     if (k % 3 == 0) r.text_color = "#006100";
+    // Flags set either way, or not at all: one switched off turns the cell's own off.
+    if (k % 3 == 1) r.bold = false, r.italic = true;
+    if (k % 3 == 2) r.strike = false, r.underline = k == 2;
     s.conditional_rules.push_back(r);
   }
   const ChartKind kinds[] = {ChartKind::Bar, ChartKind::Line, ChartKind::Area, ChartKind::Pie, ChartKind::Scatter};
@@ -168,6 +171,7 @@ std::string differences(const Sheet& a, const Sheet& b) {
   }
   if (a.cells.size() != b.cells.size()) out += "cell counts " + std::to_string(a.cells.size()) + " " + std::to_string(b.cells.size()) + "\n";
   if (a.merges != b.merges) out += "merges\n";
+  if (a.col_runs != b.col_runs) out += "column runs\n";
   if (a.conditional_rules != b.conditional_rules) out += "rules\n";
   if (a.data_validations != b.data_validations) out += "validations\n";
   if (a.charts != b.charts) out += "charts\n";
@@ -300,6 +304,15 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
       expect_sizes_close(a.sheets[i], b.sheets[i], a.default_font_pt.value_or(11), f.string());
       a.sheets[i].col_widths = b.sheets[i].col_widths;
       a.sheets[i].row_heights = b.sheets[i].row_heights;
+      // A run's width comes back to the written decimals too; its reach, style and flag as they were.
+      ASSERT_EQ(a.sheets[i].col_runs.size(), b.sheets[i].col_runs.size()) << f;
+      for (std::size_t k = 0; k < a.sheets[i].col_runs.size(); ++k) {
+        auto& run = a.sheets[i].col_runs[k];
+        const auto& back = b.sheets[i].col_runs[k];
+        ASSERT_EQ(run.width.has_value(), back.width.has_value()) << f;
+        if (run.width) EXPECT_NEAR(*back.width, *run.width, 0.05) << f;
+        run.width = back.width;
+      }
       auto by_place = [](const CellEntry& x, const CellEntry& y) {
         return std::make_pair(x.row, x.col) < std::make_pair(y.row, y.col);
       };

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/xlsx_reader.h"
@@ -376,6 +377,72 @@ TEST(XlsxWriter, ColumnsRowsPanesAndProtection) {
                 "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/></worksheet>");
 }
 
+// A column entry over a run keeps its reach and its own style through a save: read whole,
+// written back as one entry, the columns a user changed in it standing apart.
+TEST(XlsxColumns, RunsKeepTheirReachAndStyle) {
+  using velmora_model::calc::ColumnRun;
+  ParsedStyles styles;
+  styles.cell_xfs.resize(2);
+  styles.cell_xfs[1].bold = true;
+  styles.cell_xfs[1].fill_color = "#DDEBF7";
+  const std::vector<std::string> no_strings;
+  const auto read = [&](const std::string& cols) {
+    return parse_worksheet("<worksheet><cols>" + cols + "</cols><sheetData/></worksheet>", "s", "S", no_strings, styles);
+  };
+  const double px20 = read("<col min=\"1\" max=\"1\" width=\"20\"/>").col_widths.at(0);
+  struct Case {
+    const char* cols;
+    std::vector<ColumnRun> want;
+  };
+  const Case cases[] = {
+      {"<col min=\"16\" max=\"16384\" width=\"20\" customWidth=\"1\" style=\"1\"/>", {{15, 16383, styles.cell_xfs[1], px20, false}}},
+      {"<col min=\"5\" max=\"20000\" hidden=\"1\"/>", {{4, 16383, std::nullopt, std::nullopt, true}}},
+      {"<col min=\"2\" max=\"3\" style=\"1\"/>", {{1, 2, styles.cell_xfs[1], std::nullopt, false}}},
+      // Short runs of widths alone, the default style and a style that does not exist stay per column.
+      {"<col min=\"2\" max=\"3\" width=\"20\"/><col min=\"4\" max=\"5\" style=\"0\"/><col min=\"6\" max=\"7\" style=\"9\"/>", {}},
+  };
+  // Read back from the whole package, whose style sheet is ours.
+  const auto saved = [](const Sheet& sheet, std::string* xml) {
+    const std::string bytes = write(one_sheet(sheet));
+    *xml = part(bytes, "xl/worksheets/sheet1.xml");
+    auto wb = read_xlsx(bytes);
+    EXPECT_TRUE(wb.ok());
+    return wb.ok() ? wb->sheets.at(0) : Sheet{};
+  };
+  for (const Case& c : cases) {
+    const Sheet first = read(c.cols);
+    EXPECT_EQ(first.col_runs, c.want) << c.cols;
+    std::string xml;
+    const Sheet back = saved(first, &xml);
+    ASSERT_EQ(back.col_runs.size(), c.want.size()) << xml;
+    for (std::size_t k = 0; k < c.want.size(); ++k) {
+      const ColumnRun& got = back.col_runs[k];
+      EXPECT_EQ(std::tie(got.start_col, got.end_col, got.hidden), std::tie(c.want[k].start_col, c.want[k].end_col, c.want[k].hidden)) << xml;
+      EXPECT_EQ(got.style && got.style->bold && got.style->fill_color == "#DDEBF7", c.want[k].style.has_value()) << xml;
+      // A hidden column is written with the default width, which it keeps.
+      if (!c.want[k].hidden) EXPECT_EQ(got.width.has_value(), c.want[k].width.has_value()) << xml;
+    }
+    if (c.want.empty() || !c.want[0].hidden) EXPECT_EQ(back.col_widths.size(), first.col_widths.size()) << xml;
+    EXPECT_EQ(back.hidden_cols, first.hidden_cols) << xml;
+  }
+
+  // A column shown again inside a hidden run, and one made wider, stand apart; the rest stays one.
+  Sheet edited = read("<col min=\"5\" max=\"20000\" hidden=\"1\" style=\"1\"/>");
+  std::erase(edited.hidden_cols, 9u);
+  edited.col_widths[10] = 200;
+  std::string xml;
+  const Sheet back = saved(edited, &xml);
+  // Hidden by the columns' own flags or by the run past them, alike.
+  const auto hidden = [](const Sheet& sheet, std::uint32_t c) {
+    return std::find(sheet.hidden_cols.begin(), sheet.hidden_cols.end(), c) != sheet.hidden_cols.end() ||
+           velmora_model::calc::column_run_look(sheet, c).hidden;
+  };
+  for (std::uint32_t c : {0u, 3u, 4u, 8u, 9u, 10u, 11u, 260u, 261u, 300u, 16383u}) EXPECT_EQ(hidden(back, c), hidden(edited, c)) << c << xml;
+  EXPECT_FALSE(hidden(back, 9));
+  EXPECT_NEAR(back.col_widths.at(10), 200, 0.1) << xml;
+  EXPECT_NE(xml.find("<col min=\"12\" max=\"16384\""), std::string::npos) << xml;
+}
+
 TEST(XlsxWriter, RulesAndValidations) {
   Sheet s = Sheet::blank("s", "S");
   s.merges = {{3, 3, 0, 0}};
@@ -443,7 +510,7 @@ TEST(XlsxWriter, RulesKeepTheirWholeFormat) {
   s.conditional_rules.back().format_code = "0.0";
   s.conditional_rules.push_back(s.conditional_rules[0]);
   const std::string bytes = write(one_sheet(s));
-  EXPECT_NE(part(bytes, "xl/styles.xml").find("<dxfs count=\"7\">"), std::string::npos) << part(bytes, "xl/styles.xml");
+  EXPECT_NE(part(bytes, "xl/styles.xml").find("<dxfs count=\"8\">"), std::string::npos) << part(bytes, "xl/styles.xml");
   const auto read = read_xlsx(bytes);
   ASSERT_TRUE(read.ok());
   const Sheet& back = read->sheets[0];

@@ -363,10 +363,24 @@ class SheetPrinter {
       page_.set_fill_rgb(f.r, f.g, f.b);
       page_.fill_rect(x, y, w, h);
     }
-    page_.stroke_rect(x, y, w, h, style && style->border_all ? 0.9 : 0.5);
+    // The rule's sides over the cell's own lines; a cell with none of either keeps its frame.
+    std::optional<calc::CellBorders> lines = style ? style->borders : std::nullopt;
+    if (rule && rule->borders) {
+      if (!lines) lines = style && style->border_all ? frame_lines() : calc::CellBorders{};
+      for (auto side : {&calc::CellBorders::left, &calc::CellBorders::right, &calc::CellBorders::top,
+                        &calc::CellBorders::bottom, &calc::CellBorders::diagonal_down, &calc::CellBorders::diagonal_up}) {
+        if ((*rule->borders).*side) (*lines).*side = (*rule->borders).*side;
+      }
+    }
+    page_.stroke_rect(x, y, w, h, !lines && style && style->border_all ? 0.9 : 0.5);
+    if (lines) draw_lines(*lines, x, y, w, h);
 
-    const bool bold = (style && style->bold) || (rule && rule->bold);
-    const bool italic = (style && style->italic) || (rule && rule->italic);
+    // What the rule names wins over the cell's own, a flag it sets to false too.
+    const auto flag = [&](bool own, const std::optional<bool>& ruled) { return rule && ruled ? *ruled : own; };
+    const bool bold = flag(style && style->bold, rule ? rule->bold : std::nullopt);
+    const bool italic = flag(style && style->italic, rule ? rule->italic : std::nullopt);
+    const bool underline = flag(style && style->underline, rule ? rule->underline : std::nullopt);
+    const bool strike = flag(style && style->strike, rule ? rule->strike : std::nullopt);
     const char* font = bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
     const number_format::FormattedText formatted = shown(entry, rule);
     if (formatted.text.empty()) return;
@@ -435,6 +449,13 @@ class SheetPrinter {
     if (clip) page_.begin_clip(x - left + 4, y, room, h);
     const double base = baseline(style ? style->v_align.value_or(calc::CellVAlign::Bottom) : calc::CellVAlign::Bottom, y, h);
     page_.draw_text(font, text, 9, tx, base);
+    if (underline || strike) {
+      page_.set_stroke_rgb(color.r, color.g, color.b);
+      const double from = std::max(tx, x - left + 4), to = std::min(tx + tw, x - left + 4 + room);
+      if (underline) page_.stroke_line(from, base + 1.5, to, base + 1.5, 0.5);
+      if (strike) page_.stroke_line(from, base - 2.8, to, base - 2.8, 0.6);
+      page_.set_stroke_rgb(kGrid.r, kGrid.g, kGrid.b);
+    }
     if (clip) page_.end_clip();
     if (link) {
       page_.set_stroke_rgb(kLink.r, kLink.g, kLink.b);
@@ -443,6 +464,38 @@ class SheetPrinter {
       page_.set_stroke_rgb(kGrid.r, kGrid.g, kGrid.b);
       page_.add_link(*link, x + 2, y + 1, w - 4, h - 2);
     }
+  }
+
+  // The thin frame of the border toggle, as the files give it.
+  static calc::CellBorders frame_lines() {
+    const calc::BorderLine thin{"thin", "#94A3B8"};
+    return {thin, thin, thin, thin, std::nullopt, std::nullopt};
+  }
+
+  // A cell's lines as LibreOffice prints them: hair, thin, medium and thick by weight, double as
+  // two thin lines, in their colour or black.
+  void draw_lines(const calc::CellBorders& b, double x, double y, double w, double h) {
+    const auto draw = [&](const std::optional<calc::BorderLine>& line, double x1, double y1, double x2, double y2) {
+      if (!line) return;
+      const std::string& s = line->style;
+      const canvas::Rgb c = line->color ? canvas::parse_hex_rgb(*line->color) : canvas::Rgb{0, 0, 0};
+      page_.set_stroke_rgb(c.r, c.g, c.b);
+      if (s == "double") {
+        const double dx = y1 == y2 ? 0 : 0.9, dy = y1 == y2 ? 0.9 : 0;
+        page_.stroke_line(x1 - dx, y1 - dy, x2 - dx, y2 - dy, 0.5);
+        page_.stroke_line(x1 + dx, y1 + dy, x2 + dx, y2 + dy, 0.5);
+        return;
+      }
+      const double weight = s == "hair" ? 0.25 : s == "thick" ? 2.5 : s.starts_with("medium") || s == "slantDashDot" ? 1.75 : 0.75;
+      page_.stroke_line(x1, y1, x2, y2, weight);
+    };
+    draw(b.top, x, y, x + w, y);
+    draw(b.bottom, x, y + h, x + w, y + h);
+    draw(b.left, x, y, x, y + h);
+    draw(b.right, x + w, y, x + w, y + h);
+    draw(b.diagonal_down, x, y, x + w, y + h);
+    draw(b.diagonal_up, x, y + h, x + w, y);
+    page_.set_stroke_rgb(kGrid.r, kGrid.g, kGrid.b);
   }
 
   const calc::Sheet& sheet_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "pdf_inspect.h"
 #include "velmora/pdf/export/exports.h"
 
@@ -216,6 +218,8 @@ TEST(ExportCalcToPdf, HoldingRulePrintsInItsFontAndFormat) {
     std::optional<std::string> format;
     const char* font;
     const char* text;
+    bool own_bold = false;
+    bool bold_set = true;  // false: the rule says nothing of the weight
   };
   const Case cases[] = {
       {"bold", 7, true, false, std::nullopt, "F2", "(7.0)"},
@@ -223,11 +227,15 @@ TEST(ExportCalcToPdf, HoldingRulePrintsInItsFontAndFormat) {
       {"bold and italic", 7, true, true, std::nullopt, "F5", "(7.0)"},
       {"number format", 7, false, false, "0.00%", "F1", "(700.00%)"},
       {"not holding", 0.5, true, false, "0.00%", "F1", "(0.5)"},
+      // A rule switching the bold of a bold cell off prints it plain; one leaving it unset keeps it.
+      {"bold switched off", 7, false, false, std::nullopt, "F1", "(7.0)", true, true},
+      {"bold left to the cell", 7, false, true, std::nullopt, "F5", "(7.0)", true, false},
   };
   for (const Case& t : cases) {
     calc::Workbook wb = book({number(0, 0, t.value, "0.0")});
+    wb.sheets[0].cells[0].style->bold = t.own_bold;
     calc::ConditionalRule rule{"r", {0, 0, 0, 0}, calc::ConditionalOp::Gt, "1", std::nullopt, "", std::nullopt};
-    rule.bold = t.bold;
+    if (t.bold_set) rule.bold = t.bold;
     rule.italic = t.italic;
     rule.format_code = t.format;
     wb.sheets[0].conditional_rules = {rule};
@@ -237,6 +245,44 @@ TEST(ExportCalcToPdf, HoldingRulePrintsInItsFontAndFormat) {
     ASSERT_NE(at, std::string::npos) << t.name << "\n" << c;
     const std::size_t line = c.rfind('\n', at) + 1;
     EXPECT_EQ(c.substr(line, c.find(" Tf", line) - line), std::string("BT /") + t.font + " 9.0") << t.name;
+  }
+}
+
+// Lines through and under the text, and the sides the cell or its holding rule gives it, print
+// as their weights: a strike a line 0.6 wide, a medium side 1.75, a thick one 2.5, in their colours.
+TEST(ExportCalcToPdf, StrikesAndSidesPrint) {
+  const std::string strike = "0.60 w [0-9.]+ [0-9.]+ m";
+  const calc::BorderLine red{"medium", "#ff0000"};
+  struct Case {
+    const char* name;
+    double value;
+    bool own_strike;
+    std::optional<bool> rule_strike;
+    std::optional<calc::CellBorders> own_sides, rule_sides;
+    std::vector<const char*> present, absent;
+  };
+  const Case cases[] = {
+      {"a struck cell", 7, true, std::nullopt, std::nullopt, std::nullopt, {strike.c_str()}, {}},
+      {"a holding rule's strike", 7, false, true, std::nullopt, std::nullopt, {strike.c_str()}, {}},
+      {"a rule switching the strike off", 7, true, false, std::nullopt, std::nullopt, {}, {strike.c_str()}},
+      {"a rule that does not hold", 0.5, false, true, std::nullopt, calc::CellBorders{std::nullopt, std::nullopt, std::nullopt, red}, {}, {strike.c_str(), "1.000 0.000 0.000 RG"}},
+      {"a holding rule's side", 7, false, std::nullopt, std::nullopt, calc::CellBorders{std::nullopt, std::nullopt, std::nullopt, red}, {"1.000 0.000 0.000 RG", "1.75 w"}, {}},
+      {"the cell's own sides", 0.5, false, std::nullopt, calc::CellBorders{calc::BorderLine{"thick", std::nullopt}}, std::nullopt, {"0.000 0.000 0.000 RG", "2.50 w"}, {}},
+  };
+  for (const Case& t : cases) {
+    calc::Workbook wb = book({number(0, 0, t.value, "0.0")});
+    calc::CellStyle& own = *wb.sheets[0].cells[0].style;
+    own.strike = t.own_strike;
+    own.borders = t.own_sides;
+    own.border_all = t.own_sides.has_value();
+    calc::ConditionalRule rule{"r", {0, 0, 0, 0}, calc::ConditionalOp::Gt, "1", std::nullopt, "", std::nullopt};
+    rule.strike = t.rule_strike;
+    rule.borders = t.rule_sides;
+    wb.sheets[0].conditional_rules = {rule};
+    const std::string c = exported(wb).page_content(0);
+    const auto shows = [&](const std::string& want) { return std::regex_search(c, std::regex(want)); };
+    for (const char* want : t.present) EXPECT_TRUE(shows(want)) << t.name << ": " << want << "\n" << c;
+    for (const char* want : t.absent) EXPECT_FALSE(shows(want)) << t.name << ": " << want << "\n" << c;
   }
 }
 

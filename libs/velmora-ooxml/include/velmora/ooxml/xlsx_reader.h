@@ -43,10 +43,11 @@ OoxmlResult<Workbook> read_xlsx(const velmora_zipxml::SafeZipArchive& archive,
 struct DxfFormat {
   std::optional<std::string> fill;
   std::optional<std::string> text;
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  bool strike = false;
+  // Each flag only where the format names it: false switches the cell's own off.
+  std::optional<bool> bold;
+  std::optional<bool> italic;
+  std::optional<bool> underline;
+  std::optional<bool> strike;
   std::optional<std::string> format_code;
   std::optional<velmora_model::calc::CellBorders> borders;
   bool operator==(const DxfFormat&) const = default;

@@ -13,6 +13,22 @@
 
 namespace velmora_model::calc {
 
+// A run of columns a file gave as one (JSON "colRuns"): its own style, which the run's empty
+// cells show and a save keeps, and its width in pixels and hidden flag. The sheet's per-column
+// widths and hidden columns hold the first kSpelledColumns columns of a run and win there; past
+// them the run's own width and flag stand, so that a run over the whole sheet stays one.
+struct ColumnRun {
+  std::uint32_t start_col = 0;
+  std::uint32_t end_col = 0;  // inclusive
+  std::optional<CellStyle> style;
+  std::optional<double> width;
+  bool hidden = false;
+
+  friend bool operator==(const ColumnRun&, const ColumnRun&) = default;
+};
+
+inline constexpr std::uint32_t kSpelledColumns = 257;
+
 // One sheet of a workbook. Cells are sparse and kept in their stored order (the
 // JSON form round-trips it); for lookups by (row, col) build a SheetCells index
 // (sheet_cells.h). Nothing here is checked against anything else.
@@ -63,6 +79,7 @@ struct Sheet {
   // screen (JSON "hideGrid").
   std::optional<std::uint32_t> zoom;
   bool hide_grid = false;
+  std::vector<ColumnRun> col_runs;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);
@@ -74,6 +91,15 @@ struct Sheet {
 // wherever the recalculation left their position empty. Cells from `spill_from` on were added
 // by the recalculation: its result reached them, blank or not.
 void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t spill_from);
+
+// What the runs give column `col`: the style of the last run over it, and past a run's
+// spelled-out columns that run's width and hidden flag.
+struct ColumnRunLook {
+  const CellStyle* style = nullptr;
+  std::optional<double> width;
+  bool hidden = false;
+};
+ColumnRunLook column_run_look(const Sheet& sheet, std::uint32_t col);
 
 // The comment key of a cell: "{row}:{col}", zero-based.
 std::string comment_key(std::uint32_t row, std::uint32_t col);

@@ -54,11 +54,12 @@ struct ConditionalRule {
   std::optional<std::string> threshold2;
   std::string fill_color;
   std::optional<std::string> text_color;
-  // The rest of the rule's format; each left off keeps the cell's own.
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  bool strike = false;
+  // The rest of the rule's format; each left off keeps the cell's own, and a flag set to false
+  // switches the cell's own off (a rule that turns bold text plain).
+  std::optional<bool> bold;
+  std::optional<bool> italic;
+  std::optional<bool> underline;
+  std::optional<bool> strike;
   std::optional<std::string> format_code;
   std::optional<CellBorders> borders;
 

@@ -420,6 +420,18 @@ struct velmora_json::Codec<velmora_model::calc::SheetPage>
 };
 
 template <>
+struct velmora_json::Codec<velmora_model::calc::ColumnRun>
+    : velmora_json::RecordCodec<velmora_model::calc::ColumnRun> {
+  using T = velmora_model::calc::ColumnRun;
+  static constexpr std::string_view expecting = "struct ColumnRun";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("startCol", &T::start_col),
+                                                 velmora_json::field("endCol", &T::end_col),
+                                                 velmora_json::field("style", &T::style, velmora_json::kDefault),
+                                                 velmora_json::field("width", &T::width, velmora_json::kDefault),
+                                                 velmora_json::field("hidden", &T::hidden, velmora_json::kDefault));
+};
+
+template <>
 struct velmora_json::Codec<velmora_model::calc::Sheet>
     : velmora_json::RecordCodec<velmora_model::calc::Sheet> {
   using T = velmora_model::calc::Sheet;
@@ -453,14 +465,15 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("scaleRules", &T::scale_rules, velmora_json::kDefault),
       velmora_json::field("defaultRowHeight", &T::default_row_height, velmora_json::kDefault),
       velmora_json::field("zoom", &T::zoom, velmora_json::kDefault),
-      velmora_json::field("hideGrid", &T::hide_grid, velmora_json::kDefault));
+      velmora_json::field("hideGrid", &T::hide_grid, velmora_json::kDefault),
+      velmora_json::field("colRuns", &T::col_runs, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 13>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 14>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
-                                           !v.default_row_height, !v.zoom, !v.hide_grid});
+                                           !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty()});
   }
 };
 
