@@ -418,7 +418,13 @@ static std::string picture_run(BodyWriter& w, const std::string& data_url, const
   if (!bytes.ok()) return {};
   const unsigned n = w.next_rel_id++;
   const std::string id = "rId" + std::to_string(n);
-  const std::string target = "media/image" + std::to_string(n) + "." + ext;
+  std::string target = "media/image" + std::to_string(n) + "." + ext;
+  if (w.taken_paths) {
+    for (unsigned k = 2; w.taken_paths->contains("word/" + target); ++k) {
+      target = "media/image" + std::to_string(n) + "_" + std::to_string(k) + "." + ext;
+    }
+    w.taken_paths->insert("word/" + target);
+  }
   w.rels.push_back({id, std::string(kImageType), target, false});
   w.media.emplace_back("word/" + target, std::move(bytes.value()));
   const std::string cx = std::to_string(emu(width_pt, 4572000));

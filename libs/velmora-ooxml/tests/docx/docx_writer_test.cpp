@@ -209,7 +209,7 @@ TEST(DocxWriter, PackageParts) {
                       "Target=\"https://x.example\" TargetMode=\"External\""),
             std::string::npos);
   EXPECT_NE(rels.find("Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-                      "Target=\"media/image6.webp\""),
+                      "Target=\"media/image6_2.webp\""),
             std::string::npos);
   EXPECT_NE(rels.find("Id=\"rId7\""), std::string::npos);
   EXPECT_NE(rels.find("Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\""),
@@ -241,9 +241,10 @@ TEST(DocxWriter, PackageParts) {
                              "PartName=\"/word/comments.xml\"", "PartName=\"/word/styles.xml\""}) {
     EXPECT_NE(types.find(needle), std::string::npos) << needle;
   }
-  // The new picture wins over a kept part of the same name.
+  // The new picture takes a name of its own beside a kept part of the name it would have had.
   auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes.value(), {});
-  EXPECT_EQ(archive.value().get_bytes("word/media/image6.webp"), std::optional<std::string_view>("RIFF"));
+  EXPECT_EQ(archive.value().get_bytes("word/media/image6_2.webp"), std::optional<std::string_view>("RIFF"));
+  EXPECT_EQ(archive.value().get_bytes("word/media/image6.webp"), std::optional<std::string_view>(std::string_view("\0\0\0", 3)));
   EXPECT_NE(part(bytes.value(), "word/styles.xml").find("w:styleId=\"Heading6\""), std::string::npos);
   EXPECT_NE(part(bytes.value(), "word/comments.xml").find("<w:comment w:id=\"0\" w:author=\"A\" w:date=\"\" w:initials=\"VM\"><w:p><w:r>"),
             std::string::npos);
@@ -506,7 +507,12 @@ TEST(DocxWriter, FirstAndEvenPageHeadersStayReferenced) {
        false, "title"},
       {"the edited header's part", "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
                                    "<w:headerReference w:type=\"first\" r:id=\"rId1\"/><w:titlePg/></w:sectPr>",
-       true, "title"},
+       true, "header first=H1 title"},
+      {"the edited header's and footer's parts", "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
+                                                 "<w:footerReference w:type=\"default\" r:id=\"rId4\"/>"
+                                                 "<w:headerReference w:type=\"even\" r:id=\"rId1\"/>"
+                                                 "<w:footerReference w:type=\"first\" r:id=\"rId2\"/><w:titlePg/></w:sectPr>",
+       true, "header even=H1 footer first=F1 title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -519,7 +525,7 @@ TEST(DocxWriter, FirstAndEvenPageHeadersStayReferenced) {
                                                   {"word/header3.xml", hf("hdr", "H3")}});
     auto doc = read_docx(bytes);
     ASSERT_TRUE(doc.ok());
-    if (c.edit_header) doc.value().header.center = "new";
+    if (c.edit_header) doc.value().header.center = doc.value().footer.center = "new";
     auto saved = write_docx(doc.value());
     ASSERT_TRUE(saved.ok());
     auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*saved, {});
@@ -541,6 +547,14 @@ TEST(DocxWriter, FirstAndEvenPageHeadersStayReferenced) {
     }
     if (section.find("<w:titlePg/>") != std::string::npos) got += got.empty() ? "title" : " title";
     EXPECT_EQ(got, c.expected);
+    // The document's own header and footer are the ones it shows on the other pages.
+    for (const char* id : {"rId3", "rId4"}) {
+      std::smatch target;
+      ASSERT_TRUE(std::regex_search(saved_rels, target, std::regex(std::string("Id=\"") + id + "\" Type=\"[^\"]+\" Target=\"([^\"]+)\"")));
+      const auto own = archive->get_utf8("word/" + target[1].str()).value();
+      ASSERT_TRUE(own) << target[1];
+      if (c.edit_header) EXPECT_NE(own->find(">new<"), std::string::npos) << id << " " << *own;
+    }
     // What was read saves to the same bytes.
     auto again = read_docx(*saved);
     ASSERT_TRUE(again.ok());
