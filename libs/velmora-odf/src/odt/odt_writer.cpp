@@ -394,9 +394,20 @@ class BodyWriter {
   void write(const WriterBlock::Blockquote& q, const WriterBlock&) {
     for (const WriterBlock& child : q.blocks) block(child);
   }
+  // A code block is set in the fixed-width face at 10 points, as the docx writer sets it.
   void write(const WriterBlock::CodeBlock& c, const WriterBlock&) {
+    const bool page = std::exchange(pending_break_, false);
+    const std::string name = page ? "P_code_pagebreak" : "P_code";
+    if (code_styles_.insert(name).second) {
+      TextMarks code;
+      code.code = true;
+      styles += "\n<style:style style:name=\"" + name + "\" style:family=\"paragraph\">" +
+                (page ? "<style:paragraph-properties fo:break-before=\"page\"/>" : "") +
+                "<style:text-properties style:font-name=\"" + xml_escape(font_face(code)) +
+                "\" fo:font-size=\"10pt\"/></style:style>";
+    }
     bool after_space = true;
-    body += "<text:p" + break_style() + ">" + odf_text(c.code, after_space) + "</text:p>";
+    body += "<text:p text:style-name=\"" + name + "\">" + odf_text(c.code, after_space) + "</text:p>";
   }
   void write(const WriterBlock::Table& t, const WriterBlock&) {
     std::size_t columns = 1;
@@ -809,6 +820,7 @@ class BodyWriter {
 
  private:
   std::set<std::string> font_faces_;
+  std::set<std::string> code_styles_;
   std::size_t text_styles_ = 0;
   // Open lists, outermost first: whether each is numbered.
   std::vector<bool> lists_;

@@ -225,9 +225,14 @@ TEST(OdtRoundTrip, ListsQuotesCodeAndRules) {
       {WriterBlock{WriterBlock::OrderedList{5, {{para({text("one")}), para({text("two")}), inner}, {para({text("three")})}}}},
        WriterBlock{WriterBlock::Blockquote{{para({text("q")})}}}, WriterBlock{WriterBlock::CodeBlock{"cpp", "x < 1\ny"}},
        WriterBlock{WriterBlock::HorizontalRule{}}});
-  EXPECT_EQ(outline(round_trip(d).blocks),
+  const WriterDocument back = round_trip(d);
+  EXPECT_EQ(outline(back.blocks),
             "N5[[P(one) P(two) L[[P(in)]]],[P(three)]] P(q) P(x < 1\ny) P(\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
             "\u2500\u2500\u2500)");
+  // The code comes back as code, in the fixed-width face it was set in.
+  const auto& code = std::get<WriterBlock::Paragraph>(back.blocks.at(2).value).runs;
+  ASSERT_FALSE(code.empty());
+  EXPECT_TRUE(std::get<InlineNode::Text>(code[0].value).marks.code);
 }
 
 TEST(OdtRoundTrip, TablesKeepCellBlocksSpansAndFillsButNotAlignment) {

@@ -264,6 +264,8 @@ class BodyPass {
       if (paras_.empty()) return;
       ParaState& p = paras_.back();
       p.run_marks = TextMarks{};
+      // Words of a paragraph in a code style (Preformatted Text) are code.
+      if (p.style_id && numbering_.code_styles.contains(*p.style_id)) p.run_marks.code = true;
       if (!p.revisions.empty()) {
         p.run_marks.revision = p.revisions.back().kind;
         p.run_marks.revision_author = p.revisions.back().author;
@@ -679,7 +681,13 @@ class BodyPass {
       } else if (name == "rFonts") {
         auto f = get_attr(tag, "ascii");
         if (!f) f = get_attr(tag, "hAnsi");
-        if (f) m.font_family = std::move(*f);
+        if (f) {
+          // Words in a fixed-width face are code; they keep the face.
+          if (velmora_model::writer::is_code_face(*f)) m.code = true;
+          m.font_family = std::move(*f);
+        }
+      } else if (name == "rStyle") {
+        if (numbering_.code_styles.contains(get_attr(tag, "val").value_or(std::string()))) m.code = true;
       } else if (name == "tab") {
         p.text_buffer += '\t';
       } else if (name == "noBreakHyphen") {

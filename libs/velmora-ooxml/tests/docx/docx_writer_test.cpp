@@ -160,7 +160,9 @@ TEST(DocxWriter, KnownLossesOnReadBack) {
   };
   auto read = read_docx(write_docx(doc).value());
   ASSERT_TRUE(read.ok());
+  // A code block comes back as a paragraph of code in its face; its language is lost.
   TextMarks courier;
+  courier.code = true;
   courier.font_family = "Courier New";
   courier.font_size_pt = 10;
   // A rule comes back as an empty paragraph drawing its line below it.
