@@ -927,13 +927,15 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
   const HeaderFooter& h = doc.header;
   const HeaderFooter& f = doc.footer;
   std::string header_footer;
+  // A docx's first page and even pages show headers and footers of their own.
+  const detail::PageVariants variants = detail::docx_page_variants(doc.passthrough);
   const bool header_text = !h.left.empty() || !h.center.empty() || !h.right.empty();
-  if (header_text || !watermark.empty()) {
-    header_footer += "<style:header>" + watermark + (header_text ? header_footer_paragraph(h, false) : "") +
-                     "</style:header>";
+  if (header_text || !watermark.empty() || !variants.header.empty()) {
+    header_footer += "<style:header>" + watermark + (header_text || watermark.empty() ? header_footer_paragraph(h, false) : "") +
+                     "</style:header>" + variants.header;
   }
-  if (!f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number) {
-    header_footer += "<style:footer>" + header_footer_paragraph(f, f.show_page_number) + "</style:footer>";
+  if (!f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number || !variants.footer.empty()) {
+    header_footer += "<style:footer>" + header_footer_paragraph(f, f.show_page_number) + "</style:footer>" + variants.footer;
   } else {
     // Said outright, as earlier versions read a page without a footer as one showing its number.
     header_footer += "<style:footer style:display=\"false\"></style:footer>";
