@@ -539,10 +539,12 @@ class BodyWriter {
   // The room the table's cells leave around their text: the file's, else our own.
   static std::string cell_padding(const velmora_model::writer::TableLook* look) {
     if (!look || !look->cell_padding) return " fo:padding=\"" + std::string(detail::kCellPadding) + "\"";
+    return padding_props(*look->cell_padding);
+  }
+  static std::string padding_props(const velmora_model::writer::CellPadding& p) {
     auto length = [](double pt) {
       return format_number(std::isfinite(pt) && pt > 0 ? std::round(std::min(pt, 1584.0) * 1000.0) / 1000.0 : 0.0) + "pt";
     };
-    const auto& p = *look->cell_padding;
     return " fo:padding-top=\"" + length(p.top_pt) + "\" fo:padding-bottom=\"" + length(p.bottom_pt) +
            "\" fo:padding-left=\"" + length(p.left_pt) + "\" fo:padding-right=\"" + length(p.right_pt) + "\"";
   }
@@ -555,7 +557,9 @@ class BodyWriter {
   // inside ones elsewhere), else those the docx writer gives (thin grey, none for a table drawn
   // without borders); its fill and where its text stands from top to bottom.
   std::string cell_style(const velmora_model::writer::TableCellData& cell, bool bordered,
-                         const velmora_model::writer::TableLook* look, const CellPlace& at, const std::string& padding) {
+                         const velmora_model::writer::TableLook* look, const CellPlace& at, const std::string& table_padding) {
+    // A cell leaving a room of its own says so in its style.
+    const std::string padding = cell.padding ? padding_props(*cell.padding) : table_padding;
     std::string colour;
     if (cell.background) {
       if (auto hex = velmora_zipxml::xml_utils::normalize_hex_bare(*cell.background)) colour = *hex;

@@ -247,6 +247,26 @@ TEST(OdtRoundTrip, TablesKeepCellBlocksSpansAndFillsButNotAlignment) {
   EXPECT_EQ(rows[1].cells[0], b);
 }
 
+// A cell leaving another room than its table's keeps it through an odt save; one leaving the
+// table's has none of its own.
+TEST(OdtRoundTrip, CellsKeepTheirOwnPadding) {
+  TableCellData own{{para({text("a")})}};
+  own.padding = velmora_model::writer::CellPadding{36, 0, 72, 5.4};
+  TableCellData same{{para({text("b")})}};
+  same.padding = velmora_model::writer::CellPadding{0, 0, 5.4, 5.4};
+  TableCellData plain{{para({text("c")})}};
+  WriterBlock::Table t{{TableRowData{{own, same, plain}, false}}};
+  velmora_model::writer::TableLook look;
+  look.cell_padding = velmora_model::writer::CellPadding{0, 0, 5.4, 5.4};
+  t.look = look;
+  const WriterDocument back = round_trip(doc_with({WriterBlock{t}}));
+  const auto& cells = std::get<WriterBlock::Table>(back.blocks.at(0).value).rows.at(0).cells;
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].padding, own.padding);
+  EXPECT_FALSE(cells[1].padding);
+  EXPECT_FALSE(cells[2].padding);
+}
+
 // Only leading header rows repeat on each page; a table without them gets none.
 TEST(OdtRoundTrip, HeaderRowsAreTheLeadingOnesMarked) {
   struct Case {

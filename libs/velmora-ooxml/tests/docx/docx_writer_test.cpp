@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <regex>
 
 #include "docx/docx_fixture.h"
@@ -561,6 +563,54 @@ TEST(DocxWriter, FirstAndEvenPageHeadersStayReferenced) {
     auto again = read_docx(*saved);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(*write_docx(again.value()), *saved);
+  }
+}
+
+// A cell's own margins: the sides it leaves unset are the table's; a cell whose margins are the
+// table's has none of its own. Each case's cell padding (top bottom left right), and whether a
+// save writes it back and reads it again the same.
+TEST(DocxWriter, CellsKeepTheirOwnMargins) {
+  struct Case {
+    const char* name;
+    std::string table_margins;
+    std::string cell_margins;
+    std::optional<std::array<double, 4>> expected;
+  };
+  const std::string table = "<w:tblCellMar><w:left w:w=\"200\" w:type=\"dxa\"/></w:tblCellMar>";
+  const std::vector<Case> cases = {
+      {"none", "", "", std::nullopt},
+      {"left and top", "", "<w:top w:w=\"720\" w:type=\"dxa\"/><w:left w:w=\"1440\" w:type=\"dxa\"/>",
+       std::array<double, 4>{36, 0, 72, 5.4}},
+      {"start and end over the table's", table, "<w:start w:w=\"400\" w:type=\"dxa\"/><w:end w:w=\"0\" w:type=\"nil\"/>",
+       std::array<double, 4>{0, 0, 20, 0}},
+      {"the table's own bottom only", table, "<w:bottom w:w=\"100\" w:type=\"dxa\"/>", std::array<double, 4>{0, 5, 10, 5.4}},
+      {"a width in other units", "", "<w:left w:w=\"50\" w:type=\"pct\"/>", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cell_props = c.cell_margins.empty() ? "" : "<w:tcPr><w:tcMar>" + c.cell_margins + "</w:tcMar></w:tcPr>";
+    const std::string body = "<w:tbl><w:tblPr>" + c.table_margins + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+                             "<w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>" + cell_props +
+                             "<w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    auto doc = read_docx(docx_test::package({{"word/document.xml", docx_test::document_xml(body)}}));
+    ASSERT_TRUE(doc.ok());
+    const auto& cells = std::get<WriterBlock::Table>(doc.value().blocks.at(0).value).rows.at(0).cells;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_FALSE(cells[1].padding);
+    ASSERT_EQ(cells[0].padding.has_value(), c.expected.has_value());
+    if (c.expected) {
+      const auto& p = *cells[0].padding;
+      EXPECT_EQ((std::array<double, 4>{p.top_pt, p.bottom_pt, p.left_pt, p.right_pt}), *c.expected);
+    }
+    auto saved = write_docx(doc.value());
+    ASSERT_TRUE(saved.ok());
+    auto back = read_docx(*saved);
+    ASSERT_TRUE(back.ok());
+    const auto& again = std::get<WriterBlock::Table>(back.value().blocks.at(0).value).rows.at(0).cells;
+    // Margins equal to the table's are the table's once saved.
+    const bool own = c.expected && cells[0].padding != std::get<WriterBlock::Table>(doc.value().blocks.at(0).value).look->cell_padding;
+    EXPECT_EQ(again.at(0).padding, own ? cells[0].padding : std::nullopt);
+    EXPECT_EQ(part(*saved, "word/document.xml").find("<w:tcMar>") != std::string::npos, own);
   }
 }
 
